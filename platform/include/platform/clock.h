@@ -1,0 +1,16 @@
+#pragma once
+// The host's monotonic clock.
+#include <cstdint>
+
+namespace platform {
+
+/// Nanoseconds on the monotonic clock (arbitrary origin, never goes back).
+int64_t monotonic_ns();
+
+/// Sleeps until the monotonic clock reaches `deadline_ns` (returns at once when it has passed).
+void sleep_until_ns(int64_t deadline_ns);
+
+/// Sleeps for at least `duration_ns` nanoseconds.
+void sleep_ns(int64_t duration_ns);
+
+} // namespace platform
