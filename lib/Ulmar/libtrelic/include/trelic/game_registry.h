@@ -1,0 +1,74 @@
+#pragma once
+// The games the runtime can host, the application folder, ROM import and the
+// ROM image that PI DMA reads.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "trelic/abi.h"
+#include "trelic/version.h"
+
+namespace trelic {
+
+struct GameEntry;
+
+using mod_rom_callback_t = std::function<void(std::vector<uint8_t>& out, std::span<const uint8_t> rom,
+                                              const GameEntry& game, const std::string& game_mode_id)>;
+using game_callback_t = void(uint8_t* rdram, trelic_context* ctx);
+
+struct GameEntry {
+    uint64_t rom_hash = 0;
+    std::string internal_name;
+    std::string display_name;
+    std::string game_id;
+    std::string mod_game_id;
+    int32_t save_type = 0;
+    uint64_t launcher_data[2] = {0, 0};
+    mod_rom_callback_t mod_rom_callback;
+    bool use_mod_rom_callback = false;
+    uint64_t entrypoint_address = 0;
+    trelic_func_t* entrypoint = nullptr;
+    game_callback_t* thread_create_callback = nullptr;
+    game_callback_t* on_init_callback = nullptr;
+};
+
+enum RomImportResult : int {
+    ok = 0,
+    unreadable = 1,
+    not_a_rom = 2,
+    wrong_game = 3,
+    unsupported = 4,
+    wrong_version = 5,
+    unknown_game = 6,
+};
+
+void register_game(const GameEntry& entry);
+/// A copy of a registered game's entry; nothing for an unknown id.
+std::optional<GameEntry> find_game(const std::string& game_id);
+/// Copies of every registered game's entry.
+std::vector<GameEntry> registered_games();
+
+void register_config_path(std::filesystem::path path);
+std::filesystem::path get_config_path();
+
+std::string get_stored_rom_path(const GameEntry& game);
+RomImportResult select_rom(const std::filesystem::path& rom_path, const std::string& game_id);
+bool check_rom_hash(std::span<const uint8_t> bytes, uint64_t expected_hash);
+bool check_stored_rom(const GameEntry& game);
+void check_all_stored_roms();
+bool is_rom_valid(const std::string& game_id);
+bool load_stored_rom(const std::string& game_id);
+
+void set_rom_contents(std::vector<uint8_t>&& rom);
+std::span<const uint8_t> get_rom();
+bool is_rom_loaded();
+
+void set_project_version(const Version& version);
+Version get_project_version();
+
+} // namespace trelic
