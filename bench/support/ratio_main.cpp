@@ -1,0 +1,57 @@
+// Benchmark entry that, after the normal report, prints each benchmark's time as a
+// ratio to the baseline of its group measured in the same run. A benchmark named
+// "group:baseline" is the baseline of every other "group:..." benchmark.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+                continue;
+            }
+            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatios to the baseline of each group (lower is faster):\n");
+        for (const auto& [name, time] : times_) {
+            const size_t colon = name.find(':');
+            if (colon == std::string::npos) {
+                continue;
+            }
+            const std::string group = name.substr(0, colon);
+            const auto baseline = times_.find(group + ":baseline");
+            if (baseline == times_.end() || baseline->first == name || baseline->second <= 0) {
+                continue;
+            }
+            std::printf("  %-60s %10.2fx\n", name.c_str(), time / baseline->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
