@@ -53,6 +53,11 @@ namespace trelic {
 
 constexpr uint32_t kseg0_base = 0x80000000u;
 
+/// A 32-bit value as the console's 64-bit registers hold it.
+inline gpr sign_extend_word(uint32_t value) {
+    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(value)));
+}
+
 /// Host address of guest address `vaddr` (a sign-extended 64-bit register value).
 inline uint8_t* guest_ptr(uint8_t* rdram, gpr vaddr) {
     return rdram + static_cast<uint64_t>(vaddr + 0x80000000ull);
@@ -111,8 +116,8 @@ inline void store_doubleword(uint8_t* rdram, gpr vaddr, uint64_t value) {
 
 namespace trelic {
 
-// Float to integer with the console's invalid-operation result (the largest
-// positive value) instead of undefined behaviour for NaN and out-of-range inputs.
+// Float to integer without the host's undefined behaviour: out-of-range inputs
+// saturate, and NaN gives the largest positive value (the console's invalid result).
 template <typename Int, typename Float>
 inline Int truncate_to(Float value) {
     if (std::isnan(value)) {
@@ -131,3 +136,39 @@ inline Int truncate_to(Float value) {
 #define TRUNC_W_D(val) (::trelic::truncate_to<int32_t>((double)(val)))
 #define TRUNC_L_S(val) (::trelic::truncate_to<int64_t>((float)(val)))
 #define TRUNC_L_D(val) (::trelic::truncate_to<int64_t>((double)(val)))
+
+// ---- Runtime entry points called by translated code -------------------------
+// Mod code receives the same ones, so their shapes stay as they are.
+
+/// The coprocessor-0 status register image.
+uint32_t cop0_status_read(trelic_context* ctx);
+/// Stores a new status value; only the FR bit (26) may change: it switches how odd
+/// floating registers are reached. Any other changed bit ends the process.
+void cop0_status_write(trelic_context* ctx, uint32_t value);
+/// A jump-table index out of range: reports it and ends the process.
+[[noreturn]] void switch_error(const char* func, uint32_t vram, uint32_t jtbl);
+/// A MIPS break instruction: reports it and ends the process.
+[[noreturn]] void do_break(uint32_t vram);
+
+// The console library's 64-bit helpers. Operands A = a0:a1 and B = a2:a3 (high
+// word first); integer results in v0:v1, each word sign-extended.
+TRELIC_FUNC void __ull_rem_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __ull_div_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __ll_div_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __ll_mul_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __ull_rshift_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __ll_lshift_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void u64_to_double_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void u64_to_float_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void s64_to_float_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void float_to_s64_trelic(uint8_t* rdram, trelic_context* ctx);
+// The compiler's own 64-bit routines (libgcc's names), which take and return
+// their operands in the same registers.
+TRELIC_FUNC void __udivdi3_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __divdi3_trelic(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __umoddi3_trelic(uint8_t* rdram, trelic_context* ctx);
+
+#include "trelic/abi_fpu.h"
+#include "trelic/abi_muldiv.h"
+#include "trelic/abi_reloc.h"
+#include "trelic/abi_unaligned.h"

@@ -1,0 +1,60 @@
+#include "trelic/backup_file.h"
+
+#include <system_error>
+
+namespace trelic {
+
+namespace {
+
+// Suffixes go on the path's text: "x.bin" + ".bak" = "x.bin.bak".
+std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
+    std::filesystem::path result = path;
+    result += suffix;
+    return result;
+}
+
+// A folder standing at the path would "open" on this platform and then fail every
+// read; it counts as a file that cannot be opened.
+std::ifstream open_regular_input(const std::filesystem::path& path, std::ios_base::openmode mode) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return std::ifstream();
+    }
+    return std::ifstream(path, mode | std::ios_base::in);
+}
+
+} // namespace
+
+std::ifstream open_input_file_with_backup(const std::filesystem::path& path, std::ios_base::openmode mode) {
+    std::ifstream stream = open_regular_input(path, mode);
+    if (!stream.is_open()) {
+        stream = open_regular_input(with_suffix(path, ".bak"), mode);
+    }
+    return stream;
+}
+
+std::ifstream open_input_backup_file(const std::filesystem::path& path, std::ios_base::openmode mode) {
+    return open_regular_input(with_suffix(path, ".bak"), mode);
+}
+
+std::ofstream open_output_file_with_backup(const std::filesystem::path& path, std::ios_base::openmode mode) {
+    return std::ofstream(with_suffix(path, ".temp"), mode | std::ios_base::out);
+}
+
+bool finalize_output_file_with_backup(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        // Copy rather than move: the previous file stays in place until the new one replaces it.
+        std::filesystem::copy_file(path, with_suffix(path, ".bak"), std::filesystem::copy_options::overwrite_existing,
+                                   error);
+        if (error) {
+            return false;
+        }
+    }
+    // A rename replaces the file in one step, so a failure or a crash never leaves a
+    // half-written file behind; it also removes the ".temp" name.
+    std::filesystem::rename(with_suffix(path, ".temp"), path, error);
+    return !error;
+}
+
+} // namespace trelic

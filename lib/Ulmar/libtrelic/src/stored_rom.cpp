@@ -1,0 +1,76 @@
+// The stored ROM copies: their hash checks, the set of games whose copy passed,
+// and the load of a copy into the ROM image at game start.
+#include "trelic/game_registry.h"
+
+#include <mutex>
+#include <unordered_set>
+
+#include <xxhash.h>
+
+#include "rom_files.h"
+
+namespace trelic {
+
+namespace {
+
+std::mutex valid_roms_mutex;
+std::unordered_set<std::string> valid_roms;
+
+// The import never stores an empty image, so an empty read (a missing file) is
+// never a valid copy, whatever hash the game carries.
+bool stored_image_matches(const std::vector<uint8_t>& image, uint64_t rom_hash) {
+    return !image.empty() && check_rom_hash(image, rom_hash);
+}
+
+// A copy that failed its check is deleted, and the game no longer counts as having one;
+// a failed delete changes nothing for the caller, who imports the ROM again either way.
+void discard_stored_rom(const GameEntry& game) {
+    std::error_code ignored;
+    std::filesystem::remove(stored_rom_file(game), ignored);
+    std::lock_guard lock(valid_roms_mutex);
+    valid_roms.erase(game.game_id);
+}
+
+} // namespace
+
+bool check_rom_hash(std::span<const uint8_t> bytes, uint64_t expected_hash) {
+    return XXH3_64bits(bytes.data(), bytes.size()) == expected_hash;
+}
+
+bool check_stored_rom(const GameEntry& game) {
+    if (stored_image_matches(read_whole_file(stored_rom_file(game)), game.rom_hash)) {
+        return true;
+    }
+    discard_stored_rom(game);
+    return false;
+}
+
+void check_all_stored_roms() {
+    for (const GameEntry& game : registered_games()) {
+        if (check_stored_rom(game)) {
+            std::lock_guard lock(valid_roms_mutex);
+            valid_roms.insert(game.game_id);
+        }
+    }
+}
+
+bool is_rom_valid(const std::string& game_id) {
+    std::lock_guard lock(valid_roms_mutex);
+    return valid_roms.contains(game_id);
+}
+
+bool load_stored_rom(const std::string& game_id) {
+    const std::optional<GameEntry> game = find_game(game_id);
+    if (!game) {
+        return false;
+    }
+    std::vector<uint8_t> image = read_whole_file(stored_rom_file(*game));
+    if (!stored_image_matches(image, game->rom_hash)) {
+        discard_stored_rom(*game);
+        return false;
+    }
+    set_rom_contents(std::move(image));
+    return true;
+}
+
+} // namespace trelic

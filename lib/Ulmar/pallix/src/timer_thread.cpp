@@ -1,0 +1,155 @@
+#include "pallix/timers.h"
+
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include <concurrentqueue.h>
+#include <lightweightsemaphore.h>
+
+#include "pallix/external_messages.h"
+#include "pallix/time.h"
+#include "platform/clock.h"
+#include "platform/thread_name.h"
+
+namespace pallix {
+
+namespace {
+
+constexpr size_t timer_queue_capacity = 192;
+constexpr int semaphore_spins = 10000;
+constexpr int64_t ns_per_ms = 1'000'000;
+
+struct TimerCommands {
+    moodycamel::ConcurrentQueue<TimerAction> actions{timer_queue_capacity};
+    moodycamel::LightweightSemaphore pending{0, semaphore_spins};
+};
+
+TimerCommands& timer_commands() {
+    // Never destroyed: the timer thread is never joined and outlives static destruction.
+    static TimerCommands* commands = new TimerCommands();
+    return *commands;
+}
+
+// Armed timers in firing order: by value, then by guest address. Each entry keeps
+// the value read when the timer was armed, so a record the game rewrites while it
+// is armed (or re-sets before a stop has been applied) cannot break the ordering
+// or hide the entry from a later removal.
+class ArmedTimers {
+public:
+    bool empty() const { return by_value_.empty(); }
+
+    void insert(uint32_t timer, uint64_t value) {
+        if (values_.emplace(timer, value).second) {
+            by_value_.emplace(value, timer);
+        }
+    }
+
+    void erase(uint32_t timer) {
+        auto found = values_.find(timer);
+        if (found == values_.end()) {
+            return;
+        }
+        by_value_.erase({found->second, timer});
+        values_.erase(found);
+    }
+
+    /// Removes and returns the earliest timer as {value, address}.
+    std::pair<uint64_t, uint32_t> take_earliest() {
+        auto first = by_value_.begin();
+        std::pair<uint64_t, uint32_t> earliest = *first;
+        by_value_.erase(first);
+        values_.erase(earliest.second);
+        return earliest;
+    }
+
+private:
+    std::set<std::pair<uint64_t, uint32_t>> by_value_;
+    std::unordered_map<uint32_t, uint64_t> values_;
+};
+
+TimerAction dequeue_counted(TimerCommands& commands) {
+    // The semaphore was taken, so the action is queued; spin until it is visible.
+    TimerAction action;
+    while (!commands.actions.try_dequeue(action)) {
+    }
+    return action;
+}
+
+void apply(uint8_t* rdram, ArmedTimers& armed, const TimerAction& action) {
+    if (const auto* add = std::get_if<AddTimerAction>(&action)) {
+        armed.insert(add->timer, timer_value(rdram, add->timer));
+    } else {
+        armed.erase(std::get<RemoveTimerAction>(action).timer);
+    }
+}
+
+} // namespace
+
+void post_timer_action(const TimerAction& action) {
+    TimerCommands& commands = timer_commands();
+    commands.actions.enqueue(action);
+    commands.pending.signal();
+}
+
+int32_t set_timer(uint8_t* rdram, uint32_t t, uint64_t countdown, uint64_t interval, uint32_t mq, uint32_t msg) {
+    if (countdown == 0) {
+        countdown = interval;
+    }
+    set_timer_interval(rdram, t, interval);
+    set_timer_value(rdram, t, get_count64() + countdown);
+    set_timer_mq(rdram, t, mq);
+    set_timer_msg(rdram, t, msg);
+    post_timer_action(AddTimerAction{t});
+    return 0;
+}
+
+int32_t stop_timer(uint32_t t) {
+    post_timer_action(RemoveTimerAction{t});
+    return 0;
+}
+
+void init_timers(uint8_t* rdram) {
+    std::thread([rdram] { timer_thread_func(rdram); }).detach();
+}
+
+void timer_thread_func(uint8_t* rdram) {
+    platform::set_current_thread_name("Timer Thread");
+    platform::set_current_thread_priority(platform::ThreadPriority::highest);
+
+    TimerCommands& commands = timer_commands();
+    ArmedTimers armed;
+    while (true) {
+        while (commands.pending.tryWait()) {
+            apply(rdram, armed, dequeue_counted(commands));
+        }
+        if (armed.empty()) {
+            commands.pending.wait();
+            apply(rdram, armed, dequeue_counted(commands));
+            continue;
+        }
+
+        const auto [value, timer] = armed.take_earliest();
+        const int64_t remaining_ns = count_to_time(value) - platform::monotonic_ns();
+        if (remaining_ns > 0) {
+            // Whole milliseconds, truncated: a timer may fire up to 1 ms early.
+            const int64_t wait_us = (remaining_ns / ns_per_ms) * 1000;
+            if (commands.pending.wait(wait_us)) {
+                armed.insert(timer, value);
+                apply(rdram, armed, dequeue_counted(commands));
+                continue;
+            }
+        }
+
+        send_external_message(timer_mq(rdram, timer), timer_msg(rdram, timer), false, ExternalMessageKind::Timer);
+        const uint64_t interval = timer_interval(rdram, timer);
+        if (interval != 0) {
+            const uint64_t next_value = get_count64() + interval;
+            set_timer_value(rdram, timer, next_value);
+            armed.insert(timer, next_value);
+        }
+    }
+}
+
+} // namespace pallix

@@ -1,0 +1,248 @@
+// The timer thread: guest OSTimer records armed through commands, expiring into
+// the external message queue. The thread runs for the life of the process, so it
+// is started once over one emulated RAM and every test uses its own timer and
+// queue addresses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "emulated_ram.h"
+#include "external_messages_collect.h"
+#include "pallix/time.h"
+#include "pallix/timers.h"
+#include "platform/clock.h"
+#include "platform/thread_name.h"
+
+namespace {
+
+constexpr int64_t ms = 1'000'000;
+// A timer may fire up to 1 ms before its instant; allow the µs rounding on top.
+constexpr int64_t early_tolerance_ns = 1 * ms + 10'000;
+
+uint64_t ms_in_counts(int64_t milliseconds) {
+    return pallix::ns_to_count(static_cast<uint64_t>(milliseconds * ms));
+}
+
+test::EmulatedRam& timer_ram() {
+    static test::EmulatedRam* ram = [] {
+        auto* created = new test::EmulatedRam(); // lives as long as the detached thread
+        pallix::init_timers(created->rdram());
+        return created;
+    }();
+    return *ram;
+}
+
+// Arms a record directly with an absolute expiry value, as set_timer would.
+void arm_at(uint32_t timer, uint64_t value, uint32_t mq, uint32_t msg) {
+    uint8_t* rdram = timer_ram().rdram();
+    pallix::set_timer_interval(rdram, timer, 0);
+    pallix::set_timer_value(rdram, timer, value);
+    pallix::set_timer_mq(rdram, timer, mq);
+    pallix::set_timer_msg(rdram, timer, msg);
+    pallix::post_timer_action(pallix::AddTimerAction{timer});
+}
+
+// Stops a periodic timer and waits until the thread has applied the stop: a
+// one-shot marker set afterwards fires only once the stop is done, and everything
+// the stopped timer posted before comes ahead of it.
+void stop_and_settle(uint32_t timer, uint32_t marker_timer, uint32_t marker_mq) {
+    pallix::stop_timer(timer);
+    pallix::set_timer(timer_ram().rdram(), marker_timer, 0, 0, marker_mq, 0);
+    const auto arrived = test::collect_messages({marker_mq}, 1);
+    ASSERT_EQ(arrived.size(), 1u);
+}
+
+std::vector<uint32_t> messages_of(const std::vector<test::ArrivedMessage>& arrived) {
+    std::vector<uint32_t> messages;
+    for (const auto& a : arrived) {
+        messages.push_back(a.message.msg);
+    }
+    return messages;
+}
+
+TEST(TimerThread, RecordKeepsLowHalfAtTheLowerWord) {
+    const uint32_t timer = 0x80400000;
+    pallix::set_timer_value(timer_ram().rdram(), timer, 0x1122334455667788ull);
+    EXPECT_EQ(timer_ram().read_u32(timer + 0x10), 0x55667788u);
+    EXPECT_EQ(timer_ram().read_u32(timer + 0x14), 0x11223344u);
+}
+
+TEST(TimerThread, FiresInOrderOfValueThenGuestAddress) {
+    struct Armed {
+        uint32_t timer;
+        int64_t delay_ms; // after a common base instant
+    };
+    struct Case {
+        const char* name;
+        uint32_t mq;
+        std::vector<Armed> armed; // in the order the commands are posted
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"by value", 0x80410000, {{0x80400100, 120}, {0x80400120, 0}, {0x80400140, 60}},
+         {0x80400120, 0x80400140, 0x80400100}},
+        {"equal values by address", 0x80410020, {{0x80400240, 0}, {0x80400200, 0}, {0x80400220, 0}},
+         {0x80400200, 0x80400220, 0x80400240}},
+        {"equal pair behind an earlier one", 0x80410040, {{0x80400320, 50}, {0x80400340, 0}, {0x80400300, 50}},
+         {0x80400340, 0x80400300, 0x80400320}},
+    };
+    for (const Case& c : cases) {
+        // Far enough ahead that every command is applied before the first expiry.
+        const uint64_t base = pallix::get_count64() + ms_in_counts(300);
+        for (const Armed& a : c.armed) {
+            arm_at(a.timer, base + ms_in_counts(a.delay_ms), c.mq, a.timer);
+        }
+        const auto arrived = test::collect_messages({c.mq}, c.armed.size());
+        EXPECT_EQ(messages_of(arrived), c.expected) << c.name;
+        for (const auto& a : arrived) {
+            const uint64_t value = pallix::timer_value(timer_ram().rdram(), a.message.msg);
+            EXPECT_GE(a.arrival_ns, pallix::count_to_time(value) - early_tolerance_ns) << c.name;
+            EXPECT_FALSE(a.message.jam);
+        }
+    }
+}
+
+TEST(TimerThread, StoppedTimerNeverPosts) {
+    struct Case {
+        const char* name;
+        uint32_t timer, mq, sentinel, sentinel_mq;
+        int64_t stop_after_ms; // 0: at once; later: while the thread waits for it
+    };
+    const Case cases[] = {
+        {"stopped at once", 0x80400400, 0x80410100, 0x80400420, 0x80410120, 0},
+        {"stopped while the thread waits for it", 0x80400440, 0x80410140, 0x80400460, 0x80410160, 60},
+    };
+    uint8_t* rdram = timer_ram().rdram();
+    for (const Case& c : cases) {
+        pallix::set_timer(rdram, c.timer, ms_in_counts(300), 0, c.mq, 1);
+        if (c.stop_after_ms > 0) {
+            platform::sleep_ns(c.stop_after_ms * ms);
+        }
+        pallix::stop_timer(c.timer);
+        // Expires after the stopped one would have: its message comes first if the stop failed.
+        pallix::set_timer(rdram, c.sentinel, ms_in_counts(500), 0, c.sentinel_mq, 2);
+        const auto arrived = test::collect_messages({c.mq, c.sentinel_mq}, 1);
+        ASSERT_EQ(arrived.size(), 1u) << c.name;
+        EXPECT_EQ(arrived[0].message.mq, c.sentinel_mq) << c.name;
+    }
+}
+
+// The game rewrites a record as soon as it stopped it, before the thread has
+// applied the stop: the old arming must go, the new one must fire once.
+TEST(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
+    uint8_t* rdram = timer_ram().rdram();
+    const uint32_t timer = 0x80400480;
+    const uint32_t mq = 0x80410180;
+    // Two other timers around it, so the stop has to find it among several.
+    pallix::set_timer(rdram, 0x804004A0, ms_in_counts(200), 0, mq, 2);
+    pallix::set_timer(rdram, 0x804004C0, ms_in_counts(300), 0, mq, 3);
+    pallix::set_timer(rdram, timer, ms_in_counts(400), 0, mq, 1);
+    platform::sleep_ns(30 * ms); // let the thread arm all three
+    pallix::stop_timer(timer);
+    pallix::set_timer(rdram, timer, ms_in_counts(100), 0, mq, 4);
+    // A marker after the first arming's instant closes the window.
+    pallix::set_timer(rdram, 0x804004E0, ms_in_counts(600), 0, mq, 5);
+
+    const auto arrived = test::collect_messages({mq}, 4);
+    EXPECT_EQ(messages_of(arrived), (std::vector<uint32_t>{4, 2, 3, 5}));
+}
+
+TEST(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {
+    uint8_t* rdram = timer_ram().rdram();
+    EXPECT_EQ(pallix::stop_timer(0x80400500), 0);
+    pallix::set_timer(rdram, 0x80400520, ms_in_counts(20), 0, 0x80410200, 9);
+    const auto arrived = test::collect_messages({0x80410200}, 1);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0].message.msg, 9u);
+}
+
+TEST(TimerThread, ZeroCountdownUsesTheInterval) {
+    uint8_t* rdram = timer_ram().rdram();
+    const uint32_t timer = 0x80400600;
+    const uint32_t mq = 0x80410300;
+    const uint64_t interval = ms_in_counts(150);
+
+    const uint64_t before = pallix::get_count64();
+    EXPECT_EQ(pallix::set_timer(rdram, timer, 0, interval, mq, 0x55), 0);
+    const uint64_t after = pallix::get_count64();
+    const uint64_t value = pallix::timer_value(rdram, timer);
+    EXPECT_EQ(pallix::timer_interval(rdram, timer), interval);
+    EXPECT_GE(value, before + interval);
+    EXPECT_LE(value, after + interval);
+    EXPECT_EQ(pallix::timer_mq(rdram, timer), mq);
+    EXPECT_EQ(pallix::timer_msg(rdram, timer), 0x55u);
+
+    const auto arrived = test::collect_messages({mq}, 1);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_GE(arrived[0].arrival_ns, pallix::count_to_time(value) - early_tolerance_ns);
+    stop_and_settle(timer, 0x80400620, 0x80410320);
+}
+
+TEST(TimerThread, ZeroCountdownAndIntervalFiresOnceAtOnce) {
+    uint8_t* rdram = timer_ram().rdram();
+    const uint32_t timer = 0x80400700;
+    const uint32_t mq = 0x80410400;
+    const uint64_t before = pallix::get_count64();
+    pallix::set_timer(rdram, timer, 0, 0, mq, 0x77);
+    const uint64_t after = pallix::get_count64();
+    EXPECT_GE(pallix::timer_value(rdram, timer), before);
+    EXPECT_LE(pallix::timer_value(rdram, timer), after);
+
+    const auto first = test::collect_messages({mq}, 1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].message.msg, 0x77u);
+
+    // A marker well after: nothing else from the one-shot timer may come before it.
+    const uint32_t marker_mq = 0x80410420;
+    pallix::set_timer(rdram, 0x80400720, ms_in_counts(200), 0, marker_mq, 0);
+    const auto later = test::collect_messages({mq, marker_mq}, 1);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].message.mq, marker_mq);
+}
+
+TEST(TimerThread, PeriodicTimerRepeats) {
+    uint8_t* rdram = timer_ram().rdram();
+    const uint32_t timer = 0x80400800;
+    const uint32_t mq = 0x80410500;
+    constexpr int64_t interval_ms = 30;
+    constexpr size_t repeats = 4;
+
+    pallix::set_timer(rdram, timer, ms_in_counts(interval_ms), ms_in_counts(interval_ms), mq, 0x99);
+    const int64_t first_instant = pallix::count_to_time(pallix::timer_value(rdram, timer));
+    const auto arrived = test::collect_messages({mq}, repeats);
+    stop_and_settle(timer, 0x80400820, 0x80410520);
+
+    ASSERT_EQ(arrived.size(), repeats);
+    for (const auto& a : arrived) {
+        EXPECT_EQ(a.message.msg, 0x99u);
+    }
+    // Each repetition is armed an interval after the previous one fired.
+    const int64_t least_span = (repeats - 1) * (interval_ms * ms - early_tolerance_ns) - early_tolerance_ns;
+    EXPECT_GE(arrived.back().arrival_ns - first_instant, least_span);
+}
+
+TEST(TimerThread, ThreadNamesItself) {
+    timer_ram();
+    // The thread names itself once it runs: look for it among the process's threads.
+    bool found = false;
+    for (int attempt = 0; attempt < 500 && !found; ++attempt) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            const long tid = std::stol(task.path().filename().string());
+            if (name == "Timer Thread" && platform::thread_name_of(tid) == "Timer Thread") {
+                found = true;
+            }
+        }
+        if (!found) {
+            platform::sleep_ns(10 * ms);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+} // namespace
