@@ -1,0 +1,125 @@
+#include "pallix/message_queue.h"
+
+#include "pallix/external_messages.h"
+#include "pallix/message_delivery.h"
+#include "pallix/scheduling.h"
+#include "pallix/thread_queue.h"
+#include "pallix/threads.h"
+#include "trelic/abi.h"
+
+namespace pallix {
+
+namespace {
+
+OSMesgQueue* queue_record(uint8_t* rdram, uint32_t mq) {
+    return reinterpret_cast<OSMesgQueue*>(trelic::guest_ptr32(rdram, mq));
+}
+
+uint32_t& message_slot(uint8_t* rdram, const OSMesgQueue* queue, int32_t index) {
+    return *reinterpret_cast<uint32_t*>(trelic::guest_ptr32(rdram, queue->msg + 4u * static_cast<uint32_t>(index)));
+}
+
+uint32_t receivers_of(uint32_t mq) { return mq; }
+uint32_t senders_of(uint32_t mq) { return mq + 4; }
+
+int32_t post_or_deliver(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, int32_t flag) {
+    if (!is_game_thread()) {
+        // Host threads never touch guest queues: a game thread delivers it later.
+        post_external_message(mq, msg, jam, false);
+        return 0;
+    }
+    dequeue_external_messages(rdram);
+    const bool inserted = mesg_queue_insert(rdram, mq, msg, jam, flag == OS_MESG_BLOCK);
+    check_running_queue(rdram);
+    return inserted ? 0 : -1;
+}
+
+} // namespace
+
+void create_message_queue(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t count) {
+    OSMesgQueue* queue = queue_record(rdram, mq);
+    queue->mtqueue = 0;
+    queue->fullqueue = 0;
+    queue->validCount = 0;
+    queue->first = 0;
+    queue->msgCount = count;
+    queue->msg = msg;
+}
+
+int32_t send_message(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) {
+    return post_or_deliver(rdram, mq, msg, false, flag);
+}
+
+int32_t jam_message(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) {
+    return post_or_deliver(rdram, mq, msg, true, flag);
+}
+
+int32_t receive_message(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) {
+    dequeue_external_messages(rdram);
+    const bool received = mesg_queue_receive(rdram, mq, msg_out, flag == OS_MESG_BLOCK);
+    check_running_queue(rdram);
+    return received ? 0 : -1;
+}
+
+bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool block) {
+    OSMesgQueue* queue = queue_record(rdram, mq);
+    while (queue->validCount >= queue->msgCount) {
+        if (!block) {
+            return false;
+        }
+        thread_queue_insert(rdram, senders_of(mq), this_thread());
+        run_next_thread_and_wait(rdram);
+    }
+
+    int32_t slot;
+    if (jam) {
+        queue->first = (queue->first + queue->msgCount - 1) % queue->msgCount;
+        slot = queue->first;
+    } else {
+        slot = (queue->first + queue->validCount) % queue->msgCount;
+    }
+    message_slot(rdram, queue, slot) = msg;
+    queue->validCount += 1;
+
+    if (!thread_queue_empty(rdram, receivers_of(mq))) {
+        schedule_running_thread(rdram, thread_queue_pop(rdram, receivers_of(mq)));
+    }
+    return true;
+}
+
+bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool block) {
+    OSMesgQueue* queue = queue_record(rdram, mq);
+    while (queue->validCount == 0) {
+        if (!block) {
+            return false;
+        }
+        thread_queue_insert(rdram, receivers_of(mq), this_thread());
+        run_next_thread_and_wait(rdram);
+    }
+
+    if (msg_out != 0) {
+        trelic::mem_wu(rdram, static_cast<gpr>(static_cast<int32_t>(msg_out))) = message_slot(rdram, queue, queue->first);
+    }
+    queue->first = (queue->first + 1) % queue->msgCount;
+    queue->validCount -= 1;
+
+    if (!thread_queue_empty(rdram, senders_of(mq))) {
+        schedule_running_thread(rdram, thread_queue_pop(rdram, senders_of(mq)));
+    }
+    return true;
+}
+
+int32_t mesg_queue_count(uint8_t* rdram, uint32_t mq) {
+    return queue_record(rdram, mq)->validCount;
+}
+
+bool mesg_queue_is_empty(uint8_t* rdram, uint32_t mq) {
+    return queue_record(rdram, mq)->validCount == 0;
+}
+
+bool mesg_queue_is_full(uint8_t* rdram, uint32_t mq) {
+    const OSMesgQueue* queue = queue_record(rdram, mq);
+    return queue->validCount >= queue->msgCount;
+}
+
+} // namespace pallix

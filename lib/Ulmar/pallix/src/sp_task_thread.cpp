@@ -1,0 +1,62 @@
+#include <cstdio>
+
+#include <concurrentqueue.h>
+#include <lightweightsemaphore.h>
+
+#include "pallix/errors.h"
+#include "pallix/event_threads.h"
+#include "pallix/events.h"
+#include "pallix/thread_names.h"
+#include "trelic/rsp.h"
+
+namespace pallix {
+
+namespace {
+
+constexpr size_t sp_task_queue_capacity = 192;
+constexpr int semaphore_spins = 10000;
+
+struct SpTaskQueue {
+    moodycamel::ConcurrentQueue<const OSTask*> tasks{sp_task_queue_capacity};
+    moodycamel::LightweightSemaphore posted{0, semaphore_spins};
+};
+
+SpTaskQueue& sp_task_queue() {
+    // Never destroyed: guest threads may still submit tasks while the process ends.
+    static SpTaskQueue* queue = new SpTaskQueue();
+    return *queue;
+}
+
+const OSTask* take_sp_task() {
+    SpTaskQueue& queue = sp_task_queue();
+    queue.posted.wait();
+    const OSTask* task = nullptr;
+    while (!queue.tasks.try_dequeue(task)) {
+    }
+    return task;
+}
+
+} // namespace
+
+void post_sp_task(const OSTask* task) {
+    SpTaskQueue& queue = sp_task_queue();
+    queue.tasks.enqueue(task);
+    queue.posted.signal();
+}
+
+void task_thread_func(uint8_t* rdram, moodycamel::LightweightSemaphore* ready) {
+    set_native_thread_name("SP Task Thread");
+    set_native_thread_priority(ThreadPriority::Normal);
+    ready->signal();
+
+    while (const OSTask* task = take_sp_task()) {
+        rsp_run_task_t* run_task = get_rsp_run_task_callback();
+        if (run_task == nullptr || !run_task(rdram, task)) {
+            std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
+            fatal_exit(__FILE__, __LINE__, __func__, 1);
+        }
+        send_sp_message();
+    }
+}
+
+} // namespace pallix
