@@ -6,8 +6,7 @@
 #include <thread>
 
 // lightweightsemaphore.h relies on definitions from concurrentqueue.h.
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
+#include "pallix/counted_queue.h"
 
 #include "save_internal.h"
 #include "trelic/current_game.h"
@@ -18,15 +17,14 @@ namespace trelic {
 
 namespace {
 
-constexpr int semaphore_spins = 10000;
 // A burst ends after this long without a change; the writer also looks at the exit flag this often.
 constexpr int64_t burst_gap_us = 10000;
 // A long burst is still written at least once every this many changes.
 constexpr int changes_per_forced_write = 129;
 
-moodycamel::LightweightSemaphore save_changed(0, semaphore_spins);
-moodycamel::LightweightSemaphore change_requested(0, semaphore_spins);
-moodycamel::LightweightSemaphore writer_idle(0, semaphore_spins);
+moodycamel::LightweightSemaphore save_changed(0, pallix::light_semaphore_spins);
+moodycamel::LightweightSemaphore change_requested(0, pallix::light_semaphore_spins);
+moodycamel::LightweightSemaphore writer_idle(0, pallix::light_semaphore_spins);
 
 std::mutex writer_thread_mutex; // guards writer_thread
 std::thread writer_thread;

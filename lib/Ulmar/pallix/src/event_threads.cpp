@@ -5,8 +5,7 @@
 #include <string>
 #include <thread>
 
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
+#include "pallix/counted_queue.h"
 
 #include "pallix/errors.h"
 #include "pallix/events.h"
@@ -17,13 +16,12 @@ namespace pallix {
 
 namespace {
 
-constexpr int semaphore_spins = 10000;
 
 struct EventThreads {
     // The threads signal these and may still be inside signal() when init_events
     // returns, so they live as long as the process.
-    moodycamel::LightweightSemaphore gfx_ready{0, semaphore_spins};
-    moodycamel::LightweightSemaphore task_ready{0, semaphore_spins};
+    moodycamel::LightweightSemaphore gfx_ready{0, light_semaphore_spins};
+    moodycamel::LightweightSemaphore task_ready{0, light_semaphore_spins};
     std::thread gfx_thread;
     std::thread task_thread;
     std::thread vi_thread;

@@ -2,39 +2,22 @@
 
 #include <atomic>
 
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
+#include "pallix/counted_queue.h"
 
 namespace pallix {
 
 namespace {
 
 constexpr size_t external_queue_capacity = 192;
-constexpr int semaphore_spins = 10000;
 
-struct ExternalQueue {
-    moodycamel::ConcurrentQueue<QueuedMessage> messages{external_queue_capacity};
-    // Counts messages posted and not yet taken, so consumers can block on it.
-    moodycamel::LightweightSemaphore posted{0, semaphore_spins};
-};
-
-ExternalQueue& external_queue() {
+CountedQueue<QueuedMessage>& external_queue() {
     // Never destroyed: the timer thread and guest threads are not joined and may
     // still post while the process ends.
-    static ExternalQueue* queue = new ExternalQueue();
+    static auto* queue = new CountedQueue<QueuedMessage>(external_queue_capacity);
     return *queue;
 }
 
 std::atomic<uint32_t> requeue_flags{0};
-
-QueuedMessage dequeue_counted(ExternalQueue& queue) {
-    // The semaphore was taken, so an item is in the queue; it may take a moment
-    // to become visible across producers' sub-queues.
-    QueuedMessage message{};
-    while (!queue.messages.try_dequeue(message)) {
-    }
-    return message;
-}
 
 } // namespace
 
@@ -56,28 +39,15 @@ void post_external_message(uint32_t mq, uint32_t msg, bool jam, bool requeue) {
     if (mq == 0) {
         return;
     }
-    ExternalQueue& queue = external_queue();
-    queue.messages.enqueue(QueuedMessage{mq, msg, jam, requeue});
-    queue.posted.signal();
+    external_queue().push(QueuedMessage{mq, msg, jam, requeue});
 }
 
 bool try_take_external_message(QueuedMessage& out) {
-    ExternalQueue& queue = external_queue();
-    if (!queue.posted.tryWait()) {
-        return false;
-    }
-    out = dequeue_counted(queue);
-    return true;
+    return external_queue().try_pop(out);
 }
 
 bool take_external_message(QueuedMessage& out, int64_t timeout_us) {
-    ExternalQueue& queue = external_queue();
-    const bool available = timeout_us < 0 ? queue.posted.wait() : queue.posted.wait(timeout_us);
-    if (!available) {
-        return false;
-    }
-    out = dequeue_counted(queue);
-    return true;
+    return external_queue().pop(out, timeout_us);
 }
 
 } // namespace pallix

@@ -3,8 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
+#include "pallix/counted_queue.h"
 
 #include "pallix/event_threads.h"
 #include "pallix/events.h"
@@ -16,7 +15,6 @@ namespace pallix {
 
 namespace {
 
-constexpr int semaphore_spins = 10000;
 // Short, so that the Gfx thread sees the exit flag promptly.
 constexpr int64_t action_wait_us = 1000;
 
@@ -27,7 +25,7 @@ std::atomic<float> resolution_scale{1.0f};
 
 moodycamel::LightweightSemaphore& graphics_exit_semaphore() {
     // Never destroyed: the Gfx thread may still wait on it while the process ends.
-    static auto* semaphore = new moodycamel::LightweightSemaphore(0, semaphore_spins);
+    static auto* semaphore = new moodycamel::LightweightSemaphore(0, light_semaphore_spins);
     return *semaphore;
 }
 

@@ -1,8 +1,6 @@
 #include <cstdio>
 
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
-
+#include "pallix/counted_queue.h"
 #include "pallix/errors.h"
 #include "pallix/event_threads.h"
 #include "pallix/events.h"
@@ -14,34 +12,22 @@ namespace pallix {
 namespace {
 
 constexpr size_t sp_task_queue_capacity = 192;
-constexpr int semaphore_spins = 10000;
-
-struct SpTaskQueue {
-    moodycamel::ConcurrentQueue<const OSTask*> tasks{sp_task_queue_capacity};
-    moodycamel::LightweightSemaphore posted{0, semaphore_spins};
-};
-
-SpTaskQueue& sp_task_queue() {
+CountedQueue<const OSTask*>& sp_task_queue() {
     // Never destroyed: guest threads may still submit tasks while the process ends.
-    static SpTaskQueue* queue = new SpTaskQueue();
+    static auto* queue = new CountedQueue<const OSTask*>(sp_task_queue_capacity);
     return *queue;
 }
 
 const OSTask* take_sp_task() {
-    SpTaskQueue& queue = sp_task_queue();
-    queue.posted.wait();
     const OSTask* task = nullptr;
-    while (!queue.tasks.try_dequeue(task)) {
-    }
+    sp_task_queue().pop(task);
     return task;
 }
 
 } // namespace
 
 void post_sp_task(const OSTask* task) {
-    SpTaskQueue& queue = sp_task_queue();
-    queue.tasks.enqueue(task);
-    queue.posted.signal();
+    sp_task_queue().push(task);
 }
 
 void task_thread_func(uint8_t* rdram, moodycamel::LightweightSemaphore* ready) {

@@ -2,9 +2,7 @@
 
 #include <thread>
 
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
-
+#include "pallix/counted_queue.h"
 #include "pallix/threads.h"
 #include "trelic/exit_flag.h"
 
@@ -14,14 +12,9 @@ namespace {
 
 constexpr int64_t finished_wait_us = 10000;
 
-struct FinishedThreads {
-    moodycamel::ConcurrentQueue<UltraThreadContext*> contexts;
-    moodycamel::LightweightSemaphore count{0, semaphore_spin_count};
-};
-
-FinishedThreads& finished_threads() {
+CountedQueue<UltraThreadContext*>& finished_threads() {
     // Never destroyed: guest threads that outlive shut-down may still hand in contexts.
-    static FinishedThreads* threads = new FinishedThreads();
+    static auto* threads = new CountedQueue<UltraThreadContext*>();
     return *threads;
 }
 
@@ -34,14 +27,11 @@ void start_thread_cleaner() {
 }
 
 void thread_cleaner_func() {
-    FinishedThreads& finished = finished_threads();
+    CountedQueue<UltraThreadContext*>& finished = finished_threads();
     while (!trelic::is_exit_requested()) {
-        if (!finished.count.wait(finished_wait_us)) {
-            continue;
-        }
         UltraThreadContext* context = nullptr;
-        // The count was taken, so an item is queued; it may take a moment to show.
-        while (!finished.contexts.try_dequeue(context)) {
+        if (!finished.pop(context, finished_wait_us)) {
+            continue;
         }
         context->host_thread.join();
         delete context;
@@ -49,9 +39,7 @@ void thread_cleaner_func() {
 }
 
 void queue_finished_thread(UltraThreadContext* context) {
-    FinishedThreads& finished = finished_threads();
-    finished.contexts.enqueue(context);
-    finished.count.signal();
+    finished_threads().push(context);
 }
 
 void join_thread_cleaner() {

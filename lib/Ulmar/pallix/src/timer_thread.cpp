@@ -5,30 +5,24 @@
 #include <unordered_map>
 #include <utility>
 
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
-
+#include "pallix/counted_queue.h"
 #include "pallix/external_messages.h"
+#include "pallix/thread_names.h"
 #include "pallix/time.h"
 #include "platform/clock.h"
-#include "platform/thread_name.h"
 
 namespace pallix {
 
 namespace {
 
 constexpr size_t timer_queue_capacity = 192;
-constexpr int semaphore_spins = 10000;
 constexpr int64_t ns_per_ms = 1'000'000;
 
-struct TimerCommands {
-    moodycamel::ConcurrentQueue<TimerAction> actions{timer_queue_capacity};
-    moodycamel::LightweightSemaphore pending{0, semaphore_spins};
-};
+using TimerCommands = CountedQueue<TimerAction>;
 
 TimerCommands& timer_commands() {
     // Never destroyed: the timer thread is never joined and outlives static destruction.
-    static TimerCommands* commands = new TimerCommands();
+    static auto* commands = new TimerCommands(timer_queue_capacity);
     return *commands;
 }
 
@@ -69,14 +63,6 @@ private:
     std::unordered_map<uint32_t, uint64_t> values_;
 };
 
-TimerAction dequeue_counted(TimerCommands& commands) {
-    // The semaphore was taken, so the action is queued; spin until it is visible.
-    TimerAction action;
-    while (!commands.actions.try_dequeue(action)) {
-    }
-    return action;
-}
-
 void apply(uint8_t* rdram, ArmedTimers& armed, const TimerAction& action) {
     if (const auto* add = std::get_if<AddTimerAction>(&action)) {
         armed.insert(add->timer, timer_value(rdram, add->timer));
@@ -88,9 +74,7 @@ void apply(uint8_t* rdram, ArmedTimers& armed, const TimerAction& action) {
 } // namespace
 
 void post_timer_action(const TimerAction& action) {
-    TimerCommands& commands = timer_commands();
-    commands.actions.enqueue(action);
-    commands.pending.signal();
+    timer_commands().push(action);
 }
 
 int32_t set_timer(uint8_t* rdram, uint32_t t, uint64_t countdown, uint64_t interval, uint32_t mq, uint32_t msg) {
@@ -115,18 +99,19 @@ void init_timers(uint8_t* rdram) {
 }
 
 void timer_thread_func(uint8_t* rdram) {
-    platform::set_current_thread_name("Timer Thread");
-    platform::set_current_thread_priority(platform::ThreadPriority::highest);
+    set_native_thread_name("Timer Thread");
+    set_native_thread_priority(ThreadPriority::Highest);
 
     TimerCommands& commands = timer_commands();
     ArmedTimers armed;
     while (true) {
-        while (commands.pending.tryWait()) {
-            apply(rdram, armed, dequeue_counted(commands));
+        TimerAction action;
+        while (commands.try_pop(action)) {
+            apply(rdram, armed, action);
         }
         if (armed.empty()) {
-            commands.pending.wait();
-            apply(rdram, armed, dequeue_counted(commands));
+            commands.pop(action);
+            apply(rdram, armed, action);
             continue;
         }
 
@@ -135,9 +120,9 @@ void timer_thread_func(uint8_t* rdram) {
         if (remaining_ns > 0) {
             // Whole milliseconds, truncated: a timer may fire up to 1 ms early.
             const int64_t wait_us = (remaining_ns / ns_per_ms) * 1000;
-            if (commands.pending.wait(wait_us)) {
+            if (commands.pop(action, wait_us)) {
                 armed.insert(timer, value);
-                apply(rdram, armed, dequeue_counted(commands));
+                apply(rdram, armed, action);
                 continue;
             }
         }

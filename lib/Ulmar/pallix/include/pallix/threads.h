@@ -9,15 +9,14 @@
 #include <thread>
 
 // The light semaphore relies on definitions from the queue header.
-#include <concurrentqueue.h>
-#include <lightweightsemaphore.h>
+#include "pallix/counted_queue.h"
 
 #include "trelic/abi.h"
 
 namespace pallix {
 
 /// Spins of a light semaphore before it blocks in the operating system.
-constexpr int semaphore_spin_count = 10000;
+constexpr int semaphore_spin_count = light_semaphore_spins;
 
 /// Host-side context of one guest thread, owned by the runtime until the thread
 /// cleaner frees it.
