@@ -7,8 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libconcurrentqueue-dev
+  libsdl2-dev nlohmann-json3-dev
   # test oracles
-  xxhash binutils-mips-linux-gnu qemu-user
+  xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
 )
 
 missing=()

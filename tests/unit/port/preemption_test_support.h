@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the pre-emption tests. The request, the game status and the
+// QEV_NO_PREEMPT switch (read once per process) are process-wide, so every test
+// runs in a fresh process of its own and reports through the scenario checks.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
+#include "../runtime/threads_scenario.h"
+#include "preemption.h"
+
+namespace preemption_test {
+
+inline bool request_pending() {
+    return qev::preemption_detail::request.load();
+}
+
+/// Runs the request thread until it has raised a request, then stops it: one
+/// request is left pending and nothing raises another.
+inline bool raise_one_request() {
+    qev::start_preempt_thread();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!request_pending() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    qev::stop_preempt_thread();
+    return request_pending();
+}
+
+/// The developer's environment must not switch pre-emption off for the tests
+/// that need it; called before the first check of the process.
+inline void allow_preemption() {
+    unsetenv("QEV_NO_PREEMPT");
+}
+
+/// Ends a child that hangs, with a message, instead of hanging the test run.
+inline void start_watchdog(std::chrono::seconds limit = std::chrono::seconds(10)) {
+    std::thread([limit] {
+        std::this_thread::sleep_for(limit);
+        std::fprintf(stderr, "pre-emption test timed out\n");
+        std::fflush(stderr);
+        _exit(3);
+    }).detach();
+}
+
+[[noreturn]] inline void hold_forever() {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+} // namespace preemption_test
