@@ -8,6 +8,17 @@ std::mutex the_mod_context_mutex;
 ModContext the_mod_context;
 } // namespace
 
+std::string mod_load_error_text(ModLoadError error) {
+    switch (error) {
+        case ModLoadError::Good: return "Good";
+        case ModLoadError::InvalidGame: return "Invalid game";
+        case ModLoadError::MinimumVersionNotMet: return "Mod requires a newer version of this project";
+        case ModLoadError::MissingDependency: return "Missing dependency";
+        case ModLoadError::WrongDependencyVersion: return "Wrong dependency version";
+    }
+    return "Unknown mod loading error " + std::to_string(static_cast<int32_t>(error));
+}
+
 void ModContext::add_mod_game_id(const std::string& mod_game_id) {
     mod_game_indices.try_emplace(mod_game_id, mod_game_indices.size());
 }
@@ -20,12 +31,70 @@ std::optional<size_t> ModContext::find_mod_game_index(const std::string& mod_gam
     return found->second;
 }
 
+void ModContext::set_mods_json_path(const std::filesystem::path& path) {
+    mods_json_path = path;
+}
+
+const std::filesystem::path& ModContext::get_mods_json_path() const {
+    return mods_json_path;
+}
+
+void ModContext::set_mod_config_folder(const std::filesystem::path& path) {
+    mod_config_folder = path;
+}
+
+const std::filesystem::path& ModContext::get_mod_config_folder() const {
+    return mod_config_folder;
+}
+
+std::vector<ModDetails> ModContext::get_mods_for_game(const std::string& mod_game_id) const {
+    // No mod can be opened yet, so no game has any.
+    return {};
+}
+
+std::optional<ModDetails> ModContext::get_mod_details(const std::string& mod_id) const {
+    return std::nullopt;
+}
+
+bool ModContext::is_mod_enabled(const ModDetails& mod) const {
+    return enabled_mods.contains(mod.mod_id);
+}
+
+bool ModContext::is_mod_auto_enabled(const ModDetails& mod) const {
+    return auto_enabled_mods.contains(mod.mod_id);
+}
+
+void ModContext::set_latest_game_mode(const std::string& game_mode_id) {
+    latest_game_mode = game_mode_id;
+}
+
+const std::string& ModContext::get_latest_game_mode() const {
+    return latest_game_mode;
+}
+
+std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, const std::string& game_mode_id,
+                                                       uint8_t* rdram, uint32_t code_address, uint32_t& code_size) {
+    // Nothing is opened, so nothing is enabled for this game mode: no code is placed.
+    return {};
+}
+
 ModContext& mod_context() {
     return the_mod_context;
 }
 
 std::mutex& mod_context_mutex() {
     return the_mod_context_mutex;
+}
+
+void scan_mods() {
+    std::lock_guard lock(the_mod_context_mutex);
+    // No mod package or folder can be opened yet: the mod list stays empty and
+    // there is no failure to report.
+}
+
+bool is_mod_auto_enabled(const ModDetails& mod) {
+    std::lock_guard lock(the_mod_context_mutex);
+    return the_mod_context.is_mod_auto_enabled(mod);
 }
 
 } // namespace trelic::mods

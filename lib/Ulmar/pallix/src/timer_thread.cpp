@@ -1,5 +1,6 @@
 #include "pallix/timers.h"
 
+#include <mutex>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -25,6 +26,14 @@ TimerCommands& timer_commands() {
     static auto* commands = new TimerCommands(timer_queue_capacity);
     return *commands;
 }
+
+// Held by the timer thread while it reads or writes emulated RAM, so that the
+// runtime can take the RAM away at shut-down without the thread inside it.
+std::mutex& ram_mutex() {
+    static auto* mutex = new std::mutex(); // the thread outlives static destruction
+    return *mutex;
+}
+bool ram_released = false; // guarded by ram_mutex(); never goes back
 
 // Armed timers in firing order: by value, then by guest address. Each entry keeps
 // the value read when the timer was armed, so a record the game rewrites while it
@@ -65,7 +74,10 @@ private:
 
 void apply(uint8_t* rdram, ArmedTimers& armed, const TimerAction& action) {
     if (const auto* add = std::get_if<AddTimerAction>(&action)) {
-        armed.insert(add->timer, timer_value(rdram, add->timer));
+        std::lock_guard lock(ram_mutex());
+        if (!ram_released) {
+            armed.insert(add->timer, timer_value(rdram, add->timer));
+        }
     } else {
         armed.erase(std::get<RemoveTimerAction>(action).timer);
     }
@@ -92,6 +104,11 @@ int32_t set_timer(uint8_t* rdram, uint32_t t, uint64_t countdown, uint64_t inter
 int32_t stop_timer(uint32_t t) {
     post_timer_action(RemoveTimerAction{t});
     return 0;
+}
+
+void release_timer_ram() {
+    std::lock_guard lock(ram_mutex());
+    ram_released = true;
 }
 
 void init_timers(uint8_t* rdram) {
@@ -127,6 +144,10 @@ void timer_thread_func(uint8_t* rdram) {
             }
         }
 
+        std::lock_guard lock(ram_mutex());
+        if (ram_released) {
+            continue; // the timer stays out: nothing fires any more
+        }
         send_external_message(timer_mq(rdram, timer), timer_msg(rdram, timer), false, ExternalMessageKind::Timer);
         const uint64_t interval = timer_interval(rdram, timer);
         if (interval != 0) {

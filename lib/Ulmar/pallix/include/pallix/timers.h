@@ -62,6 +62,10 @@ int32_t set_timer(uint8_t* rdram, uint32_t t, uint64_t countdown, uint64_t inter
 /// osStopTimer: disarms `t` (nothing when it is not armed). Returns 0.
 int32_t stop_timer(uint32_t t);
 
+/// Before the emulated RAM is released at shut-down: from now on no timer fires and
+/// the timer thread no longer touches the RAM. Returns once the thread is outside it.
+void release_timer_ram();
+
 /// Starts the detached timer thread over `rdram`; it runs until the process ends.
 void init_timers(uint8_t* rdram);
 

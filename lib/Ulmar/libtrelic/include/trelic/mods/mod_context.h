@@ -1,13 +1,48 @@
 #pragma once
 // The single mod-runtime object. Every call into it is made while holding
 // mod_context_mutex(); the object itself does no locking.
+//
+// No mod can be opened yet: the context keeps the folders and choices the
+// runtime hands it, and answers every query about opened mods with "none".
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "trelic/game_registry.h"
 
 namespace trelic::mods {
+
+/// Description of one opened mod, as the runtime and the menus read it.
+struct ModDetails {
+    std::string mod_id;
+    std::string display_name;
+    bool custom_gamemode = false; // the mod is a game mode
+};
+
+/// Why a mod could not be loaded.
+enum class ModLoadError : int32_t {
+    Good = 0,
+    InvalidGame = 1,
+    MinimumVersionNotMet = 2,
+    MissingDependency = 3,
+    WrongDependencyVersion = 4,
+};
+
+/// One mod that failed to load.
+struct ModLoadErrorDetails {
+    std::string mod_id;
+    ModLoadError error = ModLoadError::Good;
+    std::string detail; // may be empty
+};
+
+/// The English text of a load error; unknown codes get a text naming the value.
+std::string mod_load_error_text(ModLoadError error);
 
 class ModContext {
 public:
@@ -18,8 +53,39 @@ public:
     /// The game index of `mod_game_id`; nothing when the id was never added.
     std::optional<size_t> find_mod_game_index(const std::string& mod_game_id) const;
 
+    /// Where "mods.json" (enabled mods, their order, the latest game mode) lives; no file access.
+    void set_mods_json_path(const std::filesystem::path& path);
+    const std::filesystem::path& get_mods_json_path() const;
+
+    /// The folder of the per-mod configuration files; no file access.
+    void set_mod_config_folder(const std::filesystem::path& path);
+    const std::filesystem::path& get_mod_config_folder() const;
+
+    /// The opened mods of a game.
+    std::vector<ModDetails> get_mods_for_game(const std::string& mod_game_id) const;
+    /// The description of an opened mod; nothing for an id no opened mod has.
+    std::optional<ModDetails> get_mod_details(const std::string& mod_id) const;
+
+    bool is_mod_enabled(const ModDetails& mod) const;
+    bool is_mod_auto_enabled(const ModDetails& mod) const;
+
+    /// Records the game mode started last.
+    void set_latest_game_mode(const std::string& game_mode_id);
+    const std::string& get_latest_game_mode() const;
+
+    /// Loads the enabled mods of the game mode, placing their code from `code_address`
+    /// and adding the bytes placed to `code_size`. Returns one entry per mod that
+    /// failed; empty on success.
+    std::vector<ModLoadErrorDetails> load_mods(const GameEntry& game, const std::string& game_mode_id,
+                                               uint8_t* rdram, uint32_t code_address, uint32_t& code_size);
+
 private:
     std::unordered_map<std::string, size_t> mod_game_indices;
+    std::filesystem::path mods_json_path;
+    std::filesystem::path mod_config_folder;
+    std::string latest_game_mode;
+    std::unordered_set<std::string> enabled_mods;
+    std::unordered_set<std::string> auto_enabled_mods;
 };
 
 /// The single mod context, created at static initialisation.
@@ -27,5 +93,12 @@ ModContext& mod_context();
 
 /// The mutex that guards every call into mod_context().
 std::mutex& mod_context_mutex();
+
+/// Opens every mod in the application folder's "mods" folder and settles the mod
+/// list; takes the mod-context mutex itself. Never fails as a whole.
+void scan_mods();
+
+/// ModContext::is_mod_auto_enabled under the mod-context mutex.
+bool is_mod_auto_enabled(const ModDetails& mod);
 
 } // namespace trelic::mods

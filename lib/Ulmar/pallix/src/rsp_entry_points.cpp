@@ -1,0 +1,14 @@
+// Entry points of the console library's RSP task routines.
+#include "entry_arguments.h"
+#include "pallix/gfx.h"
+#include "pallix/libultra_entry_points.h"
+
+using namespace pallix::entry;
+
+TRELIC_FUNC void osSpTaskLoad_trelic(uint8_t* rdram, trelic_context* ctx) {
+    // Nothing to load: osSpTaskStartGo hands over the whole task.
+}
+
+TRELIC_FUNC void osSpTaskStartGo_trelic(uint8_t* rdram, trelic_context* ctx) {
+    pallix::submit_rsp_task(rdram, word(rdram, ctx, 0));
+}
