@@ -8,6 +8,8 @@ packages=(
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libconcurrentqueue-dev
   libsdl2-dev nlohmann-json3-dev
+  # source lines in hang reports
+  libdw-dev
   # test oracles
   xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
 )

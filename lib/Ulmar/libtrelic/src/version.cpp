@@ -75,6 +75,10 @@ bool Version::from_string(std::string_view text, Version& out) {
     return true;
 }
 
+std::string Version::to_string() const {
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + suffix;
+}
+
 void set_project_version(const Version& version) {
     std::lock_guard lock(project_version_mutex);
     project_version = version;

@@ -14,6 +14,8 @@ struct Version {
 
     /// Parses "major.minor.patch[suffix]"; on failure returns false and leaves `out` unchanged.
     static bool from_string(std::string_view text, Version& out);
+    /// "major.minor.patch" in decimal followed directly by the suffix, e.g. "0.4.2-alpha".
+    std::string to_string() const;
 };
 
 } // namespace trelic

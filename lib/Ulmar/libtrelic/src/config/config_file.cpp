@@ -1,0 +1,103 @@
+// An option store's file: where it lies, loading it (with the ".bak" fallback and the
+// defaults written when neither copy can be read), applying and saving.
+#include <nlohmann/json.hpp>
+
+#include "trelic/config/config.h"
+#include "trelic/config/json_file.h"
+#include "trelic/game_registry.h"
+
+namespace trelic::config {
+
+std::filesystem::path Config::get_config_folder(bool is_mod_config) {
+    std::filesystem::path folder = get_config_path();
+    if (is_mod_config) {
+        folder /= "mod_config";
+    }
+    return folder;
+}
+
+std::filesystem::path Config::get_config_file_path() const {
+    return get_config_folder(is_mod_config_) / file_name_;
+}
+
+bool Config::load_config(const ConfigValidator& validator) {
+    nlohmann::json document;
+    if (!trelicinput::read_json_file_with_backup(get_config_file_path(), document)) {
+        // Neither copy could be read: keep the defaults, and give a page its file now.
+        revert_pending_values();
+        if (!is_mod_config_) {
+            apply_and_save();
+        }
+        finish_load();
+        return true;
+    }
+
+    if (!document.is_object()) {
+        return false;
+    }
+    if (validator && !validator(document)) {
+        return false;
+    }
+    static const nlohmann::json absent;
+    const nlohmann::json* values = &document;
+    if (is_mod_config_) {
+        const auto storage = document.find("storage");
+        values = storage != document.end() ? &*storage : &absent;
+    }
+    if (!values->is_object()) {
+        return false;
+    }
+
+    take_values_from(*values);
+    finish_load();
+    if (load_callback) {
+        load_callback();
+    }
+    return true;
+}
+
+void Config::take_values_from(const nlohmann::json& values) {
+    static const nlohmann::json absent;
+    for (size_t index = 0; index < schema_.options.size(); ++index) {
+        const ConfigOption& option = schema_.options[index];
+        const auto member = values.find(option.id);
+        const OptionValue value = value_from_json(member != values.end() ? *member : absent, option);
+        values_[option.id] = value;
+        if (requires_confirmation_) {
+            temp_values_[option.id] = value;
+            // Pending and applied values agree again.
+            changed_options_.erase(index);
+        }
+        run_change_callback(index, value, value, OptionChangeContext::Load);
+    }
+}
+
+void Config::finish_load() {
+    update_all_option_dependencies();
+    updates_.clear();
+    loaded_ = true;
+}
+
+bool Config::apply_and_save() {
+    if (requires_confirmation_) {
+        for (size_t index = 0; index < schema_.options.size(); ++index) {
+            const ConfigOption& option = schema_.options[index];
+            const OptionValue pending = value_or_default(temp_values_, option);
+            const OptionValue previous = value_or_default(values_, option);
+            values_[option.id] = pending;
+            run_change_callback(index, pending, previous, OptionChangeContext::Permanent);
+        }
+        changed_options_.clear();
+    }
+    return write_config_file(to_json());
+}
+
+bool Config::write_config_file(const nlohmann::json& document) {
+    const bool written = trelicinput::write_json_file_with_backup(get_config_file_path(), document);
+    if (save_callback) {
+        save_callback();
+    }
+    return written;
+}
+
+} // namespace trelic::config

@@ -1,0 +1,113 @@
+#include "hooks/frame_time.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "hooks/game_routines.h"
+#include "hooks/switches.h"
+#include "platform/clock.h"
+#include "translated_function.h"
+
+namespace qev {
+
+namespace {
+
+constexpr float default_time_scale = 1.0f;
+constexpr float default_frame_cap = 0.1f;
+constexpr float long_frame_seconds = 0.05f;
+constexpr int64_t report_interval_ns = 1'000'000'000;
+
+float time_scale() {
+    static const float scale = [] {
+        const std::optional<double> value = switches::number_value("QEV_TIME_SCALE");
+        return value && *value > 0.0 && *value < 100.0 ? static_cast<float>(*value) : default_time_scale;
+    }();
+    return scale;
+}
+
+float frame_cap() {
+    // Text that is no number keeps the bound: atof's 0 would turn it off.
+    static const float cap = [] {
+        const std::optional<double> value = switches::number_value("QEV_MAX_FRAME_DT");
+        return value && *value >= 0.0 && *value < 10.0 ? static_cast<float>(*value) : default_frame_cap;
+    }();
+    return cap;
+}
+
+bool debug_time() {
+    static const bool enabled = switches::is_set("QEV_DBG_TIME");
+    return enabled;
+}
+
+/// What QEV_DBG_TIME reports on.
+struct FrameTimeStats {
+    std::mutex mutex;
+    bool started = false;
+    int64_t start_ns = 0;
+    int64_t last_report_ns = 0;
+    unsigned calls = 0;
+    unsigned bounded = 0;
+    float min_dt = 1e9f;
+    float max_dt = 0.0f;
+    float last_long_frame = 0.0f;
+};
+
+FrameTimeStats stats;
+
+void record_frame(float dt, bool bounded) {
+    std::lock_guard lock(stats.mutex);
+    const int64_t now = platform::monotonic_ns();
+    if (!stats.started) {
+        stats.started = true;
+        stats.start_ns = now;
+        stats.last_report_ns = now;
+    }
+    ++stats.calls;
+    if (bounded) {
+        ++stats.bounded;
+    }
+    if (dt < stats.min_dt) {
+        stats.min_dt = dt;
+    }
+    if (dt > stats.max_dt) {
+        stats.max_dt = dt;
+    }
+
+    const double seconds = static_cast<double>(now - stats.start_ns) / 1e9;
+    if (dt > long_frame_seconds && dt != stats.last_long_frame) {
+        std::fprintf(stderr, "[QEV_DBG_TIME] t=%.2fs long frame %.1f ms%s\n", seconds, dt * 1000.0,
+                     bounded ? " (bounded)" : "");
+        std::fflush(stderr);
+        stats.last_long_frame = dt;
+    }
+    if (now - stats.last_report_ns >= report_interval_ns) {
+        std::fprintf(stderr, "[QEV_DBG_TIME] t=%.2fs calls=%u delta min=%.1f ms max=%.1f ms bounded=%u\n", seconds,
+                     stats.calls, stats.min_dt * 1000.0, stats.max_dt * 1000.0, stats.bounded);
+        std::fflush(stderr);
+        stats.last_report_ns = now;
+        stats.calls = 0;
+        stats.bounded = 0;
+        stats.min_dt = 1e9f;
+        stats.max_dt = 0.0f;
+    }
+}
+
+} // namespace
+
+float filter_frame_time(float dt) {
+    const float cap = frame_cap();
+    const float scaled = dt * time_scale();
+    const bool bounded = cap > 0.0f && scaled > cap;
+    if (debug_time()) {
+        record_frame(dt, bounded);
+    }
+    return bounded ? cap : scaled;
+}
+
+TRELIC_FUNC void frame_time_hook(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    qzGfxGetFrameTime(rdram, ctx);
+    ctx->f0.fl = filter_frame_time(ctx->f0.fl);
+}
+
+} // namespace qev

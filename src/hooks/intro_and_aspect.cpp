@@ -1,0 +1,20 @@
+#include "hooks/intro_and_aspect.h"
+
+#include "hooks/frustum_state.h"
+#include "hooks/switches.h"
+
+namespace qev {
+
+bool intro_skip_enabled() {
+    static const bool enabled = !switches::is_set("QEV_NO_INTRO_SKIP");
+    return enabled;
+}
+
+float aspect_ratio_hook(float ratio) {
+    if (ratio >= 1.0f && ratio <= 8.0f) {
+        frustum_state::default_cull_widening.store(ratio, std::memory_order_relaxed);
+    }
+    return ratio;
+}
+
+} // namespace qev

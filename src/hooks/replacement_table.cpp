@@ -1,0 +1,25 @@
+#include "hooks/replacement_table.h"
+
+#include "hooks/frame_time.h"
+#include "hooks/module_relocation.h"
+#include "hooks/pi_word_read.h"
+#include "hooks/viewport.h"
+
+namespace qev {
+
+namespace {
+
+constexpr GameFunctionReplacement replacements[] = {
+    {0x80003790u, do_module_relocs_hook}, // qzDoModuleRelocs
+    {0x800056E0u, pi_read_io},            // the PI read of one ROM word
+    {0x80915E24u, frame_time_hook},       // qzGfxGetFrameTime (GMGR)
+    {0x80916814u, viewport_setup_patch},  // the viewport set-up (GMGR)
+};
+
+} // namespace
+
+std::span<const GameFunctionReplacement> game_function_replacements() {
+    return replacements;
+}
+
+} // namespace qev

@@ -1,0 +1,90 @@
+#include "settings/graphics_settings.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/config_folder.h"
+#include "settings/graphics_config_json.h"
+
+namespace qev {
+
+using pallix::renderer::GraphicsConfig;
+
+namespace {
+
+GraphicsConfig parse_graphics_file(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    if (!file.is_open()) {
+        throw std::runtime_error("cannot open the file");
+    }
+    // The stream form reads one value and leaves whatever follows it unread.
+    nlohmann::json root;
+    file >> root;
+    return graphics_config_from_json(root);
+}
+
+} // namespace
+
+std::filesystem::path graphics_config_path() {
+    return get_config_dir() / "graphics.json";
+}
+
+GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        write_graphics_file(path, GraphicsConfig{});
+        std::fprintf(stderr, "[VantorTrelic] no graphics.json; wrote defaults to \"%s\"\n", path.string().c_str());
+        std::fflush(stderr);
+        return GraphicsConfig{};
+    }
+    try {
+        GraphicsConfig config = parse_graphics_file(path);
+        std::fprintf(stderr, "[VantorTrelic] loaded graphics config from \"%s\"\n", path.string().c_str());
+        std::fflush(stderr);
+        return config;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "[VantorTrelic] graphics.json parse error (%s); using defaults\n", failure.what());
+        std::fflush(stderr);
+        return GraphicsConfig{};
+    }
+}
+
+bool write_graphics_file(const std::filesystem::path& path, const GraphicsConfig& config) {
+    // In place, without a temporary file: the port writes the file only when it
+    // is missing at start-up, before anything else reads it.
+    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    if (!file.is_open()) {
+        return false;
+    }
+    try {
+        file << graphics_config_to_json(config).dump(4) << '\n';
+        // Flushed before the check, so that a full disk is not reported as success.
+        file.flush();
+        return file.good();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "[VantorTrelic] failed to write \"%s\": %s\n", path.string().c_str(), failure.what());
+        std::fflush(stderr);
+        return false;
+    }
+}
+
+GraphicsConfig load_graphics_config() {
+    const GraphicsConfig config = read_graphics_file(graphics_config_path());
+    pallix::renderer::set_graphics_config(config);
+    return config;
+}
+
+bool save_graphics_config(const GraphicsConfig& config) {
+    return write_graphics_file(graphics_config_path(), config);
+}
+
+bool save_current_graphics_config() {
+    return save_graphics_config(pallix::renderer::get_graphics_config());
+}
+
+} // namespace qev

@@ -1,0 +1,330 @@
+#include "settings/input_settings_file.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/config_folder.h"
+
+namespace qev::input_config {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// ---- enumeration names: the first entry is the fallback both ways ------------
+
+template <typename Enum>
+struct EnumName {
+    Enum value;
+    const char* name;
+};
+
+constexpr std::array<EnumName<DeviceType>, 3> device_type_names{{
+    {DeviceType::None, "None"},
+    {DeviceType::Keyboard, "Keyboard"},
+    {DeviceType::Gamepad, "Gamepad"},
+}};
+
+constexpr std::array<EnumName<PakType>, 3> pak_type_names{{
+    {PakType::None, "None"},
+    {PakType::ControllerPak, "ControllerPak"},
+    {PakType::RumblePak, "RumblePak"},
+}};
+
+constexpr std::array<EnumName<BindingSource>, 4> binding_source_names{{
+    {BindingSource::None, "None"},
+    {BindingSource::Keyboard, "Keyboard"},
+    {BindingSource::GamepadButton, "GamepadButton"},
+    {BindingSource::GamepadAxis, "GamepadAxis"},
+}};
+
+template <typename Enum, std::size_t N>
+const char* enum_to_name(const std::array<EnumName<Enum>, N>& table, Enum value) {
+    for (const EnumName<Enum>& entry : table) {
+        if (entry.value == value) {
+            return entry.name;
+        }
+    }
+    return table[0].name;
+}
+
+// Not a string, or a string of no entry (compared exactly), gives the first entry.
+template <typename Enum, std::size_t N>
+Enum enum_from_json(const std::array<EnumName<Enum>, N>& table, const json& value) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        for (const EnumName<Enum>& entry : table) {
+            if (text == entry.name) {
+                return entry.value;
+            }
+        }
+    }
+    return table[0].value;
+}
+
+// ---- reading -------------------------------------------------------------------
+
+// A member of the wrong JSON type where the library's own conversions do not say so.
+class ShapeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+fs::path input_json_path() {
+    return get_config_dir() / "input.json";
+}
+
+void log_line(const char* format, const std::string& argument) {
+    std::fprintf(stderr, format, argument.c_str());
+    std::fflush(stderr);
+}
+
+const json* find_member(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+const json& require_object(const json& value, const std::string& what) {
+    if (!value.is_object()) {
+        throw ShapeError(what + " must be an object, but is " + value.type_name());
+    }
+    return value;
+}
+
+// Integers keep their low 32 bits; fractions are cut toward zero, and a fraction
+// beyond the int32 range is held at its end rather than converted out of range.
+int32_t int32_from_json(const json& value, const std::string& what) {
+    switch (value.type()) {
+    case json::value_t::number_integer:
+        return static_cast<int32_t>(static_cast<uint32_t>(value.get<int64_t>()));
+    case json::value_t::number_unsigned:
+        return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
+    case json::value_t::number_float: {
+        const double number = std::trunc(value.get<double>());
+        if (number <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+            return std::numeric_limits<int32_t>::min();
+        }
+        if (number >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+            return std::numeric_limits<int32_t>::max();
+        }
+        return static_cast<int32_t>(number);
+    }
+    case json::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    default:
+        throw ShapeError(what + " must be a number, but is " + value.type_name());
+    }
+}
+
+Binding read_binding(const json& value, const std::string& what) {
+    require_object(value, what);
+    Binding binding;
+    if (const json* source = find_member(value, "source")) {
+        binding.source = enum_from_json(binding_source_names, *source);
+    }
+    if (const json* code = find_member(value, "code")) {
+        binding.code = int32_from_json(*code, what + ".code");
+    }
+    if (const json* dir = find_member(value, "dir")) {
+        binding.dir = int32_from_json(*dir, what + ".dir");
+    }
+    return binding;
+}
+
+// Every input missing from the object is unbound.
+Bindings read_bindings(const json& value, const std::string& what) {
+    require_object(value, what);
+    Bindings bindings{};
+    for (std::size_t i = 0; i < n64_input_count; ++i) {
+        const std::string key(n64_inputs[i].id);
+        if (const json* binding = find_member(value, key.c_str())) {
+            bindings[i] = read_binding(*binding, what + "." + key);
+        }
+    }
+    return bindings;
+}
+
+// Missing members are None and empty, not the port's default device.
+DeviceInfo read_device(const json& value, const std::string& what) {
+    require_object(value, what);
+    DeviceInfo device;
+    if (const json* type = find_member(value, "type")) {
+        device.type = enum_from_json(device_type_names, *type);
+    }
+    if (const json* guid = find_member(value, "guid")) {
+        device.guid = guid->get<std::string>();
+    }
+    if (const json* name = find_member(value, "name")) {
+        device.name = name->get<std::string>();
+    }
+    if (const json* uid = find_member(value, "uid")) {
+        device.uid = uid->get<std::string>();
+    }
+    return device;
+}
+
+// Members missing from the element keep the port's current (default) values.
+void read_port(const json& value, const std::string& what, PortConfig& port) {
+    require_object(value, what);
+    if (const json* connected = find_member(value, "connected")) {
+        port.connected = connected->get<bool>();
+    }
+    if (const json* device = find_member(value, "device")) {
+        port.device = read_device(*device, what + ".device");
+    }
+    if (const json* pak = find_member(value, "pak")) {
+        port.pak = enum_from_json(pak_type_names, *pak);
+    }
+    if (const json* bindings = find_member(value, "bindings")) {
+        port.bindings = read_bindings(*bindings, what + ".bindings");
+    }
+    if (const json* profile = find_member(value, "profile")) {
+        port.profile = profile->get<std::string>();
+    }
+}
+
+Profile read_profile(const json& value, const std::string& what) {
+    require_object(value, what);
+    Profile profile;
+    if (const json* name = find_member(value, "name")) {
+        profile.name = name->get<std::string>();
+    }
+    if (const json* bindings = find_member(value, "bindings")) {
+        profile.bindings = read_bindings(*bindings, what + ".bindings");
+    }
+    return profile;
+}
+
+InputConfig parse_input_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const json root = json::parse(in, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+
+    InputConfig config;
+    if (!root.is_object()) {
+        return config;
+    }
+    if (const json* ports = find_member(root, "ports"); ports != nullptr && ports->is_array()) {
+        // Elements past the fourth are ignored; missing ones leave their port as it was.
+        for (std::size_t i = 0; i < port_count && i < ports->size(); ++i) {
+            read_port((*ports)[i], "ports[" + std::to_string(i) + "]", config.ports[i]);
+        }
+    }
+    if (const json* profiles = find_member(root, "profiles"); profiles != nullptr && profiles->is_array()) {
+        config.profiles.clear();
+        for (std::size_t i = 0; i < profiles->size(); ++i) {
+            Profile profile = read_profile((*profiles)[i], "profiles[" + std::to_string(i) + "]");
+            if (!profile.name.empty()) {
+                config.profiles.push_back(std::move(profile));
+            }
+        }
+    }
+    return config;
+}
+
+// ---- writing -------------------------------------------------------------------
+
+json bindings_to_json(const Bindings& bindings) {
+    json object = json::object();
+    for (std::size_t i = 0; i < n64_input_count; ++i) {
+        const Binding& binding = bindings[i];
+        object[std::string(n64_inputs[i].id)] = {
+            {"source", enum_to_name(binding_source_names, binding.source)},
+            {"code", binding.code},
+            {"dir", binding.dir},
+        };
+    }
+    return object;
+}
+
+json port_to_json(const PortConfig& port) {
+    return {
+        {"connected", port.connected},
+        {"device",
+         {
+             {"type", enum_to_name(device_type_names, port.device.type)},
+             {"guid", port.device.guid},
+             {"name", port.device.name},
+             {"uid", port.device.uid},
+         }},
+        {"pak", enum_to_name(pak_type_names, port.pak)},
+        {"bindings", bindings_to_json(port.bindings)},
+        {"profile", port.profile},
+    };
+}
+
+json config_to_json(const InputConfig& config) {
+    json ports = json::array();
+    for (const PortConfig& port : config.ports) {
+        ports.push_back(port_to_json(port));
+    }
+    json profiles = json::array();
+    for (const Profile& profile : config.profiles) {
+        profiles.push_back({{"name", profile.name}, {"bindings", bindings_to_json(profile.bindings)}});
+    }
+    return {{"ports", std::move(ports)}, {"profiles", std::move(profiles)}};
+}
+
+} // namespace
+
+bool input_json_exists() {
+    std::error_code error;
+    const fs::file_status status = fs::status(input_json_path(), error);
+    return !error && fs::exists(status);
+}
+
+bool write_input_config(const InputConfig& config) {
+    const fs::path path = input_json_path();
+    // The text is made before the file is opened, so that a value the library
+    // cannot write leaves the existing file whole instead of truncated.
+    std::string text;
+    try {
+        // json's objects keep their members sorted by key; strings stay raw UTF-8.
+        text = config_to_json(config).dump(4);
+    } catch (const json::exception& error) {
+        std::fprintf(stderr, "[VantorTrelic] failed to write \"%s\": %s\n", path.string().c_str(), error.what());
+        std::fflush(stderr);
+        return false;
+    }
+    text += '\n';
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        return false;
+    }
+    out << text;
+    out.flush();
+    return out.good();
+}
+
+InputConfig read_input_config() {
+    const fs::path path = input_json_path();
+    // Stays the defaults unless the whole file reads without error.
+    InputConfig config;
+    if (!input_json_exists()) {
+        write_input_config(config);
+        log_line("[VantorTrelic] no input.json; wrote defaults to \"%s\"\n", path.string());
+    } else {
+        try {
+            config = parse_input_file(path);
+            log_line("[VantorTrelic] loaded input config from \"%s\"\n", path.string());
+        } catch (const json::exception& error) {
+            log_line("[VantorTrelic] input.json parse error (%s); using defaults\n", error.what());
+        } catch (const ShapeError& error) {
+            log_line("[VantorTrelic] input.json parse error (%s); using defaults\n", error.what());
+        }
+    }
+    replace_saved_input_config(config);
+    return config;
+}
+
+} // namespace qev::input_config

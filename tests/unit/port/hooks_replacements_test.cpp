@@ -1,0 +1,54 @@
+// The list of replaced game functions that the game's section table places, and
+// the two spare entries of the translated shape.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hooks/frame_time.h"
+#include "hooks/module_relocation.h"
+#include "hooks/pi_word_read.h"
+#include "hooks/replacement_table.h"
+#include "hooks/spare_entries.h"
+#include "hooks/viewport.h"
+#include "hooks_test_support.h"
+#include "pallix/audio.h"
+
+namespace {
+
+TEST(GameFunctionReplacements, StandAtTheReplacedRoutinesAddresses) {
+    const auto table = qev::game_function_replacements();
+    const std::vector<std::pair<uint32_t, trelic_func_t*>> expected = {
+        {0x80003790u, qev::do_module_relocs_hook},
+        {0x800056E0u, qev::pi_read_io},
+        {0x80915E24u, qev::frame_time_hook},
+        {0x80916814u, qev::viewport_setup_patch},
+    };
+    ASSERT_EQ(table.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(table[i].address, expected[i].first) << i;
+        EXPECT_EQ(table[i].function, expected[i].second) << i;
+    }
+}
+
+uint32_t frames_queued = 0;
+
+TEST(SpareEntries, ReportRemainingAudioBytesZeroExtendedAndOne) {
+    pallix::audio_callbacks_t callbacks{};
+    callbacks.get_frames_remaining = [] { return frames_queued; };
+    pallix::set_audio_callbacks(callbacks);
+    test::EmulatedRam ram;
+
+    // Past 2 GiB the count must not come out negative.
+    for (uint32_t frames : {0u, 12000u, 0x30000000u}) {
+        SCOPED_TRACE(frames);
+        frames_queued = frames;
+        const trelic_context ctx = test::call(ram.rdram(), qev::audio_remaining_bytes_entry, {});
+        EXPECT_EQ(ctx.r2, gpr{pallix::get_remaining_audio_bytes()});
+    }
+    EXPECT_GE(test::call(ram.rdram(), qev::audio_remaining_bytes_entry, {}).r2, gpr{0x80000000u});
+    pallix::set_audio_callbacks({});
+
+    EXPECT_EQ(test::call(ram.rdram(), qev::one_result_entry, {}).r2, gpr{1});
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The whole-file JSON helpers used for "controls.json".
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "option_store_support.h"
+#include "trelic/config/json_file.h"
+
+namespace {
+
+using namespace option_store_test;
+using nlohmann::json;
+
+class JsonFileHelpers : public ::testing::Test {
+protected:
+    TempAppFolder folder_;
+    fs::path path_ = folder_.path() / "controls.json";
+    const json untouched_ = json{{"untouched", true}};
+};
+
+TEST_F(JsonFileHelpers, ReadStreamCases) {
+    struct Case {
+        const char* name;
+        const char* text; // nullptr: no file
+        bool ok;
+        const char* expected_dump;
+    };
+    const Case cases[] = {
+        {"object", R"({"b": [1, 2], "a": null})", true, R"({"a":null,"b":[1,2]})"},
+        {"text after the first value is not read", "[1] {oops", true, "[1]"},
+        {"a bare value", " 42 ", true, "42"},
+        {"no file", nullptr, false, nullptr},
+        {"empty file", "", false, nullptr},
+        {"syntax error", R"({"a": })", false, nullptr},
+        {"cut short", R"({"a": [1, 2)", false, nullptr},
+        {"number out of range", "1e400", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        if (c.text) {
+            write_text(path_, c.text);
+        }
+        json out = untouched_;
+        EXPECT_EQ(trelicinput::read_json_stream(std::ifstream(path_), out), c.ok);
+        EXPECT_EQ(out.dump(), c.ok ? c.expected_dump : untouched_.dump());
+    }
+}
+
+TEST_F(JsonFileHelpers, ReadFallsBackToTheBackup) {
+    const fs::path bak = with_suffix(path_, ".bak");
+    json out = untouched_;
+    EXPECT_FALSE(trelicinput::read_json_file_with_backup(path_, out)); // neither exists
+    EXPECT_EQ(out, untouched_);
+
+    write_text(bak, R"({"from": "bak"})");
+    EXPECT_TRUE(trelicinput::read_json_file_with_backup(path_, out));
+    EXPECT_EQ(out, json({{"from", "bak"}}));
+
+    write_text(path_, R"({"from": "main"})");
+    EXPECT_TRUE(trelicinput::read_json_file_with_backup(path_, out));
+    EXPECT_EQ(out, json({{"from", "main"}}));
+
+    write_text(path_, R"({"from": )");
+    EXPECT_TRUE(trelicinput::read_json_file_with_backup(path_, out));
+    EXPECT_EQ(out, json({{"from", "bak"}}));
+
+    write_text(bak, "garbage");
+    out = untouched_;
+    EXPECT_FALSE(trelicinput::read_json_file_with_backup(path_, out));
+    EXPECT_EQ(out, untouched_);
+}
+
+TEST_F(JsonFileHelpers, WriteUsesTempAndKeepsThePreviousFile) {
+    json document = json::object();
+    document["zeta"] = 1;
+    document["alpha"] = json::array({true, "x"});
+    ASSERT_TRUE(trelicinput::write_json_file_with_backup(path_, document));
+    const std::string first = "{\n    \"alpha\": [\n        true,\n        \"x\"\n    ],\n    \"zeta\": 1\n}";
+    EXPECT_EQ(read_text(path_), first);
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".bak")));
+
+    ASSERT_TRUE(trelicinput::write_json_file_with_backup(path_, json{{"second", 2}}));
+    EXPECT_EQ(read_text(path_), "{\n    \"second\": 2\n}");
+    EXPECT_EQ(read_text(with_suffix(path_, ".bak")), first);
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".temp")));
+
+    json back;
+    ASSERT_TRUE(trelicinput::read_json_file_with_backup(path_, back));
+    EXPECT_EQ(back, json({{"second", 2}}));
+}
+
+TEST_F(JsonFileHelpers, AFailedWriteLeavesThePreviousFiles) {
+    write_text(path_, "previous");
+    fs::create_directory(with_suffix(path_, ".temp"));
+    EXPECT_FALSE(trelicinput::write_json_file_with_backup(path_, json{{"a", 1}}));
+    EXPECT_EQ(read_text(path_), "previous");
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".bak")));
+
+    const fs::path nowhere = folder_.path() / "missing" / "controls.json";
+    EXPECT_FALSE(trelicinput::write_json_file_with_backup(nowhere, json{{"a", 1}}));
+    EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+} // namespace
