@@ -99,6 +99,12 @@ std::optional<uint32_t> load_game_mods(uint8_t* rdram, const GameEntry& game) {
 // thread is done, false when it should wait for another start.
 bool boot_selected_game(uint8_t* rdram, trelic_context* ctx) {
     const std::string game_id = get_current_game_id();
+    // An entry registered before its translated code exists cannot be booted.
+    if (const std::optional<GameEntry> entry = find_game(game_id); entry && entry->entrypoint == nullptr) {
+        pallix::show_error("This game cannot be started: its code is not part of this build.");
+        return_to_no_game();
+        return false;
+    }
     if (!load_stored_rom(game_id)) {
         pallix::show_error("Error opening stored ROM! Please restart this program.");
         return_to_no_game();

@@ -1,0 +1,21 @@
+#include "app/message_box.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+namespace qev {
+
+bool message_boxes_disabled() { return std::getenv("QEV_NO_MESSAGE_BOX") != nullptr; }
+
+int message_box(const char* text) {
+    std::fprintf(stderr, "[VantorTrelic] %s\n", text);
+    std::fflush(stderr);
+    if (message_boxes_disabled()) {
+        return 0;
+    }
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message_box_title, text, nullptr);
+}
+
+} // namespace qev

@@ -1,0 +1,85 @@
+#include "app/port_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/first_run.h"
+#include "app/message_box.h"
+#include "app/rom_import.h"
+#include "app/runtime_configuration.h"
+#include "cheats/cheats.h"
+#include "debug/crash_handler.h"
+#include "debug/hang_watchdog.h"
+#include "hooks/intro_and_aspect.h"
+#include "hooks/renderer_hooks.h"
+#include "input/input_config.h"
+#include "preemption.h"
+#include "settings/config_folder.h"
+#include "settings/graphics_settings.h"
+#include "settings/input_settings_file.h"
+#include "trelic/runtime_start.h"
+
+namespace qev {
+
+namespace {
+
+constexpr const char* project_version_text = "0.4.2-alpha";
+
+void load_input_settings() {
+    set_first_run(!input_config::input_json_exists());
+    input_config::InputConfig config = input_config::read_input_config();
+    if (is_first_run()) {
+        default_port1_to_first_controller(config);
+    }
+    input_config::apply_input_config(config);
+}
+
+} // namespace
+
+void register_overlays(const PortGames& games) { trelic::overlays::register_overlays(games.sections, games.overlays); }
+
+int run_port(int argc, char** argv, char**, const PortGames& games) {
+    Vexo::RendererHooks::aspectRatioHook = aspect_ratio_hook;
+
+    install_crash_handler();
+    start_watchdog();
+    // The 1 ms timer resolution that QEV_NO_TIMER_FIX turns off is the default here.
+
+    trelic::Version version;
+    if (!trelic::Version::from_string(project_version_text, version)) {
+        const std::string text = std::string("Invalid version string: ") + project_version_text;
+        message_box(text.c_str());
+        return 1;
+    }
+
+    trelic::register_config_path(get_config_dir());
+    load_graphics_config();
+    load_input_settings();
+    cheats::load_cheats();
+
+    for (const trelic::GameEntry& entry : games.entries) {
+        trelic::register_game(entry);
+    }
+    register_overlays(games);
+
+    trelic::check_all_stored_roms();
+    if (!games.entries.empty()) {
+        import_rom_from_command_line(argc, argv, games.entries.front().game_id);
+    }
+
+    const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
+    start_preempt_thread();
+    // The settings UI and the HUD inspector are installed here once they exist.
+    trelic::start(config);
+    stop_preempt_thread();
+    // The haptic devices are closed here once the input devices exist.
+
+    if (std::getenv("QEV_TEST_QUIT_AFTER_MS") != nullptr) {
+        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");
+        std::fflush(stderr);
+    }
+    return 0;
+}
+
+} // namespace qev

@@ -1,0 +1,52 @@
+#include "app/render_context.h"
+
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "app/headless_renderer_context.h"
+#include "app/window.h"
+
+namespace qev {
+
+namespace {
+
+void log_frontend(const char* text) {
+    std::fprintf(stderr, "[frontend] %s\n", text);
+    std::fflush(stderr);
+}
+
+// The refresh rate of the display showing the game window (display 0 without
+// one); 0 when SDL does not know it.
+uint32_t display_refresh_rate() {
+    SDL_Window* window = game_window();
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return 0;
+    }
+    return static_cast<uint32_t>(mode.refresh_rate);
+}
+
+int output_height() {
+    SDL_Window* window = game_window();
+    if (window == nullptr) {
+        return 240;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    return height > 0 ? height : 240;
+}
+
+} // namespace
+
+std::unique_ptr<pallix::renderer::RendererContext> create_render_context(uint8_t*, pallix::WindowHandle, bool) {
+    log_frontend("create_render_context: begin");
+    std::unique_ptr<pallix::renderer::RendererContext> context = std::make_unique<HeadlessRendererContext>(
+        pallix::renderer::get_graphics_config(), display_refresh_rate(), output_height());
+    log_frontend(context != nullptr ? "create_render_context: ok" : "create_render_context: returned null");
+    return context;
+}
+
+} // namespace qev

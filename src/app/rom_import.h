@@ -1,0 +1,18 @@
+#pragma once
+// Import of a ROM named as the first command-line argument.
+#include <string>
+
+#include "trelic/game_registry.h"
+
+namespace qev {
+
+/// The user-facing text for a non-zero result of trelic::select_rom.
+const char* rom_import_message(int result);
+
+/// When argc >= 2, `game_id` has no valid stored ROM and argv[1] does not begin
+/// with '-', imports argv[1] for the game. A failure is shown (text, a blank line,
+/// the path) and start-up goes on. Returns the import's result, or ok when no
+/// import was attempted.
+trelic::RomImportResult import_rom_from_command_line(int argc, char** argv, const std::string& game_id);
+
+} // namespace qev

@@ -1,0 +1,40 @@
+#include "app/runtime_configuration.h"
+
+#include <cstdlib>
+
+#include "app/message_box.h"
+#include "app/render_context.h"
+#include "app/thread_naming.h"
+#include "app/window.h"
+
+namespace qev {
+
+bool requeue_si_requested() { return std::getenv("QEV_REQUEUE_SI") != nullptr; }
+
+trelic::Configuration make_runtime_configuration(int argc, char** argv, const trelic::Version& version) {
+    trelic::Configuration config;
+    config.argc = argc;
+    config.argv = argv;
+    config.project_version = version;
+    config.window = pallix::WindowHandle{nullptr, 0xFFFFFFFFu};
+    // The audio microcode, the audio output and the input devices are not built
+    // yet: their slots stay empty, which the runtime treats as "nothing there".
+    config.get_rsp_microcode = nullptr;
+    config.renderer_callbacks = {create_render_context, nullptr};
+    config.audio_callbacks = {};
+    config.input_callbacks = {};
+    config.gfx_callbacks = {create_gfx, create_window, update_gfx};
+    config.events_callbacks = {nullptr, nullptr};
+    config.error_callbacks = {message_box};
+    config.threads_callbacks = {get_game_thread_name};
+    config.requeue_timer = true;
+    config.requeue_sp = true;
+    config.requeue_si = requeue_si_requested();
+    config.requeue_ai = false;
+    config.requeue_vi = false;
+    config.requeue_pi = false;
+    config.requeue_dp = true;
+    return config;
+}
+
+} // namespace qev

@@ -1,0 +1,14 @@
+#pragma once
+// The runtime configuration record the port hands to trelic::start.
+#include "trelic/runtime_start.h"
+
+namespace qev {
+
+/// Whether QEV_REQUEUE_SI is set (its value does not matter).
+bool requeue_si_requested();
+
+/// The record with the port's callbacks and flags: no window (the runtime asks
+/// create_window), requeue for timer, SP and DP, and for SI under QEV_REQUEUE_SI.
+trelic::Configuration make_runtime_configuration(int argc, char** argv, const trelic::Version& version);
+
+} // namespace qev

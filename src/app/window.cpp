@@ -1,0 +1,145 @@
+#include "app/window.h"
+
+#include <unistd.h>
+
+#include <SDL_syswm.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/player_update.h"
+#include "debug/hang_watchdog.h"
+#include "platform/clock.h"
+
+namespace qev {
+
+namespace {
+
+constexpr WindowSize default_window_size{960, 720};
+constexpr pallix::WindowHandle no_window{nullptr, 0xFFFFFFFFu};
+constexpr const char* window_title = "Vantor Rally Grand Tour: Treliced";
+
+// Written once on the main thread before the threads that read it start.
+SDL_Window* window = nullptr;
+// A single byte written by the main thread; the audio output reads it without a lock.
+std::atomic<bool> focused{true};
+
+struct TestQuit {
+    bool read = false;
+    int duration_ms = 0;
+    int64_t start_ns = 0;
+    bool sent = false;
+};
+TestQuit test_quit;
+
+void run_test_quit() {
+    if (!test_quit.read) {
+        test_quit.read = true;
+        test_quit.duration_ms = test_quit_after_ms();
+        if (test_quit.duration_ms != 0) {
+            // Counted from the first per-frame update, not from program start.
+            test_quit.start_ns = platform::monotonic_ns();
+        }
+    }
+    if (test_quit.duration_ms == 0 || test_quit.sent) {
+        return;
+    }
+    if ((platform::monotonic_ns() - test_quit.start_ns) / 1'000'000 < test_quit.duration_ms) {
+        return;
+    }
+    test_quit.sent = true; // at most once, even when the push fails
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    if (SDL_PushEvent(&event) == 1) {
+        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] queued SDL_QUIT\n");
+    } else {
+        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] SDL_QUIT enqueue failed: %s\n", SDL_GetError());
+    }
+    std::fflush(stderr);
+}
+
+} // namespace
+
+WindowSize parse_window_size(const char* value) {
+    if (value == nullptr) {
+        return default_window_size;
+    }
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width < 320 || height < 240) {
+        return default_window_size;
+    }
+    return {width, height};
+}
+
+int parse_test_quit_after_ms(const char* value) {
+    if (value == nullptr) {
+        return 0;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(value, &end, 10);
+    const bool whole = end != value && *end == '\0' && errno == 0;
+    if (!whole || parsed < 1000 || parsed > 600000) {
+        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] invalid duration; probe disabled\n");
+        std::fflush(stderr);
+        return 0;
+    }
+    return static_cast<int>(parsed);
+}
+
+int test_quit_after_ms() { return parse_test_quit_after_ms(std::getenv("QEV_TEST_QUIT_AFTER_MS")); }
+
+void* create_gfx() {
+    SDL_SetMainReady();
+    SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
+    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "0");
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "[VantorTrelic] SDL_Init failed: %s\n", SDL_GetError());
+        std::fflush(stderr);
+    }
+    return nullptr;
+}
+
+pallix::WindowHandle create_window(void*) {
+    const WindowSize size = parse_window_size(std::getenv("QEV_WINDOW_SIZE"));
+    window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        std::fprintf(stderr, "[VantorTrelic] SDL_CreateWindow failed: %s\n", SDL_GetError());
+        std::fflush(stderr);
+        return no_window;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) {
+        std::fprintf(stderr, "[VantorTrelic] SDL_GetWindowWMInfo failed: %s\n", SDL_GetError());
+        std::fflush(stderr);
+        return no_window;
+    }
+    // The native handle is the X11 window id; other window systems give none.
+    void* native = nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        native = reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
+    }
+#endif
+    return {native, static_cast<uint32_t>(gettid())};
+}
+
+void update_gfx(void*) {
+    watchdog_heartbeat();
+    run_test_quit();
+    update_players();
+    // Controller Pak images are flushed here once the input devices exist.
+    focused.store(window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
+                  std::memory_order_relaxed);
+}
+
+SDL_Window* game_window() { return window; }
+
+bool window_has_focus() { return focused.load(std::memory_order_relaxed); }
+
+} // namespace qev

@@ -1,0 +1,207 @@
+// The port's start-up switches and small pieces: window size, test quit, ROM
+// import messages, the SI requeue flag, thread names and the headless renderer
+// context's answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/first_run.h"
+#include "app/headless_renderer_context.h"
+#include "app/rom_import.h"
+#include "app/runtime_configuration.h"
+#include "app/thread_naming.h"
+#include "app/window.h"
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old state back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(AppWindowSize, AcceptsOnlyTwoNumbersAtLeastTheConsoleSize) {
+    struct Case {
+        const char* value;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {nullptr, 960, 720},      {"1280x720", 1280, 720}, {"320x240", 320, 240},   {"7680x4320", 7680, 4320},
+        {"300x240", 960, 720},    {"1280", 960, 720},      {"x720", 960, 720},      {"1280x200", 960, 720},
+        {"", 960, 720},           {"abc", 960, 720},       {"-1280x720", 960, 720},
+    };
+    for (const Case& c : cases) {
+        const qev::WindowSize size = qev::parse_window_size(c.value);
+        EXPECT_EQ(size.width, c.width) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(size.height, c.height) << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST(AppTestQuit, AcceptsWholeNumbersFromOneToSixHundredSeconds) {
+    struct Case {
+        const char* value;
+        int expected;
+        bool reported;
+    };
+    const Case cases[] = {
+        {nullptr, 0, false}, {"1000", 1000, false},   {"600000", 600000, false}, {"999", 0, true},
+        {"600001", 0, true}, {"5000ms", 0, true},     {"", 0, true},             {"-1000", 0, true},
+        {"abc", 0, true},    {"99999999999999999999", 0, true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const int result = qev::parse_test_quit_after_ms(c.value);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string label = c.value ? c.value : "(unset)";
+        EXPECT_EQ(result, c.expected) << label;
+        EXPECT_EQ(err, c.reported ? "[QEV_TEST_QUIT_AFTER_MS] invalid duration; probe disabled\n" : "") << label;
+    }
+}
+
+TEST(AppRomImport, MessageByResult) {
+    EXPECT_STREQ(qev::rom_import_message(1), "The selected file could not be opened.");
+    EXPECT_STREQ(qev::rom_import_message(2), "That file doesn't look like a Nintendo 64 ROM.");
+    EXPECT_STREQ(qev::rom_import_message(3), "That isn't a Vantor Rally Grand Tour ROM.");
+    EXPECT_STREQ(qev::rom_import_message(4), "That ROM is recognized but isn't supported yet.");
+    EXPECT_STREQ(qev::rom_import_message(5),
+                 "Wrong version - this port needs the USA release of Vantor Rally Grand Tour.");
+    EXPECT_STREQ(qev::rom_import_message(6), "The ROM could not be loaded.");
+    EXPECT_STREQ(qev::rom_import_message(-3), "The ROM could not be loaded.");
+}
+
+TEST(AppRomImport, NoImportForAnOptionOrAMissingArgument) {
+    std::string program = "VantorTrelic";
+    std::string option = "--game";
+    char* with_option[] = {program.data(), option.data(), nullptr};
+    char* alone[] = {program.data(), nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(qev::import_rom_from_command_line(2, with_option, "app.test.no-such-game"), trelic::ok);
+    EXPECT_EQ(qev::import_rom_from_command_line(1, alone, "app.test.no-such-game"), trelic::ok);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(AppRomImport, FailedImportIsShownWithThePath) {
+    ScopedEnv no_box("QEV_NO_MESSAGE_BOX", "1");
+    std::string program = "VantorTrelic";
+    std::string path = "/nonexistent/app-test/rom.z64";
+    char* argv[] = {program.data(), path.data(), nullptr};
+    testing::internal::CaptureStderr();
+    // An id nobody registered: the runtime answers "unknown game" (6).
+    const trelic::RomImportResult result = qev::import_rom_from_command_line(2, argv, "app.test.unregistered");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(result, trelic::ok);
+    EXPECT_NE(err.find(std::string("[VantorTrelic] ") + qev::rom_import_message(result) + "\n\n" + path + "\n"),
+              std::string::npos)
+        << err;
+}
+
+TEST(AppConfiguration, SiRequeueFollowsPresenceOnly) {
+    std::string program = "VantorTrelic";
+    char* argv[] = {program.data(), nullptr};
+    const trelic::Version version{0, 4, 2, "-alpha"};
+    {
+        ScopedEnv unset("QEV_REQUEUE_SI", nullptr);
+        const trelic::Configuration config = qev::make_runtime_configuration(1, argv, version);
+        EXPECT_FALSE(config.requeue_si);
+        EXPECT_TRUE(config.requeue_timer);
+        EXPECT_TRUE(config.requeue_sp);
+        EXPECT_FALSE(config.requeue_ai);
+        EXPECT_FALSE(config.requeue_vi);
+        EXPECT_FALSE(config.requeue_pi);
+        EXPECT_TRUE(config.requeue_dp);
+        EXPECT_EQ(config.window.window, nullptr);
+        EXPECT_EQ(config.window.thread_id, 0xFFFFFFFFu);
+        EXPECT_EQ(config.argc, 1);
+        EXPECT_EQ(config.argv, argv);
+        EXPECT_NE(config.gfx_callbacks.create_window, nullptr);
+        EXPECT_NE(config.renderer_callbacks.create_render_context, nullptr);
+        EXPECT_EQ(config.renderer_callbacks.get_graphics_api_name, nullptr);
+    }
+    for (const char* value : {"0", "", "1"}) {
+        ScopedEnv set("QEV_REQUEUE_SI", value);
+        EXPECT_TRUE(qev::make_runtime_configuration(1, argv, version).requeue_si) << '"' << value << '"';
+    }
+}
+
+TEST(AppThreadNaming, GameAndTheThreadId) {
+    pallix::OSThread thread{};
+    thread.id = 6;
+    EXPECT_EQ(qev::get_game_thread_name(&thread), "Game 6");
+    thread.id = -1;
+    EXPECT_EQ(qev::get_game_thread_name(&thread), "Game -1");
+}
+
+TEST(AppFirstRun, MissingGamepadProfileLeavesTheBindingsAsRead) {
+    qev::input_config::InputConfig config;
+    const qev::input_config::Bindings keyboard_bindings = config.ports[0].bindings;
+    std::erase_if(config.profiles, [](const auto& p) { return p.name == "Default Gamepad"; });
+    qev::bind_port1_to_controller(config, {"03000000de2800000000000000000000", "Pad"});
+    EXPECT_TRUE(config.ports[0].connected);
+    EXPECT_EQ(config.ports[0].device.type, qev::input_config::DeviceType::Gamepad);
+    EXPECT_EQ(config.ports[0].device.guid, "03000000de2800000000000000000000");
+    EXPECT_EQ(config.ports[0].device.name, "Pad");
+    EXPECT_EQ(config.ports[0].device.uid, "");
+    EXPECT_EQ(config.ports[0].profile, "Default Gamepad");
+    EXPECT_EQ(config.ports[0].bindings, keyboard_bindings);
+}
+
+TEST(AppHeadlessRenderer, AnswersFromTheConfiguration) {
+    pallix::renderer::GraphicsConfig config;
+    config.api_option = pallix::renderer::GraphicsApi::Vulkan;
+    config.res_option = pallix::renderer::Resolution::Auto;
+    qev::HeadlessRendererContext context(config, 0, 720);
+    EXPECT_TRUE(context.valid());
+    EXPECT_EQ(context.get_setup_result(), pallix::renderer::SetupResult::Ok);
+    EXPECT_EQ(context.get_chosen_api(), pallix::renderer::GraphicsApi::Vulkan);
+    EXPECT_EQ(context.get_display_framerate(), 60u);
+    EXPECT_FLOAT_EQ(context.get_resolution_scale(), 3.0f);
+    EXPECT_EQ(qev::HeadlessRendererContext(config, 144, 720).get_display_framerate(), 144u);
+
+    pallix::renderer::GraphicsConfig same = config;
+    EXPECT_FALSE(context.update_config(config, same));
+    pallix::renderer::GraphicsConfig changed = config;
+    changed.res_option = pallix::renderer::Resolution::Native4x;
+    EXPECT_TRUE(context.update_config(config, changed));
+    EXPECT_FLOAT_EQ(context.get_resolution_scale(), 4.0f);
+    // One field is enough to differ, the last one included.
+    pallix::renderer::GraphicsConfig last = config;
+    last.present_fill_mode = pallix::renderer::PresentFillMode::Crop;
+    EXPECT_TRUE(context.update_config(config, last));
+}
+
+TEST(AppHeadlessRenderer, ResolutionScaleByMode) {
+    using pallix::renderer::Resolution;
+    EXPECT_FLOAT_EQ(qev::resolution_scale(Resolution::Original, 1080), 1.0f);
+    EXPECT_FLOAT_EQ(qev::resolution_scale(Resolution::Original2x, 1080), 2.0f);
+    EXPECT_FLOAT_EQ(qev::resolution_scale(Resolution::Native3x, 100), 3.0f);
+    EXPECT_FLOAT_EQ(qev::resolution_scale(Resolution::Native6x, 100), 6.0f);
+    EXPECT_FLOAT_EQ(qev::resolution_scale(Resolution::Native8x, 100), 8.0f);
+    EXPECT_FLOAT_EQ(qev::resolution_scale(Resolution::Auto, 1080), 5.0f); // ceil(4.5)
+    EXPECT_FLOAT_EQ(qev::resolution_scale(Resolution::Auto, 100), 1.0f);
+    EXPECT_FLOAT_EQ(qev::resolution_scale(static_cast<Resolution>(42), 1080), 1.0f);
+}
+
+} // namespace
