@@ -1,5 +1,5 @@
 // Entry points of the console library's audio-interface routines.
-#include "entry_arguments.h"
+#include "pallix/entry_arguments.h"
 #include "pallix/audio.h"
 #include "pallix/libultra_entry_points.h"
 

@@ -1,6 +1,6 @@
 // Entry points of the console library's interrupt routines, kept per host thread
 // (so per guest thread), and of its address translation.
-#include "entry_arguments.h"
+#include "pallix/entry_arguments.h"
 #include "pallix/interrupts.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/thread_state.h"

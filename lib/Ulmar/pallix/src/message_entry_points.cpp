@@ -1,5 +1,5 @@
 // Entry points of the console library's message-queue and event routines.
-#include "entry_arguments.h"
+#include "pallix/entry_arguments.h"
 #include "pallix/events.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"

@@ -1,6 +1,6 @@
 // Entry points of the console library's start-up and query routines, and the
 // shared ones of routines that have nothing to do on the host.
-#include "entry_arguments.h"
+#include "pallix/entry_arguments.h"
 #include "pallix/libultra_entry_points.h"
 #include "trelic/rdram.h"
 

@@ -1,5 +1,5 @@
 // Entry points of the console library's time and timer routines.
-#include "entry_arguments.h"
+#include "pallix/entry_arguments.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/time.h"
 #include "pallix/timers.h"

@@ -1,0 +1,94 @@
+// Allocation: first fit with alignment, and the thin entry points over it.
+#include "main_segment/engine_heap.h"
+#include "main_segment/engine_heap_layout.h"
+
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "translated_function.h"
+
+using namespace game::main_segment::heap;
+
+namespace {
+
+constexpr uint32_t qzMemAllocAligned_address = 0x80002F6Cu;
+constexpr int32_t largest_request = 0x7FFFFF;
+
+// The header holds pad / 4 in four bits and the block size / 4 in twenty, so a
+// request whose block could outgrow that is refused: it would come back from
+// qzMemFree as a different block.
+bool header_can_describe(uint32_t needed, uint32_t alignment) {
+    return needed + (alignment - 4) + node_bytes <= largest_block;
+}
+
+} // namespace
+
+TRELIC_FUNC void qzMemAllocAligned(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const int32_t size = args.signed_word(0);
+    const uint32_t alignment = args.word(1);
+    if (alignment == 0) {
+        do_break(qzMemAllocAligned_address); // the console's division by zero trap
+    }
+    if (size <= 0 || size > largest_request) {
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    const uint32_t needed = (static_cast<uint32_t>(size) + 7) & ~3u;
+    if ((alignment & (alignment - 1)) != 0 || alignment > largest_alignment ||
+        !header_can_describe(needed, alignment)) {
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    word(rdram, last_search_length) = 0;
+
+    uint32_t previous = 0;
+    uint32_t block = word(rdram, free_head);
+    while (block != 0 && !(pad_for(block, alignment) + needed < word(rdram, block + node_size))) {
+        word(rdram, last_search_length) += 1;
+        previous = block;
+        block = word(rdram, block + node_next);
+    }
+    word(rdram, total_search_length) += word(rdram, last_search_length);
+    if (block == 0) {
+        word(rdram, allocation_failed) = 1;
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+
+    word(rdram, previous == 0 ? free_head : previous + node_next) = word(rdram, block + node_next);
+    word(rdram, free_block_count) -= 1;
+    const uint32_t pad = pad_for(block, alignment);
+    const uint32_t used = pad + needed;
+    const uint32_t block_size = word(rdram, block + node_size);
+    uint32_t allocated = block_size;
+    if (used + node_bytes < block_size) {
+        const uint32_t rest = block + used;
+        word(rdram, rest + node_next) = 0;
+        word(rdram, rest + node_size) = block_size - used;
+        game::kit::GuestCall(rdram, ctx).word(rest).call(qzMemFreeInsert);
+        allocated = used;
+    }
+    word(rdram, block + pad) = make_header(pad, allocated);
+    word(rdram, allocation_fragmentation_sum) += word(rdram, free_block_count);
+    word(rdram, allocation_count) += 1;
+    const uint32_t payload = block + pad + 4;
+    if (word(rdram, clear_flag) != 0) {
+        fill_bytes(rdram, payload, static_cast<uint32_t>(size), 0);
+    }
+    game::kit::return_unsigned(ctx, payload);
+}
+
+TRELIC_FUNC void qzMemAlloc(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::CallResult allocated =
+        game::kit::GuestCall(rdram, ctx).word(game::kit::Arguments(rdram, ctx).word(0)).word(8).call(qzMemAllocAligned);
+    game::kit::return_unsigned(ctx, allocated.v0);
+}
+
+TRELIC_FUNC void qzMemAlloc16(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::CallResult allocated =
+        game::kit::GuestCall(rdram, ctx).word(game::kit::Arguments(rdram, ctx).word(0)).word(16).call(qzMemAllocAligned);
+    game::kit::return_unsigned(ctx, allocated.v0);
+}

@@ -1,0 +1,72 @@
+// Taking a caller-chosen range out of the free list (the graphics manager's framebuffers).
+#include "main_segment/engine_heap.h"
+#include "main_segment/engine_heap_layout.h"
+
+#include "kit/guest_arguments.h"
+#include "translated_function.h"
+
+using namespace game::main_segment::heap;
+
+namespace {
+
+void unlink(uint8_t* rdram, uint32_t previous, uint32_t block) {
+    word(rdram, previous == 0 ? free_head : previous + node_next) = word(rdram, block + node_next);
+    word(rdram, free_block_count) -= 1;
+}
+
+} // namespace
+
+TRELIC_FUNC void qzMemAllocAt(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const uint32_t address = args.word(0);
+    const uint32_t size = args.word(1);
+    const uint32_t before_out = args.word(2);
+    const uint32_t after_out = args.word(3);
+    const uint32_t rounded = (size + 3) & ~3u;
+
+    uint32_t previous = 0;
+    uint32_t block = word(rdram, free_head);
+    while (block != 0 && word(rdram, block + node_next) != 0 && word(rdram, block + node_next) <= address) {
+        previous = block;
+        block = word(rdram, block + node_next);
+    }
+    const uint64_t block_end = uint64_t{block} + word(rdram, block + node_size);
+    const uint64_t range_end = uint64_t{address} + rounded;
+    if (block == 0 || address < block || block_end < range_end) {
+        game::kit::return_signed(ctx, -1);
+        return;
+    }
+
+    const uint32_t before = address - block;
+    const uint32_t after = static_cast<uint32_t>(block_end - range_end);
+    const uint32_t rest = static_cast<uint32_t>(range_end);
+    uint32_t before_taken = before;
+    uint32_t after_taken = after;
+    if (before >= 9 && after >= 9) {
+        word(rdram, rest + node_next) = word(rdram, block + node_next);
+        word(rdram, rest + node_size) = after;
+        word(rdram, block + node_next) = rest;
+        word(rdram, block + node_size) = before;
+        word(rdram, free_block_count) += 1;
+        before_taken = 0;
+        after_taken = 0;
+    } else if (before >= 9 && after < 8) {
+        word(rdram, block + node_size) = before;
+        before_taken = 0;
+    } else if (before < 8 && after >= 9) {
+        word(rdram, rest + node_next) = word(rdram, block + node_next);
+        word(rdram, rest + node_size) = after;
+        word(rdram, previous == 0 ? free_head : previous + node_next) = rest;
+        after_taken = 0;
+    } else {
+        // Remainders too small for a node go with the range; the counts tell the caller.
+        unlink(rdram, previous, block);
+    }
+    word(rdram, before_out) = before_taken;
+    word(rdram, after_out) = after_taken;
+    if (word(rdram, clear_flag) != 0) {
+        fill_bytes(rdram, address, size, 0);
+    }
+    game::kit::return_signed(ctx, 0);
+}

@@ -1,0 +1,43 @@
+// Walks of the free list that report on it.
+#include "main_segment/engine_heap.h"
+#include "main_segment/engine_heap_layout.h"
+
+#include "kit/guest_arguments.h"
+#include "translated_function.h"
+
+using namespace game::main_segment::heap;
+
+TRELIC_FUNC void qzMemFreeTotal(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    uint32_t total = 0;
+    for (uint32_t block = word(rdram, free_head); block != 0; block = word(rdram, block + node_next)) {
+        total += word(rdram, block + node_size);
+    }
+    game::kit::return_unsigned(ctx, total);
+}
+
+// Total in v0, largest in v1, smallest in a0 (0xFFFFFFFF for an empty list).
+TRELIC_FUNC void qzMemFreeStats(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    uint32_t total = 0;
+    uint32_t largest = 0;
+    uint32_t smallest = 0xFFFFFFFFu;
+    for (uint32_t block = word(rdram, free_head); block != 0; block = word(rdram, block + node_next)) {
+        const uint32_t size = word(rdram, block + node_size);
+        total += size;
+        largest = size > largest ? size : largest;
+        smallest = size < smallest ? size : smallest;
+    }
+    game::kit::return_unsigned(ctx, total);
+    ctx->r3 = largest;
+    ctx->r4 = smallest;
+}
+
+TRELIC_FUNC void qzMemWalkFree(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    uint32_t block = word(rdram, free_head);
+    while (block != 0) {
+        block = word(rdram, block + node_next);
+    }
+    game::kit::return_unsigned(ctx, 0);
+}

@@ -1,0 +1,124 @@
+// Reading a whole chunk into a fresh heap buffer, unpacking 'GZIP' chunks, and the
+// guest entry of the LZ decoder.
+#include "main_segment/file_slots.h"
+
+
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "main_segment/engine_heap.h"
+#include "main_segment/file_slot_walk.h"
+#include "main_segment/gzip_chunk.h"
+#include "main_segment/lz_decode.h"
+#include "trelic/rdram.h"
+#include "translated_function.h"
+
+using namespace game::main_segment;
+
+namespace {
+
+constexpr uint64_t ram_window_end = trelic::kseg0_base + trelic::rdram_open_size;
+
+uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t size) {
+    return game::kit::GuestCall(rdram, ctx).word(size).call(qzMemAlloc).v0;
+}
+
+void heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t payload) {
+    game::kit::GuestCall(rdram, ctx).word(payload).call(qzMemFree);
+}
+
+} // namespace
+
+TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const uint32_t size_address = args.word(1);
+    const uint32_t data_address = args.word(2);
+    const uint32_t flags = args.word(3);
+    const auto slot = file_slot_record(rdram, args.signed_word(0));
+    const Chunk chunk = slot ? next_chunk_in_slot(rdram, ctx, *slot) : Chunk{0, 0, 0};
+    if (chunk.tag == 0) {
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    store_word(rdram, size_address, chunk.size);
+
+    // A chunk that cannot be read or unpacked leaves nothing behind and reads as the
+    // end of the file, so callers never see a half-filled buffer.
+    auto fail = [&](uint32_t buffer, uint32_t unpacked) {
+        heap_free(rdram, ctx, unpacked);
+        heap_free(rdram, ctx, buffer);
+        store_word(rdram, size_address, 0);
+        store_word(rdram, data_address, 0);
+        game::kit::return_unsigned(ctx, 0);
+    };
+
+    const uint32_t buffer = heap_alloc(rdram, ctx, chunk.size);
+    if (buffer == 0 && chunk.size != 0) {
+        fail(0, 0);
+        return;
+    }
+    copy_to_ram(rdram, ctx, buffer, chunk.data, chunk.size);
+    store_word(rdram, data_address, buffer);
+    if (chunk.tag != gzip_chunk_tag) {
+        game::kit::return_unsigned(ctx, chunk.tag);
+        return;
+    }
+
+    const GzipChunkHeader header = read_gzip_chunk_header(rdram, buffer, chunk.size);
+    if (!header.complete) {
+        fail(buffer, 0);
+        return;
+    }
+    if ((flags & read_chunk_keep_packed) == 0) {
+        const uint32_t unpacked = heap_alloc(rdram, ctx, header.unpacked_size);
+        if (unpacked == 0 && header.unpacked_size != 0) {
+            fail(buffer, 0);
+            return;
+        }
+        if (decode_gzip_chunk(rdram, buffer, chunk.size, unpacked, header.unpacked_size).status != LzStatus::ok) {
+            fail(buffer, unpacked);
+            return;
+        }
+        heap_free(rdram, ctx, buffer);
+        store_word(rdram, data_address, unpacked);
+    }
+    // With the packed data kept, the size is still the unpacked one.
+    store_word(rdram, size_address, header.unpacked_size);
+    game::kit::return_unsigned(ctx, header.real_tag);
+}
+
+TRELIC_FUNC void qzLzDecode(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const uint32_t source = args.word(0);
+    const uint32_t destination = args.word(1);
+    // The stream carries no packed length: reads and writes are bounded by the RAM window.
+    if (!is_ram_address(source) || !is_ram_address(destination) || source >= ram_window_end ||
+        destination >= ram_window_end) {
+        return;
+    }
+    lz_decode(rdram, source, static_cast<uint32_t>(ram_window_end - source), destination,
+              static_cast<uint32_t>(ram_window_end - destination));
+}
+
+namespace game::main_segment {
+
+const std::vector<kit::GuestFunction>& file_slot_functions() {
+    static const std::vector<kit::GuestFunction> functions = {
+        {0x80001CF4u, qzFileReadChunk},
+        {0x80001DDCu, qzCursorRead},
+        {0x800023E0u, qzFileOpen},
+        {0x80002484u, qzFileClose},
+        {0x800024A8u, qzFileGetLocation},
+        {0x800024BCu, qzFileGetSize},
+        {0x800024D0u, qzFileGetFormType},
+        {0x800024E4u, qzFileNextChunk},
+        {0x800025C8u, qzFileFindChunk},
+        {0x80002694u, qzFileRewind},
+        {0x80002890u, qzReadScalar},
+        {0x80005590u, qzLzDecode},
+    };
+    return functions;
+}
+
+} // namespace game::main_segment
