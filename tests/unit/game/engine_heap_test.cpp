@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "engine_heap_fixture.h"
-#include "kit/guest_arguments.h"
+#include "main_segment/memory_copy.h"
 #include "trelic/overlays.h"
 
 namespace heap_test {
@@ -233,16 +233,10 @@ TEST_F(EngineHeap, AllocationAtAnAddressZeroesTheRangeWhenTheClearFlagIsSet) {
 
 // ---- Reset and the debug fills ----
 
-// The main segment's byte fill, owned elsewhere; here a plain stand-in at its address.
-TRELIC_FUNC void heap_test_byte_fill(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    layout::fill_bytes(rdram, args.word(0), args.word(2), static_cast<uint8_t>(args.word(1)));
-}
-
 class EngineHeapFill : public EngineHeap {
 protected:
     void SetUp() override {
-        trelic::overlays::add_loaded_function(game::main_segment::qzMemSet_address, heap_test_byte_fill);
+        trelic::overlays::add_loaded_function(game::main_segment::qzMemSet_address, qzMemSet);
         EngineHeap::SetUp();
     }
     void TearDown() override { trelic::overlays::add_loaded_function(game::main_segment::qzMemSet_address, nullptr); }
