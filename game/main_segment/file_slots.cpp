@@ -102,14 +102,17 @@ TRELIC_FUNC void qzFileNextChunk(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const auto slot = file_slot_record(rdram, args.signed_word(0));
+    // Read before any call: the ROM reads behind the chunk walk clobber a0-a3.
+    const uint32_t size_out = args.word(1);
+    const uint32_t data_out = args.word(2);
     if (!slot) {
         game::kit::return_unsigned(ctx, 0);
         return;
     }
     const Chunk chunk = next_chunk_in_slot(rdram, ctx, *slot);
     if (chunk.tag != 0) {
-        store_word(rdram, args.word(1), chunk.size);
-        store_word(rdram, args.word(2), chunk.data);
+        store_word(rdram, size_out, chunk.size);
+        store_word(rdram, data_out, chunk.data);
     }
     game::kit::return_unsigned(ctx, chunk.tag);
 }
@@ -118,6 +121,9 @@ TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const auto slot = file_slot_record(rdram, args.signed_word(0));
+    // Read before any call: the ROM reads behind the chunk walk clobber a0-a3.
+    const uint32_t size_out = args.word(1);
+    const uint32_t data_out = args.word(2);
     if (!slot) {
         game::kit::return_unsigned(ctx, 0);
         return;
@@ -129,8 +135,8 @@ TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx) {
     uint32_t found = 0;
     for (Chunk chunk = next_chunk_in_slot(rdram, ctx, *slot); chunk.tag != 0;
          chunk = next_chunk_in_slot(rdram, ctx, *slot)) {
-        store_word(rdram, args.word(1), chunk.size);
-        store_word(rdram, args.word(2), chunk.data);
+        store_word(rdram, size_out, chunk.size);
+        store_word(rdram, data_out, chunk.data);
         if (chunk.tag == tag) {
             if (skip == 0) {
                 found = tag;

@@ -1,0 +1,102 @@
+#pragma once
+// The asset directory: every piece of game data named by a type 4CC and an id,
+// located in ROM through the directory file, loaded on first acquire (by the
+// module whose name tag is the type) and unloaded on last release. Guest
+// routines of the main segment at fixed addresses.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "main_segment/chunk_file.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx);          // 0x80001360
+TRELIC_FUNC void qzAssetGetRefCount(uint8_t* rdram, trelic_context* ctx);      // 0x800015D4
+TRELIC_FUNC void qzAssetCount(uint8_t* rdram, trelic_context* ctx);            // 0x80001654
+TRELIC_FUNC void qzAssetGetLocation(uint8_t* rdram, trelic_context* ctx);      // 0x800016A4
+TRELIC_FUNC void qzAssetGet(uint8_t* rdram, trelic_context* ctx);              // 0x80001724
+TRELIC_FUNC void qzAssetGetSize(uint8_t* rdram, trelic_context* ctx);          // 0x800017A4
+TRELIC_FUNC void qzAssetLoad(uint8_t* rdram, trelic_context* ctx);             // 0x80001824
+TRELIC_FUNC void qzModuleRegister(uint8_t* rdram, trelic_context* ctx);        // 0x800019A8
+TRELIC_FUNC void qzAssetAcquire(uint8_t* rdram, trelic_context* ctx);          // 0x800019B8
+TRELIC_FUNC void qzAssetRelease(uint8_t* rdram, trelic_context* ctx);          // 0x80001A68
+TRELIC_FUNC void qzAssetUnload(uint8_t* rdram, trelic_context* ctx);           // 0x80001BC0
+TRELIC_FUNC void qzAssetClearRefCounts(uint8_t* rdram, trelic_context* ctx);   // 0x80001C6C
+TRELIC_FUNC void qzAssetFindType(uint8_t* rdram, trelic_context* ctx);         // 0x80001EAC
+TRELIC_FUNC void qzAssetLookupType(uint8_t* rdram, trelic_context* ctx);       // 0x80001F38
+TRELIC_FUNC void qzAssetCheckId(uint8_t* rdram, trelic_context* ctx);          // 0x80001FC4
+TRELIC_FUNC void qzAssetTypeRomStart(uint8_t* rdram, trelic_context* ctx);     // 0x80002004
+TRELIC_FUNC void qzAssetGetRomUsage(uint8_t* rdram, trelic_context* ctx);      // 0x80002088
+TRELIC_FUNC void qzAssetGetMemUsage(uint8_t* rdram, trelic_context* ctx);      // 0x8000218C
+TRELIC_FUNC void qzAssetFindByRomAddress(uint8_t* rdram, trelic_context* ctx); // 0x8000226C
+TRELIC_FUNC void qzAssetSetTextureLinks(uint8_t* rdram, trelic_context* ctx);  // 0x80002390
+
+namespace game::main_segment {
+
+// Where the directory lies in ROM. The offsets are immediates in the game's code.
+constexpr uint32_t asset_directory_rom = 0x237D0u;   // the directory chunk file
+constexpr uint32_t asset_directory_bytes = 0x2800u;
+constexpr uint32_t asset_files_rom = 0x25FD0u;       // directory values count from here
+constexpr uint32_t asset_area_bytes = 0xEF0190u;
+constexpr uint32_t asset_area_end_rom = 0xF16160u;   // closes the last type's ROM span
+
+/// Directory value of an id that has no asset file.
+constexpr uint32_t no_asset_value = 0xFFFFFFFFu;
+
+// Type tags the directory itself treats specially.
+constexpr uint32_t module_asset_tag = four_cc("QZMO");
+constexpr uint32_t texture_asset_tag = four_cc("QZTX");
+constexpr uint32_t texture_links_asset_tag = four_cc("QZTP");
+constexpr uint32_t plain_value_asset_tag = 0x0000FFFFu; // entries hold their location as data
+/// What a ROM address below every asset file belongs to.
+constexpr uint32_t code_area_tag = four_cc("CODE");
+
+/// qzAssetSetTextureLinks's id that removes the link table.
+constexpr uint32_t no_texture_links_id = 0xFFFFu;
+
+// Export slots the directory calls in a module's table.
+constexpr uint32_t module_shutdown_slot = 0;
+constexpr uint32_t asset_load_slot = 1;    // load(location) -> data
+constexpr uint32_t asset_unload_slot = 2;  // unload(data)
+
+namespace asset_globals {
+constexpr uint32_t type_count = 0x8002D9A0u;        // s16
+constexpr uint32_t loading_entry = 0x8002D9A4u;     // entry of the module file being loaded, else 0
+constexpr uint32_t asset_area_size = 0x8002D9A8u;
+constexpr uint32_t directory_size = 0x8002D9ACu;
+constexpr uint32_t asset_area_end = 0x8002D9B0u;
+constexpr uint32_t types = 0x8002D9B4u;             // address of the QzAssetType array
+constexpr uint32_t texture_links = 0x8002D9BCu;     // qzTextureLinks, 0 = none
+constexpr uint32_t find_type_cache = 0x8001F790u;   // last index qzAssetFindType found
+constexpr uint32_t lookup_type_cache = 0x8001F794u; // last index qzAssetLookupType found
+} // namespace asset_globals
+
+/// QzAssetType: one per directory chunk, in file order.
+namespace asset_type {
+constexpr uint32_t record_size = 12;
+constexpr uint32_t tag = 0;
+constexpr uint32_t count = 4;   // u16: ids 0..count - 1
+constexpr uint32_t entries = 8; // address of count QzAssetEntry records
+} // namespace asset_type
+
+/// QzAssetEntry.
+namespace asset_entry {
+constexpr uint32_t record_size = 16;
+constexpr uint32_t location = 0;      // ROM offset of the asset file, 0 = none
+constexpr uint32_t data = 4;          // the loaded object; for 'QZMO' the module handle
+constexpr uint32_t ref_count = 8;     // s32
+constexpr uint32_t ref_count_low = 10; // u16: the half qzAssetGetRefCount reports
+constexpr uint32_t size = 12;         // memory the loaded object takes
+} // namespace asset_entry
+
+/// The data of a 'QZTP' asset: texture id from[k] is an alias of texture to[k].
+namespace texture_link_table {
+constexpr uint32_t count = 0;     // u16
+constexpr uint32_t from_ids = 4;  // address of count u16
+constexpr uint32_t to_ids = 8;    // address of count u16
+} // namespace texture_link_table
+
+/// The asset directory routines with their guest addresses, for the main segment's function table.
+const std::vector<kit::GuestFunction>& asset_directory_functions();
+
+} // namespace game::main_segment

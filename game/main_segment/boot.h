@@ -1,0 +1,93 @@
+#pragma once
+// The game's start and its game-state loop: the boot stub the runtime calls, the
+// boot routine and the idle thread that create the game's threads, the main thread
+// with the engine's main loop, the game-state change with the engine
+// (re)initialisation, and the halt screen shown when no controller is found.
+// Guest routines of the main segment at fixed addresses.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void qzEntryPoint(uint8_t* rdram, trelic_context* ctx);    // 0x80000400
+TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx);          // 0x80000450
+TRELIC_FUNC void qzSetGameState(uint8_t* rdram, trelic_context* ctx);  // 0x80000814
+TRELIC_FUNC void qzHaltScreen(uint8_t* rdram, trelic_context* ctx);    // 0x80000A6C
+TRELIC_FUNC void qzEngineInit(uint8_t* rdram, trelic_context* ctx);    // 0x80004B40
+TRELIC_FUNC void qzBoot(uint8_t* rdram, trelic_context* ctx);          // 0x80004C20
+TRELIC_FUNC void qzMainThread(uint8_t* rdram, trelic_context* ctx);    // 0x80005284
+TRELIC_FUNC void qzIdleThread(uint8_t* rdram, trelic_context* ctx);    // 0x800052A4
+
+namespace game::main_segment {
+
+constexpr uint32_t qzBoot_address = 0x80004C20u;
+constexpr uint32_t qzMainThread_address = 0x80005284u;
+constexpr uint32_t qzIdleThread_address = 0x800052A4u;
+
+/// Fixed memory of the start-up.
+namespace boot {
+/// The main segment's zero-initialised data, which the boot stub clears; the
+/// engine heap begins right after it.
+constexpr uint32_t zero_data_start = 0x80022BD0u;
+constexpr uint32_t zero_data_end = 0x80033770u;
+constexpr uint32_t boot_stack_top = 0x80022CD8u;
+
+/// The boot block: 16 ROM words handed to the idle and main threads as their argument.
+constexpr uint32_t boot_block_rom = 0xFFB000u;
+constexpr uint32_t boot_block_words = 16;
+constexpr uint32_t audio_frequency = 22050;
+
+constexpr uint32_t idle_thread = 0x8002FA80u;
+constexpr uint32_t idle_stack_top = 0x8002F7C8u;
+constexpr int32_t idle_thread_id = 1;
+constexpr int32_t idle_start_priority = 12;
+constexpr int32_t idle_priority = 0;
+
+constexpr uint32_t fault_thread = 0x8002F5A0u;
+constexpr uint32_t fault_stack_top = 0x8002F570u;
+constexpr int32_t fault_thread_id = 0;
+constexpr int32_t fault_priority = 250;
+
+constexpr uint32_t main_thread = 0x8002F8D0u;
+constexpr uint32_t main_stack_base = 0x80022BD8u;
+constexpr uint32_t main_stack_size = 0x8001F630u; // word of the initialised data
+constexpr uint32_t main_stack_top_gap = 16;
+constexpr int32_t main_thread_id = 6;
+constexpr int32_t main_priority = 10;
+
+constexpr int32_t pi_manager_priority = 150;
+constexpr uint32_t pi_manager_queue = 0x8002F8B0u;
+constexpr uint32_t pi_manager_messages = 0x8002F840u;
+constexpr uint32_t pi_manager_message_count = 28;
+
+/// Completion queue of the engine's ROM reads.
+constexpr uint32_t dma_queue = 0x8002F800u;
+constexpr uint32_t dma_messages = 0x8002F7F8u;
+} // namespace boot
+
+/// Guest addresses of the routines outside this area that the start-up and the
+/// game-state loop call: reached through the function map, as the game's calls are.
+namespace engine_calls {
+constexpr uint32_t qzFaultThread = 0x800051B4u;
+constexpr uint32_t qzMemStartup = 0x80002A30u;
+constexpr uint32_t qzMemReset = 0x80002EACu;
+constexpr uint32_t qzSchedInit = 0x80003B80u;
+constexpr uint32_t qzSchedClearClients = 0x80004274u;
+constexpr uint32_t qzClockInit = 0x800011A8u;
+constexpr uint32_t qzProfReset = 0x80000FC8u;
+constexpr uint32_t qzTimerElapsed = 0x80001230u;
+constexpr uint32_t qzAssetDirInit = 0x80001360u;
+constexpr uint32_t qzAssetAcquire = 0x800019B8u;
+constexpr uint32_t qzAssetGetRefCount = 0x800015D4u;
+constexpr uint32_t qzModuleDirInit = 0x80003310u;
+constexpr uint32_t qzModuleFindId = 0x80003494u;
+constexpr uint32_t qzModuleAcquire = 0x80003520u;
+constexpr uint32_t qzModuleRelease = 0x80003760u;
+} // namespace engine_calls
+
+/// The boot, main-loop and game-state routines with their guest addresses, for the
+/// main segment's function table (the boot stub's section holds qzEntryPoint).
+const std::vector<kit::GuestFunction>& boot_functions();
+
+} // namespace game::main_segment

@@ -1,0 +1,65 @@
+#pragma once
+// The engine's game-wide globals in guest RAM: the game globals record, the module
+// handle slots through which modules find each other, and the words the main loop
+// shares with the fault thread. Other translated modules read these at the same
+// addresses, so they are fixed.
+#include <cstdint>
+
+namespace game::main_segment {
+
+/// qzGameGlobals: a big-endian record inside the zero-initialised data.
+namespace game_globals {
+constexpr uint32_t record = 0x80025CF0u;
+constexpr uint32_t next_game_state = 0x008;    // s32: state to switch to after this pass, -1 = none
+constexpr uint32_t players = 0x024;
+constexpr uint32_t current_track = 0x044;
+constexpr uint32_t gamma = 0x058;              // handed to the graphics manager before the loop
+constexpr uint32_t replay = 0x086;             // s16
+constexpr uint32_t race_phase = 0x088;         // s16
+constexpr uint32_t cars = 0x098;
+constexpr uint32_t paused = 0x09C;             // s16
+constexpr uint32_t current_game_state = 0x0A4; // s32, -1 before the first state
+/// The record's last byte that the main routine initialises, plus one.
+constexpr uint32_t initialised_bytes = 0x70A4;
+} // namespace game_globals
+
+/// qzModuleSlots: module handles (export tables) filled by the game module's entry.
+namespace module_slots {
+constexpr uint32_t controller = 0x80025BE8u;       // CONT
+constexpr uint32_t font = 0x80025C00u;             // FONT
+constexpr uint32_t graphics_manager = 0x80025C08u; // GMGR
+/// Slots of the running state's modules (and two globals), cleared at every state
+/// change because the game module does not own them.
+constexpr uint32_t per_state[] = {0x80025C94u, 0x80025C98u, 0x80025C9Cu, 0x80025CACu, 0x80025CB0u,
+                                  0x80025CB4u, 0x80025CCCu, 0x80025CD4u, 0x80025CD8u, 0x80025CDCu,
+                                  0x80025CE0u, 0x80025CE4u, 0x80025CE8u};
+} // namespace module_slots
+
+constexpr uint32_t qzGameModule = 0x8002D1A4u;    // handle of the 'game' module
+constexpr uint32_t qzFaultPending = 0x8001F7D4u;  // set by the fault thread
+constexpr uint32_t qzFaultThreadId = 0x8001F7D8u;
+constexpr uint32_t qzFirstInit = 0x8001F7DCu;     // non-zero until the first engine initialisation
+
+/// The only state the engine itself knows: the one after power-on.
+constexpr int32_t first_game_state = 14;
+constexpr int32_t no_game_state = -1;
+
+// Export slots of the modules the engine drives (slot n is the word at handle + 4n).
+namespace game_module_slot {
+constexpr uint32_t frame = 1;       // ()
+constexpr uint32_t enter_state = 2; // (state)
+constexpr uint32_t leave_state = 3; // (state)
+} // namespace game_module_slot
+
+namespace controller_slot {
+constexpr uint32_t read_and_wait = 1;  // () -> non-zero to go on
+constexpr uint32_t connected = 2;      // (port) -> 0 or 1
+constexpr uint32_t reset_paks = 27;    // ()
+} // namespace controller_slot
+
+namespace graphics_manager_slot {
+constexpr uint32_t set_gamma = 14;    // (on)
+constexpr uint32_t state_change = 29; // () before the state is left
+} // namespace graphics_manager_slot
+
+} // namespace game::main_segment

@@ -1,0 +1,260 @@
+// The engine's main routine and its game states. A state is left through the game
+// module, the engine is rebuilt from an empty heap (every asset and module of the old
+// state is gone), and the state is entered through a freshly loaded game module. The
+// main loop runs one game update per pass and changes state only between passes.
+#include <bit>
+
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "kit/guest_record.h"
+#include "main_segment/boot.h"
+#include "main_segment/chunk_file.h"
+#include "main_segment/game_globals.h"
+#include "main_segment/module_slot_call.h"
+#include "translated_function.h"
+
+using namespace game::main_segment;
+
+namespace {
+
+// Initialised data the globals start from.
+constexpr uint32_t first_float_source = 0x80020FF8u;
+constexpr uint32_t second_float_source = 0x80020FFCu;
+constexpr uint32_t first_data_pointer = 0x80020F90u;
+constexpr uint32_t second_data_pointer = 0x80020FA0u;
+/// Float margin of the wait on timer 106 before a state is left.
+constexpr uint32_t settle_margin = 0x80021000u;
+constexpr int32_t settle_timer = 106;
+
+constexpr uint32_t module_asset_type = four_cc("QZMO");
+constexpr uint32_t game_module_tag = four_cc("game");
+/// Modules that must run their shutdown before the heap is dropped.
+constexpr uint32_t fully_released_modules[] = {four_cc("MIDI"), four_cc("EMIT"), four_cc("AMGR")};
+
+uint32_t& word(uint8_t* rdram, uint32_t address) {
+    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+}
+
+void fill_words(const game::kit::GuestRecord& record, uint32_t offset, uint32_t count, uint32_t value) {
+    for (uint32_t i = 0; i < count; ++i) {
+        record.set_u32(offset + 4 * i, value);
+    }
+}
+
+/// 15 spaces and a terminating zero.
+void set_blank_name(const game::kit::GuestRecord& record, uint32_t offset) {
+    for (uint32_t i = 0; i < 15; ++i) {
+        record.set_u8(offset + i, ' ');
+    }
+    record.set_u8(offset + 15, 0);
+}
+
+/// The fields of qzGameGlobals that the main routine sets, in offset order; every
+/// other field keeps the zero the boot stub left there.
+void init_game_globals(uint8_t* rdram) {
+    const game::kit::GuestRecord globals(rdram, game_globals::record);
+    globals.set_u32(0x000, 0);
+    globals.set_u32(0x004, 500);
+    fill_words(globals, 0x00C, 3, 0);
+    fill_words(globals, 0x018, 3, 8);
+    globals.set_u32(game_globals::players, 1);
+    globals.set_u32(0x028, 7);
+    globals.set_f32(0x030, 300.0f);
+    globals.set_u32(game_globals::current_track, 5);
+    globals.set_u32(0x048, 3);
+    globals.set_u32(0x04C, 0);
+    globals.set_u32(0x050, 0);
+    globals.set_u32(game_globals::gamma, 0);
+    globals.set_u32(0x05C, 0);
+    fill_words(globals, 0x060, 3, 1);
+    globals.set_f32(0x07C, 0.0f);
+    // A float copied as it stands in the initialised data.
+    globals.set_u32(0x080, word(rdram, second_float_source));
+    globals.set_u16(0x084, 1);
+    globals.set_u16(game_globals::replay, 0);
+    globals.set_u32(0x094, 0);
+    globals.set_u16(game_globals::paused, 0);
+    globals.set_u32(0x0A0, 0);
+    globals.set_s32(game_globals::current_game_state, no_game_state);
+    globals.set_u32(0x0A8, 1);
+    globals.set_u32(0x0AC, 0);
+    globals.set_u32(0x0B0, 0);
+    globals.set_u32(0x0B8, 0);
+    globals.set_u32(0x0BC, 1);
+    globals.set_u32(0x0C0, 1);
+    globals.set_u32(0x0C4, 1);
+    globals.set_u32(0x0C8, 0);
+    globals.set_u32(0x0CC, 1);
+    for (uint32_t i = 0; i < 4; ++i) {
+        const uint32_t entry = 0x138 + 6 * i;
+        globals.set_u16(entry, static_cast<uint16_t>(i % 3 + 1));
+        globals.set_u16(entry + 2, static_cast<uint16_t>(i));
+        globals.set_u8(entry + 4, 1);
+    }
+    set_blank_name(globals, 0x150);
+    globals.set_u8(0x160, 0);
+    globals.set_u32(0x170, 0);
+    globals.set_u32(0x174, 0);
+    globals.set_u8(0x178, 0);
+    for (uint32_t offset = 0x179; offset <= 0x17D; ++offset) {
+        globals.set_u8(offset, 1);
+    }
+    globals.set_u8(0x17E, 0);
+    globals.set_u8(0x17F, 0);
+    globals.set_u32(0x180, 0);
+    globals.set_u32(0x184, 3);
+    globals.set_u32(0x18C, 1);
+    globals.set_u32(0x6E9C, 0);
+    globals.set_u8(0x6EAA, 0);
+    globals.set_u16(0x6EAC, 0);
+    globals.set_u16(0x6EAE, 0);
+    set_blank_name(globals, 0x6EB0);
+    for (uint32_t i = 0; i < 8; ++i) {
+        globals.set_u16(0x6EC0 + 2 * i, 0);
+    }
+    globals.set_u32(0x6F74, 1);
+    for (uint32_t i = 0; i < 4; ++i) {
+        globals.set_u32(0x6F78 + 4 * i, 25 * (i + 1));
+    }
+    globals.set_u32(0x6FA0, word(rdram, first_float_source));
+    globals.set_u32(0x6FB0, first_data_pointer);
+    globals.set_u32(0x6FB4, second_data_pointer);
+    globals.set_u16(0x6FB8, 0x3639);
+    globals.set_u32(0x6FBC, 0x4E4E5345);
+    fill_words(globals, 0x7050, 4, 0);
+    globals.set_u8(0x7060, 1);
+    fill_words(globals, 0x7064, 4, 0);
+    fill_words(globals, 0x7074, 4, 0);
+    fill_words(globals, 0x7084, 8, 0);
+}
+
+/// Words the first state's entry may have used, cleared before the loop starts.
+void clear_after_first_state(uint8_t* rdram) {
+    const game::kit::GuestRecord globals(rdram, game_globals::record);
+    fill_words(globals, 0x7084, 8, 0);
+    fill_words(globals, 0x7064, 4, 0);
+    fill_words(globals, 0x7074, 4, 0);
+    globals.set_u32(0x0BC, 0);
+    globals.set_u32(0x0B8, 0);
+    globals.set_u32(0x18C, 0);
+}
+
+int32_t next_state(uint8_t* rdram) {
+    return game::kit::GuestRecord(rdram, game_globals::record).s32(game_globals::next_game_state);
+}
+
+int32_t current_state(uint8_t* rdram) {
+    return game::kit::GuestRecord(rdram, game_globals::record).s32(game_globals::current_game_state);
+}
+
+double timer_elapsed(uint8_t* rdram, trelic_context* ctx, int32_t timer) {
+    return game::kit::GuestCall(rdram, ctx).signed_word(timer).call(engine_calls::qzTimerElapsed).f0_double;
+}
+
+/// Releases a module as often as it is referenced, so that it unloads and its
+/// shutdown runs while the heap still holds it.
+void release_completely(uint8_t* rdram, trelic_context* ctx, uint32_t tag) {
+    const uint32_t id = game::kit::GuestCall(rdram, ctx).word(tag).call(engine_calls::qzModuleFindId).v0;
+    const uint32_t references = game::kit::GuestCall(rdram, ctx)
+                                    .word(module_asset_type)
+                                    .word(id)
+                                    .call(engine_calls::qzAssetGetRefCount)
+                                    .v0 & 0xFFFFu;
+    for (uint32_t i = 0; i < references; ++i) {
+        game::kit::GuestCall(rdram, ctx).word(tag).call(engine_calls::qzModuleRelease);
+    }
+}
+
+/// The steps that close the running state; not taken before the graphics manager exists.
+void leave_state(uint8_t* rdram, trelic_context* ctx) {
+    call_module_slot(rdram, ctx, module_slots::graphics_manager, graphics_manager_slot::state_change);
+    if (current_state(rdram) != no_game_state) {
+        call_module_slot(rdram, ctx, qzGameModule, game_module_slot::leave_state,
+                         {static_cast<uint32_t>(current_state(rdram))});
+    }
+    for (const uint32_t tag : fully_released_modules) {
+        release_completely(rdram, ctx, tag);
+    }
+    call_module_slot(rdram, ctx, module_slots::controller, controller_slot::reset_paks);
+    game::kit::GuestCall(rdram, ctx).call(engine_calls::qzSchedClearClients);
+
+    // Settle against timer 106: the start is taken in single precision, the limit
+    // widened back to double; with a positive margin the loop is never entered.
+    const float start = static_cast<float>(timer_elapsed(rdram, ctx, settle_timer));
+    const float margin = std::bit_cast<float>(word(rdram, settle_margin));
+    const double limit = static_cast<double>(start + margin);
+    double now = timer_elapsed(rdram, ctx, settle_timer);
+    while (now > limit) {
+        now = timer_elapsed(rdram, ctx, settle_timer);
+    }
+}
+
+} // namespace
+
+TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    init_game_globals(rdram);
+    game::kit::GuestCall(rdram, ctx).signed_word(first_game_state).call(qzSetGameState);
+
+    if (call_module_slot(rdram, ctx, module_slots::controller, controller_slot::connected, {0}).v0 == 0) {
+        game::kit::GuestCall(rdram, ctx).call(qzHaltScreen);
+        return; // only when the program is quitting: the main thread ends
+    }
+    const uint32_t gamma = game::kit::GuestRecord(rdram, game_globals::record).u32(game_globals::gamma);
+    call_module_slot(rdram, ctx, module_slots::graphics_manager, graphics_manager_slot::set_gamma, {gamma});
+    clear_after_first_state(rdram);
+
+    while (call_module_slot(rdram, ctx, module_slots::controller, controller_slot::read_and_wait).v0 != 0) {
+        call_module_slot(rdram, ctx, qzGameModule, game_module_slot::frame);
+        if (word(rdram, qzFaultPending) != 0) {
+            // A thread faulted during the pass: enter the current state again.
+            word(rdram, qzFaultPending) = 0;
+            word(rdram, qzFaultThreadId) = 0;
+            game::kit::GuestRecord(rdram, game_globals::record)
+                .set_s32(game_globals::next_game_state, current_state(rdram));
+        }
+        if (next_state(rdram) != no_game_state) {
+            game::kit::GuestCall(rdram, ctx).signed_word(next_state(rdram)).call(qzSetGameState);
+        }
+    }
+}
+
+TRELIC_FUNC void qzSetGameState(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const int32_t state = game::kit::Arguments(rdram, ctx).signed_word(0);
+    if (word(rdram, module_slots::graphics_manager) != 0) {
+        leave_state(rdram, ctx);
+    }
+    const game::kit::GuestRecord globals(rdram, game_globals::record);
+    globals.set_s32(game_globals::current_game_state, state);
+    globals.set_s32(game_globals::next_game_state, no_game_state);
+
+    game::kit::GuestCall(rdram, ctx).call(qzEngineInit);
+    for (const uint32_t slot : module_slots::per_state) {
+        word(rdram, slot) = 0;
+    }
+    // Loading the game module runs its entry, which fills the module slots.
+    word(rdram, qzGameModule) =
+        game::kit::GuestCall(rdram, ctx).word(game_module_tag).call(engine_calls::qzModuleAcquire).v0;
+    call_module_slot(rdram, ctx, qzGameModule, game_module_slot::enter_state, {static_cast<uint32_t>(state)});
+}
+
+TRELIC_FUNC void qzEngineInit(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const auto call = [rdram, ctx](uint32_t routine) { game::kit::GuestCall(rdram, ctx).call(routine); };
+    if (word(rdram, qzFirstInit) != 0) {
+        call(engine_calls::qzMemStartup);
+        call(engine_calls::qzSchedInit);
+        call(engine_calls::qzClockInit);
+        call(engine_calls::qzProfReset);
+        call(engine_calls::qzAssetDirInit);
+        call(engine_calls::qzModuleDirInit);
+        word(rdram, qzFirstInit) = 0;
+        return;
+    }
+    call(engine_calls::qzSchedClearClients);
+    game::kit::GuestCall(rdram, ctx).word(0).call(engine_calls::qzMemReset);
+    call(engine_calls::qzAssetDirInit);
+    call(engine_calls::qzModuleDirInit);
+    call(engine_calls::qzProfReset);
+}

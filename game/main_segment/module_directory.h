@@ -1,0 +1,49 @@
+#pragma once
+// The module directory and loader: relocatable code modules stored as 'QZMO'
+// assets, found by their 4CC name tag, loaded into one heap block on first
+// acquire and relocated there. Guest routines of the main segment at fixed addresses.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void qzModuleDirInit(uint8_t* rdram, trelic_context* ctx);        // 0x80003310
+TRELIC_FUNC void qzModuleFindId(uint8_t* rdram, trelic_context* ctx);         // 0x80003494
+TRELIC_FUNC void qzModuleGet(uint8_t* rdram, trelic_context* ctx);            // 0x800034E0
+TRELIC_FUNC void qzModuleAcquire(uint8_t* rdram, trelic_context* ctx);        // 0x80003520
+TRELIC_FUNC void qzModuleAcquireById(uint8_t* rdram, trelic_context* ctx);    // 0x8000355C
+TRELIC_FUNC void qzModuleLoad(uint8_t* rdram, trelic_context* ctx);           // 0x80003584
+TRELIC_FUNC void qzModuleRelease(uint8_t* rdram, trelic_context* ctx);        // 0x80003760
+TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx);       // 0x80003790 (the port's hook stands there)
+TRELIC_FUNC void qzModuleFindByAddress(uint8_t* rdram, trelic_context* ctx);  // 0x80003A14
+
+namespace game::main_segment {
+
+namespace module_globals {
+constexpr uint32_t count = 0x8002DA78u;        // s16: number of module ids = qzAssetCount('QZMO')
+constexpr uint32_t name_tags = 0x8002DA70u;    // address of one u32 name tag per id, 0 where the id has no file
+constexpr uint32_t export_sizes = 0x8002DA74u; // address of one u32 exportSize per id
+} // namespace module_globals
+
+/// QzModuleHeader: the 'COMM' chunk as the loader keeps it.
+namespace module_header {
+constexpr uint32_t bytes = 36;
+constexpr uint32_t export_size = 0;
+constexpr uint32_t entry_offset = 4;
+constexpr uint32_t section_sizes = 8; // three u32, code first
+constexpr uint32_t bss_size = 20;
+constexpr uint32_t reloc_count = 24;  // s32
+constexpr uint32_t name_tag = 28;
+constexpr uint32_t relocs = 32;       // address of the relocation records in RAM
+} // namespace module_header
+
+/// Guest address of the relocation step; the section table puts the port's
+/// module hook there, so the loader calls it through this address.
+constexpr uint32_t qzDoModuleRelocs_address = 0x80003790u;
+
+/// The module routines with their guest addresses, for the main segment's function
+/// table (qzDoModuleRelocs is not among them: its address belongs to the port's hook).
+const std::vector<kit::GuestFunction>& module_directory_functions();
+
+} // namespace game::main_segment

@@ -1,0 +1,64 @@
+#include "sections/game_sections.h"
+
+#include "hooks/module_tags.h"
+#include "sections/main_segment_functions.h"
+
+namespace game::sections {
+
+namespace {
+
+using trelic::overlays::CodeSection;
+using trelic::overlays::SectionFunction;
+
+// A translated routine's guest size is not recorded with it; the distance to the
+// next known routine bounds it. Replacements have none.
+uint32_t guest_size(const std::vector<PlacedFunction>& placed, size_t index, uint32_t section_end) {
+    if (placed[index].replacement) {
+        return 0;
+    }
+    const uint32_t next = index + 1 < placed.size() ? placed[index + 1].address : section_end;
+    return (next < section_end ? next : section_end) - placed[index].address;
+}
+
+} // namespace
+
+GameSections::GameSections(std::span<const ModuleCode> modules) {
+    const std::vector<PlacedFunction>& placed = main_segment_functions();
+    const uint32_t main_end = main_segment_address + (main_segment_rom_end - main_segment_rom);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const bool in_boot_stub = placed[i].address < main_segment_address;
+        const uint32_t section_start = in_boot_stub ? boot_stub_address : main_segment_address;
+        const uint32_t section_end = in_boot_stub ? main_segment_address : main_end;
+        std::vector<SectionFunction>& target = in_boot_stub ? boot_functions_ : main_functions_;
+        target.push_back({placed[i].function, placed[i].address - section_start, guest_size(placed, i, section_end)});
+    }
+
+    sections_.reserve(qev::module_count + 2);
+    sections_.push_back({boot_stub_rom, boot_stub_address, main_segment_rom - boot_stub_rom, boot_functions_.data(),
+                         boot_functions_.size(), nullptr, 0, 0});
+    sections_.push_back({main_segment_rom, main_segment_address, main_segment_rom_end - main_segment_rom,
+                         main_functions_.data(), main_functions_.size(), nullptr, 0, 1});
+    positions_.resize(qev::module_count);
+    for (uint32_t id = 0; id < qev::module_count; ++id) {
+        CodeSection module{module_section_rom(id), 0, 0, nullptr, 0, nullptr, 0, qev::module_section_index(id)};
+        for (const ModuleCode& code : modules) {
+            if (code.module_id == id) {
+                module.functions = code.functions.data();
+                module.function_count = code.functions.size();
+                module.size = code.size;
+            }
+        }
+        positions_[id] = static_cast<uint32_t>(sections_.size());
+        sections_.push_back(module);
+    }
+}
+
+trelic::overlays::CodeSectionTable GameSections::sections() {
+    return {sections_.data(), sections_.size(), sections_.size()};
+}
+
+trelic::overlays::OverlayIdTable GameSections::overlays() const {
+    return {positions_.data(), positions_.size()};
+}
+
+} // namespace game::sections

@@ -1,0 +1,44 @@
+#pragma once
+// The game's code-section table in the shape the runtime expects: the boot stub,
+// the resident main segment, then one section per module in overlay-id order
+// (section index = module id + 2). Modules without translated code have empty
+// sections; tests give modules host code of their own.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "trelic/overlays.h"
+
+namespace game::sections {
+
+/// Translated code of one module: its functions at offsets from the module's image.
+struct ModuleCode {
+    uint32_t module_id;
+    std::span<const trelic::overlays::SectionFunction> functions;
+    uint32_t size; // bytes of the image its functions cover
+};
+
+class GameSections {
+public:
+    explicit GameSections(std::span<const ModuleCode> modules = {});
+    GameSections(const GameSections&) = delete;
+    GameSections& operator=(const GameSections&) = delete;
+
+    /// The tables to register; they point into this object, which must outlive their use.
+    trelic::overlays::CodeSectionTable sections();
+    trelic::overlays::OverlayIdTable overlays() const;
+
+private:
+    std::vector<trelic::overlays::SectionFunction> boot_functions_;
+    std::vector<trelic::overlays::SectionFunction> main_functions_;
+    std::vector<trelic::overlays::CodeSection> sections_;
+    std::vector<uint32_t> positions_;
+};
+
+/// A module section's ROM offset: past the end of any cartridge image, so the
+/// runtime's DMA never places a module; only the loader's relocation hook does.
+constexpr uint32_t module_section_rom(uint32_t module_id) {
+    return 0x10000000u + module_id * 0x10u;
+}
+
+} // namespace game::sections

@@ -1,0 +1,81 @@
+#include "sections/main_segment_functions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "hooks/module_relocation.h"
+#include "hooks/pi_word_read.h"
+#include "main_segment/asset_directory.h"
+#include "main_segment/boot.h"
+#include "main_segment/clock.h"
+#include "main_segment/controller_setup.h"
+#include "main_segment/engine_heap.h"
+#include "main_segment/event_log.h"
+#include "main_segment/fault_screen.h"
+#include "main_segment/fault_thread.h"
+#include "main_segment/file_slots.h"
+#include "main_segment/library_remnants.h"
+#include "main_segment/memory_copy.h"
+#include "main_segment/module_directory.h"
+#include "main_segment/profiling.h"
+#include "main_segment/scheduler.h"
+#include "pallix/libultra_entry_points.h"
+
+namespace game::sections {
+
+namespace {
+
+// The port's replacements of main-segment routines. The GMGR replacements stand
+// in that module's section once its code is translated.
+constexpr uint32_t module_relocation_address = 0x80003790u;
+constexpr uint32_t pi_word_read_address = 0x800056E0u;
+
+std::vector<PlacedFunction> collect() {
+    std::vector<PlacedFunction> placed;
+    const auto add_translated = [&placed](const std::vector<kit::GuestFunction>& functions) {
+        for (const kit::GuestFunction& f : functions) {
+            placed.push_back({f.address, f.function, false});
+        }
+    };
+    add_translated(main_segment::boot_functions());
+    add_translated(main_segment::engine_heap_functions());
+    add_translated(main_segment::memory_copy_functions());
+    add_translated(main_segment::file_slot_functions());
+    add_translated(main_segment::asset_directory_functions());
+    add_translated(main_segment::module_directory_functions());
+    add_translated(main_segment::clock_functions());
+    add_translated(main_segment::profiling_functions());
+    add_translated(main_segment::event_log_functions());
+    add_translated(main_segment::scheduler_functions());
+    add_translated(main_segment::fault_thread_functions());
+    add_translated(main_segment::fault_screen_functions());
+    add_translated(main_segment::controller_setup_functions());
+    add_translated(main_segment::library_remnants_functions());
+
+    for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
+        placed.push_back({entry.address, entry.function, true});
+    }
+    placed.push_back({module_relocation_address, qev::do_module_relocs_hook, true});
+    placed.push_back({pi_word_read_address, qev::pi_read_io, true});
+
+    std::sort(placed.begin(), placed.end(),
+              [](const PlacedFunction& a, const PlacedFunction& b) { return a.address < b.address; });
+    const auto duplicate = std::adjacent_find(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.address == b.address;
+    });
+    if (duplicate != placed.end()) {
+        std::fprintf(stderr, "Two main-segment functions at 0x%08X\n", duplicate->address);
+        std::exit(1);
+    }
+    return placed;
+}
+
+} // namespace
+
+const std::vector<PlacedFunction>& main_segment_functions() {
+    static const std::vector<PlacedFunction> placed = collect();
+    return placed;
+}
+
+} // namespace game::sections

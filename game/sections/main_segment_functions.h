@@ -1,0 +1,30 @@
+#pragma once
+// Every host function that stands at a guest address of the resident main
+// segment: the translated routines, the runtime's replacements of the console
+// library and the port's replacements of game routines.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+
+namespace game::sections {
+
+/// The boot stub's section (the entry the runtime calls) and the resident main segment.
+constexpr uint32_t boot_stub_rom = 0x1000u;
+constexpr uint32_t boot_stub_address = 0x80000400u;
+constexpr uint32_t main_segment_rom = 0x1050u;
+constexpr uint32_t main_segment_address = 0x80000450u;
+constexpr uint32_t main_segment_rom_end = 0x237D0u; // the asset directory file follows
+
+/// A host function at a guest address, and whether it replaces MIPS code (no guest size).
+struct PlacedFunction {
+    uint32_t address;
+    trelic_func_t* function;
+    bool replacement;
+};
+
+/// Every main-segment function in ascending address order; one function per address
+/// (a duplicate ends the process with a message, as it is a build fault).
+const std::vector<PlacedFunction>& main_segment_functions();
+
+} // namespace game::sections

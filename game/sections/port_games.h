@@ -1,0 +1,11 @@
+#pragma once
+// The game as the port hands it to the runtime: its registry entry with the
+// translated boot entry, and its code-section tables.
+#include "app/port_main.h"
+
+namespace game::sections {
+
+/// Built once; the tables it points to live until the program ends.
+const qev::PortGames& port_games();
+
+} // namespace game::sections

@@ -1,0 +1,81 @@
+// The game's section table: the boot copy places the boot stub and the main
+// segment with every routine, runtime entry point and port replacement at its
+// guest address; modules stay out until the loader's hook places them.
+#include <gtest/gtest.h>
+
+#include "hooks/module_relocation.h"
+#include "hooks/module_tags.h"
+#include "hooks/pi_word_read.h"
+#include "main_segment/engine_heap.h"
+#include "main_segment/memory_copy.h"
+#include "pallix/libultra_entry_points.h"
+#include "sections/game_sections.h"
+#include "sections/main_segment_functions.h"
+#include "trelic/function_lookup.h"
+
+namespace {
+
+using game::sections::GameSections;
+
+TRELIC_FUNC void test_module_entry(uint8_t*, trelic_context*) {}
+TRELIC_FUNC void test_module_second(uint8_t*, trelic_context*) {}
+
+const trelic::overlays::SectionFunction test_module_functions[] = {{test_module_entry, 0x0, 0x20},
+                                                                   {test_module_second, 0x20, 0x20}};
+
+void register_and_boot_copy(GameSections& table) {
+    trelic::overlays::register_overlays(table.sections(), table.overlays());
+    trelic::overlays::init_overlays();
+    // What the runtime's boot copy does: the first MiB of the image from ROM 0x1000.
+    trelic::overlays::load_overlays(0x1000, 0x80000400u, 0x100000);
+}
+
+TEST(GameSections, BootCopyPlacesEveryMainSegmentFunctionAtItsAddress) {
+    GameSections table;
+    register_and_boot_copy(table);
+
+    for (const game::sections::PlacedFunction& placed : game::sections::main_segment_functions()) {
+        SCOPED_TRACE(testing::Message() << std::hex << placed.address);
+        EXPECT_EQ(get_function(static_cast<int32_t>(placed.address)), placed.function);
+    }
+    EXPECT_EQ(get_function(static_cast<int32_t>(0x8000285Cu)), qzMemSet);
+    EXPECT_EQ(get_function(static_cast<int32_t>(0x80002F4Cu)), qzMemAlloc);
+    EXPECT_EQ(get_function(static_cast<int32_t>(0x80003790u)), qev::do_module_relocs_hook);
+    EXPECT_EQ(get_function(static_cast<int32_t>(0x800056E0u)), qev::pi_read_io);
+    for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
+        EXPECT_EQ(get_function(static_cast<int32_t>(entry.address)), entry.function);
+    }
+}
+
+TEST(GameSections, ReplacementsHaveNoGuestSizeAndTranslatedRoutinesStayInsideTheSegment) {
+    GameSections table;
+    const trelic::overlays::CodeSectionTable sections = table.sections();
+    ASSERT_EQ(sections.section_count, qev::module_count + 2);
+    const trelic::overlays::CodeSection& main = sections.sections[1];
+    for (size_t i = 0; i < main.function_count; ++i) {
+        const trelic::overlays::SectionFunction& f = main.functions[i];
+        EXPECT_LE(f.offset + f.guest_size, main.size);
+        if (f.host_function == qev::do_module_relocs_hook || f.host_function == qev::pi_read_io) {
+            EXPECT_EQ(f.guest_size, 0u);
+        }
+    }
+}
+
+TEST(GameSections, ModulesArePlacedOnlyByTheirOverlayIdAndMoveWithIt) {
+    const uint32_t game_id = *qev::find_module_id(qev::make_module_tag("game"));
+    const game::sections::ModuleCode modules[] = {{game_id, test_module_functions, 0x40}};
+    GameSections table(modules);
+    register_and_boot_copy(table);
+    const uint16_t position = static_cast<uint16_t>(table.overlays().positions[game_id]);
+    EXPECT_EQ(position, qev::module_section_index(game_id));
+
+    trelic::overlays::load_overlay_by_id(game_id, 0x80123450u);
+    EXPECT_EQ(get_function(static_cast<int32_t>(0x80123470u)), test_module_second);
+    EXPECT_EQ(section_addresses[qev::module_section_index(game_id)], 0x80123450u);
+
+    trelic::overlays::load_overlay_by_id(game_id, 0x80200000u);
+    EXPECT_EQ(get_function(static_cast<int32_t>(0x80200000u)), test_module_entry);
+    EXPECT_EQ(trelic::overlays::get_function_by_section_offset(position, 0x20), test_module_second);
+}
+
+} // namespace

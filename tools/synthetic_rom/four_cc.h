@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+namespace synthetic_rom {
+
+/// A four-character code as the game stores it: first character in the most significant byte.
+constexpr uint32_t four_cc(const char (&text)[5]) {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8) |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[3]));
+}
+
+} // namespace synthetic_rom

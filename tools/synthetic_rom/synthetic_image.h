@@ -1,0 +1,51 @@
+#pragma once
+// The synthetic game image: the real layout with small contents, for booting the
+// port end to end without the game's ROM.
+//
+//   0x000000  header (rom_header.h)
+//   0x001000  boot stub, then the main segment from 0x1050: zero code, with the
+//             initialised data of initialised_data.h at guest address - 0x80000400 + 0x1000
+//   0x0237D0  asset directory file, 0x2800 bytes: 'QZMO' (packed) then 'QZFT'
+//   0x025FD0  asset files, 16-aligned, in directory order:
+//             'QZMO' ids 0 game, 2 CONT, 3 FONT, 4 GMGR, 5 QZFT (ids 1 and 6 absent);
+//             'QZFT' id 1, the font (ids 0 and 2 absent)
+//   0xFFB000  boot block, 16 words
+//   image size 16 MiB
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "synthetic_rom/asset_directory_writer.h"
+#include "synthetic_rom/test_modules.h"
+
+namespace synthetic_rom {
+
+constexpr uint32_t module_asset_type = four_cc("QZMO");
+constexpr uint32_t font_asset_type = four_cc("QZFT");
+constexpr uint32_t font_asset_id = 1;
+
+struct PlacedAsset {
+    uint32_t type;
+    uint32_t id;
+    uint32_t location; // ROM offset of the file
+    uint32_t size;
+};
+
+struct SyntheticImage {
+    std::vector<uint8_t> bytes;
+    std::vector<DirectoryType> directory; // the types as the directory file lists them
+    std::vector<PlacedAsset> assets;      // in ROM order
+    std::vector<TestModule> modules;      // in the order of build_test_modules
+};
+
+/// Builds the whole image; throws when a piece does not fit its place.
+SyntheticImage build_synthetic_image();
+
+/// The asset with this type and id, if the image has a file for it.
+std::optional<PlacedAsset> find_asset(const SyntheticImage& image, uint32_t type, uint32_t id);
+
+/// XXH3-64 (seed 0) of the image, the value a game entry registers as its ROM hash.
+uint64_t image_hash(std::span<const uint8_t> bytes);
+
+} // namespace synthetic_rom

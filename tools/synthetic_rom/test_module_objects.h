@@ -1,0 +1,18 @@
+#pragma once
+// The test modules' MIPS relocatable objects, assembled from
+// tools/synthetic_rom/modules at build time and embedded in the library.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace synthetic_rom {
+
+struct EmbeddedObject {
+    std::string_view name; // the module's name tag as text, e.g. "GMGR"
+    std::span<const uint8_t> bytes;
+};
+
+/// In the order of the source file names.
+std::span<const EmbeddedObject> test_module_objects();
+
+} // namespace synthetic_rom

@@ -1,0 +1,88 @@
+#include "synthetic_rom/test_modules.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "synthetic_rom/big_endian.h"
+#include "synthetic_rom/chunk_file_writer.h"
+#include "synthetic_rom/test_module_objects.h"
+
+namespace synthetic_rom {
+
+namespace {
+
+struct ModuleChoice {
+    const char* name;
+    bool packed_code;
+};
+
+// The game module is loaded at every state change: its code goes packed, so module
+// loading also takes the unpacking path.
+constexpr ModuleChoice choices[] = {{"game", true}, {"CONT", false}, {"FONT", false}, {"GMGR", false}, {"QZFT", false}};
+
+// Sections are aligned to at most 16 bytes, and the image follows the export table.
+constexpr uint32_t section_alignment = 16;
+
+uint32_t tag_of(std::string_view name) {
+    uint32_t tag = 0;
+    for (const char c : name) {
+        tag = (tag << 8) | static_cast<uint8_t>(c);
+    }
+    return tag;
+}
+
+std::span<const uint8_t> object_named(std::string_view name) {
+    for (const EmbeddedObject& object : test_module_objects()) {
+        if (object.name == name) {
+            return object.bytes;
+        }
+    }
+    throw std::runtime_error("no assembled test module named " + std::string(name));
+}
+
+uint32_t symbol(const ModuleFile& module, const std::string& name) {
+    const auto found = module.symbol_offsets.find(name);
+    if (found == module.symbol_offsets.end()) {
+        throw std::runtime_error("test module lacks the symbol " + name);
+    }
+    return found->second;
+}
+
+std::vector<uint8_t> with_packed_code(std::span<const uint8_t> file) {
+    std::vector<Chunk> chunks;
+    for (const ChunkView& view : list_chunks(file)) {
+        const auto data = file.subspan(view.data_offset, view.size);
+        chunks.push_back({view.tag, std::vector<uint8_t>(data.begin(), data.end()), view.tag == four_cc("CODE")});
+    }
+    return write_chunk_file(load_be32(file, 8), chunks);
+}
+
+} // namespace
+
+uint32_t export_function_offset(const TestModule& module, uint32_t slot) {
+    return symbol(module.module, "export_stubs") + 8 * slot;
+}
+
+std::vector<TestModule> build_test_modules() {
+    std::vector<TestModule> modules;
+    for (const ModuleChoice& choice : choices) {
+        const std::span<const uint8_t> object = object_named(choice.name);
+        // First pass for the symbols: the slot count sets the export table's size.
+        ModuleFileOptions options;
+        options.name_tag = tag_of(choice.name);
+        options.entry_symbol = "module_entry";
+        const ModuleFile probe = build_module_file(object, options);
+        const uint32_t slots = (symbol(probe, "export_stubs_end") - symbol(probe, "export_stubs")) / 8;
+        options.export_size = (slots * 4 + section_alignment - 1) / section_alignment * section_alignment;
+
+        TestModule module{options.name_tag, slots, choice.packed_code, build_module_file(object, options)};
+        if (module.packed_code) {
+            module.module.bytes = with_packed_code(module.module.bytes);
+        }
+        modules.push_back(std::move(module));
+    }
+    return modules;
+}
+
+} // namespace synthetic_rom

@@ -1,0 +1,34 @@
+#pragma once
+// The modules of the synthetic image: real game module name tags, tiny code. Their
+// behaviour comes from host functions that tests register at the module's guest
+// addresses (image start + the offsets below); the files only have to load and
+// relocate like the game's.
+//
+// Each module (tools/synthetic_rom/modules/<tag>.s) has:
+//   module_entry    the entry (entryOffset); copies export_pointers into the export table
+//   export_stubs    one 8-byte stub per export slot: slot k's function is at export_stubs + 8k
+//   export_pointers in section 1: word k is stub k's address once relocated
+//   module_name     in section 2: the name tag's four characters, then
+//   state_pointer   a word holding the address of module_state once relocated
+//   module_state    the zero-initialised data
+#include <cstdint>
+#include <vector>
+
+#include "synthetic_rom/module_file.h"
+
+namespace synthetic_rom {
+
+struct TestModule {
+    uint32_t tag;
+    uint32_t export_slots;
+    bool packed_code;  // its 'CODE' chunk is stored as a 'GZIP' chunk
+    ModuleFile module; // module.bytes is the file as the image holds it
+};
+
+/// Offset from the image start of the function in export slot `slot`.
+uint32_t export_function_offset(const TestModule& module, uint32_t slot);
+
+/// 'game', 'CONT', 'FONT', 'GMGR' and 'QZFT', in this order.
+std::vector<TestModule> build_test_modules();
+
+} // namespace synthetic_rom
