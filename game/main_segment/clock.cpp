@@ -1,0 +1,101 @@
+// The 64-bit engine clock over the count register, and the timers read against it.
+#include "main_segment/clock.h"
+
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "main_segment/clock_seconds.h"
+#include "pallix/libultra_entry_points.h"
+#include "translated_function.h"
+
+namespace game::main_segment {
+
+namespace {
+
+uint32_t& word(uint8_t* rdram, uint32_t address) {
+    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+}
+
+uint32_t read_count_register(uint8_t* rdram, trelic_context* ctx) {
+    return kit::GuestCall(rdram, ctx).call(osGetCount_trelic).v0;
+}
+
+} // namespace
+
+uint32_t timer_record(int32_t id) {
+    if (id >= 0 && id < timer::low_count) {
+        return timer::low_table + timer::record_size * static_cast<uint32_t>(id);
+    }
+    if (id >= timer::high_first && id < timer::high_first + timer::high_count) {
+        return timer::high_table + timer::record_size * static_cast<uint32_t>(id - timer::high_first);
+    }
+    return 0;
+}
+
+void clock_take_count(uint8_t* rdram, uint32_t count) {
+    if (word(rdram, clock::last_count) > clock::wrap_from_above && count < clock::wrap_to_below) {
+        word(rdram, clock::wraps) += 1;
+    }
+    word(rdram, clock::last_count) = count;
+}
+
+double timer_seconds(uint8_t* rdram, uint32_t record) {
+    const uint32_t periods = word(rdram, clock::wraps) - word(rdram, record + timer::record_wraps);
+    const double now = static_cast<double>(word(rdram, clock::last_count));
+    const double then = static_cast<double>(word(rdram, record + timer::record_count));
+    // now - then goes negative across a wrap; the whole periods make up for it.
+    return static_cast<double>(periods) * guest_f64(rdram, clock::seconds_per_period) +
+           (now - then) / guest_f64(rdram, clock::count_rate);
+}
+
+const std::vector<kit::GuestFunction>& clock_functions() {
+    static const std::vector<kit::GuestFunction> functions = {
+        {0x80001160u, qzTimerGet},
+        {0x800011A8u, qzClockInit},
+        {0x800011D4u, qzClockUpdate},
+        {qzTimerElapsed_address, qzTimerElapsed},
+        {qzTimerReset_address, qzTimerReset},
+    };
+    return functions;
+}
+
+} // namespace game::main_segment
+
+using namespace game::main_segment;
+
+TRELIC_FUNC void qzTimerGet(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::return_unsigned(ctx, timer_record(game::kit::Arguments(rdram, ctx).signed_word(0)));
+}
+
+TRELIC_FUNC void qzClockInit(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t count = read_count_register(rdram, ctx);
+    word(rdram, clock::last_count) = count;
+    word(rdram, clock::wraps) = 0;
+}
+
+TRELIC_FUNC void qzClockUpdate(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    clock_take_count(rdram, read_count_register(rdram, ctx));
+}
+
+TRELIC_FUNC void qzTimerElapsed(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t record = timer_record(game::kit::Arguments(rdram, ctx).signed_word(0));
+    if (record == 0) {
+        game::kit::return_double(ctx, 0.0);
+        return;
+    }
+    game::kit::GuestCall(rdram, ctx).call(qzClockUpdate);
+    game::kit::return_double(ctx, timer_seconds(rdram, record));
+}
+
+TRELIC_FUNC void qzTimerReset(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t record = timer_record(game::kit::Arguments(rdram, ctx).signed_word(0));
+    game::kit::GuestCall(rdram, ctx).call(qzClockUpdate);
+    if (record != 0) {
+        word(rdram, record + timer::record_wraps) = word(rdram, clock::wraps);
+        word(rdram, record + timer::record_count) = word(rdram, clock::last_count);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The engine's clock: the console's 32-bit count register extended to 64 bits by
+// counting its wraps, and the named timers that remember the clock at their last
+// reset and report the seconds since. Guest routines of the main segment at fixed addresses.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void qzTimerGet(uint8_t* rdram, trelic_context* ctx);      // 0x80001160
+TRELIC_FUNC void qzClockInit(uint8_t* rdram, trelic_context* ctx);     // 0x800011A8
+TRELIC_FUNC void qzClockUpdate(uint8_t* rdram, trelic_context* ctx);   // 0x800011D4
+TRELIC_FUNC void qzTimerElapsed(uint8_t* rdram, trelic_context* ctx);  // 0x80001230
+TRELIC_FUNC void qzTimerReset(uint8_t* rdram, trelic_context* ctx);    // 0x80001310
+
+namespace game::main_segment {
+
+namespace clock {
+constexpr uint32_t last_count = 0x8002D940u; // count register at the last update
+constexpr uint32_t wraps = 0x8002D944u;      // count register wraps seen so far
+
+// A wrap is a step from the top sixteenth of the range to the bottom one; the clock
+// is updated every field, so a real wrap always looks like that.
+constexpr uint32_t wrap_from_above = 0xF0000000u;
+constexpr uint32_t wrap_to_below = 0x10000000u;
+
+// Conversion factors from the main segment's initialised data (doubles).
+constexpr uint32_t seconds_per_period = 0x80021030u;
+constexpr uint32_t count_rate = 0x80021038u;
+} // namespace clock
+
+namespace timer {
+// Records {u32 wraps, u32 count}: the clock at the timer's last reset.
+constexpr uint32_t low_table = 0x8002D948u;  // ids 0..2
+constexpr uint32_t high_table = 0x8002D960u; // ids 100..107
+constexpr int32_t low_count = 3;
+constexpr int32_t high_first = 100;
+constexpr int32_t high_count = 8;
+constexpr uint32_t record_size = 8;
+constexpr uint32_t record_wraps = 0;
+constexpr uint32_t record_count = 4;
+
+constexpr int32_t event_log = 105;
+constexpr int32_t profiling = 107;
+} // namespace timer
+
+/// Guest address of a timer's record; 0 for an id that has none.
+uint32_t timer_record(int32_t id);
+
+/// What the clock update does with one reading of the count register.
+void clock_take_count(uint8_t* rdram, uint32_t count);
+
+/// Seconds from the clock stored in a timer record to the clock as it stands, without updating it.
+double timer_seconds(uint8_t* rdram, uint32_t record);
+
+constexpr uint32_t qzClockUpdate_address = 0x800011D4u;
+constexpr uint32_t qzTimerElapsed_address = 0x80001230u;
+constexpr uint32_t qzTimerReset_address = 0x80001310u;
+
+/// The clock and timer routines with their guest addresses, for the main segment's function table.
+const std::vector<kit::GuestFunction>& clock_functions();
+
+} // namespace game::main_segment

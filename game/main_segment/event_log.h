@@ -1,0 +1,53 @@
+#pragma once
+// The per-frame event log: a ring of five frames, each with two lists of at most 30
+// time-stamped events (timer 105) that carry the scheduler's RSP and RDP state at
+// the time. The scheduler advances the ring at the end of every displayed frame.
+// Guest routines of the main segment at fixed addresses.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void qzPerfLogEnable(uint8_t* rdram, trelic_context* ctx);  // 0x800048C8
+TRELIC_FUNC void qzPerfMark(uint8_t* rdram, trelic_context* ctx);       // 0x800048DC
+TRELIC_FUNC void qzPerfNextFrame(uint8_t* rdram, trelic_context* ctx);  // 0x800048E4
+TRELIC_FUNC void qzPerfLogEvent(uint8_t* rdram, trelic_context* ctx);   // 0x80004958
+TRELIC_FUNC void qzPerfFrameTime(uint8_t* rdram, trelic_context* ctx);  // 0x80004A84
+
+namespace game::main_segment {
+
+namespace event_log {
+constexpr uint32_t enabled = 0x8002F268u;       // word, set by the scheduler's creation
+constexpr uint32_t frame = 0x8002F270u;         // word: current frame of the ring
+constexpr uint32_t frame_starts = 0x8002EDD0u;  // f64 per frame: timer-105 time at its start
+constexpr uint32_t counts_a = 0x8002EDA0u;      // word per frame: events in list A
+constexpr uint32_t counts_b = 0x8002EDB8u;      // word per frame: events in list B
+constexpr uint32_t list_a = 0x8002DAE0u;
+constexpr uint32_t list_b = 0x8002E440u;
+
+constexpr uint32_t frame_count = 5;
+constexpr uint32_t events_per_frame = 30;
+constexpr uint32_t event_size = 16;
+constexpr uint32_t frame_list_size = events_per_frame * event_size;
+
+// Event record fields.
+constexpr uint32_t event_time = 0;   // f64
+constexpr uint32_t event_value = 8;  // u32
+constexpr uint32_t event_state = 12; // u32
+
+// Scheduler state bytes copied into every event.
+constexpr uint32_t rsp_busy = 0x8002F251u;
+constexpr uint32_t rdp_busy = 0x8002F252u;
+constexpr uint32_t yield_requested = 0x8002F253u;
+constexpr uint32_t yielded = 0x8002F254u;
+} // namespace event_log
+
+constexpr uint32_t qzPerfLogEvent_address = 0x80004958u;
+constexpr uint32_t qzPerfNextFrame_address = 0x800048E4u;
+constexpr uint32_t qzPerfMark_address = 0x800048DCu;
+
+/// The event log routines with their guest addresses, for the main segment's function table.
+const std::vector<kit::GuestFunction>& event_log_functions();
+
+} // namespace game::main_segment

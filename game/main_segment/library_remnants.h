@@ -1,0 +1,76 @@
+#pragma once
+// Small routines of the main segment that other code leans on: the C library's byte
+// and string routines, the audio library's filter-header initialiser, and console
+// library routines that stay in the game's code though the runtime replaced their
+// callers (task copy with address conversion, PI timing read, PI access queue,
+// empty routines). Guest routines of the main segment at fixed addresses.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void osSpTaskCopyPhysical(uint8_t* rdram, trelic_context* ctx);  // 0x80005F30
+TRELIC_FUNC void osPiReadTimings(uint8_t* rdram, trelic_context* ctx);       // 0x8000730C
+TRELIC_FUNC void osPiAccessQueueInit(uint8_t* rdram, trelic_context* ctx);   // 0x80007990
+TRELIC_FUNC void qzStubArgs(uint8_t* rdram, trelic_context* ctx);            // 0x80005390
+TRELIC_FUNC void qzStubVoid(uint8_t* rdram, trelic_context* ctx);            // 0x80005570
+TRELIC_FUNC void osStubVoid(uint8_t* rdram, trelic_context* ctx);            // 0x80005BC0
+TRELIC_FUNC void alFilterNew(uint8_t* rdram, trelic_context* ctx);           // 0x80017670
+
+namespace game::main_segment {
+
+// The C library's names are taken by the host's own library, so these translated
+// routines keep C++ linkage in a namespace of their own.
+namespace c_library {
+[[gnu::noipa, gnu::used]] void bcopy(uint8_t* rdram, trelic_context* ctx);   // 0x80008520
+[[gnu::noipa, gnu::used]] void bzero(uint8_t* rdram, trelic_context* ctx);   // 0x80009230
+[[gnu::noipa, gnu::used]] void memcpy(uint8_t* rdram, trelic_context* ctx);  // 0x800175D0
+[[gnu::noipa, gnu::used]] void strlen(uint8_t* rdram, trelic_context* ctx);  // 0x800175FC
+[[gnu::noipa, gnu::used]] void strchr(uint8_t* rdram, trelic_context* ctx);  // 0x80017624
+} // namespace c_library
+
+constexpr uint32_t bcopy_address = 0x80008520u;
+
+namespace task_copy {
+constexpr uint32_t copy = 0x8002FC40u; // the one static OSTask copy
+constexpr uint32_t task_bytes = 64;
+/// The OSTask words that hold addresses.
+constexpr uint32_t pointer_offsets[] = {0x10, 0x18, 0x20, 0x28, 0x2C, 0x30, 0x38};
+} // namespace task_copy
+
+namespace pi_timings {
+// The console's PI domain 1 and domain 2 timing registers.
+constexpr uint32_t domain1_registers = 0xA4600014u;
+constexpr uint32_t domain2_registers = 0xA4600024u;
+// Registers in this order, 4 bytes apart, and the handle byte each goes to.
+constexpr uint32_t latency = 5;
+constexpr uint32_t pulse_width = 8;
+constexpr uint32_t page_size = 6;
+constexpr uint32_t release = 7;
+constexpr uint32_t domain = 9;
+constexpr uint32_t domain1_handle = 0x80030F30u;
+constexpr uint32_t domain2_handle = 0x80030FA8u;
+} // namespace pi_timings
+
+namespace pi_access {
+constexpr uint32_t created = 0x80020A30u; // 1 once the queue exists
+constexpr uint32_t queue = 0x80032288u;
+constexpr uint32_t messages = 0x80032280u;
+constexpr int32_t slots = 1;
+} // namespace pi_access
+
+/// ALFilter, the first member of every audio filter (big-endian record).
+namespace audio_filter {
+constexpr uint32_t source = 0x00;
+constexpr uint32_t handler = 0x04;
+constexpr uint32_t set_param = 0x08;
+constexpr uint32_t inp = 0x0C;  // s16
+constexpr uint32_t outp = 0x0E; // s16
+constexpr uint32_t type = 0x10; // s32
+} // namespace audio_filter
+
+/// The remnant routines with their guest addresses, for the main segment's function table.
+const std::vector<kit::GuestFunction>& library_remnants_functions();
+
+} // namespace game::main_segment

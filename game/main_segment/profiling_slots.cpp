@@ -1,0 +1,170 @@
+// Registering profiling sections, timing them with start and stop, and pausing them.
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "kit/guest_record.h"
+#include "main_segment/clock.h"
+#include "main_segment/clock_seconds.h"
+#include "main_segment/profiling.h"
+#include "pallix/libultra_entry_points.h"
+#include "translated_function.h"
+
+namespace game::main_segment {
+
+uint32_t profiling_slot(int32_t slot) {
+    // qzProfAdd hands out -1 when the table is full, and callers pass that on.
+    if (slot < 0 || slot >= profiling::slot_count) {
+        return 0;
+    }
+    return profiling::slots + profiling::slot_size * static_cast<uint32_t>(slot);
+}
+
+} // namespace game::main_segment
+
+using namespace game::main_segment;
+using game::kit::GuestCall;
+using game::kit::GuestRecord;
+
+namespace {
+
+uint32_t& word(uint8_t* rdram, uint32_t address) {
+    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+}
+
+int32_t profiling_mode(uint8_t* rdram) {
+    return static_cast<int32_t>(word(rdram, profiling::mode));
+}
+
+double profiling_time(uint8_t* rdram, trelic_context* ctx) {
+    return GuestCall(rdram, ctx).signed_word(timer::profiling).call(qzTimerElapsed).f0_double;
+}
+
+double slot_f64(uint8_t* rdram, uint32_t slot, uint32_t field) {
+    return guest_f64(rdram, slot + field);
+}
+
+void set_slot_f64(uint8_t* rdram, uint32_t slot, uint32_t field, double value) {
+    guest_put_f64(rdram, slot + field, value);
+}
+
+} // namespace
+
+TRELIC_FUNC void qzProfAdd(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t name = game::kit::Arguments(rdram, ctx).word(0);
+    for (int32_t index = 0; index < profiling::slot_count; ++index) {
+        const GuestRecord slot(rdram, profiling_slot(index));
+        if (slot.u8(profiling::active) == 0) {
+            slot.set_u8(profiling::active, 1);
+            slot.set_u32(profiling::name, name);
+            game::kit::return_signed(ctx, index);
+            return;
+        }
+    }
+    game::kit::return_signed(ctx, -1);
+}
+
+TRELIC_FUNC void qzProfStart(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t address = profiling_slot(game::kit::Arguments(rdram, ctx).signed_word(0));
+    const int32_t mode = profiling_mode(rdram);
+    if (address == 0 || mode == 0) {
+        return;
+    }
+    const GuestRecord slot(rdram, address);
+    if (slot.u8(profiling::paused) != 0) {
+        return;
+    }
+    slot.set_u8(profiling::active, 1);
+    if (mode == profiling::masked_mode) {
+        if (word(rdram, profiling::saved_mask) == profiling::nothing_saved) {
+            word(rdram, profiling::saved_mask) =
+                GuestCall(rdram, ctx).signed_word(profiling::all_masked).call(osSetIntMask_trelic).v0;
+            word(rdram, profiling::nesting) = 0;
+        } else {
+            word(rdram, profiling::nesting) += 1;
+        }
+    }
+    set_slot_f64(rdram, address, profiling::start, profiling_time(rdram, ctx));
+}
+
+TRELIC_FUNC void qzProfStop(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t address = profiling_slot(game::kit::Arguments(rdram, ctx).signed_word(0));
+    if (address == 0 || profiling_mode(rdram) == 0) {
+        return;
+    }
+    const double now = profiling_time(rdram, ctx);
+    // In mode 1 nothing is ever saved and the nesting stays 0, so this does nothing there.
+    if (static_cast<int32_t>(word(rdram, profiling::nesting)) < 1) {
+        const uint32_t saved = word(rdram, profiling::saved_mask);
+        if (saved != profiling::nothing_saved) {
+            GuestCall(rdram, ctx).word(saved).call(osSetIntMask_trelic);
+            word(rdram, profiling::saved_mask) = profiling::nothing_saved;
+        }
+    } else {
+        word(rdram, profiling::nesting) -= 1;
+    }
+    const GuestRecord slot(rdram, address);
+    const double started = slot_f64(rdram, address, profiling::start);
+    if (slot.u8(profiling::paused) != 0 || started == profiling::not_running) {
+        return;
+    }
+    const double duration = now - started;
+    set_slot_f64(rdram, address, profiling::start, profiling::not_running);
+    set_slot_f64(rdram, address, profiling::last, duration);
+    slot.set_s32(profiling::count, slot.s32(profiling::count) + 1);
+    set_slot_f64(rdram, address, profiling::total, slot_f64(rdram, address, profiling::total) + duration);
+}
+
+TRELIC_FUNC void qzProfAddCount(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    if (const uint32_t address = profiling_slot(args.signed_word(0))) {
+        const GuestRecord slot(rdram, address);
+        slot.set_u32(profiling::count, slot.u32(profiling::count) + args.word(1));
+    }
+}
+
+TRELIC_FUNC void qzProfPause(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const uint32_t address = profiling_slot(args.signed_word(0));
+    const auto pause = static_cast<uint8_t>(args.word(1));
+    if (address == 0) {
+        return;
+    }
+    const GuestRecord slot(rdram, address);
+    if (slot_f64(rdram, address, profiling::start) == profiling::not_running) {
+        slot.set_u8(profiling::paused, pause);
+        return;
+    }
+    if (pause != 0) {
+        if (slot.u8(profiling::paused) == 0) {
+            set_slot_f64(rdram, address, profiling::pause_start, profiling_time(rdram, ctx));
+        }
+        slot.set_u8(profiling::paused, pause);
+        return;
+    }
+    if (slot.u8(profiling::paused) != 0) {
+        // Moving the start forward leaves the paused time out of the run.
+        const double paused_for = profiling_time(rdram, ctx) - slot_f64(rdram, address, profiling::pause_start);
+        set_slot_f64(rdram, address, profiling::start, slot_f64(rdram, address, profiling::start) + paused_for);
+    }
+    slot.set_u8(profiling::paused, 0);
+}
+
+TRELIC_FUNC void qzProfPauseAll(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t pause = game::kit::Arguments(rdram, ctx).word(0);
+    for (int32_t slot = 0; slot < profiling::slot_count; ++slot) {
+        GuestCall(rdram, ctx).signed_word(slot).word(pause).call(qzProfPause);
+    }
+}
+
+TRELIC_FUNC void qzStubArg(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
+
+TRELIC_FUNC void qzNop(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}

@@ -1,0 +1,51 @@
+// Putting a task on the RSP: one at a time, audio whenever it waits, graphics only
+// when the previous frame has left the RDP and its framebuffer has been taken up.
+#include "main_segment/scheduler.h"
+#include "main_segment/scheduler_state.h"
+#include "kit/guest_call.h"
+#include "pallix/libultra_entry_points.h"
+#include "translated_function.h"
+
+using namespace game::main_segment::scheduler;
+
+TRELIC_FUNC void osScStartGfxTask(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t t = word_at(rdram, current_gfx_slot(rdram));
+    const bool resuming = byte_at(rdram, gfxYielded) != 0;
+    if (is_stopped(rdram) && !resuming) {
+        return;
+    }
+    if (t == 0 || byte_at(rdram, rspBusy) == rsp_graphics) {
+        return;
+    }
+    if (!resuming && byte_at(rdram, rdpBusy) == rsp_graphics) {
+        return;
+    }
+    // A swap still waiting for its retrace would show a buffer this task may draw into.
+    const uint32_t next = game::kit::GuestCall(rdram, ctx).call(osViGetNextFramebuffer_trelic).v0;
+    const uint32_t current = game::kit::GuestCall(rdram, ctx).call(osViGetCurrentFramebuffer_trelic).v0;
+    if (next != current) {
+        return;
+    }
+
+    set_byte(rdram, rspBusy, rsp_graphics);
+    if (!resuming) {
+        set_word(rdram, started_gfx_tasks, word_at(rdram, started_gfx_tasks) + 1);
+        set_byte(rdram, rdpBusy, rsp_graphics);
+    }
+    log_event(rdram, ctx, log_list_b, log_gfx_started);
+    set_byte(rdram, yieldRequested, 0);
+    set_byte(rdram, gfxYielded, 0);
+    start_rsp_task(rdram, ctx, t);
+}
+
+TRELIC_FUNC void osScStartAudioTask(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t t = word_at(rdram, audioTask);
+    if (is_stopped(rdram) || t == 0) {
+        return;
+    }
+    set_byte(rdram, rspBusy, rsp_audio);
+    log_event(rdram, ctx, log_list_b, log_audio_started);
+    start_rsp_task(rdram, ctx, t);
+}
