@@ -5,19 +5,22 @@
 namespace game::kit {
 
 uint32_t Arguments::word(int index) const {
-    return pallix::entry::word(rdram_, ctx_, index);
+    if (index < 4) {
+        return static_cast<uint32_t>(registers_[index]);
+    }
+    return trelic::mem_wu(rdram_, sp_ + 16 + 4 * static_cast<gpr>(index - 4));
 }
 
 int32_t Arguments::signed_word(int index) const {
-    return pallix::entry::signed_word(rdram_, ctx_, index);
+    return static_cast<int32_t>(word(index));
 }
 
 uint64_t Arguments::doubleword(int index) const {
-    return pallix::entry::doubleword(rdram_, ctx_, index);
+    return (static_cast<uint64_t>(word(index)) << 32) | word(index + 1);
 }
 
 float Arguments::single(int float_index) const {
-    return float_index == 0 ? ctx_->f12.fl : ctx_->f14.fl;
+    return float_index == 0 ? f12_ : f14_;
 }
 
 void return_signed(trelic_context* ctx, int32_t value) {

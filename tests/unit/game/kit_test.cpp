@@ -156,6 +156,26 @@ TEST(GuestKitCall, ReachesARegisteredFunctionWithItsArgumentsAndRestoresSpAndRa)
     trelic::overlays::add_loaded_function(callee_address, nullptr);
 }
 
+TEST(GuestKitArguments, KeepTheEntryRegistersAcrossACallThatClobbersThem) {
+    test::EmulatedRam ram;
+    constexpr uint32_t callee_address = 0x80123460u;
+    trelic::overlays::add_loaded_function(callee_address, kit_test_callee);
+    trelic_context ctx = test::make_context(0x80500000u);
+    ctx.r4 = trelic::sign_extend_word(0x80004444u);
+    ctx.r7 = 0x77;
+    ctx.f12.fl = 1.25f;
+    ram.write_u32(0x80500010u, 0x55555555u);
+
+    const Arguments args(ram.rdram(), &ctx);
+    game::kit::GuestCall(ram.rdram(), &ctx).single(8.0f).word(1).word(2).word(3).call(callee_address);
+    EXPECT_EQ(ctx.r4, 0) << "the callee clobbered a0";
+    EXPECT_EQ(args.word(0), 0x80004444u);
+    EXPECT_EQ(args.word(3), 0x77u);
+    EXPECT_EQ(args.word(4), 0x55555555u);
+    EXPECT_EQ(args.single(0), 1.25f);
+    trelic::overlays::add_loaded_function(callee_address, nullptr);
+}
+
 TEST(GuestKitCall, DoublewordsStartOnAnEvenWord) {
     test::EmulatedRam ram;
     trelic_context ctx = test::make_context();

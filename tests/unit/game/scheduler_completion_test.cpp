@@ -45,7 +45,7 @@ TEST_F(SchedulerCompletion, GraphicsTaskIsCompleteOnlyOnceBothSpAndDpArrived) {
         bool sp_first;
         Messages log; // after the start
     };
-    for (const Case c : {Case{true, {0x2B, 0x30, 0x32}}, Case{false, {0x30, 0x2B, 0x32}}}) {
+    for (const Case& c : {Case{true, {0x2B, 0x30, 0x32}}, Case{false, {0x30, 0x2B, 0x32}}}) {
         SetUp();
         const uint32_t g = start_graphics();
         c.sp_first ? sp_done() : dp_done();

@@ -3,22 +3,17 @@
 // A test game's entry starts a guest thread, QEV_TEST_QUIT_AFTER_MS ends the run.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
 #include <xxhash.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +21,7 @@
 #include "app/port_main.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
+#include "private_xvfb.h"
 #include "trelic/overlays.h"
 
 extern char** environ;
@@ -33,71 +29,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---- A private X server ---------------------------------------------------------
-
-class PrivateXvfb {
-public:
-    PrivateXvfb() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 50 && pid_ == 0; ++attempt) {
-            const int display = 100 + static_cast<int>(random() % 800);
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
-                fs::exists("/tmp/.X" + std::to_string(display) + "-lock")) {
-                continue;
-            }
-            start(display);
-        }
-    }
-    ~PrivateXvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    PrivateXvfb(const PrivateXvfb&) = delete;
-    PrivateXvfb& operator=(const PrivateXvfb&) = delete;
-
-    bool running() const { return pid_ > 0; }
-    const std::string& display() const { return display_; }
-
-private:
-    void start(int display) {
-        const std::string name = ":" + std::to_string(display);
-        std::vector<std::string> args = {"Xvfb", name, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
-            return;
-        }
-        const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 200; ++i) {
-            if (fs::exists(socket)) {
-                pid_ = pid;
-                display_ = name;
-                return;
-            }
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                return; // it gave up (display taken meanwhile)
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
-PrivateXvfb& xvfb() {
-    static PrivateXvfb server;
-    return server;
-}
 
 // ---- The test game --------------------------------------------------------------
 
@@ -213,10 +144,10 @@ protected:
             folder_ = folder; // the child: the parent owns both
             return;
         }
-        if (!xvfb().running()) {
+        if (!test::shared_xvfb().running()) {
             GTEST_SKIP() << "Xvfb could not be started";
         }
-        setenv(display_variable, xvfb().display().c_str(), 1);
+        setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
         std::random_device random;
         folder_ = fs::temp_directory_path() /
                   ("qev-app-" + std::to_string(getpid()) + "-" + std::to_string(random()));

@@ -1,0 +1,331 @@
+// The stand-in 'game' module and its scenario. The first state (14) takes the
+// controller, font and graphics-manager modules into the module slots, leaves a
+// marker block in the heap, looks at what the start-up left behind on its first
+// pass and asks for state 7 on its second. State 7 takes its own memory before the
+// other modules (so they load elsewhere), sends one graphics task to the
+// scheduler's command queue and, once the task is done, both display-list stages
+// were reached and the video shows the task's framebuffer, ends the session
+// through the controller module.
+#include <array>
+
+#include "boot_e2e_stand_in.h"
+#include "boot_e2e_trace.h"
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "kit/guest_record.h"
+#include "main_segment/chunk_file.h"
+#include "main_segment/engine_heap.h"
+#include "main_segment/event_log.h"
+#include "main_segment/game_globals.h"
+#include "main_segment/memory_copy.h"
+#include "main_segment/module_slot_call.h"
+#include "pallix/gfx.h"
+#include "pallix/libultra_entry_points.h"
+#include "pallix/message_queue.h"
+#include "translated_function.h"
+
+namespace boot_e2e::stand_in {
+
+namespace {
+
+namespace ms = game::main_segment;
+
+// The module's state (its zero-initialised data).
+constexpr uint32_t entered_state = 0x00;  // s32
+constexpr uint32_t passes = 0x04;         // passes of the main loop in this state
+constexpr uint32_t work_area = 0x08;      // heap block of the graphics state
+constexpr uint32_t task_done = 0x0C;      // the scheduler's done message arrived
+constexpr uint32_t stages_reached = 0x10; // display-list stage messages received
+constexpr uint32_t session_over = 0x14;
+
+constexpr int32_t graphics_state = 7;
+constexpr uint32_t observe_pass = 1;
+constexpr uint32_t change_pass = 2;
+/// Passes (fields) the graphics task may take before the scenario gives up.
+constexpr uint32_t graphics_pass_limit = 600;
+
+// Left in the heap by the first state; a state change must leave no trace of it.
+constexpr std::array<uint32_t, 2> marker = {0x6D61726Bu, 0xE2E0B007u};
+constexpr uint32_t marker_block_bytes = 64;
+
+// The graphics state's heap block: the task record first (the scheduler's layout).
+constexpr uint32_t task_framebuffer = 0x0C;
+constexpr uint32_t task_ostask = 0x10;
+constexpr uint32_t task_done_queue = 0x50;
+constexpr uint32_t task_done_message = 0x54;
+constexpr uint32_t done_queue = 0x60; // OSMesgQueue, 1 message at done_slot
+constexpr uint32_t done_slot = 0x78;
+constexpr uint32_t stage_queue = 0x80; // OSMesgQueue, 2 messages at stage_slots
+constexpr uint32_t stage_slots = 0x98;
+constexpr uint32_t received = 0xA0;     // the word a receive writes into
+constexpr uint32_t display_list = 0xB0; // one end-of-list command
+constexpr uint32_t work_area_bytes = 0xC0;
+constexpr uint32_t framebuffer_bytes = 320 * 240 * 2;
+
+// OSTask fields (offsets inside the task).
+constexpr uint32_t ostask_type = 0x00;
+constexpr uint32_t ostask_data_ptr = 0x30;
+constexpr uint32_t ostask_data_size = 0x34;
+
+constexpr uint32_t gfx_task_type = 1;
+constexpr uint32_t end_display_list = 0xDF000000u;
+constexpr uint32_t done_message = 0x60D0DE01u;
+constexpr uint32_t stage_message(uint32_t stage) {
+    return 0xD1500000u | stage;
+}
+
+constexpr uint32_t scheduler_record_word = 0x8002F4F8u;
+constexpr uint32_t osScGetCmdQ_address = 0x800042DCu;
+constexpr uint32_t qzModuleAcquire_address = 0x80003520u;
+/// The stand-in controller module's own slot that ends the session.
+constexpr uint32_t controller_end_session = 3;
+
+struct ThreadRecord {
+    const char* name;
+    uint32_t address;
+};
+constexpr ThreadRecord start_up_threads[] = {
+    {"idle", 0x8002FA80u}, {"fault", 0x8002F5A0u}, {"main", 0x8002F8D0u}, {"scheduler", 0x8002F278u + 0xB0u}};
+constexpr uint32_t thread_priority = 0x04;
+constexpr uint32_t thread_state = 0x10; // u16: 1 once started
+constexpr uint32_t thread_id = 0x14;
+
+uint32_t word(uint8_t* rdram, uint32_t address) {
+    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+}
+
+/// Takes a module by its tag into its slot of qzModuleSlots, where the engine finds it.
+void acquire_module(uint8_t* rdram, trelic_context* ctx, uint32_t tag, uint32_t slot_word) {
+    trelic::mem_wu(rdram, trelic::sign_extend_word(slot_word)) =
+        game::kit::GuestCall(rdram, ctx).word(tag).call(qzModuleAcquire_address).v0;
+}
+
+uint32_t allocate(uint8_t* rdram, trelic_context* ctx, uint32_t bytes) {
+    return game::kit::GuestCall(rdram, ctx).word(bytes).call(qzMemAlloc16).v0;
+}
+
+/// Marker pairs anywhere in the heap region.
+uint32_t count_markers(uint8_t* rdram) {
+    constexpr uint32_t heap_start = 0x80033770u;
+    constexpr uint32_t heap_end = 0x80800000u;
+    uint32_t found = 0;
+    for (uint32_t address = heap_start; address + 8 <= heap_end; address += 4) {
+        found += word(rdram, address) == marker[0] && word(rdram, address + 4) == marker[1];
+    }
+    return found;
+}
+
+void take_first_state_modules(uint8_t* rdram, trelic_context* ctx) {
+    acquire_module(rdram, ctx, ms::four_cc("CONT"), ms::module_slots::controller);
+    acquire_module(rdram, ctx, ms::four_cc("FONT"), ms::module_slots::font);
+    acquire_module(rdram, ctx, ms::four_cc("GMGR"), ms::module_slots::graphics_manager);
+    const uint32_t block = allocate(rdram, ctx, marker_block_bytes);
+    const game::kit::GuestRecord record(rdram, block);
+    record.set_u32(0, marker[0]);
+    record.set_u32(4, marker[1]);
+    trace().add("marker_left", {{"block", block}, {"markers_in_heap", count_markers(rdram)}});
+}
+
+void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
+    game::kit::GuestCall(rdram, ctx).word(work).word(0).word(work_area_bytes).call(qzMemSet);
+    const uint32_t framebuffer = allocate(rdram, ctx, framebuffer_bytes);
+    const game::kit::GuestRecord area(rdram, work);
+    const uint32_t ostask = work + task_ostask;
+    const game::kit::GuestRecord task(rdram, ostask);
+    area.set_u32(task_framebuffer, framebuffer);
+    task.set_u32(ostask_type, gfx_task_type);
+    task.set_u32(ostask_data_ptr, work + display_list);
+    task.set_u32(ostask_data_size, 8);
+    area.set_u32(task_done_queue, work + done_queue);
+    area.set_u32(task_done_message, done_message);
+    area.set_u32(display_list, end_display_list);
+    area.set_u32(display_list + 4, 0);
+
+    game::kit::GuestCall(rdram, ctx)
+        .word(work + done_queue)
+        .word(work + done_slot)
+        .word(1)
+        .call(osCreateMesgQueue_trelic);
+    game::kit::GuestCall(rdram, ctx)
+        .word(work + stage_queue)
+        .word(work + stage_slots)
+        .word(2)
+        .call(osCreateMesgQueue_trelic);
+    // Posted by the Gfx thread around the renderer's send_dl: stage 0 after the SP
+    // message, before the list is drawn; stage 1 after it and the DP message.
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        pallix::add_display_list_message(work + stage_queue, stage_message(stage), work + display_list, stage);
+    }
+
+    const uint32_t scheduler = word(rdram, scheduler_record_word);
+    const uint32_t command_queue = game::kit::GuestCall(rdram, ctx).word(scheduler).call(osScGetCmdQ_address).v0;
+    const int32_t sent = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
+                                                  .word(command_queue)
+                                                  .word(work)
+                                                  .signed_word(pallix::OS_MESG_NOBLOCK)
+                                                  .call(osSendMesg_trelic)
+                                                  .v0);
+    trace().add("graphics_task_sent", {{"task", work},
+                                       {"display_list", work + display_list},
+                                       {"framebuffer", framebuffer},
+                                       {"command_queue", command_queue},
+                                       {"send_result", sent}});
+}
+
+void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {
+    // The state's own memory first: the modules then land above it, not where they were.
+    const uint32_t work = allocate(rdram, ctx, work_area_bytes);
+    state(rdram, Module::game).set_u32(work_area, work);
+    trace().add("heap_after_change", {{"markers_in_heap", count_markers(rdram)}});
+    acquire_module(rdram, ctx, ms::four_cc("GMGR"), ms::module_slots::graphics_manager);
+    acquire_module(rdram, ctx, ms::four_cc("FONT"), ms::module_slots::font);
+    acquire_module(rdram, ctx, ms::four_cc("CONT"), ms::module_slots::controller);
+    send_graphics_task(rdram, ctx, work);
+}
+
+/// What the start-up left: the threads' records, the state, the boot values.
+void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
+    nlohmann::json threads = nlohmann::json::object();
+    for (const ThreadRecord& thread : start_up_threads) {
+        const game::kit::GuestRecord record(rdram, thread.address);
+        threads[thread.name] = {{"id", record.s32(thread_id)},
+                                {"priority", record.s32(thread_priority)},
+                                {"started", record.u16(thread_state)}};
+    }
+    const int32_t running =
+        static_cast<int32_t>(game::kit::GuestCall(rdram, ctx).word(0).call(osGetThreadId_trelic).v0);
+    const game::kit::GuestRecord globals(rdram, ms::game_globals::record);
+    trace().add("start_up_observed", {{"threads", threads},
+                                      {"running_thread_id", running},
+                                      {"current_game_state", globals.s32(ms::game_globals::current_game_state)},
+                                      {"boot_values",
+                                       {word(rdram, 0x80000300u), word(rdram, 0x80000308u), word(rdram, 0x8000030Cu),
+                                        word(rdram, 0x80000318u)}}});
+}
+
+/// The scheduler's event log, oldest frame of the ring first: list B holds the task's
+/// start and its SP and DP completions, list A its completion as a frame.
+nlohmann::json read_event_log(uint8_t* rdram) {
+    namespace log = ms::event_log;
+    nlohmann::json lists = {{"a", nlohmann::json::array()}, {"b", nlohmann::json::array()}};
+    const uint32_t current = word(rdram, log::frame);
+    for (uint32_t step = 1; step <= log::frame_count; ++step) {
+        const uint32_t frame = (current + step) % log::frame_count;
+        const std::pair<const char*, std::pair<uint32_t, uint32_t>> sources[] = {{"a", {log::counts_a, log::list_a}},
+                                                                                 {"b", {log::counts_b, log::list_b}}};
+        for (const auto& [name, where] : sources) {
+            const uint32_t count = word(rdram, where.first + 4 * frame);
+            for (uint32_t i = 0; i < count && i < log::events_per_frame; ++i) {
+                const game::kit::GuestRecord event(rdram,
+                                                   where.second + log::frame_list_size * frame + log::event_size * i);
+                lists[name].push_back({{"value", event.u32(log::event_value)}, {"state", event.u32(log::event_state)}});
+            }
+        }
+    }
+    return lists;
+}
+
+void end_session(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::GuestRecord own = state(rdram, Module::game);
+    if (own.u32(session_over) == 0) {
+        own.set_u32(session_over, 1);
+        ms::call_module_slot(rdram, ctx, ms::module_slots::controller, controller_end_session);
+    }
+}
+
+bool receive(uint8_t* rdram, trelic_context* ctx, uint32_t work, uint32_t queue) {
+    return game::kit::GuestCall(rdram, ctx)
+               .word(work + queue)
+               .word(work + received)
+               .signed_word(pallix::OS_MESG_NOBLOCK)
+               .call(osRecvMesg_trelic)
+               .v0 == 0;
+}
+
+/// The scheduler swaps a finished frame's buffer in at the end of the frame's fields.
+bool framebuffer_shown(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
+    const uint32_t shown = game::kit::GuestCall(rdram, ctx).call(osViGetCurrentFramebuffer_trelic).v0;
+    return shown == game::kit::GuestRecord(rdram, work).u32(task_framebuffer);
+}
+
+void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::GuestRecord own = state(rdram, Module::game);
+    const uint32_t work = own.u32(work_area);
+    const uint32_t pass = own.u32(passes);
+    while (receive(rdram, ctx, work, stage_queue)) {
+        own.set_u32(stages_reached, own.u32(stages_reached) + 1);
+        trace().add("display_list_stage", {{"message", word(rdram, work + received)}, {"pass", pass}});
+    }
+    if (receive(rdram, ctx, work, done_queue)) {
+        own.set_u32(task_done, 1);
+        trace().add("graphics_task_done",
+                    {{"message", word(rdram, work + received)}, {"pass", pass}, {"event_log", read_event_log(rdram)}});
+    }
+    if (own.u32(task_done) != 0 && own.u32(stages_reached) == 2 && framebuffer_shown(rdram, ctx, work)) {
+        trace().add("framebuffer_shown", {{"framebuffer", game::kit::GuestRecord(rdram, work).u32(task_framebuffer)},
+                                          {"pass", pass}});
+        end_session(rdram, ctx);
+    } else if (pass >= graphics_pass_limit) {
+        trace().add("graphics_task_timeout", {{"pass", pass}});
+        end_session(rdram, ctx);
+    }
+}
+
+} // namespace
+
+TRELIC_FUNC void game_stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    run_entry(rdram, ctx, Module::game);
+}
+
+/// Slot 1: one pass of the main loop.
+TRELIC_FUNC void game_stand_in_pass(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::GuestRecord own = state(rdram, Module::game);
+    const uint32_t pass = own.u32(passes) + 1;
+    own.set_u32(passes, pass);
+    trace().call("game", 1, {pass});
+    if (own.s32(entered_state) == ms::first_game_state) {
+        if (pass == observe_pass) {
+            observe_start_up(rdram, ctx);
+        } else if (pass == change_pass) {
+            game::kit::GuestRecord(rdram, ms::game_globals::record)
+                .set_s32(ms::game_globals::next_game_state, graphics_state);
+            trace().add("state_change_requested", {{"state", graphics_state}});
+        }
+    } else if (own.s32(entered_state) == graphics_state) {
+        follow_graphics_task(rdram, ctx);
+    }
+}
+
+/// Slot 2: enter a state.
+TRELIC_FUNC void game_stand_in_enter(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const int32_t entered = game::kit::Arguments(rdram, ctx).signed_word(0);
+    state(rdram, Module::game).set_s32(entered_state, entered);
+    trace().add("state_entered",
+                {{"state", entered}, {"handle", word(rdram, ms::qzGameModule)}, {"image", image(Module::game)}});
+    if (entered == graphics_state) {
+        take_graphics_state_modules(rdram, ctx);
+    } else {
+        take_first_state_modules(rdram, ctx);
+    }
+    trace().add("module_slots", {{"CONT", word(rdram, ms::module_slots::controller)},
+                                 {"FONT", word(rdram, ms::module_slots::font)},
+                                 {"GMGR", word(rdram, ms::module_slots::graphics_manager)}});
+}
+
+/// Slot 3: leave a state.
+TRELIC_FUNC void game_stand_in_leave(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const int32_t left = game::kit::Arguments(rdram, ctx).signed_word(0);
+    trace().add("state_left", {{"state", left}, {"passes", state(rdram, Module::game).u32(passes)}});
+}
+
+ModuleFunctions game_module_functions() {
+    return {Module::game,
+            game_stand_in_entry,
+            {{1, game_stand_in_pass}, {2, game_stand_in_enter}, {3, game_stand_in_leave}}};
+}
+
+} // namespace boot_e2e::stand_in

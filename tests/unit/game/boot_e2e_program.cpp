@@ -1,0 +1,168 @@
+#include "boot_e2e_program.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/port_main.h"
+#include "boot_e2e_trace.h"
+#include "kit/guest_arguments.h"
+#include "main_segment/boot.h"
+#include "sections/game_sections.h"
+#include "synthetic_rom/rom_header.h"
+#include "synthetic_rom/synthetic_image.h"
+#include "trelic/game_status.h"
+
+extern char** environ;
+
+namespace boot_e2e {
+
+namespace {
+
+/// Long enough for a loaded machine; the scenario itself closes the window much sooner.
+constexpr const char* quit_fallback_ms = "45000";
+constexpr unsigned hang_limit_seconds = 150;
+constexpr uint32_t boot_block_words = 16;
+
+uint32_t& guest_word(uint8_t* rdram, uint32_t address) {
+    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+}
+
+/// The sentinels in one list: the cleared ones, then the kept one.
+constexpr std::array<uint32_t, 5> sentinel_addresses = {cleared_sentinels[0], cleared_sentinels[1],
+                                                        cleared_sentinels[2], cleared_sentinels[3], kept_sentinel};
+
+nlohmann::json read_words(uint8_t* rdram, std::span<const uint32_t> addresses) {
+    nlohmann::json words = nlohmann::json::array();
+    for (const uint32_t address : addresses) {
+        words.push_back({{"address", address}, {"value", guest_word(rdram, address)}});
+    }
+    return words;
+}
+
+/// The game entry's start callback: runs after the boot copy, before the boot stub.
+void place_bss_sentinels(uint8_t* rdram, trelic_context*) {
+    const nlohmann::json boot_copied = read_words(rdram, sentinel_addresses);
+    for (const uint32_t address : sentinel_addresses) {
+        guest_word(rdram, address) = sentinel_value;
+    }
+    trace().add("sentinels_placed", {{"boot_copied", boot_copied}});
+}
+
+} // namespace
+
+// Observers at the idle and main threads' entries: they note what the threads were
+// started with (or what their end left) and go on into the game's own routine.
+TRELIC_FUNC void boot_e2e_observe_idle_thread(uint8_t* rdram, trelic_context* ctx) {
+    const uint32_t boot_block = game::kit::Arguments(rdram, ctx).word(0);
+    std::vector<uint32_t> words(boot_block_words);
+    for (uint32_t k = 0; k < boot_block_words; ++k) {
+        words[k] = guest_word(rdram, boot_block + 4 * k);
+    }
+    trace().add(
+        "idle_thread_started",
+        {{"argument", boot_block}, {"boot_block", words}, {"sentinels", read_words(rdram, sentinel_addresses)}});
+    qzIdleThread(rdram, ctx);
+}
+
+TRELIC_FUNC void boot_e2e_observe_main_thread(uint8_t* rdram, trelic_context* ctx) {
+    trace().add("main_thread_started", {{"argument", game::kit::Arguments(rdram, ctx).word(0)}});
+    qzMainThread(rdram, ctx);
+    trace().add("main_returned");
+    close_window("qzMain returned");
+}
+
+namespace {
+
+/// The game's section table with the observers in place of the two thread entries.
+class ObservedSections {
+public:
+    ObservedSections() : sections_(stand_in_module_code()) {
+        const trelic::overlays::CodeSectionTable table = sections_.sections();
+        copies_.assign(table.sections, table.sections + table.section_count);
+        address_count_ = table.address_count;
+        for (trelic::overlays::CodeSection& section : copies_) {
+            std::vector<trelic::overlays::SectionFunction> functions(section.functions,
+                                                                     section.functions + section.function_count);
+            bool observed = false;
+            for (trelic::overlays::SectionFunction& function : functions) {
+                if (function.host_function == qzIdleThread) {
+                    function.host_function = boot_e2e_observe_idle_thread;
+                    observed = true;
+                } else if (function.host_function == qzMainThread) {
+                    function.host_function = boot_e2e_observe_main_thread;
+                    observed = true;
+                }
+            }
+            if (observed) {
+                observed_functions_ = std::move(functions);
+                section.functions = observed_functions_.data();
+            }
+        }
+    }
+
+    qev::PortGames games(std::span<const trelic::GameEntry> entries) {
+        return {entries, {copies_.data(), copies_.size(), address_count_}, sections_.overlays()};
+    }
+
+private:
+    game::sections::GameSections sections_;
+    std::vector<trelic::overlays::CodeSection> copies_;
+    std::vector<trelic::overlays::SectionFunction> observed_functions_;
+    size_t address_count_ = 0;
+};
+
+trelic::GameEntry synthetic_game(uint64_t rom_hash) {
+    trelic::GameEntry game;
+    game.rom_hash = rom_hash;
+    game.internal_name = std::string(synthetic_rom::header::internal_name);
+    game.display_name = "Synthetic boot test game";
+    game.game_id = "vantor.synthetic.boot";
+    game.mod_game_id = mod_game_id;
+    game.entrypoint_address = trelic::sign_extend_word(synthetic_rom::header::boot_address);
+    game.entrypoint = qzEntryPoint;
+    game.on_init_callback = place_bss_sentinels;
+    return game;
+}
+
+} // namespace
+
+void run_program(const ProgramRun& run) {
+    alarm(hang_limit_seconds);
+    setenv("DISPLAY", run.display, 1);
+    setenv("LOCALAPPDATA", run.folder.c_str(), 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", quit_fallback_ms, 1);
+    setenv("QEV_NO_MESSAGE_BOX", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("QEV_WATCHDOG");
+
+    const synthetic_rom::SyntheticImage image = synthetic_rom::build_synthetic_image();
+    prepare_stand_in_modules(image.modules, run.scenario);
+    const std::filesystem::path rom = run.folder / "synthetic.z64";
+    std::ofstream(rom, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
+
+    const trelic::GameEntry entries[] = {synthetic_game(synthetic_rom::image_hash(image.bytes))};
+    // Lives until the process ends: threads that are never joined still read it.
+    auto* sections = new ObservedSections();
+
+    std::string program = "VantorTrelic";
+    std::string rom_path = rom.string();
+    std::string option = "--game";
+    std::string game_id = mod_game_id;
+    char* argv[] = {program.data(), rom_path.data(), option.data(), game_id.data(), nullptr};
+    const int status = qev::run_port(4, argv, environ, sections->games(entries));
+
+    trace().add("program_returned", {{"status", status}, {"game_started", trelic::is_game_started()}});
+    trace().write(run.folder / trace_file_name);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+} // namespace boot_e2e

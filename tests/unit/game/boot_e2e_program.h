@@ -1,0 +1,32 @@
+#pragma once
+// One run of the port's whole program (qev::run_port) with the synthetic game
+// image: imported from the command line, started with --game, its boot stub
+// entered by the runtime, its modules played by the stand-ins. Meant for a child
+// process: the runtime's state is process-wide and one-way.
+#include <filesystem>
+
+#include "boot_e2e_modules.h"
+
+namespace boot_e2e {
+
+/// The registered game's id for --game.
+constexpr const char* mod_game_id = "vsynth";
+/// The trace file the run leaves in its folder.
+constexpr const char* trace_file_name = "boot_trace.json";
+/// Guest words the runtime's boot copy fills and the boot stub must clear, and
+/// one just below the cleared area that must survive; placed before the boot stub runs.
+constexpr uint32_t cleared_sentinels[] = {0x80022BD0u, 0x80022BD4u, 0x80033768u, 0x8003376Cu};
+constexpr uint32_t kept_sentinel = 0x80022BCCu;
+constexpr uint32_t sentinel_value = 0x5E471E1Au;
+
+struct ProgramRun {
+    std::filesystem::path folder; // LOCALAPPDATA of the run; the ROM and the trace go here too
+    const char* display;          // the X display for the port's window
+    Scenario scenario;
+};
+
+/// Runs the program and ends the process with its status; the trace is written
+/// first. A run that hangs is ended by an alarm.
+[[noreturn]] void run_program(const ProgramRun& run);
+
+} // namespace boot_e2e
