@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio_library/audio_library_functions.h"
 #include "hooks/module_relocation.h"
 #include "hooks/pi_word_read.h"
 #include "main_segment/asset_directory.h"
@@ -52,6 +53,7 @@ std::vector<PlacedFunction> collect() {
     add_translated(main_segment::fault_screen_functions());
     add_translated(main_segment::controller_setup_functions());
     add_translated(main_segment::library_remnants_functions());
+    add_translated(audio_library::audio_library_functions());
 
     for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
         placed.push_back({entry.address, entry.function, true});

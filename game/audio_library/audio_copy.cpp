@@ -1,0 +1,33 @@
+#include "audio_library/audio_copy.h"
+
+#include "audio_library/guest_ram_bounds.h"
+#include "kit/guest_arguments.h"
+#include "translated_function.h"
+
+namespace game::audio_library {
+
+void copy_bytes(uint8_t* rdram, uint32_t source, uint32_t destination, int32_t count) {
+    if (count <= 0 || !in_console_ram(source, static_cast<uint32_t>(count)) ||
+        !in_console_ram(destination, static_cast<uint32_t>(count))) {
+        return;
+    }
+    for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i) {
+        trelic::mem_bu(rdram, trelic::sign_extend_word(destination + i)) =
+            trelic::mem_bu(rdram, trelic::sign_extend_word(source + i));
+    }
+}
+
+const std::vector<kit::GuestFunction>& audio_copy_functions() {
+    static const std::vector<kit::GuestFunction> functions = {
+        {0x800182E0u, alCopy},
+    };
+    return functions;
+}
+
+} // namespace game::audio_library
+
+TRELIC_FUNC void alCopy(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    game::audio_library::copy_bytes(rdram, args.word(0), args.word(1), args.signed_word(2));
+}

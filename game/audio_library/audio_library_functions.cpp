@@ -1,0 +1,45 @@
+#include "audio_library/audio_library_functions.h"
+
+#include "audio_library/audio_buses.h"
+#include "audio_library/audio_copy.h"
+#include "audio_library/audio_effects.h"
+#include "audio_library/audio_globals.h"
+#include "audio_library/audio_heap.h"
+#include "audio_library/audio_lists.h"
+#include "audio_library/bank_files.h"
+#include "audio_library/envelope_mixer.h"
+#include "audio_library/event_queue.h"
+#include "audio_library/filter_chain.h"
+#include "audio_library/physical_voices.h"
+#include "audio_library/resampler.h"
+#include "audio_library/sample_loader.h"
+#include "audio_library/synthesizer.h"
+#include "audio_library/voice_api.h"
+
+namespace game::audio_library {
+
+std::vector<kit::GuestFunction> audio_library_functions() {
+    std::vector<kit::GuestFunction> all;
+    for (const std::vector<kit::GuestFunction>* area : {
+             &audio_buses_functions(),
+             &audio_copy_functions(),
+             &audio_effects_functions(),
+             &audio_globals_functions(),
+             &audio_heap_functions(),
+             &audio_lists_functions(),
+             &bank_file_functions(),
+             &envelope_mixer_functions(),
+             &event_queue_functions(),
+             &filter_chain_functions(),
+             &physical_voice_functions(),
+             &resampler_functions(),
+             &sample_loader_functions(),
+             &synthesizer_functions(),
+             &voice_api_functions(),
+         }) {
+        all.insert(all.end(), area->begin(), area->end());
+    }
+    return all;
+}
+
+} // namespace game::audio_library

@@ -1,0 +1,12 @@
+#pragma once
+// Every routine of the game's audio library that stands at a guest address, for
+// the main segment's function table.
+#include <vector>
+
+#include "kit/module_exports.h"
+
+namespace game::audio_library {
+
+std::vector<kit::GuestFunction> audio_library_functions();
+
+} // namespace game::audio_library

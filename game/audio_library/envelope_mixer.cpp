@@ -1,0 +1,123 @@
+// The envelope mixer's construction and parameter handler: updates are queued here,
+// start and reset set the mixer's motion, and the rest passes on to the resampler.
+#include "audio_library/envelope_mixer.h"
+
+#include "audio_library/audio_heap.h"
+#include "audio_library/filter_chain.h"
+#include "audio_library/sample_loader.h"
+#include "audio_library/voice_api.h"
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "kit/guest_record.h"
+#include "translated_function.h"
+
+using namespace game::audio_library;
+using game::kit::GuestCall;
+using game::kit::GuestRecord;
+
+namespace game::audio_library {
+
+int16_t equal_power_gain(uint8_t* rdram, int32_t index) {
+    return GuestRecord(rdram, equal_power_table + 2 * static_cast<uint32_t>(index)).s16(0);
+}
+
+const std::vector<kit::GuestFunction>& envelope_mixer_functions() {
+    static const std::vector<kit::GuestFunction> functions = {
+        {0x8001027Cu, alEnvmixerNew},
+        {0x80011840u, _ldexpf},
+        {0x80011868u, _frexpf},
+        {env_mixer_address::alEnvmixerParam, alEnvmixerParam},
+        {0x80011A34u, _getRate},
+        {0x80011C04u, _pullSubFrame},
+        {0x80011E9Cu, _getVol},
+        {env_mixer_address::alEnvmixerPull, alEnvmixerPull},
+    };
+    return functions;
+}
+
+} // namespace game::audio_library
+
+TRELIC_FUNC void alEnvmixerNew(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const uint32_t address = args.word(0);
+    const uint32_t heap = args.word(1);
+    GuestCall(rdram, ctx)
+        .word(address)
+        .word(env_mixer_address::alEnvmixerPull)
+        .word(env_mixer_address::alEnvmixerParam)
+        .signed_word(filter_type::envelope_mixer)
+        .call(loader_address::alFilterNew);
+    const GuestRecord e(rdram, address);
+    e.set_u32(env_mixer::state, GuestCall(rdram, ctx)
+                                    .word(0)
+                                    .word(0)
+                                    .word(heap)
+                                    .signed_word(1)
+                                    .signed_word(env_mixer_state_bytes)
+                                    .call(alHeapDBAlloc_address)
+                                    .v0);
+    e.set_s32(env_mixer::first, 1);
+    e.set_s32(env_mixer::motion, 0);
+    e.set_u16(env_mixer::volume, 1);
+    e.set_u16(env_mixer::ltgt, 1);
+    e.set_u16(env_mixer::rtgt, 1);
+    e.set_u16(env_mixer::cvol_l, 1);
+    e.set_u16(env_mixer::cvol_r, 1);
+    e.set_u16(env_mixer::dryamt, 0);
+    e.set_u16(env_mixer::wetamt, 0);
+    e.set_u16(env_mixer::lratm, 1);
+    e.set_u16(env_mixer::rratm, 1);
+    e.set_u16(env_mixer::lratl, 0);
+    e.set_u16(env_mixer::rratl, 0);
+    e.set_s32(env_mixer::delta, 0);
+    e.set_s32(env_mixer::seg_end, 0);
+    e.set_u16(env_mixer::pan, 0);
+    e.set_u32(env_mixer::ctrl_list, 0);
+    e.set_u32(env_mixer::ctrl_tail, 0);
+    e.set_u32(env_mixer::sources, 0);
+}
+
+TRELIC_FUNC void alEnvmixerParam(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const GuestRecord e(rdram, args.word(0));
+    const int32_t id = args.signed_word(1);
+    const uint32_t value = args.word(2);
+    const uint32_t source = e.u32(filter::source);
+    switch (id) {
+    case filter_param::AL_FILTER_SET_SOURCE:
+        e.set_u32(filter::source, value);
+        break;
+    case filter_param::AL_FILTER_ADD_UPDATE: {
+        const uint32_t tail = e.u32(env_mixer::ctrl_tail);
+        if (tail != 0) {
+            GuestRecord(rdram, tail).set_u32(al_param::next, value);
+        } else {
+            e.set_u32(env_mixer::ctrl_list, value);
+        }
+        e.set_u32(env_mixer::ctrl_tail, value);
+        break;
+    }
+    case filter_param::AL_FILTER_RESET:
+        e.set_s32(env_mixer::first, 1);
+        e.set_s32(env_mixer::motion, 0);
+        e.set_u16(env_mixer::volume, 1);
+        if (source != 0) {
+            set_filter_param(rdram, ctx, source, filter_param::AL_FILTER_RESET, value);
+        }
+        break;
+    case filter_param::AL_FILTER_START:
+        e.set_s32(env_mixer::motion, 1);
+        if (source != 0) {
+            set_filter_param(rdram, ctx, source, filter_param::AL_FILTER_START, 0);
+        }
+        break;
+    default:
+        if (source != 0) {
+            set_filter_param(rdram, ctx, source, id, value);
+        }
+        break;
+    }
+    game::kit::return_signed(ctx, 0);
+}

@@ -1,0 +1,82 @@
+// One sub-frame of a voice: pull the resampler, point the mixer at the main and aux
+// buffers, and (after an update) set the start volumes, targets, ramp rates and gains.
+#include "audio_library/audio_commands.h"
+#include "audio_library/envelope_mixer.h"
+#include "audio_library/filter_chain.h"
+#include "kit/guest_record.h"
+#include "translated_function.h"
+
+using namespace game::audio_library;
+using game::kit::GuestRecord;
+
+namespace game::audio_library {
+
+uint32_t pull_sub_frame(uint8_t* rdram, trelic_context* ctx, uint32_t mixer, uint32_t inp_address,
+                        uint32_t outp_address, int32_t out_count, int32_t sample_offset, uint32_t cmd) {
+    const gpr saved_s0 = ctx->r16, saved_s3 = ctx->r19, saved_s5 = ctx->r21, saved_s6 = ctx->r22;
+    ctx->r19 = trelic::sign_extend_word(mixer);
+    ctx->r22 = trelic::sign_extend_word(inp_address);
+    ctx->r16 = trelic::sign_extend_word(outp_address);
+    ctx->r21 = static_cast<gpr>(static_cast<int64_t>(out_count));
+    ctx->r7 = static_cast<gpr>(static_cast<int64_t>(sample_offset));
+    ctx->r8 = trelic::sign_extend_word(cmd);
+    _pullSubFrame(rdram, ctx);
+    ctx->r16 = saved_s0;
+    ctx->r19 = saved_s3;
+    ctx->r21 = saved_s5;
+    ctx->r22 = saved_s6;
+    return static_cast<uint32_t>(ctx->r2);
+}
+
+} // namespace game::audio_library
+
+TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t mixer = static_cast<uint32_t>(ctx->r19);
+    const uint32_t inp_address = static_cast<uint32_t>(ctx->r22);
+    const uint32_t outp_address = static_cast<uint32_t>(ctx->r16);
+    const int32_t out_count = static_cast<int32_t>(ctx->r21);
+    const int32_t sample_offset = static_cast<int32_t>(ctx->r7);
+    uint32_t cmd = static_cast<uint32_t>(ctx->r8);
+    const GuestRecord e(rdram, mixer);
+    const GuestRecord inp(rdram, inp_address);
+    const GuestRecord outp(rdram, outp_address);
+    if (e.s32(env_mixer::motion) != 1 || out_count == 0) {
+        ctx->r2 = trelic::sign_extend_word(cmd);
+        return;
+    }
+    cmd = pull_filter(rdram, ctx, e.u32(filter::source), inp_address, out_count, sample_offset, cmd);
+    const uint32_t out = static_cast<uint32_t>(outp.s16(0));
+    cmd = write_setbuff(rdram, cmd, 0, static_cast<uint32_t>(inp.s16(0)), dmem::AL_MAIN_L_OUT + out,
+                       static_cast<uint32_t>(out_count * 2));
+    // The aux form carries the three other outputs: main right, aux left, aux right.
+    cmd = write_setbuff(rdram, cmd, command_flag::A_AUX, dmem::AL_MAIN_R_OUT + out, dmem::AL_AUX_L_OUT + out,
+                        dmem::AL_AUX_R_OUT + out);
+    uint32_t mix_flags = command_flag::A_AUX;
+    if (e.s32(env_mixer::first) != 0) {
+        e.set_s32(env_mixer::first, 0);
+        const int32_t volume = e.s16(env_mixer::volume);
+        const int32_t pan = e.s16(env_mixer::pan);
+        const int32_t seg_end = e.s32(env_mixer::seg_end);
+        e.set_u16(env_mixer::ltgt, static_cast<uint16_t>((volume * equal_power_gain(rdram, pan)) >> 15));
+        e.set_u16(env_mixer::lratm,
+                  static_cast<uint16_t>(ramp_rate(rdram, ctx, e.s16(env_mixer::cvol_l), e.s16(env_mixer::ltgt),
+                                                  seg_end, e.field_address(env_mixer::lratl))));
+        e.set_u16(env_mixer::rtgt, static_cast<uint16_t>((volume * equal_power_gain(rdram, pan_max - pan)) >> 15));
+        e.set_u16(env_mixer::rratm,
+                  static_cast<uint16_t>(ramp_rate(rdram, ctx, e.s16(env_mixer::cvol_r), e.s16(env_mixer::rtgt),
+                                                  seg_end, e.field_address(env_mixer::rratl))));
+        cmd = write_setvol(rdram, cmd, command_flag::A_LEFT_START, e.u16(env_mixer::cvol_l), 0, 0);
+        cmd = write_setvol(rdram, cmd, command_flag::A_RIGHT_START, e.u16(env_mixer::cvol_r), 0, 0);
+        cmd = write_setvol(rdram, cmd, command_flag::A_LEFT_TARGET, e.u16(env_mixer::ltgt), e.u16(env_mixer::lratm),
+                           e.u16(env_mixer::lratl));
+        cmd = write_setvol(rdram, cmd, command_flag::A_RIGHT_TARGET, e.u16(env_mixer::rtgt), e.u16(env_mixer::rratm),
+                           e.u16(env_mixer::rratl));
+        cmd = write_setvol(rdram, cmd, command_flag::A_DRY_WET, e.u16(env_mixer::dryamt), 0, e.u16(env_mixer::wetamt));
+        mix_flags = command_flag::A_INIT | command_flag::A_AUX;
+    }
+    cmd = write_envmixer(rdram, cmd, mix_flags, physical_address(rdram, ctx, e.u32(env_mixer::state)));
+    inp.set_u16(0, static_cast<uint16_t>(inp.s16(0) + out_count * 2));
+    e.set_s32(env_mixer::delta, e.s32(env_mixer::delta) + out_count);
+    ctx->r2 = trelic::sign_extend_word(cmd);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Every player's pending work: a time-ordered queue of events, each stored with its
+// time as a delta from the event before it, so a handler takes the first event and
+// waits its delta. Items come from a fixed pool given at set-up; the lists change
+// only with interrupts masked, as game threads post while the audio thread takes.
+// Guest routines of the main segment at fixed addresses.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void alEvtqFlushType(uint8_t* rdram, trelic_context* ctx);  // 0x80014050
+TRELIC_FUNC void alEvtqFlush(uint8_t* rdram, trelic_context* ctx);      // 0x800140FC
+TRELIC_FUNC void alEvtqPostEvent(uint8_t* rdram, trelic_context* ctx);  // 0x8001416C
+TRELIC_FUNC void alEvtqNextEvent(uint8_t* rdram, trelic_context* ctx);  // 0x80014290
+TRELIC_FUNC void alEvtqNew(uint8_t* rdram, trelic_context* ctx);        // 0x8001431C
+
+namespace game::audio_library {
+
+/// ALEventQueue (20 bytes).
+namespace al_event_queue {
+constexpr uint32_t free_list = 0x00;   // ALLink head of unused items
+constexpr uint32_t alloc_list = 0x08;  // ALLink head of queued items, in time order
+constexpr uint32_t event_count = 0x10; // s32, 0 after set-up
+constexpr uint32_t size = 20;
+} // namespace al_event_queue
+
+/// ALEventListItem (28 bytes).
+namespace al_event_item {
+constexpr uint32_t link = 0x00;
+constexpr uint32_t delta = 0x08; // s32, time after the item before it
+constexpr uint32_t event = 0x0C; // ALEvent
+constexpr uint32_t size = 28;
+} // namespace al_event_item
+
+/// ALEvent (16 bytes): a type and a 12-byte message that the players define.
+namespace al_event {
+constexpr uint32_t type = 0x00; // s16
+constexpr uint32_t message = 0x04;
+constexpr uint32_t size = 16;
+constexpr int16_t none = -1;    // what taking from an empty queue yields
+} // namespace al_event
+
+/// As a posting delta: after everything already queued, at the time of the last.
+constexpr int32_t AL_EVTQ_END = 0x7FFFFFFF;
+
+/// osSetIntMask's mask for "no interrupts" around every list change.
+constexpr int32_t interrupts_masked = 1;
+
+/// The event-queue routines with their guest addresses, for the main segment's function table.
+const std::vector<kit::GuestFunction>& event_queue_functions();
+
+} // namespace game::audio_library

@@ -1,0 +1,52 @@
+#pragma once
+// Physical voices: each owns a loader -> resampler -> envelope mixer chain and sits on
+// exactly one of the synthesizer's free, allocated and lame (retired) lists.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void _freePVoice(uint8_t* rdram, trelic_context* ctx);      // 0x8000AC20
+TRELIC_FUNC void _collectPVoices(uint8_t* rdram, trelic_context* ctx);  // 0x8000AC58
+TRELIC_FUNC void _allocatePVoice(uint8_t* rdram, trelic_context* ctx);  // 0x80014640
+
+namespace game::audio_library {
+
+/// PVoice (220 bytes).
+namespace pvoice {
+constexpr uint32_t node = 0x00;         // ALLink
+constexpr uint32_t vvoice = 0x08;       // u32 owning client voice, 0 when free
+constexpr uint32_t channel_knob = 0x0C; // u32 the filter updates go to: the envelope mixer
+constexpr uint32_t decoder = 0x10;      // ALLoadFilter, 72 bytes
+constexpr uint32_t resampler = 0x58;    // ALResampler, 52 bytes
+constexpr uint32_t envmixer = 0x8C;     // ALEnvMixer, 76 bytes
+constexpr uint32_t offset = 0xD8;       // s32 samples by which the new owner's updates wait
+constexpr uint32_t bytes = 220;
+} // namespace pvoice
+
+/// ALLink (8 bytes): every list head and list element.
+namespace link {
+constexpr uint32_t next = 0x00;
+constexpr uint32_t prev = 0x04;
+} // namespace link
+
+/// ALVoice fields the physical-voice code reads (record of the voice API).
+namespace client_voice {
+constexpr uint32_t pvoice = 0x08;   // u32
+constexpr uint32_t priority = 0x16; // s16
+} // namespace client_voice
+
+/// Guest addresses of the list routines (audio lists).
+namespace list_address {
+constexpr uint32_t alUnlink = 0x8000D730u;
+constexpr uint32_t alLink = 0x8000D760u;
+} // namespace list_address
+
+/// Moves a list element behind the given link (unlink, then link).
+void relink(uint8_t* rdram, trelic_context* ctx, uint32_t element, uint32_t after);
+
+/// The physical-voice routines with their guest addresses.
+const std::vector<kit::GuestFunction>& physical_voice_functions();
+
+} // namespace game::audio_library

@@ -1,0 +1,47 @@
+#pragma once
+// The resampler, second filter of every physical voice: it asks its loader for as many
+// input samples as the pitch needs for one sub-frame and writes the resample command.
+#include <cstdint>
+#include <vector>
+
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+TRELIC_FUNC void alResampleNew(uint8_t* rdram, trelic_context* ctx);    // 0x8001014C
+TRELIC_FUNC void alResampleParam(uint8_t* rdram, trelic_context* ctx);  // 0x80011540
+TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx);   // 0x8001162C
+
+namespace game::audio_library {
+
+/// ALResampler (52 bytes).
+namespace resampler {
+constexpr uint32_t state = 0x14;      // u32 32-byte microcode state
+constexpr uint32_t ratio = 0x18;      // f32 output rate relative to input
+constexpr uint32_t upitch = 0x1C;     // s32 nonzero: unity pitch, no resampling
+constexpr uint32_t delta = 0x20;      // f32 fractional input sample carried over
+constexpr uint32_t first = 0x24;      // s32 written into the command's flags
+constexpr uint32_t ctrl_list = 0x28;  // u32
+constexpr uint32_t ctrl_tail = 0x2C;  // u32
+constexpr uint32_t motion = 0x30;     // s32 0 stopped, 1 playing
+constexpr uint32_t bytes = 52;
+} // namespace resampler
+
+constexpr uint32_t resampler_state_bytes = 32;
+
+/// The pitch ceiling in the game's read-only data: a ratio above the double is
+/// replaced by the single.
+constexpr uint32_t pitch_ceiling_test = 0x80021448u;
+constexpr uint32_t pitch_ceiling_value = 0x80021450u;
+
+/// A pitch increment of 0x8000 is a ratio of 1.0.
+constexpr float unity_pitch = 32768.0f;
+
+namespace resampler_address {
+constexpr uint32_t alResampleParam = 0x80011540u;
+constexpr uint32_t alResamplePull = 0x8001162Cu;
+} // namespace resampler_address
+
+/// The resampler's routines with their guest addresses.
+const std::vector<kit::GuestFunction>& resampler_functions();
+
+} // namespace game::audio_library

@@ -1,0 +1,167 @@
+// The sample loader's construction, its parameter handler (wave selection and reset)
+// and the DMA fetch that every pull goes through.
+#include "audio_library/sample_loader.h"
+
+#include "audio_library/audio_heap.h"
+#include "audio_library/filter_chain.h"
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "kit/guest_record.h"
+#include "translated_function.h"
+
+using namespace game::audio_library;
+using game::kit::GuestCall;
+using game::kit::GuestRecord;
+
+namespace {
+
+// ALWaveTable and its loop and book records (bank files).
+constexpr uint32_t wave_base = 0x00;   // u32 sample data
+constexpr uint32_t wave_len = 0x04;    // s32 bytes
+constexpr uint32_t wave_type = 0x08;   // u8: 0 ADPCM, 1 raw 16-bit
+constexpr uint32_t wave_loop = 0x0C;   // u32 loop record, 0 for none
+constexpr uint32_t wave_book = 0x10;   // u32 ADPCM codebook
+constexpr uint8_t wave_adpcm = 0;
+constexpr uint8_t wave_raw16 = 1;
+constexpr uint32_t loop_record_start = 0x00;  // u32
+constexpr uint32_t loop_record_end = 0x04;    // u32
+constexpr uint32_t loop_record_count = 0x08;  // s32
+constexpr uint32_t loop_record_state = 0x0C;  // ADPCM only: 32-byte decoder state
+constexpr uint32_t book_order = 0x00;         // s32
+constexpr uint32_t book_predictors = 0x04;    // s32
+
+uint32_t heap_block(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t bytes) {
+    return GuestCall(rdram, ctx).word(0).word(0).word(heap).signed_word(1).signed_word(bytes).call(
+        alHeapDBAlloc_address).v0;
+}
+
+void copy_loop(const GuestRecord& loader, const GuestRecord& loop) {
+    loader.set_u32(load_filter::loop_start, loop.u32(loop_record_start));
+    loader.set_u32(load_filter::loop_end, loop.u32(loop_record_end));
+    loader.set_s32(load_filter::loop_count, loop.s32(loop_record_count));
+}
+
+void clear_loop(const GuestRecord& loader) {
+    loader.set_u32(load_filter::loop_start, 0);
+    loader.set_u32(load_filter::loop_end, 0);
+    loader.set_s32(load_filter::loop_count, 0);
+}
+
+void select_wave(uint8_t* rdram, trelic_context* ctx, const GuestRecord& loader, uint32_t table_address) {
+    const GuestRecord table(rdram, table_address);
+    loader.set_u32(load_filter::table, table_address);
+    loader.set_u32(load_filter::memin, table.u32(wave_base));
+    loader.set_s32(load_filter::sample, 0);
+    const uint8_t type = table.u8(wave_type);
+    const uint32_t loop_address = table.u32(wave_loop);
+    if (type == wave_adpcm) {
+        loader.set_u32(filter::handler, loader_address::alAdpcmPull);
+        // Only whole frames can be decoded: a partial frame at the end is dropped.
+        const int32_t len = table.s32(wave_len);
+        table.set_s32(wave_len, (len / adpcm_frame_bytes) * adpcm_frame_bytes);
+        const GuestRecord book(rdram, table.u32(wave_book));
+        loader.set_s32(load_filter::book_size,
+                       book.s32(book_order) * adpcm_frame_samples * book.s32(book_predictors));
+        if (loop_address != 0) {
+            const GuestRecord loop(rdram, loop_address);
+            copy_loop(loader, loop);
+            GuestCall(rdram, ctx)
+                .word(loop.field_address(loop_record_state))
+                .word(loader.u32(load_filter::lstate))
+                .signed_word(decoder_state_bytes)
+                .call(loader_address::alCopy);
+        } else {
+            clear_loop(loader);
+        }
+    } else if (type == wave_raw16) {
+        loader.set_u32(filter::handler, loader_address::alRaw16Pull);
+        if (loop_address != 0) {
+            copy_loop(loader, GuestRecord(rdram, loop_address));
+        } else {
+            clear_loop(loader);
+        }
+    }
+}
+
+void reset_loader(uint8_t* rdram, const GuestRecord& loader) {
+    loader.set_s32(load_filter::lastsam, 0);
+    loader.set_s32(load_filter::first, 1);
+    loader.set_s32(load_filter::sample, 0);
+    const uint32_t table_address = loader.u32(load_filter::table);
+    if (table_address == 0) {
+        return;
+    }
+    const GuestRecord table(rdram, table_address);
+    loader.set_u32(load_filter::memin, table.u32(wave_base));
+    const uint8_t type = table.u8(wave_type);
+    const uint32_t loop_address = table.u32(wave_loop);
+    if ((type == wave_adpcm || type == wave_raw16) && loop_address != 0) {
+        loader.set_s32(load_filter::loop_count, GuestRecord(rdram, loop_address).s32(loop_record_count));
+    }
+}
+
+} // namespace
+
+namespace game::audio_library {
+
+uint32_t loader_dma(uint8_t* rdram, trelic_context* ctx, uint32_t loader_address, uint32_t memin, int32_t count) {
+    const GuestRecord loader(rdram, loader_address);
+    return GuestCall(rdram, ctx)
+        .word(memin)
+        .signed_word(count)
+        .word(loader.u32(load_filter::dma_state))
+        .call(loader.u32(load_filter::dma))
+        .v0;
+}
+
+const std::vector<kit::GuestFunction>& sample_loader_functions() {
+    static const std::vector<kit::GuestFunction> functions = {
+        {0x800101D4u, alLoadNew},
+        {loader_address::alLoadParam, alLoadParam},
+        {loader_address::alRaw16Pull, alRaw16Pull},
+        {0x80010F70u, _decodeChunk},
+        {loader_address::alAdpcmPull, alAdpcmPull},
+    };
+    return functions;
+}
+
+} // namespace game::audio_library
+
+TRELIC_FUNC void alLoadNew(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const uint32_t loader_address = args.word(0);
+    const uint32_t dma_new = args.word(1);
+    const uint32_t heap = args.word(2);
+    const GuestRecord loader(rdram, loader_address);
+    GuestCall(rdram, ctx)
+        .word(loader_address)
+        .word(loader_address::alAdpcmPull)
+        .word(loader_address::alLoadParam)
+        .signed_word(filter_type::sample_loader)
+        .call(loader_address::alFilterNew);
+    loader.set_u32(load_filter::state, heap_block(rdram, ctx, heap, decoder_state_bytes));
+    loader.set_u32(load_filter::lstate, heap_block(rdram, ctx, heap, decoder_state_bytes));
+    const uint32_t dma = GuestCall(rdram, ctx).word(loader.field_address(load_filter::dma_state)).call(dma_new).v0;
+    loader.set_u32(load_filter::dma, dma);
+    loader.set_s32(load_filter::lastsam, 0);
+    loader.set_s32(load_filter::first, 1);
+    loader.set_s32(load_filter::memin, 0);
+}
+
+TRELIC_FUNC void alLoadParam(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const GuestRecord loader(rdram, args.word(0));
+    switch (args.signed_word(1)) {
+    case filter_param::AL_FILTER_RESET:
+        reset_loader(rdram, loader);
+        break;
+    case filter_param::AL_FILTER_SET_WAVETABLE:
+        select_wave(rdram, ctx, loader, args.word(2));
+        break;
+    default:
+        break;
+    }
+    game::kit::return_signed(ctx, 0);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Test fixture for the synthesizer's driver and filter chain: the real audio heap and
+// list routines at their guest addresses, and recording doubles standing at the
+// addresses of the loaders, resampler, envelope mixer, buses and effect.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "audio_library/audio_heap.h"
+#include "audio_library/audio_lists.h"
+#include "audio_library/filter_chain.h"
+#include "audio_library/physical_voices.h"
+#include "audio_library/synthesizer.h"
+#include "emulated_ram.h"
+#include "kit/guest_arguments.h"
+#include "trelic/overlays.h"
+
+namespace audio_synth_test {
+
+namespace al = game::audio_library;
+
+/// One call that reached a double: where, and its first five argument words.
+struct RecordedCall {
+    uint32_t address;
+    uint32_t a0, a1, a2, a3, stack0;
+    bool operator==(const RecordedCall&) const = default;
+};
+
+inline std::vector<RecordedCall>& calls() {
+    static std::vector<RecordedCall> recorded;
+    return recorded;
+}
+
+template <uint32_t Address>
+void record_call(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::Arguments args(rdram, ctx);
+    calls().push_back({Address, args.word(0), args.word(1), args.word(2), args.word(3), args.word(4)});
+    game::kit::return_unsigned(ctx, 0);
+}
+
+// The bus constructors' doubles fill the fields alAuxBusParam and the chain read.
+template <uint32_t Address>
+void record_bus_new(uint8_t* rdram, trelic_context* ctx) {
+    record_call<Address>(rdram, ctx);
+    const game::kit::Arguments args(rdram, ctx);
+    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0) + al::bus::source_count)) = 0;
+    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0) + al::bus::max_sources)) = args.word(2);
+    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0) + al::bus::sources)) = args.word(1);
+}
+
+class AudioSynthFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calls().clear();
+        trelic::overlays::add_loaded_function(0x8000D730u, alUnlink);
+        trelic::overlays::add_loaded_function(0x8000D760u, alLink);
+        trelic::overlays::add_loaded_function(0x8000D800u, alHeapDBAlloc);
+        namespace ext = al::external_address;
+        add_double(ext::alMainBusNew, record_bus_new<ext::alMainBusNew>);
+        add_double(ext::alAuxBusNew, record_bus_new<ext::alAuxBusNew>);
+        add_double(ext::alMainBusParam, record_call<ext::alMainBusParam>);
+        add_double(ext::alSynAllocFX, record_call<ext::alSynAllocFX>);
+        add_double(ext::alLoadNew, record_call<ext::alLoadNew>);
+        add_double(ext::alLoadParam, record_call<ext::alLoadParam>);
+        add_double(ext::alResampleNew, record_call<ext::alResampleNew>);
+        add_double(ext::alResampleParam, record_call<ext::alResampleParam>);
+        add_double(ext::alEnvmixerNew, record_call<ext::alEnvmixerNew>);
+        add_double(ext::alEnvmixerParam, record_call<ext::alEnvmixerParam>);
+    }
+    void TearDown() override {
+        for (const uint32_t address : {0x8000D730u, 0x8000D760u, 0x8000D800u}) {
+            trelic::overlays::add_loaded_function(address, nullptr);
+        }
+        for (const uint32_t address : doubles_) {
+            trelic::overlays::add_loaded_function(address, nullptr);
+        }
+    }
+    void add_double(uint32_t address, trelic_func_t* function) {
+        trelic::overlays::add_loaded_function(address, function);
+        doubles_.push_back(address);
+    }
+    uint8_t* rdram() { return ram.rdram(); }
+    uint32_t word(uint32_t address) const { return ram.read_u32(address); }
+    int32_t s32(uint32_t address) const { return static_cast<int32_t>(ram.read_u32(address)); }
+
+    /// Links `element` behind `after` with the real list routine.
+    void link(uint32_t element, uint32_t after) { test::call(rdram(), alLink, {element, after}); }
+    /// The elements of the list whose head is at `head`, in order.
+    std::vector<uint32_t> list(uint32_t head) const {
+        std::vector<uint32_t> elements;
+        for (uint32_t e = word(head); e != 0 && elements.size() < 64; e = word(e)) {
+            elements.push_back(e);
+        }
+        return elements;
+    }
+
+    test::EmulatedRam ram;
+    std::vector<uint32_t> doubles_;
+};
+
+} // namespace audio_synth_test
