@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "chunk_lz_encoder.h"
+#include "chunk_file_bytes.h"
 #include "emulated_ram.h"
 #include "hooks/pi_word_read.h"
 #include "kit/guest_arguments.h"
@@ -35,35 +35,15 @@ using ms::four_cc;
 
 // ---- ROM image pieces ----------------------------------------------------------
 
-struct ChunkSpec {
-    uint32_t tag;
-    std::vector<uint8_t> data;
-};
+using ChunkSpec = test::ChunkBytes;
+using test::be32_bytes;
 
-inline std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {
-    std::vector<uint8_t> bytes(4 * values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        test::put_be32(bytes, 4 * i, values[i]);
-    }
-    return bytes;
-}
-
-/// 'FORM', size, form type, then the chunks back to back. The cartridge is read by
-/// DMA in even lengths only, so every chunk in these files has an even size.
+/// The cartridge is read by DMA in even lengths only, so every chunk in these files has an even size.
 inline std::vector<uint8_t> chunk_file(uint32_t form_type, const std::vector<ChunkSpec>& chunks) {
-    std::vector<uint8_t> file(12);
-    test::put_be32(file, 0, four_cc("FORM"));
-    test::put_be32(file, 8, form_type);
     for (const ChunkSpec& chunk : chunks) {
         EXPECT_EQ(chunk.data.size() % 2, 0u) << "odd chunk sizes cannot be read from ROM";
-        std::vector<uint8_t> header(8);
-        test::put_be32(header, 0, chunk.tag);
-        test::put_be32(header, 4, static_cast<uint32_t>(chunk.data.size()));
-        file.insert(file.end(), header.begin(), header.end());
-        file.insert(file.end(), chunk.data.begin(), chunk.data.end());
     }
-    test::put_be32(file, 4, static_cast<uint32_t>(file.size() - 8));
-    return file;
+    return test::chunk_file_bytes(form_type, chunks);
 }
 
 /// A 'GZIP' chunk holding `real_tag` with `content` LZ-packed (one pad byte keeps it even).

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_lz_encoder.h"
+#include "chunk_file_bytes.h"
 #include "emulated_ram.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/engine_heap.h"
@@ -24,20 +24,11 @@ struct ChunkSpec {
 };
 
 std::vector<uint8_t> chunk_file(const std::string& form_type, const std::vector<ChunkSpec>& chunks) {
-    std::vector<uint8_t> body;
+    std::vector<test::ChunkBytes> bytes;
     for (const ChunkSpec& chunk : chunks) {
-        body.insert(body.end(), chunk.tag.begin(), chunk.tag.end());
-        std::vector<uint8_t> size(4);
-        test::put_be32(size, 0, static_cast<uint32_t>(chunk.data.size()));
-        body.insert(body.end(), size.begin(), size.end());
-        body.insert(body.end(), chunk.data.begin(), chunk.data.end());
+        bytes.push_back({test::tag_of(chunk.tag), chunk.data});
     }
-    std::vector<uint8_t> file(12);
-    test::put_be32(file, 0, four_cc("FORM"));
-    test::put_be32(file, 4, static_cast<uint32_t>(body.size() + 4));
-    std::copy(form_type.begin(), form_type.end(), file.begin() + 8);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+    return test::chunk_file_bytes(test::tag_of(form_type), bytes);
 }
 
 std::vector<uint8_t> gzip_data(const std::string& real_tag, const std::vector<uint8_t>& content) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "chunk_file_bytes.h"
 #include "emulated_ram.h"
 #include "main_segment/chunk_file.h"
 #include "trelic/rdram.h"
@@ -19,24 +20,12 @@ struct ChunkSpec {
     std::vector<uint8_t> data;
 };
 
-void append_be32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
 std::vector<uint8_t> chunk_file(const std::string& form_type, const std::vector<ChunkSpec>& chunks) {
-    std::vector<uint8_t> body;
+    std::vector<test::ChunkBytes> bytes;
     for (const ChunkSpec& chunk : chunks) {
-        body.insert(body.end(), chunk.tag.begin(), chunk.tag.end());
-        append_be32(body, static_cast<uint32_t>(chunk.data.size()));
-        body.insert(body.end(), chunk.data.begin(), chunk.data.end());
+        bytes.push_back({test::tag_of(chunk.tag), chunk.data});
     }
-    std::vector<uint8_t> file{'F', 'O', 'R', 'M'};
-    append_be32(file, static_cast<uint32_t>(body.size() + 4));
-    file.insert(file.end(), form_type.begin(), form_type.end());
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+    return test::chunk_file_bytes(test::tag_of(form_type), bytes);
 }
 
 game::main_segment::ChunkFile place(test::EmulatedRam& ram, const std::vector<uint8_t>& bytes, uint32_t at = file_address) {

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "chunk_lz_encoder.h"
+#include "chunk_file_bytes.h"
 #include "emulated_ram.h"
 #include "hooks/module_relocation.h"
 #include "hooks/module_tags.h"
@@ -124,31 +124,11 @@ std::vector<trelic::overlays::SectionFunction> section_functions() {
 
 // ---- Module files -------------------------------------------------------------------
 
-struct ChunkSpec {
-    uint32_t tag;
-    std::vector<uint8_t> data;
-};
+using ChunkSpec = test::ChunkBytes;
+using test::be32_bytes;
 
-inline std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {
-    std::vector<uint8_t> bytes(4 * values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        test::put_be32(bytes, 4 * i, values[i]);
-    }
-    return bytes;
-}
-
-/// 'FORM', size, form type, then the chunks back to back.
 inline std::vector<uint8_t> chunk_file(uint32_t form_type, const std::vector<ChunkSpec>& chunks) {
-    std::vector<uint8_t> file(12);
-    test::put_be32(file, 0, four_cc("FORM"));
-    test::put_be32(file, 8, form_type);
-    for (const ChunkSpec& chunk : chunks) {
-        const std::vector<uint8_t> header = be32_bytes({chunk.tag, static_cast<uint32_t>(chunk.data.size())});
-        file.insert(file.end(), header.begin(), header.end());
-        file.insert(file.end(), chunk.data.begin(), chunk.data.end());
-    }
-    test::put_be32(file, 4, static_cast<uint32_t>(file.size() - 8));
-    return file;
+    return test::chunk_file_bytes(form_type, chunks);
 }
 
 /// A module header ('COMM' data) with relocs 0.
