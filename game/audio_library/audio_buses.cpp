@@ -34,13 +34,13 @@ void construct_bus(uint8_t* rdram, trelic_context* ctx, uint32_t pull, uint32_t 
 // alMainBusNew(bus, source array, capacity)
 TRELIC_FUNC void alMainBusNew(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    construct_bus(rdram, ctx, chain_address::alMainBusPull, alMainBusParam_address, filter_type::main_bus);
+    construct_bus(rdram, ctx, alMainBusPull_address, alMainBusParam_address, filter_type::main_bus);
 }
 
 // alAuxBusNew(bus, source array, capacity)
 TRELIC_FUNC void alAuxBusNew(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    construct_bus(rdram, ctx, alAuxBusPull_address, chain_address::alAuxBusParam, filter_type::aux_bus);
+    construct_bus(rdram, ctx, alAuxBusPull_address, alAuxBusParam_address, filter_type::aux_bus);
 }
 
 // alMainBusParam(bus, id, value): only AL_FILTER_ADD_SOURCE does anything.

@@ -19,7 +19,7 @@ void copy_bytes(uint8_t* rdram, uint32_t source, uint32_t destination, int32_t c
 
 const std::vector<kit::GuestFunction>& audio_copy_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x800182E0u, alCopy},
+        {alCopy_address, alCopy},
     };
     return functions;
 }

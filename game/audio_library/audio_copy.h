@@ -11,6 +11,8 @@ TRELIC_FUNC void alCopy(uint8_t* rdram, trelic_context* ctx);  // 0x800182E0
 
 namespace game::audio_library {
 
+constexpr uint32_t alCopy_address = 0x800182E0u;
+
 /// Copies `count` bytes front to back, one byte at a time, so overlapping areas and
 /// any alignment behave as on the console. Nothing happens for count <= 0 or when
 /// either area reaches outside the console's memory.

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "audio_library/audio_buses.h"
+#include "audio_library/audio_heap.h"
 #include "audio_library/filter_chain.h"
+#include "audio_library/resampler.h"
 #include "audio_library/synthesizer.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
@@ -19,21 +21,6 @@ using game::kit::GuestCall;
 using game::kit::GuestRecord;
 using namespace game::audio_library;
 
-// ALResampler fields set for a chorus read (the resampler's record).
-constexpr uint32_t resampler_state = 0x14; // u32
-constexpr uint32_t resampler_delta = 0x20; // f32
-constexpr uint32_t resampler_first = 0x24; // s32
-
-uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t count, int32_t size) {
-    return GuestCall(rdram, ctx)
-        .word(0)
-        .word(0)
-        .word(heap)
-        .signed_word(count)
-        .signed_word(size)
-        .call(external_address::alHeapDBAlloc)
-        .v0;
-}
 
 uint32_t parameter_table(uint8_t* rdram, uint32_t config_address) {
     const GuestRecord config(rdram, config_address);
@@ -149,9 +136,9 @@ TRELIC_FUNC void alFxNew(uint8_t* rdram, trelic_context* ctx) {
             delay.set_s32(delay_record::rsdelta, 0);
             const GuestRecord resampler(rdram, heap_alloc(rdram, ctx, heap, 1, chorus_resampler_bytes));
             delay.set_u32(delay_record::rs, resampler.address());
-            resampler.set_u32(resampler_state, heap_alloc(rdram, ctx, heap, 1, chorus_resampler_state_bytes));
-            resampler.set_f32(resampler_delta, 0.0f);
-            resampler.set_s32(resampler_first, 1);
+            resampler.set_u32(resampler::state, heap_alloc(rdram, ctx, heap, 1, chorus_resampler_state_bytes));
+            resampler.set_f32(resampler::delta, 0.0f);
+            resampler.set_s32(resampler::first, 1);
         } else {
             delay.set_u32(delay_record::rs, 0);
             ++word; // the depth word of a section without modulation

@@ -6,6 +6,7 @@
 #include "audio_library/filter_chain.h"
 #include "audio_library/physical_voices.h"
 #include "audio_library/synthesizer.h"
+#include "audio_library/voice_api.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
@@ -28,9 +29,9 @@ uint32_t next_due_player(uint8_t* rdram, const GuestRecord& synthesizer) {
     int32_t smallest = 0x7FFFFFFF;
     uint32_t chosen = 0;
     for (uint32_t client = synthesizer.u32(synth::head); client != 0;
-         client = GuestRecord(rdram, client).u32(player::next)) {
+         client = GuestRecord(rdram, client).u32(al_player::next)) {
         const auto ahead = static_cast<int32_t>(
-            static_cast<uint32_t>(GuestRecord(rdram, client).s32(player::samples_left)) - static_cast<uint32_t>(now));
+            static_cast<uint32_t>(GuestRecord(rdram, client).s32(al_player::samples_left)) - static_cast<uint32_t>(now));
         if (ahead < smallest) {
             smallest = ahead;
             chosen = client;
@@ -53,15 +54,15 @@ void run_due_players(uint8_t* rdram, trelic_context* ctx, const GuestRecord& syn
             return;
         }
         const GuestRecord due(rdram, client);
-        synthesizer.set_s32(synth::param_samples, due.s32(player::samples_left));
+        synthesizer.set_s32(synth::param_samples, due.s32(al_player::samples_left));
         if (difference(synthesizer.s32(synth::param_samples), synthesizer.s32(synth::cur_samples)) >= out_len) {
             return;
         }
         synthesizer.set_s32(synth::param_samples, synthesizer.s32(synth::param_samples) & sixteen_sample_mask);
-        const auto micros = static_cast<int32_t>(GuestCall(rdram, ctx).word(client).call(due.u32(player::handler)).v0);
+        const auto micros = static_cast<int32_t>(GuestCall(rdram, ctx).word(client).call(due.u32(al_player::handler)).v0);
         const int32_t ahead = rate_time_to_samples(synthesizer.s32(synth::output_rate), micros, divisor);
-        due.set_s32(player::samples_left,
-                    static_cast<int32_t>(static_cast<uint32_t>(due.s32(player::samples_left)) +
+        due.set_s32(al_player::samples_left,
+                    static_cast<int32_t>(static_cast<uint32_t>(due.s32(al_player::samples_left)) +
                                          static_cast<uint32_t>(ahead)));
     }
 }

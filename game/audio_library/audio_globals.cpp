@@ -1,4 +1,5 @@
 #include "audio_library/audio_globals.h"
+#include "audio_library/synthesizer.h"
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"

@@ -15,7 +15,6 @@ TRELIC_FUNC void osDiskDriveHandleInit(uint8_t* rdram, trelic_context* ctx);
 namespace game::audio_library {
 
 constexpr uint32_t alGlobals = 0x80020C00u;
-constexpr uint32_t alSynNew_address = 0x8000AFA0u;
 
 namespace disk_drive {
 constexpr uint32_t handle = 0x800334B0u;            // the one OSPiHandle of the drive

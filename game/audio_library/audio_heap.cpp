@@ -1,6 +1,7 @@
 #include "audio_library/audio_heap.h"
 
 #include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "translated_function.h"
 
@@ -22,6 +23,17 @@ uint32_t heap_allocate(uint8_t* rdram, uint32_t heap_address, int32_t count, int
     }
     heap.set_u32(al_heap::cur, static_cast<uint32_t>(cur + bytes));
     return cur;
+}
+
+uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t count, int32_t size) {
+    return kit::GuestCall(rdram, ctx)
+        .word(0)
+        .word(0)
+        .word(heap)
+        .signed_word(count)
+        .signed_word(size)
+        .call(alHeapDBAlloc_address)
+        .v0;
 }
 
 const std::vector<kit::GuestFunction>& audio_heap_functions() {

@@ -30,6 +30,9 @@ constexpr uint32_t alHeapDBAlloc_address = 0x8000D800u;
 /// `heap`, or 0 when it does not fit; a refused request changes nothing.
 uint32_t heap_allocate(uint8_t* rdram, uint32_t heap, int32_t count, int32_t size);
 
+/// alHeapDBAlloc called through its guest address, as the constructors do.
+uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t count, int32_t size);
+
 /// The heap routines with their guest addresses, for the main segment's function table.
 const std::vector<kit::GuestFunction>& audio_heap_functions();
 

@@ -32,8 +32,8 @@ void unlink(uint8_t* rdram, uint32_t element) {
 
 const std::vector<kit::GuestFunction>& audio_lists_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8000D730u, alUnlink},
-        {0x8000D760u, alLink},
+        {alUnlink_address, alUnlink},
+        {alLink_address, alLink},
     };
     return functions;
 }

@@ -20,6 +20,9 @@ constexpr uint32_t prev = 0x04;
 constexpr uint32_t size = 8;
 } // namespace al_link
 
+constexpr uint32_t alUnlink_address = 0x8000D730u;
+constexpr uint32_t alLink_address = 0x8000D760u;
+
 /// Puts `element` directly behind `after`.
 void link_after(uint8_t* rdram, uint32_t element, uint32_t after);
 /// Takes `element` out of its list; its own next and prev stay as they were.

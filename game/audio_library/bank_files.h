@@ -98,6 +98,28 @@ constexpr uint8_t type_adpcm = 0;
 constexpr uint8_t type_raw16 = 1;
 } // namespace al_wave_table
 
+/// ALADPCMloop: the loop of an ADPCM wave with the decoder state at its start.
+namespace al_adpcm_loop {
+constexpr uint32_t start = 0x00; // u32 samples
+constexpr uint32_t end = 0x04;   // u32 samples
+constexpr uint32_t count = 0x08; // s32; -1 forever
+constexpr uint32_t state = 0x0C; // 32-byte decoder state
+} // namespace al_adpcm_loop
+
+/// ALRawLoop: the loop of a raw 16-bit wave.
+namespace al_raw_loop {
+constexpr uint32_t start = 0x00; // u32 samples
+constexpr uint32_t end = 0x04;   // u32 samples
+constexpr uint32_t count = 0x08; // s32; -1 forever
+} // namespace al_raw_loop
+
+/// ALADPCMBook: the codebook of an ADPCM wave.
+namespace al_adpcm_book {
+constexpr uint32_t order = 0x00;        // s32
+constexpr uint32_t npredictors = 0x04;  // s32
+constexpr uint32_t book = 0x08;         // s16 coefficients
+} // namespace al_adpcm_book
+
 /// ALSeqFile: seq_count entries of {offset, len} from seq_array.
 namespace al_seq_file {
 constexpr uint32_t revision = 0x00;  // s16, not checked

@@ -6,6 +6,7 @@
 #include "audio_library/audio_commands.h"
 #include "audio_library/audio_effects.h"
 #include "audio_library/filter_chain.h"
+#include "audio_library/resampler.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
@@ -19,10 +20,6 @@ namespace fx_record = game::audio_library::fx_record;
 namespace delay_record = game::audio_library::delay_record;
 namespace effect_dmem = game::audio_library::effect_dmem;
 
-// ALResampler fields the chorus read uses (the resampler's record).
-constexpr uint32_t resampler_state = 0x14; // u32 32-byte microcode state
-constexpr uint32_t resampler_delta = 0x20; // f32 fractional input position carried over
-constexpr uint32_t resampler_first = 0x24; // s32
 
 /// The FPU's truncation to a word: NaN and values out of range give 0x7FFFFFFF.
 int32_t truncate_to_word(float value) {
@@ -77,9 +74,9 @@ TRELIC_FUNC void _loadOutputBuffer(uint8_t* rdram, trelic_context* ctx) {
     const int32_t steps = truncate_to_word(modulation / static_cast<float>(span) * 32768.0f);
     const float ratio = static_cast<float>(1.0 - static_cast<double>(static_cast<float>(steps) / 32768.0f));
 
-    const float exact = resampler.f32(resampler_delta) + static_cast<float>(count) * ratio;
+    const float exact = resampler.f32(resampler::delta) + static_cast<float>(count) * ratio;
     const int32_t taken = truncate_to_word(exact);
-    resampler.set_f32(resampler_delta, exact - static_cast<float>(taken));
+    resampler.set_f32(resampler::delta, exact - static_cast<float>(taken));
 
     const uint32_t drift = static_cast<uint32_t>(delay.s32(delay_record::rsdelta));
     const uint32_t tap = input - (output_tap - drift) * 2u;
@@ -87,9 +84,9 @@ TRELIC_FUNC void _loadOutputBuffer(uint8_t* rdram, trelic_context* ctx) {
     cmd = load_line(rdram, ctx, fx, tap & ~6u, effect_dmem::chorus_read, taken + static_cast<int32_t>(align / 2), cmd);
     cmd = write_setbuff(rdram, cmd, 0, effect_dmem::chorus_read + align, buff, 2u * static_cast<uint32_t>(count));
     const auto pitch = static_cast<uint32_t>(truncate_to_word(ratio * 32768.0f));
-    cmd = write_resample(rdram, cmd, static_cast<uint32_t>(resampler.s32(resampler_first)), pitch,
-                         physical_address(rdram, ctx, resampler.u32(resampler_state)));
-    resampler.set_s32(resampler_first, 0);
+    cmd = write_resample(rdram, cmd, static_cast<uint32_t>(resampler.s32(resampler::first)), pitch,
+                         physical_address(rdram, ctx, resampler.u32(resampler::state)));
+    resampler.set_s32(resampler::first, 0);
     delay.set_s32(delay_record::rsdelta, static_cast<int32_t>(drift) + (taken - count));
     game::kit::return_unsigned(ctx, cmd);
 }

@@ -23,14 +23,14 @@ int16_t equal_power_gain(uint8_t* rdram, int32_t index) {
 
 const std::vector<kit::GuestFunction>& envelope_mixer_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8001027Cu, alEnvmixerNew},
+        {alEnvmixerNew_address, alEnvmixerNew},
         {0x80011840u, _ldexpf},
         {0x80011868u, _frexpf},
-        {env_mixer_address::alEnvmixerParam, alEnvmixerParam},
+        {alEnvmixerParam_address, alEnvmixerParam},
         {0x80011A34u, _getRate},
         {0x80011C04u, _pullSubFrame},
         {0x80011E9Cu, _getVol},
-        {env_mixer_address::alEnvmixerPull, alEnvmixerPull},
+        {alEnvmixerPull_address, alEnvmixerPull},
     };
     return functions;
 }
@@ -44,19 +44,12 @@ TRELIC_FUNC void alEnvmixerNew(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t heap = args.word(1);
     GuestCall(rdram, ctx)
         .word(address)
-        .word(env_mixer_address::alEnvmixerPull)
-        .word(env_mixer_address::alEnvmixerParam)
+        .word(alEnvmixerPull_address)
+        .word(alEnvmixerParam_address)
         .signed_word(filter_type::envelope_mixer)
-        .call(loader_address::alFilterNew);
+        .call(alFilterNew);
     const GuestRecord e(rdram, address);
-    e.set_u32(env_mixer::state, GuestCall(rdram, ctx)
-                                    .word(0)
-                                    .word(0)
-                                    .word(heap)
-                                    .signed_word(1)
-                                    .signed_word(env_mixer_state_bytes)
-                                    .call(alHeapDBAlloc_address)
-                                    .v0);
+    e.set_u32(env_mixer::state, heap_alloc(rdram, ctx, heap, 1, env_mixer_state_bytes));
     e.set_s32(env_mixer::first, 1);
     e.set_s32(env_mixer::motion, 0);
     e.set_u16(env_mixer::volume, 1);

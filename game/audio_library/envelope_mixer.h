@@ -54,12 +54,9 @@ constexpr uint32_t ramp_log_table = 0x80020EB0u;
 constexpr uint32_t ramp_log_scale = 0x80021460u;
 constexpr uint32_t ramp_fraction_scale = 0x80021468u;
 
-namespace env_mixer_address {
-constexpr uint32_t alEnvmixerParam = 0x80011954u;
-constexpr uint32_t alEnvmixerPull = 0x80011F4Cu;
-constexpr uint32_t _freePVoice = 0x8000AC20u;
-constexpr uint32_t __freeParam = 0x8000ACB8u;
-} // namespace env_mixer_address
+constexpr uint32_t alEnvmixerNew_address = 0x8001027Cu;
+constexpr uint32_t alEnvmixerParam_address = 0x80011954u;
+constexpr uint32_t alEnvmixerPull_address = 0x80011F4Cu;
 
 /// The equal-power gain of position `index`, read from the game's data.
 int16_t equal_power_gain(uint8_t* rdram, int32_t index);

@@ -115,9 +115,9 @@ TRELIC_FUNC void alEnvmixerPull(uint8_t* rdram, trelic_context* ctx) {
             const uint32_t pvoice_address = u.u32(al_param::free_pvoice);
             GuestRecord(rdram, pvoice_address).set_s32(pvoice::offset, 0);
             GuestCall(rdram, ctx)
-                .word(GuestRecord(rdram, al_globals).u32(0))
+                .word(GuestRecord(rdram, alGlobals).u32(0))
                 .word(pvoice_address)
-                .call(env_mixer_address::_freePVoice);
+                .call(_freePVoice_address);
             break;
         }
         case update_type::set_volume:
@@ -168,7 +168,7 @@ TRELIC_FUNC void alEnvmixerPull(uint8_t* rdram, trelic_context* ctx) {
         if (next == 0) {
             e.set_u32(env_mixer::ctrl_tail, 0);
         }
-        GuestCall(rdram, ctx).word(u.address()).call(env_mixer_address::__freeParam);
+        GuestCall(rdram, ctx).word(u.address()).call(__freeParam_address);
     }
     render(out_count);
     if (e.s32(env_mixer::delta) > e.s32(env_mixer::seg_end)) {

@@ -34,11 +34,11 @@ uint32_t set_filter_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_a
 
 const std::vector<kit::GuestFunction>& filter_chain_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80010060u, alSaveNew},
-        {chain_address::alSaveParam, alSaveParam},
-        {chain_address::alSavePull, alSavePull},
-        {chain_address::alMainBusPull, alMainBusPull},
-        {chain_address::alAuxBusParam, alAuxBusParam},
+        {alSaveNew_address, alSaveNew},
+        {alSaveParam_address, alSaveParam},
+        {alSavePull_address, alSavePull},
+        {alMainBusPull_address, alMainBusPull},
+        {alAuxBusParam_address, alAuxBusParam},
     };
     return functions;
 }
@@ -50,8 +50,8 @@ TRELIC_FUNC void alSaveNew(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t save = Arguments(rdram, ctx).word(0);
     GuestCall(rdram, ctx)
         .word(save)
-        .word(chain_address::alSavePull)
-        .word(chain_address::alSaveParam)
+        .word(alSavePull_address)
+        .word(alSaveParam_address)
         .signed_word(filter_type::save)
         .call(alFilterNew);
     const GuestRecord record(rdram, save);

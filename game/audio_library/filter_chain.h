@@ -82,12 +82,11 @@ constexpr uint32_t aux_bytes = 76;
 } // namespace bus
 
 /// Guest addresses of the chain's routines; constructors store them in filter records.
-namespace chain_address {
-constexpr uint32_t alSavePull = 0x800125E4u;
-constexpr uint32_t alSaveParam = 0x800125B0u;
-constexpr uint32_t alMainBusPull = 0x800108D0u;
-constexpr uint32_t alAuxBusParam = 0x800124A0u;
-} // namespace chain_address
+constexpr uint32_t alSaveNew_address = 0x80010060u;
+constexpr uint32_t alSavePull_address = 0x800125E4u;
+constexpr uint32_t alSaveParam_address = 0x800125B0u;
+constexpr uint32_t alMainBusPull_address = 0x800108D0u;
+constexpr uint32_t alAuxBusParam_address = 0x800124A0u;
 
 /// Calls a filter's pull handler (through the guest address in its record) and
 /// returns the command pointer after what it appended.

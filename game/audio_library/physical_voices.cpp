@@ -1,8 +1,10 @@
 // Moving physical voices between the synthesizer's lists: retiring one during a frame,
 // collecting the retired ones at its end, and picking one for a new client voice.
+#include "audio_library/audio_lists.h"
 #include "audio_library/physical_voices.h"
 
 #include "audio_library/synthesizer.h"
+#include "audio_library/voice_api.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
@@ -16,15 +18,15 @@ using game::kit::GuestRecord;
 namespace game::audio_library {
 
 void relink(uint8_t* rdram, trelic_context* ctx, uint32_t element, uint32_t after) {
-    GuestCall(rdram, ctx).word(element).call(list_address::alUnlink);
-    GuestCall(rdram, ctx).word(element).word(after).call(list_address::alLink);
+    GuestCall(rdram, ctx).word(element).call(alUnlink_address);
+    GuestCall(rdram, ctx).word(element).word(after).call(alLink_address);
 }
 
 const std::vector<kit::GuestFunction>& physical_voice_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8000AC20u, _freePVoice},
-        {0x8000AC58u, _collectPVoices},
-        {0x80014640u, _allocatePVoice},
+        {_freePVoice_address, _freePVoice},
+        {_collectPVoices_address, _collectPVoices},
+        {_allocatePVoice_address, _allocatePVoice},
     };
     return functions;
 }
@@ -40,7 +42,7 @@ TRELIC_FUNC void _freePVoice(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void _collectPVoices(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord synthesizer(rdram, Arguments(rdram, ctx).word(0));
-    while (const uint32_t voice = synthesizer.u32(synth::p_lame_list + link::next)) {
+    while (const uint32_t voice = synthesizer.u32(synth::p_lame_list + al_link::next)) {
         relink(rdram, ctx, voice, synthesizer.field_address(synth::p_free_list));
     }
 }
@@ -53,7 +55,7 @@ TRELIC_FUNC void _allocatePVoice(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t alloc_list = synthesizer.field_address(synth::p_alloc_list);
 
     for (const uint32_t list : {synth::p_lame_list, synth::p_free_list}) {
-        if (const uint32_t voice = synthesizer.u32(list + link::next)) {
+        if (const uint32_t voice = synthesizer.u32(list + al_link::next)) {
             out.set_u32(0, voice);
             relink(rdram, ctx, voice, alloc_list);
             game::kit::return_signed(ctx, 0);
@@ -65,10 +67,10 @@ TRELIC_FUNC void _allocatePVoice(uint8_t* rdram, trelic_context* ctx) {
     // whose fade-out for an earlier take-over is not pending.
     int16_t threshold = static_cast<int16_t>(args.word(2));
     uint32_t stolen = 0;
-    for (uint32_t voice = synthesizer.u32(synth::p_alloc_list + link::next); voice != 0;
-         voice = GuestRecord(rdram, voice).u32(link::next)) {
+    for (uint32_t voice = synthesizer.u32(synth::p_alloc_list + al_link::next); voice != 0;
+         voice = GuestRecord(rdram, voice).u32(al_link::next)) {
         const GuestRecord record(rdram, voice);
-        const int16_t owner_priority = GuestRecord(rdram, record.u32(pvoice::vvoice)).s16(client_voice::priority);
+        const int16_t owner_priority = GuestRecord(rdram, record.u32(pvoice::vvoice)).s16(al_voice::priority);
         if (owner_priority <= threshold && record.s32(pvoice::offset) == 0) {
             stolen = voice;
             threshold = owner_priority;

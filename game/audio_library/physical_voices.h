@@ -25,23 +25,9 @@ constexpr uint32_t offset = 0xD8;       // s32 samples by which the new owner's 
 constexpr uint32_t bytes = 220;
 } // namespace pvoice
 
-/// ALLink (8 bytes): every list head and list element.
-namespace link {
-constexpr uint32_t next = 0x00;
-constexpr uint32_t prev = 0x04;
-} // namespace link
-
-/// ALVoice fields the physical-voice code reads (record of the voice API).
-namespace client_voice {
-constexpr uint32_t pvoice = 0x08;   // u32
-constexpr uint32_t priority = 0x16; // s16
-} // namespace client_voice
-
-/// Guest addresses of the list routines (audio lists).
-namespace list_address {
-constexpr uint32_t alUnlink = 0x8000D730u;
-constexpr uint32_t alLink = 0x8000D760u;
-} // namespace list_address
+constexpr uint32_t _freePVoice_address = 0x8000AC20u;
+constexpr uint32_t _collectPVoices_address = 0x8000AC58u;
+constexpr uint32_t _allocatePVoice_address = 0x80014640u;
 
 /// Moves a list element behind the given link (unlink, then link).
 void relink(uint8_t* rdram, trelic_context* ctx, uint32_t element, uint32_t after);

@@ -22,9 +22,9 @@ namespace game::audio_library {
 
 const std::vector<kit::GuestFunction>& resampler_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8001014Cu, alResampleNew},
-        {resampler_address::alResampleParam, alResampleParam},
-        {resampler_address::alResamplePull, alResamplePull},
+        {alResampleNew_address, alResampleNew},
+        {alResampleParam_address, alResampleParam},
+        {alResamplePull_address, alResamplePull},
     };
     return functions;
 }
@@ -38,19 +38,12 @@ TRELIC_FUNC void alResampleNew(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t heap = args.word(1);
     GuestCall(rdram, ctx)
         .word(address)
-        .word(resampler_address::alResamplePull)
-        .word(resampler_address::alResampleParam)
+        .word(alResamplePull_address)
+        .word(alResampleParam_address)
         .signed_word(filter_type::resampler)
-        .call(loader_address::alFilterNew);
+        .call(alFilterNew);
     const GuestRecord r(rdram, address);
-    r.set_u32(resampler::state, GuestCall(rdram, ctx)
-                                    .word(0)
-                                    .word(0)
-                                    .word(heap)
-                                    .signed_word(1)
-                                    .signed_word(resampler_state_bytes)
-                                    .call(alHeapDBAlloc_address)
-                                    .v0);
+    r.set_u32(resampler::state, heap_alloc(rdram, ctx, heap, 1, resampler_state_bytes));
     r.set_f32(resampler::delta, 0.0f);
     r.set_s32(resampler::first, 1);
     r.set_s32(resampler::motion, 0);

@@ -36,10 +36,9 @@ constexpr uint32_t pitch_ceiling_value = 0x80021450u;
 /// A pitch increment of 0x8000 is a ratio of 1.0.
 constexpr float unity_pitch = 32768.0f;
 
-namespace resampler_address {
-constexpr uint32_t alResampleParam = 0x80011540u;
-constexpr uint32_t alResamplePull = 0x8001162Cu;
-} // namespace resampler_address
+constexpr uint32_t alResampleNew_address = 0x8001014Cu;
+constexpr uint32_t alResampleParam_address = 0x80011540u;
+constexpr uint32_t alResamplePull_address = 0x8001162Cu;
 
 /// The resampler's routines with their guest addresses.
 const std::vector<kit::GuestFunction>& resampler_functions();

@@ -1,8 +1,10 @@
 // The sample loader's construction, its parameter handler (wave selection and reset)
 // and the DMA fetch that every pull goes through.
+#include "audio_library/audio_copy.h"
 #include "audio_library/sample_loader.h"
 
 #include "audio_library/audio_heap.h"
+#include "audio_library/bank_files.h"
 #include "audio_library/filter_chain.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
@@ -15,30 +17,10 @@ using game::kit::GuestRecord;
 
 namespace {
 
-// ALWaveTable and its loop and book records (bank files).
-constexpr uint32_t wave_base = 0x00;   // u32 sample data
-constexpr uint32_t wave_len = 0x04;    // s32 bytes
-constexpr uint32_t wave_type = 0x08;   // u8: 0 ADPCM, 1 raw 16-bit
-constexpr uint32_t wave_loop = 0x0C;   // u32 loop record, 0 for none
-constexpr uint32_t wave_book = 0x10;   // u32 ADPCM codebook
-constexpr uint8_t wave_adpcm = 0;
-constexpr uint8_t wave_raw16 = 1;
-constexpr uint32_t loop_record_start = 0x00;  // u32
-constexpr uint32_t loop_record_end = 0x04;    // u32
-constexpr uint32_t loop_record_count = 0x08;  // s32
-constexpr uint32_t loop_record_state = 0x0C;  // ADPCM only: 32-byte decoder state
-constexpr uint32_t book_order = 0x00;         // s32
-constexpr uint32_t book_predictors = 0x04;    // s32
-
-uint32_t heap_block(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t bytes) {
-    return GuestCall(rdram, ctx).word(0).word(0).word(heap).signed_word(1).signed_word(bytes).call(
-        alHeapDBAlloc_address).v0;
-}
-
 void copy_loop(const GuestRecord& loader, const GuestRecord& loop) {
-    loader.set_u32(load_filter::loop_start, loop.u32(loop_record_start));
-    loader.set_u32(load_filter::loop_end, loop.u32(loop_record_end));
-    loader.set_s32(load_filter::loop_count, loop.s32(loop_record_count));
+    loader.set_u32(load_filter::loop_start, loop.u32(al_adpcm_loop::start));
+    loader.set_u32(load_filter::loop_end, loop.u32(al_adpcm_loop::end));
+    loader.set_s32(load_filter::loop_count, loop.s32(al_adpcm_loop::count));
 }
 
 void clear_loop(const GuestRecord& loader) {
@@ -50,31 +32,31 @@ void clear_loop(const GuestRecord& loader) {
 void select_wave(uint8_t* rdram, trelic_context* ctx, const GuestRecord& loader, uint32_t table_address) {
     const GuestRecord table(rdram, table_address);
     loader.set_u32(load_filter::table, table_address);
-    loader.set_u32(load_filter::memin, table.u32(wave_base));
+    loader.set_u32(load_filter::memin, table.u32(al_wave_table::base));
     loader.set_s32(load_filter::sample, 0);
-    const uint8_t type = table.u8(wave_type);
-    const uint32_t loop_address = table.u32(wave_loop);
-    if (type == wave_adpcm) {
-        loader.set_u32(filter::handler, loader_address::alAdpcmPull);
+    const uint8_t type = table.u8(al_wave_table::type);
+    const uint32_t loop_address = table.u32(al_wave_table::loop);
+    if (type == al_wave_table::type_adpcm) {
+        loader.set_u32(filter::handler, alAdpcmPull_address);
         // Only whole frames can be decoded: a partial frame at the end is dropped.
-        const int32_t len = table.s32(wave_len);
-        table.set_s32(wave_len, (len / adpcm_frame_bytes) * adpcm_frame_bytes);
-        const GuestRecord book(rdram, table.u32(wave_book));
+        const int32_t len = table.s32(al_wave_table::len);
+        table.set_s32(al_wave_table::len, (len / adpcm_frame_bytes) * adpcm_frame_bytes);
+        const GuestRecord book(rdram, table.u32(al_wave_table::book));
         loader.set_s32(load_filter::book_size,
-                       book.s32(book_order) * adpcm_frame_samples * book.s32(book_predictors));
+                       book.s32(al_adpcm_book::order) * adpcm_frame_samples * book.s32(al_adpcm_book::npredictors));
         if (loop_address != 0) {
             const GuestRecord loop(rdram, loop_address);
             copy_loop(loader, loop);
             GuestCall(rdram, ctx)
-                .word(loop.field_address(loop_record_state))
+                .word(loop.field_address(al_adpcm_loop::state))
                 .word(loader.u32(load_filter::lstate))
                 .signed_word(decoder_state_bytes)
-                .call(loader_address::alCopy);
+                .call(alCopy_address);
         } else {
             clear_loop(loader);
         }
-    } else if (type == wave_raw16) {
-        loader.set_u32(filter::handler, loader_address::alRaw16Pull);
+    } else if (type == al_wave_table::type_raw16) {
+        loader.set_u32(filter::handler, alRaw16Pull_address);
         if (loop_address != 0) {
             copy_loop(loader, GuestRecord(rdram, loop_address));
         } else {
@@ -92,11 +74,11 @@ void reset_loader(uint8_t* rdram, const GuestRecord& loader) {
         return;
     }
     const GuestRecord table(rdram, table_address);
-    loader.set_u32(load_filter::memin, table.u32(wave_base));
-    const uint8_t type = table.u8(wave_type);
-    const uint32_t loop_address = table.u32(wave_loop);
-    if ((type == wave_adpcm || type == wave_raw16) && loop_address != 0) {
-        loader.set_s32(load_filter::loop_count, GuestRecord(rdram, loop_address).s32(loop_record_count));
+    loader.set_u32(load_filter::memin, table.u32(al_wave_table::base));
+    const uint8_t type = table.u8(al_wave_table::type);
+    const uint32_t loop_address = table.u32(al_wave_table::loop);
+    if ((type == al_wave_table::type_adpcm || type == al_wave_table::type_raw16) && loop_address != 0) {
+        loader.set_s32(load_filter::loop_count, GuestRecord(rdram, loop_address).s32(al_adpcm_loop::count));
     }
 }
 
@@ -116,11 +98,11 @@ uint32_t loader_dma(uint8_t* rdram, trelic_context* ctx, uint32_t loader_address
 
 const std::vector<kit::GuestFunction>& sample_loader_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x800101D4u, alLoadNew},
-        {loader_address::alLoadParam, alLoadParam},
-        {loader_address::alRaw16Pull, alRaw16Pull},
-        {0x80010F70u, _decodeChunk},
-        {loader_address::alAdpcmPull, alAdpcmPull},
+        {alLoadNew_address, alLoadNew},
+        {alLoadParam_address, alLoadParam},
+        {alRaw16Pull_address, alRaw16Pull},
+        {_decodeChunk_address, _decodeChunk},
+        {alAdpcmPull_address, alAdpcmPull},
     };
     return functions;
 }
@@ -136,12 +118,12 @@ TRELIC_FUNC void alLoadNew(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord loader(rdram, loader_address);
     GuestCall(rdram, ctx)
         .word(loader_address)
-        .word(loader_address::alAdpcmPull)
-        .word(loader_address::alLoadParam)
+        .word(alAdpcmPull_address)
+        .word(alLoadParam_address)
         .signed_word(filter_type::sample_loader)
-        .call(loader_address::alFilterNew);
-    loader.set_u32(load_filter::state, heap_block(rdram, ctx, heap, decoder_state_bytes));
-    loader.set_u32(load_filter::lstate, heap_block(rdram, ctx, heap, decoder_state_bytes));
+        .call(alFilterNew);
+    loader.set_u32(load_filter::state, heap_alloc(rdram, ctx, heap, 1, decoder_state_bytes));
+    loader.set_u32(load_filter::lstate, heap_alloc(rdram, ctx, heap, 1, decoder_state_bytes));
     const uint32_t dma = GuestCall(rdram, ctx).word(loader.field_address(load_filter::dma_state)).call(dma_new).v0;
     loader.set_u32(load_filter::dma, dma);
     loader.set_s32(load_filter::lastsam, 0);

@@ -40,14 +40,11 @@ constexpr uint32_t decoder_state_bytes = 32;
 constexpr int32_t adpcm_frame_samples = 16;
 constexpr int32_t adpcm_frame_bytes = 9;
 
-/// Guest addresses the loader's constructor and parameter handler store or call.
-namespace loader_address {
-constexpr uint32_t alLoadParam = 0x800109F0u;
-constexpr uint32_t alRaw16Pull = 0x80010BC4u;
-constexpr uint32_t alAdpcmPull = 0x8001109Cu;
-constexpr uint32_t alCopy = 0x800182E0u;
-constexpr uint32_t alFilterNew = 0x80017670u;
-} // namespace loader_address
+constexpr uint32_t alLoadNew_address = 0x800101D4u;
+constexpr uint32_t alLoadParam_address = 0x800109F0u;
+constexpr uint32_t alRaw16Pull_address = 0x80010BC4u;
+constexpr uint32_t _decodeChunk_address = 0x80010F70u;
+constexpr uint32_t alAdpcmPull_address = 0x8001109Cu;
 
 /// One ADPCM chunk as the ADPCM pull hands it to _decodeChunk.
 struct DecodeChunk {

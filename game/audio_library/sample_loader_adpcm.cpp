@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio_library/audio_commands.h"
+#include "audio_library/bank_files.h"
 #include "audio_library/sample_loader.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
@@ -15,10 +16,6 @@ using game::kit::GuestRecord;
 
 namespace {
 
-constexpr uint32_t wave_base = 0x00;        // ALWaveTable.base (bank files)
-constexpr uint32_t wave_len = 0x04;         // ALWaveTable.len
-constexpr uint32_t wave_book = 0x10;        // ALWaveTable.book
-constexpr uint32_t book_coefficients = 0x08; // ALADPCMBook.book
 constexpr int16_t decoder_in = 0;           // DMEM offset the compressed bytes are loaded to
 constexpr uint32_t k0_to_physical = 0x1FFFFFFFu;
 
@@ -109,9 +106,9 @@ TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx) {
                            {cmd, nbytes, loader_address, decoder_in, flags, static_cast<int16_t>(dmem_out), tsam});
     };
     const GuestRecord table(rdram, loader.u32(load_filter::table));
-    const GuestRecord book(rdram, table.u32(wave_book));
+    const GuestRecord book(rdram, table.u32(al_wave_table::book));
     cmd = write_loadadpcm(rdram, cmd, static_cast<uint32_t>(loader.s32(load_filter::book_size)),
-                          book.field_address(book_coefficients) & k0_to_physical);
+                          book.field_address(al_adpcm_book::book) & k0_to_physical);
 
     const uint32_t loop_start = loader.u32(load_filter::loop_start);
     const uint32_t loop_end = loader.u32(load_filter::loop_end);
@@ -129,7 +126,7 @@ TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx) {
         advance_outp(decoded_advance(loader.s32(load_filter::lastsam)));
         loader.set_s32(load_filter::lastsam, static_cast<int32_t>(loop_start & 15));
         loader.set_u32(load_filter::memin,
-                       table.u32(wave_base) + adpcm_frame_bytes * ((loop_start >> 4) + 1));
+                       table.u32(al_wave_table::base) + adpcm_frame_bytes * ((loop_start >> 4) + 1));
         loader.set_u32(load_filter::sample, loop_start);
         int32_t end = outp();
         while (out_count > n_sam) {
@@ -161,7 +158,7 @@ TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx) {
 
     n_sam = nframes * adpcm_frame_samples;
     const int32_t over_flow = std::max(
-        loader.s32(load_filter::memin) + nbytes - (table.s32(wave_base) + table.s32(wave_len)), 0);
+        loader.s32(load_filter::memin) + nbytes - (table.s32(al_wave_table::base) + table.s32(al_wave_table::len)), 0);
     const int32_t n_over = std::min((over_flow / adpcm_frame_bytes) * adpcm_frame_samples, n_sam + n_left);
     nbytes -= over_flow;
     bool decoded = false;

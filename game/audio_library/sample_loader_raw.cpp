@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio_library/audio_commands.h"
+#include "audio_library/bank_files.h"
 #include "audio_library/sample_loader.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
@@ -13,8 +14,6 @@ using game::kit::GuestRecord;
 
 namespace {
 
-constexpr uint32_t wave_base = 0x00; // ALWaveTable.base (bank files)
-constexpr uint32_t wave_len = 0x04;  // ALWaveTable.len
 
 // DMEM transfers move whole 8-byte units: one more unit covers the misaligned tail.
 uint32_t load_units(int32_t bytes) {
@@ -55,7 +54,7 @@ TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx) {
             cmd = write_loadbuff(rdram, cmd, dram - dram_align);
         }
         set_outp(outp() + static_cast<int32_t>(dram_align));
-        loader.set_u32(load_filter::memin, table.u32(wave_base) + loop_start * 2);
+        loader.set_u32(load_filter::memin, table.u32(al_wave_table::base) + loop_start * 2);
         loader.set_u32(load_filter::sample, loop_start);
         int32_t op = outp();
         while (n_sam < out_count) {
@@ -89,7 +88,7 @@ TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx) {
 
     const int32_t nbytes = out_count * 2;
     const int32_t memin = loader.s32(load_filter::memin);
-    const int32_t wave_end = table.s32(wave_base) + table.s32(wave_len);
+    const int32_t wave_end = table.s32(al_wave_table::base) + table.s32(al_wave_table::len);
     const int32_t over_flow = std::clamp(memin + nbytes - wave_end, 0, std::max(nbytes, 0));
     if (over_flow < nbytes) {
         uint32_t dram_align = 0;

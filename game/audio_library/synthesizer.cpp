@@ -1,5 +1,12 @@
 // The synthesizer's construction and its small driver routines: time conversion, the
 // update-record pool, shutdown and the effect entry points.
+#include "audio_library/audio_buses.h"
+#include "audio_library/audio_effects.h"
+#include "audio_library/audio_heap.h"
+#include "audio_library/audio_lists.h"
+#include "audio_library/envelope_mixer.h"
+#include "audio_library/resampler.h"
+#include "audio_library/sample_loader.h"
 #include "audio_library/synthesizer.h"
 
 #include <bit>
@@ -7,6 +14,7 @@
 
 #include "audio_library/filter_chain.h"
 #include "audio_library/physical_voices.h"
+#include "audio_library/voice_api.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
@@ -35,10 +43,17 @@ int32_t rate_time_to_samples(int32_t rate, int32_t micros, double divisor) {
 
 const std::vector<kit::GuestFunction>& synthesizer_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8000ABC8u, _timeToSamples}, {0x8000ACB8u, __freeParam},   {0x8000ACD0u, __allocParam},
-        {0x8000AD00u, alSynEmptyAD00}, {0x8000AD08u, alAudioFrame},  {0x8000AFA0u, alSynNew},
-        {0x8000B2A0u, alSynEmptyB2A0}, {0x8000D784u, alClose},
-        {0x8000E3A0u, alSynGetFXRef},  {0x8000E420u, alSynSetFXParam}, {0x80014AE0u, alSynDelete},
+        {_timeToSamples_address, _timeToSamples},
+        {__freeParam_address, __freeParam},
+        {__allocParam_address, __allocParam},
+        {0x8000AD00u, alSynEmptyAD00},
+        {0x8000AD08u, alAudioFrame},
+        {alSynNew_address, alSynNew},
+        {0x8000B2A0u, alSynEmptyB2A0},
+        {0x8000D784u, alClose},
+        {0x8000E3A0u, alSynGetFXRef},
+        {0x8000E420u, alSynSetFXParam},
+        {0x80014AE0u, alSynDelete},
     };
     return functions;
 }
@@ -49,17 +64,6 @@ namespace {
 
 double guest_double(uint8_t* rdram, uint32_t address) {
     return std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(address)));
-}
-
-uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t count, int32_t size) {
-    return GuestCall(rdram, ctx)
-        .word(0)
-        .word(0)
-        .word(heap)
-        .signed_word(count)
-        .signed_word(size)
-        .call(external_address::alHeapDBAlloc)
-        .v0;
 }
 
 void call_param(uint8_t* rdram, trelic_context* ctx, uint32_t handler, uint32_t filter_address, int32_t id,
@@ -73,25 +77,25 @@ void call_param(uint8_t* rdram, trelic_context* ctx, trelic_func_t* handler, uin
 }
 
 void clear_link(const GuestRecord& synthesizer, uint32_t list) {
-    synthesizer.set_u32(list + link::next, 0);
-    synthesizer.set_u32(list + link::prev, 0);
+    synthesizer.set_u32(list + al_link::next, 0);
+    synthesizer.set_u32(list + al_link::prev, 0);
 }
 
 // One physical voice: loader -> resampler -> envelope mixer, the mixer a source of the aux bus.
 void build_physical_voice(uint8_t* rdram, trelic_context* ctx, const GuestRecord& synthesizer, uint32_t voice,
                           uint32_t heap, uint32_t aux_bus) {
-    GuestCall(rdram, ctx).word(voice).word(synthesizer.field_address(synth::p_free_list)).call(list_address::alLink);
+    GuestCall(rdram, ctx).word(voice).word(synthesizer.field_address(synth::p_free_list)).call(alLink_address);
     const GuestRecord record(rdram, voice);
     record.set_u32(pvoice::vvoice, 0);
     const uint32_t decoder = voice + pvoice::decoder;
     const uint32_t resampler = voice + pvoice::resampler;
     const uint32_t envmixer = voice + pvoice::envmixer;
-    GuestCall(rdram, ctx).word(decoder).word(synthesizer.u32(synth::dma)).word(heap).call(external_address::alLoadNew);
-    call_param(rdram, ctx, external_address::alLoadParam, decoder, filter_param::AL_FILTER_SET_SOURCE, 0);
-    GuestCall(rdram, ctx).word(resampler).word(heap).call(external_address::alResampleNew);
-    call_param(rdram, ctx, external_address::alResampleParam, resampler, filter_param::AL_FILTER_SET_SOURCE, decoder);
-    GuestCall(rdram, ctx).word(envmixer).word(heap).call(external_address::alEnvmixerNew);
-    call_param(rdram, ctx, external_address::alEnvmixerParam, envmixer, filter_param::AL_FILTER_SET_SOURCE,
+    GuestCall(rdram, ctx).word(decoder).word(synthesizer.u32(synth::dma)).word(heap).call(alLoadNew_address);
+    call_param(rdram, ctx, alLoadParam_address, decoder, filter_param::AL_FILTER_SET_SOURCE, 0);
+    GuestCall(rdram, ctx).word(resampler).word(heap).call(alResampleNew_address);
+    call_param(rdram, ctx, alResampleParam_address, resampler, filter_param::AL_FILTER_SET_SOURCE, decoder);
+    GuestCall(rdram, ctx).word(envmixer).word(heap).call(alEnvmixerNew_address);
+    call_param(rdram, ctx, alEnvmixerParam_address, envmixer, filter_param::AL_FILTER_SET_SOURCE,
                resampler);
     call_param(rdram, ctx, alAuxBusParam, aux_bus, filter_param::AL_FILTER_ADD_SOURCE, envmixer);
     record.set_u32(pvoice::channel_knob, envmixer);
@@ -124,7 +128,7 @@ TRELIC_FUNC void alSynNew(uint8_t* rdram, trelic_context* ctx) {
     synthesizer.set_u32(synth::aux_bus, aux_bus);
     synthesizer.set_s32(synth::max_aux_busses, max_aux_busses);
     const uint32_t aux_sources = heap_alloc(rdram, ctx, heap, voice_count, 4);
-    GuestCall(rdram, ctx).word(aux_bus).word(aux_sources).signed_word(voice_count).call(external_address::alAuxBusNew);
+    GuestCall(rdram, ctx).word(aux_bus).word(aux_sources).signed_word(voice_count).call(alAuxBusNew_address);
 
     const uint32_t main_bus = heap_alloc(rdram, ctx, heap, 1, bus::main_bytes);
     synthesizer.set_u32(synth::main_bus, main_bus);
@@ -133,7 +137,7 @@ TRELIC_FUNC void alSynNew(uint8_t* rdram, trelic_context* ctx) {
         .word(main_bus)
         .word(main_sources)
         .signed_word(voice_count)
-        .call(external_address::alMainBusNew);
+        .call(alMainBusNew_address);
 
     if (config.u8(synth_config::fx_type) != 0) {
         GuestCall(rdram, ctx)
@@ -141,9 +145,9 @@ TRELIC_FUNC void alSynNew(uint8_t* rdram, trelic_context* ctx) {
             .word(0)
             .word(config_address)
             .word(heap)
-            .call(external_address::alSynAllocFX);
+            .call(alSynAllocFX_address);
     } else {
-        call_param(rdram, ctx, external_address::alMainBusParam, main_bus, filter_param::AL_FILTER_ADD_SOURCE,
+        call_param(rdram, ctx, alMainBusParam_address, main_bus, filter_param::AL_FILTER_ADD_SOURCE,
                    aux_bus);
     }
 
@@ -159,11 +163,11 @@ TRELIC_FUNC void alSynNew(uint8_t* rdram, trelic_context* ctx) {
     call_param(rdram, ctx, alSaveParam, save, filter_param::AL_FILTER_SET_SOURCE, main_bus);
 
     const int32_t update_count = config.s32(synth_config::max_updates);
-    const uint32_t updates = heap_alloc(rdram, ctx, heap, update_count, param::bytes);
+    const uint32_t updates = heap_alloc(rdram, ctx, heap, update_count, al_param::size);
     synthesizer.set_u32(synth::param_list, 0);
     for (int32_t i = 0; i < update_count; ++i) {
-        const uint32_t update = updates + static_cast<uint32_t>(i) * param::bytes;
-        GuestRecord(rdram, update).set_u32(param::next, synthesizer.u32(synth::param_list));
+        const uint32_t update = updates + static_cast<uint32_t>(i) * al_param::size;
+        GuestRecord(rdram, update).set_u32(al_param::next, synthesizer.u32(synth::param_list));
         synthesizer.set_u32(synth::param_list, update);
     }
 
@@ -197,7 +201,7 @@ TRELIC_FUNC void __freeParam(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t update = Arguments(rdram, ctx).word(0);
     const GuestRecord synthesizer(rdram, current_synth(rdram));
-    GuestRecord(rdram, update).set_u32(param::next, synthesizer.u32(synth::param_list));
+    GuestRecord(rdram, update).set_u32(al_param::next, synthesizer.u32(synth::param_list));
     synthesizer.set_u32(synth::param_list, update);
 }
 
@@ -207,8 +211,8 @@ TRELIC_FUNC void __allocParam(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t update = synthesizer.u32(synth::param_list);
     if (update != 0) {
         const GuestRecord record(rdram, update);
-        synthesizer.set_u32(synth::param_list, record.u32(param::next));
-        record.set_u32(param::next, 0);
+        synthesizer.set_u32(synth::param_list, record.u32(al_param::next));
+        record.set_u32(al_param::next, 0);
     }
     game::kit::return_unsigned(ctx, update);
 }

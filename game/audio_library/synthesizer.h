@@ -23,9 +23,6 @@ TRELIC_FUNC void alSynDelete(uint8_t* rdram, trelic_context* ctx);      // 0x800
 
 namespace game::audio_library {
 
-/// The word that points at the synthesizer (the global state's first member).
-constexpr uint32_t al_globals = alGlobals;
-
 /// Doubles of the game's data dividing rate x microseconds: for _timeToSamples and for
 /// the players' next due times in alAudioFrame.
 constexpr uint32_t time_to_samples_divisor = 0x80021160u;
@@ -62,21 +59,6 @@ constexpr uint32_t fx_type = 0x1C;      // u8
 constexpr uint32_t custom_fx = 0x20;    // u32
 } // namespace synth_config
 
-/// ALPlayer, the head of every player record.
-namespace player {
-constexpr uint32_t next = 0x00;
-constexpr uint32_t client_data = 0x04;
-constexpr uint32_t handler = 0x08;
-constexpr uint32_t call_time = 0x0C;
-constexpr uint32_t samples_left = 0x10; // s32 absolute sample time it is next due
-} // namespace player
-
-/// ALParam update record: only `next` belongs to the pool; the body is the voice API's.
-namespace param {
-constexpr uint32_t next = 0x00;
-constexpr uint32_t bytes = 28;
-} // namespace param
-
 /// The effect fields the effect entry points follow.
 namespace effect {
 constexpr uint32_t param_handler = 0x28; // u32 in ALFx
@@ -86,20 +68,10 @@ constexpr uint32_t bytes = 44;
 constexpr int32_t max_out_samples = 160;
 constexpr int32_t max_aux_busses = 1;
 
-/// Guest addresses of the routines other areas build (called by address).
-namespace external_address {
-constexpr uint32_t alHeapDBAlloc = 0x8000D800u;
-constexpr uint32_t alMainBusNew = 0x800100A4u;
-constexpr uint32_t alAuxBusNew = 0x800100F8u;
-constexpr uint32_t alMainBusParam = 0x800108A0u;
-constexpr uint32_t alSynAllocFX = 0x80010800u;
-constexpr uint32_t alLoadNew = 0x800101D4u;
-constexpr uint32_t alLoadParam = 0x800109F0u;
-constexpr uint32_t alResampleNew = 0x8001014Cu;
-constexpr uint32_t alResampleParam = 0x80011540u;
-constexpr uint32_t alEnvmixerNew = 0x8001027Cu;
-constexpr uint32_t alEnvmixerParam = 0x80011954u;
-} // namespace external_address
+constexpr uint32_t _timeToSamples_address = 0x8000ABC8u;
+constexpr uint32_t __freeParam_address = 0x8000ACB8u;
+constexpr uint32_t __allocParam_address = 0x8000ACD0u;
+constexpr uint32_t alSynNew_address = 0x8000AFA0u;
 
 /// The synthesizer that alGlobals points at.
 uint32_t current_synth(uint8_t* rdram);

@@ -41,7 +41,7 @@ TRELIC_FUNC void alSynAllocVoice(uint8_t* rdram, trelic_context* ctx) {
                                           .word(synthesizer)
                                           .word(chosen_word)
                                           .signed_word(priority)
-                                          .call(allocatePVoice_address)
+                                          .call(_allocatePVoice_address)
                                           .v0);
         pvoice = GuestRecord(rdram, chosen_word).u32(0);
     }
@@ -101,7 +101,7 @@ TRELIC_FUNC void alSynFreeVoice(uint8_t* rdram, trelic_context* ctx) {
         GuestRecord(rdram, update->record).set_u32(al_param::free_pvoice, pvoice);
         queue_update(rdram, ctx, *update);
     } else {
-        GuestCall(rdram, ctx).word(synthesizer).word(pvoice).call(freePVoice_address);
+        GuestCall(rdram, ctx).word(synthesizer).word(pvoice).call(_freePVoice_address);
     }
     voice.set_u32(al_voice::pvoice, 0);
 }

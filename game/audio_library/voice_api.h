@@ -96,12 +96,6 @@ constexpr uint32_t samples_left = 0x10; // s32
 constexpr int32_t takeover_offset = 512;
 constexpr int32_t takeover_fade_margin = 64;
 
-// Routines of the synthesizer driver and the physical voices, called by guest address.
-constexpr uint32_t timeToSamples_address = 0x8000ABC8u; // _timeToSamples
-constexpr uint32_t freePVoice_address = 0x8000AC20u;    // _freePVoice
-constexpr uint32_t allocParam_address = 0x8000ACD0u;    // __allocParam
-constexpr uint32_t allocatePVoice_address = 0x80014640u; // _allocatePVoice
-
 /// The voice API and player-list routines with their guest addresses, for the main segment's function table.
 const std::vector<kit::GuestFunction>& voice_api_functions();
 

@@ -11,7 +11,7 @@ namespace game::audio_library {
 
 
 uint32_t take_update_record(uint8_t* rdram, trelic_context* ctx) {
-    return kit::GuestCall(rdram, ctx).call(allocParam_address).v0;
+    return kit::GuestCall(rdram, ctx).call(__allocParam_address).v0;
 }
 
 void post_update(uint8_t* rdram, trelic_context* ctx, uint32_t pvoice, uint32_t record) {

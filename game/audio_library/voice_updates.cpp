@@ -1,6 +1,7 @@
 // Queueing changes on a client voice's physical voice: start, start with all
 // parameters, stop, pitch, volume, pan and effect mix. Each waits in the envelope
 // mixer's queue until the frame being built reaches paramSamples + the voice's offset.
+#include "audio_library/synthesizer.h"
 #include "audio_library/voice_api.h"
 #include "audio_library/voice_update_queue.h"
 #include "kit/guest_arguments.h"
@@ -17,7 +18,7 @@ namespace {
 
 int32_t time_to_samples(uint8_t* rdram, trelic_context* ctx, uint32_t synthesizer, int32_t microseconds) {
     return static_cast<int32_t>(
-        GuestCall(rdram, ctx).word(synthesizer).signed_word(microseconds).call(timeToSamples_address).v0);
+        GuestCall(rdram, ctx).word(synthesizer).signed_word(microseconds).call(_timeToSamples_address).v0);
 }
 
 /// Updates whose body is one 32-bit word.

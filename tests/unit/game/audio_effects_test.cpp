@@ -8,6 +8,7 @@
 
 #include "audio_library/audio_buses.h"
 #include "audio_library/audio_effects.h"
+#include "audio_library/audio_heap.h"
 #include "audio_library/filter_chain.h"
 #include "audio_library/synthesizer.h"
 #include "emulated_ram.h"
@@ -41,9 +42,9 @@ protected:
     void SetUp() override {
         allocations.clear();
         heap_next = heap_start;
-        trelic::overlays::add_loaded_function(al::external_address::alHeapDBAlloc, logging_heap_alloc);
+        trelic::overlays::add_loaded_function(al::alHeapDBAlloc_address, logging_heap_alloc);
     }
-    void TearDown() override { trelic::overlays::add_loaded_function(al::external_address::alHeapDBAlloc, nullptr); }
+    void TearDown() override { trelic::overlays::add_loaded_function(al::alHeapDBAlloc_address, nullptr); }
 
     void write_table(uint32_t at, const std::vector<int32_t>& words) {
         for (size_t i = 0; i < words.size(); ++i) {
@@ -173,7 +174,7 @@ TEST_F(AudioEffectParameters, IdsSelectSectionAndFieldInGroupsOfEight) {
 
 TEST_F(AudioEffectParameters, ChorusRateAndDepthUseTheSynthRateAndTheGameScale) {
     constexpr uint32_t synth = 0x80250000u;
-    ram.write_u32(al::al_globals, synth);
+    ram.write_u32(al::alGlobals, synth);
     ram.write_u32(synth + al::synth::output_rate, 32000);
     ram.write_f64(al::effect_data::parameter_depth_scale, 3.0); // unusual on purpose
     test::RecordWriter(ram, delays + 40).u32(al::delay_record::input, 100).u32(al::delay_record::output, 40);

@@ -1,8 +1,10 @@
 // The envelope mixer: ramp arithmetic (_getVol, _getRate, _frexpf, _ldexpf) against
 // the game's tables, the sub-frame commands, and the pull applying queued updates.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "audio_library/physical_voices.h"
 #include "audio_library/synthesizer.h"
 #include "audio_library/voice_api.h"
 #include "audio_loader_fixture.h"
@@ -17,8 +19,8 @@ constexpr uint32_t mixer = 0x80100000u;
 constexpr uint32_t source = 0x80100100u;
 constexpr uint32_t updates = 0x80100400u;
 constexpr uint32_t synth = 0x80100800u;
-constexpr uint32_t free_param = 0x8000ACB8u;
-constexpr uint32_t free_pvoice = 0x8000AC20u;
+constexpr uint32_t free_param = al::__freeParam_address;
+constexpr uint32_t free_pvoice = al::_freePVoice_address;
 
 std::vector<std::pair<uint32_t, uint32_t>>& released() {
     static std::vector<std::pair<uint32_t, uint32_t>> recorded;
@@ -48,7 +50,7 @@ protected:
         for (int32_t i = 0; i < 128; ++i) {
             ram.write_u16(al::equal_power_table + 2 * i, static_cast<uint16_t>(gain(i)));
         }
-        ram.write_u32(al::al_globals, synth);
+        ram.write_u32(al::alGlobals, synth);
         test::RecordWriter(ram, source).u32(0x04, source_pull).u32(0x08, source_param);
         test::call(ram.rdram(), alEnvmixerNew, {mixer, heap});
         test::call(ram.rdram(), alEnvmixerParam, {mixer, 1, source});
@@ -70,8 +72,8 @@ protected:
 };
 
 TEST_F(AudioEnvelopeMixer, NewStartsAtUnityVolumeAndRates) {
-    EXPECT_EQ(ram.read_u32(mixer + 0x04), al::env_mixer_address::alEnvmixerPull);
-    EXPECT_EQ(ram.read_u32(mixer + 0x08), al::env_mixer_address::alEnvmixerParam);
+    EXPECT_EQ(ram.read_u32(mixer + 0x04), al::alEnvmixerPull_address);
+    EXPECT_EQ(ram.read_u32(mixer + 0x08), al::alEnvmixerParam_address);
     EXPECT_EQ(ram.read_u32(mixer + 0x10), 4u);
     EXPECT_EQ(ram.read_u32(mixer + em::state), heap_space);
     for (uint32_t field : {em::volume, em::cvol_l, em::cvol_r, em::ltgt, em::rtgt, em::lratm, em::rratm}) {
@@ -193,6 +195,99 @@ TEST_F(AudioEnvelopeMixer, PullCutsTheFrameAtUpdatesAndReleasesThem) {
     // The update beyond the frame stays queued.
     EXPECT_EQ(ram.read_u32(mixer + em::ctrl_list), updates + 0x60);
     EXPECT_EQ(ram.read_u32(mixer + em::ctrl_tail), updates + 0x60);
+}
+
+// One update at sample 108 of a 32-sample frame from 100: what is rendered before it,
+// what reaches the source's parameter handler, and the mixer's volumes afterwards.
+TEST_F(AudioEnvelopeMixer, PullAppliesStartStopAndMixUpdatesAtTheirTime) {
+    constexpr uint32_t wave = 0x80100C00u;
+    constexpr uint32_t none = 0xFFFFFFFFu;
+    struct Field {
+        uint32_t offset;
+        int32_t value;
+    };
+    struct Case {
+        const char* name;
+        bool playing;                       // motion before the pull
+        int32_t seg_end;                    // of the ramp running before the pull
+        void (*body)(test::RecordWriter&);  // the update after its head
+        std::vector<uint32_t> pulled;       // samples of each source pull
+        std::vector<SourceCall> params;     // reaching the source's handler
+        std::vector<Field> fields;          // s16 fields afterwards
+    };
+    const std::vector<Case> cases = {
+        {"effect mix after the ramp ended: volumes jump to the targets", true, 0,
+         [](test::RecordWriter& u) { u.u16(0x08, 16).u32(0x0C, 5); }, {8, 24}, {},
+         {{em::dryamt, gain(5)}, {em::wetamt, gain(122)}, {em::cvol_l, gain(10) / 2}, {em::cvol_r, gain(117) / 2}}},
+        {"effect mix inside a ramp: volumes where the ramp has got them", true, 800,
+         [](test::RecordWriter& u) { u.u16(0x08, 16).u32(0x0C, 127); }, {8, 24}, {},
+         {{em::dryamt, gain(127)}, {em::wetamt, gain(0)}, {em::cvol_l, 200}, {em::cvol_r, 96}}},
+        {"stop: renders up to it, resets mixer and source, then stays silent", true, 0,
+         [](test::RecordWriter& u) { u.u16(0x08, 15); }, {8}, {{source, 4, 0, none}},
+         {{em::volume, 1}}},
+        {"start: nothing rendered before, unity pitch, wave and start reach the source", false, 0,
+         [](test::RecordWriter& u) { u.u16(0x08, 14).u16(0x0A, 1).u32(0x0C, wave); }, {24},
+         {{source, 8, 0, none}, {source, 5, wave, none}, {source, 9, 0, none}}, {{em::volume, 0x4000}}},
+        {"start with parameters and no ramp: volumes start at the targets", false, 0,
+         [](test::RecordWriter& u) {
+             u.u16(0x08, 13).u16(0x0A, 0).u32(0x0C, std::bit_cast<uint32_t>(1.5f)).u16(0x10, 0x4000).u8(0x12, 20).u8(
+                 0x13, 30).u32(0x14, 0).u32(0x18, wave);
+         },
+         {24}, {{source, 5, wave, none}, {source, 9, 0, none}, {source, 7, std::bit_cast<uint32_t>(1.5f), none}},
+         {{em::volume, 0x2000}, {em::pan, 20}, {em::dryamt, gain(30)}, {em::wetamt, gain(97)},
+          {em::cvol_l, (0x2000 * gain(20)) >> 15}, {em::cvol_r, (0x2000 * gain(107)) >> 15}}},
+        {"start with parameters and a ramp: volumes start at 1", false, 0,
+         [](test::RecordWriter& u) {
+             u.u16(0x08, 13).u16(0x0A, 1).u32(0x0C, 0).u16(0x10, 0x4000).u8(0x12, 20).u8(0x13, 30).u32(0x14, 640).u32(
+                 0x18, wave);
+         },
+         {24}, {{source, 8, 0, none}, {source, 5, wave, none}, {source, 9, 0, none}, {source, 7, 0, none}},
+         {{em::cvol_l, 1}, {em::cvol_r, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::call(ram.rdram(), alEnvmixerNew, {mixer, heap});
+        test::call(ram.rdram(), alEnvmixerParam, {mixer, 1, source});
+        if (c.playing) {
+            test::call(ram.rdram(), alEnvmixerParam, {mixer, 9, 0});
+        }
+        // Volume 0x4000 at pan 10, rates 2.0 (left) and 1.5 (right) per 8 samples.
+        test::RecordWriter(ram, mixer)
+            .u16(em::volume, 0x4000)
+            .u16(em::pan, 10)
+            .u16(em::cvol_l, 100)
+            .u16(em::cvol_r, 64)
+            .u16(em::lratm, 2)
+            .u16(em::lratl, 0)
+            .u16(em::rratm, 1)
+            .u16(em::rratl, 0x8000)
+            .u32(em::seg_end, static_cast<uint32_t>(c.seg_end))
+            .u32(em::first, 0);
+        test::RecordWriter update(ram, updates);
+        update.u32(0x00, 0).u32(0x04, 108);
+        c.body(update);
+        test::call(ram.rdram(), alEnvmixerParam, {mixer, 3, updates});
+        source_calls().clear();
+        released().clear();
+        pull(32, 100);
+        std::vector<uint32_t> pulled;
+        std::vector<SourceCall> params;
+        for (const SourceCall& call : source_calls()) {
+            if (call.a3 == none) {
+                params.push_back(call);
+            } else {
+                pulled.push_back(call.a2);
+            }
+        }
+        EXPECT_EQ(pulled, c.pulled);
+        EXPECT_EQ(params, c.params);
+        for (const Field& f : c.fields) {
+            EXPECT_EQ(s16(f.offset), f.value) << "field 0x" << std::hex << f.offset;
+        }
+        EXPECT_EQ(released(), (std::vector<std::pair<uint32_t, uint32_t>>{{free_param, updates}}));
+        EXPECT_EQ(ram.read_u32(mixer + em::ctrl_list), 0u);
+        EXPECT_EQ(ram.read_u32(mixer + em::ctrl_tail), 0u);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "audio_library/audio_commands.h"
+#include "audio_library/voice_api.h"
 #include "audio_synth_fixture.h"
 
 namespace {
@@ -89,10 +90,10 @@ protected:
         uint32_t address = 0x80402000u;
         for (const int32_t a : ahead) {
             test::RecordWriter(ram, address)
-                .u32(al::player::next, 0)
-                .u32(al::player::client_data, address)
-                .u32(al::player::handler, player_handler_address)
-                .u32(al::player::samples_left, static_cast<uint32_t>(1001 + a));
+                .u32(al::al_player::next, 0)
+                .u32(al::al_player::client_data, address)
+                .u32(al::al_player::handler, player_handler_address)
+                .u32(al::al_player::samples_left, static_cast<uint32_t>(1001 + a));
             ram.write_u32(previous, address);
             players.push_back(address);
             previous = address;
@@ -169,7 +170,7 @@ TEST_F(AudioFrame, PlayersDueInsideTheFrameRunFirstInTimeOrderAtSixteenAlignedTi
     EXPECT_EQ(player_calls()[0].player, players[0]);
     EXPECT_EQ(player_calls()[1].player, players[2]);
     EXPECT_EQ(player_calls()[0].param_samples, 1024); // 1038 rounded down
-    EXPECT_EQ(s32(players[0] + al::player::samples_left), 1038 + 12800);
+    EXPECT_EQ(s32(players[0] + al::al_player::samples_left), 1038 + 12800);
     // paramSamples is left at the next due time, rounded down: 1201 -> 1200.
     EXPECT_EQ(s32(synth + al::synth::param_samples), 1200);
     EXPECT_EQ(word(cmd_len), 4u); // the callbacks ran before the audio was built
@@ -183,12 +184,12 @@ TEST_F(AudioFrame, APlayerOneSampleInsideTheFrameRunsAndOneWithCloseEventsRunsRe
 
     player_calls().clear();
     ram.write_u32(synth + al::synth::cur_samples, 1001);
-    ram.write_u32(players[0] + al::player::samples_left, 1001);
+    ram.write_u32(players[0] + al::al_player::samples_left, 1001);
     player_micros = 1000; // 128 samples with the divisor in RAM
     frame(300);
     ASSERT_EQ(player_calls().size(), 3u); // at 1001, 1129 and 1257; 1385 is past the frame
     EXPECT_EQ(player_calls()[1].param_samples, 1129 & ~15);
-    EXPECT_EQ(s32(players[0] + al::player::samples_left), 1385);
+    EXPECT_EQ(s32(players[0] + al::al_player::samples_left), 1385);
 }
 
 // No player due within 0x7FFFFFFF samples: none is called and the frame is still built.
@@ -226,7 +227,7 @@ protected:
         for (auto it = std::rbegin(priorities); it != std::rend(priorities); ++it) {
             --i;
             const uint32_t owner = owners + 0x20 * i;
-            ram.write_u16(owner + al::client_voice::priority, static_cast<uint16_t>(*it));
+            ram.write_u16(owner + al::al_voice::priority, static_cast<uint16_t>(*it));
             ram.write_u32(voice(i) + al::pvoice::vvoice, owner);
             ram.write_u32(voice(i) + al::pvoice::offset, 0);
             link(voice(i), synth + al::synth::p_alloc_list);

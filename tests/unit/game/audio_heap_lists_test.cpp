@@ -9,6 +9,7 @@
 #include "audio_library/audio_globals.h"
 #include "audio_library/audio_heap.h"
 #include "audio_library/audio_lists.h"
+#include "audio_library/synthesizer.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "pallix/thread_state.h"

@@ -98,9 +98,8 @@ protected:
     void SetUp() override {
         fetches().clear();
         dma_skew() = 0;
-        add(0x80017670u, alFilterNew);
-        add(0x8000D800u, alHeapDBAlloc);
-        add(0x800182E0u, alCopy);
+        add(al::alHeapDBAlloc_address, alHeapDBAlloc);
+        add(al::alCopy_address, alCopy);
         add(dma_address, dma_double);
         add(dma_new_address, dma_new_double);
         for (const auto* list : {&al::sample_loader_functions(), &al::resampler_functions(),

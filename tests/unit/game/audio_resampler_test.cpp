@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(AudioResampler, NewSetsUnityRatioAndFirst) {
-    EXPECT_EQ(ram.read_u32(resampler + 0x04), al::resampler_address::alResamplePull);
-    EXPECT_EQ(ram.read_u32(resampler + 0x08), al::resampler_address::alResampleParam);
+    EXPECT_EQ(ram.read_u32(resampler + 0x04), al::alResamplePull_address);
+    EXPECT_EQ(ram.read_u32(resampler + 0x08), al::alResampleParam_address);
     EXPECT_EQ(ram.read_u32(resampler + 0x10), 1u);
     EXPECT_EQ(ram.read_u32(resampler + rs::state), heap_space);
     EXPECT_EQ(f32(rs::ratio), 1.0f);

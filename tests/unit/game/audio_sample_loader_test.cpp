@@ -1,5 +1,7 @@
 // The sample loader: construction, wave selection and reset, the raw pull's loads,
 // loop wraps and end-of-wave silence, and the ADPCM pull's decode commands.
+#include <algorithm>
+
 #include "audio_loader_fixture.h"
 
 using namespace audio_loader_test;
@@ -38,15 +40,15 @@ protected:
     }
     // The pull handler the wave selection put into the record.
     trelic_func_t* handler_function() {
-        return ram.read_u32(loader + 0x04) == al::loader_address::alRaw16Pull ? alRaw16Pull : alAdpcmPull;
+        return ram.read_u32(loader + 0x04) == al::alRaw16Pull_address ? alRaw16Pull : alAdpcmPull;
     }
     uint32_t field(uint32_t offset) const { return ram.read_u32(loader + offset); }
 };
 
 TEST_F(AudioSampleLoader, NewBuildsTheFilterWithStatesAndTheDmaRoutine) {
     build_loader();
-    EXPECT_EQ(field(0x04), al::loader_address::alAdpcmPull);
-    EXPECT_EQ(field(0x08), al::loader_address::alLoadParam);
+    EXPECT_EQ(field(0x04), al::alAdpcmPull_address);
+    EXPECT_EQ(field(0x08), al::alLoadParam_address);
     EXPECT_EQ(field(0x10), 0u); // filter type: loader
     EXPECT_EQ(field(lf::state), heap_space);
     EXPECT_EQ(field(lf::lstate), heap_space + 32);
@@ -64,7 +66,7 @@ TEST_F(AudioSampleLoader, WaveSelectionSetsHandlerBookAndLoopAndResetReloadsTheC
         ram.write_u8(loop_record + 0x0C + i, static_cast<uint8_t>(0xA0 + i));
     }
     adpcm_wave(100, loop_record);
-    EXPECT_EQ(field(0x04), al::loader_address::alAdpcmPull);
+    EXPECT_EQ(field(0x04), al::alAdpcmPull_address);
     EXPECT_EQ(ram.read_u32(wave + 0x04), 99u); // whole 9-byte frames only
     EXPECT_EQ(field(lf::book_size), 96u);      // 16 x order 2 x 3 predictors
     EXPECT_EQ(field(lf::loop_start), 0x20u);
@@ -86,7 +88,7 @@ TEST_F(AudioSampleLoader, WaveSelectionSetsHandlerBookAndLoopAndResetReloadsTheC
     EXPECT_EQ(field(lf::memin), samples_base);
 
     raw_wave(100, 0);
-    EXPECT_EQ(field(0x04), al::loader_address::alRaw16Pull);
+    EXPECT_EQ(field(0x04), al::alRaw16Pull_address);
     EXPECT_EQ(ram.read_u32(wave + 0x04), 100u);
     EXPECT_EQ(field(lf::loop_end), 0u);
     EXPECT_EQ(field(lf::loop_count), 0u);
@@ -216,6 +218,73 @@ TEST_F(AudioSampleLoader, AdpcmPullClearsTheSamplesPastTheEnd) {
     EXPECT_EQ(list[5], (AudioCommand{0x020001C0u, 32u}));         // the last 16 cleared
     EXPECT_EQ(field(lf::lastsam), 0u);
     EXPECT_EQ(field(lf::memin), samples_base + 36);
+}
+
+TEST_F(AudioSampleLoader, AdpcmLoopDecodesToTheLoopEndThenRestartsFromTheLoopState) {
+    build_loader();
+    // Loop from sample 20 to 40, twice more; its start state is copied to lstate.
+    test::RecordWriter(ram, loop_record).u32(0x00, 20).u32(0x04, 40).u32(0x08, 2);
+    for (uint32_t i = 0; i < 32; i += 4) {
+        ram.write_u32(loop_record + 0x0C + i, 0xA0A0A000u + i);
+    }
+    adpcm_wave(900, loop_record);
+    EXPECT_EQ(ram.read_u32(field(lf::lstate) + 28), 0xA0A0A01Cu);
+    const uint32_t end = pull(60);
+    const uint32_t state = field(lf::state) & 0x1FFFFFFFu;
+    const uint32_t lstate = field(lf::lstate) & 0x1FFFFFFFu;
+    EXPECT_EQ(commands_until(end), (std::vector<AudioCommand>{
+                                       {0x0B000060u, (book + 8) & 0x1FFFFFFFu},
+                                       // up to the loop end: 40 samples from 3 frames
+                                       {0x08000000u, 0x00000020u},
+                                       {0x04000000u, 0x00400000u},
+                                       {0x08000000u, 0x01400050u},
+                                       {0x01010000u, state},
+                                       // from the loop start (frame 1, sample 4): 8 samples past
+                                       // the loop state's frame, decoded at the next 32-byte
+                                       // boundary behind the first run, fetched 2 bytes misaligned
+                                       {0x08000000u, 0x00000010u},
+                                       {0x04000000u, 0x00400010u},
+                                       {0x0F000000u, lstate},
+                                       {0x08000002u, 0x01E00010u},
+                                       {0x01020000u, state},
+                                       // the 20 looped samples moved up behind the first 40
+                                       {0x0A0001E8u, 0x01B00028u},
+                                   }));
+    EXPECT_EQ(fetches(), (std::vector<DmaFetch>{{samples_base, 27, dma_state_value},
+                                                {samples_base + 18, 9, dma_state_value}}));
+    EXPECT_EQ(ram.read_u16(outp), 0x160u);
+    EXPECT_EQ(field(lf::lastsam), 8u);
+    EXPECT_EQ(field(lf::sample), 40u);
+    EXPECT_EQ(field(lf::memin), samples_base + 27);
+    EXPECT_EQ(field(lf::loop_count), 1u);
+}
+
+TEST_F(AudioSampleLoader, AdpcmLoopCountRunsDownAndThenTheWavePlaysOn) {
+    struct Case {
+        int32_t count;
+        int32_t count_after;   // after a pull of 60 that crosses the loop end once
+        bool loops_again;      // whether the next crossing wraps again
+    };
+    for (const Case& c : {Case{-1, -1, true}, Case{1, 0, false}, Case{3, 2, true}}) {
+        SCOPED_TRACE(c.count);
+        fetches().clear();
+        build_loader();
+        test::RecordWriter(ram, loop_record).u32(0x00, 20).u32(0x04, 40).u32(0x08, static_cast<uint32_t>(c.count));
+        adpcm_wave(900, loop_record);
+        pull(60);
+        EXPECT_EQ(static_cast<int32_t>(field(lf::loop_count)), c.count_after);
+        EXPECT_EQ(field(lf::sample), 40u);
+        // Sample 40 again lies at the loop end: 16 more samples cross it.
+        const uint32_t end = pull(16);
+        const auto list = commands_until(end);
+        const bool wrapped =
+            std::find_if(list.begin(), list.end(), [](const AudioCommand& a) { return a.w0 >> 24 == 0x0F; }) !=
+            list.end();
+        EXPECT_EQ(wrapped, c.loops_again);
+        EXPECT_EQ(field(lf::sample), c.loops_again ? 36u : 56u);
+        EXPECT_EQ(static_cast<int32_t>(field(lf::loop_count)),
+                  c.count_after > 0 ? c.count_after - 1 : c.count_after);
+    }
 }
 
 } // namespace

@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio_library/audio_buses.h"
+#include "audio_library/audio_effects.h"
 #include "audio_library/audio_heap.h"
 #include "audio_library/audio_lists.h"
+#include "audio_library/envelope_mixer.h"
 #include "audio_library/filter_chain.h"
 #include "audio_library/physical_voices.h"
+#include "audio_library/resampler.h"
+#include "audio_library/sample_loader.h"
 #include "audio_library/synthesizer.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
@@ -56,17 +61,16 @@ protected:
         trelic::overlays::add_loaded_function(0x8000D730u, alUnlink);
         trelic::overlays::add_loaded_function(0x8000D760u, alLink);
         trelic::overlays::add_loaded_function(0x8000D800u, alHeapDBAlloc);
-        namespace ext = al::external_address;
-        add_double(ext::alMainBusNew, record_bus_new<ext::alMainBusNew>);
-        add_double(ext::alAuxBusNew, record_bus_new<ext::alAuxBusNew>);
-        add_double(ext::alMainBusParam, record_call<ext::alMainBusParam>);
-        add_double(ext::alSynAllocFX, record_call<ext::alSynAllocFX>);
-        add_double(ext::alLoadNew, record_call<ext::alLoadNew>);
-        add_double(ext::alLoadParam, record_call<ext::alLoadParam>);
-        add_double(ext::alResampleNew, record_call<ext::alResampleNew>);
-        add_double(ext::alResampleParam, record_call<ext::alResampleParam>);
-        add_double(ext::alEnvmixerNew, record_call<ext::alEnvmixerNew>);
-        add_double(ext::alEnvmixerParam, record_call<ext::alEnvmixerParam>);
+        add_double(al::alMainBusNew_address, record_bus_new<al::alMainBusNew_address>);
+        add_double(al::alAuxBusNew_address, record_bus_new<al::alAuxBusNew_address>);
+        add_double(al::alMainBusParam_address, record_call<al::alMainBusParam_address>);
+        add_double(al::alSynAllocFX_address, record_call<al::alSynAllocFX_address>);
+        add_double(al::alLoadNew_address, record_call<al::alLoadNew_address>);
+        add_double(al::alLoadParam_address, record_call<al::alLoadParam_address>);
+        add_double(al::alResampleNew_address, record_call<al::alResampleNew_address>);
+        add_double(al::alResampleParam_address, record_call<al::alResampleParam_address>);
+        add_double(al::alEnvmixerNew_address, record_call<al::alEnvmixerNew_address>);
+        add_double(al::alEnvmixerParam_address, record_call<al::alEnvmixerParam_address>);
     }
     void TearDown() override {
         for (const uint32_t address : {0x8000D730u, 0x8000D760u, 0x8000D800u}) {

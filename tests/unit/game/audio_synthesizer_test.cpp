@@ -9,7 +9,6 @@
 namespace {
 
 using namespace audio_synth_test;
-namespace ext = al::external_address;
 
 constexpr uint32_t synth = 0x80300000u;
 constexpr uint32_t config = 0x80300100u;
@@ -83,9 +82,9 @@ TEST_F(AudioSynthesizer, NewBuildsTheRecordAndWiresEveryVoiceIntoTheAuxBus) {
     EXPECT_EQ(list(synth + al::synth::p_free_list),
               (std::vector<uint32_t>{voices + 440, voices + 220, voices}));
     std::vector<Call3> expected = {
-        {ext::alAuxBusNew, aux, aux_sources, 3},
-        {ext::alMainBusNew, main, main_sources, 3},
-        {ext::alMainBusParam, main, 2, aux},
+        {al::alAuxBusNew_address, aux, aux_sources, 3},
+        {al::alMainBusNew_address, main, main_sources, 3},
+        {al::alMainBusParam_address, main, 2, aux},
     };
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t v = voices + 220 * i;
@@ -93,17 +92,17 @@ TEST_F(AudioSynthesizer, NewBuildsTheRecordAndWiresEveryVoiceIntoTheAuxBus) {
         EXPECT_EQ(word(v + al::pvoice::channel_knob), v + 0x8C);
         EXPECT_EQ(word(aux_sources + 4 * i), v + 0x8C);
         expected.insert(expected.end(), {
-                                            {ext::alLoadNew, v + 0x10, dma_new, heap},
-                                            {ext::alLoadParam, v + 0x10, 1, 0},
-                                            {ext::alResampleNew, v + 0x58, heap, 0},
-                                            {ext::alResampleParam, v + 0x58, 1, v + 0x10},
-                                            {ext::alEnvmixerNew, v + 0x8C, heap, 0},
-                                            {ext::alEnvmixerParam, v + 0x8C, 1, v + 0x58},
+                                            {al::alLoadNew_address, v + 0x10, dma_new, heap},
+                                            {al::alLoadParam_address, v + 0x10, 1, 0},
+                                            {al::alResampleNew_address, v + 0x58, heap, 0},
+                                            {al::alResampleParam_address, v + 0x58, 1, v + 0x10},
+                                            {al::alEnvmixerNew_address, v + 0x8C, heap, 0},
+                                            {al::alEnvmixerParam_address, v + 0x8C, 1, v + 0x58},
                                         });
     }
     std::vector<Call3> seen = three_argument_calls();
     for (Call3& c : seen) { // the two-argument constructors leave a2 as it happens to be
-        if (std::get<0>(c) == ext::alResampleNew || std::get<0>(c) == ext::alEnvmixerNew) {
+        if (std::get<0>(c) == al::alResampleNew_address || std::get<0>(c) == al::alEnvmixerNew_address) {
             std::get<3>(c) = 0;
         }
     }
@@ -120,8 +119,8 @@ TEST_F(AudioSynthesizer, NewWithAnEffectAllocatesItOnBusZeroInsteadOfAddingTheAu
     test::call(rdram(), alSynNew, {synth, config});
     std::vector<RecordedCall> fx;
     for (const RecordedCall& c : calls()) {
-        EXPECT_NE(c.address, ext::alMainBusParam);
-        if (c.address == ext::alSynAllocFX) {
+        EXPECT_NE(c.address, al::alMainBusParam_address);
+        if (c.address == al::alSynAllocFX_address) {
             fx.push_back(c);
         }
     }

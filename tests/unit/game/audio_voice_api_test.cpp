@@ -9,6 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "audio_library/audio_globals.h"
+#include "audio_library/physical_voices.h"
+#include "audio_library/synthesizer.h"
 #include "audio_library/voice_api.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
@@ -19,7 +22,6 @@ namespace {
 
 namespace al = game::audio_library;
 
-constexpr uint32_t al_globals = 0x80020C00u;
 constexpr uint32_t synth = 0x80100000u;
 constexpr uint32_t pool = 0x80101000u;
 constexpr uint32_t pvoices = 0x80102000u;
@@ -66,7 +68,7 @@ uint32_t& word(uint8_t* rdram, uint32_t address) { return trelic::mem_wu(rdram, 
 
 // Pops the pool of the synthesizer alGlobals points at, as the driver's pool does.
 void alloc_param_double(uint8_t* rdram, trelic_context* ctx) {
-    const uint32_t s = word(rdram, al_globals);
+    const uint32_t s = word(rdram, al::alGlobals);
     const uint32_t first = word(rdram, s + synth_param_list);
     if (first != 0) {
         word(rdram, s + synth_param_list) = word(rdram, first);
@@ -116,13 +118,13 @@ protected:
         picker_calls.clear();
         picker_voice = 0;
         picker_stolen = 0;
-        trelic::overlays::add_loaded_function(al::allocParam_address, alloc_param_double);
-        trelic::overlays::add_loaded_function(al::timeToSamples_address, time_to_samples_double);
-        trelic::overlays::add_loaded_function(al::freePVoice_address, free_pvoice_double);
-        trelic::overlays::add_loaded_function(al::allocatePVoice_address, picker_double);
+        trelic::overlays::add_loaded_function(al::__allocParam_address, alloc_param_double);
+        trelic::overlays::add_loaded_function(al::_timeToSamples_address, time_to_samples_double);
+        trelic::overlays::add_loaded_function(al::_freePVoice_address, free_pvoice_double);
+        trelic::overlays::add_loaded_function(al::_allocatePVoice_address, picker_double);
         trelic::overlays::add_loaded_function(mixer_set_param, mixer_set_param_double);
 
-        ram.write_u32(al_globals, synth);
+        ram.write_u32(al::alGlobals, synth);
         test::RecordWriter(ram, synth).u32(synth_param_samples, frame_time).u32(synth_cur_samples, 0x00ABCDEF);
         fill_pool(4);
         for (int i = 0; i < 4; ++i) {
@@ -132,8 +134,8 @@ protected:
         }
     }
     void TearDown() override {
-        for (uint32_t address : {al::allocParam_address, al::timeToSamples_address, al::freePVoice_address,
-                                 al::allocatePVoice_address, mixer_set_param}) {
+        for (uint32_t address : {al::__allocParam_address, al::_timeToSamples_address, al::_freePVoice_address,
+                                 al::_allocatePVoice_address, mixer_set_param}) {
             trelic::overlays::add_loaded_function(address, nullptr);
         }
     }
