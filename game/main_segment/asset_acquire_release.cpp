@@ -11,10 +11,7 @@ using namespace game::main_segment;
 
 TRELIC_FUNC void qzAssetAcquire(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::Arguments args(rdram, ctx);
-    const uint32_t tag = args.word(0);
-    const uint32_t id = args.word(1);
-    const auto entry = find_asset_entry(rdram, ctx, tag, id);
+    const auto [tag, id, entry] = asset_entry_arguments(rdram, ctx);
     if (!entry) {
         game::kit::return_unsigned(ctx, 0);
         return;
@@ -31,10 +28,7 @@ TRELIC_FUNC void qzAssetAcquire(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAssetRelease(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::Arguments args(rdram, ctx);
-    const uint32_t tag = args.word(0);
-    const uint32_t id = args.word(1);
-    const auto entry = find_asset_entry(rdram, ctx, tag, id);
+    const auto [tag, id, entry] = asset_entry_arguments(rdram, ctx);
     // A release without an acquire is ignored, so counts never go negative.
     if (!entry || entry->s32(asset_entry::ref_count) == 0) {
         return;

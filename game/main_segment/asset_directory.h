@@ -10,28 +10,50 @@
 #include "main_segment/chunk_file.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx);          // 0x80001360
-TRELIC_FUNC void qzAssetGetRefCount(uint8_t* rdram, trelic_context* ctx);      // 0x800015D4
-TRELIC_FUNC void qzAssetCount(uint8_t* rdram, trelic_context* ctx);            // 0x80001654
-TRELIC_FUNC void qzAssetGetLocation(uint8_t* rdram, trelic_context* ctx);      // 0x800016A4
-TRELIC_FUNC void qzAssetGet(uint8_t* rdram, trelic_context* ctx);              // 0x80001724
-TRELIC_FUNC void qzAssetGetSize(uint8_t* rdram, trelic_context* ctx);          // 0x800017A4
-TRELIC_FUNC void qzAssetLoad(uint8_t* rdram, trelic_context* ctx);             // 0x80001824
-TRELIC_FUNC void qzModuleRegister(uint8_t* rdram, trelic_context* ctx);        // 0x800019A8
-TRELIC_FUNC void qzAssetAcquire(uint8_t* rdram, trelic_context* ctx);          // 0x800019B8
-TRELIC_FUNC void qzAssetRelease(uint8_t* rdram, trelic_context* ctx);          // 0x80001A68
-TRELIC_FUNC void qzAssetUnload(uint8_t* rdram, trelic_context* ctx);           // 0x80001BC0
-TRELIC_FUNC void qzAssetClearRefCounts(uint8_t* rdram, trelic_context* ctx);   // 0x80001C6C
-TRELIC_FUNC void qzAssetFindType(uint8_t* rdram, trelic_context* ctx);         // 0x80001EAC
-TRELIC_FUNC void qzAssetLookupType(uint8_t* rdram, trelic_context* ctx);       // 0x80001F38
-TRELIC_FUNC void qzAssetCheckId(uint8_t* rdram, trelic_context* ctx);          // 0x80001FC4
-TRELIC_FUNC void qzAssetTypeRomStart(uint8_t* rdram, trelic_context* ctx);     // 0x80002004
-TRELIC_FUNC void qzAssetGetRomUsage(uint8_t* rdram, trelic_context* ctx);      // 0x80002088
-TRELIC_FUNC void qzAssetGetMemUsage(uint8_t* rdram, trelic_context* ctx);      // 0x8000218C
-TRELIC_FUNC void qzAssetFindByRomAddress(uint8_t* rdram, trelic_context* ctx); // 0x8000226C
-TRELIC_FUNC void qzAssetSetTextureLinks(uint8_t* rdram, trelic_context* ctx);  // 0x80002390
+TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetGetRefCount(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetCount(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetGetLocation(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetGet(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetGetSize(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetLoad(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzModuleRegister(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetAcquire(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetRelease(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetUnload(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetClearRefCounts(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetFindType(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetLookupType(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetCheckId(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetTypeRomStart(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetGetRomUsage(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetGetMemUsage(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetFindByRomAddress(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzAssetSetTextureLinks(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzAssetDirInit_address = 0x80001360u;
+constexpr uint32_t qzAssetGetRefCount_address = 0x800015D4u;
+constexpr uint32_t qzAssetCount_address = 0x80001654u;
+constexpr uint32_t qzAssetGetLocation_address = 0x800016A4u;
+constexpr uint32_t qzAssetGet_address = 0x80001724u;
+constexpr uint32_t qzAssetGetSize_address = 0x800017A4u;
+constexpr uint32_t qzAssetLoad_address = 0x80001824u;
+constexpr uint32_t qzModuleRegister_address = 0x800019A8u;
+constexpr uint32_t qzAssetAcquire_address = 0x800019B8u;
+constexpr uint32_t qzAssetRelease_address = 0x80001A68u;
+constexpr uint32_t qzAssetUnload_address = 0x80001BC0u;
+constexpr uint32_t qzAssetClearRefCounts_address = 0x80001C6Cu;
+constexpr uint32_t qzAssetFindType_address = 0x80001EACu;
+constexpr uint32_t qzAssetLookupType_address = 0x80001F38u;
+constexpr uint32_t qzAssetCheckId_address = 0x80001FC4u;
+constexpr uint32_t qzAssetTypeRomStart_address = 0x80002004u;
+constexpr uint32_t qzAssetGetRomUsage_address = 0x80002088u;
+constexpr uint32_t qzAssetGetMemUsage_address = 0x8000218Cu;
+constexpr uint32_t qzAssetFindByRomAddress_address = 0x8000226Cu;
+constexpr uint32_t qzAssetSetTextureLinks_address = 0x80002390u;
 
 // Where the directory lies in ROM. The offsets are immediates in the game's code.
 constexpr uint32_t asset_directory_rom = 0x237D0u;   // the directory chunk file

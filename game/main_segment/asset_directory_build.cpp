@@ -17,7 +17,6 @@ using namespace game::main_segment;
 
 namespace {
 
-constexpr uint32_t read_chunk_unpacked = 1;
 constexpr uint32_t largest_id_count = 0xFFFF; // the count field is 16 bits wide
 
 struct ChunkRead {
@@ -29,8 +28,8 @@ struct ChunkRead {
 ChunkRead read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_out, uint32_t data_out,
                      uint32_t flags) {
     // Cleared first, so the end of the file can never hand back the previous, freed buffer.
-    trelic::mem_wu(rdram, trelic::sign_extend_word(size_out)) = 0;
-    trelic::mem_wu(rdram, trelic::sign_extend_word(data_out)) = 0;
+    guest_word(rdram, size_out) = 0;
+    guest_word(rdram, data_out) = 0;
     const uint32_t tag = game::kit::GuestCall(rdram, ctx)
                              .signed_word(handle)
                              .word(size_out)
@@ -38,12 +37,7 @@ ChunkRead read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32
                              .word(flags)
                              .call(qzFileReadChunk)
                              .v0;
-    return {tag, trelic::mem_wu(rdram, trelic::sign_extend_word(size_out)),
-            trelic::mem_wu(rdram, trelic::sign_extend_word(data_out))};
-}
-
-void release_buffer(uint8_t* rdram, trelic_context* ctx, uint32_t buffer) {
-    game::kit::GuestCall(rdram, ctx).word(buffer).call(qzMemFree);
+    return {tag, guest_word(rdram, size_out), guest_word(rdram, data_out)};
 }
 
 /// Ids a chunk of `size` bytes describes, as the type's 16-bit count field holds them.
@@ -79,14 +73,14 @@ TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx) {
         // Counted as the types will hold them; a 16-bit running total could come out
         // smaller than the entries written below and overrun the block.
         entry_total += ids_in_chunk(chunk.size);
-        release_buffer(rdram, ctx, chunk.data);
+        free_to_heap(rdram, ctx, chunk.data);
     }
 
     const uint64_t block_bytes =
         uint64_t{entry_total} * asset_entry::record_size + uint64_t{type_count} * asset_type::record_size;
     uint32_t block = 0;
     if (block_bytes <= 0xFFFFFFFFu) {
-        block = game::kit::GuestCall(rdram, ctx).word(static_cast<uint32_t>(block_bytes)).call(qzMemAlloc).v0;
+        block = allocate_from_heap(rdram, ctx, static_cast<uint32_t>(block_bytes));
     }
     // Without its block the directory stays empty rather than writing through address 0.
     if (block == 0) {
@@ -115,7 +109,7 @@ TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx) {
         }
         next_entry += asset_entry::record_size * count;
         entries_left -= count;
-        release_buffer(rdram, ctx, chunk.data);
+        free_to_heap(rdram, ctx, chunk.data);
     }
 
     game::kit::GuestCall(rdram, ctx).signed_word(handle).call(qzFileClose);

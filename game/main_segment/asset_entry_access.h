@@ -25,6 +25,14 @@ int32_t find_asset_type(uint8_t* rdram, trelic_context* ctx, uint32_t tag);
 /// The entry of (tag, id); none when the type is absent or the id outside 0..count - 1.
 std::optional<kit::GuestRecord> find_asset_entry(uint8_t* rdram, trelic_context* ctx, uint32_t tag, uint32_t id);
 
+/// The (a0 = tag, a1 = id) pair of a routine's arguments and its entry, if any.
+struct AssetEntryArguments {
+    uint32_t tag;
+    uint32_t id;
+    std::optional<kit::GuestRecord> entry;
+};
+AssetEntryArguments asset_entry_arguments(uint8_t* rdram, trelic_context* ctx);
+
 /// The linked texture id of a 'QZTX' id when a texture link table is installed and
 /// lists the id among its "from" ids (the first match counts); none otherwise.
 std::optional<uint32_t> linked_texture_id(uint8_t* rdram, uint32_t tag, uint32_t id);

@@ -59,10 +59,7 @@ uint32_t load_data(uint8_t* rdram, trelic_context* ctx, uint32_t tag, uint32_t i
 
 TRELIC_FUNC void qzAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::Arguments args(rdram, ctx);
-    const uint32_t tag = args.word(0);
-    const uint32_t id = args.word(1);
-    const auto entry = find_asset_entry(rdram, ctx, tag, id);
+    const auto [tag, id, entry] = asset_entry_arguments(rdram, ctx);
     if (!entry) {
         game::kit::return_unsigned(ctx, 0);
         return;

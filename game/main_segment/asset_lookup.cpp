@@ -40,6 +40,13 @@ std::optional<kit::GuestRecord> find_asset_entry(uint8_t* rdram, trelic_context*
     return asset_entry_record(rdram, static_cast<uint32_t>(type_index), id);
 }
 
+AssetEntryArguments asset_entry_arguments(uint8_t* rdram, trelic_context* ctx) {
+    const kit::Arguments args(rdram, ctx);
+    const uint32_t tag = args.word(0);
+    const uint32_t id = args.word(1);
+    return {tag, id, find_asset_entry(rdram, ctx, tag, id)};
+}
+
 } // namespace game::main_segment
 
 using namespace game::main_segment;
@@ -68,8 +75,7 @@ int32_t search_type(uint8_t* rdram, uint32_t tag, uint32_t cache_address) {
 
 /// One field of the entry of (a0 = type, a1 = id); 0 when the pair is not in the directory.
 uint32_t entry_field(uint8_t* rdram, trelic_context* ctx, uint32_t field, bool half_word) {
-    const game::kit::Arguments args(rdram, ctx);
-    const auto entry = find_asset_entry(rdram, ctx, args.word(0), args.word(1));
+    const auto entry = asset_entry_arguments(rdram, ctx).entry;
     if (!entry) {
         return 0;
     }

@@ -7,15 +7,12 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::main_segment;
 
 namespace {
-
-void put_word(uint8_t* rdram, uint32_t address, uint32_t value) {
-    game::kit::GuestRecord(rdram, address).set_u32(0, value);
-}
 
 uint32_t type_tag(uint8_t* rdram, int32_t type_index) {
     return asset_type_record(rdram, static_cast<uint32_t>(type_index)).u32(asset_type::tag);
@@ -32,6 +29,24 @@ uint32_t entry_location(uint8_t* rdram, int32_t type_index, uint32_t id) {
 /// Types a report covers: the directory's, at most `max` (none for a negative max).
 int32_t reported_types(uint8_t* rdram, int32_t max) {
     return std::max(0, std::min(asset_type_count(rdram), max));
+}
+
+/// A usage report (a0 = tags out, a1 = sizes out, a2 = count out, a3 = most types):
+/// each covered type's tag and the bytes `bytes_of_type` gives for it, then the count.
+template <typename BytesOfType>
+void write_usage_report(uint8_t* rdram, trelic_context* ctx, BytesOfType&& bytes_of_type) {
+    const game::kit::Arguments args(rdram, ctx);
+    const uint32_t tags_out = args.word(0);
+    const uint32_t sizes_out = args.word(1);
+    const uint32_t count_out = args.word(2);
+    const int32_t types = reported_types(rdram, args.signed_word(3));
+    for (int32_t type_index = 0; type_index < types; ++type_index) {
+        const uint32_t bytes = bytes_of_type(type_index);
+        const uint32_t slot = 4 * static_cast<uint32_t>(type_index);
+        guest_word(rdram, tags_out + slot) = type_tag(rdram, type_index);
+        guest_word(rdram, sizes_out + slot) = bytes;
+    }
+    guest_word(rdram, count_out) = static_cast<uint32_t>(types);
 }
 
 } // namespace
@@ -56,39 +71,23 @@ TRELIC_FUNC void qzAssetTypeRomStart(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAssetGetRomUsage(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::Arguments args(rdram, ctx);
-    const uint32_t tags_out = args.word(0);
-    const uint32_t sizes_out = args.word(1);
-    const uint32_t count_out = args.word(2);
-    const int32_t types = reported_types(rdram, args.signed_word(3));
-    for (int32_t type_index = 0; type_index < types; ++type_index) {
+    write_usage_report(rdram, ctx, [rdram, ctx](int32_t type_index) {
         const uint32_t start = game::kit::GuestCall(rdram, ctx).signed_word(type_index).call(qzAssetTypeRomStart).v0;
         const uint32_t end = game::kit::GuestCall(rdram, ctx).signed_word(type_index + 1).call(qzAssetTypeRomStart).v0;
-        const uint32_t slot = 4 * static_cast<uint32_t>(type_index);
-        put_word(rdram, tags_out + slot, type_tag(rdram, type_index));
-        put_word(rdram, sizes_out + slot, end - start);
-    }
-    put_word(rdram, count_out, static_cast<uint32_t>(types));
+        return end - start;
+    });
 }
 
 TRELIC_FUNC void qzAssetGetMemUsage(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::Arguments args(rdram, ctx);
-    const uint32_t tags_out = args.word(0);
-    const uint32_t sizes_out = args.word(1);
-    const uint32_t count_out = args.word(2);
-    const int32_t types = reported_types(rdram, args.signed_word(3));
-    for (int32_t type_index = 0; type_index < types; ++type_index) {
+    write_usage_report(rdram, ctx, [rdram](int32_t type_index) {
         uint32_t bytes = 0;
         const uint32_t count = type_id_count(rdram, type_index);
         for (uint32_t id = 0; id < count; ++id) {
             bytes += asset_entry_record(rdram, static_cast<uint32_t>(type_index), id).u32(asset_entry::size);
         }
-        const uint32_t slot = 4 * static_cast<uint32_t>(type_index);
-        put_word(rdram, tags_out + slot, type_tag(rdram, type_index));
-        put_word(rdram, sizes_out + slot, bytes);
-    }
-    put_word(rdram, count_out, static_cast<uint32_t>(types));
+        return bytes;
+    });
 }
 
 TRELIC_FUNC void qzAssetFindByRomAddress(uint8_t* rdram, trelic_context* ctx) {
@@ -115,7 +114,7 @@ TRELIC_FUNC void qzAssetFindByRomAddress(uint8_t* rdram, trelic_context* ctx) {
             }
         }
     }
-    put_word(rdram, tag_out, best_tag);
-    put_word(rdram, id_out, best_id);
-    put_word(rdram, offset_out, address - best_location);
+    guest_word(rdram, tag_out) = best_tag;
+    guest_word(rdram, id_out) = best_id;
+    guest_word(rdram, offset_out) = address - best_location;
 }

@@ -9,6 +9,8 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
+#include "main_segment/console_library_calls.h"
+#include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/scheduling.h"
 #include "trelic/function_lookup.h"
@@ -17,31 +19,14 @@
 
 using namespace game::main_segment;
 
-namespace {
-
-void create_and_start_thread(uint8_t* rdram, trelic_context* ctx, uint32_t thread, int32_t id, uint32_t entry,
-                             uint32_t argument, uint32_t stack_top, int32_t priority) {
-    game::kit::GuestCall(rdram, ctx)
-        .word(thread)
-        .signed_word(id)
-        .word(entry)
-        .word(argument)
-        .word(stack_top)
-        .signed_word(priority)
-        .call(osCreateThread_trelic);
-    game::kit::GuestCall(rdram, ctx).word(thread).call(osStartThread_trelic);
-}
-
-} // namespace
-
 TRELIC_FUNC void qzEntryPoint(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // Two words per step, the byte counter tested before it is decreased: the step
     // at which it reaches 0 is the last, so the 8 bytes at zero_data_end - 8 are included.
     uint32_t address = boot::zero_data_start;
     for (int32_t remaining = static_cast<int32_t>(boot::zero_data_end - boot::zero_data_start) - 8;; remaining -= 8) {
-        trelic::mem_wu(rdram, trelic::sign_extend_word(address)) = 0;
-        trelic::mem_wu(rdram, trelic::sign_extend_word(address + 4)) = 0;
+        guest_word(rdram, address) = 0;
+        guest_word(rdram, address + 4) = 0;
         address += 8;
         if (remaining == 0) {
             break;
@@ -66,8 +51,8 @@ TRELIC_FUNC void qzBoot(uint8_t* rdram, trelic_context* ctx) {
             .word(boot_block + 4 * k)
             .call(qev::pi_read_io_boot);
     }
-    create_and_start_thread(rdram, ctx, boot::idle_thread, boot::idle_thread_id, qzIdleThread_address, boot_block,
-                            boot::idle_stack_top, boot::idle_start_priority);
+    os::create_and_start_thread(rdram, ctx, boot::idle_thread, boot::idle_thread_id, qzIdleThread_address, boot_block,
+                                boot::idle_stack_top, boot::idle_start_priority);
 }
 
 TRELIC_FUNC void qzIdleThread(uint8_t* rdram, trelic_context* ctx) {
@@ -79,17 +64,13 @@ TRELIC_FUNC void qzIdleThread(uint8_t* rdram, trelic_context* ctx) {
         .word(boot::pi_manager_messages)
         .word(boot::pi_manager_message_count)
         .call(osCreatePiManager_trelic);
-    game::kit::GuestCall(rdram, ctx)
-        .word(boot::dma_queue)
-        .word(boot::dma_messages)
-        .word(1)
-        .call(osCreateMesgQueue_trelic);
+    os::create_message_queue(rdram, ctx, boot::dma_queue, boot::dma_messages, 1);
 
-    create_and_start_thread(rdram, ctx, boot::fault_thread, boot::fault_thread_id, engine_calls::qzFaultThread, 0,
-                            boot::fault_stack_top, boot::fault_priority);
-    const uint32_t stack_size = trelic::mem_wu(rdram, trelic::sign_extend_word(boot::main_stack_size));
-    create_and_start_thread(rdram, ctx, boot::main_thread, boot::main_thread_id, qzMainThread_address, boot_block,
-                            boot::main_stack_base + stack_size - boot::main_stack_top_gap, boot::main_priority);
+    os::create_and_start_thread(rdram, ctx, boot::fault_thread, boot::fault_thread_id,
+                                engine_calls::qzFaultThread_address, 0, boot::fault_stack_top, boot::fault_priority);
+    const uint32_t stack_size = guest_word(rdram, boot::main_stack_size);
+    os::create_and_start_thread(rdram, ctx, boot::main_thread, boot::main_thread_id, qzMainThread_address, boot_block,
+                                boot::main_stack_base + stack_size - boot::main_stack_top_gap, boot::main_priority);
 
     game::kit::GuestCall(rdram, ctx).word(0).signed_word(boot::idle_priority).call(osSetThreadPri_trelic);
     pause_self(rdram);
@@ -104,11 +85,11 @@ namespace game::main_segment {
 
 const std::vector<kit::GuestFunction>& boot_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80000400u, qzEntryPoint},
-        {0x80000450u, qzMain},
-        {0x80000814u, qzSetGameState},
-        {0x80000A6Cu, qzHaltScreen},
-        {0x80004B40u, qzEngineInit},
+        {qzEntryPoint_address, qzEntryPoint},
+        {qzMain_address, qzMain},
+        {qzSetGameState_address, qzSetGameState},
+        {qzHaltScreen_address, qzHaltScreen},
+        {qzEngineInit_address, qzEngineInit},
         {qzBoot_address, qzBoot},
         {qzMainThread_address, qzMainThread},
         {qzIdleThread_address, qzIdleThread},

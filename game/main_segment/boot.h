@@ -8,19 +8,32 @@
 #include <vector>
 
 #include "kit/module_exports.h"
+#include "main_segment/asset_directory.h"
+#include "main_segment/clock.h"
+#include "main_segment/engine_heap.h"
+#include "main_segment/fault_thread.h"
+#include "main_segment/module_directory.h"
+#include "main_segment/profiling.h"
+#include "main_segment/scheduler.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzEntryPoint(uint8_t* rdram, trelic_context* ctx);    // 0x80000400
-TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx);          // 0x80000450
-TRELIC_FUNC void qzSetGameState(uint8_t* rdram, trelic_context* ctx);  // 0x80000814
-TRELIC_FUNC void qzHaltScreen(uint8_t* rdram, trelic_context* ctx);    // 0x80000A6C
-TRELIC_FUNC void qzEngineInit(uint8_t* rdram, trelic_context* ctx);    // 0x80004B40
-TRELIC_FUNC void qzBoot(uint8_t* rdram, trelic_context* ctx);          // 0x80004C20
-TRELIC_FUNC void qzMainThread(uint8_t* rdram, trelic_context* ctx);    // 0x80005284
-TRELIC_FUNC void qzIdleThread(uint8_t* rdram, trelic_context* ctx);    // 0x800052A4
+TRELIC_FUNC void qzEntryPoint(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzSetGameState(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzHaltScreen(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzEngineInit(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzBoot(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzMainThread(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzIdleThread(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
+// Guest addresses of the routines above.
+constexpr uint32_t qzEntryPoint_address = 0x80000400u;
+constexpr uint32_t qzMain_address = 0x80000450u;
+constexpr uint32_t qzSetGameState_address = 0x80000814u;
+constexpr uint32_t qzHaltScreen_address = 0x80000A6Cu;
+constexpr uint32_t qzEngineInit_address = 0x80004B40u;
 constexpr uint32_t qzBoot_address = 0x80004C20u;
 constexpr uint32_t qzMainThread_address = 0x80005284u;
 constexpr uint32_t qzIdleThread_address = 0x800052A4u;
@@ -66,24 +79,24 @@ constexpr uint32_t dma_queue = 0x8002F800u;
 constexpr uint32_t dma_messages = 0x8002F7F8u;
 } // namespace boot
 
-/// Guest addresses of the routines outside this area that the start-up and the
-/// game-state loop call: reached through the function map, as the game's calls are.
+/// The routines outside this area that the start-up and the game-state loop call:
+/// reached through the function map by their guest addresses, as the game's calls are.
 namespace engine_calls {
-constexpr uint32_t qzFaultThread = 0x800051B4u;
-constexpr uint32_t qzMemStartup = 0x80002A30u;
-constexpr uint32_t qzMemReset = 0x80002EACu;
-constexpr uint32_t qzSchedInit = 0x80003B80u;
-constexpr uint32_t qzSchedClearClients = 0x80004274u;
-constexpr uint32_t qzClockInit = 0x800011A8u;
-constexpr uint32_t qzProfReset = 0x80000FC8u;
-constexpr uint32_t qzTimerElapsed = 0x80001230u;
-constexpr uint32_t qzAssetDirInit = 0x80001360u;
-constexpr uint32_t qzAssetAcquire = 0x800019B8u;
-constexpr uint32_t qzAssetGetRefCount = 0x800015D4u;
-constexpr uint32_t qzModuleDirInit = 0x80003310u;
-constexpr uint32_t qzModuleFindId = 0x80003494u;
-constexpr uint32_t qzModuleAcquire = 0x80003520u;
-constexpr uint32_t qzModuleRelease = 0x80003760u;
+using main_segment::qzAssetAcquire_address;
+using main_segment::qzAssetDirInit_address;
+using main_segment::qzAssetGetRefCount_address;
+using main_segment::qzClockInit_address;
+using main_segment::qzFaultThread_address;
+using main_segment::qzMemReset_address;
+using main_segment::qzMemStartup_address;
+using main_segment::qzModuleAcquire_address;
+using main_segment::qzModuleDirInit_address;
+using main_segment::qzModuleFindId_address;
+using main_segment::qzModuleRelease_address;
+using main_segment::qzProfReset_address;
+using main_segment::qzSchedClearClients_address;
+using main_segment::qzSchedInit_address;
+using main_segment::qzTimerElapsed_address;
 } // namespace engine_calls
 
 /// The boot, main-loop and game-state routines with their guest addresses, for the

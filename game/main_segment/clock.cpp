@@ -4,16 +4,13 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "main_segment/clock_seconds.h"
+#include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
 namespace game::main_segment {
 
 namespace {
-
-uint32_t& word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
 
 uint32_t read_count_register(uint8_t* rdram, trelic_context* ctx) {
     return kit::GuestCall(rdram, ctx).call(osGetCount_trelic).v0;
@@ -32,26 +29,30 @@ uint32_t timer_record(int32_t id) {
 }
 
 void clock_take_count(uint8_t* rdram, uint32_t count) {
-    if (word(rdram, clock::last_count) > clock::wrap_from_above && count < clock::wrap_to_below) {
-        word(rdram, clock::wraps) += 1;
+    if (guest_word(rdram, clock::last_count) > clock::wrap_from_above && count < clock::wrap_to_below) {
+        guest_word(rdram, clock::wraps) += 1;
     }
-    word(rdram, clock::last_count) = count;
+    guest_word(rdram, clock::last_count) = count;
 }
 
 double timer_seconds(uint8_t* rdram, uint32_t record) {
-    const uint32_t periods = word(rdram, clock::wraps) - word(rdram, record + timer::record_wraps);
-    const double now = static_cast<double>(word(rdram, clock::last_count));
-    const double then = static_cast<double>(word(rdram, record + timer::record_count));
+    const uint32_t periods = guest_word(rdram, clock::wraps) - guest_word(rdram, record + timer::record_wraps);
+    const double now = static_cast<double>(guest_word(rdram, clock::last_count));
+    const double then = static_cast<double>(guest_word(rdram, record + timer::record_count));
     // now - then goes negative across a wrap; the whole periods make up for it.
     return static_cast<double>(periods) * guest_f64(rdram, clock::seconds_per_period) +
            (now - then) / guest_f64(rdram, clock::count_rate);
 }
 
+double elapsed_seconds(uint8_t* rdram, trelic_context* ctx, int32_t timer_id) {
+    return kit::GuestCall(rdram, ctx).signed_word(timer_id).call(qzTimerElapsed).f0_double;
+}
+
 const std::vector<kit::GuestFunction>& clock_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80001160u, qzTimerGet},
-        {0x800011A8u, qzClockInit},
-        {0x800011D4u, qzClockUpdate},
+        {qzTimerGet_address, qzTimerGet},
+        {qzClockInit_address, qzClockInit},
+        {qzClockUpdate_address, qzClockUpdate},
         {qzTimerElapsed_address, qzTimerElapsed},
         {qzTimerReset_address, qzTimerReset},
     };
@@ -70,8 +71,8 @@ TRELIC_FUNC void qzTimerGet(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzClockInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t count = read_count_register(rdram, ctx);
-    word(rdram, clock::last_count) = count;
-    word(rdram, clock::wraps) = 0;
+    guest_word(rdram, clock::last_count) = count;
+    guest_word(rdram, clock::wraps) = 0;
 }
 
 TRELIC_FUNC void qzClockUpdate(uint8_t* rdram, trelic_context* ctx) {
@@ -95,7 +96,7 @@ TRELIC_FUNC void qzTimerReset(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t record = timer_record(game::kit::Arguments(rdram, ctx).signed_word(0));
     game::kit::GuestCall(rdram, ctx).call(qzClockUpdate);
     if (record != 0) {
-        word(rdram, record + timer::record_wraps) = word(rdram, clock::wraps);
-        word(rdram, record + timer::record_count) = word(rdram, clock::last_count);
+        guest_word(rdram, record + timer::record_wraps) = guest_word(rdram, clock::wraps);
+        guest_word(rdram, record + timer::record_count) = guest_word(rdram, clock::last_count);
     }
 }

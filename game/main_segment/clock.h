@@ -8,13 +8,20 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzTimerGet(uint8_t* rdram, trelic_context* ctx);      // 0x80001160
-TRELIC_FUNC void qzClockInit(uint8_t* rdram, trelic_context* ctx);     // 0x800011A8
-TRELIC_FUNC void qzClockUpdate(uint8_t* rdram, trelic_context* ctx);   // 0x800011D4
-TRELIC_FUNC void qzTimerElapsed(uint8_t* rdram, trelic_context* ctx);  // 0x80001230
-TRELIC_FUNC void qzTimerReset(uint8_t* rdram, trelic_context* ctx);    // 0x80001310
+TRELIC_FUNC void qzTimerGet(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzClockInit(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzClockUpdate(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzTimerElapsed(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzTimerReset(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzTimerGet_address = 0x80001160u;
+constexpr uint32_t qzClockInit_address = 0x800011A8u;
+constexpr uint32_t qzClockUpdate_address = 0x800011D4u;
+constexpr uint32_t qzTimerElapsed_address = 0x80001230u;
+constexpr uint32_t qzTimerReset_address = 0x80001310u;
 
 namespace clock {
 constexpr uint32_t last_count = 0x8002D940u; // count register at the last update
@@ -54,9 +61,8 @@ void clock_take_count(uint8_t* rdram, uint32_t count);
 /// Seconds from the clock stored in a timer record to the clock as it stands, without updating it.
 double timer_seconds(uint8_t* rdram, uint32_t record);
 
-constexpr uint32_t qzClockUpdate_address = 0x800011D4u;
-constexpr uint32_t qzTimerElapsed_address = 0x80001230u;
-constexpr uint32_t qzTimerReset_address = 0x80001310u;
+/// qzTimerElapsed of a timer id, as the engine's other parts call it.
+double elapsed_seconds(uint8_t* rdram, trelic_context* ctx, int32_t timer_id);
 
 /// The clock and timer routines with their guest addresses, for the main segment's function table.
 const std::vector<kit::GuestFunction>& clock_functions();

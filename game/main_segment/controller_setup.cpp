@@ -6,6 +6,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "main_segment/console_library_calls.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "pallix/timers.h"
@@ -15,7 +16,7 @@ namespace game::main_segment {
 
 namespace {
 
-constexpr uint32_t message_queue_bytes = 24;
+constexpr uint32_t message_queue_bytes = sizeof(pallix::OSMesgQueue);
 constexpr uint32_t timer_bytes = 32;
 
 /// Lets the controllers settle: a one-shot timer on a queue of the caller's stack,
@@ -26,11 +27,7 @@ void wait_for_controllers(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t queue = frame.reserve(message_queue_bytes);
     const uint32_t messages = frame.reserve(4 * controller_setup::settle_queue_slots);
 
-    kit::GuestCall(rdram, ctx)
-        .word(queue)
-        .word(messages)
-        .signed_word(controller_setup::settle_queue_slots)
-        .call(osCreateMesgQueue_trelic);
+    os::create_message_queue(rdram, ctx, queue, messages, controller_setup::settle_queue_slots);
     kit::GuestCall(rdram, ctx)
         .word(timer)
         .doubleword(controller_setup::settle_counts)
@@ -45,7 +42,7 @@ void wait_for_controllers(uint8_t* rdram, trelic_context* ctx) {
 
 const std::vector<kit::GuestFunction>& controller_setup_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80005484u, qzContInit},
+        {qzContInit_address, qzContInit},
     };
     return functions;
 }
@@ -64,16 +61,10 @@ TRELIC_FUNC void qzContInit(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord pattern(rdram, controller_setup::bit_pattern);
     if (pattern.u8(0) == 0) {
         wait_for_controllers(rdram, ctx);
-        game::kit::GuestCall(rdram, ctx)
-            .word(controller_setup::si_queue)
-            .word(controller_setup::si_queue_messages)
-            .signed_word(controller_setup::si_queue_slots)
-            .call(osCreateMesgQueue_trelic);
-        game::kit::GuestCall(rdram, ctx)
-            .word(controller_setup::si_event)
-            .word(controller_setup::si_queue)
-            .word(controller_setup::si_event_message)
-            .call(osSetEventMesg_trelic);
+        os::create_message_queue(rdram, ctx, controller_setup::si_queue, controller_setup::si_queue_messages,
+                                 controller_setup::si_queue_slots);
+        os::set_event_message(rdram, ctx, controller_setup::si_event, controller_setup::si_queue,
+                              controller_setup::si_event_message);
         game::kit::GuestCall(rdram, ctx)
             .word(controller_setup::si_queue)
             .word(controller_setup::bit_pattern)

@@ -9,9 +9,12 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzContInit(uint8_t* rdram, trelic_context* ctx);  // 0x80005484
+TRELIC_FUNC void qzContInit(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzContInit_address = 0x80005484u;
 
 namespace controller_setup {
 constexpr uint32_t si_queue = 0x8002F828u;          // qzContSiQueue

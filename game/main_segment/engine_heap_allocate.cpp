@@ -6,11 +6,11 @@
 #include "kit/guest_call.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::heap;
 
 namespace {
 
-constexpr uint32_t qzMemAllocAligned_address = 0x80002F6Cu;
 constexpr int32_t largest_request = 0x7FFFFF;
 
 // The header holds pad / 4 in four bits and the block size / 4 in twenty, so a
@@ -40,41 +40,40 @@ TRELIC_FUNC void qzMemAllocAligned(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, 0);
         return;
     }
-    word(rdram, last_search_length) = 0;
+    guest_word(rdram, last_search_length) = 0;
 
     uint32_t previous = 0;
-    uint32_t block = word(rdram, free_head);
-    while (block != 0 && !(pad_for(block, alignment) + needed < word(rdram, block + node_size))) {
-        word(rdram, last_search_length) += 1;
+    uint32_t block = guest_word(rdram, free_head);
+    while (block != 0 && !(pad_for(block, alignment) + needed < guest_word(rdram, block + node_size))) {
+        guest_word(rdram, last_search_length) += 1;
         previous = block;
-        block = word(rdram, block + node_next);
+        block = guest_word(rdram, block + node_next);
     }
-    word(rdram, total_search_length) += word(rdram, last_search_length);
+    guest_word(rdram, total_search_length) += guest_word(rdram, last_search_length);
     if (block == 0) {
-        word(rdram, allocation_failed) = 1;
+        guest_word(rdram, allocation_failed) = 1;
         game::kit::return_unsigned(ctx, 0);
         return;
     }
 
-    word(rdram, previous == 0 ? free_head : previous + node_next) = word(rdram, block + node_next);
-    word(rdram, free_block_count) -= 1;
+    unlink_free_block(rdram, previous, block);
     const uint32_t pad = pad_for(block, alignment);
     const uint32_t used = pad + needed;
-    const uint32_t block_size = word(rdram, block + node_size);
+    const uint32_t block_size = guest_word(rdram, block + node_size);
     uint32_t allocated = block_size;
     if (used + node_bytes < block_size) {
         const uint32_t rest = block + used;
-        word(rdram, rest + node_next) = 0;
-        word(rdram, rest + node_size) = block_size - used;
+        guest_word(rdram, rest + node_next) = 0;
+        guest_word(rdram, rest + node_size) = block_size - used;
         game::kit::GuestCall(rdram, ctx).word(rest).call(qzMemFreeInsert);
         allocated = used;
     }
-    word(rdram, block + pad) = make_header(pad, allocated);
-    word(rdram, allocation_fragmentation_sum) += word(rdram, free_block_count);
-    word(rdram, allocation_count) += 1;
+    guest_word(rdram, block + pad) = make_header(pad, allocated);
+    guest_word(rdram, allocation_fragmentation_sum) += guest_word(rdram, free_block_count);
+    guest_word(rdram, allocation_count) += 1;
     const uint32_t payload = block + pad + 4;
-    if (word(rdram, clear_flag) != 0) {
-        fill_bytes(rdram, payload, static_cast<uint32_t>(size), 0);
+    if (guest_word(rdram, clear_flag) != 0) {
+        fill_guest_bytes(rdram, payload, static_cast<uint32_t>(size), 0);
     }
     game::kit::return_unsigned(ctx, payload);
 }

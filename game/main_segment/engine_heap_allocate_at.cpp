@@ -5,16 +5,8 @@
 #include "kit/guest_arguments.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::heap;
-
-namespace {
-
-void unlink(uint8_t* rdram, uint32_t previous, uint32_t block) {
-    word(rdram, previous == 0 ? free_head : previous + node_next) = word(rdram, block + node_next);
-    word(rdram, free_block_count) -= 1;
-}
-
-} // namespace
 
 TRELIC_FUNC void qzMemAllocAt(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -26,12 +18,12 @@ TRELIC_FUNC void qzMemAllocAt(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t rounded = (size + 3) & ~3u;
 
     uint32_t previous = 0;
-    uint32_t block = word(rdram, free_head);
-    while (block != 0 && word(rdram, block + node_next) != 0 && word(rdram, block + node_next) <= address) {
+    uint32_t block = guest_word(rdram, free_head);
+    while (block != 0 && guest_word(rdram, block + node_next) != 0 && guest_word(rdram, block + node_next) <= address) {
         previous = block;
-        block = word(rdram, block + node_next);
+        block = guest_word(rdram, block + node_next);
     }
-    const uint64_t block_end = uint64_t{block} + word(rdram, block + node_size);
+    const uint64_t block_end = uint64_t{block} + guest_word(rdram, block + node_size);
     const uint64_t range_end = uint64_t{address} + rounded;
     if (block == 0 || address < block || block_end < range_end) {
         game::kit::return_signed(ctx, -1);
@@ -44,29 +36,29 @@ TRELIC_FUNC void qzMemAllocAt(uint8_t* rdram, trelic_context* ctx) {
     uint32_t before_taken = before;
     uint32_t after_taken = after;
     if (before >= 9 && after >= 9) {
-        word(rdram, rest + node_next) = word(rdram, block + node_next);
-        word(rdram, rest + node_size) = after;
-        word(rdram, block + node_next) = rest;
-        word(rdram, block + node_size) = before;
-        word(rdram, free_block_count) += 1;
+        guest_word(rdram, rest + node_next) = guest_word(rdram, block + node_next);
+        guest_word(rdram, rest + node_size) = after;
+        guest_word(rdram, block + node_next) = rest;
+        guest_word(rdram, block + node_size) = before;
+        guest_word(rdram, free_block_count) += 1;
         before_taken = 0;
         after_taken = 0;
     } else if (before >= 9 && after < 8) {
-        word(rdram, block + node_size) = before;
+        guest_word(rdram, block + node_size) = before;
         before_taken = 0;
     } else if (before < 8 && after >= 9) {
-        word(rdram, rest + node_next) = word(rdram, block + node_next);
-        word(rdram, rest + node_size) = after;
-        word(rdram, previous == 0 ? free_head : previous + node_next) = rest;
+        guest_word(rdram, rest + node_next) = guest_word(rdram, block + node_next);
+        guest_word(rdram, rest + node_size) = after;
+        guest_word(rdram, previous == 0 ? free_head : previous + node_next) = rest;
         after_taken = 0;
     } else {
         // Remainders too small for a node go with the range; the counts tell the caller.
-        unlink(rdram, previous, block);
+        unlink_free_block(rdram, previous, block);
     }
-    word(rdram, before_out) = before_taken;
-    word(rdram, after_out) = after_taken;
-    if (word(rdram, clear_flag) != 0) {
-        fill_bytes(rdram, address, size, 0);
+    guest_word(rdram, before_out) = before_taken;
+    guest_word(rdram, after_out) = after_taken;
+    if (guest_word(rdram, clear_flag) != 0) {
+        fill_guest_bytes(rdram, address, size, 0);
     }
     game::kit::return_signed(ctx, 0);
 }

@@ -1,22 +1,32 @@
 #include "main_segment/engine_heap.h"
 
+#include "kit/guest_call.h"
+
 namespace game::main_segment {
+
+uint32_t allocate_from_heap(uint8_t* rdram, trelic_context* ctx, uint32_t size) {
+    return kit::GuestCall(rdram, ctx).word(size).call(qzMemAlloc).v0;
+}
+
+void free_to_heap(uint8_t* rdram, trelic_context* ctx, uint32_t payload) {
+    kit::GuestCall(rdram, ctx).word(payload).call(qzMemFree);
+}
 
 const std::vector<kit::GuestFunction>& engine_heap_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80002A30u, qzMemStartup},
-        {0x80002A88u, qzMemInitBlocks},
-        {0x80002AECu, qzMemFillStack},
-        {0x80002B2Cu, qzMemFillFree},
-        {0x80002B80u, qzMemFreeInsert},
-        {0x80002CD0u, qzMemAllocAt},
-        {0x80002EACu, qzMemReset},
-        {0x80002F4Cu, qzMemAlloc},
-        {0x80002F6Cu, qzMemAllocAligned},
-        {0x800031A8u, qzMemFree},
-        {0x80003294u, qzMemFreeTotal},
-        {0x800032C4u, qzMemAlloc16},
-        {0x800032E4u, qzMemFreeBlock},
+        {qzMemStartup_address, qzMemStartup},
+        {qzMemInitBlocks_address, qzMemInitBlocks},
+        {qzMemFillStack_address, qzMemFillStack},
+        {qzMemFillFree_address, qzMemFillFree},
+        {qzMemFreeInsert_address, qzMemFreeInsert},
+        {qzMemAllocAt_address, qzMemAllocAt},
+        {qzMemReset_address, qzMemReset},
+        {qzMemAlloc_address, qzMemAlloc},
+        {qzMemAllocAligned_address, qzMemAllocAligned},
+        {qzMemFree_address, qzMemFree},
+        {qzMemFreeTotal_address, qzMemFreeTotal},
+        {qzMemAlloc16_address, qzMemAlloc16},
+        {qzMemFreeBlock_address, qzMemFreeBlock},
     };
     return functions;
 }

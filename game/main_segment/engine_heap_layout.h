@@ -4,12 +4,16 @@
 // header = (pad / 4) << 20 | block size / 4.
 #include <cstdint>
 
+#include "main_segment/boot.h"
+#include "main_segment/guest_bytes.h"
 #include "trelic/abi.h"
+#include "trelic/rdram.h"
 
 namespace game::main_segment::heap {
 
-constexpr uint32_t region_start = 0x80033770u; // first byte after the main segment's bss
-constexpr uint32_t region_end = 0x80800000u;   // end of the 8 MiB RAM
+// From the first byte after the main segment's zero-initialised data to the end of the 8 MiB.
+constexpr uint32_t region_start = boot::zero_data_end;
+constexpr uint32_t region_end = trelic::kseg0_base + trelic::console_memory_size;
 
 constexpr uint32_t free_head = 0x8002DA60u;             // qzMemFreeHead
 constexpr uint32_t free_block_count = 0x8001F7A0u;
@@ -24,8 +28,9 @@ constexpr uint32_t clear_flag = 0x8002F7D8u;            // qzMemClearFlag
 constexpr uint32_t fill_byte = 0x8001F7D0u;             // qzMemFillByte (a byte)
 constexpr uint32_t allocation_failed = 0x8002F7DCu;     // qzMemAllocFailed
 
-constexpr uint32_t main_stack_floor = 0x80022BD8u;      // lowest byte of the main thread's stack
-constexpr uint32_t stack_fill_gap = 0x34;               // bytes left unfilled below the caller's sp
+/// Bytes left unfilled below the caller's sp by the fill of the main thread's stack
+/// (which starts at boot::main_stack_base, its lowest byte).
+constexpr uint32_t stack_fill_gap = 0x34;
 
 constexpr uint32_t node_next = 0;
 constexpr uint32_t node_size = 4;
@@ -37,10 +42,6 @@ constexpr uint32_t header_size_mask = 0xFFFFF;
 constexpr uint32_t largest_block = header_size_mask * 4;
 constexpr uint32_t largest_alignment = 64;
 
-inline uint32_t& word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
-
 inline uint32_t make_header(uint32_t pad, uint32_t block_size) {
     return ((pad / 4) << header_pad_shift) | (block_size / 4);
 }
@@ -51,10 +52,10 @@ inline uint32_t pad_for(uint32_t block, uint32_t alignment) {
     return pad == alignment ? 0 : pad;
 }
 
-inline void fill_bytes(uint8_t* rdram, uint32_t address, uint32_t count, uint8_t value) {
-    for (uint32_t i = 0; i < count; ++i) {
-        trelic::mem_bu(rdram, trelic::sign_extend_word(address + i)) = value;
-    }
+/// Takes `block` out of the free list; `previous` is the block before it, 0 for the head.
+inline void unlink_free_block(uint8_t* rdram, uint32_t previous, uint32_t block) {
+    guest_word(rdram, previous == 0 ? free_head : previous + node_next) = guest_word(rdram, block + node_next);
+    guest_word(rdram, free_block_count) -= 1;
 }
 
 } // namespace game::main_segment::heap

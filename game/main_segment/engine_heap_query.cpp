@@ -5,13 +5,14 @@
 #include "kit/guest_arguments.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::heap;
 
 TRELIC_FUNC void qzMemFreeTotal(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     uint32_t total = 0;
-    for (uint32_t block = word(rdram, free_head); block != 0; block = word(rdram, block + node_next)) {
-        total += word(rdram, block + node_size);
+    for (uint32_t block = guest_word(rdram, free_head); block != 0; block = guest_word(rdram, block + node_next)) {
+        total += guest_word(rdram, block + node_size);
     }
     game::kit::return_unsigned(ctx, total);
 }
@@ -22,8 +23,8 @@ TRELIC_FUNC void qzMemFreeStats(uint8_t* rdram, trelic_context* ctx) {
     uint32_t total = 0;
     uint32_t largest = 0;
     uint32_t smallest = 0xFFFFFFFFu;
-    for (uint32_t block = word(rdram, free_head); block != 0; block = word(rdram, block + node_next)) {
-        const uint32_t size = word(rdram, block + node_size);
+    for (uint32_t block = guest_word(rdram, free_head); block != 0; block = guest_word(rdram, block + node_next)) {
+        const uint32_t size = guest_word(rdram, block + node_size);
         total += size;
         largest = size > largest ? size : largest;
         smallest = size < smallest ? size : smallest;
@@ -35,9 +36,9 @@ TRELIC_FUNC void qzMemFreeStats(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzMemWalkFree(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    uint32_t block = word(rdram, free_head);
+    uint32_t block = guest_word(rdram, free_head);
     while (block != 0) {
-        block = word(rdram, block + node_next);
+        block = guest_word(rdram, block + node_next);
     }
     game::kit::return_unsigned(ctx, 0);
 }

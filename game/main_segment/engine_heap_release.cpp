@@ -7,16 +7,17 @@
 #include "kit/guest_call.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::heap;
 
 TRELIC_FUNC void qzMemFreeInsert(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t size = word(rdram, block + node_size);
-    const uint32_t head = word(rdram, free_head);
+    const uint32_t size = guest_word(rdram, block + node_size);
+    const uint32_t head = guest_word(rdram, free_head);
     if (head == 0) {
-        word(rdram, free_head) = block;
-        word(rdram, free_block_count) += 1;
+        guest_word(rdram, free_head) = block;
+        guest_word(rdram, free_block_count) += 1;
         return;
     }
 
@@ -24,32 +25,32 @@ TRELIC_FUNC void qzMemFreeInsert(uint8_t* rdram, trelic_context* ctx) {
     uint32_t above = head;
     while (above != 0 && above < block) {
         below = above;
-        above = word(rdram, above + node_next);
+        above = guest_word(rdram, above + node_next);
     }
 
-    if (below != 0 && below + word(rdram, below + node_size) == block) {
+    if (below != 0 && below + guest_word(rdram, below + node_size) == block) {
         if (block + size == above) {
-            word(rdram, below + node_size) += size + word(rdram, above + node_size);
-            word(rdram, below + node_next) = word(rdram, above + node_next);
-            word(rdram, free_block_count) -= 1;
+            guest_word(rdram, below + node_size) += size + guest_word(rdram, above + node_size);
+            guest_word(rdram, below + node_next) = guest_word(rdram, above + node_next);
+            guest_word(rdram, free_block_count) -= 1;
         } else {
-            word(rdram, below + node_size) += size;
+            guest_word(rdram, below + node_size) += size;
         }
         return;
     }
     const uint32_t link = below == 0 ? free_head : below + node_next;
     if (above != 0 && block + size == above) {
-        word(rdram, block + node_next) = word(rdram, above + node_next);
-        word(rdram, block + node_size) = size + word(rdram, above + node_size);
-        word(rdram, link) = block;
+        guest_word(rdram, block + node_next) = guest_word(rdram, above + node_next);
+        guest_word(rdram, block + node_size) = size + guest_word(rdram, above + node_size);
+        guest_word(rdram, link) = block;
         return;
     }
-    word(rdram, block + node_next) = above;
-    word(rdram, link) = block;
-    const uint32_t count = word(rdram, free_block_count) + 1;
-    word(rdram, free_block_count) = count;
-    if (count > word(rdram, free_block_high_water)) {
-        word(rdram, free_block_high_water) = count;
+    guest_word(rdram, block + node_next) = above;
+    guest_word(rdram, link) = block;
+    const uint32_t count = guest_word(rdram, free_block_count) + 1;
+    guest_word(rdram, free_block_count) = count;
+    if (count > guest_word(rdram, free_block_high_water)) {
+        guest_word(rdram, free_block_high_water) = count;
     }
 }
 
@@ -59,13 +60,13 @@ TRELIC_FUNC void qzMemFree(uint8_t* rdram, trelic_context* ctx) {
     if (payload == 0) {
         return;
     }
-    const uint32_t header = word(rdram, payload - 4);
+    const uint32_t header = guest_word(rdram, payload - 4);
     const uint32_t block = payload - 4 - ((header >> header_pad_shift) & header_pad_mask) * 4;
-    word(rdram, block + node_next) = 0;
-    word(rdram, block + node_size) = (header & header_size_mask) * 4;
+    guest_word(rdram, block + node_next) = 0;
+    guest_word(rdram, block + node_size) = (header & header_size_mask) * 4;
     game::kit::GuestCall(rdram, ctx).word(block).call(qzMemFreeInsert);
-    word(rdram, release_fragmentation_sum) += word(rdram, free_block_count);
-    word(rdram, release_count) += 1;
+    guest_word(rdram, release_fragmentation_sum) += guest_word(rdram, free_block_count);
+    guest_word(rdram, release_count) += 1;
 }
 
 TRELIC_FUNC void qzMemFreeBlock(uint8_t* rdram, trelic_context* ctx) {

@@ -2,21 +2,23 @@
 // fills of free memory and of the main thread's unused stack.
 #include "main_segment/engine_heap.h"
 #include "main_segment/engine_heap_layout.h"
+#include "main_segment/memory_copy.h"
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::heap;
 
 namespace {
 
 bool fill_configured(uint8_t* rdram) {
-    return word(rdram, clear_flag) != 0 || trelic::mem_bu(rdram, trelic::sign_extend_word(fill_byte)) != 0;
+    return guest_word(rdram, clear_flag) != 0 || guest_u8(rdram, fill_byte) != 0;
 }
 
 void fill_free_and_stack(uint8_t* rdram, trelic_context* ctx) {
-    const uint8_t value = trelic::mem_bu(rdram, trelic::sign_extend_word(fill_byte));
+    const uint8_t value = guest_u8(rdram, fill_byte);
     game::kit::GuestCall(rdram, ctx).word(value).call(qzMemFillFree);
     game::kit::GuestCall(rdram, ctx).word(value).call(qzMemFillStack);
 }
@@ -25,11 +27,11 @@ void fill_free_and_stack(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzMemInitBlocks(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    word(rdram, free_head) = region_start;
-    word(rdram, region_start + node_next) = 0;
-    word(rdram, region_start + node_size) = region_end - region_start;
-    word(rdram, free_block_count) = 1;
-    word(rdram, free_block_high_water) = 1;
+    guest_word(rdram, free_head) = region_start;
+    guest_word(rdram, region_start + node_next) = 0;
+    guest_word(rdram, region_start + node_size) = region_end - region_start;
+    guest_word(rdram, free_block_count) = 1;
+    guest_word(rdram, free_block_high_water) = 1;
 }
 
 TRELIC_FUNC void qzMemStartup(uint8_t* rdram, trelic_context* ctx) {
@@ -44,13 +46,13 @@ TRELIC_FUNC void qzMemReset(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t fill_requested = game::kit::Arguments(rdram, ctx).word(0);
     game::kit::GuestCall(rdram, ctx).call(qzMemInitBlocks);
-    word(rdram, free_block_count) = 1;
-    word(rdram, free_block_high_water) = 1;
-    word(rdram, allocation_count) = 0;
-    word(rdram, allocation_fragmentation_sum) = 0;
-    word(rdram, release_fragmentation_sum) = 0;
-    word(rdram, last_search_length) = 0;
-    word(rdram, total_search_length) = 0;
+    guest_word(rdram, free_block_count) = 1;
+    guest_word(rdram, free_block_high_water) = 1;
+    guest_word(rdram, allocation_count) = 0;
+    guest_word(rdram, allocation_fragmentation_sum) = 0;
+    guest_word(rdram, release_fragmentation_sum) = 0;
+    guest_word(rdram, last_search_length) = 0;
+    guest_word(rdram, total_search_length) = 0;
     if (fill_requested != 0 || fill_configured(rdram)) {
         fill_free_and_stack(rdram, ctx);
     }
@@ -59,13 +61,13 @@ TRELIC_FUNC void qzMemReset(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMemFillFree(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t value = game::kit::Arguments(rdram, ctx).word(0);
-    for (uint32_t block = word(rdram, free_head); block != 0; block = word(rdram, block + node_next)) {
+    for (uint32_t block = guest_word(rdram, free_head); block != 0; block = guest_word(rdram, block + node_next)) {
         // The node stays intact: only the bytes behind it are filled.
         game::kit::GuestCall(rdram, ctx)
             .word(block + node_bytes)
             .word(value)
-            .word(word(rdram, block + node_size) - node_bytes)
-            .call(game::main_segment::qzMemSet_address);
+            .word(guest_word(rdram, block + node_size) - node_bytes)
+            .call(qzMemSet_address);
     }
 }
 
@@ -74,8 +76,12 @@ TRELIC_FUNC void qzMemFillStack(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t value = game::kit::Arguments(rdram, ctx).word(0);
     const uint32_t end = static_cast<uint32_t>(ctx->r29) - stack_fill_gap;
     // A stack pointer below the floor (not the main thread's stack) leaves nothing to fill.
-    if (static_cast<uint32_t>(ctx->r29) < main_stack_floor + stack_fill_gap) {
+    if (static_cast<uint32_t>(ctx->r29) < boot::main_stack_base + stack_fill_gap) {
         return;
     }
-    game::kit::GuestCall(rdram, ctx).word(main_stack_floor).word(value).word(end - main_stack_floor).call(game::main_segment::qzMemSet_address);
+    game::kit::GuestCall(rdram, ctx)
+        .word(boot::main_stack_base)
+        .word(value)
+        .word(end - boot::main_stack_base)
+        .call(qzMemSet_address);
 }

@@ -2,6 +2,7 @@
 #include "main_segment/engine_parameters.h"
 
 #include "kit/guest_arguments.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 namespace game::main_segment {
@@ -26,7 +27,7 @@ TRELIC_FUNC void qzParamsSet(uint8_t* rdram, trelic_context* ctx) {
         if (address == 0) {
             return;
         }
-        trelic::mem_wu(rdram, trelic::sign_extend_word(address)) = args.word(index + 1);
+        guest_word(rdram, address) = args.word(index + 1);
     }
 }
 
@@ -34,5 +35,5 @@ TRELIC_FUNC void qzParamGet(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // Keys outside the table read as unset instead of whatever word lies beside it.
     const uint32_t address = engine_parameter_word(game::kit::Arguments(rdram, ctx).signed_word(0));
-    game::kit::return_unsigned(ctx, address == 0 ? 0 : trelic::mem_wu(rdram, trelic::sign_extend_word(address)));
+    game::kit::return_unsigned(ctx, address == 0 ? 0 : guest_word(rdram, address));
 }

@@ -5,17 +5,19 @@
 #include "kit/guest_call.h"
 #include "main_segment/clock.h"
 #include "main_segment/clock_seconds.h"
+#include "main_segment/guest_bytes.h"
+#include "main_segment/scheduler_state.h"
 #include "translated_function.h"
 
 namespace game::main_segment {
 
 const std::vector<kit::GuestFunction>& event_log_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x800048C8u, qzPerfLogEnable},
+        {qzPerfLogEnable_address, qzPerfLogEnable},
         {qzPerfMark_address, qzPerfMark},
         {qzPerfNextFrame_address, qzPerfNextFrame},
         {qzPerfLogEvent_address, qzPerfLogEvent},
-        {0x80004A84u, qzPerfFrameTime},
+        {qzPerfFrameTime_address, qzPerfFrameTime},
     };
     return functions;
 }
@@ -26,21 +28,10 @@ using namespace game::main_segment;
 
 namespace {
 
-uint32_t& word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
-
-uint32_t byte(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(address));
-}
-
-double event_log_time(uint8_t* rdram, trelic_context* ctx) {
-    return game::kit::GuestCall(rdram, ctx).signed_word(timer::event_log).call(qzTimerElapsed).f0_double;
-}
-
 uint32_t scheduler_state(uint8_t* rdram) {
-    return (byte(rdram, event_log::rsp_busy) << 24) | (byte(rdram, event_log::rdp_busy) << 16) |
-           (byte(rdram, event_log::yield_requested) << 1) | byte(rdram, event_log::yielded);
+    const auto byte = [rdram](uint32_t address) { return uint32_t{guest_u8(rdram, address)}; };
+    return (byte(scheduler::rspBusy) << 24) | (byte(scheduler::rdpBusy) << 16) |
+           (byte(scheduler::yieldRequested) << 1) | byte(scheduler::gfxYielded);
 }
 
 uint32_t frame_start(uint32_t frame) {
@@ -51,7 +42,7 @@ uint32_t frame_start(uint32_t frame) {
 
 TRELIC_FUNC void qzPerfLogEnable(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    word(rdram, event_log::enabled) = game::kit::Arguments(rdram, ctx).word(0);
+    guest_word(rdram, event_log::enabled) = game::kit::Arguments(rdram, ctx).word(0);
 }
 
 TRELIC_FUNC void qzPerfMark(uint8_t* rdram, trelic_context* ctx) {
@@ -60,12 +51,12 @@ TRELIC_FUNC void qzPerfMark(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzPerfNextFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t previous = word(rdram, event_log::frame);
+    const uint32_t previous = guest_word(rdram, event_log::frame);
     const uint32_t frame = previous + 1 >= event_log::frame_count ? 0 : previous + 1;
-    word(rdram, event_log::frame) = frame;
-    guest_put_f64(rdram, frame_start(frame), event_log_time(rdram, ctx));
-    word(rdram, event_log::counts_a + 4 * frame) = 0;
-    word(rdram, event_log::counts_b + 4 * frame) = 0;
+    guest_word(rdram, event_log::frame) = frame;
+    guest_put_f64(rdram, frame_start(frame), elapsed_seconds(rdram, ctx, timer::event_log));
+    guest_word(rdram, event_log::counts_a + 4 * frame) = 0;
+    guest_word(rdram, event_log::counts_b + 4 * frame) = 0;
 }
 
 TRELIC_FUNC void qzPerfLogEvent(uint8_t* rdram, trelic_context* ctx) {
@@ -73,12 +64,12 @@ TRELIC_FUNC void qzPerfLogEvent(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const bool to_list_a = args.word(0) == 0;
     const uint32_t value = args.word(1);
-    if (word(rdram, event_log::enabled) == 0) {
+    if (guest_word(rdram, event_log::enabled) == 0) {
         return;
     }
-    const uint32_t frame = word(rdram, event_log::frame);
-    uint32_t& count_a = word(rdram, event_log::counts_a + 4 * frame);
-    uint32_t& count_b = word(rdram, event_log::counts_b + 4 * frame);
+    const uint32_t frame = guest_word(rdram, event_log::frame);
+    uint32_t& count_a = guest_word(rdram, event_log::counts_a + 4 * frame);
+    uint32_t& count_b = guest_word(rdram, event_log::counts_b + 4 * frame);
     // Either list being full drops the event, whichever list it was meant for.
     if (count_a >= event_log::events_per_frame || count_b >= event_log::events_per_frame) {
         return;
@@ -89,15 +80,15 @@ TRELIC_FUNC void qzPerfLogEvent(uint8_t* rdram, trelic_context* ctx) {
     // The slot is taken before the clock is read, so an event logged by a thread that
     // runs in between gets the next one.
     count += 1;
-    guest_put_f64(rdram, record + event_log::event_time, event_log_time(rdram, ctx));
-    word(rdram, record + event_log::event_value) = value;
-    word(rdram, record + event_log::event_state) = scheduler_state(rdram);
+    guest_put_f64(rdram, record + event_log::event_time, elapsed_seconds(rdram, ctx, timer::event_log));
+    guest_word(rdram, record + event_log::event_value) = value;
+    guest_word(rdram, record + event_log::event_state) = scheduler_state(rdram);
 }
 
 TRELIC_FUNC void qzPerfFrameTime(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The oldest complete frame in the ring: the one after the next to be reused.
-    const uint32_t frame = word(rdram, event_log::frame);
+    const uint32_t frame = guest_word(rdram, event_log::frame);
     const double later = guest_f64(rdram, frame_start((frame + 2) % event_log::frame_count));
     const double earlier = guest_f64(rdram, frame_start((frame + 1) % event_log::frame_count));
     game::kit::return_double(ctx, later - earlier);

@@ -9,13 +9,20 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzPerfLogEnable(uint8_t* rdram, trelic_context* ctx);  // 0x800048C8
-TRELIC_FUNC void qzPerfMark(uint8_t* rdram, trelic_context* ctx);       // 0x800048DC
-TRELIC_FUNC void qzPerfNextFrame(uint8_t* rdram, trelic_context* ctx);  // 0x800048E4
-TRELIC_FUNC void qzPerfLogEvent(uint8_t* rdram, trelic_context* ctx);   // 0x80004958
-TRELIC_FUNC void qzPerfFrameTime(uint8_t* rdram, trelic_context* ctx);  // 0x80004A84
+TRELIC_FUNC void qzPerfLogEnable(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzPerfMark(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzPerfNextFrame(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzPerfLogEvent(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzPerfFrameTime(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzPerfLogEnable_address = 0x800048C8u;
+constexpr uint32_t qzPerfMark_address = 0x800048DCu;
+constexpr uint32_t qzPerfNextFrame_address = 0x800048E4u;
+constexpr uint32_t qzPerfLogEvent_address = 0x80004958u;
+constexpr uint32_t qzPerfFrameTime_address = 0x80004A84u;
 
 namespace event_log {
 constexpr uint32_t enabled = 0x8002F268u;       // word, set by the scheduler's creation
@@ -35,17 +42,8 @@ constexpr uint32_t frame_list_size = events_per_frame * event_size;
 constexpr uint32_t event_time = 0;   // f64
 constexpr uint32_t event_value = 8;  // u32
 constexpr uint32_t event_state = 12; // u32
-
-// Scheduler state bytes copied into every event.
-constexpr uint32_t rsp_busy = 0x8002F251u;
-constexpr uint32_t rdp_busy = 0x8002F252u;
-constexpr uint32_t yield_requested = 0x8002F253u;
-constexpr uint32_t yielded = 0x8002F254u;
+// Every event also carries the scheduler's RSP, RDP, yield-request and yielded bytes.
 } // namespace event_log
-
-constexpr uint32_t qzPerfLogEvent_address = 0x80004958u;
-constexpr uint32_t qzPerfNextFrame_address = 0x800048E4u;
-constexpr uint32_t qzPerfMark_address = 0x800048DCu;
 
 /// The event log routines with their guest addresses, for the main segment's function table.
 const std::vector<kit::GuestFunction>& event_log_functions();

@@ -10,14 +10,22 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzFaultDrawGlyph(uint8_t* rdram, trelic_context* ctx);     // 0x80004CC0
-TRELIC_FUNC void qzFaultDrawHexDigit(uint8_t* rdram, trelic_context* ctx);  // 0x80004E18
-TRELIC_FUNC void qzFaultDrawText(uint8_t* rdram, trelic_context* ctx);      // 0x80004E5C
-TRELIC_FUNC void qzFaultDrawHex32(uint8_t* rdram, trelic_context* ctx);     // 0x80004F20
-TRELIC_FUNC void qzFaultDrawAddress(uint8_t* rdram, trelic_context* ctx);   // 0x80004FD8
-TRELIC_FUNC void qzFaultStackTrace(uint8_t* rdram, trelic_context* ctx);    // 0x80005074
+TRELIC_FUNC void qzFaultDrawGlyph(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFaultDrawHexDigit(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFaultDrawText(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFaultDrawHex32(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFaultDrawAddress(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFaultStackTrace(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzFaultDrawGlyph_address = 0x80004CC0u;
+constexpr uint32_t qzFaultDrawHexDigit_address = 0x80004E18u;
+constexpr uint32_t qzFaultDrawText_address = 0x80004E5Cu;
+constexpr uint32_t qzFaultDrawHex32_address = 0x80004F20u;
+constexpr uint32_t qzFaultDrawAddress_address = 0x80004FD8u;
+constexpr uint32_t qzFaultStackTrace_address = 0x80005074u;
 
 namespace fault_screen {
 constexpr uint32_t framebuffers[] = {0x801DA800u, 0x80200000u};
@@ -40,23 +48,16 @@ constexpr int32_t line_advance = 16;
 constexpr uint16_t foreground = 0xFFFF;
 constexpr uint16_t background = 0x0001;
 
-// Columns of a printed code location.
+// Columns of a printed code location. An address outside every module prints as its
+// offset from the main segment's first routine, qzMain.
 constexpr int32_t module_tag_x = 20;
 constexpr int32_t offset_x = 120;
-/// Start of the main segment's code: offsets printed without a module count from here.
-constexpr uint32_t main_segment_code = 0x80000450u;
 
 // The stack walk.
 constexpr uint32_t walk_depth = 0x8001F81Cu;
 constexpr int32_t max_walk_depth = 13;
 /// Return address for the innermost frame when its code leaves ra untouched.
 constexpr uint32_t innermost_return = 0x8002F750u;
-
-// The module directory's routines, reached through their guest addresses.
-constexpr uint32_t module_find_by_address = 0x80003A14u; // qzModuleFindByAddress
-constexpr uint32_t module_get = 0x800034E0u;             // qzModuleGet
-/// Word holding the address of the module directory's exportSize array.
-constexpr uint32_t module_export_sizes = 0x8002DA74u;
 } // namespace fault_screen
 
 /// The fault screen's routines with their guest addresses, for the main segment's function table.

@@ -7,6 +7,10 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "main_segment/boot.h"
+#include "main_segment/guest_bytes.h"
+#include "main_segment/module_directory.h"
+#include "trelic/rdram.h"
 #include "translated_function.h"
 
 namespace game::main_segment {
@@ -22,15 +26,8 @@ constexpr uint32_t store_ra_to_sp = 0xAFBFu;    // sw ra, k(sp)
 constexpr uint32_t return_to_ra = 0x03E00008u;  // jr ra
 constexpr uint32_t exception_return = 0x42000018u; // eret
 
-constexpr uint32_t console_ram_start = 0x80000000u;
-constexpr uint32_t console_ram_end = 0x80800000u;
-
 bool in_console_ram(uint32_t address) {
-    return address >= console_ram_start && address < console_ram_end;
-}
-
-uint32_t ram_word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+    return address >= trelic::kseg0_base && address - trelic::kseg0_base < trelic::console_memory_size;
 }
 
 void draw_hex32(uint8_t* rdram, trelic_context* ctx, uint32_t value, int32_t x, int32_t y) {
@@ -50,7 +47,7 @@ Caller find_caller(uint8_t* rdram, uint32_t pc, uint32_t sp, int32_t depth) {
     // The scan stays inside the console's RAM: the fault handler never reads beyond it,
     // and on the host anything outside it is not mapped.
     for (uint32_t address = pc & ~3u; in_console_ram(address); address += 4) {
-        const uint32_t instruction = ram_word(rdram, address);
+        const uint32_t instruction = guest_word(rdram, address);
         const uint32_t upper = instruction >> 16;
         const auto immediate = static_cast<int16_t>(instruction & 0xFFFFu);
         if (upper == load_ra_from_sp) {
@@ -59,7 +56,7 @@ Caller find_caller(uint8_t* rdram, uint32_t pc, uint32_t sp, int32_t depth) {
                 // A stack that cannot be read ends the walk here.
                 return {0, caller.stack_pointer};
             }
-            caller.return_address = ram_word(rdram, slot);
+            caller.return_address = guest_word(rdram, slot);
         } else if (upper == adjust_sp) {
             if (immediate < 0) {
                 break;
@@ -70,7 +67,7 @@ Caller find_caller(uint8_t* rdram, uint32_t pc, uint32_t sp, int32_t depth) {
         } else if (instruction == return_to_ra) {
             // A leaf function at the fault: ra was never saved, so the handler's copy stands in.
             if (depth == 0 && caller.return_address == 0) {
-                caller.return_address = ram_word(rdram, innermost_return);
+                caller.return_address = guest_word(rdram, innermost_return);
             }
         } else if (instruction == exception_return) {
             break;
@@ -83,12 +80,12 @@ Caller find_caller(uint8_t* rdram, uint32_t pc, uint32_t sp, int32_t depth) {
 
 const std::vector<kit::GuestFunction>& fault_screen_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80004CC0u, qzFaultDrawGlyph},
-        {0x80004E18u, qzFaultDrawHexDigit},
-        {0x80004E5Cu, qzFaultDrawText},
-        {0x80004F20u, qzFaultDrawHex32},
-        {0x80004FD8u, qzFaultDrawAddress},
-        {0x80005074u, qzFaultStackTrace},
+        {qzFaultDrawGlyph_address, qzFaultDrawGlyph},
+        {qzFaultDrawHexDigit_address, qzFaultDrawHexDigit},
+        {qzFaultDrawText_address, qzFaultDrawText},
+        {qzFaultDrawHex32_address, qzFaultDrawHex32},
+        {qzFaultDrawAddress_address, qzFaultDrawAddress},
+        {qzFaultStackTrace_address, qzFaultStackTrace},
     };
     return functions;
 }
@@ -106,14 +103,14 @@ TRELIC_FUNC void qzFaultDrawAddress(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, 4);
     const uint32_t id_slot = frame.reserve(4);
     const uint32_t tag =
-        game::kit::GuestCall(rdram, ctx).word(address).word(id_slot).call(fault_screen::module_find_by_address).v0;
+        game::kit::GuestCall(rdram, ctx).word(address).word(id_slot).call(qzModuleFindByAddress_address).v0;
     if (tag == 0) {
-        draw_hex32(rdram, ctx, address - fault_screen::main_segment_code, fault_screen::offset_x, y);
+        draw_hex32(rdram, ctx, address - qzMain_address, fault_screen::offset_x, y);
         return;
     }
     const int32_t id = game::kit::GuestRecord(rdram, id_slot).s32(0);
-    const uint32_t handle = game::kit::GuestCall(rdram, ctx).word(tag).call(fault_screen::module_get).v0;
-    const uint32_t export_sizes = game::kit::GuestRecord(rdram, fault_screen::module_export_sizes).u32(0);
+    const uint32_t handle = game::kit::GuestCall(rdram, ctx).word(tag).call(qzModuleGet_address).v0;
+    const uint32_t export_sizes = guest_word(rdram, module_globals::export_sizes);
     const uint32_t export_size = game::kit::GuestRecord(rdram, export_sizes).u32(4 * static_cast<uint32_t>(id));
     draw_hex32(rdram, ctx, tag, fault_screen::module_tag_x, y);
     draw_hex32(rdram, ctx, address - (handle + export_size), fault_screen::offset_x, y);

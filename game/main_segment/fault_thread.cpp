@@ -5,16 +5,20 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "main_segment/console_library_calls.h"
+#include "main_segment/game_globals.h"
+#include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
+#include "pallix/threads.h"
 #include "translated_function.h"
 
 namespace game::main_segment {
 
 const std::vector<kit::GuestFunction>& fault_thread_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {fault::thread_entry, qzFaultThread},
-        {0x800070C0u, qzGetFaultedThread},
+        {qzFaultThread_address, qzFaultThread},
+        {qzGetFaultedThread_address, qzGetFaultedThread},
     };
     return functions;
 }
@@ -30,16 +34,8 @@ TRELIC_FUNC void qzGetFaultedThread(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzFaultThread(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::GuestCall(rdram, ctx)
-        .word(fault::queue)
-        .word(fault::queue_messages)
-        .signed_word(fault::queue_slots)
-        .call(osCreateMesgQueue_trelic);
-    game::kit::GuestCall(rdram, ctx)
-        .word(fault::event)
-        .word(fault::queue)
-        .word(fault::event_message)
-        .call(osSetEventMesg_trelic);
+    os::create_message_queue(rdram, ctx, fault::queue, fault::queue_messages, fault::queue_slots);
+    os::set_event_message(rdram, ctx, fault::event, fault::queue, fault::event_message);
 
     for (;;) {
         game::kit::GuestCall(rdram, ctx)
@@ -53,11 +49,11 @@ TRELIC_FUNC void qzFaultThread(uint8_t* rdram, trelic_context* ctx) {
         if (faulted == 0) {
             continue;
         }
-        const game::kit::GuestRecord thread(rdram, faulted);
-        if (thread.u16(fault::thread_state) != fault::state_stopped) {
+        const pallix::OSThread* thread = pallix::thread_record(rdram, faulted);
+        if (thread->state != fault::state_stopped) {
             game::kit::GuestCall(rdram, ctx).word(faulted).call(osStopThread_trelic);
         }
-        game::kit::GuestRecord(rdram, fault::pending).set_u32(0, 1);
-        game::kit::GuestRecord(rdram, fault::thread_id).set_s32(0, thread.s32(fault::thread_id_field));
+        guest_word(rdram, qzFaultPending) = 1;
+        guest_word(rdram, qzFaultThreadId) = static_cast<uint32_t>(thread->id);
     }
 }

@@ -8,10 +8,14 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzFaultThread(uint8_t* rdram, trelic_context* ctx);       // 0x800051B4
-TRELIC_FUNC void qzGetFaultedThread(uint8_t* rdram, trelic_context* ctx);  // 0x800070C0
+TRELIC_FUNC void qzFaultThread(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzGetFaultedThread(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzFaultThread_address = 0x800051B4u;
+constexpr uint32_t qzGetFaultedThread_address = 0x800070C0u;
 
 namespace fault {
 constexpr uint32_t queue = 0x8002F580u;          // the fault notification queue
@@ -23,15 +27,9 @@ constexpr uint32_t event_message = 16;
 /// Record address of the thread that faulted last; the console library writes it.
 constexpr uint32_t faulted_thread = 0x80020A54u;
 
-constexpr uint32_t pending = 0x8001F7D4u;   // qzFaultPending: 1 once a thread faulted
-constexpr uint32_t thread_id = 0x8001F7D8u; // qzFaultThreadId
-
-// OSThread fields read here.
-constexpr uint32_t thread_state = 0x10; // u16; 1 = stopped
-constexpr uint32_t thread_id_field = 0x14;
+/// The OSThread state of a stopped thread.
 constexpr uint16_t state_stopped = 1;
-
-constexpr uint32_t thread_entry = 0x800051B4u; // qzFaultThread
+// What the watcher reports goes to the main loop's qzFaultPending and qzFaultThreadId.
 } // namespace fault
 
 /// The fault watcher's routines with their guest addresses, for the main segment's function table.

@@ -18,14 +18,6 @@ namespace {
 
 constexpr uint64_t ram_window_end = trelic::kseg0_base + trelic::rdram_open_size;
 
-uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t size) {
-    return game::kit::GuestCall(rdram, ctx).word(size).call(qzMemAlloc).v0;
-}
-
-void heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t payload) {
-    game::kit::GuestCall(rdram, ctx).word(payload).call(qzMemFree);
-}
-
 } // namespace
 
 TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx) {
@@ -45,14 +37,14 @@ TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx) {
     // A chunk that cannot be read or unpacked leaves nothing behind and reads as the
     // end of the file, so callers never see a half-filled buffer.
     auto fail = [&](uint32_t buffer, uint32_t unpacked) {
-        heap_free(rdram, ctx, unpacked);
-        heap_free(rdram, ctx, buffer);
+        free_to_heap(rdram, ctx, unpacked);
+        free_to_heap(rdram, ctx, buffer);
         store_word(rdram, size_address, 0);
         store_word(rdram, data_address, 0);
         game::kit::return_unsigned(ctx, 0);
     };
 
-    const uint32_t buffer = heap_alloc(rdram, ctx, chunk.size);
+    const uint32_t buffer = allocate_from_heap(rdram, ctx, chunk.size);
     if (buffer == 0 && chunk.size != 0) {
         fail(0, 0);
         return;
@@ -70,7 +62,7 @@ TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     if ((flags & read_chunk_keep_packed) == 0) {
-        const uint32_t unpacked = heap_alloc(rdram, ctx, header.unpacked_size);
+        const uint32_t unpacked = allocate_from_heap(rdram, ctx, header.unpacked_size);
         if (unpacked == 0 && header.unpacked_size != 0) {
             fail(buffer, 0);
             return;
@@ -79,7 +71,7 @@ TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx) {
             fail(buffer, unpacked);
             return;
         }
-        heap_free(rdram, ctx, buffer);
+        free_to_heap(rdram, ctx, buffer);
         store_word(rdram, data_address, unpacked);
     }
     // With the packed data kept, the size is still the unpacked one.
@@ -105,18 +97,18 @@ namespace game::main_segment {
 
 const std::vector<kit::GuestFunction>& file_slot_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80001CF4u, qzFileReadChunk},
-        {0x80001DDCu, qzCursorRead},
-        {0x800023E0u, qzFileOpen},
-        {0x80002484u, qzFileClose},
-        {0x800024A8u, qzFileGetLocation},
-        {0x800024BCu, qzFileGetSize},
-        {0x800024D0u, qzFileGetFormType},
-        {0x800024E4u, qzFileNextChunk},
-        {0x800025C8u, qzFileFindChunk},
-        {0x80002694u, qzFileRewind},
-        {0x80002890u, qzReadScalar},
-        {0x80005590u, qzLzDecode},
+        {qzFileReadChunk_address, qzFileReadChunk},
+        {qzCursorRead_address, qzCursorRead},
+        {qzFileOpen_address, qzFileOpen},
+        {qzFileClose_address, qzFileClose},
+        {qzFileGetLocation_address, qzFileGetLocation},
+        {qzFileGetSize_address, qzFileGetSize},
+        {qzFileGetFormType_address, qzFileGetFormType},
+        {qzFileNextChunk_address, qzFileNextChunk},
+        {qzFileFindChunk_address, qzFileFindChunk},
+        {qzFileRewind_address, qzFileRewind},
+        {qzReadScalar_address, qzReadScalar},
+        {qzLzDecode_address, qzLzDecode},
     };
     return functions;
 }

@@ -8,6 +8,7 @@
 #include "kit/guest_record.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/file_slot_walk.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 namespace game::main_segment {
@@ -33,7 +34,7 @@ Chunk next_chunk_in_slot(uint8_t* rdram, trelic_context* ctx, const kit::GuestRe
 void store_word(uint8_t* rdram, uint32_t address, uint32_t value) {
     // Out-words the caller did not ask for are left alone.
     if (address != 0) {
-        trelic::mem_wu(rdram, trelic::sign_extend_word(address)) = value;
+        guest_word(rdram, address) = value;
     }
 }
 
@@ -47,6 +48,22 @@ uint32_t slot_field(uint8_t* rdram, trelic_context* ctx, uint32_t field) {
     const auto slot = file_slot_record(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
     return slot ? slot->u32(field) : 0;
 }
+
+/// What the chunk walks take first: the slot of a0 and the out-words a1 (size) and
+/// a2 (data), all read before any call, as the ROM reads behind the walk clobber a0-a3.
+struct ChunkQuery {
+    std::optional<game::kit::GuestRecord> slot;
+    uint32_t size_out;
+    uint32_t data_out;
+
+    ChunkQuery(uint8_t* rdram, const game::kit::Arguments& args)
+        : slot(file_slot_record(rdram, args.signed_word(0))), size_out(args.word(1)), data_out(args.word(2)) {}
+
+    void report(uint8_t* rdram, const Chunk& chunk) const {
+        store_word(rdram, size_out, chunk.size);
+        store_word(rdram, data_out, chunk.data);
+    }
+};
 
 } // namespace
 
@@ -100,19 +117,14 @@ TRELIC_FUNC void qzFileRewind(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzFileNextChunk(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::Arguments args(rdram, ctx);
-    const auto slot = file_slot_record(rdram, args.signed_word(0));
-    // Read before any call: the ROM reads behind the chunk walk clobber a0-a3.
-    const uint32_t size_out = args.word(1);
-    const uint32_t data_out = args.word(2);
-    if (!slot) {
+    const ChunkQuery query(rdram, game::kit::Arguments(rdram, ctx));
+    if (!query.slot) {
         game::kit::return_unsigned(ctx, 0);
         return;
     }
-    const Chunk chunk = next_chunk_in_slot(rdram, ctx, *slot);
+    const Chunk chunk = next_chunk_in_slot(rdram, ctx, *query.slot);
     if (chunk.tag != 0) {
-        store_word(rdram, size_out, chunk.size);
-        store_word(rdram, data_out, chunk.data);
+        query.report(rdram, chunk);
     }
     game::kit::return_unsigned(ctx, chunk.tag);
 }
@@ -120,14 +132,12 @@ TRELIC_FUNC void qzFileNextChunk(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const auto slot = file_slot_record(rdram, args.signed_word(0));
-    // Read before any call: the ROM reads behind the chunk walk clobber a0-a3.
-    const uint32_t size_out = args.word(1);
-    const uint32_t data_out = args.word(2);
-    if (!slot) {
+    const ChunkQuery query(rdram, args);
+    if (!query.slot) {
         game::kit::return_unsigned(ctx, 0);
         return;
     }
+    const auto& slot = query.slot;
     const uint32_t tag = args.word(3);
     uint32_t skip = args.word(4);
     const uint32_t saved_cursor = slot->u32(file_slot::cursor);
@@ -135,8 +145,7 @@ TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx) {
     uint32_t found = 0;
     for (Chunk chunk = next_chunk_in_slot(rdram, ctx, *slot); chunk.tag != 0;
          chunk = next_chunk_in_slot(rdram, ctx, *slot)) {
-        store_word(rdram, size_out, chunk.size);
-        store_word(rdram, data_out, chunk.data);
+        query.report(rdram, chunk);
         if (chunk.tag == tag) {
             if (skip == 0) {
                 found = tag;

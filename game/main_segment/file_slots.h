@@ -8,20 +8,34 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzReadScalar(uint8_t* rdram, trelic_context* ctx);       // 0x80002890
-TRELIC_FUNC void qzCursorRead(uint8_t* rdram, trelic_context* ctx);       // 0x80001DDC
-TRELIC_FUNC void qzFileOpen(uint8_t* rdram, trelic_context* ctx);         // 0x800023E0
-TRELIC_FUNC void qzFileClose(uint8_t* rdram, trelic_context* ctx);        // 0x80002484
-TRELIC_FUNC void qzFileGetLocation(uint8_t* rdram, trelic_context* ctx);  // 0x800024A8
-TRELIC_FUNC void qzFileGetSize(uint8_t* rdram, trelic_context* ctx);      // 0x800024BC
-TRELIC_FUNC void qzFileGetFormType(uint8_t* rdram, trelic_context* ctx);  // 0x800024D0
-TRELIC_FUNC void qzFileNextChunk(uint8_t* rdram, trelic_context* ctx);    // 0x800024E4
-TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx);    // 0x800025C8
-TRELIC_FUNC void qzFileRewind(uint8_t* rdram, trelic_context* ctx);       // 0x80002694
-TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx);    // 0x80001CF4
-TRELIC_FUNC void qzLzDecode(uint8_t* rdram, trelic_context* ctx);         // 0x80005590
+TRELIC_FUNC void qzReadScalar(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzCursorRead(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileOpen(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileClose(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileGetLocation(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileGetSize(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileGetFormType(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileNextChunk(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileRewind(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzLzDecode(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzReadScalar_address = 0x80002890u;
+constexpr uint32_t qzCursorRead_address = 0x80001DDCu;
+constexpr uint32_t qzFileOpen_address = 0x800023E0u;
+constexpr uint32_t qzFileClose_address = 0x80002484u;
+constexpr uint32_t qzFileGetLocation_address = 0x800024A8u;
+constexpr uint32_t qzFileGetSize_address = 0x800024BCu;
+constexpr uint32_t qzFileGetFormType_address = 0x800024D0u;
+constexpr uint32_t qzFileNextChunk_address = 0x800024E4u;
+constexpr uint32_t qzFileFindChunk_address = 0x800025C8u;
+constexpr uint32_t qzFileRewind_address = 0x80002694u;
+constexpr uint32_t qzFileReadChunk_address = 0x80001CF4u;
+constexpr uint32_t qzLzDecode_address = 0x80005590u;
 
 namespace file_slot {
 constexpr uint32_t table = 0x8002D9C0u;
@@ -33,10 +47,9 @@ constexpr uint32_t length = 8;     // FORM size + 8
 constexpr uint32_t cursor = 12;    // offset of the next chunk header
 } // namespace file_slot
 
-/// Guest address of the main segment's memory copy, the ROM reader behind every read here.
-constexpr uint32_t qzMemCopy_address = 0x800026B0u;
-
-/// Flag of qzFileReadChunk: keep a 'GZIP' chunk packed.
+/// Flags of qzFileReadChunk: unpack a 'GZIP' chunk (what callers pass by default),
+/// or keep it packed.
+constexpr uint32_t read_chunk_unpacked = 1;
 constexpr uint32_t read_chunk_keep_packed = 2;
 
 /// True for addresses in RAM (negative as signed 32-bit); others are ROM offsets.

@@ -10,6 +10,7 @@
 #include "main_segment/boot.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/game_globals.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/module_slot_call.h"
 #include "translated_function.h"
 
@@ -26,14 +27,9 @@ constexpr uint32_t second_data_pointer = 0x80020FA0u;
 constexpr uint32_t settle_margin = 0x80021000u;
 constexpr int32_t settle_timer = 106;
 
-constexpr uint32_t module_asset_type = four_cc("QZMO");
 constexpr uint32_t game_module_tag = four_cc("game");
 /// Modules that must run their shutdown before the heap is dropped.
 constexpr uint32_t fully_released_modules[] = {four_cc("MIDI"), four_cc("EMIT"), four_cc("AMGR")};
-
-uint32_t& word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
 
 void fill_words(const game::kit::GuestRecord& record, uint32_t offset, uint32_t count, uint32_t value) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -69,7 +65,7 @@ void init_game_globals(uint8_t* rdram) {
     fill_words(globals, 0x060, 3, 1);
     globals.set_f32(0x07C, 0.0f);
     // A float copied as it stands in the initialised data.
-    globals.set_u32(0x080, word(rdram, second_float_source));
+    globals.set_u32(0x080, guest_word(rdram, second_float_source));
     globals.set_u16(0x084, 1);
     globals.set_u16(game_globals::replay, 0);
     globals.set_u32(0x094, 0);
@@ -116,7 +112,7 @@ void init_game_globals(uint8_t* rdram) {
     for (uint32_t i = 0; i < 4; ++i) {
         globals.set_u32(0x6F78 + 4 * i, 25 * (i + 1));
     }
-    globals.set_u32(0x6FA0, word(rdram, first_float_source));
+    globals.set_u32(0x6FA0, guest_word(rdram, first_float_source));
     globals.set_u32(0x6FB0, first_data_pointer);
     globals.set_u32(0x6FB4, second_data_pointer);
     globals.set_u16(0x6FB8, 0x3639);
@@ -148,20 +144,24 @@ int32_t current_state(uint8_t* rdram) {
 }
 
 double timer_elapsed(uint8_t* rdram, trelic_context* ctx, int32_t timer) {
-    return game::kit::GuestCall(rdram, ctx).signed_word(timer).call(engine_calls::qzTimerElapsed).f0_double;
+    return game::kit::GuestCall(rdram, ctx)
+        .signed_word(timer)
+        .call(engine_calls::qzTimerElapsed_address)
+        .f0_double;
 }
 
 /// Releases a module as often as it is referenced, so that it unloads and its
 /// shutdown runs while the heap still holds it.
 void release_completely(uint8_t* rdram, trelic_context* ctx, uint32_t tag) {
-    const uint32_t id = game::kit::GuestCall(rdram, ctx).word(tag).call(engine_calls::qzModuleFindId).v0;
+    const uint32_t id =
+        game::kit::GuestCall(rdram, ctx).word(tag).call(engine_calls::qzModuleFindId_address).v0;
     const uint32_t references = game::kit::GuestCall(rdram, ctx)
-                                    .word(module_asset_type)
+                                    .word(module_asset_tag)
                                     .word(id)
-                                    .call(engine_calls::qzAssetGetRefCount)
+                                    .call(engine_calls::qzAssetGetRefCount_address)
                                     .v0 & 0xFFFFu;
     for (uint32_t i = 0; i < references; ++i) {
-        game::kit::GuestCall(rdram, ctx).word(tag).call(engine_calls::qzModuleRelease);
+        game::kit::GuestCall(rdram, ctx).word(tag).call(engine_calls::qzModuleRelease_address);
     }
 }
 
@@ -176,12 +176,12 @@ void leave_state(uint8_t* rdram, trelic_context* ctx) {
         release_completely(rdram, ctx, tag);
     }
     call_module_slot(rdram, ctx, module_slots::controller, controller_slot::reset_paks);
-    game::kit::GuestCall(rdram, ctx).call(engine_calls::qzSchedClearClients);
+    game::kit::GuestCall(rdram, ctx).call(engine_calls::qzSchedClearClients_address);
 
     // Settle against timer 106: the start is taken in single precision, the limit
     // widened back to double; with a positive margin the loop is never entered.
     const float start = static_cast<float>(timer_elapsed(rdram, ctx, settle_timer));
-    const float margin = std::bit_cast<float>(word(rdram, settle_margin));
+    const float margin = std::bit_cast<float>(guest_word(rdram, settle_margin));
     const double limit = static_cast<double>(start + margin);
     double now = timer_elapsed(rdram, ctx, settle_timer);
     while (now > limit) {
@@ -206,10 +206,10 @@ TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx) {
 
     while (call_module_slot(rdram, ctx, module_slots::controller, controller_slot::read_and_wait).v0 != 0) {
         call_module_slot(rdram, ctx, qzGameModule, game_module_slot::frame);
-        if (word(rdram, qzFaultPending) != 0) {
+        if (guest_word(rdram, qzFaultPending) != 0) {
             // A thread faulted during the pass: enter the current state again.
-            word(rdram, qzFaultPending) = 0;
-            word(rdram, qzFaultThreadId) = 0;
+            guest_word(rdram, qzFaultPending) = 0;
+            guest_word(rdram, qzFaultThreadId) = 0;
             game::kit::GuestRecord(rdram, game_globals::record)
                 .set_s32(game_globals::next_game_state, current_state(rdram));
         }
@@ -222,7 +222,7 @@ TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSetGameState(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t state = game::kit::Arguments(rdram, ctx).signed_word(0);
-    if (word(rdram, module_slots::graphics_manager) != 0) {
+    if (guest_word(rdram, module_slots::graphics_manager) != 0) {
         leave_state(rdram, ctx);
     }
     const game::kit::GuestRecord globals(rdram, game_globals::record);
@@ -231,30 +231,30 @@ TRELIC_FUNC void qzSetGameState(uint8_t* rdram, trelic_context* ctx) {
 
     game::kit::GuestCall(rdram, ctx).call(qzEngineInit);
     for (const uint32_t slot : module_slots::per_state) {
-        word(rdram, slot) = 0;
+        guest_word(rdram, slot) = 0;
     }
     // Loading the game module runs its entry, which fills the module slots.
-    word(rdram, qzGameModule) =
-        game::kit::GuestCall(rdram, ctx).word(game_module_tag).call(engine_calls::qzModuleAcquire).v0;
+    guest_word(rdram, qzGameModule) =
+        game::kit::GuestCall(rdram, ctx).word(game_module_tag).call(engine_calls::qzModuleAcquire_address).v0;
     call_module_slot(rdram, ctx, qzGameModule, game_module_slot::enter_state, {static_cast<uint32_t>(state)});
 }
 
 TRELIC_FUNC void qzEngineInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto call = [rdram, ctx](uint32_t routine) { game::kit::GuestCall(rdram, ctx).call(routine); };
-    if (word(rdram, qzFirstInit) != 0) {
-        call(engine_calls::qzMemStartup);
-        call(engine_calls::qzSchedInit);
-        call(engine_calls::qzClockInit);
-        call(engine_calls::qzProfReset);
-        call(engine_calls::qzAssetDirInit);
-        call(engine_calls::qzModuleDirInit);
-        word(rdram, qzFirstInit) = 0;
+    if (guest_word(rdram, qzFirstInit) != 0) {
+        call(engine_calls::qzMemStartup_address);
+        call(engine_calls::qzSchedInit_address);
+        call(engine_calls::qzClockInit_address);
+        call(engine_calls::qzProfReset_address);
+        call(engine_calls::qzAssetDirInit_address);
+        call(engine_calls::qzModuleDirInit_address);
+        guest_word(rdram, qzFirstInit) = 0;
         return;
     }
-    call(engine_calls::qzSchedClearClients);
-    game::kit::GuestCall(rdram, ctx).word(0).call(engine_calls::qzMemReset);
-    call(engine_calls::qzAssetDirInit);
-    call(engine_calls::qzModuleDirInit);
-    call(engine_calls::qzProfReset);
+    call(engine_calls::qzSchedClearClients_address);
+    game::kit::GuestCall(rdram, ctx).word(0).call(engine_calls::qzMemReset_address);
+    call(engine_calls::qzAssetDirInit_address);
+    call(engine_calls::qzModuleDirInit_address);
+    call(engine_calls::qzProfReset_address);
 }

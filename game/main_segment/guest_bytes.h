@@ -1,6 +1,8 @@
 #pragma once
-// Big-endian reads of guest memory one byte at a time: chunk data and LZ streams
-// sit at any byte offset, so nothing here assumes word alignment.
+// Access to guest memory shared by the main segment's routines. Byte reads and
+// writes go one byte at a time in the console's order: chunk data, LZ streams and
+// strings sit at any byte offset, so those helpers assume no word alignment.
+// Aligned words keep host order in the emulated RAM and are reached as a whole.
 #include <cstdint>
 
 #include "trelic/abi.h"
@@ -24,6 +26,25 @@ inline uint32_t guest_be32(uint8_t* rdram, uint32_t address) {
 
 inline void guest_put_u8(uint8_t* rdram, uint32_t address, uint8_t value) {
     trelic::mem_bu(rdram, trelic::sign_extend_word(address)) = value;
+}
+
+/// The word at a 4-aligned guest address, to read or to assign.
+inline uint32_t& guest_word(uint8_t* rdram, uint32_t address) {
+    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+}
+
+/// Copies lowest byte first, so a destination overlapping the source from above
+/// repeats the source's start, as the console's byte loops do.
+inline void copy_guest_bytes(uint8_t* rdram, uint32_t destination, uint32_t source, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        guest_put_u8(rdram, destination + i, guest_u8(rdram, source + i));
+    }
+}
+
+inline void fill_guest_bytes(uint8_t* rdram, uint32_t address, uint32_t count, uint8_t value) {
+    for (uint32_t i = 0; i < count; ++i) {
+        guest_put_u8(rdram, address + i, value);
+    }
 }
 
 } // namespace game::main_segment

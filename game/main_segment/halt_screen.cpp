@@ -4,6 +4,7 @@
 #include "main_segment/boot.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/game_globals.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/module_slot_call.h"
 #include "trelic/exit_flag.h"
 #include "translated_function.h"
@@ -41,7 +42,7 @@ void draw_frame(uint8_t* rdram, trelic_context* ctx) {
     call_module_slot(rdram, ctx, module_slots::graphics_manager, graphics_clear, {0, 0, 0});
     for (uint32_t k = 0; k < line_count; ++k) {
         const int32_t y = first_line_y - line_spacing * static_cast<int32_t>(k);
-        const uint32_t text = trelic::mem_wu(rdram, trelic::sign_extend_word(text_lines + 4 * k));
+        const uint32_t text = guest_word(rdram, text_lines + 4 * k);
         const auto width =
             static_cast<int32_t>(call_module_slot(rdram, ctx, module_slots::font, font_text_width, {text}).v0);
         const int32_t x = screen_centre_x - width / 2; // the halving truncates toward zero
@@ -56,7 +57,10 @@ void draw_frame(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzHaltScreen(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::GuestCall(rdram, ctx).word(font_asset_type).word(font_asset_id).call(engine_calls::qzAssetAcquire);
+    game::kit::GuestCall(rdram, ctx)
+        .word(font_asset_type)
+        .word(font_asset_id)
+        .call(engine_calls::qzAssetAcquire_address);
     do {
         draw_frame(rdram, ctx);
     } while (!trelic::is_exit_requested());

@@ -4,39 +4,57 @@
 // library routines that stay in the game's code though the runtime replaced their
 // callers (task copy with address conversion, PI timing read, PI access queue,
 // empty routines). Guest routines of the main segment at fixed addresses.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
+#include "trelic/rsp.h"
 
-TRELIC_FUNC void osSpTaskCopyPhysical(uint8_t* rdram, trelic_context* ctx);  // 0x80005F30
-TRELIC_FUNC void osPiReadTimings(uint8_t* rdram, trelic_context* ctx);       // 0x8000730C
-TRELIC_FUNC void osPiAccessQueueInit(uint8_t* rdram, trelic_context* ctx);   // 0x80007990
-TRELIC_FUNC void qzStubArgs(uint8_t* rdram, trelic_context* ctx);            // 0x80005390
-TRELIC_FUNC void qzStubVoid(uint8_t* rdram, trelic_context* ctx);            // 0x80005570
-TRELIC_FUNC void osStubVoid(uint8_t* rdram, trelic_context* ctx);            // 0x80005BC0
-TRELIC_FUNC void alFilterNew(uint8_t* rdram, trelic_context* ctx);           // 0x80017670
+TRELIC_FUNC void osSpTaskCopyPhysical(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void osPiReadTimings(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void osPiAccessQueueInit(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzStubArgs(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzStubVoid(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void osStubVoid(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alFilterNew(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
 // The C library's names are taken by the host's own library, so these translated
 // routines keep C++ linkage in a namespace of their own.
 namespace c_library {
-[[gnu::noipa, gnu::used]] void bcopy(uint8_t* rdram, trelic_context* ctx);   // 0x80008520
-[[gnu::noipa, gnu::used]] void bzero(uint8_t* rdram, trelic_context* ctx);   // 0x80009230
-[[gnu::noipa, gnu::used]] void memcpy(uint8_t* rdram, trelic_context* ctx);  // 0x800175D0
-[[gnu::noipa, gnu::used]] void strlen(uint8_t* rdram, trelic_context* ctx);  // 0x800175FC
-[[gnu::noipa, gnu::used]] void strchr(uint8_t* rdram, trelic_context* ctx);  // 0x80017624
+[[gnu::noipa, gnu::used]] void bcopy(uint8_t* rdram, trelic_context* ctx);
+[[gnu::noipa, gnu::used]] void bzero(uint8_t* rdram, trelic_context* ctx);
+[[gnu::noipa, gnu::used]] void memcpy(uint8_t* rdram, trelic_context* ctx);
+[[gnu::noipa, gnu::used]] void strlen(uint8_t* rdram, trelic_context* ctx);
+[[gnu::noipa, gnu::used]] void strchr(uint8_t* rdram, trelic_context* ctx);
 } // namespace c_library
 
+// Guest addresses of the routines above.
+constexpr uint32_t osSpTaskCopyPhysical_address = 0x80005F30u;
+constexpr uint32_t osPiReadTimings_address = 0x8000730Cu;
+constexpr uint32_t osPiAccessQueueInit_address = 0x80007990u;
+constexpr uint32_t qzStubArgs_address = 0x80005390u;
+constexpr uint32_t qzStubVoid_address = 0x80005570u;
+constexpr uint32_t osStubVoid_address = 0x80005BC0u;
+constexpr uint32_t alFilterNew_address = 0x80017670u;
 constexpr uint32_t bcopy_address = 0x80008520u;
+constexpr uint32_t bzero_address = 0x80009230u;
+constexpr uint32_t memcpy_address = 0x800175D0u;
+constexpr uint32_t strlen_address = 0x800175FCu;
+constexpr uint32_t strchr_address = 0x80017624u;
 
 namespace task_copy {
 constexpr uint32_t copy = 0x8002FC40u; // the one static OSTask copy
-constexpr uint32_t task_bytes = 64;
+constexpr uint32_t task_bytes = sizeof(OSTask);
 /// The OSTask words that hold addresses.
-constexpr uint32_t pointer_offsets[] = {0x10, 0x18, 0x20, 0x28, 0x2C, 0x30, 0x38};
+constexpr uint32_t pointer_offsets[] = {
+    offsetof(OSTask, ucode),       offsetof(OSTask, ucode_data),       offsetof(OSTask, dram_stack),
+    offsetof(OSTask, output_buff), offsetof(OSTask, output_buff_size), offsetof(OSTask, data_ptr),
+    offsetof(OSTask, yield_data_ptr),
+};
 } // namespace task_copy
 
 namespace pi_timings {

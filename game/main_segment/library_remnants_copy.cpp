@@ -10,10 +10,6 @@ namespace game::main_segment {
 
 namespace {
 
-uint32_t& ram_word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
-
 bool same_word_alignment(uint32_t a, uint32_t b) {
     return ((a ^ b) & 3u) == 0;
 }
@@ -24,7 +20,7 @@ void copy_forward(uint8_t* rdram, uint32_t destination, uint32_t source, uint32_
             guest_put_u8(rdram, destination++, guest_u8(rdram, source++));
         }
         for (; count >= 4; count -= 4, source += 4, destination += 4) {
-            ram_word(rdram, destination) = ram_word(rdram, source);
+            guest_word(rdram, destination) = guest_word(rdram, source);
         }
     }
     for (; count > 0; --count) {
@@ -43,7 +39,7 @@ void copy_backward(uint8_t* rdram, uint32_t destination, uint32_t source, uint32
         for (; count >= 4; count -= 4) {
             source_end -= 4;
             destination_end -= 4;
-            ram_word(rdram, destination_end) = ram_word(rdram, source_end);
+            guest_word(rdram, destination_end) = guest_word(rdram, source_end);
         }
     }
     for (; count > 0; --count) {
@@ -85,7 +81,7 @@ void bzero(uint8_t* rdram, trelic_context* ctx) {
             guest_put_u8(rdram, address++, 0);
         }
         for (; count >= 4; count -= 4, address += 4) {
-            ram_word(rdram, address) = 0;
+            guest_word(rdram, address) = 0;
         }
     }
     for (; count > 0; --count) {
@@ -99,10 +95,7 @@ void memcpy(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t destination = args.word(0);
     const uint32_t source = args.word(1);
     const uint32_t count = args.word(2);
-    // Lowest byte first: a destination overlapping from above repeats the source's start.
-    for (uint32_t i = 0; i < count; ++i) {
-        guest_put_u8(rdram, destination + i, guest_u8(rdram, source + i));
-    }
+    copy_guest_bytes(rdram, destination, source, count);
     kit::return_unsigned(ctx, destination);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "main_segment/console_library_calls.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "translated_function.h"
@@ -63,11 +64,7 @@ TRELIC_FUNC void osPiReadTimings(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void osPiAccessQueueInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::GuestRecord(rdram, pi_access::created).set_u32(0, 1);
-    game::kit::GuestCall(rdram, ctx)
-        .word(pi_access::queue)
-        .word(pi_access::messages)
-        .signed_word(pi_access::slots)
-        .call(osCreateMesgQueue_trelic);
+    os::create_message_queue(rdram, ctx, pi_access::queue, pi_access::messages, pi_access::slots);
     // The one message is the access token: whoever holds it may use the PI.
     game::kit::GuestCall(rdram, ctx)
         .word(pi_access::queue)

@@ -19,9 +19,9 @@ namespace game::main_segment {
 namespace {
 
 constexpr uint32_t head_buffer_bytes = 12;
+
 // The DMA and the ROM word read are reached through their guest addresses, as the
 // game's calls are: the port replaces the word read at its address.
-constexpr uint32_t rom_word_read_address = 0x800056E0u;
 
 /// The head bytes of a ROM piece whose destination is not 8-aligned: two or three
 /// ROM words land in a stack buffer, and the wanted bytes are taken from it. A word
@@ -34,10 +34,7 @@ void copy_rom_head(uint8_t* rdram, trelic_context* ctx, uint32_t destination, ui
     for (uint32_t i = 0; i < words; ++i) {
         kit::GuestCall(rdram, ctx).word(first_word + 4 * i).word(buffer + 4 * i).call(rom_word_read_address);
     }
-    const uint32_t from = buffer + (source & 2u);
-    for (uint32_t i = 0; i < count; ++i) {
-        guest_put_u8(rdram, destination + i, guest_u8(rdram, from + i));
-    }
+    copy_guest_bytes(rdram, destination, buffer + (source & 2u), count);
 }
 
 /// One piece of at most 4096 bytes from ROM; source, destination and count are even.
@@ -88,9 +85,7 @@ TRELIC_FUNC void qzMemSet(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t destination = args.word(0);
     const auto value = static_cast<uint8_t>(args.word(1));
     const uint32_t count = args.word(2);
-    for (uint32_t i = 0; i < count; ++i) {
-        guest_put_u8(rdram, destination + i, value);
-    }
+    fill_guest_bytes(rdram, destination, count, value);
 }
 
 TRELIC_FUNC void qzMemCopy(uint8_t* rdram, trelic_context* ctx) {
@@ -100,10 +95,7 @@ TRELIC_FUNC void qzMemCopy(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t source = args.word(1);
     const uint32_t count = args.word(2);
     if (is_ram_address(source)) {
-        // Lowest byte first, so an overlapping copy upwards repeats the source's start.
-        for (uint32_t i = 0; i < count; ++i) {
-            guest_put_u8(rdram, destination + i, guest_u8(rdram, source + i));
-        }
+        copy_guest_bytes(rdram, destination, source, count);
         return;
     }
     copy_from_rom(rdram, ctx, destination, source, count);

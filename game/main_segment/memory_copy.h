@@ -8,22 +8,30 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzMemCopy(uint8_t* rdram, trelic_context* ctx);     // 0x800026B0
-TRELIC_FUNC void qzMemSet(uint8_t* rdram, trelic_context* ctx);      // 0x8000285C
-TRELIC_FUNC void qzRomDmaWait(uint8_t* rdram, trelic_context* ctx);  // 0x80004BE8 (also known as qzPiWait)
-TRELIC_FUNC void qzRomDma(uint8_t* rdram, trelic_context* ctx);      // 0x800053AC (also known as qzPiDmaRead)
+TRELIC_FUNC void qzMemCopy(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzMemSet(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzRomDmaWait(uint8_t* rdram, trelic_context* ctx); // also known as qzPiWait
+TRELIC_FUNC void qzRomDma(uint8_t* rdram, trelic_context* ctx);     // also known as qzPiDmaRead
 
 namespace game::main_segment {
 
+// Guest addresses of the routines above.
+constexpr uint32_t qzMemCopy_address = 0x800026B0u;
+constexpr uint32_t qzMemSet_address = 0x8000285Cu;
+constexpr uint32_t qzRomDmaWait_address = 0x80004BE8u;
+constexpr uint32_t qzRomDma_address = 0x800053ACu;
+
+/// The main segment's PI read of one ROM word, which the ROM copy calls for an
+/// unaligned head; the port's replacement stands at this address.
+constexpr uint32_t rom_word_read_address = 0x800056E0u;
+
+/// Every engine ROM transfer uses the one request record; its completion queue is
+/// the one the start-up creates (boot::dma_queue).
 namespace rom_dma {
-constexpr uint32_t request = 0x8002F7E0u;  // the one OSIoMesg every engine ROM transfer uses
-constexpr uint32_t queue = 0x8002F800u;    // its completion queue
+constexpr uint32_t request = 0x8002F7E0u; // an OSIoMesg
 constexpr uint32_t max_length = 0x400000u;
 constexpr uint32_t destination_alignment = 8;
 } // namespace rom_dma
-
-constexpr uint32_t qzRomDma_address = 0x800053ACu;
-constexpr uint32_t qzRomDmaWait_address = 0x80004BE8u;
 
 /// The largest piece a ROM copy hands to one DMA.
 constexpr uint32_t rom_copy_piece_bytes = 4096;

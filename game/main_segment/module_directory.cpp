@@ -11,22 +11,13 @@
 #include "main_segment/asset_directory.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
 #include "translated_function.h"
 
 using namespace game::main_segment;
 
 namespace {
-
-constexpr uint32_t comm_chunk_tag = four_cc("COMM");
-
-uint32_t guest_word(uint8_t* rdram, uint32_t address) {
-    return game::kit::GuestRecord(rdram, address).u32(0);
-}
-
-void set_guest_word(uint8_t* rdram, uint32_t address, uint32_t value) {
-    game::kit::GuestRecord(rdram, address).set_u32(0, value);
-}
 
 int32_t module_count(uint8_t* rdram) {
     return game::kit::GuestRecord(rdram, module_globals::count).s16(0);
@@ -38,7 +29,7 @@ uint32_t table_word(uint8_t* rdram, uint32_t table_global, int32_t id) {
 }
 
 void set_table_word(uint8_t* rdram, uint32_t table_global, int32_t id, uint32_t value) {
-    set_guest_word(rdram, guest_word(rdram, table_global) + 4 * static_cast<uint32_t>(id), value);
+    guest_word(rdram, guest_word(rdram, table_global) + 4 * static_cast<uint32_t>(id)) = value;
 }
 
 int32_t find_module_id(uint8_t* rdram, trelic_context* ctx, uint32_t tag) {
@@ -70,13 +61,13 @@ DirectoryEntry read_directory_entry(uint8_t* rdram, trelic_context* ctx, uint32_
                                .signed_word(handle)
                                .word(size_word)
                                .word(data_word)
-                               .word(comm_chunk_tag)
+                               .word(module_file::header_chunk_tag)
                                .word(0)
                                .call(qzFileFindChunk)
                                .v0;
     // A file without a header (or one that could not be opened) lists as an id
     // without a module rather than copying from wherever the out-words pointed.
-    if (found == comm_chunk_tag) {
+    if (found == module_file::header_chunk_tag) {
         const uint32_t chunk_size = guest_word(rdram, size_word);
         const uint32_t count = chunk_size < module_header::bytes ? chunk_size : module_header::bytes;
         game::kit::GuestCall(rdram, ctx)
@@ -96,10 +87,10 @@ TRELIC_FUNC void qzModuleDirInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t asset_count = game::kit::GuestCall(rdram, ctx).word(module_asset_tag).call(qzAssetCount).v0;
     const int16_t count = static_cast<int16_t>(asset_count);
     const uint32_t table_bytes = count > 0 ? 4 * static_cast<uint32_t>(count) : 0;
-    const uint32_t tags = game::kit::GuestCall(rdram, ctx).word(table_bytes).call(qzMemAlloc).v0;
-    const uint32_t export_sizes = game::kit::GuestCall(rdram, ctx).word(table_bytes).call(qzMemAlloc).v0;
-    set_guest_word(rdram, module_globals::name_tags, tags);
-    set_guest_word(rdram, module_globals::export_sizes, export_sizes);
+    const uint32_t tags = allocate_from_heap(rdram, ctx, table_bytes);
+    const uint32_t export_sizes = allocate_from_heap(rdram, ctx, table_bytes);
+    guest_word(rdram, module_globals::name_tags) = tags;
+    guest_word(rdram, module_globals::export_sizes) = export_sizes;
     // Without room for the tables the directory stays empty instead of writing through address 0.
     const bool tables_allocated = table_bytes == 0 || (tags != 0 && export_sizes != 0);
     game::kit::GuestRecord(rdram, module_globals::count)
@@ -170,7 +161,7 @@ TRELIC_FUNC void qzModuleFindByAddress(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     if (id_out != 0) {
-        set_guest_word(rdram, id_out, static_cast<uint32_t>(nearest_id));
+        guest_word(rdram, id_out) = static_cast<uint32_t>(nearest_id);
     }
     game::kit::return_unsigned(ctx, nearest_id < 0 ? 0 : table_word(rdram, module_globals::name_tags, nearest_id));
 }
@@ -179,14 +170,14 @@ namespace game::main_segment {
 
 const std::vector<kit::GuestFunction>& module_directory_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80003310u, qzModuleDirInit},
-        {0x80003494u, qzModuleFindId},
-        {0x800034E0u, qzModuleGet},
-        {0x80003520u, qzModuleAcquire},
-        {0x8000355Cu, qzModuleAcquireById},
-        {0x80003584u, qzModuleLoad},
-        {0x80003760u, qzModuleRelease},
-        {0x80003A14u, qzModuleFindByAddress},
+        {qzModuleDirInit_address, qzModuleDirInit},
+        {qzModuleFindId_address, qzModuleFindId},
+        {qzModuleGet_address, qzModuleGet},
+        {qzModuleAcquire_address, qzModuleAcquire},
+        {qzModuleAcquireById_address, qzModuleAcquireById},
+        {qzModuleLoad_address, qzModuleLoad},
+        {qzModuleRelease_address, qzModuleRelease},
+        {qzModuleFindByAddress_address, qzModuleFindByAddress},
     };
     return functions;
 }

@@ -19,14 +19,7 @@ using namespace game::main_segment;
 
 namespace {
 
-constexpr uint32_t comm_chunk_tag = four_cc("COMM");
-constexpr uint32_t code_chunk_tag = four_cc("CODE");
-constexpr uint32_t rela_chunk_tag = four_cc("RELA");
-constexpr uint32_t unpack_flag = 1;
-
-void release_buffer(uint8_t* rdram, trelic_context* ctx, uint32_t buffer) {
-    game::kit::GuestCall(rdram, ctx).word(buffer).call(qzMemFree);
-}
+using namespace module_file;
 
 void copy_bytes(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t count) {
     game::kit::GuestCall(rdram, ctx).word(destination).word(source).word(count).call(qzMemCopy);
@@ -54,7 +47,7 @@ void read_chunks(uint8_t* rdram, trelic_context* ctx, int32_t handle, const game
                                  .signed_word(handle)
                                  .word(size_word)
                                  .word(data_word)
-                                 .word(unpack_flag)
+                                 .word(read_chunk_unpacked)
                                  .call(qzFileReadChunk)
                                  .v0;
         if (tag == 0) {
@@ -62,7 +55,7 @@ void read_chunks(uint8_t* rdram, trelic_context* ctx, int32_t handle, const game
         }
         const uint32_t size = game::kit::GuestRecord(rdram, size_word).u32(0);
         const uint32_t data = game::kit::GuestRecord(rdram, data_word).u32(0);
-        if (tag == comm_chunk_tag && !loaded.header_seen && loaded.block == 0) {
+        if (tag == header_chunk_tag && !loaded.header_seen && loaded.block == 0) {
             copy_bytes(rdram, ctx, header.address(), data, size < module_header::bytes ? size : module_header::bytes);
             loaded.header_seen = true;
         } else if (tag == code_chunk_tag && loaded.header_seen && loaded.block == 0) {
@@ -78,15 +71,15 @@ void read_chunks(uint8_t* rdram, trelic_context* ctx, int32_t handle, const game
             } else {
                 loaded.malformed = true;
             }
-        } else if (tag == rela_chunk_tag && loaded.relocs == 0) {
+        } else if (tag == relocation_chunk_tag && loaded.relocs == 0) {
             // Kept: these are the records the relocation step reads.
             loaded.relocs = data;
             loaded.relocs_size = size;
             continue;
-        } else if (tag == comm_chunk_tag || tag == code_chunk_tag || tag == rela_chunk_tag) {
+        } else if (tag == header_chunk_tag || tag == code_chunk_tag || tag == relocation_chunk_tag) {
             loaded.malformed = true;
         }
-        release_buffer(rdram, ctx, data);
+        free_to_heap(rdram, ctx, data);
     }
 }
 
@@ -120,8 +113,8 @@ TRELIC_FUNC void qzModuleLoad(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall(rdram, ctx).signed_word(handle).call(qzFileClose);
 
     if (loaded.malformed || loaded.block == 0 || !sizes_agree(header, loaded)) {
-        release_buffer(rdram, ctx, loaded.relocs);
-        release_buffer(rdram, ctx, loaded.block);
+        free_to_heap(rdram, ctx, loaded.relocs);
+        free_to_heap(rdram, ctx, loaded.block);
         game::kit::return_unsigned(ctx, 0);
         return;
     }
@@ -136,7 +129,7 @@ TRELIC_FUNC void qzModuleLoad(uint8_t* rdram, trelic_context* ctx) {
     // module's code at the image before the game's own relocation runs.
     game::kit::GuestCall(rdram, ctx).word(image).word(header.address()).call(qzDoModuleRelocs_address);
     // The console's cache write-back and invalidation of the image have nothing to do here.
-    release_buffer(rdram, ctx, loaded.relocs);
+    free_to_heap(rdram, ctx, loaded.relocs);
 
     game::kit::GuestCall(rdram, ctx).word(block).call(image + header.u32(module_header::entry_offset));
     game::kit::return_unsigned(ctx, block);

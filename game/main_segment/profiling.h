@@ -10,21 +10,32 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzProfAdd(uint8_t* rdram, trelic_context* ctx);       // 0x80000BE0
-TRELIC_FUNC void qzProfStart(uint8_t* rdram, trelic_context* ctx);     // 0x80000CA4
-TRELIC_FUNC void qzProfStop(uint8_t* rdram, trelic_context* ctx);      // 0x80000D58
-TRELIC_FUNC void qzProfAddCount(uint8_t* rdram, trelic_context* ctx);  // 0x80000E50
-TRELIC_FUNC void qzProfQuery(uint8_t* rdram, trelic_context* ctx);     // 0x80000EC8
-TRELIC_FUNC void qzProfReset(uint8_t* rdram, trelic_context* ctx);     // 0x80000FC8
-TRELIC_FUNC void qzStubArg(uint8_t* rdram, trelic_context* ctx);       // 0x80001038
-TRELIC_FUNC void qzProfPause(uint8_t* rdram, trelic_context* ctx);     // 0x80001040
-TRELIC_FUNC void qzProfPauseAll(uint8_t* rdram, trelic_context* ctx);  // 0x8000110C
+TRELIC_FUNC void qzProfAdd(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzProfStart(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzProfStop(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzProfAddCount(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzProfQuery(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzProfReset(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzStubArg(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzProfPause(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void qzProfPauseAll(uint8_t* rdram, trelic_context* ctx);
 // Their guest addresses are not known; the game reaches them as host functions.
 TRELIC_FUNC void qzProfResetSlot(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzProfResetSlotWrapper(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzNop(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
+
+// Guest addresses of the routines above.
+constexpr uint32_t qzProfAdd_address = 0x80000BE0u;
+constexpr uint32_t qzProfStart_address = 0x80000CA4u;
+constexpr uint32_t qzProfStop_address = 0x80000D58u;
+constexpr uint32_t qzProfAddCount_address = 0x80000E50u;
+constexpr uint32_t qzProfQuery_address = 0x80000EC8u;
+constexpr uint32_t qzProfReset_address = 0x80000FC8u;
+constexpr uint32_t qzStubArg_address = 0x80001038u;
+constexpr uint32_t qzProfPause_address = 0x80001040u;
+constexpr uint32_t qzProfPauseAll_address = 0x8000110Cu;
 
 namespace profiling {
 constexpr uint32_t mode = 0x8001F780u;        // s32: 0 off, 1 on, 2 on with interrupts masked

@@ -4,6 +4,7 @@
 #include "kit/guest_record.h"
 #include "main_segment/clock.h"
 #include "main_segment/clock_seconds.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/profiling.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
@@ -12,15 +13,15 @@ namespace game::main_segment {
 
 const std::vector<kit::GuestFunction>& profiling_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80000BE0u, qzProfAdd},
-        {0x80000CA4u, qzProfStart},
-        {0x80000D58u, qzProfStop},
-        {0x80000E50u, qzProfAddCount},
-        {0x80000EC8u, qzProfQuery},
-        {0x80000FC8u, qzProfReset},
-        {0x80001038u, qzStubArg},
-        {0x80001040u, qzProfPause},
-        {0x8000110Cu, qzProfPauseAll},
+        {qzProfAdd_address, qzProfAdd},
+        {qzProfStart_address, qzProfStart},
+        {qzProfStop_address, qzProfStop},
+        {qzProfAddCount_address, qzProfAddCount},
+        {qzProfQuery_address, qzProfQuery},
+        {qzProfReset_address, qzProfReset},
+        {qzStubArg_address, qzStubArg},
+        {qzProfPause_address, qzProfPause},
+        {qzProfPauseAll_address, qzProfPauseAll},
     };
     return functions;
 }
@@ -31,10 +32,6 @@ using namespace game::main_segment;
 using game::kit::GuestCall;
 
 namespace {
-
-uint32_t& word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
 
 struct SlotFigures {
     double last = 0.0;
@@ -75,7 +72,7 @@ TRELIC_FUNC void qzProfQuery(uint8_t* rdram, trelic_context* ctx) {
             guest_put_f64(rdram, out, figures.last);
             break;
         case profiling::query_count:
-            word(rdram, out) = static_cast<uint32_t>(figures.count);
+            guest_word(rdram, out) = static_cast<uint32_t>(figures.count);
             break;
         }
     }
@@ -105,11 +102,11 @@ TRELIC_FUNC void qzProfResetSlotWrapper(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzProfReset(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t saved = word(rdram, profiling::saved_mask);
+    const uint32_t saved = guest_word(rdram, profiling::saved_mask);
     if (saved != profiling::nothing_saved) {
         GuestCall(rdram, ctx).word(saved).call(osSetIntMask_trelic);
-        word(rdram, profiling::saved_mask) = profiling::nothing_saved;
-        word(rdram, profiling::nesting) = 0;
+        guest_word(rdram, profiling::saved_mask) = profiling::nothing_saved;
+        guest_word(rdram, profiling::nesting) = 0;
     }
     for (int32_t slot = 0; slot < profiling::slot_count; ++slot) {
         GuestCall(rdram, ctx).signed_word(slot).call(qzProfResetSlot);

@@ -4,6 +4,7 @@
 #include "kit/guest_record.h"
 #include "main_segment/clock.h"
 #include "main_segment/clock_seconds.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/profiling.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
@@ -26,16 +27,8 @@ using game::kit::GuestRecord;
 
 namespace {
 
-uint32_t& word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
-
 int32_t profiling_mode(uint8_t* rdram) {
-    return static_cast<int32_t>(word(rdram, profiling::mode));
-}
-
-double profiling_time(uint8_t* rdram, trelic_context* ctx) {
-    return GuestCall(rdram, ctx).signed_word(timer::profiling).call(qzTimerElapsed).f0_double;
+    return static_cast<int32_t>(guest_word(rdram, profiling::mode));
 }
 
 double slot_f64(uint8_t* rdram, uint32_t slot, uint32_t field) {
@@ -76,15 +69,15 @@ TRELIC_FUNC void qzProfStart(uint8_t* rdram, trelic_context* ctx) {
     }
     slot.set_u8(profiling::active, 1);
     if (mode == profiling::masked_mode) {
-        if (word(rdram, profiling::saved_mask) == profiling::nothing_saved) {
-            word(rdram, profiling::saved_mask) =
+        if (guest_word(rdram, profiling::saved_mask) == profiling::nothing_saved) {
+            guest_word(rdram, profiling::saved_mask) =
                 GuestCall(rdram, ctx).signed_word(profiling::all_masked).call(osSetIntMask_trelic).v0;
-            word(rdram, profiling::nesting) = 0;
+            guest_word(rdram, profiling::nesting) = 0;
         } else {
-            word(rdram, profiling::nesting) += 1;
+            guest_word(rdram, profiling::nesting) += 1;
         }
     }
-    set_slot_f64(rdram, address, profiling::start, profiling_time(rdram, ctx));
+    set_slot_f64(rdram, address, profiling::start, elapsed_seconds(rdram, ctx, timer::profiling));
 }
 
 TRELIC_FUNC void qzProfStop(uint8_t* rdram, trelic_context* ctx) {
@@ -93,16 +86,16 @@ TRELIC_FUNC void qzProfStop(uint8_t* rdram, trelic_context* ctx) {
     if (address == 0 || profiling_mode(rdram) == 0) {
         return;
     }
-    const double now = profiling_time(rdram, ctx);
+    const double now = elapsed_seconds(rdram, ctx, timer::profiling);
     // In mode 1 nothing is ever saved and the nesting stays 0, so this does nothing there.
-    if (static_cast<int32_t>(word(rdram, profiling::nesting)) < 1) {
-        const uint32_t saved = word(rdram, profiling::saved_mask);
+    if (static_cast<int32_t>(guest_word(rdram, profiling::nesting)) < 1) {
+        const uint32_t saved = guest_word(rdram, profiling::saved_mask);
         if (saved != profiling::nothing_saved) {
             GuestCall(rdram, ctx).word(saved).call(osSetIntMask_trelic);
-            word(rdram, profiling::saved_mask) = profiling::nothing_saved;
+            guest_word(rdram, profiling::saved_mask) = profiling::nothing_saved;
         }
     } else {
-        word(rdram, profiling::nesting) -= 1;
+        guest_word(rdram, profiling::nesting) -= 1;
     }
     const GuestRecord slot(rdram, address);
     const double started = slot_f64(rdram, address, profiling::start);
@@ -140,14 +133,15 @@ TRELIC_FUNC void qzProfPause(uint8_t* rdram, trelic_context* ctx) {
     }
     if (pause != 0) {
         if (slot.u8(profiling::paused) == 0) {
-            set_slot_f64(rdram, address, profiling::pause_start, profiling_time(rdram, ctx));
+            set_slot_f64(rdram, address, profiling::pause_start, elapsed_seconds(rdram, ctx, timer::profiling));
         }
         slot.set_u8(profiling::paused, pause);
         return;
     }
     if (slot.u8(profiling::paused) != 0) {
         // Moving the start forward leaves the paused time out of the run.
-        const double paused_for = profiling_time(rdram, ctx) - slot_f64(rdram, address, profiling::pause_start);
+        const double paused_for =
+            elapsed_seconds(rdram, ctx, timer::profiling) - slot_f64(rdram, address, profiling::pause_start);
         set_slot_f64(rdram, address, profiling::start, slot_f64(rdram, address, profiling::start) + paused_for);
     }
     slot.set_u8(profiling::paused, 0);

@@ -4,8 +4,7 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
+#include "main_segment/boot.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "trelic/pi.h"
@@ -40,7 +39,7 @@ TRELIC_FUNC void qzRomDmaWait(uint8_t* rdram, trelic_context* ctx) {
     }
     // The completion message itself carries nothing the engine needs.
     game::kit::GuestCall(rdram, ctx)
-        .word(rom_dma::queue)
+        .word(boot::dma_queue)
         .word(0)
         .signed_word(pallix::OS_MESG_BLOCK)
         .call(osRecvMesg_trelic);
@@ -64,7 +63,7 @@ TRELIC_FUNC void qzRomDma(uint8_t* rdram, trelic_context* ctx) {
         .word(source)
         .word(destination)
         .word(length)
-        .word(rom_dma::queue)
+        .word(boot::dma_queue)
         .call(osPiStartDma_trelic);
     game::kit::GuestCall(rdram, ctx).word(0).call(qzRomDmaWait);
 }

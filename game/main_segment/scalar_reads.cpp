@@ -5,6 +5,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/guest_bytes.h"
+#include "main_segment/memory_copy.h"
 #include "translated_function.h"
 
 namespace game::main_segment {
@@ -14,9 +15,7 @@ void copy_to_ram(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint
         kit::GuestCall(rdram, ctx).word(destination).word(source).word(count).call(qzMemCopy_address);
         return;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        guest_put_u8(rdram, destination + i, guest_u8(rdram, source + i));
-    }
+    copy_guest_bytes(rdram, destination, source, count);
 }
 
 uint64_t read_scalar(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint32_t size) {
@@ -53,7 +52,7 @@ TRELIC_FUNC void qzCursorRead(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t destination = args.word(0);
     const uint32_t cursor_address = args.word(1);
     const uint32_t size = args.word(2);
-    const uint32_t cursor = trelic::mem_wu(rdram, trelic::sign_extend_word(cursor_address));
+    const uint32_t cursor = guest_word(rdram, cursor_address);
     if (size >= 9) {
         copy_to_ram(rdram, ctx, destination, cursor, size);
     } else if (size == 1 || size == 2 || size == 4 || size == 8) {
@@ -62,5 +61,5 @@ TRELIC_FUNC void qzCursorRead(uint8_t* rdram, trelic_context* ctx) {
             guest_put_u8(rdram, destination + i, static_cast<uint8_t>(value >> (8 * (size - 1 - i))));
         }
     }
-    trelic::mem_wu(rdram, trelic::sign_extend_word(cursor_address)) = cursor + size;
+    guest_word(rdram, cursor_address) = cursor + size;
 }

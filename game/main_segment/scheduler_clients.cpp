@@ -5,6 +5,7 @@
 #include "main_segment/scheduler_state.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::scheduler;
 
 TRELIC_FUNC void osScAddClient(uint8_t* rdram, trelic_context* ctx) {
@@ -12,9 +13,9 @@ TRELIC_FUNC void osScAddClient(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t sc = args.word(0);
     const uint32_t added = args.word(1);
-    set_word(rdram, added + client::msgQ, args.word(2));
-    set_word(rdram, added + client::next, word_at(rdram, sc + record::clientList));
-    set_word(rdram, sc + record::clientList, added);
+    guest_word(rdram, added + client::msgQ) = args.word(2);
+    guest_word(rdram, added + client::next) = guest_word(rdram, sc + record::clientList);
+    guest_word(rdram, sc + record::clientList) = added;
 }
 
 TRELIC_FUNC void osScRemoveClient(uint8_t* rdram, trelic_context* ctx) {
@@ -23,9 +24,9 @@ TRELIC_FUNC void osScRemoveClient(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t removed = args.word(1);
     // The link that points at the client: the list head, then each client's next.
     uint32_t link = args.word(0) + record::clientList;
-    for (uint32_t c = word_at(rdram, link); c != 0; c = word_at(rdram, link)) {
+    for (uint32_t c = guest_word(rdram, link); c != 0; c = guest_word(rdram, link)) {
         if (c == removed) {
-            set_word(rdram, link, word_at(rdram, c + client::next));
+            guest_word(rdram, link) = guest_word(rdram, c + client::next);
             return;
         }
         link = c + client::next;
@@ -39,5 +40,5 @@ TRELIC_FUNC void osScGetCmdQ(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzSchedClearClients(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    set_word(rdram, current_record(rdram) + record::clientList, 0);
+    guest_word(rdram, current_record(rdram) + record::clientList) = 0;
 }

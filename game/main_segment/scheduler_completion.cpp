@@ -9,12 +9,13 @@
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::scheduler;
 
 namespace {
 
 bool task_yielded(uint8_t* rdram, trelic_context* ctx) {
-    const uint32_t t = word_at(rdram, current_gfx_slot(rdram));
+    const uint32_t t = guest_word(rdram, current_gfx_slot(rdram));
     // The console's yielded query; tasks never yield on this system.
     return game::kit::GuestCall(rdram, ctx).word(t + task::list).call(zero_entry_trelic).v0 != 0;
 }
@@ -23,24 +24,24 @@ bool task_yielded(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void osScHandleSpDone(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint8_t finished = byte_at(rdram, rspBusy);
+    const uint8_t finished = guest_u8(rdram, rspBusy);
     if (finished == 0) {
         return;
     }
-    set_byte(rdram, rspFields, 0);
-    set_byte(rdram, rspBusy, 0);
+    guest_put_u8(rdram, rspFields, 0);
+    guest_put_u8(rdram, rspBusy, 0);
     if (finished == rsp_audio) {
         game::kit::GuestCall(rdram, ctx).call(osScHandleAudioDone);
         return;
     }
 
-    if (byte_at(rdram, yieldRequested) != 0) {
+    if (guest_u8(rdram, yieldRequested) != 0) {
         if (task_yielded(rdram, ctx)) {
-            set_byte(rdram, gfxYielded, 1);
+            guest_put_u8(rdram, gfxYielded, 1);
             log_event(rdram, ctx, log_list_b, log_gfx_yielded);
             if (is_stopped(rdram)) {
-                set_word(rdram, audioTask, 0);
-                set_byte(rdram, yieldRequested, 0);
+                guest_word(rdram, audioTask) = 0;
+                guest_put_u8(rdram, yieldRequested, 0);
                 game::kit::GuestCall(rdram, ctx).call(osScStartGfxTask);
                 return;
             }
@@ -48,32 +49,32 @@ TRELIC_FUNC void osScHandleSpDone(uint8_t* rdram, trelic_context* ctx) {
             log_event(rdram, ctx, log_list_b, log_gfx_rsp_done);
         }
         // The audio task that asked for the RSP gets it now.
-        set_byte(rdram, yieldRequested, 0);
-        if (word_at(rdram, audioTask) != 0) {
+        guest_put_u8(rdram, yieldRequested, 0);
+        if (guest_word(rdram, audioTask) != 0) {
             game::kit::GuestCall(rdram, ctx).call(osScStartAudioTask);
         }
     } else {
         log_event(rdram, ctx, log_list_b, log_gfx_rsp_done);
     }
 
-    if (byte_at(rdram, rspBusy) != rsp_graphics && byte_at(rdram, rdpBusy) == 0) {
+    if (guest_u8(rdram, rspBusy) != rsp_graphics && guest_u8(rdram, rdpBusy) == 0) {
         game::kit::GuestCall(rdram, ctx).call(osScHandleGfxDone);
     }
 }
 
 TRELIC_FUNC void osScHandleDpDone(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    set_byte(rdram, rdpBusy, 0);
-    set_byte(rdram, rdpFields, 0);
+    guest_put_u8(rdram, rdpBusy, 0);
+    guest_put_u8(rdram, rdpFields, 0);
     log_event(rdram, ctx, log_list_b, log_dp_done);
-    if (byte_at(rdram, rspBusy) != rsp_graphics && byte_at(rdram, gfxYielded) == 0) {
+    if (guest_u8(rdram, rspBusy) != rsp_graphics && guest_u8(rdram, gfxYielded) == 0) {
         game::kit::GuestCall(rdram, ctx).call(osScHandleGfxDone);
     }
 }
 
 TRELIC_FUNC void osScHandleAudioDone(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t t = word_at(rdram, audioTask);
+    const uint32_t t = guest_word(rdram, audioTask);
     if (t == 0) {
         return;
     }
@@ -81,32 +82,32 @@ TRELIC_FUNC void osScHandleAudioDone(uint8_t* rdram, trelic_context* ctx) {
     if (!is_stopped(rdram)) {
         send_done_message(rdram, ctx, t);
     }
-    set_word(rdram, audioTask, 0);
+    guest_word(rdram, audioTask) = 0;
     // Graphics waiting behind the audio task starts now rather than at the next retrace.
-    if (word_at(rdram, current_gfx_slot(rdram)) != 0) {
+    if (guest_word(rdram, current_gfx_slot(rdram)) != 0) {
         game::kit::GuestCall(rdram, ctx).call(osScStartGfxTask);
     }
 }
 
 TRELIC_FUNC void qzSchedForceDone(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    if (byte_at(rdram, rspBusy) != 0) {
+    if (guest_u8(rdram, rspBusy) != 0) {
         post_to_interrupt_queue(rdram, ctx, sp_done_message);
     }
-    if (byte_at(rdram, rdpBusy) != 0) {
+    if (guest_u8(rdram, rdpBusy) != 0) {
         post_to_interrupt_queue(rdram, ctx, dp_done_message);
     }
 }
 
 TRELIC_FUNC void osScHandlePreNmi(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    set_word(rdram, stopped, 1);
+    guest_word(rdram, stopped) = 1;
     game::kit::GuestCall(rdram, ctx).word(1).call(osViBlack_trelic);
     const uint32_t controller =
         game::kit::GuestCall(rdram, ctx).word(controller_module_tag).call(qzModuleGet_address).v0;
     if (controller != 0) {
         // The per-port pak reset takes whatever the registers hold; nothing is passed.
-        const uint32_t pak_reset = word_at(rdram, controller + 4u * controller_pak_reset_slot);
+        const uint32_t pak_reset = guest_word(rdram, controller + 4u * controller_pak_reset_slot);
         game::kit::GuestCall(rdram, ctx).call(pak_reset);
     }
 }

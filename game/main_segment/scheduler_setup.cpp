@@ -3,6 +3,8 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "main_segment/console_library_calls.h"
+#include "main_segment/event_log.h"
 #include "main_segment/scheduler.h"
 #include "main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
@@ -15,7 +17,7 @@ namespace {
 
 using namespace scheduler;
 
-// VI mode index for each TV type word the boot leaves at 0x80000300.
+// VI mode index for each TV type word the boot leaves at tv_type.
 constexpr uint32_t tv_type_pal = 0;
 constexpr uint32_t tv_type_ntsc = 1;
 constexpr uint32_t tv_type_mpal = 2;
@@ -33,18 +35,18 @@ uint32_t vi_mode_for_tv_type(uint32_t type) {
 }
 
 void reset_globals(uint8_t* rdram) {
-    set_word(rdram, audioTask, 0);
-    set_word(rdram, gfxSlot, 0);
-    set_word(rdram, gfxSlot + 4, 0);
+    guest_word(rdram, audioTask) = 0;
+    guest_word(rdram, gfxSlot) = 0;
+    guest_word(rdram, gfxSlot + 4) = 0;
     for (uint32_t i = 0; i < state_byte_count; ++i) {
-        set_byte(rdram, first_state_byte + i, 0);
+        guest_put_u8(rdram, first_state_byte + i, 0);
     }
-    set_word(rdram, started_gfx_tasks, 0);
-    set_word(rdram, cleared_at_creation, 0);
-    set_word(rdram, event_log_frame, 0);
-    set_word(rdram, stopped, 0);
-    set_word(rdram, retrace_seen, 1);
-    set_word(rdram, event_log_enabled, 1);
+    guest_word(rdram, started_gfx_tasks) = 0;
+    guest_word(rdram, cleared_at_creation) = 0;
+    guest_word(rdram, event_log::frame) = 0;
+    guest_word(rdram, stopped) = 0;
+    guest_word(rdram, retrace_seen) = 1;
+    guest_word(rdram, event_log::enabled) = 1;
 }
 
 void initialise_record(const kit::GuestRecord& sc) {
@@ -57,10 +59,6 @@ void initialise_record(const kit::GuestRecord& sc) {
     sc.set_u16(record::prenmiMsg, prenmi_message_type);
 }
 
-void create_queue(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t messages, int32_t slots) {
-    kit::GuestCall(rdram, ctx).word(queue).word(messages).signed_word(slots).call(osCreateMesgQueue_trelic);
-}
-
 void set_up_video(uint8_t* rdram, trelic_context* ctx, uint32_t mode_index) {
     // The VI manager has nothing to do on this system.
     kit::GuestCall(rdram, ctx).signed_word(vi_manager_priority).call(noop_entry_trelic);
@@ -71,9 +69,9 @@ void set_up_video(uint8_t* rdram, trelic_context* ctx, uint32_t mode_index) {
 }
 
 void bind_events(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t fields_per_message) {
-    kit::GuestCall(rdram, ctx).word(event_sp).word(queue).word(sp_done_message).call(osSetEventMesg_trelic);
-    kit::GuestCall(rdram, ctx).word(event_dp).word(queue).word(dp_done_message).call(osSetEventMesg_trelic);
-    kit::GuestCall(rdram, ctx).word(event_prenmi).word(queue).word(prenmi_message).call(osSetEventMesg_trelic);
+    os::set_event_message(rdram, ctx, event_sp, queue, sp_done_message);
+    os::set_event_message(rdram, ctx, event_dp, queue, dp_done_message);
+    os::set_event_message(rdram, ctx, event_prenmi, queue, prenmi_message);
     kit::GuestCall(rdram, ctx).word(queue).word(retrace_message).word(fields_per_message).call(osViSetEvent_trelic);
 }
 
@@ -82,23 +80,23 @@ void bind_events(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t f
 const std::vector<kit::GuestFunction>& scheduler_functions() {
     static const std::vector<kit::GuestFunction> functions = {
         {qzSchedInit_address, qzSchedInit},
-        {0x80003CECu, osScHandleGfxDone},
-        {0x80003E0Cu, osScHandleAudioDone},
-        {0x80003E94u, osScStartAudioTask},
-        {0x80003F04u, osScStartGfxTask},
-        {0x80004014u, qzSchedForceDone},
+        {osScHandleGfxDone_address, osScHandleGfxDone},
+        {osScHandleAudioDone_address, osScHandleAudioDone},
+        {osScStartAudioTask_address, osScStartAudioTask},
+        {osScStartGfxTask_address, osScStartGfxTask},
+        {qzSchedForceDone_address, qzSchedForceDone},
         {osCreateScheduler_address, osCreateScheduler},
-        {0x80004274u, qzSchedClearClients},
-        {0x80004284u, osScAddClient},
-        {0x80004298u, osScRemoveClient},
-        {0x800042DCu, osScGetCmdQ},
+        {qzSchedClearClients_address, qzSchedClearClients},
+        {osScAddClient_address, osScAddClient},
+        {osScRemoveClient_address, osScRemoveClient},
+        {osScGetCmdQ_address, osScGetCmdQ},
         {osScThread_address, osScThread},
-        {0x800043E4u, osScHandleRetrace},
-        {0x800046ECu, osScHandleSpDone},
-        {0x8000481Cu, osScHandleDpDone},
-        {0x8000487Cu, osScHandlePreNmi},
-        {0x80004A78u, qzSetFrameDivider},
-        {0x80004B2Cu, qzSchedHoldSwap},
+        {osScHandleRetrace_address, osScHandleRetrace},
+        {osScHandleSpDone_address, osScHandleSpDone},
+        {osScHandleDpDone_address, osScHandleDpDone},
+        {osScHandlePreNmi_address, osScHandlePreNmi},
+        {qzSetFrameDivider_address, qzSetFrameDivider},
+        {qzSchedHoldSwap_address, qzSchedHoldSwap},
     };
     return functions;
 }
@@ -110,9 +108,9 @@ using namespace game::main_segment::scheduler;
 
 TRELIC_FUNC void qzSchedInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    create_queue(rdram, ctx, graphics_queue, graphics_queue_messages, graphics_queue_slots);
-    const uint32_t mode_index = vi_mode_for_tv_type(word_at(rdram, tv_type));
-    set_word(rdram, record_pointer, record_address);
+    os::create_message_queue(rdram, ctx, graphics_queue, graphics_queue_messages, graphics_queue_slots);
+    const uint32_t mode_index = vi_mode_for_tv_type(guest_word(rdram, tv_type));
+    guest_word(rdram, record_pointer) = record_address;
     game::kit::GuestCall(rdram, ctx)
         .word(record_address)
         .word(stack_top)
@@ -132,23 +130,15 @@ TRELIC_FUNC void osCreateScheduler(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t mode_index = args.word(3) & 0xFFu;
     const uint32_t fields_per_message = args.word(4) & 0xFFu;
 
-    set_word(rdram, record_pointer, sc);
+    guest_word(rdram, record_pointer) = sc;
     reset_globals(rdram);
     initialise_record(game::kit::GuestRecord(rdram, sc));
-    create_queue(rdram, ctx, sc + record::interruptQ, sc + record::interruptMessages, queue_slots);
-    create_queue(rdram, ctx, sc + record::cmdQ, sc + record::cmdMessages, queue_slots);
+    os::create_message_queue(rdram, ctx, sc + record::interruptQ, sc + record::interruptMessages, queue_slots);
+    os::create_message_queue(rdram, ctx, sc + record::cmdQ, sc + record::cmdMessages, queue_slots);
     set_up_video(rdram, ctx, mode_index);
     bind_events(rdram, ctx, sc + record::interruptQ, fields_per_message);
 
-    game::kit::GuestCall(rdram, ctx)
-        .word(sc + record::thread)
-        .signed_word(thread_id)
-        .word(osScThread_address)
-        .word(sc)
-        .word(stack)
-        .signed_word(priority)
-        .call(osCreateThread_trelic);
-    game::kit::GuestCall(rdram, ctx).word(sc + record::thread).call(osStartThread_trelic);
+    os::create_and_start_thread(rdram, ctx, sc + record::thread, thread_id, osScThread_address, sc, stack, priority);
 
     game::kit::GuestCall(rdram, ctx).signed_word(event_log_timer).call(qzTimerReset_address);
     call_engine(rdram, ctx, qzPerfNextFrame_address);
@@ -156,12 +146,12 @@ TRELIC_FUNC void osCreateScheduler(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzSetFrameDivider(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    set_word(rdram, frameDivider, game::kit::Arguments(rdram, ctx).word(0));
+    guest_word(rdram, frameDivider) = game::kit::Arguments(rdram, ctx).word(0);
 }
 
 TRELIC_FUNC void qzSchedHoldSwap(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    set_word(rdram, hold_swap, game::kit::Arguments(rdram, ctx).word(0));
+    guest_word(rdram, hold_swap) = game::kit::Arguments(rdram, ctx).word(0);
 }
 
 TRELIC_FUNC void qzSchedReset(uint8_t* rdram, trelic_context* ctx) {
@@ -174,10 +164,10 @@ TRELIC_FUNC void qzSchedReset(uint8_t* rdram, trelic_context* ctx) {
                                     .call(osRecvMesg_trelic)
                                     .v0) != -1) {
     }
-    set_word(rdram, audioTask, 0);
-    set_word(rdram, gfxSlot, 0);
-    set_word(rdram, gfxSlot + 4, 0);
+    guest_word(rdram, audioTask) = 0;
+    guest_word(rdram, gfxSlot) = 0;
+    guest_word(rdram, gfxSlot + 4) = 0;
     for (const uint32_t cell : {rspBusy, rdpBusy, yieldRequested, gfxYielded, rspFields, rdpFields}) {
-        set_byte(rdram, cell, 0);
+        guest_put_u8(rdram, cell, 0);
     }
 }

@@ -22,8 +22,8 @@ void post_to_interrupt_queue(uint8_t* rdram, trelic_context* ctx, uint32_t messa
 
 void send_done_message(uint8_t* rdram, trelic_context* ctx, uint32_t task_record) {
     kit::GuestCall(rdram, ctx)
-        .word(word_at(rdram, task_record + task::msgQ))
-        .word(word_at(rdram, task_record + task::msg))
+        .word(guest_word(rdram, task_record + task::msgQ))
+        .word(guest_word(rdram, task_record + task::msg))
         .signed_word(pallix::OS_MESG_BLOCK)
         .call(osSendMesg_trelic);
 }

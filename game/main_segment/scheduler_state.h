@@ -2,12 +2,14 @@
 // Where the scheduler keeps its state: the record (queues, thread, client list) and
 // the task state in main data, which other code of the game reads as well. The
 // state cells carry the game's own names. Also the handful of steps every handler
-// shares: reading and writing the cells, logging an event, posting to the
-// scheduler's own interrupt queue.
+// shares: finding the record, logging an event, posting to the scheduler's own
+// interrupt queue.
 #include <cstdint>
 
 #include "main_segment/clock.h"
 #include "main_segment/event_log.h"
+#include "main_segment/guest_bytes.h"
+#include "main_segment/module_directory.h"
 #include "trelic/abi.h"
 
 namespace game::main_segment::scheduler {
@@ -91,9 +93,7 @@ constexpr uint32_t doneTask = 0x8002EE08u;  // finished graphics task whose buff
 constexpr uint32_t started_gfx_tasks = 0x8002F25Cu;
 constexpr uint32_t cleared_at_creation = 0x8002F260u;
 constexpr uint32_t retrace_seen = 0x8002F264u;       // 1 at every retrace
-constexpr uint32_t event_log_enabled = 0x8002F268u;
 constexpr uint32_t hold_swap = 0x8002F26Cu;          // non-zero: finished frames are not swapped in
-constexpr uint32_t event_log_frame = 0x8002F270u;
 constexpr uint32_t stopped = 0x8002F274u;            // set by the pre-NMI handler
 constexpr uint32_t frameDivider = 0x8001F7C0u;       // fields per game frame
 constexpr uint32_t retraceCount = 0x8001F7C4u;       // fields since the current frame started
@@ -116,11 +116,11 @@ constexpr int rdp_field_margin = 50;
 
 // ---- Routines of the engine's other parts, reached through their guest addresses ----------
 using main_segment::qzClockUpdate_address;
+using main_segment::qzModuleGet_address;
 using main_segment::qzPerfLogEvent_address;
 using main_segment::qzPerfMark_address;
 using main_segment::qzPerfNextFrame_address;
 using main_segment::qzTimerReset_address;
-constexpr uint32_t qzModuleGet_address = 0x800034E0u;
 
 // The controller module and its per-port pak reset, run at a pre-NMI.
 constexpr uint32_t controller_module_tag = 0x434F4E54u; // 'CONT'
@@ -139,22 +139,9 @@ constexpr uint32_t log_yield_requested = 0x31;
 constexpr uint32_t log_gfx_complete = 0x32; // list A
 
 // ---- Access ----------------------------------------------------------------------------------
-inline uint8_t byte_at(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(address));
-}
-inline void set_byte(uint8_t* rdram, uint32_t address, uint8_t value) {
-    trelic::mem_bu(rdram, trelic::sign_extend_word(address)) = value;
-}
-inline uint32_t word_at(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
-inline void set_word(uint8_t* rdram, uint32_t address, uint32_t value) {
-    trelic::mem_wu(rdram, trelic::sign_extend_word(address)) = value;
-}
-
 /// The scheduler record the handlers work on.
 inline uint32_t current_record(uint8_t* rdram) {
-    return word_at(rdram, record_pointer);
+    return guest_word(rdram, record_pointer);
 }
 inline uint32_t interrupt_queue(uint8_t* rdram) {
     return current_record(rdram) + record::interruptQ;
@@ -162,11 +149,11 @@ inline uint32_t interrupt_queue(uint8_t* rdram) {
 
 /// gfxSlot[gfxOut]: the graphics task being run or displayed.
 inline uint32_t current_gfx_slot(uint8_t* rdram) {
-    return gfxSlot + 4u * byte_at(rdram, gfxOut);
+    return gfxSlot + 4u * guest_u8(rdram, gfxOut);
 }
 
 inline bool is_stopped(uint8_t* rdram) {
-    return word_at(rdram, stopped) != 0;
+    return guest_word(rdram, stopped) != 0;
 }
 
 /// Appends an event to the frame's event log (list A or B).

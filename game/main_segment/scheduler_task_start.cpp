@@ -6,19 +6,20 @@
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::scheduler;
 
 TRELIC_FUNC void osScStartGfxTask(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t t = word_at(rdram, current_gfx_slot(rdram));
-    const bool resuming = byte_at(rdram, gfxYielded) != 0;
+    const uint32_t t = guest_word(rdram, current_gfx_slot(rdram));
+    const bool resuming = guest_u8(rdram, gfxYielded) != 0;
     if (is_stopped(rdram) && !resuming) {
         return;
     }
-    if (t == 0 || byte_at(rdram, rspBusy) == rsp_graphics) {
+    if (t == 0 || guest_u8(rdram, rspBusy) == rsp_graphics) {
         return;
     }
-    if (!resuming && byte_at(rdram, rdpBusy) == rsp_graphics) {
+    if (!resuming && guest_u8(rdram, rdpBusy) == rsp_graphics) {
         return;
     }
     // A swap still waiting for its retrace would show a buffer this task may draw into.
@@ -28,24 +29,24 @@ TRELIC_FUNC void osScStartGfxTask(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
 
-    set_byte(rdram, rspBusy, rsp_graphics);
+    guest_put_u8(rdram, rspBusy, rsp_graphics);
     if (!resuming) {
-        set_word(rdram, started_gfx_tasks, word_at(rdram, started_gfx_tasks) + 1);
-        set_byte(rdram, rdpBusy, rsp_graphics);
+        guest_word(rdram, started_gfx_tasks) = guest_word(rdram, started_gfx_tasks) + 1;
+        guest_put_u8(rdram, rdpBusy, rsp_graphics);
     }
     log_event(rdram, ctx, log_list_b, log_gfx_started);
-    set_byte(rdram, yieldRequested, 0);
-    set_byte(rdram, gfxYielded, 0);
+    guest_put_u8(rdram, yieldRequested, 0);
+    guest_put_u8(rdram, gfxYielded, 0);
     start_rsp_task(rdram, ctx, t);
 }
 
 TRELIC_FUNC void osScStartAudioTask(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t t = word_at(rdram, audioTask);
+    const uint32_t t = guest_word(rdram, audioTask);
     if (is_stopped(rdram) || t == 0) {
         return;
     }
-    set_byte(rdram, rspBusy, rsp_audio);
+    guest_put_u8(rdram, rspBusy, rsp_audio);
     log_event(rdram, ctx, log_list_b, log_audio_started);
     start_rsp_task(rdram, ctx, t);
 }

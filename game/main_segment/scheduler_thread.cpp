@@ -9,6 +9,7 @@
 #include "pallix/message_queue.h"
 #include "translated_function.h"
 
+using namespace game::main_segment;
 using namespace game::main_segment::scheduler;
 
 TRELIC_FUNC void osScThread(uint8_t* rdram, trelic_context* ctx) {
@@ -21,7 +22,7 @@ TRELIC_FUNC void osScThread(uint8_t* rdram, trelic_context* ctx) {
             .word(received)
             .signed_word(pallix::OS_MESG_BLOCK)
             .call(osRecvMesg_trelic);
-        switch (word_at(rdram, received)) {
+        switch (guest_word(rdram, received)) {
             case retrace_message: game::kit::GuestCall(rdram, ctx).call(osScHandleRetrace); break;
             case sp_done_message: game::kit::GuestCall(rdram, ctx).call(osScHandleSpDone); break;
             case dp_done_message: game::kit::GuestCall(rdram, ctx).call(osScHandleDpDone); break;

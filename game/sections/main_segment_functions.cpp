@@ -9,6 +9,7 @@
 #include "hooks/pi_word_read.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/boot.h"
+#include "main_segment/c_library.h"
 #include "main_segment/clock.h"
 #include "main_segment/controller_setup.h"
 #include "main_segment/engine_heap.h"
@@ -16,6 +17,7 @@
 #include "main_segment/fault_screen.h"
 #include "main_segment/fault_thread.h"
 #include "main_segment/file_slots.h"
+#include "main_segment/formatted_output.h"
 #include "main_segment/library_remnants.h"
 #include "main_segment/memory_copy.h"
 #include "main_segment/module_directory.h"
@@ -27,11 +29,9 @@ namespace game::sections {
 
 namespace {
 
-// The port's replacements of main-segment routines. The GMGR replacements stand
-// in that module's section once its code is translated.
-constexpr uint32_t module_relocation_address = 0x80003790u;
-constexpr uint32_t pi_word_read_address = 0x800056E0u;
-
+// The port's replacements of main-segment routines stand at those routines' guest
+// addresses. The GMGR replacements stand in that module's section once its code
+// is translated.
 std::vector<PlacedFunction> collect() {
     std::vector<PlacedFunction> placed;
     const auto add_translated = [&placed](const std::vector<kit::GuestFunction>& functions) {
@@ -53,13 +53,15 @@ std::vector<PlacedFunction> collect() {
     add_translated(main_segment::fault_screen_functions());
     add_translated(main_segment::controller_setup_functions());
     add_translated(main_segment::library_remnants_functions());
+    add_translated(main_segment::formatted_output_functions());
+    add_translated(main_segment::c_library_functions());
     add_translated(audio_library::audio_library_functions());
 
     for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
         placed.push_back({entry.address, entry.function, true});
     }
-    placed.push_back({module_relocation_address, qev::do_module_relocs_hook, true});
-    placed.push_back({pi_word_read_address, qev::pi_read_io, true});
+    placed.push_back({main_segment::qzDoModuleRelocs_address, qev::do_module_relocs_hook, true});
+    placed.push_back({main_segment::rom_word_read_address, qev::pi_read_io, true});
 
     std::sort(placed.begin(), placed.end(),
               [](const PlacedFunction& a, const PlacedFunction& b) { return a.address < b.address; });

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "kit/module_exports.h"
+#include "main_segment/asset_directory.h"
+#include "main_segment/boot.h"
 
 namespace game::sections {
 
-/// The boot stub's section (the entry the runtime calls) and the resident main segment.
+/// The boot stub's section (the entry the runtime calls, its one routine) and the
+/// resident main segment, which begins with qzMain; the asset directory file follows it in ROM.
 constexpr uint32_t boot_stub_rom = 0x1000u;
-constexpr uint32_t boot_stub_address = 0x80000400u;
+constexpr uint32_t boot_stub_address = main_segment::qzEntryPoint_address;
 constexpr uint32_t main_segment_rom = 0x1050u;
-constexpr uint32_t main_segment_address = 0x80000450u;
-constexpr uint32_t main_segment_rom_end = 0x237D0u; // the asset directory file follows
+constexpr uint32_t main_segment_address = main_segment::qzMain_address;
+constexpr uint32_t main_segment_rom_end = main_segment::asset_directory_rom;
 
 /// A host function at a guest address, and whether it replaces MIPS code (no guest size).
 struct PlacedFunction {

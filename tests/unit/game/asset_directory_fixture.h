@@ -20,6 +20,7 @@
 #include "kit/guest_record.h"
 #include "kit/module_exports.h"
 #include "main_segment/asset_directory.h"
+#include "main_segment/boot.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
 #include "main_segment/memory_copy.h"
@@ -229,7 +230,6 @@ inline uint32_t standard_location(uint32_t type_index, uint32_t id) {
 constexpr uint32_t main_segment_rom = 0x1050u;
 constexpr uint32_t main_segment_link = 0x80000450u;
 constexpr uint32_t main_segment_size = 0x237D0u - 0x1050u;
-constexpr uint32_t rom_word_read_address = 0x800056E0u;
 
 constexpr uint32_t out_words = 0x80780000u; // scratch for routines' out-arguments, above the test's heap use
 
@@ -240,7 +240,7 @@ protected:
         entry_sightings().clear();
         texture_links_to_build().clear();
         test::call(rdram(), qzMemStartup, {});
-        pallix::create_message_queue(rdram(), ms::rom_dma::queue, ms::rom_dma::queue + 0x18, 1);
+        pallix::create_message_queue(rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
         register_sections();
     }
 
@@ -262,7 +262,7 @@ protected:
         add(ms::memory_copy_functions());
         add(ms::asset_directory_functions());
         add(ms::module_directory_functions());
-        add({{rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, place_module_code}});
+        add({{ms::rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, place_module_code}});
         std::sort(main_functions_.begin(), main_functions_.end(),
                   [](const auto& a, const auto& b) { return a.offset < b.offset; });
 

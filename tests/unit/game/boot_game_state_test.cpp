@@ -73,36 +73,36 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 class GameState : public ::testing::Test {
 protected:
     void SetUp() override {
-        doubles.place(calls::qzMemStartup, "qzMemStartup", 0);
-        doubles.place(calls::qzMemReset, "qzMemReset", 1);
-        doubles.place(calls::qzSchedInit, "qzSchedInit", 0);
-        doubles.place(calls::qzSchedClearClients, "qzSchedClearClients", 0);
-        doubles.place(calls::qzClockInit, "qzClockInit", 0);
-        doubles.place(calls::qzProfReset, "qzProfReset", 0);
-        doubles.place(calls::qzAssetDirInit, "qzAssetDirInit", 0);
-        doubles.place(calls::qzModuleDirInit, "qzModuleDirInit", 0);
-        doubles.place(calls::qzAssetAcquire, "qzAssetAcquire", 2);
-        doubles.place(calls::qzTimerElapsed, "qzTimerElapsed", 1, [this](uint8_t*, trelic_context* ctx) {
+        doubles.place(calls::qzMemStartup_address, "qzMemStartup", 0);
+        doubles.place(calls::qzMemReset_address, "qzMemReset", 1);
+        doubles.place(calls::qzSchedInit_address, "qzSchedInit", 0);
+        doubles.place(calls::qzSchedClearClients_address, "qzSchedClearClients", 0);
+        doubles.place(calls::qzClockInit_address, "qzClockInit", 0);
+        doubles.place(calls::qzProfReset_address, "qzProfReset", 0);
+        doubles.place(calls::qzAssetDirInit_address, "qzAssetDirInit", 0);
+        doubles.place(calls::qzModuleDirInit_address, "qzModuleDirInit", 0);
+        doubles.place(calls::qzAssetAcquire_address, "qzAssetAcquire", 2);
+        doubles.place(calls::qzTimerElapsed_address, "qzTimerElapsed", 1, [this](uint8_t*, trelic_context* ctx) {
             if (!timer_readings.empty()) {
                 last_reading = timer_readings.front();
                 timer_readings.pop_front();
             }
             ctx->f0.d = last_reading;
         });
-        doubles.place(calls::qzModuleFindId, "qzModuleFindId", 1, [](uint8_t* rdram, trelic_context* ctx) {
+        doubles.place(calls::qzModuleFindId_address, "qzModuleFindId", 1, [](uint8_t* rdram, trelic_context* ctx) {
             return_word(ctx, static_cast<uint32_t>(module_id(game::kit::Arguments(rdram, ctx).word(0))));
         });
-        doubles.place(calls::qzAssetGetRefCount, "qzAssetGetRefCount", 2, [this](uint8_t* rdram, trelic_context* ctx) {
+        doubles.place(calls::qzAssetGetRefCount_address, "qzAssetGetRefCount", 2, [this](uint8_t* rdram, trelic_context* ctx) {
             return_word(ctx, references[static_cast<int32_t>(game::kit::Arguments(rdram, ctx).word(1))]);
         });
-        doubles.place(calls::qzModuleRelease, "qzModuleRelease", 1, [this](uint8_t* rdram, trelic_context* ctx) {
+        doubles.place(calls::qzModuleRelease_address, "qzModuleRelease", 1, [this](uint8_t* rdram, trelic_context* ctx) {
             const int32_t id = module_id(game::kit::Arguments(rdram, ctx).word(0));
             if (references[id] > 0) {
                 references[id] -= 1;
             }
         });
         // Loading the game module runs its entry, which fills the module slots.
-        doubles.place(calls::qzModuleAcquire, "qzModuleAcquire", 1, [this](uint8_t*, trelic_context* ctx) {
+        doubles.place(calls::qzModuleAcquire_address, "qzModuleAcquire", 1, [this](uint8_t*, trelic_context* ctx) {
             install_modules();
             return_word(ctx, game_handles[game_loads++ % 2]);
         });

@@ -113,7 +113,7 @@ TRELIC_FUNC void main_thread_double(uint8_t* rdram, trelic_context* ctx) {
         trelic::overlays::add_loaded_function(f.address, f.function);
     }
     install_marked_rom();
-    trelic::overlays::add_loaded_function(ms::engine_calls::qzFaultThread, fault_thread_double);
+    trelic::overlays::add_loaded_function(ms::engine_calls::qzFaultThread_address, fault_thread_double);
     trelic::overlays::add_loaded_function(ms::qzMainThread_address, main_thread_double);
     pallix::audio_callbacks_t audio{};
     audio.set_frequency = [](uint32_t rate) { audio_frequency.store(rate); };

@@ -8,11 +8,13 @@
 
 #include "clock_fixture.h"
 #include "main_segment/event_log.h"
+#include "main_segment/scheduler_state.h"
 
 namespace clock_test {
 namespace {
 
 namespace elog = game::main_segment::event_log;
+namespace sc = game::main_segment::scheduler;
 
 uint32_t event_address(uint32_t list, uint32_t frame, uint32_t index) {
     return list + elog::frame_list_size * frame + elog::event_size * index;
@@ -35,14 +37,14 @@ protected:
 };
 
 TEST_F(EventLog, AnEventRecordsTimer105TheValueAndTheSchedulerState) {
-    ram.write_u8(elog::rsp_busy, 0x61);
-    ram.write_u8(elog::rdp_busy, 0x01);
-    ram.write_u8(elog::yield_requested, 1);
-    ram.write_u8(elog::yielded, 1);
+    ram.write_u8(sc::rspBusy, 0x61);
+    ram.write_u8(sc::rdpBusy, 0x01);
+    ram.write_u8(sc::yieldRequested, 1);
+    ram.write_u8(sc::gfxYielded, 1);
     set_time(0.75);
     log_event(0, 0x2A);
     set_time(1.25);
-    ram.write_u8(elog::rsp_busy, 0);
+    ram.write_u8(sc::rspBusy, 0);
     log_event(7, 0x2C); // any non-zero list is list B
 
     EXPECT_EQ(count_a(0), 1u);

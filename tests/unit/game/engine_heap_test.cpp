@@ -282,7 +282,7 @@ TEST_F(EngineHeapFill, ResetFillsFreeMemoryAndTheMainStackWithTheConfiguredByte)
     for (const Case& c : cases) {
         ram.fill(0x80033770u, 64, 0xEE);
         ram.fill(0x807FFFF0u, 16, 0xEE);
-        ram.fill(layout::main_stack_floor, 0x100, 0xEE);
+        ram.fill(game::main_segment::boot::main_stack_base, 0x100, 0xEE);
         ram.write_u32(layout::clear_flag, c.clear_flag);
         ram.write_u8(layout::fill_byte, c.fill_byte);
         test::call(rdram(), qzMemReset, {c.request}, main_stack_sp);
@@ -291,7 +291,7 @@ TEST_F(EngineHeapFill, ResetFillsFreeMemoryAndTheMainStackWithTheConfiguredByte)
         EXPECT_EQ(ram.read_u8(0x80033770u + 8), expected);
         EXPECT_EQ(ram.read_u8(0x807FFFFFu), expected);
         EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}})); // the node stays intact
-        EXPECT_EQ(ram.read_u8(layout::main_stack_floor), expected);
+        EXPECT_EQ(ram.read_u8(game::main_segment::boot::main_stack_base), expected);
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(EngineHeapFill, StartupFillsOnlyWhenTheClearFlagOrFillByteIsSet) {
     ram.write_u8(layout::fill_byte, 0x96);
     test::call(rdram(), qzMemStartup, {}, main_stack_sp);
     EXPECT_EQ(ram.read_u8(0x80033778u), 0x96);
-    EXPECT_EQ(ram.read_u8(layout::main_stack_floor), 0x96);
+    EXPECT_EQ(ram.read_u8(game::main_segment::boot::main_stack_base), 0x96);
 }
 
 TEST_F(EngineHeapFill, FillingFreeMemoryLeavesAllocatedBlocksAlone) {
@@ -321,15 +321,15 @@ TEST_F(EngineHeapFill, FillingFreeMemoryLeavesAllocatedBlocksAlone) {
 TEST_F(EngineHeapFill, TheStackFillStopsFiftyTwoBytesBelowItsCallersStackPointer) {
     ram.fill(main_stack_sp - 0x80, 0x80, 0xEE);
     test::call(rdram(), qzMemFillStack, {0x342}, main_stack_sp);
-    EXPECT_EQ(ram.read_u8(layout::main_stack_floor), 0x42);
+    EXPECT_EQ(ram.read_u8(game::main_segment::boot::main_stack_base), 0x42);
     EXPECT_EQ(ram.read_u8(main_stack_sp - 53), 0x42);
     EXPECT_EQ(ram.read_u8(main_stack_sp - 52), 0xEE);
 }
 
 TEST_F(EngineHeapFill, TheStackFillDoesNothingOffTheMainThreadsStack) {
-    ram.fill(layout::main_stack_floor, 16, 0xEE);
-    test::call(rdram(), qzMemFillStack, {0x42}, layout::main_stack_floor + 0x20);
-    EXPECT_EQ(ram.read_u8(layout::main_stack_floor), 0xEE);
+    ram.fill(game::main_segment::boot::main_stack_base, 16, 0xEE);
+    test::call(rdram(), qzMemFillStack, {0x42}, game::main_segment::boot::main_stack_base + 0x20);
+    EXPECT_EQ(ram.read_u8(game::main_segment::boot::main_stack_base), 0xEE);
 }
 
 TEST(EngineHeapFunctions, EveryRoutineStandsAtItsGuestAddress) {

@@ -11,10 +11,12 @@
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "main_segment/fault_screen.h"
+#include "main_segment/module_directory.h"
 #include "trelic/overlays.h"
 
 namespace {
 
+namespace ms = game::main_segment;
 namespace fs = game::main_segment::fault_screen;
 
 constexpr uint16_t guard = 0xEEEE;
@@ -46,8 +48,8 @@ TRELIC_FUNC void module_get_double(uint8_t* rdram, trelic_context* ctx) {
 }
 
 const trelic::overlays::SectionFunction main_segment_doubles[] = {
-    {module_get_double, fs::module_get - 0x80000450u, 4},
-    {find_by_address_double, fs::module_find_by_address - 0x80000450u, 4},
+    {module_get_double, ms::qzModuleGet_address - 0x80000450u, 4},
+    {find_by_address_double, ms::qzModuleFindByAddress_address - 0x80000450u, 4},
 };
 // The runtime keeps (and sorts) the registered array, so it outlives every test.
 std::array<trelic::overlays::CodeSection, 1> main_segment_section{
@@ -241,7 +243,7 @@ TEST_F(FaultScreen, TextDrawsItsThirteenMasksWithAZeroStartingTheNextRow) {
 
 TEST_F(FaultScreen, AnAddressInAModuleShowsItsTagAndItsOffsetInTheModulesImage) {
     constexpr uint32_t export_sizes = 0x80150000u;
-    ram.write_u32(fs::module_export_sizes, export_sizes);
+    ram.write_u32(ms::module_globals::export_sizes, export_sizes);
     ram.write_u32(export_sizes + 4 * 1, 0x1000);
     ram.write_u32(export_sizes + 4 * 2, 0x44); // an unusual export table size
     modules.tag = 0x474D4752u; // "GMGR"

@@ -9,6 +9,7 @@
 #include "emulated_ram.h"
 #include "hooks/pi_word_read.h"
 #include "kit/guest_arguments.h"
+#include "main_segment/boot.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
 #include "main_segment/memory_copy.h"
@@ -21,7 +22,6 @@ namespace {
 
 namespace ms = game::main_segment;
 
-constexpr uint32_t rom_word_read_address = 0x800056E0u;
 constexpr uint32_t rom_bytes = 0x6000;
 constexpr uint32_t buffer = 0x80100000u;
 constexpr uint8_t guard = 0xEE;
@@ -56,16 +56,16 @@ protected:
             rom[i] = rom_byte(i);
         }
         trelic::set_rom_contents(std::move(rom));
-        pallix::create_message_queue(rdram(), ms::rom_dma::queue, ms::rom_dma::queue + 0x18, 1);
+        pallix::create_message_queue(rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
         trelic::overlays::add_loaded_function(ms::qzRomDma_address, logged_rom_dma);
-        trelic::overlays::add_loaded_function(rom_word_read_address, logged_rom_word_read);
+        trelic::overlays::add_loaded_function(ms::rom_word_read_address, logged_rom_word_read);
         dma_log.clear();
         word_read_log.clear();
         ram.fill(buffer - 16, 0x3000, guard);
     }
     void TearDown() override {
         trelic::overlays::add_loaded_function(ms::qzRomDma_address, nullptr);
-        trelic::overlays::add_loaded_function(rom_word_read_address, nullptr);
+        trelic::overlays::add_loaded_function(ms::rom_word_read_address, nullptr);
     }
 
     uint8_t* rdram() { return ram.rdram(); }
@@ -74,7 +74,7 @@ protected:
     }
     /// No completion message may be left behind: every transfer was waited for.
     int32_t pending_completions() {
-        return static_cast<int32_t>(ram.read_u32(ms::rom_dma::queue + 8));
+        return static_cast<int32_t>(ram.read_u32(ms::boot::dma_queue + 8));
     }
     std::vector<uint8_t> rom_range(uint32_t offset, uint32_t count) {
         std::vector<uint8_t> bytes(count);
@@ -207,14 +207,14 @@ TEST_F(MemoryCopy, TheRomDmaRefusesBadRequestsAndRoundsAnOddLengthUp) {
 }
 
 TEST_F(MemoryCopy, TheDmaWaitTakesOneCompletionOnlyWhenItsFlagByteIsZero) {
-    pallix::send_external_message(ms::rom_dma::queue, 0x55, false, pallix::ExternalMessageKind::PI);
+    pallix::send_external_message(ms::boot::dma_queue, 0x55, false, pallix::ExternalMessageKind::PI);
     test::call(rdram(), qzRomDmaWait, {0x01});
     const uint32_t out = 0x80200000u;
-    EXPECT_EQ(pallix::receive_message(rdram(), ms::rom_dma::queue, out, pallix::OS_MESG_NOBLOCK), 0);
+    EXPECT_EQ(pallix::receive_message(rdram(), ms::boot::dma_queue, out, pallix::OS_MESG_NOBLOCK), 0);
 
-    pallix::send_external_message(ms::rom_dma::queue, 0x55, false, pallix::ExternalMessageKind::PI);
+    pallix::send_external_message(ms::boot::dma_queue, 0x55, false, pallix::ExternalMessageKind::PI);
     test::call(rdram(), qzRomDmaWait, {0x100}); // only the low byte counts
-    EXPECT_EQ(pallix::receive_message(rdram(), ms::rom_dma::queue, out, pallix::OS_MESG_NOBLOCK), -1);
+    EXPECT_EQ(pallix::receive_message(rdram(), ms::boot::dma_queue, out, pallix::OS_MESG_NOBLOCK), -1);
 }
 
 TEST_F(MemoryCopy, AnOddRomCopyStopsTheGame) {

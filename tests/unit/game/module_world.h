@@ -26,6 +26,7 @@
 #include "kit/guest_record.h"
 #include "kit/module_exports.h"
 #include "main_segment/asset_directory.h"
+#include "main_segment/boot.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
 #include "main_segment/memory_copy.h"
@@ -191,7 +192,6 @@ inline CodeLayout camm_layout(const synthetic_rom::ModuleFile& module) {
 constexpr uint32_t main_segment_rom = 0x1050u;
 constexpr uint32_t main_segment_link = 0x80000450u;
 constexpr uint32_t main_segment_size = 0x237D0u - 0x1050u;
-constexpr uint32_t rom_word_read_address = 0x800056E0u;
 constexpr uint32_t section_count = qev::module_count + 2;
 
 /// A 'QZMO' id's file, or none for an id without one.
@@ -207,7 +207,7 @@ protected:
         code_layouts()[cont_id] = cont_layout;
         code_layouts()[gmgr_id] = gmgr_layout;
         test::call(rdram(), qzMemStartup, {});
-        pallix::create_message_queue(rdram(), ms::rom_dma::queue, ms::rom_dma::queue + 0x18, 1);
+        pallix::create_message_queue(rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
         register_sections();
     }
 
@@ -225,7 +225,7 @@ protected:
         add(ms::memory_copy_functions());
         add(ms::asset_directory_functions());
         add(ms::module_directory_functions());
-        add({{rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, qev::do_module_relocs_hook}});
+        add({{ms::rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, qev::do_module_relocs_hook}});
         std::sort(main_functions_.begin(), main_functions_.end(),
                   [](const auto& a, const auto& b) { return a.offset < b.offset; });
 

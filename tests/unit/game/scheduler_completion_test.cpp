@@ -30,9 +30,9 @@ protected:
 };
 
 TEST_F(SchedulerCompletion, SpDoneWithNothingOnTheRspChangesNothing) {
-    sc::set_byte(rdram(), sc::rdpBusy, sc::rsp_graphics);
-    sc::set_byte(rdram(), sc::rspFields, 7);
-    sc::set_word(rdram(), sc::audioTask, task(1, audio));
+    ms::guest_put_u8(rdram(), sc::rdpBusy, sc::rsp_graphics);
+    ms::guest_put_u8(rdram(), sc::rspFields, 7);
+    ms::guest_word(rdram(), sc::audioTask) = task(1, audio);
     sp_done();
     EXPECT_EQ(byte(sc::rspFields), 7);
     EXPECT_EQ(byte(sc::rdpBusy), sc::rsp_graphics);
@@ -64,7 +64,7 @@ TEST_F(SchedulerCompletion, GraphicsTaskIsCompleteOnlyOnceBothSpAndDpArrived) {
 
 TEST_F(SchedulerCompletion, AfterTheStopSpAndDpClearTheBusyStateButReportNothing) {
     const uint32_t g = start_graphics();
-    sc::set_word(rdram(), sc::stopped, 1);
+    ms::guest_word(rdram(), sc::stopped) = 1;
     sp_done();
     dp_done();
     EXPECT_EQ(byte(sc::rspBusy), 0);
@@ -74,14 +74,14 @@ TEST_F(SchedulerCompletion, AfterTheStopSpAndDpClearTheBusyStateButReportNothing
 
     // An audio task that was running when the scheduler stopped.
     const uint32_t a = task(1, audio);
-    sc::set_word(rdram(), sc::audioTask, a);
-    sc::set_byte(rdram(), sc::rspBusy, sc::rsp_audio);
+    ms::guest_word(rdram(), sc::audioTask) = a;
+    ms::guest_put_u8(rdram(), sc::rspBusy, sc::rsp_audio);
     sp_done();
     EXPECT_TRUE(done_messages(1).empty());
     EXPECT_EQ(word(sc::audioTask), 0u);
     EXPECT_TRUE(take_started_graphics().empty()) << "nothing new starts once stopped";
 
-    sc::set_word(rdram(), sc::audioTask, a);
+    ms::guest_word(rdram(), sc::audioTask) = a;
     call(osScStartAudioTask);
     EXPECT_EQ(byte(sc::rspBusy), 0);
 }
@@ -98,8 +98,8 @@ TEST_F(SchedulerCompletion, ForceDonePostsWhatIsOutstanding) {
         {sc::rsp_graphics, sc::rsp_graphics, {667, 668}},
     };
     for (const Case& c : cases) {
-        sc::set_byte(rdram(), sc::rspBusy, c.rsp);
-        sc::set_byte(rdram(), sc::rdpBusy, c.rdp);
+        ms::guest_put_u8(rdram(), sc::rspBusy, c.rsp);
+        ms::guest_put_u8(rdram(), sc::rdpBusy, c.rdp);
         call(qzSchedForceDone);
         EXPECT_EQ(interrupt_messages(), c.posted) << "RSP " << int(c.rsp) << ", RDP " << int(c.rdp);
     }
@@ -110,12 +110,12 @@ TEST_F(SchedulerCompletion, ResetEmptiesTheInterruptQueueAndForgetsEveryTaskButT
         pallix::send_message(rdram(), record + sc::record::interruptQ, m, pallix::OS_MESG_NOBLOCK);
     }
     for (uint32_t i = 0; i < sc::state_byte_count; ++i) {
-        sc::set_byte(rdram(), sc::first_state_byte + i, static_cast<uint8_t>(0x41 + i));
+        ms::guest_put_u8(rdram(), sc::first_state_byte + i, static_cast<uint8_t>(0x41 + i));
     }
-    sc::set_word(rdram(), sc::audioTask, task(1, audio));
-    sc::set_word(rdram(), sc::gfxSlot, task(2, graphics));
-    sc::set_word(rdram(), sc::gfxSlot + 4, task(3, graphics));
-    sc::set_word(rdram(), sc::doneTask, task(4, graphics));
+    ms::guest_word(rdram(), sc::audioTask) = task(1, audio);
+    ms::guest_word(rdram(), sc::gfxSlot) = task(2, graphics);
+    ms::guest_word(rdram(), sc::gfxSlot + 4) = task(3, graphics);
+    ms::guest_word(rdram(), sc::doneTask) = task(4, graphics);
 
     call(qzSchedReset);
     EXPECT_TRUE(interrupt_messages().empty());

@@ -38,8 +38,8 @@ class SchedulerPacing : public SchedulerHandlers, public ::testing::WithParamInt
 
 TEST_P(SchedulerPacing, FrameIsSwappedInAndEndsAtTheFieldTheDividerGives) {
     const PacingCase c = GetParam();
-    sc::set_word(rdram(), sc::frameDivider, static_cast<uint32_t>(c.divider));
-    sc::set_word(rdram(), sc::hold_swap, c.hold ? 1 : 0);
+    ms::guest_word(rdram(), sc::frameDivider) = static_cast<uint32_t>(c.divider);
+    ms::guest_word(rdram(), sc::hold_swap) = c.hold ? 1 : 0;
     const uint32_t g = task(0, graphics, framebuffer_a);
     const uint32_t shown_after_swap = c.hold ? first_shown_framebuffer : framebuffer_a;
 
@@ -231,7 +231,7 @@ TEST_F(SchedulerHandlers, CommandQueueDrainSkipsUnknownTypesAndStopsAtZero) {
 
 TEST_F(SchedulerHandlers, StoppedRetraceOnlyUpdatesTheClock) {
     add_client(0, 4);
-    sc::set_word(rdram(), sc::stopped, 1);
+    ms::guest_word(rdram(), sc::stopped) = 1;
     queue_task(task(0, graphics, framebuffer_a));
     retrace();
     EXPECT_EQ(engine_calls().clock_updates, 1);
@@ -254,7 +254,7 @@ TEST_F(SchedulerHandlers, GraphicsWaitsWhileASwapIsStillPending) {
 }
 
 TEST_F(SchedulerHandlers, FrameWithoutItsTaskAtTheSwapFieldShowsNothingNew) {
-    sc::set_byte(rdram(), sc::fieldsLeft, 2);
+    ms::guest_put_u8(rdram(), sc::fieldsLeft, 2);
     retrace();
     EXPECT_EQ(pallix::get_next_framebuffer(), first_shown_framebuffer);
     EXPECT_EQ(byte(sc::fieldsLeft), 1);
@@ -271,12 +271,12 @@ TEST_F(SchedulerHandlers, GraphicsDoneIsIgnoredUntilTheTaskLeftBothProcessors) {
         uint8_t value;
     };
     for (const Case c : {Case{sc::gfxYielded, 1}, Case{sc::rspBusy, sc::rsp_graphics}, Case{sc::rdpBusy, 1}}) {
-        sc::set_word(rdram(), sc::gfxSlot, g);
-        sc::set_byte(rdram(), c.cell, c.value);
+        ms::guest_word(rdram(), sc::gfxSlot) = g;
+        ms::guest_put_u8(rdram(), c.cell, c.value);
         call(osScHandleGfxDone);
         EXPECT_EQ(word(sc::gfxSlot), g);
         EXPECT_TRUE(done_messages(0).empty());
-        sc::set_byte(rdram(), c.cell, 0);
+        ms::guest_put_u8(rdram(), c.cell, 0);
     }
     call(osScHandleGfxDone);
     EXPECT_EQ(done_messages(0), Messages{done_message(0)});

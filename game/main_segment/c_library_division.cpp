@@ -1,0 +1,68 @@
+// Division with quotient and remainder. The correction step comes from compilers
+// that rounded negative quotients down; the console's divide truncates, so it only
+// fires for a negative quotient with a positive remainder.
+#include <limits>
+
+#include "main_segment/c_library.h"
+
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "kit/guest_record.h"
+#include "translated_function.h"
+
+namespace game::main_segment::c_library {
+
+namespace {
+
+int64_t call_64(uint8_t* rdram, trelic_context* ctx, trelic_func_t* helper, int64_t a, int64_t b) {
+    const kit::CallResult r = kit::GuestCall(rdram, ctx)
+                                  .doubleword(static_cast<uint64_t>(a))
+                                  .doubleword(static_cast<uint64_t>(b))
+                                  .call(helper);
+    return static_cast<int64_t>((static_cast<uint64_t>(r.v0) << 32) | r.v1);
+}
+
+} // namespace
+
+void ldiv(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const uint32_t result_address = args.word(0);
+    const int32_t numerator = args.signed_word(1);
+    const int32_t denominator = args.signed_word(2);
+    if (denominator == 0 || (denominator == -1 && numerator == std::numeric_limits<int32_t>::min())) {
+        do_break(ldiv_address); // the console's divide trap
+    }
+    int32_t quot = numerator / denominator;
+    int32_t rem = numerator - denominator * quot;
+    if (quot < 0 && rem > 0) {
+        ++quot;
+        rem -= denominator;
+    }
+    const kit::GuestRecord record(rdram, result_address);
+    record.set_s32(division_result::quot, quot);
+    record.set_s32(division_result::ldiv_rem, rem);
+    kit::return_unsigned(ctx, result_address);
+}
+
+void lldiv(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const uint32_t result_address = args.word(0);
+    const auto numerator = static_cast<int64_t>(args.doubleword(2));
+    const auto denominator = static_cast<int64_t>(args.doubleword(4));
+    int64_t quot = call_64(rdram, ctx, __ll_div_trelic, numerator, denominator);
+    int64_t rem = static_cast<int64_t>(static_cast<uint64_t>(numerator) -
+                                       static_cast<uint64_t>(call_64(rdram, ctx, __ll_mul_trelic, denominator, quot)));
+    if (quot < 0 && rem > 0) {
+        ++quot;
+        rem = static_cast<int64_t>(static_cast<uint64_t>(rem) - static_cast<uint64_t>(denominator));
+    }
+    trelic::store_doubleword(rdram, trelic::sign_extend_word(result_address + division_result::quot),
+                             static_cast<uint64_t>(quot));
+    trelic::store_doubleword(rdram, trelic::sign_extend_word(result_address + division_result::lldiv_rem),
+                             static_cast<uint64_t>(rem));
+    kit::return_unsigned(ctx, result_address);
+}
+
+} // namespace game::main_segment::c_library
