@@ -12,6 +12,8 @@ packages=(
   libdw-dev
   # test oracles
   xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
+  # audio output level and frequency
+  sox
   # benchmark baseline
   zlib1g-dev
 )

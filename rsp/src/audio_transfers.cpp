@@ -1,0 +1,89 @@
+// DMA between DMEM and emulated RAM as the RSP's DMA engine does it, kept inside
+// the console's memory so that a malformed command list cannot reach host memory
+// beyond it.
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+#include "rsp/audio_microcode_state.h"
+#include "trelic/rdram.h"
+
+namespace rsp::audio {
+
+namespace {
+
+// The DMA engine ignores the low three bits and everything above 16 MiB.
+constexpr uint32_t ram_address_mask = 0xFFFFF8;
+
+// A broken list can repeat the same fault every frame; a few lines are enough.
+constexpr int bad_command_report_limit = 16;
+std::atomic<int> bad_command_reports{0};
+
+/// How many of `length` bytes from `ram_address` lie inside the console's memory.
+uint32_t bytes_inside_ram(uint32_t ram_address, uint32_t length) {
+    if (ram_address >= trelic::console_memory_size) {
+        return 0;
+    }
+    const uint32_t room = trelic::console_memory_size - ram_address;
+    return length < room ? length : room;
+}
+
+} // namespace
+
+void report_bad_command_list(const char* format, ...) {
+    const int previous = bad_command_reports.fetch_add(1, std::memory_order_relaxed);
+    if (previous >= bad_command_report_limit) {
+        return;
+    }
+    std::fputs("[aspMain] ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+    if (previous + 1 == bad_command_report_limit) {
+        std::fputs("[aspMain] further command list faults are not reported\n", stderr);
+    }
+    std::fflush(stderr);
+}
+
+void check_dmem_range(const char* command, uint32_t dmem_address, uint32_t length) {
+    const uint32_t start = dmem_address & dmem_address_mask;
+    if (start + static_cast<uint64_t>(length) > trelic::dmem_size) {
+        report_bad_command_list("%s: %u bytes at DMEM 0x%03X run past the end of DMEM and wrap", command, length,
+                                start);
+    }
+}
+
+void transfer_to_dmem(State& state, const uint8_t* rdram, uint32_t dmem_address, uint32_t ram_address,
+                      uint32_t length) {
+    state.r[reg_dma_length] = length - 1;
+    check_dmem_range("transfer", dmem_address, length);
+    const uint32_t source = ram_address & ram_address_mask;
+    const uint32_t inside = bytes_inside_ram(source, length);
+    if (inside < length) {
+        report_bad_command_list("transfer of %u bytes from RAM 0x%06X runs past the console's memory",
+                                length, source);
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint8_t byte = i < inside ? rdram[(source + i) ^ 3] : 0;
+        state.write_u8(dmem_address + i, byte);
+    }
+}
+
+void transfer_from_dmem(State& state, uint8_t* rdram, uint32_t dmem_address, uint32_t ram_address,
+                        uint32_t length) {
+    state.r[reg_dma_length] = length - 1;
+    check_dmem_range("transfer", dmem_address, length);
+    const uint32_t destination = ram_address & ram_address_mask;
+    const uint32_t inside = bytes_inside_ram(destination, length);
+    if (inside < length) {
+        report_bad_command_list("transfer of %u bytes to RAM 0x%06X runs past the console's memory",
+                                length, destination);
+    }
+    for (uint32_t i = 0; i < inside; ++i) {
+        rdram[(destination + i) ^ 3] = state.u8(dmem_address + i);
+    }
+}
+
+} // namespace rsp::audio

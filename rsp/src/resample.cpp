@@ -1,0 +1,221 @@
+// Resample: steps through a voice's input by a fractional pitch and interpolates
+// each output sample from four neighbouring input samples with a coefficient row
+// chosen by the fraction. Eight output samples (lanes) per step. The position
+// between frames is kept in a 32-byte state in RAM so that frames join without
+// a seam.
+#include <cstdint>
+
+#include "rsp/audio_microcode_state.h"
+
+namespace rsp::audio {
+
+namespace {
+
+constexpr uint32_t state_bytes = 32;
+constexpr uint32_t scratch_history = dmem_state_scratch;          // four input samples
+constexpr uint32_t scratch_fraction = dmem_state_scratch + 0x08;  // unsigned
+constexpr uint32_t scratch_realign_distance = dmem_state_scratch + 0x0A;
+constexpr uint32_t scratch_realign_bytes = dmem_state_scratch + 0x10;
+constexpr uint32_t history_bytes = 8;
+constexpr uint32_t realign_bytes = 16;
+constexpr uint32_t step_bytes = 16;
+
+// Constant vectors of the microcode data.
+constexpr uint32_t lane_base_vector = dmem_vector_constants;         // 0x040
+constexpr uint32_t unit_vector = dmem_vector_constants + 0x10;       // 0x050
+constexpr uint32_t address_vector = dmem_vector_constants + 0x20;    // 0x060
+constexpr uint32_t selector_vectors = dmem_vector_constants + 0x30;  // 0x070 .. 0x0AF
+constexpr int fraction_offset_lane = 0;
+constexpr int sample_stride_lane = 2;
+constexpr int row_stride_lane = 4;
+
+/// Top six bits of the fraction pick one of 64 coefficient rows.
+constexpr uint32_t row_shift = 10;
+
+int16_t saturate16(int64_t value) {
+    if (value > INT16_MAX) {
+        return INT16_MAX;
+    }
+    if (value < INT16_MIN) {
+        return INT16_MIN;
+    }
+    return static_cast<int16_t>(value);
+}
+
+/// The accumulator holds 48 bits; anything above wraps.
+int64_t wrap48(int64_t value) {
+    return static_cast<int64_t>(static_cast<uint64_t>(value) << 16) >> 16;
+}
+
+/// The accumulator's low slice, pinned to 0xFFFF or 0 when the value above it
+/// leaves the signed 16-bit range.
+uint16_t clamp_low(int64_t accumulator) {
+    const int64_t high = wrap48(accumulator) >> 16;
+    if (high > INT16_MAX) {
+        return 0xFFFF;
+    }
+    if (high < INT16_MIN) {
+        return 0;
+    }
+    return static_cast<uint16_t>(accumulator & 0xFFFF);
+}
+
+int64_t as_unsigned(int16_t lane) { return static_cast<uint16_t>(lane); }
+
+/// The constant vectors, read once per command.
+struct StepConstants {
+    Vector unit{};    // C50
+    Vector address{}; // C60
+    Vector step{};    // D = C40 - C50: later steps, from lane 7 of the previous one
+    Vector first{};   // E = D - C50: the first step, from the stored fraction
+    Vector selectors[4]{};
+};
+
+StepConstants read_constants(const State& state) {
+    StepConstants constants;
+    const Vector lane_base = state.load_vector(lane_base_vector);
+    constants.unit = state.load_vector(unit_vector);
+    constants.address = state.load_vector(address_vector);
+    for (int i = 0; i < 8; ++i) {
+        constants.step[i] = saturate16(lane_base[i] - constants.unit[i]);
+        constants.first[i] = saturate16(constants.step[i] - constants.unit[i]);
+    }
+    for (uint32_t j = 0; j < 4; ++j) {
+        constants.selectors[j] = state.load_vector(selector_vectors + step_bytes * j);
+    }
+    return constants;
+}
+
+/// Where one lane reads: its input samples and its coefficient row.
+struct LanePosition {
+    int16_t integer = 0;
+    uint16_t fraction = 0;
+    uint16_t input = 0; // DMEM address of the four input samples
+    uint16_t row = 0;   // DMEM address of the four coefficients
+};
+
+/// Position of lane `i` from its accumulated sample position (integer part in the top slice).
+LanePosition place_lane(const StepConstants& constants, int i, int64_t position, int16_t history_start) {
+    const int64_t unit = as_unsigned(constants.unit[i]);
+    LanePosition lane;
+    position = wrap48(position);
+    lane.integer = saturate16(position >> 16);
+    lane.fraction = clamp_low(position + unit * constants.address[fraction_offset_lane]);
+    lane.input = clamp_low(unit * history_start + as_unsigned(lane.integer) * constants.address[sample_stride_lane]);
+    const int64_t row = lane.fraction >> row_shift;
+    lane.row = clamp_low(row * constants.address[row_stride_lane] + unit * static_cast<int64_t>(dmem_resample_table));
+    return lane;
+}
+
+/// Position of a lane in a step after the first: continues from lane 7 of the one before.
+int64_t continued_position(const StepConstants& constants, int i, const LanePosition& last, uint16_t pitch) {
+    const int64_t unit = constants.unit[i];
+    return unit * last.fraction + ((unit * last.integer) << 16) + constants.step[i] * static_cast<int64_t>(pitch);
+}
+
+/// Rounded fractional multiply (2 x s x c, rounded, top slice, saturated).
+int16_t fractional_multiply(int16_t sample, int16_t coefficient) {
+    return saturate16((2 * static_cast<int64_t>(sample) * coefficient + 0x8000) >> 16);
+}
+
+int16_t interpolate(const State& state, const LanePosition& lane) {
+    int16_t products[4];
+    for (uint32_t k = 0; k < 4; ++k) {
+        products[k] = fractional_multiply(state.s16(lane.input + 2 * k), state.s16(lane.row + 2 * k));
+    }
+    return saturate16(saturate16(products[0] + products[1]) + saturate16(products[2] + products[3]));
+}
+
+/// One step: eight interpolated lanes put in place by the selector vectors. Lanes
+/// j and j + 4 share product vector j, whose result pair is broadcast over the
+/// halves (lanes 0..3 see lane j's result, lanes 4..7 lane j + 4's).
+Vector assemble_output(const StepConstants& constants, const int16_t* results) {
+    Vector output;
+    for (int m = 0; m < 8; ++m) {
+        int64_t sum = 0;
+        for (int j = 0; j < 4; ++j) {
+            const int16_t result = results[m < 4 ? j : j + 4];
+            sum += as_unsigned(constants.selectors[j][m]) * result;
+        }
+        output[m] = static_cast<int16_t>(clamp_low(wrap48(sum)));
+    }
+    return output;
+}
+
+} // namespace
+
+void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
+    const uint32_t flags = command_flags(w0);
+    const auto pitch = static_cast<uint16_t>(command_param(w0));
+    const auto input = static_cast<int16_t>(state.u16(dmem_input_buffer));
+    uint32_t output = state.u16(dmem_output_buffer);
+    const uint32_t count = state.u16(dmem_byte_count);
+
+    const uint32_t voice_state = resolve_segmented_address(state, w1);
+    state.write_u32(dmem_resample_state_address, voice_state);
+    if (flags & flag_init) {
+        state.write_u16(scratch_fraction, 0);
+        for (uint32_t i = 0; i < history_bytes; ++i) {
+            state.write_u8(scratch_history + i, 0);
+        }
+    } else {
+        transfer_to_dmem(state, rdram, scratch_history, voice_state, state_bytes);
+    }
+
+    // With realign, the input the previous call had not consumed reappears in
+    // front of the new input and the start moves back onto it.
+    int32_t start = input;
+    if (flags & flag_realign) {
+        for (uint32_t i = 0; i < realign_bytes; ++i) {
+            state.write_u8(static_cast<uint32_t>(input) - realign_bytes + i, state.u8(scratch_realign_bytes + i));
+        }
+        start = input - state.u16(scratch_realign_distance);
+    }
+    const auto history_start = static_cast<int16_t>(start - static_cast<int32_t>(history_bytes));
+    for (uint32_t i = 0; i < history_bytes; ++i) {
+        state.write_u8(static_cast<uint32_t>(history_start) + i, state.u8(scratch_history + i));
+    }
+
+    const StepConstants constants = read_constants(state);
+    const uint32_t steps = count == 0 ? 1 : (count + step_bytes - 1) / step_bytes;
+    check_dmem_range("resample output", output, steps * step_bytes);
+
+    const uint16_t fraction = state.u16(scratch_fraction);
+    LanePosition last;
+    for (uint32_t n = 0; n < steps; ++n) {
+        LanePosition lanes[8];
+        int16_t results[8];
+        for (int i = 0; i < 8; ++i) {
+            const int64_t position =
+                n == 0 ? static_cast<int64_t>(constants.unit[i]) * fraction + constants.first[i] * static_cast<int64_t>(pitch)
+                       : continued_position(constants, i, last, pitch);
+            lanes[i] = place_lane(constants, i, position, history_start);
+            results[i] = interpolate(state, lanes[i]);
+        }
+        state.store_vector(output, assemble_output(constants, results));
+        output += step_bytes;
+        last = lanes[7];
+    }
+
+    // Lane 0 of the step that would follow is where the next call starts.
+    const LanePosition next = place_lane(constants, 0, continued_position(constants, 0, last, pitch), history_start);
+    const auto first_input = static_cast<uint16_t>(history_start);
+    if (next.input >= first_input) {
+        // Everything the step reads, up to the realignment bytes it keeps.
+        check_dmem_range("resample input", first_input, next.input - first_input + history_bytes + realign_bytes);
+    }
+    state.write_u16(scratch_fraction, next.fraction);
+    for (uint32_t i = 0; i < history_bytes; ++i) {
+        state.write_u8(scratch_history + i, state.u8(next.input + i));
+    }
+    const uint32_t misalignment = (next.input - (static_cast<uint32_t>(input) - history_bytes)) & (realign_bytes - 1);
+    state.write_u16(scratch_realign_distance, static_cast<uint16_t>(misalignment ? realign_bytes - misalignment : 0));
+    const uint32_t unconsumed = next.input - misalignment + history_bytes;
+    for (uint32_t i = 0; i < realign_bytes; ++i) {
+        state.write_u8(scratch_realign_bytes + i, state.u8(unconsumed + i));
+    }
+
+    transfer_from_dmem(state, rdram, scratch_history, voice_state, state_bytes);
+}
+
+} // namespace rsp::audio

@@ -1,0 +1,173 @@
+#include "audio/audio_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "app/window.h"
+#include "audio/audio_statistics.h"
+#include "audio/audio_switches.h"
+#include "audio/sample_conversion.h"
+#include "platform/clock.h"
+
+namespace qev {
+
+namespace {
+
+constexpr uint64_t bytes_per_mb = 1'048'576;
+constexpr int output_channels = 2;
+constexpr uint16_t chunk_frames = 1024;
+constexpr uint32_t full_volume = 100;
+
+// Device and capture: set_frequency runs before the game's audio thread starts
+// or on an emulated thread, and only one emulated thread runs at a time.
+SDL_AudioDeviceID device = 0;
+uint32_t device_rate = 0;
+
+std::FILE* capture_file = nullptr; // left open for the program's life
+uint64_t capture_bytes = 0;
+bool capture_tried = false;
+
+std::atomic<uint32_t> volume{full_volume};
+// A stale value lasts at most one buffer.
+std::atomic<bool> mute_in_background{true};
+
+// Reused so that no allocation happens per buffer once it has grown.
+std::vector<int16_t> scratch;
+
+void open_capture(uint32_t rate) {
+    capture_tried = true;
+    const AudioSwitches& switches = audio_switches();
+    if (switches.capture_path.empty()) {
+        return;
+    }
+    capture_file = std::fopen(switches.capture_path.c_str(), "wb");
+    // Announced whether or not the file opened: the line tells how to read it.
+    std::fprintf(stderr, "[VantorTrelic] audio capture -> %s (%u Hz stereo s16, cap %u MB)\n",
+                 switches.capture_path.c_str(), rate, switches.capture_cap_mb);
+    std::fflush(stderr);
+}
+
+void close_device() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+    }
+    device = 0;
+    // No device has a rate: a later call with the old rate must open it again.
+    device_rate = 0;
+}
+
+void open_device(uint32_t rate) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "[VantorTrelic] SDL_InitSubSystem(AUDIO) failed: %s\n", SDL_GetError());
+        std::fflush(stderr);
+        return;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(rate);
+    wanted.format = AUDIO_S16LSB;
+    wanted.channels = output_channels;
+    wanted.samples = chunk_frames;
+    wanted.callback = nullptr; // queue mode: the game pushes, nothing pulls
+    SDL_AudioSpec obtained{};
+    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (opened == 0) {
+        std::fprintf(stderr, "[VantorTrelic] SDL_OpenAudioDevice failed: %s\n", SDL_GetError());
+        std::fflush(stderr);
+        return;
+    }
+    device = opened;
+    device_rate = static_cast<uint32_t>(obtained.freq);
+    SDL_PauseAudioDevice(device, 0);
+}
+
+void capture(const int16_t* samples, size_t count) {
+    const uint64_t cap_bytes = uint64_t{audio_switches().capture_cap_mb} * bytes_per_mb;
+    // Tested before the write, so the file ends within one buffer past the cap.
+    if (capture_file == nullptr || capture_bytes >= cap_bytes) {
+        return;
+    }
+    capture_bytes += std::fwrite(samples, sizeof(int16_t), count, capture_file) * sizeof(int16_t);
+}
+
+} // namespace
+
+void set_frequency(uint32_t rate) {
+    if (rate == 0 || rate == device_rate) {
+        return;
+    }
+    if (capture_file == nullptr && !capture_tried) {
+        open_capture(rate);
+    }
+    if (audio_switches().no_audio) {
+        return;
+    }
+    if (device != 0 && rate == device_rate) {
+        return;
+    }
+    // Whatever the old device still held is lost with it.
+    close_device();
+    open_device(rate);
+}
+
+void queue_samples(const int16_t* samples, size_t count) {
+    if (samples == nullptr || count == 0) {
+        return;
+    }
+    capture(samples, count);
+    if (device == 0) {
+        return;
+    }
+    const AudioSwitches& switches = audio_switches();
+    scratch.resize(count);
+    const std::span<int16_t> out(scratch.data(), count);
+    convert_samples({samples, count}, out, transform_for_mode(switches.transform_mode));
+    if (switches.debug) {
+        audio_statistics().add_level(measure_level(out));
+    }
+    const uint32_t percent = volume.load(std::memory_order_relaxed);
+    const bool silenced =
+        output_silenced(mute_in_background.load(std::memory_order_relaxed), window_has_focus(), percent);
+    apply_volume(out, percent, silenced);
+    SDL_QueueAudio(device, scratch.data(), static_cast<Uint32>(count * sizeof(int16_t)));
+}
+
+uint32_t get_frames_remaining() {
+    if (device == 0) {
+        return 0;
+    }
+    const uint32_t queued_bytes = SDL_GetQueuedAudioSize(device);
+    if (audio_switches().debug) {
+        audio_statistics().on_queue_query(queued_bytes, platform::monotonic_ns(), stderr);
+    }
+    return queued_bytes / 4;
+}
+
+uint32_t volume_percent_from(double percent) {
+    if (!std::isfinite(percent)) {
+        return full_volume;
+    }
+    return static_cast<uint32_t>(std::round(std::clamp(percent, 0.0, 100.0)));
+}
+
+void set_main_volume(double percent) {
+    const uint32_t next = volume_percent_from(percent);
+    const uint32_t previous = volume.exchange(next);
+    if (previous == next) {
+        return;
+    }
+    std::fprintf(stderr, "[VantorTrelic] main volume: %d%%%s\n", static_cast<int>(next),
+                 next == 0 ? " -- the game will be silent until the Sound tab's Main Volume is raised" : "");
+    std::fflush(stderr);
+}
+
+void set_mute_in_background(bool on) { mute_in_background.store(on, std::memory_order_relaxed); }
+
+bool muted_for_focus() { return !window_has_focus() && mute_in_background.load(std::memory_order_relaxed); }
+
+} // namespace qev
