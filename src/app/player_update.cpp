@@ -15,16 +15,6 @@ void update_players() {
     }
 }
 
-uint16_t get_port_pad_state(unsigned, int8_t* stick_x, int8_t* stick_y, bool) {
-    if (stick_x != nullptr) {
-        *stick_x = 0;
-    }
-    if (stick_y != nullptr) {
-        *stick_y = 0;
-    }
-    return 0;
-}
-
 bool is_ui_open() { return false; }
 
 } // namespace qev

@@ -4,14 +4,12 @@
 // request ends the program; no port reports a connected pad.
 #include <cstdint>
 
+#include "input/port_pad_state.h" // get_port_pad_state, read by the pad poll
+
 namespace qev {
 
 /// Drains SDL's event queue; an SDL_QUIT asks the runtime to end.
 void update_players();
-
-/// The buttons of `port`'s pad snapshot and its stick; 0 with the stick at 0 for
-/// every port until the input devices exist.
-uint16_t get_port_pad_state(unsigned port, int8_t* stick_x, int8_t* stick_y, bool focused);
 
 /// Whether a UI context was open at the last per-frame update; there is no UI yet.
 bool is_ui_open();

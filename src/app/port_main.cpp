@@ -13,6 +13,8 @@
 #include "debug/hang_watchdog.h"
 #include "hooks/intro_and_aspect.h"
 #include "hooks/renderer_hooks.h"
+#include "input/controller_pak_images.h"
+#include "input/controller_rumble.h"
 #include "input/input_config.h"
 #include "preemption.h"
 #include "settings/config_folder.h"
@@ -73,7 +75,9 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     // The settings UI and the HUD inspector are installed here once they exist.
     trelic::start(config);
     stop_preempt_thread();
-    // The haptic devices are closed here once the input devices exist.
+    // The pump's last flush may predate the game's last pak writes.
+    flush_controller_paks();
+    trelicinput::shutdown_haptics();
 
     if (std::getenv("QEV_TEST_QUIT_AFTER_MS") != nullptr) {
         std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");

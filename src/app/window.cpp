@@ -11,6 +11,7 @@
 
 #include "app/player_update.h"
 #include "debug/hang_watchdog.h"
+#include "input/controller_pak_images.h"
 #include "platform/clock.h"
 
 namespace qev {
@@ -133,7 +134,7 @@ void update_gfx(void*) {
     watchdog_heartbeat();
     run_test_quit();
     update_players();
-    // Controller Pak images are flushed here once the input devices exist.
+    flush_controller_paks();
     focused.store(window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                   std::memory_order_relaxed);
 }

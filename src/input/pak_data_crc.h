@@ -1,0 +1,11 @@
+#pragma once
+// The 8-bit CRC that the PIF attaches to every 32-byte Controller Pak transfer.
+#include <cstdint>
+
+namespace qev {
+
+/// CRC of 32 data bytes: generator 0x85, initial value 0, bits fed from the most
+/// significant, followed by eight zero bits.
+uint8_t pak_data_crc(const uint8_t* data);
+
+} // namespace qev
