@@ -92,8 +92,8 @@ void start(const Configuration& config) {
     run_event_pump(config, gfx_data);
 
     pallix::signal_graphics_exit();
-    // No timer may fire into the RAM released below; stopping them now also gives
-    // a last delivered timer message time to settle during the joins.
+    // No timer fires once shut-down has begun; stopping them now also gives a last
+    // delivered timer message time to settle during the joins.
     pallix::release_timer_ram();
 
     game_start_thread.join();
@@ -101,9 +101,9 @@ void start(const Configuration& config) {
     pallix::join_thread_cleaner();
     join_save_thread();
 
-    if (!free_rdram(rdram)) {
-        std::printf("Failed to free rdram\n");
-    }
+    // The emulated RAM stays mapped until the process ends: guest threads are not
+    // stopped at shut-down, and one woken late (a message delivered during the joins)
+    // reads its thread record there.
 }
 
 } // namespace trelic
