@@ -16,13 +16,13 @@
 #include <functional>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "child_shared_folder.h"
 #include "boot_e2e_program.h"
 #include "private_xvfb.h"
 #include "synthetic_rom/big_endian.h"
@@ -122,26 +122,16 @@ class BootEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        if (const char* folder = std::getenv(folder_variable)) {
-            folder_ = folder; // the child: the parent owns the folder and the server
+        if (shared_.adopt_inherited()) {
+            folder_ = shared_.path(); // the child: the parent owns the folder and the server
             return;
         }
         if (!test::shared_xvfb().running()) {
             GTEST_SKIP() << "Xvfb could not be started";
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
-        folder_ = fs::temp_directory_path() /
-                  ("boot-e2e-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder_);
-        setenv(folder_variable, folder_.c_str(), 1);
-        owner_ = true;
-    }
-    void TearDown() override {
-        if (owner_) {
-            unsetenv(folder_variable);
-            std::error_code ignored;
-            fs::remove_all(folder_, ignored);
-        }
+        shared_.create("boot-e2e-");
+        folder_ = shared_.path();
     }
 
     boot_e2e::ProgramRun program_run(uint8_t simulated_controllers) const {
@@ -149,8 +139,8 @@ protected:
     }
     RunTrace trace() const { return RunTrace(folder_ / boot_e2e::trace_file_name); }
 
+    test::ChildSharedFolder shared_{folder_variable};
     fs::path folder_;
-    bool owner_ = false;
 };
 
 /// Each entry copied the relocated slot addresses: slot k is the image's stub k.

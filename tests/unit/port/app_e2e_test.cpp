@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "child_shared_folder.h"
 #include "app/port_main.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
@@ -140,30 +140,19 @@ class AppEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        if (const char* folder = std::getenv(folder_variable)) {
-            folder_ = folder; // the child: the parent owns both
+        if (shared_.adopt_inherited()) {
+            folder_ = shared_.path(); // the child: the parent owns both
             return;
         }
         if (!test::shared_xvfb().running()) {
             GTEST_SKIP() << "Xvfb could not be started";
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
-        std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("qev-app-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(folder_);
-        setenv(folder_variable, folder_.c_str(), 1);
-        owner_ = true;
+        shared_.create("qev-app-");
+        folder_ = shared_.path();
     }
-    void TearDown() override {
-        if (owner_) {
-            unsetenv(folder_variable);
-            std::error_code ignored;
-            fs::remove_all(folder_, ignored);
-        }
-    }
+    test::ChildSharedFolder shared_{folder_variable};
     fs::path folder_;
-    bool owner_ = false;
 };
 
 TEST_F(AppEndToEnd, GameBootsAndTheTestQuitEndsTheProgramFirstRunBindsTheController) {

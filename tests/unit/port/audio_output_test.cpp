@@ -17,12 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_shared_folder.h"
 #include "audio/audio_output.h"
 
 namespace {
@@ -127,26 +127,15 @@ class AudioOutput : public testing::Test {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        if (const char* folder = std::getenv(folder_variable)) {
-            folder_ = folder; // the child: the parent owns it
+        if (shared_.adopt_inherited()) {
+            folder_ = shared_.path(); // the child: the parent owns it
             return;
         }
-        std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("qev-audio-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(folder_);
-        setenv(folder_variable, folder_.c_str(), 1);
-        owner_ = true;
+        shared_.create("qev-audio-");
+        folder_ = shared_.path();
     }
-    void TearDown() override {
-        if (owner_) {
-            unsetenv(folder_variable);
-            std::error_code ignored;
-            fs::remove_all(folder_, ignored);
-        }
-    }
+    test::ChildSharedFolder shared_{folder_variable};
     fs::path folder_;
-    bool owner_ = false;
 };
 
 std::string run_sox_stat(const fs::path& raw, int channel) {
@@ -240,7 +229,7 @@ TEST_F(AudioOutput, WithoutADeviceNothingIsQueuedButTheCaptureStopsAtItsCap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         // A child runs this body up to its own case: only the parent touches the files.
-        if (owner_) {
+        if (shared_.owner()) {
             fs::remove(folder_ / "capture.raw");
         }
         EXPECT_EXIT(
@@ -267,7 +256,7 @@ TEST_F(AudioOutput, WithoutADeviceNothingIsQueuedButTheCaptureStopsAtItsCap) {
                 std::exit(qev::get_frames_remaining() == 0 ? 0 : 2);
             },
             testing::ExitedWithCode(0), c.messages);
-        if (owner_) {
+        if (shared_.owner()) {
             // 256 buffers of 4096 bytes reach the 1 MiB cap exactly.
             ASSERT_TRUE(fs::exists(folder_ / "capture.raw"));
             EXPECT_EQ(fs::file_size(folder_ / "capture.raw"), 1u << 20);
