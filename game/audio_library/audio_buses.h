@@ -9,10 +9,10 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alMainBusNew(uint8_t* rdram, trelic_context* ctx);   // 0x800100A4
-TRELIC_FUNC void alAuxBusNew(uint8_t* rdram, trelic_context* ctx);    // 0x800100F8
-TRELIC_FUNC void alMainBusParam(uint8_t* rdram, trelic_context* ctx); // 0x800108A0
-TRELIC_FUNC void alAuxBusPull(uint8_t* rdram, trelic_context* ctx);   // 0x800124D0
+TRELIC_FUNC void alMainBusNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alAuxBusNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alMainBusParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alAuxBusPull(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

@@ -7,7 +7,7 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alCopy(uint8_t* rdram, trelic_context* ctx);  // 0x800182E0
+TRELIC_FUNC void alCopy(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

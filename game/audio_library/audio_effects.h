@@ -9,17 +9,17 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _init_lpfilter(uint8_t* rdram, trelic_context* ctx);    // 0x80010320
-TRELIC_FUNC void alFxNew(uint8_t* rdram, trelic_context* ctx);           // 0x800103C0
-TRELIC_FUNC void alSynAllocFX(uint8_t* rdram, trelic_context* ctx);      // 0x80010800
-TRELIC_FUNC void _doModFunc(uint8_t* rdram, trelic_context* ctx);        // 0x80017690
-TRELIC_FUNC void _filterBuffer(uint8_t* rdram, trelic_context* ctx);     // 0x80017738
-TRELIC_FUNC void _saveBuffer(uint8_t* rdram, trelic_context* ctx);       // 0x800177F0
-TRELIC_FUNC void _loadBuffer(uint8_t* rdram, trelic_context* ctx);       // 0x80017978
-TRELIC_FUNC void _loadOutputBuffer(uint8_t* rdram, trelic_context* ctx); // 0x80017B04
-TRELIC_FUNC void alFxParamHdl(uint8_t* rdram, trelic_context* ctx);      // 0x80017D28
-TRELIC_FUNC void alFxParam(uint8_t* rdram, trelic_context* ctx);         // 0x80017F84
-TRELIC_FUNC void alFxPull(uint8_t* rdram, trelic_context* ctx);          // 0x80017F9C
+TRELIC_FUNC void _init_lpfilter(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alFxNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynAllocFX(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _doModFunc(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _filterBuffer(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _saveBuffer(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _loadBuffer(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _loadOutputBuffer(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alFxParamHdl(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alFxParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alFxPull(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

@@ -10,7 +10,7 @@ namespace game::audio_library {
 
 const std::vector<kit::GuestFunction>& audio_globals_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8000D7BCu, alInit},
+        {alInit_address, alInit},
     };
     return functions;
 }

@@ -8,11 +8,14 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alInit(uint8_t* rdram, trelic_context* ctx);  // 0x8000D7BC
+TRELIC_FUNC void alInit(uint8_t* rdram, trelic_context* ctx);
 /// No caller and no known guest address; kept for completeness of the segment.
 TRELIC_FUNC void osDiskDriveHandleInit(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+constexpr uint32_t alInit_address = 0x8000D7BCu;
 
 constexpr uint32_t alGlobals = 0x80020C00u;
 

@@ -38,9 +38,9 @@ uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t 
 
 const std::vector<kit::GuestFunction>& audio_heap_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8000D7F0u, alHeapCheck},
+        {alHeapCheck_address, alHeapCheck},
         {alHeapDBAlloc_address, alHeapDBAlloc},
-        {0x8000D860u, alHeapInit},
+        {alHeapInit_address, alHeapInit},
     };
     return functions;
 }

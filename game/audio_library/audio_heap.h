@@ -8,11 +8,15 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alHeapCheck(uint8_t* rdram, trelic_context* ctx);    // 0x8000D7F0
-TRELIC_FUNC void alHeapDBAlloc(uint8_t* rdram, trelic_context* ctx);  // 0x8000D800
-TRELIC_FUNC void alHeapInit(uint8_t* rdram, trelic_context* ctx);     // 0x8000D860
+TRELIC_FUNC void alHeapCheck(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alHeapDBAlloc(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alHeapInit(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+constexpr uint32_t alHeapCheck_address = 0x8000D7F0u;
+constexpr uint32_t alHeapInit_address = 0x8000D860u;
 
 /// ALHeap (16 bytes, big-endian guest record).
 namespace al_heap {

@@ -8,8 +8,8 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alUnlink(uint8_t* rdram, trelic_context* ctx);  // 0x8000D730
-TRELIC_FUNC void alLink(uint8_t* rdram, trelic_context* ctx);    // 0x8000D760
+TRELIC_FUNC void alUnlink(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alLink(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

@@ -118,9 +118,9 @@ void patch_instrument(uint8_t* rdram, uint32_t address, uint32_t file, uint32_t 
 
 const std::vector<kit::GuestFunction>& bank_file_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x8000B2B0u, _bnkfPatchInst},
-        {0x8000B3A4u, alBnkfNew},
-        {0x8000B4A8u, alSeqFileNew},
+        {_bnkfPatchInst_address, _bnkfPatchInst},
+        {alBnkfNew_address, alBnkfNew},
+        {alSeqFileNew_address, alSeqFileNew},
     };
     return functions;
 }

@@ -11,11 +11,16 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _bnkfPatchInst(uint8_t* rdram, trelic_context* ctx);  // 0x8000B2B0
-TRELIC_FUNC void alBnkfNew(uint8_t* rdram, trelic_context* ctx);       // 0x8000B3A4
-TRELIC_FUNC void alSeqFileNew(uint8_t* rdram, trelic_context* ctx);    // 0x8000B4A8
+TRELIC_FUNC void _bnkfPatchInst(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alBnkfNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSeqFileNew(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+constexpr uint32_t _bnkfPatchInst_address = 0x8000B2B0u;
+constexpr uint32_t alBnkfNew_address = 0x8000B3A4u;
+constexpr uint32_t alSeqFileNew_address = 0x8000B4A8u;
 
 /// Marks a bank, instrument, sound or wave table as relocated.
 constexpr uint8_t relocated_flag = 1;

@@ -24,12 +24,12 @@ int16_t equal_power_gain(uint8_t* rdram, int32_t index) {
 const std::vector<kit::GuestFunction>& envelope_mixer_functions() {
     static const std::vector<kit::GuestFunction> functions = {
         {alEnvmixerNew_address, alEnvmixerNew},
-        {0x80011840u, _ldexpf},
-        {0x80011868u, _frexpf},
+        {_ldexpf_address, _ldexpf},
+        {_frexpf_address, _frexpf},
         {alEnvmixerParam_address, alEnvmixerParam},
-        {0x80011A34u, _getRate},
-        {0x80011C04u, _pullSubFrame},
-        {0x80011E9Cu, _getVol},
+        {_getRate_address, _getRate},
+        {_pullSubFrame_address, _pullSubFrame},
+        {_getVol_address, _getVol},
         {alEnvmixerPull_address, alEnvmixerPull},
     };
     return functions;

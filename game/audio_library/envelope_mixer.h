@@ -8,16 +8,23 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alEnvmixerNew(uint8_t* rdram, trelic_context* ctx);    // 0x8001027C
-TRELIC_FUNC void alEnvmixerParam(uint8_t* rdram, trelic_context* ctx);  // 0x80011954
-TRELIC_FUNC void alEnvmixerPull(uint8_t* rdram, trelic_context* ctx);   // 0x80011F4C
-TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx);    // 0x80011C04
-TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx);         // 0x80011A34
-TRELIC_FUNC void _getVol(uint8_t* rdram, trelic_context* ctx);          // 0x80011E9C
-TRELIC_FUNC void _frexpf(uint8_t* rdram, trelic_context* ctx);          // 0x80011868
-TRELIC_FUNC void _ldexpf(uint8_t* rdram, trelic_context* ctx);          // 0x80011840
+TRELIC_FUNC void alEnvmixerNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alEnvmixerParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alEnvmixerPull(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _getVol(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _frexpf(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _ldexpf(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+constexpr uint32_t _pullSubFrame_address = 0x80011C04u;
+constexpr uint32_t _getRate_address = 0x80011A34u;
+constexpr uint32_t _getVol_address = 0x80011E9Cu;
+constexpr uint32_t _frexpf_address = 0x80011868u;
+constexpr uint32_t _ldexpf_address = 0x80011840u;
 
 /// ALEnvMixer (76 bytes).
 namespace env_mixer {

@@ -116,11 +116,11 @@ void flush_type(uint8_t* rdram, uint32_t queue, int16_t type) {
 
 const std::vector<kit::GuestFunction>& event_queue_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80014050u, alEvtqFlushType},
-        {0x800140FCu, alEvtqFlush},
-        {0x8001416Cu, alEvtqPostEvent},
-        {0x80014290u, alEvtqNextEvent},
-        {0x8001431Cu, alEvtqNew},
+        {alEvtqFlushType_address, alEvtqFlushType},
+        {alEvtqFlush_address, alEvtqFlush},
+        {alEvtqPostEvent_address, alEvtqPostEvent},
+        {alEvtqNextEvent_address, alEvtqNextEvent},
+        {alEvtqNew_address, alEvtqNew},
     };
     return functions;
 }

@@ -10,13 +10,20 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alEvtqFlushType(uint8_t* rdram, trelic_context* ctx);  // 0x80014050
-TRELIC_FUNC void alEvtqFlush(uint8_t* rdram, trelic_context* ctx);      // 0x800140FC
-TRELIC_FUNC void alEvtqPostEvent(uint8_t* rdram, trelic_context* ctx);  // 0x8001416C
-TRELIC_FUNC void alEvtqNextEvent(uint8_t* rdram, trelic_context* ctx);  // 0x80014290
-TRELIC_FUNC void alEvtqNew(uint8_t* rdram, trelic_context* ctx);        // 0x8001431C
+TRELIC_FUNC void alEvtqFlushType(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alEvtqFlush(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alEvtqPostEvent(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alEvtqNextEvent(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alEvtqNew(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+constexpr uint32_t alEvtqFlushType_address = 0x80014050u;
+constexpr uint32_t alEvtqFlush_address = 0x800140FCu;
+constexpr uint32_t alEvtqPostEvent_address = 0x8001416Cu;
+constexpr uint32_t alEvtqNextEvent_address = 0x80014290u;
+constexpr uint32_t alEvtqNew_address = 0x8001431Cu;
 
 /// ALEventQueue (20 bytes).
 namespace al_event_queue {

@@ -9,11 +9,11 @@
 #include "main_segment/library_remnants.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alSaveNew(uint8_t* rdram, trelic_context* ctx);     // 0x80010060
-TRELIC_FUNC void alSaveParam(uint8_t* rdram, trelic_context* ctx);   // 0x800125B0
-TRELIC_FUNC void alSavePull(uint8_t* rdram, trelic_context* ctx);    // 0x800125E4
-TRELIC_FUNC void alMainBusPull(uint8_t* rdram, trelic_context* ctx); // 0x800108D0
-TRELIC_FUNC void alAuxBusParam(uint8_t* rdram, trelic_context* ctx); // 0x800124A0
+TRELIC_FUNC void alSaveNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSaveParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSavePull(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alMainBusPull(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alAuxBusParam(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

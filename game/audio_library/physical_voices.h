@@ -7,9 +7,9 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _freePVoice(uint8_t* rdram, trelic_context* ctx);      // 0x8000AC20
-TRELIC_FUNC void _collectPVoices(uint8_t* rdram, trelic_context* ctx);  // 0x8000AC58
-TRELIC_FUNC void _allocatePVoice(uint8_t* rdram, trelic_context* ctx);  // 0x80014640
+TRELIC_FUNC void _freePVoice(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _collectPVoices(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _allocatePVoice(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

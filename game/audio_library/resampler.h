@@ -7,9 +7,9 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alResampleNew(uint8_t* rdram, trelic_context* ctx);    // 0x8001014C
-TRELIC_FUNC void alResampleParam(uint8_t* rdram, trelic_context* ctx);  // 0x80011540
-TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx);   // 0x8001162C
+TRELIC_FUNC void alResampleNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alResampleParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

@@ -8,11 +8,11 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alLoadNew(uint8_t* rdram, trelic_context* ctx);     // 0x800101D4
-TRELIC_FUNC void alLoadParam(uint8_t* rdram, trelic_context* ctx);   // 0x800109F0
-TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx);   // 0x80010BC4
-TRELIC_FUNC void _decodeChunk(uint8_t* rdram, trelic_context* ctx);  // 0x80010F70
-TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx);   // 0x8001109C
+TRELIC_FUNC void alLoadNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alLoadParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _decodeChunk(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 

@@ -46,14 +46,14 @@ const std::vector<kit::GuestFunction>& synthesizer_functions() {
         {_timeToSamples_address, _timeToSamples},
         {__freeParam_address, __freeParam},
         {__allocParam_address, __allocParam},
-        {0x8000AD00u, alSynEmptyAD00},
-        {0x8000AD08u, alAudioFrame},
+        {alSynEmptyAD00_address, alSynEmptyAD00},
+        {alAudioFrame_address, alAudioFrame},
         {alSynNew_address, alSynNew},
-        {0x8000B2A0u, alSynEmptyB2A0},
-        {0x8000D784u, alClose},
-        {0x8000E3A0u, alSynGetFXRef},
-        {0x8000E420u, alSynSetFXParam},
-        {0x80014AE0u, alSynDelete},
+        {alSynEmptyB2A0_address, alSynEmptyB2A0},
+        {alClose_address, alClose},
+        {alSynGetFXRef_address, alSynGetFXRef},
+        {alSynSetFXParam_address, alSynSetFXParam},
+        {alSynDelete_address, alSynDelete},
     };
     return functions;
 }

@@ -9,19 +9,28 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _timeToSamples(uint8_t* rdram, trelic_context* ctx);   // 0x8000ABC8
-TRELIC_FUNC void __freeParam(uint8_t* rdram, trelic_context* ctx);      // 0x8000ACB8
-TRELIC_FUNC void __allocParam(uint8_t* rdram, trelic_context* ctx);     // 0x8000ACD0
-TRELIC_FUNC void alSynEmptyAD00(uint8_t* rdram, trelic_context* ctx);   // 0x8000AD00
-TRELIC_FUNC void alAudioFrame(uint8_t* rdram, trelic_context* ctx);     // 0x8000AD08
-TRELIC_FUNC void alSynNew(uint8_t* rdram, trelic_context* ctx);         // 0x8000AFA0
-TRELIC_FUNC void alSynEmptyB2A0(uint8_t* rdram, trelic_context* ctx);   // 0x8000B2A0
-TRELIC_FUNC void alClose(uint8_t* rdram, trelic_context* ctx);          // 0x8000D784
-TRELIC_FUNC void alSynGetFXRef(uint8_t* rdram, trelic_context* ctx);    // 0x8000E3A0
-TRELIC_FUNC void alSynSetFXParam(uint8_t* rdram, trelic_context* ctx);  // 0x8000E420
-TRELIC_FUNC void alSynDelete(uint8_t* rdram, trelic_context* ctx);      // 0x80014AE0
+TRELIC_FUNC void _timeToSamples(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __freeParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void __allocParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynEmptyAD00(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alAudioFrame(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynNew(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynEmptyB2A0(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alClose(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynGetFXRef(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynSetFXParam(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynDelete(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+constexpr uint32_t alSynEmptyAD00_address = 0x8000AD00u;
+constexpr uint32_t alAudioFrame_address = 0x8000AD08u;
+constexpr uint32_t alSynEmptyB2A0_address = 0x8000B2A0u;
+constexpr uint32_t alClose_address = 0x8000D784u;
+constexpr uint32_t alSynGetFXRef_address = 0x8000E3A0u;
+constexpr uint32_t alSynSetFXParam_address = 0x8000E420u;
+constexpr uint32_t alSynDelete_address = 0x80014AE0u;
 
 /// Doubles of the game's data dividing rate x microseconds: for _timeToSamples and for
 /// the players' next due times in alAudioFrame.

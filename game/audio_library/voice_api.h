@@ -9,20 +9,34 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alSynRemovePlayer(uint8_t* rdram, trelic_context* ctx);     // 0x80012670
-TRELIC_FUNC void alSynAddPlayer(uint8_t* rdram, trelic_context* ctx);        // 0x80014390
-TRELIC_FUNC void alSynStopVoice(uint8_t* rdram, trelic_context* ctx);        // 0x800143E0
-TRELIC_FUNC void alSynFreeVoice(uint8_t* rdram, trelic_context* ctx);        // 0x80014460
-TRELIC_FUNC void alSynSetVol(uint8_t* rdram, trelic_context* ctx);           // 0x80014510
-TRELIC_FUNC void alSynSetPitch(uint8_t* rdram, trelic_context* ctx);         // 0x800145B0
-TRELIC_FUNC void alSynAllocVoice(uint8_t* rdram, trelic_context* ctx);       // 0x80014728
-TRELIC_FUNC void alSynStartVoiceParams(uint8_t* rdram, trelic_context* ctx); // 0x800148C0
-TRELIC_FUNC void alSynSetPan(uint8_t* rdram, trelic_context* ctx);           // 0x800149B0
-TRELIC_FUNC void alSynSetFXMix(uint8_t* rdram, trelic_context* ctx);         // 0x80014A40
-TRELIC_FUNC void alSynStartVoice(uint8_t* rdram, trelic_context* ctx);       // 0x80014AF0
-TRELIC_FUNC void alSynSetPriority(uint8_t* rdram, trelic_context* ctx);      // 0x80018980
+TRELIC_FUNC void alSynRemovePlayer(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynAddPlayer(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynStopVoice(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynFreeVoice(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynSetVol(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynSetPitch(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynAllocVoice(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynStartVoiceParams(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynSetPan(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynSetFXMix(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynStartVoice(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void alSynSetPriority(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+constexpr uint32_t alSynRemovePlayer_address = 0x80012670u;
+constexpr uint32_t alSynAddPlayer_address = 0x80014390u;
+constexpr uint32_t alSynStopVoice_address = 0x800143E0u;
+constexpr uint32_t alSynFreeVoice_address = 0x80014460u;
+constexpr uint32_t alSynSetVol_address = 0x80014510u;
+constexpr uint32_t alSynSetPitch_address = 0x800145B0u;
+constexpr uint32_t alSynAllocVoice_address = 0x80014728u;
+constexpr uint32_t alSynStartVoiceParams_address = 0x800148C0u;
+constexpr uint32_t alSynSetPan_address = 0x800149B0u;
+constexpr uint32_t alSynSetFXMix_address = 0x80014A40u;
+constexpr uint32_t alSynStartVoice_address = 0x80014AF0u;
+constexpr uint32_t alSynSetPriority_address = 0x80018980u;
 
 /// ALVoice, a client voice (28 bytes; embedded in a sequence player's voice state).
 namespace al_voice {

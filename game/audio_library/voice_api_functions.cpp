@@ -4,18 +4,18 @@ namespace game::audio_library {
 
 const std::vector<kit::GuestFunction>& voice_api_functions() {
     static const std::vector<kit::GuestFunction> functions = {
-        {0x80012670u, alSynRemovePlayer},
-        {0x80014390u, alSynAddPlayer},
-        {0x800143E0u, alSynStopVoice},
-        {0x80014460u, alSynFreeVoice},
-        {0x80014510u, alSynSetVol},
-        {0x800145B0u, alSynSetPitch},
-        {0x80014728u, alSynAllocVoice},
-        {0x800148C0u, alSynStartVoiceParams},
-        {0x800149B0u, alSynSetPan},
-        {0x80014A40u, alSynSetFXMix},
-        {0x80014AF0u, alSynStartVoice},
-        {0x80018980u, alSynSetPriority},
+        {alSynRemovePlayer_address, alSynRemovePlayer},
+        {alSynAddPlayer_address, alSynAddPlayer},
+        {alSynStopVoice_address, alSynStopVoice},
+        {alSynFreeVoice_address, alSynFreeVoice},
+        {alSynSetVol_address, alSynSetVol},
+        {alSynSetPitch_address, alSynSetPitch},
+        {alSynAllocVoice_address, alSynAllocVoice},
+        {alSynStartVoiceParams_address, alSynStartVoiceParams},
+        {alSynSetPan_address, alSynSetPan},
+        {alSynSetFXMix_address, alSynSetFXMix},
+        {alSynStartVoice_address, alSynStartVoice},
+        {alSynSetPriority_address, alSynSetPriority},
     };
     return functions;
 }

@@ -8,21 +8,28 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx); // 0x80018DF0
-TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx); // 0x80019600
-TRELIC_FUNC void _Genld(uint8_t* rdram, trelic_context* ctx); // 0x80019090
+TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _Genld(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
+/// Guest addresses of the routines above.
+constexpr uint32_t _Litob_address = 0x80018DF0u;
+constexpr uint32_t _Ldtob_address = 0x80019600u;
+constexpr uint32_t _Genld_address = 0x80019090u;
+constexpr uint32_t lldiv_address = 0x80019B50u;
+constexpr uint32_t ldiv_address = 0x80019C50u;
+constexpr uint32_t bcmp_address = 0x80018CD0u;
+constexpr uint32_t sqrtf_address = 0x80010050u;
+
 namespace c_library {
 // The host's C library owns these names.
-[[gnu::noipa, gnu::used]] void lldiv(uint8_t* rdram, trelic_context* ctx); // 0x80019B50
-[[gnu::noipa, gnu::used]] void ldiv(uint8_t* rdram, trelic_context* ctx);  // 0x80019C50
-[[gnu::noipa, gnu::used]] void bcmp(uint8_t* rdram, trelic_context* ctx);  // 0x80018CD0
-[[gnu::noipa, gnu::used]] void sqrtf(uint8_t* rdram, trelic_context* ctx); // 0x80010050
+[[gnu::noipa, gnu::used]] void lldiv(uint8_t* rdram, trelic_context* ctx);
+[[gnu::noipa, gnu::used]] void ldiv(uint8_t* rdram, trelic_context* ctx);
+[[gnu::noipa, gnu::used]] void bcmp(uint8_t* rdram, trelic_context* ctx);
+[[gnu::noipa, gnu::used]] void sqrtf(uint8_t* rdram, trelic_context* ctx);
 } // namespace c_library
-
-constexpr uint32_t ldiv_address = 0x80019C50u;
 
 /// The converters' tables in the game's initialised data (read, never written).
 namespace digit_tables {

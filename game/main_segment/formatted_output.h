@@ -9,18 +9,22 @@
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void proutSprintf(uint8_t* rdram, trelic_context* ctx); // 0x8000FFD0
-TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx);      // 0x80016F80
-TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx);      // 0x80016910
+TRELIC_FUNC void proutSprintf(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx);
+TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
+/// Guest addresses of the routines above.
+constexpr uint32_t proutSprintf_address = 0x8000FFD0u;
+constexpr uint32_t _Printf_address = 0x80016F80u;
+constexpr uint32_t _Putfld_address = 0x80016910u;
+constexpr uint32_t sprintf_address = 0x8000FFF4u;
+
 namespace c_library {
 // The host's own sprintf owns the C name.
-[[gnu::noipa, gnu::used]] void sprintf(uint8_t* rdram, trelic_context* ctx); // 0x8000FFF4
+[[gnu::noipa, gnu::used]] void sprintf(uint8_t* rdram, trelic_context* ctx);
 } // namespace c_library
-
-constexpr uint32_t proutSprintf_address = 0x8000FFD0u;
 
 /// The engine's tables in the game's initialised data (read, never written).
 namespace print_tables {

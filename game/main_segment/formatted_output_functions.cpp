@@ -5,9 +5,9 @@ namespace game::main_segment {
 const std::vector<kit::GuestFunction>& formatted_output_functions() {
     static const std::vector<kit::GuestFunction> functions = {
         {proutSprintf_address, proutSprintf},
-        {0x8000FFF4u, c_library::sprintf},
-        {0x80016910u, _Putfld},
-        {0x80016F80u, _Printf},
+        {sprintf_address, c_library::sprintf},
+        {_Putfld_address, _Putfld},
+        {_Printf_address, _Printf},
     };
     return functions;
 }
