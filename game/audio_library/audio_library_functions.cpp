@@ -7,14 +7,21 @@
 #include "audio_library/audio_heap.h"
 #include "audio_library/audio_lists.h"
 #include "audio_library/bank_files.h"
+#include "audio_library/compact_sequence.h"
+#include "audio_library/compact_sequence_player.h"
 #include "audio_library/envelope_mixer.h"
 #include "audio_library/event_queue.h"
 #include "audio_library/filter_chain.h"
+#include "audio_library/midi_messages.h"
+#include "audio_library/midi_sequence.h"
+#include "audio_library/midi_sequence_player.h"
 #include "audio_library/physical_voices.h"
 #include "audio_library/resampler.h"
 #include "audio_library/sample_loader.h"
+#include "audio_library/sound_player.h"
 #include "audio_library/synthesizer.h"
 #include "audio_library/voice_api.h"
+#include "audio_library/voice_states.h"
 
 namespace game::audio_library {
 
@@ -28,14 +35,21 @@ std::vector<kit::GuestFunction> audio_library_functions() {
              &audio_heap_functions(),
              &audio_lists_functions(),
              &bank_file_functions(),
+             &compact_sequence_functions(),
+             &compact_sequence_player_functions(),
              &envelope_mixer_functions(),
              &event_queue_functions(),
              &filter_chain_functions(),
+             &midi_messages_functions(),
+             &midi_sequence_functions(),
+             &midi_sequence_player_functions(),
              &physical_voice_functions(),
              &resampler_functions(),
              &sample_loader_functions(),
+             &sound_player_functions(),
              &synthesizer_functions(),
              &voice_api_functions(),
+             &voice_states_functions(),
          }) {
         all.insert(all.end(), area->begin(), area->end());
     }

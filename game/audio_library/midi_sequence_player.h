@@ -1,0 +1,55 @@
+#pragma once
+// The standard sequence player: plays a standard MIDI file (read by the routines of
+// midi_sequence.h) with the instruments of a bank. Like the compact player it is a
+// synthesizer player whose handler works through its own event queue; unlike it,
+// loops are set by an event and counted in the player. Nothing in the game builds
+// one, so it is reached only through the header its constructor fills.
+// Records in sequence_player_records.h.
+#include <cstdint>
+#include <vector>
+
+#include "kit/guest_record.h"
+#include "kit/guest_stack_frame.h"
+#include "kit/module_exports.h"
+#include "trelic/abi.h"
+
+// a0 = player, a1 = ALSeqpConfig.
+TRELIC_FUNC void alSeqpNew(uint8_t* rdram, trelic_context* ctx);
+// a0 = player; v0 = microseconds until the next call.
+TRELIC_FUNC void __seqpVoiceHandler(uint8_t* rdram, trelic_context* ctx);
+// a0 = player: when playing, schedules the reading of the next sequence event.
+// No guest address of its own: only the handler calls it.
+TRELIC_FUNC void alSeqpQueueNextEvent(uint8_t* rdram, trelic_context* ctx);
+
+namespace game::audio_library {
+
+/// Guest addresses of the routines above.
+inline constexpr uint32_t alSeqpNew_address = 0x80013EC4u;
+inline constexpr uint32_t __seqpVoiceHandler_address = 0x8001372Cu;
+
+/// Game data: the single tempo (microseconds per quarter note) a newly set sequence plays at.
+inline constexpr uint32_t seqp_default_tempo = 0x800216F8u;
+
+/// ALSeqpConfig, as the constructor reads it.
+namespace al_seqp_config {
+constexpr uint32_t max_voices = 0x00;   // s32 voice states in the pool
+constexpr uint32_t max_events = 0x04;   // s32 event-queue items
+constexpr uint32_t max_channels = 0x08; // u8
+constexpr uint32_t debug_flags = 0x09;  // u8
+constexpr uint32_t heap = 0x0C;         // u32 ALHeap
+constexpr uint32_t init_osc = 0x10;     // u32 guest callbacks
+constexpr uint32_t update_osc = 0x14;
+constexpr uint32_t stop_osc = 0x18;
+} // namespace al_seqp_config
+
+
+/// Handles one event of the player's queue (the handler's body).
+void handle_seqp_event(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint32_t event);
+
+/// Posts the next sequence-reading event when the player is playing a sequence.
+void seqp_queue_next_event(uint8_t* rdram, trelic_context* ctx, uint32_t player);
+
+/// The standard player's routines with their guest addresses, for the main segment's function table.
+const std::vector<kit::GuestFunction>& midi_sequence_player_functions();
+
+} // namespace game::audio_library

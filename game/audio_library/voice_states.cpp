@@ -1,0 +1,337 @@
+#include "audio_library/voice_states.h"
+
+#include "audio_library/audio_lists.h"
+#include "audio_library/event_queue.h"
+#include "audio_library/sequence_player_helpers.h"
+#include "audio_library/sequence_player_records.h"
+#include "audio_library/voice_api.h"
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
+#include "translated_function.h"
+
+namespace game::audio_library::sequence_helpers {
+
+namespace {
+
+using kit::GuestRecord;
+
+/// Wrapping 32-bit sum, as the console's deltas behave.
+int32_t wrapping_sum(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+uint32_t next_item(uint8_t* rdram, uint32_t item) {
+    return GuestRecord(rdram, item).u32(al_link::next);
+}
+
+/// Takes a queued item out, giving its delta to the item after it so later events keep their times.
+void drop_queued_item(uint8_t* rdram, uint32_t player, uint32_t item) {
+    const uint32_t following = next_item(rdram, item);
+    if (following != 0) {
+        const GuestRecord after(rdram, following);
+        after.set_s32(al_event_item::delta, wrapping_sum(after.s32(al_event_item::delta),
+                                                         GuestRecord(rdram, item).s32(al_event_item::delta)));
+    }
+    unlink(rdram, item);
+    link_after(rdram, item, player + seq_player::evtq + al_event_queue::free_list);
+}
+
+GuestRecord queued_event(uint8_t* rdram, uint32_t item) {
+    return GuestRecord(rdram, item + al_event_item::event);
+}
+
+} // namespace
+
+uint32_t channel_state(uint8_t* rdram, uint32_t player, uint32_t channel) {
+    const GuestRecord record(rdram, player);
+    if (channel >= record.u8(seq_player::max_channels)) {
+        return 0;
+    }
+    return record.u32(seq_player::chan_state) + channel * chan_state::size;
+}
+
+uint32_t map_voice(uint8_t* rdram, uint32_t player, uint8_t key, uint8_t velocity, uint8_t channel) {
+    const GuestRecord p(rdram, player);
+    const uint32_t vs = p.u32(seq_player::v_free_list);
+    if (vs == 0) {
+        return 0;
+    }
+    const GuestRecord state(rdram, vs);
+    p.set_u32(seq_player::v_free_list, state.u32(voice_state::next));
+    state.set_u32(voice_state::next, 0);
+    const uint32_t tail = p.u32(seq_player::v_alloc_tail);
+    if (tail != 0) {
+        GuestRecord(rdram, tail).set_u32(voice_state::next, vs);
+    } else {
+        p.set_u32(seq_player::v_alloc_head, vs);
+    }
+    p.set_u32(seq_player::v_alloc_tail, vs);
+    state.set_u8(voice_state::channel, channel);
+    state.set_u8(voice_state::key, key);
+    state.set_u8(voice_state::velocity, velocity);
+    state.set_u32(voice_state::client_private, vs);
+    return vs;
+}
+
+void unmap_voice(uint8_t* rdram, uint32_t player, uint32_t voice) {
+    const GuestRecord p(rdram, player);
+    uint32_t previous = 0;
+    for (uint32_t vs = p.u32(seq_player::v_alloc_head); vs != 0; vs = GuestRecord(rdram, vs).u32(voice_state::next)) {
+        if (vs + voice_state::voice != voice) {
+            previous = vs;
+            continue;
+        }
+        const GuestRecord state(rdram, vs);
+        const uint32_t following = state.u32(voice_state::next);
+        if (previous != 0) {
+            GuestRecord(rdram, previous).set_u32(voice_state::next, following);
+        } else {
+            p.set_u32(seq_player::v_alloc_head, following);
+        }
+        if (p.u32(seq_player::v_alloc_tail) == vs) {
+            p.set_u32(seq_player::v_alloc_tail, previous);
+        }
+        state.set_u32(voice_state::next, p.u32(seq_player::v_free_list));
+        p.set_u32(seq_player::v_free_list, vs);
+        return;
+    }
+}
+
+bool voice_needs_note_kill(uint8_t* rdram, uint32_t player, uint32_t voice, int32_t time) {
+    int32_t event_time = 0;
+    for (uint32_t item = next_item(rdram, player + seq_player::evtq_alloc_list); item != 0;
+         item = next_item(rdram, item)) {
+        event_time = wrapping_sum(event_time, GuestRecord(rdram, item).s32(al_event_item::delta));
+        const GuestRecord event = queued_event(rdram, item);
+        if (event.s16(al_event::type) != seq_event::note_end || event.u32(note_end_message::voice) != voice) {
+            continue;
+        }
+        if (event_time > time) {
+            drop_queued_item(rdram, player, item);
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+void set_instrument(uint8_t* rdram, uint32_t player, uint32_t instrument, uint32_t channel) {
+    const uint32_t address = channel_state(rdram, player, channel);
+    if (address == 0) {
+        return; // past the player's channel array
+    }
+    const GuestRecord state(rdram, address);
+    const GuestRecord inst(rdram, instrument);
+    state.set_u32(chan_state::instrument, instrument);
+    state.set_u8(chan_state::pan, inst.u8(al_instrument::pan));
+    state.set_u8(chan_state::vol, inst.u8(al_instrument::volume));
+    state.set_u8(chan_state::priority, inst.u8(al_instrument::priority));
+    state.set_u16(chan_state::bend_range, inst.u16(al_instrument::bend_range));
+}
+
+void reset_performance(uint8_t* rdram, uint32_t player, uint32_t channel) {
+    const uint32_t address = channel_state(rdram, player, channel);
+    if (address == 0) {
+        return; // past the player's channel array
+    }
+    const GuestRecord state(rdram, address);
+    state.set_u8(chan_state::fx_id, 0);
+    state.set_u8(chan_state::fxmix, 0);
+    state.set_u8(chan_state::pan, chan_state::reset_pan);
+    state.set_u8(chan_state::vol, chan_state::reset_vol);
+    state.set_u8(chan_state::priority, chan_state::reset_priority);
+    state.set_u8(chan_state::sustain, 0);
+    state.set_u16(chan_state::bend_range, static_cast<uint16_t>(chan_state::reset_bend_range));
+    state.set_f32(chan_state::pitch_bend, 1.0f);
+}
+
+void init_channels(uint8_t* rdram, uint32_t player) {
+    const uint32_t channels = GuestRecord(rdram, player).u8(seq_player::max_channels);
+    for (uint32_t c = 0; c < channels; ++c) {
+        GuestRecord(rdram, channel_state(rdram, player, c)).set_u32(chan_state::instrument, 0);
+        reset_performance(rdram, player, c);
+    }
+}
+
+void init_from_bank(uint8_t* rdram, uint32_t player, uint32_t bank) {
+    const GuestRecord b(rdram, bank);
+    // Only the bank's own entries are searched: a bank without instruments leaves
+    // the channels without one rather than reading past its array.
+    uint32_t instrument = 0;
+    const int16_t count = b.s16(al_bank::inst_count);
+    for (int32_t i = 0; i < count && instrument == 0; ++i) {
+        instrument = b.u32(al_bank::inst_array + 4u * static_cast<uint32_t>(i));
+    }
+    const uint32_t channels = GuestRecord(rdram, player).u8(seq_player::max_channels);
+    for (uint32_t c = 0; c < channels; ++c) {
+        reset_performance(rdram, player, c);
+        if (instrument != 0) {
+            set_instrument(rdram, player, instrument, c);
+        } else {
+            GuestRecord(rdram, channel_state(rdram, player, c)).set_u32(chan_state::instrument, 0);
+        }
+    }
+    const uint32_t percussion = b.u32(al_bank::percussion);
+    if (percussion != 0) {
+        constexpr uint32_t percussion_channel = 9;
+        reset_performance(rdram, player, percussion_channel);
+        set_instrument(rdram, player, percussion, percussion_channel);
+    }
+}
+
+void release_voice(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint32_t voice, int32_t release_time) {
+    const GuestRecord p(rdram, player);
+    const uint32_t vs = GuestRecord(rdram, voice).u32(al_voice::client_private);
+    const GuestRecord state(rdram, vs);
+    if (state.u8(voice_state::env_phase) == envelope_phase::attack) {
+        // The attack's end must not lift the volume again once the release has begun.
+        uint32_t item = next_item(rdram, player + seq_player::evtq_alloc_list);
+        while (item != 0) {
+            const uint32_t following = next_item(rdram, item);
+            const GuestRecord event = queued_event(rdram, item);
+            if (event.s16(al_event::type) == seq_event::seqp_env && event.u32(envelope_message::voice) == voice) {
+                drop_queued_item(rdram, player, item);
+            }
+            item = following;
+        }
+    }
+    state.set_u8(voice_state::velocity, 0);
+    state.set_u8(voice_state::env_phase, envelope_phase::release);
+    state.set_u8(voice_state::env_gain, 0);
+    state.set_s32(voice_state::env_end_time, wrapping_sum(p.s32(seq_player::cur_time), release_time));
+
+    const uint32_t synthesizer = p.u32(seq_player::drvr);
+    kit::GuestCall(rdram, ctx).word(synthesizer).word(voice).word(0).call(alSynSetPriority_address);
+    kit::GuestCall(rdram, ctx).word(synthesizer).word(voice).word(0).signed_word(release_time).call(alSynSetVol_address);
+
+    PlayerEvent note_end(rdram, ctx, seq_event::note_end);
+    note_end.record().set_u32(note_end_message::voice, voice);
+    note_end.post(player, release_time);
+}
+
+void stop_oscillators(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint32_t voice_state_address) {
+    const GuestRecord state(rdram, voice_state_address);
+    uint32_t item = next_item(rdram, player + seq_player::evtq_alloc_list);
+    while (item != 0) {
+        const uint32_t following = next_item(rdram, item);
+        const GuestRecord event = queued_event(rdram, item);
+        const int16_t type = event.s16(al_event::type);
+        if ((type == seq_event::trem_osc || type == seq_event::vib_osc) &&
+            event.u32(oscillator_message::voice_state) == voice_state_address) {
+            const uint32_t stop = GuestRecord(rdram, player).u32(seq_player::stop_osc);
+            if (stop != 0) { // a player built without callbacks has nothing to stop
+                kit::GuestCall(rdram, ctx).word(event.u32(oscillator_message::osc_state)).call(stop);
+            }
+            drop_queued_item(rdram, player, item);
+            const uint8_t bit = type == seq_event::trem_osc ? oscillator_flag::tremolo : oscillator_flag::vibrato;
+            state.set_u8(voice_state::flags, static_cast<uint8_t>(state.u8(voice_state::flags) & ~bit));
+            if (state.u8(voice_state::flags) == 0) {
+                return;
+            }
+        }
+        item = following;
+    }
+}
+
+PlayerEvent::PlayerEvent(uint8_t* rdram, trelic_context* ctx, int16_t type)
+    : rdram_(rdram), ctx_(ctx), frame_(ctx, al_event::size), record_(rdram, frame_.reserve(al_event::size)) {
+    for (uint32_t offset = 0; offset < al_event::size; offset += 4) {
+        record_.set_u32(offset, 0);
+    }
+    record_.set_u16(al_event::type, static_cast<uint16_t>(type));
+}
+
+void PlayerEvent::post(uint32_t player, int32_t delta) {
+    kit::GuestCall(rdram_, ctx_)
+        .word(player + seq_player::evtq)
+        .word(record_.address())
+        .signed_word(delta)
+        .call(alEvtqPostEvent_address);
+}
+
+} // namespace game::audio_library::sequence_helpers
+
+namespace game::audio_library {
+
+const std::vector<kit::GuestFunction>& voice_states_functions() {
+    static const std::vector<kit::GuestFunction> functions = {
+        {__mapVoice_address, __mapVoice},
+        {__unmapVoice_address, __unmapVoice},
+        {__voiceNeedsNoteKill_address, __voiceNeedsNoteKill},
+        {__setInstChanState_address, __setInstChanState},
+        {__resetPerfChanState_address, __resetPerfChanState},
+        {__initChanState_address, __initChanState},
+        {__initFromBank_address, __initFromBank},
+        {__vsDelta_address, __vsDelta},
+        {__vsVol_address, __vsVol},
+        {__vsPan_address, __vsPan},
+        {__lookupVoice_address, __lookupVoice},
+        {__lookupSoundQuick_address, __lookupSoundQuick},
+        {__seqpReleaseVoice_address, __seqpReleaseVoice},
+        {__seqpStopOsc_address, __seqpStopOsc},
+        {__handleMetaMsg_address, __handleMetaMsg},
+        {alCents2Ratio_address, alCents2Ratio},
+    };
+    return functions;
+}
+
+} // namespace game::audio_library
+
+namespace helpers = game::audio_library::sequence_helpers;
+using game::kit::Arguments;
+
+TRELIC_FUNC void __mapVoice(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    game::kit::return_unsigned(ctx, helpers::map_voice(rdram, args.word(0), static_cast<uint8_t>(args.word(1)),
+                                                       static_cast<uint8_t>(args.word(2)),
+                                                       static_cast<uint8_t>(args.word(3))));
+}
+
+TRELIC_FUNC void __unmapVoice(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    helpers::unmap_voice(rdram, args.word(0), args.word(1));
+}
+
+TRELIC_FUNC void __voiceNeedsNoteKill(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    const bool kill = helpers::voice_needs_note_kill(rdram, args.word(0), args.word(1), args.signed_word(2));
+    game::kit::return_unsigned(ctx, kill ? 1u : 0u);
+}
+
+TRELIC_FUNC void __setInstChanState(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    helpers::set_instrument(rdram, args.word(0), args.word(1), args.word(2));
+}
+
+TRELIC_FUNC void __resetPerfChanState(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    helpers::reset_performance(rdram, args.word(0), args.word(1));
+}
+
+TRELIC_FUNC void __initChanState(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    helpers::init_channels(rdram, Arguments(rdram, ctx).word(0));
+}
+
+TRELIC_FUNC void __initFromBank(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    helpers::init_from_bank(rdram, args.word(0), args.word(1));
+}
+
+TRELIC_FUNC void __seqpReleaseVoice(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    helpers::release_voice(rdram, ctx, args.word(0), args.word(1), args.signed_word(2));
+}
+
+TRELIC_FUNC void __seqpStopOsc(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    helpers::stop_oscillators(rdram, ctx, args.word(0), args.word(1));
+}
