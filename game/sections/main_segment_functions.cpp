@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "audio_library/audio_library_functions.h"
+#include "controller_pak/pak_file_operations.h"
+#include "controller_pak/pak_file_system.h"
+#include "controller_pak/pak_link.h"
 #include "hooks/module_relocation.h"
 #include "hooks/pi_word_read.h"
 #include "main_segment/asset_directory.h"
@@ -56,6 +59,9 @@ std::vector<PlacedFunction> collect() {
     add_translated(main_segment::formatted_output_functions());
     add_translated(main_segment::c_library_functions());
     add_translated(audio_library::audio_library_functions());
+    add_translated(controller_pak::pak_link_functions());
+    add_translated(controller_pak::pak_file_system_functions());
+    add_translated(controller_pak::pak_file_operations_functions());
 
     for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
         placed.push_back({entry.address, entry.function, true});

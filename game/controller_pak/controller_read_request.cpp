@@ -1,0 +1,34 @@
+// The controller read request: one buttons-and-stick read per controller, the
+// answer bytes preset to 0xFF.
+#include "controller_pak/pak_link.h"
+
+#include <algorithm>
+
+#include "controller_pak/pak_link_exchange.h"
+#include "controller_pak/pak_results.h"
+#include "kit/guest_record.h"
+#include "translated_function.h"
+
+namespace {
+
+constexpr uint8_t read_request_block[] = {0xFF, 0x01, 0x04, game::controller_pak::CONT_CMD_READ_BUTTON,
+                                          0xFF, 0xFF, 0xFF, 0xFF};
+
+} // namespace
+
+using namespace game::controller_pak;
+
+TRELIC_FUNC void osContBuildReadRequest(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    fill_guest(rdram, link_globals::read_request, pif::size, 0);
+    game::kit::GuestRecord(rdram, link_globals::read_request).set_u32(pif::status_offset, 1);
+    // Only the four controllers have room in the request.
+    const uint32_t controllers = std::min<uint32_t>(guest_u8(rdram, link_globals::max_controllers), max_channels);
+    uint32_t at = link_globals::read_request;
+    for (uint32_t c = 0; c < controllers; ++c) {
+        for (uint8_t value : read_request_block) {
+            set_guest_u8(rdram, at++, value);
+        }
+    }
+    set_guest_u8(rdram, at, pif::end);
+}
