@@ -108,9 +108,9 @@ LanePosition place_lane(const StepConstants& constants, int i, int64_t position,
 }
 
 /// Position of a lane in a step after the first: continues from lane 7 of the one before.
-int64_t continued_position(const StepConstants& constants, int i, const LanePosition& last, uint16_t pitch) {
+int64_t continued_position(const StepConstants& constants, int i, const LanePosition& last, int64_t step) {
     const int64_t unit = constants.unit[i];
-    return unit * last.fraction + ((unit * last.integer) << 16) + constants.step[i] * static_cast<int64_t>(pitch);
+    return unit * last.fraction + ((unit * last.integer) << 16) + constants.step[i] * step;
 }
 
 /// Rounded fractional multiply (2 x s x c, rounded, top slice, saturated).
@@ -146,7 +146,9 @@ Vector assemble_output(const StepConstants& constants, const int16_t* results) {
 
 void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
     const uint32_t flags = command_flags(w0);
-    const auto pitch = static_cast<uint16_t>(command_param(w0));
+    // The pitch word counts 1/32768 of an input sample (0x8000 = 1.0, as the audio
+    // library writes it) while positions count 1/65536: one output sample moves 2 x pitch.
+    const int64_t step = 2 * static_cast<int64_t>(command_param(w0));
     const auto input = static_cast<int16_t>(state.u16(dmem_input_buffer));
     uint32_t output = state.u16(dmem_output_buffer);
     const uint32_t count = state.u16(dmem_byte_count);
@@ -187,8 +189,8 @@ void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
         int16_t results[8];
         for (int i = 0; i < 8; ++i) {
             const int64_t position =
-                n == 0 ? static_cast<int64_t>(constants.unit[i]) * fraction + constants.first[i] * static_cast<int64_t>(pitch)
-                       : continued_position(constants, i, last, pitch);
+                n == 0 ? static_cast<int64_t>(constants.unit[i]) * fraction + constants.first[i] * step
+                       : continued_position(constants, i, last, step);
             lanes[i] = place_lane(constants, i, position, history_start);
             results[i] = interpolate(state, lanes[i]);
         }
@@ -198,7 +200,7 @@ void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
     }
 
     // Lane 0 of the step that would follow is where the next call starts.
-    const LanePosition next = place_lane(constants, 0, continued_position(constants, 0, last, pitch), history_start);
+    const LanePosition next = place_lane(constants, 0, continued_position(constants, 0, last, step), history_start);
     const auto first_input = static_cast<uint16_t>(history_start);
     if (next.input >= first_input) {
         // Everything the step reads, up to the realignment bytes it keeps.

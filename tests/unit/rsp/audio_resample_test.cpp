@@ -160,9 +160,9 @@ ReferenceResult reference_resample(GuestDmem d, uint8_t flags, uint16_t pitch, u
         int64_t result[8];
         Place places[8];
         for (int i = 0; i < 8; ++i) {
-            const int64_t acc = step == 0 ? c50[i] * fraction + ee[i] * int64_t{pitch}
+            const int64_t acc = step == 0 ? c50[i] * fraction + ee[i] * 2 * int64_t{pitch}
                                           : c50[i] * lane7.fraction + c50[i] * lane7.integer * 65536 +
-                                                dd[i] * int64_t{pitch};
+                                                dd[i] * 2 * int64_t{pitch};
             places[i] = place(i, acc);
             int64_t prod[4];
             for (uint32_t k = 0; k < 4; ++k) {
@@ -187,7 +187,7 @@ ReferenceResult reference_resample(GuestDmem d, uint8_t flags, uint16_t pitch, u
         remaining -= 16;
     }
 
-    const Place next = place(0, c50[0] * lane7.fraction + c50[0] * lane7.integer * 65536 + dd[0] * int64_t{pitch});
+    const Place next = place(0, c50[0] * lane7.fraction + c50[0] * lane7.integer * 65536 + dd[0] * 2 * int64_t{pitch});
     d.set_u16(0xF98, static_cast<uint16_t>(next.fraction));
     for (uint32_t i = 0; i < 8; ++i) {
         d.set_u8(0xF90 + i, d.u8(static_cast<uint32_t>(next.address) + i));
@@ -208,7 +208,8 @@ ReferenceResult reference_resample(GuestDmem d, uint8_t flags, uint16_t pitch, u
 // ---- hand vectors ----
 
 TEST(AudioResample, QuarterPitchStepByHand) {
-    // Row r = {-8r, 16r, 0x4000, 0x2000}; saved history {-100, 200, -300, 400}, fraction 0x2000, pitch 0x4000.
+    // Row r = {-8r, 16r, 0x4000, 0x2000}; saved history {-100, 200, -300, 400}, fraction 0x2000,
+    // pitch 0x2000 (an eighth: 1/32768 units), so each lane moves 0x4000 in 1/65536 of a sample.
     SignalCommandFixture f;
     GuestDmem d;
     put_resampler_constants(d, [](uint32_t r) {
@@ -219,7 +220,7 @@ TEST(AudioResample, QuarterPitchStepByHand) {
     f.set_buffers(0x800, 0x900, 16);
     f.write_ram(state_ram, state_bytes({-100, 200, -300, 400}, 0x2000));
 
-    rsp::audio::command_resample(f.state(), f.rdram(), resample_w0(0x00, 0x4000), state_ram);
+    rsp::audio::command_resample(f.state(), f.rdram(), resample_w0(0x00, 0x2000), state_ram);
 
     // Lane i sits at 0x2000 + i * 0x4000: integer 0 for lanes 0..3, 1 for 4..7; row = fraction >> 10.
     //  lane 0: x = {-100, 200, -300, 400}, row 8 = {-64, 128, 0x4000, 0x2000}:
@@ -260,8 +261,8 @@ TEST(AudioResample, InitialiseInterpolatesAgainstZeroHistory) {
     f.load_dmem(d);
     f.set_buffers(0x800, 0x900, 16);
     f.write_ram(state_ram, state_bytes({5, 5, 5, 5}, 0x8000)); // ignored with the flag
-    // Pitch 0x8000: lane i at integer i / 2 reads x[i / 2 - 1] (zero history before x[0]), halved.
-    rsp::audio::command_resample(f.state(), f.rdram(), resample_w0(0x01, 0x8000), state_ram);
+    // Pitch 0x4000 (a half): lane i at integer i / 2 reads x[i / 2 - 1] (zero history before x[0]), halved.
+    rsp::audio::command_resample(f.state(), f.rdram(), resample_w0(0x01, 0x4000), state_ram);
     EXPECT_EQ(rsp_test::samples_at(f.dmem(), 0x900, 8), (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 1500, 1500}));
     EXPECT_EQ(rsp_test::samples_at(f.dmem(), 0x7F8, 4), (std::vector<int16_t>{0, 0, 0, 0}));
 }
@@ -413,8 +414,8 @@ TEST(AudioResample, StateAddressBeyondTheConsoleMemoryIsNotWritten) {
             f.load_dmem(d);
             f.set_buffers(0x800, 0x900, 16);
             // Segment 0 is 0: the state lies past the 8 MiB; it loads as zeros and its save is dropped.
-            rsp::audio::command_resample(f.state(), f.rdram(), resample_w0(0x00, 0x4000), 0x00FFFFF0u);
-            // The next position is two samples on with no fraction.
+            rsp::audio::command_resample(f.state(), f.rdram(), resample_w0(0x00, 0x2000), 0x00FFFFF0u);
+            // Pitch an eighth: the next position is two samples on with no fraction.
             std::exit(f.dmem().u16(0xF98) == 0 && f.dmem().u16(0xF9A) == 12 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "transfer of 32 bytes to RAM 0xFFFFF0 runs past the console's memory");
