@@ -83,7 +83,7 @@ void post_next_sequence_event(uint8_t* rdram, trelic_context* ctx, uint32_t play
     if (kit::GuestCall(rdram, ctx).word(target).word(ticks).call(__alCSeqNextDelta).v0 == 0) {
         return;
     }
-    const int32_t delay = wrap(int64_t{kit::GuestRecord(rdram, ticks).s32(0)} * record.s32(seq_player::uspt));
+    const int32_t delay = wrap(int64_t{kit::GuestRecord(rdram, ticks).s32(0)} * sequence_helpers::sequence_tick_time(rdram, player));
     post_event(rdram, ctx, player, seq_event::seq_ref, delay);
 }
 

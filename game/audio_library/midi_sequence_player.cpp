@@ -125,7 +125,8 @@ void seqp_queue_next_event(uint8_t* rdram, trelic_context* ctx, uint32_t player_
             }
         }
     }
-    sequence_helpers::PlayerEvent(rdram, ctx, seq_event::seq_ref).post(player_address, static_cast<int32_t>(ticks * player.u32(seq_player::uspt)));
+    const auto delay = static_cast<int32_t>(ticks * static_cast<uint32_t>(sequence_helpers::sequence_tick_time(rdram, player_address)));
+    sequence_helpers::PlayerEvent(rdram, ctx, seq_event::seq_ref).post(player_address, delay);
 }
 
 const std::vector<kit::GuestFunction>& midi_sequence_player_functions() {

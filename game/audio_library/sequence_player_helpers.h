@@ -2,13 +2,22 @@
 // Host-side forms of the sequence players' shared helpers, so the MIDI message
 // handlers and the guest entry points share one implementation. Addresses are guest
 // addresses of records in sequence_player_records.h.
+#include <algorithm>
 #include <cstdint>
 
+#include "audio_library/sequence_player_records.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "trelic/abi.h"
 
 namespace game::audio_library::sequence_helpers {
+
+/// Microseconds per tick for posting the next sequence event: at least 1, so that
+/// with a tempo of 0 a looping sequence cannot play all its events in no time and
+/// keep the handler from ever returning.
+inline int64_t sequence_tick_time(uint8_t* rdram, uint32_t player) {
+    return std::max<int64_t>(kit::GuestRecord(rdram, player).s32(seq_player::uspt), 1);
+}
 
 /// Guest address of the channel's state, or 0 for a channel the player does not have.
 uint32_t channel_state(uint8_t* rdram, uint32_t player, uint32_t channel);

@@ -329,6 +329,33 @@ TEST_F(AudioMidiSequencePlayer, PlaysMidiFilesAtTheirTimes) {
     }
 }
 
+TEST_F(AudioMidiSequencePlayer, ATempoOfZeroStillLetsALoopForeverAdvance) {
+    // With no time per tick a looping sequence would play for ever inside one handler
+    // call; each tick takes at least a microsecond instead.
+    const Bytes bytes = midi_file({
+        0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, // tempo 0
+        0x00, 0x90, 0x3C, 0x64,
+        0x60, 0x80, 0x3C, 0x00,
+        0x60, 0x90, 0x40, 0x64,
+        0x60, 0x80, 0x40, 0x00,
+        0x00, 0xFF, 0x2F, 0x00,
+    });
+    ram.write_bytes(file, bytes);
+    test::call(rdram(), alSeqNew, {seq, file, static_cast<uint32_t>(bytes.size())});
+    post(al::seq_event::seqp_seq, 0, seq);
+    test::call(rdram(), alSeqNewMarker, {seq, loop_start, 96});
+    test::call(rdram(), alSeqNewMarker, {seq, loop_end, 288});
+    post(al::seq_event::seqp_loop, 0, loop_start, loop_end, static_cast<uint32_t>(-1));
+    post(al::seq_event::seqp_play, 0);
+    play_until_stopped(12);
+
+    EXPECT_EQ(static_cast<int32_t>(field(al::seq_player::uspt)), 0);
+    ASSERT_EQ(midi().size(), 12u);
+    for (size_t i = 0; i < midi().size(); ++i) {
+        EXPECT_EQ(midi()[i].time, static_cast<int32_t>(96 * i)) << "message " << i;
+    }
+}
+
 TEST_F(AudioMidiSequencePlayer, SequenceAndBankEventsSetTheTempoAndInstruments) {
     const Bytes bytes = midi_file({0x00, 0xFF, 0x2F, 0x00});
     ram.write_bytes(file, bytes);
