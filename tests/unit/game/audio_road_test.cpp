@@ -7,15 +7,14 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "audio_library/physical_voices.h"
 #include "audio_library/resampler.h"
 #include "audio_library/envelope_mixer.h"
+#include "audio_road_sox.h"
 #include "audio_road_world.h"
 
 namespace {
@@ -148,58 +147,8 @@ TEST(AudioRoad, ResamplerAndEnvelopeStatesCarryExactlyFromTaskToTask) {
 
 // ---- the whole road checked by sox ----
 
-double stat_value(const std::string& output, const std::string& name) {
-    const std::regex pattern(name + ":\\s+(-?[0-9.]+)");
-    std::smatch match;
-    if (!std::regex_search(output, match, pattern)) {
-        ADD_FAILURE() << "no \"" << name << "\" in sox output:\n" << output;
-        return 0;
-    }
-    return std::stod(match[1].str());
-}
-
-void write_le16(std::ofstream& out, uint16_t v) { out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8)); }
-void write_le32(std::ofstream& out, uint32_t v) {
-    write_le16(out, static_cast<uint16_t>(v));
-    write_le16(out, static_cast<uint16_t>(v >> 16));
-}
-
-void write_wav(const fs::path& path, const std::vector<ar::StereoFrame>& pcm, uint32_t rate) {
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t data_bytes = static_cast<uint32_t>(pcm.size()) * 4;
-    out.write("RIFF", 4);
-    write_le32(out, 36 + data_bytes);
-    out.write("WAVEfmt ", 8);
-    write_le32(out, 16);
-    write_le16(out, 1); // PCM
-    write_le16(out, 2);
-    write_le32(out, rate);
-    write_le32(out, rate * 4);
-    write_le16(out, 4);
-    write_le16(out, 16);
-    out.write("data", 4);
-    write_le32(out, data_bytes);
-    for (const ar::StereoFrame& s : pcm) {
-        write_le16(out, static_cast<uint16_t>(s.left));
-        write_le16(out, static_cast<uint16_t>(s.right));
-    }
-}
-
-std::string sox_stat(const fs::path& wav, int channel) {
-    const std::string command = "sox '" + wav.string() + "' -n remix " + std::to_string(channel) + " stat 2>&1";
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        pclose(pipe);
-    }
-    return output;
-}
-
 TEST(AudioRoad, SoxHearsTheNotesFrequencyAndLevelInTheFinishedPcm) {
-    if (std::system("sox --version > /dev/null 2>&1") != 0) {
+    if (!ar::sox_installed()) {
         GTEST_SKIP() << "sox is not installed (tools/install-deps.sh)";
     }
     const fs::path folder =
@@ -216,7 +165,7 @@ TEST(AudioRoad, SoxHearsTheNotesFrequencyAndLevelInTheFinishedPcm) {
         ASSERT_TRUE(world.play_frame(frame_samples).ran);
     }
     const fs::path wav = folder / "road.wav";
-    write_wav(wav, ar::delivered_pcm(), ag::output_rate);
+    ar::write_wav(wav, ar::delivered_pcm(), ag::output_rate);
 
     // Frequency: output rate x pitch / samples per cycle of the wave.
     const double frequency = ag::output_rate * sine_pitch / ar::sine_period;
@@ -224,12 +173,12 @@ TEST(AudioRoad, SoxHearsTheNotesFrequencyAndLevelInTheFinishedPcm) {
     const double gain = (static_cast<double>(volume) * volume / 32768.0) / 32768.0 * ar::World::pan_gain(0) / 32767.0;
     const double peak = ar::sine_amplitude * gain / 32768.0;
 
-    const std::string left = sox_stat(wav, 1);
-    EXPECT_NEAR(stat_value(left, "Rough\\s+frequency"), frequency, frequency * 0.02) << left;
-    EXPECT_NEAR(stat_value(left, "Maximum amplitude"), peak, peak * 0.02) << left;
-    EXPECT_NEAR(stat_value(left, "RMS\\s+amplitude"), peak / std::sqrt(2.0), peak * 0.02) << left;
-    const std::string right = sox_stat(wav, 2);
-    EXPECT_LT(stat_value(right, "Maximum amplitude"), 0.001) << right;
+    const std::string left = ar::sox_stat(wav, 1);
+    EXPECT_NEAR(ar::stat_value(left, "Rough\\s+frequency"), frequency, frequency * 0.02) << left;
+    EXPECT_NEAR(ar::stat_value(left, "Maximum amplitude"), peak, peak * 0.02) << left;
+    EXPECT_NEAR(ar::stat_value(left, "RMS\\s+amplitude"), peak / std::sqrt(2.0), peak * 0.02) << left;
+    const std::string right = ar::sox_stat(wav, 2);
+    EXPECT_LT(ar::stat_value(right, "Maximum amplitude"), 0.001) << right;
 
     fs::remove_all(folder);
 }
