@@ -222,12 +222,12 @@ TEST(AudioRoadSequence, SchedulerRunsTheSequencesAudioTasksAndSoxHearsTheNote) {
     // about 0.1 % of the peak) and where the samples fall on the sine's crest (within
     // 1 - cos(pi x 0.75 / 50) of it: 0.1 %): 1 %.
     const std::string sustain = ar::sox_stat(wav, 1, sample_at(sustain_from + 20'000), sample_at(note_off - 10'000));
-    EXPECT_NEAR(ar::stat_value(sustain, "Rough\\s+frequency"), frequency, frequency * 0.01) << sustain;
-    EXPECT_NEAR(ar::stat_value(sustain, "Maximum amplitude"), peak, peak * 0.01) << sustain;
-    EXPECT_NEAR(ar::stat_value(sustain, "RMS\\s+amplitude"), peak / std::sqrt(2.0), peak * 0.01) << sustain;
+    EXPECT_NEAR(ar::sox_stat_value(sustain, "Rough\\s+frequency"), frequency, frequency * 0.01) << sustain;
+    EXPECT_NEAR(ar::sox_stat_value(sustain, "Maximum amplitude"), peak, peak * 0.01) << sustain;
+    EXPECT_NEAR(ar::sox_stat_value(sustain, "RMS\\s+amplitude"), peak / std::sqrt(2.0), peak * 0.01) << sustain;
     // Pan 0: nothing on the right at any time.
     const std::string right = ar::sox_stat(wav, 2);
-    EXPECT_EQ(ar::stat_value(right, "Maximum amplitude"), 0.0) << right;
+    EXPECT_EQ(ar::sox_stat_value(right, "Maximum amplitude"), 0.0) << right;
 
     // Nothing before the note. The attack rises to its level, and the decay starts
     // from exactly there. The release falls from the sustain level towards silence
@@ -235,15 +235,15 @@ TEST(AudioRoadSequence, SchedulerRunsTheSequencesAudioTasksAndSoxHearsTheNote) {
     // after the release the voice is stopped and the output is silent to the end.
     // The windows keep 5 ms from each event.
     const std::string before = ar::sox_stat(wav, 1, 0, sample_at(note_on - 5'000));
-    EXPECT_EQ(ar::stat_value(before, "Maximum amplitude"), 0.0) << before;
+    EXPECT_EQ(ar::sox_stat_value(before, "Maximum amplitude"), 0.0) << before;
     const std::string attack = ar::sox_stat(wav, 1, sample_at(note_on), sample_at(sustain_from - 5'000));
-    EXPECT_NEAR(ar::stat_value(attack, "Maximum amplitude"), level(attack_volume), level(attack_volume) * 0.01) << attack;
+    EXPECT_NEAR(ar::sox_stat_value(attack, "Maximum amplitude"), level(attack_volume), level(attack_volume) * 0.01) << attack;
     const std::string releasing = ar::sox_stat(wav, 1, sample_at(note_off + 5'000), sample_at(note_end - 5'000));
-    const double release_peak = ar::stat_value(releasing, "Maximum amplitude");
+    const double release_peak = ar::sox_stat_value(releasing, "Maximum amplitude");
     EXPECT_LT(release_peak, peak * 0.6) << releasing;
     EXPECT_GT(release_peak, peak * 0.01) << releasing;
     const std::string after = ar::sox_stat(wav, 1, sample_at(note_end + 5'000), scheduled.size());
-    EXPECT_EQ(ar::stat_value(after, "Maximum amplitude"), 0.0) << after;
+    EXPECT_EQ(ar::sox_stat_value(after, "Maximum amplitude"), 0.0) << after;
 }
 
 } // namespace

@@ -4,32 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "audio_road_world.h"
+#include "sox_stat.h"
 
 namespace audio_road {
 
-inline bool sox_installed() {
-    return std::system("sox --version > /dev/null 2>&1") == 0;
-}
-
-/// A value of sox's stat output, e.g. "Maximum amplitude"; a failure when it is missing.
-inline double stat_value(const std::string& output, const std::string& name) {
-    const std::regex pattern(name + ":\\s+(-?[0-9.]+)");
-    std::smatch match;
-    if (!std::regex_search(output, match, pattern)) {
-        ADD_FAILURE() << "no \"" << name << "\" in sox output:\n" << output;
-        return 0;
-    }
-    return std::stod(match[1].str());
-}
+using test::sox_installed;
+using test::sox_stat_value;
 
 namespace wav {
 constexpr size_t header_bytes = 44;
@@ -80,16 +67,8 @@ inline std::string sox_stat(const std::filesystem::path& wav, int channel, size_
     if (end != 0) {
         command += " trim " + std::to_string(first) + "s =" + std::to_string(end) + "s";
     }
-    command += " remix " + std::to_string(channel) + " stat 2>&1";
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        pclose(pipe);
-    }
-    return output;
+    command += " remix " + std::to_string(channel) + " stat";
+    return test::command_output(command);
 }
 
 } // namespace audio_road

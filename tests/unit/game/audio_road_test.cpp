@@ -174,11 +174,11 @@ TEST(AudioRoad, SoxHearsTheNotesFrequencyAndLevelInTheFinishedPcm) {
     const double peak = ar::sine_amplitude * gain / 32768.0;
 
     const std::string left = ar::sox_stat(wav, 1);
-    EXPECT_NEAR(ar::stat_value(left, "Rough\\s+frequency"), frequency, frequency * 0.02) << left;
-    EXPECT_NEAR(ar::stat_value(left, "Maximum amplitude"), peak, peak * 0.02) << left;
-    EXPECT_NEAR(ar::stat_value(left, "RMS\\s+amplitude"), peak / std::sqrt(2.0), peak * 0.02) << left;
+    EXPECT_NEAR(ar::sox_stat_value(left, "Rough\\s+frequency"), frequency, frequency * 0.02) << left;
+    EXPECT_NEAR(ar::sox_stat_value(left, "Maximum amplitude"), peak, peak * 0.02) << left;
+    EXPECT_NEAR(ar::sox_stat_value(left, "RMS\\s+amplitude"), peak / std::sqrt(2.0), peak * 0.02) << left;
     const std::string right = ar::sox_stat(wav, 2);
-    EXPECT_LT(ar::stat_value(right, "Maximum amplitude"), 0.001) << right;
+    EXPECT_LT(ar::sox_stat_value(right, "Maximum amplitude"), 0.001) << right;
 
     fs::remove_all(folder);
 }

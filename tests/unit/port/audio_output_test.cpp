@@ -17,13 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "child_shared_folder.h"
 #include "audio/audio_output.h"
+#include "child_shared_folder.h"
+#include "sox_stat.h"
 
 namespace {
 
@@ -140,30 +140,12 @@ protected:
 
 std::string run_sox_stat(const fs::path& raw, int channel) {
     const std::string command = "sox -t raw -r " + std::to_string(rate) + " -e signed -b 16 -c 2 '" + raw.string() +
-                                "' -n remix " + std::to_string(channel) + " stat 2>&1";
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        pclose(pipe);
-    }
-    return output;
-}
-
-double stat_value(const std::string& output, const std::string& name) {
-    const std::regex pattern(name + ":\\s+(-?[0-9.]+)");
-    std::smatch match;
-    if (!std::regex_search(output, match, pattern)) {
-        ADD_FAILURE() << "no \"" << name << "\" in sox output:\n" << output;
-        return 0;
-    }
-    return std::stod(match[1].str());
+                                "' -n remix " + std::to_string(channel) + " stat";
+    return test::command_output(command);
 }
 
 TEST_F(AudioOutput, DevicePlaysTheCaptureSwappedAndScaledAndSoxHearsTheSine) {
-    if (std::system("sox --version > /dev/null 2>&1") != 0) {
+    if (!test::sox_installed()) {
         GTEST_SKIP() << "sox is not installed (tools/install-deps.sh)";
     }
     EXPECT_EXIT(play_sine_to_disk(folder_), testing::ExitedWithCode(0),
@@ -199,17 +181,17 @@ TEST_F(AudioOutput, DevicePlaysTheCaptureSwappedAndScaledAndSoxHearsTheSine) {
     const std::vector<int16_t> loud(start, start + static_cast<ptrdiff_t>(loud_samples));
     write_samples(folder_ / "loud.raw", loud);
     const std::string left = run_sox_stat(folder_ / "loud.raw", 1);
-    EXPECT_NEAR(stat_value(left, "Rough\\s+frequency"), 1000, 20) << left;
-    EXPECT_NEAR(stat_value(left, "Maximum amplitude"), 0.5, 0.002) << left;
-    EXPECT_NEAR(stat_value(left, "RMS\\s+amplitude"), 0.5 / std::sqrt(2.0), 0.002) << left;
+    EXPECT_NEAR(test::sox_stat_value(left, "Rough\\s+frequency"), 1000, 20) << left;
+    EXPECT_NEAR(test::sox_stat_value(left, "Maximum amplitude"), 0.5, 0.002) << left;
+    EXPECT_NEAR(test::sox_stat_value(left, "RMS\\s+amplitude"), 0.5 / std::sqrt(2.0), 0.002) << left;
     const std::string right = run_sox_stat(folder_ / "loud.raw", 2);
-    EXPECT_NEAR(stat_value(right, "Rough\\s+frequency"), 250, 10) << right;
-    EXPECT_NEAR(stat_value(right, "Maximum amplitude"), 0.25, 0.002) << right;
+    EXPECT_NEAR(test::sox_stat_value(right, "Rough\\s+frequency"), 250, 10) << right;
+    EXPECT_NEAR(test::sox_stat_value(right, "Maximum amplitude"), 0.25, 0.002) << right;
     const std::vector<int16_t> quiet(start + static_cast<ptrdiff_t>(loud_samples), played.end());
     write_samples(folder_ / "quiet.raw", quiet);
     const std::string quiet_left = run_sox_stat(folder_ / "quiet.raw", 1);
-    EXPECT_NEAR(stat_value(quiet_left, "Maximum amplitude"), 0.25, 0.002) << quiet_left;
-    EXPECT_NEAR(stat_value(quiet_left, "Rough\\s+frequency"), 1000, 20) << quiet_left;
+    EXPECT_NEAR(test::sox_stat_value(quiet_left, "Maximum amplitude"), 0.25, 0.002) << quiet_left;
+    EXPECT_NEAR(test::sox_stat_value(quiet_left, "Rough\\s+frequency"), 1000, 20) << quiet_left;
 }
 
 TEST_F(AudioOutput, WithoutADeviceNothingIsQueuedButTheCaptureStopsAtItsCap) {
