@@ -9,7 +9,7 @@
 #include "audio_library/filter_chain.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ TRELIC_FUNC void voice_marker_pull(uint8_t* rdram, trelic_context* ctx) {
 
 TEST(AudioBuses, AuxBusPullClearsTheAuxBuffersThenPullsEverySourceInOrder) {
     test::EmulatedRam ram;
-    trelic::overlays::add_loaded_function(voice_pull, voice_marker_pull);
+    test::RegisteredFunctions registered;
+    registered.add(voice_pull, voice_marker_pull);
     const uint32_t voices[] = {0x80270000u, 0x80270100u, 0x80270200u};
     for (uint32_t i = 0; i < 3; ++i) {
         ram.write_u32(voices[i] + al::filter::handler, voice_pull);
@@ -81,7 +82,6 @@ TEST(AudioBuses, AuxBusPullClearsTheAuxBuffersThenPullsEverySourceInOrder) {
                                                                               {voices[0], 150},
                                                                               {voices[1], 150},
                                                                               {voices[2], 150}}));
-    trelic::overlays::add_loaded_function(voice_pull, nullptr);
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include "audio_library/voice_states.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -104,15 +104,9 @@ protected:
         ram.write_u32(al::alGlobals, globals);
         test::RecordWriter(ram, heap).u32(0, heap_memory).u32(4, heap_memory).u32(8, 0x10000).u32(12, 0);
         add(al::alHeapDBAlloc_address, alHeapDBAlloc);
-        for (const auto& f : al::event_queue_functions()) {
-            add(f.address, f.function);
-        }
-        for (const auto& f : al::voice_states_functions()) {
-            add(f.address, f.function);
-        }
-        for (const auto& f : al::compact_sequence_player_functions()) {
-            add(f.address, f.function);
-        }
+        registered_.add_all(al::event_queue_functions());
+        registered_.add_all(al::voice_states_functions());
+        registered_.add_all(al::compact_sequence_player_functions());
         for (const uint32_t address : {al::alSynFreeVoice_address, al::alSynSetVol_address, al::alSynSetPitch_address,
                                        al::alSynAllocVoice_address, al::alSynSetPan_address, al::alSynSetFXMix_address,
                                        al::alSynSetPriority_address}) {
@@ -125,15 +119,7 @@ protected:
         add(al::__CSPHandleMIDIMsg_address, midi_double);
         ram.write_f32(al::default_tempo_address, 640000.0f); // 5000 us per tick at division 128
     }
-    void TearDown() override {
-        for (const uint32_t address : added_) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-    }
-    void add(uint32_t address, trelic_func_t* function) {
-        trelic::overlays::add_loaded_function(address, function);
-        added_.push_back(address);
-    }
+    void add(uint32_t address, trelic_func_t* function) { registered_.add(address, function); }
 
     uint8_t* rdram() { return ram.rdram(); }
     void make_player(int32_t voices = 4, int32_t events = 16, uint8_t channels = 16) {
@@ -182,7 +168,7 @@ protected:
     }
 
     test::EmulatedRam ram;
-    std::vector<uint32_t> added_;
+    test::RegisteredFunctions registered_;
 };
 
 TEST_F(AudioCompactPlayer, NewBuildsTheRecordAndIdlesEveryFrame) {

@@ -11,7 +11,7 @@
 #include "audio_library/filter_chain.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TRELIC_FUNC void marker_pull(uint8_t* rdram, trelic_context* ctx) {
 class EffectPull : public ::testing::Test {
 protected:
     void SetUp() override {
-        trelic::overlays::add_loaded_function(source_pull, marker_pull);
+        registered_.add(source_pull, marker_pull);
         test::RecordWriter(ram, aux).u32(al::filter::handler, source_pull);
         test::RecordWriter(ram, fx)
             .u32(al::filter::source, aux)
@@ -50,8 +50,6 @@ protected:
             .u32(al::fx_record::length, length)
             .u32(al::fx_record::delay, delays);
     }
-    void TearDown() override { trelic::overlays::add_loaded_function(source_pull, nullptr); }
-
     std::vector<AudioCommand> pull(int32_t count) {
         const uint32_t next = test::v0(test::call(ram.rdram(), alFxPull, {fx, outp, uint32_t(count), 77, list}));
         return test::read_commands(ram, list, next);
@@ -67,6 +65,7 @@ protected:
                 {0x02000800u, 2 * count}};
     }
     test::EmulatedRam ram;
+    test::RegisteredFunctions registered_;
 };
 
 TEST_F(EffectPull, WithoutSectionsTheLineFillsAndTheOutputIsSilent) {

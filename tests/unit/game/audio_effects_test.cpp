@@ -13,7 +13,7 @@
 #include "audio_library/synthesizer.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -42,9 +42,8 @@ protected:
     void SetUp() override {
         allocations.clear();
         heap_next = heap_start;
-        trelic::overlays::add_loaded_function(al::alHeapDBAlloc_address, logging_heap_alloc);
+        registered_.add(al::alHeapDBAlloc_address, logging_heap_alloc);
     }
-    void TearDown() override { trelic::overlays::add_loaded_function(al::alHeapDBAlloc_address, nullptr); }
 
     void write_table(uint32_t at, const std::vector<int32_t>& words) {
         for (size_t i = 0; i < words.size(); ++i) {
@@ -56,6 +55,7 @@ protected:
         test::call(ram.rdram(), alFxNew, {fx, config, heap_address});
     }
     test::EmulatedRam ram;
+    test::RegisteredFunctions registered_;
 };
 
 TEST_F(AudioEffect, BuildsSectionsResamplersAndLowPassesFromTheDefaultTable) {

@@ -10,6 +10,7 @@
 
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
+#include "registered_functions.h"
 #include "sections/game_sections.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
@@ -88,16 +89,11 @@ public:
         trelic::overlays::register_overlays(sections_.sections(), sections_.overlays());
         trelic::overlays::init_overlays();
         trelic::overlays::load_overlays(0x1000, 0x80000400u, 0x100000);
-        trelic::overlays::add_loaded_function(dma_routine, dma_double);
-        trelic::overlays::add_loaded_function(dma_new_routine, dma_new_double);
-        trelic::overlays::add_loaded_function(player_handler, player_handler_double);
+        registered_.add(dma_routine, dma_double);
+        registered_.add(dma_new_routine, dma_new_double);
+        registered_.add(player_handler, player_handler_double);
         write_game_data();
         write_bank();
-    }
-    ~World() {
-        for (const uint32_t address : {dma_routine, dma_new_routine, player_handler}) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -186,6 +182,7 @@ private:
 
     test::EmulatedRam& ram_;
     game::sections::GameSections sections_;
+    test::RegisteredFunctions registered_; // after sections_: taken out before the table goes
 };
 
 } // namespace audio_golden

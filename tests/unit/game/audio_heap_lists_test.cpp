@@ -13,7 +13,7 @@
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "pallix/thread_state.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ TRELIC_FUNC void recording_syn_new(uint8_t* rdram, trelic_context* ctx) {
 TEST(AudioGlobals, InitStoresTheStateAndBuildsTheSynthesizerOnlyWhileClosed) {
     test::EmulatedRam ram;
     synthesizer_builds.clear();
-    trelic::overlays::add_loaded_function(al::alSynNew_address, recording_syn_new);
+    test::RegisteredFunctions registered;
+    registered.add(al::alSynNew_address, recording_syn_new);
     ram.write_u32(al::alGlobals, 0);
 
     test::call(ram.rdram(), alInit, {0x80120000u, 0x80121000u});
@@ -157,7 +158,6 @@ TEST(AudioGlobals, InitStoresTheStateAndBuildsTheSynthesizerOnlyWhileClosed) {
     test::call(ram.rdram(), alInit, {0x80130000u, 0x80131000u});
     EXPECT_EQ(ram.read_u32(al::alGlobals), 0x80120000u);
     EXPECT_EQ(synthesizer_builds, (std::vector<std::pair<uint32_t, uint32_t>>{{0x80120000u, 0x80121000u}}));
-    trelic::overlays::add_loaded_function(al::alSynNew_address, nullptr);
 }
 
 TEST(AudioCopy, CopiesFrontToBackByteWiseAndIgnoresBadCounts) {

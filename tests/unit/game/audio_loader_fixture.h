@@ -17,7 +17,7 @@
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "main_segment/library_remnants.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace audio_loader_test {
 
@@ -104,31 +104,20 @@ protected:
         add(dma_new_address, dma_new_double);
         for (const auto* list : {&al::sample_loader_functions(), &al::resampler_functions(),
                                  &al::envelope_mixer_functions()}) {
-            for (const auto& f : *list) {
-                add(f.address, f.function);
-            }
+            registered_.add_all(*list);
         }
         // An audio heap with room for the state blocks.
         test::RecordWriter(ram, heap).u32(0x00, heap_space).u32(0x04, heap_space).u32(0x08, 0x10000).u32(0x0C, 0);
     }
 
-    void TearDown() override {
-        for (uint32_t address : added) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-    }
-
-    void add(uint32_t address, trelic_func_t* function) {
-        trelic::overlays::add_loaded_function(address, function);
-        added.push_back(address);
-    }
+    void add(uint32_t address, trelic_func_t* function) { registered_.add(address, function); }
 
     std::vector<test::AudioCommand> commands_until(uint32_t end) const {
         return test::read_commands(ram, commands, end);
     }
 
     test::EmulatedRam ram;
-    std::vector<uint32_t> added;
+    test::RegisteredFunctions registered_;
     static constexpr uint32_t heap = 0x80200000u;
     static constexpr uint32_t heap_space = 0x80210000u;
     static constexpr uint32_t commands = 0x80300000u;

@@ -101,7 +101,6 @@ TEST_F(MidiMessages, CompactNoteOnWithADurationPostsItsOwnNoteOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
         registered_.clear();
         SetUp();
         if (c.compact) {
@@ -146,7 +145,6 @@ TEST_F(MidiMessages, DroppedNotesAndIgnoredMessagesDoNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
         registered_.clear();
         SetUp();
         c.setup(ram);
@@ -163,7 +161,6 @@ TEST_F(MidiMessages, NoteOffAndNoteOnWithVelocityZeroReleaseAlike) {
     for (const auto& [status, byte2, playing] : {std::tuple{0x80 | chan, 64, true}, std::tuple{0x90 | chan, 0, true},
                                                  std::tuple{0x80 | chan, 0, false}}) {
         SCOPED_TRACE(status);
-        TearDown();
         registered_.clear();
         SetUp();
         const uint32_t vs = sounding_note();
@@ -223,7 +220,6 @@ TEST_F(MidiMessages, ControllersUpdateTheChannelAndItsVoices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.controller));
-        TearDown();
         registered_.clear();
         SetUp();
         const uint32_t first = sounding_note(60);
@@ -330,7 +326,6 @@ TEST_F(MidiMessages, OscillatorsStartThroughTheGamesCallback) {
                         }));
 
     // Without a callback nothing starts, whatever the instrument asks for.
-    TearDown();
     registered_.clear();
     SetUp();
     ram.write_u8(instrument + al::al_instrument::trem_type, tremolo_type);

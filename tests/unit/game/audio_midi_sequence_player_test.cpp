@@ -19,7 +19,7 @@
 #include "audio_library/voice_states.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -158,15 +158,7 @@ protected:
         ram.fill(player, al::seq_player::size, 0xCD);
         test::call(rdram(), alSeqpNew, {player, config});
     }
-    void TearDown() override {
-        for (const uint32_t address : added_) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-    }
-    void add(uint32_t address, trelic_func_t* function) {
-        trelic::overlays::add_loaded_function(address, function);
-        added_.push_back(address);
-    }
+    void add(uint32_t address, trelic_func_t* function) { registered_.add(address, function); }
     uint8_t* rdram() { return ram.rdram(); }
     uint32_t field(uint32_t offset) const { return ram.read_u32(player + offset); }
     int32_t state() const { return static_cast<int32_t>(field(al::seq_player::state)); }
@@ -200,7 +192,7 @@ protected:
     }
 
     test::EmulatedRam ram;
-    std::vector<uint32_t> added_;
+    test::RegisteredFunctions registered_;
 };
 
 TEST_F(AudioMidiSequencePlayer, NewBuildsThePlayerAndAttachesIt) {
@@ -325,7 +317,7 @@ TEST_F(AudioMidiSequencePlayer, PlaysMidiFilesAtTheirTimes) {
             EXPECT_EQ(field(al::seq_player::cur_time), field(al::seq_player::next_delta))
                 << "a stop starts the time again";
         }
-        TearDown();
+        registered_.clear();
     }
 }
 

@@ -14,7 +14,7 @@
 #include "audio_library/voice_api.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace audio_sequence_test {
 
@@ -202,16 +202,7 @@ protected:
             .u8(al::al_envelope::decay_volume, 80);
     }
 
-    void TearDown() override {
-        for (const uint32_t address : registered_) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-    }
-
-    void add(uint32_t address, trelic_func_t* function) {
-        trelic::overlays::add_loaded_function(address, function);
-        registered_.push_back(address);
-    }
+    void add(uint32_t address, trelic_func_t* function) { registered_.add(address, function); }
 
     uint8_t* rdram() { return ram.rdram(); }
     static uint32_t voice(int index) { return voices + static_cast<uint32_t>(index) * al::voice_state::size; }
@@ -253,7 +244,7 @@ protected:
     std::vector<uint32_t> free_states() const { return chain(word(player + al::seq_player::v_free_list)); }
 
     test::EmulatedRam ram;
-    std::vector<uint32_t> registered_;
+    test::RegisteredFunctions registered_;
 };
 
 inline uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }

@@ -20,7 +20,7 @@
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "pallix/thread_state.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -148,15 +148,7 @@ public:
         set_envelope({10000, 40000, 20000, 100, 50});
         set_sound(sound, 64, 127);
     }
-    void TearDown() override {
-        for (const uint32_t address : registered_) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-    }
-    void add(uint32_t address, trelic_func_t* function) {
-        trelic::overlays::add_loaded_function(address, function);
-        registered_.push_back(address);
-    }
+    void add(uint32_t address, trelic_func_t* function) { registered_.add(address, function); }
     uint8_t* rdram() { return ram.rdram(); }
 
     void set_envelope(const Envelope& e) {
@@ -224,7 +216,7 @@ public:
     }
 
     test::EmulatedRam ram;
-    std::vector<uint32_t> registered_;
+    test::RegisteredFunctions registered_;
     int32_t next_call_ = 0;
 };
 
@@ -329,7 +321,6 @@ TEST_F(AudioSoundPlayerStream, VoiceUpdatesFollowTheEnvelopeScaledByPitch) {
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
         registered_.clear();
         SetUp();
         run_case(c);

@@ -19,7 +19,7 @@
 #include "audio_library/synthesizer.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace audio_synth_test {
 
@@ -58,9 +58,9 @@ class AudioSynthFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         calls().clear();
-        trelic::overlays::add_loaded_function(0x8000D730u, alUnlink);
-        trelic::overlays::add_loaded_function(0x8000D760u, alLink);
-        trelic::overlays::add_loaded_function(0x8000D800u, alHeapDBAlloc);
+        registered_.add(0x8000D730u, alUnlink);
+        registered_.add(0x8000D760u, alLink);
+        registered_.add(0x8000D800u, alHeapDBAlloc);
         add_double(al::alMainBusNew_address, record_bus_new<al::alMainBusNew_address>);
         add_double(al::alAuxBusNew_address, record_bus_new<al::alAuxBusNew_address>);
         add_double(al::alMainBusParam_address, record_call<al::alMainBusParam_address>);
@@ -72,18 +72,8 @@ protected:
         add_double(al::alEnvmixerNew_address, record_call<al::alEnvmixerNew_address>);
         add_double(al::alEnvmixerParam_address, record_call<al::alEnvmixerParam_address>);
     }
-    void TearDown() override {
-        for (const uint32_t address : {0x8000D730u, 0x8000D760u, 0x8000D800u}) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-        for (const uint32_t address : doubles_) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-    }
-    void add_double(uint32_t address, trelic_func_t* function) {
-        trelic::overlays::add_loaded_function(address, function);
-        doubles_.push_back(address);
-    }
+    void TearDown() override { registered_.clear(); }
+    void add_double(uint32_t address, trelic_func_t* function) { registered_.add(address, function); }
     uint8_t* rdram() { return ram.rdram(); }
     uint32_t word(uint32_t address) const { return ram.read_u32(address); }
     int32_t s32(uint32_t address) const { return static_cast<int32_t>(ram.read_u32(address)); }
@@ -100,7 +90,7 @@ protected:
     }
 
     test::EmulatedRam ram;
-    std::vector<uint32_t> doubles_;
+    test::RegisteredFunctions registered_;
 };
 
 } // namespace audio_synth_test

@@ -16,7 +16,7 @@
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "pallix/thread_state.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -118,11 +118,11 @@ protected:
         picker_calls.clear();
         picker_voice = 0;
         picker_stolen = 0;
-        trelic::overlays::add_loaded_function(al::__allocParam_address, alloc_param_double);
-        trelic::overlays::add_loaded_function(al::_timeToSamples_address, time_to_samples_double);
-        trelic::overlays::add_loaded_function(al::_freePVoice_address, free_pvoice_double);
-        trelic::overlays::add_loaded_function(al::_allocatePVoice_address, picker_double);
-        trelic::overlays::add_loaded_function(mixer_set_param, mixer_set_param_double);
+        registered_.add(al::__allocParam_address, alloc_param_double);
+        registered_.add(al::_timeToSamples_address, time_to_samples_double);
+        registered_.add(al::_freePVoice_address, free_pvoice_double);
+        registered_.add(al::_allocatePVoice_address, picker_double);
+        registered_.add(mixer_set_param, mixer_set_param_double);
 
         ram.write_u32(al::alGlobals, synth);
         test::RecordWriter(ram, synth).u32(synth_param_samples, frame_time).u32(synth_cur_samples, 0x00ABCDEF);
@@ -133,13 +133,6 @@ protected:
                 .u32(pv_envmixer + 0x08, mixer_set_param);
         }
     }
-    void TearDown() override {
-        for (uint32_t address : {al::__allocParam_address, al::_timeToSamples_address, al::_freePVoice_address,
-                                 al::_allocatePVoice_address, mixer_set_param}) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-    }
-
     void fill_pool(int count) {
         ram.write_u32(synth + synth_param_list, count > 0 ? record(0) : 0);
         for (int i = 0; i < count; ++i) {
@@ -171,6 +164,7 @@ protected:
     }
 
     test::EmulatedRam ram;
+    test::RegisteredFunctions registered_;
 };
 
 uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }

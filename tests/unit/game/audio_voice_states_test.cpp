@@ -57,7 +57,6 @@ TEST_F(VoiceStates, UnmappingRelinksHeadAndTailAndPushesOnTheFreeList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
         registered_.clear();
         SetUp();
         for (int i = 0; i < c.mapped; ++i) {
@@ -103,7 +102,6 @@ TEST_F(VoiceStates, NoteKillRemovesOnlyNoteEndsLaterThanTheKillTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
         registered_.clear();
         SetUp();
         post(al::seq_event::seqp_api, 10000);

@@ -18,6 +18,7 @@
 
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
+#include "registered_functions.h"
 #include "trelic/abi.h"
 #include "trelic/overlays.h"
 
@@ -96,8 +97,8 @@ public:
         call_log().clear();
     }
     ~GuestDoubles() {
+        registered_.clear();
         for (size_t i = 0; i < used_; ++i) {
-            trelic::overlays::add_loaded_function(double_slots()[i].address, nullptr);
             double_slots()[i] = {};
         }
         call_log().clear();
@@ -111,7 +112,7 @@ public:
             return;
         }
         double_slots()[used_] = {address, std::move(name), argument_count, std::move(behaviour)};
-        trelic::overlays::add_loaded_function(address, double_functions[used_]);
+        registered_.add(address, double_functions[used_]);
         ++used_;
     }
 
@@ -139,6 +140,7 @@ public:
 
 private:
     size_t used_ = 0;
+    test::RegisteredFunctions registered_;
 };
 
 inline void return_word(trelic_context* ctx, uint32_t value) {

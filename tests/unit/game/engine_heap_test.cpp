@@ -6,7 +6,7 @@
 
 #include "engine_heap_fixture.h"
 #include "main_segment/memory_copy.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace heap_test {
 namespace {
@@ -236,12 +236,12 @@ TEST_F(EngineHeap, AllocationAtAnAddressZeroesTheRangeWhenTheClearFlagIsSet) {
 class EngineHeapFill : public EngineHeap {
 protected:
     void SetUp() override {
-        trelic::overlays::add_loaded_function(game::main_segment::qzMemSet_address, qzMemSet);
+        registered_.add(game::main_segment::qzMemSet_address, qzMemSet);
         EngineHeap::SetUp();
     }
-    void TearDown() override { trelic::overlays::add_loaded_function(game::main_segment::qzMemSet_address, nullptr); }
 
     static constexpr uint32_t main_stack_sp = 0x80023000u;
+    test::RegisteredFunctions registered_;
 };
 
 TEST_F(EngineHeapFill, ResetReleasesEverythingAndClearsTheStatisticsButNotTheReleaseCount) {

@@ -11,8 +11,8 @@
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/module_exports.h"
+#include "registered_functions.h"
 #include "trelic/function_lookup.h"
-#include "trelic/overlays.h"
 
 namespace {
 
@@ -123,7 +123,8 @@ TRELIC_FUNC void kit_test_callee(uint8_t* rdram, trelic_context* ctx) {
 TEST(GuestKitCall, ReachesARegisteredFunctionWithItsArgumentsAndRestoresSpAndRa) {
     test::EmulatedRam ram;
     constexpr uint32_t callee_address = 0x80123450u;
-    trelic::overlays::add_loaded_function(callee_address, kit_test_callee);
+    test::RegisteredFunctions registered;
+    registered.add(callee_address, kit_test_callee);
     trelic_context ctx = test::make_context(0x80500000u);
     ctx.r31 = trelic::sign_extend_word(0x80001000u);
     ram.write_u32(0x80500000u, 0xCAFEF00Du); // the caller's own stack word stays untouched
@@ -153,13 +154,13 @@ TEST(GuestKitCall, ReachesARegisteredFunctionWithItsArgumentsAndRestoresSpAndRa)
     EXPECT_EQ(ctx.r29, trelic::sign_extend_word(0x80500000u));
     EXPECT_EQ(ctx.r31, trelic::sign_extend_word(0x80001000u));
     EXPECT_EQ(ram.read_u32(0x80500000u), 0xCAFEF00Du);
-    trelic::overlays::add_loaded_function(callee_address, nullptr);
 }
 
 TEST(GuestKitArguments, KeepTheEntryRegistersAcrossACallThatClobbersThem) {
     test::EmulatedRam ram;
     constexpr uint32_t callee_address = 0x80123460u;
-    trelic::overlays::add_loaded_function(callee_address, kit_test_callee);
+    test::RegisteredFunctions registered;
+    registered.add(callee_address, kit_test_callee);
     trelic_context ctx = test::make_context(0x80500000u);
     ctx.r4 = trelic::sign_extend_word(0x80004444u);
     ctx.r7 = 0x77;
@@ -173,7 +174,6 @@ TEST(GuestKitArguments, KeepTheEntryRegistersAcrossACallThatClobbersThem) {
     EXPECT_EQ(args.word(3), 0x77u);
     EXPECT_EQ(args.word(4), 0x55555555u);
     EXPECT_EQ(args.single(0), 1.25f);
-    trelic::overlays::add_loaded_function(callee_address, nullptr);
 }
 
 TEST(GuestKitCall, DoublewordsStartOnAnEvenWord) {

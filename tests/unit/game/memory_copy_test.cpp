@@ -15,8 +15,8 @@
 #include "main_segment/memory_copy.h"
 #include "pallix/external_messages.h"
 #include "pallix/message_queue.h"
+#include "registered_functions.h"
 #include "trelic/game_registry.h"
-#include "trelic/overlays.h"
 
 namespace {
 
@@ -57,15 +57,11 @@ protected:
         }
         trelic::set_rom_contents(std::move(rom));
         pallix::create_message_queue(rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        trelic::overlays::add_loaded_function(ms::qzRomDma_address, logged_rom_dma);
-        trelic::overlays::add_loaded_function(ms::rom_word_read_address, logged_rom_word_read);
+        registered_.add(ms::qzRomDma_address, logged_rom_dma);
+        registered_.add(ms::rom_word_read_address, logged_rom_word_read);
         dma_log.clear();
         word_read_log.clear();
         ram.fill(buffer - 16, 0x3000, guard);
-    }
-    void TearDown() override {
-        trelic::overlays::add_loaded_function(ms::qzRomDma_address, nullptr);
-        trelic::overlays::add_loaded_function(ms::rom_word_read_address, nullptr);
     }
 
     uint8_t* rdram() { return ram.rdram(); }
@@ -85,6 +81,7 @@ protected:
     }
 
     test::EmulatedRam ram;
+    test::RegisteredFunctions registered_;
 };
 
 TEST_F(MemoryCopy, FillWritesTheLowByteOfTheValueOverExactlyTheCount) {

@@ -19,7 +19,7 @@
 #include "main_segment/c_library.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace {
 
@@ -111,14 +111,12 @@ protected:
             bank.fill(0);
         }
         active_bank = 0;
-        trelic::overlays::add_loaded_function(__osContRamRead_address, stand_in_ram_read);
-        trelic::overlays::add_loaded_function(__osContRamWrite_address, stand_in_ram_write);
-        trelic::overlays::add_loaded_function(__osPfsSelectBank_address, stand_in_select_bank);
+        registered_.add(__osContRamRead_address, stand_in_ram_read);
+        registered_.add(__osContRamWrite_address, stand_in_ram_write);
+        registered_.add(__osPfsSelectBank_address, stand_in_select_bank);
         for (const auto* list : {&cp::pak_file_system_functions(), &cp::pak_file_operations_functions(),
                                  &ms::library_remnants_functions(), &ms::c_library_functions()}) {
-            for (const auto& function : *list) {
-                trelic::overlays::add_loaded_function(function.address, function.function);
-            }
+            registered_.add_all(*list);
         }
         // Mounted with an id of zeros, which block 1 holds too.
         test::RecordWriter(ram, handle)
@@ -132,12 +130,6 @@ protected:
             .u8(cp::pfs::activebank, 0);
         ram.write_u8(cp::rw_inode_cache::bank, 250); // nothing cached
         ram.write_bytes(names, {'L', 'O', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'L', 0, 0, 0});
-    }
-
-    void TearDown() override {
-        for (uint32_t address : {__osContRamRead_address, __osContRamWrite_address, __osPfsSelectBank_address}) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
     }
 
     int32_t call(trelic_func_t* function, std::initializer_list<uint32_t> args) {
@@ -158,6 +150,7 @@ protected:
     }
 
     test::EmulatedRam ram;
+    test::RegisteredFunctions registered_;
 };
 
 TEST_F(PakFileOperationsTwoBanks, FileGoesOnIntoTheNextBankAndComesBackWhole) {

@@ -12,7 +12,7 @@
 #include "controller_pak/pak_file_system.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "trelic/overlays.h"
+#include "registered_functions.h"
 
 namespace test::pak {
 
@@ -90,27 +90,21 @@ public:
     explicit StandInLink(StandInPak& pak) {
         active_pak = &pak;
         using namespace game::controller_pak;
-        trelic::overlays::add_loaded_function(link_routines::read_block, stand_in_read);
-        trelic::overlays::add_loaded_function(link_routines::write_block, stand_in_write);
-        trelic::overlays::add_loaded_function(link_routines::select_bank, stand_in_select_bank);
-        trelic::overlays::add_loaded_function(link_routines::get_status, stand_in_status);
-        for (const auto& f : pak_file_system_functions()) {
-            trelic::overlays::add_loaded_function(f.address, f.function);
-        }
+        registered_.add(link_routines::read_block, stand_in_read);
+        registered_.add(link_routines::write_block, stand_in_write);
+        registered_.add(link_routines::select_bank, stand_in_select_bank);
+        registered_.add(link_routines::get_status, stand_in_status);
+        registered_.add_all(pak_file_system_functions());
     }
     ~StandInLink() {
-        using namespace game::controller_pak;
-        for (uint32_t address : {link_routines::read_block, link_routines::write_block, link_routines::select_bank,
-                                 link_routines::get_status}) {
-            trelic::overlays::add_loaded_function(address, nullptr);
-        }
-        for (const auto& f : pak_file_system_functions()) {
-            trelic::overlays::add_loaded_function(f.address, nullptr);
-        }
+        registered_.clear();
         active_pak = nullptr;
     }
     StandInLink(const StandInLink&) = delete;
     StandInLink& operator=(const StandInLink&) = delete;
+
+private:
+    RegisteredFunctions registered_;
 };
 
 } // namespace test::pak
