@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -53,13 +54,21 @@ protected:
             fs::create_directories(folder_);
             setenv(folder_variable, folder_.c_str(), 1);
         }
-        // The configuration folder becomes <folder>/VantorTrelic.
+        // The configuration folder becomes <folder>/VantorTrelic. Other suites of this
+        // process chose theirs from the value before, which TearDown puts back.
+        if (const char* previous = std::getenv("LOCALAPPDATA")) {
+            previous_local_app_data_ = previous;
+        }
         setenv("LOCALAPPDATA", folder_.c_str(), 1);
     }
 
     void TearDown() override {
         unsetenv(folder_variable);
-        unsetenv("LOCALAPPDATA");
+        if (previous_local_app_data_) {
+            setenv("LOCALAPPDATA", previous_local_app_data_->c_str(), 1);
+        } else {
+            unsetenv("LOCALAPPDATA");
+        }
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -79,6 +88,7 @@ protected:
     }
 
     fs::path folder_;
+    std::optional<std::string> previous_local_app_data_;
 };
 
 /// Ends a child that hangs, with a message, instead of hanging the test run.
