@@ -29,6 +29,10 @@ namespace c_library {
 [[gnu::noipa, gnu::used]] void ldiv(uint8_t* rdram, trelic_context* ctx);
 [[gnu::noipa, gnu::used]] void bcmp(uint8_t* rdram, trelic_context* ctx);
 [[gnu::noipa, gnu::used]] void sqrtf(uint8_t* rdram, trelic_context* ctx);
+
+/// Calls one of the console library's 64-bit arithmetic helpers (such as __ll_div) on
+/// (a, b), each passed as a register pair; the result comes back in v0:v1.
+uint64_t call_64bit_helper(uint8_t* rdram, trelic_context* ctx, trelic_func_t* helper, uint64_t a, uint64_t b);
 } // namespace c_library
 
 /// The converters' tables in the game's initialised data (read, never written).

@@ -24,7 +24,7 @@ void bcmp(uint8_t* rdram, trelic_context* ctx) {
             }
         }
         for (; count >= 4; count -= 4, a += 4, b += 4) {
-            if (trelic::mem_wu(rdram, trelic::sign_extend_word(a)) != trelic::mem_wu(rdram, trelic::sign_extend_word(b))) {
+            if (guest_word(rdram, a) != guest_word(rdram, b)) {
                 return differ();
             }
         }

@@ -8,21 +8,15 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 namespace game::main_segment::c_library {
 
-namespace {
-
-int64_t call_64(uint8_t* rdram, trelic_context* ctx, trelic_func_t* helper, int64_t a, int64_t b) {
-    const kit::CallResult r = kit::GuestCall(rdram, ctx)
-                                  .doubleword(static_cast<uint64_t>(a))
-                                  .doubleword(static_cast<uint64_t>(b))
-                                  .call(helper);
-    return static_cast<int64_t>((static_cast<uint64_t>(r.v0) << 32) | r.v1);
+uint64_t call_64bit_helper(uint8_t* rdram, trelic_context* ctx, trelic_func_t* helper, uint64_t a, uint64_t b) {
+    const kit::CallResult r = kit::GuestCall(rdram, ctx).doubleword(a).doubleword(b).call(helper);
+    return (static_cast<uint64_t>(r.v0) << 32) | r.v1;
 }
-
-} // namespace
 
 void ldiv(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -49,19 +43,17 @@ void lldiv(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     const uint32_t result_address = args.word(0);
-    const auto numerator = static_cast<int64_t>(args.doubleword(2));
-    const auto denominator = static_cast<int64_t>(args.doubleword(4));
-    int64_t quot = call_64(rdram, ctx, __ll_div_trelic, numerator, denominator);
-    int64_t rem = static_cast<int64_t>(static_cast<uint64_t>(numerator) -
-                                       static_cast<uint64_t>(call_64(rdram, ctx, __ll_mul_trelic, denominator, quot)));
+    const uint64_t numerator = args.doubleword(2);
+    const uint64_t denominator = args.doubleword(4);
+    auto quot = static_cast<int64_t>(call_64bit_helper(rdram, ctx, __ll_div_trelic, numerator, denominator));
+    auto rem = static_cast<int64_t>(
+        numerator - call_64bit_helper(rdram, ctx, __ll_mul_trelic, denominator, static_cast<uint64_t>(quot)));
     if (quot < 0 && rem > 0) {
         ++quot;
-        rem = static_cast<int64_t>(static_cast<uint64_t>(rem) - static_cast<uint64_t>(denominator));
+        rem = static_cast<int64_t>(static_cast<uint64_t>(rem) - denominator);
     }
-    trelic::store_doubleword(rdram, trelic::sign_extend_word(result_address + division_result::quot),
-                             static_cast<uint64_t>(quot));
-    trelic::store_doubleword(rdram, trelic::sign_extend_word(result_address + division_result::lldiv_rem),
-                             static_cast<uint64_t>(rem));
+    guest_put_doubleword(rdram, result_address + division_result::quot, static_cast<uint64_t>(quot));
+    guest_put_doubleword(rdram, result_address + division_result::lldiv_rem, static_cast<uint64_t>(rem));
     kit::return_unsigned(ctx, result_address);
 }
 

@@ -1,8 +1,6 @@
 // Significant decimal digits of a double: the value is scaled by powers of ten from
 // the game's table to a few integer digits, then taken eight digits at a time and
 // rounded to the precision; _Genld lays the digits out.
-#include <bit>
-
 #include "main_segment/c_library.h"
 #include "main_segment/formatted_output_field.h"
 #include "main_segment/guest_bytes.h"
@@ -23,12 +21,8 @@ constexpr uint32_t digit_buffer_bytes = 32;
 constexpr int32_t most_generated_digits = 19;
 constexpr int32_t digits_per_step = 8;
 
-double guest_double(uint8_t* rdram, uint32_t address) {
-    return std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(address)));
-}
-
 double power_of_ten(uint8_t* rdram, uint32_t bit) {
-    return guest_double(rdram, ms::digit_tables::powers_of_ten + 8 * bit);
+    return ms::guest_f64(rdram, ms::digit_tables::powers_of_ten + 8 * bit);
 }
 
 bool is_general(uint8_t conversion) {
@@ -44,7 +38,7 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
     const auto conversion = static_cast<uint8_t>(args.word(1));
     const uint32_t value_address = record.field_address(field::value);
 
-    double x = guest_double(rdram, value_address);
+    double x = ms::guest_f64(rdram, value_address);
     int32_t precision = record.s32(field::precision);
     if (precision < 0) {
         precision = 6;
@@ -105,7 +99,7 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
         }
         ms::guest_put_u8(rdram, buffer, '0');
         uint32_t p = buffer + 1;
-        const double step_scale = guest_double(rdram, ms::digit_tables::hundred_million);
+        const double step_scale = ms::guest_f64(rdram, ms::digit_tables::hundred_million);
         while (generate > 0 && x > 0.0) {
             int32_t lo = trelic::truncate_to<int32_t>(x);
             generate -= digits_per_step;
@@ -116,8 +110,8 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
             while (lo != 0 && k > 0) {
                 game::kit::GuestCall(rdram, ctx).word(quotient_record).signed_word(lo).word(10).call(
                     ms::c_library::ldiv);
-                lo = static_cast<int32_t>(trelic::mem_w(rdram, trelic::sign_extend_word(quotient_record)));
-                const int32_t digit = trelic::mem_w(rdram, trelic::sign_extend_word(quotient_record + 4));
+                lo = static_cast<int32_t>(ms::guest_word(rdram, quotient_record + ms::division_result::quot));
+                const auto digit = static_cast<int32_t>(ms::guest_word(rdram, quotient_record + ms::division_result::ldiv_rem));
                 ms::guest_put_u8(rdram, p + --k, static_cast<uint8_t>('0' + digit));
             }
             while (k > 0) {

@@ -19,11 +19,6 @@ namespace field = game::main_segment::print_field;
 /// 22 octal digits are the most a 64-bit value needs.
 constexpr uint32_t digit_buffer_bytes = 24;
 
-uint64_t call_64(uint8_t* rdram, trelic_context* ctx, trelic_func_t* helper, uint64_t a, uint64_t b) {
-    const game::kit::CallResult r = game::kit::GuestCall(rdram, ctx).doubleword(a).doubleword(b).call(helper);
-    return (static_cast<uint64_t>(r.v0) << 32) | r.v1;
-}
-
 } // namespace
 
 TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx) {
@@ -36,7 +31,7 @@ TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx) {
         conversion == 'X' ? ms::digit_tables::upper_hex_digits : ms::digit_tables::lower_hex_digits;
     const uint64_t base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
 
-    uint64_t value = trelic::load_doubleword(rdram, trelic::sign_extend_word(record.field_address(field::value)));
+    uint64_t value = ms::guest_doubleword(rdram, record.field_address(field::value));
     if ((conversion == 'd' || conversion == 'i') && static_cast<int64_t>(value) < 0) {
         value = 0 - value;
     }
@@ -47,16 +42,15 @@ TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t quotient_record = frame.reserve(16, 8);
     uint32_t i = digit_buffer_bytes;
     if (value != 0 || precision != 0) {
-        const uint64_t last = call_64(rdram, ctx, __ull_rem_trelic, value, base);
+        const uint64_t last = ms::c_library::call_64bit_helper(rdram, ctx, __ull_rem_trelic, value, base);
         ms::guest_put_u8(rdram, buffer + --i, ms::guest_u8(rdram, table + static_cast<uint32_t>(last)));
-        uint64_t rest = call_64(rdram, ctx, __ull_div_trelic, value, base);
+        uint64_t rest = ms::c_library::call_64bit_helper(rdram, ctx, __ull_div_trelic, value, base);
         // Once below 2^63 the rest divides as a signed number.
         while (static_cast<int64_t>(rest) > 0 && i > 0) {
             game::kit::GuestCall(rdram, ctx).word(quotient_record).doubleword(rest).doubleword(base).call(
                 ms::c_library::lldiv);
-            rest = trelic::load_doubleword(rdram, trelic::sign_extend_word(quotient_record + ms::division_result::quot));
-            const uint64_t digit =
-                trelic::load_doubleword(rdram, trelic::sign_extend_word(quotient_record + ms::division_result::lldiv_rem));
+            rest = ms::guest_doubleword(rdram, quotient_record + ms::division_result::quot);
+            const uint64_t digit = ms::guest_doubleword(rdram, quotient_record + ms::division_result::lldiv_rem);
             ms::guest_put_u8(rdram, buffer + --i, ms::guest_u8(rdram, table + static_cast<uint32_t>(digit)));
         }
     }

@@ -3,7 +3,6 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "main_segment/clock_seconds.h"
 #include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"

@@ -4,7 +4,6 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "main_segment/clock.h"
-#include "main_segment/clock_seconds.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/scheduler_state.h"
 #include "translated_function.h"

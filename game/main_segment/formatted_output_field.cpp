@@ -16,33 +16,7 @@ namespace {
 
 namespace ms = game::main_segment;
 namespace field = game::main_segment::print_field;
-
-/// The caller's argument slots, walked through the address held in a guest variable.
-class ArgumentList {
-public:
-    ArgumentList(uint8_t* rdram, uint32_t variable) : rdram_(rdram), variable_(variable) {}
-
-    uint32_t word() {
-        const uint32_t at = (cursor() + 3u) & ~3u;
-        set_cursor(at + 4);
-        return trelic::mem_wu(rdram_, trelic::sign_extend_word(at));
-    }
-
-    int64_t sign_extended_word() { return static_cast<int32_t>(word()); }
-
-    uint64_t doubleword() {
-        const uint32_t at = (cursor() + 7u) & ~7u;
-        set_cursor(at + 8);
-        return trelic::load_doubleword(rdram_, trelic::sign_extend_word(at));
-    }
-
-private:
-    uint32_t cursor() const { return trelic::mem_wu(rdram_, trelic::sign_extend_word(variable_)); }
-    void set_cursor(uint32_t at) const { trelic::mem_wu(rdram_, trelic::sign_extend_word(variable_)) = at; }
-
-    uint8_t* rdram_;
-    uint32_t variable_;
-};
+using field::ArgumentList;
 
 /// The integer argument of d, i, o, u and x: 8 bytes under L, else a sign-extended word.
 int64_t integer_argument(ArgumentList& list, uint8_t qualifier) {
@@ -71,7 +45,7 @@ TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx) {
         record.set_s32(field::lead_len, at + 1);
     };
     const auto set_value = [&](uint64_t value) {
-        trelic::store_doubleword(rdram, trelic::sign_extend_word(record.field_address(field::value)), value);
+        ms::guest_put_doubleword(rdram, record.field_address(field::value), value);
     };
     const auto convert = [&](trelic_func_t* converter, uint8_t as) {
         record.set_u32(field::text, prefix + record.u32(field::lead_len));
@@ -158,9 +132,9 @@ TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx) {
         if (qualifier == 'h') {
             trelic::mem_hu(rdram, trelic::sign_extend_word(target)) = static_cast<uint16_t>(count);
         } else if (qualifier == 'L') {
-            trelic::store_doubleword(rdram, trelic::sign_extend_word(target), static_cast<uint32_t>(count));
+            ms::guest_put_doubleword(rdram, target, static_cast<uint32_t>(count));
         } else {
-            trelic::mem_w(rdram, trelic::sign_extend_word(target)) = count;
+            ms::guest_word(rdram, target) = static_cast<uint32_t>(count);
         }
         break;
     }

@@ -1,8 +1,11 @@
 #pragma once
 // The field record that the formatted-output engine and the digit converters share
 // (a big-endian guest record on the engine's stack): the argument, where the field's
-// characters are, and the counts of its pieces.
+// characters are, and the counts of its pieces. Also the walk over the caller's
+// variable arguments that both share.
 #include <cstdint>
+
+#include "main_segment/guest_bytes.h"
 
 namespace game::main_segment::print_field {
 
@@ -30,5 +33,32 @@ constexpr uint32_t flag_zero = 0x10;
 
 /// The prefix buffer: prefix characters, then the converted digits.
 constexpr uint32_t prefix_buffer_bytes = 32;
+
+/// The caller's argument slots, walked through the address held in a guest variable.
+class ArgumentList {
+public:
+    ArgumentList(uint8_t* rdram, uint32_t variable) : rdram_(rdram), variable_(variable) {}
+
+    uint32_t word() {
+        const uint32_t at = (cursor() + 3u) & ~3u;
+        set_cursor(at + 4);
+        return guest_word(rdram_, at);
+    }
+
+    int64_t sign_extended_word() { return static_cast<int32_t>(word()); }
+
+    uint64_t doubleword() {
+        const uint32_t at = (cursor() + 7u) & ~7u;
+        set_cursor(at + 8);
+        return guest_doubleword(rdram_, at);
+    }
+
+private:
+    uint32_t cursor() const { return guest_word(rdram_, variable_); }
+    void set_cursor(uint32_t at) const { guest_word(rdram_, variable_) = at; }
+
+    uint8_t* rdram_;
+    uint32_t variable_;
+};
 
 } // namespace game::main_segment::print_field

@@ -109,16 +109,12 @@ TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord record(rdram, frame.reserve(field::record_bytes, 8));
     const uint32_t prefix = frame.reserve(field::prefix_buffer_bytes);
     const uint32_t list = frame.reserve(4);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(list)) = args.word(3);
+    ms::guest_word(rdram, list) = args.word(3);
     record.set_s32(field::nchar, 0);
 
     Emitter out(rdram, ctx, routine, state, record);
     const auto finish = [&] { game::kit::return_signed(ctx, record.s32(field::nchar)); };
-    const auto take_word = [&] {
-        const uint32_t at = (trelic::mem_wu(rdram, trelic::sign_extend_word(list)) + 3u) & ~3u;
-        trelic::mem_wu(rdram, trelic::sign_extend_word(list)) = at + 4;
-        return trelic::mem_w(rdram, trelic::sign_extend_word(at));
-    };
+    const auto take_word = [&] { return static_cast<int32_t>(field::ArgumentList(rdram, list).word()); };
     const auto read_number = [&] {
         int32_t number = 0;
         for (; is_digit(ms::guest_u8(rdram, format)); ++format) {
@@ -142,7 +138,7 @@ TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx) {
         uint32_t flags = 0;
         for (uint32_t found; (found = find_in_table(rdram, ctx, tables::flag_characters, ms::guest_u8(rdram, format))) != 0;
              ++format) {
-            flags |= trelic::mem_wu(rdram, trelic::sign_extend_word(tables::flag_bits + 4 * (found - tables::flag_characters)));
+            flags |= ms::guest_word(rdram, tables::flag_bits + 4 * (found - tables::flag_characters));
         }
 
         int32_t width = 0;
@@ -212,7 +208,7 @@ void sprintf(uint8_t* rdram, trelic_context* ctx) {
     const auto sp = static_cast<uint32_t>(ctx->r29);
     const gpr registers[4] = {ctx->r4, ctx->r5, ctx->r6, ctx->r7};
     for (uint32_t i = 0; i < 4; ++i) {
-        trelic::mem_wu(rdram, trelic::sign_extend_word(sp + 4 * i)) = static_cast<uint32_t>(registers[i]);
+        guest_word(rdram, sp + 4 * i) = static_cast<uint32_t>(registers[i]);
     }
     const uint32_t destination = static_cast<uint32_t>(registers[0]);
     const auto written = static_cast<int32_t>(kit::GuestCall(rdram, ctx)

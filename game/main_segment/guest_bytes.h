@@ -2,7 +2,9 @@
 // Access to guest memory shared by the main segment's routines. Byte reads and
 // writes go one byte at a time in the console's order: chunk data, LZ streams and
 // strings sit at any byte offset, so those helpers assume no word alignment.
-// Aligned words keep host order in the emulated RAM and are reached as a whole.
+// Aligned words keep host order in the emulated RAM and are reached as a whole;
+// 8-aligned doublewords and doubles are two such words, high word first.
+#include <bit>
 #include <cstdint>
 
 #include "trelic/abi.h"
@@ -31,6 +33,22 @@ inline void guest_put_u8(uint8_t* rdram, uint32_t address, uint8_t value) {
 /// The word at a 4-aligned guest address, to read or to assign.
 inline uint32_t& guest_word(uint8_t* rdram, uint32_t address) {
     return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+}
+
+inline uint64_t guest_doubleword(uint8_t* rdram, uint32_t address) {
+    return trelic::load_doubleword(rdram, trelic::sign_extend_word(address));
+}
+
+inline void guest_put_doubleword(uint8_t* rdram, uint32_t address, uint64_t value) {
+    trelic::store_doubleword(rdram, trelic::sign_extend_word(address), value);
+}
+
+inline double guest_f64(uint8_t* rdram, uint32_t address) {
+    return std::bit_cast<double>(guest_doubleword(rdram, address));
+}
+
+inline void guest_put_f64(uint8_t* rdram, uint32_t address, double value) {
+    guest_put_doubleword(rdram, address, std::bit_cast<uint64_t>(value));
 }
 
 /// Copies lowest byte first, so a destination overlapping the source from above

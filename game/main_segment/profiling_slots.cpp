@@ -3,7 +3,6 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "main_segment/clock.h"
-#include "main_segment/clock_seconds.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/profiling.h"
 #include "pallix/libultra_entry_points.h"

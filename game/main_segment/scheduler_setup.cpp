@@ -140,7 +140,7 @@ TRELIC_FUNC void osCreateScheduler(uint8_t* rdram, trelic_context* ctx) {
 
     os::create_and_start_thread(rdram, ctx, sc + record::thread, thread_id, osScThread_address, sc, stack, priority);
 
-    game::kit::GuestCall(rdram, ctx).signed_word(event_log_timer).call(qzTimerReset_address);
+    game::kit::GuestCall(rdram, ctx).signed_word(timer::event_log).call(qzTimerReset_address);
     call_engine(rdram, ctx, qzPerfNextFrame_address);
 }
 

@@ -6,6 +6,7 @@
 // interrupt queue.
 #include <cstdint>
 
+#include "main_segment/chunk_file.h"
 #include "main_segment/clock.h"
 #include "main_segment/event_log.h"
 #include "main_segment/guest_bytes.h"
@@ -108,7 +109,6 @@ constexpr uint32_t vi_mode_size = 80;
 constexpr int32_t vi_manager_priority = 254;
 constexpr uint32_t first_framebuffer = 0x00100000u;
 constexpr uint32_t vi_special_features = 0x44; // gamma dither on, dither filter on
-constexpr int32_t event_log_timer = 105;
 
 // Watchdog limits in fields.
 constexpr int rsp_field_limit = 51;
@@ -123,7 +123,7 @@ using main_segment::qzPerfNextFrame_address;
 using main_segment::qzTimerReset_address;
 
 // The controller module and its per-port pak reset, run at a pre-NMI.
-constexpr uint32_t controller_module_tag = 0x434F4E54u; // 'CONT'
+constexpr uint32_t controller_module_tag = four_cc("CONT");
 constexpr uint32_t controller_pak_reset_slot = 26;
 
 // Event-log lists and values.

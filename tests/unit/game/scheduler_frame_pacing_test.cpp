@@ -11,13 +11,6 @@ namespace {
 
 using namespace scheduler_test;
 
-using Messages = std::vector<uint32_t>;
-
-constexpr uint32_t graphics = sc::task::type_graphics;
-constexpr uint32_t audio = sc::task::type_audio;
-constexpr uint32_t framebuffer_a = 0x80401000u;
-constexpr uint32_t framebuffer_b = 0x80402000u;
-
 // ---- Pacing --------------------------------------------------------------------------------
 
 struct PacingCase {

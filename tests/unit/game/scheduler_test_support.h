@@ -170,6 +170,13 @@ inline void load_controller_module(uint8_t* rdram) {
 }
 
 // ---- Tasks ----------------------------------------------------------------------------------
+using Messages = std::vector<uint32_t>;
+
+constexpr uint32_t graphics = sc::task::type_graphics;
+constexpr uint32_t audio = sc::task::type_audio;
+constexpr uint32_t framebuffer_a = 0x80401000u;
+constexpr uint32_t framebuffer_b = 0x80402000u;
+
 constexpr uint32_t task_base = 0x80300000u;      // task records, 0x100 apart
 constexpr uint32_t done_queue_base = 0x80310000u; // each task's done queue and its messages, 0x40 apart
 constexpr int32_t done_queue_slots = 4;

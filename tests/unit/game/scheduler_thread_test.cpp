@@ -33,7 +33,6 @@ namespace {
 
 using namespace scheduler_test;
 using game::kit::GuestCall;
-using Messages = std::vector<uint32_t>;
 
 // ---- Guest memory and code of the test game -------------------------------------------------------
 constexpr uint32_t idle_thread = 0x80360000u;
@@ -280,9 +279,6 @@ TEST(SchedulerThread, UnknownTvTypeTakesThePalMode) {
 }
 
 // ---- Lock-step run --------------------------------------------------------------------------------
-
-constexpr uint32_t framebuffer_a = 0x80401000u;
-constexpr uint32_t framebuffer_b = 0x80402000u;
 
 // Handed from the main thread to the boot code for the one message the host posts.
 moodycamel::LightweightSemaphore& host_turn() {
