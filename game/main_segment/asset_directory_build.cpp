@@ -19,13 +19,7 @@ namespace {
 
 constexpr uint32_t largest_id_count = 0xFFFF; // the count field is 16 bits wide
 
-struct ChunkRead {
-    uint32_t tag;
-    uint32_t size;
-    uint32_t data;
-};
-
-ChunkRead read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_out, uint32_t data_out,
+Chunk read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_out, uint32_t data_out,
                      uint32_t flags) {
     // Cleared first, so the end of the file can never hand back the previous, freed buffer.
     guest_word(rdram, size_out) = 0;
@@ -65,7 +59,7 @@ TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx) {
     uint32_t type_count = 0;
     uint32_t entry_total = 0;
     for (;;) {
-        const ChunkRead chunk = read_chunk(rdram, ctx, handle, size_out, data_out, read_chunk_keep_packed);
+        const Chunk chunk = read_chunk(rdram, ctx, handle, size_out, data_out, read_chunk_keep_packed);
         if (chunk.tag == 0) {
             break;
         }
@@ -93,7 +87,7 @@ TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx) {
     uint32_t next_entry = block + asset_type::record_size * type_count;
     uint32_t entries_left = entry_total;
     for (uint32_t type_index = 0; type_index < type_count; ++type_index) {
-        const ChunkRead chunk = read_chunk(rdram, ctx, handle, size_out, data_out, read_chunk_unpacked);
+        const Chunk chunk = read_chunk(rdram, ctx, handle, size_out, data_out, read_chunk_unpacked);
         const uint32_t count = std::min(ids_in_chunk(chunk.size), entries_left);
         const game::kit::GuestRecord type = asset_type_record(rdram, type_index);
         type.set_u32(asset_type::tag, chunk.tag);

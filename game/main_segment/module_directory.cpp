@@ -23,13 +23,9 @@ int32_t module_count(uint8_t* rdram) {
     return game::kit::GuestRecord(rdram, module_globals::count).s16(0);
 }
 
-/// Word `id` of the per-id table whose address is the word at `table_global`.
-uint32_t table_word(uint8_t* rdram, uint32_t table_global, int32_t id) {
+/// Word `id` of the per-id table whose address is the word at `table_global`, to read or to assign.
+uint32_t& table_word(uint8_t* rdram, uint32_t table_global, int32_t id) {
     return guest_word(rdram, guest_word(rdram, table_global) + 4 * static_cast<uint32_t>(id));
-}
-
-void set_table_word(uint8_t* rdram, uint32_t table_global, int32_t id, uint32_t value) {
-    guest_word(rdram, guest_word(rdram, table_global) + 4 * static_cast<uint32_t>(id)) = value;
 }
 
 int32_t find_module_id(uint8_t* rdram, trelic_context* ctx, uint32_t tag) {
@@ -52,9 +48,7 @@ DirectoryEntry read_directory_entry(uint8_t* rdram, trelic_context* ctx, uint32_
     const uint32_t size_word = frame.reserve(4);
     const uint32_t data_word = frame.reserve(4);
     const game::kit::GuestRecord header_record(rdram, header);
-    for (uint32_t offset = 0; offset < module_header::bytes; offset += 4) {
-        header_record.set_u32(offset, 0);
-    }
+    fill_guest_bytes(rdram, header, module_header::bytes, 0);
 
     const int32_t handle = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx).word(location).call(qzFileOpen).v0);
     const uint32_t found = game::kit::GuestCall(rdram, ctx)
@@ -102,8 +96,8 @@ TRELIC_FUNC void qzModuleDirInit(uint8_t* rdram, trelic_context* ctx) {
     for (int32_t id = 0; id < count; ++id) {
         const uint32_t location = module_asset_call(rdram, ctx, qzAssetGetLocation, id);
         const DirectoryEntry entry = location == 0 ? DirectoryEntry{0, 0} : read_directory_entry(rdram, ctx, location);
-        set_table_word(rdram, module_globals::name_tags, id, entry.name_tag);
-        set_table_word(rdram, module_globals::export_sizes, id, entry.export_size);
+        table_word(rdram, module_globals::name_tags, id) = entry.name_tag;
+        table_word(rdram, module_globals::export_sizes, id) = entry.export_size;
     }
 }
 

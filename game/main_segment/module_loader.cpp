@@ -12,6 +12,7 @@
 #include "main_segment/chunk_file.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
 #include "translated_function.h"
 
@@ -103,9 +104,7 @@ TRELIC_FUNC void qzModuleLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
     game::kit::GuestStackFrame frame(ctx, module_header::bytes + 4);
     const game::kit::GuestRecord header(rdram, frame.reserve(module_header::bytes, 8));
-    for (uint32_t offset = 0; offset < module_header::bytes; offset += 4) {
-        header.set_u32(offset, 0);
-    }
+    fill_guest_bytes(rdram, header.address(), module_header::bytes, 0);
 
     const int32_t handle = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx).word(location).call(qzFileOpen).v0);
     LoadedChunks loaded;

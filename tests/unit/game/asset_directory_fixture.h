@@ -14,11 +14,11 @@
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
-#include "hooks/pi_word_read.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/module_exports.h"
+#include "loader_routines_section.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/boot.h"
 #include "main_segment/engine_heap.h"
@@ -49,11 +49,8 @@ inline std::vector<uint8_t> chunk_file(uint32_t form_type, const std::vector<Chu
 
 /// A 'GZIP' chunk holding `real_tag` with `content` LZ-packed (one pad byte keeps it even).
 inline ChunkSpec gzip_chunk(uint32_t real_tag, const std::vector<uint8_t>& content) {
-    const std::vector<uint8_t> stream = test::lz_encode(content);
-    std::vector<uint8_t> data(8 + stream.size());
-    test::put_be32(data, 0, real_tag);
-    test::put_be32(data, 4, static_cast<uint32_t>(content.size()));
-    std::copy(stream.begin(), stream.end(), data.begin() + 8);
+    std::vector<uint8_t> data =
+        test::gzip_chunk_data(real_tag, static_cast<uint32_t>(content.size()), test::lz_encode(content));
     if (data.size() % 2 != 0) {
         data.push_back(0);
     }
@@ -112,14 +109,6 @@ constexpr uint32_t module_code_offset(uint32_t tag) {
     return tag == texture_module_tag ? 0x000u : 0x100u;
 }
 
-inline uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t size) {
-    return game::kit::GuestCall(rdram, ctx).word(size).call(qzMemAlloc).v0;
-}
-
-inline void heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t payload) {
-    game::kit::GuestCall(rdram, ctx).word(payload).call(qzMemFree);
-}
-
 template <uint32_t Tag>
 void module_shutdown(uint8_t*, trelic_context*) {
     module_calls().push_back({Call::shutdown, Tag, 0});
@@ -133,12 +122,12 @@ void module_load(uint8_t* rdram, trelic_context* ctx) {
     module_calls().push_back({Call::load, Tag, location});
     uint32_t data;
     if constexpr (Tag == texture_module_tag) {
-        data = heap_alloc(rdram, ctx, 8);
+        data = ms::allocate_from_heap(rdram, ctx, 8);
         game::kit::GuestRecord(rdram, data).set_u32(0, location);
     } else {
         const auto& links = texture_links_to_build();
         const uint32_t n = static_cast<uint32_t>(links.size());
-        data = heap_alloc(rdram, ctx, 12 + 4 * n);
+        data = ms::allocate_from_heap(rdram, ctx, 12 + 4 * n);
         const game::kit::GuestRecord table(rdram, data);
         table.set_u16(0, static_cast<uint16_t>(n));
         table.set_u32(4, data + 12);
@@ -155,7 +144,7 @@ template <uint32_t Tag>
 void module_unload(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t data = game::kit::Arguments(rdram, ctx).word(0);
     module_calls().push_back({Call::unload, Tag, data});
-    heap_free(rdram, ctx, data);
+    ms::free_to_heap(rdram, ctx, data);
 }
 
 /// The module's entry, as every module's: fill the export table, register it.
@@ -227,9 +216,9 @@ inline uint32_t standard_location(uint32_t type_index, uint32_t id) {
 
 // ---- The fixture ----------------------------------------------------------------
 
-constexpr uint32_t main_segment_rom = 0x1050u;
-constexpr uint32_t main_segment_link = 0x80000450u;
-constexpr uint32_t main_segment_size = 0x237D0u - 0x1050u;
+using test::main_segment_link;
+using test::main_segment_rom;
+using test::main_segment_size;
 
 constexpr uint32_t out_words = 0x80780000u; // scratch for routines' out-arguments, above the test's heap use
 
@@ -251,20 +240,7 @@ protected:
     }
 
     void register_sections() {
-        main_functions_.clear();
-        auto add = [this](const std::vector<game::kit::GuestFunction>& functions) {
-            for (const game::kit::GuestFunction& f : functions) {
-                main_functions_.push_back({f.function, f.address - main_segment_link, 4});
-            }
-        };
-        add(ms::engine_heap_functions());
-        add(ms::file_slot_functions());
-        add(ms::memory_copy_functions());
-        add(ms::asset_directory_functions());
-        add(ms::module_directory_functions());
-        add({{ms::rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, place_module_code}});
-        std::sort(main_functions_.begin(), main_functions_.end(),
-                  [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        main_functions_ = test::loader_section_functions(place_module_code);
 
         doubles_ = {{
             {module_shutdown<texture_module_tag>, module_code_offset(texture_module_tag) + shutdown_offset, 4},

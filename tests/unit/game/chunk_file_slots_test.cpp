@@ -18,26 +18,13 @@ constexpr uint32_t file_address = 0x81000000u; // above the engine heap
 constexpr uint32_t size_out = 0x81800000u;
 constexpr uint32_t data_out = 0x81800004u;
 
-struct ChunkSpec {
-    std::string tag;
-    std::vector<uint8_t> data;
-};
-
-std::vector<uint8_t> chunk_file(const std::string& form_type, const std::vector<ChunkSpec>& chunks) {
-    std::vector<test::ChunkBytes> bytes;
-    for (const ChunkSpec& chunk : chunks) {
-        bytes.push_back({test::tag_of(chunk.tag), chunk.data});
-    }
-    return test::chunk_file_bytes(test::tag_of(form_type), bytes);
+std::vector<uint8_t> chunk_file(std::string_view form_type, const std::vector<test::NamedChunk>& chunks) {
+    return test::chunk_file_bytes(form_type, chunks);
 }
 
-std::vector<uint8_t> gzip_data(const std::string& real_tag, const std::vector<uint8_t>& content) {
-    const std::vector<uint8_t> stream = test::lz_encode(content);
-    std::vector<uint8_t> data(8 + stream.size());
-    std::copy(real_tag.begin(), real_tag.end(), data.begin());
-    test::put_be32(data, 4, static_cast<uint32_t>(content.size()));
-    std::copy(stream.begin(), stream.end(), data.begin() + 8);
-    return data;
+std::vector<uint8_t> gzip_data(std::string_view real_tag, const std::vector<uint8_t>& content) {
+    return test::gzip_chunk_data(test::tag_of(real_tag), static_cast<uint32_t>(content.size()),
+                                 test::lz_encode(content));
 }
 
 class FileSlots : public ::testing::Test {

@@ -15,17 +15,8 @@ using game::main_segment::four_cc;
 constexpr uint32_t file_address = 0x80200000u;
 constexpr uint32_t window_end = static_cast<uint32_t>(trelic::kseg0_base + trelic::rdram_open_size);
 
-struct ChunkSpec {
-    std::string tag;
-    std::vector<uint8_t> data;
-};
-
-std::vector<uint8_t> chunk_file(const std::string& form_type, const std::vector<ChunkSpec>& chunks) {
-    std::vector<test::ChunkBytes> bytes;
-    for (const ChunkSpec& chunk : chunks) {
-        bytes.push_back({test::tag_of(chunk.tag), chunk.data});
-    }
-    return test::chunk_file_bytes(test::tag_of(form_type), bytes);
+std::vector<uint8_t> chunk_file(std::string_view form_type, const std::vector<test::NamedChunk>& chunks) {
+    return test::chunk_file_bytes(form_type, chunks);
 }
 
 game::main_segment::ChunkFile place(test::EmulatedRam& ram, const std::vector<uint8_t>& bytes, uint32_t at = file_address) {

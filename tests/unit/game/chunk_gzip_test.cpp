@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chunk_lz_encoder.h"
+#include "chunk_file_bytes.h"
 #include "emulated_ram.h"
 #include "main_segment/gzip_chunk.h"
 #include "trelic/rdram.h"
@@ -8,17 +8,10 @@
 namespace {
 
 using game::main_segment::LzStatus;
+using test::gzip_chunk_data;
 
 constexpr uint32_t destination = 0x80300000u;
 constexpr uint32_t window_end = static_cast<uint32_t>(trelic::kseg0_base + trelic::rdram_open_size);
-
-std::vector<uint8_t> gzip_chunk_data(uint32_t real_tag, uint32_t unpacked_size, const std::vector<uint8_t>& stream) {
-    std::vector<uint8_t> data(8 + stream.size());
-    test::put_be32(data, 0, real_tag);
-    test::put_be32(data, 4, unpacked_size);
-    std::copy(stream.begin(), stream.end(), data.begin() + 8);
-    return data;
-}
 
 std::vector<uint8_t> sample(size_t size) {
     std::vector<uint8_t> data(size);

@@ -14,11 +14,17 @@
 namespace module_test {
 namespace {
 
-/// Block size the heap's header word gives to a payload, less the header and the alignment pad.
+namespace heap = game::main_segment::heap;
+
+/// Block size the heap's header word gives to a payload.
+uint32_t allocated_block_size(const test::EmulatedRam& ram, uint32_t payload) {
+    return (ram.read_u32(payload - 4) & heap::header_size_mask) * 4;
+}
+
+/// The allocated block size less the header and the alignment pad.
 uint32_t usable_block_size(const test::EmulatedRam& ram, uint32_t payload) {
-    const uint32_t header = ram.read_u32(payload - 4);
-    const uint32_t pad = ((header >> 20) & 0xF) * 4;
-    return (header & 0xFFFFF) * 4 - pad - 4;
+    const uint32_t pad = ((ram.read_u32(payload - 4) >> heap::header_pad_shift) & heap::header_pad_mask) * 4;
+    return allocated_block_size(ram, payload) - pad - 4;
 }
 
 class ModuleLoader : public ModuleWorld {
@@ -26,7 +32,6 @@ protected:
     /// Fills free heap memory (past each free block's list node, at most `bytes` per
     /// block) with a pattern, so that cleared data and untouched bytes can be told apart.
     void soil_free_heap(uint32_t bytes) {
-        namespace heap = game::main_segment::heap;
         for (uint32_t block = word(heap::free_head); block != 0; block = word(block + heap::node_next)) {
             const uint32_t size = word(block + heap::node_size);
             ram.fill(block + heap::node_bytes, std::min(size - heap::node_bytes, bytes), 0xEE);
@@ -89,7 +94,7 @@ TEST_P(AssembledModule, IsRelocatedExactlyAsTheLinkerLinksItAndEnteredWithItsBlo
     EXPECT_EQ(get(camm_tag), block);
 
     // Only the block stays allocated: chunk buffers and relocation records are gone.
-    EXPECT_EQ(heap_before - free_total(), (ram.read_u32(block - 4) & 0xFFFFF) * 4);
+    EXPECT_EQ(heap_before - free_total(), allocated_block_size(ram, block));
     EXPECT_TRUE(every_file_slot_free());
 }
 
@@ -163,7 +168,7 @@ TEST_F(ModuleLoader, OtherChunksAreDroppedAndAPackedImageIsUnpacked) {
     EXPECT_EQ(ram.read_bytes(block + cont_header.export_size, 0x40), code);
     EXPECT_EQ(events_of(Event::entry).size(), 1u);
     EXPECT_EQ(usable_block_size(ram, block), 0x10u + 0x40 + 0x30);
-    EXPECT_EQ(heap_before - free_total(), (ram.read_u32(block - 4) & 0xFFFFF) * 4);
+    EXPECT_EQ(heap_before - free_total(), allocated_block_size(ram, block));
 }
 
 TEST_F(ModuleLoader, FilesThatBreakTheFormatAreRefusedWithoutLeaks) {

@@ -20,11 +20,11 @@
 #include "emulated_ram.h"
 #include "hooks/module_relocation.h"
 #include "hooks/module_tags.h"
-#include "hooks/pi_word_read.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/module_exports.h"
+#include "loader_routines_section.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/boot.h"
 #include "main_segment/engine_heap.h"
@@ -189,9 +189,9 @@ inline CodeLayout camm_layout(const synthetic_rom::ModuleFile& module) {
 
 // ---- The fixture --------------------------------------------------------------------
 
-constexpr uint32_t main_segment_rom = 0x1050u;
-constexpr uint32_t main_segment_link = 0x80000450u;
-constexpr uint32_t main_segment_size = 0x237D0u - 0x1050u;
+using test::main_segment_link;
+using test::main_segment_rom;
+using test::main_segment_size;
 constexpr uint32_t section_count = qev::module_count + 2;
 
 /// A 'QZMO' id's file, or none for an id without one.
@@ -214,20 +214,7 @@ protected:
     void TearDown() override { on_entry() = nullptr; }
 
     void register_sections() {
-        main_functions_.clear();
-        auto add = [this](const std::vector<game::kit::GuestFunction>& functions) {
-            for (const game::kit::GuestFunction& f : functions) {
-                main_functions_.push_back({f.function, f.address - main_segment_link, 4});
-            }
-        };
-        add(ms::engine_heap_functions());
-        add(ms::file_slot_functions());
-        add(ms::memory_copy_functions());
-        add(ms::asset_directory_functions());
-        add(ms::module_directory_functions());
-        add({{ms::rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, qev::do_module_relocs_hook}});
-        std::sort(main_functions_.begin(), main_functions_.end(),
-                  [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        main_functions_ = test::loader_section_functions(qev::do_module_relocs_hook);
 
         module_functions_[camm_id] = section_functions<camm_id>();
         module_functions_[cont_id] = section_functions<cont_id>();

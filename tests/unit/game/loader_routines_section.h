@@ -1,0 +1,44 @@
+#pragma once
+// The main segment as the asset and module worlds place it: the heap, copy, file
+// slot, asset directory and module routines at their guest addresses, the port's
+// ROM word read, and a chosen function at the relocation step's address.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "hooks/pi_word_read.h"
+#include "kit/module_exports.h"
+#include "main_segment/asset_directory.h"
+#include "main_segment/engine_heap.h"
+#include "main_segment/file_slots.h"
+#include "main_segment/memory_copy.h"
+#include "main_segment/module_directory.h"
+#include "sections/main_segment_functions.h"
+#include "trelic/overlays.h"
+
+namespace test {
+
+constexpr uint32_t main_segment_rom = game::sections::main_segment_rom;
+constexpr uint32_t main_segment_link = game::sections::main_segment_address;
+constexpr uint32_t main_segment_size = game::sections::main_segment_rom_end - game::sections::main_segment_rom;
+
+/// The section's functions in offset order.
+inline std::vector<trelic::overlays::SectionFunction> loader_section_functions(trelic_func_t* relocation_step) {
+    namespace ms = game::main_segment;
+    std::vector<trelic::overlays::SectionFunction> placed;
+    const auto add = [&placed](const std::vector<game::kit::GuestFunction>& functions) {
+        for (const game::kit::GuestFunction& f : functions) {
+            placed.push_back({f.function, f.address - main_segment_link, 4});
+        }
+    };
+    add(ms::engine_heap_functions());
+    add(ms::file_slot_functions());
+    add(ms::memory_copy_functions());
+    add(ms::asset_directory_functions());
+    add(ms::module_directory_functions());
+    add({{ms::rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, relocation_step}});
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+    return placed;
+}
+
+} // namespace test
