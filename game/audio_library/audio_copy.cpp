@@ -2,6 +2,7 @@
 
 #include "audio_library/guest_ram_bounds.h"
 #include "kit/guest_arguments.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 namespace game::audio_library {
@@ -11,10 +12,7 @@ void copy_bytes(uint8_t* rdram, uint32_t source, uint32_t destination, int32_t c
         !in_console_ram(destination, static_cast<uint32_t>(count))) {
         return;
     }
-    for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i) {
-        trelic::mem_bu(rdram, trelic::sign_extend_word(destination + i)) =
-            trelic::mem_bu(rdram, trelic::sign_extend_word(source + i));
-    }
+    main_segment::copy_guest_bytes(rdram, destination, source, static_cast<uint32_t>(count));
 }
 
 const std::vector<kit::GuestFunction>& audio_copy_functions() {

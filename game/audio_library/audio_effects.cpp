@@ -12,6 +12,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 #include "translated_function.h"
 
@@ -20,7 +21,7 @@ namespace {
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
 using namespace game::audio_library;
-
+using game::main_segment::guest_f64;
 
 uint32_t parameter_table(uint8_t* rdram, uint32_t config_address) {
     const GuestRecord config(rdram, config_address);
@@ -33,12 +34,6 @@ uint32_t parameter_table(uint8_t* rdram, uint32_t config_address) {
     case 6: return config.u32(synth_config::custom_fx);
     default: return effect_data::table_default;
     }
-}
-
-double guest_double(uint8_t* rdram, uint32_t address) {
-    const GuestRecord record(rdram, address);
-    const uint64_t bits = (static_cast<uint64_t>(record.u32(0)) << 32) | record.u32(4);
-    return std::bit_cast<double>(bits);
 }
 
 /// Modulation rate per output sample for a rate in thousandths of a cycle per second.
@@ -131,7 +126,7 @@ TRELIC_FUNC void alFxNew(uint8_t* rdram, trelic_context* ctx) {
             const uint32_t tap_span = delay.u32(delay_record::output) - delay.u32(delay_record::input);
             delay.set_f32(delay_record::rsinc, chorus_rate(rate, output_rate));
             delay.set_f32(delay_record::rsgain,
-                          chorus_depth(depth, guest_double(rdram, effect_data::construction_depth_scale), tap_span));
+                          chorus_depth(depth, guest_f64(rdram, effect_data::construction_depth_scale), tap_span));
             delay.set_f32(delay_record::rsval, 1.0f);
             delay.set_s32(delay_record::rsdelta, 0);
             const GuestRecord resampler(rdram, heap_alloc(rdram, ctx, heap, 1, chorus_resampler_bytes));
@@ -208,7 +203,7 @@ TRELIC_FUNC void alFxParamHdl(uint8_t* rdram, trelic_context* ctx) {
     case 6: {
         const uint32_t tap_span = delay.u32(delay_record::output) - delay.u32(delay_record::input);
         delay.set_f32(delay_record::rsgain,
-                      chorus_depth(value, guest_double(rdram, effect_data::parameter_depth_scale), tap_span));
+                      chorus_depth(value, guest_f64(rdram, effect_data::parameter_depth_scale), tap_span));
         break;
     }
     default: {

@@ -1,7 +1,5 @@
 // One audio frame: run every player whose next event falls inside the frame, then pull
 // the output filter in slices of at most maxOutSamples into the frame's command list.
-#include <bit>
-
 #include "audio_library/audio_commands.h"
 #include "audio_library/filter_chain.h"
 #include "audio_library/physical_voices.h"
@@ -11,6 +9,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
@@ -45,8 +44,7 @@ int32_t difference(int32_t a, int32_t b) {
 }
 
 void run_due_players(uint8_t* rdram, trelic_context* ctx, const GuestRecord& synthesizer, int32_t out_len) {
-    const double divisor =
-        std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(player_time_divisor)));
+    const double divisor = game::main_segment::guest_f64(rdram, player_time_divisor);
     for (;;) {
         const uint32_t client = next_due_player(rdram, synthesizer);
         // No player is due within the representable range: nothing of it falls inside this frame.

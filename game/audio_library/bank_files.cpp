@@ -150,7 +150,7 @@ TRELIC_FUNC void alBnkfNew(uint8_t* rdram, trelic_context* ctx) {
     }
     const int16_t banks = file.s16(al_bank_file::bank_count);
     // A bank table that runs past memory is not a file that can be relocated: leave it.
-    if (!in_console_ram(file.field_address(al_bank_file::bank_array), banks > 0 ? banks * 4u : 0u)) {
+    if (!in_console_ram(file.field_address(al_bank_file::bank_array), word_table_bytes(banks))) {
         return;
     }
     for (int32_t i = 0; i < banks; ++i) {

@@ -21,8 +21,7 @@ namespace fx_record = game::audio_library::fx_record;
 namespace delay_record = game::audio_library::delay_record;
 namespace effect_dmem = game::audio_library::effect_dmem;
 
-
-/// The FPU's truncation to a word: NaN and values out of range give 0x7FFFFFFF.
+/// Runs one of the delay line's transfer builders (_loadBuffer, _saveBuffer) as a guest call.
 uint32_t delay_line_transfer(uint8_t* rdram, trelic_context* ctx, trelic_func_t* builder, uint32_t fx,
                              uint32_t position, uint32_t buff, int32_t count, uint32_t cmd) {
     return GuestCall(rdram, ctx).word(fx).word(position).word(buff).signed_word(count).word(cmd).call(builder).v0;

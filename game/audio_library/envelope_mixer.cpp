@@ -77,7 +77,6 @@ TRELIC_FUNC void alEnvmixerParam(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord e(rdram, args.word(0));
     const int32_t id = args.signed_word(1);
     const uint32_t value = args.word(2);
-    const uint32_t source = e.u32(filter::source);
     switch (id) {
     case filter_param::AL_FILTER_SET_SOURCE:
         e.set_u32(filter::source, value);
@@ -96,20 +95,14 @@ TRELIC_FUNC void alEnvmixerParam(uint8_t* rdram, trelic_context* ctx) {
         e.set_s32(env_mixer::first, 1);
         e.set_s32(env_mixer::motion, 0);
         e.set_u16(env_mixer::volume, 1);
-        if (source != 0) {
-            set_filter_param(rdram, ctx, source, filter_param::AL_FILTER_RESET, value);
-        }
+        set_source_param(rdram, ctx, e.address(), filter_param::AL_FILTER_RESET, value);
         break;
     case filter_param::AL_FILTER_START:
         e.set_s32(env_mixer::motion, 1);
-        if (source != 0) {
-            set_filter_param(rdram, ctx, source, filter_param::AL_FILTER_START, 0);
-        }
+        set_source_param(rdram, ctx, e.address(), filter_param::AL_FILTER_START, 0);
         break;
     default:
-        if (source != 0) {
-            set_filter_param(rdram, ctx, source, id, value);
-        }
+        set_source_param(rdram, ctx, e.address(), id, value);
         break;
     }
     game::kit::return_signed(ctx, 0);

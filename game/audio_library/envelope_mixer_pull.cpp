@@ -49,12 +49,17 @@ void settle_volumes(uint8_t* rdram, trelic_context* ctx, const GuestRecord& e) {
     }
 }
 
-void start_voice_with_parameters(uint8_t* rdram, trelic_context* ctx, const GuestRecord& e, const GuestRecord& u) {
+// Both start updates hand the wave down the voice's chain and set it going.
+void start_wave(uint8_t* rdram, trelic_context* ctx, const GuestRecord& e, const GuestRecord& u, uint32_t wave) {
     if (u.s16(al_param::start_unity) != 0) {
         set_filter_param(rdram, ctx, e.address(), filter_param::AL_FILTER_SET_UNITY_PITCH, 0);
     }
-    set_filter_param(rdram, ctx, e.address(), filter_param::AL_FILTER_SET_WAVETABLE, u.u32(al_param::alt_wave));
+    set_filter_param(rdram, ctx, e.address(), filter_param::AL_FILTER_SET_WAVETABLE, wave);
     set_filter_param(rdram, ctx, e.address(), filter_param::AL_FILTER_START, 0);
+}
+
+void start_voice_with_parameters(uint8_t* rdram, trelic_context* ctx, const GuestRecord& e, const GuestRecord& u) {
+    start_wave(rdram, ctx, e, u, u.u32(al_param::alt_wave));
     e.set_s32(env_mixer::first, 1);
     e.set_s32(env_mixer::delta, 0);
     const int32_t samples = u.s32(al_param::alt_samples);
@@ -74,10 +79,7 @@ void start_voice_with_parameters(uint8_t* rdram, trelic_context* ctx, const Gues
         e.set_u16(env_mixer::cvol_l, static_cast<uint16_t>(scaled(volume, equal_power_gain(rdram, pan))));
         e.set_u16(env_mixer::cvol_r, static_cast<uint16_t>(scaled(volume, equal_power_gain(rdram, pan_max - pan))));
     }
-    const uint32_t source = e.u32(filter::source);
-    if (source != 0) {
-        set_filter_param(rdram, ctx, source, filter_param::AL_FILTER_SET_PITCH, u.u32(al_param::alt_pitch));
-    }
+    set_source_param(rdram, ctx, e.address(), filter_param::AL_FILTER_SET_PITCH, u.u32(al_param::alt_pitch));
 }
 
 } // namespace
@@ -145,12 +147,7 @@ TRELIC_FUNC void alEnvmixerPull(uint8_t* rdram, trelic_context* ctx) {
             start_voice_with_parameters(rdram, ctx, e, u);
             break;
         case update_type::start_voice:
-            if (u.s16(al_param::start_unity) != 0) {
-                set_filter_param(rdram, ctx, e.address(), filter_param::AL_FILTER_SET_UNITY_PITCH, 0);
-            }
-            set_filter_param(rdram, ctx, e.address(), filter_param::AL_FILTER_SET_WAVETABLE,
-                             u.u32(al_param::start_wave));
-            set_filter_param(rdram, ctx, e.address(), filter_param::AL_FILTER_START, 0);
+            start_wave(rdram, ctx, e, u, u.u32(al_param::start_wave));
             break;
         case update_type::stop_voice:
             render(samples);

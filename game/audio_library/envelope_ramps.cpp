@@ -1,21 +1,17 @@
 // Volume ramps of the envelope mixer: a ramp multiplies the volume by a 16.16 rate once
 // every 8 samples, so the volume after n samples is a power of the rate (repeated
 // squaring), and the rate for a ramp is found from the logarithm of target / start.
-#include <bit>
-
 #include "audio_library/envelope_mixer.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::GuestRecord;
+using game::main_segment::guest_f64;
 
 namespace {
-
-double data_double(uint8_t* rdram, uint32_t address) {
-    return std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(address)));
-}
 
 constexpr double two_to_30 = 1073741824.0;
 constexpr int exponent_rounds = 32;
@@ -138,10 +134,10 @@ TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx) {
     const double mantissa = ctx->f0.d;
     const int32_t exponent = GuestRecord(rdram, exponent_address).s32(0);
     const int32_t index = TRUNC_W_D(mantissa * 16.0);
-    const double log2_ratio = data_double(rdram, ramp_log_table + 8 * static_cast<uint32_t>(index - 8)) +
+    const double log2_ratio = guest_f64(rdram, ramp_log_table + 8 * static_cast<uint32_t>(index - 8)) +
                               static_cast<double>(exponent);
 
-    double base = log2_ratio * data_double(rdram, ramp_log_scale) / two_to_30 + 1.0;
+    double base = log2_ratio * guest_f64(rdram, ramp_log_scale) / two_to_30 + 1.0;
     double r = 1.0;
     for (int round = 0; round < exponent_rounds && n != 0; ++round) {
         if ((n & 1) != 0) {
@@ -159,6 +155,6 @@ TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx) {
     r = r * r;
     const int16_t integer_part = static_cast<int16_t>(TRUNC_W_D(r));
     trelic::mem_hu(rdram, fraction_address) = static_cast<uint16_t>(
-        TRUNC_W_D(data_double(rdram, ramp_fraction_scale) * (r - static_cast<double>(integer_part))));
+        TRUNC_W_D(guest_f64(rdram, ramp_fraction_scale) * (r - static_cast<double>(integer_part))));
     ctx->r2 = static_cast<gpr>(static_cast<int64_t>(integer_part));
 }

@@ -10,23 +10,13 @@
 
 namespace game::audio_library {
 
+MaskedInterrupts::MaskedInterrupts(uint8_t* rdram, trelic_context* ctx)
+    : rdram_(rdram), ctx_(ctx),
+      previous_(kit::GuestCall(rdram, ctx).signed_word(interrupts_masked).call(osSetIntMask_trelic).v0) {}
+
+MaskedInterrupts::~MaskedInterrupts() { kit::GuestCall(rdram_, ctx_).word(previous_).call(osSetIntMask_trelic); }
+
 namespace {
-
-/// Masks interrupts for its lifetime, restoring the mask it found.
-class MaskedInterrupts {
-public:
-    MaskedInterrupts(uint8_t* rdram, trelic_context* ctx)
-        : rdram_(rdram), ctx_(ctx),
-          previous_(kit::GuestCall(rdram, ctx).signed_word(interrupts_masked).call(osSetIntMask_trelic).v0) {}
-    ~MaskedInterrupts() { kit::GuestCall(rdram_, ctx_).word(previous_).call(osSetIntMask_trelic); }
-    MaskedInterrupts(const MaskedInterrupts&) = delete;
-    MaskedInterrupts& operator=(const MaskedInterrupts&) = delete;
-
-private:
-    uint8_t* rdram_;
-    trelic_context* ctx_;
-    uint32_t previous_;
-};
 
 uint32_t next_of(uint8_t* rdram, uint32_t link) {
     return kit::GuestRecord(rdram, link).u32(al_link::next);

@@ -55,6 +55,20 @@ constexpr int32_t AL_EVTQ_END = 0x7FFFFFFF;
 /// osSetIntMask's mask for "no interrupts" around every list change.
 constexpr int32_t interrupts_masked = 1;
 
+/// Masks interrupts for its lifetime, restoring the mask it found.
+class MaskedInterrupts {
+public:
+    MaskedInterrupts(uint8_t* rdram, trelic_context* ctx);
+    ~MaskedInterrupts();
+    MaskedInterrupts(const MaskedInterrupts&) = delete;
+    MaskedInterrupts& operator=(const MaskedInterrupts&) = delete;
+
+private:
+    uint8_t* rdram_;
+    trelic_context* ctx_;
+    uint32_t previous_;
+};
+
 /// The event-queue routines with their guest addresses, for the main segment's function table.
 const std::vector<kit::GuestFunction>& event_queue_functions();
 

@@ -32,6 +32,13 @@ uint32_t set_filter_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_a
     return GuestCall(rdram, ctx).word(filter_address).signed_word(id).word(value).call(handler).v0;
 }
 
+void set_source_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_address, int32_t id, uint32_t value) {
+    const uint32_t source = GuestRecord(rdram, filter_address).u32(filter::source);
+    if (source != 0) {
+        set_filter_param(rdram, ctx, source, id, value);
+    }
+}
+
 const std::vector<kit::GuestFunction>& filter_chain_functions() {
     static const std::vector<kit::GuestFunction> functions = {
         {alSaveNew_address, alSaveNew},

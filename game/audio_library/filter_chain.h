@@ -96,6 +96,9 @@ uint32_t pull_filter(uint8_t* rdram, trelic_context* ctx, uint32_t filter_addres
 /// Calls a filter's parameter handler through the guest address in its record.
 uint32_t set_filter_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_address, int32_t id, uint32_t value);
 
+/// Passes a parameter on to the filter's source, when it has one.
+void set_source_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_address, int32_t id, uint32_t value);
+
 /// The filter chain's routines with their guest addresses.
 const std::vector<kit::GuestFunction>& filter_chain_functions();
 

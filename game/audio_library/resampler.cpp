@@ -2,8 +2,6 @@
 // rest forwarded to the loader) and the pull that sizes the loader's request by pitch.
 #include "audio_library/resampler.h"
 
-#include <bit>
-
 #include "audio_library/audio_commands.h"
 #include "audio_library/audio_heap.h"
 #include "audio_library/filter_chain.h"
@@ -12,6 +10,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
@@ -60,7 +59,6 @@ TRELIC_FUNC void alResampleParam(uint8_t* rdram, trelic_context* ctx) {
     const int32_t id = args.signed_word(1);
     const uint32_t value = args.word(2);
     const GuestRecord r(rdram, address);
-    const uint32_t source = r.u32(filter::source);
     switch (id) {
     case filter_param::AL_FILTER_SET_SOURCE:
         r.set_u32(filter::source, value);
@@ -70,9 +68,7 @@ TRELIC_FUNC void alResampleParam(uint8_t* rdram, trelic_context* ctx) {
         r.set_s32(resampler::first, 1);
         r.set_s32(resampler::motion, 0);
         r.set_s32(resampler::upitch, 0);
-        if (source != 0) {
-            set_filter_param(rdram, ctx, source, filter_param::AL_FILTER_RESET, 0);
-        }
+        set_source_param(rdram, ctx, address, filter_param::AL_FILTER_RESET, 0);
         break;
     case filter_param::AL_FILTER_SET_PITCH:
         r.set_u32(resampler::ratio, value);
@@ -82,14 +78,10 @@ TRELIC_FUNC void alResampleParam(uint8_t* rdram, trelic_context* ctx) {
         break;
     case filter_param::AL_FILTER_START:
         r.set_s32(resampler::motion, 1);
-        if (source != 0) {
-            set_filter_param(rdram, ctx, source, filter_param::AL_FILTER_START, 0);
-        }
+        set_source_param(rdram, ctx, address, filter_param::AL_FILTER_START, 0);
         break;
     default:
-        if (source != 0) {
-            set_filter_param(rdram, ctx, source, id, value);
-        }
+        set_source_param(rdram, ctx, address, id, value);
         break;
     }
     game::kit::return_signed(ctx, 0);
@@ -126,7 +118,7 @@ TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx) {
     }
 
     float ratio = r.f32(resampler::ratio);
-    const double ceiling_test = std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(pitch_ceiling_test)));
+    const double ceiling_test = game::main_segment::guest_f64(rdram, pitch_ceiling_test);
     if (static_cast<double>(ratio) > ceiling_test) {
         ratio = GuestRecord(rdram, pitch_ceiling_value).f32(0);
     }

@@ -3,6 +3,8 @@
 #include "audio_library/audio_copy.h"
 #include "audio_library/sample_loader.h"
 
+#include <algorithm>
+
 #include "audio_library/audio_heap.h"
 #include "audio_library/bank_files.h"
 #include "audio_library/filter_chain.h"
@@ -94,6 +96,15 @@ uint32_t loader_dma(uint8_t* rdram, trelic_context* ctx, uint32_t loader_address
         .word(loader.u32(load_filter::dma_state))
         .call(loader.u32(load_filter::dma))
         .v0;
+}
+
+int32_t next_loop_pass(uint8_t* rdram, uint32_t loader_address, int32_t out_count, uint32_t loop_length) {
+    const GuestRecord loader(rdram, loader_address);
+    const int32_t count = loader.s32(load_filter::loop_count);
+    if (count != -1 && count != 0) {
+        loader.set_s32(load_filter::loop_count, count - 1);
+    }
+    return static_cast<int32_t>(std::min(static_cast<uint32_t>(out_count), loop_length));
 }
 
 const std::vector<kit::GuestFunction>& sample_loader_functions() {

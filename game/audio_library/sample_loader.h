@@ -61,6 +61,16 @@ struct DecodeChunk {
 /// new command pointer; the caller's s registers are put back.
 uint32_t decode_chunk(uint8_t* rdram, trelic_context* ctx, const DecodeChunk& chunk);
 
+/// DMEM transfers move whole 8-byte units: one more unit covers the misaligned tail.
+inline uint32_t load_units(int32_t bytes) {
+    return (static_cast<uint32_t>(bytes) & ~7u) + 8;
+}
+
+/// Starts one more pass of the loop for a request with `out_count` samples still to
+/// deliver: the loop count drops unless it is endless (-1) or spent, and the pass
+/// covers what is left, at most `loop_length`. Returns the pass's samples.
+int32_t next_loop_pass(uint8_t* rdram, uint32_t loader, int32_t out_count, uint32_t loop_length);
+
 /// Fetches `count` bytes from `memin` through the loader's DMA routine; returns the
 /// physical address at which they can be read.
 uint32_t loader_dma(uint8_t* rdram, trelic_context* ctx, uint32_t loader, uint32_t memin, int32_t count);

@@ -72,7 +72,7 @@ TRELIC_FUNC void _decodeChunk(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t dram = loader_dma(rdram, ctx, loader_address, loader.u32(load_filter::memin), nbytes);
         dram_align = static_cast<int32_t>(dram & 7);
         nbytes += dram_align;
-        cmd = write_setbuff(rdram, cmd, 0, inp, 0, (static_cast<uint32_t>(nbytes) & ~7u) + 8);
+        cmd = write_setbuff(rdram, cmd, 0, inp, 0, load_units(nbytes));
         cmd = write_loadbuff(rdram, cmd, dram - static_cast<uint32_t>(dram_align));
     }
     if ((flags & command_flag::A_LOOP) != 0) {
@@ -133,11 +133,7 @@ TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx) {
             out_count -= n_sam;
             const int32_t chunk = (end + ((nframes + 1) << 5)) & ~0x1F;
             end += n_sam * 2;
-            const int32_t count = loader.s32(load_filter::loop_count);
-            if (count != -1 && count != 0) {
-                loader.set_s32(load_filter::loop_count, count - 1);
-            }
-            n_sam = static_cast<int32_t>(std::min(static_cast<uint32_t>(out_count), loop_end - loop_start));
+            n_sam = next_loop_pass(rdram, loader_address, out_count, loop_end - loop_start);
             if (n_sam == 0) {
                 // An empty loop never advances: stop instead of spinning forever.
                 break;

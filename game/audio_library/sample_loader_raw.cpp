@@ -12,16 +12,6 @@
 using namespace game::audio_library;
 using game::kit::GuestRecord;
 
-namespace {
-
-
-// DMEM transfers move whole 8-byte units: one more unit covers the misaligned tail.
-uint32_t load_units(int32_t bytes) {
-    return (static_cast<uint32_t>(bytes) & ~7u) + 8;
-}
-
-} // namespace
-
 TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
@@ -60,11 +50,7 @@ TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx) {
         while (n_sam < out_count) {
             op += nbytes;
             out_count -= n_sam;
-            const int32_t count = loader.s32(load_filter::loop_count);
-            if (count != -1 && count != 0) {
-                loader.set_s32(load_filter::loop_count, count - 1);
-            }
-            n_sam = static_cast<int32_t>(std::min(static_cast<uint32_t>(out_count), loop_end - loop_start));
+            n_sam = next_loop_pass(rdram, loader_address, out_count, loop_end - loop_start);
             if (n_sam == 0) {
                 // An empty loop never advances: stop instead of spinning forever.
                 break;

@@ -9,7 +9,6 @@
 #include "audio_library/sample_loader.h"
 #include "audio_library/synthesizer.h"
 
-#include <bit>
 #include <cmath>
 
 #include "audio_library/filter_chain.h"
@@ -18,12 +17,14 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::main_segment::guest_f64;
 
 namespace game::audio_library {
 
@@ -61,10 +62,6 @@ const std::vector<kit::GuestFunction>& synthesizer_functions() {
 } // namespace game::audio_library
 
 namespace {
-
-double guest_double(uint8_t* rdram, uint32_t address) {
-    return std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(address)));
-}
 
 void call_param(uint8_t* rdram, trelic_context* ctx, uint32_t handler, uint32_t filter_address, int32_t id,
                 uint32_t value) {
@@ -193,7 +190,7 @@ TRELIC_FUNC void _timeToSamples(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const Arguments args(rdram, ctx);
     const int32_t rate = GuestRecord(rdram, args.word(0)).s32(synth::output_rate);
-    const int32_t samples = rate_time_to_samples(rate, args.signed_word(1), guest_double(rdram, time_to_samples_divisor));
+    const int32_t samples = rate_time_to_samples(rate, args.signed_word(1), guest_f64(rdram, time_to_samples_divisor));
     game::kit::return_signed(ctx, samples & ~0xF);
 }
 

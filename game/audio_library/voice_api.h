@@ -93,9 +93,6 @@ constexpr int16_t stop_voice = 15;       // AL_FILTER_STOP_VOICE
 constexpr int16_t set_fx_amount = 16;    // AL_FILTER_SET_FXAMT
 } // namespace update_type
 
-/// The filter parameter id that queues an update record on an envelope mixer.
-constexpr int32_t filter_add_update = 3; // AL_FILTER_ADD_UPDATE
-
 /// ALPlayer, the head of every client player.
 namespace al_player {
 constexpr uint32_t next = 0x00;         // u32 next player in the synthesizer's list

@@ -1,14 +1,13 @@
 #include "audio_library/voice_update_queue.h"
 
+#include "audio_library/filter_chain.h"
 #include "audio_library/physical_voices.h"
 #include "audio_library/synthesizer.h"
 #include "audio_library/voice_api.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
-#include "main_segment/library_remnants.h"
 
 namespace game::audio_library {
-
 
 uint32_t take_update_record(uint8_t* rdram, trelic_context* ctx) {
     return kit::GuestCall(rdram, ctx).call(__allocParam_address).v0;
@@ -16,8 +15,7 @@ uint32_t take_update_record(uint8_t* rdram, trelic_context* ctx) {
 
 void post_update(uint8_t* rdram, trelic_context* ctx, uint32_t pvoice, uint32_t record) {
     const uint32_t knob = kit::GuestRecord(rdram, pvoice).u32(pvoice::channel_knob);
-    const uint32_t set_param = kit::GuestRecord(rdram, knob).u32(main_segment::audio_filter::set_param);
-    kit::GuestCall(rdram, ctx).word(knob).signed_word(filter_add_update).word(record).call(set_param);
+    set_filter_param(rdram, ctx, knob, filter_param::AL_FILTER_ADD_UPDATE, record);
 }
 
 int32_t synth_param_samples(uint8_t* rdram, uint32_t synthesizer) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio_library/audio_globals.h"
+#include "audio_library/filter_chain.h"
 #include "audio_library/physical_voices.h"
 #include "audio_library/synthesizer.h"
 #include "audio_library/voice_api.h"
@@ -156,7 +157,7 @@ protected:
 
     void expect_posted_head(const Posted& p, uint32_t pv, uint32_t expected_record, int32_t delta, int16_t type) {
         EXPECT_EQ(p.filter, pv + pv_envmixer);
-        EXPECT_EQ(p.id, static_cast<uint32_t>(al::filter_add_update));
+        EXPECT_EQ(p.id, static_cast<uint32_t>(al::filter_param::AL_FILTER_ADD_UPDATE));
         EXPECT_EQ(p.record, expected_record);
         EXPECT_EQ(be32(p, al::al_param::next), 0u);
         EXPECT_EQ(static_cast<int32_t>(be32(p, al::al_param::delta)), delta);
