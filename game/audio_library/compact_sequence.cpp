@@ -6,6 +6,7 @@
 
 #include "audio_library/event_queue.h"
 #include "audio_library/guest_ram_bounds.h"
+#include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
@@ -16,12 +17,10 @@ namespace game::audio_library {
 
 namespace {
 
+using sequence_helpers::sequence_byte;
+
 /// The reader trusts the offsets and distances inside the data; a position that
 /// has wandered out of the console's memory reads as 0 and is never written.
-uint8_t byte_at(uint8_t* rdram, uint32_t address) {
-    return in_console_ram(address, 1) ? trelic::mem_bu(rdram, trelic::sign_extend_word(address)) : 0;
-}
-
 void set_byte_at(uint8_t* rdram, uint32_t address, uint8_t value) {
     if (in_console_ram(address, 1)) {
         trelic::mem_bu(rdram, trelic::sign_extend_word(address)) = value;
@@ -32,7 +31,7 @@ void set_byte_at(uint8_t* rdram, uint32_t address, uint8_t value) {
 uint32_t big_endian_u32_at(uint8_t* rdram, uint32_t address) {
     uint32_t value = 0;
     for (uint32_t i = 0; i < 4; ++i) {
-        value = (value << 8) | byte_at(rdram, address + i);
+        value = (value << 8) | sequence_byte(rdram, address + i);
     }
     return value;
 }
@@ -61,9 +60,9 @@ void pass_loop_end(uint8_t* rdram, const kit::GuestRecord& state, uint32_t track
     const uint32_t location = track_word(compact_seq::cur_loc, track);
     const uint32_t parameters = state.u32(location);
     const uint32_t after = parameters + compact_format::loop_end_bytes;
-    const uint8_t remaining = byte_at(rdram, parameters + 1);
+    const uint8_t remaining = sequence_byte(rdram, parameters + 1);
     if (remaining == 0) {
-        set_byte_at(rdram, parameters + 1, byte_at(rdram, parameters));
+        set_byte_at(rdram, parameters + 1, sequence_byte(rdram, parameters));
         state.set_u32(location, after);
         return;
     }
@@ -195,25 +194,25 @@ uint8_t compact_read_byte(uint8_t* rdram, uint32_t seq, uint32_t track) {
         const uint32_t position = state.u32(copy_position);
         state.set_u32(copy_position, position + 1);
         state.set_u8(copy_length, static_cast<uint8_t>(state.u8(copy_length) - 1));
-        return byte_at(rdram, position);
+        return sequence_byte(rdram, position);
     };
     if (state.u8(copy_length) != 0) {
         return from_copy();
     }
     const uint32_t location = track_word(compact_seq::cur_loc, track);
     const uint32_t escape = state.u32(location);
-    const uint8_t first = byte_at(rdram, escape);
+    const uint8_t first = sequence_byte(rdram, escape);
     if (first != compact_format::escape) {
         state.set_u32(location, escape + 1);
         return first;
     }
-    const uint8_t high = byte_at(rdram, escape + 1);
+    const uint8_t high = sequence_byte(rdram, escape + 1);
     if (high == compact_format::escape) {
         state.set_u32(location, escape + 2);
         return compact_format::escape;
     }
-    const uint8_t low = byte_at(rdram, escape + 2);
-    const uint8_t length = byte_at(rdram, escape + 3);
+    const uint8_t low = sequence_byte(rdram, escape + 2);
+    const uint8_t length = sequence_byte(rdram, escape + 3);
     state.set_u32(location, escape + 4);
     state.set_u32(copy_position, escape - ((uint32_t{high} << 8) + low));
     state.set_u8(copy_length, length);

@@ -2,6 +2,7 @@
 
 #include "audio_library/audio_heap.h"
 #include "audio_library/event_queue.h"
+#include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "audio_library/synthesizer.h"
 #include "audio_library/voice_api.h"
@@ -56,22 +57,8 @@ TRELIC_FUNC void alCSPNew(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord config(rdram, args.word(1));
     const uint32_t synthesizer = current_synth(rdram);
 
-    player.set_u32(seq_player::bank, 0);
-    player.set_u32(seq_player::target, 0);
-    player.set_u32(seq_player::drvr, synthesizer);
-    player.set_u16(seq_player::chan_mask, seq_player::default_chan_mask);
-    player.set_s32(seq_player::uspt, seq_player::default_uspt);
-    player.set_s32(seq_player::next_delta, 0);
-    player.set_s32(seq_player::state, player_state::stopped);
-    player.set_s32(seq_player::cur_time, 0);
-    player.set_u16(seq_player::vol, static_cast<uint16_t>(seq_player::full_volume));
-    player.set_s32(seq_player::frame_time, seq_player::default_frame_time);
-    player.set_u32(seq_player::init_osc, config.u32(csp_config::init_osc));
-    player.set_u32(seq_player::update_osc, config.u32(csp_config::update_osc));
-    player.set_u32(seq_player::stop_osc, config.u32(csp_config::stop_osc));
-    player.set_u16(seq_player::next_event + al_event::type, static_cast<uint16_t>(seq_event::seqp_api));
+    sequence_helpers::init_player(rdram, player_address, config.address(), synthesizer);
     const uint8_t channels = config.u8(csp_config::max_channels);
-    player.set_u8(seq_player::max_channels, channels);
     player.set_u32(seq_player::v_free_list, 0);
     player.set_u32(seq_player::v_alloc_head, 0);
     player.set_u32(seq_player::v_alloc_tail, 0);
@@ -93,12 +80,7 @@ TRELIC_FUNC void alCSPNew(uint8_t* rdram, trelic_context* ctx) {
     player.set_u32(seq_player::chan_state, channel_array);
     game::kit::GuestCall(rdram, ctx).word(player_address).call(__initChanState_address);
 
-    // The last record of the array ends up at the head of the free list.
-    for (int32_t i = 0; i < voices; ++i) {
-        const uint32_t state = voice_array + voice_state::size * static_cast<uint32_t>(i);
-        game::kit::GuestRecord(rdram, state).set_u32(voice_state::next, player.u32(seq_player::v_free_list));
-        player.set_u32(seq_player::v_free_list, state);
-    }
+    sequence_helpers::add_voice_states(rdram, player_address, voice_array, voices);
 
     game::kit::GuestCall(rdram, ctx)
         .word(player_address + seq_player::evtq)
@@ -106,10 +88,7 @@ TRELIC_FUNC void alCSPNew(uint8_t* rdram, trelic_context* ctx) {
         .signed_word(events)
         .call(alEvtqNew);
 
-    player.set_u32(seq_player::node + al_player::next, 0);
-    player.set_u32(seq_player::node + al_player::handler, __CSPVoiceHandler_address);
-    player.set_u32(seq_player::node + al_player::client_data, player_address);
-    game::kit::GuestCall(rdram, ctx).word(synthesizer).word(player_address).call(alSynAddPlayer_address);
+    sequence_helpers::add_to_synthesizer(rdram, ctx, player_address, synthesizer, __CSPVoiceHandler_address);
 }
 
 TRELIC_FUNC void alCSPDelete(uint8_t* rdram, trelic_context* ctx) {

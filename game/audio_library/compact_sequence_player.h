@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio_library/sequence_player_records.h"
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
@@ -86,17 +87,9 @@ inline constexpr uint32_t alCSPStop_address = 0x8000CC40u;
 /// The single of the game's data that a newly set sequence starts its tempo from.
 inline constexpr uint32_t default_tempo_address = 0x800213A4u;
 
-/// ALSeqpConfig, as alCSPNew reads it.
-namespace csp_config {
-inline constexpr uint32_t max_voices = 0x00;   // s32 voice states in the pool
-inline constexpr uint32_t max_events = 0x04;   // s32 event-queue items
-inline constexpr uint32_t max_channels = 0x08; // u8 channel states
-inline constexpr uint32_t heap = 0x0C;         // u32 ALHeap
-inline constexpr uint32_t init_osc = 0x10;     // u32 guest callback or 0
-inline constexpr uint32_t update_osc = 0x14;   // u32 guest callback
-inline constexpr uint32_t stop_osc = 0x18;     // u32 guest callback
-} // namespace csp_config
 
+/// alCSPNew reads the same ALSeqpConfig as the MIDI-file player's constructor.
+namespace csp_config = al_seqp_config;
 
 /// The compact sequence player's routines with their guest addresses.
 const std::vector<kit::GuestFunction>& compact_sequence_player_functions();

@@ -3,6 +3,7 @@
 #include "audio_library/compact_sequence.h"
 #include "audio_library/compact_sequence_player.h"
 #include "audio_library/compact_sequence_player_internal.h"
+#include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
@@ -41,7 +42,7 @@ void post_word(uint8_t* rdram, trelic_context* ctx, int16_t type, uint32_t offse
 uint8_t channel_byte(uint8_t* rdram, trelic_context* ctx, uint32_t field) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t channel = static_cast<uint8_t>(args.word(1));
-    return kit::GuestRecord(rdram, channel_state(rdram, args.word(0), channel)).u8(field);
+    return kit::GuestRecord(rdram, sequence_helpers::channel_record(rdram, args.word(0), channel)).u8(field);
 }
 
 } // namespace
@@ -182,7 +183,7 @@ TRELIC_FUNC void alCSPGetChlProgram(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t instrument =
-        game::kit::GuestRecord(rdram, channel_state(rdram, player, channel)).u32(chan_state::instrument);
+        game::kit::GuestRecord(rdram, sequence_helpers::channel_record(rdram, player, channel)).u32(chan_state::instrument);
     const game::kit::GuestRecord bank(rdram, bank_address);
     const int16_t count = bank.s16(al_bank::inst_count);
     for (int32_t i = 0; i < count; ++i) {

@@ -1,10 +1,9 @@
-#include <bit>
-
 #include "audio_library/compact_sequence.h"
 #include "audio_library/compact_sequence_player.h"
 #include "audio_library/compact_sequence_player_internal.h"
 #include "audio_library/event_queue.h"
 #include "audio_library/midi_messages.h"
+#include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "audio_library/voice_api.h"
 #include "audio_library/voice_states.h"
@@ -37,13 +36,10 @@ private:
     void midi_message(uint32_t event);
     void meta_message(uint32_t event);
     void end_note(uint32_t voice);
-    void envelope_step(const kit::GuestRecord& event);
     void tremolo_step(const kit::GuestRecord& event);
-    void vibrato_step(const kit::GuestRecord& event);
     void set_volume(int16_t volume);
     void play();
     void stop();
-    void begin_stopping();
     void set_sequence(uint32_t sequence);
     void set_bank(uint32_t bank);
 
@@ -51,8 +47,6 @@ private:
     void update_volume(uint32_t voice_state);
     /// Stops and frees the voice state's voice and gives the state back to the pool.
     void free_voice(uint32_t voice_state);
-    /// updateOsc(state, &value): the delay to the next step and the new value.
-    std::pair<int32_t, float> step_oscillator(uint32_t oscillator_state);
 
     uint8_t* rdram_;
     trelic_context* ctx_;
@@ -91,13 +85,13 @@ void Handler::handle(int16_t type, const kit::GuestRecord& event) {
         end_note(event.u32(note_end_message::voice));
         break;
     case seq_event::seqp_env:
-        envelope_step(event);
+        sequence_helpers::envelope_step(rdram_, ctx_, player_, event);
         break;
     case seq_event::trem_osc:
         tremolo_step(event);
         break;
     case seq_event::vib_osc:
-        vibrato_step(event);
+        sequence_helpers::vibrato_step(rdram_, ctx_, player_, event);
         break;
     case seq_event::seqp_midi:
     case seq_event::csp_note_off:
@@ -116,17 +110,13 @@ void Handler::handle(int16_t type, const kit::GuestRecord& event) {
         stop();
         break;
     case seq_event::seqp_stopping:
-        begin_stopping();
+        sequence_helpers::begin_stopping(rdram_, ctx_, player_,
+                                         {seq_event::seq_ref, seq_event::csp_note_off, seq_event::seqp_midi});
         break;
-    case seq_event::seqp_priority: {
-        const uint8_t channel = event.u8(priority_message::chan);
-        // A channel the player does not have would be written past its array.
-        if (channel < record_.u8(seq_player::max_channels)) {
-            kit::GuestRecord(rdram_, channel_state(rdram_, player_, channel))
-                .set_u8(chan_state::priority, event.u8(priority_message::priority));
-        }
+    case seq_event::seqp_priority:
+        sequence_helpers::set_channel_priority(rdram_, player_, event.u8(priority_message::chan),
+                                               event.u8(priority_message::priority));
         break;
-    }
     case seq_event::seqp_seq:
         set_sequence(event.u32(sequence_message::seq));
         break;
@@ -188,13 +178,7 @@ void Handler::meta_message(uint32_t event) {
 }
 
 void Handler::free_voice(uint32_t voice_state) {
-    const uint32_t voice = voice_state + voice_state::voice;
-    call().word(drvr()).word(voice).call(alSynStopVoice_address);
-    call().word(drvr()).word(voice).call(alSynFreeVoice_address);
-    if (kit::GuestRecord(rdram_, voice_state).u8(voice_state::flags) != 0) {
-        call().word(player_).word(voice_state).call(__seqpStopOsc_address);
-    }
-    call().word(player_).word(voice).call(__unmapVoice_address);
+    sequence_helpers::free_voice(rdram_, ctx_, player_, voice_state + voice_state::voice, voice_state);
 }
 
 void Handler::end_note(uint32_t voice) {
@@ -212,58 +196,15 @@ void Handler::update_volume(uint32_t voice_state) {
         .call(alSynSetVol_address);
 }
 
-void Handler::envelope_step(const kit::GuestRecord& event) {
-    const uint32_t voice = event.u32(envelope_message::voice);
-    const kit::GuestRecord state(rdram_, kit::GuestRecord(rdram_, voice).u32(al_voice::client_private));
-    const int32_t segment = event.s32(envelope_message::delta);
-    if (state.u8(voice_state::env_phase) == envelope_phase::attack) {
-        state.set_u8(voice_state::env_phase, envelope_phase::decay);
-    }
-    state.set_s32(voice_state::env_end_time,
-                  static_cast<int32_t>(static_cast<uint32_t>(now()) + static_cast<uint32_t>(segment)));
-    state.set_u8(voice_state::env_gain, event.u8(envelope_message::vol));
-    const uint32_t volume = call().word(state.address()).word(player_).call(__vsVol_address).v0;
-    call().word(drvr()).word(voice).signed_word(static_cast<int16_t>(volume)).signed_word(segment).call(alSynSetVol_address);
-}
-
-std::pair<int32_t, float> Handler::step_oscillator(uint32_t oscillator_state) {
-    kit::GuestStackFrame frame(ctx_, 4);
-    const uint32_t value = frame.reserve(4);
-    const auto delay = static_cast<int32_t>(
-        call().word(oscillator_state).word(value).call(record_.u32(seq_player::update_osc)).v0);
-    return {delay, kit::GuestRecord(rdram_, value).f32(0)};
-}
-
 void Handler::tremolo_step(const kit::GuestRecord& event) {
     const uint32_t voice_state = event.u32(oscillator_message::voice_state);
     const uint32_t oscillator = event.u32(oscillator_message::osc_state);
-    const auto [delay, value] = step_oscillator(oscillator);
+    const auto [delay, value] = sequence_helpers::step_oscillator(rdram_, ctx_, player_, oscillator);
     kit::GuestRecord(rdram_, voice_state).set_u8(voice_state::tremelo, static_cast<uint8_t>(game::kit::truncate_to_word(value)));
     update_volume(voice_state);
     post_event(rdram_, ctx_, player_, seq_event::trem_osc, delay, [&](const kit::GuestRecord& next) {
         next.set_u32(oscillator_message::voice_state, voice_state);
         next.set_u32(oscillator_message::osc_state, oscillator);
-    });
-}
-
-void Handler::vibrato_step(const kit::GuestRecord& event) {
-    const uint32_t voice_state = event.u32(oscillator_message::voice_state);
-    const uint32_t oscillator = event.u32(oscillator_message::osc_state);
-    const uint8_t channel = event.u8(oscillator_message::chan);
-    const auto [delay, value] = step_oscillator(oscillator);
-    const kit::GuestRecord state(rdram_, voice_state);
-    state.set_f32(voice_state::vibrato, value);
-    const float bend = kit::GuestRecord(rdram_, channel_state(rdram_, player_, channel)).f32(chan_state::pitch_bend);
-    const float pitch = bend * (value * state.f32(voice_state::pitch));
-    call()
-        .word(drvr())
-        .word(voice_state + voice_state::voice)
-        .word(std::bit_cast<uint32_t>(pitch))
-        .call(alSynSetPitch_address);
-    post_event(rdram_, ctx_, player_, seq_event::vib_osc, delay, [&](const kit::GuestRecord& next) {
-        next.set_u32(oscillator_message::voice_state, voice_state);
-        next.set_u32(oscillator_message::osc_state, oscillator);
-        next.set_u8(oscillator_message::chan, channel);
     });
 }
 
@@ -293,28 +234,6 @@ void Handler::stop() {
         free_voice(state);
     }
     record_.set_s32(seq_player::state, player_state::stopped);
-}
-
-void Handler::begin_stopping() {
-    if (record_.s32(seq_player::state) != player_state::playing) {
-        return;
-    }
-    const uint32_t queue = player_ + seq_player::evtq;
-    for (const int16_t type : {seq_event::seq_ref, seq_event::csp_note_off, seq_event::seqp_midi}) {
-        call().word(queue).word(static_cast<uint16_t>(type)).call(alEvtqFlushType);
-    }
-    for (uint32_t state = record_.u32(seq_player::v_alloc_head); state != 0;) {
-        const uint32_t following = kit::GuestRecord(rdram_, state).u32(voice_state::next);
-        const uint32_t voice = state + voice_state::voice;
-        const bool kill =
-            call().word(player_).word(voice).signed_word(stopping_release_time).call(__voiceNeedsNoteKill_address).v0 != 0;
-        if (kill) {
-            call().word(player_).word(voice).signed_word(stopping_release_time).call(__seqpReleaseVoice_address);
-        }
-        state = following;
-    }
-    record_.set_s32(seq_player::state, player_state::stopping);
-    post_event(rdram_, ctx_, player_, seq_event::seqp_stop, AL_EVTQ_END);
 }
 
 void Handler::set_sequence(uint32_t sequence) {

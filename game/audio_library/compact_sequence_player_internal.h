@@ -23,7 +23,4 @@ void post_next_sequence_event(uint8_t* rdram, trelic_context* ctx, uint32_t play
 /// Applies a tempo meta event (types 3 and 7), keeping queued note-offs where they are in ticks.
 void handle_meta_message(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint32_t event);
 
-/// The channel's state record (the player's array is not bounds-checked here).
-uint32_t channel_state(uint8_t* rdram, uint32_t player, uint32_t channel);
-
 } // namespace game::audio_library::compact_player

@@ -48,10 +48,6 @@ void insert_by_time(uint8_t* rdram, uint32_t queue, uint32_t item) {
 
 } // namespace
 
-uint32_t channel_state(uint8_t* rdram, uint32_t player, uint32_t channel) {
-    return kit::GuestRecord(rdram, player).u32(seq_player::chan_state) + chan_state::size * channel;
-}
-
 void post_event(uint8_t* rdram, trelic_context* ctx, uint32_t player, int16_t type, int32_t delay,
                 const std::function<void(const kit::GuestRecord&)>& fill) {
     sequence_helpers::PlayerEvent event(rdram, ctx, type);

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "audio_library/event_queue.h"
-#include "audio_library/guest_ram_bounds.h"
+#include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
@@ -18,20 +18,11 @@ namespace game::audio_library {
 
 namespace {
 
-/// The byte at `address`; a read position that has run off the console's memory
-/// (a damaged file) reads zeros instead of touching host memory outside it.
-uint8_t file_byte(uint8_t* rdram, uint32_t address) {
-    if (!in_console_ram(address, 1)) {
-        return 0;
-    }
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(address));
-}
-
 uint8_t read_byte(uint8_t* rdram, uint32_t seq) {
     const GuestRecord state(rdram, seq);
     const uint32_t position = state.u32(al_seq::cur_ptr);
     state.set_u32(al_seq::cur_ptr, position + 1);
-    return file_byte(rdram, position);
+    return sequence_helpers::sequence_byte(rdram, position);
 }
 
 uint16_t read_16(uint8_t* rdram, uint32_t seq) {

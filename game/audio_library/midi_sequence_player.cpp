@@ -23,41 +23,21 @@ namespace {
 void construct(uint8_t* rdram, trelic_context* ctx, uint32_t player_address, uint32_t config_address) {
     const GuestRecord player(rdram, player_address);
     const GuestRecord config(rdram, config_address);
-    player.set_u32(seq_player::bank, 0);
-    player.set_u32(seq_player::target, 0);
-    player.set_u32(seq_player::drvr, current_synth(rdram));
-    player.set_u16(seq_player::chan_mask, seq_player::default_chan_mask);
-    player.set_s32(seq_player::uspt, seq_player::default_uspt);
-    player.set_s32(seq_player::next_delta, 0);
-    player.set_s32(seq_player::state, player_state::stopped);
-    player.set_u16(seq_player::vol, static_cast<uint16_t>(seq_player::full_volume));
-    player.set_s32(seq_player::frame_time, seq_player::default_frame_time);
-    player.set_s32(seq_player::cur_time, 0);
+    sequence_helpers::init_player(rdram, player_address, config_address, current_synth(rdram));
     player.set_u8(seq_player::debug_flags, config.u8(al_seqp_config::debug_flags));
-    player.set_u32(seq_player::init_osc, config.u32(al_seqp_config::init_osc));
-    player.set_u32(seq_player::update_osc, config.u32(al_seqp_config::update_osc));
-    player.set_u32(seq_player::stop_osc, config.u32(al_seqp_config::stop_osc));
     player.set_u32(seq_player::loop_start, 0);
     player.set_u32(seq_player::loop_end, 0);
     player.set_s32(seq_player::loop_count, 0);
-    // A tick first: the first handler call starts the periodic tick.
-    player.set_u16(seq_player::next_event + al_event::type, static_cast<uint16_t>(seq_event::seqp_api));
     const uint8_t channels = config.u8(al_seqp_config::max_channels);
-    player.set_u8(seq_player::max_channels, channels);
 
     const uint32_t heap = config.u32(al_seqp_config::heap);
     player.set_u32(seq_player::chan_state, heap_alloc(rdram, ctx, heap, channels, chan_state::size));
     GuestCall(rdram, ctx).word(player_address).call(__initChanState_address);
 
-    // Every voice state onto the free list in array order, so the last heads it.
     const int32_t voices = config.s32(al_seqp_config::max_voices);
     const uint32_t states = heap_alloc(rdram, ctx, heap, voices, voice_state::size);
     player.set_u32(seq_player::v_free_list, 0);
-    for (int32_t i = 0; i < voices; ++i) {
-        const GuestRecord state(rdram, states + voice_state::size * static_cast<uint32_t>(i));
-        state.set_u32(voice_state::next, player.u32(seq_player::v_free_list));
-        player.set_u32(seq_player::v_free_list, state.address());
-    }
+    sequence_helpers::add_voice_states(rdram, player_address, states, voices);
     player.set_u32(seq_player::v_alloc_head, 0);
     player.set_u32(seq_player::v_alloc_tail, 0);
 
@@ -69,10 +49,7 @@ void construct(uint8_t* rdram, trelic_context* ctx, uint32_t player_address, uin
         .signed_word(events)
         .call(alEvtqNew_address);
 
-    player.set_u32(seq_player::node + al_player::next, 0);
-    player.set_u32(seq_player::node + al_player::handler, __seqpVoiceHandler_address);
-    player.set_u32(seq_player::node + al_player::client_data, player_address);
-    GuestCall(rdram, ctx).word(current_synth(rdram)).word(player_address).call(alSynAddPlayer_address);
+    sequence_helpers::add_to_synthesizer(rdram, ctx, player_address, current_synth(rdram), __seqpVoiceHandler_address);
 }
 
 int32_t run_handler(uint8_t* rdram, trelic_context* ctx, uint32_t player_address) {

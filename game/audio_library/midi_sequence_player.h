@@ -4,12 +4,10 @@
 // synthesizer player whose handler works through its own event queue; unlike it,
 // loops are set by an event and counted in the player. Nothing in the game builds
 // one, so it is reached only through the header its constructor fills.
-// Records in sequence_player_records.h.
+// Records (and its configuration) in sequence_player_records.h.
 #include <cstdint>
 #include <vector>
 
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
@@ -29,18 +27,6 @@ inline constexpr uint32_t __seqpVoiceHandler_address = 0x8001372Cu;
 
 /// Game data: the single tempo (microseconds per quarter note) a newly set sequence plays at.
 inline constexpr uint32_t seqp_default_tempo = 0x800216F8u;
-
-/// ALSeqpConfig, as the constructor reads it.
-namespace al_seqp_config {
-constexpr uint32_t max_voices = 0x00;   // s32 voice states in the pool
-constexpr uint32_t max_events = 0x04;   // s32 event-queue items
-constexpr uint32_t max_channels = 0x08; // u8
-constexpr uint32_t debug_flags = 0x09;  // u8
-constexpr uint32_t heap = 0x0C;         // u32 ALHeap
-constexpr uint32_t init_osc = 0x10;     // u32 guest callbacks
-constexpr uint32_t update_osc = 0x14;
-constexpr uint32_t stop_osc = 0x18;
-} // namespace al_seqp_config
 
 
 /// Handles one event of the player's queue (the handler's body).

@@ -1,8 +1,5 @@
 // The standard sequence player's handling of one queued event: sequence reading,
 // the API's requests, note ends, envelope steps and oscillator steps.
-#include <bit>
-#include <utility>
-
 #include "audio_library/event_queue.h"
 #include "audio_library/midi_messages.h"
 #include "audio_library/midi_sequence.h"
@@ -23,9 +20,6 @@ namespace game::audio_library {
 
 namespace {
 
-/// Time a volume ramp takes when the voice's envelope segment has already ended.
-constexpr int32_t past_segment_ramp = 1000;
-
 class SeqpEventHandling {
 public:
     SeqpEventHandling(uint8_t* rdram, trelic_context* ctx, uint32_t player)
@@ -36,7 +30,7 @@ public:
         case seq_event::seq_ref: read_sequence_event(); break;
         case seq_event::seqp_midi: midi_message(event.address()); break;
         case seq_event::note_end: end_note(event.u32(note_end_message::voice)); break;
-        case seq_event::seqp_env: envelope_step(event); break;
+        case seq_event::seqp_env: sequence_helpers::envelope_step(rdram_, ctx_, player_.address(), event); break;
         case seq_event::seqp_meta: meta_message(event.address()); break;
         case seq_event::seqp_api:
             sequence_helpers::PlayerEvent(rdram_, ctx_, seq_event::seqp_api).post(player_.address(), player_.s32(seq_player::frame_time));
@@ -48,7 +42,8 @@ public:
             player_.set_s32(seq_player::loop_count, event.s32(loop_message::count));
             break;
         case seq_event::seqp_priority:
-            set_priority(event.u8(priority_message::chan), event.u8(priority_message::priority));
+            sequence_helpers::set_channel_priority(rdram_, player_.address(), event.u8(priority_message::chan),
+                                                   event.u8(priority_message::priority));
             break;
         case seq_event::seqp_seq: set_sequence(event.u32(sequence_message::seq)); break;
         case seq_event::seqp_bank:
@@ -57,9 +52,11 @@ public:
             break;
         case seq_event::seqp_play: play(); break;
         case seq_event::seqp_stop: stop(); break;
-        case seq_event::seqp_stopping: begin_stopping(); break;
+        case seq_event::seqp_stopping:
+            sequence_helpers::begin_stopping(rdram_, ctx_, player_.address(), {seq_event::seq_ref, seq_event::seqp_midi});
+            break;
         case seq_event::trem_osc: tremolo_step(event); break;
-        case seq_event::vib_osc: vibrato_step(event); break;
+        case seq_event::vib_osc: sequence_helpers::vibrato_step(rdram_, ctx_, player_.address(), event); break;
         default: break; // includes the empty-queue type and everything above the last
         }
     }
@@ -106,8 +103,7 @@ private:
     }
 
     int32_t time_to_segment_end(const GuestRecord& vs) const {
-        const int32_t left = static_cast<int32_t>(vs.u32(voice_state::env_end_time) - static_cast<uint32_t>(now()));
-        return left < 0 ? past_segment_ramp : left;
+        return sequence_helpers::envelope_time_left(rdram_, vs.address(), now());
     }
 
     void ramp_volume(uint32_t voice, int16_t volume, int32_t time) {
@@ -119,30 +115,12 @@ private:
             .call(alSynSetVol_address);
     }
 
-    /// Ends, frees and unmaps a voice, stopping its oscillators first when it has any.
     void release_voice_now(uint32_t voice) {
-        call().word(synthesizer()).word(voice).call(alSynStopVoice_address);
-        call().word(synthesizer()).word(voice).call(alSynFreeVoice_address);
-        const uint32_t vs = GuestRecord(rdram_, voice).u32(al_voice::client_private);
-        if (GuestRecord(rdram_, vs).u8(voice_state::flags) != 0) {
-            call().word(player_.address()).word(vs).call(__seqpStopOsc_address);
-        }
-        call().word(player_.address()).word(voice).call(__unmapVoice_address);
+        sequence_helpers::free_voice(rdram_, ctx_, player_.address(), voice,
+                                     GuestRecord(rdram_, voice).u32(al_voice::client_private));
     }
 
     void end_note(uint32_t voice) { release_voice_now(voice); }
-
-    void envelope_step(const GuestRecord& event) {
-        const uint32_t voice = event.u32(envelope_message::voice);
-        const int32_t time = event.s32(envelope_message::delta);
-        const GuestRecord vs(rdram_, GuestRecord(rdram_, voice).u32(al_voice::client_private));
-        if (vs.u8(voice_state::env_phase) == envelope_phase::attack) {
-            vs.set_u8(voice_state::env_phase, envelope_phase::decay);
-        }
-        vs.set_u8(voice_state::env_gain, event.u8(envelope_message::vol));
-        vs.set_u32(voice_state::env_end_time, static_cast<uint32_t>(now()) + static_cast<uint32_t>(time));
-        ramp_volume(voice, voice_volume(vs.address()), time);
-    }
 
     void set_volume(int16_t volume) {
         player_.set_u16(seq_player::vol, static_cast<uint16_t>(volume));
@@ -151,15 +129,6 @@ private:
             const GuestRecord state(rdram_, vs);
             ramp_volume(vs + voice_state::voice, voice_volume(vs), time_to_segment_end(state));
         }
-    }
-
-    void set_priority(uint8_t channel, uint8_t priority) {
-        // A channel the player does not have would write past its channel array.
-        if (channel >= player_.u8(seq_player::max_channels)) {
-            return;
-        }
-        GuestRecord(rdram_, player_.u32(seq_player::chan_state) + chan_state::size * channel)
-            .set_u8(chan_state::priority, priority);
     }
 
     void set_sequence(uint32_t seq) {
@@ -195,47 +164,10 @@ private:
         player_.set_s32(seq_player::state, player_state::stopped);
     }
 
-    void begin_stopping() {
-        if (player_.s32(seq_player::state) != player_state::playing) {
-            return;
-        }
-        for (const int16_t type : {seq_event::seq_ref, seq_event::seqp_midi}) {
-            call().word(player_.address() + seq_player::evtq).signed_word(type).call(alEvtqFlushType_address);
-        }
-        for (uint32_t vs = player_.u32(seq_player::v_alloc_head); vs != 0;
-             vs = GuestRecord(rdram_, vs).u32(voice_state::next)) {
-            const uint32_t voice = vs + voice_state::voice;
-            const bool needs_kill = call()
-                                        .word(player_.address())
-                                        .word(voice)
-                                        .signed_word(stopping_release_time)
-                                        .call(__voiceNeedsNoteKill_address)
-                                        .v0 != 0;
-            if (needs_kill) {
-                call()
-                    .word(player_.address())
-                    .word(voice)
-                    .signed_word(stopping_release_time)
-                    .call(__seqpReleaseVoice_address);
-            }
-        }
-        player_.set_s32(seq_player::state, player_state::stopping);
-        sequence_helpers::PlayerEvent(rdram_, ctx_, seq_event::seqp_stop).post(player_.address(), AL_EVTQ_END);
-    }
-
-    /// Runs the game's oscillator step: the microseconds to its next step and its new value.
-    std::pair<int32_t, float> oscillator_step(uint32_t oscillator) {
-        kit::GuestStackFrame frame(ctx_, 4);
-        const uint32_t value = frame.reserve(4);
-        const auto delay = static_cast<int32_t>(
-            call().word(oscillator).word(value).call(player_.u32(seq_player::update_osc)).v0);
-        return {delay, GuestRecord(rdram_, value).f32(0)};
-    }
-
     void tremolo_step(const GuestRecord& event) {
         const GuestRecord vs(rdram_, event.u32(oscillator_message::voice_state));
         const uint32_t oscillator = event.u32(oscillator_message::osc_state);
-        const auto [delay, value] = oscillator_step(oscillator);
+        const auto [delay, value] = sequence_helpers::step_oscillator(rdram_, ctx_, player_.address(), oscillator);
         // The console's conversion to an unsigned byte: out of the word range gives all ones.
         const bool in_range = value >= 0.0f && value < 2147483648.0f;
         vs.set_u8(voice_state::tremelo, in_range ? static_cast<uint8_t>(static_cast<uint32_t>(value)) : 0xFF);
@@ -246,27 +178,6 @@ private:
         again.post(player_.address(), delay);
     }
 
-    void vibrato_step(const GuestRecord& event) {
-        const GuestRecord vs(rdram_, event.u32(oscillator_message::voice_state));
-        const uint32_t oscillator = event.u32(oscillator_message::osc_state);
-        const uint8_t channel = event.u8(oscillator_message::chan);
-        const auto [delay, value] = oscillator_step(oscillator);
-        vs.set_f32(voice_state::vibrato, value);
-        const GuestRecord channel_state(rdram_, player_.u32(seq_player::chan_state) + chan_state::size * channel);
-        const float pitch = (value * vs.f32(voice_state::pitch)) * channel_state.f32(chan_state::pitch_bend);
-        call()
-            .word(synthesizer())
-            .word(vs.address() + voice_state::voice)
-            .word(std::bit_cast<uint32_t>(pitch))
-            .call(alSynSetPitch_address);
-        sequence_helpers::PlayerEvent again(rdram_, ctx_, seq_event::vib_osc);
-        again.record().set_u32(oscillator_message::voice_state, vs.address());
-        again.record().set_u32(oscillator_message::osc_state, oscillator);
-        again.record().set_u8(oscillator_message::chan, channel);
-        again.post(player_.address(), delay);
-    }
-
-    /// The FPU's truncation to a word: NaN and values out of range give 0x7FFFFFFF.
     uint8_t* rdram_;
     trelic_context* ctx_;
     GuestRecord player_;

@@ -51,6 +51,18 @@ constexpr uint16_t default_chan_mask = 0x00FF;
 constexpr int16_t full_volume = 0x7FFF;
 } // namespace seq_player
 
+/// ALSeqpConfig, as both players' constructors read it.
+namespace al_seqp_config {
+constexpr uint32_t max_voices = 0x00;   // s32 voice states in the pool
+constexpr uint32_t max_events = 0x04;   // s32 event-queue items
+constexpr uint32_t max_channels = 0x08; // u8 channel states
+constexpr uint32_t debug_flags = 0x09;  // u8 (MIDI-file player only)
+constexpr uint32_t heap = 0x0C;         // u32 ALHeap
+constexpr uint32_t init_osc = 0x10;     // u32 guest callback or 0
+constexpr uint32_t update_osc = 0x14;   // u32 guest callback
+constexpr uint32_t stop_osc = 0x18;     // u32 guest callback
+} // namespace al_seqp_config
+
 /// Player states (seq_player::state).
 namespace player_state {
 constexpr int32_t stopped = 0;  // AL_STOPPED

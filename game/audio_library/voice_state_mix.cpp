@@ -24,7 +24,7 @@ int16_t voice_volume(uint8_t* rdram, uint32_t voice_state_address, uint32_t play
     const GuestRecord vs(rdram, voice_state_address);
     const GuestRecord p(rdram, player);
     const GuestRecord sound(rdram, vs.u32(voice_state::sound));
-    const GuestRecord channel(rdram, p.u32(seq_player::chan_state) + vs.u8(voice_state::channel) * chan_state::size);
+    const GuestRecord channel(rdram, channel_record(rdram, player, vs.u8(voice_state::channel)));
     const int32_t note = (vs.u8(voice_state::velocity) * vs.u8(voice_state::tremelo) * vs.u8(voice_state::env_gain)) >> 6;
     const int32_t mix = (sound.u8(al_sound::sample_volume) * channel.u8(chan_state::vol) * p.s16(seq_player::vol)) >> 14;
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(note) * static_cast<uint32_t>(mix));
@@ -35,7 +35,7 @@ uint8_t voice_pan(uint8_t* rdram, uint32_t voice_state_address, uint32_t player)
     const GuestRecord vs(rdram, voice_state_address);
     const GuestRecord p(rdram, player);
     const GuestRecord sound(rdram, vs.u32(voice_state::sound));
-    const GuestRecord channel(rdram, p.u32(seq_player::chan_state) + vs.u8(voice_state::channel) * chan_state::size);
+    const GuestRecord channel(rdram, channel_record(rdram, player, vs.u8(voice_state::channel)));
     const int32_t pan = channel.u8(chan_state::pan) + sound.u8(al_sound::sample_pan) - 64;
     return static_cast<uint8_t>(pan < 0 ? 0 : (pan > 127 ? 127 : pan));
 }

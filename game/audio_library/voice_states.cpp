@@ -1,5 +1,7 @@
 #include "audio_library/voice_states.h"
 
+#include <bit>
+
 #include "audio_library/audio_lists.h"
 #include "audio_library/event_queue.h"
 #include "audio_library/sequence_player_helpers.h"
@@ -7,6 +9,7 @@
 #include "audio_library/voice_api.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_stack_frame.h"
 #include "translated_function.h"
 
 namespace game::audio_library::sequence_helpers {
@@ -43,11 +46,48 @@ GuestRecord queued_event(uint8_t* rdram, uint32_t item) {
 } // namespace
 
 uint32_t channel_state(uint8_t* rdram, uint32_t player, uint32_t channel) {
-    const GuestRecord record(rdram, player);
-    if (channel >= record.u8(seq_player::max_channels)) {
+    if (channel >= GuestRecord(rdram, player).u8(seq_player::max_channels)) {
         return 0;
     }
-    return record.u32(seq_player::chan_state) + channel * chan_state::size;
+    return channel_record(rdram, player, channel);
+}
+
+void init_player(uint8_t* rdram, uint32_t player, uint32_t config_address, uint32_t synthesizer) {
+    const GuestRecord p(rdram, player);
+    const GuestRecord config(rdram, config_address);
+    p.set_u32(seq_player::bank, 0);
+    p.set_u32(seq_player::target, 0);
+    p.set_u32(seq_player::drvr, synthesizer);
+    p.set_u16(seq_player::chan_mask, seq_player::default_chan_mask);
+    p.set_s32(seq_player::uspt, seq_player::default_uspt);
+    p.set_s32(seq_player::next_delta, 0);
+    p.set_s32(seq_player::state, player_state::stopped);
+    p.set_s32(seq_player::cur_time, 0);
+    p.set_u16(seq_player::vol, static_cast<uint16_t>(seq_player::full_volume));
+    p.set_s32(seq_player::frame_time, seq_player::default_frame_time);
+    p.set_u32(seq_player::init_osc, config.u32(al_seqp_config::init_osc));
+    p.set_u32(seq_player::update_osc, config.u32(al_seqp_config::update_osc));
+    p.set_u32(seq_player::stop_osc, config.u32(al_seqp_config::stop_osc));
+    // A tick first: the first handler call starts the periodic tick.
+    p.set_u16(seq_player::next_event + al_event::type, static_cast<uint16_t>(seq_event::seqp_api));
+    p.set_u8(seq_player::max_channels, config.u8(al_seqp_config::max_channels));
+}
+
+void add_voice_states(uint8_t* rdram, uint32_t player, uint32_t states, int32_t count) {
+    const GuestRecord p(rdram, player);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t state = states + voice_state::size * static_cast<uint32_t>(i);
+        GuestRecord(rdram, state).set_u32(voice_state::next, p.u32(seq_player::v_free_list));
+        p.set_u32(seq_player::v_free_list, state);
+    }
+}
+
+void add_to_synthesizer(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint32_t synthesizer, uint32_t handler) {
+    const GuestRecord p(rdram, player);
+    p.set_u32(seq_player::node + al_player::next, 0);
+    p.set_u32(seq_player::node + al_player::handler, handler);
+    p.set_u32(seq_player::node + al_player::client_data, player);
+    kit::GuestCall(rdram, ctx).word(synthesizer).word(player).call(alSynAddPlayer_address);
 }
 
 uint32_t map_voice(uint8_t* rdram, uint32_t player, uint8_t key, uint8_t velocity, uint8_t channel) {
@@ -231,6 +271,103 @@ void stop_oscillators(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint
         }
         item = following;
     }
+}
+
+void set_channel_priority(uint8_t* rdram, uint32_t player, uint8_t channel, uint8_t priority) {
+    if (channel < GuestRecord(rdram, player).u8(seq_player::max_channels)) {
+        GuestRecord(rdram, channel_record(rdram, player, channel)).set_u8(chan_state::priority, priority);
+    }
+}
+
+void free_voice(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint32_t voice, uint32_t voice_state_address) {
+    const GuestRecord p(rdram, player);
+    kit::GuestCall(rdram, ctx).word(p.u32(seq_player::drvr)).word(voice).call(alSynStopVoice_address);
+    kit::GuestCall(rdram, ctx).word(p.u32(seq_player::drvr)).word(voice).call(alSynFreeVoice_address);
+    if (GuestRecord(rdram, voice_state_address).u8(voice_state::flags) != 0) {
+        kit::GuestCall(rdram, ctx).word(player).word(voice_state_address).call(__seqpStopOsc_address);
+    }
+    kit::GuestCall(rdram, ctx).word(player).word(voice).call(__unmapVoice_address);
+}
+
+void envelope_step(uint8_t* rdram, trelic_context* ctx, uint32_t player, const GuestRecord& event) {
+    const GuestRecord p(rdram, player);
+    const uint32_t voice = event.u32(envelope_message::voice);
+    const GuestRecord state(rdram, GuestRecord(rdram, voice).u32(al_voice::client_private));
+    const int32_t segment = event.s32(envelope_message::delta);
+    if (state.u8(voice_state::env_phase) == envelope_phase::attack) {
+        state.set_u8(voice_state::env_phase, envelope_phase::decay);
+    }
+    state.set_s32(voice_state::env_end_time, wrapping_sum(p.s32(seq_player::cur_time), segment));
+    state.set_u8(voice_state::env_gain, event.u8(envelope_message::vol));
+    const uint32_t volume = kit::GuestCall(rdram, ctx).word(state.address()).word(player).call(__vsVol_address).v0;
+    kit::GuestCall(rdram, ctx)
+        .word(p.u32(seq_player::drvr))
+        .word(voice)
+        .signed_word(static_cast<int16_t>(volume))
+        .signed_word(segment)
+        .call(alSynSetVol_address);
+}
+
+std::pair<int32_t, float> step_oscillator(uint8_t* rdram, trelic_context* ctx, uint32_t player, uint32_t oscillator) {
+    kit::GuestStackFrame frame(ctx, 4);
+    const uint32_t value = frame.reserve(4);
+    const auto delay = static_cast<int32_t>(kit::GuestCall(rdram, ctx)
+                                                .word(oscillator)
+                                                .word(value)
+                                                .call(GuestRecord(rdram, player).u32(seq_player::update_osc))
+                                                .v0);
+    return {delay, GuestRecord(rdram, value).f32(0)};
+}
+
+void vibrato_step(uint8_t* rdram, trelic_context* ctx, uint32_t player, const GuestRecord& event) {
+    const uint32_t voice_state_address = event.u32(oscillator_message::voice_state);
+    const uint32_t oscillator = event.u32(oscillator_message::osc_state);
+    const uint8_t channel = event.u8(oscillator_message::chan);
+    const auto [delay, value] = step_oscillator(rdram, ctx, player, oscillator);
+    const GuestRecord state(rdram, voice_state_address);
+    state.set_f32(voice_state::vibrato, value);
+    const float bend = GuestRecord(rdram, channel_record(rdram, player, channel)).f32(chan_state::pitch_bend);
+    const float pitch = bend * (value * state.f32(voice_state::pitch));
+    kit::GuestCall(rdram, ctx)
+        .word(GuestRecord(rdram, player).u32(seq_player::drvr))
+        .word(voice_state_address + voice_state::voice)
+        .word(std::bit_cast<uint32_t>(pitch))
+        .call(alSynSetPitch_address);
+    PlayerEvent next(rdram, ctx, seq_event::vib_osc);
+    next.record().set_u32(oscillator_message::voice_state, voice_state_address);
+    next.record().set_u32(oscillator_message::osc_state, oscillator);
+    next.record().set_u8(oscillator_message::chan, channel);
+    next.post(player, delay);
+}
+
+void begin_stopping(uint8_t* rdram, trelic_context* ctx, uint32_t player, std::initializer_list<int16_t> flushed) {
+    const GuestRecord p(rdram, player);
+    if (p.s32(seq_player::state) != player_state::playing) {
+        return;
+    }
+    for (const int16_t type : flushed) {
+        kit::GuestCall(rdram, ctx).word(player + seq_player::evtq).signed_word(type).call(alEvtqFlushType_address);
+    }
+    for (uint32_t vs = p.u32(seq_player::v_alloc_head); vs != 0;) {
+        const uint32_t following = GuestRecord(rdram, vs).u32(voice_state::next);
+        const uint32_t voice = vs + voice_state::voice;
+        const bool kill = kit::GuestCall(rdram, ctx)
+                              .word(player)
+                              .word(voice)
+                              .signed_word(stopping_release_time)
+                              .call(__voiceNeedsNoteKill_address)
+                              .v0 != 0;
+        if (kill) {
+            kit::GuestCall(rdram, ctx)
+                .word(player)
+                .word(voice)
+                .signed_word(stopping_release_time)
+                .call(__seqpReleaseVoice_address);
+        }
+        vs = following;
+    }
+    p.set_s32(seq_player::state, player_state::stopping);
+    PlayerEvent(rdram, ctx, seq_event::seqp_stop).post(player, AL_EVTQ_END);
 }
 
 PlayerEvent::PlayerEvent(uint8_t* rdram, trelic_context* ctx, int16_t type)
