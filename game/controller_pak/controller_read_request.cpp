@@ -20,15 +20,15 @@ using namespace game::controller_pak;
 
 TRELIC_FUNC void osContBuildReadRequest(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    fill_guest(rdram, link_globals::read_request, pif::size, 0);
+    fill_guest_bytes(rdram, link_globals::read_request, pif::size, 0);
     game::kit::GuestRecord(rdram, link_globals::read_request).set_u32(pif::status_offset, 1);
     // Only the four controllers have room in the request.
     const uint32_t controllers = std::min<uint32_t>(guest_u8(rdram, link_globals::max_controllers), max_channels);
     uint32_t at = link_globals::read_request;
     for (uint32_t c = 0; c < controllers; ++c) {
         for (uint8_t value : read_request_block) {
-            set_guest_u8(rdram, at++, value);
+            guest_put_u8(rdram, at++, value);
         }
     }
-    set_guest_u8(rdram, at, pif::end);
+    guest_put_u8(rdram, at, pif::end);
 }

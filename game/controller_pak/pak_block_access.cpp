@@ -5,7 +5,6 @@
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/c_library.h"
-#include "main_segment/library_remnants.h"
 
 namespace game::controller_pak {
 
@@ -15,27 +14,24 @@ int32_t result_of(const kit::CallResult& call) {
     return static_cast<int32_t>(call.v0);
 }
 
+/// The arguments a block read and a block write share: the handle's queue and channel, block and buffer.
+kit::GuestCall block_call(uint8_t* rdram, trelic_context* ctx, uint32_t pfs_address, uint32_t block,
+                          uint32_t buffer) {
+    const kit::GuestRecord handle(rdram, pfs_address);
+    kit::GuestCall call(rdram, ctx);
+    call.word(handle.u32(pfs::queue)).signed_word(handle.s32(pfs::channel)).word(block & 0xFFFFu).word(buffer);
+    return call;
+}
+
 } // namespace
 
 int32_t PakAccess::read_block(uint32_t block, uint32_t buffer) const {
-    const kit::GuestRecord handle(rdram_, pfs_);
-    return result_of(kit::GuestCall(rdram_, ctx_)
-                         .word(handle.u32(pfs::queue))
-                         .signed_word(handle.s32(pfs::channel))
-                         .word(block & 0xFFFFu)
-                         .word(buffer)
-                         .call(link_routines::read_block));
+    return result_of(block_call(rdram_, ctx_, pfs_, block, buffer).call(link_routines::read_block));
 }
 
 int32_t PakAccess::write_block(uint32_t block, uint32_t buffer, bool force) const {
-    const kit::GuestRecord handle(rdram_, pfs_);
-    return result_of(kit::GuestCall(rdram_, ctx_)
-                         .word(handle.u32(pfs::queue))
-                         .signed_word(handle.s32(pfs::channel))
-                         .word(block & 0xFFFFu)
-                         .word(buffer)
-                         .word(force ? 1u : 0u)
-                         .call(link_routines::write_block));
+    return result_of(
+        block_call(rdram_, ctx_, pfs_, block, buffer).word(force ? 1u : 0u).call(link_routines::write_block));
 }
 
 int32_t PakAccess::select_bank(uint32_t bank) const {
@@ -60,7 +56,7 @@ bool PakAccess::id_sums_match(uint32_t id) const {
 }
 
 void set_handle_layout(uint8_t* rdram, trelic_context* ctx, uint32_t pfs_address, uint32_t id) {
-    copy_with_bcopy(rdram, ctx, id, pfs_address + pfs::id, pack_id::size);
+    guest_bcopy(rdram, ctx, id, pfs_address + pfs::id, pack_id::size);
     const kit::GuestRecord handle(rdram, pfs_address);
     const kit::GuestRecord source(rdram, id);
     const uint8_t banks = source.u8(pack_id::banks);
@@ -75,10 +71,6 @@ void set_handle_layout(uint8_t* rdram, trelic_context* ctx, uint32_t pfs_address
 
 bool guest_bytes_differ(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t b, uint32_t count) {
     return kit::GuestCall(rdram, ctx).word(a).word(b).word(count).call(main_segment::c_library::bcmp).v0 != 0;
-}
-
-void copy_with_bcopy(uint8_t* rdram, trelic_context* ctx, uint32_t source, uint32_t destination, uint32_t count) {
-    kit::GuestCall(rdram, ctx).word(source).word(destination).word(count).call(main_segment::c_library::bcopy);
 }
 
 bool link_is_valid(uint16_t link, int32_t inode_start_page, uint32_t banks) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "controller_pak/pak_link.h"
+#include "controller_pak/pak_link_exchange.h" // guest_bcopy
 #include "trelic/abi.h"
 
 namespace game::controller_pak {
@@ -43,8 +44,11 @@ void set_handle_layout(uint8_t* rdram, trelic_context* ctx, uint32_t pfs, uint32
 
 /// Bytes of guest memory compared with the C library's bcmp: true when they differ.
 bool guest_bytes_differ(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t b, uint32_t count);
-/// Guest bytes copied with the C library's bcopy.
-void copy_with_bcopy(uint8_t* rdram, trelic_context* ctx, uint32_t source, uint32_t destination, uint32_t count);
+
+/// The first entry of a bank's inode page that links data pages: bank 0 begins with its system pages.
+constexpr uint32_t first_data_entry(int32_t inode_start_page, uint32_t bank) {
+    return bank > 0 ? 1u : static_cast<uint32_t>(inode_start_page);
+}
 
 /// Whether a link names a data page that exists: at least the first data page of
 /// bank 0, in a bank below `banks`, page 1 to 127.

@@ -28,27 +28,27 @@ void prepare_block_command(uint8_t* rdram, int32_t channel, uint8_t command) {
     if (guest_u8(rdram, link_globals::last_command) == command && last_channel.s32(0) == channel) {
         return;
     }
-    set_guest_u8(rdram, link_globals::last_command, command);
+    guest_put_u8(rdram, link_globals::last_command, command);
     last_channel.set_s32(0, channel);
 
-    fill_guest(rdram, link_globals::pif_ram, static_cast<uint32_t>(channel), pif::skip);
+    fill_guest_bytes(rdram, link_globals::pif_ram, static_cast<uint32_t>(channel), pif::skip);
     kit::GuestRecord(rdram, link_globals::pif_ram_status).set_u32(0, 1);
 
     const uint32_t at = command_address(channel);
     const bool write = command == CONT_CMD_WRITE_PAK;
-    set_guest_u8(rdram, at + ram_format::dummy, pif::padding);
-    set_guest_u8(rdram, at + ram_format::txsize, write ? ram_format::write_txsize : ram_format::read_txsize);
-    set_guest_u8(rdram, at + ram_format::rxsize, write ? ram_format::write_rxsize : ram_format::read_rxsize);
-    set_guest_u8(rdram, at + ram_format::command, command);
-    set_guest_u8(rdram, at + ram_format::datacrc, 0xFF);
-    set_guest_u8(rdram, at + ram_format::size, pif::end);
+    guest_put_u8(rdram, at + ram_format::dummy, pif::padding);
+    guest_put_u8(rdram, at + ram_format::txsize, write ? ram_format::write_txsize : ram_format::read_txsize);
+    guest_put_u8(rdram, at + ram_format::rxsize, write ? ram_format::write_rxsize : ram_format::read_rxsize);
+    guest_put_u8(rdram, at + ram_format::command, command);
+    guest_put_u8(rdram, at + ram_format::datacrc, 0xFF);
+    guest_put_u8(rdram, at + ram_format::size, pif::end);
 }
 
 void set_block_address(uint8_t* rdram, trelic_context* ctx, int32_t channel, uint16_t address) {
     const uint32_t crc = kit::GuestCall(rdram, ctx).word(address).call(__osContAddressCrc).v0;
     const uint32_t at = command_address(channel);
-    set_guest_u8(rdram, at + ram_format::addrh, static_cast<uint8_t>(address >> 3));
-    set_guest_u8(rdram, at + ram_format::addrl, static_cast<uint8_t>((address << 5) | crc));
+    guest_put_u8(rdram, at + ram_format::addrh, static_cast<uint8_t>(address >> 3));
+    guest_put_u8(rdram, at + ram_format::addrl, static_cast<uint8_t>((address << 5) | crc));
 }
 
 /// One fetch of the answers and its verdict: 1 for a channel error, 0 when the
@@ -153,7 +153,7 @@ TRELIC_FUNC void __osPfsSelectBank(uint8_t* rdram, trelic_context* ctx) {
 
     game::kit::GuestStackFrame frame(ctx, ram_format::data_size);
     const uint32_t block = frame.reserve(ram_format::data_size);
-    fill_guest(rdram, block, ram_format::data_size, bank);
+    fill_guest_bytes(rdram, block, ram_format::data_size, bank);
     const int32_t code = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
                                                   .word(handle.u32(pfs::queue))
                                                   .signed_word(handle.s32(pfs::channel))

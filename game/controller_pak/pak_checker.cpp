@@ -112,7 +112,7 @@ public:
         }
         const GuestRecord old_page(rdram_, work_.old_page);
         const GuestRecord new_page(rdram_, work_.new_page);
-        const uint32_t first = bank > 0 ? 1u : static_cast<uint32_t>(handle_.s32(pfs::inode_start_page));
+        const uint32_t first = first_data_entry(handle_.s32(pfs::inode_start_page), bank);
         for (uint32_t i = 0; i < inode::entries; ++i) {
             new_page.set_u16(2 * i, i < first ? old_page.u16(2 * i) : inode::PFS_PAGE_NOT_USED);
         }

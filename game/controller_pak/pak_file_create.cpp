@@ -10,7 +10,6 @@
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/guest_bytes.h"
-#include "main_segment/library_remnants.h"
 #include "translated_function.h"
 
 namespace game::controller_pak {
@@ -97,8 +96,7 @@ int32_t claim_file_pages(uint8_t* rdram, trelic_context* ctx, const PfsHandle& p
         }
         const auto claimed = static_cast<int32_t>(guest_word(rdram, temps.claimed));
         if (pages > claimed) {
-            kit::GuestCall(rdram, ctx).word(temps.current).word(temps.previous).word(inode::size).call(
-                main_segment::c_library::bcopy);
+            guest_bcopy(rdram, ctx, temps.current, temps.previous, inode::size);
             previous_last_page = guest_word(rdram, temps.last_page);
             previous_bank = bank;
             pages -= claimed;

@@ -32,7 +32,7 @@ public:
     uint8_t activebank() const { return record_.u8(pfs::activebank); }
 
     /// First data entry of a bank's inode page: bank 0 starts after its system pages.
-    int32_t first_data_page(uint32_t bank) const { return bank > 0 ? 1 : inode_start_page(); }
+    uint32_t first_data_page(uint32_t bank) const { return first_data_entry(inode_start_page(), bank); }
 
     /// A link that leads to a data page of this pak.
     bool valid_link(uint16_t link) const { return link_is_valid(link, inode_start_page(), banks()); }
@@ -50,9 +50,14 @@ inline uint16_t inode_entry(uint8_t* rdram, uint32_t page_address, uint32_t inde
     return main_segment::guest_be16(rdram, page_address + 2 * index);
 }
 
+/// Stores a big-endian link byte by byte, as guest_be16 reads it: at any address the game hands over.
+inline void set_guest_link(uint8_t* rdram, uint32_t address, uint16_t link) {
+    main_segment::guest_put_u8(rdram, address, static_cast<uint8_t>(link >> 8));
+    main_segment::guest_put_u8(rdram, address + 1, static_cast<uint8_t>(link));
+}
+
 inline void set_inode_entry(uint8_t* rdram, uint32_t page_address, uint32_t index, uint16_t link) {
-    main_segment::guest_put_u8(rdram, page_address + 2 * index, static_cast<uint8_t>(link >> 8));
-    main_segment::guest_put_u8(rdram, page_address + 2 * index + 1, static_cast<uint8_t>(link));
+    set_guest_link(rdram, page_address + 2 * index, link);
 }
 
 /// Reads one 32-byte block of the handle's pak into guest memory.

@@ -38,7 +38,7 @@ public:
           bank_(frame_.reserve(1, 1)), link_(frame_.reserve(2, 2)),
           steps_left_(static_cast<uint32_t>(pfs.banks()) * inode::entries) {
         main_segment::guest_put_u8(rdram, bank_, inode_cache::no_bank);
-        set_link(start);
+        set_guest_link(rdram, link_, start);
     }
 
     uint16_t link() const { return main_segment::guest_be16(rdram_, link_); }
@@ -54,11 +54,6 @@ public:
     }
 
 private:
-    void set_link(uint16_t link) const {
-        main_segment::guest_put_u8(rdram_, link_, static_cast<uint8_t>(link >> 8));
-        main_segment::guest_put_u8(rdram_, link_ + 1, static_cast<uint8_t>(link));
-    }
-
     uint8_t* rdram_;
     trelic_context* ctx_;
     const PfsHandle& pfs_;

@@ -12,11 +12,6 @@ using game::kit::GuestRecord;
 
 namespace {
 
-/// The first entry of a bank's page that links data pages: bank 0 begins with its system pages.
-uint32_t first_data_entry(uint8_t* rdram, uint32_t pfs_address, uint32_t bank) {
-    return bank > 0 ? 1u : static_cast<uint32_t>(GuestRecord(rdram, pfs_address).s32(pfs::inode_start_page));
-}
-
 /// Low byte of the byte sum of the entries from `first` to the end of the page.
 uint8_t inode_page_sum(uint8_t* rdram, uint32_t page, uint32_t first) {
     const GuestRecord bytes(rdram, page);
@@ -53,14 +48,14 @@ TRELIC_FUNC void __osPfsRWInode(uint8_t* rdram, trelic_context* ctx) {
     auto finish = [ctx](int32_t r) { game::kit::return_signed(ctx, r); };
 
     if (!write && cache_bank.u8(0) == bank && cache_channel.s32(0) == handle.s32(pfs::channel)) {
-        copy_with_bcopy(rdram, ctx, rw_inode_cache::page, page, inode::size);
+        guest_bcopy(rdram, ctx, rw_inode_cache::page, page, inode::size);
         return finish(PFS_OK);
     }
     const PakAccess pak(rdram, ctx, pfs_address);
     if (int32_t r = pak.bank0_guard(); r != PFS_OK) {
         return finish(r);
     }
-    const uint32_t first = first_data_entry(rdram, pfs_address, bank);
+    const uint32_t first = first_data_entry(handle.s32(pfs::inode_start_page), bank);
     const uint32_t main_table = static_cast<uint32_t>(handle.s32(pfs::inode_table)) + blocks_per_page * bank;
     const uint32_t backup_table = static_cast<uint32_t>(handle.s32(pfs::minode_table)) + blocks_per_page * bank;
     const GuestRecord entries(rdram, page);
@@ -90,7 +85,7 @@ TRELIC_FUNC void __osPfsRWInode(uint8_t* rdram, trelic_context* ctx) {
             transfer_page(pak, main_table, page, true);
         }
     }
-    copy_with_bcopy(rdram, ctx, page, rw_inode_cache::page, inode::size);
+    guest_bcopy(rdram, ctx, page, rw_inode_cache::page, inode::size);
     cache_bank.set_u8(0, static_cast<uint8_t>(bank));
     cache_channel.set_s32(0, handle.s32(pfs::channel));
     finish(PFS_OK);

@@ -1,9 +1,14 @@
 // The two CRCs of the pak link: a CRC-5 over a block address (x^5 + x^4 + x^2 + 1)
 // and a CRC-8 over 32 data bytes (x^8 + x^7 + x^2 + 1), both bit by bit with the
 // message followed by as many zero bits as the CRC is wide, as the PIF checks them.
+// The data CRC is the one the port's PIF answers with, so it is computed by that code.
 #include "controller_pak/pak_link.h"
 
+#include <array>
+
 #include "controller_pak/pak_link_exchange.h"
+#include "controller_pak/pak_results.h"
+#include "input/pak_data_crc.h"
 #include "kit/guest_arguments.h"
 #include "translated_function.h"
 
@@ -13,11 +18,6 @@ constexpr uint32_t address_top_bit = 0x400;
 constexpr uint32_t address_crc_carry = 0x20;
 constexpr uint32_t address_crc_poly = 0x15;
 constexpr uint32_t address_crc_bits = 5;
-
-constexpr uint32_t data_crc_carry = 0x100;
-constexpr uint32_t data_crc_poly = 0x85;
-constexpr uint32_t data_crc_bits = 8;
-constexpr uint32_t data_bytes = 32;
 
 } // namespace
 
@@ -46,23 +46,9 @@ TRELIC_FUNC void __osContAddressCrc(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void __osContDataCrc(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t data = game::kit::Arguments(rdram, ctx).word(0);
-    uint32_t r = 0;
-    for (uint32_t i = 0; i < data_bytes; ++i) {
-        const uint8_t byte = game::controller_pak::guest_u8(rdram, data + i);
-        for (uint32_t mask = 0x80; mask != 0; mask >>= 1) {
-            r <<= 1;
-            if ((byte & mask) != 0) {
-                r = (r & data_crc_carry) != 0 ? r ^ (data_crc_poly - 1) : r + 1;
-            } else if ((r & data_crc_carry) != 0) {
-                r ^= data_crc_poly;
-            }
-        }
+    std::array<uint8_t, game::controller_pak::ram_format::data_size> bytes{};
+    for (uint32_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = game::controller_pak::guest_u8(rdram, data + i);
     }
-    for (uint32_t i = 0; i < data_crc_bits; ++i) {
-        r <<= 1;
-        if ((r & data_crc_carry) != 0) {
-            r ^= data_crc_poly;
-        }
-    }
-    game::kit::return_unsigned(ctx, r & 0xFF);
+    game::kit::return_unsigned(ctx, qev::pak_data_crc(bytes.data()));
 }

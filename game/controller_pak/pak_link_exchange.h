@@ -4,6 +4,7 @@
 // the PIF images in guest RAM.
 #include <cstdint>
 
+#include "main_segment/guest_bytes.h"
 #include "trelic/abi.h"
 
 namespace game::controller_pak {
@@ -24,17 +25,10 @@ inline bool channel_in_range(int32_t channel) {
     return channel >= 0 && static_cast<uint32_t>(channel) < max_channels;
 }
 
-inline uint8_t guest_u8(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(address));
-}
-inline void set_guest_u8(uint8_t* rdram, uint32_t address, uint8_t value) {
-    trelic::mem_bu(rdram, trelic::sign_extend_word(address)) = value;
-}
-inline void fill_guest(uint8_t* rdram, uint32_t address, uint32_t count, uint8_t value) {
-    for (uint32_t i = 0; i < count; ++i) {
-        set_guest_u8(rdram, address + i, value);
-    }
-}
+// The PIF images are bytes at any offset: the main segment's byte access.
+using main_segment::fill_guest_bytes;
+using main_segment::guest_put_u8;
+using main_segment::guest_u8;
 
 /// The data CRC of 32 guest bytes, computed by the guest routine.
 uint8_t data_crc(uint8_t* rdram, trelic_context* ctx, uint32_t data);

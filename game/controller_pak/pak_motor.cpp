@@ -49,16 +49,16 @@ TRELIC_FUNC void __osMakeMotorData(uint8_t* rdram, trelic_context* ctx) {
     if (!channel_in_range(channel)) {
         return; // no room for its skip bytes in the image
     }
-    fill_guest(rdram, image, static_cast<uint32_t>(channel), pif::skip);
+    fill_guest_bytes(rdram, image, static_cast<uint32_t>(channel), pif::skip);
     const uint32_t at = image + static_cast<uint32_t>(channel);
     const uint32_t crc = game::kit::GuestCall(rdram, ctx).word(PAK_MOTOR_BLOCK).call(__osContAddressCrc).v0;
-    set_guest_u8(rdram, at + ram_format::dummy, pif::padding);
-    set_guest_u8(rdram, at + ram_format::txsize, ram_format::write_txsize);
-    set_guest_u8(rdram, at + ram_format::rxsize, ram_format::write_rxsize);
-    set_guest_u8(rdram, at + ram_format::command, CONT_CMD_WRITE_PAK);
-    set_guest_u8(rdram, at + ram_format::addrh, static_cast<uint8_t>(PAK_MOTOR_BLOCK >> 3));
-    set_guest_u8(rdram, at + ram_format::addrl, static_cast<uint8_t>((PAK_MOTOR_BLOCK << 5) | crc));
-    set_guest_u8(rdram, at + ram_format::size, pif::end);
+    guest_put_u8(rdram, at + ram_format::dummy, pif::padding);
+    guest_put_u8(rdram, at + ram_format::txsize, ram_format::write_txsize);
+    guest_put_u8(rdram, at + ram_format::rxsize, ram_format::write_rxsize);
+    guest_put_u8(rdram, at + ram_format::command, CONT_CMD_WRITE_PAK);
+    guest_put_u8(rdram, at + ram_format::addrh, static_cast<uint8_t>(PAK_MOTOR_BLOCK >> 3));
+    guest_put_u8(rdram, at + ram_format::addrl, static_cast<uint8_t>((PAK_MOTOR_BLOCK << 5) | crc));
+    guest_put_u8(rdram, at + ram_format::size, pif::end);
 }
 
 TRELIC_FUNC void osMotorInit(uint8_t* rdram, trelic_context* ctx) {
@@ -132,9 +132,9 @@ TRELIC_FUNC void __osMotorAccess(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t image = motor_image(channel);
     game::kit::GuestRecord(rdram, image).set_u32(pif::status_offset, 1);
     const uint32_t at = image + static_cast<uint32_t>(channel);
-    fill_guest(rdram, at + ram_format::data, ram_format::data_size, static_cast<uint8_t>(flag));
+    fill_guest_bytes(rdram, at + ram_format::data, ram_format::data_size, static_cast<uint8_t>(flag));
     // The pak image no longer holds what a read or write could reuse.
-    set_guest_u8(rdram, link_globals::last_command, CONT_CMD_MOTOR);
+    guest_put_u8(rdram, link_globals::last_command, CONT_CMD_MOTOR);
 
     si_transfer(rdram, ctx, SI_WRITE, image);
     si_wait(rdram, ctx, queue);

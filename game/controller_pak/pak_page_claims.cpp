@@ -29,7 +29,7 @@ struct Claim {
 /// the page runs out first, the last claimed entry stays unwritten and is reported,
 /// so the caller can link it into the next bank.
 void claim_pages(uint8_t* rdram, const PfsHandle& pfs, const Claim& claim) {
-    uint32_t j = static_cast<uint32_t>(pfs.first_data_page(claim.bank));
+    uint32_t j = pfs.first_data_page(claim.bank);
     while (j < inode::entries && inode_entry(rdram, claim.page_buffer, j) != inode::PFS_PAGE_NOT_USED) {
         ++j;
     }
@@ -99,7 +99,6 @@ TRELIC_FUNC void __osPfsReleasePages(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t link_address = args.word(4);
     const uint16_t left_by = release_pages(rdram, pfs, args.word(1), static_cast<uint8_t>(args.word(2)),
                                            static_cast<uint8_t>(args.word(3)));
-    game::main_segment::guest_put_u8(rdram, link_address, static_cast<uint8_t>(left_by >> 8));
-    game::main_segment::guest_put_u8(rdram, link_address + 1, static_cast<uint8_t>(left_by));
+    file_operations::set_guest_link(rdram, link_address, left_by);
     game::kit::return_signed(ctx, PFS_OK);
 }

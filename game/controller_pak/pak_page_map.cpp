@@ -23,10 +23,6 @@ bool stops_the_map(int32_t r) {
     return r != PFS_OK && r != PFS_ERR_INCONSISTENT;
 }
 
-uint32_t first_data_entry(const GuestRecord& handle, uint32_t bank) {
-    return bank > 0 ? 1u : static_cast<uint32_t>(handle.s32(pfs::inode_start_page));
-}
-
 } // namespace
 
 TRELIC_FUNC void __osPfsInitPageMap(uint8_t* rdram, trelic_context* ctx) {
@@ -51,7 +47,7 @@ TRELIC_FUNC void __osPfsInitPageMap(uint8_t* rdram, trelic_context* ctx) {
             game::kit::return_signed(ctx, r);
             return;
         }
-        for (uint32_t i = first_data_entry(handle, bank); i < inode::entries; ++i) {
+        for (uint32_t i = first_data_entry(inode_start_page, bank); i < inode::entries; ++i) {
             const uint16_t link = entries.u16(2 * i);
             // A page number past the bank is no link at all; it has no sector in the map.
             if (static_cast<int32_t>(link) < inode_start_page || inode::link_bank(link) == bank ||
@@ -77,6 +73,7 @@ TRELIC_FUNC void __osPfsCountPageRefs(uint8_t* rdram, trelic_context* ctx) {
     const bool in_map = inode::link_page(link) < pages_per_bank;
     const uint8_t pointing_banks = in_map ? cache.u8(inode_cache::map + inode_cache::map_index(link)) : 0;
     const uint32_t banks = handle.u8(pfs::banks);
+    const int32_t inode_start_page = handle.s32(pfs::inode_start_page);
     uint32_t hits = 0;
     for (uint32_t bank = 0; bank < banks; ++bank) {
         if (bank != inode::link_bank(link) && (pointing_banks & (1u << (bank % 8))) == 0) {
@@ -90,7 +87,7 @@ TRELIC_FUNC void __osPfsCountPageRefs(uint8_t* rdram, trelic_context* ctx) {
             }
             cache.set_u8(inode_cache::bank, static_cast<uint8_t>(bank));
         }
-        for (uint32_t j = first_data_entry(handle, bank); j < inode::entries && hits < 2; ++j) {
+        for (uint32_t j = first_data_entry(inode_start_page, bank); j < inode::entries && hits < 2; ++j) {
             if (cache.u16(inode_cache::inode + 2 * j) == link) {
                 ++hits;
             }

@@ -29,7 +29,7 @@ int32_t free_blocks(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, u
         if (const int32_t result = read_write_inode(rdram, ctx, pfs, page, PFS_READ, bank); result != PFS_OK) {
             return result;
         }
-        for (auto j = static_cast<uint32_t>(pfs.first_data_page(bank)); j < inode::entries; ++j) {
+        for (uint32_t j = pfs.first_data_page(bank); j < inode::entries; ++j) {
             if (inode_entry(rdram, page, j) == inode::PFS_PAGE_NOT_USED) {
                 ++free_pages;
             }

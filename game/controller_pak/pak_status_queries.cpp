@@ -62,17 +62,17 @@ TRELIC_FUNC void __osPfsRequestOneChannel(uint8_t* rdram, trelic_context* ctx) {
     if (!channel_in_range(channel)) {
         return; // no room for its skip bytes in the image
     }
-    set_guest_u8(rdram, link_globals::last_command, CONT_CMD_REQUEST_STATUS);
+    guest_put_u8(rdram, link_globals::last_command, CONT_CMD_REQUEST_STATUS);
     game::kit::GuestRecord(rdram, link_globals::pif_ram_status).set_u32(0, 1);
-    fill_guest(rdram, link_globals::pif_ram, static_cast<uint32_t>(channel), pif::skip);
+    fill_guest_bytes(rdram, link_globals::pif_ram, static_cast<uint32_t>(channel), pif::skip);
     const uint32_t at = link_globals::pif_ram + static_cast<uint32_t>(channel);
-    set_guest_u8(rdram, at + request_format_short::txsize, 1);
-    set_guest_u8(rdram, at + request_format_short::rxsize, 3);
-    set_guest_u8(rdram, at + request_format_short::command, CONT_CMD_REQUEST_STATUS);
-    set_guest_u8(rdram, at + request_format_short::typeh, 0xFF);
-    set_guest_u8(rdram, at + request_format_short::typel, 0xFF);
-    set_guest_u8(rdram, at + request_format_short::status, 0xFF);
-    set_guest_u8(rdram, at + request_format_short::size, pif::end);
+    guest_put_u8(rdram, at + request_format_short::txsize, 1);
+    guest_put_u8(rdram, at + request_format_short::rxsize, 3);
+    guest_put_u8(rdram, at + request_format_short::command, CONT_CMD_REQUEST_STATUS);
+    guest_put_u8(rdram, at + request_format_short::typeh, 0xFF);
+    guest_put_u8(rdram, at + request_format_short::typel, 0xFF);
+    guest_put_u8(rdram, at + request_format_short::status, 0xFF);
+    guest_put_u8(rdram, at + request_format_short::size, pif::end);
 }
 
 TRELIC_FUNC void __osPfsGetOneChannelData(uint8_t* rdram, trelic_context* ctx) {
@@ -98,14 +98,14 @@ TRELIC_FUNC void __osPfsGetStatus(uint8_t* rdram, trelic_context* ctx) {
     }
 
     // Whatever the pak answers, the inode page cached before may no longer be its own.
-    set_guest_u8(rdram, link_globals::inode_cache_bank, INODE_CACHE_INVALID_BANK);
+    guest_put_u8(rdram, link_globals::inode_cache_bank, INODE_CACHE_INVALID_BANK);
     game::kit::GuestCall(rdram, ctx).signed_word(channel).call(__osPfsRequestOneChannel);
     exchange(rdram, ctx, queue);
 
     // A cleared record: a channel that did not answer leaves type and status unread.
     game::kit::GuestStackFrame frame(ctx, cont_status::size);
     const uint32_t record = frame.reserve(cont_status::size);
-    fill_guest(rdram, record, cont_status::size, 0);
+    fill_guest_bytes(rdram, record, cont_status::size, 0);
     game::kit::GuestCall(rdram, ctx).signed_word(channel).word(record).call(__osPfsGetOneChannelData);
 
     const game::kit::GuestRecord status(rdram, record);
@@ -124,21 +124,21 @@ TRELIC_FUNC void __osPfsGetStatus(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void __osPfsRequestData(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto command = static_cast<uint8_t>(game::kit::Arguments(rdram, ctx).word(0));
-    set_guest_u8(rdram, link_globals::last_command, command);
+    guest_put_u8(rdram, link_globals::last_command, command);
     game::kit::GuestRecord(rdram, link_globals::pif_ram_status).set_u32(0, 1);
     const uint32_t channels = scanned_channels(rdram);
     uint32_t at = link_globals::pif_ram;
     for (uint32_t channel = 0; channel < channels; ++channel, at += request_format::size) {
-        set_guest_u8(rdram, at + request_format::dummy, 0xFF);
-        set_guest_u8(rdram, at + request_format::txsize, 1);
-        set_guest_u8(rdram, at + request_format::rxsize, 3);
-        set_guest_u8(rdram, at + request_format::command, command);
-        set_guest_u8(rdram, at + request_format::typeh, 0xFF);
-        set_guest_u8(rdram, at + request_format::typel, 0xFF);
-        set_guest_u8(rdram, at + request_format::status, 0xFF);
-        set_guest_u8(rdram, at + request_format::dummy1, 0xFF);
+        guest_put_u8(rdram, at + request_format::dummy, 0xFF);
+        guest_put_u8(rdram, at + request_format::txsize, 1);
+        guest_put_u8(rdram, at + request_format::rxsize, 3);
+        guest_put_u8(rdram, at + request_format::command, command);
+        guest_put_u8(rdram, at + request_format::typeh, 0xFF);
+        guest_put_u8(rdram, at + request_format::typel, 0xFF);
+        guest_put_u8(rdram, at + request_format::status, 0xFF);
+        guest_put_u8(rdram, at + request_format::dummy1, 0xFF);
     }
-    set_guest_u8(rdram, at, pif::end);
+    guest_put_u8(rdram, at, pif::end);
 }
 
 TRELIC_FUNC void __osPfsGetInitData(uint8_t* rdram, trelic_context* ctx) {
@@ -154,7 +154,7 @@ TRELIC_FUNC void __osPfsGetInitData(uint8_t* rdram, trelic_context* ctx) {
             pattern |= static_cast<uint8_t>(1u << channel);
         }
     }
-    set_guest_u8(rdram, pattern_out, pattern);
+    guest_put_u8(rdram, pattern_out, pattern);
 }
 
 TRELIC_FUNC void osPfsIsPlug(uint8_t* rdram, trelic_context* ctx) {
@@ -167,7 +167,7 @@ TRELIC_FUNC void osPfsIsPlug(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t answered = frame.reserve(4);
     const uint32_t records = frame.reserve(cont_status::size * max_channels);
     // Cleared, so the scan never reads a status that no answer wrote.
-    fill_guest(rdram, records, cont_status::size * max_channels, 0);
+    fill_guest_bytes(rdram, records, cont_status::size * max_channels, 0);
 
     si_lock(rdram, ctx);
     int32_t count = presence_rounds;
@@ -197,6 +197,6 @@ TRELIC_FUNC void osPfsIsPlug(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     si_unlock(rdram, ctx);
-    set_guest_u8(rdram, pattern_out, bits);
+    guest_put_u8(rdram, pattern_out, bits);
     game::kit::return_signed(ctx, PFS_OK);
 }

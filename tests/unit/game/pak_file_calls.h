@@ -15,6 +15,7 @@
 #include "kit/guest_call.h"
 #include "main_segment/c_library.h"
 #include "main_segment/library_remnants.h"
+#include "pak_image_builder.h"
 #include "pak_test_support.h"
 
 namespace pak_files {
@@ -165,14 +166,9 @@ inline std::vector<uint8_t> inode_page(const std::vector<std::pair<uint32_t, uin
         page[2 * i + 1] = 3;
     }
     for (const auto& [index, link] : links) {
-        page[2 * index] = static_cast<uint8_t>(link >> 8);
-        page[2 * index + 1] = static_cast<uint8_t>(link);
+        test::pak::put_be16(&page[2 * index], link);
     }
-    uint8_t sum = 0;
-    for (uint32_t i = 10; i < 256; ++i) {
-        sum = static_cast<uint8_t>(sum + page[i]);
-    }
-    page[1] = sum;
+    page[1] = test::pak::inode_page_sum(page.data(), 5);
     return page;
 }
 

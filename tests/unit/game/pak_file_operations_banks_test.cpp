@@ -19,6 +19,7 @@
 #include "main_segment/c_library.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
+#include "pak_image_builder.h"
 #include "registered_functions.h"
 
 namespace {
@@ -75,14 +76,8 @@ TRELIC_FUNC void stand_in_select_bank(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_signed(ctx, 0);
 }
 
-void put_link(uint8_t* page, uint32_t index, uint16_t link) {
-    page[2 * index] = static_cast<uint8_t>(link >> 8);
-    page[2 * index + 1] = static_cast<uint8_t>(link);
-}
-
 uint16_t link_at(uint32_t table_block, uint32_t bank, uint32_t index) {
-    const uint8_t* page = block_bytes(0, table_block + 8 * bank);
-    return static_cast<uint16_t>((page[2 * index] << 8) | page[2 * index + 1]);
+    return test::pak::be16(block_bytes(0, table_block + 8 * bank) + 2 * index);
 }
 
 /// Writes bank `bank`'s inode page (both copies) with every data page free except `used`.
@@ -90,16 +85,12 @@ void write_inode_page(uint32_t bank, const std::vector<uint32_t>& used) {
     std::array<uint8_t, 256> page{};
     const uint32_t first = bank == 0 ? first_data_page : 1;
     for (uint32_t i = first; i < 128; ++i) {
-        put_link(page.data(), i, cp::inode::PFS_PAGE_NOT_USED);
+        test::pak::put_be16(&page[2 * i], cp::inode::PFS_PAGE_NOT_USED);
     }
     for (uint32_t i : used) {
-        put_link(page.data(), i, cp::inode::PFS_EOF);
+        test::pak::put_be16(&page[2 * i], cp::inode::PFS_EOF);
     }
-    uint8_t sum = 0;
-    for (uint32_t i = 2 * first; i < 256; ++i) {
-        sum = static_cast<uint8_t>(sum + page[i]);
-    }
-    page[1] = sum;
+    page[1] = test::pak::inode_page_sum(page.data(), first);
     std::copy(page.begin(), page.end(), block_bytes(0, 8 + 8 * bank));
     std::copy(page.begin(), page.end(), block_bytes(0, minode_table + 8 * bank));
 }

@@ -15,6 +15,15 @@ inline uint16_t be16(const uint8_t* at) {
     return static_cast<uint16_t>((at[0] << 8) | at[1]);
 }
 
+/// An inode page's checksum: the low byte of the byte sum of its entries from `first_entry` on.
+inline uint8_t inode_page_sum(const uint8_t* page, uint32_t first_entry) {
+    uint32_t sum = 0;
+    for (uint32_t i = 2 * first_entry; i < 256; ++i) {
+        sum += page[i];
+    }
+    return static_cast<uint8_t>(sum);
+}
+
 /// A 32-byte id: serial bytes 0x40.., deviceid, banks, version, then the two sums.
 inline std::array<uint8_t, 32> make_id(uint16_t deviceid, uint8_t banks, uint8_t version = 0x5A) {
     std::array<uint8_t, 32> id{};
@@ -58,13 +67,7 @@ struct PakImage {
     }
     void link(uint8_t page, uint16_t next) const { put_be16(inode_page() + 2 * page, next); }
     uint16_t link_of(uint8_t page) const { return be16(inode_page() + 2 * page); }
-    static uint8_t page_sum(const uint8_t* page) {
-        uint32_t sum = 0;
-        for (int i = 2 * inode_start_page; i < 256; ++i) {
-            sum += page[i];
-        }
-        return static_cast<uint8_t>(sum);
-    }
+    static uint8_t page_sum(const uint8_t* page) { return inode_page_sum(page, inode_start_page); }
     /// Stores the checksum and copies the page to its backup.
     void seal_inodes() const {
         inode_page()[1] = page_sum(inode_page());

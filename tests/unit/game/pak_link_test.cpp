@@ -89,7 +89,7 @@ TEST(PakLinkCrc, DataCrcKnownVectorsAndThePifsOwnCrc) {
     }
     EXPECT_EQ(crc_of(counting_bytes(0)), 0x33u);
 
-    // The port's PIF computes the CRC it answers with on its own: both must agree on any data.
+    // The routine and the port's PIF, which answers with its CRC, must agree on any data.
     std::mt19937 random(20240611);
     for (int round = 0; round < 200; ++round) {
         std::vector<uint8_t> data(32);
