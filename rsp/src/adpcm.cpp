@@ -4,6 +4,7 @@
 // 32 bytes in front of the output and is kept per voice in RAM.
 #include <cstdint>
 
+#include "mix_arithmetic.h"
 #include "rsp/audio_microcode_state.h"
 
 namespace rsp::audio {
@@ -29,15 +30,7 @@ constexpr uint32_t unscaled_from = 12;
 // the 16-byte line keep what the register held.
 constexpr int history_register = 20;
 
-int16_t saturate16(int64_t value) {
-    if (value > INT16_MAX) {
-        return INT16_MAX;
-    }
-    if (value < INT16_MIN) {
-        return INT16_MIN;
-    }
-    return static_cast<int16_t>(value);
-}
+using mixing::saturate16;
 
 /// What the decoder reads from the microcode data and the codebook for one command.
 struct DecoderTables {

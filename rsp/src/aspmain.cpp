@@ -31,7 +31,7 @@ constexpr uint32_t target_envelope_mix_resume = 0x1B8C;
 constexpr uint32_t target_unhandled = 0;
 constexpr uint32_t target_list_abandoned = 1;
 
-constexpr int exit_list_done = 1;
+constexpr int exit_list_done = trelic::rsp_exit_normal;
 constexpr int exit_unhandled_target = 3;
 
 constexpr uint32_t command_bytes = 8;

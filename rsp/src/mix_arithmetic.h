@@ -1,7 +1,7 @@
 #pragma once
-// Lane arithmetic shared by the mixing commands (envelope mix, mix, pole filter):
-// the vector unit's fixed-point products on 16-bit lanes with a 48-bit
-// accumulator, and the range check of the buffers they walk.
+// Lane arithmetic of the vector unit's fixed-point products on 16-bit lanes with
+// a 48-bit accumulator, shared by the signal commands, and the range check of the
+// buffers the mixing commands (envelope mix, mix, pole filter) walk.
 #include <cstdint>
 
 #include "rsp/audio_microcode_state.h"

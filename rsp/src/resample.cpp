@@ -5,6 +5,7 @@
 // a seam.
 #include <cstdint>
 
+#include "mix_arithmetic.h"
 #include "rsp/audio_microcode_state.h"
 
 namespace rsp::audio {
@@ -32,33 +33,16 @@ constexpr int row_stride_lane = 4;
 /// Top six bits of the fraction pick one of 64 coefficient rows.
 constexpr uint32_t row_shift = 10;
 
-int16_t saturate16(int64_t value) {
-    if (value > INT16_MAX) {
-        return INT16_MAX;
-    }
-    if (value < INT16_MIN) {
-        return INT16_MIN;
-    }
-    return static_cast<int16_t>(value);
-}
+using mixing::fractional_multiply;
+using mixing::saturate16;
 
 /// The accumulator holds 48 bits; anything above wraps.
 int64_t wrap48(int64_t value) {
     return static_cast<int64_t>(static_cast<uint64_t>(value) << 16) >> 16;
 }
 
-/// The accumulator's low slice, pinned to 0xFFFF or 0 when the value above it
-/// leaves the signed 16-bit range.
-uint16_t clamp_low(int64_t accumulator) {
-    const int64_t high = wrap48(accumulator) >> 16;
-    if (high > INT16_MAX) {
-        return 0xFFFF;
-    }
-    if (high < INT16_MIN) {
-        return 0;
-    }
-    return static_cast<uint16_t>(accumulator & 0xFFFF);
-}
+/// The accumulator's low slice of a 48-bit sum, pinned as a lane reads it.
+uint16_t clamp_low(int64_t accumulator) { return mixing::accumulator_low_clamped(wrap48(accumulator)); }
 
 int64_t as_unsigned(int16_t lane) { return static_cast<uint16_t>(lane); }
 
@@ -111,11 +95,6 @@ LanePosition place_lane(const StepConstants& constants, int i, int64_t position,
 int64_t continued_position(const StepConstants& constants, int i, const LanePosition& last, int64_t step) {
     const int64_t unit = constants.unit[i];
     return unit * last.fraction + ((unit * last.integer) << 16) + constants.step[i] * step;
-}
-
-/// Rounded fractional multiply (2 x s x c, rounded, top slice, saturated).
-int16_t fractional_multiply(int16_t sample, int16_t coefficient) {
-    return saturate16((2 * static_cast<int64_t>(sample) * coefficient + 0x8000) >> 16);
 }
 
 int16_t interpolate(const State& state, const LanePosition& lane) {

@@ -7,6 +7,7 @@
 #include "app/player_update.h"
 #include "app/window.h"
 #include "hooks/screenshot_requests.h"
+#include "input/port_pad_state.h"
 
 namespace qev {
 

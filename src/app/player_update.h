@@ -1,10 +1,6 @@
 #pragma once
-// The per-frame player update and the pad-state read-out, in the least form the
-// port needs while no input devices exist: SDL events are pumped and a quit
-// request ends the program; no port reports a connected pad.
-#include <cstdint>
-
-#include "input/port_pad_state.h" // get_port_pad_state, read by the pad poll
+// The per-frame player update, in the least form the port needs while no input
+// devices exist: SDL events are pumped and a quit request ends the program.
 
 namespace qev {
 

@@ -22,7 +22,6 @@ namespace {
 constexpr uint64_t bytes_per_mb = 1'048'576;
 constexpr int output_channels = 2;
 constexpr uint16_t chunk_frames = 1024;
-constexpr uint32_t full_volume = 100;
 
 // Device and capture: set_frequency runs before the game's audio thread starts
 // or on an emulated thread, and only one emulated thread runs at a time.
@@ -33,7 +32,7 @@ std::FILE* capture_file = nullptr; // left open for the program's life
 uint64_t capture_bytes = 0;
 bool capture_tried = false;
 
-std::atomic<uint32_t> volume{full_volume};
+std::atomic<uint32_t> volume{full_volume_percent};
 // A stale value lasts at most one buffer.
 std::atomic<bool> mute_in_background{true};
 
@@ -101,13 +100,10 @@ void set_frequency(uint32_t rate) {
     if (rate == 0 || rate == device_rate) {
         return;
     }
-    if (capture_file == nullptr && !capture_tried) {
+    if (!capture_tried) {
         open_capture(rate);
     }
     if (audio_switches().no_audio) {
-        return;
-    }
-    if (device != 0 && rate == device_rate) {
         return;
     }
     // Whatever the old device still held is lost with it.
@@ -150,7 +146,7 @@ uint32_t get_frames_remaining() {
 
 uint32_t volume_percent_from(double percent) {
     if (!std::isfinite(percent)) {
-        return full_volume;
+        return full_volume_percent;
     }
     return static_cast<uint32_t>(std::round(std::clamp(percent, 0.0, 100.0)));
 }

@@ -8,7 +8,6 @@ namespace qev {
 
 namespace {
 
-constexpr uint32_t full_volume = 100;
 constexpr int32_t clip_magnitude = 32760;
 
 int16_t byte_swapped(int16_t sample) {
@@ -41,7 +40,7 @@ void apply_volume(std::span<int16_t> samples, uint32_t volume_percent, bool sile
         std::fill(samples.begin(), samples.end(), int16_t{0});
         return;
     }
-    if (volume_percent == full_volume) {
+    if (volume_percent == full_volume_percent) {
         return;
     }
     const auto volume = static_cast<int32_t>(volume_percent);

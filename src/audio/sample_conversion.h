@@ -16,6 +16,9 @@ void convert_samples(std::span<const int16_t> delivered, std::span<int16_t> out,
 /// or a volume of 0.
 bool output_silenced(bool mute_in_background, bool window_focused, uint32_t volume_percent);
 
+/// The volume at which samples pass unchanged.
+constexpr uint32_t full_volume_percent = 100;
+
 /// Silence when `silenced`, else each sample times volume / 100, truncated toward zero.
 void apply_volume(std::span<int16_t> samples, uint32_t volume_percent, bool silenced);
 

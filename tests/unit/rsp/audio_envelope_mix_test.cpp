@@ -98,16 +98,16 @@ void reference_envelope_mix(GuestDmem& d, EnvelopeState& ram_state, uint32_t w0)
                 const int64_t gain = parameters[bus < 2 ? 6 : 7];
                 const int64_t v = clamp16((2 * upper[side][i] * gain + 0x8000) >> 16);
                 const int64_t b = d.s16(buses[bus] + 2 * i);
-                d.put16(buses[bus] + 2 * i, clamp16((2 * b * k6 + 0x8000 + 2 * x * v) >> 16));
+                d.set_u16(buses[bus] + 2 * i, clamp16((2 * b * k6 + 0x8000 + 2 * x * v) >> 16));
             }
         }
     }
     for (int i = 0; i < 8; ++i) {
         for (int side = 0; side < 2; ++side) {
-            d.put16(0xF90 + 0x20 * side + 2 * i, upper[side][i]);
-            d.put16(0xFA0 + 0x20 * side + 2 * i, lower[side][i]);
+            d.set_u16(0xF90 + 0x20 * side + 2 * i, upper[side][i]);
+            d.set_u16(0xFA0 + 0x20 * side + 2 * i, lower[side][i]);
         }
-        d.put16(0xFD0 + 2 * i, parameters[i]);
+        d.set_u16(0xFD0 + 2 * i, parameters[i]);
     }
     std::copy(d.bytes.begin() + 0xF90, d.bytes.begin() + 0xFE0, ram_state.begin());
 }
@@ -133,23 +133,23 @@ protected:
     /// Plain constants (K6 = 0x7FFF, C50 = 1, CB0 = i·0x2000) and the buffer registers.
     static GuestDmem set_up(uint32_t count) {
         GuestDmem d;
-        d.put16(12, 0x7FFF);
+        d.set_u16(12, 0x7FFF);
         for (int i = 0; i < 8; ++i) {
-            d.put16(0x050 + 2 * i, 1);
-            d.put16(0x0B0 + 2 * i, i * 0x2000);
+            d.set_u16(0x050 + 2 * i, 1);
+            d.set_u16(0x0B0 + 2 * i, i * 0x2000);
         }
-        d.put16(0x360, 0x5C0 + in);
-        d.put16(0x362, 0x5C0 + dry_left);
-        d.put16(0x364, count);
-        d.put16(0x36A, 0x5C0 + dry_right);
-        d.put16(0x36C, 0x5C0 + wet_left);
-        d.put16(0x36E, 0x5C0 + wet_right);
+        d.set_u16(0x360, 0x5C0 + in);
+        d.set_u16(0x362, 0x5C0 + dry_left);
+        d.set_u16(0x364, count);
+        d.set_u16(0x36A, 0x5C0 + dry_right);
+        d.set_u16(0x36C, 0x5C0 + wet_left);
+        d.set_u16(0x36E, 0x5C0 + wet_right);
         return d;
     }
     static void set_volume(GuestDmem& d, int side, int16_t volume, int16_t target, uint32_t rate) {
-        d.put16(0x366 + 2 * side, volume);
-        d.put16(0x370 + 6 * side, target);
-        d.put32(0x372 + 6 * side, rate);
+        d.set_u16(0x366 + 2 * side, volume);
+        d.set_u16(0x370 + 6 * side, target);
+        d.set_u32(0x372 + 6 * side, rate);
     }
 
     test::EmulatedRam ram;
@@ -166,10 +166,10 @@ TEST_F(AudioEnvelopeMix, HandWorkedRampsRiseAndFallToTheirTargets) {
     GuestDmem d = set_up(80);
     set_volume(d, 0, 4096, 0x7000, 0x00020000);
     set_volume(d, 1, 16384, 0x1000, 0x00008000);
-    d.put16(0x37C, -32768);
-    d.put16(0x37E, 0x4000);
+    d.set_u16(0x37C, -32768);
+    d.set_u16(0x37E, 0x4000);
     for (int k = 0; k < 40; ++k) {
-        d.put16(0x5C0 + in + 2 * k, 0x4000);
+        d.set_u16(0x5C0 + in + 2 * k, 0x4000);
     }
     dmem.load(d);
     run(envelope_w0(true, true));
@@ -218,14 +218,14 @@ TEST_F(AudioEnvelopeMix, SaturatesAtFullScale) {
     for (const Case& c : cases) {
         GuestDmem d = set_up(16);
         for (int i = 0; i < 8; ++i) {
-            d.put16(0x050 + 2 * i, 1);
-            d.put16(0x0B0 + 2 * i, 0);
+            d.set_u16(0x050 + 2 * i, 1);
+            d.set_u16(0x0B0 + 2 * i, 0);
         }
         set_volume(d, 0, c.volume, 0x7FFF, 0x00010000);
         set_volume(d, 1, c.volume, 0x7FFF, 0x00010000);
-        d.put16(0x37C, c.gain);
-        d.put16(0x5C0 + in, c.x);
-        d.put16(0x5C0 + dry_left, c.bus);
+        d.set_u16(0x37C, c.gain);
+        d.set_u16(0x5C0 + in, c.x);
+        d.set_u16(0x5C0 + dry_left, c.bus);
         dmem.load(d);
         GuestDmem expected = d;
         EnvelopeState unused{};
@@ -244,8 +244,8 @@ TEST_F(AudioEnvelopeMix, WithoutAuxOnlyTheDiscardAreaTakesTheWetMixAndCountZeroM
     std::copy(plain.bytes.begin(), plain.bytes.begin() + 0x380, d.bytes.begin());
     set_volume(d, 0, 0x3000, 0x7FFF, 0x00010000);
     set_volume(d, 1, 0x2000, 0x7FFF, 0x00010000);
-    d.put16(0x37C, 0x7FFF);
-    d.put16(0x37E, 0x7FFF);
+    d.set_u16(0x37C, 0x7FFF);
+    d.set_u16(0x37E, 0x7FFF);
     dmem.load(d);
     run(envelope_w0(true, false));
     const GuestDmem after = dmem.guest_view();
@@ -270,12 +270,12 @@ TEST_F(AudioEnvelopeMix, ConsecutiveCommandsContinueOneRamp) {
     std::mt19937 rng(8);
     GuestDmem d = set_up(128);
     for (uint32_t a = 0x5C0 + in; a < 0x5C0 + wet_right + 0x100; a += 2) {
-        d.put16(a, random_sample(rng));
+        d.set_u16(a, random_sample(rng));
     }
     set_volume(d, 0, 0x0800, 0x6000, 0x00013000);
     set_volume(d, 1, 0x7000, 0x0400, 0x0000E000);
-    d.put16(0x37C, 0x5A5A);
-    d.put16(0x37E, 0x2345);
+    d.set_u16(0x37C, 0x5A5A);
+    d.set_u16(0x37E, 0x2345);
     const GuestDmem start = d;
 
     dmem.load(start);
@@ -302,13 +302,13 @@ TEST_F(AudioEnvelopeMix, MatchesReferenceOnRandomInputs) {
     for (int round = 0; round < 400; ++round) {
         GuestDmem d;
         fill_random(d, rng);
-        d.put32(0x320, 0);
+        d.set_u32(0x320, 0);
         if (rng() % 2) {
             // The kind of constants a ramp across the lanes wants, so that ramps
             // really run up and down to their targets.
             for (int i = 0; i < 8; ++i) {
-                d.put16(0x050 + 2 * i, 1);
-                d.put16(0x0B0 + 2 * i, i * 0x2000);
+                d.set_u16(0x050 + 2 * i, 1);
+                d.set_u16(0x0B0 + 2 * i, i * 0x2000);
             }
         }
         for (int side = 0; side < 2; ++side) {
@@ -316,14 +316,14 @@ TEST_F(AudioEnvelopeMix, MatchesReferenceOnRandomInputs) {
             set_volume(d, side, random_sample(rng), random_sample(rng), rate);
         }
         const uint32_t count = rng() % 0x1D0;
-        d.put16(0x364, count);
+        d.set_u16(0x364, count);
         // Five buffers in separate 480-byte slots, at any alignment inside them.
         std::array<uint32_t, 5> slots{};
         std::iota(slots.begin(), slots.end(), 0);
         std::shuffle(slots.begin(), slots.end(), rng);
         const uint32_t registers[5] = {0x360, 0x362, 0x36A, 0x36C, 0x36E};
         for (int b = 0; b < 5; ++b) {
-            d.put16(registers[b], 0x5C0 + slots[b] * 480 + rng() % 16);
+            d.set_u16(registers[b], 0x5C0 + slots[b] * 480 + rng() % 16);
         }
         EnvelopeState saved{};
         for (auto& byte : saved) {
@@ -347,13 +347,13 @@ TEST_F(AudioEnvelopeMix, OutOfRangeBuffersWrapInsideDmem) {
     std::mt19937 rng(17);
     GuestDmem d;
     fill_random(d, rng);
-    d.put32(0x320, 0);
-    d.put16(0x364, 0xFFFF); // 4096 blocks: every bus runs round DMEM many times
-    d.put16(0x360, 0xFF9);
-    d.put16(0x362, 0x0010);
-    d.put16(0x36A, 0xFFFF);
-    d.put16(0x36C, 0x2001);
-    d.put16(0x36E, 0x0F00);
+    d.set_u32(0x320, 0);
+    d.set_u16(0x364, 0xFFFF); // 4096 blocks: every bus runs round DMEM many times
+    d.set_u16(0x360, 0xFF9);
+    d.set_u16(0x362, 0x0010);
+    d.set_u16(0x36A, 0xFFFF);
+    d.set_u16(0x36C, 0x2001);
+    d.set_u16(0x36E, 0x0F00);
     dmem.load(d);
     EnvelopeState saved{};
     put_state(saved);
@@ -366,7 +366,7 @@ TEST_F(AudioEnvelopeMix, OutOfRangeBuffersWrapInsideDmem) {
     fill_random(e, rng);
     GuestDmem plain = set_up(0x60);
     std::copy(plain.bytes.begin(), plain.bytes.begin() + 0x370, e.bytes.begin());
-    e.put16(0x36E, 0xFB0); // wet right: 96 bytes from 0xFB0 wrap to 0x000
+    e.set_u16(0x36E, 0xFB0); // wet right: 96 bytes from 0xFB0 wrap to 0x000
     dmem.load(e);
     put_state(saved);
     run(envelope_w0(false, true));

@@ -35,7 +35,7 @@ void reference_mix(GuestDmem& d, uint32_t w0, uint32_t w1) {
         }
         for (uint32_t s = 0; s < 16; ++s) {
             const int64_t sum = 2 * outs[s] * k6 + 0x8000 + 2 * ins[s] * gain;
-            d.put16(out + 32 * block + 2 * s, clamp16(sum >> 16));
+            d.set_u16(out + 32 * block + 2 * s, clamp16(sum >> 16));
         }
     }
 }
@@ -67,10 +67,10 @@ TEST_F(AudioMix, HandVectors) {
     };
     for (const Case& c : cases) {
         GuestDmem d;
-        d.put16(12, c.k6);
-        d.put16(0x364, 2);
-        d.put16(0x5C0 + 0x100, c.in);
-        d.put16(0x5C0 + 0x200, c.out);
+        d.set_u16(12, c.k6);
+        d.set_u16(0x364, 2);
+        d.set_u16(0x5C0 + 0x100, c.in);
+        d.set_u16(0x5C0 + 0x200, c.out);
         dmem.load(d);
         run(mix_w0(c.gain), mix_w1(0x100, 0x200));
         EXPECT_EQ(dmem.guest_view().s16(0x5C0 + 0x200), c.expected)
@@ -82,16 +82,16 @@ TEST_F(AudioMix, CountZeroDoesNothingAndFortyBytesMixTwoBlocks) {
     std::mt19937 rng(7);
     GuestDmem d;
     fill_random(d, rng);
-    d.put16(12, 0x7FFF);
-    d.put16(0x364, 0);
+    d.set_u16(12, 0x7FFF);
+    d.set_u16(0x364, 0);
     dmem.load(d);
     run(mix_w0(0x7FFF), mix_w1(0, 0x200));
     EXPECT_EQ(first_difference(dmem.guest_view(), d), -1);
 
-    d.put16(0x364, 40);
+    d.set_u16(0x364, 40);
     for (uint32_t a = 0; a < 0x80; a += 2) {
-        d.put16(0x5C0 + a, 100);         // input
-        d.put16(0x5C0 + 0x200 + a, 0);   // output
+        d.set_u16(0x5C0 + a, 100);         // input
+        d.set_u16(0x5C0 + 0x200 + a, 0);   // output
     }
     dmem.load(d);
     run(mix_w0(0x4000), mix_w1(0, 0x200));
@@ -107,7 +107,7 @@ TEST_F(AudioMix, MatchesReferenceOnRandomInputs) {
     for (int round = 0; round < 400; ++round) {
         GuestDmem d;
         fill_random(d, rng);
-        d.put16(0x364, rng() % 0x300);
+        d.set_u16(0x364, rng() % 0x300);
         const int16_t gain = random_sample(rng);
         // Offsets anywhere in the sample area, odd ones and overlaps included; sometimes the same buffer.
         const uint32_t in = rng() % (0x9D0 - 0x300);
@@ -130,7 +130,7 @@ TEST_F(AudioMix, OutOfRangeOffsetsAndCountsWrapInsideDmem) {
     for (const Case& c : cases) {
         GuestDmem d;
         fill_random(d, rng);
-        d.put16(0x364, c.count);
+        d.set_u16(0x364, c.count);
         dmem.load(d);
         run(mix_w0(0x6000), mix_w1(c.in, c.out));
         reference_mix(d, mix_w0(0x6000), mix_w1(c.in, c.out));
@@ -146,7 +146,7 @@ TEST(AudioMixReport, BufferOutsideTheSampleAreaIsReported) {
             test::EmulatedRam ram;
             GuardedDmem dmem;
             GuestDmem d;
-            d.put16(0x364, 64);
+            d.set_u16(0x364, 64);
             dmem.load(d);
             State state(dmem.image());
             rsp::audio::command_mix(state, ram.rdram(), mix_w0(0x100), mix_w1(0, 0xA30));

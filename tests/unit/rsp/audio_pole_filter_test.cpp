@@ -45,7 +45,7 @@ void reference_pole_filter(GuestDmem& d, FilterState& ram_state, uint32_t w0) {
         c1g[j] = (c1[j] * g4) >> 16;
     }
     for (int j = 0; j < 8; ++j) {
-        d.put16(0x4D0 + 2 * j, c1g[j]);
+        d.set_u16(0x4D0 + 2 * j, c1g[j]);
     }
     uint32_t in = d.u16(0x360);
     uint32_t out = d.u16(0x362);
@@ -64,7 +64,7 @@ void reference_pole_filter(GuestDmem& d, FilterState& ram_state, uint32_t w0) {
             y[i] = clamp16((wrapped * 4) >> 16);
         }
         for (int i = 0; i < 8; ++i) {
-            d.put16(out + 2 * i, y[i]);
+            d.set_u16(out + 2 * i, y[i]);
         }
         h2 = y[6];
         h1 = y[7];
@@ -94,9 +94,9 @@ protected:
     /// A quiet image: buffers at offsets 0x000 (in) and 0x100 (out), count as given.
     static GuestDmem set_up(uint32_t count) {
         GuestDmem d;
-        d.put16(0x360, 0x5C0);
-        d.put16(0x362, 0x6C0);
-        d.put16(0x364, count);
+        d.set_u16(0x360, 0x5C0);
+        d.set_u16(0x362, 0x6C0);
+        d.set_u16(0x364, count);
         return d;
     }
 
@@ -108,7 +108,7 @@ TEST_F(AudioPoleFilter, ZeroCoefficientsAndQuarterGainPassTheInputThrough) {
     GuestDmem d = set_up(16);
     const int16_t x[8] = {1, -1, 32767, -32768, 1234, -4321, 0, 77};
     for (int k = 0; k < 8; ++k) {
-        d.put16(0x5C0 + 2 * k, x[k]);
+        d.set_u16(0x5C0 + 2 * k, x[k]);
     }
     dmem.load(d);
     run(filter_w0(0x4000, true));
@@ -128,11 +128,11 @@ TEST_F(AudioPoleFilter, HandWorkedTwoBlocksWithHistoryFromRam) {
     // Block 2, x = 0, h2 = h1 = 241: 20480·241 = 4935680 → 301.25 → 301.
     GuestDmem d = set_up(32);
     for (int j = 0; j < 8; ++j) {
-        d.put16(0x4C0 + 2 * j, 0x1000);
-        d.put16(0x4D0 + 2 * j, 0x4000);
+        d.set_u16(0x4C0 + 2 * j, 0x1000);
+        d.set_u16(0x4D0 + 2 * j, 0x4000);
     }
-    d.put16(0x5C0, 64);
-    d.put16(0x5C2, -32);
+    d.set_u16(0x5C0, 64);
+    d.set_u16(0x5C2, -32);
     dmem.load(d);
     put_state({0xDE, 0xAD, 0xBE, 0xEF, 0x00, 100, 0x00, 200});
     run(filter_w0(0x2000, false));
@@ -153,16 +153,16 @@ TEST_F(AudioPoleFilter, HandWorkedTwoBlocksWithHistoryFromRam) {
 TEST_F(AudioPoleFilter, SumsFloorAndWrapAt32Bits) {
     // gain 1, x = −1: S = −1 → floor(−4 / 65536) = −1 (truncation would give 0).
     GuestDmem d = set_up(16);
-    d.put16(0x5C0, -1);
+    d.set_u16(0x5C0, -1);
     dmem.load(d);
     run(filter_w0(1, true));
     EXPECT_EQ(dmem.guest_view().s16(0x6C0), -1);
 
     // Lane 0 with every factor −32768: three products of 2^30 wrap to −2^30 → −32768.
     d = set_up(16);
-    d.put16(0x4C0, -32768);
-    d.put16(0x4D0, -32768);
-    d.put16(0x5C0, -32768);
+    d.set_u16(0x4C0, -32768);
+    d.set_u16(0x4D0, -32768);
+    d.set_u16(0x5C0, -32768);
     dmem.load(d);
     put_state({0, 0, 0, 0, 0x80, 0x00, 0x80, 0x00});
     run(filter_w0(-32768, false));
@@ -173,7 +173,7 @@ TEST_F(AudioPoleFilter, CountZeroTouchesNothing) {
     std::mt19937 rng(3);
     GuestDmem d;
     fill_random(d, rng);
-    d.put16(0x364, 0);
+    d.set_u16(0x364, 0);
     dmem.load(d);
     const FilterState saved{1, 2, 3, 4, 5, 6, 7, 8};
     put_state(saved);
@@ -184,13 +184,13 @@ TEST_F(AudioPoleFilter, CountZeroTouchesNothing) {
 
 TEST_F(AudioPoleFilter, InitialiseClearsHalfTheScratchAndReadsNoState) {
     GuestDmem d = set_up(16);
-    d.put16(0xF90, 0x1111);
-    d.put16(0xF92, 0x2222);
-    d.put16(0xF94, 1000); // left by an earlier command: an initialising filter starts from it
-    d.put16(0xF96, 2000);
+    d.set_u16(0xF90, 0x1111);
+    d.set_u16(0xF92, 0x2222);
+    d.set_u16(0xF94, 1000); // left by an earlier command: an initialising filter starts from it
+    d.set_u16(0xF96, 2000);
     for (int j = 0; j < 8; ++j) {
-        d.put16(0x4C0 + 2 * j, 0x4000);
-        d.put16(0x4D0 + 2 * j, 0x2000);
+        d.set_u16(0x4C0 + 2 * j, 0x4000);
+        d.set_u16(0x4D0 + 2 * j, 0x2000);
     }
     dmem.load(d);
     put_state({0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF});
@@ -209,10 +209,10 @@ TEST_F(AudioPoleFilter, ConsecutiveCommandsContinueOneFilter) {
     std::mt19937 rng(11);
     GuestDmem d;
     fill_random(d, rng);
-    d.put16(0x360, 0x5C0);
-    d.put16(0x362, 0x900);
-    d.put16(0x364, 96);
-    d.put32(0x320, 0);
+    d.set_u16(0x360, 0x5C0);
+    d.set_u16(0x362, 0x900);
+    d.set_u16(0x364, 96);
+    d.set_u32(0x320, 0);
     const GuestDmem start = d;
     const uint32_t w0 = filter_w0(0x3456, true);
 
@@ -245,14 +245,14 @@ TEST_F(AudioPoleFilter, MatchesReferenceOnRandomInputs) {
     for (int round = 0; round < 400; ++round) {
         GuestDmem d;
         fill_random(d, rng);
-        d.put32(0x320, 0); // segment 0 as every task sets it
+        d.set_u32(0x320, 0); // segment 0 as every task sets it
         const uint32_t count = rng() % 0x200;
-        d.put16(0x364, count);
+        d.set_u16(0x364, count);
         const uint32_t in = 0x5C0 + rng() % (0x9D0 - 0x200);
         // In place now and then, as the game filters a bus.
         const uint32_t out = round % 4 == 0 ? in : 0x5C0 + rng() % (0x9D0 - 0x200);
-        d.put16(0x360, in);
-        d.put16(0x362, out);
+        d.set_u16(0x360, in);
+        d.set_u16(0x362, out);
         FilterState saved;
         for (auto& b : saved) {
             b = static_cast<uint8_t>(rng());
@@ -270,9 +270,9 @@ TEST_F(AudioPoleFilter, MatchesReferenceOnRandomInputs) {
 
 TEST_F(AudioPoleFilter, SegmentedStateAddressIsResolved) {
     GuestDmem d = set_up(16);
-    d.put16(0x4C0 + 14, 0x4000);
-    d.put16(0x320 + 4 * 3, 0x0010); // segment 3 base 0x00100000
-    d.put16(0x320 + 4 * 3 + 2, 0x0000);
+    d.set_u16(0x4C0 + 14, 0x4000);
+    d.set_u16(0x320 + 4 * 3, 0x0010); // segment 3 base 0x00100000
+    d.set_u16(0x320 + 4 * 3 + 2, 0x0000);
     dmem.load(d);
     put_state({0, 0, 0, 0, 0x01, 0x00, 0, 0}, 0x00100200);
     run(filter_w0(0, false), 0x03000200);
@@ -285,10 +285,10 @@ TEST_F(AudioPoleFilter, OutOfRangeBuffersAndStateStayInsideDmemAndRam) {
     std::mt19937 rng(5);
     GuestDmem d;
     fill_random(d, rng);
-    d.put32(0x320, 0); // segment 0 as every task sets it
-    d.put16(0x360, 0xFF8);  // input runs off the end of DMEM
-    d.put16(0x362, 0xFFF6); // output register past 4 KiB and odd
-    d.put16(0x364, 0x1FFF);
+    d.set_u32(0x320, 0); // segment 0 as every task sets it
+    d.set_u16(0x360, 0xFF8);  // input runs off the end of DMEM
+    d.set_u16(0x362, 0xFFF6); // output register past 4 KiB and odd
+    d.set_u16(0x364, 0x1FFF);
     dmem.load(d);
     // A state address at the top of the 16 MiB the DMA engine can reach,
     // beyond the console's 8 MiB: reads come back as zero, writes are dropped.

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the mixing command tests: a DMEM image with guard bytes on
-// both sides (a write outside DMEM shows up there), a plain big-endian copy of
-// DMEM that the reference models work on, and seeded random fills.
+// both sides (a write outside DMEM shows up there) and seeded random fills; the
+// reference models work on the signal command tests' plain big-endian GuestDmem.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,37 +10,21 @@
 #include <random>
 #include <vector>
 
-#include "emulated_ram.h"
-#include "rsp/audio_microcode_state.h"
+#include "signal_command_fixture.h"
 
 namespace mixing_test {
 
-constexpr uint32_t dmem_bytes = 0x1000;
+using rsp_test::dmem_bytes;
+using rsp_test::GuestDmem;
+using rsp_test::kseg0;
+using rsp_test::random_bytes;
+
 constexpr uint32_t guard_bytes = 256;
 constexpr uint8_t guard_value = 0xA5;
-constexpr uint32_t kseg0 = 0x80000000u;
 
 inline int16_t clamp16(int64_t value) {
     return static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
 }
-
-/// DMEM in the guest's own byte order (byte a at index a), every address wrapping.
-struct GuestDmem {
-    std::array<uint8_t, dmem_bytes> bytes{};
-
-    uint16_t u16(uint32_t address) const {
-        return static_cast<uint16_t>(bytes[address % dmem_bytes] << 8 | bytes[(address + 1) % dmem_bytes]);
-    }
-    int16_t s16(uint32_t address) const { return static_cast<int16_t>(u16(address)); }
-    void put16(uint32_t address, int64_t value) {
-        bytes[address % dmem_bytes] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> 8);
-        bytes[(address + 1) % dmem_bytes] = static_cast<uint8_t>(value);
-    }
-    void put32(uint32_t address, uint32_t value) {
-        put16(address, value >> 16);
-        put16(address + 2, value & 0xFFFF);
-    }
-};
 
 /// The microcode's DMEM image (word-swapped like emulated RAM) between guard bytes.
 class GuardedDmem {
@@ -100,16 +84,8 @@ inline int16_t random_sample(std::mt19937& rng) {
 
 inline void fill_random(GuestDmem& dmem, std::mt19937& rng) {
     for (uint32_t a = 0; a < dmem_bytes; a += 2) {
-        dmem.put16(a, random_sample(rng));
+        dmem.set_u16(a, static_cast<uint16_t>(random_sample(rng)));
     }
-}
-
-inline std::vector<uint8_t> random_bytes(std::mt19937& rng, size_t count) {
-    std::vector<uint8_t> bytes(count);
-    for (auto& b : bytes) {
-        b = static_cast<uint8_t>(rng());
-    }
-    return bytes;
 }
 
 } // namespace mixing_test
