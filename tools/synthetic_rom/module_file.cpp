@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
+#include "synthetic_rom/big_endian.h"
+#include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/elf32_object.h"
 
 namespace synthetic_rom {
@@ -29,29 +32,6 @@ uint32_t align_up(uint32_t value, uint32_t alignment) {
 
 int32_t sign_extend_16(uint32_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(value));
-}
-
-void put_be32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    bytes[at] = static_cast<uint8_t>(value >> 24);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 16);
-    bytes[at + 2] = static_cast<uint8_t>(value >> 8);
-    bytes[at + 3] = static_cast<uint8_t>(value);
-}
-
-uint32_t get_be32(const std::vector<uint8_t>& bytes, size_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
-           uint32_t{bytes[at + 3]};
-}
-
-void append_be32(std::vector<uint8_t>& bytes, uint32_t value) {
-    bytes.resize(bytes.size() + 4);
-    put_be32(bytes, bytes.size() - 4, value);
-}
-
-void append_chunk(std::vector<uint8_t>& file, const char (&tag)[5], const std::vector<uint8_t>& data) {
-    append_be32(file, make_name_tag(tag));
-    append_be32(file, static_cast<uint32_t>(data.size()));
-    file.insert(file.end(), data.begin(), data.end());
 }
 
 /// The object's sections in module order (0, 1, 2, then the zero-initialised data), when present.
@@ -213,13 +193,13 @@ private:
         }
         const Target target = resolve_symbol(object_, map_, entry.symbol_index);
         const uint32_t site = site_image_offset(entry);
-        const uint32_t word = get_be32(image_, site);
+        const uint32_t word = load_be32(image_, site);
         uint32_t kind = 0;
         uint32_t patched = word;
         switch (entry.type) {
         case elf::r_mips_hi16: {
             // A REL pair keeps the addend's upper half here and its lower half in the LO16.
-            const uint32_t low_half = get_be32(image_, site_image_offset(*low));
+            const uint32_t low_half = load_be32(image_, site_image_offset(*low));
             const uint32_t addend = entry.addend ? static_cast<uint32_t>(*entry.addend)
                                                  : (word << 16) + static_cast<uint32_t>(sign_extend_16(low_half));
             const uint32_t address = addend + target.offset;
@@ -249,7 +229,7 @@ private:
             throw ModuleFileError("relocation type " + std::to_string(entry.type) + " at offset " +
                                   std::to_string(entry.offset) + " has no module form");
         }
-        put_be32(image_, site, patched);
+        store_be32(image_, site, patched);
         records_.push_back(target.slot << 28 | site_field[site_slot_] << 26 | kind << 22 | entry.offset / 2);
     }
 
@@ -333,14 +313,10 @@ ModuleFile build_module_file(std::span<const uint8_t> elf_object, const ModuleFi
         append_be32(relocations, record);
     }
 
-    std::vector<uint8_t>& file = module.bytes;
-    append_be32(file, make_name_tag("FORM"));
-    append_be32(file, 0);
-    append_be32(file, make_name_tag("QZMO"));
-    append_chunk(file, "COMM", header);
-    append_chunk(file, "CODE", image);
-    append_chunk(file, "RELA", relocations);
-    put_be32(file, 4, static_cast<uint32_t>(file.size() - 8));
+    // Every part is a multiple of 4 bytes, so the writer's even-size rule always holds.
+    module.bytes = write_chunk_file(four_cc("QZMO"), {{four_cc("COMM"), std::move(header)},
+                                                      {four_cc("CODE"), std::move(image)},
+                                                      {four_cc("RELA"), std::move(relocations)}});
     return module;
 }
 

@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include "synthetic_rom/four_cc.h"
+
 namespace synthetic_rom {
 
 class ModuleFileError : public std::runtime_error {
@@ -50,12 +52,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// A four-character code, first character in the most significant byte ("GMGR" -> 0x474D4752).
+/// A module's name tag: its four characters as four_cc gives them ("GMGR" -> 0x474D4752).
 constexpr uint32_t make_name_tag(const char (&text)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[3]));
+    return four_cc(text);
 }
 
 struct ModuleFileOptions {

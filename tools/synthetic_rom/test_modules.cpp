@@ -24,14 +24,6 @@ constexpr ModuleChoice choices[] = {{"game", true}, {"CONT", false}, {"FONT", fa
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;
 
-uint32_t tag_of(std::string_view name) {
-    uint32_t tag = 0;
-    for (const char c : name) {
-        tag = (tag << 8) | static_cast<uint8_t>(c);
-    }
-    return tag;
-}
-
 std::span<const uint8_t> object_named(std::string_view name) {
     for (const EmbeddedObject& object : test_module_objects()) {
         if (object.name == name) {
@@ -70,7 +62,7 @@ std::vector<TestModule> build_test_modules() {
         const std::span<const uint8_t> object = object_named(choice.name);
         // First pass for the symbols: the slot count sets the export table's size.
         ModuleFileOptions options;
-        options.name_tag = tag_of(choice.name);
+        options.name_tag = four_cc_of(choice.name);
         options.entry_symbol = "module_entry";
         const ModuleFile probe = build_module_file(object, options);
         const uint32_t slots = (symbol(probe, "export_stubs_end") - symbol(probe, "export_stubs")) / 8;

@@ -17,8 +17,12 @@
 #include "main_segment/engine_heap.h"
 #include "main_segment/event_log.h"
 #include "main_segment/game_globals.h"
+#include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
+#include "main_segment/module_directory.h"
 #include "main_segment/module_slot_call.h"
+#include "main_segment/scheduler.h"
+#include "main_segment/scheduler_state.h"
 #include "pallix/gfx.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
@@ -29,6 +33,7 @@ namespace boot_e2e::stand_in {
 namespace {
 
 namespace ms = game::main_segment;
+namespace sc = game::main_segment::scheduler;
 
 // The module's state (its zero-initialised data).
 constexpr uint32_t entered_state = 0x00;  // s32
@@ -48,11 +53,7 @@ constexpr uint32_t graphics_pass_limit = 600;
 constexpr std::array<uint32_t, 2> marker = {0x6D61726Bu, 0xE2E0B007u};
 constexpr uint32_t marker_block_bytes = 64;
 
-// The graphics state's heap block: the task record first (the scheduler's layout).
-constexpr uint32_t task_framebuffer = 0x0C;
-constexpr uint32_t task_ostask = 0x10;
-constexpr uint32_t task_done_queue = 0x50;
-constexpr uint32_t task_done_message = 0x54;
+// The graphics state's heap block: the task record first (the scheduler's layout, sc::task).
 constexpr uint32_t done_queue = 0x60; // OSMesgQueue, 1 message at done_slot
 constexpr uint32_t done_slot = 0x78;
 constexpr uint32_t stage_queue = 0x80; // OSMesgQueue, 2 messages at stage_slots
@@ -67,16 +68,12 @@ constexpr uint32_t ostask_type = 0x00;
 constexpr uint32_t ostask_data_ptr = 0x30;
 constexpr uint32_t ostask_data_size = 0x34;
 
-constexpr uint32_t gfx_task_type = 1;
 constexpr uint32_t end_display_list = 0xDF000000u;
 constexpr uint32_t done_message = 0x60D0DE01u;
 constexpr uint32_t stage_message(uint32_t stage) {
     return 0xD1500000u | stage;
 }
 
-constexpr uint32_t scheduler_record_word = 0x8002F4F8u;
-constexpr uint32_t osScGetCmdQ_address = 0x800042DCu;
-constexpr uint32_t qzModuleAcquire_address = 0x80003520u;
 /// The stand-in controller module's own slot that ends the session.
 constexpr uint32_t controller_end_session = 3;
 
@@ -90,14 +87,9 @@ constexpr uint32_t thread_priority = 0x04;
 constexpr uint32_t thread_state = 0x10; // u16: 1 once started
 constexpr uint32_t thread_id = 0x14;
 
-uint32_t word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
-
 /// Takes a module by its tag into its slot of qzModuleSlots, where the engine finds it.
 void acquire_module(uint8_t* rdram, trelic_context* ctx, uint32_t tag, uint32_t slot_word) {
-    trelic::mem_wu(rdram, trelic::sign_extend_word(slot_word)) =
-        game::kit::GuestCall(rdram, ctx).word(tag).call(qzModuleAcquire_address).v0;
+    ms::guest_word(rdram, slot_word) = game::kit::GuestCall(rdram, ctx).word(tag).call(ms::qzModuleAcquire_address).v0;
 }
 
 uint32_t allocate(uint8_t* rdram, trelic_context* ctx, uint32_t bytes) {
@@ -110,7 +102,7 @@ uint32_t count_markers(uint8_t* rdram) {
     constexpr uint32_t heap_end = 0x80800000u;
     uint32_t found = 0;
     for (uint32_t address = heap_start; address + 8 <= heap_end; address += 4) {
-        found += word(rdram, address) == marker[0] && word(rdram, address + 4) == marker[1];
+        found += ms::guest_word(rdram, address) == marker[0] && ms::guest_word(rdram, address + 4) == marker[1];
     }
     return found;
 }
@@ -130,14 +122,14 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
     game::kit::GuestCall(rdram, ctx).word(work).word(0).word(work_area_bytes).call(qzMemSet);
     const uint32_t framebuffer = allocate(rdram, ctx, framebuffer_bytes);
     const game::kit::GuestRecord area(rdram, work);
-    const uint32_t ostask = work + task_ostask;
+    const uint32_t ostask = work + sc::task::list;
     const game::kit::GuestRecord task(rdram, ostask);
-    area.set_u32(task_framebuffer, framebuffer);
-    task.set_u32(ostask_type, gfx_task_type);
+    area.set_u32(sc::task::framebuffer, framebuffer);
+    task.set_u32(ostask_type, sc::task::type_graphics);
     task.set_u32(ostask_data_ptr, work + display_list);
     task.set_u32(ostask_data_size, 8);
-    area.set_u32(task_done_queue, work + done_queue);
-    area.set_u32(task_done_message, done_message);
+    area.set_u32(sc::task::msgQ, work + done_queue);
+    area.set_u32(sc::task::msg, done_message);
     area.set_u32(display_list, end_display_list);
     area.set_u32(display_list + 4, 0);
 
@@ -157,8 +149,8 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
         pallix::add_display_list_message(work + stage_queue, stage_message(stage), work + display_list, stage);
     }
 
-    const uint32_t scheduler = word(rdram, scheduler_record_word);
-    const uint32_t command_queue = game::kit::GuestCall(rdram, ctx).word(scheduler).call(osScGetCmdQ_address).v0;
+    const uint32_t scheduler = ms::guest_word(rdram, sc::record_pointer);
+    const uint32_t command_queue = game::kit::GuestCall(rdram, ctx).word(scheduler).call(ms::osScGetCmdQ_address).v0;
     const int32_t sent = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
                                                   .word(command_queue)
                                                   .word(work)
@@ -199,8 +191,8 @@ void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
                                       {"running_thread_id", running},
                                       {"current_game_state", globals.s32(ms::game_globals::current_game_state)},
                                       {"boot_values",
-                                       {word(rdram, 0x80000300u), word(rdram, 0x80000308u), word(rdram, 0x8000030Cu),
-                                        word(rdram, 0x80000318u)}}});
+                                       {ms::guest_word(rdram, 0x80000300u), ms::guest_word(rdram, 0x80000308u),
+                                        ms::guest_word(rdram, 0x8000030Cu), ms::guest_word(rdram, 0x80000318u)}}});
 }
 
 /// The scheduler's event log, oldest frame of the ring first: list B holds the task's
@@ -208,13 +200,13 @@ void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
 nlohmann::json read_event_log(uint8_t* rdram) {
     namespace log = ms::event_log;
     nlohmann::json lists = {{"a", nlohmann::json::array()}, {"b", nlohmann::json::array()}};
-    const uint32_t current = word(rdram, log::frame);
+    const uint32_t current = ms::guest_word(rdram, log::frame);
     for (uint32_t step = 1; step <= log::frame_count; ++step) {
         const uint32_t frame = (current + step) % log::frame_count;
         const std::pair<const char*, std::pair<uint32_t, uint32_t>> sources[] = {{"a", {log::counts_a, log::list_a}},
                                                                                  {"b", {log::counts_b, log::list_b}}};
         for (const auto& [name, where] : sources) {
-            const uint32_t count = word(rdram, where.first + 4 * frame);
+            const uint32_t count = ms::guest_word(rdram, where.first + 4 * frame);
             for (uint32_t i = 0; i < count && i < log::events_per_frame; ++i) {
                 const game::kit::GuestRecord event(rdram,
                                                    where.second + log::frame_list_size * frame + log::event_size * i);
@@ -245,7 +237,7 @@ bool receive(uint8_t* rdram, trelic_context* ctx, uint32_t work, uint32_t queue)
 /// The scheduler swaps a finished frame's buffer in at the end of the frame's fields.
 bool framebuffer_shown(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
     const uint32_t shown = game::kit::GuestCall(rdram, ctx).call(osViGetCurrentFramebuffer_trelic).v0;
-    return shown == game::kit::GuestRecord(rdram, work).u32(task_framebuffer);
+    return shown == game::kit::GuestRecord(rdram, work).u32(sc::task::framebuffer);
 }
 
 void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
@@ -254,16 +246,17 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t pass = own.u32(passes);
     while (receive(rdram, ctx, work, stage_queue)) {
         own.set_u32(stages_reached, own.u32(stages_reached) + 1);
-        trace().add("display_list_stage", {{"message", word(rdram, work + received)}, {"pass", pass}});
+        trace().add("display_list_stage", {{"message", ms::guest_word(rdram, work + received)}, {"pass", pass}});
     }
     if (receive(rdram, ctx, work, done_queue)) {
         own.set_u32(task_done, 1);
-        trace().add("graphics_task_done",
-                    {{"message", word(rdram, work + received)}, {"pass", pass}, {"event_log", read_event_log(rdram)}});
+        trace().add("graphics_task_done", {{"message", ms::guest_word(rdram, work + received)},
+                                           {"pass", pass},
+                                           {"event_log", read_event_log(rdram)}});
     }
     if (own.u32(task_done) != 0 && own.u32(stages_reached) == 2 && framebuffer_shown(rdram, ctx, work)) {
-        trace().add("framebuffer_shown", {{"framebuffer", game::kit::GuestRecord(rdram, work).u32(task_framebuffer)},
-                                          {"pass", pass}});
+        trace().add("framebuffer_shown",
+                    {{"framebuffer", game::kit::GuestRecord(rdram, work).u32(sc::task::framebuffer)}, {"pass", pass}});
         end_session(rdram, ctx);
     } else if (pass >= graphics_pass_limit) {
         trace().add("graphics_task_timeout", {{"pass", pass}});
@@ -304,15 +297,17 @@ TRELIC_FUNC void game_stand_in_enter(uint8_t* rdram, trelic_context* ctx) {
     const int32_t entered = game::kit::Arguments(rdram, ctx).signed_word(0);
     state(rdram, Module::game).set_s32(entered_state, entered);
     trace().add("state_entered",
-                {{"state", entered}, {"handle", word(rdram, ms::qzGameModule)}, {"image", image(Module::game)}});
+                {{"state", entered},
+                 {"handle", ms::guest_word(rdram, ms::qzGameModule)},
+                 {"image", image(Module::game)}});
     if (entered == graphics_state) {
         take_graphics_state_modules(rdram, ctx);
     } else {
         take_first_state_modules(rdram, ctx);
     }
-    trace().add("module_slots", {{"CONT", word(rdram, ms::module_slots::controller)},
-                                 {"FONT", word(rdram, ms::module_slots::font)},
-                                 {"GMGR", word(rdram, ms::module_slots::graphics_manager)}});
+    trace().add("module_slots", {{"CONT", ms::guest_word(rdram, ms::module_slots::controller)},
+                                 {"FONT", ms::guest_word(rdram, ms::module_slots::font)},
+                                 {"GMGR", ms::guest_word(rdram, ms::module_slots::graphics_manager)}});
 }
 
 /// Slot 3: leave a state.

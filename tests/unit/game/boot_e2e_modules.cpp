@@ -9,6 +9,10 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/module_exports.h"
+#include "main_segment/asset_directory.h"
+#include "main_segment/guest_bytes.h"
+#include "main_segment/scheduler.h"
+#include "main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 
@@ -19,10 +23,8 @@ namespace {
 using stand_in::Module;
 using stand_in::ModuleLayout;
 
-constexpr uint32_t qzModuleRegister_address = 0x800019A8u;
-constexpr uint32_t osScAddClient_address = 0x80004284u;
-/// The word that holds the scheduler record's address.
-constexpr uint32_t scheduler_record_word = 0x8002F4F8u;
+namespace ms = game::main_segment;
+
 constexpr uint32_t stub_bytes = 8;
 
 struct Prepared {
@@ -35,14 +37,6 @@ struct Prepared {
 Prepared& prepared() {
     static Prepared* tables = new Prepared(); // read by guest threads until the process ends
     return *tables;
-}
-
-uint32_t tag_of(const std::string& name) {
-    uint32_t tag = 0;
-    for (const char c : name) {
-        tag = (tag << 8) | static_cast<uint8_t>(c);
-    }
-    return tag;
 }
 
 uint32_t symbol(const synthetic_rom::TestModule& module, const std::string& name) {
@@ -98,7 +92,7 @@ void prepare_stand_in_modules(const std::vector<synthetic_rom::TestModule>& modu
     Prepared& tables = prepared();
     tables.scenario = scenario;
     for (const auto& [kind, name] : kinds) {
-        const uint32_t tag = tag_of(name);
+        const uint32_t tag = synthetic_rom::four_cc_of(name);
         const auto file = std::find_if(modules.begin(), modules.end(),
                                        [tag](const synthetic_rom::TestModule& m) { return m.tag == tag; });
         if (file == modules.end()) {
@@ -157,14 +151,14 @@ void run_entry(uint8_t* rdram, trelic_context* ctx, Module module, void (*set_up
     if (set_up != nullptr) {
         set_up(rdram, ctx);
     }
-    game::kit::GuestCall(rdram, ctx).word(block).call(qzModuleRegister_address);
+    game::kit::GuestCall(rdram, ctx).word(block).call(ms::qzModuleRegister_address);
 }
 
 void wait_for_retrace(uint8_t* rdram, trelic_context* ctx, const RetraceClient& client) {
     const uint32_t client_record = client.area;
     const uint32_t queue = client.area + 8;
     const uint32_t messages = client.area + 8 + 24;
-    uint32_t& registered = trelic::mem_wu(rdram, trelic::sign_extend_word(client.registered_flag));
+    uint32_t& registered = ms::guest_word(rdram, client.registered_flag);
     if (registered == 0) {
         // The client list is emptied at every state change, so each load registers anew.
         game::kit::GuestCall(rdram, ctx)
@@ -172,8 +166,12 @@ void wait_for_retrace(uint8_t* rdram, trelic_context* ctx, const RetraceClient& 
             .word(messages)
             .word(client.message_count)
             .call(osCreateMesgQueue_trelic);
-        const uint32_t scheduler = trelic::mem_wu(rdram, trelic::sign_extend_word(scheduler_record_word));
-        game::kit::GuestCall(rdram, ctx).word(scheduler).word(client_record).word(queue).call(osScAddClient_address);
+        const uint32_t scheduler = ms::guest_word(rdram, ms::scheduler::record_pointer);
+        game::kit::GuestCall(rdram, ctx)
+            .word(scheduler)
+            .word(client_record)
+            .word(queue)
+            .call(ms::osScAddClient_address);
         registered = 1;
     }
     game::kit::GuestCall(rdram, ctx).word(queue).word(0).signed_word(pallix::OS_MESG_BLOCK).call(osRecvMesg_trelic);

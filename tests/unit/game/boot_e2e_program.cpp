@@ -14,6 +14,7 @@
 #include "boot_e2e_trace.h"
 #include "kit/guest_arguments.h"
 #include "main_segment/boot.h"
+#include "main_segment/guest_bytes.h"
 #include "sections/game_sections.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/synthetic_image.h"
@@ -28,11 +29,8 @@ namespace {
 /// Long enough for a loaded machine; the scenario itself closes the window much sooner.
 constexpr const char* quit_fallback_ms = "45000";
 constexpr unsigned hang_limit_seconds = 150;
-constexpr uint32_t boot_block_words = 16;
-
-uint32_t& guest_word(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
-}
+using game::main_segment::guest_word;
+using game::main_segment::boot::boot_block_words;
 
 /// The sentinels in one list: the cleared ones, then the kept one.
 constexpr std::array<uint32_t, 5> sentinel_addresses = {cleared_sentinels[0], cleared_sentinels[1],

@@ -13,6 +13,7 @@
 #include "kit/guest_record.h"
 #include "main_segment/controller_setup.h"
 #include "main_segment/engine_heap.h"
+#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 namespace boot_e2e::stand_in {
@@ -77,7 +78,7 @@ void set_up_controllers(uint8_t* rdram, trelic_context* ctx) {
 std::string guest_string(uint8_t* rdram, uint32_t address) {
     std::string text;
     for (uint32_t i = 0; i < font_longest_text; ++i) {
-        const char c = static_cast<char>(trelic::mem_bu(rdram, trelic::sign_extend_word(address + i)));
+        const char c = static_cast<char>(game::main_segment::guest_u8(rdram, address + i));
         if (c == '\0') {
             break;
         }

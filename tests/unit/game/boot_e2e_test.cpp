@@ -46,10 +46,7 @@ const sr::SyntheticImage& image() {
 }
 
 const sr::TestModule& image_module(const std::string& name) {
-    uint32_t tag = 0;
-    for (const char c : name) {
-        tag = (tag << 8) | static_cast<uint8_t>(c);
-    }
+    const uint32_t tag = sr::four_cc_of(name);
     for (const sr::TestModule& module : image().modules) {
         if (module.tag == tag) {
             return module;
