@@ -46,8 +46,6 @@ constexpr uint32_t session_over = 0x14;
 constexpr int32_t graphics_state = 7;
 constexpr uint32_t observe_pass = 1;
 constexpr uint32_t change_pass = 2;
-/// Passes (fields) the graphics task may take before the scenario gives up.
-constexpr uint32_t graphics_pass_limit = 600;
 
 // Left in the heap by the first state; a state change must leave no trace of it.
 constexpr std::array<uint32_t, 2> marker = {0x6D61726Bu, 0xE2E0B007u};
@@ -258,10 +256,10 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
         trace().add("framebuffer_shown",
                     {{"framebuffer", game::kit::GuestRecord(rdram, work).u32(sc::task::framebuffer)}, {"pass", pass}});
         end_session(rdram, ctx);
-    } else if (pass >= graphics_pass_limit) {
-        trace().add("graphics_task_timeout", {{"pass", pass}});
-        end_session(rdram, ctx);
     }
+    // No pass limit: on a loaded machine the fields run on while the task is late.
+    // A task that never completes ends the run through the program's quit fallback,
+    // and its missing events fail the test.
 }
 
 } // namespace

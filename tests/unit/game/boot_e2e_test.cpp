@@ -261,7 +261,6 @@ TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsClea
     ASSERT_EQ(stages.size(), 2u);
     EXPECT_EQ(stages[0]["message"], 0xD1500000u);
     EXPECT_EQ(stages[1]["message"], 0xD1500001u);
-    EXPECT_TRUE(t.all("graphics_task_timeout").empty());
     const json done = t.one("graphics_task_done");
     EXPECT_EQ(done["message"], 0x60D0DE01u);
     std::vector<uint32_t> list_b;

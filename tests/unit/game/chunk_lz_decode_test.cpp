@@ -103,6 +103,9 @@ TEST(ChunkLzDecode, CorruptHeadersAreRejected) {
          16, LzStatus::truncated_literals},
         {"reference offset wraps", {0, 0, 0, 0, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 20, 0x80, 0, 0, 0, 'a'},
          16, LzStatus::truncated_references},
+        // References last in the stream: the end falls between a reference's two bytes.
+        {"reference cut in half by the end", {'M', 'I', 'O', '0', 0, 0, 0, 5, 0, 0, 0, 22, 0, 0, 0, 20, 0xC0, 0, 0, 0, 'a', 'b', 0x00},
+         16, LzStatus::truncated_references},
         {"reference before the first byte", {0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 20, 0, 0, 0, 22, 0x80, 0, 0, 0, 0x00, 0x01, 'a'},
          16, LzStatus::reference_before_start},
     };

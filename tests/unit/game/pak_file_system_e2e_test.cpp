@@ -153,6 +153,15 @@ TEST(PakFileSystemE2e, FreshPakIsFormattedMountedFilledReadBackAndEmptied) {
         SCENARIO_CHECK_EQ(number, 0);
         SCENARIO_CHECK_EQ(pak.file_state(0), 0);
         SCENARIO_CHECK_EQ(pak_test::read_u32(rdram, state + cp::file_state::file_size), 512u);
+
+        // A file exactly the size of the space left fits, and leaves none.
+        const FileId rest{0x3431, 0x4E56524A, "REPLAY", "RP"};
+        SCENARIO_CHECK_EQ(pak.free_bytes(free), 0);
+        SCENARIO_CHECK_EQ(free, empty_pak_bytes - 256 - 512);
+        SCENARIO_CHECK_EQ(pak.allocate(rest, static_cast<int32_t>(free), number), 0);
+        SCENARIO_CHECK_EQ(number, 2);
+        SCENARIO_CHECK_EQ(pak.free_bytes(free), 0);
+        SCENARIO_CHECK_EQ(free, 0u);
     });
 }
 
@@ -261,10 +270,14 @@ TEST(PakFileSystemE2e, ChainIntoAMissingBankEndsWithInconsistent) {
 }
 
 TEST(PakFileSystemE2e, ChainBeyondTheInodePageEndsWithInconsistent) {
-    RUN_PAK_SCENARIO(pak_test::PakSetup{}, [](uint8_t* rdram, trelic_context* ctx) {
-        damaged_chain_scenario(rdram, ctx, inode_page({{5, 0x00C8}, {6, 0x0007}, {7, 0x0001}}),
-                               cp::PFS_ERR_INCONSISTENT, cp::PFS_ERR_INCONSISTENT);
-    });
+    // 0x80 is the first page past the 128 entries of an inode page; 0xC8 lies well beyond.
+    for (const uint16_t beyond : {uint16_t{0x0080}, uint16_t{0x00C8}}) {
+        SCOPED_TRACE(beyond);
+        RUN_PAK_SCENARIO(pak_test::PakSetup{}, [beyond](uint8_t* rdram, trelic_context* ctx) {
+            damaged_chain_scenario(rdram, ctx, inode_page({{5, beyond}, {6, 0x0007}, {7, 0x0001}}),
+                                   cp::PFS_ERR_INCONSISTENT, cp::PFS_ERR_INCONSISTENT);
+        });
+    }
 }
 
 TEST(PakFileSystemE2e, DamagedStartPageIsRefused) {

@@ -257,15 +257,17 @@ TEST_F(PakInodes, NextPageFollowsTheChainAndRejectsBadLinks) {
         uint16_t page6_link; // what page 6 links to
         int32_t expected;
     };
-    for (const Case& c : {Case{0x0090, PFS_ERR_INCONSISTENT}, Case{0x0105, PFS_ERR_INCONSISTENT},
-                          Case{0x0002, PFS_ERR_INCONSISTENT}, Case{0x0000, PFS_ERR_INCONSISTENT}}) {
+    // 0x80 is the first page past a 128-entry inode page.
+    for (const Case& c : {Case{0x0080, PFS_ERR_INCONSISTENT}, Case{0x0090, PFS_ERR_INCONSISTENT},
+                          Case{0x0105, PFS_ERR_INCONSISTENT}, Case{0x0002, PFS_ERR_INCONSISTENT},
+                          Case{0x0000, PFS_ERR_INCONSISTENT}}) {
         ram.write_u16(page_buffer + 2 * 6, c.page6_link);
         ram.write_u16(link_cell, 6);
         EXPECT_EQ(step(), c.expected) << std::hex << c.page6_link;
     }
     // A damaged start link reads nothing past the page or beyond the inode tables.
     const int reads = pak.reads;
-    for (uint16_t start : {0x00C8, 0x0705, 0x0000}) {
+    for (uint16_t start : {0x0080, 0x00C8, 0x0705, 0x0000}) {
         ram.write_u16(link_cell, start);
         EXPECT_EQ(step(), PFS_ERR_INCONSISTENT) << std::hex << start;
         EXPECT_EQ(ram.read_u16(link_cell), start);

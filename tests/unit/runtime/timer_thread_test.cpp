@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emulated_ram.h"
@@ -222,6 +224,39 @@ TEST(TimerThread, PeriodicTimerRepeats) {
     // Each repetition is armed an interval after the previous one fired.
     const int64_t least_span = (repeats - 1) * (interval_ms * ms - early_tolerance_ns) - early_tolerance_ns;
     EXPECT_GE(arrived.back().arrival_ns - first_instant, least_span);
+}
+
+// A periodic timer whose value lies intervals behind (the timer thread stalled, or
+// the game was held up) fires once and re-arms an interval from now: no burst of
+// the intervals it missed.
+TEST(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
+    uint8_t* rdram = timer_ram().rdram();
+    const uint32_t timer = 0x80400900;
+    const uint32_t mq = 0x80410600;
+    // Long enough that no second firing is due while the test looks.
+    const uint64_t interval = ms_in_counts(400);
+    constexpr uint64_t missed = 3;
+    // The count starts at the time origin: it must have run past the missed intervals.
+    while (pallix::get_count64() <= missed * interval) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    const uint64_t armed_at = pallix::get_count64();
+    pallix::set_timer_interval(rdram, timer, interval);
+    pallix::set_timer_value(rdram, timer, armed_at - missed * interval);
+    pallix::set_timer_mq(rdram, timer, mq);
+    pallix::set_timer_msg(rdram, timer, 0x77);
+    pallix::post_timer_action(pallix::AddTimerAction{timer});
+    const auto first = test::collect_messages({mq}, 1);
+    ASSERT_EQ(messages_of(first), (std::vector<uint32_t>{0x77}));
+    // A catch-up would have posted the missed intervals at once, right behind the first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::multiset<uint32_t> more = test::take_available_queues();
+    EXPECT_EQ(more.count(mq), 0u);
+    const uint64_t next_value = pallix::timer_value(rdram, timer);
+    stop_and_settle(timer, 0x80400920, 0x80410620);
+    // Re-armed an interval after it fired, which was after it was armed.
+    EXPECT_GE(next_value, armed_at + interval);
 }
 
 TEST(TimerThread, ThreadNamesItself) {
