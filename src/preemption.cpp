@@ -8,6 +8,7 @@
 #include "pallix/interrupts.h"
 #include "pallix/thread_names.h"
 #include "pallix/threads.h"
+#include "platform/switches.h"
 #include "trelic/game_status.h"
 
 namespace qev {
@@ -17,7 +18,7 @@ namespace preemption_detail {
 std::atomic<bool> request{false};
 
 bool read_no_preempt_switch() {
-    return std::getenv("QEV_NO_PREEMPT") != nullptr;
+    return platform::switches::on<platform::switches::Switch::QEV_NO_PREEMPT>();
 }
 
 bool take_request(uint8_t* rdram) {

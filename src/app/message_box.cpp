@@ -1,13 +1,16 @@
 #include "app/message_box.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <SDL.h>
 
+#include "platform/switches.h"
+
 namespace qev {
 
-bool message_boxes_disabled() { return std::getenv("QEV_NO_MESSAGE_BOX") != nullptr; }
+bool message_boxes_disabled() {
+    return platform::switches::on<platform::switches::Switch::QEV_NO_MESSAGE_BOX>();
+}
 
 int message_box(const char* text) {
     std::fprintf(stderr, "[VantorTrelic] %s\n", text);

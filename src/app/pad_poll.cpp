@@ -8,6 +8,7 @@
 #include "app/window.h"
 #include "hooks/screenshot_requests.h"
 #include "input/port_pad_state.h"
+#include "platform/switches.h"
 
 namespace qev {
 
@@ -101,18 +102,19 @@ std::vector<AutoplayPhase> parse_autoplay(const char* text) {
 }
 
 void PadPoll::read_switches() {
+    using platform::switches::Switch;
     switches_read_ = true;
-    if (const char* shots = std::getenv("QEV_SHOTS")) {
+    if (const char* shots = platform::switches::text<Switch::QEV_SHOTS>()) {
         shots_ = parse_shots(shots);
         std::fprintf(stderr, "[VantorTrelic] QEV_SHOTS: %zu scheduled\n", shots_.size());
     }
-    if (const char* burst = std::getenv("QEV_SHOT_BURST")) {
+    if (const char* burst = platform::switches::text<Switch::QEV_SHOT_BURST>()) {
         burst_ = parse_shot_burst(burst);
         const ShotBurst shown = burst_.value_or(ShotBurst{0, "", 0});
         std::fprintf(stderr, "[VantorTrelic] QEV_SHOT_BURST: fc=%lu dir=%s count=%d\n",
                      static_cast<unsigned long>(shown.poll_count), shown.folder.c_str(), shown.count);
     }
-    const char* autoplay = std::getenv("QEV_AUTOPLAY");
+    const char* autoplay = platform::switches::text<Switch::QEV_AUTOPLAY>();
     if (autoplay != nullptr && autoplay[0] != '\0') {
         autoplay_ = true;
         phases_ = parse_autoplay(autoplay);

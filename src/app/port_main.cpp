@@ -1,7 +1,6 @@
 #include "app/port_main.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/first_run.h"
@@ -16,6 +15,7 @@
 #include "input/controller_pak_images.h"
 #include "input/controller_rumble.h"
 #include "input/input_config.h"
+#include "platform/switches.h"
 #include "preemption.h"
 #include "settings/config_folder.h"
 #include "settings/graphics_settings.h"
@@ -79,7 +79,7 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     flush_controller_paks();
     trelicinput::shutdown_haptics();
 
-    if (std::getenv("QEV_TEST_QUIT_AFTER_MS") != nullptr) {
+    if (platform::switches::is_set(platform::switches::Switch::QEV_TEST_QUIT_AFTER_MS)) {
         std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");
         std::fflush(stderr);
     }

@@ -8,6 +8,7 @@
 
 #include "hooks/screenshot_requests.h"
 #include "platform/clock.h"
+#include "platform/switches.h"
 
 namespace qev {
 
@@ -26,7 +27,7 @@ struct RollBurst {
 // "folder:count[:function]"; a missing count leaves it at 0, which never fires.
 RollBurst read_roll_burst() {
     RollBurst burst;
-    const char* text = std::getenv("QEV_BURST_ON_ROLL");
+    const char* text = platform::switches::text<platform::switches::Switch::QEV_BURST_ON_ROLL>();
     if (text == nullptr) {
         return burst;
     }
@@ -44,7 +45,7 @@ RollBurst read_roll_burst() {
 }
 
 bool slide_trace_on() {
-    static const bool on = std::getenv("QEV_DBG_SLIDE") != nullptr;
+    static const bool on = platform::switches::on<platform::switches::Switch::QEV_DBG_SLIDE>();
     return on;
 }
 

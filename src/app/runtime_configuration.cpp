@@ -1,17 +1,18 @@
 #include "app/runtime_configuration.h"
 
-#include <cstdlib>
-
 #include "app/message_box.h"
 #include "app/render_context.h"
 #include "app/thread_naming.h"
 #include "app/window.h"
 #include "audio/audio_output.h"
 #include "audio/task_dispatch.h"
+#include "platform/switches.h"
 
 namespace qev {
 
-bool requeue_si_requested() { return std::getenv("QEV_REQUEUE_SI") != nullptr; }
+bool requeue_si_requested() {
+    return platform::switches::on<platform::switches::Switch::QEV_REQUEUE_SI>();
+}
 
 trelic::Configuration make_runtime_configuration(int argc, char** argv, const trelic::Version& version) {
     trelic::Configuration config;

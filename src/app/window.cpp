@@ -4,19 +4,20 @@
 
 #include <SDL_syswm.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/player_update.h"
 #include "debug/hang_watchdog.h"
 #include "input/controller_pak_images.h"
 #include "platform/clock.h"
+#include "platform/switches.h"
 
 namespace qev {
 
 namespace {
+
+using platform::switches::Switch;
 
 constexpr WindowSize default_window_size{960, 720};
 constexpr pallix::WindowHandle no_window{nullptr, 0xFFFFFFFFu};
@@ -76,22 +77,18 @@ WindowSize parse_window_size(const char* value) {
 }
 
 int parse_test_quit_after_ms(const char* value) {
-    if (value == nullptr) {
-        return 0;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(value, &end, 10);
-    const bool whole = end != value && *end == '\0' && errno == 0;
-    if (!whole || parsed < 1000 || parsed > 600000) {
+    const platform::switches::NumberReading reading =
+        platform::switches::number_from_text(Switch::QEV_TEST_QUIT_AFTER_MS, value);
+    if (reading.set && !reading.accepted) {
         std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] invalid duration; probe disabled\n");
         std::fflush(stderr);
-        return 0;
     }
-    return static_cast<int>(parsed);
+    return static_cast<int>(*reading.value);
 }
 
-int test_quit_after_ms() { return parse_test_quit_after_ms(std::getenv("QEV_TEST_QUIT_AFTER_MS")); }
+int test_quit_after_ms() {
+    return parse_test_quit_after_ms(platform::switches::raw_text(Switch::QEV_TEST_QUIT_AFTER_MS));
+}
 
 void* create_gfx() {
     SDL_SetMainReady();
@@ -105,7 +102,7 @@ void* create_gfx() {
 }
 
 pallix::WindowHandle create_window(void*) {
-    const WindowSize size = parse_window_size(std::getenv("QEV_WINDOW_SIZE"));
+    const WindowSize size = parse_window_size(platform::switches::text<Switch::QEV_WINDOW_SIZE>());
     window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {

@@ -1,32 +1,17 @@
 #include "audio/audio_switches.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "platform/switches.h"
 
 namespace qev {
 
 namespace {
 
-constexpr int default_transform_mode = 2;
-constexpr uint32_t default_capture_cap_mb = 16;
-constexpr long largest_capture_cap_mb = 2048;
-
-bool is_set(const char* name) { return std::getenv(name) != nullptr; }
+using platform::switches::Switch;
 
 } // namespace
 
 int parse_transform_mode(const char* value) {
-    if (value == nullptr) {
-        return default_transform_mode;
-    }
-    // Any mode outside 1..3 does nothing, so a number too large to hold is as good as 0.
-    errno = 0;
-    char* end = nullptr;
-    const long mode = std::strtol(value, &end, 10);
-    if (end == value || errno != 0 || mode < 0 || mode > 3) {
-        return 0;
-    }
-    return static_cast<int>(mode);
+    return static_cast<int>(*platform::switches::number_from_text(Switch::QEV_AUDIO_XFORM, value).value);
 }
 
 SampleTransform transform_for_mode(int mode) {
@@ -39,27 +24,18 @@ SampleTransform transform_for_mode(int mode) {
 }
 
 uint32_t parse_capture_cap_mb(const char* value) {
-    if (value == nullptr) {
-        return default_capture_cap_mb;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long mb = std::strtol(value, &end, 10);
-    if (end == value || errno != 0 || mb < 1 || mb > largest_capture_cap_mb) {
-        return default_capture_cap_mb;
-    }
-    return static_cast<uint32_t>(mb);
+    return static_cast<uint32_t>(*platform::switches::number_from_text(Switch::QEV_AUDIO_CAPTURE_MB, value).value);
 }
 
 const AudioSwitches& audio_switches() {
     static const AudioSwitches switches = [] {
-        const char* capture = std::getenv("QEV_AUDIO_CAPTURE");
+        const char* capture = platform::switches::text<Switch::QEV_AUDIO_CAPTURE>();
         return AudioSwitches{
-            is_set("QEV_NO_AUDIO"),
+            platform::switches::on<Switch::QEV_NO_AUDIO>(),
             capture != nullptr ? capture : "",
-            parse_capture_cap_mb(std::getenv("QEV_AUDIO_CAPTURE_MB")),
-            parse_transform_mode(std::getenv("QEV_AUDIO_XFORM")),
-            is_set("QEV_AUDIO_DBG"),
+            static_cast<uint32_t>(platform::switches::number<Switch::QEV_AUDIO_CAPTURE_MB>()),
+            static_cast<int>(platform::switches::number<Switch::QEV_AUDIO_XFORM>()),
+            platform::switches::on<Switch::QEV_AUDIO_DBG>(),
         };
     }();
     return switches;

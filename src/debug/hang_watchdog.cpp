@@ -1,7 +1,6 @@
 #include "debug/hang_watchdog.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/stack_trace.h"
+#include "platform/switches.h"
 #include "platform/thread_name.h"
 #include "platform/thread_stacks.h"
 #include "settings/config_folder.h"
@@ -25,8 +25,8 @@ std::atomic<uint32_t> pump_thread_id{0};
 
 namespace {
 
-constexpr double default_stall_threshold_seconds = 5.0;
-constexpr double least_stall_threshold_seconds = 1.0;
+using platform::switches::Switch;
+
 constexpr int64_t poll_interval_ns = 500'000'000;
 constexpr unsigned max_reports = 4;
 constexpr uint64_t self_test_heartbeat = 300;
@@ -35,7 +35,7 @@ constexpr uint64_t self_test_heartbeat = 300;
 constexpr int capture_timeout_ms = 1000;
 
 struct WatchdogSettings {
-    double stall_threshold_seconds = default_stall_threshold_seconds;
+    double stall_threshold_seconds = 0.0; // QEV_WATCHDOG_SECS
     std::string report_folder; // empty: the working folder
 };
 
@@ -44,12 +44,6 @@ std::atomic<bool> started{false};
 // Lives until exit so that a report needs no large allocation; only the watchdog
 // thread touches it.
 ThreadRecord thread_records[max_thread_records];
-
-double stall_threshold_from_environment() {
-    const char* text = std::getenv("QEV_WATCHDOG_SECS");
-    const double seconds = text == nullptr ? 0.0 : std::atof(text);
-    return seconds >= least_stall_threshold_seconds ? seconds : default_stall_threshold_seconds;
-}
 
 std::string first_line_of(const std::string& path) {
     std::ifstream file(path);
@@ -181,12 +175,11 @@ void start_watchdog() {
     if (started.exchange(true)) {
         return;
     }
-    const char* enabled = std::getenv("QEV_WATCHDOG");
-    if (enabled == nullptr || std::strcmp(enabled, "1") != 0) {
+    if (!platform::switches::on<Switch::QEV_WATCHDOG>()) {
         return;
     }
     WatchdogSettings settings;
-    settings.stall_threshold_seconds = stall_threshold_from_environment();
+    settings.stall_threshold_seconds = platform::switches::number<Switch::QEV_WATCHDOG_SECS>();
     settings.report_folder = get_config_dir().string();
     platform::prepare_thread_stack_capture();
     std::thread(watch, std::move(settings)).detach();
@@ -200,8 +193,7 @@ void watchdog_heartbeat() {
     }
     const uint64_t before = watchdog_detail::heartbeat_counter.fetch_add(1);
     if (before == self_test_heartbeat - 1) {
-        const char* text = std::getenv("QEV_WATCHDOG_SELFTEST");
-        const double delay_seconds = text == nullptr ? 0.0 : std::atof(text);
+        const double delay_seconds = platform::switches::number<Switch::QEV_WATCHDOG_SELFTEST>();
         if (delay_seconds > 0) {
             std::fprintf(stderr, "[VantorTrelic] watchdog self-test: wedging the pump for %.1fs\n", delay_seconds);
             std::fflush(stderr);

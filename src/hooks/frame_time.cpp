@@ -4,38 +4,31 @@
 #include <mutex>
 
 #include "hooks/game_routines.h"
-#include "hooks/switches.h"
 #include "platform/clock.h"
+#include "platform/switches.h"
 #include "translated_function.h"
 
 namespace qev {
 
 namespace {
 
-constexpr float default_time_scale = 1.0f;
-constexpr float default_frame_cap = 0.1f;
+using platform::switches::Switch;
+
 constexpr float long_frame_seconds = 0.05f;
 constexpr int64_t report_interval_ns = 1'000'000'000;
 
 float time_scale() {
-    static const float scale = [] {
-        const std::optional<double> value = switches::number_value("QEV_TIME_SCALE");
-        return value && *value > 0.0 && *value < 100.0 ? static_cast<float>(*value) : default_time_scale;
-    }();
+    static const float scale = static_cast<float>(platform::switches::number<Switch::QEV_TIME_SCALE>());
     return scale;
 }
 
 float frame_cap() {
-    // Text that is no number keeps the bound: atof's 0 would turn it off.
-    static const float cap = [] {
-        const std::optional<double> value = switches::number_value("QEV_MAX_FRAME_DT");
-        return value && *value >= 0.0 && *value < 10.0 ? static_cast<float>(*value) : default_frame_cap;
-    }();
+    static const float cap = static_cast<float>(platform::switches::number<Switch::QEV_MAX_FRAME_DT>());
     return cap;
 }
 
 bool debug_time() {
-    static const bool enabled = switches::is_set("QEV_DBG_TIME");
+    static const bool enabled = platform::switches::on<Switch::QEV_DBG_TIME>();
     return enabled;
 }
 

@@ -6,10 +6,12 @@
 
 #include "hooks/frustum_state.h"
 #include "hooks/frustum_trace.h"
-#include "hooks/switches.h"
+#include "platform/switches.h"
 #include "trelic/abi.h"
 
 namespace qev {
+
+using platform::switches::Switch;
 
 namespace frustum_state {
 
@@ -17,7 +19,7 @@ std::atomic<float> draw_distance{0.0f};
 std::atomic<float> default_cull_widening{1.0f};
 
 bool debug_enabled() {
-    static const bool enabled = switches::is_set("QEV_DBG_FRUSTUM");
+    static const bool enabled = platform::switches::on<Switch::QEV_DBG_FRUSTUM>();
     return enabled;
 }
 
@@ -29,8 +31,6 @@ constexpr uint32_t current_track_address = 0x80025D34u;
 constexpr int32_t capped_track = 6;         // its scenery does not survive a longer far plane
 constexpr float capped_track_factor = 1.5f;
 constexpr float max_draw_distance = 64.0f;
-constexpr float forced_draw_distance_fallback = 4.0f;
-constexpr float max_cull_widening = 8.0f;
 constexpr float scalable_far_limit = 5000.0f; // sky and menu frusta stay as they are
 
 // Where the game keeps the culling frustum beside a matrix it builds: left, right,
@@ -87,15 +87,9 @@ void remember_widening(uint32_t widened_left, uint32_t widened_right, float left
 }
 
 float draw_distance_factor(int32_t track) {
-    static const std::optional<float> forced = []() -> std::optional<float> {
-        if (!switches::is_set("QEV_DRAW_DIST")) {
-            return std::nullopt;
-        }
-        const std::optional<float> value = switches::scanned_float("QEV_DRAW_DIST");
-        return value && *value > 0.0f && *value <= max_draw_distance ? *value : forced_draw_distance_fallback;
-    }();
+    static const std::optional<double> forced = platform::switches::read_number<Switch::QEV_DRAW_DIST>().value;
     if (forced) {
-        return *forced;
+        return static_cast<float>(*forced);
     }
     float factor = frustum_state::draw_distance.load(std::memory_order_relaxed);
     if (!(factor > 0.0f)) {
@@ -108,21 +102,12 @@ float draw_distance_factor(int32_t track) {
 }
 
 float cull_widening() {
-    static const std::optional<float> forced = []() -> std::optional<float> {
-        if (!switches::is_set("QEV_CULL_WIDEN")) {
-            return std::nullopt;
-        }
-        const std::optional<float> value = switches::scanned_float("QEV_CULL_WIDEN");
-        return value && *value > 0.0f && *value <= max_cull_widening ? *value : 1.0f;
-    }();
-    return forced ? *forced : frustum_state::default_cull_widening.load(std::memory_order_relaxed);
+    static const std::optional<double> forced = platform::switches::read_number<Switch::QEV_CULL_WIDEN>().value;
+    return forced ? static_cast<float>(*forced) : frustum_state::default_cull_widening.load(std::memory_order_relaxed);
 }
 
 bool far_channel_enabled() {
-    static const bool enabled = [] {
-        const char* value = std::getenv("QEV_FAR_CHANNEL");
-        return value == nullptr || std::strcmp(value, "0") != 0;
-    }();
+    static const bool enabled = platform::switches::on<Switch::QEV_FAR_CHANNEL>();
     return enabled;
 }
 

@@ -1,12 +1,12 @@
 #include "hooks/intro_and_aspect.h"
 
 #include "hooks/frustum_state.h"
-#include "hooks/switches.h"
+#include "platform/switches.h"
 
 namespace qev {
 
 bool intro_skip_enabled() {
-    static const bool enabled = !switches::is_set("QEV_NO_INTRO_SKIP");
+    static const bool enabled = !platform::switches::on<platform::switches::Switch::QEV_NO_INTRO_SKIP>();
     return enabled;
 }
 

@@ -4,7 +4,7 @@
 
 #include "hooks/game_routines.h"
 #include "hooks/module_tags.h"
-#include "hooks/switches.h"
+#include "platform/switches.h"
 #include "translated_function.h"
 #include "trelic/overlays.h"
 
@@ -19,7 +19,7 @@ char tag_char(uint32_t tag, int index) {
 }
 
 bool debug_overlays() {
-    static const bool enabled = switches::is_set("QEV_DEBUG_OVERLAYS");
+    static const bool enabled = platform::switches::on<platform::switches::Switch::QEV_DEBUG_OVERLAYS>();
     return enabled;
 }
 

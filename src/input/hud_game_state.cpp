@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/switches.h"
 
 namespace qev {
 
@@ -13,10 +14,7 @@ std::atomic<int32_t> game_state{0};
 std::atomic<bool> paused_flag{false};
 
 bool hud_trace_enabled() {
-    static const bool enabled = [] {
-        const char* value = std::getenv("QEV_HUD_TRACE");
-        return value != nullptr && value[0] != '0';
-    }();
+    static const bool enabled = platform::switches::on<platform::switches::Switch::QEV_HUD_TRACE>();
     return enabled;
 }
 

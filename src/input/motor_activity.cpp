@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/switches.h"
 
 namespace qev {
 
@@ -60,10 +60,7 @@ uint32_t take_motor_write_count(uint32_t port) {
 }
 
 bool rumble_raw_enabled() {
-    static const bool enabled = [] {
-        const char* value = std::getenv("QEV_RUMBLE_RAW");
-        return value != nullptr && value[0] != '\0' && value[0] != '0';
-    }();
+    static const bool enabled = platform::switches::on<platform::switches::Switch::QEV_RUMBLE_RAW>();
     return enabled;
 }
 

@@ -7,6 +7,7 @@
 
 #include "input/motor_activity.h"
 #include "platform/clock.h"
+#include "platform/switches.h"
 
 namespace qev {
 
@@ -20,7 +21,7 @@ constexpr int64_t renew_after_ns = 100'000'000; // a sent rumble lasts 250 ms
 constexpr int64_t trace_window_ns = 1'000'000'000;
 
 bool rumble_trace_enabled() {
-    static const bool enabled = std::getenv("QEV_RUMBLE_TRACE") != nullptr;
+    static const bool enabled = platform::switches::on<platform::switches::Switch::QEV_RUMBLE_TRACE>();
     return enabled;
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "input/controller_pak_images.h"
@@ -14,6 +13,7 @@
 #include "input/si_switches.h"
 #include "app/pad_poll.h"
 #include "pallix/events.h"
+#include "platform/switches.h"
 
 namespace qev {
 
@@ -181,10 +181,7 @@ void answer_block(uint8_t* rdram, uint32_t block) {
 } // namespace
 
 bool rumble_pak_allowed() {
-    static const bool allowed = [] {
-        const char* value = std::getenv("QEV_NO_RUMBLE_PAK");
-        return value == nullptr || value[0] == '\0' || value[0] == '0';
-    }();
+    static const bool allowed = !platform::switches::on<platform::switches::Switch::QEV_NO_RUMBLE_PAK>();
     return allowed;
 }
 

@@ -11,12 +11,14 @@
 #include "input/si_game_globals.h"
 #include "input/si_switches.h"
 #include "platform/clock.h"
+#include "platform/switches.h"
 
 namespace qev {
 
 namespace {
 
 using namespace si_globals;
+using platform::switches::Switch;
 
 constexpr uint32_t rdram_start = 0x80000000u;
 constexpr uint32_t last_block_start = 0x807FFFC0u;
@@ -178,7 +180,7 @@ void set_frame_divider(uint8_t* rdram, int32_t state) {
     }
     guest_s32(rdram, frame_divider) = divider;
     seen.divider_written = divider;
-    if (std::getenv("QEV_DBG_STATE") != nullptr) {
+    if (platform::switches::on<Switch::QEV_DBG_STATE>()) {
         std::fprintf(stderr, "[VantorTrelic] frame limiter D_8001F7C0 -> %d field(s) in state %d\n", divider, state);
         std::fflush(stderr);
     }
@@ -233,15 +235,13 @@ void remember_pak_state_addresses(uint32_t status_record, uint32_t pfs_record) {
 }
 
 int32_t attract_frame_divider_for(const char* hz) {
-    if (hz == nullptr) {
-        return 1;
-    }
-    const int value = std::atoi(hz);
-    return value >= 1 && value <= 59 ? 60 / value - 1 : 0;
+    // The switch gives 30 Hz when unset and 60 Hz, the undivided rate, when outside 1 to 59.
+    const auto rate = static_cast<int32_t>(*platform::switches::number_from_text(Switch::QEV_ATTRACT_HZ, hz).value);
+    return 60 / rate - 1;
 }
 
 int32_t attract_frame_divider() {
-    static const int32_t divider = attract_frame_divider_for(std::getenv("QEV_ATTRACT_HZ"));
+    static const int32_t divider = attract_frame_divider_for(platform::switches::raw_text(Switch::QEV_ATTRACT_HZ));
     return divider;
 }
 

@@ -1,21 +1,21 @@
 #include "input/si_switches.h"
 
-#include <cstdlib>
+#include "platform/switches.h"
 
 namespace qev {
 
 namespace {
 
-bool is_set(const char* name) { return std::getenv(name) != nullptr; }
+using platform::switches::Switch;
 
 SiSwitches read_si_switches() {
     SiSwitches switches;
-    switches.dbg_pak = is_set("QEV_DBG_PAK");
-    switches.dbg_fps = is_set("QEV_DBG_FPS");
-    switches.dbg_div = is_set("QEV_DBG_DIV");
-    switches.dbg_state = is_set("QEV_DBG_STATE");
-    switches.hud_trace = is_set("QEV_HUD_TRACE");
-    if (const char* value = std::getenv("QEV_FORCESTATE")) {
+    switches.dbg_pak = platform::switches::on<Switch::QEV_DBG_PAK>();
+    switches.dbg_fps = platform::switches::on<Switch::QEV_DBG_FPS>();
+    switches.dbg_div = platform::switches::on<Switch::QEV_DBG_DIV>();
+    switches.dbg_state = platform::switches::on<Switch::QEV_DBG_STATE>();
+    switches.hud_trace = platform::switches::on<Switch::QEV_HUD_TRACE>();
+    if (const char* value = platform::switches::text<Switch::QEV_FORCESTATE>()) {
         switches.force_state = value;
     }
     return switches;

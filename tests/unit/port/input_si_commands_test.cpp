@@ -1,11 +1,14 @@
 // The SI handler's answers to the game's PIF command blocks: controller status,
 // four-channel status and button reads, the block range, the Rumble Pak probe and
-// motor, and the duties of every poll (frame divider, QEV_FORCESTATE).
+// motor, and the duties of every poll (frame divider, QEV_FORCESTATE, QEV_HUD_TRACE).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "input/hud_game_state.h"
 #include "input/motor_activity.h"
 #include "input/si_game_globals.h"
 #include "input/si_poll_duties.h"
@@ -251,6 +254,29 @@ TEST(SiPollDuties, FrameDividerAndForcedStateOverPolls) {
     ScopedEnv force("QEV_FORCESTATE", "3:14 10");
     ScopedEnv hz("QEV_ATTRACT_HZ", nullptr);
     EXPECT_EXIT(first_polls_write_divider_and_forced_state(), ::testing::ExitedWithCode(0), "");
+}
+
+// The poll's HUD line and the HUD state's racing line follow one reading of QEV_HUD_TRACE.
+[[noreturn]] void hud_lines_of_first_poll(bool traced) {
+    Tally tally;
+    test::EmulatedRam ram;
+    testing::internal::CaptureStdout();
+    test::call(ram.rdram(), &qev::si_raw_start_dma, {1, block_address});
+    qev::hud_set_racing(true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    tally.check((out.find("[hud] state=0 ") != std::string::npos) == traced, "poll line: \"%s\"", out.c_str());
+    tally.check((out.find("[hud] racing=1\n") != std::string::npos) == traced, "racing line: \"%s\"", out.c_str());
+    tally.finish();
+}
+
+TEST(SiPollDuties, HudTraceOnlyForAValueNotStartingWithZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {nullptr, false}, {"0", false}, {"0yes", false}, {"", true}, {"1", true}, {"yes", true}};
+    for (const auto& [value, traced] : cases) {
+        ScopedEnv hud("QEV_HUD_TRACE", value);
+        EXPECT_EXIT(hud_lines_of_first_poll(traced), ::testing::ExitedWithCode(0), "") << (value ? value : "unset");
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "pallix/audio.h"
 
 #include <atomic>
-#include <cstdlib>
 
+#include "platform/switches.h"
 #include "trelic/abi.h"
 
 namespace pallix {
@@ -10,28 +10,12 @@ namespace pallix {
 namespace {
 
 constexpr uint32_t default_sample_rate = 48000;
-constexpr float default_buffer_frames = 2.5f;
-constexpr float max_buffer_frames = 64.0f;
 // Reported when the output cannot say how much it holds.
 constexpr uint32_t unknown_queued_bytes = 100;
 constexpr uint32_t bytes_per_frame = 4; // 16-bit stereo
 
 audio_callbacks_t callbacks{};
 std::atomic<uint32_t> sample_rate{default_sample_rate};
-
-float read_buffer_frames() {
-    const char* text = std::getenv("QEV_AUDIO_BUFFER");
-    if (text == nullptr || text[0] == '\0') {
-        return default_buffer_frames;
-    }
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    // Text that is not a number keeps the default rather than becoming 0.
-    if (end == text || !(value >= 0.0f && value < max_buffer_frames)) {
-        return default_buffer_frames;
-    }
-    return value;
-}
 
 } // namespace
 
@@ -59,7 +43,8 @@ void queue_audio_buffer(uint8_t* rdram, uint32_t buffer, uint32_t size) {
 }
 
 float audio_buffer_frames() {
-    static const float frames = read_buffer_frames();
+    static const float frames =
+        static_cast<float>(platform::switches::number<platform::switches::Switch::QEV_AUDIO_BUFFER>());
     return frames;
 }
 

@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include "pallix/events.h"
 #include "pallix/interrupts.h"
 #include "trelic/abi.h"
 #include "platform/clock.h"
+#include "platform/switches.h"
 
 namespace pallix {
 
@@ -73,7 +73,7 @@ ViState& current_state() {
 // QEV_FPS: counts osViSwapBuffer calls and prints the rate about once a second.
 // Touched only by the game's osViSwapBuffer callers, one guest thread at a time.
 void count_swap_for_frame_rate() {
-    static const bool enabled = std::getenv("QEV_FPS") != nullptr;
+    static const bool enabled = platform::switches::on<platform::switches::Switch::QEV_FPS>();
     if (!enabled) {
         return;
     }

@@ -1,0 +1,83 @@
+#include "platform/switches.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::switches {
+
+namespace {
+
+// The number at the start of `text` as the syntax reads it; none when there is none.
+std::optional<double> parse_number(NumberSyntax syntax, const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    switch (syntax) {
+    case NumberSyntax::leading_integer:
+    case NumberSyntax::whole_integer: {
+        const long value = std::strtol(text, &end, 10);
+        // A number too large to hold is outside every range, not the largest one.
+        if (end == text || errno != 0 || (syntax == NumberSyntax::whole_integer && *end != '\0')) {
+            return std::nullopt;
+        }
+        return static_cast<double>(value);
+    }
+    case NumberSyntax::decimal: {
+        const double value = std::strtod(text, &end);
+        return end == text ? std::nullopt : std::optional<double>(value);
+    }
+    case NumberSyntax::decimal_float: {
+        const float value = std::strtof(text, &end);
+        return end == text ? std::nullopt : std::optional<double>(value);
+    }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const SwitchInfo* find_switch(std::string_view name) {
+    for (const SwitchInfo& info : switch_table) {
+        if (name == info.name) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+bool is_set(Switch id) { return raw_text(id) != nullptr; }
+
+const char* raw_text(Switch id) { return std::getenv(describe_switch(id).name); }
+
+bool flag_from_text(Switch id, const char* text) {
+    const SwitchInfo& info = describe_switch(id);
+    if (info.kind != Kind::flag) {
+        return text != nullptr;
+    }
+    switch (info.rule) {
+    case FlagRule::not_starting_with_zero: return text != nullptr && text[0] != '0';
+    case FlagRule::non_empty_not_starting_with_zero: return text != nullptr && text[0] != '\0' && text[0] != '0';
+    case FlagRule::exactly_one: return text != nullptr && std::strcmp(text, "1") == 0;
+    case FlagRule::unless_exactly_zero: return text == nullptr || std::strcmp(text, "0") != 0;
+    }
+    return false;
+}
+
+NumberReading number_from_text(Switch id, const char* text) {
+    const SwitchInfo& info = describe_switch(id);
+    NumberReading reading;
+    reading.set = text != nullptr;
+    if (info.kind != Kind::integer && info.kind != Kind::decimal) {
+        return reading;
+    }
+    if (text == nullptr) {
+        reading.value = info.unset_value;
+        return reading;
+    }
+    const std::optional<double> number = parse_number(info.syntax, text);
+    reading.accepted = number && info.range.contains(*number);
+    reading.value = reading.accepted ? *number : info.rejected_value;
+    return reading;
+}
+
+} // namespace platform::switches
