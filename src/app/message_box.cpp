@@ -1,17 +1,17 @@
 #include "app/message_box.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include <SDL.h>
+
+#include "platform/log.h"
 
 namespace qev {
 
 bool message_boxes_disabled() { return std::getenv("QEV_NO_MESSAGE_BOX") != nullptr; }
 
 int message_box(const char* text) {
-    std::fprintf(stderr, "[VantorTrelic] %s\n", text);
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::app, "%s", text);
     if (message_boxes_disabled()) {
         return 0;
     }

@@ -1,6 +1,5 @@
 #include "app/port_main.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "input/controller_pak_images.h"
 #include "input/controller_rumble.h"
 #include "input/input_config.h"
+#include "platform/log.h"
 #include "preemption.h"
 #include "settings/config_folder.h"
 #include "settings/graphics_settings.h"
@@ -80,8 +80,7 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     trelicinput::shutdown_haptics();
 
     if (std::getenv("QEV_TEST_QUIT_AFTER_MS") != nullptr) {
-        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");
-        std::fflush(stderr);
+        platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "runtime returned; shutdown completed");
     }
     return 0;
 }
