@@ -1,8 +1,6 @@
 #include "sections/main_segment_functions.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "audio_library/audio_library_functions.h"
 #include "controller_pak/pak_file_operations.h"
@@ -27,6 +25,7 @@
 #include "main_segment/profiling.h"
 #include "main_segment/scheduler.h"
 #include "pallix/libultra_entry_points.h"
+#include "platform/log.h"
 
 namespace game::sections {
 
@@ -75,8 +74,7 @@ std::vector<PlacedFunction> collect() {
         return a.address == b.address;
     });
     if (duplicate != placed.end()) {
-        std::fprintf(stderr, "Two main-segment functions at 0x%08X\n", duplicate->address);
-        std::exit(1);
+        platform::fatal(1, platform::LogChannel::runtime, "Two main-segment functions at 0x%08X", duplicate->address);
     }
     return placed;
 }

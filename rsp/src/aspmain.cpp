@@ -2,8 +2,8 @@
 // DMEM in chunks of up to forty commands and runs each command through the jump
 // table that the microcode data supplies, until the list is used up.
 #include <atomic>
-#include <cstdio>
 
+#include "platform/log.h"
 #include "rsp/audio_microcode_state.h"
 
 namespace rsp::audio {
@@ -98,21 +98,22 @@ void report_unhandled_target(const State& state, uint32_t target, int line) {
     if (unhandled_target_reports.fetch_add(1, std::memory_order_relaxed) >= unhandled_target_report_limit) {
         return;
     }
-    std::printf("Unhandled jump target 0x%04X in microcode aspMain, coming from [%s:%d]\n", target, "aspmain.cpp",
-                line);
+    platform::log_line(platform::LogChannel::runtime_stdout,
+                       "Unhandled jump target 0x%04X in microcode aspMain, coming from [%s:%d]", target, "aspmain.cpp",
+                       line);
     const auto& r = state.r;
-    std::printf("Register dump: r0  = %08X r1  = %08X r2  = %08X r3  = %08X r4  = %08X r5  = %08X r6  = %08X "
-                "r7  = %08X\n"
-                "               r8  = %08X r9  = %08X r10 = %08X r11 = %08X r12 = %08X r13 = %08X r14 = %08X "
-                "r15 = %08X\n"
-                "               r16 = %08X r17 = %08X r18 = %08X r19 = %08X r20 = %08X r21 = %08X r22 = %08X "
-                "r23 = %08X\n"
-                "               r24 = %08X r25 = %08X r26 = %08X r27 = %08X r28 = %08X r29 = %08X r30 = %08X "
-                "r31 = %08X\n",
-                r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12], r[13], r[14], r[15],
-                r[16], r[17], r[18], r[19], r[20], r[21], r[22], r[23], r[24], r[25], r[26], r[27], r[28], r[29],
-                r[30], r[31]);
-    std::fflush(stdout);
+    platform::log_line(platform::LogChannel::runtime_stdout,
+                       "Register dump: r0  = %08X r1  = %08X r2  = %08X r3  = %08X r4  = %08X r5  = %08X r6  = %08X "
+                       "r7  = %08X\n"
+                       "               r8  = %08X r9  = %08X r10 = %08X r11 = %08X r12 = %08X r13 = %08X r14 = %08X "
+                       "r15 = %08X\n"
+                       "               r16 = %08X r17 = %08X r18 = %08X r19 = %08X r20 = %08X r21 = %08X r22 = %08X "
+                       "r23 = %08X\n"
+                       "               r24 = %08X r25 = %08X r26 = %08X r27 = %08X r28 = %08X r29 = %08X r30 = %08X "
+                       "r31 = %08X",
+                       r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12], r[13], r[14],
+                       r[15], r[16], r[17], r[18], r[19], r[20], r[21], r[22], r[23], r[24], r[25], r[26], r[27], r[28],
+                       r[29], r[30], r[31]);
 }
 
 class CommandListRunner {

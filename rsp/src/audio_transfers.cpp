@@ -3,8 +3,8 @@
 // beyond it.
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 
+#include "platform/log.h"
 #include "rsp/audio_microcode_state.h"
 #include "trelic/rdram.h"
 
@@ -35,16 +35,13 @@ void report_bad_command_list(const char* format, ...) {
     if (previous >= bad_command_report_limit) {
         return;
     }
-    std::fputs("[aspMain] ", stderr);
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    platform::log_line_v(platform::LogChannel::microcode, format, arguments);
     va_end(arguments);
-    std::fputc('\n', stderr);
     if (previous + 1 == bad_command_report_limit) {
-        std::fputs("[aspMain] further command list faults are not reported\n", stderr);
+        platform::log_line(platform::LogChannel::microcode, "further command list faults are not reported");
     }
-    std::fflush(stderr);
 }
 
 void check_dmem_range(const char* command, uint32_t dmem_address, uint32_t length) {

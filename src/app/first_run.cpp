@@ -1,10 +1,10 @@
 #include "app/first_run.h"
 
 #include <atomic>
-#include <cstdio>
 
 #include <SDL.h>
 
+#include "platform/log.h"
 #include "settings/input_settings_file.h"
 
 namespace qev {
@@ -52,9 +52,8 @@ void default_port1_to_first_controller(input_config::InputConfig& config) {
     }
     bind_port1_to_controller(config, *controller);
     input_config::save_input_config(config);
-    std::fprintf(stderr, "[VantorTrelic] first run: defaulting port 1 to controller \"%s\"\n",
-                 controller->name.c_str());
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::app, "first run: defaulting port 1 to controller \"%s\"",
+                       controller->name.c_str());
 }
 
 } // namespace qev

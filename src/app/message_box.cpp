@@ -1,9 +1,10 @@
 #include "app/message_box.h"
 
-#include <cstdio>
-
 #include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
 
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -13,8 +14,7 @@ bool message_boxes_disabled() {
 }
 
 int message_box(const char* text) {
-    std::fprintf(stderr, "[VantorTrelic] %s\n", text);
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::app, "%s", text);
     if (message_boxes_disabled()) {
         return 0;
     }

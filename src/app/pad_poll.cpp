@@ -1,6 +1,5 @@
 #include "app/pad_poll.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "app/window.h"
 #include "hooks/screenshot_requests.h"
 #include "input/port_pad_state.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -106,21 +106,20 @@ void PadPoll::read_switches() {
     switches_read_ = true;
     if (const char* shots = platform::switches::text<Switch::QEV_SHOTS>()) {
         shots_ = parse_shots(shots);
-        std::fprintf(stderr, "[VantorTrelic] QEV_SHOTS: %zu scheduled\n", shots_.size());
+        platform::log_line(platform::LogChannel::app, "QEV_SHOTS: %zu scheduled", shots_.size());
     }
     if (const char* burst = platform::switches::text<Switch::QEV_SHOT_BURST>()) {
         burst_ = parse_shot_burst(burst);
         const ShotBurst shown = burst_.value_or(ShotBurst{0, "", 0});
-        std::fprintf(stderr, "[VantorTrelic] QEV_SHOT_BURST: fc=%lu dir=%s count=%d\n",
-                     static_cast<unsigned long>(shown.poll_count), shown.folder.c_str(), shown.count);
+        platform::log_line(platform::LogChannel::app, "QEV_SHOT_BURST: fc=%lu dir=%s count=%d",
+                           static_cast<unsigned long>(shown.poll_count), shown.folder.c_str(), shown.count);
     }
     const char* autoplay = platform::switches::text<Switch::QEV_AUTOPLAY>();
     if (autoplay != nullptr && autoplay[0] != '\0') {
         autoplay_ = true;
         phases_ = parse_autoplay(autoplay);
-        std::fprintf(stderr, "[VantorTrelic] AUTOPLAY: %zu phases parsed\n", phases_.size());
+        platform::log_line(platform::LogChannel::app, "AUTOPLAY: %zu phases parsed", phases_.size());
     }
-    std::fflush(stderr);
 }
 
 void PadPoll::run_shots() {
@@ -129,8 +128,8 @@ void PadPoll::run_shots() {
            static_cast<uint64_t>(shots_[next_shot_].poll_count) <= poll_counter_) {
         const std::string& name = shots_[next_shot_].name;
         Vexo::requestScreenshot(name);
-        std::fprintf(stderr, "[VantorTrelic] QEV_SHOTS -> %s @fc=%llu\n", name.c_str(),
-                     static_cast<unsigned long long>(poll_counter_));
+        platform::log_line(platform::LogChannel::app, "QEV_SHOTS -> %s @fc=%llu", name.c_str(),
+                           static_cast<unsigned long long>(poll_counter_));
         ++next_shot_;
     }
 }
@@ -141,9 +140,8 @@ void PadPoll::run_burst() {
     }
     burst_fired_ = true;
     Vexo::requestScreenshotBurst(burst_->folder, burst_->count);
-    std::fprintf(stderr, "[VantorTrelic] QEV_SHOT_BURST triggered @fc=%llu\n",
-                 static_cast<unsigned long long>(poll_counter_));
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::app, "QEV_SHOT_BURST triggered @fc=%llu",
+                       static_cast<unsigned long long>(poll_counter_));
 }
 
 uint16_t PadPoll::run_autoplay(int8_t* stick_x, int8_t* stick_y) {
@@ -155,9 +153,8 @@ uint16_t PadPoll::run_autoplay(int8_t* stick_x, int8_t* stick_y) {
             phase_polls_ = 0;
             ++phase_;
             const uint16_t next = phase_ < phases_.size() ? phases_[phase_].buttons : 0;
-            std::fprintf(stderr, "[VantorTrelic] AUTOPLAY -> phase %zu/%zu @fc=%llu next=0x%04X\n", phase_,
-                         phases_.size(), static_cast<unsigned long long>(autoplay_polls_), next);
-            std::fflush(stderr);
+            platform::log_line(platform::LogChannel::app, "AUTOPLAY -> phase %zu/%zu @fc=%llu next=0x%04X", phase_,
+                               phases_.size(), static_cast<unsigned long long>(autoplay_polls_), next);
         }
     }
     // The D-pad doubles as the stick; the D-pad bits stay set as well.

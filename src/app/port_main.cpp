@@ -1,6 +1,7 @@
 #include "app/port_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/first_run.h"
@@ -15,6 +16,7 @@
 #include "input/controller_pak_images.h"
 #include "input/controller_rumble.h"
 #include "input/input_config.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 #include "preemption.h"
 #include "settings/config_folder.h"
@@ -80,8 +82,7 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     trelicinput::shutdown_haptics();
 
     if (platform::switches::is_set(platform::switches::Switch::QEV_TEST_QUIT_AFTER_MS)) {
-        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");
-        std::fflush(stderr);
+        platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "runtime returned; shutdown completed");
     }
     return 0;
 }

@@ -1,19 +1,17 @@
 #include "app/render_context.h"
 
-#include <cstdio>
-
 #include <SDL.h>
 
 #include "app/headless_renderer_context.h"
 #include "app/window.h"
+#include "platform/log.h"
 
 namespace qev {
 
 namespace {
 
 void log_frontend(const char* text) {
-    std::fprintf(stderr, "[frontend] %s\n", text);
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::frontend, "%s", text);
 }
 
 // The refresh rate of the display showing the game window (display 0 without

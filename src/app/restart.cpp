@@ -2,12 +2,12 @@
 
 #include <spawn.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "trelic/runtime_start.h"
 
 extern char** environ;
@@ -43,8 +43,7 @@ void restart() {
     pid_t child = 0;
     const int error = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
-        std::fprintf(stderr, "[VantorTrelic] restart: posix_spawn failed (%d)\n", error);
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "restart: posix_spawn failed (%d)", error);
     }
     trelic::quit();
 }

@@ -1,13 +1,13 @@
 #include "app/roll_trace.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "hooks/screenshot_requests.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -57,22 +57,20 @@ void burst_on_roll(const char* name) {
     static int64_t first_call_ns = platform::monotonic_ns();
     ++calls;
     if (slide_trace_on()) {
-        std::fprintf(stderr, "[QEV_DBG_SLIDE] %-9s #%lu t+%lldms\n", name, calls,
-                     static_cast<long long>((platform::monotonic_ns() - first_call_ns) / 1'000'000));
+        platform::trace_line("QEV_DBG_SLIDE", "%-9s #%lu t+%lldms", name, calls,
+                             static_cast<long long>((platform::monotonic_ns() - first_call_ns) / 1'000'000));
     }
     if (!burst.fired && burst.count > 0 && burst.function == name) {
         burst.fired = true;
         Vexo::requestScreenshotBurst(burst.folder, burst.count);
-        std::fprintf(stderr, "[VantorTrelic] BURST_ON_ROLL -> %s x%d @%s\n", burst.folder.c_str(), burst.count,
-                     name);
+        platform::log_line(platform::LogChannel::app, "BURST_ON_ROLL -> %s x%d @%s", burst.folder.c_str(),
+                           burst.count, name);
     }
-    std::fflush(stderr);
 }
 
 void trace_slide_caller(const char* name, uint32_t ra) {
     if (slide_trace_on()) {
-        std::fprintf(stderr, "[QEV_DBG_SLIDE] %s caller-ra=0x%08X\n", name, ra);
-        std::fflush(stderr);
+        platform::trace_line("QEV_DBG_SLIDE", "%s caller-ra=0x%08X", name, ra);
     }
 }
 

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/player_update.h"
 #include "debug/hang_watchdog.h"
 #include "input/controller_pak_images.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -55,11 +57,10 @@ void run_test_quit() {
     SDL_Event event{};
     event.type = SDL_QUIT;
     if (SDL_PushEvent(&event) == 1) {
-        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] queued SDL_QUIT\n");
+        platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "queued SDL_QUIT");
     } else {
-        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] SDL_QUIT enqueue failed: %s\n", SDL_GetError());
+        platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "SDL_QUIT enqueue failed: %s", SDL_GetError());
     }
-    std::fflush(stderr);
 }
 
 } // namespace
@@ -80,8 +81,7 @@ int parse_test_quit_after_ms(const char* value) {
     const platform::switches::NumberReading reading =
         platform::switches::number_from_text(Switch::QEV_TEST_QUIT_AFTER_MS, value);
     if (reading.set && !reading.accepted) {
-        std::fprintf(stderr, "[QEV_TEST_QUIT_AFTER_MS] invalid duration; probe disabled\n");
-        std::fflush(stderr);
+        platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "invalid duration; probe disabled");
     }
     return static_cast<int>(*reading.value);
 }
@@ -95,8 +95,7 @@ void* create_gfx() {
     SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
     SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "0");
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "[VantorTrelic] SDL_Init failed: %s\n", SDL_GetError());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "SDL_Init failed: %s", SDL_GetError());
     }
     return nullptr;
 }
@@ -106,15 +105,13 @@ pallix::WindowHandle create_window(void*) {
     window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
-        std::fprintf(stderr, "[VantorTrelic] SDL_CreateWindow failed: %s\n", SDL_GetError());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "SDL_CreateWindow failed: %s", SDL_GetError());
         return no_window;
     }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info)) {
-        std::fprintf(stderr, "[VantorTrelic] SDL_GetWindowWMInfo failed: %s\n", SDL_GetError());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "SDL_GetWindowWMInfo failed: %s", SDL_GetError());
         return no_window;
     }
     // The native handle is the X11 window id; other window systems give none.

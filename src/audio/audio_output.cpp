@@ -14,6 +14,7 @@
 #include "audio/audio_switches.h"
 #include "audio/sample_conversion.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 
 namespace qev {
 
@@ -47,9 +48,8 @@ void open_capture(uint32_t rate) {
     }
     capture_file = std::fopen(switches.capture_path.c_str(), "wb");
     // Announced whether or not the file opened: the line tells how to read it.
-    std::fprintf(stderr, "[VantorTrelic] audio capture -> %s (%u Hz stereo s16, cap %u MB)\n",
-                 switches.capture_path.c_str(), rate, switches.capture_cap_mb);
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::app, "audio capture -> %s (%u Hz stereo s16, cap %u MB)",
+                       switches.capture_path.c_str(), rate, switches.capture_cap_mb);
 }
 
 void close_device() {
@@ -63,8 +63,7 @@ void close_device() {
 
 void open_device(uint32_t rate) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "[VantorTrelic] SDL_InitSubSystem(AUDIO) failed: %s\n", SDL_GetError());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "SDL_InitSubSystem(AUDIO) failed: %s", SDL_GetError());
         return;
     }
     SDL_AudioSpec wanted{};
@@ -76,8 +75,7 @@ void open_device(uint32_t rate) {
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        std::fprintf(stderr, "[VantorTrelic] SDL_OpenAudioDevice failed: %s\n", SDL_GetError());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "SDL_OpenAudioDevice failed: %s", SDL_GetError());
         return;
     }
     device = opened;
@@ -157,9 +155,8 @@ void set_main_volume(double percent) {
     if (previous == next) {
         return;
     }
-    std::fprintf(stderr, "[VantorTrelic] main volume: %d%%%s\n", static_cast<int>(next),
-                 next == 0 ? " -- the game will be silent until the Sound tab's Main Volume is raised" : "");
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::app, "main volume: %d%%%s", static_cast<int>(next),
+                       next == 0 ? " -- the game will be silent until the Sound tab's Main Volume is raised" : "");
 }
 
 void set_mute_in_background(bool on) { mute_in_background.store(on, std::memory_order_relaxed); }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/log.h"
+
 namespace qev {
 
 namespace {
@@ -30,9 +32,8 @@ void AudioStatistics::on_queue_query(uint32_t queued_bytes, int64_t now_ns, std:
     const double delta_ms = static_cast<double>(now_ns - previous_ns_) / 1'000'000.0;
     previous_ns_ = now_ns;
     if ((queued_bytes >= low_queue_bytes_first && queued_bytes <= low_queue_bytes_last) || delta_ms > late_query_ms) {
-        std::fprintf(out, "[VantorTrelic] audio LOW: queued=%zu frameDelta=%.1fms\n", static_cast<size_t>(frames),
-                     delta_ms);
-        std::fflush(out);
+        platform::log_line_to(out, platform::LogChannel::app, "audio LOW: queued=%zu frameDelta=%.1fms",
+                              static_cast<size_t>(frames), delta_ms);
     }
     if (frames < smallest_frames_) {
         smallest_frames_ = frames;
@@ -46,11 +47,11 @@ void AudioStatistics::on_queue_query(uint32_t queued_bytes, int64_t now_ns, std:
     queries_ = 0;
     const int32_t clipped = clipped_.exchange(0, std::memory_order_relaxed);
     const int32_t peak = peak_.exchange(0, std::memory_order_relaxed);
-    std::fprintf(out, "[VantorTrelic] audio: queued now=%zu min=%zu max=%zu | peak=%d clipped=%ld%s\n",
-                 static_cast<size_t>(frames), static_cast<size_t>(smallest_frames_),
-                 static_cast<size_t>(largest_frames_), peak, static_cast<long>(clipped),
-                 smallest_frames_ == 0 ? "  <<< UNDERRUN" : "");
-    std::fflush(out);
+    platform::log_line_to(out, platform::LogChannel::app,
+                          "audio: queued now=%zu min=%zu max=%zu | peak=%d clipped=%ld%s", static_cast<size_t>(frames),
+                          static_cast<size_t>(smallest_frames_), static_cast<size_t>(largest_frames_), peak,
+                          static_cast<long>(clipped),
+                          smallest_frames_ == 0 ? "  <<< UNDERRUN" : "");
     smallest_frames_ = std::numeric_limits<uint64_t>::max();
     largest_frames_ = 0;
 }

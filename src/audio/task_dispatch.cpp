@@ -1,8 +1,7 @@
 #include "audio/task_dispatch.h"
 
-#include <cstdio>
-
 #include "audio/audio_switches.h"
+#include "platform/log.h"
 #include "rsp/audio_microcode_state.h"
 
 namespace qev {
@@ -26,8 +25,7 @@ trelic::rsp_microcode_t* get_rsp_microcode(const OSTask* task) {
     // One note for the program's life, not one per type.
     if (!other_type_noted) {
         other_type_noted = true;
-        std::fprintf(stderr, "[VantorTrelic] RSP task type %u -> no-op stub\n", task->type);
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "RSP task type %u -> no-op stub", task->type);
     }
     return noop_rsp_task;
 }
@@ -36,11 +34,10 @@ int report_audio_exit(int exit_reason) {
     if (exit_reason != trelic::rsp_exit_normal) {
         const uint32_t before = audio_failures++;
         if (before < logged_failures) {
-            std::fprintf(stderr,
-                         "[VantorTrelic] aspMain exited abnormally (reason %d) on an audio task; skipping this "
-                         "task's audio instead of exiting the game\n",
-                         exit_reason);
-            std::fflush(stderr);
+            platform::log_line(platform::LogChannel::app,
+                               "aspMain exited abnormally (reason %d) on an audio task; skipping this task's audio "
+                               "instead of exiting the game",
+                               exit_reason);
         }
     }
     // The runtime then posts the SP completion message and the game's audio goes on.

@@ -1,7 +1,8 @@
 #include <atomic>
-#include <cstdio>
+#include <string>
 
 #include "cheats/cheats.h"
+#include "platform/log.h"
 #include "trelic/abi.h"
 
 namespace qev::cheats {
@@ -51,14 +52,14 @@ void log_first_application() {
     if (logged.exchange(true)) {
         return;
     }
-    std::fputs("[VantorTrelic][cheats] applying:", stderr);
+    std::string enabled;
     for (unsigned index = 0; index < cheat_count; ++index) {
         if (is_cheat_enabled(index)) {
-            std::fprintf(stderr, " %s", get_cheat(static_cast<int>(index))->id);
+            enabled += ' ';
+            enabled += get_cheat(static_cast<int>(index))->id;
         }
     }
-    std::fputs("\n", stderr);
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::cheats, "applying:%s", enabled.c_str());
 }
 
 } // namespace

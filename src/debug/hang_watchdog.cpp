@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/stack_trace.h"
 #include "platform/switches.h"
 #include "platform/thread_name.h"
@@ -132,8 +133,7 @@ void report_hang(const WatchdogSettings& settings, double stalled_seconds, uint6
     if (FILE* file = std::fopen(path.c_str(), "w")) {
         write_hang_report(file, thread_records, count, stalled_seconds, heartbeat);
         std::fclose(file);
-        std::fprintf(stderr, "[VantorTrelic] hang report written to %s\n", path.c_str());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "hang report written to %s", path.c_str());
     }
     write_hang_report(stderr, thread_records, count, stalled_seconds, heartbeat);
 }
@@ -195,8 +195,8 @@ void watchdog_heartbeat() {
     if (before == self_test_heartbeat - 1) {
         const double delay_seconds = platform::switches::number<Switch::QEV_WATCHDOG_SELFTEST>();
         if (delay_seconds > 0) {
-            std::fprintf(stderr, "[VantorTrelic] watchdog self-test: wedging the pump for %.1fs\n", delay_seconds);
-            std::fflush(stderr);
+            platform::log_line(platform::LogChannel::app, "watchdog self-test: wedging the pump for %.1fs",
+                               delay_seconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(delay_seconds * 1000)));
         }
     }

@@ -1,10 +1,10 @@
 #include "hooks/frame_time.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "hooks/game_routines.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 #include "translated_function.h"
 
@@ -68,15 +68,13 @@ void record_frame(float dt, bool bounded) {
 
     const double seconds = static_cast<double>(now - stats.start_ns) / 1e9;
     if (dt > long_frame_seconds && dt != stats.last_long_frame) {
-        std::fprintf(stderr, "[QEV_DBG_TIME] t=%.2fs long frame %.1f ms%s\n", seconds, dt * 1000.0,
-                     bounded ? " (bounded)" : "");
-        std::fflush(stderr);
+        platform::trace_line("QEV_DBG_TIME", "t=%.2fs long frame %.1f ms%s", seconds, dt * 1000.0,
+                             bounded ? " (bounded)" : "");
         stats.last_long_frame = dt;
     }
     if (now - stats.last_report_ns >= report_interval_ns) {
-        std::fprintf(stderr, "[QEV_DBG_TIME] t=%.2fs calls=%u delta min=%.1f ms max=%.1f ms bounded=%u\n", seconds,
-                     stats.calls, stats.min_dt * 1000.0, stats.max_dt * 1000.0, stats.bounded);
-        std::fflush(stderr);
+        platform::trace_line("QEV_DBG_TIME", "t=%.2fs calls=%u delta min=%.1f ms max=%.1f ms bounded=%u", seconds,
+                             stats.calls, stats.min_dt * 1000.0, stats.max_dt * 1000.0, stats.bounded);
         stats.last_report_ns = now;
         stats.calls = 0;
         stats.bounded = 0;

@@ -1,11 +1,11 @@
 #include "hooks/frustum.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "hooks/frustum_state.h"
 #include "hooks/frustum_trace.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 #include "trelic/abi.h"
 
@@ -183,8 +183,7 @@ void set_draw_distance(float factor) {
     }
     const float previous = frustum_state::draw_distance.exchange(factor);
     if (previous != factor && frustum_state::debug_enabled()) {
-        std::fprintf(stderr, "[frustum] Draw Distance setting -> x%.2f\n", factor);
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::frustum, "Draw Distance setting -> x%.2f", factor);
     }
 }
 

@@ -1,9 +1,10 @@
 #include "hooks/frustum_trace.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <optional>
+
+#include "platform/log.h"
 
 namespace qev::frustum_trace {
 
@@ -31,8 +32,7 @@ uint32_t bits_of(float value) {
 void report_frustum(int32_t track, uint32_t destination, float left, float right, float bottom, float top,
                     float near_plane, float far_plane) {
     if (printed.track != track) {
-        std::fprintf(stderr, "[frustum] currentTrack -> %d\n", track);
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::frustum, "currentTrack -> %d", track);
         printed.track = track;
     }
 
@@ -43,9 +43,9 @@ void report_frustum(int32_t track, uint32_t destination, float left, float right
     }
     const float aspect = top == bottom ? 0.0f : (right - left) / (top - bottom);
     // The labels are the trace's own; the values follow the routine's argument order.
-    std::fprintf(stderr, "[frustum] dst=%08X l=%.4f r=%.4f t=%.4f b=%.4f near=%.4f far=%.4f (aspect=%.3f)\n",
-                 destination, left, right, bottom, top, near_plane, far_plane, aspect);
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::frustum,
+                       "dst=%08X l=%.4f r=%.4f t=%.4f b=%.4f near=%.4f far=%.4f (aspect=%.3f)", destination, left,
+                       right, bottom, top, near_plane, far_plane, aspect);
     printed.has_frustum = true;
     printed.destination = destination;
     printed.frustum_bits = bits;
@@ -55,9 +55,9 @@ void report_factor(float factor, float far_as_passed, float far_used, float wide
     if (factor == printed.factor) {
         return;
     }
-    std::fprintf(stderr, "[frustum] draw distance x%.2f (far %.1f -> %.1f), cull widen x%.2f; channel %s\n", factor,
-                 far_as_passed, far_used, widening, planes_found ? "found, planes follow" : "NOT found, planes unchanged");
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::frustum,
+                       "draw distance x%.2f (far %.1f -> %.1f), cull widen x%.2f; channel %s", factor, far_as_passed,
+                       far_used, widening, planes_found ? "found, planes follow" : "NOT found, planes unchanged");
     printed.factor = factor;
 }
 

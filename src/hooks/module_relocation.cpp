@@ -1,9 +1,8 @@
 #include "hooks/module_relocation.h"
 
-#include <cstdio>
-
 #include "hooks/game_routines.h"
 #include "hooks/module_tags.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 #include "translated_function.h"
 #include "trelic/overlays.h"
@@ -34,17 +33,16 @@ TRELIC_FUNC void do_module_relocs_hook(uint8_t* rdram, trelic_context* ctx) {
     if (!id) {
         // The module's functions stay out of the address map: a later call into
         // it stops in the runtime's missing-function report.
-        std::fprintf(stderr, "[VantorTrelic] WARN: unknown module nameTag '%c%c%c%c' (0x%08X) @ 0x%08X — not registered\n",
-                     tag_char(tag, 0), tag_char(tag, 1), tag_char(tag, 2), tag_char(tag, 3), tag, address);
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app,
+                           "WARN: unknown module nameTag '%c%c%c%c' (0x%08X) @ 0x%08X — not registered",
+                           tag_char(tag, 0), tag_char(tag, 1), tag_char(tag, 2), tag_char(tag, 3), tag, address);
     } else {
         // A module reloaded elsewhere must not leave its old addresses behind.
         trelic::overlays::unload_overlay_by_id(*id);
         trelic::overlays::load_overlay_by_id(*id, address);
         if (debug_overlays()) {
-            std::fprintf(stderr, "[VantorTrelic] overlay '%c%c%c%c' (id %d) -> 0x%08X\n", tag_char(tag, 0),
-                         tag_char(tag, 1), tag_char(tag, 2), tag_char(tag, 3), static_cast<int>(*id), address);
-            std::fflush(stderr);
+            platform::log_line(platform::LogChannel::app, "overlay '%c%c%c%c' (id %d) -> 0x%08X", tag_char(tag, 0),
+                               tag_char(tag, 1), tag_char(tag, 2), tag_char(tag, 3), static_cast<int>(*id), address);
         }
     }
 

@@ -1,13 +1,13 @@
 #include "input/controller_pak_images.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "platform/file_replace.h"
+#include "platform/log.h"
 #include "settings/config_folder.h"
 
 namespace qev {
@@ -123,9 +123,8 @@ bool ensure_pak_loaded(uint32_t port) {
         return true;
     }
     // The player's file stays as it is; this port's pak fails for the rest of the run.
-    std::fprintf(stderr, "[VantorTrelic] cannot read 32 KiB Controller Pak %s; existing file preserved\n",
-                 path.string().c_str());
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::app, "cannot read 32 KiB Controller Pak %s; existing file preserved",
+                       path.string().c_str());
     return false;
 }
 

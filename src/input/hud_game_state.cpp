@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/switches.h"
+
+#include "platform/log.h"
 
 namespace qev {
 
@@ -23,8 +26,7 @@ bool hud_trace_enabled() {
 void hud_set_racing(bool racing) {
     const bool previous = racing_flag.exchange(racing, std::memory_order_relaxed);
     if (previous != racing && hud_trace_enabled()) {
-        std::printf("[hud] racing=%d\n", racing ? 1 : 0);
-        std::fflush(stdout);
+        platform::log_line(platform::LogChannel::hud, "racing=%d", racing ? 1 : 0);
     }
 }
 

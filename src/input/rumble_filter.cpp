@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "input/motor_activity.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -44,10 +44,10 @@ void trace_port(TraceWindow& window, int port, const RumbleFilter& filter, int64
     }
     const uint32_t writes = take_motor_write_count(static_cast<uint32_t>(port));
     if (writes != 0 || window.max_level > 0.0) {
-        std::fprintf(stderr, "[qev-rumble] port %d: %u motor writes/s, duty %.2f mean, level %.2f max, sent 0x%04X\n",
-                     port, writes, window.duty_sum / window.updates, window.max_level,
-                     static_cast<unsigned>(std::max<int32_t>(0, filter.last_sent(port))));
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::rumble,
+                           "port %d: %u motor writes/s, duty %.2f mean, level %.2f max, sent 0x%04X", port, writes,
+                           window.duty_sum / window.updates, window.max_level,
+                           static_cast<unsigned>(std::max<int32_t>(0, filter.last_sent(port))));
     }
     window = TraceWindow{now, 0.0, 0.0, 0};
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "input/controller_pak_images.h"
 #include "input/motor_activity.h"
@@ -13,6 +14,7 @@
 #include "input/si_switches.h"
 #include "app/pad_poll.h"
 #include "pallix/events.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -70,8 +72,7 @@ void answer_short_status(uint8_t* rdram, uint32_t block, uint32_t ch) {
     if (!si_port_connected(ch)) {
         set_block_byte(rdram, block, ch + 1, 0x83);
         if (trace) {
-            std::fprintf(stderr, "[QEV_DBG_PAK] short STATUS port=%u -> no controller\n", ch);
-            std::fflush(stderr);
+            platform::trace_line("QEV_DBG_PAK", "short STATUS port=%u -> no controller", ch);
         }
         return;
     }
@@ -80,23 +81,24 @@ void answer_short_status(uint8_t* rdram, uint32_t block, uint32_t ch) {
     set_block_byte(rdram, block, ch + 4, 0x00);
     set_block_byte(rdram, block, ch + 5, pak);
     if (trace) {
-        std::fprintf(stderr, "[QEV_DBG_PAK] short STATUS port=%u -> pak=%u\n", ch, pak);
-        std::fflush(stderr);
+        platform::trace_line("QEV_DBG_PAK", "short STATUS port=%u -> pak=%u", ch, pak);
     }
 }
 
 void trace_padded_search(uint8_t* rdram, uint32_t block, int channel, uint8_t command) {
-    std::fprintf(stderr, "[QEV_DBG_PAK] pak_ch=%d cmd=%u |", channel, command);
+    std::string line;
+    char part[48];
     for (uint32_t i = 0; i < channel_count; ++i) {
-        std::fprintf(stderr, " [%u]tx=%02X rx=%02X c=%02X", i, block_byte(rdram, block, 8 * i + 1),
-                     block_byte(rdram, block, 8 * i + 2), block_byte(rdram, block, 8 * i + 3));
+        std::snprintf(part, sizeof(part), " [%u]tx=%02X rx=%02X c=%02X", i, block_byte(rdram, block, 8 * i + 1),
+                      block_byte(rdram, block, 8 * i + 2), block_byte(rdram, block, 8 * i + 3));
+        line += part;
     }
-    std::fprintf(stderr, " | raw:");
+    line += " | raw:";
     for (uint32_t i = 0; i < 12; ++i) {
-        std::fprintf(stderr, "%02X", block_byte(rdram, block, i));
+        std::snprintf(part, sizeof(part), "%02X", block_byte(rdram, block, i));
+        line += part;
     }
-    std::fprintf(stderr, "\n");
-    std::fflush(stderr);
+    platform::trace_line("QEV_DBG_PAK", "pak_ch=%d cmd=%u |%s", channel, command, line.c_str());
 }
 
 // A padded command at channel c: lead byte at c, then tx, rx, command, address, data, CRC.
@@ -224,9 +226,8 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
         if (block == motor_block && write && rumble_pak_allowed()) {
             si_set_motor(port, buffer[0] != 0);
             if (trace) {
-                std::fprintf(stderr, "[QEV_DBG_PAK] *** RUMBLE motor write port=%u value=0x%02X ***\n", port,
-                             buffer[0]);
-                std::fflush(stderr);
+                platform::trace_line("QEV_DBG_PAK", "*** RUMBLE motor write port=%u value=0x%02X ***", port,
+                                     buffer[0]);
             }
         }
     } else if (pak == PakType::ControllerPak) {
@@ -239,10 +240,9 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
     }
 
     if (trace) {
-        std::fprintf(stderr, "[QEV_DBG_PAK] %s port=%u addr=0x%04X block=0x%X pak=%u data[0..3]=%02X%02X%02X%02X\n",
-                     write ? "WRITE" : "READ", port, address, block, static_cast<unsigned>(pak), buffer[0],
-                     buffer[1], buffer[2], buffer[3]);
-        std::fflush(stderr);
+        platform::trace_line("QEV_DBG_PAK", "%s port=%u addr=0x%04X block=0x%X pak=%u data[0..3]=%02X%02X%02X%02X",
+                             write ? "WRITE" : "READ", port, address, block, static_cast<unsigned>(pak), buffer[0],
+                             buffer[1], buffer[2], buffer[3]);
     }
     if (!write) {
         for (uint32_t i = 0; i < pak_data_bytes; ++i) {

@@ -11,6 +11,7 @@
 #include "input/si_game_globals.h"
 #include "input/si_switches.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -68,9 +69,8 @@ void trace_pak_state(uint8_t* rdram, uint32_t direction) {
     if (!changed) {
         return;
     }
-    std::fprintf(stderr, "[QEV_DBG_PAK] state(%s) flags=0x%02X pfs.status=0x%X pfs.activebank=0x%02X\n",
-                 direction != 0 ? "si-write" : "si-read", values[0], values[1], values[2]);
-    std::fflush(stderr);
+    platform::trace_line("QEV_DBG_PAK", "state(%s) flags=0x%02X pfs.status=0x%X pfs.activebank=0x%02X",
+                         direction != 0 ? "si-write" : "si-read", values[0], values[1], values[2]);
     for (int i = 0; i < 3; ++i) {
         seen.pak_state[i] = values[i];
     }
@@ -85,8 +85,7 @@ void dump_block(uint8_t* rdram, uint32_t direction, uint32_t block) {
     if (memory().last_dump == text) {
         return;
     }
-    std::fprintf(stderr, "[QEV_DBG_SI] %s\n", text);
-    std::fflush(stderr);
+    platform::trace_line("QEV_DBG_SI", "%s", text);
     memory().last_dump = text;
 }
 
@@ -109,9 +108,8 @@ void count_poll() {
     }
     ++seen.fps_count;
     if (now - seen.fps_window_ms >= 1000) {
-        std::fprintf(stderr, "[QEV_DBG_FPS] %lu SI-polls/sec (== menu loop rate)\n",
-                     static_cast<unsigned long>(seen.fps_count));
-        std::fflush(stderr);
+        platform::trace_line("QEV_DBG_FPS", "%lu SI-polls/sec (== menu loop rate)",
+                             static_cast<unsigned long>(seen.fps_count));
         seen.fps_count = 0;
         seen.fps_window_ms = now;
     }
@@ -122,8 +120,7 @@ void trace_divider(int32_t divider, int32_t state) {
     if (seen.div_divider == divider && seen.div_state == state) {
         return;
     }
-    std::fprintf(stderr, "[QEV_DBG_DIV] frame divider = %d   (currentGameState = %d)\n", divider, state);
-    std::fflush(stderr);
+    platform::trace_line("QEV_DBG_DIV", "frame divider = %d   (currentGameState = %d)", divider, state);
     seen.div_divider = divider;
     seen.div_state = state;
 }
@@ -152,9 +149,8 @@ void trace_hud(const GameView& game) {
     if (!changed) {
         return;
     }
-    std::printf("[hud] state=%d racePhase=%d paused=%d replay=%d cars=%08X players=%d\n", game.state,
-                game.race_phase, game.paused, game.replay, game.cars, game.players);
-    std::fflush(stdout);
+    platform::log_line(platform::LogChannel::hud, "state=%d racePhase=%d paused=%d replay=%d cars=%08X players=%d",
+                       game.state, game.race_phase, game.paused, game.replay, game.cars, game.players);
     for (int i = 0; i < 5; ++i) {
         seen.hud_values[i] = values[i];
     }
@@ -181,8 +177,8 @@ void set_frame_divider(uint8_t* rdram, int32_t state) {
     guest_s32(rdram, frame_divider) = divider;
     seen.divider_written = divider;
     if (platform::switches::on<Switch::QEV_DBG_STATE>()) {
-        std::fprintf(stderr, "[VantorTrelic] frame limiter D_8001F7C0 -> %d field(s) in state %d\n", divider, state);
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "frame limiter D_8001F7C0 -> %d field(s) in state %d", divider,
+                           state);
     }
 }
 
@@ -191,9 +187,8 @@ void trace_state(int32_t state) {
     if (seen.debug_state == state) {
         return;
     }
-    std::fprintf(stderr, "[QEV_DBG_STATE] currentGameState -> %d (0x%X) @%lldms\n", state,
-                 static_cast<uint32_t>(state), static_cast<long long>(steady_ms()));
-    std::fflush(stderr);
+    platform::trace_line("QEV_DBG_STATE", "currentGameState -> %d (0x%X) @%lldms", state, static_cast<uint32_t>(state),
+                         static_cast<long long>(steady_ms()));
     seen.debug_state = state;
 }
 

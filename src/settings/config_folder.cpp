@@ -1,9 +1,9 @@
 #include "settings/config_folder.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 
+#include "platform/log.h"
 #include "platform/user_folders.h"
 #include "trelic/game_registry.h"
 
@@ -46,9 +46,8 @@ std::filesystem::path choose_config_dir(const ConfigFolderSources& sources) {
     error.clear();
     std::filesystem::create_directories(candidate, error);
     if (error) {
-        std::fprintf(stderr, "[VantorTrelic] could not create config dir \"%s\" (%s); using cwd\n",
-                     candidate.string().c_str(), error.message().c_str());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "could not create config dir \"%s\" (%s); using cwd",
+                           candidate.string().c_str(), error.message().c_str());
         return sources.working_dir;
     }
     return candidate;

@@ -1,6 +1,5 @@
 #include "settings/graphics_settings.h"
 
-#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <stdexcept>
@@ -8,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
 #include "settings/config_folder.h"
 #include "settings/graphics_config_json.h"
 
@@ -38,18 +38,16 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         write_graphics_file(path, GraphicsConfig{});
-        std::fprintf(stderr, "[VantorTrelic] no graphics.json; wrote defaults to \"%s\"\n", path.string().c_str());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "no graphics.json; wrote defaults to \"%s\"",
+                           path.string().c_str());
         return GraphicsConfig{};
     }
     try {
         GraphicsConfig config = parse_graphics_file(path);
-        std::fprintf(stderr, "[VantorTrelic] loaded graphics config from \"%s\"\n", path.string().c_str());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", path.string().c_str());
         return config;
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "[VantorTrelic] graphics.json parse error (%s); using defaults\n", failure.what());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "graphics.json parse error (%s); using defaults", failure.what());
         return GraphicsConfig{};
     }
 }
@@ -67,8 +65,8 @@ bool write_graphics_file(const std::filesystem::path& path, const GraphicsConfig
         file.flush();
         return file.good();
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "[VantorTrelic] failed to write \"%s\": %s\n", path.string().c_str(), failure.what());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "failed to write \"%s\": %s", path.string().c_str(),
+                           failure.what());
         return false;
     }
 }

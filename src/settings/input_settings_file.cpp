@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
 #include "settings/config_folder.h"
 
 namespace qev::input_config {
@@ -82,11 +82,6 @@ public:
 
 fs::path input_json_path() {
     return get_config_dir() / "input.json";
-}
-
-void log_line(const char* format, const std::string& argument) {
-    std::fprintf(stderr, format, argument.c_str());
-    std::fflush(stderr);
 }
 
 const json* find_member(const json& object, const char* key) {
@@ -291,8 +286,8 @@ bool write_input_config(const InputConfig& config) {
         // json's objects keep their members sorted by key; strings stay raw UTF-8.
         text = config_to_json(config).dump(4);
     } catch (const json::exception& error) {
-        std::fprintf(stderr, "[VantorTrelic] failed to write \"%s\": %s\n", path.string().c_str(), error.what());
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "failed to write \"%s\": %s", path.string().c_str(),
+                           error.what());
         return false;
     }
     text += '\n';
@@ -312,15 +307,15 @@ InputConfig read_input_config() {
     InputConfig config;
     if (!input_json_exists()) {
         write_input_config(config);
-        log_line("[VantorTrelic] no input.json; wrote defaults to \"%s\"\n", path.string());
+        platform::log_line(platform::LogChannel::app, "no input.json; wrote defaults to \"%s\"", path.string().c_str());
     } else {
         try {
             config = parse_input_file(path);
-            log_line("[VantorTrelic] loaded input config from \"%s\"\n", path.string());
+            platform::log_line(platform::LogChannel::app, "loaded input config from \"%s\"", path.string().c_str());
         } catch (const json::exception& error) {
-            log_line("[VantorTrelic] input.json parse error (%s); using defaults\n", error.what());
+            platform::log_line(platform::LogChannel::app, "input.json parse error (%s); using defaults", error.what());
         } catch (const ShapeError& error) {
-            log_line("[VantorTrelic] input.json parse error (%s); using defaults\n", error.what());
+            platform::log_line(platform::LogChannel::app, "input.json parse error (%s); using defaults", error.what());
         }
     }
     replace_saved_input_config(config);

@@ -72,7 +72,7 @@ TEST(AbiThreadEntry, RunsTheEntryWithSpArgAndFrZeroAfterTheCallback) {
         trelic::overlays::add_loaded_function(c.entry, record_entry);
         seen = Seen{};
 
-        trelic::run_thread_entry(ram.rdram(), c.entry, c.sp, c.arg);
+        EXPECT_TRUE(trelic::run_thread_entry(ram.rdram(), c.entry, c.sp, c.arg));
 
         EXPECT_EQ(seen.calls, c.calls);
         EXPECT_EQ(seen.sp, trelic::sign_extend_word(c.sp));
@@ -85,7 +85,7 @@ TEST(AbiThreadEntry, RunsTheEntryWithSpArgAndFrZeroAfterTheCallback) {
     }
 }
 
-TEST(AbiThreadEntry, WithoutASelectedGameThrowsBadOptionalAccess) {
+TEST(AbiThreadEntry, WithoutASelectedGameRunsNothing) {
     {
         std::lock_guard lock(trelic::current_game_mutex());
         trelic::clear_current_game_locked();
@@ -93,7 +93,7 @@ TEST(AbiThreadEntry, WithoutASelectedGameThrowsBadOptionalAccess) {
     trelic::overlays::add_loaded_function(0x80401250u, record_entry);
     seen = Seen{};
     test::EmulatedRam ram;
-    EXPECT_THROW(trelic::run_thread_entry(ram.rdram(), 0x80401250u, 0x807F0000u, 0), std::bad_optional_access);
+    EXPECT_FALSE(trelic::run_thread_entry(ram.rdram(), 0x80401250u, 0x807F0000u, 0));
     EXPECT_TRUE(seen.calls.empty());
 }
 

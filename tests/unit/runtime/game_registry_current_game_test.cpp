@@ -23,14 +23,14 @@ void select(const std::string& game_id, const std::string& mode) {
 
 } // namespace
 
-TEST_F(CurrentGame, NothingSelectedRaisesBadOptionalAccess) {
+TEST_F(CurrentGame, NothingSelectedGivesNothing) {
     {
         std::lock_guard lock(trelic::current_game_mutex());
         trelic::clear_current_game_locked();
     }
-    EXPECT_THROW(trelic::get_current_game_id(), std::bad_optional_access);
-    EXPECT_THROW(trelic::get_current_game_entry(), std::bad_optional_access);
-    EXPECT_THROW(trelic::get_current_mod_game_id(), std::bad_optional_access);
+    EXPECT_EQ(trelic::get_current_game_id(), std::nullopt);
+    EXPECT_FALSE(trelic::get_current_game_entry().has_value());
+    EXPECT_EQ(trelic::get_current_mod_game_id(), std::nullopt);
 }
 
 TEST_F(CurrentGame, SelectedGameAndModeAreReported) {
@@ -44,7 +44,8 @@ TEST_F(CurrentGame, SelectedGameAndModeAreReported) {
     EXPECT_EQ(trelic::get_current_game_id(), entry.game_id);
     EXPECT_EQ(trelic::get_current_game_mode_id(), "time-trial");
     EXPECT_EQ(trelic::get_current_mod_game_id(), entry.mod_game_id);
-    EXPECT_EQ(trelic::get_current_game_entry().display_name, "Current");
+    ASSERT_TRUE(trelic::get_current_game_entry().has_value());
+    EXPECT_EQ(trelic::get_current_game_entry()->display_name, "Current");
 
     select(entry.game_id, "");
     EXPECT_EQ(trelic::get_current_game_mode_id(), "");
@@ -53,12 +54,13 @@ TEST_F(CurrentGame, SelectedGameAndModeAreReported) {
         std::lock_guard lock(trelic::current_game_mutex());
         trelic::clear_current_game_locked();
     }
-    EXPECT_THROW(trelic::get_current_game_id(), std::bad_optional_access);
+    EXPECT_EQ(trelic::get_current_game_id(), std::nullopt);
 }
 
 TEST_F(CurrentGame, UnregisteredSelectionHasNoEntry) {
     const std::string game_id = unique_game_id("unregistered_current");
     select(game_id, "");
     EXPECT_EQ(trelic::get_current_game_id(), game_id);
-    EXPECT_THROW(trelic::get_current_game_entry(), std::bad_optional_access);
+    EXPECT_FALSE(trelic::get_current_game_entry().has_value());
+    EXPECT_EQ(trelic::get_current_mod_game_id(), std::nullopt);
 }

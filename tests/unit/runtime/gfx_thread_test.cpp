@@ -4,9 +4,9 @@
 // three threads. Each scenario runs in a process of its own.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,6 +15,7 @@
 
 #include "external_messages_collect.h"
 #include "gfx_event_scenario.h"
+#include "pallix/counted_queue.h"
 #include "pallix/errors.h"
 #include "pallix/events.h"
 #include "pallix/external_messages.h"
@@ -282,10 +283,31 @@ TEST(GraphicsConfigStore, StartsWithEveryFieldZeroAndDefaultsAreTheSettingsDefau
     EXPECT_EQ(defaults.present_fill_mode, pallix::renderer::PresentFillMode::Pillarbox);
 }
 
-std::string shown_in_message_box;
+// Start-up failures end the process, so what the message box shows is told on standard error.
 int message_box(const char* message) {
-    shown_in_message_box += message;
+    std::fprintf(stderr, "[message box] %s\n", message);
     return 0;
+}
+
+std::string regex_escaped(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+// What a failed start-up leaves on standard error: its message (when there is one),
+// logged and shown in the box, then the line that ends the process.
+std::string start_up_failure_output(const std::string& message) {
+    if (message.empty()) {
+        return "^Failed to initialize the renderer\n$";
+    }
+    const std::string shown = regex_escaped("An error has been encountered on startup: " + message) + "\n";
+    return shown + "\\[message box\\] " + shown + "Failed to initialize the renderer\n";
 }
 
 std::atomic<int> rsp_inits{0};
@@ -321,27 +343,35 @@ TEST_F(GfxThreadTest, RendererStartUpFailuresAreReported) {
         {SetupResult{7}, GraphicsApi::Vulkan, ""},
     };
     for (const Case& failure : cases) {
-        auto scenario = [&failure](test::ScenarioChecks& c) {
-            test::EmulatedRam ram;
+        auto install_failing_renderer = [&failure] {
             test::CountingRendererSettings settings;
             settings.valid = false;
             settings.setup_result = failure.result;
             settings.chosen_api = failure.api;
-            auto log = test::install_counting_renderer(settings);
             pallix::set_error_callbacks(message_box);
             pallix::set_rsp_callbacks(count_rsp_init, nullptr);
             pallix::set_events_callbacks(nullptr, count_renderer_ready);
-            std::string error;
-            try {
+            return test::install_counting_renderer(settings);
+        };
+        // Start-up reports the failure and ends the process, its event threads still running.
+        EXPECT_EXIT(
+            {
+                test::EmulatedRam ram;
+                auto log = install_failing_renderer();
                 pallix::init_events(ram.rdram(), test::no_window);
-            } catch (const std::runtime_error& e) {
-                error = e.what();
-            }
-            c.check(error == "Failed to initialize the renderer", "start-up fails: \"" + error + "\"");
-            const std::string expected =
-                failure.message.empty() ? "" : "An error has been encountered on startup: " + failure.message;
-            c.check(shown_in_message_box == expected, "shown: \"" + shown_in_message_box + "\"");
+            },
+            ::testing::ExitedWithCode(1), start_up_failure_output(failure.message))
+            << static_cast<int>(failure.result);
 
+        // The Gfx thread on its own: it records the result, gives the context up and prepares nothing.
+        auto scenario = [&](test::ScenarioChecks& c) {
+            test::EmulatedRam ram;
+            auto log = install_failing_renderer();
+            moodycamel::LightweightSemaphore ready;
+            std::thread gfx(pallix::gfx_thread_func, ram.rdram(), &ready, test::no_window);
+            ready.wait();
+            gfx.join();
+            c.check(pallix::get_renderer_setup_result() == failure.result, "the setup result is kept");
             c.check(log->wait_for(RendererCall::Destroyed, 1, 2s), "the failed context is destroyed");
             std::this_thread::sleep_for(50ms);
             const auto calls = log->calls();
@@ -365,22 +395,15 @@ std::unique_ptr<pallix::renderer::RendererContext> create_no_context(uint8_t*, p
 
 // A callback that returns no context is a renderer that could not be initialised.
 TEST_F(GfxThreadTest, NoContextFromTheCallbackFailsStartUp) {
-    auto scenario = [](test::ScenarioChecks& c) {
+    auto start_without_context = [] {
         test::EmulatedRam ram;
         pallix::set_renderer_callbacks(create_no_context, nullptr);
         pallix::set_error_callbacks(message_box);
-        std::string error;
-        try {
-            pallix::init_events(ram.rdram(), test::no_window);
-        } catch (const std::runtime_error& e) {
-            error = e.what();
-        }
-        c.check(error == "Failed to initialize the renderer", "start-up fails: \"" + error + "\"");
-        c.check(shown_in_message_box == "An error has been encountered on startup: Unable to initialize Auto.\n"
-                                        "Please make sure your GPU drivers and your OS are up to date.",
-                "shown: \"" + shown_in_message_box + "\"");
+        pallix::init_events(ram.rdram(), test::no_window);
     };
-    EXPECT_SCENARIO(scenario);
+    EXPECT_EXIT(start_without_context(), ::testing::ExitedWithCode(1),
+                start_up_failure_output("Unable to initialize Auto.\n"
+                                        "Please make sure your GPU drivers and your OS are up to date."));
 }
 
 TEST_F(GfxThreadTest, MissingCreateRenderContextCallbackIsFatal) {

@@ -2,7 +2,6 @@
 // message, clipping at the image's end, and the ranges that are not served.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,16 +123,13 @@ TEST_F(PiDmaTest, TransfersBelowSaveMemoryWarnAndPostNothing) {
     }
 }
 
-TEST_F(PiDmaTest, WriteToRomRaisesAndPostsNothing) {
-    const uint32_t queue = 0x80700300u;
+// A guest thread cannot be unwound, so the write ends the process before anything is copied or posted.
+TEST_F(PiDmaTest, WriteToRomEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (uint32_t physical : {trelic::pi_rom_base, 0x1FFFFFFFu}) {
-        try {
-            trelic::do_dma(ram_.rdram(), queue, 0x80300000u, physical, 4, 1);
-            ADD_FAILURE() << "no exception for a ROM write";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "ROM DMA write unimplemented");
-        }
-        EXPECT_TRUE(take_messages_for(queue).empty());
+        EXPECT_EXIT(trelic::do_dma(ram_.rdram(), 0x80700300u, 0x80300000u, physical, 4, 1),
+                    ::testing::ExitedWithCode(1), "^ROM DMA write unimplemented\n$")
+            << std::hex << physical;
     }
 }
 

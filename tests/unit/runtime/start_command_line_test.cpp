@@ -108,13 +108,7 @@ TEST(StartCommandLine, RejectedChoicesPrintTheirLinesAndListsAndAValidGameStarts
     SCENARIO_CHECK(trelic::is_exit_requested());
     // A started game stays started; only the selection goes.
     SCENARIO_CHECK(trelic::get_game_status() == trelic::GameStatus::Started);
-    bool threw = false;
-    try {
-        trelic::get_current_game_id();
-    } catch (const std::bad_optional_access&) {
-        threw = true;
-    }
-    SCENARIO_CHECK(threw);
+    SCENARIO_CHECK(!trelic::get_current_game_id().has_value());
     threads_test::finish();
 }
 

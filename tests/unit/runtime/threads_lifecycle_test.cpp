@@ -138,19 +138,16 @@ const uint32_t thread_a = thread_address(0);
 const uint32_t waiter[3] = {thread_address(1), thread_address(2), thread_address(3)};
 const uint32_t never_run = thread_address(4), ender_1 = thread_address(5), ender_2 = thread_address(6);
 
-std::atomic<int> unwound_waiters{0};
+std::atomic<int> waiter_frames_ended{0};
 
-// Counts the guest frames unwound by a destruction.
-struct UnwindWitness {
-    ~UnwindWitness() {
-        if (std::uncaught_exceptions() > 0) {
-            unwound_waiters.fetch_add(1);
-        }
-    }
+// A destroyed thread's frames are dropped, not unwound: no destructor of theirs
+// runs (one could call guest routines for a thread that no longer exists).
+struct FrameEndWitness {
+    ~FrameEndWitness() { waiter_frames_ended.fetch_add(1); }
 };
 
 void waiter_entry(uint8_t* rdram, trelic_context* ctx) {
-    UnwindWitness witness;
+    FrameEndWitness witness;
     const uint32_t id = static_cast<uint32_t>(ctx->r4);
     trace(rdram, id);
     pallix::receive_message(rdram, mq, 0x80130000u, OS_MESG_BLOCK);
@@ -180,7 +177,7 @@ void destroyer_entry(uint8_t* rdram, trelic_context*) {
     SCENARIO_CHECK_EQ(next_of(waiter[0]), waiter[2]);
     SCENARIO_CHECK_EQ(next_of(waiter[2]), 0u);
     SCENARIO_CHECK(host_threads_become(threads_before - 1));
-    SCENARIO_CHECK_EQ(unwound_waiters.load(), 1);
+    SCENARIO_CHECK_EQ(waiter_frames_ended.load(), 0);
 
     // A thread that never ran ends quietly, without touching the run queue.
     pallix::create_thread(rdram, never_run, 9, function_address(2), 0, stack_top(4), 5);
@@ -210,13 +207,12 @@ void never_run_entry(uint8_t* rdram, trelic_context*) {
 void ender_entry(uint8_t* rdram, trelic_context*) {
     trace(rdram, static_cast<uint32_t>(pallix::get_thread_id(rdram, 0)) * 100);
     SCENARIO_CHECK(pallix::thread_context(pallix::thread_record(rdram, thread_a)) == nullptr);
-    // A stopped thread can be destroyed too; its guest frames unwind.
+    // A stopped thread can be destroyed too; its host thread ends with its guest frames dropped.
+    const int threads_before = host_thread_count();
     pallix::destroy_thread(rdram, waiter[0]);
     SCENARIO_CHECK(pallix::thread_context(pallix::thread_record(rdram, waiter[0])) == nullptr);
-    for (int i = 0; i < 5000 && unwound_waiters.load() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    SCENARIO_CHECK_EQ(unwound_waiters.load(), 2);
+    SCENARIO_CHECK(host_threads_become(threads_before - 1));
+    SCENARIO_CHECK_EQ(waiter_frames_ended.load(), 0);
     SCENARIO_CHECK_TRACE(rdram, 1, 2, 3, 50, 11, 32, 51, 700);
     signal_done();
     hold_forever();
@@ -288,9 +284,27 @@ TEST(ThreadsLifecycle, DestroyWaitingNeverRunStoppedAndSelf) {
     RUN_SCENARIO(destroy_scenario);
 }
 
+// The boot code runs on the game-start thread with no guest thread of its own:
+// destroying "the calling thread" ends its call there, and the host thread goes on.
+TEST(ThreadsLifecycle, BootCodeDestroyingItselfEndsItsCall) {
+    std::thread([] {
+        bool after_destroy = false;
+        const int frames_ended_before = waiter_frames_ended.load();
+        const bool returned = pallix::run_guest_code([&] {
+            FrameEndWitness dropped;
+            pallix::destroy_thread(nullptr, 0);
+            after_destroy = true;
+        });
+        EXPECT_FALSE(returned);
+        EXPECT_FALSE(after_destroy);
+        EXPECT_EQ(waiter_frames_ended.load(), frames_ended_before);
+        EXPECT_EQ(pallix::this_thread(), 0u);
+    }).join();
+}
+
 TEST(ThreadsLifecycle, LastThreadEndingWithNothingReadyEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(nothing_left_scenario(), "No threads left to run!\n");
+    EXPECT_EXIT(nothing_left_scenario(), ::testing::ExitedWithCode(1), "No threads left to run!\n");
 }
 
 TEST(ThreadsLifecycle, CleanerStopsAtTheExitFlag) {

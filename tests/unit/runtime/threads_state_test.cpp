@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -108,15 +107,13 @@ TEST(ThreadsState, NativePriorityAcceptsTheFiveLevelsOnly) {
         for (int level = 0; level <= 4; ++level) {
             EXPECT_NO_THROW(pallix::set_native_thread_priority(static_cast<pallix::ThreadPriority>(level)));
         }
-        for (int level : {-1, 5, 15}) {
-            try {
-                pallix::set_native_thread_priority(static_cast<pallix::ThreadPriority>(level));
-                ADD_FAILURE() << "level " << level << " accepted";
-            } catch (const std::runtime_error& error) {
-                EXPECT_STREQ(error.what(), "Invalid thread priority!");
-            }
-        }
     });
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int level : {-1, 5, 15}) {
+        EXPECT_EXIT(pallix::set_native_thread_priority(static_cast<pallix::ThreadPriority>(level)),
+                    ::testing::ExitedWithCode(1), "^Invalid thread priority!\n$")
+            << "level " << level;
+    }
 }
 
 TEST(ThreadsState, GuestThreadNameComesFromThePortWhenRegistered) {

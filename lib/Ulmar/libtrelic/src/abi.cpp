@@ -3,18 +3,11 @@
 // print one line on standard output and end the process without a message box.
 #include "trelic/abi.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/log.h"
 
 namespace {
 
 constexpr uint32_t status_fr_bit = 0x04000000u;
-
-[[noreturn]] void end_translated_code() {
-    std::fflush(stdout);
-    // Other emulated threads may still be running: skip destructors and at-exit handlers.
-    std::quick_exit(1);
-}
 
 } // namespace
 
@@ -33,18 +26,17 @@ void cop0_status_write(trelic_context* ctx, uint32_t value) {
         changed &= ~status_fr_bit;
     }
     if (changed != 0) {
-        std::printf("Unhandled status register bits changed: 0x%08X\n", changed);
-        end_translated_code();
+        platform::fatal(1, platform::LogChannel::runtime_stdout, "Unhandled status register bits changed: 0x%08X",
+                        changed);
     }
     ctx->cop0_status = value;
 }
 
 void switch_error(const char* func, uint32_t vram, uint32_t jtbl) {
-    std::printf("Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X\n", func, vram, jtbl);
-    end_translated_code();
+    platform::fatal(1, platform::LogChannel::runtime_stdout,
+                    "Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X", func, vram, jtbl);
 }
 
 void do_break(uint32_t vram) {
-    std::printf("Encountered break at original vram 0x%08X\n", vram);
-    end_translated_code();
+    platform::fatal(1, platform::LogChannel::runtime_stdout, "Encountered break at original vram 0x%08X", vram);
 }

@@ -1,11 +1,11 @@
 // The command-line options "--game <mod game id>" and "--game-mode <mode id>",
 // which start a game (and game mode) without the launcher, and the lists of
 // choices shown when an option names nothing usable. Every line goes to stderr.
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/log.h"
 #include "trelic/game_registry.h"
 #include "trelic/mods/mod_context.h"
 #include "trelic/runtime_start.h"
@@ -15,7 +15,7 @@ namespace trelic {
 namespace {
 
 void print_choice(const std::string& id, const std::string& display_name, const char* note) {
-    std::fprintf(stderr, "\"%s\" (%s)%s\n", id.c_str(), display_name.c_str(), note);
+    platform::log_line(platform::LogChannel::runtime, "\"%s\" (%s)%s", id.c_str(), display_name.c_str(), note);
 }
 
 // The caller holds the mod-context mutex.
@@ -57,7 +57,8 @@ CommandLineChoices parse_choices(int argc, char** argv) {
             if (has_value) {
                 choices.game = argv[++i];
             } else {
-                std::fprintf(stderr, "No argument was specified for the game. Possible options are:\n");
+                platform::log_line(platform::LogChannel::runtime,
+                                   "No argument was specified for the game. Possible options are:");
                 list_games();
             }
         } else if (argument == "--game-mode") {
@@ -78,10 +79,12 @@ std::optional<GameEntry> select_game(const std::string& value) {
         return game;
     }
     if (game) {
-        std::fprintf(stderr, "Game \"%s\" does not have a valid ROM. Please select a ROM on the launcher first.\n",
-                     value.c_str());
+        platform::log_line(platform::LogChannel::runtime,
+                           "Game \"%s\" does not have a valid ROM. Please select a ROM on the launcher first.",
+                           value.c_str());
     }
-    std::fprintf(stderr, "Game \"%s\" is not available. Possible options are:\n", value.c_str());
+    platform::log_line(platform::LogChannel::runtime, "Game \"%s\" is not available. Possible options are:",
+                       value.c_str());
     list_games();
     return std::nullopt;
 }
@@ -95,7 +98,8 @@ std::optional<std::string> select_game_mode(const GameEntry& game, const Command
     std::lock_guard lock(mods::mod_context_mutex());
     const std::vector<mods::ModDetails> mods = mods::mod_context().get_mods_for_game(game.mod_game_id);
     if (!choices.game_mode) {
-        std::fprintf(stderr, "No argument was specified for the game mode. Possible options are:\n");
+        platform::log_line(platform::LogChannel::runtime,
+                           "No argument was specified for the game mode. Possible options are:");
         list_game_modes_locked(mods);
         return std::nullopt;
     }
@@ -108,11 +112,12 @@ std::optional<std::string> select_game_mode(const GameEntry& game, const Command
         if (mode_usable_locked(mod)) {
             return mod.mod_id;
         }
-        std::fprintf(stderr, "Game mode \"%s\" is disabled. Please enable it on the mods menu first.\n",
-                     value.c_str());
+        platform::log_line(platform::LogChannel::runtime,
+                           "Game mode \"%s\" is disabled. Please enable it on the mods menu first.", value.c_str());
         break;
     }
-    std::fprintf(stderr, "Game mode \"%s\" is not available. Possible options are:\n", value.c_str());
+    platform::log_line(platform::LogChannel::runtime, "Game mode \"%s\" is not available. Possible options are:",
+                       value.c_str());
     list_game_modes_locked(mods);
     return std::nullopt;
 }
@@ -130,9 +135,9 @@ void run_command_line(int argc, char** argv) {
     if (!choices.game) {
         // A mode value alone is ignored; a bare "--game-mode" gets a hint.
         if (choices.game_mode_without_value) {
-            std::fprintf(stderr,
-                         "No argument was specified for the game mode. The game must be specified first to show "
-                         "the options.\n");
+            platform::log_line(platform::LogChannel::runtime,
+                               "No argument was specified for the game mode. The game must be specified first to "
+                               "show the options.");
         }
         return;
     }

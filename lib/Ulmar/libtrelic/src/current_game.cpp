@@ -23,9 +23,9 @@ void clear_current_game_locked() {
     selected_game_id.reset();
 }
 
-std::string get_current_game_id() {
+std::optional<std::string> get_current_game_id() {
     std::lock_guard lock(the_current_game_mutex);
-    return selected_game_id.value();
+    return selected_game_id;
 }
 
 std::string get_current_game_mode_id() {
@@ -33,14 +33,21 @@ std::string get_current_game_mode_id() {
     return selected_game_mode_id;
 }
 
-std::string get_current_mod_game_id() {
-    return get_current_game_entry().mod_game_id;
+std::optional<std::string> get_current_mod_game_id() {
+    const std::optional<GameEntry> game = get_current_game_entry();
+    if (!game) {
+        return std::nullopt;
+    }
+    return game->mod_game_id;
 }
 
-GameEntry get_current_game_entry() {
+std::optional<GameEntry> get_current_game_entry() {
     // The id is copied out first, so the current-game and registry mutexes are never held together.
-    const std::string game_id = get_current_game_id();
-    return find_game(game_id).value();
+    const std::optional<std::string> game_id = get_current_game_id();
+    if (!game_id) {
+        return std::nullopt;
+    }
+    return find_game(*game_id);
 }
 
 } // namespace trelic

@@ -1,9 +1,7 @@
 #include "trelic/function_lookup.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "function_map.h"
+#include "platform/log.h"
 #include "trelic/overlays.h"
 
 uint32_t* section_addresses = nullptr;
@@ -16,8 +14,8 @@ trelic_func_t* get_function(int32_t vram) {
     if (trelic_func_t* function = trelic::overlays::detail::function_map.find(static_cast<uint32_t>(vram))) {
         return function;
     }
-    std::fprintf(stderr, "Failed to find function at 0x%08X\n", static_cast<uint32_t>(vram));
-    std::exit(1);
+    platform::fatal(1, platform::LogChannel::runtime, "Failed to find function at 0x%08X",
+                    static_cast<uint32_t>(vram));
 }
 
 namespace trelic::overlays {

@@ -98,20 +98,25 @@ std::optional<uint32_t> load_game_mods(uint8_t* rdram, const GameEntry& game) {
 // Steps of a boot once the status says "started". True when the game-start
 // thread is done, false when it should wait for another start.
 bool boot_selected_game(uint8_t* rdram, trelic_context* ctx) {
-    const std::string game_id = get_current_game_id();
+    const std::optional<std::string> game_id = get_current_game_id();
+    if (!game_id) {
+        return true; // a quit cleared the selection: the program is ending
+    }
+    const std::optional<GameEntry> entry = find_game(*game_id);
     // An entry registered before its translated code exists cannot be booted.
-    if (const std::optional<GameEntry> entry = find_game(game_id); entry && entry->entrypoint == nullptr) {
+    if (entry && entry->entrypoint == nullptr) {
         pallix::show_error("This game cannot be started: its code is not part of this build.");
         return_to_no_game();
         return false;
     }
-    if (!load_stored_rom(game_id)) {
+    // An id that names no registered game has no stored ROM either.
+    if (!entry || !load_stored_rom(*game_id)) {
         pallix::show_error("Error opening stored ROM! Please restart this program.");
         return_to_no_game();
         return false;
     }
 
-    const GameEntry game = find_game(game_id).value();
+    const GameEntry& game = *entry;
     const auto entry_address = static_cast<uint32_t>(game.entrypoint_address);
     overlays::init_overlays();
     overlays::load_overlays(boot_rom_offset, entry_address, boot_copy_size);
@@ -134,13 +139,12 @@ bool boot_selected_game(uint8_t* rdram, trelic_context* ctx) {
     init_heap(rdram, *heap_start);
 
     set_save_type(static_cast<SaveType>(game.save_type));
-    init_saving(rdram);
-
-    try {
-        game.entrypoint(rdram, ctx);
-    } catch (const pallix::thread_terminated&) {
-        // The boot code destroyed its own thread: its call ends here.
+    if (!init_saving(rdram)) {
+        return true; // a quit cleared the selection during the boot: the program is ending
     }
+
+    // The boot code may destroy its own thread, which ends this call.
+    pallix::run_guest_code([&] { game.entrypoint(rdram, ctx); });
     return true;
 }
 
@@ -150,12 +154,7 @@ bool wait_for_game_started(uint8_t* rdram, trelic_context* ctx) {
     if (wait_for_game_status() != GameStatus::Started) {
         return true; // the program ended before any start
     }
-    try {
-        return boot_selected_game(rdram, ctx);
-    } catch (const std::bad_optional_access&) {
-        // A quit cleared the selection while the boot was under way: the program is ending.
-        return true;
-    }
+    return boot_selected_game(rdram, ctx);
 }
 
 void game_start_thread_func(uint8_t* rdram, pallix::WindowHandle window) {

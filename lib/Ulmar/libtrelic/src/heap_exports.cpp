@@ -1,6 +1,7 @@
 #include <algorithm>
-#include <cstdio>
 #include <limits>
+
+#include "platform/log.h"
 
 #include "trelic/heap.h"
 #include "trelic/overlays.h"
@@ -41,7 +42,8 @@ bool init_heap(uint8_t* rdram, uint32_t start_address) {
     const uint32_t offset = static_cast<uint32_t>(start - kseg0_base);
     const uint32_t size = inside ? static_cast<uint32_t>(rdram_open_size - offset) : 0;
 
-    std::printf("Initializing trelic heap at offset 0x%08X with size 0x%08X\n", offset, size);
+    platform::log_line(platform::LogChannel::runtime_stdout,
+                       "Initializing trelic heap at offset 0x%08X with size 0x%08X", offset, size);
 
     heap_rdram_offset.reset();
     if (!inside || !GuestHeap::create(rdram + offset, size)) {

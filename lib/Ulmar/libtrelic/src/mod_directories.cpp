@@ -1,8 +1,8 @@
 // The application folder's mod folders, prepared once at start-up.
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/log.h"
 #include "trelic/game_registry.h"
 #include "trelic/mods/mod_context.h"
 #include "trelic/runtime_start.h"
@@ -16,7 +16,8 @@ void create_folder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "Failed to create folder %s: %s\n", folder.c_str(), error.message().c_str());
+        platform::log_line(platform::LogChannel::runtime, "Failed to create folder %s: %s", folder.c_str(),
+                           error.message().c_str());
     }
 }
 

@@ -3,12 +3,11 @@
 #include "trelic/overlays.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_set>
 #include <vector>
 
 #include "function_map.h"
+#include "platform/log.h"
 #include "section_internals.h"
 #include "trelic/function_lookup.h"
 
@@ -136,11 +135,10 @@ void unload_overlays(uint32_t ram, uint32_t length) {
             continue;
         }
         if (loaded->ram < ram || section_end > range_end) {
-            std::fprintf(stderr,
-                         "Cannot partially unload section\n  rom: 0x%08X size: 0x%08X loaded_addr: 0x%08X\n"
-                         "  unloaded_ram: 0x%08X unloaded_size : 0x%08X\n",
-                         section.rom_offset, section.size, loaded->ram, ram, length);
-            std::exit(1);
+            platform::fatal(1, platform::LogChannel::runtime,
+                            "Cannot partially unload section\n  rom: 0x%08X size: 0x%08X loaded_addr: 0x%08X\n"
+                            "  unloaded_ram: 0x%08X unloaded_size : 0x%08X",
+                            section.rom_offset, section.size, loaded->ram, ram, length);
         }
         // The whole range goes, whatever now stands at these addresses.
         for (size_t i = 0; i < section.function_count; ++i) {
@@ -165,8 +163,7 @@ void unload_overlay_by_id(uint32_t id) {
 void load_overlay_by_id(uint32_t id, uint32_t ram) {
     const int32_t position = overlay_position(id);
     if (position < 0) {
-        std::fprintf(stderr, "Cannot load unknown overlay id %u at 0x%08X\n", id, ram);
-        std::exit(1);
+        platform::fatal(1, platform::LogChannel::runtime, "Cannot load unknown overlay id %u at 0x%08X", id, ram);
     }
     // A section is in one place at a time: move it rather than leave its old
     // entries behind (also when it last sat at its link address).

@@ -1,10 +1,10 @@
 // The registries of replacement code that mods can link against: the patch
 // sections with their data bytes, and the manual patch symbols.
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
 #include "pallix/errors.h"
+#include "platform/log.h"
 #include "section_internals.h"
 #include "trelic/overlays.h"
 
@@ -53,9 +53,8 @@ void register_patches(const uint8_t* data, size_t length, const CodeSection* sec
 void register_manual_patch_symbols(const ManualPatchSymbol* symbols) {
     for (const ManualPatchSymbol* symbol = symbols; symbol->function != nullptr; ++symbol) {
         if (!manual_patch_symbols.try_emplace(symbol->address, symbol->function).second) {
-            std::printf("Duplicate manual patch symbol address: %08X\n", symbol->address);
-            // fatal_exit ends the process without flushing standard output.
-            std::fflush(stdout);
+            platform::log_line(platform::LogChannel::runtime_stdout, "Duplicate manual patch symbol address: %08X",
+                               symbol->address);
             pallix::show_error("Duplicate manual patch symbol address (syms.ld)!");
             pallix::fatal_exit(__FILE__, __LINE__, "trelic::overlays::register_manual_patch_symbols", 1);
         }

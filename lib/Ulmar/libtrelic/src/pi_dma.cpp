@@ -3,10 +3,8 @@
 #include "trelic/pi.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <span>
-#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +12,7 @@
 
 #include "pallix/errors.h"
 #include "pallix/external_messages.h"
+#include "platform/log.h"
 #include "trelic/game_registry.h"
 #include "trelic/save_memory.h"
 
@@ -89,13 +88,13 @@ void do_dma(uint8_t* rdram, uint32_t queue, uint32_t ram_address, uint32_t physi
             uint32_t direction) {
     const bool is_write = direction != 0;
     if (is_write && physical_address >= pi_rom_base) {
-        throw std::runtime_error("ROM DMA write unimplemented");
+        platform::fatal(1, platform::LogChannel::runtime, "ROM DMA write unimplemented");
     }
     if (physical_address < pi_save_memory_base) {
-        std::fprintf(stderr,
-                     is_write ? "[WARN] PI DMA write to unknown region, phys address 0x%08X\n"
-                              : "[WARN] PI DMA read from unknown region, phys address 0x%08X\n",
-                     physical_address);
+        platform::log_line(platform::LogChannel::warning,
+                           is_write ? "PI DMA write to unknown region, phys address 0x%08X"
+                                    : "PI DMA read from unknown region, phys address 0x%08X",
+                           physical_address);
         return;
     }
     if (physical_address < pi_rom_base) {

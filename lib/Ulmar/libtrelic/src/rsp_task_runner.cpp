@@ -1,7 +1,8 @@
 #include "trelic/rsp.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "platform/log.h"
 
 namespace trelic {
 
@@ -28,7 +29,8 @@ uint8_t* dmem() {
 bool run_rsp_microcode(uint8_t* rdram, const OSTask* task) {
     rsp_microcode_t* microcode = get_rsp_microcode != nullptr ? get_rsp_microcode(task) : nullptr;
     if (microcode == nullptr) {
-        std::fprintf(stderr, "No registered RSP ucode for %u (returned `nullptr`)\n", task->type);
+        platform::log_line(platform::LogChannel::runtime, "No registered RSP ucode for %u (returned `nullptr`)",
+                           task->type);
         return false;
     }
 
@@ -43,7 +45,8 @@ bool run_rsp_microcode(uint8_t* rdram, const OSTask* task) {
     if (reason == rsp_exit_normal) {
         return true;
     }
-    std::fprintf(stderr, "RSP ucode %u exited unexpectedly. exit_reason: %i\n", task->type, reason);
+    platform::log_line(platform::LogChannel::runtime, "RSP ucode %u exited unexpectedly. exit_reason: %i", task->type,
+                       reason);
     return false;
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "pallix/errors.h"
+#include "platform/log.h"
 #include "save_internal.h"
 #include "trelic/abi.h"
 #include "trelic/backup_file.h"
@@ -70,8 +70,8 @@ void read_save_file_locked() {
         std::filesystem::create_directories(folder, error);
         if (error) {
             // Not fatal: the game runs on with zeroed save memory and writes report their failure.
-            std::fprintf(stderr, "[WARN] Could not create the save folder \"%s\": %s\n", folder.c_str(),
-                         error.message().c_str());
+            platform::log_line(platform::LogChannel::warning, "Could not create the save folder \"%s\": %s",
+                               folder.c_str(), error.message().c_str());
         }
     }
 

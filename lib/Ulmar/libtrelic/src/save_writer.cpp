@@ -83,11 +83,16 @@ void wait_until_writer_idle() {
     }
 }
 
-void init_saving(uint8_t* rdram) {
-    set_save_file_path("", get_current_game_id());
+bool init_saving(uint8_t* rdram) {
+    const std::optional<std::string> game_id = get_current_game_id();
+    if (!game_id) {
+        return false;
+    }
+    set_save_file_path("", *game_id);
     resize_save_buffer(save_size(get_save_type()));
     read_save_file();
     start_save_writer();
+    return true;
 }
 
 void join_save_thread() {

@@ -1,8 +1,8 @@
 #include "pallix/errors.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/log.h"
 
 namespace pallix {
 
@@ -15,17 +15,15 @@ void set_error_callbacks(message_box_t* message_box) {
 }
 
 void show_error(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
-    std::fflush(stderr);
+    platform::log_line(platform::LogChannel::runtime, "%s", message);
     if (message_box_t* box = registered_message_box.load()) {
         box(message);
     }
 }
 
 void fatal_exit(const char* file, int line, const char* function, int status) {
-    std::fprintf(stderr, "Exiting with exit status '%i'. Function %s, at file %s:%i\n", status, function, file, line);
-    std::fflush(stderr);
-    std::quick_exit(status);
+    platform::fatal(status, platform::LogChannel::runtime, "Exiting with exit status '%i'. Function %s, at file %s:%i",
+                    status, function, file, line);
 }
 
 } // namespace pallix

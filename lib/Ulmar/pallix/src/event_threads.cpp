@@ -1,7 +1,6 @@
 #include "pallix/event_threads.h"
 
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "pallix/events.h"
 #include "pallix/gfx.h"
 #include "pallix/vi.h"
+#include "platform/log.h"
 
 namespace pallix {
 
@@ -74,7 +74,8 @@ void init_events(uint8_t* rdram, WindowHandle window_handle) {
         if (!message.empty()) {
             show_error(("An error has been encountered on startup: " + message).c_str());
         }
-        throw std::runtime_error("Failed to initialize the renderer");
+        // The event threads are running: end without their destructors.
+        platform::fatal(1, platform::LogChannel::runtime, "Failed to initialize the renderer");
     }
 
     threads.vi_thread = std::thread(vi_thread_func);

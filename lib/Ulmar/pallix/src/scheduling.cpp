@@ -1,10 +1,9 @@
 #include "pallix/scheduling.h"
 
-#include <stdexcept>
-
 #include "pallix/message_delivery.h"
 #include "pallix/thread_queue.h"
 #include "pallix/threads.h"
+#include "platform/log.h"
 
 namespace pallix {
 
@@ -20,7 +19,7 @@ void release_thread(uint8_t* rdram, uint32_t t) {
 
 uint32_t pop_next_thread(uint8_t* rdram) {
     if (thread_queue_empty(rdram, run_queue)) {
-        throw std::runtime_error("No threads left to run!\n");
+        platform::fatal(1, platform::LogChannel::runtime, "No threads left to run!");
     }
     return thread_queue_pop(rdram, run_queue);
 }
@@ -35,7 +34,7 @@ void schedule_running_thread(uint8_t* rdram, uint32_t t) {
 void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context) {
     context->running.wait();
     if (own_context(rdram) != context) {
-        throw thread_terminated();
+        end_destroyed_thread();
     }
 }
 

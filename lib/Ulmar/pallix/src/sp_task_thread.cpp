@@ -1,10 +1,9 @@
-#include <cstdio>
-
 #include "pallix/counted_queue.h"
 #include "pallix/errors.h"
 #include "pallix/event_threads.h"
 #include "pallix/events.h"
 #include "pallix/thread_names.h"
+#include "platform/log.h"
 #include "trelic/rsp.h"
 
 namespace pallix {
@@ -38,7 +37,7 @@ void task_thread_func(uint8_t* rdram, moodycamel::LightweightSemaphore* ready) {
     while (const OSTask* task = take_sp_task()) {
         rsp_run_task_t* run_task = get_rsp_run_task_callback();
         if (run_task == nullptr || !run_task(rdram, task)) {
-            std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
+            platform::log_line(platform::LogChannel::runtime, "Failed to execute task type: %u", task->type);
             fatal_exit(__FILE__, __LINE__, __func__, 1);
         }
         send_sp_message();

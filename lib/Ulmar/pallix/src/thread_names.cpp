@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <iterator>
-#include <stdexcept>
 
 #include "pallix/threads.h"
+#include "platform/log.h"
 #include "platform/thread_name.h"
 
 namespace pallix {
@@ -32,7 +32,7 @@ void set_native_thread_priority(ThreadPriority level) {
     };
     const int index = static_cast<int>(level);
     if (index < 0 || index >= static_cast<int>(std::size(host_levels))) {
-        throw std::runtime_error("Invalid thread priority!");
+        platform::fatal(1, platform::LogChannel::runtime, "Invalid thread priority!");
     }
     platform::set_current_thread_priority(host_levels[index]);
 }

@@ -52,12 +52,13 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Ultra
     platform::set_current_thread_priority(platform::ThreadPriority::above_normal);
     context->initialized.signal();
 
-    try {
+    // Destroyed meanwhile: the guest code is dropped and this call returns early.
+    run_guest_code([&] {
         wait_for_resumed(rdram, context);
+        // Without a selected game (a quit is ending the program) no guest code runs, and
+        // the thread ends as one whose entry returned.
         trelic::run_thread_entry(rdram, entry, thread->sp, arg);
-    } catch (const thread_terminated&) {
-        // Destroyed: the guest code has been unwound.
-    }
+    });
 
     // Still attached: the entry returned or the thread destroyed itself, so it holds
     // the processor and must pass it on. A thread destroyed by another one does not.
@@ -66,6 +67,10 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Ultra
         run_next_thread(rdram);
     }
     queue_finished_thread(context);
+}
+
+void end_destroyed_thread() {
+    platform::abandon_disposable_stack();
 }
 
 void start_thread(uint8_t* rdram, uint32_t t) {
@@ -91,7 +96,7 @@ void stop_thread(uint8_t* rdram, uint32_t t) {
 void destroy_thread(uint8_t* rdram, uint32_t t) {
     t = resolve_thread(t);
     if (t == this_thread()) {
-        throw thread_terminated();
+        end_destroyed_thread();
     }
     OSThread* thread = thread_record(rdram, t);
     if (thread->state != 0 && thread->queue != 0) {

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "pallix/events.h"
 #include "pallix/interrupts.h"
 #include "trelic/abi.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace pallix {
@@ -89,8 +91,8 @@ void count_swap_for_frame_rate() {
     const int64_t elapsed_ns = now - reference_ns;
     if (elapsed_ns > 999'999'999) {
         const int64_t elapsed_ms = elapsed_ns / 1'000'000;
-        std::fprintf(stderr, "[VantorTrelic] FPS %.1f\n", static_cast<double>(swaps) * 1000.0 / static_cast<double>(elapsed_ms));
-        std::fflush(stderr);
+        platform::log_line(platform::LogChannel::app, "FPS %.1f",
+                           static_cast<double>(swaps) * 1000.0 / static_cast<double>(elapsed_ms));
         swaps = 0;
         reference_ns = now;
     }

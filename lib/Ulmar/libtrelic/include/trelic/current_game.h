@@ -1,6 +1,7 @@
 #pragma once
 // The game selected to run (and its game mode), guarded by the current-game mutex.
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "trelic/game_registry.h"
@@ -15,13 +16,13 @@ void set_current_game_locked(const std::string& game_id, const std::string& game
 /// Forgets the selected game; the caller holds current_game_mutex().
 void clear_current_game_locked();
 
-/// The selected game id; throws std::bad_optional_access when none is selected.
-std::string get_current_game_id();
+/// The selected game id; none before a start and after a quit.
+std::optional<std::string> get_current_game_id();
 /// The selected game mode ("" for the plain game).
 std::string get_current_game_mode_id();
-/// The `mod_game_id` of the selected game's entry.
-std::string get_current_mod_game_id();
-/// The selected game's entry; throws std::bad_optional_access when none is selected.
-GameEntry get_current_game_entry();
+/// The `mod_game_id` of the selected game's entry; none when no registered game is selected.
+std::optional<std::string> get_current_mod_game_id();
+/// The selected game's entry; none when no game is selected or its id is not registered.
+std::optional<GameEntry> get_current_game_entry();
 
 } // namespace trelic

@@ -29,8 +29,9 @@ bool sram_allowed();
 bool flashram_allowed();
 
 /// Sizes the buffer for the current save type, reads the current game's save file
-/// and starts the writer thread (once per process).
-void init_saving(uint8_t* rdram);
+/// and starts the writer thread (once per process). False, with nothing done, when
+/// no game is selected any more (a quit came during the boot).
+bool init_saving(uint8_t* rdram);
 
 /// path = application folder / "saves" / subfolder (when not empty) / name + ".bin".
 void set_save_file_path(const std::string& subfolder, const std::string& name);

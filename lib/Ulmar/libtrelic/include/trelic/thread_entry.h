@@ -8,8 +8,8 @@ namespace trelic {
 
 /// Runs the guest function at `entry` in a fresh register file with sp and the
 /// argument set (each taken as a sign-extended 32-bit value) and FR = 0, after
-/// the selected game's thread-creation callback. Throws std::bad_optional_access
-/// when no game is selected.
-void run_thread_entry(uint8_t* rdram, gpr entry, gpr sp, gpr arg);
+/// the selected game's thread-creation callback. False, with nothing run, when no
+/// game is selected (a quit has cleared the selection).
+bool run_thread_entry(uint8_t* rdram, gpr entry, gpr sp, gpr arg);
 
 } // namespace trelic

@@ -12,7 +12,8 @@ void set_error_callbacks(message_box_t* message_box);
 /// Writes the message to standard error and, when registered, to the message box.
 void show_error(const char* message);
 
-/// Prints where the process ends and ends it at once (no destructors, no at-exit handlers).
+/// Prints where the process ends, flushes the standard streams and ends it at once
+/// (no destructors, no at-exit handlers).
 [[noreturn]] void fatal_exit(const char* file, int line, const char* function, int status);
 
 } // namespace pallix

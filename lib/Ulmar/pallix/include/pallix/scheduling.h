@@ -9,8 +9,8 @@ struct UltraThreadContext;
 
 /// Puts `t` on the run queue and marks it started.
 void schedule_running_thread(uint8_t* rdram, uint32_t t);
-/// Waits for the running permission; throws thread_terminated when the thread was
-/// destroyed meanwhile.
+/// Waits for the running permission; a thread destroyed meanwhile ends there
+/// (end_destroyed_thread).
 void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context);
 /// Hands the processor to `t` and waits to get it back.
 void swap_to_thread(uint8_t* rdram, uint32_t t);

@@ -20,7 +20,7 @@ void set_thread_callbacks(get_game_thread_name_t* get_game_thread_name);
 /// Names the calling host thread.
 void set_native_thread_name(std::string_view name);
 
-/// Sets the calling host thread's priority; throws std::runtime_error for a level outside the table.
+/// Sets the calling host thread's priority; a level outside the table ends the process (status 1).
 void set_native_thread_priority(ThreadPriority level);
 
 /// The name for the host thread of guest thread `thread`: the port's callback when

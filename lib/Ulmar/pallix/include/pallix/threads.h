@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <thread>
 
 // The light semaphore relies on definitions from the queue header.
 #include "pallix/counted_queue.h"
 
+#include "platform/disposable_stack.h"
 #include "trelic/abi.h"
 
 namespace pallix {
@@ -49,12 +49,19 @@ static_assert(offsetof(OSThread, id) == 0x14);
 static_assert(offsetof(OSThread, context) == 0x20);
 static_assert(offsetof(OSThread, sp) == 0x28);
 
-/// Thrown inside a guest thread's host thread to unwind its guest code when the
-/// thread is destroyed.
-class thread_terminated : public std::exception {
-public:
-    const char* what() const noexcept override { return "guest thread terminated"; }
-};
+/// Runs guest code (a guest thread's entry, the boot code) so that the destruction
+/// of its thread can end it at any depth: true when `body` returned, false when
+/// end_destroyed_thread ended it.
+template <typename Body>
+bool run_guest_code(Body&& body) {
+    return platform::run_on_disposable_stack([](void* run) { (*static_cast<Body*>(run))(); }, &body);
+}
+
+/// Ends the guest code of the calling host thread, whose guest thread was destroyed:
+/// its frames are dropped, never unwound, so no code of the destroyed thread runs
+/// again (not even a destructor, which could call guest routines while another
+/// thread holds the processor). Continues after the enclosing run_guest_code.
+[[noreturn]] void end_destroyed_thread();
 
 inline OSThread* thread_record(uint8_t* rdram, uint32_t t) {
     return reinterpret_cast<OSThread*>(trelic::guest_ptr32(rdram, t));
