@@ -35,7 +35,7 @@
 
 #include <unistd.h>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "input/controller_pak_images.h"
 #include "input/input_config.h"
 #include "input/port_pad_state.h"

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "audio_road_sox.h"
 #include "audio_road_world.h"
 #include "child_shared_folder.h"

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "preemption.h"
 
 namespace preemption_test {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "boot_test_doubles.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"

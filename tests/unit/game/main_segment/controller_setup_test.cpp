@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "kit/guest_call.h"
 #include "main_segment/controller_setup.h"
 #include "pallix/controller.h"

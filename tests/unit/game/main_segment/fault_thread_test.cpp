@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "main_segment/boot.h"
 #include "main_segment/fault_thread.h"
 #include "main_segment/game_globals.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "counting_renderer_context.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
