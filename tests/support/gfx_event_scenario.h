@@ -1,9 +1,9 @@
 #pragma once
 // Scenarios with the event threads (Gfx, SP Task, VI). These threads, the exit
 // flag and the game status are process-wide and cannot be reset, so every
-// scenario runs in a child process of its own (a death test in "threadsafe"
-// style re-runs just that test). The child records its failures on standard error
-// and exits 0 only when every check held; a watchdog ends a scenario that hangs.
+// scenario runs in a child process of its own (see child_process.h), ended when it
+// hangs. The child records its failures on standard error and exits 0 only when
+// every check held.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "child_process.h"
 #include "counting_renderer_context.h"
 #include "emulated_ram.h"
 #include "pallix/event_threads.h"
@@ -36,16 +37,11 @@ private:
     int failures_ = 0;
 };
 
-/// Runs `body` and ends the process: status 0 when every check held, 1 otherwise,
-/// 3 when the body did not finish within `limit`.
-[[noreturn]] inline void run_scenario(const std::function<void(ScenarioChecks&)>& body,
-                                      std::chrono::seconds limit = std::chrono::seconds(15)) {
-    std::thread([limit] {
-        std::this_thread::sleep_for(limit);
-        std::fprintf(stderr, "scenario did not finish within %lld s\n", static_cast<long long>(limit.count()));
-        std::fflush(stderr);
-        std::_Exit(3);
-    }).detach();
+/// A scenario still running after this has hung.
+inline constexpr std::chrono::seconds scenario_time_limit{15};
+
+/// Runs `body` and ends the process: status 0 when every check held, 1 otherwise.
+[[noreturn]] inline void run_scenario(const std::function<void(ScenarioChecks&)>& body) {
     ScenarioChecks checks;
     try {
         body(checks);
@@ -66,7 +62,7 @@ inline void stop_event_threads() {
     pallix::join_event_threads();
 }
 
-/// Base fixture: death tests re-run the test binary, so threads in the parent do not matter.
+/// Base fixture of the event-thread tests; their death tests re-run the test binary.
 class EventThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -74,4 +70,8 @@ protected:
 
 } // namespace test
 
-#define EXPECT_SCENARIO(body) EXPECT_EXIT(::test::run_scenario(body), ::testing::ExitedWithCode(0), "")
+#define EXPECT_SCENARIO(body)                                                                             \
+    EXPECT_TRUE(::test::exited_with(                                                                      \
+        ::test::run_in_child([&] { ::test::run_scenario(body); },                                         \
+                             ::test::ChildOptions().time_limit(::test::scenario_time_limit)),             \
+        0))

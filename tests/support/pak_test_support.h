@@ -17,7 +17,7 @@
 //     }
 //
 // Checks inside the body use SCENARIO_CHECK / SCENARIO_CHECK_EQ; the scenario passes
-// when every check held and the body returned within the watchdog's time.
+// when every check held and the body returned within the scenario time limit.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -246,10 +246,10 @@ inline void plug_ports(const PakSetup& setup) {
 }
 
 /// Runs one pak scenario in a process of its own and expects every check to hold.
-#define RUN_PAK_SCENARIO(setup, ...)                                                                     \
-    do {                                                                                                 \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                                                  \
-        EXPECT_EXIT(::pak_test::run_scenario((setup), (__VA_ARGS__)), ::testing::ExitedWithCode(0), ""); \
-    } while (0)
+#define RUN_PAK_SCENARIO(setup, ...)                                                                      \
+    EXPECT_TRUE(::test::exited_with(                                                                      \
+        ::test::run_in_child([&] { ::pak_test::run_scenario((setup), (__VA_ARGS__)); },                  \
+                             ::test::ChildOptions().time_limit(::threads_test::scenario_time_limit)),     \
+        0))
 
 } // namespace pak_test

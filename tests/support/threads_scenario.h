@@ -1,7 +1,7 @@
 #pragma once
 // Scenarios with real guest threads. The run queue, the per-thread state and the
 // external queue are process-wide, so every scenario runs in a process of its own
-// (a threadsafe death-test child). The child acts as the game's boot code: it
+// (see child_process.h), ended when it hangs. The child acts as the game's boot code: it
 // selects a test game, registers guest functions, creates and starts threads and
 // waits until the guest code says it is done. Checks made in any thread are
 // printed to stderr; the child exits 0 only when every check held.
@@ -21,6 +21,7 @@
 #include <concurrentqueue.h>
 #include <lightweightsemaphore.h>
 
+#include "child_process.h"
 #include "emulated_ram.h"
 #include "pallix/threads.h"
 #include "trelic/abi.h"
@@ -135,7 +136,6 @@ inline void signal_done() { done_signal().signal(); }
 class Boot {
 public:
     Boot() {
-        start_watchdog();
         static trelic::overlays::CodeSection no_sections[1] = {};
         trelic::overlays::register_overlays({no_sections, 0, 0}, {nullptr, 0});
         trelic::overlays::init_overlays();
@@ -163,24 +163,17 @@ public:
     }
 
 private:
-    static void start_watchdog() {
-        // A scenario that hangs would hang the test run: end it with a message instead.
-        std::thread([] {
-            std::this_thread::sleep_for(std::chrono::seconds(10));
-            std::fprintf(stderr, "scenario timed out\n");
-            std::fflush(stderr);
-            _exit(3);
-        }).detach();
-    }
-
     test::EmulatedRam ram_;
 };
 
+/// A scenario still running after this has hung.
+inline constexpr std::chrono::seconds scenario_time_limit{10};
+
 /// Runs `scenario` (which never returns) in a fresh process and expects it to end with status 0.
-#define RUN_SCENARIO(scenario)                                     \
-    do {                                                           \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");            \
-        EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), ""); \
-    } while (0)
+#define RUN_SCENARIO(scenario)                                                                            \
+    EXPECT_TRUE(::test::exited_with(                                                                      \
+        ::test::run_in_child([&] { scenario(); },                                                         \
+                             ::test::ChildOptions().time_limit(::threads_test::scenario_time_limit)),     \
+        0))
 
 } // namespace threads_test

@@ -22,7 +22,6 @@
 #include "threads_scenario.h"
 #include "audio_road_sox.h"
 #include "audio_road_world.h"
-#include "child_shared_folder.h"
 #include "counting_renderer_context.h"
 #include "kit/guest_call.h"
 #include "main_segment/scheduler.h"
@@ -37,6 +36,7 @@
 #include "trelic/game_status.h"
 #include "trelic/overlays.h"
 #include "trelic/rsp.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -49,7 +49,6 @@ using game::kit::GuestCall;
 
 constexpr int32_t frame_samples = 184;
 constexpr int frames = 80; // 0.67 s: the whole sequence and some silence after it
-constexpr const char* folder_variable = "AUDIO_ROAD_SEQUENCE_FOLDER";
 constexpr const char* wav_name = "sequence.wav";
 
 /// A time of the sequence (microseconds from its start) as an output sample index.
@@ -176,10 +175,7 @@ TEST(AudioRoadSequence, SchedulerRunsTheSequencesAudioTasksAndSoxHearsTheNote) {
     if (!ar::sox_installed()) {
         GTEST_SKIP() << "sox is not installed (tools/install-deps.sh)";
     }
-    test::ChildSharedFolder shared(folder_variable);
-    if (!shared.adopt_inherited()) {
-        shared.create("audio-road-sequence-");
-    }
+    const test::TempFolder shared("audio-road-sequence-");
     RUN_SCENARIO([&] { scheduled_run(shared.path()); });
     const fs::path wav = shared.path() / wav_name;
     const std::vector<ar::StereoFrame> scheduled = ar::read_wav(wav);

@@ -22,13 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "child_shared_folder.h"
 #include "boot_e2e_program.h"
+#include "child_process.h"
 #include "private_xvfb.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/rom_layout.h"
 #include "synthetic_rom/synthetic_image.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ namespace sr = synthetic_rom;
 using nlohmann::json;
 
 constexpr const char* display_variable = "BOOT_E2E_DISPLAY";
-constexpr const char* folder_variable = "BOOT_E2E_FOLDER";
 constexpr const char* shutdown_line = "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n";
 
 const sr::SyntheticImage& image() {
@@ -118,17 +118,10 @@ std::function<bool(const json&)> is_event(const std::string& name) {
 class BootEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        if (shared_.adopt_inherited()) {
-            folder_ = shared_.path(); // the child: the parent owns the folder and the server
-            return;
-        }
         if (!test::shared_xvfb().running()) {
             GTEST_SKIP() << "Xvfb could not be started";
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
-        shared_.create("boot-e2e-");
-        folder_ = shared_.path();
     }
 
     boot_e2e::ProgramRun program_run(uint8_t simulated_controllers) const {
@@ -136,8 +129,8 @@ protected:
     }
     RunTrace trace() const { return RunTrace(folder_ / boot_e2e::trace_file_name); }
 
-    test::ChildSharedFolder shared_{folder_variable};
-    fs::path folder_;
+    test::TempFolder temp_{"boot-e2e-"};
+    fs::path folder_ = temp_.path();
 };
 
 /// Each entry copied the relocated slot addresses: slot k is the image's stub k.
@@ -156,8 +149,8 @@ void expect_export_tables_point_into_the_image(const RunTrace& run, const std::s
 
 TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsCleanly) {
     const boot_e2e::ProgramRun run = program_run(0x1);
-    EXPECT_EXIT(boot_e2e::run_program(run), testing::ExitedWithCode(0),
-                std::string("\\[frontend\\] create_render_context: ok.*") + shutdown_line);
+    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { boot_e2e::run_program(run); }), 0,
+                                  std::string("\\[frontend\\] create_render_context: ok.*") + shutdown_line));
     const RunTrace t = trace();
     ASSERT_TRUE(t.loaded());
 
@@ -293,7 +286,7 @@ TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsClea
 
 TEST_F(BootEndToEnd, WithoutAControllerTheHaltScreenDrawsTheImagesLinesCentred) {
     const boot_e2e::ProgramRun run = program_run(0x0);
-    EXPECT_EXIT(boot_e2e::run_program(run), testing::ExitedWithCode(0), shutdown_line);
+    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { boot_e2e::run_program(run); }), 0, shutdown_line));
     const RunTrace t = trace();
     ASSERT_TRUE(t.loaded());
 

@@ -17,11 +17,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "child_shared_folder.h"
+#include "child_process.h"
 #include "app/port_main.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
 #include "private_xvfb.h"
+#include "temp_folder.h"
 #include "trelic/overlays.h"
 
 extern char** environ;
@@ -78,10 +79,8 @@ trelic::GameEntry test_game(trelic_func_t* entrypoint) {
 
 // ---- One run of the program in this (child) process -------------------------------
 
-// The parent starts the X server and makes the folder; the death-test child (a
-// fresh run of this binary) finds both through these two variables.
+// The parent starts the X server; the child finds it through this variable.
 constexpr const char* display_variable = "QEV_APP_E2E_DISPLAY";
-constexpr const char* folder_variable = "QEV_APP_E2E_FOLDER";
 
 struct ProgramRun {
     fs::path folder;
@@ -139,30 +138,23 @@ struct ProgramRun {
 class AppEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        if (shared_.adopt_inherited()) {
-            folder_ = shared_.path(); // the child: the parent owns both
-            return;
-        }
         if (!test::shared_xvfb().running()) {
             GTEST_SKIP() << "Xvfb could not be started";
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
-        shared_.create("qev-app-");
-        folder_ = shared_.path();
     }
-    test::ChildSharedFolder shared_{folder_variable};
-    fs::path folder_;
+    test::TempFolder temp_{"qev-app-"};
+    fs::path folder_ = temp_.path();
 };
 
 TEST_F(AppEndToEnd, GameBootsAndTheTestQuitEndsTheProgramFirstRunBindsTheController) {
     const ProgramRun run{folder_, boot_entry, true};
-    EXPECT_EXIT(run_program(run), testing::ExitedWithCode(0),
-                "first run: defaulting port 1 to controller \"App Test Pad\".*"
-                "\\[frontend\\] create_render_context: ok.*"
-                "\\[app-e2e\\] guest thread running.*"
-                "\\[QEV_TEST_QUIT_AFTER_MS\\] queued SDL_QUIT\n.*"
-                "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n");
+    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { run_program(run); }), 0,
+                                  "first run: defaulting port 1 to controller \"App Test Pad\".*"
+                                  "\\[frontend\\] create_render_context: ok.*"
+                                  "\\[app-e2e\\] guest thread running.*"
+                                  "\\[QEV_TEST_QUIT_AFTER_MS\\] queued SDL_QUIT\n.*"
+                                  "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n"));
 
     const fs::path settings = folder_ / "VantorTrelic";
     EXPECT_TRUE(fs::exists(settings / "graphics.json"));
@@ -175,9 +167,10 @@ TEST_F(AppEndToEnd, GameBootsAndTheTestQuitEndsTheProgramFirstRunBindsTheControl
 
 TEST_F(AppEndToEnd, EntryWithoutCodeIsRefusedAndTheProgramStillEnds) {
     const ProgramRun run{folder_, nullptr, false};
-    EXPECT_EXIT(run_program(run), testing::ExitedWithCode(0),
-                "\\[VantorTrelic\\] This game cannot be started: its code is not part of this build.\n.*"
-                "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n");
+    EXPECT_TRUE(test::exited_with(
+        test::run_in_child([&] { run_program(run); }), 0,
+        "\\[VantorTrelic\\] This game cannot be started: its code is not part of this build.\n.*"
+        "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n"));
     const fs::path settings = folder_ / "VantorTrelic";
     std::ifstream file(settings / "input.json");
     ASSERT_TRUE(file.good());

@@ -1,29 +1,15 @@
 #include "mips_oracle.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace test {
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string describe(const std::vector<std::string>& argv) {
     std::string text;
@@ -33,38 +19,16 @@ std::string describe(const std::vector<std::string>& argv) {
     return text;
 }
 
-// Runs a program found on PATH with its output in two files; no shell involved.
-void run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_path,
-                 const std::filesystem::path& stderr_path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
+// Runs a program found on PATH (no shell) and returns its standard output.
+std::string run_program(const std::vector<std::string>& argv) {
+    const ChildResult result = run_command(argv);
+    if (!result.failure.empty()) {
+        throw std::runtime_error("cannot start " + argv[0] + ": " + result.failure);
     }
-    args.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawn_error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawn_error != 0) {
-        throw std::runtime_error("cannot start " + argv[0] + " (" + std::strerror(spawn_error) +
-                                 "); tools/install-deps.sh installs it");
+    if (!result.exited_with(0)) {
+        throw std::runtime_error(describe(argv) + " " + result.describe());
     }
-
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            throw std::runtime_error("waitpid failed for " + argv[0]);
-        }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(describe(argv) + " failed (status " + std::to_string(status) + "):\n" +
-                                 read_file(stderr_path));
-    }
+    return result.out;
 }
 
 std::string hex(uint64_t value) {
@@ -106,21 +70,15 @@ std::vector<uint8_t> MipsOracle::run(const std::string& snippet, MipsAbi abi) {
     const std::string stem = std::filesystem::path(snippet).stem().string();
     const std::filesystem::path object = folder_ / (stem + ".o");
     const std::filesystem::path program = folder_ / stem;
-    const std::filesystem::path out = folder_ / (stem + ".out");
-    const std::filesystem::path err = folder_ / (stem + ".err");
 
     // The console's CPU is a VR4300 (MIPS III); qemu runs its instructions on a
     // newer core of the same width.
     const bool n32 = abi == MipsAbi::n32;
     run_program({"mips-linux-gnu-as", "-march=vr4300", n32 ? "-mabi=n32" : "-mabi=32", "-EB", "-I", folder_.string(),
-                 "-o", object.string(), source.string()},
-                out, err);
+                 "-o", object.string(), source.string()});
     run_program({"mips-linux-gnu-ld", "-m", n32 ? "elf32btsmipn32" : "elf32btsmip", "-e", "__start", "-o",
-                 program.string(), object.string()},
-                out, err);
-    run_program({n32 ? "qemu-mipsn32" : "qemu-mips", program.string()}, out, err);
-
-    const std::string output = read_file(out);
+                 program.string(), object.string()});
+    const std::string output = run_program({n32 ? "qemu-mipsn32" : "qemu-mips", program.string()});
     return std::vector<uint8_t>(output.begin(), output.end());
 }
 

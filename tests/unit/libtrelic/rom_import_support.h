@@ -4,8 +4,6 @@
 // synthetic ROM images in the three byte orders, and xxhsum as the hash oracle.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "trelic/game_registry.h"
-
-extern char** environ;
 
 namespace test {
 
@@ -121,42 +118,15 @@ inline std::vector<uint8_t> expected_normalised(std::vector<uint8_t> file_bytes,
     return out;
 }
 
-/// XXH3-64 of a file as the xxhsum tool computes it (spawned directly, no shell).
+/// XXH3-64 of a file as the xxhsum tool computes it (no shell; -q: no progress line).
 inline uint64_t xxhsum_h3(const fs::path& file) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
-        ADD_FAILURE() << "pipe failed";
+    const ChildResult result = run_command({"xxhsum", "-q", "-H3", file.string()});
+    if (!result.failure.empty()) {
+        ADD_FAILURE() << "could not start xxhsum: " << result.failure;
         return 0;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-    std::string program = "xxhsum";
-    std::string quiet = "-q"; // no progress line on standard error
-    std::string algorithm = "-H3";
-    std::string path = file.string();
-    char* argv[] = {program.data(), quiet.data(), algorithm.data(), path.data(), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "xxhsum", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-
-    std::string output;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<size_t>(got));
-    }
-    close(pipe_fds[0]);
-    if (spawned != 0) {
-        ADD_FAILURE() << "could not start xxhsum (install it with tools/install-deps.sh)";
-        return 0;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xxhsum failed: " << output;
+    EXPECT_TRUE(result.exited_with(0)) << "xxhsum " << result.describe();
+    const std::string& output = result.out;
 
     // "XXH3 (path) = <hex>" (BSD form) or "XXH3_<hex>  path" (GNU form of newer releases).
     std::string hex;

@@ -208,7 +208,6 @@ void wait_for_sp_message_then_draw(const OSTask&) {
 }
 
 [[noreturn]] void boot_scenario() {
-    start_watchdog();
     TempFolder folder;
     trelic::register_config_path(folder.path());
     register_test_game(folder, "start.boot.test", "boottest", "Boot Test", boot_entry, true, register_guest_functions);

@@ -1,7 +1,7 @@
 #pragma once
 // Runs of the whole runtime through trelic::start. The runtime's state (exit flag,
 // game status, registry, threads) is process-wide and one-way, so every run lives
-// in a child process of its own (a threadsafe death test re-runs only that test).
+// in a child process of its own (see child_process.h), ended when it hangs.
 // The child builds an application folder in a unique temp directory, stores a
 // small synthetic ROM for its test game through the real import, and starts the
 // runtime with a counting renderer. Checks made on any thread are counted (see
@@ -25,6 +25,7 @@
 
 #include <xxhash.h>
 
+#include "child_process.h"
 #include "counting_renderer_context.h"
 #include "threads_scenario.h"
 #include "trelic/game_registry.h"
@@ -154,15 +155,8 @@ inline trelic::Configuration base_configuration(CommandLine& command_line) {
     return config;
 }
 
-/// Ends a scenario that hangs; the runtime's threads make a hang otherwise silent.
-inline void start_watchdog(std::chrono::seconds limit = std::chrono::seconds(20)) {
-    std::thread([limit] {
-        std::this_thread::sleep_for(limit);
-        std::fprintf(stderr, "start scenario did not finish within %lld s\n", static_cast<long long>(limit.count()));
-        std::fflush(stderr);
-        _exit(3);
-    }).detach();
-}
+/// A start scenario still running after this has hung.
+inline constexpr std::chrono::seconds start_time_limit{20};
 
 /// After trelic::start returned: stays alive a while so that a late access of a
 /// runtime thread to the released RAM would show as a crash, then ends the child.
@@ -194,10 +188,8 @@ inline uint64_t guest_call(uint8_t* rdram, trelic_context* ctx, trelic_func_t* f
 }
 
 /// Runs `scenario` (which never returns) in a fresh process and expects status 0.
-#define RUN_START_SCENARIO(scenario)                               \
-    do {                                                           \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");            \
-        EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), ""); \
-    } while (0)
+#define RUN_START_SCENARIO(scenario)                                                                       \
+    EXPECT_TRUE(::test::exited_with(                                                                      \
+        ::test::run_in_child(scenario, ::test::ChildOptions().time_limit(::start_test::start_time_limit)), 0))
 
 } // namespace start_test

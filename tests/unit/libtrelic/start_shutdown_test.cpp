@@ -103,7 +103,6 @@ void quit_on_first_update(void* gfx_data) {
 }
 
 [[noreturn]] void quit_before_start_scenario() {
-    start_watchdog();
     TempFolder folder;
     trelic::register_config_path(folder.path());
     CommandLine command_line{"trelic-test"};
@@ -222,7 +221,6 @@ void quit_once_all_wait(void*) {
 }
 
 [[noreturn]] void quit_while_blocked_scenario() {
-    start_watchdog();
     TempFolder folder;
     trelic::register_config_path(folder.path());
     register_test_game(folder, "start.blocked.test", "blockedtest", "Blocked Test", boot_idle_thread, true,
@@ -256,7 +254,6 @@ size_t running_thread_count() {
 }
 
 [[noreturn]] void no_memory_scenario() {
-    start_watchdog();
     TempFolder folder;
     trelic::register_config_path(folder.path());
     // Room for what the process has now, not for the 4 GiB reservation.
@@ -278,8 +275,9 @@ size_t running_thread_count() {
 }
 
 TEST(StartShutdown, MissingEmulatedRamIsReportedAndStartReturns) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(no_memory_scenario(), ::testing::ExitedWithCode(0), "Failed to allocate memory!");
+    const test::ChildResult result =
+        test::run_in_child(no_memory_scenario, test::ChildOptions().time_limit(start_time_limit));
+    EXPECT_TRUE(test::exited_with(result, 0, "Failed to allocate memory!"));
 }
 
 // ---- A start without a stored ROM, then one with ------------------------------------
@@ -321,7 +319,6 @@ void start_missing_then_present(void*) {
 }
 
 [[noreturn]] void missing_rom_scenario() {
-    start_watchdog();
     TempFolder folder;
     trelic::register_config_path(folder.path());
     register_test_game(folder, "start.missing.test", "missingtest", "Missing", never_booted, false);
@@ -339,9 +336,9 @@ void start_missing_then_present(void*) {
 }
 
 TEST(StartShutdown, StoredRomThatCannotBeLoadedIsReportedAndALaterStartBoots) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(missing_rom_scenario(), ::testing::ExitedWithCode(0),
-                "Error opening stored ROM! Please restart this program.");
+    const test::ChildResult result =
+        test::run_in_child(missing_rom_scenario, test::ChildOptions().time_limit(start_time_limit));
+    EXPECT_TRUE(test::exited_with(result, 0, "Error opening stored ROM! Please restart this program."));
 }
 
 } // namespace

@@ -141,11 +141,9 @@ TEST_F(EntryPoints, DisableAndRestoreIntActOnTheCallingThreadOnly) {
 
 // ---- Entries with process-wide effects, each in a child process -------------------
 
-#define RUN_IN_CHILD(body)                                                   \
-    do {                                                                     \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                      \
-        EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");               \
-    } while (0)
+#define RUN_IN_CHILD(body)                                                                                 \
+    EXPECT_TRUE(::test::exited_with(                                                                      \
+        ::test::run_in_child(body, ::test::ChildOptions().time_limit(::threads_test::scenario_time_limit)), 0))
 
 [[noreturn]] void set_timer_child() {
     test::EmulatedRam ram;

@@ -289,8 +289,9 @@ TEST(ThreadsLifecycle, DestroyWaitingNeverRunStoppedAndSelf) {
 }
 
 TEST(ThreadsLifecycle, LastThreadEndingWithNothingReadyEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(nothing_left_scenario(), "No threads left to run!\n");
+    const test::ChildResult result =
+        test::run_in_child(nothing_left_scenario, test::ChildOptions().time_limit(scenario_time_limit));
+    EXPECT_TRUE(test::died(result, "No threads left to run!\n"));
 }
 
 TEST(ThreadsLifecycle, CleanerStopsAtTheExitFlag) {

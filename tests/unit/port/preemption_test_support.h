@@ -36,16 +36,6 @@ inline void allow_preemption() {
     unsetenv("QEV_NO_PREEMPT");
 }
 
-/// Ends a child that hangs, with a message, instead of hanging the test run.
-inline void start_watchdog(std::chrono::seconds limit = std::chrono::seconds(10)) {
-    std::thread([limit] {
-        std::this_thread::sleep_for(limit);
-        std::fprintf(stderr, "pre-emption test timed out\n");
-        std::fflush(stderr);
-        _exit(3);
-    }).detach();
-}
-
 [[noreturn]] inline void hold_forever() {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "emulated_ram.h"
 #include "hooks/module_tags.h"
 #include "main_segment/engine_heap.h"
@@ -30,8 +28,6 @@
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"
-
-extern char** environ;
 
 namespace {
 
@@ -65,37 +61,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// Runs a program without a shell; its standard output goes to `out`, its errors nowhere. Returns the exit status.
-int run(const std::vector<std::string>& argv, const std::filesystem::path& out) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        return -1;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(SyntheticRom, HeaderIsAcceptedByATestGameRegisteredWithItsHashAndNameOnly) {
     const std::vector<uint8_t>& bytes = image().bytes;
@@ -350,19 +315,19 @@ TEST(SyntheticRom, CommandLineBuilderPrintsTheXxh3OfTheFileItWrites) {
     ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is built with the tests";
     TempFolder folder;
     const std::filesystem::path rom = folder.path() / "out.z64";
-    const std::filesystem::path printed = folder.path() / "printed.txt";
-    ASSERT_EQ(run({tool.string(), rom.string()}, printed), 0);
+    const test::ChildResult printed = test::run_command({tool.string(), rom.string()});
+    ASSERT_TRUE(test::exited_with(printed, 0));
 
     char expected[17];
     std::snprintf(expected, sizeof(expected), "%016llx", static_cast<unsigned long long>(sr::image_hash(image().bytes)));
-    EXPECT_EQ(read_text(printed), std::string(expected) + "\n");
+    EXPECT_EQ(printed.out, std::string(expected) + "\n");
 
-    const std::filesystem::path oracle = folder.path() / "xxhsum.txt";
-    ASSERT_EQ(run({"xxhsum", "-H3", rom.string()}, oracle), 0) << "xxhsum comes with tools/install-deps.sh";
-    EXPECT_EQ(read_text(oracle), "XXH3 (" + rom.string() + ") = " + expected + "\n");
+    const test::ChildResult oracle = test::run_command({"xxhsum", "-H3", rom.string()});
+    ASSERT_TRUE(test::exited_with(oracle, 0)) << "xxhsum comes with tools/install-deps.sh";
+    EXPECT_EQ(oracle.out, "XXH3 (" + rom.string() + ") = " + expected + "\n");
 
     EXPECT_EQ(std::filesystem::file_size(rom), layout::image_size);
-    EXPECT_NE(run({tool.string()}, folder.path() / "usage.txt"), 0);
+    EXPECT_TRUE(test::died(test::run_command({tool.string()})));
 }
 
 } // namespace

@@ -1,20 +1,13 @@
 #include "module_toolchain.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace module_test {
 
@@ -29,42 +22,18 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string read_text(const std::filesystem::path& path) {
-    const std::vector<uint8_t> bytes = read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs a tool by its full path with its messages in a file; no shell involved.
-void run_tool(const std::vector<std::string>& argv, const std::filesystem::path& messages) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
+// Runs a tool by its full path (no shell); its messages go into the error.
+void run_tool(const std::vector<std::string>& argv) {
+    const test::ChildResult result = test::run_command(argv);
+    if (!result.failure.empty()) {
+        throw std::runtime_error("cannot start " + argv[0] + " (" + result.failure + ")");
     }
-    args.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawn_error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawn_error != 0) {
-        throw std::runtime_error("cannot start " + argv[0] + " (" + std::strerror(spawn_error) +
-                                 "); tools/install-deps.sh installs the MIPS binutils");
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            throw std::runtime_error("waitpid failed for " + argv[0]);
-        }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!result.exited_with(0)) {
         std::string command;
         for (const std::string& arg : argv) {
             command += arg + " ";
         }
-        throw std::runtime_error(command + "failed:\n" + read_text(messages));
+        throw std::runtime_error(command + result.describe());
     }
 }
 
@@ -105,8 +74,7 @@ AssembledObject MipsToolchain::assemble(const std::filesystem::path& source, con
     const std::filesystem::path object = folder_ / (stem + suffix + ".o");
     // -non_shared is the assembler's spelling of the compiler's -mno-abicalls.
     run_tool({assembler, "-EB", abi == MipsAbi::n32 ? "-mabi=n32" : "-mabi=32", "-march=mips3", "-non_shared", "-o",
-              object.string(), source.string()},
-             folder_ / (stem + suffix + ".as.log"));
+              object.string(), source.string()});
     return {object, read_file(object)};
 }
 
@@ -131,10 +99,8 @@ std::vector<uint8_t> MipsToolchain::link_image(const AssembledObject& object, co
                                             << "  .MIPS.options 0x90002000 : { *(.MIPS.options) }\n"
                                             << "}\n";
     run_tool({linker, "-m", abi == MipsAbi::n32 ? "elf32btsmipn32" : "elf32btsmip", "-T", script.string(), "-e",
-              "module_entry", "-o", linked.string(), input.string()},
-             folder_ / (stem + ".ld.log"));
-    run_tool({objcopy, "-O", "binary", "-j", ".text", "-j", ".data", "-j", ".rodata", linked.string(), image.string()},
-             folder_ / (stem + ".objcopy.log"));
+              "module_entry", "-o", linked.string(), input.string()});
+    run_tool({objcopy, "-O", "binary", "-j", ".text", "-j", ".data", "-j", ".rodata", linked.string(), image.string()});
     return read_file(image);
 }
 

@@ -22,14 +22,14 @@
 #include <vector>
 
 #include "audio/audio_output.h"
-#include "child_shared_folder.h"
+#include "child_process.h"
 #include "sox_stat.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* folder_variable = "QEV_AUDIO_TEST_FOLDER";
 constexpr uint32_t rate = 48000;
 constexpr size_t frames_per_buffer = rate / 60;
 constexpr int buffers_per_part = 30; // half a second each
@@ -125,17 +125,8 @@ void play_sine_to_disk(const fs::path& folder) {
 
 class AudioOutput : public testing::Test {
 protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        if (shared_.adopt_inherited()) {
-            folder_ = shared_.path(); // the child: the parent owns it
-            return;
-        }
-        shared_.create("qev-audio-");
-        folder_ = shared_.path();
-    }
-    test::ChildSharedFolder shared_{folder_variable};
-    fs::path folder_;
+    test::TempFolder temp_{"qev-audio-"};
+    fs::path folder_ = temp_.path();
 };
 
 std::string run_sox_stat(const fs::path& raw, int channel) {
@@ -148,10 +139,10 @@ TEST_F(AudioOutput, DevicePlaysTheCaptureSwappedAndScaledAndSoxHearsTheSine) {
     if (!test::sox_installed()) {
         GTEST_SKIP() << "sox is not installed (tools/install-deps.sh)";
     }
-    EXPECT_EXIT(play_sine_to_disk(folder_), testing::ExitedWithCode(0),
-                "^\\[VantorTrelic\\] audio capture -> " + (folder_ / "capture.raw").string() +
-                    " \\(48000 Hz stereo s16, cap 16 MB\\)\n"
-                    "\\[VantorTrelic\\] main volume: 50%\n$");
+    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { play_sine_to_disk(folder_); }), 0,
+                                  "^\\[VantorTrelic\\] audio capture -> " + (folder_ / "capture.raw").string() +
+                                      " \\(48000 Hz stereo s16, cap 16 MB\\)\n"
+                                      "\\[VantorTrelic\\] main volume: 50%\n$"));
 
     // The capture holds exactly what was delivered.
     const std::vector<int16_t> capture = read_samples(folder_ / "capture.raw");
@@ -210,64 +201,57 @@ TEST_F(AudioOutput, WithoutADeviceNothingIsQueuedButTheCaptureStopsAtItsCap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        // A child runs this body up to its own case: only the parent touches the files.
-        if (shared_.owner()) {
-            fs::remove(folder_ / "capture.raw");
-        }
-        EXPECT_EXIT(
-            {
-                if (c.no_audio != nullptr) {
-                    setenv("QEV_NO_AUDIO", c.no_audio, 1);
-                } else {
-                    unsetenv("QEV_NO_AUDIO");
-                }
-                setenv("SDL_AUDIODRIVER", c.driver, 1);
-                setenv("SDL_DISKAUDIOFILE", (folder_ / "device.raw").c_str(), 1);
-                setenv("QEV_AUDIO_CAPTURE", (folder_ / "capture.raw").c_str(), 1);
-                setenv("QEV_AUDIO_CAPTURE_MB", "1", 1);
-                quiet_sdl_log();
-                qev::set_frequency(0); // ignored: opens nothing, announces nothing
-                qev::set_frequency(32000);
-                qev::set_frequency(32000);
-                const std::vector<int16_t> buffer(2048, 0x1234); // 4096 bytes
-                for (int i = 0; i < 300; ++i) {
-                    qev::queue_samples(buffer.data(), buffer.size());
-                }
-                qev::queue_samples(nullptr, 8);
-                qev::queue_samples(buffer.data(), 0);
-                std::exit(qev::get_frames_remaining() == 0 ? 0 : 2);
-            },
-            testing::ExitedWithCode(0), c.messages);
-        if (shared_.owner()) {
-            // 256 buffers of 4096 bytes reach the 1 MiB cap exactly.
-            ASSERT_TRUE(fs::exists(folder_ / "capture.raw"));
-            EXPECT_EQ(fs::file_size(folder_ / "capture.raw"), 1u << 20);
-            EXPECT_FALSE(fs::exists(folder_ / "device.raw"));
-        }
+        fs::remove(folder_ / "capture.raw");
+        const test::ChildResult result = test::run_in_child([&] {
+            if (c.no_audio != nullptr) {
+                setenv("QEV_NO_AUDIO", c.no_audio, 1);
+            } else {
+                unsetenv("QEV_NO_AUDIO");
+            }
+            setenv("SDL_AUDIODRIVER", c.driver, 1);
+            setenv("SDL_DISKAUDIOFILE", (folder_ / "device.raw").c_str(), 1);
+            setenv("QEV_AUDIO_CAPTURE", (folder_ / "capture.raw").c_str(), 1);
+            setenv("QEV_AUDIO_CAPTURE_MB", "1", 1);
+            quiet_sdl_log();
+            qev::set_frequency(0); // ignored: opens nothing, announces nothing
+            qev::set_frequency(32000);
+            qev::set_frequency(32000);
+            const std::vector<int16_t> buffer(2048, 0x1234); // 4096 bytes
+            for (int i = 0; i < 300; ++i) {
+                qev::queue_samples(buffer.data(), buffer.size());
+            }
+            qev::queue_samples(nullptr, 8);
+            qev::queue_samples(buffer.data(), 0);
+            std::exit(qev::get_frames_remaining() == 0 ? 0 : 2);
+        });
+        EXPECT_TRUE(test::exited_with(result, 0, c.messages));
+        // 256 buffers of 4096 bytes reach the 1 MiB cap exactly.
+        ASSERT_TRUE(fs::exists(folder_ / "capture.raw"));
+        EXPECT_EQ(fs::file_size(folder_ / "capture.raw"), 1u << 20);
+        EXPECT_FALSE(fs::exists(folder_ / "device.raw"));
     }
 }
 
 TEST_F(AudioOutput, ARateChangeReopensTheDeviceAndDropsWhatWasQueued) {
-    EXPECT_EXIT(
-        {
-            setenv("SDL_AUDIODRIVER", "disk", 1);
-            setenv("SDL_DISKAUDIOFILE", (folder_ / "device.raw").c_str(), 1);
-            unsetenv("QEV_AUDIO_CAPTURE");
-            unsetenv("QEV_NO_AUDIO");
-            quiet_sdl_log();
-            qev::set_frequency(48000);
-            const std::vector<int16_t> second(2 * 48000, 100);
-            qev::queue_samples(second.data(), second.size());
-            const bool queued = qev::get_frames_remaining() > 24000;
-            qev::set_frequency(48000); // the same rate keeps the queue
-            const bool kept = qev::get_frames_remaining() > 24000;
-            qev::set_frequency(32000);
-            const bool dropped = qev::get_frames_remaining() == 0;
-            qev::queue_samples(second.data(), second.size());
-            const bool requeued = qev::get_frames_remaining() > 16000;
-            std::exit(queued && kept && dropped && requeued ? 0 : 2);
-        },
-        testing::ExitedWithCode(0), "^$");
+    const test::ChildResult result = test::run_in_child([&] {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (folder_ / "device.raw").c_str(), 1);
+        unsetenv("QEV_AUDIO_CAPTURE");
+        unsetenv("QEV_NO_AUDIO");
+        quiet_sdl_log();
+        qev::set_frequency(48000);
+        const std::vector<int16_t> second(2 * 48000, 100);
+        qev::queue_samples(second.data(), second.size());
+        const bool queued = qev::get_frames_remaining() > 24000;
+        qev::set_frequency(48000); // the same rate keeps the queue
+        const bool kept = qev::get_frames_remaining() > 24000;
+        qev::set_frequency(32000);
+        const bool dropped = qev::get_frames_remaining() == 0;
+        qev::queue_samples(second.data(), second.size());
+        const bool requeued = qev::get_frames_remaining() > 16000;
+        std::exit(queued && kept && dropped && requeued ? 0 : 2);
+    });
+    EXPECT_TRUE(test::exited_with(result, 0, "^$"));
 }
 
 } // namespace

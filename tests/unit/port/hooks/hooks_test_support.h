@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "child_process.h"
 #include "emulated_ram.h"
 #include "trelic/abi.h"
 
@@ -87,12 +88,12 @@ inline void set_switch(const char* name, const char* value) {
 
 /// Runs `body` in a fresh process (the switches and the hooks' state start
 /// anew there) and expects every check in it to hold.
-#define RUN_IN_CHILD(body)                                                \
-    do {                                                                  \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                   \
-        EXPECT_EXIT({ body; ::hooks_test::finish_child(); },              \
-                    ::testing::ExitedWithCode(0), "");                    \
-    } while (0)
+#define RUN_IN_CHILD(body)                                                                              \
+    EXPECT_TRUE(::test::exited_with(::test::run_in_child([&] {                                          \
+                                        body;                                                           \
+                                        ::hooks_test::finish_child();                                   \
+                                    }),                                                                 \
+                                    0))
 
 /// Standard error written while `body` runs.
 template <typename Body>

@@ -5,9 +5,6 @@
 // run in processes of their own.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/user_folders.h"
 #include "settings/config_folder.h"
 #include "settings_test_support.h"
 #include "trelic/game_registry.h"
-
-extern char** environ;
 
 namespace {
 
@@ -249,34 +245,12 @@ TEST(ConfigDir, PortableMarkerBesideTheProgramWins) {
     }
     settings_test::write_file(app / "portable.txt", "");
 
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (text.rfind("LOCALAPPDATA=", 0) != 0 && text.rfind("CONFIG_DIR_PROBE_REPORT=", 0) != 0) {
-            environment.push_back(text);
-        }
-    }
-    environment.push_back("LOCALAPPDATA=" + (root / "local").string());
-    environment.push_back("CONFIG_DIR_PROBE_REPORT=" + (root / "report.txt").string());
-    std::vector<char*> envp;
-    for (std::string& text : environment) {
-        envp.push_back(text.data());
-    }
-    envp.push_back(nullptr);
-    std::string program_arg = program.string();
-    std::string filter_arg = "--gtest_filter=ConfigDir.PortableMarkerBesideTheProgramWins";
-    char* argv[] = {program_arg.data(), filter_arg.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawn_error = posix_spawn(&child, program_arg.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawn_error, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const test::ChildResult probe = test::run_command(
+        {program.string(), "--gtest_filter=ConfigDir.PortableMarkerBesideTheProgramWins"},
+        test::ChildOptions()
+            .set("LOCALAPPDATA", (root / "local").string())
+            .set("CONFIG_DIR_PROBE_REPORT", (root / "report.txt").string()));
+    ASSERT_TRUE(test::exited_with(probe, 0));
 
     EXPECT_EQ(settings_test::read_file(root / "report.txt"), app.string());
     EXPECT_FALSE(fs::exists(root / "local" / "VantorTrelic"));
