@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../tests/unit/game/audio_golden_frame_world.h"
+#include "audio_golden_frame_world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../tests/unit/game/audio_road_world.h"
+#include "../tests/e2e/game/audio_road_world.h"
 
 namespace {
 

@@ -3,28 +3,21 @@
 // rough frequency and its peak and RMS levels.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <regex>
 #include <string>
+
+#include "child_process.h"
 
 namespace test {
 
 inline bool sox_installed() {
-    return std::system("sox --version > /dev/null 2>&1") == 0;
+    return run_command({"sox", "--version"}).exited_with(0);
 }
 
-/// Standard output and error of a shell command (the tests' own sox lines).
+/// Standard output, then standard error, of a shell command (the tests' own sox lines).
 inline std::string command_output(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        pclose(pipe);
-    }
-    return output;
+    const ChildResult result = run_command({"/bin/sh", "-c", command});
+    return result.out + result.err;
 }
 
 /// A value of sox's stat output, e.g. "Maximum amplitude"; a failure when it is missing.

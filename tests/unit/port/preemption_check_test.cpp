@@ -127,7 +127,6 @@ TEST(PreemptionCheck, OnlyUnmaskedGuestThreadsBelow100OfAStartedGameTakeARequest
 // that checks racing for one request cannot both win it.
 [[noreturn]] void racing_scenario() {
     allow_preemption();
-    start_watchdog();
     test::EmulatedRam ram;
     trelic::set_game_status(trelic::GameStatus::Started);
 

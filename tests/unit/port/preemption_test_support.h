@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "../runtime/threads_scenario.h"
+#include "threads_scenario.h"
 #include "preemption.h"
 
 namespace preemption_test {
@@ -34,16 +34,6 @@ inline bool raise_one_request() {
 /// that need it; called before the first check of the process.
 inline void allow_preemption() {
     unsetenv("QEV_NO_PREEMPT");
-}
-
-/// Ends a child that hangs, with a message, instead of hanging the test run.
-inline void start_watchdog(std::chrono::seconds limit = std::chrono::seconds(10)) {
-    std::thread([limit] {
-        std::this_thread::sleep_for(limit);
-        std::fprintf(stderr, "pre-emption test timed out\n");
-        std::fflush(stderr);
-        _exit(3);
-    }).detach();
 }
 
 [[noreturn]] inline void hold_forever() {

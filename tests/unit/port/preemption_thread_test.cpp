@@ -57,7 +57,6 @@ int take_requests_for(uint8_t* rdram, std::chrono::milliseconds span, std::chron
 
 [[noreturn]] void lifecycle_scenario() {
     allow_preemption();
-    start_watchdog();
     test::EmulatedRam ram;
     uint8_t* rdram = ram.rdram();
     pallix::set_is_game_thread();

@@ -1,0 +1,181 @@
+// The whole program logic (qev::run_port) under a private Xvfb, each run in a
+// child process of its own: the runtime's state is process-wide and one-way.
+// A test game's entry starts a guest thread, QEV_TEST_QUIT_AFTER_MS ends the run.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <SDL.h>
+#include <xxhash.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "child_process.h"
+#include "app/port_main.h"
+#include "pallix/scheduling.h"
+#include "pallix/threads.h"
+#include "private_xvfb.h"
+#include "temp_folder.h"
+#include "trelic/overlays.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The test game --------------------------------------------------------------
+
+constexpr uint32_t boot_stack_top = 0x80200000u;
+constexpr uint32_t thread_record = 0x80210000u;
+constexpr uint32_t guest_function = 0x80600000u;
+
+// Runs, says so, and idles as the game's idle thread does until the program ends.
+void guest_main(uint8_t* rdram, trelic_context*) {
+    std::fprintf(stderr, "[app-e2e] guest thread running\n");
+    std::fflush(stderr);
+    pause_self(rdram);
+}
+
+void register_guest_functions(uint8_t*, trelic_context*) {
+    trelic::overlays::add_loaded_function(guest_function, guest_main);
+}
+
+void boot_entry(uint8_t* rdram, trelic_context* ctx) {
+    ctx->r29 = trelic::sign_extend_word(boot_stack_top);
+    pallix::create_thread(rdram, thread_record, 3, guest_function, 0, 0x80400000u, 10);
+    pallix::start_thread(rdram, thread_record);
+}
+
+std::vector<uint8_t> synthetic_rom() {
+    std::vector<uint8_t> image(0x2000, 0);
+    const uint8_t magic[] = {0x80, 0x37, 0x12, 0x40};
+    std::copy(std::begin(magic), std::end(magic), image.begin());
+    const char name[] = "APP E2E TEST        ";
+    std::copy(name, name + 20, image.begin() + 0x20);
+    return image;
+}
+
+trelic::GameEntry test_game(trelic_func_t* entrypoint) {
+    const std::vector<uint8_t> image = synthetic_rom();
+    trelic::GameEntry game;
+    game.rom_hash = XXH3_64bits(image.data(), image.size());
+    game.internal_name = "APP E2E TEST        ";
+    game.display_name = "App test game";
+    game.game_id = "app.e2e.test";
+    game.mod_game_id = "appe2e";
+    game.entrypoint_address = trelic::sign_extend_word(0x80000400u);
+    game.entrypoint = entrypoint;
+    game.on_init_callback = register_guest_functions;
+    return game;
+}
+
+// ---- One run of the program in this (child) process -------------------------------
+
+// The parent starts the X server; the child finds it through this variable.
+constexpr const char* display_variable = "QEV_APP_E2E_DISPLAY";
+
+struct ProgramRun {
+    fs::path folder;
+    trelic_func_t* entrypoint;
+    bool attach_controller;
+};
+
+[[noreturn]] void run_program(const ProgramRun& run) {
+    setenv("DISPLAY", std::getenv(display_variable), 1);
+    setenv("LOCALAPPDATA", run.folder.c_str(), 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", "1000", 1);
+    setenv("QEV_NO_MESSAGE_BOX", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("QEV_WATCHDOG");
+    if (run.attach_controller) {
+        SDL_SetMainReady();
+        SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "App Test Pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0 || !SDL_IsGameController(index)) {
+            std::fprintf(stderr, "[app-e2e] virtual controller not usable: %s\n", SDL_GetError());
+            std::_Exit(3);
+        }
+    }
+
+    const trelic::GameEntry game = test_game(run.entrypoint);
+    // The program's settings folder, where the runtime also stores the ROM.
+    const fs::path settings = run.folder / "VantorTrelic";
+    fs::create_directories(settings);
+    trelic::register_config_path(settings);
+    trelic::register_game(game);
+    const std::vector<uint8_t> image = synthetic_rom();
+    const fs::path rom = run.folder / "import.z64";
+    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    if (trelic::select_rom(rom, game.game_id) != trelic::ok) {
+        std::fprintf(stderr, "[app-e2e] ROM import failed\n");
+        std::_Exit(4);
+    }
+
+    std::string program = "VantorTrelic";
+    std::string option = "--game";
+    std::string game_id = game.mod_game_id;
+    char* argv[] = {program.data(), option.data(), game_id.data(), nullptr};
+    const trelic::GameEntry entries[] = {game};
+    const int status = qev::run_port(3, argv, environ, qev::PortGames{entries});
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+class AppEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::shared_xvfb().running()) {
+            GTEST_SKIP() << "Xvfb could not be started";
+        }
+        setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
+    }
+    test::TempFolder temp_{"qev-app-"};
+    fs::path folder_ = temp_.path();
+};
+
+TEST_F(AppEndToEnd, GameBootsAndTheTestQuitEndsTheProgramFirstRunBindsTheController) {
+    const ProgramRun run{folder_, boot_entry, true};
+    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { run_program(run); }), 0,
+                                  "first run: defaulting port 1 to controller \"App Test Pad\".*"
+                                  "\\[frontend\\] create_render_context: ok.*"
+                                  "\\[app-e2e\\] guest thread running.*"
+                                  "\\[QEV_TEST_QUIT_AFTER_MS\\] queued SDL_QUIT\n.*"
+                                  "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n"));
+
+    const fs::path settings = folder_ / "VantorTrelic";
+    EXPECT_TRUE(fs::exists(settings / "graphics.json"));
+    ASSERT_TRUE(fs::exists(settings / "input.json"));
+    std::ifstream file(settings / "input.json");
+    const nlohmann::json input = nlohmann::json::parse(file);
+    EXPECT_NE(input.dump().find("Default Gamepad"), std::string::npos);
+    EXPECT_NE(input.dump().find("App Test Pad"), std::string::npos);
+}
+
+TEST_F(AppEndToEnd, EntryWithoutCodeIsRefusedAndTheProgramStillEnds) {
+    const ProgramRun run{folder_, nullptr, false};
+    EXPECT_TRUE(test::exited_with(
+        test::run_in_child([&] { run_program(run); }), 0,
+        "\\[VantorTrelic\\] This game cannot be started: its code is not part of this build.\n.*"
+        "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n"));
+    const fs::path settings = folder_ / "VantorTrelic";
+    std::ifstream file(settings / "input.json");
+    ASSERT_TRUE(file.good());
+    // No controller: the plain defaults, port 1 on the keyboard.
+    EXPECT_EQ(nlohmann::json::parse(file).dump().find("App Test Pad"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// The synthetic game image read back the way the port reads it: the runtime's
+// import and boot copy, and the game's own chunk routines over the directory and
+// the asset files; and the command-line builder against xxhsum.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "child_process.h"
+#include "emulated_ram.h"
+#include "hooks/module_tags.h"
+#include "main_segment/engine_heap.h"
+#include "main_segment/file_slots.h"
+#include "synthetic_rom/big_endian.h"
+#include "synthetic_rom/chunk_file_writer.h"
+#include "synthetic_rom/font_file.h"
+#include "synthetic_rom/initialised_data.h"
+#include "synthetic_rom/lz_encoder.h"
+#include "synthetic_rom/rom_header.h"
+#include "synthetic_rom/rom_layout.h"
+#include "synthetic_rom/synthetic_image.h"
+#include "trelic/game_registry.h"
+#include "trelic/pi.h"
+
+namespace {
+
+namespace sr = synthetic_rom;
+namespace init = synthetic_rom::init_data;
+namespace layout = synthetic_rom::layout;
+using sr::four_cc;
+
+const sr::SyntheticImage& image() {
+    static const sr::SyntheticImage built = sr::build_synthetic_image();
+    return built;
+}
+
+uint32_t rom_word(uint32_t offset) {
+    return sr::load_be32(image().bytes, offset);
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() / ("synthetic_rom_" + std::to_string(random()) + std::to_string(::getpid()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(SyntheticRom, HeaderIsAcceptedByATestGameRegisteredWithItsHashAndNameOnly) {
+    const std::vector<uint8_t>& bytes = image().bytes;
+    ASSERT_EQ(bytes.size(), layout::image_size);
+    EXPECT_EQ(rom_word(0x00), 0x80371240u);
+    EXPECT_EQ(rom_word(0x08), 0x80000400u);
+    EXPECT_EQ(std::string(bytes.begin() + 0x20, bytes.begin() + 0x34), "Vantor Synthetic ROM");
+
+    TempFolder folder;
+    const std::filesystem::path previous_config = trelic::get_config_path();
+    trelic::register_config_path(folder.path());
+    const std::filesystem::path rom = folder.path() / "synthetic.z64";
+    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    const std::string suffix = std::to_string(std::random_device{}());
+    trelic::GameEntry game;
+    game.rom_hash = sr::image_hash(bytes);
+    game.internal_name = std::string(sr::header::internal_name);
+    game.display_name = "Synthetic test game";
+    game.game_id = "synthetic.accepted." + suffix;
+    trelic::register_game(game);
+    EXPECT_EQ(trelic::select_rom(rom, game.game_id), trelic::ok);
+    EXPECT_TRUE(trelic::check_stored_rom(game));
+
+    // Same name, other hash: the header name is what identifies another release.
+    trelic::GameEntry other = game;
+    other.rom_hash = game.rom_hash ^ 1;
+    other.game_id = "synthetic.other." + suffix;
+    trelic::register_game(other);
+    EXPECT_EQ(trelic::select_rom(rom, other.game_id), trelic::wrong_version);
+    trelic::register_config_path(previous_config);
+}
+
+TEST(SyntheticRom, InitialisedDataReachesItsGuestAddressesThroughTheBootCopy) {
+    test::EmulatedRam ram;
+    trelic::set_rom_contents(std::vector<uint8_t>(image().bytes));
+    trelic::copy_rom_to_rdram(ram.rdram(), layout::boot_copy_ram, 0x10000000u + layout::boot_copy_rom, layout::boot_copy_size);
+
+    uint32_t previous_end = layout::main_segment_ram;
+    for (const init::InitialisedBytes& item : init::initialised_data()) {
+        SCOPED_TRACE(testing::Message() << std::hex << item.guest_address << " " << item.meaning);
+        EXPECT_GE(item.guest_address, previous_end) << "items overlap or are out of order";
+        previous_end = item.guest_address + static_cast<uint32_t>(item.bytes.size());
+        EXPECT_EQ(ram.read_bytes(item.guest_address, static_cast<uint32_t>(item.bytes.size())), item.bytes);
+    }
+    EXPECT_LE(previous_end, layout::main_segment_end_ram);
+
+    EXPECT_EQ(ram.read_u32(0x8001F630u), init::main_stack_size);
+    EXPECT_EQ((0x80022BD8u + init::main_stack_size - 16) % 8, 0u);
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(ram.read_string(ram.read_u32(0x8001F634u + 4 * k)), init::halt_texts[k]);
+    }
+    EXPECT_EQ(ram.read_u32(0x8001F770u), 1u);
+    EXPECT_EQ(ram.read_u32(0x8001F780u), init::profiling_mode);
+    EXPECT_EQ(ram.read_u32(0x8001F7C0u), init::frame_divider);
+    EXPECT_EQ(ram.read_u8(0x8001F7D0u), init::heap_fill_byte);
+    EXPECT_NE(ram.read_u32(0x8001F7DCu), 0u);
+    for (const uint32_t zero_start : {0x8001F7D4u, 0x8001F7D8u, 0x8001F81Cu, 0x8001F7C4u}) {
+        EXPECT_EQ(ram.read_u32(zero_start), 0u) << std::hex << zero_start;
+    }
+    EXPECT_EQ(ram.read_u8(0x8001F820u), 0u);
+    EXPECT_EQ(ram.read_u16(0x8001F7E0u + 2 * 0xB), init::hex_glyphs[0xB]);
+    EXPECT_EQ(ram.read_u16(0x8001F800u + 2 * 3), 0u); // a row break in the fault pattern
+    // The scheduler's mode for TV type 1 (NTSC, what the runtime reports).
+    const uint32_t ntsc_mode = 0x8001F850u + 80 * 2;
+    EXPECT_EQ(ram.read_u8(ntsc_mode), 2u);
+    EXPECT_EQ(ram.read_u32(ntsc_mode + 4), init::vi_mode_control);
+    EXPECT_EQ(ram.read_u32(ntsc_mode + 8), 320u);
+    EXPECT_EQ(ram.read_f32(0x80020FF8u), init::globals_6fa0_source);
+    EXPECT_EQ(ram.read_f32(0x80020FFCu), init::globals_080_source);
+    EXPECT_GT(ram.read_f32(0x80021000u), 0.0f);
+    EXPECT_EQ(std::bit_cast<double>(ram.read_u64(0x80021038u)), init::counter_rate);
+    EXPECT_DOUBLE_EQ(std::bit_cast<double>(ram.read_u64(0x80021030u)) * init::counter_rate, 4294967296.0);
+
+    for (uint32_t k = 0; k < layout::boot_block_words; ++k) {
+        EXPECT_EQ(rom_word(0xFFB000u + 4 * k), init::boot_block_word(k));
+    }
+}
+
+// The directory and every file are read with the game's routines from a copy of the
+// image in RAM (RAM addresses read like ROM offsets, without the DMA machinery).
+class SyntheticRomFiles : public ::testing::Test {
+protected:
+    static constexpr uint32_t mirror = 0x81000000u; // ROM offset x at mirror + x
+    static constexpr uint32_t size_out = 0x81800000u;
+    static constexpr uint32_t data_out = 0x81800004u;
+
+    void SetUp() override {
+        const sr::PlacedAsset& last = image().assets.back();
+        ram.write_bytes(mirror, std::vector<uint8_t>(image().bytes.begin(), image().bytes.begin() + last.location + last.size));
+        call(qzMemStartup, {});
+    }
+
+    uint32_t call(trelic_func_t* function, std::initializer_list<uint32_t> args) {
+        return test::v0(test::call(ram.rdram(), function, args));
+    }
+
+    struct ReadChunk {
+        uint32_t tag;
+        std::vector<uint8_t> data;
+    };
+
+    /// Every chunk of the file at a ROM offset, through qzFileReadChunk (packed chunks unpacked).
+    std::vector<ReadChunk> read_file(uint32_t rom_offset, uint32_t expected_form) {
+        const uint32_t handle = call(qzFileOpen, {mirror + rom_offset});
+        EXPECT_LT(handle, 10u);
+        EXPECT_EQ(call(qzFileGetFormType, {handle}), expected_form);
+        std::vector<ReadChunk> chunks;
+        while (const uint32_t tag = call(qzFileReadChunk, {handle, size_out, data_out, 1})) {
+            const uint32_t buffer = ram.read_u32(data_out);
+            chunks.push_back({tag, ram.read_bytes(buffer, ram.read_u32(size_out))});
+            call(qzMemFree, {buffer});
+        }
+        call(qzFileClose, {handle});
+        return chunks;
+    }
+
+    test::EmulatedRam ram;
+};
+
+std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
+    std::vector<uint32_t> words;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+        words.push_back(sr::load_be32(bytes, at));
+    }
+    return words;
+}
+
+TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
+    const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].tag, four_cc("QZMO"));
+    EXPECT_EQ(types[1].tag, four_cc("QZFT"));
+    const std::vector<uint32_t> modules = words_of(types[0].data);
+    const std::vector<uint32_t> fonts = words_of(types[1].data);
+    ASSERT_EQ(modules.size(), 7u);
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(modules[0], 0u); // the first file of the asset area
+    EXPECT_EQ(modules[1], sr::absent_asset);
+    EXPECT_EQ(modules[6], sr::absent_asset);
+    EXPECT_EQ(fonts[0], sr::absent_asset);
+    EXPECT_EQ(fonts[2], sr::absent_asset);
+    EXPECT_EQ(modules, image().directory[0].values);
+    EXPECT_EQ(fonts, image().directory[1].values);
+
+    // The directory fills its 0x2800 bytes exactly; the packed type chunk, kept
+    // packed, decodes with the game's decoder entry.
+    const uint32_t handle = call(qzFileOpen, {mirror + layout::asset_directory_rom});
+    EXPECT_EQ(call(qzFileGetSize, {handle}), layout::asset_directory_size);
+    ASSERT_EQ(call(qzFileReadChunk, {handle, size_out, data_out, game::main_segment::read_chunk_keep_packed}), four_cc("QZMO"));
+    EXPECT_EQ(ram.read_u32(size_out), 7u * 4);
+    const uint32_t packed = ram.read_u32(data_out);
+    EXPECT_EQ(ram.read_u32(packed + 8), sr::lz_magic);
+    constexpr uint32_t unpacked = 0x81900000u;
+    call(qzLzDecode, {packed + 8, unpacked});
+    EXPECT_EQ(ram.read_bytes(unpacked, 7 * 4), types[0].data);
+    call(qzFileClose, {handle});
+}
+
+TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
+    ASSERT_EQ(image().modules.size(), 5u);
+    for (size_t k = 0; k < image().modules.size(); ++k) {
+        const sr::TestModule& module = image().modules[k];
+        const sr::PlacedAsset& asset = image().assets[k];
+        ASSERT_EQ(asset.type, four_cc("QZMO"));
+        SCOPED_TRACE(testing::Message() << std::hex << module.tag << " at " << asset.location);
+        EXPECT_EQ(asset.location, layout::asset_area_rom + image().directory[0].values[asset.id]);
+        EXPECT_EQ(asset.location % layout::asset_file_alignment, 0u);
+        EXPECT_TRUE(qev::find_module_id(module.tag).has_value());
+
+        const std::vector<ReadChunk> chunks = read_file(asset.location, four_cc("QZMO"));
+        ASSERT_EQ(chunks.size(), 3u);
+        EXPECT_EQ(chunks[0].tag, four_cc("COMM"));
+        EXPECT_EQ(chunks[1].tag, four_cc("CODE"));
+        EXPECT_EQ(chunks[2].tag, four_cc("RELA"));
+        const std::vector<uint32_t> header = words_of(chunks[0].data);
+        ASSERT_EQ(header.size(), 9u);
+        const uint32_t export_size = header[0], entry = header[1], bss = header[5], relocs = header[6];
+        const uint32_t code_size = header[2] + header[3] + header[4];
+        EXPECT_GE(export_size, 4 * module.export_slots);
+        EXPECT_EQ(export_size % 16, 0u);
+        EXPECT_EQ(entry, module.module.symbol_offsets.at("module_entry"));
+        EXPECT_LT(entry, header[2]);
+        EXPECT_GT(bss, 0u);
+        EXPECT_EQ(header[7], module.tag);
+        EXPECT_EQ(chunks[1].data.size(), code_size);
+        EXPECT_EQ(chunks[2].data.size(), 4 * relocs);
+        EXPECT_GE(relocs, 2u);
+
+        // Every export slot's function is a return stub where the module says it is.
+        for (uint32_t slot = 0; slot < module.export_slots; ++slot) {
+            EXPECT_EQ(sr::load_be32(chunks[1].data, sr::export_function_offset(module, slot)), 0x03E00008u);
+        }
+        // Every relocation patches a place inside its section.
+        const uint32_t section_base[4] = {0, header[2] + header[3], header[2], 0};
+        const uint32_t section_end[4] = {header[2], code_size, header[2] + header[3], 0};
+        for (const uint32_t record : words_of(chunks[2].data)) {
+            const uint32_t site = (record >> 26) & 3;
+            ASSERT_NE(site, 3u);
+            const uint32_t place = section_base[site] + 2 * (record & 0x3FFFFF);
+            EXPECT_LE(place + 4, section_end[site]);
+            EXPECT_LE(record >> 28, 3u);
+        }
+    }
+    EXPECT_TRUE(image().modules[0].packed_code);
+    EXPECT_EQ(image().assets[0].location, layout::asset_area_rom); // directory value 0
+}
+
+TEST_F(SyntheticRomFiles, FontAssetHoldsItsChunksWithThePackedGlyphTable) {
+    const sr::PlacedAsset font = *sr::find_asset(image(), four_cc("QZFT"), sr::font_asset_id);
+    EXPECT_EQ(font.location, layout::asset_area_rom + image().directory[1].values[1]);
+    const std::vector<ReadChunk> chunks = read_file(font.location, sr::font::form_type);
+    ASSERT_EQ(chunks.size(), 5u);
+    EXPECT_EQ(chunks[0].tag, four_cc("FRMT"));
+    EXPECT_EQ(words_of(chunks[0].data), (std::vector<uint32_t>{sr::font::texel_format, sr::font::texel_size}));
+    for (uint32_t image_index = 0; image_index < 2; ++image_index) {
+        const ReadChunk& texels = chunks[1 + image_index];
+        EXPECT_EQ(texels.tag, four_cc("IMAG"));
+        ASSERT_EQ(texels.data.size(), sr::font::image_bytes);
+        EXPECT_EQ(texels.data[5], sr::font::texel(image_index, 5));
+    }
+    EXPECT_EQ(chunks[3].tag, four_cc("BITM")); // stored as 'GZIP'
+    ASSERT_EQ(chunks[3].data.size(), 16 * sr::font::glyphs.size());
+    for (size_t g = 0; g < sr::font::glyphs.size(); ++g) {
+        EXPECT_EQ(chunks[3].data[16 * g + 1], sr::font::glyphs[g].width);
+        EXPECT_EQ(sr::load_be32(chunks[3].data, 16 * g + 8), sr::font::glyphs[g].image);
+    }
+    EXPECT_EQ(chunks[4].tag, four_cc("STRG"));
+    EXPECT_EQ(std::string(chunks[4].data.begin(), chunks[4].data.end()), sr::font::characters);
+}
+
+TEST(SyntheticRom, ChunkWriterKeepsEveryChunkEvenAndPadsToTheExactSize) {
+    EXPECT_THROW(sr::write_chunk_file(four_cc("TEST"), {{four_cc("DATA"), {1, 2, 3}, false}}), sr::ChunkFileError);
+    // A packed chunk whose stream has an odd length gets one byte of padding.
+    const std::vector<uint8_t> file = sr::write_chunk_file(four_cc("TEST"), {{four_cc("DATA"), {1, 2, 3}, true}});
+    const std::vector<sr::ChunkView> chunks = sr::list_chunks(file);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].tag, sr::gzip_tag);
+    EXPECT_EQ(chunks[0].size % 2, 0u);
+
+    std::vector<uint8_t> padded = file;
+    sr::pad_chunk_file(padded, file.size() + 8);
+    EXPECT_EQ(padded.size(), file.size() + 8);
+    EXPECT_EQ(sr::load_be32(padded, 4), padded.size() - 8);
+    EXPECT_EQ(sr::list_chunks(padded).back().tag, sr::pad_tag);
+    std::vector<uint8_t> too_tight = file;
+    EXPECT_THROW(sr::pad_chunk_file(too_tight, file.size() + 6), sr::ChunkFileError);
+}
+
+TEST(SyntheticRom, CommandLineBuilderPrintsTheXxh3OfTheFileItWrites) {
+    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "make_synthetic_rom";
+    ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is built with the tests";
+    TempFolder folder;
+    const std::filesystem::path rom = folder.path() / "out.z64";
+    const test::ChildResult printed = test::run_command({tool.string(), rom.string()});
+    ASSERT_TRUE(test::exited_with(printed, 0));
+
+    char expected[17];
+    std::snprintf(expected, sizeof(expected), "%016llx", static_cast<unsigned long long>(sr::image_hash(image().bytes)));
+    EXPECT_EQ(printed.out, std::string(expected) + "\n");
+
+    const test::ChildResult oracle = test::run_command({"xxhsum", "-H3", rom.string()});
+    ASSERT_TRUE(test::exited_with(oracle, 0)) << "xxhsum comes with tools/install-deps.sh";
+    EXPECT_EQ(oracle.out, "XXH3 (" + rom.string() + ") = " + expected + "\n");
+
+    EXPECT_EQ(std::filesystem::file_size(rom), layout::image_size);
+    EXPECT_TRUE(test::died(test::run_command({tool.string()})));
+}
+
+} // namespace
