@@ -363,14 +363,6 @@ void handle_compact_midi_message(uint8_t* rdram, trelic_context* ctx, uint32_t p
     handle_midi_message(rdram, ctx, player, event, Player::compact);
 }
 
-const std::vector<kit::GuestFunction>& midi_messages_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {__handleMIDIMsg_address, __handleMIDIMsg},
-        {__CSPHandleMIDIMsg_address, __CSPHandleMIDIMsg},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void __handleMIDIMsg(uint8_t* rdram, trelic_context* ctx) {
