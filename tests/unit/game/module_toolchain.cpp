@@ -23,6 +23,8 @@ namespace {
 const char* const assembler = "/usr/bin/mips-linux-gnu-as";
 const char* const linker = "/usr/bin/mips-linux-gnu-ld";
 const char* const objcopy = "/usr/bin/mips-linux-gnu-objcopy";
+const char* const compiler = "/usr/bin/mips-linux-gnu-gcc";
+const char* const emulator = "/usr/bin/qemu-mips";
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -136,6 +138,21 @@ std::vector<uint8_t> MipsToolchain::link_image(const AssembledObject& object, co
     run_tool({objcopy, "-O", "binary", "-j", ".text", "-j", ".data", "-j", ".rodata", linked.string(), image.string()},
              folder_ / (stem + ".objcopy.log"));
     return read_file(image);
+}
+
+std::string MipsToolchain::run_program(const std::vector<std::string>& fixtures) {
+    std::vector<std::string> command = {compiler, "-mabi=32", "-mfp32", "-O1", "-ffp-contract=off", "-static",
+                                        "-Wno-cast-function-type"};
+    for (const std::string& fixture : fixtures) {
+        command.push_back((std::filesystem::path(TEST_FIXTURES_DIR) / "mips" / fixture).string());
+    }
+    const std::string stem = std::filesystem::path(fixtures.front()).stem().string();
+    const std::filesystem::path program = folder_ / stem;
+    command.insert(command.end(), {"-o", program.string()});
+    run_tool(command, folder_ / (stem + ".gcc.log"));
+    const std::filesystem::path output = folder_ / (stem + ".out");
+    run_tool({emulator, program.string()}, output);
+    return read_text(output);
 }
 
 const AssembledObject& cached_fixture_object(const std::string& fixture, MipsAbi abi) {
