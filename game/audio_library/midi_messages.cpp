@@ -10,6 +10,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
+#include "kit/register_convention.h"
 #include "translated_function.h"
 
 namespace game::audio_library {
@@ -408,7 +409,7 @@ TRELIC_FUNC void __handleMIDIMsg(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void __CSPHandleMIDIMsg(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // Its only caller keeps the player in s2 and the event in t0.
-    const auto player = static_cast<uint32_t>(ctx->r18);
-    const auto event = static_cast<uint32_t>(ctx->r8);
+    const uint32_t player = game::kit::register_word(ctx, game::kit::Gpr::s2);
+    const uint32_t event = game::kit::register_word(ctx, game::kit::Gpr::t0);
     game::audio_library::handle_compact_midi_message(rdram, ctx, player, event);
 }
