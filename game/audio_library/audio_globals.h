@@ -11,6 +11,7 @@
 #define AUDIO_GLOBALS_ROUTINES(routine) \
     routine(alInit, 0x8000D7BCu)
 KIT_DECLARE_ROUTINES(AUDIO_GLOBALS_ROUTINES)
+
 /// No caller and no known guest address; kept for completeness of the segment.
 TRELIC_FUNC void osDiskDriveHandleInit(uint8_t* rdram, trelic_context* ctx);
 

@@ -13,48 +13,49 @@
 
 // a0 = player.
 // The compact sequence player's routines at their guest addresses.
-#define COMPACT_SEQUENCE_PLAYER_ROUTINES(routine)                                             \
-    routine(alCSPDelete, 0x8000B4F0u)                                                         \
-    /* a0 = player, a1 = channel; v0 = the channel's byte. */                                 \
-    routine(alCSPGetChlFXMix, 0x8000B520u)                                                    \
-    routine(alCSPGetChlPan, 0x8000B540u)                                                      \
-    routine(alCSPGetChlPriority, 0x8000B560u)                                                 \
-    /* a0 = player, a1 = channel; v0 = the channel instrument's number in the bank, or -1. */ \
-    routine(alCSPGetChlProgram, 0x8000B580u)                                                  \
-    routine(alCSPGetChlVol, 0x8000B610u)                                                      \
-    /* a0 = player; v0 = state. */                                                            \
-    routine(alCSPGetState, 0x8000B630u)                                                       \
-    /* a0 = player; v0 = microseconds per quarter note, 0 without a sequence. */              \
-    routine(alCSPGetTempo, 0x8000B640u)                                                       \
-    /* a0 = player. */                                                                        \
-    routine(__CSPPostNextSequenceEvent, 0x8000B680u)                                          \
-    /* a0 = player, f12 = tempo in microseconds per quarter note. */                          \
-    routine(__setUsptFromTempo, 0x8000B6F0u)                                                  \
-    /* Private convention of its only caller: s7 = player, a1 = event. */                     \
-    routine(__CSPHandleMetaMsg, 0x8000B72Cu)                                                  \
-    /* a0 = player; v0 = microseconds until it wants to run again. */                         \
-    routine(__CSPVoiceHandler, 0x8000C12Cu)                                                   \
-    /* a0 = player, a1 = ALSeqpConfig. */                                                     \
-    routine(alCSPNew, 0x8000C740u)                                                            \
-    /* a0 = player. */                                                                        \
-    routine(alCSPPlay, 0x8000C8B0u)                                                           \
-    /* a0 = player, a1 = ticks from now, a2 = status, a3 = byte 1, stack = byte 2. */         \
-    routine(alCSPSendMidi, 0x8000C8E0u)                                                       \
-    /* a0 = player, a1 = bank. */                                                             \
-    routine(alCSPSetBank, 0x8000C940u)                                                        \
-    /* a0 = player, a1 = channel, a2 = value. */                                              \
-    routine(alCSPSetChlFXMix, 0x8000C980u)                                                    \
-    routine(alCSPSetChlPan, 0x8000C9E0u)                                                      \
-    routine(alCSPSetChlPriority, 0x8000CA40u)                                                 \
-    routine(alCSPSetChlProgram, 0x8000CA90u)                                                  \
-    routine(alCSPSetChlVol, 0x8000CAF0u)                                                      \
-    /* a0 = player, a1 = ALCSeq. */                                                           \
-    routine(alCSPSetSeq, 0x8000CB50u)                                                         \
-    /* a0 = player, a1 = microseconds per quarter note. */                                    \
-    routine(alCSPSetTempo, 0x8000CB90u)                                                       \
-    /* a0 = player, a1 = volume (s16). */                                                     \
-    routine(alCSPSetVol, 0x8000CC00u)                                                         \
-    /* a0 = player. */                                                                        \
+#define COMPACT_SEQUENCE_PLAYER_ROUTINES(routine)                                         \
+    routine(alCSPDelete, 0x8000B4F0u)                                                     \
+    /* a0 = player, a1 = channel; v0 = the channel's byte. */                             \
+    routine(alCSPGetChlFXMix, 0x8000B520u)                                                \
+    routine(alCSPGetChlPan, 0x8000B540u)                                                  \
+    routine(alCSPGetChlPriority, 0x8000B560u)                                             \
+    /* a0 = player, a1 = channel; v0 = the channel instrument's number in the bank, or */ \
+    /* -1. */                                                                             \
+    routine(alCSPGetChlProgram, 0x8000B580u)                                              \
+    routine(alCSPGetChlVol, 0x8000B610u)                                                  \
+    /* a0 = player; v0 = state. */                                                        \
+    routine(alCSPGetState, 0x8000B630u)                                                   \
+    /* a0 = player; v0 = microseconds per quarter note, 0 without a sequence. */          \
+    routine(alCSPGetTempo, 0x8000B640u)                                                   \
+    /* a0 = player. */                                                                    \
+    routine(__CSPPostNextSequenceEvent, 0x8000B680u)                                      \
+    /* a0 = player, f12 = tempo in microseconds per quarter note. */                      \
+    routine(__setUsptFromTempo, 0x8000B6F0u)                                              \
+    /* Private convention of its only caller: s7 = player, a1 = event. */                 \
+    routine(__CSPHandleMetaMsg, 0x8000B72Cu)                                              \
+    /* a0 = player; v0 = microseconds until it wants to run again. */                     \
+    routine(__CSPVoiceHandler, 0x8000C12Cu)                                               \
+    /* a0 = player, a1 = ALSeqpConfig. */                                                 \
+    routine(alCSPNew, 0x8000C740u)                                                        \
+    /* a0 = player. */                                                                    \
+    routine(alCSPPlay, 0x8000C8B0u)                                                       \
+    /* a0 = player, a1 = ticks from now, a2 = status, a3 = byte 1, stack = byte 2. */     \
+    routine(alCSPSendMidi, 0x8000C8E0u)                                                   \
+    /* a0 = player, a1 = bank. */                                                         \
+    routine(alCSPSetBank, 0x8000C940u)                                                    \
+    /* a0 = player, a1 = channel, a2 = value. */                                          \
+    routine(alCSPSetChlFXMix, 0x8000C980u)                                                \
+    routine(alCSPSetChlPan, 0x8000C9E0u)                                                  \
+    routine(alCSPSetChlPriority, 0x8000CA40u)                                             \
+    routine(alCSPSetChlProgram, 0x8000CA90u)                                              \
+    routine(alCSPSetChlVol, 0x8000CAF0u)                                                  \
+    /* a0 = player, a1 = ALCSeq. */                                                       \
+    routine(alCSPSetSeq, 0x8000CB50u)                                                     \
+    /* a0 = player, a1 = microseconds per quarter note. */                                \
+    routine(alCSPSetTempo, 0x8000CB90u)                                                   \
+    /* a0 = player, a1 = volume (s16). */                                                 \
+    routine(alCSPSetVol, 0x8000CC00u)                                                     \
+    /* a0 = player. */                                                                    \
     routine(alCSPStop, 0x8000CC40u)
 KIT_DECLARE_ROUTINES(COMPACT_SEQUENCE_PLAYER_ROUTINES)
 

@@ -162,12 +162,16 @@ void Handler::read_sequence_event() {
 
 void Handler::midi_message(uint32_t event) {
     // Its private convention: player in s2, event in t0.
-    kit::RegisterCall(rdram_, ctx_).word(kit::Gpr::s2, player_).word(kit::Gpr::t0, event).call(__CSPHandleMIDIMsg_address);
+    kit::RegisterCall(rdram_, ctx_)
+        .word(kit::Gpr::s2, player_)
+        .word(kit::Gpr::t0, event)
+        .call(__CSPHandleMIDIMsg_address);
 }
 
 void Handler::meta_message(uint32_t event) {
     // Its private convention: player in s7, event in a1.
-    kit::RegisterCall(rdram_, ctx_).word(kit::Gpr::s7, player_).word(kit::Gpr::a1, event).call(__CSPHandleMetaMsg);
+    kit::RegisterCall(rdram_, ctx_).word(kit::Gpr::s7, player_).word(kit::Gpr::a1, event).call(
+        __CSPHandleMetaMsg);
 }
 
 void Handler::free_voice(uint32_t voice_state) {

@@ -9,11 +9,12 @@
 #include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-// The standard player's handler: a0 = player, a1 = event.
 // The MIDI message handlers at their guest addresses, for the main segment's function table.
-#define MIDI_MESSAGES_ROUTINES(routine)                                                                                                                            \
-    routine(__handleMIDIMsg, 0x80012F0Cu)                                                                                                                          \
-    /* The compact player's handler, with its only caller's private convention: s2 = player, t0 = event. Note ons with a duration also post their own note off. */ \
+#define MIDI_MESSAGES_ROUTINES(routine)                                                 \
+    /* The standard player's handler: a0 = player, a1 = event. */                       \
+    routine(__handleMIDIMsg, 0x80012F0Cu)                                               \
+    /* The compact player's handler, with its only caller's private convention: s2 = */ \
+    /* player, t0 = event. Note ons with a duration also post their own note off. */    \
     routine(__CSPHandleMIDIMsg, 0x8000B8FCu)
 KIT_DECLARE_ROUTINES(MIDI_MESSAGES_ROUTINES)
 

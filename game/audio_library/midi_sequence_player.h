@@ -17,6 +17,7 @@
     /* a0 = player; v0 = microseconds until the next call. */ \
     routine(__seqpVoiceHandler, 0x8001372Cu)
 KIT_DECLARE_ROUTINES(MIDI_SEQUENCE_PLAYER_ROUTINES)
+
 // a0 = player: when playing, schedules the reading of the next sequence event.
 // No guest address of its own: only the handler calls it.
 TRELIC_FUNC void alSeqpQueueNextEvent(uint8_t* rdram, trelic_context* ctx);

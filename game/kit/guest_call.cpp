@@ -61,15 +61,16 @@ CallResult GuestCall::call(trelic_func_t* function) {
     const gpr saved_ra = ctx_->r31;
     {
         const uint32_t words = layout_.words_used();
-        const uint32_t stack_words = words > ArgumentLayout::register_words ? words - ArgumentLayout::register_words : 0;
+        constexpr uint32_t register_words = ArgumentLayout::register_words;
+        const uint32_t stack_words = words > register_words ? words - register_words : 0;
         GuestStackFrame frame(ctx_, 4 * stack_words);
-        gpr* registers[ArgumentLayout::register_words] = {&ctx_->r4, &ctx_->r5, &ctx_->r6, &ctx_->r7};
+        gpr* registers[register_words] = {&ctx_->r4, &ctx_->r5, &ctx_->r6, &ctx_->r7};
         for (uint32_t i = 0; i < words; ++i) {
-            if (i < ArgumentLayout::register_words) {
+            if (i < register_words) {
                 *registers[i] = trelic::sign_extend_word(words_[i]);
             } else {
-                const uint32_t slot = frame.bottom() + ArgumentLayout::first_stack_argument +
-                                      4 * (i - ArgumentLayout::register_words);
+                const uint32_t slot =
+                    frame.bottom() + ArgumentLayout::first_stack_argument + 4 * (i - register_words);
                 trelic::mem_wu(rdram_, trelic::sign_extend_word(slot)) = words_[i];
             }
         }

@@ -23,6 +23,7 @@
     routine(qzMemAlloc16, 0x800032C4u)      \
     routine(qzMemFreeBlock, 0x800032E4u)
 KIT_DECLARE_ROUTINES(ENGINE_HEAP_ROUTINES)
+
 // Debug walks with no caller in the game, so no guest address reaches guest memory.
 TRELIC_FUNC void qzMemFreeStats(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzMemWalkFree(uint8_t* rdram, trelic_context* ctx);

@@ -20,6 +20,7 @@
     routine(qzModuleRelease, 0x80003760u)       \
     routine(qzModuleFindByAddress, 0x80003A14u)
 KIT_DECLARE_ROUTINES(MODULE_DIRECTORY_ROUTINES)
+
 // The section table puts the port's module hook at this one's address, so the loader
 // calls the relocation step through qzDoModuleRelocs_address.
 TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx);

@@ -21,6 +21,7 @@
     routine(qzProfPause, 0x80001040u)    \
     routine(qzProfPauseAll, 0x8000110Cu)
 KIT_DECLARE_ROUTINES(PROFILING_ROUTINES)
+
 // Their guest addresses are not known; the game reaches them as host functions.
 TRELIC_FUNC void qzProfResetSlot(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzProfResetSlotWrapper(uint8_t* rdram, trelic_context* ctx);

@@ -33,6 +33,7 @@
     routine(qzSetFrameDivider, 0x80004A78u)      \
     routine(qzSchedHoldSwap, 0x80004B2Cu)
 KIT_DECLARE_ROUTINES(SCHEDULER_ROUTINES)
+
 // No guest address is known for it and nothing in the game calls it.
 TRELIC_FUNC void qzSchedReset(uint8_t* rdram, trelic_context* ctx);
 

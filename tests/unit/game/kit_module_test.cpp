@@ -281,8 +281,9 @@ TEST_F(KitModule, ASiblingReplacedAtItsEntryIsHonouredByItsCallers) {
     test::RegisteredFunctions patch;
     patch.add(metrics.address_of(metrics_scaled_width_offset), metrics_patched_scaled_width);
     EXPECT_EQ(centred_left(), (320 - 100.0) / 2);
-    EXPECT_EQ(GuestCall(rdram(), &ctx).signed_word(7).double_precision(2.5).single(0.5f).call_export(block, 1).f0_double,
-              100.0);
+    const game::kit::CallResult patched =
+        GuestCall(rdram(), &ctx).signed_word(7).double_precision(2.5).single(0.5f).call_export(block, 1);
+    EXPECT_EQ(patched.f0_double, 100.0);
 }
 
 // ---- Where arguments travel -------------------------------------------------------------
