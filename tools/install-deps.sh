@@ -12,6 +12,8 @@ packages=(
   libdw-dev
   # test oracles
   xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
+  # o32 calling-convention oracle: C compiled for the console's ABI, run under qemu-mips
+  gcc-mips-linux-gnu libc6-dev-mips-cross
   # audio output level and frequency
   sox
   # benchmark baseline

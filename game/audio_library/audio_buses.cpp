@@ -80,16 +80,3 @@ TRELIC_FUNC void alAuxBusPull(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_unsigned(ctx, cmd);
 }
 
-namespace game::audio_library {
-
-const std::vector<kit::GuestFunction>& audio_buses_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alMainBusNew_address, alMainBusNew},
-        {alAuxBusNew_address, alAuxBusNew},
-        {alMainBusParam_address, alMainBusParam},
-        {alAuxBusPull_address, alAuxBusPull},
-    };
-    return functions;
-}
-
-} // namespace game::audio_library

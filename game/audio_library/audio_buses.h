@@ -4,24 +4,20 @@
 // pulls the effect, or the aux bus when there is none. Record offsets: `bus` in
 // filter_chain.h. Guest routines of the main segment.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alMainBusNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alAuxBusNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alMainBusParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alAuxBusPull(uint8_t* rdram, trelic_context* ctx);
+// The bus routines at their guest addresses, for the main segment's function table.
+#define AUDIO_BUSES_ROUTINES(routine)    \
+    routine(alMainBusNew, 0x800100A4u)   \
+    routine(alAuxBusNew, 0x800100F8u)    \
+    routine(alMainBusParam, 0x800108A0u) \
+    routine(alAuxBusPull, 0x800124D0u)
+KIT_DECLARE_ROUTINES(AUDIO_BUSES_ROUTINES)
 
 namespace game::audio_library {
 
-constexpr uint32_t alMainBusNew_address = 0x800100A4u;
-constexpr uint32_t alAuxBusNew_address = 0x800100F8u;
-constexpr uint32_t alMainBusParam_address = 0x800108A0u;
-constexpr uint32_t alAuxBusPull_address = 0x800124D0u;
-
-/// The bus routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& audio_buses_functions();
+KIT_FIXED_ROUTINES(audio_buses_functions, AUDIO_BUSES_ROUTINES)
 
 } // namespace game::audio_library

@@ -15,13 +15,6 @@ void copy_bytes(uint8_t* rdram, uint32_t source, uint32_t destination, int32_t c
     main_segment::copy_guest_bytes(rdram, destination, source, static_cast<uint32_t>(count));
 }
 
-const std::vector<kit::GuestFunction>& audio_copy_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alCopy_address, alCopy},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void alCopy(uint8_t* rdram, trelic_context* ctx) {

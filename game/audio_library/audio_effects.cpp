@@ -228,23 +228,3 @@ TRELIC_FUNC void alFxParam(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_signed(ctx, 0);
 }
 
-namespace game::audio_library {
-
-const std::vector<kit::GuestFunction>& audio_effects_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {_init_lpfilter_address, _init_lpfilter},
-        {alFxNew_address, alFxNew},
-        {alSynAllocFX_address, alSynAllocFX},
-        {_doModFunc_address, _doModFunc},
-        {_filterBuffer_address, _filterBuffer},
-        {_saveBuffer_address, _saveBuffer},
-        {_loadBuffer_address, _loadBuffer},
-        {_loadOutputBuffer_address, _loadOutputBuffer},
-        {alFxParamHdl_address, alFxParamHdl},
-        {alFxParam_address, alFxParam},
-        {alFxPull_address, alFxPull},
-    };
-    return functions;
-}
-
-} // namespace game::audio_library

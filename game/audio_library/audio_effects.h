@@ -4,36 +4,28 @@
 // Its construction from a parameter table, its parameter handlers, its pull and the
 // routines that write the delay line's commands. Guest routines of the main segment.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _init_lpfilter(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alFxNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynAllocFX(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _doModFunc(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _filterBuffer(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _saveBuffer(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _loadBuffer(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _loadOutputBuffer(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alFxParamHdl(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alFxParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alFxPull(uint8_t* rdram, trelic_context* ctx);
+// The effect's routines at their guest addresses, for the main segment's function table.
+#define AUDIO_EFFECTS_ROUTINES(routine)     \
+    routine(_init_lpfilter, 0x80010320u)    \
+    routine(alFxNew, 0x800103C0u)           \
+    routine(alSynAllocFX, 0x80010800u)      \
+    routine(_doModFunc, 0x80017690u)        \
+    routine(_filterBuffer, 0x80017738u)     \
+    routine(_saveBuffer, 0x800177F0u)       \
+    routine(_loadBuffer, 0x80017978u)       \
+    routine(_loadOutputBuffer, 0x80017B04u) \
+    routine(alFxParamHdl, 0x80017D28u)      \
+    routine(alFxParam, 0x80017F84u)         \
+    routine(alFxPull, 0x80017F9Cu)
+KIT_DECLARE_ROUTINES(AUDIO_EFFECTS_ROUTINES)
 
 namespace game::audio_library {
 
-constexpr uint32_t _init_lpfilter_address = 0x80010320u;
-constexpr uint32_t alFxNew_address = 0x800103C0u;
-constexpr uint32_t alSynAllocFX_address = 0x80010800u;
-constexpr uint32_t _doModFunc_address = 0x80017690u;
-constexpr uint32_t _filterBuffer_address = 0x80017738u;
-constexpr uint32_t _saveBuffer_address = 0x800177F0u;
-constexpr uint32_t _loadBuffer_address = 0x80017978u;
-constexpr uint32_t _loadOutputBuffer_address = 0x80017B04u;
-constexpr uint32_t alFxParamHdl_address = 0x80017D28u;
-constexpr uint32_t alFxParam_address = 0x80017F84u;
-constexpr uint32_t alFxPull_address = 0x80017F9Cu;
+KIT_FIXED_ROUTINES(audio_effects_functions, AUDIO_EFFECTS_ROUTINES)
 
 /// `ALFx` (44 bytes), filter type 5; it lives inside the auxiliary bus record.
 namespace fx_record {
@@ -103,8 +95,5 @@ constexpr uint32_t chorus_read = 0x280;
 constexpr uint32_t mono_left_gain = 0xDA83;  // Q15 mixer gains folding stereo to mono
 constexpr uint32_t mono_right_gain = 0x5A82;
 } // namespace effect_dmem
-
-/// The effect's routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& audio_effects_functions();
 
 } // namespace game::audio_library

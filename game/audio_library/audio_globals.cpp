@@ -6,16 +6,6 @@
 #include "trelic/abi.h"
 #include "translated_function.h"
 
-namespace game::audio_library {
-
-const std::vector<kit::GuestFunction>& audio_globals_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alInit_address, alInit},
-    };
-    return functions;
-}
-
-} // namespace game::audio_library
 
 using namespace game::audio_library;
 

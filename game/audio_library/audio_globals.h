@@ -3,19 +3,21 @@
 // state, whose first member is the one synthesizer. 0 while the library is closed.
 // Also the PI handle of the disk drive expansion, which sits among these routines.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alInit(uint8_t* rdram, trelic_context* ctx);
+// The global-state routines at their guest addresses, for the main segment's function table.
+#define AUDIO_GLOBALS_ROUTINES(routine) \
+    routine(alInit, 0x8000D7BCu)
+KIT_DECLARE_ROUTINES(AUDIO_GLOBALS_ROUTINES)
+
 /// No caller and no known guest address; kept for completeness of the segment.
 TRELIC_FUNC void osDiskDriveHandleInit(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t alInit_address = 0x8000D7BCu;
+KIT_FIXED_ROUTINES(audio_globals_functions, AUDIO_GLOBALS_ROUTINES)
 
 constexpr uint32_t alGlobals = 0x80020C00u;
 
@@ -35,8 +37,5 @@ constexpr uint32_t speed = 0x10;
 constexpr uint32_t transfer_info = 0x14;
 constexpr uint32_t transfer_info_bytes = 96;
 } // namespace disk_drive
-
-/// The global-state routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& audio_globals_functions();
 
 } // namespace game::audio_library

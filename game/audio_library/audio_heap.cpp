@@ -36,15 +36,6 @@ uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t 
         .v0;
 }
 
-const std::vector<kit::GuestFunction>& audio_heap_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alHeapCheck_address, alHeapCheck},
-        {alHeapDBAlloc_address, alHeapDBAlloc},
-        {alHeapInit_address, alHeapInit},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 using namespace game::audio_library;

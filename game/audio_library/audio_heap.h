@@ -3,20 +3,20 @@
 // Blocks are multiples of 16 bytes and are never freed one by one; the game sets
 // the heap up again to get its memory back. Guest routines at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alHeapCheck(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alHeapDBAlloc(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alHeapInit(uint8_t* rdram, trelic_context* ctx);
+// The heap routines at their guest addresses, for the main segment's function table.
+#define AUDIO_HEAP_ROUTINES(routine)    \
+    routine(alHeapCheck, 0x8000D7F0u)   \
+    routine(alHeapDBAlloc, 0x8000D800u) \
+    routine(alHeapInit, 0x8000D860u)
+KIT_DECLARE_ROUTINES(AUDIO_HEAP_ROUTINES)
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t alHeapCheck_address = 0x8000D7F0u;
-constexpr uint32_t alHeapInit_address = 0x8000D860u;
+KIT_FIXED_ROUTINES(audio_heap_functions, AUDIO_HEAP_ROUTINES)
 
 /// ALHeap (16 bytes, big-endian guest record).
 namespace al_heap {
@@ -28,7 +28,6 @@ constexpr uint32_t size = 16;
 } // namespace al_heap
 
 constexpr uint32_t heap_alignment = 16;
-constexpr uint32_t alHeapDBAlloc_address = 0x8000D800u;
 
 /// The block of count × size bytes (rounded up to 16) taken from the heap at
 /// `heap`, or 0 when it does not fit; a refused request changes nothing.
@@ -36,8 +35,5 @@ uint32_t heap_allocate(uint8_t* rdram, uint32_t heap, int32_t count, int32_t siz
 
 /// alHeapDBAlloc called through its guest address, as the constructors do.
 uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t count, int32_t size);
-
-/// The heap routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& audio_heap_functions();
 
 } // namespace game::audio_library

@@ -25,33 +25,33 @@
 
 namespace game::audio_library {
 
-std::vector<kit::GuestFunction> audio_library_functions() {
-    std::vector<kit::GuestFunction> all;
-    for (const std::vector<kit::GuestFunction>* area : {
-             &audio_buses_functions(),
-             &audio_copy_functions(),
-             &audio_effects_functions(),
-             &audio_globals_functions(),
-             &audio_heap_functions(),
-             &audio_lists_functions(),
-             &bank_file_functions(),
-             &compact_sequence_functions(),
-             &compact_sequence_player_functions(),
-             &envelope_mixer_functions(),
-             &event_queue_functions(),
-             &filter_chain_functions(),
-             &midi_messages_functions(),
-             &midi_sequence_functions(),
-             &midi_sequence_player_functions(),
-             &physical_voice_functions(),
-             &resampler_functions(),
-             &sample_loader_functions(),
-             &sound_player_functions(),
-             &synthesizer_functions(),
-             &voice_api_functions(),
-             &voice_states_functions(),
+std::vector<kit::Routine> audio_library_functions() {
+    std::vector<kit::Routine> all;
+    for (const kit::RoutineTable area : {
+             audio_buses_functions(),
+             audio_copy_functions(),
+             audio_effects_functions(),
+             audio_globals_functions(),
+             audio_heap_functions(),
+             audio_lists_functions(),
+             bank_file_functions(),
+             compact_sequence_functions(),
+             compact_sequence_player_functions(),
+             envelope_mixer_functions(),
+             event_queue_functions(),
+             filter_chain_functions(),
+             midi_messages_functions(),
+             midi_sequence_functions(),
+             midi_sequence_player_functions(),
+             physical_voice_functions(),
+             resampler_functions(),
+             sample_loader_functions(),
+             sound_player_functions(),
+             synthesizer_functions(),
+             voice_api_functions(),
+             voice_states_functions(),
          }) {
-        all.insert(all.end(), area->begin(), area->end());
+        all.insert(all.end(), area.begin(), area.end());
     }
     return all;
 }

@@ -3,10 +3,10 @@
 // the main segment's function table.
 #include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 
 namespace game::audio_library {
 
-std::vector<kit::GuestFunction> audio_library_functions();
+std::vector<kit::Routine> audio_library_functions();
 
 } // namespace game::audio_library

@@ -30,14 +30,6 @@ void unlink(uint8_t* rdram, uint32_t element) {
     }
 }
 
-const std::vector<kit::GuestFunction>& audio_lists_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alUnlink_address, alUnlink},
-        {alLink_address, alLink},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void alUnlink(uint8_t* rdram, trelic_context* ctx) {

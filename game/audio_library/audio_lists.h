@@ -3,13 +3,15 @@
 // head is an ALLink whose next is the first element, and every element begins with
 // an ALLink. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alUnlink(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alLink(uint8_t* rdram, trelic_context* ctx);
+// The list routines at their guest addresses, for the main segment's function table.
+#define AUDIO_LISTS_ROUTINES(routine) \
+    routine(alUnlink, 0x8000D730u)    \
+    routine(alLink, 0x8000D760u)
+KIT_DECLARE_ROUTINES(AUDIO_LISTS_ROUTINES)
 
 namespace game::audio_library {
 
@@ -20,15 +22,11 @@ constexpr uint32_t prev = 0x04;
 constexpr uint32_t size = 8;
 } // namespace al_link
 
-constexpr uint32_t alUnlink_address = 0x8000D730u;
-constexpr uint32_t alLink_address = 0x8000D760u;
+KIT_FIXED_ROUTINES(audio_lists_functions, AUDIO_LISTS_ROUTINES)
 
 /// Puts `element` directly behind `after`.
 void link_after(uint8_t* rdram, uint32_t element, uint32_t after);
 /// Takes `element` out of its list; its own next and prev stay as they were.
 void unlink(uint8_t* rdram, uint32_t element);
-
-/// The list routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& audio_lists_functions();
 
 } // namespace game::audio_library

@@ -116,15 +116,6 @@ void patch_instrument(uint8_t* rdram, uint32_t address, uint32_t file, uint32_t 
     }
 }
 
-const std::vector<kit::GuestFunction>& bank_file_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {_bnkfPatchInst_address, _bnkfPatchInst},
-        {alBnkfNew_address, alBnkfNew},
-        {alSeqFileNew_address, alSeqFileNew},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 using namespace game::audio_library;

@@ -6,21 +6,20 @@
 // The files come with no length, so the routines bound what they follow by the
 // console's memory: a table or record that would reach past it is not touched.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _bnkfPatchInst(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alBnkfNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqFileNew(uint8_t* rdram, trelic_context* ctx);
+// The bank-file routines at their guest addresses, for the main segment's function table.
+#define BANK_FILE_ROUTINES(routine)      \
+    routine(_bnkfPatchInst, 0x8000B2B0u) \
+    routine(alBnkfNew, 0x8000B3A4u)      \
+    routine(alSeqFileNew, 0x8000B4A8u)
+KIT_DECLARE_ROUTINES(BANK_FILE_ROUTINES)
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t _bnkfPatchInst_address = 0x8000B2B0u;
-constexpr uint32_t alBnkfNew_address = 0x8000B3A4u;
-constexpr uint32_t alSeqFileNew_address = 0x8000B4A8u;
+KIT_FIXED_ROUTINES(bank_file_functions, BANK_FILE_ROUTINES)
 
 /// Marks a bank, instrument, sound or wave table as relocated.
 constexpr uint8_t relocated_flag = 1;
@@ -137,8 +136,5 @@ constexpr uint32_t entry_size = 8;
 
 /// Relocates one instrument with its sounds and wave tables (see _bnkfPatchInst).
 void patch_instrument(uint8_t* rdram, uint32_t instrument, uint32_t file, uint32_t sample_table);
-
-/// The bank-file routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& bank_file_functions();
 
 } // namespace game::audio_library

@@ -277,23 +277,6 @@ void compact_next_event(uint8_t* rdram, uint32_t seq, uint32_t event_address) {
     state.set_u32(compact_seq::delta_flag, 1);
 }
 
-const std::vector<kit::GuestFunction>& compact_sequence_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alCSeqGetLoc_address, alCSeqGetLoc},
-        {alCSeqSetLoc_address, alCSeqSetLoc},
-        {__alCSeqGetTrackByte_address, __alCSeqGetTrackByte},
-        {__alCSeqReadVarLen_address, __alCSeqReadVarLen},
-        {alCSeqNextEvent_address, alCSeqNextEvent},
-        {alCSeqNew_address, alCSeqNew},
-        {alCSeqNewMarker_address, alCSeqNewMarker},
-        {alCSeqGetTicks_address, alCSeqGetTicks},
-        {alCSeqSecToTicks_address, alCSeqSecToTicks},
-        {alCSeqTicksToSec_address, alCSeqTicksToSec},
-        {__alCSeqNextDelta_address, __alCSeqNextDelta},
-    };
-    return functions;
-}
-
 void copy_seq_to_marker(uint8_t* rdram, uint32_t seq, uint32_t marker) {
     copy_walk(rdram, seq, marker, true);
 }

@@ -5,37 +5,29 @@
 // hands out their events merged by time; a marker snapshots that walk.
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alCSeqGetLoc(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alCSeqSetLoc(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __alCSeqGetTrackByte(uint8_t* rdram, trelic_context* ctx);
-/// Private convention of its callers: sequence in t2, track in t3.
-TRELIC_FUNC void __alCSeqReadVarLen(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alCSeqNextEvent(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alCSeqNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alCSeqNewMarker(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alCSeqGetTicks(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alCSeqSecToTicks(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alCSeqTicksToSec(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __alCSeqNextDelta(uint8_t* rdram, trelic_context* ctx);
+// The compact-sequence routines at their guest addresses.
+#define COMPACT_SEQUENCE_ROUTINES(routine)                                \
+    routine(alCSeqGetLoc, 0x8000CC70u)                                    \
+    routine(alCSeqSetLoc, 0x8000CD10u)                                    \
+    routine(__alCSeqGetTrackByte, 0x8000CDB0u)                            \
+    /* Private convention of its callers: sequence in t2, track in t3. */ \
+    routine(__alCSeqReadVarLen, 0x8000CE74u)                              \
+    routine(alCSeqNextEvent, 0x8000CED4u)                                 \
+    routine(alCSeqNew, 0x8000D1CCu)                                       \
+    routine(alCSeqNewMarker, 0x8000D2E0u)                                 \
+    routine(alCSeqGetTicks, 0x8000D44Cu)                                  \
+    routine(alCSeqSecToTicks, 0x8000D454u)                                \
+    routine(alCSeqTicksToSec, 0x8000D550u)                                \
+    routine(__alCSeqNextDelta, 0x8000D5BCu)
+KIT_DECLARE_ROUTINES(COMPACT_SEQUENCE_ROUTINES)
 
 namespace game::audio_library {
 
-inline constexpr uint32_t alCSeqGetLoc_address = 0x8000CC70u;
-inline constexpr uint32_t alCSeqSetLoc_address = 0x8000CD10u;
-inline constexpr uint32_t __alCSeqGetTrackByte_address = 0x8000CDB0u;
-inline constexpr uint32_t __alCSeqReadVarLen_address = 0x8000CE74u;
-inline constexpr uint32_t alCSeqNextEvent_address = 0x8000CED4u;
-inline constexpr uint32_t alCSeqNew_address = 0x8000D1CCu;
-inline constexpr uint32_t alCSeqNewMarker_address = 0x8000D2E0u;
-inline constexpr uint32_t alCSeqGetTicks_address = 0x8000D44Cu;
-inline constexpr uint32_t alCSeqSecToTicks_address = 0x8000D454u;
-inline constexpr uint32_t alCSeqTicksToSec_address = 0x8000D550u;
-inline constexpr uint32_t __alCSeqNextDelta_address = 0x8000D5BCu;
+KIT_FIXED_ROUTINES(compact_sequence_functions, COMPACT_SEQUENCE_ROUTINES)
 
 /// Doubles of the game's data for the time conversions.
 inline constexpr uint32_t seconds_to_ticks_factor = 0x800213B0u;
@@ -97,8 +89,5 @@ uint32_t compact_read_var_len(uint8_t* rdram, uint32_t seq, uint32_t track);
 void compact_next_event(uint8_t* rdram, uint32_t seq, uint32_t event);
 void copy_seq_to_marker(uint8_t* rdram, uint32_t seq, uint32_t marker);
 void copy_marker_to_seq(uint8_t* rdram, uint32_t marker, uint32_t seq);
-
-/// The compact-sequence routines with their guest addresses.
-const std::vector<kit::GuestFunction>& compact_sequence_functions();
 
 } // namespace game::audio_library

@@ -12,40 +12,6 @@
 #include "kit/guest_record.h"
 #include "translated_function.h"
 
-namespace game::audio_library {
-
-const std::vector<kit::GuestFunction>& compact_sequence_player_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alCSPDelete_address, alCSPDelete},
-        {alCSPGetChlFXMix_address, alCSPGetChlFXMix},
-        {alCSPGetChlPan_address, alCSPGetChlPan},
-        {alCSPGetChlPriority_address, alCSPGetChlPriority},
-        {alCSPGetChlProgram_address, alCSPGetChlProgram},
-        {alCSPGetChlVol_address, alCSPGetChlVol},
-        {alCSPGetState_address, alCSPGetState},
-        {alCSPGetTempo_address, alCSPGetTempo},
-        {__CSPPostNextSequenceEvent_address, __CSPPostNextSequenceEvent},
-        {__setUsptFromTempo_address, __setUsptFromTempo},
-        {__CSPHandleMetaMsg_address, __CSPHandleMetaMsg},
-        {__CSPVoiceHandler_address, __CSPVoiceHandler},
-        {alCSPNew_address, alCSPNew},
-        {alCSPPlay_address, alCSPPlay},
-        {alCSPSendMidi_address, alCSPSendMidi},
-        {alCSPSetBank_address, alCSPSetBank},
-        {alCSPSetChlFXMix_address, alCSPSetChlFXMix},
-        {alCSPSetChlPan_address, alCSPSetChlPan},
-        {alCSPSetChlPriority_address, alCSPSetChlPriority},
-        {alCSPSetChlProgram_address, alCSPSetChlProgram},
-        {alCSPSetChlVol_address, alCSPSetChlVol},
-        {alCSPSetSeq_address, alCSPSetSeq},
-        {alCSPSetTempo_address, alCSPSetTempo},
-        {alCSPSetVol_address, alCSPSetVol},
-        {alCSPStop_address, alCSPStop},
-    };
-    return functions;
-}
-
-} // namespace game::audio_library
 
 using namespace game::audio_library;
 

@@ -11,6 +11,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
+#include "kit/register_convention.h"
 #include "translated_function.h"
 
 namespace game::audio_library::compact_player {
@@ -160,21 +161,17 @@ void Handler::read_sequence_event() {
 }
 
 void Handler::midi_message(uint32_t event) {
-    // Its private convention: player in s2, event in t0. s2 is ours to keep for our caller.
-    const gpr saved_s2 = ctx_->r18;
-    ctx_->r18 = trelic::sign_extend_word(player_);
-    ctx_->r8 = trelic::sign_extend_word(event);
-    call().call(__CSPHandleMIDIMsg_address);
-    ctx_->r18 = saved_s2;
+    // Its private convention: player in s2, event in t0.
+    kit::RegisterCall(rdram_, ctx_)
+        .word(kit::Gpr::s2, player_)
+        .word(kit::Gpr::t0, event)
+        .call(__CSPHandleMIDIMsg_address);
 }
 
 void Handler::meta_message(uint32_t event) {
     // Its private convention: player in s7, event in a1.
-    const gpr saved_s7 = ctx_->r23;
-    ctx_->r23 = trelic::sign_extend_word(player_);
-    ctx_->r5 = trelic::sign_extend_word(event);
-    __CSPHandleMetaMsg(rdram_, ctx_);
-    ctx_->r23 = saved_s7;
+    kit::RegisterCall(rdram_, ctx_).word(kit::Gpr::s7, player_).word(kit::Gpr::a1, event).call(
+        __CSPHandleMetaMsg);
 }
 
 void Handler::free_voice(uint32_t voice_state) {

@@ -11,6 +11,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
+#include "kit/register_convention.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
@@ -148,9 +149,9 @@ using namespace game::audio_library;
 
 TRELIC_FUNC void __setUsptFromTempo(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::Arguments args(rdram, ctx);
-    // The tempo comes in f12 although the player takes a0.
-    compact_player::set_uspt_from_tempo(rdram, args.word(0), args.single(0));
+    // Its private convention: the player in a0 and the tempo in f12.
+    compact_player::set_uspt_from_tempo(rdram, game::kit::register_word(ctx, game::kit::Gpr::a0),
+                                        game::kit::register_single(ctx, game::kit::Fpr::f12));
 }
 
 TRELIC_FUNC void __CSPPostNextSequenceEvent(uint8_t* rdram, trelic_context* ctx) {
@@ -161,7 +162,7 @@ TRELIC_FUNC void __CSPPostNextSequenceEvent(uint8_t* rdram, trelic_context* ctx)
 
 TRELIC_FUNC void __CSPHandleMetaMsg(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const auto player = static_cast<uint32_t>(ctx->r23); // s7
-    const auto event = static_cast<uint32_t>(ctx->r5);   // a1
+    const uint32_t player = game::kit::register_word(ctx, game::kit::Gpr::s7);
+    const uint32_t event = game::kit::register_word(ctx, game::kit::Gpr::a1);
     compact_player::handle_meta_message(rdram, ctx, player, event);
 }

@@ -21,20 +21,6 @@ int16_t equal_power_gain(uint8_t* rdram, int32_t index) {
     return GuestRecord(rdram, equal_power_table + 2 * static_cast<uint32_t>(index)).s16(0);
 }
 
-const std::vector<kit::GuestFunction>& envelope_mixer_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alEnvmixerNew_address, alEnvmixerNew},
-        {_ldexpf_address, _ldexpf},
-        {_frexpf_address, _frexpf},
-        {alEnvmixerParam_address, alEnvmixerParam},
-        {_getRate_address, _getRate},
-        {_pullSubFrame_address, _pullSubFrame},
-        {_getVol_address, _getVol},
-        {alEnvmixerPull_address, alEnvmixerPull},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void alEnvmixerNew(uint8_t* rdram, trelic_context* ctx) {

@@ -3,28 +3,25 @@
 // are queued: its pull applies them at their sample times and mixes the voice into
 // the main and aux buffers with volumes that ramp exponentially towards their targets.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alEnvmixerNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alEnvmixerParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alEnvmixerPull(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _getVol(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _frexpf(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _ldexpf(uint8_t* rdram, trelic_context* ctx);
+// The envelope mixer's routines at their guest addresses.
+#define ENVELOPE_MIXER_ROUTINES(routine)  \
+    routine(alEnvmixerNew, 0x8001027Cu)   \
+    routine(_ldexpf, 0x80011840u)         \
+    routine(_frexpf, 0x80011868u)         \
+    routine(alEnvmixerParam, 0x80011954u) \
+    routine(_getRate, 0x80011A34u)        \
+    routine(_pullSubFrame, 0x80011C04u)   \
+    routine(_getVol, 0x80011E9Cu)         \
+    routine(alEnvmixerPull, 0x80011F4Cu)
+KIT_DECLARE_ROUTINES(ENVELOPE_MIXER_ROUTINES)
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t _pullSubFrame_address = 0x80011C04u;
-constexpr uint32_t _getRate_address = 0x80011A34u;
-constexpr uint32_t _getVol_address = 0x80011E9Cu;
-constexpr uint32_t _frexpf_address = 0x80011868u;
-constexpr uint32_t _ldexpf_address = 0x80011840u;
+KIT_FIXED_ROUTINES(envelope_mixer_functions, ENVELOPE_MIXER_ROUTINES)
 
 /// ALEnvMixer (76 bytes).
 namespace env_mixer {
@@ -61,10 +58,6 @@ constexpr uint32_t ramp_log_table = 0x80020EB0u;
 constexpr uint32_t ramp_log_scale = 0x80021460u;
 constexpr uint32_t ramp_fraction_scale = 0x80021468u;
 
-constexpr uint32_t alEnvmixerNew_address = 0x8001027Cu;
-constexpr uint32_t alEnvmixerParam_address = 0x80011954u;
-constexpr uint32_t alEnvmixerPull_address = 0x80011F4Cu;
-
 /// The equal-power gain of position `index`, read from the game's data.
 int16_t equal_power_gain(uint8_t* rdram, int32_t index);
 
@@ -80,8 +73,5 @@ float ramp_volume(uint8_t* rdram, trelic_context* ctx, float ivol, int32_t sampl
 /// and returns the integer part.
 int16_t ramp_rate(uint8_t* rdram, trelic_context* ctx, double vol, double tgt, int32_t count,
                   uint32_t fraction_address);
-
-/// The envelope mixer's routines with their guest addresses.
-const std::vector<kit::GuestFunction>& envelope_mixer_functions();
 
 } // namespace game::audio_library

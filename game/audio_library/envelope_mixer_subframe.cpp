@@ -3,46 +3,47 @@
 #include "audio_library/audio_commands.h"
 #include "audio_library/envelope_mixer.h"
 #include "audio_library/filter_chain.h"
+#include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
+#include "kit/register_convention.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
+using game::kit::Gpr;
 using game::kit::GuestRecord;
+using game::kit::register_signed;
+using game::kit::register_word;
 
 namespace game::audio_library {
 
 uint32_t pull_sub_frame(uint8_t* rdram, trelic_context* ctx, uint32_t mixer, uint32_t inp_address,
                         uint32_t outp_address, int32_t out_count, int32_t sample_offset, uint32_t cmd) {
-    const gpr saved_s0 = ctx->r16, saved_s3 = ctx->r19, saved_s5 = ctx->r21, saved_s6 = ctx->r22;
-    ctx->r19 = trelic::sign_extend_word(mixer);
-    ctx->r22 = trelic::sign_extend_word(inp_address);
-    ctx->r16 = trelic::sign_extend_word(outp_address);
-    ctx->r21 = static_cast<gpr>(static_cast<int64_t>(out_count));
-    ctx->r7 = static_cast<gpr>(static_cast<int64_t>(sample_offset));
-    ctx->r8 = trelic::sign_extend_word(cmd);
-    _pullSubFrame(rdram, ctx);
-    ctx->r16 = saved_s0;
-    ctx->r19 = saved_s3;
-    ctx->r21 = saved_s5;
-    ctx->r22 = saved_s6;
-    return static_cast<uint32_t>(ctx->r2);
+    return kit::RegisterCall(rdram, ctx)
+        .word(Gpr::s3, mixer)
+        .word(Gpr::s6, inp_address)
+        .word(Gpr::s0, outp_address)
+        .signed_word(Gpr::s5, out_count)
+        .signed_word(Gpr::a3, sample_offset)
+        .word(Gpr::t0, cmd)
+        .call(_pullSubFrame)
+        .v0;
 }
 
 } // namespace game::audio_library
 
 TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t mixer = static_cast<uint32_t>(ctx->r19);
-    const uint32_t inp_address = static_cast<uint32_t>(ctx->r22);
-    const uint32_t outp_address = static_cast<uint32_t>(ctx->r16);
-    const int32_t out_count = static_cast<int32_t>(ctx->r21);
-    const int32_t sample_offset = static_cast<int32_t>(ctx->r7);
-    uint32_t cmd = static_cast<uint32_t>(ctx->r8);
+    const uint32_t mixer = register_word(ctx, Gpr::s3);
+    const uint32_t inp_address = register_word(ctx, Gpr::s6);
+    const uint32_t outp_address = register_word(ctx, Gpr::s0);
+    const int32_t out_count = register_signed(ctx, Gpr::s5);
+    const int32_t sample_offset = register_signed(ctx, Gpr::a3);
+    uint32_t cmd = register_word(ctx, Gpr::t0);
     const GuestRecord e(rdram, mixer);
     const GuestRecord inp(rdram, inp_address);
     const GuestRecord outp(rdram, outp_address);
     if (e.s32(env_mixer::motion) != 1 || out_count == 0) {
-        ctx->r2 = trelic::sign_extend_word(cmd);
+        game::kit::return_signed(ctx, static_cast<int32_t>(cmd));
         return;
     }
     cmd = pull_filter(rdram, ctx, e.u32(filter::source), inp_address, out_count, sample_offset, cmd);
@@ -78,5 +79,5 @@ TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx) {
     cmd = write_envmixer(rdram, cmd, mix_flags, physical_address(rdram, ctx, e.u32(env_mixer::state)));
     inp.set_u16(0, static_cast<uint16_t>(inp.s16(0) + out_count * 2));
     e.set_s32(env_mixer::delta, e.s32(env_mixer::delta) + out_count);
-    ctx->r2 = trelic::sign_extend_word(cmd);
+    game::kit::return_signed(ctx, static_cast<int32_t>(cmd));
 }

@@ -2,13 +2,22 @@
 // every 8 samples, so the volume after n samples is a power of the rate (repeated
 // squaring), and the rate for a ramp is found from the logarithm of target / start.
 #include "audio_library/envelope_mixer.h"
+#include "kit/guest_arguments.h"
+#include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "kit/register_convention.h"
 #include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
+using game::kit::Fpr;
+using game::kit::Gpr;
 using game::kit::GuestRecord;
+using game::kit::register_double;
+using game::kit::register_signed;
+using game::kit::register_single;
+using game::kit::register_word;
 using game::main_segment::guest_f64;
 
 namespace {
@@ -21,36 +30,36 @@ constexpr int exponent_rounds = 32;
 namespace game::audio_library {
 
 float ramp_volume(uint8_t* rdram, trelic_context* ctx, float ivol, int32_t samples, int16_t ratm, uint16_t ratl) {
-    ctx->f12.fl = ivol;
-    ctx->r4 = static_cast<gpr>(static_cast<int64_t>(samples));
-    ctx->r5 = static_cast<gpr>(static_cast<int64_t>(ratm));
-    ctx->r6 = ratl;
-    _getVol(rdram, ctx);
-    return ctx->f0.fl;
+    return kit::RegisterCall(rdram, ctx)
+        .single(Fpr::f12, ivol)
+        .signed_word(Gpr::a0, samples)
+        .signed_word(Gpr::a1, ratm)
+        .word(Gpr::a2, ratl)
+        .call(_getVol)
+        .f0;
 }
 
 int16_t ramp_rate(uint8_t* rdram, trelic_context* ctx, double vol, double tgt, int32_t count,
                   uint32_t fraction_address) {
-    const gpr saved_s1 = ctx->r17;
-    ctx->f16.d = vol;
-    ctx->f14.d = tgt;
-    ctx->r4 = static_cast<gpr>(static_cast<int64_t>(count));
-    ctx->r17 = trelic::sign_extend_word(fraction_address);
-    _getRate(rdram, ctx);
-    ctx->r17 = saved_s1;
-    return static_cast<int16_t>(ctx->r2);
+    return static_cast<int16_t>(kit::RegisterCall(rdram, ctx)
+                                    .double_precision(Fpr::f16, vol)
+                                    .double_precision(Fpr::f14, tgt)
+                                    .signed_word(Gpr::a0, count)
+                                    .word(Gpr::s1, fraction_address)
+                                    .call(_getRate)
+                                    .v0);
 }
 
 } // namespace game::audio_library
 
 TRELIC_FUNC void _getVol(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const float ivol = ctx->f12.fl;
-    int32_t n = static_cast<int32_t>(ctx->r4) >> 3;
-    const int16_t ratm = static_cast<int16_t>(ctx->r5);
-    const uint16_t ratl = static_cast<uint16_t>(ctx->r6);
+    const float ivol = register_single(ctx, Fpr::f12);
+    int32_t n = register_signed(ctx, Gpr::a0) >> 3;
+    const int16_t ratm = static_cast<int16_t>(register_word(ctx, Gpr::a1));
+    const uint16_t ratl = static_cast<uint16_t>(register_word(ctx, Gpr::a2));
     if (n == 0) {
-        ctx->f0.fl = ivol;
+        game::kit::return_single(ctx, ivol);
         return;
     }
     float r = (static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(ratm) << 16)) +
@@ -66,17 +75,18 @@ TRELIC_FUNC void _getVol(uint8_t* rdram, trelic_context* ctx) {
         }
         r = r * r;
     }
-    ctx->f0.fl = ivol * a;
+    game::kit::return_single(ctx, ivol * a);
 }
 
 TRELIC_FUNC void _frexpf(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const double value = ctx->f12.d;
-    const gpr exponent_address = trelic::sign_extend_word(static_cast<uint32_t>(ctx->r6));
+    game::kit::ArgumentList args(rdram, ctx);
+    const double value = args.double_precision();
+    const gpr exponent_address = trelic::sign_extend_word(args.word());
     int32_t exponent = 0;
     trelic::mem_w(rdram, exponent_address) = 0;
     if (value == 0.0) {
-        ctx->f0.d = value;
+        game::kit::return_double(ctx, value);
         return;
     }
     double m = value > 0.0 ? value : -value;
@@ -89,33 +99,34 @@ TRELIC_FUNC void _frexpf(uint8_t* rdram, trelic_context* ctx) {
         exponent -= 1;
     }
     trelic::mem_w(rdram, exponent_address) = exponent;
-    ctx->f0.d = value > 0.0 ? m : -m;
+    game::kit::return_double(ctx, value > 0.0 ? m : -m);
 }
 
 TRELIC_FUNC void _ldexpf(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const double value = ctx->f12.d;
-    const uint32_t exponent = static_cast<uint32_t>(ctx->r6);
+    game::kit::ArgumentList args(rdram, ctx);
+    const double value = args.double_precision();
+    const uint32_t exponent = args.word();
     if (exponent == 0) {
-        ctx->f0.d = value;
+        game::kit::return_double(ctx, value);
         return;
     }
     // The scale is formed as a signed 32-bit integer, so an exponent of 31 gives -2^31.
     const int32_t scale = static_cast<int32_t>(1u << (exponent & 31));
-    ctx->f0.d = value * static_cast<double>(scale);
+    game::kit::return_double(ctx, value * static_cast<double>(scale));
 }
 
 TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    double vol = ctx->f16.d;
-    double tgt = ctx->f14.d;
-    const int32_t count = static_cast<int32_t>(ctx->r4);
-    const gpr fraction_address = trelic::sign_extend_word(static_cast<uint32_t>(ctx->r17));
+    double vol = register_double(ctx, Fpr::f16);
+    double tgt = register_double(ctx, Fpr::f14);
+    const int32_t count = register_signed(ctx, Gpr::a0);
+    const gpr fraction_address = trelic::sign_extend_word(register_word(ctx, Gpr::s1));
     if (count == 0) {
         // No time to ramp: jump straight to the target.
         const bool rising = tgt >= vol;
         trelic::mem_hu(rdram, fraction_address) = rising ? 0xFFFF : 0;
-        ctx->r2 = rising ? 0x7FFF : 0;
+        game::kit::return_signed(ctx, rising ? 0x7FFF : 0);
         return;
     }
     if (tgt < 1.0) {
@@ -128,10 +139,8 @@ TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx) {
 
     game::kit::GuestStackFrame frame(ctx, 8);
     const uint32_t exponent_address = frame.reserve(4);
-    ctx->f12.d = tgt / vol;
-    ctx->r6 = trelic::sign_extend_word(exponent_address);
-    _frexpf(rdram, ctx);
-    const double mantissa = ctx->f0.d;
+    const double mantissa =
+        game::kit::GuestCall(rdram, ctx).double_precision(tgt / vol).word(exponent_address).call(_frexpf).f0_double;
     const int32_t exponent = GuestRecord(rdram, exponent_address).s32(0);
     const int32_t index = TRUNC_W_D(mantissa * 16.0);
     const double log2_ratio = guest_f64(rdram, ramp_log_table + 8 * static_cast<uint32_t>(index - 8)) +
@@ -156,5 +165,5 @@ TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx) {
     const int16_t integer_part = static_cast<int16_t>(TRUNC_W_D(r));
     trelic::mem_hu(rdram, fraction_address) = static_cast<uint16_t>(
         TRUNC_W_D(guest_f64(rdram, ramp_fraction_scale) * (r - static_cast<double>(integer_part))));
-    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(integer_part));
+    game::kit::return_signed(ctx, integer_part);
 }

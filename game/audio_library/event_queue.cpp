@@ -104,17 +104,6 @@ void flush_type(uint8_t* rdram, uint32_t queue, int16_t type) {
 
 } // namespace
 
-const std::vector<kit::GuestFunction>& event_queue_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alEvtqFlushType_address, alEvtqFlushType},
-        {alEvtqFlush_address, alEvtqFlush},
-        {alEvtqPostEvent_address, alEvtqPostEvent},
-        {alEvtqNextEvent_address, alEvtqNextEvent},
-        {alEvtqNew_address, alEvtqNew},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 using namespace game::audio_library;

@@ -5,25 +5,22 @@
 // only with interrupts masked, as game threads post while the audio thread takes.
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alEvtqFlushType(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alEvtqFlush(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alEvtqPostEvent(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alEvtqNextEvent(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alEvtqNew(uint8_t* rdram, trelic_context* ctx);
+// The event-queue routines at their guest addresses, for the main segment's function table.
+#define EVENT_QUEUE_ROUTINES(routine)     \
+    routine(alEvtqFlushType, 0x80014050u) \
+    routine(alEvtqFlush, 0x800140FCu)     \
+    routine(alEvtqPostEvent, 0x8001416Cu) \
+    routine(alEvtqNextEvent, 0x80014290u) \
+    routine(alEvtqNew, 0x8001431Cu)
+KIT_DECLARE_ROUTINES(EVENT_QUEUE_ROUTINES)
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t alEvtqFlushType_address = 0x80014050u;
-constexpr uint32_t alEvtqFlush_address = 0x800140FCu;
-constexpr uint32_t alEvtqPostEvent_address = 0x8001416Cu;
-constexpr uint32_t alEvtqNextEvent_address = 0x80014290u;
-constexpr uint32_t alEvtqNew_address = 0x8001431Cu;
+KIT_FIXED_ROUTINES(event_queue_functions, EVENT_QUEUE_ROUTINES)
 
 /// ALEventQueue (20 bytes).
 namespace al_event_queue {
@@ -68,8 +65,5 @@ private:
     trelic_context* ctx_;
     uint32_t previous_;
 };
-
-/// The event-queue routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& event_queue_functions();
 
 } // namespace game::audio_library

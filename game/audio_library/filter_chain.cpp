@@ -39,17 +39,6 @@ void set_source_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_addre
     }
 }
 
-const std::vector<kit::GuestFunction>& filter_chain_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alSaveNew_address, alSaveNew},
-        {alSaveParam_address, alSaveParam},
-        {alSavePull_address, alSavePull},
-        {alMainBusPull_address, alMainBusPull},
-        {alAuxBusParam_address, alAuxBusParam},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void alSaveNew(uint8_t* rdram, trelic_context* ctx) {

@@ -3,17 +3,19 @@
 // parameter protocols, the DMEM buffer layout the filters agree on, and the save
 // filter that ends the chain by writing the frame's interleaved stereo to RAM.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/library_remnants.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alSaveNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSaveParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSavePull(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alMainBusPull(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alAuxBusParam(uint8_t* rdram, trelic_context* ctx);
+// The filter chain's routines at their guest addresses.
+#define FILTER_CHAIN_ROUTINES(routine)  \
+    routine(alSaveNew, 0x80010060u)     \
+    routine(alSaveParam, 0x800125B0u)   \
+    routine(alSavePull, 0x800125E4u)    \
+    routine(alMainBusPull, 0x800108D0u) \
+    routine(alAuxBusParam, 0x800124A0u)
+KIT_DECLARE_ROUTINES(FILTER_CHAIN_ROUTINES)
 
 namespace game::audio_library {
 
@@ -82,11 +84,8 @@ constexpr uint32_t aux_bytes = 76;
 } // namespace bus
 
 /// Guest addresses of the chain's routines; constructors store them in filter records.
-constexpr uint32_t alSaveNew_address = 0x80010060u;
-constexpr uint32_t alSavePull_address = 0x800125E4u;
-constexpr uint32_t alSaveParam_address = 0x800125B0u;
-constexpr uint32_t alMainBusPull_address = 0x800108D0u;
-constexpr uint32_t alAuxBusParam_address = 0x800124A0u;
+
+KIT_FIXED_ROUTINES(filter_chain_functions, FILTER_CHAIN_ROUTINES)
 
 /// Calls a filter's pull handler (through the guest address in its record) and
 /// returns the command pointer after what it appended.
@@ -98,8 +97,5 @@ uint32_t set_filter_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_a
 
 /// Passes a parameter on to the filter's source, when it has one.
 void set_source_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_address, int32_t id, uint32_t value);
-
-/// The filter chain's routines with their guest addresses.
-const std::vector<kit::GuestFunction>& filter_chain_functions();
 
 } // namespace game::audio_library

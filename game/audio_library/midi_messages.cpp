@@ -5,10 +5,12 @@
 #include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "audio_library/voice_api.h"
+#include "audio_library/voice_states.h"
 #include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
+#include "kit/register_convention.h"
 #include "translated_function.h"
 
 namespace game::audio_library {
@@ -48,9 +50,32 @@ void for_each_channel_voice(const Message& m, Action action) {
     }
 }
 
+/// The voice-state routines the handler uses, each reached at its translated entry
+/// (where its pre-emption check runs), as the game calls them.
+int16_t voice_volume(const Message& m, uint32_t vs) {
+    return static_cast<int16_t>(GuestCall(m.rdram, m.ctx).word(vs).word(m.player.address()).call(__vsVol).v0);
+}
+
+uint8_t voice_pan(const Message& m, uint32_t vs) {
+    return static_cast<uint8_t>(GuestCall(m.rdram, m.ctx).word(vs).word(m.player.address()).call(__vsPan).v0);
+}
+
+int32_t envelope_time_left(const Message& m, uint32_t vs) {
+    return static_cast<int32_t>(
+        GuestCall(m.rdram, m.ctx).word(vs).signed_word(m.now()).call(__vsDelta).v0);
+}
+
+uint32_t lookup_voice(const Message& m, uint8_t key) {
+    return GuestCall(m.rdram, m.ctx).word(m.player.address()).word(key).word(m.chan).call(__lookupVoice).v0;
+}
+
+float cents_to_ratio(const Message& m, int32_t cents) {
+    return GuestCall(m.rdram, m.ctx).signed_word(cents).call(alCents2Ratio).f0;
+}
+
 void set_volume(const Message& m, const GuestRecord& vs) {
-    const int16_t volume = helpers::voice_volume(m.rdram, vs.address(), m.player.address());
-    const int32_t ramp = helpers::envelope_time_left(m.rdram, vs.address(), m.now());
+    const int16_t volume = voice_volume(m, vs.address());
+    const int32_t ramp = envelope_time_left(m, vs.address());
     GuestCall(m.rdram, m.ctx)
         .word(m.synthesizer())
         .word(vs.field_address(voice_state::voice))
@@ -73,8 +98,11 @@ int32_t release_time_of(const Message& m, const GuestRecord& vs) {
 }
 
 void release(const Message& m, const GuestRecord& vs) {
-    helpers::release_voice(m.rdram, m.ctx, m.player.address(), vs.field_address(voice_state::voice),
-                           release_time_of(m, vs));
+    GuestCall(m.rdram, m.ctx)
+        .word(m.player.address())
+        .word(vs.field_address(voice_state::voice))
+        .signed_word(release_time_of(m, vs))
+        .call(__seqpReleaseVoice);
 }
 
 /// Starts an oscillator through the game's callback; returns the first value, or
@@ -120,11 +148,18 @@ void note_on(const Message& m, Player kind, const GuestRecord& event) {
     }
     const uint8_t key = m.byte1;
     const uint8_t velocity = m.byte2;
-    const uint32_t sound = helpers::lookup_sound(m.rdram, m.player.address(), key, velocity, m.chan);
+    const uint32_t sound = GuestCall(m.rdram, m.ctx)
+                               .word(m.player.address())
+                               .word(key)
+                               .word(velocity)
+                               .word(m.chan)
+                               .call(__lookupSoundQuick)
+                               .v0;
     if (sound == 0) {
         return;
     }
-    const uint32_t vs_address = helpers::map_voice(m.rdram, m.player.address(), key, velocity, m.chan);
+    const uint32_t vs_address =
+        GuestCall(m.rdram, m.ctx).word(m.player.address()).word(key).word(velocity).word(m.chan).call(__mapVoice).v0;
     if (vs_address == 0) {
         return;
     }
@@ -148,7 +183,7 @@ void note_on(const Message& m, Player kind, const GuestRecord& event) {
                                                                                                : note_phase::note_on);
     const auto cents =
         static_cast<int16_t>((key - key_map.u8(al_key_map::key_base)) * 100 + key_map.s8(al_key_map::detune));
-    vs.set_f32(voice_state::pitch, helpers::cents_to_ratio(m.rdram, cents));
+    vs.set_f32(voice_state::pitch, cents_to_ratio(m, cents));
     const int32_t attack_time = envelope.s32(al_envelope::attack_time);
     vs.set_u8(voice_state::env_gain, envelope.u8(al_envelope::attack_volume));
     vs.set_u8(voice_state::flags, 0);
@@ -165,8 +200,8 @@ void note_on(const Message& m, Player kind, const GuestRecord& event) {
 
     const float pitch = (vs.f32(voice_state::pitch) * m.channel.f32(chan_state::pitch_bend)) * vibrato;
     const uint8_t fx_mix = m.channel.u8(chan_state::fxmix);
-    const uint8_t pan = helpers::voice_pan(m.rdram, vs_address, m.player.address());
-    const int16_t volume = helpers::voice_volume(m.rdram, vs_address, m.player.address());
+    const uint8_t pan = voice_pan(m, vs_address);
+    const int16_t volume = voice_volume(m, vs_address);
     GuestCall(m.rdram, m.ctx)
         .word(m.synthesizer())
         .word(voice)
@@ -198,7 +233,7 @@ void note_on(const Message& m, Player kind, const GuestRecord& event) {
 }
 
 void note_off(const Message& m) {
-    const uint32_t vs_address = helpers::lookup_voice(m.rdram, m.player.address(), m.byte1, m.chan);
+    const uint32_t vs_address = lookup_voice(m, m.byte1);
     if (vs_address == 0) {
         return;
     }
@@ -212,7 +247,7 @@ void note_off(const Message& m) {
 }
 
 void key_pressure(const Message& m) {
-    const uint32_t vs_address = helpers::lookup_voice(m.rdram, m.player.address(), m.byte1, m.chan);
+    const uint32_t vs_address = lookup_voice(m, m.byte1);
     if (vs_address == 0) {
         return;
     }
@@ -238,7 +273,7 @@ void control_change(const Message& m) {
             GuestCall(m.rdram, m.ctx)
                 .word(m.synthesizer())
                 .word(vs.field_address(voice_state::voice))
-                .word(helpers::voice_pan(m.rdram, vs.address(), m.player.address()))
+                .word(voice_pan(m, vs.address()))
                 .call(alSynSetPan_address);
         });
         break;
@@ -287,7 +322,7 @@ void program_change(const Message& m) {
     const GuestRecord b(m.rdram, bank);
     if (int32_t{m.byte1} < b.s16(al_bank::inst_count)) {
         const uint32_t instrument = b.u32(al_bank::inst_array + 4u * m.byte1);
-        helpers::set_instrument(m.rdram, m.player.address(), instrument, m.chan);
+        GuestCall(m.rdram, m.ctx).word(m.player.address()).word(instrument).word(m.chan).call(__setInstChanState);
     }
 }
 
@@ -301,7 +336,7 @@ void channel_pressure(const Message& m) {
 void pitch_bend(const Message& m) {
     const int32_t bend = m.byte2 * 128 + m.byte1 - 8192;
     const int32_t cents = (m.channel.s16(chan_state::bend_range) * bend) / 8192;
-    const float ratio = helpers::cents_to_ratio(m.rdram, cents);
+    const float ratio = cents_to_ratio(m, cents);
     m.channel.set_f32(chan_state::pitch_bend, ratio);
     for_each_channel_voice(m, [&](const GuestRecord& vs) {
         set_pitch(m, vs, (vs.f32(voice_state::pitch) * ratio) * vs.f32(voice_state::vibrato));
@@ -363,14 +398,6 @@ void handle_compact_midi_message(uint8_t* rdram, trelic_context* ctx, uint32_t p
     handle_midi_message(rdram, ctx, player, event, Player::compact);
 }
 
-const std::vector<kit::GuestFunction>& midi_messages_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {__handleMIDIMsg_address, __handleMIDIMsg},
-        {__CSPHandleMIDIMsg_address, __CSPHandleMIDIMsg},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void __handleMIDIMsg(uint8_t* rdram, trelic_context* ctx) {
@@ -382,7 +409,7 @@ TRELIC_FUNC void __handleMIDIMsg(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void __CSPHandleMIDIMsg(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // Its only caller keeps the player in s2 and the event in t0.
-    const auto player = static_cast<uint32_t>(ctx->r18);
-    const auto event = static_cast<uint32_t>(ctx->r8);
+    const uint32_t player = game::kit::register_word(ctx, game::kit::Gpr::s2);
+    const uint32_t event = game::kit::register_word(ctx, game::kit::Gpr::t0);
     game::audio_library::handle_compact_midi_message(rdram, ctx, player, event);
 }

@@ -243,25 +243,6 @@ void seq_set_loc(uint8_t* rdram, uint32_t seq, uint32_t marker) {
                   al_seq::last_ticks);
 }
 
-const std::vector<kit::GuestFunction>& midi_sequence_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alSeqGetLoc_address, alSeqGetLoc},
-        {alSeqSetLoc_address, alSeqSetLoc},
-        {alSeqGetTicks_address, alSeqGetTicks},
-        {alSeqEmpty183A0_address, alSeqEmpty183A0},
-        {__alSeqReadVarLen_address, __alSeqReadVarLen},
-        {alSeqNextEvent_address, alSeqNextEvent},
-        {alSeqNewMarker_address, alSeqNewMarker},
-        {alSeqSecToTicks_address, alSeqSecToTicks},
-        {alSeqTicksToSec_address, alSeqTicksToSec},
-        {__alSeqNextDelta_address, __alSeqNextDelta},
-        {__alSeqRead32_address, __alSeqRead32},
-        {__alSeqRead16_address, __alSeqRead16},
-        {alSeqNew_address, alSeqNew},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 using namespace game::audio_library;

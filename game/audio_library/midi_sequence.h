@@ -4,41 +4,31 @@
 // the read position, and conversions between ticks and seconds. The standard
 // sequence player is the only reader. Guest routines of the main segment.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alSeqGetLoc(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqSetLoc(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqGetTicks(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqEmpty183A0(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __alSeqReadVarLen(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqNextEvent(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqNewMarker(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqSecToTicks(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqTicksToSec(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __alSeqNextDelta(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __alSeqRead32(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __alSeqRead16(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSeqNew(uint8_t* rdram, trelic_context* ctx);
+// The MIDI-file reader's routines at their guest addresses, for the main segment's function table.
+#define MIDI_SEQUENCE_ROUTINES(routine)     \
+    routine(alSeqGetLoc, 0x80018360u)       \
+    routine(alSeqSetLoc, 0x8001837Cu)       \
+    routine(alSeqGetTicks, 0x80018398u)     \
+    /* empty, no callers */                 \
+    routine(alSeqEmpty183A0, 0x800183A0u)   \
+    routine(__alSeqReadVarLen, 0x800183A8u) \
+    routine(alSeqNextEvent, 0x800183F4u)    \
+    routine(alSeqNewMarker, 0x80018578u)    \
+    routine(alSeqSecToTicks, 0x80018698u)   \
+    routine(alSeqTicksToSec, 0x8001877Cu)   \
+    routine(__alSeqNextDelta, 0x800187D0u)  \
+    routine(__alSeqRead32, 0x80018828u)     \
+    routine(__alSeqRead16, 0x80018878u)     \
+    routine(alSeqNew, 0x800188A8u)
+KIT_DECLARE_ROUTINES(MIDI_SEQUENCE_ROUTINES)
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-inline constexpr uint32_t alSeqGetLoc_address = 0x80018360u;
-inline constexpr uint32_t alSeqSetLoc_address = 0x8001837Cu;
-inline constexpr uint32_t alSeqGetTicks_address = 0x80018398u;
-inline constexpr uint32_t alSeqEmpty183A0_address = 0x800183A0u; // empty, no callers
-inline constexpr uint32_t __alSeqReadVarLen_address = 0x800183A8u;
-inline constexpr uint32_t alSeqNextEvent_address = 0x800183F4u;
-inline constexpr uint32_t alSeqNewMarker_address = 0x80018578u;
-inline constexpr uint32_t alSeqSecToTicks_address = 0x80018698u;
-inline constexpr uint32_t alSeqTicksToSec_address = 0x8001877Cu;
-inline constexpr uint32_t __alSeqNextDelta_address = 0x800187D0u;
-inline constexpr uint32_t __alSeqRead32_address = 0x80018828u;
-inline constexpr uint32_t __alSeqRead16_address = 0x80018878u;
-inline constexpr uint32_t alSeqNew_address = 0x800188A8u;
+KIT_FIXED_ROUTINES(midi_sequence_functions, MIDI_SEQUENCE_ROUTINES)
 
 /// Game data: the double that scales seconds to ticks and the one that scales ticks to seconds.
 inline constexpr uint32_t seq_seconds_to_ticks_scale = 0x80021840u;
@@ -83,8 +73,5 @@ void seq_next_event(uint8_t* rdram, uint32_t seq, uint32_t event);
 /// The delta ticks to the next event without moving, or false at the end of the file.
 bool seq_next_delta(uint8_t* rdram, uint32_t seq, uint32_t& delta);
 void seq_set_loc(uint8_t* rdram, uint32_t seq, uint32_t marker);
-
-/// The MIDI-file reader's routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& midi_sequence_functions();
 
 } // namespace game::audio_library

@@ -106,14 +106,6 @@ void seqp_queue_next_event(uint8_t* rdram, trelic_context* ctx, uint32_t player_
     sequence_helpers::PlayerEvent(rdram, ctx, seq_event::seq_ref).post(player_address, delay);
 }
 
-const std::vector<kit::GuestFunction>& midi_sequence_player_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alSeqpNew_address, alSeqpNew},
-        {__seqpVoiceHandler_address, __seqpVoiceHandler},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 using namespace game::audio_library;

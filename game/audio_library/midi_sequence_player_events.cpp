@@ -103,7 +103,7 @@ private:
     }
 
     int32_t time_to_segment_end(const GuestRecord& vs) const {
-        return sequence_helpers::envelope_time_left(rdram_, vs.address(), now());
+        return static_cast<int32_t>(call().word(vs.address()).signed_word(now()).call(__vsDelta).v0);
     }
 
     void ramp_volume(uint32_t voice, int16_t volume, int32_t time) {

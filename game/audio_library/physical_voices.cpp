@@ -22,15 +22,6 @@ void relink(uint8_t* rdram, trelic_context* ctx, uint32_t element, uint32_t afte
     GuestCall(rdram, ctx).word(element).word(after).call(alLink_address);
 }
 
-const std::vector<kit::GuestFunction>& physical_voice_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {_freePVoice_address, _freePVoice},
-        {_collectPVoices_address, _collectPVoices},
-        {_allocatePVoice_address, _allocatePVoice},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void _freePVoice(uint8_t* rdram, trelic_context* ctx) {

@@ -2,14 +2,16 @@
 // Physical voices: each owns a loader -> resampler -> envelope mixer chain and sits on
 // exactly one of the synthesizer's free, allocated and lame (retired) lists.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _freePVoice(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _collectPVoices(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _allocatePVoice(uint8_t* rdram, trelic_context* ctx);
+// The physical-voice routines at their guest addresses.
+#define PHYSICAL_VOICE_ROUTINES(routine)  \
+    routine(_freePVoice, 0x8000AC20u)     \
+    routine(_collectPVoices, 0x8000AC58u) \
+    routine(_allocatePVoice, 0x80014640u)
+KIT_DECLARE_ROUTINES(PHYSICAL_VOICE_ROUTINES)
 
 namespace game::audio_library {
 
@@ -25,14 +27,9 @@ constexpr uint32_t offset = 0xD8;       // s32 samples by which the new owner's 
 constexpr uint32_t bytes = 220;
 } // namespace pvoice
 
-constexpr uint32_t _freePVoice_address = 0x8000AC20u;
-constexpr uint32_t _collectPVoices_address = 0x8000AC58u;
-constexpr uint32_t _allocatePVoice_address = 0x80014640u;
+KIT_FIXED_ROUTINES(physical_voice_functions, PHYSICAL_VOICE_ROUTINES)
 
 /// Moves a list element behind the given link (unlink, then link).
 void relink(uint8_t* rdram, trelic_context* ctx, uint32_t element, uint32_t after);
-
-/// The physical-voice routines with their guest addresses.
-const std::vector<kit::GuestFunction>& physical_voice_functions();
 
 } // namespace game::audio_library

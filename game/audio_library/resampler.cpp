@@ -17,18 +17,6 @@ using namespace game::audio_library;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
 
-namespace game::audio_library {
-
-const std::vector<kit::GuestFunction>& resampler_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alResampleNew_address, alResampleNew},
-        {alResampleParam_address, alResampleParam},
-        {alResamplePull_address, alResamplePull},
-    };
-    return functions;
-}
-
-} // namespace game::audio_library
 
 TRELIC_FUNC void alResampleNew(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -2,14 +2,16 @@
 // The resampler, second filter of every physical voice: it asks its loader for as many
 // input samples as the pitch needs for one sub-frame and writes the resample command.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alResampleNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alResampleParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx);
+// The resampler's routines at their guest addresses.
+#define RESAMPLER_ROUTINES(routine)       \
+    routine(alResampleNew, 0x8001014Cu)   \
+    routine(alResampleParam, 0x80011540u) \
+    routine(alResamplePull, 0x8001162Cu)
+KIT_DECLARE_ROUTINES(RESAMPLER_ROUTINES)
 
 namespace game::audio_library {
 
@@ -36,11 +38,6 @@ constexpr uint32_t pitch_ceiling_value = 0x80021450u;
 /// A pitch increment of 0x8000 is a ratio of 1.0.
 constexpr float unity_pitch = 32768.0f;
 
-constexpr uint32_t alResampleNew_address = 0x8001014Cu;
-constexpr uint32_t alResampleParam_address = 0x80011540u;
-constexpr uint32_t alResamplePull_address = 0x8001162Cu;
-
-/// The resampler's routines with their guest addresses.
-const std::vector<kit::GuestFunction>& resampler_functions();
+KIT_FIXED_ROUTINES(resampler_functions, RESAMPLER_ROUTINES)
 
 } // namespace game::audio_library

@@ -107,17 +107,6 @@ int32_t next_loop_pass(uint8_t* rdram, uint32_t loader_address, int32_t out_coun
     return static_cast<int32_t>(std::min(static_cast<uint32_t>(out_count), loop_length));
 }
 
-const std::vector<kit::GuestFunction>& sample_loader_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alLoadNew_address, alLoadNew},
-        {alLoadParam_address, alLoadParam},
-        {alRaw16Pull_address, alRaw16Pull},
-        {_decodeChunk_address, _decodeChunk},
-        {alAdpcmPull_address, alAdpcmPull},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 TRELIC_FUNC void alLoadNew(uint8_t* rdram, trelic_context* ctx) {

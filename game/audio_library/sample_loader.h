@@ -3,16 +3,18 @@
 // through the game's DMA callback and writes the commands that bring it into DMEM,
 // raw 16-bit samples as they are, ADPCM frames decoded by the microcode.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alLoadNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alLoadParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _decodeChunk(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx);
+// The loader's routines at their guest addresses.
+#define SAMPLE_LOADER_ROUTINES(routine) \
+    routine(alLoadNew, 0x800101D4u)     \
+    routine(alLoadParam, 0x800109F0u)   \
+    routine(alRaw16Pull, 0x80010BC4u)   \
+    routine(_decodeChunk, 0x80010F70u)  \
+    routine(alAdpcmPull, 0x8001109Cu)
+KIT_DECLARE_ROUTINES(SAMPLE_LOADER_ROUTINES)
 
 namespace game::audio_library {
 
@@ -40,11 +42,7 @@ constexpr uint32_t decoder_state_bytes = 32;
 constexpr int32_t adpcm_frame_samples = 16;
 constexpr int32_t adpcm_frame_bytes = 9;
 
-constexpr uint32_t alLoadNew_address = 0x800101D4u;
-constexpr uint32_t alLoadParam_address = 0x800109F0u;
-constexpr uint32_t alRaw16Pull_address = 0x80010BC4u;
-constexpr uint32_t _decodeChunk_address = 0x80010F70u;
-constexpr uint32_t alAdpcmPull_address = 0x8001109Cu;
+KIT_FIXED_ROUTINES(sample_loader_functions, SAMPLE_LOADER_ROUTINES)
 
 /// One ADPCM chunk as the ADPCM pull hands it to _decodeChunk.
 struct DecodeChunk {
@@ -74,8 +72,5 @@ int32_t next_loop_pass(uint8_t* rdram, uint32_t loader, int32_t out_count, uint3
 /// Fetches `count` bytes from `memin` through the loader's DMA routine; returns the
 /// physical address at which they can be read.
 uint32_t loader_dma(uint8_t* rdram, trelic_context* ctx, uint32_t loader, uint32_t memin, int32_t count);
-
-/// The loader's routines with their guest addresses.
-const std::vector<kit::GuestFunction>& sample_loader_functions();
 
 } // namespace game::audio_library

@@ -9,6 +9,7 @@
 #include "audio_library/sample_loader.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
+#include "kit/register_convention.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
@@ -34,37 +35,32 @@ int32_t decoded_advance(int32_t lastsam) {
 namespace game::audio_library {
 
 uint32_t decode_chunk(uint8_t* rdram, trelic_context* ctx, const DecodeChunk& chunk) {
-    const gpr saved[7] = {ctx->r16, ctx->r17, ctx->r18, ctx->r19, ctx->r20, ctx->r21, ctx->r22};
-    ctx->r16 = trelic::sign_extend_word(chunk.cmd);
-    ctx->r17 = static_cast<gpr>(static_cast<int64_t>(chunk.nbytes));
-    ctx->r18 = trelic::sign_extend_word(chunk.loader);
-    ctx->r19 = static_cast<gpr>(static_cast<int64_t>(chunk.inp));
-    ctx->r20 = chunk.flags;
-    ctx->r21 = static_cast<gpr>(static_cast<int64_t>(chunk.outp));
-    ctx->r22 = static_cast<gpr>(static_cast<int64_t>(chunk.tsam));
-    _decodeChunk(rdram, ctx);
-    const uint32_t cmd = static_cast<uint32_t>(ctx->r2);
-    ctx->r16 = saved[0];
-    ctx->r17 = saved[1];
-    ctx->r18 = saved[2];
-    ctx->r19 = saved[3];
-    ctx->r20 = saved[4];
-    ctx->r21 = saved[5];
-    ctx->r22 = saved[6];
-    return cmd;
+    using kit::Gpr;
+    return kit::RegisterCall(rdram, ctx)
+        .word(Gpr::s0, chunk.cmd)
+        .signed_word(Gpr::s1, chunk.nbytes)
+        .word(Gpr::s2, chunk.loader)
+        .signed_word(Gpr::s3, chunk.inp)
+        .word(Gpr::s4, chunk.flags)
+        .signed_word(Gpr::s5, chunk.outp)
+        .signed_word(Gpr::s6, chunk.tsam)
+        .call(_decodeChunk)
+        .v0;
 }
 
 } // namespace game::audio_library
 
 TRELIC_FUNC void _decodeChunk(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    uint32_t cmd = static_cast<uint32_t>(ctx->r16);
-    int32_t nbytes = static_cast<int32_t>(ctx->r17);
-    const uint32_t loader_address = static_cast<uint32_t>(ctx->r18);
-    const int32_t inp = static_cast<int16_t>(ctx->r19);
-    const uint32_t flags = static_cast<uint32_t>(ctx->r20);
-    const int32_t outp = static_cast<int16_t>(ctx->r21);
-    const int32_t tsam = static_cast<int32_t>(ctx->r22);
+    using game::kit::Gpr;
+    using game::kit::register_word;
+    uint32_t cmd = register_word(ctx, Gpr::s0);
+    int32_t nbytes = game::kit::register_signed(ctx, Gpr::s1);
+    const uint32_t loader_address = register_word(ctx, Gpr::s2);
+    const int32_t inp = static_cast<int16_t>(register_word(ctx, Gpr::s3));
+    const uint32_t flags = register_word(ctx, Gpr::s4);
+    const int32_t outp = static_cast<int16_t>(register_word(ctx, Gpr::s5));
+    const int32_t tsam = game::kit::register_signed(ctx, Gpr::s6);
     const GuestRecord loader(rdram, loader_address);
 
     int32_t dram_align = 0;
@@ -81,7 +77,7 @@ TRELIC_FUNC void _decodeChunk(uint8_t* rdram, trelic_context* ctx) {
     cmd = write_setbuff(rdram, cmd, 0, inp + dram_align, outp, tsam * 2);
     cmd = write_adpcm(rdram, cmd, flags, physical_address(rdram, ctx, loader.u32(load_filter::state)));
     loader.set_s32(load_filter::first, 0);
-    ctx->r16 = trelic::sign_extend_word(cmd);
+    game::kit::set_register_word(ctx, Gpr::s0, cmd);
     game::kit::return_unsigned(ctx, cmd);
 }
 

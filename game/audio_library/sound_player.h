@@ -5,45 +5,33 @@
 // queue; the player's synthesizer callback carries them out when they fall due.
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alSndpAllocate(uint8_t* rdram, trelic_context* ctx);    // 0x8000D8A0
-TRELIC_FUNC void alSndpDeallocate(uint8_t* rdram, trelic_context* ctx);  // 0x8000D940
-TRELIC_FUNC void alSndpDelete(uint8_t* rdram, trelic_context* ctx);      // 0x8000D990
-TRELIC_FUNC void alSndpGetState(uint8_t* rdram, trelic_context* ctx);    // 0x8000D9C0
-/// Private register convention: the event queue in s2, the sound state in s3.
-TRELIC_FUNC void _removeEvents(uint8_t* rdram, trelic_context* ctx);     // 0x8000D9E0
-TRELIC_FUNC void _sndpVoiceHandler(uint8_t* rdram, trelic_context* ctx); // 0x8000DA6C
-TRELIC_FUNC void alSndpNew(uint8_t* rdram, trelic_context* ctx);         // 0x8000DFB4
-TRELIC_FUNC void alSndpPlay(uint8_t* rdram, trelic_context* ctx);        // 0x8000E0F0
-TRELIC_FUNC void alSndpPlayAt(uint8_t* rdram, trelic_context* ctx);      // 0x8000E160
-TRELIC_FUNC void alSndpSetFXMix(uint8_t* rdram, trelic_context* ctx);    // 0x8000E1B0
-TRELIC_FUNC void alSndpSetPan(uint8_t* rdram, trelic_context* ctx);      // 0x8000E210
-TRELIC_FUNC void alSndpSetPitch(uint8_t* rdram, trelic_context* ctx);    // 0x8000E270
-TRELIC_FUNC void alSndpSetSound(uint8_t* rdram, trelic_context* ctx);    // 0x8000E2D0
-TRELIC_FUNC void alSndpSetVol(uint8_t* rdram, trelic_context* ctx);      // 0x8000E2F0
-TRELIC_FUNC void alSndpStop(uint8_t* rdram, trelic_context* ctx);        // 0x8000E350
+// The sound player's routines at their guest addresses, for the main segment's function table.
+#define SOUND_PLAYER_ROUTINES(routine)                                               \
+    routine(alSndpAllocate, 0x8000D8A0u)                                             \
+    routine(alSndpDeallocate, 0x8000D940u)                                           \
+    routine(alSndpDelete, 0x8000D990u)                                               \
+    routine(alSndpGetState, 0x8000D9C0u)                                             \
+    /* Private register convention: the event queue in s2, the sound state in s3. */ \
+    routine(_removeEvents, 0x8000D9E0u)                                              \
+    routine(_sndpVoiceHandler, 0x8000DA6Cu)                                          \
+    routine(alSndpNew, 0x8000DFB4u)                                                  \
+    routine(alSndpPlay, 0x8000E0F0u)                                                 \
+    routine(alSndpPlayAt, 0x8000E160u)                                               \
+    routine(alSndpSetFXMix, 0x8000E1B0u)                                             \
+    routine(alSndpSetPan, 0x8000E210u)                                               \
+    routine(alSndpSetPitch, 0x8000E270u)                                             \
+    routine(alSndpSetSound, 0x8000E2D0u)                                             \
+    routine(alSndpSetVol, 0x8000E2F0u)                                               \
+    routine(alSndpStop, 0x8000E350u)
+KIT_DECLARE_ROUTINES(SOUND_PLAYER_ROUTINES)
 
 namespace game::audio_library {
 
-inline constexpr uint32_t alSndpAllocate_address = 0x8000D8A0u;
-inline constexpr uint32_t alSndpDeallocate_address = 0x8000D940u;
-inline constexpr uint32_t alSndpDelete_address = 0x8000D990u;
-inline constexpr uint32_t alSndpGetState_address = 0x8000D9C0u;
-inline constexpr uint32_t _removeEvents_address = 0x8000D9E0u;
-inline constexpr uint32_t _sndpVoiceHandler_address = 0x8000DA6Cu;
-inline constexpr uint32_t alSndpNew_address = 0x8000DFB4u;
-inline constexpr uint32_t alSndpPlay_address = 0x8000E0F0u;
-inline constexpr uint32_t alSndpPlayAt_address = 0x8000E160u;
-inline constexpr uint32_t alSndpSetFXMix_address = 0x8000E1B0u;
-inline constexpr uint32_t alSndpSetPan_address = 0x8000E210u;
-inline constexpr uint32_t alSndpSetPitch_address = 0x8000E270u;
-inline constexpr uint32_t alSndpSetSound_address = 0x8000E2D0u;
-inline constexpr uint32_t alSndpSetVol_address = 0x8000E2F0u;
-inline constexpr uint32_t alSndpStop_address = 0x8000E350u;
+KIT_FIXED_ROUTINES(sound_player_functions, SOUND_PLAYER_ROUTINES)
 
 /// ALSndPlayer (84 bytes).
 namespace al_sound_player {
@@ -125,8 +113,5 @@ uint32_t selected_sound_state(uint8_t* rdram, uint32_t player);
 /// (already placed in the word as its field width wants) at `delay` microseconds.
 void post_sound_event(uint8_t* rdram, trelic_context* ctx, uint32_t player, int16_t type, uint32_t state,
                       uint32_t value_word, int32_t delay);
-
-/// The sound player's routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& sound_player_functions();
 
 } // namespace game::audio_library

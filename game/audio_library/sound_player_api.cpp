@@ -40,27 +40,6 @@ void post_sound_event(uint8_t* rdram, trelic_context* ctx, uint32_t player, int1
         .call(alEvtqPostEvent_address);
 }
 
-const std::vector<kit::GuestFunction>& sound_player_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {alSndpAllocate_address, alSndpAllocate},
-        {alSndpDeallocate_address, alSndpDeallocate},
-        {alSndpDelete_address, alSndpDelete},
-        {alSndpGetState_address, alSndpGetState},
-        {_removeEvents_address, _removeEvents},
-        {_sndpVoiceHandler_address, _sndpVoiceHandler},
-        {alSndpNew_address, alSndpNew},
-        {alSndpPlay_address, alSndpPlay},
-        {alSndpPlayAt_address, alSndpPlayAt},
-        {alSndpSetFXMix_address, alSndpSetFXMix},
-        {alSndpSetPan_address, alSndpSetPan},
-        {alSndpSetPitch_address, alSndpSetPitch},
-        {alSndpSetSound_address, alSndpSetSound},
-        {alSndpSetVol_address, alSndpSetVol},
-        {alSndpStop_address, alSndpStop},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 using namespace game::audio_library;

@@ -5,6 +5,7 @@
 #include "audio_library/sound_player.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "kit/register_convention.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
@@ -15,8 +16,8 @@ using game::kit::GuestRecord;
 TRELIC_FUNC void _removeEvents(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // Its only caller hands the queue in s2 and the sound state in s3.
-    const auto queue = static_cast<uint32_t>(ctx->r18);
-    const auto state = static_cast<uint32_t>(ctx->r19);
+    const uint32_t queue = game::kit::register_word(ctx, game::kit::Gpr::s2);
+    const uint32_t state = game::kit::register_word(ctx, game::kit::Gpr::s3);
 
     const uint32_t mask = GuestCall(rdram, ctx).signed_word(interrupts_masked).call(osSetIntMask_trelic).v0;
     const uint32_t free_head = queue + al_event_queue::free_list;

@@ -12,6 +12,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "kit/register_convention.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
@@ -202,9 +203,10 @@ void SoundEvent::stop() {
 void SoundEvent::end() {
     voice_call().call(alSynStopVoice_address);
     voice_call().call(alSynFreeVoice_address);
-    ctx_->r18 = trelic::sign_extend_word(player_.address() + al_sound_player::evtq);
-    ctx_->r19 = trelic::sign_extend_word(state_.address());
-    GuestCall(rdram_, ctx_).call(_removeEvents);
+    game::kit::RegisterCall(rdram_, ctx_)
+        .word(game::kit::Gpr::s2, player_.address() + al_sound_player::evtq)
+        .word(game::kit::Gpr::s3, state_.address())
+        .call(_removeEvents);
     state_.set_s32(al_sound_state::state, AL_STOPPED);
 }
 
@@ -214,9 +216,6 @@ TRELIC_FUNC void _sndpVoiceHandler(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const GuestRecord player(rdram, args.word(0));
-    // s2 and s3 carry the arguments of the event removal; the caller keeps its own.
-    const gpr saved_s2 = ctx->r18;
-    const gpr saved_s3 = ctx->r19;
     const GuestRecord next_event(rdram, player.field_address(al_sound_player::next_event));
 
     int32_t delta = 0;
@@ -242,7 +241,5 @@ TRELIC_FUNC void _sndpVoiceHandler(uint8_t* rdram, trelic_context* ctx) {
     player.set_s32(al_sound_player::next_delta, delta);
     // Player time wraps as the console's 32-bit sum does.
     player.set_u32(al_sound_player::cur_time, player.u32(al_sound_player::cur_time) + static_cast<uint32_t>(delta));
-    ctx->r18 = saved_s2;
-    ctx->r19 = saved_s3;
     game::kit::return_signed(ctx, delta);
 }

@@ -42,23 +42,6 @@ int32_t rate_time_to_samples(int32_t rate, int32_t micros, double divisor) {
     return static_cast<int32_t>(rounded);
 }
 
-const std::vector<kit::GuestFunction>& synthesizer_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {_timeToSamples_address, _timeToSamples},
-        {__freeParam_address, __freeParam},
-        {__allocParam_address, __allocParam},
-        {alSynEmptyAD00_address, alSynEmptyAD00},
-        {alAudioFrame_address, alAudioFrame},
-        {alSynNew_address, alSynNew},
-        {alSynEmptyB2A0_address, alSynEmptyB2A0},
-        {alClose_address, alClose},
-        {alSynGetFXRef_address, alSynGetFXRef},
-        {alSynSetFXParam_address, alSynSetFXParam},
-        {alSynDelete_address, alSynDelete},
-    };
-    return functions;
-}
-
 } // namespace game::audio_library
 
 namespace {

@@ -3,34 +3,29 @@
 // construction, the audio frame that runs the players and pulls the output chain,
 // time conversion, the pool of update records, shutdown and the effect entry points.
 #include <cstdint>
-#include <vector>
 
 #include "audio_library/audio_globals.h"
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _timeToSamples(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __freeParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void __allocParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynEmptyAD00(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alAudioFrame(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynNew(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynEmptyB2A0(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alClose(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynGetFXRef(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynSetFXParam(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynDelete(uint8_t* rdram, trelic_context* ctx);
+// The synthesizer's routines at their guest addresses.
+#define SYNTHESIZER_ROUTINES(routine)     \
+    routine(_timeToSamples, 0x8000ABC8u)  \
+    routine(__freeParam, 0x8000ACB8u)     \
+    routine(__allocParam, 0x8000ACD0u)    \
+    routine(alSynEmptyAD00, 0x8000AD00u)  \
+    routine(alAudioFrame, 0x8000AD08u)    \
+    routine(alSynNew, 0x8000AFA0u)        \
+    routine(alSynEmptyB2A0, 0x8000B2A0u)  \
+    routine(alClose, 0x8000D784u)         \
+    routine(alSynGetFXRef, 0x8000E3A0u)   \
+    routine(alSynSetFXParam, 0x8000E420u) \
+    routine(alSynDelete, 0x80014AE0u)
+KIT_DECLARE_ROUTINES(SYNTHESIZER_ROUTINES)
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t alSynEmptyAD00_address = 0x8000AD00u;
-constexpr uint32_t alAudioFrame_address = 0x8000AD08u;
-constexpr uint32_t alSynEmptyB2A0_address = 0x8000B2A0u;
-constexpr uint32_t alClose_address = 0x8000D784u;
-constexpr uint32_t alSynGetFXRef_address = 0x8000E3A0u;
-constexpr uint32_t alSynSetFXParam_address = 0x8000E420u;
-constexpr uint32_t alSynDelete_address = 0x80014AE0u;
+KIT_FIXED_ROUTINES(synthesizer_functions, SYNTHESIZER_ROUTINES)
 
 /// Doubles of the game's data dividing rate x microseconds: for _timeToSamples and for
 /// the players' next due times in alAudioFrame.
@@ -77,19 +72,11 @@ constexpr uint32_t bytes = 44;
 constexpr int32_t max_out_samples = 160;
 constexpr int32_t max_aux_busses = 1;
 
-constexpr uint32_t _timeToSamples_address = 0x8000ABC8u;
-constexpr uint32_t __freeParam_address = 0x8000ACB8u;
-constexpr uint32_t __allocParam_address = 0x8000ACD0u;
-constexpr uint32_t alSynNew_address = 0x8000AFA0u;
-
 /// The synthesizer that alGlobals points at.
 uint32_t current_synth(uint8_t* rdram);
 
 /// trunc(single(double(single(rate) x single(micros)) / divisor + 0.5)), the console's
 /// conversion; a result outside the 32-bit range gives 0x7FFFFFFF as trunc.w.s does.
 int32_t rate_time_to_samples(int32_t rate, int32_t micros, double divisor);
-
-/// The synthesizer's routines with their guest addresses.
-const std::vector<kit::GuestFunction>& synthesizer_functions();
 
 } // namespace game::audio_library

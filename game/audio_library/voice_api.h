@@ -4,39 +4,29 @@
 // update records on it; players register in the synthesizer's player list.
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void alSynRemovePlayer(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynAddPlayer(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynStopVoice(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynFreeVoice(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynSetVol(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynSetPitch(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynAllocVoice(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynStartVoiceParams(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynSetPan(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynSetFXMix(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynStartVoice(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alSynSetPriority(uint8_t* rdram, trelic_context* ctx);
+// The voice API and player-list routines at their guest addresses, for the main segment's function table.
+#define VOICE_API_ROUTINES(routine)             \
+    routine(alSynRemovePlayer, 0x80012670u)     \
+    routine(alSynAddPlayer, 0x80014390u)        \
+    routine(alSynStopVoice, 0x800143E0u)        \
+    routine(alSynFreeVoice, 0x80014460u)        \
+    routine(alSynSetVol, 0x80014510u)           \
+    routine(alSynSetPitch, 0x800145B0u)         \
+    routine(alSynAllocVoice, 0x80014728u)       \
+    routine(alSynStartVoiceParams, 0x800148C0u) \
+    routine(alSynSetPan, 0x800149B0u)           \
+    routine(alSynSetFXMix, 0x80014A40u)         \
+    routine(alSynStartVoice, 0x80014AF0u)       \
+    routine(alSynSetPriority, 0x80018980u)
+KIT_DECLARE_ROUTINES(VOICE_API_ROUTINES)
 
 namespace game::audio_library {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t alSynRemovePlayer_address = 0x80012670u;
-constexpr uint32_t alSynAddPlayer_address = 0x80014390u;
-constexpr uint32_t alSynStopVoice_address = 0x800143E0u;
-constexpr uint32_t alSynFreeVoice_address = 0x80014460u;
-constexpr uint32_t alSynSetVol_address = 0x80014510u;
-constexpr uint32_t alSynSetPitch_address = 0x800145B0u;
-constexpr uint32_t alSynAllocVoice_address = 0x80014728u;
-constexpr uint32_t alSynStartVoiceParams_address = 0x800148C0u;
-constexpr uint32_t alSynSetPan_address = 0x800149B0u;
-constexpr uint32_t alSynSetFXMix_address = 0x80014A40u;
-constexpr uint32_t alSynStartVoice_address = 0x80014AF0u;
-constexpr uint32_t alSynSetPriority_address = 0x80018980u;
+KIT_FIXED_ROUTINES(voice_api_functions, VOICE_API_ROUTINES)
 
 /// ALVoice, a client voice (28 bytes; embedded in a sequence player's voice state).
 namespace al_voice {
@@ -106,8 +96,5 @@ constexpr uint32_t samples_left = 0x10; // s32
 /// offset - fade_margin samples and stops at offset, and the new owner's updates wait that long.
 constexpr int32_t takeover_offset = 512;
 constexpr int32_t takeover_fade_margin = 64;
-
-/// The voice API and player-list routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& voice_api_functions();
 
 } // namespace game::audio_library

@@ -388,31 +388,6 @@ void PlayerEvent::post(uint32_t player, int32_t delta) {
 
 } // namespace game::audio_library::sequence_helpers
 
-namespace game::audio_library {
-
-const std::vector<kit::GuestFunction>& voice_states_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {__mapVoice_address, __mapVoice},
-        {__unmapVoice_address, __unmapVoice},
-        {__voiceNeedsNoteKill_address, __voiceNeedsNoteKill},
-        {__setInstChanState_address, __setInstChanState},
-        {__resetPerfChanState_address, __resetPerfChanState},
-        {__initChanState_address, __initChanState},
-        {__initFromBank_address, __initFromBank},
-        {__vsDelta_address, __vsDelta},
-        {__vsVol_address, __vsVol},
-        {__vsPan_address, __vsPan},
-        {__lookupVoice_address, __lookupVoice},
-        {__lookupSoundQuick_address, __lookupSoundQuick},
-        {__seqpReleaseVoice_address, __seqpReleaseVoice},
-        {__seqpStopOsc_address, __seqpStopOsc},
-        {__handleMetaMsg_address, __handleMetaMsg},
-        {alCents2Ratio_address, alCents2Ratio},
-    };
-    return functions;
-}
-
-} // namespace game::audio_library
 
 namespace helpers = game::audio_library::sequence_helpers;
 using game::kit::Arguments;

@@ -4,40 +4,30 @@
 // that mount a pak, read, check and repair its id, keep the one-page inode cache and
 // check the file system. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
 #include "controller_pak/pak_results.h"
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void osPfsInitPak(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t osPfsInitPak_address = 0x8000F810u;
-TRELIC_FUNC void osPfsRepairId(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t osPfsRepairId_address = 0x8000FF70u;
-TRELIC_FUNC void __osPfsGetNextPage(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osPfsGetNextPage_address = 0x8000FB20u;
-TRELIC_FUNC void __osSumcalc(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osSumcalc_address = 0x80014FA0u;
-TRELIC_FUNC void __osIdCheckSum(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osIdCheckSum_address = 0x80015014u;
-TRELIC_FUNC void __osRepairPackId(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osRepairPackId_address = 0x80015110u;
-TRELIC_FUNC void __osCheckPackId(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osCheckPackId_address = 0x80015460u;
-TRELIC_FUNC void __osGetId(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osGetId_address = 0x800155C4u;
-TRELIC_FUNC void __osCheckId(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osCheckId_address = 0x80015770u;
-TRELIC_FUNC void __osPfsRWInode(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osPfsRWInode_address = 0x80015844u;
-TRELIC_FUNC void osPfsChecker(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t osPfsChecker_address = 0x80015F70u;
-TRELIC_FUNC void __osPfsInitPageMap(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osPfsInitPageMap_address = 0x800164A8u;
-TRELIC_FUNC void __osPfsCountPageRefs(uint8_t* rdram, trelic_context* ctx);
-inline constexpr uint32_t __osPfsCountPageRefs_address = 0x80016774u;
+// The mounting, id, inode and checker routines at their guest addresses, for the main segment's function table.
+#define PAK_FILE_SYSTEM_ROUTINES(routine)      \
+    routine(osPfsInitPak, 0x8000F810u)         \
+    routine(osPfsRepairId, 0x8000FF70u)        \
+    routine(__osPfsGetNextPage, 0x8000FB20u)   \
+    routine(__osSumcalc, 0x80014FA0u)          \
+    routine(__osIdCheckSum, 0x80015014u)       \
+    routine(__osRepairPackId, 0x80015110u)     \
+    routine(__osCheckPackId, 0x80015460u)      \
+    routine(__osGetId, 0x800155C4u)            \
+    routine(__osCheckId, 0x80015770u)          \
+    routine(__osPfsRWInode, 0x80015844u)       \
+    routine(osPfsChecker, 0x80015F70u)         \
+    routine(__osPfsInitPageMap, 0x800164A8u)   \
+    routine(__osPfsCountPageRefs, 0x80016774u)
+KIT_DECLARE_ROUTINES(PAK_FILE_SYSTEM_ROUTINES)
 
 namespace game::controller_pak {
+KIT_FIXED_ROUTINES(pak_file_system_functions, PAK_FILE_SYSTEM_ROUTINES)
 
 /// Units of the pak: a block is one transfer, a page one unit of file allocation.
 inline constexpr uint32_t block_bytes = 32;
@@ -150,8 +140,5 @@ inline constexpr uint32_t page = 0x80033630u;    // 256 bytes
 inline constexpr uint32_t channel = 0x80020F00u; // s32
 inline constexpr uint32_t bank = link_globals::inode_cache_bank; // byte; the status query stores 250
 } // namespace rw_inode_cache
-
-/// The mounting, id, inode and checker routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& pak_file_system_functions();
 
 } // namespace game::controller_pak

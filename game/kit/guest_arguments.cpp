@@ -1,5 +1,7 @@
 #include "kit/guest_arguments.h"
 
+#include <bit>
+
 #include "pallix/entry_arguments.h"
 
 namespace game::kit {
@@ -20,7 +22,35 @@ uint64_t Arguments::doubleword(int index) const {
 }
 
 float Arguments::single(int float_index) const {
-    return float_index == 0 ? f12_ : f14_;
+    return (float_index == 0 ? f12_ : f14_).fl;
+}
+
+double Arguments::double_register(int float_index) const {
+    return (float_index == 0 ? f12_ : f14_).d;
+}
+
+uint32_t ArgumentList::word() {
+    return arguments_.word(static_cast<int>(layout_.word().word));
+}
+
+uint64_t ArgumentList::doubleword() {
+    return arguments_.doubleword(static_cast<int>(layout_.doubleword().word));
+}
+
+float ArgumentList::single() {
+    const ArgumentPlace place = layout_.single();
+    if (place.float_register != 0) {
+        return arguments_.single(place.float_register == 12 ? 0 : 1);
+    }
+    return std::bit_cast<float>(arguments_.word(static_cast<int>(place.word)));
+}
+
+double ArgumentList::double_precision() {
+    const ArgumentPlace place = layout_.double_precision();
+    if (place.float_register != 0) {
+        return arguments_.double_register(place.float_register == 12 ? 0 : 1);
+    }
+    return std::bit_cast<double>(arguments_.doubleword(static_cast<int>(place.word)));
 }
 
 void return_signed(trelic_context* ctx, int32_t value) {

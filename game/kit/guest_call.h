@@ -1,11 +1,14 @@
 #pragma once
-// Calls from host code into another guest routine with o32 arguments: words 0-3 in
-// a0-a3, further words in an outgoing area at sp + 16 of a stack frame made for the
-// call, leading floats in f12/f14. The caller's sp and ra are put back afterwards;
-// every other register the convention lets a callee clobber is left as the callee left it.
+// Calls from host code into another guest routine with o32 arguments (placed as
+// kit/argument_layout.h describes): words 0-3 in a0-a3, further words in an
+// outgoing area at sp + 16 of a stack frame made for the call, leading floats and
+// doubles also in f12/f14. The caller's sp and ra are put back afterwards; every
+// other register the convention lets a callee clobber is left as the callee left
+// it. The arguments are kept in the object itself: a call allocates nothing.
+#include <array>
 #include <cstdint>
-#include <vector>
 
+#include "kit/argument_layout.h"
 #include "trelic/abi.h"
 
 namespace game::kit {
@@ -14,30 +17,42 @@ struct CallResult {
     uint32_t v0;
     uint32_t v1;
     float f0;
-    double f0_double;
+    double f0_double; // f0 with f1 as its upper half, as a double result comes back
 };
 
 class GuestCall {
 public:
-    GuestCall(uint8_t* rdram, trelic_context* ctx) : rdram_(rdram), ctx_(ctx) {}
+    using Prototype = ArgumentLayout::Prototype;
+
+    /// A callee that takes a variable argument list gets every argument in the words.
+    GuestCall(uint8_t* rdram, trelic_context* ctx, Prototype prototype = Prototype::fixed)
+        : rdram_(rdram), ctx_(ctx), layout_(prototype) {}
 
     GuestCall& word(uint32_t value);
     GuestCall& signed_word(int32_t value) { return word(static_cast<uint32_t>(value)); }
-    /// A 64-bit argument: two words starting at an even word index, high word first.
+    /// A 64-bit integer: two words starting at an even word index, high word first.
     GuestCall& doubleword(uint64_t value);
-    /// Only the first two arguments may be floats, and only when all before them are.
     GuestCall& single(float value);
+    GuestCall& double_precision(double value);
 
-    /// Calls the function that stands at a guest address (through get_function).
+    /// Calls the function that stands at a guest address (through LOOKUP_FUNC), so a
+    /// routine patched at its entry is honoured.
     CallResult call(uint32_t guest_address);
     /// Calls a main-segment routine directly.
     CallResult call(trelic_func_t* function);
+    /// Calls export slot `slot` of the module whose export table is at `handle`.
+    CallResult call_export(uint32_t handle, uint32_t slot);
+
+    /// Room for the arguments of any routine of the game; more ends the process.
+    static constexpr uint32_t max_words = 16;
 
 private:
+    void put_words(const ArgumentPlace& place, uint64_t bits, uint32_t count);
+
     uint8_t* rdram_;
     trelic_context* ctx_;
-    std::vector<uint32_t> words_;
-    int floats_ = 0;
+    ArgumentLayout layout_;
+    std::array<uint32_t, max_words> words_{};
 };
 
 } // namespace game::kit

@@ -9,12 +9,6 @@
 
 namespace game::kit {
 
-/// One translated function and the guest address it stands at, for a section's function table.
-struct GuestFunction {
-    uint32_t address;
-    trelic_func_t* function;
-};
-
 /// The address the module of a section index is loaded at now.
 uint32_t module_base(size_t section_index);
 

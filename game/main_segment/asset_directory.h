@@ -4,56 +4,38 @@
 // module whose name tag is the type) and unloaded on last release. Guest
 // routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/chunk_file.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetGetRefCount(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetCount(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetGetLocation(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetGet(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetGetSize(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetLoad(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleRegister(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetAcquire(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetRelease(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetUnload(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetClearRefCounts(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetFindType(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetLookupType(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetCheckId(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetTypeRomStart(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetGetRomUsage(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetGetMemUsage(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetFindByRomAddress(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzAssetSetTextureLinks(uint8_t* rdram, trelic_context* ctx);
+// The asset directory routines at their guest addresses, for the main segment's function table.
+#define ASSET_DIRECTORY_ROUTINES(routine)         \
+    routine(qzAssetDirInit, 0x80001360u)          \
+    routine(qzAssetGetRefCount, 0x800015D4u)      \
+    routine(qzAssetCount, 0x80001654u)            \
+    routine(qzAssetGetLocation, 0x800016A4u)      \
+    routine(qzAssetGet, 0x80001724u)              \
+    routine(qzAssetGetSize, 0x800017A4u)          \
+    routine(qzAssetLoad, 0x80001824u)             \
+    routine(qzModuleRegister, 0x800019A8u)        \
+    routine(qzAssetAcquire, 0x800019B8u)          \
+    routine(qzAssetRelease, 0x80001A68u)          \
+    routine(qzAssetUnload, 0x80001BC0u)           \
+    routine(qzAssetClearRefCounts, 0x80001C6Cu)   \
+    routine(qzAssetFindType, 0x80001EACu)         \
+    routine(qzAssetLookupType, 0x80001F38u)       \
+    routine(qzAssetCheckId, 0x80001FC4u)          \
+    routine(qzAssetTypeRomStart, 0x80002004u)     \
+    routine(qzAssetGetRomUsage, 0x80002088u)      \
+    routine(qzAssetGetMemUsage, 0x8000218Cu)      \
+    routine(qzAssetFindByRomAddress, 0x8000226Cu) \
+    routine(qzAssetSetTextureLinks, 0x80002390u)
+KIT_DECLARE_ROUTINES(ASSET_DIRECTORY_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzAssetDirInit_address = 0x80001360u;
-constexpr uint32_t qzAssetGetRefCount_address = 0x800015D4u;
-constexpr uint32_t qzAssetCount_address = 0x80001654u;
-constexpr uint32_t qzAssetGetLocation_address = 0x800016A4u;
-constexpr uint32_t qzAssetGet_address = 0x80001724u;
-constexpr uint32_t qzAssetGetSize_address = 0x800017A4u;
-constexpr uint32_t qzAssetLoad_address = 0x80001824u;
-constexpr uint32_t qzModuleRegister_address = 0x800019A8u;
-constexpr uint32_t qzAssetAcquire_address = 0x800019B8u;
-constexpr uint32_t qzAssetRelease_address = 0x80001A68u;
-constexpr uint32_t qzAssetUnload_address = 0x80001BC0u;
-constexpr uint32_t qzAssetClearRefCounts_address = 0x80001C6Cu;
-constexpr uint32_t qzAssetFindType_address = 0x80001EACu;
-constexpr uint32_t qzAssetLookupType_address = 0x80001F38u;
-constexpr uint32_t qzAssetCheckId_address = 0x80001FC4u;
-constexpr uint32_t qzAssetTypeRomStart_address = 0x80002004u;
-constexpr uint32_t qzAssetGetRomUsage_address = 0x80002088u;
-constexpr uint32_t qzAssetGetMemUsage_address = 0x8000218Cu;
-constexpr uint32_t qzAssetFindByRomAddress_address = 0x8000226Cu;
-constexpr uint32_t qzAssetSetTextureLinks_address = 0x80002390u;
+KIT_FIXED_ROUTINES(asset_directory_functions, ASSET_DIRECTORY_ROUTINES)
 
 // Where the directory lies in ROM. The offsets are immediates in the game's code.
 constexpr uint32_t asset_directory_rom = 0x237D0u;   // the directory chunk file
@@ -117,8 +99,5 @@ constexpr uint32_t count = 0;     // u16
 constexpr uint32_t from_ids = 4;  // address of count u16
 constexpr uint32_t to_ids = 8;    // address of count u16
 } // namespace texture_link_table
-
-/// The asset directory routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& asset_directory_functions();
 
 } // namespace game::main_segment

@@ -81,20 +81,3 @@ TRELIC_FUNC void qzMainThread(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall(rdram, ctx).call(qzMain);
 }
 
-namespace game::main_segment {
-
-const std::vector<kit::GuestFunction>& boot_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzEntryPoint_address, qzEntryPoint},
-        {qzMain_address, qzMain},
-        {qzSetGameState_address, qzSetGameState},
-        {qzHaltScreen_address, qzHaltScreen},
-        {qzEngineInit_address, qzEngineInit},
-        {qzBoot_address, qzBoot},
-        {qzMainThread_address, qzMainThread},
-        {qzIdleThread_address, qzIdleThread},
-    };
-    return functions;
-}
-
-} // namespace game::main_segment

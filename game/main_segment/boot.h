@@ -5,9 +5,8 @@
 // (re)initialisation, and the halt screen shown when no controller is found.
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/clock.h"
 #include "main_segment/engine_heap.h"
@@ -17,26 +16,22 @@
 #include "main_segment/scheduler.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzEntryPoint(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzSetGameState(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzHaltScreen(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzEngineInit(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzBoot(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzMainThread(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzIdleThread(uint8_t* rdram, trelic_context* ctx);
+// The boot, main-loop and game-state routines at their guest addresses, for the main segment's function table
+// (the boot stub's section holds qzEntryPoint).
+#define BOOT_ROUTINES(routine)           \
+    routine(qzEntryPoint, 0x80000400u)   \
+    routine(qzMain, 0x80000450u)         \
+    routine(qzSetGameState, 0x80000814u) \
+    routine(qzHaltScreen, 0x80000A6Cu)   \
+    routine(qzEngineInit, 0x80004B40u)   \
+    routine(qzBoot, 0x80004C20u)         \
+    routine(qzMainThread, 0x80005284u)   \
+    routine(qzIdleThread, 0x800052A4u)
+KIT_DECLARE_ROUTINES(BOOT_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzEntryPoint_address = 0x80000400u;
-constexpr uint32_t qzMain_address = 0x80000450u;
-constexpr uint32_t qzSetGameState_address = 0x80000814u;
-constexpr uint32_t qzHaltScreen_address = 0x80000A6Cu;
-constexpr uint32_t qzEngineInit_address = 0x80004B40u;
-constexpr uint32_t qzBoot_address = 0x80004C20u;
-constexpr uint32_t qzMainThread_address = 0x80005284u;
-constexpr uint32_t qzIdleThread_address = 0x800052A4u;
+KIT_FIXED_ROUTINES(boot_functions, BOOT_ROUTINES)
 
 /// Fixed memory of the start-up.
 namespace boot {
@@ -98,9 +93,5 @@ using main_segment::qzSchedClearClients_address;
 using main_segment::qzSchedInit_address;
 using main_segment::qzTimerElapsed_address;
 } // namespace engine_calls
-
-/// The boot, main-loop and game-state routines with their guest addresses, for the
-/// main segment's function table (the boot stub's section holds qzEntryPoint).
-const std::vector<kit::GuestFunction>& boot_functions();
 
 } // namespace game::main_segment

@@ -5,30 +5,30 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _Genld(uint8_t* rdram, trelic_context* ctx);
+// The conversion routines at their guest addresses, for the main segment's function table.
+#define C_LIBRARY_ROUTINES(routine) \
+    routine(_Litob, 0x80018DF0u)    \
+    routine(_Genld, 0x80019090u)    \
+    routine(_Ldtob, 0x80019600u)
+KIT_DECLARE_ROUTINES(C_LIBRARY_ROUTINES)
+
+// The library routines whose C names the host's library owns.
+#define C_LIBRARY_HOST_NAMED_ROUTINES(routine) \
+    routine(sqrtf, 0x80010050u)                \
+    routine(bcmp, 0x80018CD0u)                 \
+    routine(lldiv, 0x80019B50u)                \
+    routine(ldiv, 0x80019C50u)
 
 namespace game::main_segment {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t _Litob_address = 0x80018DF0u;
-constexpr uint32_t _Ldtob_address = 0x80019600u;
-constexpr uint32_t _Genld_address = 0x80019090u;
-constexpr uint32_t lldiv_address = 0x80019B50u;
-constexpr uint32_t ldiv_address = 0x80019C50u;
-constexpr uint32_t bcmp_address = 0x80018CD0u;
-constexpr uint32_t sqrtf_address = 0x80010050u;
+KIT_FIXED_ROUTINES(c_library_functions, C_LIBRARY_ROUTINES)
 
 namespace c_library {
-// The host's C library owns these names.
-[[gnu::noipa, gnu::used]] void lldiv(uint8_t* rdram, trelic_context* ctx);
-[[gnu::noipa, gnu::used]] void ldiv(uint8_t* rdram, trelic_context* ctx);
-[[gnu::noipa, gnu::used]] void bcmp(uint8_t* rdram, trelic_context* ctx);
-[[gnu::noipa, gnu::used]] void sqrtf(uint8_t* rdram, trelic_context* ctx);
+KIT_DECLARE_HOST_NAMED_ROUTINES(C_LIBRARY_HOST_NAMED_ROUTINES)
+KIT_FIXED_ROUTINES(arithmetic_functions, C_LIBRARY_HOST_NAMED_ROUTINES)
 
 /// Calls one of the console library's 64-bit arithmetic helpers (such as __ll_div) on
 /// (a, b), each passed as a register pair; the result comes back in v0:v1.
@@ -53,8 +53,5 @@ constexpr uint32_t quot = 0;
 constexpr uint32_t ldiv_rem = 4;
 constexpr uint32_t lldiv_rem = 8;
 } // namespace division_result
-
-/// The conversion and library routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& c_library_functions();
 
 } // namespace game::main_segment

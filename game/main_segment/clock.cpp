@@ -47,17 +47,6 @@ double elapsed_seconds(uint8_t* rdram, trelic_context* ctx, int32_t timer_id) {
     return kit::GuestCall(rdram, ctx).signed_word(timer_id).call(qzTimerElapsed).f0_double;
 }
 
-const std::vector<kit::GuestFunction>& clock_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzTimerGet_address, qzTimerGet},
-        {qzClockInit_address, qzClockInit},
-        {qzClockUpdate_address, qzClockUpdate},
-        {qzTimerElapsed_address, qzTimerElapsed},
-        {qzTimerReset_address, qzTimerReset},
-    };
-    return functions;
-}
-
 } // namespace game::main_segment
 
 using namespace game::main_segment;

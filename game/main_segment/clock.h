@@ -3,25 +3,22 @@
 // counting its wraps, and the named timers that remember the clock at their last
 // reset and report the seconds since. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzTimerGet(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzClockInit(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzClockUpdate(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzTimerElapsed(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzTimerReset(uint8_t* rdram, trelic_context* ctx);
+// The clock and timer routines at their guest addresses, for the main segment's function table.
+#define CLOCK_ROUTINES(routine)          \
+    routine(qzTimerGet, 0x80001160u)     \
+    routine(qzClockInit, 0x800011A8u)    \
+    routine(qzClockUpdate, 0x800011D4u)  \
+    routine(qzTimerElapsed, 0x80001230u) \
+    routine(qzTimerReset, 0x80001310u)
+KIT_DECLARE_ROUTINES(CLOCK_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzTimerGet_address = 0x80001160u;
-constexpr uint32_t qzClockInit_address = 0x800011A8u;
-constexpr uint32_t qzClockUpdate_address = 0x800011D4u;
-constexpr uint32_t qzTimerElapsed_address = 0x80001230u;
-constexpr uint32_t qzTimerReset_address = 0x80001310u;
+KIT_FIXED_ROUTINES(clock_functions, CLOCK_ROUTINES)
 
 namespace clock {
 constexpr uint32_t last_count = 0x8002D940u; // count register at the last update
@@ -63,8 +60,5 @@ double timer_seconds(uint8_t* rdram, uint32_t record);
 
 /// qzTimerElapsed of a timer id, as the engine's other parts call it.
 double elapsed_seconds(uint8_t* rdram, trelic_context* ctx, int32_t timer_id);
-
-/// The clock and timer routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& clock_functions();
 
 } // namespace game::main_segment

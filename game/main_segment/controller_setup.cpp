@@ -40,13 +40,6 @@ void wait_for_controllers(uint8_t* rdram, trelic_context* ctx) {
 
 } // namespace
 
-const std::vector<kit::GuestFunction>& controller_setup_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzContInit_address, qzContInit},
-    };
-    return functions;
-}
-
 } // namespace game::main_segment
 
 using namespace game::main_segment;

@@ -4,17 +4,18 @@
 // first call; every call hands out the queue, the status array and the pattern of
 // connected controllers. Guest routine of the main segment at a fixed address.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzContInit(uint8_t* rdram, trelic_context* ctx);
+// The controller set-up with its guest address, for the main segment's function table.
+#define CONTROLLER_SETUP_ROUTINES(routine) \
+    routine(qzContInit, 0x80005484u)
+KIT_DECLARE_ROUTINES(CONTROLLER_SETUP_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzContInit_address = 0x80005484u;
+KIT_FIXED_ROUTINES(controller_setup_functions, CONTROLLER_SETUP_ROUTINES)
 
 namespace controller_setup {
 constexpr uint32_t si_queue = 0x8002F828u;          // qzContSiQueue
@@ -32,8 +33,5 @@ constexpr uint32_t status_array = 0x8002FC30u;
 constexpr uint64_t settle_counts = 10000;
 constexpr int32_t settle_queue_slots = 2;
 } // namespace controller_setup
-
-/// The controller set-up with its guest address, for the main segment's function table.
-const std::vector<kit::GuestFunction>& controller_setup_functions();
 
 } // namespace game::main_segment

@@ -8,20 +8,6 @@
 #include "main_segment/scheduler_state.h"
 #include "translated_function.h"
 
-namespace game::main_segment {
-
-const std::vector<kit::GuestFunction>& event_log_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzPerfLogEnable_address, qzPerfLogEnable},
-        {qzPerfMark_address, qzPerfMark},
-        {qzPerfNextFrame_address, qzPerfNextFrame},
-        {qzPerfLogEvent_address, qzPerfLogEvent},
-        {qzPerfFrameTime_address, qzPerfFrameTime},
-    };
-    return functions;
-}
-
-} // namespace game::main_segment
 
 using namespace game::main_segment;
 

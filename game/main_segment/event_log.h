@@ -4,25 +4,22 @@
 // the time. The scheduler advances the ring at the end of every displayed frame.
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzPerfLogEnable(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzPerfMark(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzPerfNextFrame(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzPerfLogEvent(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzPerfFrameTime(uint8_t* rdram, trelic_context* ctx);
+// The event log routines at their guest addresses, for the main segment's function table.
+#define EVENT_LOG_ROUTINES(routine)       \
+    routine(qzPerfLogEnable, 0x800048C8u) \
+    routine(qzPerfMark, 0x800048DCu)      \
+    routine(qzPerfNextFrame, 0x800048E4u) \
+    routine(qzPerfLogEvent, 0x80004958u)  \
+    routine(qzPerfFrameTime, 0x80004A84u)
+KIT_DECLARE_ROUTINES(EVENT_LOG_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzPerfLogEnable_address = 0x800048C8u;
-constexpr uint32_t qzPerfMark_address = 0x800048DCu;
-constexpr uint32_t qzPerfNextFrame_address = 0x800048E4u;
-constexpr uint32_t qzPerfLogEvent_address = 0x80004958u;
-constexpr uint32_t qzPerfFrameTime_address = 0x80004A84u;
+KIT_FIXED_ROUTINES(event_log_functions, EVENT_LOG_ROUTINES)
 
 namespace event_log {
 constexpr uint32_t enabled = 0x8002F268u;       // word, set by the scheduler's creation
@@ -44,8 +41,5 @@ constexpr uint32_t event_value = 8;  // u32
 constexpr uint32_t event_state = 12; // u32
 // Every event also carries the scheduler's RSP, RDP, yield-request and yielded bytes.
 } // namespace event_log
-
-/// The event log routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& event_log_functions();
 
 } // namespace game::main_segment

@@ -5,27 +5,23 @@
 // frame. Nothing in the game draws the screen. Guest routines of the main segment
 // at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzFaultDrawGlyph(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFaultDrawHexDigit(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFaultDrawText(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFaultDrawHex32(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFaultDrawAddress(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFaultStackTrace(uint8_t* rdram, trelic_context* ctx);
+// The fault screen's routines at their guest addresses, for the main segment's function table.
+#define FAULT_SCREEN_ROUTINES(routine)        \
+    routine(qzFaultDrawGlyph, 0x80004CC0u)    \
+    routine(qzFaultDrawHexDigit, 0x80004E18u) \
+    routine(qzFaultDrawText, 0x80004E5Cu)     \
+    routine(qzFaultDrawHex32, 0x80004F20u)    \
+    routine(qzFaultDrawAddress, 0x80004FD8u)  \
+    routine(qzFaultStackTrace, 0x80005074u)
+KIT_DECLARE_ROUTINES(FAULT_SCREEN_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzFaultDrawGlyph_address = 0x80004CC0u;
-constexpr uint32_t qzFaultDrawHexDigit_address = 0x80004E18u;
-constexpr uint32_t qzFaultDrawText_address = 0x80004E5Cu;
-constexpr uint32_t qzFaultDrawHex32_address = 0x80004F20u;
-constexpr uint32_t qzFaultDrawAddress_address = 0x80004FD8u;
-constexpr uint32_t qzFaultStackTrace_address = 0x80005074u;
+KIT_FIXED_ROUTINES(fault_screen_functions, FAULT_SCREEN_ROUTINES)
 
 namespace fault_screen {
 constexpr uint32_t framebuffers[] = {0x801DA800u, 0x80200000u};
@@ -59,8 +55,5 @@ constexpr int32_t max_walk_depth = 13;
 /// Return address for the innermost frame when its code leaves ra untouched.
 constexpr uint32_t innermost_return = 0x8002F750u;
 } // namespace fault_screen
-
-/// The fault screen's routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& fault_screen_functions();
 
 } // namespace game::main_segment

@@ -78,18 +78,6 @@ Caller find_caller(uint8_t* rdram, uint32_t pc, uint32_t sp, int32_t depth) {
 
 } // namespace
 
-const std::vector<kit::GuestFunction>& fault_screen_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzFaultDrawGlyph_address, qzFaultDrawGlyph},
-        {qzFaultDrawHexDigit_address, qzFaultDrawHexDigit},
-        {qzFaultDrawText_address, qzFaultDrawText},
-        {qzFaultDrawHex32_address, qzFaultDrawHex32},
-        {qzFaultDrawAddress_address, qzFaultDrawAddress},
-        {qzFaultStackTrace_address, qzFaultStackTrace},
-    };
-    return functions;
-}
-
 } // namespace game::main_segment
 
 using namespace game::main_segment;

@@ -13,17 +13,6 @@
 #include "pallix/threads.h"
 #include "translated_function.h"
 
-namespace game::main_segment {
-
-const std::vector<kit::GuestFunction>& fault_thread_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzFaultThread_address, qzFaultThread},
-        {qzGetFaultedThread_address, qzGetFaultedThread},
-    };
-    return functions;
-}
-
-} // namespace game::main_segment
 
 using namespace game::main_segment;
 

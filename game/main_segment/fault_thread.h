@@ -3,19 +3,19 @@
 // notifications, stops the faulted thread and tells the main loop, which then enters
 // the current game state again. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzFaultThread(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzGetFaultedThread(uint8_t* rdram, trelic_context* ctx);
+// The fault watcher's routines at their guest addresses, for the main segment's function table.
+#define FAULT_THREAD_ROUTINES(routine)       \
+    routine(qzFaultThread, 0x800051B4u)      \
+    routine(qzGetFaultedThread, 0x800070C0u)
+KIT_DECLARE_ROUTINES(FAULT_THREAD_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzFaultThread_address = 0x800051B4u;
-constexpr uint32_t qzGetFaultedThread_address = 0x800070C0u;
+KIT_FIXED_ROUTINES(fault_thread_functions, FAULT_THREAD_ROUTINES)
 
 namespace fault {
 constexpr uint32_t queue = 0x8002F580u;          // the fault notification queue
@@ -31,8 +31,5 @@ constexpr uint32_t faulted_thread = 0x80020A54u;
 constexpr uint16_t state_stopped = 1;
 // What the watcher reports goes to the main loop's qzFaultPending and qzFaultThreadId.
 } // namespace fault
-
-/// The fault watcher's routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& fault_thread_functions();
 
 } // namespace game::main_segment

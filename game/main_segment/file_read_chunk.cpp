@@ -2,7 +2,6 @@
 // guest entry of the LZ decoder.
 #include "main_segment/file_slots.h"
 
-
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "main_segment/engine_heap.h"
@@ -93,24 +92,3 @@ TRELIC_FUNC void qzLzDecode(uint8_t* rdram, trelic_context* ctx) {
               static_cast<uint32_t>(ram_window_end - destination));
 }
 
-namespace game::main_segment {
-
-const std::vector<kit::GuestFunction>& file_slot_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzFileReadChunk_address, qzFileReadChunk},
-        {qzCursorRead_address, qzCursorRead},
-        {qzFileOpen_address, qzFileOpen},
-        {qzFileClose_address, qzFileClose},
-        {qzFileGetLocation_address, qzFileGetLocation},
-        {qzFileGetSize_address, qzFileGetSize},
-        {qzFileGetFormType_address, qzFileGetFormType},
-        {qzFileNextChunk_address, qzFileNextChunk},
-        {qzFileFindChunk_address, qzFileFindChunk},
-        {qzFileRewind_address, qzFileRewind},
-        {qzReadScalar_address, qzReadScalar},
-        {qzLzDecode_address, qzLzDecode},
-    };
-    return functions;
-}
-
-} // namespace game::main_segment

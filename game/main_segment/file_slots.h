@@ -3,39 +3,29 @@
 // RAM or ROM addresses, and the guest entry of the LZ decoder. Guest routines of
 // the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzReadScalar(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzCursorRead(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileOpen(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileClose(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileGetLocation(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileGetSize(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileGetFormType(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileNextChunk(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileRewind(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzFileReadChunk(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzLzDecode(uint8_t* rdram, trelic_context* ctx);
+// The file slot routines and reads at their guest addresses, for the main segment's function table.
+#define FILE_SLOT_ROUTINES(routine)         \
+    routine(qzFileReadChunk, 0x80001CF4u)   \
+    routine(qzCursorRead, 0x80001DDCu)      \
+    routine(qzFileOpen, 0x800023E0u)        \
+    routine(qzFileClose, 0x80002484u)       \
+    routine(qzFileGetLocation, 0x800024A8u) \
+    routine(qzFileGetSize, 0x800024BCu)     \
+    routine(qzFileGetFormType, 0x800024D0u) \
+    routine(qzFileNextChunk, 0x800024E4u)   \
+    routine(qzFileFindChunk, 0x800025C8u)   \
+    routine(qzFileRewind, 0x80002694u)      \
+    routine(qzReadScalar, 0x80002890u)      \
+    routine(qzLzDecode, 0x80005590u)
+KIT_DECLARE_ROUTINES(FILE_SLOT_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzReadScalar_address = 0x80002890u;
-constexpr uint32_t qzCursorRead_address = 0x80001DDCu;
-constexpr uint32_t qzFileOpen_address = 0x800023E0u;
-constexpr uint32_t qzFileClose_address = 0x80002484u;
-constexpr uint32_t qzFileGetLocation_address = 0x800024A8u;
-constexpr uint32_t qzFileGetSize_address = 0x800024BCu;
-constexpr uint32_t qzFileGetFormType_address = 0x800024D0u;
-constexpr uint32_t qzFileNextChunk_address = 0x800024E4u;
-constexpr uint32_t qzFileFindChunk_address = 0x800025C8u;
-constexpr uint32_t qzFileRewind_address = 0x80002694u;
-constexpr uint32_t qzFileReadChunk_address = 0x80001CF4u;
-constexpr uint32_t qzLzDecode_address = 0x80005590u;
+KIT_FIXED_ROUTINES(file_slot_functions, FILE_SLOT_ROUTINES)
 
 namespace file_slot {
 constexpr uint32_t table = 0x8002D9C0u;
@@ -63,8 +53,5 @@ void copy_to_ram(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint
 /// The zero-extended big-endian value of `size` (1, 2, 4 or 8) bytes at a RAM or ROM
 /// address; 0 for any other size.
 uint64_t read_scalar(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint32_t size);
-
-/// The file slot routines and reads with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& file_slot_functions();
 
 } // namespace game::main_segment

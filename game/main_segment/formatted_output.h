@@ -6,24 +6,26 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void proutSprintf(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx);
+// The formatted-output routines at their guest addresses, for the main segment's function table.
+#define FORMATTED_OUTPUT_ROUTINES(routine) \
+    routine(proutSprintf, 0x8000FFD0u)     \
+    routine(_Putfld, 0x80016910u)          \
+    routine(_Printf, 0x80016F80u)
+KIT_DECLARE_ROUTINES(FORMATTED_OUTPUT_ROUTINES)
+
+// The game's sprintf, whose C name the host's own library owns.
+#define FORMATTED_OUTPUT_HOST_NAMED_ROUTINES(routine) routine(sprintf, 0x8000FFF4u)
 
 namespace game::main_segment {
 
-/// Guest addresses of the routines above.
-constexpr uint32_t proutSprintf_address = 0x8000FFD0u;
-constexpr uint32_t _Printf_address = 0x80016F80u;
-constexpr uint32_t _Putfld_address = 0x80016910u;
-constexpr uint32_t sprintf_address = 0x8000FFF4u;
+KIT_FIXED_ROUTINES(formatted_output_functions, FORMATTED_OUTPUT_ROUTINES)
 
 namespace c_library {
-// The host's own sprintf owns the C name.
-[[gnu::noipa, gnu::used]] void sprintf(uint8_t* rdram, trelic_context* ctx);
+KIT_DECLARE_HOST_NAMED_ROUTINES(FORMATTED_OUTPUT_HOST_NAMED_ROUTINES)
+KIT_FIXED_ROUTINES(output_functions, FORMATTED_OUTPUT_HOST_NAMED_ROUTINES)
 } // namespace c_library
 
 /// The engine's tables in the game's initialised data (read, never written).
@@ -35,8 +37,5 @@ constexpr uint32_t spaces = 0x80020F10u;            // the width fill
 constexpr uint32_t zeros = 0x80020F34u;             // the zero fill
 constexpr uint32_t fill_run = 32;                   // characters in each fill run
 } // namespace print_tables
-
-/// The formatted-output routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& formatted_output_functions();
 
 } // namespace game::main_segment

@@ -8,43 +8,39 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 #include "trelic/rsp.h"
 
-TRELIC_FUNC void osSpTaskCopyPhysical(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void osPiReadTimings(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void osPiAccessQueueInit(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzStubArgs(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzStubVoid(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void osStubVoid(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void alFilterNew(uint8_t* rdram, trelic_context* ctx);
+// The remnant routines at their guest addresses, for the main segment's function table.
+#define LIBRARY_REMNANTS_ROUTINES(routine)     \
+    routine(qzStubArgs, 0x80005390u)           \
+    routine(qzStubVoid, 0x80005570u)           \
+    routine(osStubVoid, 0x80005BC0u)           \
+    routine(osSpTaskCopyPhysical, 0x80005F30u) \
+    routine(osPiReadTimings, 0x8000730Cu)      \
+    routine(osPiAccessQueueInit, 0x80007990u)  \
+    routine(alFilterNew, 0x80017670u)
+KIT_DECLARE_ROUTINES(LIBRARY_REMNANTS_ROUTINES)
+
+// The C library's byte and string routines among them.
+#define LIBRARY_REMNANTS_C_ROUTINES(routine) \
+    routine(bcopy, 0x80008520u)              \
+    routine(bzero, 0x80009230u)              \
+    routine(memcpy, 0x800175D0u)             \
+    routine(strlen, 0x800175FCu)             \
+    routine(strchr, 0x80017624u)
 
 namespace game::main_segment {
 
 // The C library's names are taken by the host's own library, so these translated
 // routines keep C++ linkage in a namespace of their own.
 namespace c_library {
-[[gnu::noipa, gnu::used]] void bcopy(uint8_t* rdram, trelic_context* ctx);
-[[gnu::noipa, gnu::used]] void bzero(uint8_t* rdram, trelic_context* ctx);
-[[gnu::noipa, gnu::used]] void memcpy(uint8_t* rdram, trelic_context* ctx);
-[[gnu::noipa, gnu::used]] void strlen(uint8_t* rdram, trelic_context* ctx);
-[[gnu::noipa, gnu::used]] void strchr(uint8_t* rdram, trelic_context* ctx);
+KIT_DECLARE_HOST_NAMED_ROUTINES(LIBRARY_REMNANTS_C_ROUTINES)
+KIT_FIXED_ROUTINES(remnant_functions, LIBRARY_REMNANTS_C_ROUTINES)
 } // namespace c_library
 
-// Guest addresses of the routines above.
-constexpr uint32_t osSpTaskCopyPhysical_address = 0x80005F30u;
-constexpr uint32_t osPiReadTimings_address = 0x8000730Cu;
-constexpr uint32_t osPiAccessQueueInit_address = 0x80007990u;
-constexpr uint32_t qzStubArgs_address = 0x80005390u;
-constexpr uint32_t qzStubVoid_address = 0x80005570u;
-constexpr uint32_t osStubVoid_address = 0x80005BC0u;
-constexpr uint32_t alFilterNew_address = 0x80017670u;
-constexpr uint32_t bcopy_address = 0x80008520u;
-constexpr uint32_t bzero_address = 0x80009230u;
-constexpr uint32_t memcpy_address = 0x800175D0u;
-constexpr uint32_t strlen_address = 0x800175FCu;
-constexpr uint32_t strchr_address = 0x80017624u;
+KIT_FIXED_ROUTINES(library_remnants_functions, LIBRARY_REMNANTS_ROUTINES)
 
 namespace task_copy {
 constexpr uint32_t copy = 0x8002FC40u; // the one static OSTask copy
@@ -87,8 +83,5 @@ constexpr uint32_t inp = 0x0C;  // s16
 constexpr uint32_t outp = 0x0E; // s16
 constexpr uint32_t type = 0x10; // s32
 } // namespace audio_filter
-
-/// The remnant routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& library_remnants_functions();
 
 } // namespace game::main_segment

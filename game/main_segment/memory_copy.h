@@ -3,23 +3,23 @@
 // ROM offset goes by PI DMA in pieces of at most 4096 bytes into 8-aligned RAM, with
 // the unaligned head read word by word. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzMemCopy(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzMemSet(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzRomDmaWait(uint8_t* rdram, trelic_context* ctx); // also known as qzPiWait
-TRELIC_FUNC void qzRomDma(uint8_t* rdram, trelic_context* ctx);     // also known as qzPiDmaRead
+// The fill, copy and ROM DMA routines at their guest addresses, for the main segment's function table.
+#define MEMORY_COPY_ROUTINES(routine)  \
+    routine(qzMemCopy, 0x800026B0u)    \
+    routine(qzMemSet, 0x8000285Cu)     \
+    /* also known as qzPiWait */       \
+    routine(qzRomDmaWait, 0x80004BE8u) \
+    /* also known as qzPiDmaRead */    \
+    routine(qzRomDma, 0x800053ACu)
+KIT_DECLARE_ROUTINES(MEMORY_COPY_ROUTINES)
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzMemCopy_address = 0x800026B0u;
-constexpr uint32_t qzMemSet_address = 0x8000285Cu;
-constexpr uint32_t qzRomDmaWait_address = 0x80004BE8u;
-constexpr uint32_t qzRomDma_address = 0x800053ACu;
+KIT_FIXED_ROUTINES(memory_copy_functions, MEMORY_COPY_ROUTINES)
 
 /// The main segment's PI read of one ROM word, which the ROM copy calls for an
 /// unaligned head; the port's replacement stands at this address.
@@ -35,8 +35,5 @@ constexpr uint32_t destination_alignment = 8;
 
 /// The largest piece a ROM copy hands to one DMA.
 constexpr uint32_t rom_copy_piece_bytes = 4096;
-
-/// The fill, copy and ROM DMA routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& memory_copy_functions();
 
 } // namespace game::main_segment

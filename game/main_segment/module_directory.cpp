@@ -160,20 +160,3 @@ TRELIC_FUNC void qzModuleFindByAddress(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_unsigned(ctx, nearest_id < 0 ? 0 : table_word(rdram, module_globals::name_tags, nearest_id));
 }
 
-namespace game::main_segment {
-
-const std::vector<kit::GuestFunction>& module_directory_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzModuleDirInit_address, qzModuleDirInit},
-        {qzModuleFindId_address, qzModuleFindId},
-        {qzModuleGet_address, qzModuleGet},
-        {qzModuleAcquire_address, qzModuleAcquire},
-        {qzModuleAcquireById_address, qzModuleAcquireById},
-        {qzModuleLoad_address, qzModuleLoad},
-        {qzModuleRelease_address, qzModuleRelease},
-        {qzModuleFindByAddress_address, qzModuleFindByAddress},
-    };
-    return functions;
-}
-
-} // namespace game::main_segment

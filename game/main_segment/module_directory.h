@@ -3,36 +3,33 @@
 // assets, found by their 4CC name tag, loaded into one heap block on first
 // acquire and relocated there. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/chunk_file.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzModuleDirInit(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleFindId(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleGet(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleAcquire(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleAcquireById(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleLoad(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleRelease(uint8_t* rdram, trelic_context* ctx);
+// The module routines at their guest addresses, for the main segment's function table (qzDoModuleRelocs is not
+// among them: its address belongs to the port's hook).
+#define MODULE_DIRECTORY_ROUTINES(routine)      \
+    routine(qzModuleDirInit, 0x80003310u)       \
+    routine(qzModuleFindId, 0x80003494u)        \
+    routine(qzModuleGet, 0x800034E0u)           \
+    routine(qzModuleAcquire, 0x80003520u)       \
+    routine(qzModuleAcquireById, 0x8000355Cu)   \
+    routine(qzModuleLoad, 0x80003584u)          \
+    routine(qzModuleRelease, 0x80003760u)       \
+    routine(qzModuleFindByAddress, 0x80003A14u)
+KIT_DECLARE_ROUTINES(MODULE_DIRECTORY_ROUTINES)
+
 // The section table puts the port's module hook at this one's address, so the loader
 // calls the relocation step through qzDoModuleRelocs_address.
 TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzModuleFindByAddress(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzModuleDirInit_address = 0x80003310u;
-constexpr uint32_t qzModuleFindId_address = 0x80003494u;
-constexpr uint32_t qzModuleGet_address = 0x800034E0u;
-constexpr uint32_t qzModuleAcquire_address = 0x80003520u;
-constexpr uint32_t qzModuleAcquireById_address = 0x8000355Cu;
-constexpr uint32_t qzModuleLoad_address = 0x80003584u;
-constexpr uint32_t qzModuleRelease_address = 0x80003760u;
+KIT_FIXED_ROUTINES(module_directory_functions, MODULE_DIRECTORY_ROUTINES)
+
 constexpr uint32_t qzDoModuleRelocs_address = 0x80003790u;
-constexpr uint32_t qzModuleFindByAddress_address = 0x80003A14u;
 
 namespace module_globals {
 constexpr uint32_t count = 0x8002DA78u;        // s16: number of module ids = qzAssetCount('QZMO')
@@ -58,9 +55,5 @@ constexpr uint32_t reloc_count = 24;  // s32
 constexpr uint32_t name_tag = 28;
 constexpr uint32_t relocs = 32;       // address of the relocation records in RAM
 } // namespace module_header
-
-/// The module routines with their guest addresses, for the main segment's function
-/// table (qzDoModuleRelocs is not among them: its address belongs to the port's hook).
-const std::vector<kit::GuestFunction>& module_directory_functions();
 
 } // namespace game::main_segment

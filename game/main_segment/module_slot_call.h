@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "kit/guest_call.h"
-#include "kit/module_exports.h"
 #include "main_segment/guest_bytes.h"
 #include "trelic/abi.h"
 
@@ -20,7 +19,7 @@ inline kit::CallResult call_module_slot(uint8_t* rdram, trelic_context* ctx, uin
     for (const uint32_t argument : arguments) {
         call.word(argument);
     }
-    return call.call(kit::export_slot(rdram, handle, slot));
+    return call.call_export(handle, slot);
 }
 
 } // namespace game::main_segment

@@ -5,20 +5,23 @@
 // start to the matching stop, to keep other threads out of the measurement.
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
-#include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "trelic/abi.h"
 
-TRELIC_FUNC void qzProfAdd(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzProfStart(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzProfStop(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzProfAddCount(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzProfQuery(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzProfReset(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzStubArg(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzProfPause(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void qzProfPauseAll(uint8_t* rdram, trelic_context* ctx);
+// The profiling routines at their guest addresses, for the main segment's function table.
+#define PROFILING_ROUTINES(routine)      \
+    routine(qzProfAdd, 0x80000BE0u)      \
+    routine(qzProfStart, 0x80000CA4u)    \
+    routine(qzProfStop, 0x80000D58u)     \
+    routine(qzProfAddCount, 0x80000E50u) \
+    routine(qzProfQuery, 0x80000EC8u)    \
+    routine(qzProfReset, 0x80000FC8u)    \
+    routine(qzStubArg, 0x80001038u)      \
+    routine(qzProfPause, 0x80001040u)    \
+    routine(qzProfPauseAll, 0x8000110Cu)
+KIT_DECLARE_ROUTINES(PROFILING_ROUTINES)
+
 // Their guest addresses are not known; the game reaches them as host functions.
 TRELIC_FUNC void qzProfResetSlot(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzProfResetSlotWrapper(uint8_t* rdram, trelic_context* ctx);
@@ -26,16 +29,7 @@ TRELIC_FUNC void qzNop(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzProfAdd_address = 0x80000BE0u;
-constexpr uint32_t qzProfStart_address = 0x80000CA4u;
-constexpr uint32_t qzProfStop_address = 0x80000D58u;
-constexpr uint32_t qzProfAddCount_address = 0x80000E50u;
-constexpr uint32_t qzProfQuery_address = 0x80000EC8u;
-constexpr uint32_t qzProfReset_address = 0x80000FC8u;
-constexpr uint32_t qzStubArg_address = 0x80001038u;
-constexpr uint32_t qzProfPause_address = 0x80001040u;
-constexpr uint32_t qzProfPauseAll_address = 0x8000110Cu;
+KIT_FIXED_ROUTINES(profiling_functions, PROFILING_ROUTINES)
 
 namespace profiling {
 constexpr uint32_t mode = 0x8001F780u;        // s32: 0 off, 1 on, 2 on with interrupts masked
@@ -70,8 +64,5 @@ constexpr uint32_t query_count = 4;
 
 /// Guest address of a slot's record; 0 for a number outside 0..39 (such as the -1 of a full table).
 uint32_t profiling_slot(int32_t slot);
-
-/// The profiling routines with their guest addresses, for the main segment's function table.
-const std::vector<kit::GuestFunction>& profiling_functions();
 
 } // namespace game::main_segment

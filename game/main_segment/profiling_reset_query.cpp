@@ -8,24 +8,6 @@
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
-namespace game::main_segment {
-
-const std::vector<kit::GuestFunction>& profiling_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzProfAdd_address, qzProfAdd},
-        {qzProfStart_address, qzProfStart},
-        {qzProfStop_address, qzProfStop},
-        {qzProfAddCount_address, qzProfAddCount},
-        {qzProfQuery_address, qzProfQuery},
-        {qzProfReset_address, qzProfReset},
-        {qzStubArg_address, qzStubArg},
-        {qzProfPause_address, qzProfPause},
-        {qzProfPauseAll_address, qzProfPauseAll},
-    };
-    return functions;
-}
-
-} // namespace game::main_segment
 
 using namespace game::main_segment;
 using game::kit::GuestCall;

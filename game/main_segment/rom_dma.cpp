@@ -17,16 +17,6 @@ constexpr uint32_t pi_priority = 0;
 constexpr uint32_t pi_direction_read = 0;
 } // namespace
 
-const std::vector<kit::GuestFunction>& memory_copy_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzMemCopy_address, qzMemCopy},
-        {qzMemSet_address, qzMemSet},
-        {qzRomDmaWait_address, qzRomDmaWait},
-        {qzRomDma_address, qzRomDma},
-    };
-    return functions;
-}
-
 } // namespace game::main_segment
 
 using namespace game::main_segment;

@@ -77,30 +77,6 @@ void bind_events(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t f
 
 } // namespace
 
-const std::vector<kit::GuestFunction>& scheduler_functions() {
-    static const std::vector<kit::GuestFunction> functions = {
-        {qzSchedInit_address, qzSchedInit},
-        {osScHandleGfxDone_address, osScHandleGfxDone},
-        {osScHandleAudioDone_address, osScHandleAudioDone},
-        {osScStartAudioTask_address, osScStartAudioTask},
-        {osScStartGfxTask_address, osScStartGfxTask},
-        {qzSchedForceDone_address, qzSchedForceDone},
-        {osCreateScheduler_address, osCreateScheduler},
-        {qzSchedClearClients_address, qzSchedClearClients},
-        {osScAddClient_address, osScAddClient},
-        {osScRemoveClient_address, osScRemoveClient},
-        {osScGetCmdQ_address, osScGetCmdQ},
-        {osScThread_address, osScThread},
-        {osScHandleRetrace_address, osScHandleRetrace},
-        {osScHandleSpDone_address, osScHandleSpDone},
-        {osScHandleDpDone_address, osScHandleDpDone},
-        {osScHandlePreNmi_address, osScHandlePreNmi},
-        {qzSetFrameDivider_address, qzSetFrameDivider},
-        {qzSchedHoldSwap_address, qzSchedHoldSwap},
-    };
-    return functions;
-}
-
 } // namespace game::main_segment
 
 using namespace game::main_segment;

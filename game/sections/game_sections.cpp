@@ -1,5 +1,7 @@
 #include "sections/game_sections.h"
 
+#include <algorithm>
+
 #include "hooks/module_tags.h"
 #include "sections/main_segment_functions.h"
 
@@ -20,9 +22,23 @@ uint32_t guest_size(const std::vector<PlacedFunction>& placed, size_t index, uin
     return (next < section_end ? next : section_end) - placed[index].address;
 }
 
+// A module's routines in offset order, each sized up to the next one.
+std::vector<SectionFunction> module_section_functions(const kit::GuestModule& module) {
+    std::vector<SectionFunction> functions;
+    for (const kit::Routine& routine : module.routines()) {
+        functions.push_back({routine.function, routine.position, 0});
+    }
+    std::sort(functions.begin(), functions.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+    for (size_t i = 0; i < functions.size(); ++i) {
+        const uint32_t next = i + 1 < functions.size() ? functions[i + 1].offset : module.code_size();
+        functions[i].guest_size = next > functions[i].offset ? next - functions[i].offset : 0;
+    }
+    return functions;
+}
+
 } // namespace
 
-GameSections::GameSections(std::span<const ModuleCode> modules) {
+GameSections::GameSections(std::span<const kit::GuestModule* const> modules) {
     const std::vector<PlacedFunction>& placed = main_segment_functions();
     const uint32_t main_end = main_segment_address + (main_segment_rom_end - main_segment_rom);
     for (size_t i = 0; i < placed.size(); ++i) {
@@ -39,13 +55,17 @@ GameSections::GameSections(std::span<const ModuleCode> modules) {
     sections_.push_back({main_segment_rom, main_segment_address, main_segment_rom_end - main_segment_rom,
                          main_functions_.data(), main_functions_.size(), nullptr, 0, 1});
     positions_.resize(qev::module_count);
+    module_functions_.resize(qev::module_count);
+    for (const kit::GuestModule* code : modules) {
+        module_functions_[code->overlay_id()] = module_section_functions(*code);
+    }
     for (uint32_t id = 0; id < qev::module_count; ++id) {
         CodeSection module{module_section_rom(id), 0, 0, nullptr, 0, nullptr, 0, qev::module_section_index(id)};
-        for (const ModuleCode& code : modules) {
-            if (code.module_id == id) {
-                module.functions = code.functions.data();
-                module.function_count = code.functions.size();
-                module.size = code.size;
+        for (const kit::GuestModule* code : modules) {
+            if (code->overlay_id() == id) {
+                module.functions = module_functions_[id].data();
+                module.function_count = module_functions_[id].size();
+                module.size = code->code_size();
             }
         }
         positions_[id] = static_cast<uint32_t>(sections_.size());

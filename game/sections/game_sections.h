@@ -2,25 +2,21 @@
 // The game's code-section table in the shape the runtime expects: the boot stub,
 // the resident main segment, then one section per module in overlay-id order
 // (section index = module id + 2). Modules without translated code have empty
-// sections; tests give modules host code of their own.
+// sections.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "kit/guest_module.h"
+#include "sections/program_modules.h"
 #include "trelic/overlays.h"
 
 namespace game::sections {
 
-/// Translated code of one module: its functions at offsets from the module's image.
-struct ModuleCode {
-    uint32_t module_id;
-    std::span<const trelic::overlays::SectionFunction> functions;
-    uint32_t size; // bytes of the image its functions cover
-};
-
 class GameSections {
 public:
-    explicit GameSections(std::span<const ModuleCode> modules = {});
+    /// Tests give modules host code of their own in place of the program's.
+    explicit GameSections(std::span<const kit::GuestModule* const> modules = program_modules());
     GameSections(const GameSections&) = delete;
     GameSections& operator=(const GameSections&) = delete;
 
@@ -31,6 +27,7 @@ public:
 private:
     std::vector<trelic::overlays::SectionFunction> boot_functions_;
     std::vector<trelic::overlays::SectionFunction> main_functions_;
+    std::vector<std::vector<trelic::overlays::SectionFunction>> module_functions_;
     std::vector<trelic::overlays::CodeSection> sections_;
     std::vector<uint32_t> positions_;
 };

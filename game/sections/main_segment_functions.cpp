@@ -36,9 +36,9 @@ namespace {
 // is translated.
 std::vector<PlacedFunction> collect() {
     std::vector<PlacedFunction> placed;
-    const auto add_translated = [&placed](const std::vector<kit::GuestFunction>& functions) {
-        for (const kit::GuestFunction& f : functions) {
-            placed.push_back({f.address, f.function, false});
+    const auto add_translated = [&placed](kit::RoutineTable functions) {
+        for (const kit::Routine& f : functions) {
+            placed.push_back({f.position, f.function, false});
         }
     };
     add_translated(main_segment::boot_functions());
@@ -57,6 +57,9 @@ std::vector<PlacedFunction> collect() {
     add_translated(main_segment::library_remnants_functions());
     add_translated(main_segment::formatted_output_functions());
     add_translated(main_segment::c_library_functions());
+    add_translated(main_segment::c_library::arithmetic_functions());
+    add_translated(main_segment::c_library::output_functions());
+    add_translated(main_segment::c_library::remnant_functions());
     add_translated(audio_library::audio_library_functions());
     add_translated(controller_pak::pak_link_functions());
     add_translated(controller_pak::pak_file_system_functions());

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/boot.h"
 

@@ -39,7 +39,7 @@
 #include "input/controller_pak_images.h"
 #include "input/input_config.h"
 #include "input/port_pad_state.h"
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/controller_setup.h"
 #include "pallix/events.h"
 #include "pallix/message_queue.h"
@@ -149,9 +149,9 @@ inline void put_image_block(uint32_t port, uint32_t block, const std::vector<uin
 // ---- functions reached by guest address ------------------------------------------------
 
 /// Puts routines in the function lookup, so calls by guest address reach them.
-inline void register_functions(const std::vector<game::kit::GuestFunction>& functions) {
+inline void register_functions(game::kit::RoutineTable functions) {
     for (const auto& function : functions) {
-        trelic::overlays::add_loaded_function(function.address, function.function);
+        trelic::overlays::add_loaded_function(function.position, function.function);
     }
 }
 

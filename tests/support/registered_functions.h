@@ -22,11 +22,16 @@ public:
         addresses_.push_back(address);
     }
 
-    /// Every entry of a list whose elements carry `address` and `function`.
+    /// Every entry of a list whose elements carry `function` and its `address` (or,
+    /// in a fixed-address routine table, its `position`).
     template <typename Functions>
     void add_all(const Functions& functions) {
         for (const auto& entry : functions) {
-            add(entry.address, entry.function);
+            if constexpr (requires { entry.position; }) {
+                add(entry.position, entry.function);
+            } else {
+                add(entry.address, entry.function);
+            }
         }
     }
 

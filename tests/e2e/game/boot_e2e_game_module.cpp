@@ -28,14 +28,39 @@
 #include "pallix/message_queue.h"
 #include "translated_function.h"
 
+// The module's routines at their places in the image's 'game' module file.
+#define GAME_STAND_IN_ROUTINES(routine) \
+    routine(game_stand_in_entry, 0x0Cu)  \
+    routine(game_stand_in_pass, 0x40u)   \
+    routine(game_stand_in_enter, 0x48u)  \
+    routine(game_stand_in_leave, 0x50u)
+KIT_DECLARE_ROUTINES(GAME_STAND_IN_ROUTINES)
+
 namespace boot_e2e::stand_in {
 
 namespace {
 
+KIT_MODULE_ROUTINES(game_routines, GAME_STAND_IN_ROUTINES)
+constexpr uint32_t game_code_size = 0x60;
+constexpr auto game_exports = stub_exports<4>(game_stand_in_entry_offset);
+/// The module's state, at the start of its zero-initialised data.
+constexpr uint32_t game_state = 0x80;
+
+} // namespace
+
+const game::kit::GuestModule game_module(game::main_segment::four_cc("game"), game_routines(), game_code_size,
+                                         game_exports);
+
+namespace {
+
+game::kit::GuestRecord own_state(uint8_t* rdram) {
+    return game_module.record(rdram, game_state);
+}
+
 namespace ms = game::main_segment;
 namespace sc = game::main_segment::scheduler;
 
-// The module's state (its zero-initialised data).
+// The module's state cells.
 constexpr uint32_t entered_state = 0x00;  // s32
 constexpr uint32_t passes = 0x04;         // passes of the main loop in this state
 constexpr uint32_t work_area = 0x08;      // heap block of the graphics state
@@ -165,7 +190,7 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
 void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {
     // The state's own memory first: the modules then land above it, not where they were.
     const uint32_t work = allocate(rdram, ctx, work_area_bytes);
-    state(rdram, Module::game).set_u32(work_area, work);
+    own_state(rdram).set_u32(work_area, work);
     trace().add("heap_after_change", {{"markers_in_heap", count_markers(rdram)}});
     acquire_module(rdram, ctx, ms::four_cc("GMGR"), ms::module_slots::graphics_manager);
     acquire_module(rdram, ctx, ms::four_cc("FONT"), ms::module_slots::font);
@@ -216,7 +241,7 @@ nlohmann::json read_event_log(uint8_t* rdram) {
 }
 
 void end_session(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::GuestRecord own = state(rdram, Module::game);
+    const game::kit::GuestRecord own = own_state(rdram);
     if (own.u32(session_over) == 0) {
         own.set_u32(session_over, 1);
         ms::call_module_slot(rdram, ctx, ms::module_slots::controller, controller_end_session);
@@ -239,7 +264,7 @@ bool framebuffer_shown(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
 }
 
 void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::GuestRecord own = state(rdram, Module::game);
+    const game::kit::GuestRecord own = own_state(rdram);
     const uint32_t work = own.u32(work_area);
     const uint32_t pass = own.u32(passes);
     while (receive(rdram, ctx, work, stage_queue)) {
@@ -266,13 +291,13 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void game_stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    run_entry(rdram, ctx, Module::game);
+    run_entry(rdram, ctx, game_module);
 }
 
 /// Slot 1: one pass of the main loop.
 TRELIC_FUNC void game_stand_in_pass(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::GuestRecord own = state(rdram, Module::game);
+    const game::kit::GuestRecord own = own_state(rdram);
     const uint32_t pass = own.u32(passes) + 1;
     own.set_u32(passes, pass);
     trace().call("game", 1, {pass});
@@ -293,11 +318,11 @@ TRELIC_FUNC void game_stand_in_pass(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void game_stand_in_enter(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t entered = game::kit::Arguments(rdram, ctx).signed_word(0);
-    state(rdram, Module::game).set_s32(entered_state, entered);
+    own_state(rdram).set_s32(entered_state, entered);
     trace().add("state_entered",
                 {{"state", entered},
                  {"handle", ms::guest_word(rdram, ms::qzGameModule)},
-                 {"image", image(Module::game)}});
+                 {"image", game_module.base()}});
     if (entered == graphics_state) {
         take_graphics_state_modules(rdram, ctx);
     } else {
@@ -312,13 +337,7 @@ TRELIC_FUNC void game_stand_in_enter(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void game_stand_in_leave(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t left = game::kit::Arguments(rdram, ctx).signed_word(0);
-    trace().add("state_left", {{"state", left}, {"passes", state(rdram, Module::game).u32(passes)}});
-}
-
-ModuleFunctions game_module_functions() {
-    return {Module::game,
-            game_stand_in_entry,
-            {{1, game_stand_in_pass}, {2, game_stand_in_enter}, {3, game_stand_in_leave}}};
+    trace().add("state_left", {{"state", left}, {"passes", own_state(rdram).u32(passes)}});
 }
 
 } // namespace boot_e2e::stand_in

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
-#include "hooks/module_tags.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "kit/module_exports.h"
-#include "main_segment/asset_directory.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/scheduler.h"
 #include "main_segment/scheduler_state.h"
@@ -20,138 +18,85 @@ namespace boot_e2e {
 
 namespace {
 
-using stand_in::Module;
-using stand_in::ModuleLayout;
-
 namespace ms = game::main_segment;
 
-constexpr uint32_t stub_bytes = 8;
+const game::kit::GuestModule* const modules[] = {&stand_in::game_module, &stand_in::controller_module,
+                                                 &stand_in::font_module, &stand_in::graphics_manager_module,
+                                                 &stand_in::font_loader_module};
 
-struct Prepared {
-    Scenario scenario;
-    std::vector<ModuleLayout> layouts;
-    std::vector<std::vector<trelic::overlays::SectionFunction>> functions;
-    std::vector<game::sections::ModuleCode> code;
-};
-
-Prepared& prepared() {
-    static Prepared* tables = new Prepared(); // read by guest threads until the process ends
-    return *tables;
+Scenario& prepared_scenario() {
+    static Scenario scenario;
+    return scenario;
 }
 
-uint32_t symbol(const synthetic_rom::TestModule& module, const std::string& name) {
-    return module.module.symbol_offsets.at(name);
-}
-
-ModuleLayout layout_from_file(Module kind, const std::string& name, const synthetic_rom::TestModule& module) {
-    const std::optional<uint32_t> overlay_id = qev::find_module_id(module.tag);
-    if (!overlay_id) {
-        throw std::runtime_error("no overlay id for the test module " + name);
+void check(bool agrees, const std::string& module, const std::string& what) {
+    if (!agrees) {
+        throw std::runtime_error("the stand-in " + module + " disagrees with its module file: " + what);
     }
-    const synthetic_rom::ModuleHeaderFields& header = module.module.header;
-    return {kind,
-            name,
-            module.tag,
-            *overlay_id,
-            module.export_slots,
-            header.export_size,
-            header.entry_offset,
-            synthetic_rom::export_function_offset(module, 0),
-            symbol(module, "export_pointers"),
-            module.module.section_offsets[3],
-            header.bss_size,
-            header.section_sizes[0]};
 }
 
-std::vector<trelic::overlays::SectionFunction> section_functions(const ModuleLayout& layout,
-                                                                 const stand_in::ModuleFunctions& functions) {
-    std::vector<trelic::overlays::SectionFunction> placed = {
-        {functions.entry, layout.entry, layout.export_stubs - layout.entry}};
-    for (const stand_in::SlotFunction& slot : functions.slots) {
-        if (slot.slot >= layout.slot_count) {
-            throw std::runtime_error(layout.name + " has no export slot " + std::to_string(slot.slot));
-        }
-        placed.push_back({slot.function, layout.export_stubs + stub_bytes * slot.slot, stub_bytes});
+/// The places a stand-in was written with are those of the image's module file.
+void check_against_file(const game::kit::GuestModule& module, const synthetic_rom::TestModule& file) {
+    const std::string name = stand_in::module_name(module);
+    const synthetic_rom::ModuleHeaderFields& header = file.module.header;
+    check(module.code_size() == header.section_sizes[0], name, "code size");
+    const game::kit::RoutineTable routines = module.routines();
+    check(std::any_of(routines.begin(), routines.end(),
+                      [&](const game::kit::Routine& r) { return r.position == header.entry_offset; }),
+          name, "no routine at the entry offset");
+    check(module.exports().size() == file.export_slots, name, "export slot count");
+    for (uint32_t slot = 0; slot < file.export_slots; ++slot) {
+        check(module.exports()[slot] == synthetic_rom::export_function_offset(file, slot), name,
+              "export slot " + std::to_string(slot));
     }
-    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
-    return placed;
 }
 
 } // namespace
 
-void prepare_stand_in_modules(const std::vector<synthetic_rom::TestModule>& modules, const Scenario& scenario) {
-    const std::pair<Module, std::string> kinds[] = {{Module::game, "game"},
-                                                    {Module::CONT, "CONT"},
-                                                    {Module::FONT, "FONT"},
-                                                    {Module::GMGR, "GMGR"},
-                                                    {Module::QZFT, "QZFT"}};
-    const stand_in::ModuleFunctions functions[] = {
-        stand_in::game_module_functions(), stand_in::controller_module_functions(), stand_in::font_module_functions(),
-        stand_in::graphics_manager_functions(), stand_in::font_loader_functions()};
-
-    Prepared& tables = prepared();
-    tables.scenario = scenario;
-    for (const auto& [kind, name] : kinds) {
-        const uint32_t tag = synthetic_rom::four_cc_of(name);
-        const auto file = std::find_if(modules.begin(), modules.end(),
-                                       [tag](const synthetic_rom::TestModule& m) { return m.tag == tag; });
-        if (file == modules.end()) {
-            throw std::runtime_error("the image has no module " + name);
+void prepare_stand_in_modules(const std::vector<synthetic_rom::TestModule>& files, const Scenario& scenario) {
+    prepared_scenario() = scenario;
+    for (const game::kit::GuestModule* module : modules) {
+        const auto file = std::find_if(files.begin(), files.end(),
+                                       [module](const synthetic_rom::TestModule& m) { return m.tag == module->tag(); });
+        if (file == files.end()) {
+            throw std::runtime_error("the image has no module " + stand_in::module_name(*module));
         }
-        tables.layouts.push_back(layout_from_file(kind, name, *file));
-    }
-    for (const stand_in::ModuleFunctions& module : functions) {
-        const ModuleLayout& layout = stand_in::layout(module.module);
-        tables.functions.push_back(section_functions(layout, module));
-    }
-    for (size_t i = 0; i < tables.functions.size(); ++i) {
-        const ModuleLayout& layout = stand_in::layout(functions[i].module);
-        tables.code.push_back({layout.overlay_id, tables.functions[i], layout.code_size});
+        check_against_file(*module, *file);
     }
 }
 
-std::span<const game::sections::ModuleCode> stand_in_module_code() {
-    return prepared().code;
+std::span<const game::kit::GuestModule* const> stand_in_modules() {
+    return modules;
 }
 
 namespace stand_in {
 
-const ModuleLayout& layout(Module module) {
-    for (const ModuleLayout& layout : prepared().layouts) {
-        if (layout.module == module) {
-            return layout;
-        }
-    }
-    throw std::logic_error("stand-in modules used before they were prepared");
-}
-
 const Scenario& scenario() {
-    return prepared().scenario;
+    return prepared_scenario();
 }
 
-uint32_t image(Module module) {
-    return game::kit::module_base(qev::module_section_index(layout(module).overlay_id));
-}
-
-game::kit::GuestRecord state(uint8_t* rdram, Module module) {
-    return game::kit::GuestRecord(rdram, image(module) + layout(module).state);
-}
-
-void run_entry(uint8_t* rdram, trelic_context* ctx, Module module, void (*set_up)(uint8_t*, trelic_context*)) {
-    const ModuleLayout& shape = layout(module);
-    const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t base = image(module);
-    const game::kit::GuestRecord pointers(rdram, base + shape.export_pointers);
-    std::vector<uint32_t> exports(shape.slot_count);
-    for (uint32_t slot = 0; slot < shape.slot_count; ++slot) {
-        exports[slot] = pointers.u32(4 * slot);
+std::string module_name(const game::kit::GuestModule& module) {
+    std::string name;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        name.push_back(static_cast<char>((module.tag() >> shift) & 0xFF));
     }
-    game::kit::write_export_table(rdram, block, exports);
-    trace().add("module_entry", {{"module", shape.name}, {"block", block}, {"image", base}, {"exports", exports}});
+    return name;
+}
+
+void run_entry(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestModule& module,
+               void (*set_up)(uint8_t*, trelic_context*)) {
+    const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
+    module.register_exports(rdram, ctx, block);
+    const game::kit::GuestRecord table(rdram, block);
+    std::vector<uint32_t> exports(module.exports().size());
+    for (uint32_t slot = 0; slot < exports.size(); ++slot) {
+        exports[slot] = table.u32(4 * slot);
+    }
+    trace().add("module_entry",
+                {{"module", module_name(module)}, {"block", block}, {"image", module.base()}, {"exports", exports}});
     if (set_up != nullptr) {
         set_up(rdram, ctx);
     }
-    game::kit::GuestCall(rdram, ctx).word(block).call(ms::qzModuleRegister_address);
 }
 
 void wait_for_retrace(uint8_t* rdram, trelic_context* ctx, const RetraceClient& client) {

@@ -1,16 +1,17 @@
 #pragma once
 // Stand-ins for the game modules that the engine kernel drives from the first
-// state on: 'game', 'CONT', 'FONT', 'GMGR' and the font loader 'QZFT'. Their host
-// code stands where the synthetic image's test modules put their code (the entry
-// at entryOffset, export slot k at its stub), so the engine's loader, the port's
-// relocation hook and the function lookup place and reach them as they would the
-// game's translated modules. They behave as the engine expects of the real ones
-// and play a short scenario (boot_e2e_game_module.cpp) that the trace records.
+// state on: 'game', 'CONT', 'FONT', 'GMGR' and the font loader 'QZFT'. They are
+// written with the module kit as translated modules are, at the places of the
+// synthetic image's test modules (the entry at entryOffset, export slot k at its
+// stub), so the engine's loader, the port's relocation hook and the function
+// lookup place and reach them as they would the game's translated modules. They
+// behave as the engine expects of the real ones and play a short scenario
+// (boot_e2e_game_module.cpp) that the trace records.
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "sections/game_sections.h"
+#include "kit/guest_module.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace boot_e2e {
@@ -21,11 +22,12 @@ struct Scenario {
     uint8_t simulated_controllers = 0;
 };
 
-/// Builds the modules' code tables from the image's module files; once, before the
-/// program runs (the tables are read-only afterwards).
+/// Checks the stand-ins' places against the image's module files (a mismatch is a
+/// fault of the test modules and throws) and keeps the scenario; once, before the
+/// program runs.
 void prepare_stand_in_modules(const std::vector<synthetic_rom::TestModule>& modules, const Scenario& scenario);
 
-/// The modules' code for the game's section table; valid until the process ends.
-std::span<const game::sections::ModuleCode> stand_in_module_code();
+/// The modules for the game's section table.
+std::span<const game::kit::GuestModule* const> stand_in_modules();
 
 } // namespace boot_e2e

@@ -81,7 +81,7 @@ namespace {
 /// The game's section table with the observers in place of the two thread entries.
 class ObservedSections {
 public:
-    ObservedSections() : sections_(stand_in_module_code()) {
+    ObservedSections() : sections_(stand_in_modules()) {
         const trelic::overlays::CodeSectionTable table = sections_.sections();
         copies_.assign(table.sections, table.sections + table.section_count);
         address_count_ = table.address_count;

@@ -11,12 +11,71 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
+#include "main_segment/chunk_file.h"
 #include "main_segment/controller_setup.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
+// The modules' routines at their places in the image's module files.
+#define CONT_STAND_IN_ROUTINES(routine)          \
+    routine(cont_stand_in_entry, 0x000u)         \
+    routine(cont_stand_in_update, 0x034u)        \
+    routine(cont_stand_in_connected, 0x03Cu)     \
+    routine(cont_stand_in_end_session, 0x044u)   \
+    routine(cont_stand_in_reset_paks, 0x104u)
+#define FONT_STAND_IN_ROUTINES(routine)          \
+    routine(font_stand_in_entry, 0x14u)          \
+    routine(font_stand_in_setting, 0x48u)        \
+    routine(font_stand_in_colour, 0x58u)         \
+    routine(font_stand_in_text_width, 0x70u)     \
+    routine(font_stand_in_draw_text, 0x88u)      \
+    routine(font_stand_in_finish, 0x90u)
+#define GMGR_STAND_IN_ROUTINES(routine)          \
+    routine(gmgr_stand_in_entry, 0x004u)         \
+    routine(gmgr_stand_in_begin_frame, 0x038u)   \
+    routine(gmgr_stand_in_end_frame, 0x070u)     \
+    routine(gmgr_stand_in_set_gamma, 0x0A0u)     \
+    routine(gmgr_stand_in_clear_colour, 0x0D0u)  \
+    routine(gmgr_stand_in_area, 0x0E0u)          \
+    routine(gmgr_stand_in_state_change, 0x118u)
+#define QZFT_STAND_IN_ROUTINES(routine)          \
+    routine(qzft_stand_in_entry, 0x08u)          \
+    routine(qzft_stand_in_shutdown, 0x34u)       \
+    routine(qzft_stand_in_load, 0x3Cu)           \
+    routine(qzft_stand_in_unload, 0x44u)
+KIT_DECLARE_ROUTINES(CONT_STAND_IN_ROUTINES)
+KIT_DECLARE_ROUTINES(FONT_STAND_IN_ROUTINES)
+KIT_DECLARE_ROUTINES(GMGR_STAND_IN_ROUTINES)
+KIT_DECLARE_ROUTINES(QZFT_STAND_IN_ROUTINES)
+
 namespace boot_e2e::stand_in {
+
+namespace {
+
+namespace ms = game::main_segment;
+
+KIT_MODULE_ROUTINES(cont_routines, CONT_STAND_IN_ROUTINES)
+KIT_MODULE_ROUTINES(font_routines, FONT_STAND_IN_ROUTINES)
+KIT_MODULE_ROUTINES(gmgr_routines, GMGR_STAND_IN_ROUTINES)
+KIT_MODULE_ROUTINES(qzft_routines, QZFT_STAND_IN_ROUTINES)
+constexpr auto cont_exports = stub_exports<28>(cont_stand_in_entry_offset);
+constexpr auto font_exports = stub_exports<11>(font_stand_in_entry_offset);
+constexpr auto gmgr_exports = stub_exports<30>(gmgr_stand_in_entry_offset);
+constexpr auto qzft_exports = stub_exports<3>(qzft_stand_in_entry_offset);
+
+// Where each module's state (its zero-initialised data) starts.
+constexpr uint32_t cont_state = 0x190;
+constexpr uint32_t font_state = 0xE0;
+constexpr uint32_t gmgr_state = 0x1B0;
+constexpr uint32_t qzft_state = 0x70;
+
+} // namespace
+
+const game::kit::GuestModule controller_module(ms::four_cc("CONT"), cont_routines(), 0x110, cont_exports);
+const game::kit::GuestModule font_module(ms::four_cc("FONT"), font_routines(), 0xA0, font_exports);
+const game::kit::GuestModule graphics_manager_module(ms::four_cc("GMGR"), gmgr_routines(), 0x120, gmgr_exports);
+const game::kit::GuestModule font_loader_module(ms::four_cc("QZFT"), qzft_routines(), 0x50, qzft_exports);
 
 namespace {
 
@@ -58,7 +117,7 @@ int32_t argument(uint8_t* rdram, trelic_context* ctx, int index) {
 }
 
 void set_up_controllers(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::GuestRecord own = state(rdram, Module::CONT);
+    const game::kit::GuestRecord own = controller_module.record(rdram, cont_state);
     const uint32_t runtime_pattern = game::kit::GuestCall(rdram, ctx)
                                          .word(own.field_address(cont_si_queue))
                                          .word(own.field_address(cont_status))
@@ -93,13 +152,13 @@ std::string guest_string(uint8_t* rdram, uint32_t address) {
 
 TRELIC_FUNC void cont_stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    run_entry(rdram, ctx, Module::CONT, set_up_controllers);
+    run_entry(rdram, ctx, controller_module, set_up_controllers);
 }
 
 /// Slot 1: the per-frame update; non-zero keeps the main loop running.
 TRELIC_FUNC void cont_stand_in_update(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::GuestRecord own = state(rdram, Module::CONT);
+    const game::kit::GuestRecord own = controller_module.record(rdram, cont_state);
     trace().call("CONT", 1);
     wait_for_retrace(rdram, ctx,
                      {own.field_address(cont_registered), own.u32(cont_client_area), cont_retrace_messages});
@@ -111,7 +170,7 @@ TRELIC_FUNC void cont_stand_in_connected(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t port = argument(rdram, ctx, 0);
     trace().call("CONT", 2, {port});
-    const uint32_t connected = state(rdram, Module::CONT).u32(cont_connected);
+    const uint32_t connected = controller_module.record(rdram, cont_state).u32(cont_connected);
     game::kit::return_unsigned(ctx, port >= 0 && port < 4 ? (connected >> port) & 1u : 0u);
 }
 
@@ -119,7 +178,7 @@ TRELIC_FUNC void cont_stand_in_connected(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void cont_stand_in_end_session(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     trace().call("CONT", 3);
-    state(rdram, Module::CONT).set_u32(cont_session_over, 1);
+    controller_module.record(rdram, cont_state).set_u32(cont_session_over, 1);
 }
 
 /// Slot 27: the paks of every port set up again, at a state change.
@@ -128,20 +187,11 @@ TRELIC_FUNC void cont_stand_in_reset_paks(uint8_t* rdram, trelic_context* ctx) {
     trace().call("CONT", 27);
 }
 
-ModuleFunctions controller_module_functions() {
-    return {Module::CONT,
-            cont_stand_in_entry,
-            {{1, cont_stand_in_update},
-             {2, cont_stand_in_connected},
-             {3, cont_stand_in_end_session},
-             {27, cont_stand_in_reset_paks}}};
-}
-
 // ---- FONT ---------------------------------------------------------------------------
 
 TRELIC_FUNC void font_stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    run_entry(rdram, ctx, Module::FONT);
+    run_entry(rdram, ctx, font_module);
 }
 
 /// Slot 1: a font setting.
@@ -149,7 +199,7 @@ TRELIC_FUNC void font_stand_in_setting(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t setting = argument(rdram, ctx, 0);
     trace().call("FONT", 1, {setting});
-    state(rdram, Module::FONT).set_s32(font_setting, setting);
+    font_module.record(rdram, font_state).set_s32(font_setting, setting);
 }
 
 /// Slot 3: the text colour (r, g, b, a).
@@ -160,7 +210,7 @@ TRELIC_FUNC void font_stand_in_colour(uint8_t* rdram, trelic_context* ctx) {
     const int32_t b = argument(rdram, ctx, 2);
     const int32_t a = argument(rdram, ctx, 3);
     trace().call("FONT", 3, {r, g, b, a});
-    state(rdram, Module::FONT)
+    font_module.record(rdram, font_state)
         .set_u32(font_colour, (static_cast<uint32_t>(r & 0xFF) << 24) | (static_cast<uint32_t>(g & 0xFF) << 16) |
                                   (static_cast<uint32_t>(b & 0xFF) << 8) | static_cast<uint32_t>(a & 0xFF));
 }
@@ -172,7 +222,7 @@ TRELIC_FUNC void font_stand_in_text_width(uint8_t* rdram, trelic_context* ctx) {
     const std::string characters = guest_string(rdram, text);
     const int32_t width = font_character_width * static_cast<int32_t>(characters.size()) + font_width_extra;
     trace().call("FONT", 6, {text});
-    if (state(rdram, Module::FONT).u32(font_lines) < font_traced_lines) {
+    if (font_module.record(rdram, font_state).u32(font_lines) < font_traced_lines) {
         trace().add("text_measured", {{"address", text}, {"text", characters}, {"width", width}});
     }
     game::kit::return_signed(ctx, width);
@@ -185,7 +235,7 @@ TRELIC_FUNC void font_stand_in_draw_text(uint8_t* rdram, trelic_context* ctx) {
     const int32_t y = argument(rdram, ctx, 1);
     const uint32_t text = game::kit::Arguments(rdram, ctx).word(2);
     trace().call("FONT", 9, {x, y, text});
-    const game::kit::GuestRecord own = state(rdram, Module::FONT);
+    const game::kit::GuestRecord own = font_module.record(rdram, font_state);
     own.set_u32(font_lines, own.u32(font_lines) + 1);
 }
 
@@ -195,21 +245,11 @@ TRELIC_FUNC void font_stand_in_finish(uint8_t* rdram, trelic_context* ctx) {
     trace().call("FONT", 10);
 }
 
-ModuleFunctions font_module_functions() {
-    return {Module::FONT,
-            font_stand_in_entry,
-            {{1, font_stand_in_setting},
-             {3, font_stand_in_colour},
-             {6, font_stand_in_text_width},
-             {9, font_stand_in_draw_text},
-             {10, font_stand_in_finish}}};
-}
-
 // ---- GMGR ---------------------------------------------------------------------------
 
 TRELIC_FUNC void gmgr_stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    run_entry(rdram, ctx, Module::GMGR);
+    run_entry(rdram, ctx, graphics_manager_module);
 }
 
 /// Slot 1: a frame begins.
@@ -221,7 +261,7 @@ TRELIC_FUNC void gmgr_stand_in_begin_frame(uint8_t* rdram, trelic_context* ctx) 
 /// Slot 8: the frame ends; the next one waits for the next retrace.
 TRELIC_FUNC void gmgr_stand_in_end_frame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::GuestRecord own = state(rdram, Module::GMGR);
+    const game::kit::GuestRecord own = graphics_manager_module.record(rdram, gmgr_state);
     const uint32_t frames = own.u32(gmgr_frames) + 1;
     own.set_u32(gmgr_frames, frames);
     trace().call("GMGR", 8);
@@ -237,7 +277,7 @@ TRELIC_FUNC void gmgr_stand_in_set_gamma(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t on = argument(rdram, ctx, 0);
     trace().call("GMGR", 14, {on});
-    state(rdram, Module::GMGR).set_s32(gmgr_gamma, on);
+    graphics_manager_module.record(rdram, gmgr_state).set_s32(gmgr_gamma, on);
 }
 
 /// Slot 20: the clear colour (r, g, b).
@@ -259,22 +299,11 @@ TRELIC_FUNC void gmgr_stand_in_state_change(uint8_t* rdram, trelic_context* ctx)
     trace().call("GMGR", 29);
 }
 
-ModuleFunctions graphics_manager_functions() {
-    return {Module::GMGR,
-            gmgr_stand_in_entry,
-            {{1, gmgr_stand_in_begin_frame},
-             {8, gmgr_stand_in_end_frame},
-             {14, gmgr_stand_in_set_gamma},
-             {20, gmgr_stand_in_clear_colour},
-             {22, gmgr_stand_in_area},
-             {29, gmgr_stand_in_state_change}}};
-}
-
 // ---- QZFT ---------------------------------------------------------------------------
 
 TRELIC_FUNC void qzft_stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    run_entry(rdram, ctx, Module::QZFT);
+    run_entry(rdram, ctx, font_loader_module);
 }
 
 /// Slot 0: shutdown, before the module's block goes back to the heap.
@@ -288,7 +317,7 @@ TRELIC_FUNC void qzft_stand_in_load(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
     trace().call("QZFT", 1, {location});
-    const game::kit::GuestRecord own = state(rdram, Module::QZFT);
+    const game::kit::GuestRecord own = font_loader_module.record(rdram, qzft_state);
     own.set_u32(qzft_loads, own.u32(qzft_loads) + 1);
     const uint32_t font = game::kit::GuestCall(rdram, ctx).word(qzft_font_record_bytes).call(qzMemAlloc).v0;
     game::kit::GuestRecord(rdram, font).set_u32(0, location);
@@ -300,12 +329,6 @@ TRELIC_FUNC void qzft_stand_in_load(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzft_stand_in_unload(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     trace().call("QZFT", 2, {game::kit::Arguments(rdram, ctx).word(0)});
-}
-
-ModuleFunctions font_loader_functions() {
-    return {Module::QZFT,
-            qzft_stand_in_entry,
-            {{0, qzft_stand_in_shutdown}, {1, qzft_stand_in_load}, {2, qzft_stand_in_unload}}};
 }
 
 } // namespace boot_e2e::stand_in

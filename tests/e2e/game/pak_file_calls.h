@@ -39,7 +39,9 @@ inline void register_pak_routines() {
     pak_test::register_functions(cp::pak_file_system_functions());
     pak_test::register_functions(cp::pak_file_operations_functions());
     pak_test::register_functions(game::main_segment::library_remnants_functions());
+    pak_test::register_functions(game::main_segment::c_library::remnant_functions());
     pak_test::register_functions(game::main_segment::c_library_functions());
+    pak_test::register_functions(game::main_segment::c_library::arithmetic_functions());
 }
 
 /// A file's identity; name and extension are padded with zeros.
@@ -54,11 +56,11 @@ class Pak {
 public:
     Pak(uint8_t* rdram, trelic_context* ctx) : rdram_(rdram), ctx_(ctx) {}
 
-    int32_t init() { return v0(call().word(pak_test::si_queue).word(handle).word(0), osPfsInitPak_address); }
+    int32_t init() { return v0(call().word(pak_test::si_queue).word(handle).word(0), cp::osPfsInitPak_address); }
 
     int32_t free_bytes(uint32_t& bytes) {
         pak_test::write_u32(rdram_, word_a, unset);
-        const int32_t result = v0(call().word(handle).word(word_a), osPfsFreeBlocks_address);
+        const int32_t result = v0(call().word(handle).word(word_a), cp::osPfsFreeBlocks_address);
         bytes = pak_test::read_u32(rdram_, word_a);
         return result;
     }
@@ -67,7 +69,7 @@ public:
     int32_t num_files(uint32_t& used, uint32_t& maximum) {
         pak_test::write_u32(rdram_, word_a, unset);
         pak_test::write_u32(rdram_, word_b, unset);
-        const int32_t result = v0(call().word(handle).word(word_a).word(word_b), osPfsNumFiles_address);
+        const int32_t result = v0(call().word(handle).word(word_a).word(word_b), cp::osPfsNumFiles_address);
         maximum = pak_test::read_u32(rdram_, word_a);
         used = pak_test::read_u32(rdram_, word_b);
         return result;
@@ -84,7 +86,7 @@ public:
                                       .word(names + 16)
                                       .signed_word(size)
                                       .word(file_number),
-                                  osPfsAllocateFile_address);
+                                  cp::osPfsAllocateFile_address);
         number = static_cast<int32_t>(pak_test::read_u32(rdram_, file_number));
         return result;
     }
@@ -99,7 +101,7 @@ public:
                                       .word(names)
                                       .word(names + 16)
                                       .word(file_number),
-                                  osPfsFindFile_address);
+                                  cp::osPfsFindFile_address);
         number = static_cast<int32_t>(pak_test::read_u32(rdram_, file_number));
         return result;
     }
@@ -107,7 +109,7 @@ public:
     int32_t remove(const FileId& id) {
         put_names(id);
         return v0(call().word(handle).word(id.company_code).word(id.game_code).word(names).word(names + 16),
-                  osPfsDeleteFile_address);
+                  cp::osPfsDeleteFile_address);
     }
 
     /// osPfsFileState into `state`; it has no known guest address, so it is called as the host routine.
@@ -126,7 +128,7 @@ public:
 
     int32_t transfer(int32_t number, uint8_t flag, int32_t offset, int32_t size, uint32_t buffer) {
         return v0(call().word(handle).signed_word(number).word(flag).signed_word(offset).signed_word(size).word(buffer),
-                  osPfsReadWriteFile_address);
+                  cp::osPfsReadWriteFile_address);
     }
 
     int32_t status() const { return static_cast<int32_t>(pak_test::read_u32(rdram_, handle + cp::pfs::status)); }

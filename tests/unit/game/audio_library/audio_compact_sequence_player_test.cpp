@@ -410,7 +410,7 @@ protected:
     void SetUp() override {
         AudioCompactPlayer::SetUp();
         for (const auto& f : al::midi_messages_functions()) {
-            add(f.address, f.function);
+            add(f.position, f.function);
         }
         test::RecordWriter(ram, bank).u16(0, 1).u32(0x0C, instrument);
         test::RecordWriter(ram, instrument).u8(0, 127).u8(1, 64).u8(2, 5).u16(0x0C, 200).u16(0x0E, 1).u32(0x10, sound);

@@ -102,9 +102,9 @@ protected:
         add(al::alCopy_address, alCopy);
         add(dma_address, dma_double);
         add(dma_new_address, dma_new_double);
-        for (const auto* list : {&al::sample_loader_functions(), &al::resampler_functions(),
-                                 &al::envelope_mixer_functions()}) {
-            registered_.add_all(*list);
+        for (const game::kit::RoutineTable list : {al::sample_loader_functions(), al::resampler_functions(),
+                                 al::envelope_mixer_functions()}) {
+            registered_.add_all(list);
         }
         // An audio heap with room for the state blocks.
         test::RecordWriter(ram, heap).u32(0x00, heap_space).u32(0x04, heap_space).u32(0x08, 0x10000).u32(0x0C, 0);

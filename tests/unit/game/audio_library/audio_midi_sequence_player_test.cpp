@@ -122,8 +122,8 @@ protected:
         midi().clear();
         voice_to_keep() = 0;
         add(al::alHeapDBAlloc_address, alHeapDBAlloc);
-        for (const game::kit::GuestFunction& f : al::event_queue_functions()) {
-            add(f.address, f.function);
+        for (const game::kit::Routine& f : al::event_queue_functions()) {
+            add(f.position, f.function);
         }
         add(al::__initChanState_address, __initChanState);
         add(al::__handleMetaMsg_address, __handleMetaMsg);

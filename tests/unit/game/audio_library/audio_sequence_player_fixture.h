@@ -111,7 +111,7 @@ protected:
     void SetUp() override {
         calls().clear();
         for (const auto& f : al::event_queue_functions()) {
-            add(f.address, f.function);
+            add(f.position, f.function);
         }
         add(al::alSynSetVol_address, record_call<al::alSynSetVol_address, 4>);
         add(al::alSynSetPitch_address, record_call<al::alSynSetPitch_address, 3>);

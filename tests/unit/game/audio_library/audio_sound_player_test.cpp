@@ -124,7 +124,7 @@ public:
             add(address, function);
         }
         for (const auto& function : al::sound_player_functions()) {
-            add(function.address, function.function);
+            add(function.position, function.function);
         }
         add(alloc, record_voice_call<alloc>);
         add(start, record_voice_call<start>);

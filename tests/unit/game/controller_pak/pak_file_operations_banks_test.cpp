@@ -102,12 +102,13 @@ protected:
             bank.fill(0);
         }
         active_bank = 0;
-        registered_.add(__osContRamRead_address, stand_in_ram_read);
-        registered_.add(__osContRamWrite_address, stand_in_ram_write);
-        registered_.add(__osPfsSelectBank_address, stand_in_select_bank);
-        for (const auto* list : {&cp::pak_file_system_functions(), &cp::pak_file_operations_functions(),
-                                 &ms::library_remnants_functions(), &ms::c_library_functions()}) {
-            registered_.add_all(*list);
+        registered_.add(cp::__osContRamRead_address, stand_in_ram_read);
+        registered_.add(cp::__osContRamWrite_address, stand_in_ram_write);
+        registered_.add(cp::__osPfsSelectBank_address, stand_in_select_bank);
+        for (const game::kit::RoutineTable list :
+             {cp::pak_file_system_functions(), cp::pak_file_operations_functions(), ms::library_remnants_functions(),
+              ms::c_library::remnant_functions(), ms::c_library_functions(), ms::c_library::arithmetic_functions()}) {
+            registered_.add_all(list);
         }
         // Mounted with an id of zeros, which block 1 holds too.
         test::RecordWriter(ram, handle)

@@ -185,6 +185,19 @@ TEST(GuestKitCall, DoublewordsStartOnAnEvenWord) {
     EXPECT_EQ(seen.words[3], 0x05060708u);
 }
 
+TEST(GuestKitCallDeathTest, MoreArgumentsThanItsFixedRoomEndTheProcess) {
+    test::EmulatedRam ram;
+    trelic_context ctx = test::make_context();
+    EXPECT_EXIT(
+        {
+            game::kit::GuestCall call(ram.rdram(), &ctx);
+            for (uint32_t i = 0; i <= game::kit::GuestCall::max_words; ++i) {
+                call.word(i);
+            }
+        },
+        ::testing::ExitedWithCode(1), "more arguments");
+}
+
 TEST(GuestKitRecord, ReadsAndWritesBigEndianFields) {
     test::EmulatedRam ram;
     constexpr uint32_t base = 0x80200100u;

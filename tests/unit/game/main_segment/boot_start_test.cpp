@@ -109,8 +109,8 @@ TRELIC_FUNC void main_thread_double(uint8_t* rdram, trelic_context* ctx) {
 [[noreturn]] void boot_scenario() {
     threads_test::Boot runtime;
     uint8_t* rdram = runtime.rdram();
-    for (const game::kit::GuestFunction& f : ms::boot_functions()) {
-        trelic::overlays::add_loaded_function(f.address, f.function);
+    for (const game::kit::Routine& f : ms::boot_functions()) {
+        trelic::overlays::add_loaded_function(f.position, f.function);
     }
     install_marked_rom();
     trelic::overlays::add_loaded_function(ms::engine_calls::qzFaultThread_address, fault_thread_double);

@@ -3,6 +3,7 @@
 // converters' constants read from the game's data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -165,9 +166,12 @@ TEST(CLibraryFunctions, EveryRoutineStandsAtItsGuestAddress) {
         {0x80010050u, lib::sqrtf}, {0x80018CD0u, lib::bcmp},  {0x80018DF0u, _Litob}, {0x80019090u, _Genld},
         {0x80019600u, _Ldtob},     {0x80019B50u, lib::lldiv}, {0x80019C50u, lib::ldiv}};
     std::vector<std::pair<uint32_t, trelic_func_t*>> listed;
-    for (const auto& f : ms::c_library_functions()) {
-        listed.emplace_back(f.address, f.function);
+    for (const game::kit::RoutineTable table : {ms::c_library_functions(), ms::c_library::arithmetic_functions()}) {
+        for (const auto& f : table) {
+            listed.emplace_back(f.position, f.function);
+        }
     }
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     EXPECT_EQ(listed, expected);
 }
 

@@ -148,7 +148,7 @@ TEST(EventLogFunctions, EveryRoutineStandsAtItsGuestAddress) {
                                                                        {0x80004A84u, qzPerfFrameTime}};
     std::vector<std::pair<uint32_t, trelic_func_t*>> listed;
     for (const auto& f : game::main_segment::event_log_functions()) {
-        listed.emplace_back(f.address, f.function);
+        listed.emplace_back(f.position, f.function);
     }
     EXPECT_EQ(listed, expected);
 }

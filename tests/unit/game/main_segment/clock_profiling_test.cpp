@@ -259,7 +259,7 @@ TEST(ProfilingFunctions, EveryRoutineStandsAtItsGuestAddress) {
         {0x80001038u, qzStubArg},   {0x80001040u, qzProfPause}, {0x8000110Cu, qzProfPauseAll}};
     std::vector<std::pair<uint32_t, trelic_func_t*>> listed;
     for (const auto& f : ms::profiling_functions()) {
-        listed.emplace_back(f.address, f.function);
+        listed.emplace_back(f.position, f.function);
     }
     EXPECT_EQ(listed, expected);
 }

@@ -145,7 +145,7 @@ TEST(ClockTimers, EveryRoutineStandsAtItsGuestAddress) {
                                                                        {0x80001310u, qzTimerReset}};
     std::vector<std::pair<uint32_t, trelic_func_t*>> listed;
     for (const auto& f : ms::clock_functions()) {
-        listed.emplace_back(f.address, f.function);
+        listed.emplace_back(f.position, f.function);
     }
     EXPECT_EQ(listed, expected);
 }

@@ -339,7 +339,7 @@ TEST(EngineHeapFunctions, EveryRoutineStandsAtItsGuestAddress) {
         {0x80002F4Cu, qzMemAlloc}, {0x800031A8u, qzMemFree}, {0x80002CD0u, qzMemAllocAt}}};
     for (const auto& [address, function] : spot_checks) {
         EXPECT_NE(std::find_if(functions.begin(), functions.end(),
-                               [&](const auto& f) { return f.address == address && f.function == function; }),
+                               [&](const auto& f) { return f.position == address && f.function == function; }),
                   functions.end());
     }
 }

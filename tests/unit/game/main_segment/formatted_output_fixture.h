@@ -57,10 +57,12 @@ class PrintfWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         functions_.clear();
-        for (const auto* list : {&ms::formatted_output_functions(), &ms::c_library_functions(),
-                                 &ms::library_remnants_functions()}) {
-            for (const game::kit::GuestFunction& f : *list) {
-                functions_.push_back({f.function, f.address - main_segment_link, 4});
+        for (const game::kit::RoutineTable list :
+             {ms::formatted_output_functions(), ms::c_library::output_functions(), ms::c_library_functions(),
+              ms::c_library::arithmetic_functions(), ms::library_remnants_functions(),
+              ms::c_library::remnant_functions()}) {
+            for (const game::kit::Routine& f : list) {
+                functions_.push_back({f.function, f.position - main_segment_link, 4});
             }
         }
         if (test_routine_ != nullptr) {

@@ -4,6 +4,8 @@
 // output routine that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -238,9 +240,12 @@ TEST(FormattedOutputFunctions, EveryRoutineStandsAtItsGuestAddress) {
         {0x8000FFD0u, proutSprintf}, {0x8000FFF4u, ms::c_library::sprintf}, {0x80016910u, _Putfld},
         {0x80016F80u, _Printf}};
     std::vector<std::pair<uint32_t, trelic_func_t*>> listed;
-    for (const auto& f : ms::formatted_output_functions()) {
-        listed.emplace_back(f.address, f.function);
+    for (const game::kit::RoutineTable table : {ms::formatted_output_functions(), ms::c_library::output_functions()}) {
+        for (const auto& f : table) {
+            listed.emplace_back(f.position, f.function);
+        }
     }
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     EXPECT_EQ(listed, expected);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hooks/pi_word_read.h"
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
@@ -26,9 +26,9 @@ constexpr uint32_t main_segment_size = game::sections::main_segment_rom_end - ga
 inline std::vector<trelic::overlays::SectionFunction> loader_section_functions(trelic_func_t* relocation_step) {
     namespace ms = game::main_segment;
     std::vector<trelic::overlays::SectionFunction> placed;
-    const auto add = [&placed](const std::vector<game::kit::GuestFunction>& functions) {
-        for (const game::kit::GuestFunction& f : functions) {
-            placed.push_back({f.function, f.address - main_segment_link, 4});
+    const auto add = [&placed](game::kit::RoutineTable functions) {
+        for (const game::kit::Routine& f : functions) {
+            placed.push_back({f.function, f.position - main_segment_link, 4});
         }
     };
     add(ms::engine_heap_functions());
@@ -36,7 +36,9 @@ inline std::vector<trelic::overlays::SectionFunction> loader_section_functions(t
     add(ms::memory_copy_functions());
     add(ms::asset_directory_functions());
     add(ms::module_directory_functions());
-    add({{ms::rom_word_read_address, qev::pi_read_io}, {ms::qzDoModuleRelocs_address, relocation_step}});
+    const game::kit::Routine replacements[] = {{ms::rom_word_read_address, qev::pi_read_io},
+                                               {ms::qzDoModuleRelocs_address, relocation_step}};
+    add(replacements);
     std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
     return placed;
 }

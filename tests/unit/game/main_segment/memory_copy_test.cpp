@@ -226,7 +226,7 @@ TEST(MemoryCopyFunctions, EveryRoutineStandsAtItsGuestAddress) {
         {0x800026B0u, qzMemCopy}, {0x8000285Cu, qzMemSet}, {0x80004BE8u, qzRomDmaWait}, {0x800053ACu, qzRomDma}};
     std::vector<std::pair<uint32_t, trelic_func_t*>> listed;
     for (const auto& f : ms::memory_copy_functions()) {
-        listed.emplace_back(f.address, f.function);
+        listed.emplace_back(f.position, f.function);
     }
     EXPECT_EQ(listed, expected);
 }

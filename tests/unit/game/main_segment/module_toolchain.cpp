@@ -16,14 +16,17 @@ namespace {
 const char* const assembler = "/usr/bin/mips-linux-gnu-as";
 const char* const linker = "/usr/bin/mips-linux-gnu-ld";
 const char* const objcopy = "/usr/bin/mips-linux-gnu-objcopy";
+const char* const compiler = "/usr/bin/mips-linux-gnu-gcc";
+const char* const emulator = "/usr/bin/qemu-mips";
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs a tool by its full path (no shell); its messages go into the error.
-void run_tool(const std::vector<std::string>& argv) {
+// Runs a tool by its full path (no shell); its messages go into the error. Returns
+// what it wrote to standard output.
+std::string run_tool(const std::vector<std::string>& argv) {
     const test::ChildResult result = test::run_command(argv);
     if (!result.failure.empty()) {
         throw std::runtime_error("cannot start " + argv[0] + " (" + result.failure + ")");
@@ -35,6 +38,7 @@ void run_tool(const std::vector<std::string>& argv) {
         }
         throw std::runtime_error(command + result.describe());
     }
+    return result.out;
 }
 
 std::string hex(uint32_t value) {
@@ -102,6 +106,19 @@ std::vector<uint8_t> MipsToolchain::link_image(const AssembledObject& object, co
               "module_entry", "-o", linked.string(), input.string()});
     run_tool({objcopy, "-O", "binary", "-j", ".text", "-j", ".data", "-j", ".rodata", linked.string(), image.string()});
     return read_file(image);
+}
+
+std::string MipsToolchain::run_program(const std::vector<std::string>& fixtures) {
+    std::vector<std::string> command = {compiler, "-mabi=32", "-mfp32", "-O1", "-ffp-contract=off", "-static",
+                                        "-Wno-cast-function-type"};
+    for (const std::string& fixture : fixtures) {
+        command.push_back((std::filesystem::path(TEST_FIXTURES_DIR) / "mips" / fixture).string());
+    }
+    const std::string stem = std::filesystem::path(fixtures.front()).stem().string();
+    const std::filesystem::path program = folder_ / stem;
+    command.insert(command.end(), {"-o", program.string()});
+    run_tool(command);
+    return run_tool({emulator, program.string()});
 }
 
 const AssembledObject& cached_fixture_object(const std::string& fixture, MipsAbi abi) {

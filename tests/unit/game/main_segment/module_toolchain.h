@@ -1,7 +1,8 @@
 #pragma once
-// The MIPS cross binutils as the module tests' oracle: assembles module sources
-// into relocatable objects and links an object with its sections at chosen
-// addresses, in a temporary folder of its own.
+// The MIPS cross binutils and compiler as the module tests' oracle: assembles
+// module sources into relocatable objects, links an object with its sections at
+// chosen addresses, and builds and runs small C programs under qemu-mips, in a
+// temporary folder of its own.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,10 @@ public:
     AssembledObject assemble_fixture(const std::string& fixture, MipsAbi abi = MipsAbi::o32);
     /// Assembles a source given as text.
     AssembledObject assemble_text(const std::string& name, const std::string& source, MipsAbi abi = MipsAbi::o32);
+
+    /// Compiles tests/fixtures/mips/<fixtures> (C and assembly) into one static o32
+    /// program with the cross compiler, runs it under qemu-mips and returns what it printed.
+    std::string run_program(const std::vector<std::string>& fixtures);
 
     /// Links the object with .text, .data, .rodata and .bss at the four addresses and
     /// returns the bytes from the .text address to the end of .rodata (gaps zero).

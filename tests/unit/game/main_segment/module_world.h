@@ -213,7 +213,7 @@ protected:
 
     void TearDown() override { on_entry() = nullptr; }
 
-    void register_sections() {
+    virtual void register_sections() {
         main_functions_ = test::loader_section_functions(qev::do_module_relocs_hook);
 
         module_functions_[camm_id] = section_functions<camm_id>();

@@ -13,7 +13,7 @@
 
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
-#include "kit/module_exports.h"
+#include "kit/routine_table.h"
 #include "main_segment/scheduler.h"
 #include "main_segment/scheduler_state.h"
 #include "pallix/events.h"
@@ -123,7 +123,7 @@ constexpr uint32_t test_link = 0x80600000u;
 constexpr uint32_t test_size = 0x1000;
 
 /// Registers and loads the table; `test_functions` go to the test game's section.
-inline void install_sections(const std::vector<game::kit::GuestFunction>& test_functions = {}) {
+inline void install_sections(game::kit::RoutineTable test_functions = {}) {
     using trelic::overlays::CodeSection;
     using trelic::overlays::SectionFunction;
     static std::vector<SectionFunction> main_functions;
@@ -132,21 +132,21 @@ inline void install_sections(const std::vector<game::kit::GuestFunction>& test_f
     static CodeSection sections[3];
 
     main_functions.clear();
-    for (const game::kit::GuestFunction& f : ms::scheduler_functions()) {
-        main_functions.push_back({f.function, f.address - main_link, 4});
+    for (const game::kit::Routine& f : ms::scheduler_functions()) {
+        main_functions.push_back({f.function, f.position - main_link, 4});
     }
-    const game::kit::GuestFunction doubles[] = {
+    const game::kit::Routine doubles[] = {
         {sc::qzClockUpdate_address, clock_update_double},     {sc::qzTimerReset_address, timer_reset_double},
         {sc::qzModuleGet_address, module_get_double},         {sc::qzPerfMark_address, perf_mark_double},
         {sc::qzPerfNextFrame_address, perf_next_frame_double}, {sc::qzPerfLogEvent_address, perf_log_event_double},
     };
-    for (const game::kit::GuestFunction& f : doubles) {
-        main_functions.push_back({f.function, f.address - main_link, 4});
+    for (const game::kit::Routine& f : doubles) {
+        main_functions.push_back({f.function, f.position - main_link, 4});
     }
     module_functions = {{pak_reset_double, pak_reset_address - module_link, 4}};
     game_functions.clear();
-    for (const game::kit::GuestFunction& f : test_functions) {
-        game_functions.push_back({f.function, f.address - test_link, 4});
+    for (const game::kit::Routine& f : test_functions) {
+        game_functions.push_back({f.function, f.position - test_link, 4});
     }
 
     sections[0] = {main_rom, main_link, main_size, main_functions.data(), main_functions.size(), nullptr, 0, 1};

@@ -84,7 +84,8 @@ void boot(void (*body)(uint8_t*, trelic_context*), void (*prepare)(uint8_t*)) {
     }).detach();
     auto* ram = new test::EmulatedRam(); // lives until the process ends
     uint8_t* rdram = ram->rdram();
-    install_sections({{idle_entry_address, idle_entry}, {main_entry_address, main_entry}});
+    static const game::kit::Routine entries[] = {{idle_entry_address, idle_entry}, {main_entry_address, main_entry}};
+    install_sections(entries);
     trelic::GameEntry game;
     game.game_id = "scheduler-scenario";
     game.display_name = "Scheduler scenario";

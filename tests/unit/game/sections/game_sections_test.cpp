@@ -6,6 +6,7 @@
 #include "hooks/module_relocation.h"
 #include "hooks/module_tags.h"
 #include "hooks/pi_word_read.h"
+#include "kit/guest_module.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/memory_copy.h"
 #include "pallix/libultra_entry_points.h"
@@ -13,15 +14,22 @@
 #include "sections/main_segment_functions.h"
 #include "trelic/function_lookup.h"
 
-namespace {
-
-using game::sections::GameSections;
+#define TEST_MODULE_ROUTINES(routine) \
+    routine(test_module_entry, 0x00u)     \
+    routine(test_module_second, 0x20u)
+KIT_DECLARE_ROUTINES(TEST_MODULE_ROUTINES)
 
 TRELIC_FUNC void test_module_entry(uint8_t*, trelic_context*) {}
 TRELIC_FUNC void test_module_second(uint8_t*, trelic_context*) {}
 
-const trelic::overlays::SectionFunction test_module_functions[] = {{test_module_entry, 0x0, 0x20},
-                                                                   {test_module_second, 0x20, 0x20}};
+namespace {
+
+using game::sections::GameSections;
+
+KIT_MODULE_ROUTINES(test_module_routines, TEST_MODULE_ROUTINES)
+constexpr uint32_t test_module_exports[] = {test_module_entry_offset, test_module_second_offset};
+const game::kit::GuestModule test_module(qev::make_module_tag("game"), test_module_routines(), 0x40,
+                                         test_module_exports);
 
 void register_and_boot_copy(GameSections& table) {
     trelic::overlays::register_overlays(table.sections(), table.overlays());
@@ -63,7 +71,7 @@ TEST(GameSections, ReplacementsHaveNoGuestSizeAndTranslatedRoutinesStayInsideThe
 
 TEST(GameSections, ModulesArePlacedOnlyByTheirOverlayIdAndMoveWithIt) {
     const uint32_t game_id = *qev::find_module_id(qev::make_module_tag("game"));
-    const game::sections::ModuleCode modules[] = {{game_id, test_module_functions, 0x40}};
+    const game::kit::GuestModule* const modules[] = {&test_module};
     GameSections table(modules);
     register_and_boot_copy(table);
     const uint16_t position = static_cast<uint16_t>(table.overlays().positions[game_id]);

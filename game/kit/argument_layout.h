@@ -1,0 +1,61 @@
+#pragma once
+// Where the console's o32 convention puts each argument of a call, in order. The
+// arguments are laid out as in memory: each at the next word, 64-bit values at the
+// next even word; words 0-3 travel in a0-a3, the rest at sp + 16 + 4 (n - 4) of the
+// caller's frame. Only while every argument so far is a float or a double do the
+// first two of them go in f12 and f14 instead (a double in an even register pair,
+// as f12.d holds it); a routine that takes a variable argument list gets every
+// argument, named or not, in the words. The call builder and the argument reader
+// share this one description, so a caller and a callee always agree.
+#include <cstdint>
+
+namespace game::kit {
+
+/// The place of one argument: its first word, and the float register that carries
+/// it instead (0 when it travels in the words).
+struct ArgumentPlace {
+    uint32_t word;
+    uint32_t float_register;
+};
+
+class ArgumentLayout {
+public:
+    enum class Prototype : uint8_t { fixed, variadic };
+
+    explicit constexpr ArgumentLayout(Prototype prototype = Prototype::fixed)
+        : prototype_(prototype), float_registers_open_(prototype == Prototype::fixed) {}
+
+    constexpr Prototype prototype() const { return prototype_; }
+
+    constexpr ArgumentPlace word() { return take(1, false); }
+    constexpr ArgumentPlace doubleword() { return take(2, false); }
+    constexpr ArgumentPlace single() { return take(1, true); }
+    constexpr ArgumentPlace double_precision() { return take(2, true); }
+
+    /// Words taken so far, the alignment padding included.
+    constexpr uint32_t words_used() const { return next_word_; }
+
+    static constexpr uint32_t register_words = 4;
+    static constexpr uint32_t first_stack_argument = 16; // from the caller's sp
+
+private:
+    constexpr ArgumentPlace take(uint32_t words, bool floating) {
+        const uint32_t word = (next_word_ + words - 1) & ~(words - 1);
+        next_word_ = word + words;
+        uint32_t float_register = 0;
+        if (floating && float_registers_open_ && float_registers_used_ < 2) {
+            float_register = float_registers_used_ == 0 ? 12 : 14;
+            ++float_registers_used_;
+        } else {
+            float_registers_open_ = false;
+        }
+        return {word, float_register};
+    }
+
+    Prototype prototype_;
+    uint32_t next_word_ = 0;
+    uint32_t float_registers_used_ = 0;
+    bool float_registers_open_;
+};
+
+} // namespace game::kit

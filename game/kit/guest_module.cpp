@@ -1,0 +1,37 @@
+#include "kit/guest_module.h"
+
+#include <optional>
+
+#include "hooks/module_tags.h"
+#include "kit/guest_call.h"
+#include "kit/module_exports.h"
+#include "main_segment/asset_directory.h"
+#include "pallix/errors.h"
+
+namespace game::kit {
+
+uint32_t GuestModule::overlay_id() const {
+    const std::optional<uint32_t> id = qev::find_module_id(tag_);
+    if (!id) {
+        PALLIX_FATAL("A translated module's name tag names no game module.");
+    }
+    return *id;
+}
+
+uint32_t GuestModule::section_index() const {
+    return qev::module_section_index(overlay_id());
+}
+
+uint32_t GuestModule::base() const {
+    return module_base(section_index());
+}
+
+void GuestModule::register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t block) const {
+    GuestCall(rdram, ctx).word(block).call(main_segment::qzModuleRegister_address);
+    const uint32_t image = base();
+    for (size_t slot = 0; slot < exports_.size(); ++slot) {
+        GuestRecord(rdram, block).set_u32(4 * static_cast<uint32_t>(slot), image + exports_[slot]);
+    }
+}
+
+} // namespace game::kit

@@ -1,0 +1,56 @@
+#pragma once
+// A translated game module as the kit describes it: its name tag (which gives its
+// overlay id and so its code section), its routines at offsets from its image
+// start, the bytes of code they cover, and which routine stands in each export
+// slot. A module is loaded into a fresh heap block at every acquisition, so every
+// address of it is taken from where its section is loaded now: its routines, its
+// data and its zero-initialised data alike.
+//
+// A module's entry (the loader calls it with a0 = the block, whose start is the
+// export table) begins with register_exports; its other routines reach their
+// siblings by guest address (GuestCall::call(module.address_of(offset))) and other
+// modules through their export tables (GuestCall::call_export), so that a routine
+// patched at its entry is honoured by every caller.
+#include <cstdint>
+#include <span>
+
+#include "kit/guest_record.h"
+#include "kit/routine_table.h"
+#include "trelic/abi.h"
+
+namespace game::kit {
+
+class GuestModule {
+public:
+    /// `exports`: the image offset of the routine in each export slot, slot 0 first.
+    constexpr GuestModule(uint32_t tag, RoutineTable routines, uint32_t code_size, std::span<const uint32_t> exports)
+        : tag_(tag), routines_(routines), code_size_(code_size), exports_(exports) {}
+
+    uint32_t tag() const { return tag_; }
+    RoutineTable routines() const { return routines_; }
+    uint32_t code_size() const { return code_size_; }
+    std::span<const uint32_t> exports() const { return exports_; }
+
+    /// The overlay id its tag gives; a tag that names no game module ends the process.
+    uint32_t overlay_id() const;
+    /// Its entry in the section table and in section_addresses.
+    uint32_t section_index() const;
+    /// Where its image starts now (where the loader's relocation step placed its section).
+    uint32_t base() const;
+    /// The current guest address of a place in its image: a routine, a data or bss cell.
+    uint32_t address_of(uint32_t image_offset) const { return base() + image_offset; }
+    /// A big-endian view of its data or zero-initialised data at `image_offset`.
+    GuestRecord record(uint8_t* rdram, uint32_t image_offset) const { return {rdram, address_of(image_offset)}; }
+
+    /// The entry's first step: registers the export table at `block` with
+    /// qzModuleRegister and fills every slot with its routine's current address.
+    void register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t block) const;
+
+private:
+    uint32_t tag_;
+    RoutineTable routines_;
+    uint32_t code_size_;
+    std::span<const uint32_t> exports_;
+};
+
+} // namespace game::kit

@@ -1,0 +1,13 @@
+#pragma once
+// The program's translated modules: the section table places each one's routines
+// in its module's code section, where the loader's relocation step moves them to
+// every load. No module is translated yet; each one joins this list as it is.
+#include <span>
+
+#include "kit/guest_module.h"
+
+namespace game::sections {
+
+std::span<const kit::GuestModule* const> program_modules();
+
+} // namespace game::sections
