@@ -2,14 +2,14 @@
 // every 8 samples, so the volume after n samples is a power of the rate (repeated
 // squaring), and the rate for a ramp is found from the logarithm of target / start.
 #include "audio_library/envelope_mixer.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::GuestRecord;
-using game::main_segment::guest_f64;
+using game::kit::guest_f64;
 
 namespace {
 

@@ -6,13 +6,15 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/boot.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/game_globals.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/module_slot_call.h"
 #include "translated_function.h"
+
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 

@@ -6,10 +6,10 @@
 // interrupt queue.
 #include <cstdint>
 
+#include "kit/guest_memory.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/clock.h"
 #include "main_segment/event_log.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/module_directory.h"
 #include "trelic/abi.h"
 
@@ -141,7 +141,7 @@ constexpr uint32_t log_gfx_complete = 0x32; // list A
 // ---- Access ----------------------------------------------------------------------------------
 /// The scheduler record the handlers work on.
 inline uint32_t current_record(uint8_t* rdram) {
-    return guest_word(rdram, record_pointer);
+    return kit::guest_word(rdram, record_pointer);
 }
 inline uint32_t interrupt_queue(uint8_t* rdram) {
     return current_record(rdram) + record::interruptQ;
@@ -149,11 +149,11 @@ inline uint32_t interrupt_queue(uint8_t* rdram) {
 
 /// gfxSlot[gfxOut]: the graphics task being run or displayed.
 inline uint32_t current_gfx_slot(uint8_t* rdram) {
-    return gfxSlot + 4u * guest_u8(rdram, gfxOut);
+    return gfxSlot + 4u * kit::guest_u8(rdram, gfxOut);
 }
 
 inline bool is_stopped(uint8_t* rdram) {
-    return guest_word(rdram, stopped) != 0;
+    return kit::guest_word(rdram, stopped) != 0;
 }
 
 /// Appends an event to the frame's event log (list A or B).

@@ -37,12 +37,12 @@ constexpr uint32_t fps_display = 0x80025DACu;
 constexpr uint32_t sun_glare = 0x80025D98u;
 
 void write_word(uint8_t* rdram, uint32_t address, uint32_t value) {
-    trelic::mem_wu(rdram, trelic::sign_extend_word(address)) = value;
+    trelic::mem_wu(rdram, address) = value;
 }
 
 void fill_bytes(uint8_t* rdram, uint32_t address, uint32_t count, uint8_t value) {
     for (uint32_t i = 0; i < count; ++i) {
-        trelic::mem_bu(rdram, trelic::sign_extend_word(address + i)) = value;
+        trelic::mem_bu(rdram, address + i) = value;
     }
 }
 

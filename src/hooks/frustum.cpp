@@ -147,7 +147,7 @@ void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* ri
                     float* near_plane, float* far_plane) {
     undo_widening(left, right);
 
-    const int32_t track = MEM_W(0, trelic::sign_extend_word(current_track_address));
+    const int32_t track = trelic::mem_w(rdram, current_track_address);
     const bool trace = frustum_state::debug_enabled();
     if (trace) {
         frustum_trace::report_frustum(track, destination, *left, *right, *bottom, *top, *near_plane, *far_plane);

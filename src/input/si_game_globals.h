@@ -18,16 +18,16 @@ inline constexpr uint32_t frame_divider = 0x8001F7C0;      // s32
 inline constexpr uint32_t next_game_state = 0x80025CF8;    // s32
 
 inline uint8_t& guest_byte(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(address));
+    return trelic::mem_bu(rdram, address);
 }
 inline int16_t& guest_s16(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_h(rdram, trelic::sign_extend_word(address));
+    return trelic::mem_h(rdram, address);
 }
 inline int32_t& guest_s32(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_w(rdram, trelic::sign_extend_word(address));
+    return trelic::mem_w(rdram, address);
 }
 inline uint32_t& guest_u32(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_wu(rdram, trelic::sign_extend_word(address));
+    return trelic::mem_wu(rdram, address);
 }
 
 } // namespace qev::si_globals

@@ -65,7 +65,7 @@ inline void dma_double(uint8_t* rdram, trelic_context* ctx) {
 
 inline void dma_new_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0))) = 0;
+    trelic::mem_wu(rdram, args.word(0)) = 0;
     game::kit::return_unsigned(ctx, dma_routine);
 }
 

@@ -10,11 +10,13 @@
 #include "boot_e2e_trace.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/controller_setup.h"
 #include "main_segment/engine_heap.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_u8;
 
 namespace boot_e2e::stand_in {
 
@@ -78,7 +80,7 @@ void set_up_controllers(uint8_t* rdram, trelic_context* ctx) {
 std::string guest_string(uint8_t* rdram, uint32_t address) {
     std::string text;
     for (uint32_t i = 0; i < font_longest_text; ++i) {
-        const char c = static_cast<char>(game::main_segment::guest_u8(rdram, address + i));
+        const char c = static_cast<char>(guest_u8(rdram, address + i));
         if (c == '\0') {
             break;
         }

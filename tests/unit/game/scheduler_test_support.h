@@ -91,9 +91,9 @@ inline void perf_next_frame_double(uint8_t*, trelic_context*) {
 }
 inline void perf_log_event_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
-    engine_calls().events.push_back({args.word(0), args.word(1), ms::guest_u8(rdram, sc::rspBusy),
-                                     ms::guest_u8(rdram, sc::rdpBusy), ms::guest_u8(rdram, sc::yieldRequested),
-                                     ms::guest_u8(rdram, sc::gfxYielded)});
+    engine_calls().events.push_back({args.word(0), args.word(1), game::kit::guest_u8(rdram, sc::rspBusy),
+                                     game::kit::guest_u8(rdram, sc::rdpBusy), game::kit::guest_u8(rdram, sc::yieldRequested),
+                                     game::kit::guest_u8(rdram, sc::gfxYielded)});
     engine_calls().order.push_back("log");
 }
 inline void module_get_double(uint8_t* rdram, trelic_context* ctx) {
@@ -164,7 +164,7 @@ inline void install_sections(const std::vector<game::kit::GuestFunction>& test_f
 /// lets the module lookup find it.
 inline void load_controller_module(uint8_t* rdram) {
     for (uint32_t slot = 0; slot < 32; ++slot) {
-        ms::guest_word(rdram, controller_exports + 4 * slot) = slot == sc::controller_pak_reset_slot ? pak_reset_address : 0;
+        game::kit::guest_word(rdram, controller_exports + 4 * slot) = slot == sc::controller_pak_reset_slot ? pak_reset_address : 0;
     }
     engine_calls().controller_module = controller_exports;
 }
@@ -190,13 +190,13 @@ constexpr uint32_t done_message(int index) { return 0xD0E0u + static_cast<uint32
 inline uint32_t write_task(uint8_t* rdram, int index, uint32_t type, uint32_t framebuffer) {
     const uint32_t t = task_address(index);
     for (uint32_t offset = 0; offset < 0x58; offset += 4) {
-        ms::guest_word(rdram, t + offset) = 0;
+        game::kit::guest_word(rdram, t + offset) = 0;
     }
-    ms::guest_word(rdram, t + sc::task::framebuffer) = framebuffer;
-    ms::guest_word(rdram, t + sc::task::list) = type;
-    ms::guest_word(rdram, t + sc::task::list + offsetof(OSTask, data_ptr)) = t;
-    ms::guest_word(rdram, t + sc::task::msgQ) = done_queue(index);
-    ms::guest_word(rdram, t + sc::task::msg) = done_message(index);
+    game::kit::guest_word(rdram, t + sc::task::framebuffer) = framebuffer;
+    game::kit::guest_word(rdram, t + sc::task::list) = type;
+    game::kit::guest_word(rdram, t + sc::task::list + offsetof(OSTask, data_ptr)) = t;
+    game::kit::guest_word(rdram, t + sc::task::msgQ) = done_queue(index);
+    game::kit::guest_word(rdram, t + sc::task::msg) = done_message(index);
     pallix::create_message_queue(rdram, done_queue(index), done_queue(index) + 0x20, done_queue_slots);
     return t;
 }
