@@ -12,6 +12,8 @@ packages=(
   libdw-dev
   # test oracles
   xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
+  # the guest address map check
+  python3
   # audio output level and frequency
   sox
   # benchmark baseline

@@ -38,7 +38,9 @@ inline void guest_put_doubleword(uint8_t* rdram, uint32_t address, uint64_t valu
     trelic::store_doubleword(rdram, address, value);
 }
 
-inline double guest_f64(uint8_t* rdram, uint32_t address) { return std::bit_cast<double>(guest_doubleword(rdram, address)); }
+inline double guest_f64(uint8_t* rdram, uint32_t address) {
+    return std::bit_cast<double>(guest_doubleword(rdram, address));
+}
 inline void guest_put_f64(uint8_t* rdram, uint32_t address, double value) {
     guest_put_doubleword(rdram, address, std::bit_cast<uint64_t>(value));
 }

@@ -23,7 +23,9 @@ public:
     float f32(uint32_t offset) const { return guest_f32(rdram_, address_ + offset); }
 
     void set_u32(uint32_t offset, uint32_t value) const { guest_word(rdram_, address_ + offset) = value; }
-    void set_s32(uint32_t offset, int32_t value) const { guest_word(rdram_, address_ + offset) = static_cast<uint32_t>(value); }
+    void set_s32(uint32_t offset, int32_t value) const {
+        guest_word(rdram_, address_ + offset) = static_cast<uint32_t>(value);
+    }
     void set_u16(uint32_t offset, uint16_t value) const { guest_put_u16(rdram_, address_ + offset, value); }
     void set_u8(uint32_t offset, uint8_t value) const { guest_put_u8(rdram_, address_ + offset, value); }
     void set_f32(uint32_t offset, float value) const { guest_put_f32(rdram_, address_ + offset, value); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest_map/main_segment/routines.h"
 #include "kit/module_exports.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/clock.h"
@@ -28,8 +29,8 @@ TRELIC_FUNC void qzIdleThread(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
-// Guest addresses of the routines above.
-constexpr uint32_t qzEntryPoint_address = 0x80000400u;
+// Guest addresses of the routines above (qzEntryPoint's is in the guest map, as the
+// port starts the program there).
 constexpr uint32_t qzMain_address = 0x80000450u;
 constexpr uint32_t qzSetGameState_address = 0x80000814u;
 constexpr uint32_t qzHaltScreen_address = 0x80000A6Cu;
@@ -78,6 +79,21 @@ constexpr uint32_t pi_manager_message_count = 28;
 constexpr uint32_t dma_queue = 0x8002F800u;
 constexpr uint32_t dma_messages = 0x8002F7F8u;
 } // namespace boot
+
+/// Initialised data that the main routine and the state switch read.
+namespace game_state {
+constexpr uint32_t first_float_source = 0x80020FF8u;  // copied into the globals at +0x6FA0
+constexpr uint32_t second_float_source = 0x80020FFCu; // copied into the globals at +0x080
+constexpr uint32_t first_data_pointer = 0x80020F90u;  // stored in the globals at +0x6FB0
+constexpr uint32_t second_data_pointer = 0x80020FA0u; // stored in the globals at +0x6FB4
+/// f32: margin of the wait on timer 106 before a state is left.
+constexpr uint32_t settle_margin = 0x80021000u;
+} // namespace game_state
+
+/// Initialised data of qzHaltScreen: four pointers to the lines' texts.
+namespace halt_screen {
+constexpr uint32_t text_lines = 0x8001F634u;
+} // namespace halt_screen
 
 /// The routines outside this area that the start-up and the game-state loop call:
 /// reached through the function map by their guest addresses, as the game's calls are.

@@ -54,7 +54,8 @@ inline uint32_t pad_for(uint32_t block, uint32_t alignment) {
 
 /// Takes `block` out of the free list; `previous` is the block before it, 0 for the head.
 inline void unlink_free_block(uint8_t* rdram, uint32_t previous, uint32_t block) {
-    kit::guest_word(rdram, previous == 0 ? free_head : previous + node_next) = kit::guest_word(rdram, block + node_next);
+    const uint32_t link = previous == 0 ? free_head : previous + node_next;
+    kit::guest_word(rdram, link) = kit::guest_word(rdram, block + node_next);
     kit::guest_word(rdram, free_block_count) -= 1;
 }
 

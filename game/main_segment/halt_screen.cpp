@@ -18,8 +18,7 @@ namespace {
 constexpr uint32_t font_asset_type = four_cc("QZFT");
 constexpr uint32_t font_asset_id = 1;
 
-/// Four pointers to the lines' texts, in the initialised data.
-constexpr uint32_t text_lines = 0x8001F634u;
+using halt_screen::text_lines;
 constexpr uint32_t line_count = 4;
 constexpr int32_t first_line_y = 150;
 constexpr int32_t line_spacing = 20;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest_map/main_segment/routines.h"
 #include "kit/module_exports.h"
 #include "trelic/abi.h"
 
@@ -20,10 +21,6 @@ constexpr uint32_t qzMemCopy_address = 0x800026B0u;
 constexpr uint32_t qzMemSet_address = 0x8000285Cu;
 constexpr uint32_t qzRomDmaWait_address = 0x80004BE8u;
 constexpr uint32_t qzRomDma_address = 0x800053ACu;
-
-/// The main segment's PI read of one ROM word, which the ROM copy calls for an
-/// unaligned head; the port's replacement stands at this address.
-constexpr uint32_t rom_word_read_address = 0x800056E0u;
 
 /// Every engine ROM transfer uses the one request record; its completion queue is
 /// the one the start-up creates (boot::dma_queue).

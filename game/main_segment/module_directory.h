@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest_map/main_segment/routines.h"
 #include "kit/module_exports.h"
 #include "main_segment/chunk_file.h"
 #include "trelic/abi.h"
@@ -31,7 +32,7 @@ constexpr uint32_t qzModuleAcquire_address = 0x80003520u;
 constexpr uint32_t qzModuleAcquireById_address = 0x8000355Cu;
 constexpr uint32_t qzModuleLoad_address = 0x80003584u;
 constexpr uint32_t qzModuleRelease_address = 0x80003760u;
-constexpr uint32_t qzDoModuleRelocs_address = 0x80003790u;
+// qzDoModuleRelocs_address: in the guest map, as the port replaces the routine.
 constexpr uint32_t qzModuleFindByAddress_address = 0x80003A14u;
 
 namespace module_globals {

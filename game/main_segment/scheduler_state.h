@@ -6,6 +6,7 @@
 // interrupt queue.
 #include <cstdint>
 
+#include "guest_map/main_segment/frame_pacing.h"
 #include "kit/guest_memory.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/clock.h"
@@ -96,7 +97,6 @@ constexpr uint32_t cleared_at_creation = 0x8002F260u;
 constexpr uint32_t retrace_seen = 0x8002F264u;       // 1 at every retrace
 constexpr uint32_t hold_swap = 0x8002F26Cu;          // non-zero: finished frames are not swapped in
 constexpr uint32_t stopped = 0x8002F274u;            // set by the pre-NMI handler
-constexpr uint32_t frameDivider = 0x8001F7C0u;       // fields per game frame
 constexpr uint32_t retraceCount = 0x8001F7C4u;       // fields since the current frame started
 
 // ---- Start-up values -------------------------------------------------------------------

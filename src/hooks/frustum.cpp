@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "guest_map/main_segment/game_globals.h"
 #include "hooks/frustum_state.h"
 #include "hooks/frustum_trace.h"
 #include "hooks/switches.h"
@@ -25,7 +26,6 @@ bool debug_enabled() {
 
 namespace {
 
-constexpr uint32_t current_track_address = 0x80025D34u;
 constexpr int32_t capped_track = 6;         // its scenery does not survive a longer far plane
 constexpr float capped_track_factor = 1.5f;
 constexpr float max_draw_distance = 64.0f;
@@ -147,7 +147,8 @@ void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* ri
                     float* near_plane, float* far_plane) {
     undo_widening(left, right);
 
-    const int32_t track = trelic::mem_w(rdram, current_track_address);
+    namespace globals = game::main_segment::game_globals;
+    const int32_t track = trelic::mem_w(rdram, globals::record + globals::current_track);
     const bool trace = frustum_state::debug_enabled();
     if (trace) {
         frustum_trace::report_frustum(track, destination, *left, *right, *bottom, *top, *near_plane, *far_plane);

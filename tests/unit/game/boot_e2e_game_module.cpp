@@ -14,6 +14,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_memory.h"
 #include "kit/guest_record.h"
+#include "main_segment/boot.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/event_log.h"
@@ -27,6 +28,7 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "translated_function.h"
+#include "trelic/rdram.h"
 
 using game::kit::guest_word;
 
@@ -100,8 +102,8 @@ uint32_t allocate(uint8_t* rdram, trelic_context* ctx, uint32_t bytes) {
 
 /// Marker pairs anywhere in the heap region.
 uint32_t count_markers(uint8_t* rdram) {
-    constexpr uint32_t heap_start = 0x80033770u;
-    constexpr uint32_t heap_end = 0x80800000u;
+    constexpr uint32_t heap_start = game::main_segment::boot::zero_data_end;
+    constexpr uint32_t heap_end = trelic::kseg0_base + trelic::console_memory_size;
     uint32_t found = 0;
     for (uint32_t address = heap_start; address + 8 <= heap_end; address += 4) {
         found += guest_word(rdram, address) == marker[0] && guest_word(rdram, address + 4) == marker[1];
