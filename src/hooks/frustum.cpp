@@ -132,9 +132,9 @@ bool planes_follow(uint8_t* rdram, uint32_t destination, const std::array<float,
     if (destination < first_planes_destination || destination > last_planes_destination) {
         return false;
     }
-    const gpr base = trelic::sign_extend_word(destination);
+    const uint32_t planes = destination + planes_offset;
     for (uint32_t i = 0; i < frustum.size(); ++i) {
-        if (MEM_WU(planes_offset + 4 * i, base) != bits_of(frustum[i])) {
+        if (trelic::mem_wu(rdram, planes + 4 * i) != bits_of(frustum[i])) {
             return false;
         }
     }
@@ -172,9 +172,8 @@ void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* ri
     const std::array<float, 6> frustum = {*left, *right, *bottom, *top, *near_plane, far_as_passed};
     const bool found = planes_follow(rdram, destination, frustum);
     if (found) {
-        const gpr base = trelic::sign_extend_word(destination);
         if (scale_far && far_channel_enabled()) {
-            MEM_WU(planes_far_offset, base) = bits_of(new_far);
+            trelic::mem_wu(rdram, destination + planes_far_offset) = bits_of(new_far);
         }
         if (widen) {
             // Only the planes the game culls against widen; the image keeps its own sides.
@@ -182,8 +181,8 @@ void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* ri
             const float half = (*right - *left) * 0.5f * widening;
             const uint32_t widened_left = bits_of(centre - half);
             const uint32_t widened_right = bits_of(half + centre);
-            MEM_WU(planes_offset, base) = widened_left;
-            MEM_WU(planes_offset + 4, base) = widened_right;
+            trelic::mem_wu(rdram, destination + planes_offset) = widened_left;
+            trelic::mem_wu(rdram, destination + planes_offset + 4) = widened_right;
             remember_widening(widened_left, widened_right, *left, *right);
         }
     }
