@@ -68,6 +68,9 @@ def strip_comments_and_strings(text):
             end = n if end < 0 else end + len(delimiter) + 2
             out.append('"' + "".join(ch if ch == "\n" else " " for ch in text[i + 1:end - 1]) + '"')
             i = end
+        elif c == "'" and i > 0 and text[i - 1].isdigit() and text[i + 1:i + 2].isalnum():
+            out.append(c)  # a digit separator (2'000'000), not a character literal
+            i += 1
         elif c in "\"'":
             j = i + 1
             while j < n and text[j] != c and text[j] != "\n":
@@ -111,7 +114,8 @@ def definitions_in(path, text):
             if c == ";":
                 match = DEFINITION.match(statement)
                 if match:
-                    value = int(match.group(2), 0)
+                    number = match.group(2)
+                    value = int(number, 16) if number[:2] in ("0x", "0X") else int(number, 10)
                     names = [name if kind != "block" else "{}" for kind, name, _ in scope]
                     found.append((Definition(path, statement_line, names, match.group(1), value), block_ids[-1]))
             if c == "{":

@@ -150,13 +150,14 @@ class CheckTree(unittest.TestCase):
                 /* constexpr uint32_t old = 0x80025D76u; */
                 const char* text = "constexpr uint32_t quoted = 0x80025D76u;";
                 void count() {
+                    constexpr int32_t wait_us = 1'000; // a digit separator, not a character
                     constexpr uint32_t heap_start = 0x80025D8Cu;
                 }
                 """,
         })
         self.assertEqual(status, 1)
         self.assertEqual(len(lines), 1, lines)
-        self.assertIn("0x80025D8C is named {}::heap_start at tests/unit/game/heap_test.cpp:5", lines[0])
+        self.assertIn("0x80025D8C is named {}::heap_start at tests/unit/game/heap_test.cpp:6", lines[0])
 
 
 if __name__ == "__main__":
