@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
+#include "main_segment/boot.h"
 #include "pallix/external_messages.h"
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"
@@ -16,7 +17,9 @@ namespace {
 constexpr uint32_t dma_length = 64 * 1024;
 constexpr uint32_t boot_copy_length = 1024 * 1024;
 constexpr uint32_t rom_source = 0x10001000u; // as the boot copy reads it
-constexpr uint32_t completion_queue = 0x8002F800u;
+// The game's ROM reads complete on its DMA queue; the boot copy fills the boot code's place.
+constexpr uint32_t completion_queue = game::main_segment::boot::dma_queue;
+constexpr uint32_t boot_code = game::main_segment::qzEntryPoint_address;
 
 uint8_t* bench_rdram() {
     static test::EmulatedRam ram;
@@ -59,7 +62,7 @@ void pi_dma_read(benchmark::State& state, uint32_t destination) {
 void boot_copy(benchmark::State& state) {
     uint8_t* rdram = bench_rdram();
     for (auto _ : state) {
-        trelic::copy_rom_to_rdram(rdram, 0x80000400u, rom_source, boot_copy_length);
+        trelic::copy_rom_to_rdram(rdram, boot_code, rom_source, boot_copy_length);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * boot_copy_length);
@@ -69,7 +72,7 @@ BENCHMARK_CAPTURE(memcpy_from_rom, 64k, 0x80100000u, dma_length)->Name("pi_dma_6
 BENCHMARK_CAPTURE(pi_dma_read, aligned, 0x80100000u)->Name("pi_dma_64k:subject");
 // An odd destination takes three single bytes first, then whole words from an unaligned source.
 BENCHMARK_CAPTURE(pi_dma_read, odd_destination, 0x80100003u)->Name("pi_dma_64k:subject_odd_destination");
-BENCHMARK_CAPTURE(memcpy_from_rom, 1m, 0x80000400u, boot_copy_length)->Name("boot_copy_1m:baseline");
+BENCHMARK_CAPTURE(memcpy_from_rom, 1m, boot_code, boot_copy_length)->Name("boot_copy_1m:baseline");
 BENCHMARK(boot_copy)->Name("boot_copy_1m:subject");
 
 } // namespace

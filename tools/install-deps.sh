@@ -14,6 +14,8 @@ packages=(
   xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
   # o32 calling-convention oracle: C compiled for the console's ABI, run under qemu-mips
   gcc-mips-linux-gnu libc6-dev-mips-cross
+  # the guest address map check
+  python3
   # audio output level and frequency
   sox
   # benchmark baseline

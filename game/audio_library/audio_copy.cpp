@@ -2,8 +2,10 @@
 
 #include "audio_library/guest_ram_bounds.h"
 #include "kit/guest_arguments.h"
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+
+using game::kit::copy_guest_bytes;
 
 namespace game::audio_library {
 
@@ -12,7 +14,7 @@ void copy_bytes(uint8_t* rdram, uint32_t source, uint32_t destination, int32_t c
         !in_console_ram(destination, static_cast<uint32_t>(count))) {
         return;
     }
-    main_segment::copy_guest_bytes(rdram, destination, source, static_cast<uint32_t>(count));
+    copy_guest_bytes(rdram, destination, source, static_cast<uint32_t>(count));
 }
 
 } // namespace game::audio_library

@@ -11,8 +11,8 @@
 #include "audio_library/synthesizer.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 #include "translated_function.h"
 
@@ -21,7 +21,7 @@ namespace {
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
 using namespace game::audio_library;
-using game::main_segment::guest_f64;
+using game::kit::guest_f64;
 
 uint32_t parameter_table(uint8_t* rdram, uint32_t config_address) {
     const GuestRecord config(rdram, config_address);

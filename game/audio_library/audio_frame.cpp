@@ -7,10 +7,12 @@
 #include "audio_library/voice_api.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_f64;
 
 using namespace game::audio_library;
 using game::kit::Arguments;
@@ -44,7 +46,7 @@ int32_t difference(int32_t a, int32_t b) {
 }
 
 void run_due_players(uint8_t* rdram, trelic_context* ctx, const GuestRecord& synthesizer, int32_t out_len) {
-    const double divisor = game::main_segment::guest_f64(rdram, player_time_divisor);
+    const double divisor = guest_f64(rdram, player_time_divisor);
     for (;;) {
         const uint32_t client = next_due_player(rdram, synthesizer);
         // No player is due within the representable range: nothing of it falls inside this frame.

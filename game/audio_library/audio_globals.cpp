@@ -3,8 +3,9 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "trelic/abi.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+#include "trelic/abi.h"
 
 
 using namespace game::audio_library;
@@ -12,7 +13,7 @@ using namespace game::audio_library;
 TRELIC_FUNC void alInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    uint32_t& globals = trelic::mem_wu(rdram, trelic::sign_extend_word(alGlobals));
+    uint32_t& globals = game::kit::guest_word(rdram, alGlobals);
     // Only the first call builds the synthesizer; later ones leave it running.
     if (globals != 0) {
         return;

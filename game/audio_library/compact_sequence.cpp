@@ -9,6 +9,7 @@
 #include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "translated_function.h"
@@ -23,7 +24,7 @@ using sequence_helpers::sequence_byte;
 /// has wandered out of the console's memory reads as 0 and is never written.
 void set_byte_at(uint8_t* rdram, uint32_t address, uint8_t value) {
     if (in_console_ram(address, 1)) {
-        trelic::mem_bu(rdram, trelic::sign_extend_word(address)) = value;
+        kit::guest_put_u8(rdram, address, value);
     }
 }
 
@@ -34,10 +35,6 @@ uint32_t big_endian_u32_at(uint8_t* rdram, uint32_t address) {
         value = (value << 8) | sequence_byte(rdram, address + i);
     }
     return value;
-}
-
-double guest_double(uint8_t* rdram, uint32_t address) {
-    return std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(address)));
 }
 
 uint32_t track_word(uint32_t array, uint32_t track) {
@@ -391,7 +388,7 @@ TRELIC_FUNC void alCSeqSecToTicks(uint8_t* rdram, trelic_context* ctx) {
     const float seconds = std::bit_cast<float>(args.word(1)); // a float behind an integer: in a1
     const uint32_t tempo = args.word(2);
     const uint32_t data = seq.u32(compact_seq::base);
-    const double factor = guest_double(rdram, seconds_to_ticks_factor);
+    const double factor = game::kit::guest_f64(rdram, seconds_to_ticks_factor);
     const double division = static_cast<double>(game::kit::GuestRecord(rdram, data).u32(compact_header::division));
     // A tempo of 0 gives an infinite or undefined quotient, which lands in the
     // out-of-range answer below like any other.
@@ -406,7 +403,7 @@ TRELIC_FUNC void alCSeqTicksToSec(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord seq(rdram, args.word(0));
     const int32_t ticks = args.signed_word(1);
     const uint32_t tempo = args.word(2);
-    const double factor = guest_double(rdram, ticks_to_seconds_factor);
+    const double factor = game::kit::guest_f64(rdram, ticks_to_seconds_factor);
     const uint32_t data = seq.u32(compact_seq::base);
     const float division = static_cast<float>(game::kit::GuestRecord(rdram, data).u32(compact_header::division));
     const float product = static_cast<float>(ticks) * static_cast<float>(tempo);

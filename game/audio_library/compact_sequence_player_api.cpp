@@ -5,10 +5,10 @@
 #include "audio_library/compact_sequence_player_internal.h"
 #include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
-#include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
 #include "translated_function.h"
+#include "trelic/abi.h"
 
 namespace game::audio_library::compact_player {
 
@@ -204,5 +204,5 @@ TRELIC_FUNC void alCSPGetTempo(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const float qnpt = game::kit::GuestRecord(rdram, target).f32(compact_seq::qnpt);
-    game::kit::return_signed(ctx, game::kit::truncate_to_word(static_cast<float>(player.s32(seq_player::uspt)) / qnpt));
+    game::kit::return_signed(ctx, trelic::truncate_to_word(static_cast<float>(player.s32(seq_player::uspt)) / qnpt));
 }

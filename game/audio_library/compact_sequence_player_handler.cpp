@@ -7,12 +7,12 @@
 #include "audio_library/sequence_player_records.h"
 #include "audio_library/voice_api.h"
 #include "audio_library/voice_states.h"
-#include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
 #include "translated_function.h"
+#include "trelic/abi.h"
 
 namespace game::audio_library::compact_player {
 
@@ -197,7 +197,7 @@ void Handler::tremolo_step(const kit::GuestRecord& event) {
     const uint32_t voice_state = event.u32(oscillator_message::voice_state);
     const uint32_t oscillator = event.u32(oscillator_message::osc_state);
     const auto [delay, value] = sequence_helpers::step_oscillator(rdram_, ctx_, player_, oscillator);
-    kit::GuestRecord(rdram_, voice_state).set_u8(voice_state::tremelo, static_cast<uint8_t>(game::kit::truncate_to_word(value)));
+    kit::GuestRecord(rdram_, voice_state).set_u8(voice_state::tremelo, static_cast<uint8_t>(trelic::truncate_to_word(value)));
     update_volume(voice_state);
     post_event(rdram_, ctx_, player_, seq_event::trem_osc, delay, [&](const kit::GuestRecord& next) {
         next.set_u32(oscillator_message::voice_state, voice_state);

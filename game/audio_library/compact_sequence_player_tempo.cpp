@@ -7,13 +7,13 @@
 #include "audio_library/event_queue.h"
 #include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
-#include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
+#include "trelic/abi.h"
 
 namespace game::audio_library::compact_player {
 
@@ -66,7 +66,7 @@ void set_uspt_from_tempo(uint8_t* rdram, uint32_t player, float tempo) {
         return;
     }
     const float qnpt = kit::GuestRecord(rdram, target).f32(compact_seq::qnpt);
-    record.set_s32(seq_player::uspt, game::kit::truncate_to_word(qnpt * tempo));
+    record.set_s32(seq_player::uspt, trelic::truncate_to_word(qnpt * tempo));
 }
 
 void post_next_sequence_event(uint8_t* rdram, trelic_context* ctx, uint32_t player) {

@@ -4,6 +4,7 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/library_remnants.h"
 #include "pallix/libultra_entry_points.h"
@@ -29,10 +30,10 @@ TRELIC_FUNC void osDiskDriveHandleInit(uint8_t* rdram, trelic_context* ctx) {
 
     // The list is shared with the PI code of every thread.
     const uint32_t enabled = game::kit::GuestCall(rdram, ctx).call(__osDisableInt_trelic).v0;
-    uint32_t& list_head = trelic::mem_wu(rdram, trelic::sign_extend_word(disk_drive::pi_handle_list));
+    uint32_t& list_head = game::kit::guest_word(rdram, disk_drive::pi_handle_list);
     handle.set_u32(0, list_head);
     list_head = disk_drive::handle;
-    trelic::mem_wu(rdram, trelic::sign_extend_word(disk_drive::current_handle)) = disk_drive::handle;
+    game::kit::guest_word(rdram, disk_drive::current_handle) = disk_drive::handle;
     game::kit::GuestCall(rdram, ctx).word(enabled).call(__osRestoreInt_trelic);
     game::kit::return_unsigned(ctx, disk_drive::handle);
 }

@@ -7,11 +7,11 @@
 #include "audio_library/audio_effects.h"
 #include "audio_library/filter_chain.h"
 #include "audio_library/resampler.h"
-#include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "translated_function.h"
+#include "trelic/abi.h"
 
 namespace {
 
@@ -64,11 +64,11 @@ TRELIC_FUNC void _loadOutputBuffer(uint8_t* rdram, trelic_context* ctx) {
 
     const int32_t span = static_cast<int32_t>(output_tap - delay.u32(delay_record::input));
     const float modulation = GuestCall(rdram, ctx).word(delay.address()).signed_word(count).call(_doModFunc).f0;
-    const int32_t steps = game::kit::truncate_to_word(modulation / static_cast<float>(span) * 32768.0f);
+    const int32_t steps = trelic::truncate_to_word(modulation / static_cast<float>(span) * 32768.0f);
     const float ratio = static_cast<float>(1.0 - static_cast<double>(static_cast<float>(steps) / 32768.0f));
 
     const float exact = resampler.f32(resampler::delta) + static_cast<float>(count) * ratio;
-    const int32_t taken = game::kit::truncate_to_word(exact);
+    const int32_t taken = trelic::truncate_to_word(exact);
     resampler.set_f32(resampler::delta, exact - static_cast<float>(taken));
 
     const uint32_t drift = static_cast<uint32_t>(delay.s32(delay_record::rsdelta));
@@ -76,7 +76,7 @@ TRELIC_FUNC void _loadOutputBuffer(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t align = tap & 6u;
     cmd = load_line(rdram, ctx, fx, tap & ~6u, effect_dmem::chorus_read, taken + static_cast<int32_t>(align / 2), cmd);
     cmd = write_setbuff(rdram, cmd, 0, effect_dmem::chorus_read + align, buff, 2u * static_cast<uint32_t>(count));
-    const auto pitch = static_cast<uint32_t>(game::kit::truncate_to_word(ratio * 32768.0f));
+    const auto pitch = static_cast<uint32_t>(trelic::truncate_to_word(ratio * 32768.0f));
     cmd = write_resample(rdram, cmd, static_cast<uint32_t>(resampler.s32(resampler::first)), pitch,
                          physical_address(rdram, ctx, resampler.u32(resampler::state)));
     resampler.set_s32(resampler::first, 0);

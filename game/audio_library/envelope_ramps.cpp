@@ -4,21 +4,21 @@
 #include "audio_library/envelope_mixer.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::Fpr;
 using game::kit::Gpr;
 using game::kit::GuestRecord;
+using game::kit::guest_f64;
 using game::kit::register_double;
 using game::kit::register_signed;
 using game::kit::register_single;
 using game::kit::register_word;
-using game::main_segment::guest_f64;
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "audio_library/sequence_player_records.h"
 #include "audio_library/voice_api.h"
 #include "audio_library/voice_states.h"
-#include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
 #include "translated_function.h"
+#include "trelic/abi.h"
 
 namespace game::audio_library {
 
@@ -193,7 +193,7 @@ void note_on(const Message& m, Player kind, const GuestRecord& event) {
     const GuestRecord instrument(m.rdram, m.channel.u32(chan_state::instrument));
     const float tremolo = start_oscillator(m, vs, instrument, al_instrument::trem_type, seq_event::trem_osc,
                                            oscillator_flag::tremolo, 127.0f);
-    vs.set_u8(voice_state::tremelo, static_cast<uint8_t>(game::kit::truncate_to_word(tremolo)));
+    vs.set_u8(voice_state::tremelo, static_cast<uint8_t>(trelic::truncate_to_word(tremolo)));
     const float vibrato = start_oscillator(m, vs, instrument, al_instrument::vib_type, seq_event::vib_osc,
                                            oscillator_flag::vibrato, 1.0f);
     vs.set_f32(voice_state::vibrato, vibrato);

@@ -8,6 +8,7 @@
 #include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "translated_function.h"
@@ -135,15 +136,9 @@ void make_marker(uint8_t* rdram, trelic_context* ctx, uint32_t seq, uint32_t mar
     state.set_s32(al_seq::last_ticks, saved_ticks);
 }
 
-/// A double of the game's initialised data, high word first.
-double game_double(uint8_t* rdram, uint32_t address) {
-    const GuestRecord data(rdram, address);
-    return std::bit_cast<double>((uint64_t{data.u32(0)} << 32) | data.u32(4));
-}
-
 float ticks_to_seconds(uint8_t* rdram, uint32_t seq, int32_t ticks, uint32_t tempo) {
     const float product = static_cast<float>(ticks) * static_cast<float>(tempo);
-    const double scale = game_double(rdram, seq_ticks_to_seconds_scale);
+    const double scale = kit::guest_f64(rdram, seq_ticks_to_seconds_scale);
     const double division = static_cast<double>(GuestRecord(rdram, seq).s16(al_seq::division));
     return static_cast<float>(static_cast<double>(product) / (scale * division));
 }
@@ -154,7 +149,7 @@ uint32_t seconds_to_ticks(uint8_t* rdram, uint32_t seq, float seconds, uint32_t 
     if (tempo == 0) {
         return out_of_range;
     }
-    const double scale = game_double(rdram, seq_seconds_to_ticks_scale);
+    const double scale = kit::guest_f64(rdram, seq_seconds_to_ticks_scale);
     const double division = static_cast<double>(GuestRecord(rdram, seq).s16(al_seq::division));
     const double ticks = std::trunc(scale * static_cast<double>(seconds) * division / static_cast<double>(tempo));
     if (!(ticks >= 0.0 && ticks < 2147483648.0)) {

@@ -8,10 +8,10 @@
 #include "audio_library/sequence_player_records.h"
 #include "audio_library/voice_api.h"
 #include "audio_library/voice_states.h"
-#include "kit/fpu_conversions.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
+#include "trelic/abi.h"
 
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -136,7 +136,7 @@ private:
         int32_t uspt = seq_player::default_uspt;
         if (seq != 0) {
             const float tempo = GuestRecord(rdram_, seqp_default_tempo).f32(0);
-            uspt = game::kit::truncate_to_word(GuestRecord(rdram_, seq).f32(al_seq::qnpt) * tempo);
+            uspt = trelic::truncate_to_word(GuestRecord(rdram_, seq).f32(al_seq::qnpt) * tempo);
         }
         player_.set_s32(seq_player::uspt, uspt);
         if (const uint32_t bank = player_.u32(seq_player::bank); bank != 0) {

@@ -8,10 +8,12 @@
 #include "audio_library/sample_loader.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_f64;
 
 using namespace game::audio_library;
 using game::kit::GuestCall;
@@ -79,7 +81,7 @@ TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t address = args.word(0);
-    const gpr outp_address = trelic::sign_extend_word(args.word(1));
+    const uint32_t outp_address = args.word(1);
     const int32_t out_count = args.signed_word(2);
     const int32_t sample_offset = args.signed_word(3);
     uint32_t cmd = args.word(4);
@@ -95,7 +97,7 @@ TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t inp_address = frame.reserve(2, 2);
     const GuestRecord inp(rdram, inp_address);
     inp.set_u16(0, static_cast<uint16_t>(dmem::AL_DECODER_OUT));
-    auto outp = [&] { return static_cast<uint32_t>(trelic::mem_h(rdram, outp_address)); };
+    auto outp = [&] { return static_cast<uint32_t>(game::kit::guest_s16(rdram, outp_address)); };
 
     if (r.s32(resampler::upitch) != 0) {
         cmd = pull_filter(rdram, ctx, source, inp_address, out_count, sample_offset, cmd);
@@ -106,7 +108,7 @@ TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx) {
     }
 
     float ratio = r.f32(resampler::ratio);
-    const double ceiling_test = game::main_segment::guest_f64(rdram, pitch_ceiling_test);
+    const double ceiling_test = guest_f64(rdram, pitch_ceiling_test);
     if (static_cast<double>(ratio) > ceiling_test) {
         ratio = GuestRecord(rdram, pitch_ceiling_value).f32(0);
     }

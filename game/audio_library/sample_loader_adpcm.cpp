@@ -8,6 +8,7 @@
 #include "audio_library/bank_files.h"
 #include "audio_library/sample_loader.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/register_convention.h"
 #include "translated_function.h"
@@ -86,16 +87,16 @@ TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t loader_address = args.word(0);
     const GuestRecord loader(rdram, loader_address);
-    const gpr outp_address = trelic::sign_extend_word(args.word(1));
+    const uint32_t outp_address = args.word(1);
     int32_t out_count = args.signed_word(2);
     uint32_t cmd = args.word(4);
     if (out_count == 0) {
         game::kit::return_unsigned(ctx, cmd);
         return;
     }
-    auto outp = [&] { return static_cast<int32_t>(trelic::mem_h(rdram, outp_address)); };
+    auto outp = [&] { return static_cast<int32_t>(game::kit::guest_s16(rdram, outp_address)); };
     auto advance_outp = [&](int32_t bytes) {
-        trelic::mem_hu(rdram, outp_address) = static_cast<uint16_t>(outp() + bytes);
+        game::kit::guest_put_u16(rdram, outp_address, static_cast<uint16_t>(outp() + bytes));
     };
     auto decode = [&](int32_t tsam, int32_t nbytes, int32_t dmem_out, uint32_t flags) {
         cmd = decode_chunk(rdram, ctx,

@@ -6,6 +6,7 @@
 #include "audio_library/bank_files.h"
 #include "audio_library/sample_loader.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "translated_function.h"
 
@@ -24,9 +25,9 @@ TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, cmd);
         return;
     }
-    auto outp = [&] { return static_cast<int32_t>(trelic::mem_h(rdram, trelic::sign_extend_word(outp_address))); };
+    auto outp = [&] { return static_cast<int32_t>(game::kit::guest_s16(rdram, outp_address)); };
     auto set_outp = [&](int32_t value) {
-        trelic::mem_hu(rdram, trelic::sign_extend_word(outp_address)) = static_cast<uint16_t>(value);
+        game::kit::guest_put_u16(rdram, outp_address, static_cast<uint16_t>(value));
     };
     const GuestRecord table(rdram, loader.u32(load_filter::table));
     const uint32_t loop_start = loader.u32(load_filter::loop_start);

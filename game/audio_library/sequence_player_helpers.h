@@ -9,6 +9,7 @@
 
 #include "audio_library/guest_ram_bounds.h"
 #include "audio_library/sequence_player_records.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "trelic/abi.h"
@@ -25,7 +26,7 @@ inline int64_t sequence_tick_time(uint8_t* rdram, uint32_t player) {
 /// A byte of sequence data; a read position that has run off the console's memory
 /// (damaged data) reads 0 instead of touching host memory outside it.
 inline uint8_t sequence_byte(uint8_t* rdram, uint32_t address) {
-    return in_console_ram(address, 1) ? trelic::mem_bu(rdram, trelic::sign_extend_word(address)) : 0;
+    return in_console_ram(address, 1) ? kit::guest_u8(rdram, address) : 0;
 }
 
 /// Guest address of the channel's state record, not checked against the player's channel count.

@@ -3,6 +3,7 @@
 // played higher runs through its attack, decay and release faster.
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "audio_library/bank_files.h"
 #include "audio_library/event_queue.h"
@@ -10,32 +11,28 @@
 #include "audio_library/voice_api.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
+using game::kit::guest_f64;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
 
 namespace {
 
-double game_double(uint8_t* rdram, uint32_t address) {
-    return std::bit_cast<double>(trelic::load_doubleword(rdram, trelic::sign_extend_word(address)));
-}
-
-/// time / pitch in single precision; beyond the game's limit, or where trunc.w.s
-/// has no answer (NaN, out of range), the longest delay.
+/// time / pitch in single precision; beyond the game's limit the longest delay,
+/// which is also what trunc.w.s gives where it has no answer (NaN, out of range).
 int32_t scaled_by_pitch(uint8_t* rdram, int32_t micros, float pitch) {
+    static_assert(AL_EVTQ_END == std::numeric_limits<int32_t>::max());
     const float scaled = static_cast<float>(micros) / pitch;
-    if (static_cast<double>(scaled) > game_double(rdram, sndp_max_scaled_time)) {
+    if (static_cast<double>(scaled) > guest_f64(rdram, sndp_max_scaled_time)) {
         return AL_EVTQ_END;
     }
-    if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) {
-        return AL_EVTQ_END;
-    }
-    return static_cast<int32_t>(scaled);
+    return trelic::truncate_to_word(scaled);
 }
 
 uint8_t clamped_pan(int32_t pan) {
@@ -135,7 +132,7 @@ void SoundEvent::handle(int16_t type, const GuestRecord& event) {
     }
     case sndp_event_type::pitch: {
         float pitch = event.f32(al_sndp_event::value);
-        if (game_double(rdram_, sndp_min_pitch) > static_cast<double>(pitch)) {
+        if (guest_f64(rdram_, sndp_min_pitch) > static_cast<double>(pitch)) {
             pitch = GuestRecord(rdram_, sndp_min_pitch_replacement).f32(0);
         }
         state_.set_f32(al_sound_state::pitch, pitch);

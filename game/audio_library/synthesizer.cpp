@@ -16,15 +16,15 @@
 #include "audio_library/voice_api.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::main_segment::guest_f64;
+using game::kit::guest_f64;
 
 namespace game::audio_library {
 

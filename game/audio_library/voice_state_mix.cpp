@@ -1,14 +1,14 @@
 // A sounding note's volume, pan and remaining envelope time, the lookups of a key's
 // voice and sound, cents to pitch ratios and the standard player's tempo event.
-#include <bit>
 
 #include "audio_library/midi_sequence.h"
 #include "audio_library/sequence_player_helpers.h"
 #include "audio_library/sequence_player_records.h"
 #include "audio_library/voice_states.h"
-#include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+#include "trelic/abi.h"
 
 namespace game::audio_library::sequence_helpers {
 
@@ -85,8 +85,7 @@ uint32_t lookup_sound(uint8_t* rdram, uint32_t player, uint8_t key, uint8_t velo
 
 float cents_to_ratio(uint8_t* rdram, int32_t cents) {
     const bool up = cents >= 0;
-    float step = std::bit_cast<float>(trelic::mem_wu(rdram, trelic::sign_extend_word(up ? cent_ratio_up_address
-                                                                                          : cent_ratio_down_address)));
+    float step = game::kit::guest_f32(rdram, up ? cent_ratio_up_address : cent_ratio_down_address);
     // The magnitude is halved unsigned, so the most negative cents still reach 0.
     uint32_t remaining = up ? static_cast<uint32_t>(cents) : 0u - static_cast<uint32_t>(cents);
     float ratio = 1.0f;
@@ -117,7 +116,7 @@ void handle_meta_message(uint8_t* rdram, uint32_t player, uint32_t event) {
         return;
     }
     const float quarter_notes_per_tick = GuestRecord(rdram, target).f32(al_seq::qnpt);
-    p.set_s32(seq_player::uspt, game::kit::truncate_to_word(static_cast<float>(tempo) * quarter_notes_per_tick));
+    p.set_s32(seq_player::uspt, trelic::truncate_to_word(static_cast<float>(tempo) * quarter_notes_per_tick));
 }
 
 } // namespace game::audio_library::sequence_helpers

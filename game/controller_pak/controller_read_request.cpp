@@ -9,6 +9,10 @@
 #include "kit/guest_record.h"
 #include "translated_function.h"
 
+using game::kit::fill_guest_bytes;
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+
 namespace {
 
 constexpr uint8_t read_request_block[] = {0xFF, 0x01, 0x04, game::controller_pak::CONT_CMD_READ_BUTTON,

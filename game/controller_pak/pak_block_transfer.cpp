@@ -13,6 +13,10 @@
 #include "kit/guest_stack_frame.h"
 #include "translated_function.h"
 
+using game::kit::fill_guest_bytes;
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+
 namespace game::controller_pak {
 
 namespace {

@@ -8,16 +8,18 @@
 #include "controller_pak/pak_file_operations.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::copy_guest_bytes;
 
 namespace game::controller_pak {
 
 namespace {
 
 using namespace file_operations;
-using main_segment::guest_word;
+using kit::guest_word;
 
 struct Identity {
     uint16_t company_code;
@@ -172,9 +174,9 @@ int32_t allocate_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs,
     entry.set_u8(dir_entry::status, 0);
     entry.set_u8(dir_entry::reserved, 0);
     entry.set_u16(dir_entry::data_sum, 0);
-    main_segment::copy_guest_bytes(rdram, temps.entry + dir_entry::ext_name, identity.ext_name,
+    copy_guest_bytes(rdram, temps.entry + dir_entry::ext_name, identity.ext_name,
                                    dir_entry::ext_name_bytes);
-    main_segment::copy_guest_bytes(rdram, temps.entry + dir_entry::game_name, identity.game_name,
+    copy_guest_bytes(rdram, temps.entry + dir_entry::game_name, identity.game_name,
                                    dir_entry::game_name_bytes);
     return write_block(rdram, ctx, pfs, static_cast<uint32_t>(pfs.dir_table() + file_number), temps.entry);
 }

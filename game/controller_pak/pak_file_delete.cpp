@@ -6,10 +6,13 @@
 #include "controller_pak/pak_file_operations.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 #include "translated_function.h"
+
+using game::kit::guest_be16;
+using game::kit::guest_word;
 
 namespace game::controller_pak {
 
@@ -53,7 +56,7 @@ int32_t release_chain(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs,
         if (const int32_t result = read_write_inode(rdram, ctx, pfs, temps.page, PFS_WRITE, bank); result != PFS_OK) {
             return result;
         }
-        link = main_segment::guest_be16(rdram, temps.link);
+        link = guest_be16(rdram, temps.link);
     }
     return PFS_OK;
 }
@@ -76,7 +79,7 @@ int32_t delete_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, u
         result != PFS_OK) {
         return result;
     }
-    const auto number = static_cast<int32_t>(main_segment::guest_word(rdram, temps.file_number));
+    const auto number = static_cast<int32_t>(guest_word(rdram, temps.file_number));
     const auto entry_block = static_cast<uint32_t>(pfs.dir_table() + number);
     if (const int32_t result = select_bank_zero(rdram, ctx, pfs); result != PFS_OK) {
         return result;

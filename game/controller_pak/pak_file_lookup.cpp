@@ -4,17 +4,19 @@
 #include "controller_pak/pak_file_operation_calls.h"
 #include "controller_pak/pak_file_operations.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_word;
 
 namespace game::controller_pak {
 
 namespace {
 
 using namespace file_operations;
-using main_segment::copy_guest_bytes;
-using main_segment::guest_u8;
+using kit::copy_guest_bytes;
+using kit::guest_u8;
 
 /// True when the `count` bytes at `wanted` equal those at `held`; no pointer matches everything.
 bool bytes_match(uint8_t* rdram, uint32_t wanted, uint32_t held, uint32_t count) {
@@ -48,11 +50,11 @@ int32_t find_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, uin
         if (held.u16(dir_entry::company_code) == company_code && held.u32(dir_entry::game_code) == game_code &&
             bytes_match(rdram, game_name, entry + dir_entry::game_name, dir_entry::game_name_bytes) &&
             bytes_match(rdram, ext_name, entry + dir_entry::ext_name, dir_entry::ext_name_bytes)) {
-            main_segment::guest_word(rdram, file_number_address) = static_cast<uint32_t>(j);
+            guest_word(rdram, file_number_address) = static_cast<uint32_t>(j);
             return PFS_OK;
         }
     }
-    main_segment::guest_word(rdram, file_number_address) = static_cast<uint32_t>(-1);
+    guest_word(rdram, file_number_address) = static_cast<uint32_t>(-1);
     return PFS_ERR_INVALID;
 }
 

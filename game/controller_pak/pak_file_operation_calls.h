@@ -8,8 +8,8 @@
 #include "controller_pak/pak_block_access.h"
 #include "controller_pak/pak_file_system.h"
 #include "controller_pak/pak_results.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
-#include "main_segment/guest_bytes.h"
 #include "trelic/abi.h"
 
 namespace game::controller_pak::file_operations {
@@ -47,13 +47,13 @@ constexpr uint16_t make_link(uint32_t bank, uint32_t page) {
 
 /// Entry `index` of the 256-byte inode page at `page_address` (a big-endian link).
 inline uint16_t inode_entry(uint8_t* rdram, uint32_t page_address, uint32_t index) {
-    return main_segment::guest_be16(rdram, page_address + 2 * index);
+    return kit::guest_be16(rdram, page_address + 2 * index);
 }
 
 /// Stores a big-endian link byte by byte, as guest_be16 reads it: at any address the game hands over.
 inline void set_guest_link(uint8_t* rdram, uint32_t address, uint16_t link) {
-    main_segment::guest_put_u8(rdram, address, static_cast<uint8_t>(link >> 8));
-    main_segment::guest_put_u8(rdram, address + 1, static_cast<uint8_t>(link));
+    kit::guest_put_u8(rdram, address, static_cast<uint8_t>(link >> 8));
+    kit::guest_put_u8(rdram, address + 1, static_cast<uint8_t>(link));
 }
 
 inline void set_inode_entry(uint8_t* rdram, uint32_t page_address, uint32_t index, uint16_t link) {

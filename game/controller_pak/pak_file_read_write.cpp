@@ -6,9 +6,12 @@
 #include "controller_pak/pak_file_operation_calls.h"
 #include "controller_pak/pak_file_operations.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_be16;
+using game::kit::guest_put_u8;
 
 namespace game::controller_pak {
 
@@ -37,11 +40,11 @@ public:
         : rdram_(rdram), ctx_(ctx), pfs_(pfs), frame_(ctx, inode::size + 8), page_(frame_.reserve(inode::size)),
           bank_(frame_.reserve(1, 1)), link_(frame_.reserve(2, 2)),
           steps_left_(static_cast<uint32_t>(pfs.banks()) * inode::entries) {
-        main_segment::guest_put_u8(rdram, bank_, inode_cache::no_bank);
+        guest_put_u8(rdram, bank_, inode_cache::no_bank);
         set_guest_link(rdram, link_, start);
     }
 
-    uint16_t link() const { return main_segment::guest_be16(rdram_, link_); }
+    uint16_t link() const { return guest_be16(rdram_, link_); }
 
     /// 0, 5 when the chain ends, 3 when it is damaged. A chain cannot hold more pages
     /// than the pak has, so a longer walk is going round a cycle.

@@ -12,6 +12,8 @@
 #include "kit/guest_arguments.h"
 #include "translated_function.h"
 
+using game::kit::guest_u8;
+
 namespace {
 
 constexpr uint32_t address_top_bit = 0x400;
@@ -48,7 +50,7 @@ TRELIC_FUNC void __osContDataCrc(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t data = game::kit::Arguments(rdram, ctx).word(0);
     std::array<uint8_t, game::controller_pak::ram_format::data_size> bytes{};
     for (uint32_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = game::controller_pak::guest_u8(rdram, data + i);
+        bytes[i] = guest_u8(rdram, data + i);
     }
     game::kit::return_unsigned(ctx, qev::pak_data_crc(bytes.data()));
 }

@@ -4,7 +4,7 @@
 // the PIF images in guest RAM.
 #include <cstdint>
 
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 #include "trelic/abi.h"
 
 namespace game::controller_pak {
@@ -26,9 +26,9 @@ inline bool channel_in_range(int32_t channel) {
 }
 
 // The PIF images are bytes at any offset: the main segment's byte access.
-using main_segment::fill_guest_bytes;
-using main_segment::guest_put_u8;
-using main_segment::guest_u8;
+using kit::fill_guest_bytes;
+using kit::guest_put_u8;
+using kit::guest_u8;
 
 /// The data CRC of 32 guest bytes, computed by the guest routine.
 uint8_t data_crc(uint8_t* rdram, trelic_context* ctx, uint32_t data);

@@ -6,7 +6,7 @@
 #include "controller_pak/pak_file_operation_calls.h"
 #include "controller_pak/pak_file_operations.h"
 #include "kit/guest_arguments.h"
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
 
 namespace game::controller_pak {
@@ -14,7 +14,7 @@ namespace game::controller_pak {
 namespace {
 
 using namespace file_operations;
-using main_segment::guest_word;
+using kit::guest_word;
 
 struct Claim {
     uint32_t page_buffer;

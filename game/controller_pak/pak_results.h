@@ -5,6 +5,8 @@
 // blocks it builds and decodes.
 #include <cstdint>
 
+#include "guest_map/controller_pak/link_globals.h"
+
 namespace game::controller_pak {
 
 // Result codes of every pak routine (v0).
@@ -29,7 +31,7 @@ inline constexpr uint32_t pif_ram_status = 0x8003376Cu;   // its pifstatus word
 /// One prepared motor image per channel: motor_data + 64 * channel.
 inline constexpr uint32_t motor_data = 0x80033530u;       // __osMotorDataBuf, 4 x 64 bytes
 inline constexpr uint32_t last_command = 0x80032230u;     // __osContLastCmd, byte
-inline constexpr uint32_t max_controllers = 0x80032231u;  // __osMaxControllers, byte
+// max_controllers (__osMaxControllers): in the guest map, as the port's SI transfer writes it.
 inline constexpr uint32_t last_channel = 0x80020EF0u;     // __osPfsLastChannel, s32
 inline constexpr uint32_t inode_cache_bank = 0x80020F04u; // __osPfsInodeCacheBank, byte
 /// The controller read request that nothing in the game sends.

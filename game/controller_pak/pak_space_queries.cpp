@@ -4,8 +4,8 @@
 #include "controller_pak/pak_file_operation_calls.h"
 #include "controller_pak/pak_file_operations.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 namespace game::controller_pak {
@@ -13,7 +13,7 @@ namespace game::controller_pak {
 namespace {
 
 using namespace file_operations;
-using main_segment::guest_word;
+using kit::guest_word;
 
 int32_t free_blocks(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, uint32_t bytes_address) {
     if (!pfs.mounted()) {

@@ -55,6 +55,8 @@ constexpr uint32_t position_of(RoutineTable table, trelic_func_t* function) {
 #define KIT_ROUTINE_ADDRESS_(function, place) inline constexpr uint32_t function##_address = place;
 #define KIT_ROUTINE_OFFSET_(function, place) inline constexpr uint32_t function##_offset = place;
 #define KIT_ROUTINE_ENTRY_(function, place) ::game::kit::Routine{place, function},
+#define KIT_MAPPED_ROUTINE_DECLARATION_(function) TRELIC_FUNC void function(uint8_t* rdram, trelic_context* ctx);
+#define KIT_MAPPED_ROUTINE_ENTRY_(function) ::game::kit::Routine{function##_address, function},
 
 /// At global scope: the TRELIC_FUNC declaration of every routine of `list`.
 #define KIT_DECLARE_ROUTINES(list) list(KIT_ROUTINE_DECLARATION_)
@@ -62,6 +64,18 @@ constexpr uint32_t position_of(RoutineTable table, trelic_func_t* function) {
 /// Inside a namespace of their own: routines whose C names the host's C library owns
 /// keep C++ linkage, with the same protection from inlining and merging.
 #define KIT_DECLARE_HOST_NAMED_ROUTINES(list) list(KIT_HOST_NAMED_ROUTINE_DECLARATION_)
+
+/// At global scope: the TRELIC_FUNC declaration of every routine of a mapped list,
+/// whose entries are `routine(function)`: routines the port starts or stands in for,
+/// whose `function_address` the guest map names (so it is not written again here).
+#define KIT_DECLARE_MAPPED_ROUTINES(mapped) mapped(KIT_MAPPED_ROUTINE_DECLARATION_)
+
+/// Inside the owner's namespace: as KIT_FIXED_ROUTINES, and the routines of the
+/// mapped list enter the table at the guest map's addresses.
+#define KIT_FIXED_ROUTINES_WITH_MAPPED(table, list, mapped)                              \
+    list(KIT_ROUTINE_ADDRESS_) inline constexpr ::game::kit::Routine table##_entries_[] = { \
+        mapped(KIT_MAPPED_ROUTINE_ENTRY_) list(KIT_ROUTINE_ENTRY_)};                     \
+    constexpr ::game::kit::RoutineTable table() { return table##_entries_; }
 
 /// Inside the owner's namespace: `name_address` for each routine of `list`, and `table()`.
 #define KIT_FIXED_ROUTINES(table, list)                                                  \

@@ -6,12 +6,15 @@
 #include <algorithm>
 
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_be32;
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 

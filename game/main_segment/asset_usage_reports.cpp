@@ -7,8 +7,10 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 

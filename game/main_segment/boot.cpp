@@ -8,14 +8,16 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/console_library_calls.h"
-#include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/scheduling.h"
+#include "translated_function.h"
 #include "trelic/function_lookup.h"
 #include "trelic/pi.h"
-#include "translated_function.h"
+
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 

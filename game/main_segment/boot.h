@@ -6,6 +6,8 @@
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
+#include "guest_map/main_segment/routines.h"
+#include "kit/module_exports.h"
 #include "kit/routine_table.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/clock.h"
@@ -18,8 +20,8 @@
 
 // The boot, main-loop and game-state routines at their guest addresses, for the main segment's function table
 // (the boot stub's section holds qzEntryPoint).
+#define BOOT_MAPPED_ROUTINES(routine) routine(qzEntryPoint)
 #define BOOT_ROUTINES(routine)           \
-    routine(qzEntryPoint, 0x80000400u)   \
     routine(qzMain, 0x80000450u)         \
     routine(qzSetGameState, 0x80000814u) \
     routine(qzHaltScreen, 0x80000A6Cu)   \
@@ -27,11 +29,12 @@
     routine(qzBoot, 0x80004C20u)         \
     routine(qzMainThread, 0x80005284u)   \
     routine(qzIdleThread, 0x800052A4u)
+KIT_DECLARE_MAPPED_ROUTINES(BOOT_MAPPED_ROUTINES)
 KIT_DECLARE_ROUTINES(BOOT_ROUTINES)
 
 namespace game::main_segment {
 
-KIT_FIXED_ROUTINES(boot_functions, BOOT_ROUTINES)
+KIT_FIXED_ROUTINES_WITH_MAPPED(boot_functions, BOOT_ROUTINES, BOOT_MAPPED_ROUTINES)
 
 /// Fixed memory of the start-up.
 namespace boot {
@@ -73,6 +76,21 @@ constexpr uint32_t pi_manager_message_count = 28;
 constexpr uint32_t dma_queue = 0x8002F800u;
 constexpr uint32_t dma_messages = 0x8002F7F8u;
 } // namespace boot
+
+/// Initialised data that the main routine and the state switch read.
+namespace game_state {
+constexpr uint32_t first_float_source = 0x80020FF8u;  // copied into the globals at +0x6FA0
+constexpr uint32_t second_float_source = 0x80020FFCu; // copied into the globals at +0x080
+constexpr uint32_t first_data_pointer = 0x80020F90u;  // stored in the globals at +0x6FB0
+constexpr uint32_t second_data_pointer = 0x80020FA0u; // stored in the globals at +0x6FB4
+/// f32: margin of the wait on timer 106 before a state is left.
+constexpr uint32_t settle_margin = 0x80021000u;
+} // namespace game_state
+
+/// Initialised data of qzHaltScreen: four pointers to the lines' texts.
+namespace halt_screen {
+constexpr uint32_t text_lines = 0x8001F634u;
+} // namespace halt_screen
 
 /// The routines outside this area that the start-up and the game-state loop call:
 /// reached through the function map by their guest addresses, as the game's calls are.

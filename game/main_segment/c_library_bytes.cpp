@@ -2,10 +2,13 @@
 #include <cmath>
 
 #include "main_segment/c_library.h"
-#include "main_segment/guest_bytes.h"
 
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+
+using game::kit::guest_u8;
+using game::kit::guest_word;
 
 namespace game::main_segment::c_library {
 

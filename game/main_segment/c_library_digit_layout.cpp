@@ -3,13 +3,16 @@
 // to its tail, and runs of zeros are only counted, never written.
 #include "main_segment/c_library.h"
 #include "main_segment/formatted_output_field.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "translated_function.h"
+
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
 
 namespace {
 
@@ -24,8 +27,8 @@ public:
     /// Characters written so far (body and tail follow each other in memory).
     uint32_t end() const { return text_ + static_cast<uint32_t>(body_ + tail_); }
 
-    void body_char(uint8_t c) { ms::guest_put_u8(rdram_, end(), c), ++body_; }
-    void tail_char(uint8_t c) { ms::guest_put_u8(rdram_, end(), c), ++tail_; }
+    void body_char(uint8_t c) { guest_put_u8(rdram_, end(), c), ++body_; }
+    void tail_char(uint8_t c) { guest_put_u8(rdram_, end(), c), ++tail_; }
     void body_digits(uint32_t from, int32_t count) { body_ += copy(from, count); }
     void tail_digits(uint32_t from, int32_t count) { tail_ += copy(from, count); }
 
@@ -133,7 +136,7 @@ TRELIC_FUNC void _Genld(uint8_t* rdram, trelic_context* ctx) {
             }
             conversion = conversion == 'g' ? 'e' : 'E';
         }
-        out.body_char(ms::guest_u8(rdram, digits));
+        out.body_char(guest_u8(rdram, digits));
         if (precision > 0 || alternate) {
             out.body_char('.');
         }

@@ -3,14 +3,19 @@
 // rounded to the precision; _Genld lays the digits out.
 #include "main_segment/c_library.h"
 #include "main_segment/formatted_output_field.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "translated_function.h"
+
+using game::kit::guest_f64;
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+using game::kit::guest_word;
 
 namespace {
 
@@ -22,7 +27,7 @@ constexpr int32_t most_generated_digits = 19;
 constexpr int32_t digits_per_step = 8;
 
 double power_of_ten(uint8_t* rdram, uint32_t bit) {
-    return ms::guest_f64(rdram, ms::digit_tables::powers_of_ten + 8 * bit);
+    return guest_f64(rdram, ms::digit_tables::powers_of_ten + 8 * bit);
 }
 
 bool is_general(uint8_t conversion) {
@@ -38,7 +43,7 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
     const auto conversion = static_cast<uint8_t>(args.word(1));
     const uint32_t value_address = record.field_address(field::value);
 
-    double x = ms::guest_f64(rdram, value_address);
+    double x = guest_f64(rdram, value_address);
     int32_t precision = record.s32(field::precision);
     if (precision < 0) {
         precision = 6;
@@ -97,9 +102,9 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
         if (generate > most_generated_digits) {
             generate = most_generated_digits;
         }
-        ms::guest_put_u8(rdram, buffer, '0');
+        guest_put_u8(rdram, buffer, '0');
         uint32_t p = buffer + 1;
-        const double step_scale = ms::guest_f64(rdram, ms::digit_tables::hundred_million);
+        const double step_scale = guest_f64(rdram, ms::digit_tables::hundred_million);
         while (generate > 0 && x > 0.0) {
             int32_t lo = trelic::truncate_to<int32_t>(x);
             generate -= digits_per_step;
@@ -110,12 +115,12 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
             while (lo != 0 && k > 0) {
                 game::kit::GuestCall(rdram, ctx).word(quotient_record).signed_word(lo).word(10).call(
                     ms::c_library::ldiv);
-                lo = static_cast<int32_t>(ms::guest_word(rdram, quotient_record + ms::division_result::quot));
-                const auto digit = static_cast<int32_t>(ms::guest_word(rdram, quotient_record + ms::division_result::ldiv_rem));
-                ms::guest_put_u8(rdram, p + --k, static_cast<uint8_t>('0' + digit));
+                lo = static_cast<int32_t>(guest_word(rdram, quotient_record + ms::division_result::quot));
+                const auto digit = static_cast<int32_t>(guest_word(rdram, quotient_record + ms::division_result::ldiv_rem));
+                guest_put_u8(rdram, p + --k, static_cast<uint8_t>('0' + digit));
             }
             while (k > 0) {
-                ms::guest_put_u8(rdram, p + --k, '0');
+                guest_put_u8(rdram, p + --k, '0');
             }
             p += digits_per_step;
         }
@@ -124,7 +129,7 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
         digits = buffer + 1;
         exponent += 7;
         // Bounded by the digits written: with none there is nothing to skip.
-        while (generated > 0 && ms::guest_u8(rdram, digits) == '0') {
+        while (generated > 0 && guest_u8(rdram, digits) == '0') {
             ++digits;
             --generated;
             --exponent;
@@ -136,26 +141,26 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
         }
         if (significant > 0) {
             const uint8_t drop =
-                (significant < generated && ms::guest_u8(rdram, digits + significant) >= '5') ? '9' : '0';
+                (significant < generated && guest_u8(rdram, digits + significant) >= '5') ? '9' : '0';
             int32_t n = significant - 1;
-            while (n >= 0 && ms::guest_u8(rdram, digits + n) == drop) {
+            while (n >= 0 && guest_u8(rdram, digits + n) == drop) {
                 --significant;
                 --n;
             }
             if (drop == '9') {
                 // n = -1 turns the 0 in front of the digits into 1.
                 const uint32_t at = digits + static_cast<uint32_t>(n);
-                ms::guest_put_u8(rdram, at, static_cast<uint8_t>(ms::guest_u8(rdram, at) + 1));
+                guest_put_u8(rdram, at, static_cast<uint8_t>(guest_u8(rdram, at) + 1));
             }
             if (n < 0) {
                 --digits;
                 ++significant;
                 ++exponent;
             }
-        } else if (significant == 0 && generated > 0 && ms::guest_u8(rdram, digits) >= '5') {
+        } else if (significant == 0 && generated > 0 && guest_u8(rdram, digits) >= '5') {
             // The first digit itself is dropped: it still carries into the 0 in front of it.
             --digits;
-            ms::guest_put_u8(rdram, digits, '1');
+            guest_put_u8(rdram, digits, '1');
             significant = 1;
             ++exponent;
         }

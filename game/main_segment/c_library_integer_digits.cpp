@@ -2,14 +2,18 @@
 // the right in a local buffer with digit characters from the game's tables.
 #include "main_segment/c_library.h"
 #include "main_segment/formatted_output_field.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "translated_function.h"
+
+using game::kit::guest_doubleword;
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
 
 namespace {
 
@@ -31,7 +35,7 @@ TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx) {
         conversion == 'X' ? ms::digit_tables::upper_hex_digits : ms::digit_tables::lower_hex_digits;
     const uint64_t base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
 
-    uint64_t value = ms::guest_doubleword(rdram, record.field_address(field::value));
+    uint64_t value = guest_doubleword(rdram, record.field_address(field::value));
     if ((conversion == 'd' || conversion == 'i') && static_cast<int64_t>(value) < 0) {
         value = 0 - value;
     }
@@ -43,15 +47,15 @@ TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx) {
     uint32_t i = digit_buffer_bytes;
     if (value != 0 || precision != 0) {
         const uint64_t last = ms::c_library::call_64bit_helper(rdram, ctx, __ull_rem_trelic, value, base);
-        ms::guest_put_u8(rdram, buffer + --i, ms::guest_u8(rdram, table + static_cast<uint32_t>(last)));
+        guest_put_u8(rdram, buffer + --i, guest_u8(rdram, table + static_cast<uint32_t>(last)));
         uint64_t rest = ms::c_library::call_64bit_helper(rdram, ctx, __ull_div_trelic, value, base);
         // Once below 2^63 the rest divides as a signed number.
         while (static_cast<int64_t>(rest) > 0 && i > 0) {
             game::kit::GuestCall(rdram, ctx).word(quotient_record).doubleword(rest).doubleword(base).call(
                 ms::c_library::lldiv);
-            rest = ms::guest_doubleword(rdram, quotient_record + ms::division_result::quot);
-            const uint64_t digit = ms::guest_doubleword(rdram, quotient_record + ms::division_result::lldiv_rem);
-            ms::guest_put_u8(rdram, buffer + --i, ms::guest_u8(rdram, table + static_cast<uint32_t>(digit)));
+            rest = guest_doubleword(rdram, quotient_record + ms::division_result::quot);
+            const uint64_t digit = guest_doubleword(rdram, quotient_record + ms::division_result::lldiv_rem);
+            guest_put_u8(rdram, buffer + --i, guest_u8(rdram, table + static_cast<uint32_t>(digit)));
         }
     }
 

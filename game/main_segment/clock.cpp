@@ -3,9 +3,12 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
+
+using game::kit::guest_f64;
+using game::kit::guest_word;
 
 namespace game::main_segment {
 

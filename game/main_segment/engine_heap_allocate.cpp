@@ -6,6 +6,9 @@
 #include "kit/guest_call.h"
 #include "translated_function.h"
 
+using game::kit::fill_guest_bytes;
+using game::kit::guest_word;
+
 using namespace game::main_segment;
 using namespace game::main_segment::heap;
 

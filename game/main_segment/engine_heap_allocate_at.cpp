@@ -5,6 +5,9 @@
 #include "kit/guest_arguments.h"
 #include "translated_function.h"
 
+using game::kit::fill_guest_bytes;
+using game::kit::guest_word;
+
 using namespace game::main_segment;
 using namespace game::main_segment::heap;
 

@@ -4,8 +4,8 @@
 // header = (pad / 4) << 20 | block size / 4.
 #include <cstdint>
 
+#include "kit/guest_memory.h"
 #include "main_segment/boot.h"
-#include "main_segment/guest_bytes.h"
 #include "trelic/abi.h"
 #include "trelic/rdram.h"
 
@@ -54,8 +54,9 @@ inline uint32_t pad_for(uint32_t block, uint32_t alignment) {
 
 /// Takes `block` out of the free list; `previous` is the block before it, 0 for the head.
 inline void unlink_free_block(uint8_t* rdram, uint32_t previous, uint32_t block) {
-    guest_word(rdram, previous == 0 ? free_head : previous + node_next) = guest_word(rdram, block + node_next);
-    guest_word(rdram, free_block_count) -= 1;
+    const uint32_t link = previous == 0 ? free_head : previous + node_next;
+    kit::guest_word(rdram, link) = kit::guest_word(rdram, block + node_next);
+    kit::guest_word(rdram, free_block_count) -= 1;
 }
 
 } // namespace game::main_segment::heap

@@ -7,6 +7,8 @@
 #include "kit/guest_call.h"
 #include "translated_function.h"
 
+using game::kit::guest_word;
+
 using namespace game::main_segment;
 using namespace game::main_segment::heap;
 

@@ -8,6 +8,9 @@
 #include "kit/guest_call.h"
 #include "translated_function.h"
 
+using game::kit::guest_u8;
+using game::kit::guest_word;
+
 using namespace game::main_segment;
 using namespace game::main_segment::heap;
 

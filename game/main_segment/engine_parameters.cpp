@@ -2,8 +2,10 @@
 #include "main_segment/engine_parameters.h"
 
 #include "kit/guest_arguments.h"
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+
+using game::kit::guest_word;
 
 namespace game::main_segment {
 

@@ -3,11 +3,15 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "main_segment/clock.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/scheduler_state.h"
 #include "translated_function.h"
 
+using game::kit::guest_f64;
+using game::kit::guest_put_f64;
+using game::kit::guest_u8;
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 

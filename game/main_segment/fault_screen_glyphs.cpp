@@ -4,6 +4,7 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "translated_function.h"
 
@@ -24,7 +25,7 @@ void put_pixel(uint8_t* rdram, int32_t x, int32_t y, uint16_t colour) {
         return;
     }
     for (uint32_t framebuffer : framebuffers) {
-        trelic::mem_hu(rdram, trelic::sign_extend_word(framebuffer + static_cast<uint32_t>(offset))) = colour;
+        game::kit::guest_put_u16(rdram, framebuffer + static_cast<uint32_t>(offset), colour);
     }
 }
 

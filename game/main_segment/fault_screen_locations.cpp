@@ -5,13 +5,15 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/boot.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/module_directory.h"
-#include "trelic/rdram.h"
 #include "translated_function.h"
+#include "trelic/rdram.h"
+
+using game::kit::guest_word;
 
 namespace game::main_segment {
 

@@ -4,15 +4,16 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/console_library_calls.h"
 #include "main_segment/game_globals.h"
-#include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "pallix/threads.h"
 #include "translated_function.h"
 
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 

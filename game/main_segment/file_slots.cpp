@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/file_slot_walk.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_word;
 
 namespace game::main_segment {
 

@@ -4,13 +4,18 @@
 #include "main_segment/c_library.h"
 #include "main_segment/formatted_output.h"
 #include "main_segment/formatted_output_field.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "translated_function.h"
+
+using game::kit::guest_put_doubleword;
+using game::kit::guest_put_u16;
+using game::kit::guest_put_u8;
+using game::kit::guest_word;
 
 namespace {
 
@@ -41,11 +46,11 @@ TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx) {
     const uint8_t qualifier = record.u8(field::qualifier);
     const auto put_prefix = [&](uint8_t c) {
         const int32_t at = record.s32(field::lead_len);
-        ms::guest_put_u8(rdram, prefix + static_cast<uint32_t>(at), c);
+        guest_put_u8(rdram, prefix + static_cast<uint32_t>(at), c);
         record.set_s32(field::lead_len, at + 1);
     };
     const auto set_value = [&](uint64_t value) {
-        ms::guest_put_doubleword(rdram, record.field_address(field::value), value);
+        guest_put_doubleword(rdram, record.field_address(field::value), value);
     };
     const auto convert = [&](trelic_func_t* converter, uint8_t as) {
         record.set_u32(field::text, prefix + record.u32(field::lead_len));
@@ -130,11 +135,11 @@ TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t target = list.word();
         const int32_t count = record.s32(field::nchar);
         if (qualifier == 'h') {
-            trelic::mem_hu(rdram, trelic::sign_extend_word(target)) = static_cast<uint16_t>(count);
+            guest_put_u16(rdram, target, static_cast<uint16_t>(count));
         } else if (qualifier == 'L') {
-            ms::guest_put_doubleword(rdram, target, static_cast<uint32_t>(count));
+            guest_put_doubleword(rdram, target, static_cast<uint32_t>(count));
         } else {
-            ms::guest_word(rdram, target) = static_cast<uint32_t>(count);
+            guest_word(rdram, target) = static_cast<uint32_t>(count);
         }
         break;
     }

@@ -5,7 +5,7 @@
 // variable arguments that both share.
 #include <cstdint>
 
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 
 namespace game::main_segment::print_field {
 
@@ -42,7 +42,7 @@ public:
     uint32_t word() {
         const uint32_t at = (cursor() + 3u) & ~3u;
         set_cursor(at + 4);
-        return guest_word(rdram_, at);
+        return kit::guest_word(rdram_, at);
     }
 
     int64_t sign_extended_word() { return static_cast<int32_t>(word()); }
@@ -50,12 +50,12 @@ public:
     uint64_t doubleword() {
         const uint32_t at = (cursor() + 7u) & ~7u;
         set_cursor(at + 8);
-        return guest_doubleword(rdram_, at);
+        return kit::guest_doubleword(rdram_, at);
     }
 
 private:
-    uint32_t cursor() const { return guest_word(rdram_, variable_); }
-    void set_cursor(uint32_t at) const { guest_word(rdram_, variable_) = at; }
+    uint32_t cursor() const { return kit::guest_word(rdram_, variable_); }
+    void set_cursor(uint32_t at) const { kit::guest_word(rdram_, variable_) = at; }
 
     uint8_t* rdram_;
     uint32_t variable_;

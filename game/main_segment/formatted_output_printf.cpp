@@ -5,14 +5,18 @@
 #include "main_segment/c_library.h"
 #include "main_segment/formatted_output.h"
 #include "main_segment/formatted_output_field.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "translated_function.h"
+
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+using game::kit::guest_word;
 
 namespace {
 
@@ -109,7 +113,7 @@ TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord record(rdram, frame.reserve(field::record_bytes, 8));
     const uint32_t prefix = frame.reserve(field::prefix_buffer_bytes);
     const uint32_t list = frame.reserve(4);
-    ms::guest_word(rdram, list) = args.word(3);
+    guest_word(rdram, list) = args.word(3);
     record.set_s32(field::nchar, 0);
 
     Emitter out(rdram, ctx, routine, state, record);
@@ -117,9 +121,9 @@ TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx) {
     const auto take_word = [&] { return static_cast<int32_t>(field::ArgumentList(rdram, list).word()); };
     const auto read_number = [&] {
         int32_t number = 0;
-        for (; is_digit(ms::guest_u8(rdram, format)); ++format) {
+        for (; is_digit(guest_u8(rdram, format)); ++format) {
             if (number < number_cap) {
-                number = number * 10 + (ms::guest_u8(rdram, format) - '0');
+                number = number * 10 + (guest_u8(rdram, format) - '0');
             }
         }
         return number;
@@ -127,22 +131,22 @@ TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx) {
 
     for (;;) {
         const uint32_t literal = format;
-        while (ms::guest_u8(rdram, format) != '%' && ms::guest_u8(rdram, format) != 0) {
+        while (guest_u8(rdram, format) != '%' && guest_u8(rdram, format) != 0) {
             ++format;
         }
-        if (!out.put(literal, static_cast<int32_t>(format - literal)) || ms::guest_u8(rdram, format) == 0) {
+        if (!out.put(literal, static_cast<int32_t>(format - literal)) || guest_u8(rdram, format) == 0) {
             return finish();
         }
         ++format;
 
         uint32_t flags = 0;
-        for (uint32_t found; (found = find_in_table(rdram, ctx, tables::flag_characters, ms::guest_u8(rdram, format))) != 0;
+        for (uint32_t found; (found = find_in_table(rdram, ctx, tables::flag_characters, guest_u8(rdram, format))) != 0;
              ++format) {
-            flags |= ms::guest_word(rdram, tables::flag_bits + 4 * (found - tables::flag_characters));
+            flags |= guest_word(rdram, tables::flag_bits + 4 * (found - tables::flag_characters));
         }
 
         int32_t width = 0;
-        if (ms::guest_u8(rdram, format) == '*') {
+        if (guest_u8(rdram, format) == '*') {
             width = take_word();
             if (width < 0) {
                 width = -width;
@@ -154,9 +158,9 @@ TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx) {
         }
 
         int32_t precision = -1;
-        if (ms::guest_u8(rdram, format) == '.') {
+        if (guest_u8(rdram, format) == '.') {
             ++format;
-            if (ms::guest_u8(rdram, format) == '*') {
+            if (guest_u8(rdram, format) == '*') {
                 precision = take_word(); // a negative one stays: no precision
                 ++format;
             } else {
@@ -165,15 +169,15 @@ TRELIC_FUNC void _Printf(uint8_t* rdram, trelic_context* ctx) {
         }
 
         uint8_t qualifier = 0;
-        if (find_in_table(rdram, ctx, tables::qualifier_letters, ms::guest_u8(rdram, format)) != 0) {
-            qualifier = ms::guest_u8(rdram, format++);
-            if (qualifier == 'l' && ms::guest_u8(rdram, format) == 'l') {
+        if (find_in_table(rdram, ctx, tables::qualifier_letters, guest_u8(rdram, format)) != 0) {
+            qualifier = guest_u8(rdram, format++);
+            if (qualifier == 'l' && guest_u8(rdram, format) == 'l') {
                 qualifier = 'L';
                 ++format;
             }
         }
 
-        const uint8_t conversion = ms::guest_u8(rdram, format);
+        const uint8_t conversion = guest_u8(rdram, format);
         if (conversion == 0) {
             return finish(); // the format ended inside a conversion
         }

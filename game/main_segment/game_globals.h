@@ -5,20 +5,12 @@
 // addresses, so they are fixed.
 #include <cstdint>
 
+#include "guest_map/main_segment/game_globals.h"
+
 namespace game::main_segment {
 
-/// qzGameGlobals: a big-endian record inside the zero-initialised data.
+/// qzGameGlobals (its fields: guest_map/main_segment/game_globals.h).
 namespace game_globals {
-constexpr uint32_t record = 0x80025CF0u;
-constexpr uint32_t next_game_state = 0x008;    // s32: state to switch to after this pass, -1 = none
-constexpr uint32_t players = 0x024;
-constexpr uint32_t current_track = 0x044;
-constexpr uint32_t gamma = 0x058;              // handed to the graphics manager before the loop
-constexpr uint32_t replay = 0x086;             // s16
-constexpr uint32_t race_phase = 0x088;         // s16
-constexpr uint32_t cars = 0x098;
-constexpr uint32_t paused = 0x09C;             // s16
-constexpr uint32_t current_game_state = 0x0A4; // s32, -1 before the first state
 /// The record's last byte that the main routine initialises, plus one.
 constexpr uint32_t initialised_bytes = 0x70A4;
 } // namespace game_globals

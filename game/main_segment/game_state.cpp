@@ -6,25 +6,25 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/boot.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/game_globals.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/module_slot_call.h"
 #include "translated_function.h"
+
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 
 namespace {
 
-// Initialised data the globals start from.
-constexpr uint32_t first_float_source = 0x80020FF8u;
-constexpr uint32_t second_float_source = 0x80020FFCu;
-constexpr uint32_t first_data_pointer = 0x80020F90u;
-constexpr uint32_t second_data_pointer = 0x80020FA0u;
-/// Float margin of the wait on timer 106 before a state is left.
-constexpr uint32_t settle_margin = 0x80021000u;
+using game_state::first_data_pointer;
+using game_state::first_float_source;
+using game_state::second_data_pointer;
+using game_state::second_float_source;
+using game_state::settle_margin;
 constexpr int32_t settle_timer = 106;
 
 constexpr uint32_t game_module_tag = four_cc("game");
@@ -54,8 +54,8 @@ void init_game_globals(uint8_t* rdram) {
     fill_words(globals, 0x00C, 3, 0);
     fill_words(globals, 0x018, 3, 8);
     globals.set_u32(game_globals::players, 1);
-    globals.set_u32(0x028, 7);
-    globals.set_f32(0x030, 300.0f);
+    globals.set_u32(game_globals::opponent_count, 7);
+    globals.set_f32(game_globals::top_speed_factor, 300.0f);
     globals.set_u32(game_globals::current_track, 5);
     globals.set_u32(0x048, 3);
     globals.set_u32(0x04C, 0);
@@ -72,11 +72,11 @@ void init_game_globals(uint8_t* rdram) {
     globals.set_u16(game_globals::paused, 0);
     globals.set_u32(0x0A0, 0);
     globals.set_s32(game_globals::current_game_state, no_game_state);
-    globals.set_u32(0x0A8, 1);
+    globals.set_u32(game_globals::sun_glare, 1);
     globals.set_u32(0x0AC, 0);
     globals.set_u32(0x0B0, 0);
     globals.set_u32(0x0B8, 0);
-    globals.set_u32(0x0BC, 1);
+    globals.set_u32(game_globals::perf_display, 1);
     globals.set_u32(0x0C0, 1);
     globals.set_u32(0x0C4, 1);
     globals.set_u32(0x0C8, 0);
@@ -130,7 +130,7 @@ void clear_after_first_state(uint8_t* rdram) {
     fill_words(globals, 0x7084, 8, 0);
     fill_words(globals, 0x7064, 4, 0);
     fill_words(globals, 0x7074, 4, 0);
-    globals.set_u32(0x0BC, 0);
+    globals.set_u32(game_globals::perf_display, 0);
     globals.set_u32(0x0B8, 0);
     globals.set_u32(0x18C, 0);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "guest_bytes.h"
+#include "kit/guest_memory.h"
+
+using game::kit::guest_be32;
 
 namespace game::main_segment {
 

@@ -1,13 +1,15 @@
 // The screen shown instead of the game when no controller is found at start: four
 // centred lines of text, redrawn every frame. The game never starts from here; the
 // loop ends only when the program is quitting, so that the main thread can end.
+#include "kit/guest_memory.h"
 #include "main_segment/boot.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/game_globals.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/module_slot_call.h"
-#include "trelic/exit_flag.h"
 #include "translated_function.h"
+#include "trelic/exit_flag.h"
+
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 
@@ -16,8 +18,7 @@ namespace {
 constexpr uint32_t font_asset_type = four_cc("QZFT");
 constexpr uint32_t font_asset_id = 1;
 
-/// Four pointers to the lines' texts, in the initialised data.
-constexpr uint32_t text_lines = 0x8001F634u;
+using halt_screen::text_lines;
 constexpr uint32_t line_count = 4;
 constexpr int32_t first_line_y = 150;
 constexpr int32_t line_spacing = 20;

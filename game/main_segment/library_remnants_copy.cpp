@@ -1,10 +1,15 @@
 // The C library's byte copies and clear. Aligned words of the emulated RAM are
 // host-order words, so whole words move as they are and only the ends go byte by byte.
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+
+using game::kit::copy_guest_bytes;
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+using game::kit::guest_word;
 
 namespace game::main_segment {
 

@@ -1,9 +1,11 @@
 // The C library's string routines over zero-terminated guest strings.
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "translated_function.h"
+
+using game::kit::guest_u8;
 
 namespace game::main_segment::c_library {
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
-#include "guest_bytes.h"
+#include "kit/guest_memory.h"
+
+using game::kit::guest_be16;
+using game::kit::guest_be32;
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
 
 namespace game::main_segment {
 

@@ -8,11 +8,14 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/file_slots.h"
-#include "main_segment/guest_bytes.h"
 #include "pallix/errors.h"
 #include "translated_function.h"
+
+using game::kit::copy_guest_bytes;
+using game::kit::fill_guest_bytes;
 
 namespace game::main_segment {
 

@@ -4,6 +4,8 @@
 // the unaligned head read word by word. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
+#include "guest_map/main_segment/routines.h"
+#include "kit/module_exports.h"
 #include "kit/routine_table.h"
 #include "trelic/abi.h"
 
@@ -20,10 +22,6 @@ KIT_DECLARE_ROUTINES(MEMORY_COPY_ROUTINES)
 namespace game::main_segment {
 
 KIT_FIXED_ROUTINES(memory_copy_functions, MEMORY_COPY_ROUTINES)
-
-/// The main segment's PI read of one ROM word, which the ROM copy calls for an
-/// unaligned head; the port's replacement stands at this address.
-constexpr uint32_t rom_word_read_address = 0x800056E0u;
 
 /// Every engine ROM transfer uses the one request record; its completion queue is
 /// the one the start-up creates (boot::dma_queue).

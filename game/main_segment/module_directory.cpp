@@ -6,14 +6,17 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
 #include "translated_function.h"
+
+using game::kit::fill_guest_bytes;
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 

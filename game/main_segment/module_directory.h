@@ -4,6 +4,8 @@
 // acquire and relocated there. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
+#include "guest_map/main_segment/routines.h"
+#include "kit/module_exports.h"
 #include "kit/routine_table.h"
 #include "main_segment/chunk_file.h"
 #include "trelic/abi.h"
@@ -28,8 +30,6 @@ TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx);
 namespace game::main_segment {
 
 KIT_FIXED_ROUTINES(module_directory_functions, MODULE_DIRECTORY_ROUTINES)
-
-constexpr uint32_t qzDoModuleRelocs_address = 0x80003790u;
 
 namespace module_globals {
 constexpr uint32_t count = 0x8002DA78u;        // s16: number of module ids = qzAssetCount('QZMO')

@@ -7,14 +7,16 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
 #include "translated_function.h"
+
+using game::kit::fill_guest_bytes;
 
 using namespace game::main_segment;
 

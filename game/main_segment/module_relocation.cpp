@@ -8,9 +8,12 @@
 #include <optional>
 
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
+
+using game::kit::guest_be32;
+using game::kit::guest_put_u8;
 
 using namespace game::main_segment;
 

@@ -6,7 +6,8 @@
 #include <initializer_list>
 
 #include "kit/guest_call.h"
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
+#include "kit/module_exports.h"
 #include "trelic/abi.h"
 
 namespace game::main_segment {
@@ -14,7 +15,7 @@ namespace game::main_segment {
 /// Calls export slot `slot` of the module whose handle is the word at `handle_word`.
 inline kit::CallResult call_module_slot(uint8_t* rdram, trelic_context* ctx, uint32_t handle_word, uint32_t slot,
                                         std::initializer_list<uint32_t> arguments = {}) {
-    const uint32_t handle = guest_word(rdram, handle_word);
+    const uint32_t handle = kit::guest_word(rdram, handle_word);
     kit::GuestCall call(rdram, ctx);
     for (const uint32_t argument : arguments) {
         call.word(argument);

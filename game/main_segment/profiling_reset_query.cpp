@@ -1,13 +1,16 @@
 // Reading a profiling slot's figures, and clearing slots.
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/clock.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/profiling.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
+using game::kit::guest_f64;
+using game::kit::guest_put_f64;
+using game::kit::guest_word;
 
 using namespace game::main_segment;
 using game::kit::GuestCall;

@@ -1,12 +1,16 @@
 // Registering profiling sections, timing them with start and stop, and pausing them.
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/clock.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/profiling.h"
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
+
+using game::kit::guest_f64;
+using game::kit::guest_put_f64;
+using game::kit::guest_word;
 
 namespace game::main_segment {
 

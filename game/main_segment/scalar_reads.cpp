@@ -3,10 +3,15 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
 #include "translated_function.h"
+
+using game::kit::copy_guest_bytes;
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+using game::kit::guest_word;
 
 namespace game::main_segment {
 

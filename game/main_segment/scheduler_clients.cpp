@@ -5,6 +5,8 @@
 #include "main_segment/scheduler_state.h"
 #include "translated_function.h"
 
+using game::kit::guest_word;
+
 using namespace game::main_segment;
 using namespace game::main_segment::scheduler;
 

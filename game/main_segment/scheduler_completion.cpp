@@ -9,6 +9,10 @@
 #include "pallix/libultra_entry_points.h"
 #include "translated_function.h"
 
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+using game::kit::guest_word;
+
 using namespace game::main_segment;
 using namespace game::main_segment::scheduler;
 

@@ -14,6 +14,10 @@
 #include "pallix/message_queue.h"
 #include "translated_function.h"
 
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
+using game::kit::guest_word;
+
 namespace {
 
 using namespace game::main_segment;

@@ -11,6 +11,9 @@
 #include "pallix/message_queue.h"
 #include "translated_function.h"
 
+using game::kit::guest_put_u8;
+using game::kit::guest_word;
+
 namespace game::main_segment {
 
 namespace {

@@ -5,6 +5,8 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 
+using game::kit::guest_word;
+
 namespace game::main_segment::scheduler {
 
 void log_event(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint32_t value) {

@@ -6,10 +6,11 @@
 // interrupt queue.
 #include <cstdint>
 
+#include "guest_map/main_segment/frame_pacing.h"
+#include "kit/guest_memory.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/clock.h"
 #include "main_segment/event_log.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/module_directory.h"
 #include "trelic/abi.h"
 
@@ -96,7 +97,6 @@ constexpr uint32_t cleared_at_creation = 0x8002F260u;
 constexpr uint32_t retrace_seen = 0x8002F264u;       // 1 at every retrace
 constexpr uint32_t hold_swap = 0x8002F26Cu;          // non-zero: finished frames are not swapped in
 constexpr uint32_t stopped = 0x8002F274u;            // set by the pre-NMI handler
-constexpr uint32_t frameDivider = 0x8001F7C0u;       // fields per game frame
 constexpr uint32_t retraceCount = 0x8001F7C4u;       // fields since the current frame started
 
 // ---- Start-up values -------------------------------------------------------------------
@@ -141,7 +141,7 @@ constexpr uint32_t log_gfx_complete = 0x32; // list A
 // ---- Access ----------------------------------------------------------------------------------
 /// The scheduler record the handlers work on.
 inline uint32_t current_record(uint8_t* rdram) {
-    return guest_word(rdram, record_pointer);
+    return kit::guest_word(rdram, record_pointer);
 }
 inline uint32_t interrupt_queue(uint8_t* rdram) {
     return current_record(rdram) + record::interruptQ;
@@ -149,11 +149,11 @@ inline uint32_t interrupt_queue(uint8_t* rdram) {
 
 /// gfxSlot[gfxOut]: the graphics task being run or displayed.
 inline uint32_t current_gfx_slot(uint8_t* rdram) {
-    return gfxSlot + 4u * guest_u8(rdram, gfxOut);
+    return gfxSlot + 4u * kit::guest_u8(rdram, gfxOut);
 }
 
 inline bool is_stopped(uint8_t* rdram) {
-    return guest_word(rdram, stopped) != 0;
+    return kit::guest_word(rdram, stopped) != 0;
 }
 
 /// Appends an event to the frame's event log (list A or B).

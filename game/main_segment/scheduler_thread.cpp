@@ -9,6 +9,8 @@
 #include "pallix/message_queue.h"
 #include "translated_function.h"
 
+using game::kit::guest_word;
+
 using namespace game::main_segment;
 using namespace game::main_segment::scheduler;
 

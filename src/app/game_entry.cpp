@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "guest_map/main_segment/routines.h"
 #include "trelic/abi.h"
 
 // The XXH3-64 hash of the supported ROM image (US release) comes with the game
@@ -37,7 +38,9 @@ const std::vector<trelic::GameEntry> entries = build_game_entries();
 
 const std::vector<trelic::GameEntry>& game_entries() { return entries; }
 
-uint64_t game_entrypoint_address() { return static_cast<uint64_t>(trelic::sign_extend_word(0x80000400u)); }
+uint64_t game_entrypoint_address() {
+    return static_cast<uint64_t>(trelic::sign_extend_word(game::main_segment::qzEntryPoint_address));
+}
 
 const char* default_rom_file_name() { return "trelic.z64"; }
 

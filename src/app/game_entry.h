@@ -10,7 +10,7 @@ namespace qev {
 /// The game entry list: exactly one entry, built before main runs, read-only afterwards.
 const std::vector<trelic::GameEntry>& game_entries();
 
-/// The boot entry address 0x80000400, sign-extended to 64 bits.
+/// The boot entry address (qzEntryPoint), sign-extended to 64 bits.
 uint64_t game_entrypoint_address();
 
 /// "trelic.z64", the default ROM file name.

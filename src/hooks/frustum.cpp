@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "guest_map/main_segment/game_globals.h"
 #include "hooks/frustum_state.h"
 #include "hooks/frustum_trace.h"
 #include "platform/log.h"
@@ -27,7 +28,6 @@ bool debug_enabled() {
 
 namespace {
 
-constexpr uint32_t current_track_address = 0x80025D34u;
 constexpr int32_t capped_track = 6;         // its scenery does not survive a longer far plane
 constexpr float capped_track_factor = 1.5f;
 constexpr float max_draw_distance = 64.0f;
@@ -117,9 +117,9 @@ bool planes_follow(uint8_t* rdram, uint32_t destination, const std::array<float,
     if (destination < first_planes_destination || destination > last_planes_destination) {
         return false;
     }
-    const gpr base = trelic::sign_extend_word(destination);
+    const uint32_t planes = destination + planes_offset;
     for (uint32_t i = 0; i < frustum.size(); ++i) {
-        if (MEM_WU(planes_offset + 4 * i, base) != bits_of(frustum[i])) {
+        if (trelic::mem_wu(rdram, planes + 4 * i) != bits_of(frustum[i])) {
             return false;
         }
     }
@@ -132,7 +132,8 @@ void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* ri
                     float* near_plane, float* far_plane) {
     undo_widening(left, right);
 
-    const int32_t track = MEM_W(0, trelic::sign_extend_word(current_track_address));
+    namespace globals = game::main_segment::game_globals;
+    const int32_t track = trelic::mem_w(rdram, globals::record + globals::current_track);
     const bool trace = frustum_state::debug_enabled();
     if (trace) {
         frustum_trace::report_frustum(track, destination, *left, *right, *bottom, *top, *near_plane, *far_plane);
@@ -156,9 +157,8 @@ void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* ri
     const std::array<float, 6> frustum = {*left, *right, *bottom, *top, *near_plane, far_as_passed};
     const bool found = planes_follow(rdram, destination, frustum);
     if (found) {
-        const gpr base = trelic::sign_extend_word(destination);
         if (scale_far && far_channel_enabled()) {
-            MEM_WU(planes_far_offset, base) = bits_of(new_far);
+            trelic::mem_wu(rdram, destination + planes_far_offset) = bits_of(new_far);
         }
         if (widen) {
             // Only the planes the game culls against widen; the image keeps its own sides.
@@ -166,8 +166,8 @@ void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* ri
             const float half = (*right - *left) * 0.5f * widening;
             const uint32_t widened_left = bits_of(centre - half);
             const uint32_t widened_right = bits_of(half + centre);
-            MEM_WU(planes_offset, base) = widened_left;
-            MEM_WU(planes_offset + 4, base) = widened_right;
+            trelic::mem_wu(rdram, destination + planes_offset) = widened_left;
+            trelic::mem_wu(rdram, destination + planes_offset + 4) = widened_right;
             remember_widening(widened_left, widened_right, *left, *right);
         }
     }

@@ -7,8 +7,8 @@
 
 #include "trelic/abi.h"
 
-/// Main segment, 0x80003790: applies the relocations of a module just loaded
-/// (a0 = load address, a1 = module header).
+/// Main segment (game::main_segment::qzDoModuleRelocs_address): applies the relocations
+/// of a module just loaded (a0 = load address, a1 = module header).
 TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx);
 
 /// Module GMGR, 0x80915E24: the last frame's duration in seconds, in f0.

@@ -44,7 +44,7 @@ bool read_rom_word(uint8_t* rdram, uint32_t device, uint32_t destination) {
     }
     const uint32_t word = (static_cast<uint32_t>(rom[offset]) << 24) | (static_cast<uint32_t>(rom[offset + 1]) << 16) |
                           (static_cast<uint32_t>(rom[offset + 2]) << 8) | static_cast<uint32_t>(rom[offset + 3]);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(ram_first + (destination & physical_mask))) = word;
+    trelic::mem_wu(rdram, ram_first + (destination & physical_mask)) = word;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "hooks/replacement_table.h"
 
+#include "guest_map/main_segment/routines.h"
 #include "hooks/frame_time.h"
 #include "hooks/module_relocation.h"
 #include "hooks/pi_word_read.h"
@@ -10,10 +11,10 @@ namespace qev {
 namespace {
 
 constexpr GameFunctionReplacement replacements[] = {
-    {0x80003790u, do_module_relocs_hook}, // qzDoModuleRelocs
-    {0x800056E0u, pi_read_io},            // the PI read of one ROM word
-    {0x80915E24u, frame_time_hook},       // qzGfxGetFrameTime (GMGR)
-    {0x80916814u, viewport_setup_patch},  // the viewport set-up (GMGR)
+    {game::main_segment::qzDoModuleRelocs_address, do_module_relocs_hook},
+    {game::main_segment::rom_word_read_address, pi_read_io},
+    {0x80915E24u, frame_time_hook},      // qzGfxGetFrameTime (GMGR)
+    {0x80916814u, viewport_setup_patch}, // the viewport set-up (GMGR)
 };
 
 } // namespace

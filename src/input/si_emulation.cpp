@@ -5,23 +5,23 @@
 #include <cstring>
 #include <string>
 
+#include "app/pad_poll.h"
+#include "guest_map/controller_pak/link_globals.h"
 #include "input/controller_pak_images.h"
 #include "input/motor_activity.h"
 #include "input/pak_data_crc.h"
 #include "input/port_pad_state.h"
-#include "input/si_game_globals.h"
 #include "input/si_poll_duties.h"
 #include "input/si_switches.h"
-#include "app/pad_poll.h"
 #include "pallix/events.h"
 #include "platform/log.h"
 #include "platform/switches.h"
+#include "trelic/abi.h"
 
 namespace qev {
 
 namespace {
 
-using si_globals::guest_byte;
 using input_config::PakType;
 
 constexpr uint32_t channel_count = 4;
@@ -40,15 +40,15 @@ constexpr uint32_t pak_data_bytes = 32;
 // Host memory only: the last 32 bytes each port's game wrote to the probe address.
 std::array<std::array<uint8_t, pak_data_bytes>, channel_count> probe_bytes{};
 
-uint8_t block_byte(uint8_t* rdram, uint32_t block, uint32_t offset) { return guest_byte(rdram, block + offset); }
+uint8_t block_byte(uint8_t* rdram, uint32_t block, uint32_t offset) { return trelic::mem_bu(rdram, block + offset); }
 
 void set_block_byte(uint8_t* rdram, uint32_t block, uint32_t offset, uint8_t value) {
-    guest_byte(rdram, block + offset) = value;
+    trelic::mem_bu(rdram, block + offset) = value;
 }
 
 bool bytes_are(uint8_t* rdram, uint32_t address, uint8_t a, uint8_t b, uint8_t c) {
-    return guest_byte(rdram, address) == a && guest_byte(rdram, address + 1) == b &&
-           guest_byte(rdram, address + 2) == c;
+    return trelic::mem_bu(rdram, address) == a && trelic::mem_bu(rdram, address + 1) == b &&
+           trelic::mem_bu(rdram, address + 2) == c;
 }
 
 // tx, rx and command of a pak read or write as the game writes them.
@@ -202,7 +202,7 @@ void si_set_motor(uint32_t port, bool on) {
 
 void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command) {
     const bool write = command == command_pak_write;
-    const uint32_t address = (uint32_t{guest_byte(rdram, lead + 4)} << 8) | guest_byte(rdram, lead + 5);
+    const uint32_t address = (uint32_t{trelic::mem_bu(rdram, lead + 4)} << 8) | trelic::mem_bu(rdram, lead + 5);
     const uint32_t block = address >> 5; // the low 5 bits are the address check code
     const PakType pak = si_port_pak(port);
     const bool trace = si_switches().dbg_pak;
@@ -210,7 +210,7 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
     std::array<uint8_t, pak_data_bytes> buffer{};
     if (write) {
         for (uint32_t i = 0; i < pak_data_bytes; ++i) {
-            buffer[i] = guest_byte(rdram, lead + 6 + i);
+            buffer[i] = trelic::mem_bu(rdram, lead + 6 + i);
         }
     }
 
@@ -233,7 +233,7 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
     } else if (pak == PakType::ControllerPak) {
         const bool done = write ? write_pak_block(port, block, buffer.data()) : read_pak_block(port, block, buffer.data());
         if (!done) {
-            uint8_t& rx = guest_byte(rdram, lead + 2);
+            uint8_t& rx = trelic::mem_bu(rdram, lead + 2);
             rx = static_cast<uint8_t>((rx & 0x3F) | no_response);
             return;
         }
@@ -246,10 +246,10 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
     }
     if (!write) {
         for (uint32_t i = 0; i < pak_data_bytes; ++i) {
-            guest_byte(rdram, lead + 6 + i) = buffer[i];
+            trelic::mem_bu(rdram, lead + 6 + i) = buffer[i];
         }
     }
-    guest_byte(rdram, lead + 38) = pak_data_crc(buffer.data());
+    trelic::mem_bu(rdram, lead + 38) = pak_data_crc(buffer.data());
 }
 
 TRELIC_FUNC void si_get_access(uint8_t*, trelic_context*) {}
@@ -259,7 +259,7 @@ TRELIC_FUNC void si_rel_access(uint8_t*, trelic_context*) {}
 TRELIC_FUNC void si_raw_start_dma(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t direction = static_cast<uint32_t>(ctx->r4);
     const uint32_t block = static_cast<uint32_t>(ctx->r5);
-    guest_byte(rdram, si_globals::max_controllers) = 4;
+    trelic::mem_bu(rdram, game::controller_pak::link_globals::max_controllers) = 4;
     run_si_poll_duties(rdram, direction, block);
     if (direction == 0 && si_block_in_range(block)) {
         answer_block(rdram, block);

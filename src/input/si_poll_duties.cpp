@@ -7,22 +7,30 @@
 #include <string>
 
 #include "cheats/cheats.h"
+#include "guest_map/main_segment/frame_pacing.h"
+#include "guest_map/main_segment/game_globals.h"
 #include "input/hud_game_state.h"
-#include "input/si_game_globals.h"
 #include "input/si_switches.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"
+#include "trelic/abi.h"
+#include "trelic/rdram.h"
 
 namespace qev {
 
 namespace {
 
-using namespace si_globals;
+namespace globals = game::main_segment::game_globals;
+using game::main_segment::scheduler::frameDivider;
 using platform::switches::Switch;
 
-constexpr uint32_t rdram_start = 0x80000000u;
-constexpr uint32_t last_block_start = 0x807FFFC0u;
+/// A cell of the game globals record.
+constexpr uint32_t global(uint32_t field) { return globals::record + field; }
+
+constexpr uint32_t rdram_start = trelic::kseg0_base;
+constexpr uint32_t block_bytes = 64;
+constexpr uint32_t last_block_start = rdram_start + trelic::console_memory_size - block_bytes;
 constexpr uint32_t block_dump_bytes = 24;
 
 std::atomic<uint32_t> remembered_status_record{0};
@@ -59,8 +67,8 @@ void trace_pak_state(uint8_t* rdram, uint32_t direction) {
     }
     const uint32_t pfs = remembered_pfs_record.load(std::memory_order_relaxed);
     // Without a pak record its fields read as 0 rather than from address 0.
-    const uint32_t values[3] = {guest_byte(rdram, status + 22), pfs != 0 ? guest_u32(rdram, pfs) : 0,
-                                pfs != 0 ? guest_byte(rdram, pfs + 101) : 0u};
+    const uint32_t values[3] = {trelic::mem_bu(rdram, status + 22), pfs != 0 ? trelic::mem_wu(rdram, pfs) : 0,
+                                pfs != 0 ? trelic::mem_bu(rdram, pfs + 101) : 0u};
     PollMemory& seen = memory();
     bool changed = false;
     for (int i = 0; i < 3; ++i) {
@@ -80,7 +88,7 @@ void dump_block(uint8_t* rdram, uint32_t direction, uint32_t block) {
     char text[80];
     int length = std::snprintf(text, sizeof(text), "d%d:", static_cast<int32_t>(direction));
     for (uint32_t i = 0; i < block_dump_bytes && length > 0 && length < static_cast<int>(sizeof(text)); ++i) {
-        length += std::snprintf(text + length, sizeof(text) - length, "%02X", guest_byte(rdram, block + i));
+        length += std::snprintf(text + length, sizeof(text) - length, "%02X", trelic::mem_bu(rdram, block + i));
     }
     if (memory().last_dump == text) {
         return;
@@ -96,7 +104,7 @@ void apply_forced_state(uint8_t* rdram, const std::string& entries) {
     const uint64_t poll = ++memory().force_polls;
     int32_t value = 0;
     if (forced_state_for_poll(entries.c_str(), poll, value)) {
-        guest_s32(rdram, next_game_state) = value;
+        trelic::mem_w(rdram, global(globals::next_game_state)) = value;
     }
 }
 
@@ -135,8 +143,12 @@ struct GameView {
 };
 
 GameView read_game_view(uint8_t* rdram) {
-    return {guest_s32(rdram, current_game_state), guest_s16(rdram, race_phase), guest_s16(rdram, paused),
-            guest_s16(rdram, replay), guest_u32(rdram, cars), guest_s32(rdram, players)};
+    return {trelic::mem_w(rdram, global(globals::current_game_state)),
+            trelic::mem_h(rdram, global(globals::race_phase)),
+            trelic::mem_h(rdram, global(globals::paused)),
+            trelic::mem_h(rdram, global(globals::replay)),
+            trelic::mem_wu(rdram, global(globals::cars)),
+            trelic::mem_w(rdram, global(globals::players))};
 }
 
 void trace_hud(const GameView& game) {
@@ -174,7 +186,7 @@ void set_frame_divider(uint8_t* rdram, int32_t state) {
     if (seen.divider_written == divider) {
         return; // the game may change it meanwhile
     }
-    guest_s32(rdram, frame_divider) = divider;
+    trelic::mem_w(rdram, frameDivider) = divider;
     seen.divider_written = divider;
     if (platform::switches::on<Switch::QEV_DBG_STATE>()) {
         platform::log_line(platform::LogChannel::app, "frame limiter D_8001F7C0 -> %d field(s) in state %d", divider,
@@ -256,7 +268,7 @@ void run_si_poll_duties(uint8_t* rdram, uint32_t direction, uint32_t block) {
 
     const GameView game = read_game_view(rdram);
     if (switches.dbg_div) {
-        trace_divider(guest_s32(rdram, frame_divider), game.state);
+        trace_divider(trelic::mem_w(rdram, frameDivider), game.state);
     }
     if (switches.hud_trace) {
         trace_hud(game);

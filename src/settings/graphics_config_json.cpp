@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "settings/graphics_enum_names.h"
-#include "trelic/abi.h"
+#include "settings/json_whole_number.h"
 
 namespace qev {
 
@@ -46,8 +46,7 @@ int32_t integer_from_json(const char* key, const nlohmann::json& value) {
         case nlohmann::json::value_t::number_unsigned:
             return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
         case nlohmann::json::value_t::number_float:
-            // Saturates instead of the host's undefined conversion for huge numbers.
-            return trelic::truncate_to<int32_t>(value.get<double>());
+            return settings::whole_number_in_int32(value.get<double>());
         case nlohmann::json::value_t::boolean:
             return value.get<bool>() ? 1 : 0;
         default:

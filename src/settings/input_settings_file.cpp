@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -13,6 +13,7 @@
 
 #include "platform/log.h"
 #include "settings/config_folder.h"
+#include "settings/json_whole_number.h"
 
 namespace qev::input_config {
 
@@ -104,16 +105,8 @@ int32_t int32_from_json(const json& value, const std::string& what) {
         return static_cast<int32_t>(static_cast<uint32_t>(value.get<int64_t>()));
     case json::value_t::number_unsigned:
         return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
-    case json::value_t::number_float: {
-        const double number = std::trunc(value.get<double>());
-        if (number <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-            return std::numeric_limits<int32_t>::min();
-        }
-        if (number >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-            return std::numeric_limits<int32_t>::max();
-        }
-        return static_cast<int32_t>(number);
-    }
+    case json::value_t::number_float:
+        return settings::whole_number_in_int32(value.get<double>());
     case json::value_t::boolean:
         return value.get<bool>() ? 1 : 0;
     default:

@@ -8,6 +8,10 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "audio_library/audio_effects.h"
+#include "audio_library/envelope_mixer.h"
+#include "audio_library/resampler.h"
+#include "audio_library/synthesizer.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "registered_functions.h"
@@ -36,7 +40,6 @@ constexpr uint32_t output_buffer = 0x80590000u;
 constexpr uint32_t player = 0x805A0000u;
 constexpr uint32_t client_voices = 0x805A0100u; // 28 bytes each
 constexpr uint32_t voice_config = 0x805A0F00u;
-constexpr uint32_t effect_table = 0x80020C20u; // effect type 1's parameter table
 
 // Doubles at guest addresses outside the main segment.
 constexpr uint32_t dma_routine = 0x80700000u;
@@ -46,13 +49,6 @@ constexpr uint32_t player_handler = 0x80700020u;
 constexpr int32_t output_rate = 22050;
 /// The player asks to be called again this many microseconds later: far past any frame here.
 constexpr int32_t player_interval_us = 2'000'000;
-
-// Game data the chain reads.
-constexpr uint32_t pan_table = 0x80020DB0u;
-constexpr uint32_t time_divisor = 0x80021160u;
-constexpr uint32_t player_divisor = 0x80021168u;
-constexpr uint32_t pitch_ceiling_double = 0x80021448u;
-constexpr uint32_t pitch_ceiling_single = 0x80021450u;
 
 /// Equal-power gains as the test's game data holds them: descending from full scale.
 inline int16_t pan_gain(int index) { return static_cast<int16_t>(0x7FFF - 0x80 * index); }
@@ -65,7 +61,7 @@ inline void dma_double(uint8_t* rdram, trelic_context* ctx) {
 
 inline void dma_new_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0))) = 0;
+    trelic::mem_wu(rdram, args.word(0)) = 0;
     game::kit::return_unsigned(ctx, dma_routine);
 }
 
@@ -143,18 +139,21 @@ public:
 
 private:
     void write_game_data() {
-        ram_.write_f64(time_divisor, 1000000.0);
-        ram_.write_f64(player_divisor, 1000000.0);
-        ram_.write_f64(pitch_ceiling_double, 1.99996);
-        ram_.write_f32(pitch_ceiling_single, 1.99996f);
+        // Game data the chain reads.
+        namespace al = game::audio_library;
+        ram_.write_f64(al::time_to_samples_divisor, 1000000.0);
+        ram_.write_f64(al::player_time_divisor, 1000000.0);
+        ram_.write_f64(al::pitch_ceiling_test, 1.99996);
+        ram_.write_f32(al::pitch_ceiling_value, 1.99996f);
         for (int i = 0; i < 128; ++i) {
-            ram_.write_u16(pan_table + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(pan_gain(i)));
+            ram_.write_u16(al::equal_power_table + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(pan_gain(i)));
         }
         // Effect type 1: one section over a line of 1000 samples, taps 0 and 480, no chorus,
         // a low-pass of cut-off 0x4000 (the depth word of a section without chorus is skipped).
         const int32_t table[] = {1, 1000, 0, 480, 0x2000, 0x1800, 0x3000, 0, 0x7777, 0x4000};
         for (size_t i = 0; i < std::size(table); ++i) {
-            ram_.write_u32(effect_table + 4u * static_cast<uint32_t>(i), static_cast<uint32_t>(table[i]));
+            const uint32_t entry = al::effect_data::table_type_1 + 4u * static_cast<uint32_t>(i);
+            ram_.write_u32(entry, static_cast<uint32_t>(table[i]));
         }
     }
 

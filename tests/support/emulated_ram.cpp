@@ -18,14 +18,10 @@ EmulatedRam::~EmulatedRam() {
     trelic::free_rdram(rdram_);
 }
 
-static gpr sx(uint32_t address) {
-    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(address)));
-}
-
-void EmulatedRam::write_u8(uint32_t address, uint8_t value) { trelic::mem_bu(rdram_, sx(address)) = value; }
-void EmulatedRam::write_u16(uint32_t address, uint16_t value) { trelic::mem_hu(rdram_, sx(address)) = value; }
-void EmulatedRam::write_u32(uint32_t address, uint32_t value) { trelic::mem_wu(rdram_, sx(address)) = value; }
-void EmulatedRam::write_u64(uint32_t address, uint64_t value) { trelic::store_doubleword(rdram_, sx(address), value); }
+void EmulatedRam::write_u8(uint32_t address, uint8_t value) { trelic::mem_bu(rdram_, address) = value; }
+void EmulatedRam::write_u16(uint32_t address, uint16_t value) { trelic::mem_hu(rdram_, address) = value; }
+void EmulatedRam::write_u32(uint32_t address, uint32_t value) { trelic::mem_wu(rdram_, address) = value; }
+void EmulatedRam::write_u64(uint32_t address, uint64_t value) { trelic::store_doubleword(rdram_, address, value); }
 
 void EmulatedRam::write_f32(uint32_t address, float value) {
     uint32_t bits;
@@ -58,14 +54,21 @@ void EmulatedRam::fill(uint32_t address, uint32_t count, uint8_t value) {
     }
 }
 
-uint8_t EmulatedRam::read_u8(uint32_t address) const { return trelic::mem_bu(rdram_, sx(address)); }
-uint16_t EmulatedRam::read_u16(uint32_t address) const { return trelic::mem_hu(rdram_, sx(address)); }
-uint32_t EmulatedRam::read_u32(uint32_t address) const { return trelic::mem_wu(rdram_, sx(address)); }
-uint64_t EmulatedRam::read_u64(uint32_t address) const { return trelic::load_doubleword(rdram_, sx(address)); }
+uint8_t EmulatedRam::read_u8(uint32_t address) const { return trelic::mem_bu(rdram_, address); }
+uint16_t EmulatedRam::read_u16(uint32_t address) const { return trelic::mem_hu(rdram_, address); }
+uint32_t EmulatedRam::read_u32(uint32_t address) const { return trelic::mem_wu(rdram_, address); }
+uint64_t EmulatedRam::read_u64(uint32_t address) const { return trelic::load_doubleword(rdram_, address); }
 
 float EmulatedRam::read_f32(uint32_t address) const {
     uint32_t bits = read_u32(address);
     float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+double EmulatedRam::read_f64(uint32_t address) const {
+    const uint64_t bits = read_u64(address);
+    double value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
 }
@@ -88,7 +91,7 @@ std::string EmulatedRam::read_string(uint32_t address) const {
 
 trelic_context make_context(uint32_t sp) {
     trelic_context ctx{};
-    ctx.r29 = sx(sp);
+    ctx.r29 = trelic::sign_extend_word(sp);
     ctx.f_odd = &ctx.f0.u32h;
     return ctx;
 }
@@ -99,9 +102,9 @@ trelic_context call(uint8_t* rdram, trelic_func_t* function, std::initializer_li
     size_t index = 0;
     for (uint32_t arg : args) {
         if (index < 4) {
-            *arg_regs[index] = sx(arg);
+            *arg_regs[index] = trelic::sign_extend_word(arg);
         } else {
-            trelic::mem_wu(rdram, sx(sp + 16 + 4 * static_cast<uint32_t>(index - 4))) = arg;
+            trelic::mem_wu(rdram, sp + 16 + 4 * static_cast<uint32_t>(index - 4)) = arg;
         }
         ++index;
     }

@@ -39,6 +39,7 @@ public:
     uint32_t read_u32(uint32_t address) const;
     uint64_t read_u64(uint32_t address) const;
     float read_f32(uint32_t address) const;
+    double read_f64(uint32_t address) const;
     std::vector<uint8_t> read_bytes(uint32_t address, uint32_t count) const;
     std::string read_string(uint32_t address) const;
 

@@ -79,7 +79,7 @@ using GuestBody = std::function<void(uint8_t* rdram, trelic_context* ctx)>;
 // ---- guest RAM access from the body ------------------------------------------------
 
 inline uint8_t& byte(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(address));
+    return trelic::mem_bu(rdram, address);
 }
 inline uint8_t read_u8(uint8_t* rdram, uint32_t address) { return byte(rdram, address); }
 inline void write_u8(uint8_t* rdram, uint32_t address, uint8_t value) { byte(rdram, address) = value; }

@@ -38,6 +38,8 @@
 #include "trelic/rsp.h"
 #include "temp_folder.h"
 
+using game::kit::guest_word;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,13 +88,13 @@ void audio_manager(uint8_t* rdram, trelic_context* ctx) {
     for (int f = 0; f < frames; ++f) {
         const uint32_t list_bytes = world.build_frame(frame_samples);
         world.write_audio_task(audio_task + sc::task::list, list_bytes);
-        ms::guest_word(rdram, audio_task + sc::task::framebuffer) = 0;
-        ms::guest_word(rdram, audio_task + sc::task::msgQ) = done_queue;
-        ms::guest_word(rdram, audio_task + sc::task::msg) = done_message;
+        guest_word(rdram, audio_task + sc::task::framebuffer) = 0;
+        guest_word(rdram, audio_task + sc::task::msgQ) = done_queue;
+        guest_word(rdram, audio_task + sc::task::msg) = done_message;
         GuestCall(rdram, ctx).word(command_queue).word(audio_task).signed_word(pallix::OS_MESG_BLOCK).call(osSendMesg_trelic);
-        ms::guest_word(rdram, received) = 0;
+        guest_word(rdram, received) = 0;
         GuestCall(rdram, ctx).word(done_queue).word(received).signed_word(pallix::OS_MESG_BLOCK).call(osRecvMesg_trelic);
-        SCENARIO_CHECK_EQ(ms::guest_word(rdram, received), done_message);
+        SCENARIO_CHECK_EQ(guest_word(rdram, received), done_message);
         world.deliver(frame_samples);
     }
     threads_test::signal_done();
@@ -142,8 +144,8 @@ void no_rsp_setup() {}
     }
     pallix::set_is_game_thread();
     pallix::create_message_queue(rdram, never_queue, never_messages, 1);
-    ms::guest_word(rdram, sc::tv_type) = 1;
-    ms::guest_word(rdram, sc::frameDivider) = 2;
+    guest_word(rdram, sc::tv_type) = 1;
+    guest_word(rdram, sc::frameDivider) = 2;
 
     auto renderer = test::install_counting_renderer();
     pallix::set_rsp_callbacks(no_rsp_setup, trelic::run_rsp_microcode);

@@ -353,7 +353,8 @@ private:
     // voice half into the effect bus).
     void write_equal_power_pan() {
         for (int i = 0; i < 128; ++i) {
-            ram_.write_u16(ag::pan_table + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(pan_gain(i)));
+            const uint32_t entry = game::audio_library::equal_power_table + 2u * static_cast<uint32_t>(i);
+            ram_.write_u16(entry, static_cast<uint16_t>(pan_gain(i)));
         }
     }
 

@@ -12,12 +12,13 @@
 #include "boot_e2e_trace.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
+#include "main_segment/boot.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/event_log.h"
 #include "main_segment/game_globals.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
 #include "main_segment/module_directory.h"
 #include "main_segment/module_slot_call.h"
@@ -27,6 +28,9 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "translated_function.h"
+#include "trelic/rdram.h"
+
+using game::kit::guest_word;
 
 // The module's routines at their places in the image's 'game' module file.
 #define GAME_STAND_IN_ROUTINES(routine) \
@@ -112,7 +116,7 @@ constexpr uint32_t thread_id = 0x14;
 
 /// Takes a module by its tag into its slot of qzModuleSlots, where the engine finds it.
 void acquire_module(uint8_t* rdram, trelic_context* ctx, uint32_t tag, uint32_t slot_word) {
-    ms::guest_word(rdram, slot_word) = game::kit::GuestCall(rdram, ctx).word(tag).call(ms::qzModuleAcquire_address).v0;
+    guest_word(rdram, slot_word) = game::kit::GuestCall(rdram, ctx).word(tag).call(ms::qzModuleAcquire_address).v0;
 }
 
 uint32_t allocate(uint8_t* rdram, trelic_context* ctx, uint32_t bytes) {
@@ -121,11 +125,11 @@ uint32_t allocate(uint8_t* rdram, trelic_context* ctx, uint32_t bytes) {
 
 /// Marker pairs anywhere in the heap region.
 uint32_t count_markers(uint8_t* rdram) {
-    constexpr uint32_t heap_start = 0x80033770u;
-    constexpr uint32_t heap_end = 0x80800000u;
+    constexpr uint32_t heap_start = game::main_segment::boot::zero_data_end;
+    constexpr uint32_t heap_end = trelic::kseg0_base + trelic::console_memory_size;
     uint32_t found = 0;
     for (uint32_t address = heap_start; address + 8 <= heap_end; address += 4) {
-        found += ms::guest_word(rdram, address) == marker[0] && ms::guest_word(rdram, address + 4) == marker[1];
+        found += guest_word(rdram, address) == marker[0] && guest_word(rdram, address + 4) == marker[1];
     }
     return found;
 }
@@ -172,7 +176,7 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
         pallix::add_display_list_message(work + stage_queue, stage_message(stage), work + display_list, stage);
     }
 
-    const uint32_t scheduler = ms::guest_word(rdram, sc::record_pointer);
+    const uint32_t scheduler = guest_word(rdram, sc::record_pointer);
     const uint32_t command_queue = game::kit::GuestCall(rdram, ctx).word(scheduler).call(ms::osScGetCmdQ_address).v0;
     const int32_t sent = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
                                                   .word(command_queue)
@@ -214,8 +218,8 @@ void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
                                       {"running_thread_id", running},
                                       {"current_game_state", globals.s32(ms::game_globals::current_game_state)},
                                       {"boot_values",
-                                       {ms::guest_word(rdram, 0x80000300u), ms::guest_word(rdram, 0x80000308u),
-                                        ms::guest_word(rdram, 0x8000030Cu), ms::guest_word(rdram, 0x80000318u)}}});
+                                       {guest_word(rdram, 0x80000300u), guest_word(rdram, 0x80000308u),
+                                        guest_word(rdram, 0x8000030Cu), guest_word(rdram, 0x80000318u)}}});
 }
 
 /// The scheduler's event log, oldest frame of the ring first: list B holds the task's
@@ -223,13 +227,13 @@ void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
 nlohmann::json read_event_log(uint8_t* rdram) {
     namespace log = ms::event_log;
     nlohmann::json lists = {{"a", nlohmann::json::array()}, {"b", nlohmann::json::array()}};
-    const uint32_t current = ms::guest_word(rdram, log::frame);
+    const uint32_t current = guest_word(rdram, log::frame);
     for (uint32_t step = 1; step <= log::frame_count; ++step) {
         const uint32_t frame = (current + step) % log::frame_count;
         const std::pair<const char*, std::pair<uint32_t, uint32_t>> sources[] = {{"a", {log::counts_a, log::list_a}},
                                                                                  {"b", {log::counts_b, log::list_b}}};
         for (const auto& [name, where] : sources) {
-            const uint32_t count = ms::guest_word(rdram, where.first + 4 * frame);
+            const uint32_t count = guest_word(rdram, where.first + 4 * frame);
             for (uint32_t i = 0; i < count && i < log::events_per_frame; ++i) {
                 const game::kit::GuestRecord event(rdram,
                                                    where.second + log::frame_list_size * frame + log::event_size * i);
@@ -269,11 +273,11 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t pass = own.u32(passes);
     while (receive(rdram, ctx, work, stage_queue)) {
         own.set_u32(stages_reached, own.u32(stages_reached) + 1);
-        trace().add("display_list_stage", {{"message", ms::guest_word(rdram, work + received)}, {"pass", pass}});
+        trace().add("display_list_stage", {{"message", guest_word(rdram, work + received)}, {"pass", pass}});
     }
     if (receive(rdram, ctx, work, done_queue)) {
         own.set_u32(task_done, 1);
-        trace().add("graphics_task_done", {{"message", ms::guest_word(rdram, work + received)},
+        trace().add("graphics_task_done", {{"message", guest_word(rdram, work + received)},
                                            {"pass", pass},
                                            {"event_log", read_event_log(rdram)}});
     }
@@ -321,16 +325,16 @@ TRELIC_FUNC void game_stand_in_enter(uint8_t* rdram, trelic_context* ctx) {
     own_state(rdram).set_s32(entered_state, entered);
     trace().add("state_entered",
                 {{"state", entered},
-                 {"handle", ms::guest_word(rdram, ms::qzGameModule)},
+                 {"handle", game::kit::guest_word(rdram, ms::qzGameModule)},
                  {"image", game_module.base()}});
     if (entered == graphics_state) {
         take_graphics_state_modules(rdram, ctx);
     } else {
         take_first_state_modules(rdram, ctx);
     }
-    trace().add("module_slots", {{"CONT", ms::guest_word(rdram, ms::module_slots::controller)},
-                                 {"FONT", ms::guest_word(rdram, ms::module_slots::font)},
-                                 {"GMGR", ms::guest_word(rdram, ms::module_slots::graphics_manager)}});
+    trace().add("module_slots", {{"CONT", guest_word(rdram, ms::module_slots::controller)},
+                                 {"FONT", guest_word(rdram, ms::module_slots::font)},
+                                 {"GMGR", guest_word(rdram, ms::module_slots::graphics_manager)}});
 }
 
 /// Slot 3: leave a state.

@@ -8,7 +8,7 @@
 #include "boot_e2e_trace.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "main_segment/guest_bytes.h"
+#include "kit/guest_memory.h"
 #include "main_segment/scheduler.h"
 #include "main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
@@ -103,7 +103,7 @@ void wait_for_retrace(uint8_t* rdram, trelic_context* ctx, const RetraceClient& 
     const uint32_t client_record = client.area;
     const uint32_t queue = client.area + 8;
     const uint32_t messages = client.area + 8 + 24;
-    uint32_t& registered = ms::guest_word(rdram, client.registered_flag);
+    uint32_t& registered = game::kit::guest_word(rdram, client.registered_flag);
     if (registered == 0) {
         // The client list is emptied at every state change, so each load registers anew.
         game::kit::GuestCall(rdram, ctx)
@@ -111,7 +111,7 @@ void wait_for_retrace(uint8_t* rdram, trelic_context* ctx, const RetraceClient& 
             .word(messages)
             .word(client.message_count)
             .call(osCreateMesgQueue_trelic);
-        const uint32_t scheduler = ms::guest_word(rdram, ms::scheduler::record_pointer);
+        const uint32_t scheduler = game::kit::guest_word(rdram, ms::scheduler::record_pointer);
         game::kit::GuestCall(rdram, ctx)
             .word(scheduler)
             .word(client_record)

@@ -13,8 +13,8 @@
 #include "app/port_main.h"
 #include "boot_e2e_trace.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "main_segment/boot.h"
-#include "main_segment/guest_bytes.h"
 #include "sections/game_sections.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/synthetic_image.h"
@@ -29,7 +29,7 @@ namespace {
 /// Long enough for a loaded machine; the scenario itself closes the window much sooner.
 constexpr const char* quit_fallback_ms = "45000";
 constexpr unsigned hang_limit_seconds = 150;
-using game::main_segment::guest_word;
+using game::kit::guest_word;
 using game::main_segment::boot::boot_block_words;
 
 /// The sentinels in one list: the cleared ones, then the kept one.

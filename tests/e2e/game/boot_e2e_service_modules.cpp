@@ -10,11 +10,11 @@
 #include "boot_e2e_trace.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
+#include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/controller_setup.h"
 #include "main_segment/engine_heap.h"
-#include "main_segment/guest_bytes.h"
 #include "translated_function.h"
 
 // The modules' routines at their places in the image's module files.
@@ -48,6 +48,8 @@ KIT_DECLARE_ROUTINES(CONT_STAND_IN_ROUTINES)
 KIT_DECLARE_ROUTINES(FONT_STAND_IN_ROUTINES)
 KIT_DECLARE_ROUTINES(GMGR_STAND_IN_ROUTINES)
 KIT_DECLARE_ROUTINES(QZFT_STAND_IN_ROUTINES)
+
+using game::kit::guest_u8;
 
 namespace boot_e2e::stand_in {
 
@@ -137,7 +139,7 @@ void set_up_controllers(uint8_t* rdram, trelic_context* ctx) {
 std::string guest_string(uint8_t* rdram, uint32_t address) {
     std::string text;
     for (uint32_t i = 0; i < font_longest_text; ++i) {
-        const char c = static_cast<char>(game::main_segment::guest_u8(rdram, address + i));
+        const char c = static_cast<char>(guest_u8(rdram, address + i));
         if (c == '\0') {
             break;
         }

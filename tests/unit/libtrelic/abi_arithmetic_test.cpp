@@ -126,9 +126,9 @@ TEST(AbiArithmetic, SixtyFourBitConversionHelpers) {
         {2.75f, 2},
         {-0.5f, 0},
         {9223371487098961920.0f, 9223371487098961920}, // the largest float below 2^63
-        // Beyond the range and NaN saturate instead of reaching undefined behaviour.
+        // Beyond the range and NaN: the FPU's invalid result, whatever the sign.
         {1e20f, std::numeric_limits<int64_t>::max()},
-        {-1e20f, std::numeric_limits<int64_t>::min()},
+        {-1e20f, std::numeric_limits<int64_t>::max()},
         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<int64_t>::max()},
     };
     for (const TruncateCase& c : truncations) {

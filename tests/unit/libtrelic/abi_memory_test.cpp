@@ -1,6 +1,6 @@
 // Emulated-RAM addressing of translated code: sub-word accessors on the
-// host-order word layout, partial-word loads and stores, and relocated HI16/LO16
-// address pairs.
+// host-order word layout, the same cells by 32-bit guest address, partial-word
+// loads and stores, and relocated HI16/LO16 address pairs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,6 +35,30 @@ TEST(AbiMemory, SubWordAccessorsReadTheBigEndianBytesOfAWord) {
     MEM_B(9, base) = 0x5A;
     MEM_H(10, base) = 0x1234;
     EXPECT_EQ(ram.read_bytes(0x80000108u, 4), (std::vector<uint8_t>{0x00, 0x5A, 0x12, 0x34}));
+}
+
+// A 32-bit guest address reaches the same cell as the register value it sign-extends
+// to, at the bottom and the top of the console's memory and in the runtime's cells above.
+TEST(AbiMemory, AddressFormsReachTheCellsOfTheRegisterForms) {
+    test::EmulatedRam ram;
+    uint8_t* rdram = ram.rdram();
+    for (const uint32_t address : {0x80000000u, 0x80000108u, 0x807FFFF8u, 0x80800000u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << address);
+        const gpr reg = trelic::sign_extend_word(address);
+        trelic::store_doubleword(rdram, reg, 0x0123456789ABCDEFu);
+        EXPECT_EQ(trelic::load_doubleword(rdram, address), 0x0123456789ABCDEFu);
+        EXPECT_EQ(trelic::mem_wu(rdram, address + 4), 0x89ABCDEFu);
+        EXPECT_EQ(trelic::mem_w(rdram, address + 4), static_cast<int32_t>(0x89ABCDEFu));
+        EXPECT_EQ(trelic::mem_hu(rdram, address + 2), 0x4567u);
+        EXPECT_EQ(trelic::mem_h(rdram, address + 4), static_cast<int16_t>(0x89AB));
+        EXPECT_EQ(trelic::mem_bu(rdram, address + 1), 0x23u);
+        EXPECT_EQ(trelic::mem_b(rdram, address + 7), static_cast<int8_t>(0xEF));
+
+        trelic::store_doubleword(rdram, address, 0xFEDCBA9876543210u);
+        trelic::mem_bu(rdram, address + 3) = 0x5A;
+        trelic::mem_hu(rdram, address + 6) = 0xA55A;
+        EXPECT_EQ(trelic::load_doubleword(rdram, reg), 0xFEDCBA5A7654A55Au);
+    }
 }
 
 TEST(AbiMemory, LoadWordLeftMergesWithTheOldRegister) {

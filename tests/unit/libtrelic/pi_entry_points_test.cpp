@@ -19,10 +19,6 @@ using pi_test::fill_raw;
 using pi_test::raw_guest_bytes;
 using pi_test::take_messages_for;
 
-gpr sign_extend(uint32_t value) {
-    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(value)));
-}
-
 class PiEntryPointsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,7 +89,7 @@ TEST_F(PiEntryPointsTest, CartAndDriveInitFillOnlyTheirHandleFields) {
         const trelic_context ctx = test::call(ram_.rdram(), c.entry, {});
 
         // A pointer result is held sign-extended, so translated code can address through it.
-        EXPECT_EQ(ctx.r2, sign_extend(c.handle));
+        EXPECT_EQ(ctx.r2, trelic::sign_extend_word(c.handle));
         EXPECT_EQ(ram_.read_u8(c.handle + 4), c.type);
         EXPECT_EQ(ram_.read_u8(c.handle + 9), 0);
         EXPECT_EQ(ram_.read_u32(c.handle + 12), c.base);
@@ -170,7 +166,7 @@ TEST_F(PiEntryPointsTest, ManagerAndEmptyEntriesChangeNothingButTheirResult) {
         trelic_context before = test::make_context();
         before.r2 = 0x1234;
         before.r4 = 150;
-        before.r5 = sign_extend(0x80200000u);
+        before.r5 = trelic::sign_extend_word(0x80200000u);
         trelic_context after = before;
 
         c.entry(ram_.rdram(), &after);

@@ -175,7 +175,7 @@ void waiting_thread(uint8_t* rdram, trelic_context* ctx) {
 
 void blocked_main_thread(uint8_t* rdram, trelic_context* ctx) {
     guest_call(rdram, ctx, osContInit_trelic, {queue_record(main_thread), bit_pattern, controller_status});
-    SCENARIO_CHECK_EQ(trelic::mem_bu(rdram, trelic::sign_extend_word(bit_pattern)), 1u);
+    SCENARIO_CHECK_EQ(trelic::mem_bu(rdram, bit_pattern), 1u);
     create_and_start(rdram, ctx, waiter_a, 20);
     create_and_start(rdram, ctx, waiter_b, 15);
 

@@ -18,7 +18,7 @@ TEST(EmulatedRamReservation, OpenWindowAndGuardedRest) {
 // A zero-extended KSEG0 address (a translation bug) lands in the guard page, not in host memory.
 TEST(EmulatedRamReservation, ZeroExtendedAddressFaults) {
     test::EmulatedRam ram;
-    EXPECT_DEATH({ trelic::mem_wu(ram.rdram(), 0x80000000ull) = 1; }, "");
+    EXPECT_DEATH({ trelic::mem_wu(ram.rdram(), gpr{0x80000000u}) = 1; }, "");
 }
 
 TEST(ThreadNames, FullNameKeptBeyondKernelLimit) {

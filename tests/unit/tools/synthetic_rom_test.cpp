@@ -3,7 +3,6 @@
 // the asset files; and the command-line builder against xxhsum.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,8 +131,8 @@ TEST(SyntheticRom, InitialisedDataReachesItsGuestAddressesThroughTheBootCopy) {
     EXPECT_EQ(ram.read_f32(0x80020FF8u), init::globals_6fa0_source);
     EXPECT_EQ(ram.read_f32(0x80020FFCu), init::globals_080_source);
     EXPECT_GT(ram.read_f32(0x80021000u), 0.0f);
-    EXPECT_EQ(std::bit_cast<double>(ram.read_u64(0x80021038u)), init::counter_rate);
-    EXPECT_DOUBLE_EQ(std::bit_cast<double>(ram.read_u64(0x80021030u)) * init::counter_rate, 4294967296.0);
+    EXPECT_EQ(ram.read_f64(0x80021038u), init::counter_rate);
+    EXPECT_DOUBLE_EQ(ram.read_f64(0x80021030u) * init::counter_rate, 4294967296.0);
 
     for (uint32_t k = 0; k < layout::boot_block_words; ++k) {
         EXPECT_EQ(rom_word(0xFFB000u + 4 * k), init::boot_block_word(k));

@@ -41,14 +41,14 @@ constexpr BootValue boot_values[] = {
 
 void write_boot_values(uint8_t* rdram) {
     for (const BootValue& boot : boot_values) {
-        mem_wu(rdram, sign_extend_word(boot.address)) = boot.value;
+        mem_wu(rdram, boot.address) = boot.value;
     }
 }
 
 void copy_patch_data(uint8_t* rdram) {
     const std::span<const uint8_t> data = overlays::get_patch_data();
     for (size_t i = 0; i < data.size(); ++i) {
-        mem_bu(rdram, sign_extend_word(patch_data_address + static_cast<uint32_t>(i))) = data[i];
+        mem_bu(rdram, patch_data_address + static_cast<uint32_t>(i)) = data[i];
     }
 }
 

@@ -101,7 +101,7 @@ TRELIC_FUNC void trelic_alloc(uint8_t* rdram, trelic_context* ctx) {
     void* block = trelic::heap_alloc(rdram, static_cast<uint32_t>(ctx->r4));
     // 0 is the one address a mod can test for failure; no block is ever there.
     const uint32_t address = block != nullptr ? trelic::guest_address(rdram, block) : 0;
-    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(address)));
+    ctx->r2 = trelic::sign_extend_word(address);
 }
 
 TRELIC_FUNC void trelic_free(uint8_t* rdram, trelic_context* ctx) {

@@ -83,8 +83,8 @@ TRELIC_FUNC void s64_to_float_trelic(uint8_t* rdram, trelic_context* ctx) {
     ctx->f0.fl = static_cast<float>(static_cast<int64_t>(operand_a(ctx)));
 }
 
-// NaN and values outside the signed 64-bit range saturate rather than reach
-// the host's undefined conversion.
+// NaN and values outside the signed 64-bit range give trunc.l.s's invalid result
+// (0x7FFFFFFFFFFFFFFF), never the host's undefined conversion.
 TRELIC_FUNC void float_to_s64_trelic(uint8_t* rdram, trelic_context* ctx) {
     set_result(ctx, static_cast<uint64_t>(TRUNC_L_S(ctx->f12.fl)));
 }

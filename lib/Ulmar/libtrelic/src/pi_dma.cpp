@@ -20,10 +20,6 @@ namespace trelic {
 
 namespace {
 
-gpr sign_extend(uint32_t address) {
-    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(address)));
-}
-
 // Byte-swaps whole words from `in` (any alignment) to `out` (word aligned): the console's
 // byte order to the host order that emulated RAM keeps words in.
 void store_swapped_words(uint8_t* out, const uint8_t* in, size_t words) {
@@ -51,19 +47,19 @@ void store_swapped_words(uint8_t* out, const uint8_t* in, size_t words) {
 void store_guest_bytes(uint8_t* rdram, uint32_t destination, const uint8_t* bytes, size_t count) {
     size_t i = 0;
     for (; i < count && ((destination + i) & 3) != 0; ++i) {
-        mem_bu(rdram, sign_extend(destination + static_cast<uint32_t>(i))) = bytes[i];
+        mem_bu(rdram, destination + static_cast<uint32_t>(i)) = bytes[i];
     }
     const size_t words = (count - i) / 4;
-    store_swapped_words(guest_ptr(rdram, sign_extend(destination + static_cast<uint32_t>(i))), bytes + i, words);
+    store_swapped_words(guest_ptr32(rdram, destination + static_cast<uint32_t>(i)), bytes + i, words);
     i += words * 4;
     for (; i < count; ++i) {
-        mem_bu(rdram, sign_extend(destination + static_cast<uint32_t>(i))) = bytes[i];
+        mem_bu(rdram, destination + static_cast<uint32_t>(i)) = bytes[i];
     }
 }
 
 void zero_guest_bytes(uint8_t* rdram, uint32_t destination, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        mem_bu(rdram, sign_extend(destination + static_cast<uint32_t>(i))) = 0;
+        mem_bu(rdram, destination + static_cast<uint32_t>(i)) = 0;
     }
 }
 

@@ -20,22 +20,18 @@ constexpr uint32_t io_ram_address_offset = 8;
 constexpr uint32_t io_device_address_offset = 12;
 constexpr uint32_t io_size_offset = 16;
 
-gpr sign_extend(uint32_t value) {
-    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(value)));
-}
-
 uint32_t stack_argument(uint8_t* rdram, const trelic_context* ctx, uint32_t offset) {
     return trelic::mem_wu(rdram, ctx->r29 + offset);
 }
 
 void write_pi_handle(uint8_t* rdram, uint32_t handle, uint8_t type, uint32_t base_address) {
-    trelic::mem_bu(rdram, sign_extend(handle + handle_type_offset)) = type;
-    trelic::mem_bu(rdram, sign_extend(handle + handle_domain_offset)) = 0;
-    trelic::mem_wu(rdram, sign_extend(handle + handle_base_offset)) = base_address;
+    trelic::mem_bu(rdram, handle + handle_type_offset) = type;
+    trelic::mem_bu(rdram, handle + handle_domain_offset) = 0;
+    trelic::mem_wu(rdram, handle + handle_base_offset) = base_address;
 }
 
 uint32_t handle_physical_address(uint8_t* rdram, uint32_t handle, uint32_t device_address) {
-    return (trelic::mem_wu(rdram, sign_extend(handle + handle_base_offset)) | device_address) & 0x1FFFFFFFu;
+    return (trelic::mem_wu(rdram, handle + handle_base_offset) | device_address) & 0x1FFFFFFFu;
 }
 
 // The text shown when a raw PI routine is reached: its callers should have been replaced.
@@ -70,10 +66,10 @@ TRELIC_FUNC void osEPiStartDma_trelic(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t handle = static_cast<uint32_t>(ctx->r4);
     const uint32_t io_message = static_cast<uint32_t>(ctx->r5);
     const uint32_t direction = static_cast<uint32_t>(ctx->r6);
-    const uint32_t queue = trelic::mem_wu(rdram, sign_extend(io_message + io_return_queue_offset));
-    const uint32_t ram_address = trelic::mem_wu(rdram, sign_extend(io_message + io_ram_address_offset));
-    const uint32_t device_address = trelic::mem_wu(rdram, sign_extend(io_message + io_device_address_offset));
-    const uint32_t length = trelic::mem_wu(rdram, sign_extend(io_message + io_size_offset));
+    const uint32_t queue = trelic::mem_wu(rdram, io_message + io_return_queue_offset);
+    const uint32_t ram_address = trelic::mem_wu(rdram, io_message + io_ram_address_offset);
+    const uint32_t device_address = trelic::mem_wu(rdram, io_message + io_device_address_offset);
+    const uint32_t length = trelic::mem_wu(rdram, io_message + io_size_offset);
     trelic::do_dma(rdram, queue, ram_address, handle_physical_address(rdram, handle, device_address), length,
                    direction);
     ctx->r2 = 0;
@@ -92,19 +88,19 @@ TRELIC_FUNC void osEPiReadIo_trelic(uint8_t* rdram, trelic_context* ctx) {
         for (uint64_t i = 0; i < 4; ++i) {
             word = (word << 8) | (offset + i < rom.size() ? rom[offset + i] : 0u);
         }
-        trelic::mem_wu(rdram, sign_extend(word_address)) = word;
+        trelic::mem_wu(rdram, word_address) = word;
     }
     ctx->r2 = 0;
 }
 
 TRELIC_FUNC void osCartRomInit_trelic(uint8_t* rdram, trelic_context* ctx) {
     write_pi_handle(rdram, trelic::cart_pi_handle_address, 0, 0xB0000000u);
-    ctx->r2 = sign_extend(trelic::cart_pi_handle_address);
+    ctx->r2 = trelic::sign_extend_word(trelic::cart_pi_handle_address);
 }
 
 TRELIC_FUNC void osDriveRomInit_trelic(uint8_t* rdram, trelic_context* ctx) {
     write_pi_handle(rdram, trelic::drive_pi_handle_address, 1, 0xA6000000u);
-    ctx->r2 = sign_extend(trelic::drive_pi_handle_address);
+    ctx->r2 = trelic::sign_extend_word(trelic::drive_pi_handle_address);
 }
 
 TRELIC_FUNC void osCreatePiManager_trelic(uint8_t* rdram, trelic_context* ctx) {

@@ -36,10 +36,6 @@ std::mutex save_file_mutex;
 // Set by a failed write, cleared by a successful one: a run of failures is reported once.
 std::atomic<bool> writes_failing{false};
 
-gpr sign_extend(uint32_t address) {
-    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(address)));
-}
-
 // Bytes of [offset, offset + count) that lie inside the buffer; the caller holds save_mutex.
 size_t bytes_inside_buffer(uint32_t offset, uint32_t count) {
     if (offset >= save_buffer.size()) {
@@ -202,7 +198,7 @@ void save_write_from_rdram(uint8_t* rdram, uint32_t guest_address, uint32_t offs
         std::lock_guard lock(save_mutex);
         const size_t inside = bytes_inside_buffer(offset, count);
         for (size_t i = 0; i < inside; ++i) {
-            save_buffer[offset + i] = mem_bu(rdram, sign_extend(guest_address + static_cast<uint32_t>(i)));
+            save_buffer[offset + i] = mem_bu(rdram, guest_address + static_cast<uint32_t>(i));
         }
     }
     signal_save_changed();
@@ -212,7 +208,7 @@ void save_read_to_rdram(uint8_t* rdram, uint32_t guest_address, uint32_t offset,
     std::lock_guard lock(save_mutex);
     const size_t inside = bytes_inside_buffer(offset, count);
     for (uint32_t i = 0; i < count; ++i) {
-        mem_bu(rdram, sign_extend(guest_address + i)) = i < inside ? save_buffer[offset + i] : 0;
+        mem_bu(rdram, guest_address + i) = i < inside ? save_buffer[offset + i] : 0;
     }
 }
 

@@ -32,23 +32,19 @@ constexpr float stick_range = 80.0f;
 input_callbacks_t callbacks{};
 std::atomic<int32_t> channel_count{0};
 
-gpr guest(uint32_t address) {
-    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(address)));
-}
-
 // Fills the OSContStatus of one port; true when something is connected there.
 bool fill_status(uint8_t* rdram, uint32_t record, int port) {
     if (callbacks.get_connected_device_info != nullptr) {
         const ConnectedDeviceInfo info = callbacks.get_connected_device_info(port);
         if (info.device != 0) {
-            trelic::mem_hu(rdram, guest(record + status_type_offset)) =
+            trelic::mem_hu(rdram, record + status_type_offset) =
                 info.device == device_controller ? cont_type_normal : 0;
-            trelic::mem_bu(rdram, guest(record + status_status_offset)) = info.pak != 0 ? 1 : 0;
-            trelic::mem_bu(rdram, guest(record + status_error_offset)) = 0;
+            trelic::mem_bu(rdram, record + status_status_offset) = info.pak != 0 ? 1 : 0;
+            trelic::mem_bu(rdram, record + status_error_offset) = 0;
             return true;
         }
     }
-    trelic::mem_bu(rdram, guest(record + status_error_offset)) = cont_no_response;
+    trelic::mem_bu(rdram, record + status_error_offset) = cont_no_response;
     return false;
 }
 
@@ -126,10 +122,10 @@ void write_cont_read_data(uint8_t* rdram, uint32_t pads) {
             continue;
         }
         const uint32_t record = pads + pad_record_size * port;
-        trelic::mem_hu(rdram, guest(record + pad_button_offset)) = read[port].button;
-        trelic::mem_b(rdram, guest(record + pad_stick_x_offset)) = read[port].stick_x;
-        trelic::mem_b(rdram, guest(record + pad_stick_y_offset)) = read[port].stick_y;
-        trelic::mem_bu(rdram, guest(record + pad_error_offset)) = 0;
+        trelic::mem_hu(rdram, record + pad_button_offset) = read[port].button;
+        trelic::mem_b(rdram, record + pad_stick_x_offset) = read[port].stick_x;
+        trelic::mem_b(rdram, record + pad_stick_y_offset) = read[port].stick_y;
+        trelic::mem_bu(rdram, record + pad_error_offset) = 0;
     }
 }
 

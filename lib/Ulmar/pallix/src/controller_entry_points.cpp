@@ -11,7 +11,7 @@ TRELIC_FUNC void osContInit_trelic(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t status = word(rdram, ctx, 2);
     uint8_t bit_pattern = 0;
     const int32_t result = pallix::cont_init(rdram, mq, &bit_pattern, status);
-    trelic::mem_bu(rdram, trelic::sign_extend_word(bit_pattern_address)) = bit_pattern;
+    trelic::mem_bu(rdram, bit_pattern_address) = bit_pattern;
     return_signed(ctx, result);
 }
 

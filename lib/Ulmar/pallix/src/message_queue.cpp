@@ -98,7 +98,7 @@ bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool bloc
     }
 
     if (msg_out != 0) {
-        trelic::mem_wu(rdram, static_cast<gpr>(static_cast<int32_t>(msg_out))) = message_slot(rdram, queue, queue->first);
+        trelic::mem_wu(rdram, msg_out) = message_slot(rdram, queue, queue->first);
     }
     queue->first = (queue->first + 1) % queue->msgCount;
     queue->validCount -= 1;

@@ -16,17 +16,13 @@ constexpr uint32_t pfs_motor_initialised = 0x8;
 constexpr uint32_t device_controller = 1;
 constexpr uint32_t pak_rumble = 1;
 
-gpr guest(uint32_t address) {
-    return static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(address)));
-}
-
 } // namespace
 
 int32_t motor_init(uint8_t* rdram, uint32_t mq, uint32_t pfs, int32_t channel) {
-    trelic::mem_wu(rdram, guest(pfs + pfs_queue_offset)) = mq;
-    trelic::mem_w(rdram, guest(pfs + pfs_channel_offset)) = channel;
-    trelic::mem_bu(rdram, guest(pfs + pfs_marker_offset)) = 0xFF;
-    trelic::mem_wu(rdram, guest(pfs + pfs_status_offset)) = 0;
+    trelic::mem_wu(rdram, pfs + pfs_queue_offset) = mq;
+    trelic::mem_w(rdram, pfs + pfs_channel_offset) = channel;
+    trelic::mem_bu(rdram, pfs + pfs_marker_offset) = 0xFF;
+    trelic::mem_wu(rdram, pfs + pfs_status_offset) = 0;
 
     const input_callbacks_t& callbacks = registered_input_callbacks();
     if (callbacks.get_connected_device_info == nullptr) {
@@ -42,17 +38,17 @@ int32_t motor_init(uint8_t* rdram, uint32_t mq, uint32_t pfs, int32_t channel) {
     if (info.pak != pak_rumble) {
         return motor_wrong_pak;
     }
-    trelic::mem_wu(rdram, guest(pfs + pfs_status_offset)) = pfs_motor_initialised;
+    trelic::mem_wu(rdram, pfs + pfs_status_offset) = pfs_motor_initialised;
     return motor_ok;
 }
 
 int32_t motor_access(uint8_t* rdram, uint32_t pfs, uint32_t on) {
-    if ((trelic::mem_wu(rdram, guest(pfs + pfs_status_offset)) & pfs_motor_initialised) == 0) {
+    if ((trelic::mem_wu(rdram, pfs + pfs_status_offset) & pfs_motor_initialised) == 0) {
         return motor_not_initialised;
     }
     const input_callbacks_t& callbacks = registered_input_callbacks();
     if (callbacks.set_rumble != nullptr) {
-        const int32_t channel = trelic::mem_w(rdram, guest(pfs + pfs_channel_offset));
+        const int32_t channel = trelic::mem_w(rdram, pfs + pfs_channel_offset);
         callbacks.set_rumble(channel, on != 0);
     }
     return motor_ok;

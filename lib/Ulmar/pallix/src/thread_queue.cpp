@@ -15,7 +15,7 @@ uint32_t& queue_head(uint8_t* rdram, uint32_t queue) {
     if (queue == run_queue) {
         return run_queue_head;
     }
-    return trelic::mem_wu(rdram, static_cast<gpr>(static_cast<int32_t>(queue)));
+    return trelic::mem_wu(rdram, queue);
 }
 
 } // namespace

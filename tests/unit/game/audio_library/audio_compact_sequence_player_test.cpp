@@ -51,11 +51,11 @@ std::vector<std::string>& recorded() {
 }
 
 int32_t player_time(uint8_t* rdram) {
-    return trelic::mem_w(rdram, trelic::sign_extend_word(player + al::seq_player::cur_time));
+    return trelic::mem_w(rdram, player + al::seq_player::cur_time);
 }
 
 uint8_t key_of_voice(uint8_t* rdram, uint32_t voice) {
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(voice - al::voice_state::voice + al::voice_state::key));
+    return trelic::mem_bu(rdram, voice - al::voice_state::voice + al::voice_state::key);
 }
 
 void record(uint8_t* rdram, const char* what, int value) {
@@ -67,12 +67,12 @@ void record(uint8_t* rdram, const char* what, int value) {
 void midi_double(uint8_t* rdram, trelic_context* ctx) {
     const auto event = static_cast<uint32_t>(ctx->r8); // t0
     EXPECT_EQ(static_cast<uint32_t>(ctx->r18), player) << "player in s2";
-    const auto byte = [&](uint32_t offset) { return trelic::mem_bu(rdram, trelic::sign_extend_word(event + offset)); };
+    const auto byte = [&](uint32_t offset) { return trelic::mem_bu(rdram, event + offset); };
     char text[64];
     std::snprintf(text, sizeof text, "%d %02X %02X %02X", player_time(rdram), byte(8), byte(9), byte(10));
     std::string line = text;
     if ((byte(8) & 0xF0) == 0x90) {
-        line += " d" + std::to_string(trelic::mem_w(rdram, trelic::sign_extend_word(event + 12)));
+        line += " d" + std::to_string(trelic::mem_w(rdram, event + 12));
     }
     recorded().push_back(line);
 }

@@ -36,7 +36,7 @@ void pull_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t cmd = args.word(4);
     pulls().push_back({args.word(0), args.word(1), args.signed_word(2), args.signed_word(3), cmd,
-                       trelic::mem_h(rdram, trelic::sign_extend_word(args.word(1)))});
+                       trelic::mem_h(rdram, args.word(1))});
     game::kit::return_unsigned(ctx, game::audio_library::write_command(rdram, cmd, marker, args.word(2)));
 }
 
@@ -52,7 +52,7 @@ int32_t player_micros = 0;
 
 void player_double(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t player = game::kit::Arguments(rdram, ctx).word(0);
-    player_calls().push_back({player, trelic::mem_w(rdram, trelic::sign_extend_word(synth + al::synth::param_samples))});
+    player_calls().push_back({player, trelic::mem_w(rdram, synth + al::synth::param_samples)});
     game::kit::return_signed(ctx, player_micros);
 }
 

@@ -57,7 +57,7 @@ constexpr uint32_t dma_new_address = 0x80600010u;
 // The DMA-new routine stores a recognisable state and hands out the DMA routine.
 inline void dma_new_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0))) = 0x5EED0001u;
+    trelic::mem_wu(rdram, args.word(0)) = 0x5EED0001u;
     game::kit::return_unsigned(ctx, dma_address);
 }
 
@@ -82,8 +82,8 @@ inline void pull_double(uint8_t* rdram, trelic_context* ctx) {
     const gpr out = trelic::sign_extend_word(args.word(1));
     trelic::mem_hu(rdram, out) = static_cast<uint16_t>(trelic::mem_hu(rdram, out) + 6);
     const uint32_t cmd = args.word(4);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(cmd)) = 0;
-    trelic::mem_wu(rdram, trelic::sign_extend_word(cmd + 4)) = args.word(2);
+    trelic::mem_wu(rdram, cmd) = 0;
+    trelic::mem_wu(rdram, cmd + 4) = args.word(2);
     game::kit::return_unsigned(ctx, cmd + 8);
 }
 

@@ -67,7 +67,7 @@ uint32_t& voice_to_keep() {
 }
 
 int32_t player_time(uint8_t* rdram) {
-    return trelic::mem_w(rdram, trelic::sign_extend_word(player + al::seq_player::cur_time));
+    return trelic::mem_w(rdram, player + al::seq_player::cur_time);
 }
 
 /// Records the first `Count` argument words (the others read as 0).
@@ -82,7 +82,7 @@ void record(uint8_t* rdram, trelic_context* ctx) {
 void record_midi(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t message = args.word(1);
-    auto byte = [&](uint32_t offset) { return trelic::mem_bu(rdram, trelic::sign_extend_word(message + offset)); };
+    auto byte = [&](uint32_t offset) { return trelic::mem_bu(rdram, message + offset); };
     midi().push_back({player_time(rdram), byte(al::midi_message::status), byte(al::midi_message::byte1),
                       byte(al::midi_message::byte2)});
 }
@@ -101,7 +101,7 @@ void note_kill_double(uint8_t* rdram, trelic_context* ctx) {
 void update_osc_double(uint8_t* rdram, trelic_context* ctx) {
     record<update_osc, 2>(rdram, ctx);
     const game::kit::Arguments args(rdram, ctx);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(1))) = std::bit_cast<uint32_t>(2.75f);
+    trelic::mem_wu(rdram, args.word(1)) = std::bit_cast<uint32_t>(2.75f);
     game::kit::return_signed(ctx, 7000);
 }
 
@@ -522,8 +522,8 @@ TEST_F(AudioMidiSequencePlayer, TremoloValuesOutsideAByteRangeGiveAllOnes) {
     // This oscillator steps to the single stored at 0x80400100.
     add(update_osc, [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
-        trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(1))) =
-            trelic::mem_wu(rdram, trelic::sign_extend_word(0x80400100u));
+        trelic::mem_wu(rdram, args.word(1)) =
+            trelic::mem_wu(rdram, 0x80400100u);
         game::kit::return_signed(ctx, 5000);
     });
     for (const Case c : {Case{127.9f, 127}, Case{300.0f, 300 & 0xFF}, Case{-3.0f, 0xFF}, Case{3.0e9f, 0xFF}}) {

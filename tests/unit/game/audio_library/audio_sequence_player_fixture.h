@@ -60,9 +60,9 @@ inline void init_osc_double(uint8_t* rdram, trelic_context* ctx) {
     // The two result addresses lie in the caller's frame: recorded as 0, checked by their effect.
     calls().push_back({init_osc_address, {0, 0, args.word(2), args.word(3), args.word(4), args.word(5)}});
     const uint32_t type = args.word(2);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0))) = oscillator_state_for(type);
+    trelic::mem_wu(rdram, args.word(0)) = oscillator_state_for(type);
     const float value = type == tremolo_type ? tremolo_first_value : vibrato_first_value;
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(1))) = std::bit_cast<uint32_t>(value);
+    trelic::mem_wu(rdram, args.word(1)) = std::bit_cast<uint32_t>(value);
     game::kit::return_signed(ctx, type == tremolo_type ? tremolo_first_step : vibrato_first_step);
 }
 

@@ -70,9 +70,9 @@ void record_voice_call(uint8_t* rdram, trelic_context* ctx) {
     if (Address == al::alSynAllocVoice_address) {
         // The request: priority, effect bus 0, unity pitch 0.
         const uint32_t request = args.word(2);
-        const uint32_t head = trelic::mem_wu(rdram, trelic::sign_extend_word(request));
+        const uint32_t head = trelic::mem_wu(rdram, request);
         EXPECT_EQ(head & 0xFFFFu, 0u) << "effect bus";
-        EXPECT_EQ(trelic::mem_bu(rdram, trelic::sign_extend_word(request + 4)), 0u) << "unity pitch";
+        EXPECT_EQ(trelic::mem_bu(rdram, request + 4), 0u) << "unity pitch";
         call.a2 = head >> 16;
         call.a3 = 0;
     }

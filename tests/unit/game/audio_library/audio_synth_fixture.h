@@ -49,9 +49,9 @@ template <uint32_t Address>
 void record_bus_new(uint8_t* rdram, trelic_context* ctx) {
     record_call<Address>(rdram, ctx);
     const game::kit::Arguments args(rdram, ctx);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0) + al::bus::source_count)) = 0;
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0) + al::bus::max_sources)) = args.word(2);
-    trelic::mem_wu(rdram, trelic::sign_extend_word(args.word(0) + al::bus::sources)) = args.word(1);
+    trelic::mem_wu(rdram, args.word(0) + al::bus::source_count) = 0;
+    trelic::mem_wu(rdram, args.word(0) + al::bus::max_sources) = args.word(2);
+    trelic::mem_wu(rdram, args.word(0) + al::bus::sources) = args.word(1);
 }
 
 class AudioSynthFixture : public ::testing::Test {

@@ -65,7 +65,7 @@ std::vector<PickerCall> picker_calls;
 uint32_t picker_voice = 0;
 int32_t picker_stolen = 0;
 
-uint32_t& word(uint8_t* rdram, uint32_t address) { return trelic::mem_wu(rdram, trelic::sign_extend_word(address)); }
+uint32_t& word(uint8_t* rdram, uint32_t address) { return trelic::mem_wu(rdram, address); }
 
 // Pops the pool of the synthesizer alGlobals points at, as the driver's pool does.
 void alloc_param_double(uint8_t* rdram, trelic_context* ctx) {
@@ -105,7 +105,7 @@ void mixer_set_param_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     Posted p{args.word(0), args.word(1), args.word(2), {}};
     for (uint32_t i = 0; i < al::al_param::size; ++i) {
-        p.contents.push_back(trelic::mem_bu(rdram, trelic::sign_extend_word(p.record + i)));
+        p.contents.push_back(trelic::mem_bu(rdram, p.record + i));
     }
     posted.push_back(p);
 }

@@ -16,11 +16,14 @@
 #include "controller_pak/pak_link.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
+#include "kit/guest_memory.h"
 #include "main_segment/c_library.h"
-#include "main_segment/guest_bytes.h"
 #include "main_segment/library_remnants.h"
 #include "pak_image_builder.h"
 #include "registered_functions.h"
+
+using game::kit::guest_put_u8;
+using game::kit::guest_u8;
 
 namespace {
 
@@ -51,7 +54,7 @@ TRELIC_FUNC void stand_in_ram_read(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t block = args.word(2) & 0x7FF;
     EXPECT_LT(block, 1024u);
     for (uint32_t i = 0; i < 32 && block < 1024; ++i) {
-        ms::guest_put_u8(rdram, args.word(3) + i, block_bytes(active_bank, block)[i]);
+        guest_put_u8(rdram, args.word(3) + i, block_bytes(active_bank, block)[i]);
     }
     game::kit::return_signed(ctx, 0);
 }
@@ -62,7 +65,7 @@ TRELIC_FUNC void stand_in_ram_write(uint8_t* rdram, trelic_context* ctx) {
     EXPECT_LT(block, 1024u);
     if (block < 1024 && !(block >= 1 && block <= 6 && args.word(4) != 1)) {
         for (uint32_t i = 0; i < 32; ++i) {
-            block_bytes(active_bank, block)[i] = ms::guest_u8(rdram, args.word(3) + i);
+            block_bytes(active_bank, block)[i] = guest_u8(rdram, args.word(3) + i);
         }
     }
     game::kit::return_signed(ctx, 0);
@@ -72,7 +75,7 @@ TRELIC_FUNC void stand_in_select_bank(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     active_bank = args.word(1) & 0xFF;
     EXPECT_LT(active_bank, bank_count);
-    ms::guest_put_u8(rdram, args.word(0) + cp::pfs::activebank, static_cast<uint8_t>(active_bank));
+    guest_put_u8(rdram, args.word(0) + cp::pfs::activebank, static_cast<uint8_t>(active_bank));
     game::kit::return_signed(ctx, 0);
 }
 

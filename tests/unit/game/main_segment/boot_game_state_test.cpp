@@ -36,9 +36,6 @@ constexpr uint32_t font_handle = 0x80400200u, font_functions = 0x80502000u;
 constexpr uint32_t game_handles[2] = {0x80400300u, 0x80400400u};
 constexpr uint32_t game_functions[2] = {0x80503000u, 0x80504000u};
 
-constexpr uint32_t settle_margin = 0x80021000u;
-constexpr uint32_t halt_texts = 0x8001F634u;
-
 // The modules a state change releases fully, with the ids the module directory double gives them.
 struct AudioModule {
     const char* logged;
@@ -125,7 +122,7 @@ protected:
             return_word(ctx, go_on);
         });
         ram.write_u32(ms::qzFirstInit, 1);
-        ram.write_f32(settle_margin, 0.25f);
+        ram.write_f32(ms::game_state::settle_margin, 0.25f);
     }
 
     static uint32_t controller_slot(uint32_t slot) { return controller_functions + 0x10 * slot; }
@@ -256,7 +253,7 @@ TEST_F(GameState, SettleRereadsTimer106WhileItIsAboveTheSingleRoundedStartPlusTh
         SCOPED_TRACE(c.readings.front());
         // No state is current: the game module is not asked to leave one.
         enter_running_state(-1, 0);
-        ram.write_f32(settle_margin, c.margin);
+        ram.write_f32(ms::game_state::settle_margin, c.margin);
         timer_readings = c.readings;
         boot_test::call_log().clear();
 
@@ -421,7 +418,7 @@ protected:
         const uint32_t texts[4] = {0x80123400u, 0x80123480u, 0x80123500u, 0x80123580u};
         const int32_t widths[4] = {100, 37, -37, 0};
         for (int k = 0; k < 4; ++k) {
-            ram.write_u32(halt_texts + 4 * k, texts[k]);
+            ram.write_u32(ms::halt_screen::text_lines + 4 * k, texts[k]);
         }
         doubles.answer(font_slot(6), [&](uint8_t* rdram, trelic_context* ctx) {
             const uint32_t text = game::kit::Arguments(rdram, ctx).word(0);

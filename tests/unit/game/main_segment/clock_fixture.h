@@ -5,7 +5,6 @@
 // the test sets the time by writing the clock's wrap count.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -39,7 +38,7 @@ protected:
         ram.write_u32(ms::clock::last_count, 0);
     }
 
-    double read_f64(uint32_t address) const { return std::bit_cast<double>(ram.read_u64(address)); }
+    double read_f64(uint32_t address) const { return ram.read_f64(address); }
 
     static int32_t thread_mask() { return pallix::host_thread_state().interrupt_mask; }
 

@@ -40,7 +40,7 @@ pallix::ConnectedDeviceInfo connected_device(int port) {
 }
 
 uint8_t& byte(uint8_t* rdram, uint32_t address) {
-    return trelic::mem_bu(rdram, trelic::sign_extend_word(address));
+    return trelic::mem_bu(rdram, address);
 }
 
 void fill_stack_below(uint8_t* rdram, uint32_t sp) {
@@ -83,7 +83,7 @@ uint32_t cont_init(uint8_t* rdram, trelic_context* ctx, uint32_t outputs) {
 void check_status_record(uint8_t* rdram, int port, uint16_t type, uint8_t status, uint8_t error) {
     const uint32_t record = setup::status_array + 4 * static_cast<uint32_t>(port);
     if (error == 0) {
-        SCENARIO_CHECK_EQ(trelic::mem_hu(rdram, trelic::sign_extend_word(record)), type);
+        SCENARIO_CHECK_EQ(trelic::mem_hu(rdram, record), type);
         SCENARIO_CHECK_EQ(byte(rdram, record + 2), status);
     }
     SCENARIO_CHECK_EQ(byte(rdram, record + 3), error);

@@ -37,7 +37,7 @@ TRELIC_FUNC void find_by_address_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     modules.find_calls.push_back(args.word(0));
     if (args.word(1) != 0) {
-        trelic::mem_w(rdram, trelic::sign_extend_word(args.word(1))) = modules.id;
+        trelic::mem_w(rdram, args.word(1)) = modules.id;
     }
     game::kit::return_unsigned(ctx, modules.tag);
 }

@@ -16,13 +16,14 @@
 #include "main_segment/c_library.h"
 #include "main_segment/formatted_output.h"
 #include "main_segment/library_remnants.h"
+#include "sections/main_segment_functions.h"
 #include "trelic/overlays.h"
 
 namespace printf_test {
 
 namespace ms = game::main_segment;
 
-constexpr uint32_t main_segment_link = 0x80000450u;
+constexpr uint32_t main_segment_link = game::sections::main_segment_address;
 constexpr uint32_t main_segment_size = 0x237D0u - 0x1050u;
 constexpr uint32_t strings = 0x80200000u; // %s arguments
 constexpr uint32_t format_at = 0x80210000u;

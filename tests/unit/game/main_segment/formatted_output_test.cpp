@@ -198,8 +198,8 @@ void failing_output(uint8_t* rdram, trelic_context* ctx) {
     }
     ++accepted_pieces;
     for (uint32_t i = 0; i < count; ++i) {
-        trelic::mem_bu(rdram, trelic::sign_extend_word(position + i)) =
-            trelic::mem_bu(rdram, trelic::sign_extend_word(static_cast<uint32_t>(ctx->r5) + i));
+        trelic::mem_bu(rdram, position + i) =
+            trelic::mem_bu(rdram, static_cast<uint32_t>(ctx->r5) + i);
     }
     ctx->r2 = trelic::sign_extend_word(position + count);
 }

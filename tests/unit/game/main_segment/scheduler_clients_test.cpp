@@ -5,6 +5,8 @@
 
 #include "scheduler_handlers_fixture.h"
 
+using game::kit::guest_word;
+
 namespace {
 
 using namespace scheduler_test;
@@ -43,7 +45,7 @@ TEST_F(SchedulerClients, RemoveUnlinksTheClientWhereverItStands) {
         {5, {2, 1, 0}}, // not in the list: nothing changes
     };
     for (const Case& c : cases) {
-        ms::guest_word(rdram(), record + sc::record::clientList) = 0;
+        guest_word(rdram(), record + sc::record::clientList) = 0;
         for (int i = 0; i < 3; ++i) {
             add_client(i, 2);
         }
@@ -55,7 +57,7 @@ TEST_F(SchedulerClients, RemoveUnlinksTheClientWhereverItStands) {
         EXPECT_EQ(client_list(), expected) << "removing client " << c.removed;
     }
     // The last client leaves an empty list.
-    ms::guest_word(rdram(), record + sc::record::clientList) = 0;
+    guest_word(rdram(), record + sc::record::clientList) = 0;
     add_client(0, 2);
     test::call(rdram(), osScRemoveClient, {record, client_address(0)});
     EXPECT_TRUE(client_list().empty());
@@ -65,12 +67,12 @@ TEST_F(SchedulerClients, ClearEmptiesTheListOfTheRecordNamedByThePointer) {
     add_client(0, 2);
     // A second record that the pointer does not name keeps its list.
     constexpr uint32_t other_record = 0x80360000u;
-    ms::guest_word(rdram(), other_record + sc::record::clientList) = client_address(1);
+    guest_word(rdram(), other_record + sc::record::clientList) = client_address(1);
     call(qzSchedClearClients);
     EXPECT_EQ(word(record + sc::record::clientList), 0u);
     EXPECT_EQ(word(other_record + sc::record::clientList), client_address(1));
 
-    ms::guest_word(rdram(), sc::record_pointer) = other_record;
+    guest_word(rdram(), sc::record_pointer) = other_record;
     call(qzSchedClearClients);
     EXPECT_EQ(word(other_record + sc::record::clientList), 0u);
 }

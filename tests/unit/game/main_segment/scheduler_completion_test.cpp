@@ -6,6 +6,9 @@
 
 #include "scheduler_handlers_fixture.h"
 
+using game::kit::guest_put_u8;
+using game::kit::guest_word;
+
 namespace {
 
 using namespace scheduler_test;
@@ -24,9 +27,9 @@ protected:
 };
 
 TEST_F(SchedulerCompletion, SpDoneWithNothingOnTheRspChangesNothing) {
-    ms::guest_put_u8(rdram(), sc::rdpBusy, sc::rsp_graphics);
-    ms::guest_put_u8(rdram(), sc::rspFields, 7);
-    ms::guest_word(rdram(), sc::audioTask) = task(1, audio);
+    guest_put_u8(rdram(), sc::rdpBusy, sc::rsp_graphics);
+    guest_put_u8(rdram(), sc::rspFields, 7);
+    guest_word(rdram(), sc::audioTask) = task(1, audio);
     sp_done();
     EXPECT_EQ(byte(sc::rspFields), 7);
     EXPECT_EQ(byte(sc::rdpBusy), sc::rsp_graphics);
@@ -58,7 +61,7 @@ TEST_F(SchedulerCompletion, GraphicsTaskIsCompleteOnlyOnceBothSpAndDpArrived) {
 
 TEST_F(SchedulerCompletion, AfterTheStopSpAndDpClearTheBusyStateButReportNothing) {
     const uint32_t g = start_graphics();
-    ms::guest_word(rdram(), sc::stopped) = 1;
+    guest_word(rdram(), sc::stopped) = 1;
     sp_done();
     dp_done();
     EXPECT_EQ(byte(sc::rspBusy), 0);
@@ -68,14 +71,14 @@ TEST_F(SchedulerCompletion, AfterTheStopSpAndDpClearTheBusyStateButReportNothing
 
     // An audio task that was running when the scheduler stopped.
     const uint32_t a = task(1, audio);
-    ms::guest_word(rdram(), sc::audioTask) = a;
-    ms::guest_put_u8(rdram(), sc::rspBusy, sc::rsp_audio);
+    guest_word(rdram(), sc::audioTask) = a;
+    guest_put_u8(rdram(), sc::rspBusy, sc::rsp_audio);
     sp_done();
     EXPECT_TRUE(done_messages(1).empty());
     EXPECT_EQ(word(sc::audioTask), 0u);
     EXPECT_TRUE(take_started_graphics().empty()) << "nothing new starts once stopped";
 
-    ms::guest_word(rdram(), sc::audioTask) = a;
+    guest_word(rdram(), sc::audioTask) = a;
     call(osScStartAudioTask);
     EXPECT_EQ(byte(sc::rspBusy), 0);
 }
@@ -92,8 +95,8 @@ TEST_F(SchedulerCompletion, ForceDonePostsWhatIsOutstanding) {
         {sc::rsp_graphics, sc::rsp_graphics, {667, 668}},
     };
     for (const Case& c : cases) {
-        ms::guest_put_u8(rdram(), sc::rspBusy, c.rsp);
-        ms::guest_put_u8(rdram(), sc::rdpBusy, c.rdp);
+        guest_put_u8(rdram(), sc::rspBusy, c.rsp);
+        guest_put_u8(rdram(), sc::rdpBusy, c.rdp);
         call(qzSchedForceDone);
         EXPECT_EQ(interrupt_messages(), c.posted) << "RSP " << int(c.rsp) << ", RDP " << int(c.rdp);
     }
@@ -104,12 +107,12 @@ TEST_F(SchedulerCompletion, ResetEmptiesTheInterruptQueueAndForgetsEveryTaskButT
         pallix::send_message(rdram(), record + sc::record::interruptQ, m, pallix::OS_MESG_NOBLOCK);
     }
     for (uint32_t i = 0; i < sc::state_byte_count; ++i) {
-        ms::guest_put_u8(rdram(), sc::first_state_byte + i, static_cast<uint8_t>(0x41 + i));
+        guest_put_u8(rdram(), sc::first_state_byte + i, static_cast<uint8_t>(0x41 + i));
     }
-    ms::guest_word(rdram(), sc::audioTask) = task(1, audio);
-    ms::guest_word(rdram(), sc::gfxSlot) = task(2, graphics);
-    ms::guest_word(rdram(), sc::gfxSlot + 4) = task(3, graphics);
-    ms::guest_word(rdram(), sc::doneTask) = task(4, graphics);
+    guest_word(rdram(), sc::audioTask) = task(1, audio);
+    guest_word(rdram(), sc::gfxSlot) = task(2, graphics);
+    guest_word(rdram(), sc::gfxSlot + 4) = task(3, graphics);
+    guest_word(rdram(), sc::doneTask) = task(4, graphics);
 
     call(qzSchedReset);
     EXPECT_TRUE(interrupt_messages().empty());

@@ -7,6 +7,9 @@
 
 #include "scheduler_handlers_fixture.h"
 
+using game::kit::guest_put_u8;
+using game::kit::guest_word;
+
 namespace {
 
 using namespace scheduler_test;
@@ -31,8 +34,8 @@ class SchedulerPacing : public SchedulerHandlers, public ::testing::WithParamInt
 
 TEST_P(SchedulerPacing, FrameIsSwappedInAndEndsAtTheFieldTheDividerGives) {
     const PacingCase c = GetParam();
-    ms::guest_word(rdram(), sc::frameDivider) = static_cast<uint32_t>(c.divider);
-    ms::guest_word(rdram(), sc::hold_swap) = c.hold ? 1 : 0;
+    guest_word(rdram(), sc::frameDivider) = static_cast<uint32_t>(c.divider);
+    guest_word(rdram(), sc::hold_swap) = c.hold ? 1 : 0;
     const uint32_t g = task(0, graphics, framebuffer_a);
     const uint32_t shown_after_swap = c.hold ? first_shown_framebuffer : framebuffer_a;
 
@@ -224,7 +227,7 @@ TEST_F(SchedulerHandlers, CommandQueueDrainSkipsUnknownTypesAndStopsAtZero) {
 
 TEST_F(SchedulerHandlers, StoppedRetraceOnlyUpdatesTheClock) {
     add_client(0, 4);
-    ms::guest_word(rdram(), sc::stopped) = 1;
+    guest_word(rdram(), sc::stopped) = 1;
     queue_task(task(0, graphics, framebuffer_a));
     retrace();
     EXPECT_EQ(engine_calls().clock_updates, 1);
@@ -247,7 +250,7 @@ TEST_F(SchedulerHandlers, GraphicsWaitsWhileASwapIsStillPending) {
 }
 
 TEST_F(SchedulerHandlers, FrameWithoutItsTaskAtTheSwapFieldShowsNothingNew) {
-    ms::guest_put_u8(rdram(), sc::fieldsLeft, 2);
+    guest_put_u8(rdram(), sc::fieldsLeft, 2);
     retrace();
     EXPECT_EQ(pallix::get_next_framebuffer(), first_shown_framebuffer);
     EXPECT_EQ(byte(sc::fieldsLeft), 1);
@@ -264,12 +267,12 @@ TEST_F(SchedulerHandlers, GraphicsDoneIsIgnoredUntilTheTaskLeftBothProcessors) {
         uint8_t value;
     };
     for (const Case c : {Case{sc::gfxYielded, 1}, Case{sc::rspBusy, sc::rsp_graphics}, Case{sc::rdpBusy, 1}}) {
-        ms::guest_word(rdram(), sc::gfxSlot) = g;
-        ms::guest_put_u8(rdram(), c.cell, c.value);
+        guest_word(rdram(), sc::gfxSlot) = g;
+        guest_put_u8(rdram(), c.cell, c.value);
         call(osScHandleGfxDone);
         EXPECT_EQ(word(sc::gfxSlot), g);
         EXPECT_TRUE(done_messages(0).empty());
-        ms::guest_put_u8(rdram(), c.cell, 0);
+        guest_put_u8(rdram(), c.cell, 0);
     }
     call(osScHandleGfxDone);
     EXPECT_EQ(done_messages(0), Messages{done_message(0)});

@@ -33,19 +33,19 @@ protected:
 
         // Clean task state (also when a test starts over on the same RAM).
         for (uint32_t i = 0; i < sc::state_byte_count; ++i) {
-            ms::guest_put_u8(rdram(), sc::first_state_byte + i, 0);
+            game::kit::guest_put_u8(rdram(), sc::first_state_byte + i, 0);
         }
         for (const uint32_t cell : {sc::audioTask, sc::gfxSlot, sc::gfxSlot + 4, sc::doneTask, sc::started_gfx_tasks,
                                     sc::retrace_seen, sc::hold_swap, sc::stopped, sc::retraceCount}) {
-            ms::guest_word(rdram(), cell) = 0;
+            game::kit::guest_word(rdram(), cell) = 0;
         }
-        ms::guest_word(rdram(), sc::record_pointer) = record;
+        game::kit::guest_word(rdram(), sc::record_pointer) = record;
         pallix::create_message_queue(rdram(), record + sc::record::interruptQ, record + sc::record::interruptMessages,
                                      sc::queue_slots);
         pallix::create_message_queue(rdram(), record + sc::record::cmdQ, record + sc::record::cmdMessages,
                                      sc::queue_slots);
-        ms::guest_word(rdram(), record + sc::record::clientList) = 0;
-        ms::guest_word(rdram(), sc::frameDivider) = 2;
+        game::kit::guest_word(rdram(), record + sc::record::clientList) = 0;
+        game::kit::guest_word(rdram(), sc::frameDivider) = 2;
 
         // The VI keeps host pointers into emulated RAM: point it at this test's RAM first.
         pallix::vi_set_mode(rdram(), vi_mode_record);

@@ -19,6 +19,7 @@
 #include "pallix/events.h"
 #include "pallix/gfx.h"
 #include "pallix/vi.h"
+#include "sections/main_segment_functions.h"
 #include "trelic/abi.h"
 #include "trelic/overlays.h"
 #include "trelic/rsp.h"
@@ -91,9 +92,10 @@ inline void perf_next_frame_double(uint8_t*, trelic_context*) {
 }
 inline void perf_log_event_double(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
-    engine_calls().events.push_back({args.word(0), args.word(1), ms::guest_u8(rdram, sc::rspBusy),
-                                     ms::guest_u8(rdram, sc::rdpBusy), ms::guest_u8(rdram, sc::yieldRequested),
-                                     ms::guest_u8(rdram, sc::gfxYielded)});
+    using game::kit::guest_u8;
+    engine_calls().events.push_back({args.word(0), args.word(1), guest_u8(rdram, sc::rspBusy),
+                                     guest_u8(rdram, sc::rdpBusy), guest_u8(rdram, sc::yieldRequested),
+                                     guest_u8(rdram, sc::gfxYielded)});
     engine_calls().order.push_back("log");
 }
 inline void module_get_double(uint8_t* rdram, trelic_context* ctx) {
@@ -109,7 +111,7 @@ inline void pak_reset_double(uint8_t*, trelic_context*) {
 
 // ---- The section table --------------------------------------------------------------------
 constexpr uint32_t main_rom = 0x1050;
-constexpr uint32_t main_link = 0x80000450u;
+constexpr uint32_t main_link = game::sections::main_segment_address;
 constexpr uint32_t main_size = 0x20000;
 // A loaded controller module: its code, and its export table in the heap.
 constexpr uint32_t module_rom = 0x200000;
@@ -164,7 +166,8 @@ inline void install_sections(game::kit::RoutineTable test_functions = {}) {
 /// lets the module lookup find it.
 inline void load_controller_module(uint8_t* rdram) {
     for (uint32_t slot = 0; slot < 32; ++slot) {
-        ms::guest_word(rdram, controller_exports + 4 * slot) = slot == sc::controller_pak_reset_slot ? pak_reset_address : 0;
+        game::kit::guest_word(rdram, controller_exports + 4 * slot) =
+            slot == sc::controller_pak_reset_slot ? pak_reset_address : 0;
     }
     engine_calls().controller_module = controller_exports;
 }
@@ -190,13 +193,13 @@ constexpr uint32_t done_message(int index) { return 0xD0E0u + static_cast<uint32
 inline uint32_t write_task(uint8_t* rdram, int index, uint32_t type, uint32_t framebuffer) {
     const uint32_t t = task_address(index);
     for (uint32_t offset = 0; offset < 0x58; offset += 4) {
-        ms::guest_word(rdram, t + offset) = 0;
+        game::kit::guest_word(rdram, t + offset) = 0;
     }
-    ms::guest_word(rdram, t + sc::task::framebuffer) = framebuffer;
-    ms::guest_word(rdram, t + sc::task::list) = type;
-    ms::guest_word(rdram, t + sc::task::list + offsetof(OSTask, data_ptr)) = t;
-    ms::guest_word(rdram, t + sc::task::msgQ) = done_queue(index);
-    ms::guest_word(rdram, t + sc::task::msg) = done_message(index);
+    game::kit::guest_word(rdram, t + sc::task::framebuffer) = framebuffer;
+    game::kit::guest_word(rdram, t + sc::task::list) = type;
+    game::kit::guest_word(rdram, t + sc::task::list + offsetof(OSTask, data_ptr)) = t;
+    game::kit::guest_word(rdram, t + sc::task::msgQ) = done_queue(index);
+    game::kit::guest_word(rdram, t + sc::task::msg) = done_message(index);
     pallix::create_message_queue(rdram, done_queue(index), done_queue(index) + 0x20, done_queue_slots);
     return t;
 }

@@ -29,6 +29,9 @@
 #include "trelic/game_registry.h"
 #include "trelic/game_status.h"
 
+using game::kit::guest_u8;
+using game::kit::guest_word;
+
 namespace {
 
 using namespace scheduler_test;
@@ -119,12 +122,12 @@ int64_t poll(uint8_t* rdram, trelic_context* ctx, uint32_t queue) {
                                                  .signed_word(pallix::OS_MESG_NOBLOCK)
                                                  .call(osRecvMesg_trelic)
                                                  .v0);
-    return result == 0 ? int64_t{ms::guest_word(rdram, received_word)} : -1;
+    return result == 0 ? int64_t{guest_word(rdram, received_word)} : -1;
 }
 
 uint32_t wait_for(uint8_t* rdram, trelic_context* ctx, uint32_t queue) {
     GuestCall(rdram, ctx).word(queue).word(received_word).signed_word(pallix::OS_MESG_BLOCK).call(osRecvMesg_trelic);
-    return ms::guest_word(rdram, received_word);
+    return guest_word(rdram, received_word);
 }
 
 Messages poll_all(uint8_t* rdram, trelic_context* ctx, uint32_t queue) {
@@ -153,20 +156,20 @@ uint32_t expected_mode_index = 0;
 uint32_t mode_control_word(uint32_t index) { return 0x00013000u + index; }
 
 void prepare_creation(uint8_t* rdram) {
-    ms::guest_word(rdram, sc::tv_type) = expected_mode_index == 2 ? 1 : expected_mode_index == 30 ? 2 : 0;
+    guest_word(rdram, sc::tv_type) = expected_mode_index == 2 ? 1 : expected_mode_index == 30 ? 2 : 0;
     // Every mode record of the table is told apart by its control word.
     for (uint32_t index = 0; index < 32; ++index) {
-        ms::guest_word(rdram, sc::vi_mode_table + sc::vi_mode_size * index + 4) = mode_control_word(index);
+        guest_word(rdram, sc::vi_mode_table + sc::vi_mode_size * index + 4) = mode_control_word(index);
     }
     // Whatever the boot left in the scheduler's cells and record.
     for (uint32_t a = sc::audioTask; a < sc::doneTask + 4; a += 4) {
-        ms::guest_word(rdram, a) = garbage;
+        guest_word(rdram, a) = garbage;
     }
     for (uint32_t a = sc::fieldsLeft; a < sc::record_address + 0x280; a += 4) {
-        ms::guest_word(rdram, a) = garbage;
+        guest_word(rdram, a) = garbage;
     }
-    ms::guest_word(rdram, sc::frameDivider) = 0x00000005u;
-    ms::guest_word(rdram, sc::retraceCount) = 0x00000009u;
+    guest_word(rdram, sc::frameDivider) = 0x00000005u;
+    guest_word(rdram, sc::retraceCount) = 0x00000009u;
 }
 
 void check_creation(uint8_t* rdram, trelic_context* ctx) {
@@ -175,21 +178,21 @@ void check_creation(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord record(rdram, r);
 
     // Globals: cleared or set as listed; the others untouched.
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, sc::record_pointer), r);
+    SCENARIO_CHECK_EQ(guest_word(rdram, sc::record_pointer), r);
     for (const uint32_t cleared : {sc::audioTask, sc::gfxSlot, sc::gfxSlot + 4, sc::started_gfx_tasks,
                                    sc::cleared_at_creation, ms::event_log::frame, sc::stopped}) {
-        SCENARIO_CHECK_EQ(ms::guest_word(rdram, cleared), 0u);
+        SCENARIO_CHECK_EQ(guest_word(rdram, cleared), 0u);
     }
     for (uint32_t i = 0; i < sc::state_byte_count; ++i) {
-        SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::first_state_byte + i), 0u);
+        SCENARIO_CHECK_EQ(guest_u8(rdram, sc::first_state_byte + i), 0u);
     }
-    SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::first_state_byte + sc::state_byte_count), 0xA5u);
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, sc::retrace_seen), 1u);
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, ms::event_log::enabled), 1u);
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, sc::doneTask), garbage);
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, sc::hold_swap), garbage);
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, sc::frameDivider), 5u);
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, sc::retraceCount), 9u);
+    SCENARIO_CHECK_EQ(guest_u8(rdram, sc::first_state_byte + sc::state_byte_count), 0xA5u);
+    SCENARIO_CHECK_EQ(guest_word(rdram, sc::retrace_seen), 1u);
+    SCENARIO_CHECK_EQ(guest_word(rdram, ms::event_log::enabled), 1u);
+    SCENARIO_CHECK_EQ(guest_word(rdram, sc::doneTask), garbage);
+    SCENARIO_CHECK_EQ(guest_word(rdram, sc::hold_swap), garbage);
+    SCENARIO_CHECK_EQ(guest_word(rdram, sc::frameDivider), 5u);
+    SCENARIO_CHECK_EQ(guest_word(rdram, sc::retraceCount), 9u);
 
     // The record.
     SCENARIO_CHECK_EQ(record.u16(0x000), 1u);
@@ -271,7 +274,7 @@ void check_pal_mode(uint8_t* rdram, trelic_context* ctx) {
 }
 
 [[noreturn]] void unknown_tv_type_scenario() {
-    boot(check_pal_mode, [](uint8_t* rdram) { ms::guest_word(rdram, sc::tv_type) = 7; });
+    boot(check_pal_mode, [](uint8_t* rdram) { guest_word(rdram, sc::tv_type) = 7; });
     threads_test::wait_done_and_finish();
 }
 
@@ -308,7 +311,7 @@ void lock_step_body(uint8_t* rdram, trelic_context* ctx) {
 
     send(rdram, ctx, cmd, a);
     field(rdram, ctx); // audio waits: the graphics task is asked to yield
-    SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::yieldRequested), 1u);
+    SCENARIO_CHECK_EQ(guest_u8(rdram, sc::yieldRequested), 1u);
     SCENARIO_CHECK(poll_all(rdram, ctx, client_queue) == Messages{sc::record_address});
 
     // Not one of the scheduler's messages: nothing happens.
@@ -318,32 +321,32 @@ void lock_step_body(uint8_t* rdram, trelic_context* ctx) {
     SCENARIO_CHECK(poll_all(rdram, ctx, client_queue).empty());
 
     interrupt(rdram, ctx, 667); // the graphics task's RSP part: audio takes the RSP
-    SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::rspBusy), sc::rsp_audio);
+    SCENARIO_CHECK_EQ(guest_u8(rdram, sc::rspBusy), sc::rsp_audio);
     interrupt(rdram, ctx, 667); // the audio task's end
     SCENARIO_CHECK_EQ(poll(rdram, ctx, done_queue(1)), int64_t{done_message(1)});
     SCENARIO_CHECK_EQ(poll(rdram, ctx, done_queue(0)), -1);
     interrupt(rdram, ctx, 668); // the graphics task's RDP part: the frame is complete
     SCENARIO_CHECK_EQ(poll(rdram, ctx, done_queue(0)), int64_t{done_message(0)});
     // Frame divider 3, done in the frame's second field: two fields left.
-    SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::fieldsLeft), 2u);
+    SCENARIO_CHECK_EQ(guest_u8(rdram, sc::fieldsLeft), 2u);
 
     field(rdram, ctx); // swaps the frame in
     SCENARIO_CHECK_EQ(pallix::get_next_framebuffer(), framebuffer_a);
-    SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::gfxOut), 0u);
+    SCENARIO_CHECK_EQ(guest_u8(rdram, sc::gfxOut), 0u);
 
     // The next retrace comes from a host thread, as the VI thread's do: the idle
     // thread delivers it while the main thread waits for its client message.
     poll_all(rdram, ctx, client_queue);
     host_turn().signal();
     SCENARIO_CHECK_EQ(wait_for(rdram, ctx, client_queue), sc::record_address);
-    SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::gfxOut), 1u); // the frame ended
-    SCENARIO_CHECK_EQ(ms::guest_u8(rdram, sc::fieldsLeft), 0u);
+    SCENARIO_CHECK_EQ(guest_u8(rdram, sc::gfxOut), 1u); // the frame ended
+    SCENARIO_CHECK_EQ(guest_u8(rdram, sc::fieldsLeft), 0u);
 
     SCENARIO_CHECK(engine_calls().event_values() == (Messages{0x2A, 0x31, 0x2B, 0x29, 0x2C, 0x30, 0x32}));
 
     // Pre-NMI: stopped, the paks reset; afterwards no task starts.
     interrupt(rdram, ctx, 669);
-    SCENARIO_CHECK_EQ(ms::guest_word(rdram, sc::stopped), 1u);
+    SCENARIO_CHECK_EQ(guest_word(rdram, sc::stopped), 1u);
     SCENARIO_CHECK_EQ(engine_calls().pak_resets, 1);
     send(rdram, ctx, cmd, write_task(rdram, 2, sc::task::type_graphics, framebuffer_b));
     field(rdram, ctx);
@@ -352,8 +355,8 @@ void lock_step_body(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void prepare_lock_step(uint8_t* rdram) {
-    ms::guest_word(rdram, sc::tv_type) = 1;
-    ms::guest_word(rdram, sc::frameDivider) = 3;
+    guest_word(rdram, sc::tv_type) = 1;
+    guest_word(rdram, sc::frameDivider) = 3;
     load_controller_module(rdram);
 }
 
@@ -413,8 +416,8 @@ void event_threads_body(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void prepare_event_threads(uint8_t* rdram) {
-    ms::guest_word(rdram, sc::tv_type) = 1;
-    ms::guest_word(rdram, sc::frameDivider) = 2;
+    guest_word(rdram, sc::tv_type) = 1;
+    guest_word(rdram, sc::frameDivider) = 2;
     pallix::init_events(rdram, no_window);
 }
 

@@ -46,6 +46,7 @@ TEST(GameSections, BootCopyPlacesEveryMainSegmentFunctionAtItsAddress) {
         SCOPED_TRACE(testing::Message() << std::hex << placed.address);
         EXPECT_EQ(get_function(static_cast<int32_t>(placed.address)), placed.function);
     }
+    // A few by the numbers of the game's layout, independent of the names above.
     EXPECT_EQ(get_function(static_cast<int32_t>(0x8000285Cu)), qzMemSet);
     EXPECT_EQ(get_function(static_cast<int32_t>(0x80002F4Cu)), qzMemAlloc);
     EXPECT_EQ(get_function(static_cast<int32_t>(0x80003790u)), qev::do_module_relocs_hook);

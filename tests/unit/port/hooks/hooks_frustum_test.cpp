@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "guest_map/main_segment/game_globals.h"
 #include "hooks/frustum.h"
 #include "hooks/intro_and_aspect.h"
 #include "hooks/renderer_hooks.h"
@@ -14,7 +15,8 @@
 namespace {
 
 constexpr uint32_t matrix = 0x80150000u;
-constexpr uint32_t track_cell = 0x80025D34u;
+constexpr uint32_t track_cell =
+    game::main_segment::game_globals::record + game::main_segment::game_globals::current_track;
 constexpr uint32_t planes = 0xD8;
 
 struct Frustum {

@@ -40,15 +40,15 @@ TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx) {
 }
 
 TRELIC_FUNC void qzGfxGetFrameTime(uint8_t* rdram, trelic_context* ctx) {
-    ctx->f0.u32l = MEM_WU(0, trelic::sign_extend_word(hooks_test::frame_time_cell));
+    ctx->f0.u32l = trelic::mem_wu(rdram, hooks_test::frame_time_cell);
 }
 
 TRELIC_FUNC void qzGfxGetScreenWidth(uint8_t* rdram, trelic_context* ctx) {
     hooks_test::clobber_caller_saved(ctx);
-    ctx->r2 = MEM_HU(0, trelic::sign_extend_word(hooks_test::screen_width_cell));
+    ctx->r2 = trelic::mem_hu(rdram, hooks_test::screen_width_cell);
 }
 
 TRELIC_FUNC void qzGfxGetScreenHeight(uint8_t* rdram, trelic_context* ctx) {
     hooks_test::clobber_caller_saved(ctx);
-    ctx->r2 = MEM_HU(0, trelic::sign_extend_word(hooks_test::screen_height_cell));
+    ctx->r2 = trelic::mem_hu(rdram, hooks_test::screen_height_cell);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "guest_map/main_segment/routines.h"
 #include "hooks/frame_time.h"
 #include "hooks/module_relocation.h"
 #include "hooks/pi_word_read.h"
@@ -18,8 +19,8 @@ namespace {
 TEST(GameFunctionReplacements, StandAtTheReplacedRoutinesAddresses) {
     const auto table = qev::game_function_replacements();
     const std::vector<std::pair<uint32_t, trelic_func_t*>> expected = {
-        {0x80003790u, qev::do_module_relocs_hook},
-        {0x800056E0u, qev::pi_read_io},
+        {game::main_segment::qzDoModuleRelocs_address, qev::do_module_relocs_hook},
+        {game::main_segment::rom_word_read_address, qev::pi_read_io},
         {0x80915E24u, qev::frame_time_hook},
         {0x80916814u, qev::viewport_setup_patch},
     };

@@ -1,6 +1,7 @@
 // The SI handler's answers to the game's PIF command blocks: controller status,
 // four-channel status and button reads, the block range, the Rumble Pak probe and
-// motor, and the duties of every poll (frame divider, QEV_FORCESTATE, QEV_HUD_TRACE).
+// motor, and the duties of every poll (frame divider, QEV_FORCESTATE, QEV_HUD_TRACE, the
+// pause and replay flags handed to the HUD).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "guest_map/controller_pak/link_globals.h"
+#include "guest_map/main_segment/frame_pacing.h"
+#include "guest_map/main_segment/game_globals.h"
 #include "input/hud_game_state.h"
 #include "input/motor_activity.h"
-#include "input/si_game_globals.h"
 #include "input/si_poll_duties.h"
 #include "platform/clock.h"
 #include "settings_test_support.h"
@@ -68,7 +71,7 @@ TEST_F(SiCommands, FourChannelBlockAnswersStatusAndButtons) {
     EXPECT_EQ(ram.read_bytes(block_address + 8, 8), (std::vector<uint8_t>{0xFF, 1, 0x80, 0, 0xEE, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(ram.read_bytes(block_address + 16, 8), (std::vector<uint8_t>{0xFF, 1, 3, 0, 0x05, 0x00, 0x01, 0x00}));
     EXPECT_EQ(ram.read_bytes(block_address + 24, 8), (std::vector<uint8_t>{0xFF, 1, 1, 7, 0xEE, 0xEE, 0xEE, 0xEE}));
-    EXPECT_EQ(ram.read_u8(qev::si_globals::max_controllers), 4);
+    EXPECT_EQ(ram.read_u8(game::controller_pak::link_globals::max_controllers), 4);
 }
 
 TEST_F(SiCommands, OnlyReadDirectionBlocksInsideRdramAreAnswered) {
@@ -222,7 +225,10 @@ TEST(SiPollDuties, ForcedStateEntries) {
 [[noreturn]] void first_polls_write_divider_and_forced_state() {
     Tally tally;
     test::EmulatedRam ram;
-    using namespace qev::si_globals;
+    namespace globals = game::main_segment::game_globals;
+    constexpr uint32_t frame_divider = game::main_segment::scheduler::frameDivider;
+    constexpr uint32_t next_game_state = globals::record + globals::next_game_state;
+    constexpr uint32_t current_game_state = globals::record + globals::current_game_state;
     ram.write_u32(frame_divider, 0x55);
     ram.write_u32(next_game_state, 0x66);
     ram.write_u32(current_game_state, 2);
@@ -277,6 +283,47 @@ TEST(SiPollDuties, HudTraceOnlyForAValueNotStartingWithZero) {
         ScopedEnv hud("QEV_HUD_TRACE", value);
         EXPECT_EXIT(hud_lines_of_first_poll(traced), ::testing::ExitedWithCode(0), "") << (value ? value : "unset");
     }
+}
+
+// The game pauses a race by setting its pause flag (the s16 at 0x80025D76, which
+// the replay module sets and clears); the replay flag (the s16 at 0x80025D8C) makes
+// the race a playback, which is not driven. The poll hands both to the HUD.
+[[noreturn]] void pause_and_replay_flags_reach_the_hud() {
+    Tally tally;
+    namespace globals = game::main_segment::game_globals;
+    struct Case {
+        const char* what;
+        uint32_t flag; // 0: none set
+        bool paused;
+        bool racing;
+    };
+    const Case cases[] = {
+        {"no flag", 0, false, true},
+        {"the game's pause flag", globals::record + globals::paused, true, true},
+        {"the pause flag's address", 0x80025D76u, true, true},
+        {"the game's replay flag", globals::record + globals::replay, false, false},
+        {"the replay flag's address", 0x80025D8Cu, false, false},
+    };
+    for (const Case& c : cases) {
+        test::EmulatedRam ram;
+        // A one-player race being driven: state 5, racing phase, the player's car.
+        ram.write_u32(globals::record + globals::current_game_state, 5);
+        ram.write_u16(globals::record + globals::race_phase, 3);
+        ram.write_u32(globals::record + globals::players, 1);
+        ram.write_u32(globals::record + globals::cars, 0x01000000u);
+        if (c.flag != 0) {
+            ram.write_u16(c.flag, 1);
+        }
+        test::call(ram.rdram(), &qev::si_raw_start_dma, {1, block_address});
+        tally.check(qev::hud_is_paused() == c.paused, "%s: paused %d", c.what, qev::hud_is_paused());
+        tally.check(qev::hud_is_racing() == c.racing, "%s: racing %d", c.what, qev::hud_is_racing());
+    }
+    tally.finish();
+}
+
+TEST(SiPollDuties, PauseAndReplayFlagsReachTheHud) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(pause_and_replay_flags_reach_the_hud(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

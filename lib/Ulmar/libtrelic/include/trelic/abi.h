@@ -64,19 +64,29 @@ inline uint8_t* guest_ptr(uint8_t* rdram, gpr vaddr) {
 }
 /// Host address of a 32-bit guest address (sign-extended first, as the console does).
 inline uint8_t* guest_ptr32(uint8_t* rdram, uint32_t vaddr) {
-    return guest_ptr(rdram, static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(vaddr))));
+    return guest_ptr(rdram, sign_extend_word(vaddr));
 }
 /// Guest address (32-bit) of a host address inside the emulated RAM.
 inline uint32_t guest_address(const uint8_t* rdram, const void* host) {
     return kseg0_base + static_cast<uint32_t>(static_cast<const uint8_t*>(host) - rdram);
 }
 
+// Each accessor takes the address either as a register holds it (gpr, already
+// sign-extended: what translated code computes) or as a 32-bit guest address
+// (uint32_t: what records and tables store), which it sign-extends first.
 inline int32_t& mem_w(uint8_t* rdram, gpr vaddr) { return *reinterpret_cast<int32_t*>(guest_ptr(rdram, vaddr)); }
 inline uint32_t& mem_wu(uint8_t* rdram, gpr vaddr) { return *reinterpret_cast<uint32_t*>(guest_ptr(rdram, vaddr)); }
 inline int16_t& mem_h(uint8_t* rdram, gpr vaddr) { return *reinterpret_cast<int16_t*>(guest_ptr(rdram, vaddr ^ 2)); }
 inline uint16_t& mem_hu(uint8_t* rdram, gpr vaddr) { return *reinterpret_cast<uint16_t*>(guest_ptr(rdram, vaddr ^ 2)); }
 inline int8_t& mem_b(uint8_t* rdram, gpr vaddr) { return *reinterpret_cast<int8_t*>(guest_ptr(rdram, vaddr ^ 3)); }
 inline uint8_t& mem_bu(uint8_t* rdram, gpr vaddr) { return *guest_ptr(rdram, vaddr ^ 3); }
+
+inline int32_t& mem_w(uint8_t* rdram, uint32_t address) { return mem_w(rdram, sign_extend_word(address)); }
+inline uint32_t& mem_wu(uint8_t* rdram, uint32_t address) { return mem_wu(rdram, sign_extend_word(address)); }
+inline int16_t& mem_h(uint8_t* rdram, uint32_t address) { return mem_h(rdram, sign_extend_word(address)); }
+inline uint16_t& mem_hu(uint8_t* rdram, uint32_t address) { return mem_hu(rdram, sign_extend_word(address)); }
+inline int8_t& mem_b(uint8_t* rdram, uint32_t address) { return mem_b(rdram, sign_extend_word(address)); }
+inline uint8_t& mem_bu(uint8_t* rdram, uint32_t address) { return mem_bu(rdram, sign_extend_word(address)); }
 
 /// Doublewords: high word at the address, low word four bytes above.
 inline uint64_t load_doubleword(uint8_t* rdram, gpr vaddr) {
@@ -85,6 +95,12 @@ inline uint64_t load_doubleword(uint8_t* rdram, gpr vaddr) {
 inline void store_doubleword(uint8_t* rdram, gpr vaddr, uint64_t value) {
     mem_wu(rdram, vaddr) = static_cast<uint32_t>(value >> 32);
     mem_wu(rdram, vaddr + 4) = static_cast<uint32_t>(value);
+}
+inline uint64_t load_doubleword(uint8_t* rdram, uint32_t address) {
+    return load_doubleword(rdram, sign_extend_word(address));
+}
+inline void store_doubleword(uint8_t* rdram, uint32_t address, uint64_t value) {
+    store_doubleword(rdram, sign_extend_word(address), value);
 }
 
 } // namespace trelic
@@ -113,29 +129,6 @@ inline void store_doubleword(uint8_t* rdram, gpr vaddr, uint64_t value) {
 #define MUL_D(a, b) ((double)(a) * (double)(b))
 #define DIV_S(a, b) ((float)(a) / (float)(b))
 #define DIV_D(a, b) ((double)(a) / (double)(b))
-
-namespace trelic {
-
-// Float to integer without the host's undefined behaviour: out-of-range inputs
-// saturate, and NaN gives the largest positive value (the console's invalid result).
-template <typename Int, typename Float>
-inline Int truncate_to(Float value) {
-    if (std::isnan(value)) {
-        return std::numeric_limits<Int>::max();
-    }
-    const Float t = std::trunc(value);
-    if (t >= static_cast<Float>(std::numeric_limits<Int>::max()) || t < static_cast<Float>(std::numeric_limits<Int>::min())) {
-        return t < 0 ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
-    }
-    return static_cast<Int>(t);
-}
-
-} // namespace trelic
-
-#define TRUNC_W_S(val) (::trelic::truncate_to<int32_t>((float)(val)))
-#define TRUNC_W_D(val) (::trelic::truncate_to<int32_t>((double)(val)))
-#define TRUNC_L_S(val) (::trelic::truncate_to<int64_t>((float)(val)))
-#define TRUNC_L_D(val) (::trelic::truncate_to<int64_t>((double)(val)))
 
 // ---- Runtime entry points called by translated code -------------------------
 // Mod code receives the same ones, so their shapes stay as they are.
@@ -168,6 +161,7 @@ TRELIC_FUNC void __udivdi3_trelic(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void __divdi3_trelic(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void __umoddi3_trelic(uint8_t* rdram, trelic_context* ctx);
 
+#include "trelic/abi_convert.h"
 #include "trelic/abi_fpu.h"
 #include "trelic/abi_muldiv.h"
 #include "trelic/abi_reloc.h"

@@ -1,0 +1,41 @@
+#pragma once
+// qzGameGlobals, the game-wide record in main data that every module of the game
+// reads and writes (and the port's SI duties and cheats with them), and the progress
+// words that the results raise and the cheats unlock. Fixed guest addresses.
+#include <cstdint>
+
+namespace game::main_segment {
+
+/// A big-endian record inside the zero-initialised data; fields are offsets from `record`.
+namespace game_globals {
+constexpr uint32_t record = 0x80025CF0u;
+constexpr uint32_t next_game_state = 0x008;    // s32: state to switch to after this pass, -1 = none
+constexpr uint32_t players = 0x024;            // s32: human players, 1..4
+constexpr uint32_t opponent_count = 0x028;     // s32: computer-driven cars wanted
+constexpr uint32_t top_speed_factor = 0x030;   // f32: scales the cars' top-speed cap
+constexpr uint32_t input_scaling = 0x040;      // s32: non-zero scales the steering input
+constexpr uint32_t current_track = 0x044;      // s32
+constexpr uint32_t gamma = 0x058;              // handed to the graphics manager before the loop
+constexpr uint32_t paused = 0x086;             // s16: set and cleared by the replay module on a pause request
+constexpr uint32_t race_phase = 0x088;         // s16
+constexpr uint32_t cars = 0x098;               // 4 bytes, the first player's first
+constexpr uint32_t replay = 0x09C;             // s16: the state plays back the race just run
+constexpr uint32_t current_game_state = 0x0A4; // s32, -1 before the first state
+constexpr uint32_t sun_glare = 0x0A8;          // s32: lens glare on
+constexpr uint32_t endless_race = 0x0B4;       // s32: the race does not end on the lap count
+constexpr uint32_t perf_display = 0x0BC;       // s32: 1 frame-rate read-out, 2 also the profiler lines
+} // namespace game_globals
+
+/// Progress (s32 words), and one unlock byte per battle arena and per hidden cheat.
+namespace progress {
+constexpr uint32_t unlockLevelA = 0x8002CFF0u; // also the number of tracks in the attract cycle
+constexpr uint32_t unlockLevelB = 0x8002CFF4u;
+constexpr uint32_t unlockLevelC = 0x8002CFF8u;
+constexpr uint32_t awardLevel = 0x8002CFFCu;   // also the number of battle arenas available
+constexpr uint32_t arena_unlocked = 0x8002D000u;
+constexpr uint32_t arena_count = 9;
+constexpr uint32_t cheat_unlocked = 0x8002D009u;
+constexpr uint32_t cheat_count = 18;
+} // namespace progress
+
+} // namespace game::main_segment

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""The guest address map check: every guest address is named once, by its owner.
+
+Owners are the game (game/) and the runtime libraries (lib/); they name the cells
+and routines they own as `constexpr` integer constants, and a record as a namespace
+holding `record` (its address) beside its fields (offsets from it). Everything else
+(the port in src/, tests/, bench/) uses those names and defines none of its own for
+an owned address.
+
+Reported, each as one line, and the exit status is 1 when there is any:
+  - an address that owners name twice (also a record field whose address is named
+    elsewhere),
+  - an owner's name that stands for two addresses,
+  - a definition outside the owners that names an owned address,
+  - a definition outside the owners that takes an owner's name for another address,
+  - an owned address written as a number in the port's code (src/), not by its name.
+
+Code below the game (the runtime, the platform layer, the audio microcode and their
+tests) cannot see the game's names; there only the runtime's addresses count.
+"""
+import argparse
+import os
+import re
+import sys
+from collections import defaultdict
+
+SCANNED = ["src", "game", "lib", "tests", "bench"]
+OWNERS = ["game", "lib"]
+# Code that reaches owned addresses by name only, never by number.
+BY_NAME_ONLY = ["src"]
+# Folder names whose code sits below the game in the layer order.
+BELOW_GAME = {"lib", "platform", "rsp", "runtime", "trelic", "libtrelic", "pallix", "support"}
+
+# The console's RAM and the runtime's cells right above it (KSEG0); the segment
+# base itself is also a mask and a size, so it names nothing.
+ADDRESS_FIRST = 0x80000001
+ADDRESS_END = 0x81000000
+# Offsets of record fields.
+OFFSET_END = 0x10000
+
+DEFINITION = re.compile(
+    r"^(?:(?:inline|static|extern)\s+)*(?:constexpr|const)\s+(?:inline\s+)?(?:std::)?"
+    r"(?:uint32_t|int32_t|uint64_t|int64_t|gpr|unsigned|int)\s+(\w+)\s*=\s*"
+    r"(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*$")
+# An entry of a routine list (`routine(function, place)`): a fixed routine's place is
+# its guest address, named `function_address` in the namespace that lists the table.
+ROUTINE_ENTRY = re.compile(r"\broutine\(\s*(\w+)\s*,\s*(0[xX][0-9A-Fa-f]+)[uUlL]*\s*\)")
+FIRST_NAMESPACE = re.compile(r"\bnamespace\s+([\w:]+)\s*\{")
+LITERAL = re.compile(r"\b0[xX]([0-9A-Fa-f]{8})[uUlL]*\b")
+NAMESPACE = re.compile(r"(?:^|\s)namespace(?:\s+([\w:]+))?\s*$")
+CLASS = re.compile(r"(?:^|\s)(?:class|struct|union|enum(?:\s+class)?)\s+(\w+)[^;]*$")
+
+
+def strip_comments_and_strings(text):
+    """Blanks comments and literals out, keeping every newline (for line numbers)."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
+            i = j
+        elif c == '"' and text[max(0, i - 1)] == "R" and re.match(r'R"([^(]*)\(', text[i - 1:]):
+            delimiter = re.match(r'R"([^(]*)\(', text[i - 1:]).group(1)
+            end = text.find(")" + delimiter + '"', i)
+            end = n if end < 0 else end + len(delimiter) + 2
+            out.append('"' + "".join(ch if ch == "\n" else " " for ch in text[i + 1:end - 1]) + '"')
+            i = end
+        elif c == "'" and i > 0 and text[i - 1].isdigit() and text[i + 1:i + 2].isalnum():
+            out.append(c)  # a digit separator (2'000'000), not a character literal
+            i += 1
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+class Definition:
+    def __init__(self, path, line, scope, name, value):
+        self.path, self.line, self.scope, self.name, self.value = path, line, scope, name, value
+
+    @property
+    def qualified(self):
+        return "::".join(self.scope + [self.name])
+
+    def where(self):
+        return f"{self.path}:{self.line}"
+
+
+def definitions_in(path, text):
+    """Integer constants with the namespace and class scope they sit in. Each carries
+    the id of the brace block it sits in, so a record's fields can be found."""
+    text = strip_comments_and_strings(text)
+    found = []
+    scope = []  # (kind, name, block id)
+    statement_start = 0
+    block_ids = [0]
+    next_block = 1
+    line = 1
+    statement_line = 1
+    for i, c in enumerate(text):
+        if c == "\n":
+            line += 1
+        if c in "{};":
+            statement = " ".join(text[statement_start:i].split())
+            if c == ";":
+                match = DEFINITION.match(statement)
+                if match:
+                    number = match.group(2)
+                    value = int(number, 16) if number[:2] in ("0x", "0X") else int(number, 10)
+                    names = [name if kind != "block" else "{}" for kind, name, _ in scope]
+                    found.append((Definition(path, statement_line, names, match.group(1), value), block_ids[-1]))
+            if c == "{":
+                ns = NAMESPACE.search(statement)
+                cls = CLASS.search(statement)
+                if ns:
+                    scope.append(("namespace", ns.group(1) or "(anonymous)", next_block))
+                elif cls and "(" not in statement and "=" not in statement:
+                    scope.append(("class", cls.group(1), next_block))
+                else:
+                    scope.append(("block", None, next_block))
+                block_ids.append(next_block)
+                next_block += 1
+            elif c == "}":
+                if scope:
+                    scope.pop()
+                    block_ids.pop()
+            statement_start = i + 1
+            statement_line = line
+        elif not text[statement_start:i].strip():
+            statement_line = line
+    return found
+
+
+def addresses_in(path, text):
+    """The guest addresses a file names: plain address constants, and the fields of
+    every record block (record + offset)."""
+    named = []
+    by_block = defaultdict(list)
+    for definition, block in definitions_in(path, text):
+        by_block[block].append(definition)
+    stripped = strip_comments_and_strings(text)
+    first_namespace = FIRST_NAMESPACE.search(stripped)
+    routine_scope = first_namespace.group(1).split("::") if first_namespace else []
+    for match in ROUTINE_ENTRY.finditer(stripped):
+        value = int(match.group(2), 16)
+        if ADDRESS_FIRST <= value < ADDRESS_END:
+            line = stripped.count("\n", 0, match.start()) + 1
+            named.append(Definition(path, line, routine_scope, match.group(1) + "_address", value))
+    for block, definitions in by_block.items():
+        bases = [d for d in definitions if d.name == "record" and ADDRESS_FIRST <= d.value < ADDRESS_END]
+        for d in definitions:
+            if ADDRESS_FIRST <= d.value < ADDRESS_END:
+                named.append(d)
+            elif bases and d.value < OFFSET_END:
+                base = bases[0]
+                named.append(Definition(d.path, d.line, d.scope, d.name, base.value + d.value))
+    return named
+
+
+def layer_of(path):
+    parts = path.split(os.sep)
+    return "below" if BELOW_GAME & set(parts[:-1]) else "above"
+
+
+def literals_in(path, text):
+    """(line, value) of every 8-digit hexadecimal number in the code (not in comments)."""
+    for number, line in enumerate(strip_comments_and_strings(text).split("\n"), 1):
+        for match in LITERAL.finditer(line):
+            yield number, int(match.group(1), 16)
+
+
+def scan(root):
+    owned, used, literals = [], [], []
+    for top in SCANNED:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for file in sorted(files):
+                if not file.endswith((".h", ".cpp", ".hpp", ".inc")):
+                    continue
+                full = os.path.join(folder, file)
+                path = os.path.relpath(full, root)
+                with open(full, encoding="utf-8", errors="replace") as source:
+                    text = source.read()
+                named = addresses_in(path, text)
+                (owned if top in OWNERS else used).extend(named)
+                if top in BY_NAME_ONLY:
+                    defined = {d.line for d in named}
+                    literals += [(path, line, value) for line, value in literals_in(path, text) if line not in defined]
+    return owned, used, literals
+
+
+def check(owned, used, literals=()):
+    problems = []
+    by_address = defaultdict(list)
+    by_name = defaultdict(list)
+    for d in owned:
+        by_address[d.value].append(d)
+        by_name[d.qualified].append(d)
+
+    for address, names in sorted(by_address.items()):
+        if len(names) > 1:
+            listed = ", ".join(f"{d.qualified} ({d.where()})" for d in names)
+            problems.append(f"0x{address:08X} has {len(names)} names: {listed}")
+    for name, definitions in sorted(by_name.items()):
+        values = sorted({d.value for d in definitions})
+        if len(values) > 1:
+            listed = ", ".join(f"0x{d.value:08X} ({d.where()})" for d in definitions)
+            problems.append(f"{name} names {len(values)} addresses: {listed}")
+
+    owners_by_leaf = defaultdict(list)
+    for d in owned:
+        owners_by_leaf[d.name].append(d)
+    for d in used:
+        visible = [o for o in by_address.get(d.value, [])
+                   if o.path.startswith("lib" + os.sep) or layer_of(d.path) == "above"]
+        if not visible:
+            continue
+        listed = ", ".join(f"{o.qualified} ({o.where()})" for o in visible)
+        problem = f"0x{d.value:08X} is named {d.qualified} at {d.where()}; its owner names it {listed}"
+        # The same name given to another address by its owner: two cells swapped.
+        for o in owners_by_leaf.get(d.name, []):
+            if o.value != d.value:
+                problem += f"; and {o.qualified} ({o.where()}) is 0x{o.value:08X}"
+        problems.append(problem)
+
+    for path, line, value in literals:
+        for o in by_address.get(value, []):
+            problems.append(f"0x{value:08X} is written as a number at {path}:{line}; its owner names it "
+                            f"{o.qualified} ({o.where()})")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+    parser.add_argument("--list", action="store_true", help="print every owned name and its address")
+    args = parser.parse_args()
+    owned, used, literals = scan(os.path.abspath(args.root))
+    if args.list:
+        for d in sorted(owned, key=lambda d: (d.value, d.qualified)):
+            print(f"0x{d.value:08X}  {d.qualified}  {d.where()}")
+    problems = check(owned, used, literals)
+    for problem in problems:
+        print(problem)
+    print(f"guest address map: {len(owned)} owned names, {len(used)} other definitions, "
+          f"{len(problems)} problem(s)", file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Cases of the guest address map check, each on a small source tree of its own."""
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_guest_address_map.py")
+
+GAME_GLOBALS = """
+    namespace game::main_segment {
+    namespace game_globals {
+    constexpr uint32_t record = 0x80025CF0u;
+    constexpr uint32_t replay = 0x086; // s16
+    constexpr uint32_t paused = 0x09C; // s16
+    constexpr uint32_t current_game_state = 0x0A4;
+    } // namespace game_globals
+    } // namespace game::main_segment
+    """
+
+
+class CheckTree(unittest.TestCase):
+    def run_check(self, files):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in files.items():
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as out:
+                    out.write(textwrap.dedent(text))
+            result = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
+        return result.returncode, result.stdout.splitlines()
+
+    def test_swapped_record_fields_are_found_by_address_and_by_name(self):
+        # The game's record has the two s16 cells the other way round from the port's names.
+        status, lines = self.run_check({
+            "game/main_segment/game_globals.h": GAME_GLOBALS,
+            "src/input/globals.h": """
+                namespace qev::si_globals {
+                inline constexpr uint32_t paused = 0x80025D76; // s16
+                inline constexpr uint32_t replay = 0x80025D8C; // s16
+                }
+                """,
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(len(lines), 2, lines)
+        self.assertIn("0x80025D76 is named qev::si_globals::paused at src/input/globals.h:3; its owner names it "
+                      "game::main_segment::game_globals::replay", lines[0])
+        self.assertIn("and game::main_segment::game_globals::paused (game/main_segment/game_globals.h:6) is "
+                      "0x80025D8C", lines[0])
+        self.assertIn("0x80025D8C is named qev::si_globals::replay", lines[1])
+
+    def test_names_taken_from_the_owner_pass(self):
+        status, lines = self.run_check({
+            "game/main_segment/game_globals.h": GAME_GLOBALS,
+            "src/input/poll.cpp": """
+                namespace globals = game::main_segment::game_globals;
+                // The cell at 0x80025D94 is read by its name.
+                constexpr uint32_t state = globals::record + globals::current_game_state;
+                """,
+            "tests/unit/port/poll_test.cpp": """
+                constexpr uint32_t block = 0x80100000u; // scratch the map does not own
+                void f() { write(0x80025D94u, 5); } // a number as the test's oracle
+                """,
+        })
+        self.assertEqual((status, lines), (0, []))
+
+    def test_two_owners_naming_one_address(self):
+        status, lines = self.run_check({
+            "game/main_segment/scheduler_state.h": """
+                namespace game::main_segment::scheduler {
+                constexpr uint32_t frameDivider = 0x8001F7C0u;
+                }
+                """,
+            "game/main_segment/attract.h": """
+                namespace game::main_segment {
+                inline constexpr uint32_t frame_divider = 0x8001F7C0u;
+                }
+                """,
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("0x8001F7C0 has 2 names:", lines[0])
+
+    def test_one_owner_name_for_two_addresses(self):
+        status, lines = self.run_check({
+            "game/controller_pak/pak_results.h": """
+                namespace game::controller_pak::link_globals {
+                inline constexpr uint32_t max_controllers = 0x80032231u;
+                }
+                """,
+            "game/controller_pak/pak_link.h": """
+                namespace game::controller_pak::link_globals {
+                inline constexpr uint32_t max_controllers = 0x80032232u;
+                }
+                """,
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, [
+            "game::controller_pak::link_globals::max_controllers names 2 addresses: "
+            "0x80032232 (game/controller_pak/pak_link.h:3), 0x80032231 (game/controller_pak/pak_results.h:3)"])
+
+    def test_the_port_writes_no_owned_address_as_a_number(self):
+        status, lines = self.run_check({
+            "game/main_segment/module_directory.h": """
+                namespace game::main_segment {
+                constexpr uint32_t qzDoModuleRelocs_address = 0x80003790u;
+                }
+                """,
+            "src/hooks/replacement_table.cpp": """
+                // Comments may say 0x80003790.
+                constexpr Replacement replacements[] = {
+                    {0x80003790u, do_module_relocs_hook},
+                };
+                """,
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, [
+            "0x80003790 is written as a number at src/hooks/replacement_table.cpp:4; its owner names it "
+            "game::main_segment::qzDoModuleRelocs_address (game/main_segment/module_directory.h:3)"])
+
+    def test_code_below_the_game_answers_only_to_the_runtimes_names(self):
+        # The runtime's tests cannot see the game's names, so a game address there is
+        # the test's own; the runtime's addresses count everywhere.
+        status, lines = self.run_check({
+            "game/main_segment/boot.h": """
+                namespace game::main_segment {
+                constexpr uint32_t qzEntryPoint_address = 0x80000400u;
+                }
+                """,
+            "lib/Ulmar/libtrelic/include/trelic/pi.h": """
+                namespace trelic {
+                constexpr uint32_t cart_pi_handle_address = 0x80800000u;
+                }
+                """,
+            "tests/unit/runtime/start_scenario.h": """
+                constexpr uint32_t entry_address = 0x80000400u;
+                constexpr uint32_t handle = 0x80800000u;
+                """,
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("0x80800000 is named handle at tests/unit/runtime/start_scenario.h:3", lines[0])
+
+    def test_locals_comments_and_strings(self):
+        status, lines = self.run_check({
+            "game/main_segment/game_globals.h": GAME_GLOBALS,
+            "tests/unit/game/heap_test.cpp": """
+                /* constexpr uint32_t old = 0x80025D76u; */
+                const char* text = "constexpr uint32_t quoted = 0x80025D76u;";
+                void count() {
+                    constexpr int32_t wait_us = 1'000; // a digit separator, not a character
+                    constexpr uint32_t heap_start = 0x80025D8Cu;
+                }
+                """,
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("0x80025D8C is named {}::heap_start at tests/unit/game/heap_test.cpp:6", lines[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
