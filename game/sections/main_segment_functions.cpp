@@ -26,7 +26,7 @@
 #include "main_segment/module_directory.h"
 #include "main_segment/profiling.h"
 #include "main_segment/scheduler.h"
-#include "pallix/libultra_entry_points.h"
+#include "trelic/libultra_entry_table.h"
 
 namespace game::sections {
 
@@ -63,7 +63,7 @@ std::vector<PlacedFunction> collect() {
     add_translated(controller_pak::pak_file_system_functions());
     add_translated(controller_pak::pak_file_operations_functions());
 
-    for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
+    for (const trelic::LibultraEntryPoint& entry : trelic::libultra_entry_points()) {
         placed.push_back({entry.address, entry.function, true});
     }
     placed.push_back({main_segment::qzDoModuleRelocs_address, qev::do_module_relocs_hook, true});

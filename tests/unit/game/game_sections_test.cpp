@@ -8,10 +8,10 @@
 #include "hooks/pi_word_read.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/memory_copy.h"
-#include "pallix/libultra_entry_points.h"
 #include "sections/game_sections.h"
 #include "sections/main_segment_functions.h"
 #include "trelic/function_lookup.h"
+#include "trelic/libultra_entry_table.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(GameSections, BootCopyPlacesEveryMainSegmentFunctionAtItsAddress) {
     EXPECT_EQ(get_function(static_cast<int32_t>(0x80002F4Cu)), qzMemAlloc);
     EXPECT_EQ(get_function(static_cast<int32_t>(0x80003790u)), qev::do_module_relocs_hook);
     EXPECT_EQ(get_function(static_cast<int32_t>(0x800056E0u)), qev::pi_read_io);
-    for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
+    for (const trelic::LibultraEntryPoint& entry : trelic::libultra_entry_points()) {
         EXPECT_EQ(get_function(static_cast<int32_t>(entry.address)), entry.function);
     }
 }

@@ -6,8 +6,6 @@
 #include "function_map.h"
 #include "trelic/overlays.h"
 
-uint32_t* section_addresses = nullptr;
-
 namespace trelic::overlays::detail {
 FunctionMap function_map;
 }

@@ -1,22 +1,40 @@
 #include "pallix/threads.h"
 
+#include <atomic>
+#include <cstdio>
+
+#include "pallix/errors.h"
 #include "pallix/scheduling.h"
 #include "pallix/thread_cleaner.h"
 #include "pallix/thread_names.h"
 #include "pallix/thread_queue.h"
 #include "pallix/thread_state.h"
 #include "platform/thread_name.h"
-#include "trelic/thread_entry.h"
 
 namespace pallix {
 
 namespace {
 
+std::atomic<thread_entry_runner_t*> thread_entry_runner{nullptr};
+
 uint32_t resolve_thread(uint32_t t) {
     return t == 0 ? this_thread() : t;
 }
 
+void enter_guest_code(uint8_t* rdram, uint32_t entry, uint32_t sp, uint32_t arg) {
+    thread_entry_runner_t* runner = thread_entry_runner.load();
+    if (runner == nullptr) {
+        std::fprintf(stderr, "No thread entry runner: a guest thread started before the runtime handed one over\n");
+        fatal_exit(__FILE__, __LINE__, __func__, 1);
+    }
+    runner(rdram, entry, sp, arg);
+}
+
 } // namespace
+
+void set_thread_entry_runner(thread_entry_runner_t* runner) {
+    thread_entry_runner.store(runner);
+}
 
 void create_thread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp,
                    int32_t priority) {
@@ -54,7 +72,7 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Ultra
 
     try {
         wait_for_resumed(rdram, context);
-        trelic::run_thread_entry(rdram, entry, thread->sp, arg);
+        enter_guest_code(rdram, entry, thread->sp, arg);
     } catch (const thread_terminated&) {
         // Destroyed: the guest code has been unwound.
     }
