@@ -8,7 +8,7 @@
 #include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::audio_library::compact_player {
 

@@ -8,7 +8,7 @@
 #include "audio_library/voice_states.h"
 #include "kit/fpu_conversions.h"
 #include "kit/guest_arguments.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::audio_library::sequence_helpers {
 

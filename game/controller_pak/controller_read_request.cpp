@@ -7,7 +7,7 @@
 #include "controller_pak/pak_link_exchange.h"
 #include "controller_pak/pak_results.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace {
 

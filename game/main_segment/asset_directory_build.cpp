@@ -11,7 +11,7 @@
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
 #include "main_segment/guest_bytes.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 

@@ -8,7 +8,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "main_segment/guest_bytes.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 

@@ -4,8 +4,6 @@
 // so that some thread is always ready while the others wait.
 #include "main_segment/boot.h"
 
-#include "hooks/pi_word_read.h"
-
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
@@ -13,9 +11,10 @@
 #include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/scheduling.h"
+#include "qev/game_calls.h"
 #include "trelic/function_lookup.h"
 #include "trelic/pi.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 

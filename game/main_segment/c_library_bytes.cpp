@@ -5,7 +5,7 @@
 #include "main_segment/guest_bytes.h"
 
 #include "kit/guest_arguments.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment::c_library {
 

@@ -5,7 +5,7 @@
 #include "kit/guest_call.h"
 #include "main_segment/guest_bytes.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

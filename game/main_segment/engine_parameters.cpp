@@ -3,7 +3,7 @@
 
 #include "kit/guest_arguments.h"
 #include "main_segment/guest_bytes.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

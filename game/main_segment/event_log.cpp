@@ -6,7 +6,7 @@
 #include "main_segment/clock.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/scheduler_state.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

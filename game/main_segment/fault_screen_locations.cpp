@@ -11,7 +11,7 @@
 #include "main_segment/guest_bytes.h"
 #include "main_segment/module_directory.h"
 #include "trelic/rdram.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

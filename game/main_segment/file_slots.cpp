@@ -9,7 +9,7 @@
 #include "main_segment/chunk_file.h"
 #include "main_segment/file_slot_walk.h"
 #include "main_segment/guest_bytes.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

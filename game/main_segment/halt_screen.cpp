@@ -7,7 +7,7 @@
 #include "main_segment/guest_bytes.h"
 #include "main_segment/module_slot_call.h"
 #include "trelic/exit_flag.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 

@@ -4,7 +4,7 @@
 #include "main_segment/library_remnants.h"
 
 #include "kit/guest_arguments.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

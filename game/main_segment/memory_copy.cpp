@@ -12,7 +12,7 @@
 #include "main_segment/file_slots.h"
 #include "main_segment/guest_bytes.h"
 #include "pallix/errors.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

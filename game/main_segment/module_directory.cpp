@@ -13,7 +13,7 @@
 #include "main_segment/file_slots.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 
@@ -171,6 +171,7 @@ const std::vector<kit::GuestFunction>& module_directory_functions() {
         {qzModuleAcquireById_address, qzModuleAcquireById},
         {qzModuleLoad_address, qzModuleLoad},
         {qzModuleRelease_address, qzModuleRelease},
+        {qzDoModuleRelocs_address, qzDoModuleRelocs},
         {qzModuleFindByAddress_address, qzModuleFindByAddress},
     };
     return functions;

@@ -16,8 +16,8 @@ TRELIC_FUNC void qzModuleAcquire(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzModuleAcquireById(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzModuleLoad(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzModuleRelease(uint8_t* rdram, trelic_context* ctx);
-// The section table puts the port's module hook at this one's address, so the loader
-// calls the relocation step through qzDoModuleRelocs_address.
+// The program places the port's module hook at this one's address (the hook runs this
+// routine afterwards), so the loader calls the relocation step through qzDoModuleRelocs_address.
 TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void qzModuleFindByAddress(uint8_t* rdram, trelic_context* ctx);
 
@@ -59,8 +59,7 @@ constexpr uint32_t name_tag = 28;
 constexpr uint32_t relocs = 32;       // address of the relocation records in RAM
 } // namespace module_header
 
-/// The module routines with their guest addresses, for the main segment's function
-/// table (qzDoModuleRelocs is not among them: its address belongs to the port's hook).
+/// The module routines with their guest addresses, for the main segment's function table.
 const std::vector<kit::GuestFunction>& module_directory_functions();
 
 } // namespace game::main_segment

@@ -6,7 +6,7 @@
 #include "kit/guest_stack_frame.h"
 #include "main_segment/guest_bytes.h"
 #include "main_segment/memory_copy.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

@@ -3,7 +3,7 @@
 #include "kit/guest_arguments.h"
 #include "main_segment/scheduler.h"
 #include "main_segment/scheduler_state.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 using namespace game::main_segment::scheduler;

@@ -2,11 +2,14 @@
 // The game's code-section table in the shape the runtime expects: the boot stub,
 // the resident main segment, then one section per module in overlay-id order
 // (section index = module id + 2). Modules without translated code have empty
-// sections; tests give modules host code of their own.
+// sections; tests give modules host code of their own. Replacements handed in
+// (the program's binding hands the port's) stand in the main segment in place of
+// whatever the game has at their addresses.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "sections/main_segment_functions.h"
 #include "trelic/overlays.h"
 
 namespace game::sections {
@@ -20,7 +23,8 @@ struct ModuleCode {
 
 class GameSections {
 public:
-    explicit GameSections(std::span<const ModuleCode> modules = {});
+    explicit GameSections(std::span<const ModuleCode> modules = {},
+                          std::span<const PlacedFunction> replacements = {});
     GameSections(const GameSections&) = delete;
     GameSections& operator=(const GameSections&) = delete;
 
@@ -28,7 +32,11 @@ public:
     trelic::overlays::CodeSectionTable sections();
     trelic::overlays::OverlayIdTable overlays() const;
 
+    /// The boot stub's and the main segment's functions as placed, in ascending address order.
+    const std::vector<PlacedFunction>& placed_functions() const { return placed_; }
+
 private:
+    std::vector<PlacedFunction> placed_;
     std::vector<trelic::overlays::SectionFunction> boot_functions_;
     std::vector<trelic::overlays::SectionFunction> main_functions_;
     std::vector<trelic::overlays::CodeSection> sections_;

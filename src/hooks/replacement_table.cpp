@@ -10,10 +10,10 @@ namespace qev {
 namespace {
 
 constexpr GameFunctionReplacement replacements[] = {
-    {0x80003790u, do_module_relocs_hook}, // qzDoModuleRelocs
-    {0x800056E0u, pi_read_io},            // the PI read of one ROM word
-    {0x80915E24u, frame_time_hook},       // qzGfxGetFrameTime (GMGR)
-    {0x80916814u, viewport_setup_patch},  // the viewport set-up (GMGR)
+    {0x80003790u, do_module_relocs_hook, GameRoutine::module_relocs}, // qzDoModuleRelocs
+    {0x800056E0u, pi_read_io, std::nullopt},                          // the PI read of one ROM word
+    {0x80915E24u, frame_time_hook, GameRoutine::frame_time},          // qzGfxGetFrameTime (GMGR)
+    {0x80916814u, viewport_setup_patch, std::nullopt},                // the viewport set-up (GMGR)
 };
 
 } // namespace

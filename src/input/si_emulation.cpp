@@ -7,13 +7,13 @@
 
 #include "input/controller_pak_images.h"
 #include "input/motor_activity.h"
-#include "input/pak_data_crc.h"
 #include "input/port_pad_state.h"
 #include "input/si_game_globals.h"
 #include "input/si_poll_duties.h"
 #include "input/si_switches.h"
 #include "app/pad_poll.h"
 #include "pallix/events.h"
+#include "pallix/pak_data_crc.h"
 
 namespace qev {
 
@@ -252,7 +252,7 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
             guest_byte(rdram, lead + 6 + i) = buffer[i];
         }
     }
-    guest_byte(rdram, lead + 38) = pak_data_crc(buffer.data());
+    guest_byte(rdram, lead + 38) = pallix::pak_data_crc(buffer.data());
 }
 
 TRELIC_FUNC void si_get_access(uint8_t*, trelic_context*) {}

@@ -26,7 +26,7 @@
 #include "pallix/gfx.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace boot_e2e::stand_in {
 

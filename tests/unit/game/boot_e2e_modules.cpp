@@ -5,7 +5,6 @@
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
-#include "hooks/module_tags.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/module_exports.h"
@@ -15,6 +14,7 @@
 #include "main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
+#include "qev/module_tags.h"
 
 namespace boot_e2e {
 

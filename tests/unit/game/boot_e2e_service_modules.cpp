@@ -14,7 +14,7 @@
 #include "main_segment/controller_setup.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/guest_bytes.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace boot_e2e::stand_in {
 
