@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace {
 

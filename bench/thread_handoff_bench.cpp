@@ -20,6 +20,7 @@
 #include "trelic/current_game.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
+#include "trelic/thread_entry.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ void start_guest_ping_pong() {
             std::lock_guard lock(trelic::current_game_mutex());
             trelic::set_current_game_locked(game.game_id, "");
         }
+        pallix::set_thread_entry_runner(trelic::run_thread_entry);
         // As the game's boot code does: create the first thread and let it go.
         pallix::create_thread(ram->rdram(), sender_thread, 1, sender_function, 0, 0x80200000u, 10);
         pallix::start_thread(ram->rdram(), sender_thread);

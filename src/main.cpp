@@ -1,7 +1,7 @@
 // The program's entry: the port's start-up with this game.
 #include "app/port_main.h"
-#include "sections/port_games.h"
+#include "binding/port_games.h"
 
 int main(int argc, char** argv, char** envp) {
-    return qev::run_port(argc, argv, envp, game::sections::port_games());
+    return qev::run_port(argc, argv, envp, game::binding::port_games());
 }

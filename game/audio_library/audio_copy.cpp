@@ -3,7 +3,7 @@
 #include "audio_library/guest_ram_bounds.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;
 

@@ -2,7 +2,7 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::audio_library {
 

@@ -3,7 +3,7 @@
 #include "audio_library/guest_ram_bounds.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::audio_library {
 

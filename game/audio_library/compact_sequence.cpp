@@ -12,7 +12,7 @@
 #include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::audio_library {
 

@@ -7,7 +7,7 @@
 #include "audio_library/sequence_player_records.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/abi.h"
 
 namespace game::audio_library::compact_player {

@@ -11,7 +11,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/abi.h"
 
 namespace game::audio_library::compact_player {

@@ -12,7 +12,7 @@
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/abi.h"
 
 namespace game::audio_library::compact_player {

@@ -5,7 +5,7 @@
 #include "audio_library/audio_effects.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "kit/guest_record.h"
 #include "main_segment/library_remnants.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::audio_library;
 

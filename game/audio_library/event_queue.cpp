@@ -6,7 +6,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::audio_library {
 

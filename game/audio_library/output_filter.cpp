@@ -4,7 +4,7 @@
 #include "audio_library/filter_chain.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::Arguments;

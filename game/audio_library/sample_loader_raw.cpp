@@ -8,7 +8,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::GuestRecord;

@@ -7,7 +7,7 @@
 #include "kit/guest_record.h"
 #include "kit/register_convention.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::GuestCall;

@@ -15,7 +15,7 @@
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "kit/register_convention.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::audio_library;
 using game::kit::guest_f64;

@@ -7,7 +7,7 @@
 #include "audio_library/voice_states.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/abi.h"
 
 namespace game::audio_library::sequence_helpers {

@@ -7,7 +7,7 @@
 #include "controller_pak/pak_link_exchange.h"
 #include "controller_pak/pak_results.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;
 using game::kit::guest_put_u8;

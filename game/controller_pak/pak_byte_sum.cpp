@@ -2,7 +2,7 @@
 #include "controller_pak/pak_file_system.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 TRELIC_FUNC void __osSumcalc(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -10,7 +10,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::controller_pak;
 using game::kit::GuestCall;

@@ -10,7 +10,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;
 

@@ -9,7 +9,7 @@
 #include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/library_remnants.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_be16;
 using game::kit::guest_word;

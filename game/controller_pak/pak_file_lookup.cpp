@@ -6,7 +6,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_word;
 

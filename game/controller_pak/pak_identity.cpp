@@ -8,7 +8,7 @@
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::controller_pak;
 using game::kit::GuestCall;

@@ -1,16 +1,17 @@
 // The two CRCs of the pak link: a CRC-5 over a block address (x^5 + x^4 + x^2 + 1)
 // and a CRC-8 over 32 data bytes (x^8 + x^7 + x^2 + 1), both bit by bit with the
 // message followed by as many zero bits as the CRC is wide, as the PIF checks them.
-// The data CRC is the one the port's PIF answers with, so it is computed by that code.
+// The data CRC is the one the port's PIF answers with, so both take it from the
+// console-library layer's one implementation.
 #include "controller_pak/pak_link.h"
 
 #include <array>
 
 #include "controller_pak/pak_link_exchange.h"
 #include "controller_pak/pak_results.h"
-#include "input/pak_data_crc.h"
 #include "kit/guest_arguments.h"
-#include "translated_function.h"
+#include "pallix/pak_data_crc.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_u8;
 
@@ -52,5 +53,5 @@ TRELIC_FUNC void __osContDataCrc(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = guest_u8(rdram, data + i);
     }
-    game::kit::return_unsigned(ctx, qev::pak_data_crc(bytes.data()));
+    game::kit::return_unsigned(ctx, pallix::pak_data_crc(bytes.data()));
 }

@@ -2,11 +2,11 @@
 #include "controller_pak/pak_link_exchange.h"
 
 #include "controller_pak/pak_link.h"
-#include "input/si_emulation.h"
 #include "kit/guest_call.h"
 #include "main_segment/library_remnants.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
+#include "qev/game_calls.h"
 
 namespace game::controller_pak {
 

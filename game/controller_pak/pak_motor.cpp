@@ -11,7 +11,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;
 using game::kit::guest_put_u8;

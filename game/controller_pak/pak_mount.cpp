@@ -1,12 +1,12 @@
 // Mounting a pak, and the game's entry to repair a mounted pak's id.
 #include "controller_pak/pak_block_access.h"
 #include "controller_pak/pak_file_system.h"
-#include "input/si_emulation.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "translated_function.h"
+#include "qev/game_calls.h"
+#include "qev/translated_function.h"
 
 using namespace game::controller_pak;
 using game::kit::GuestCall;

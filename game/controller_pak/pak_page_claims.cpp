@@ -7,7 +7,7 @@
 #include "controller_pak/pak_file_operations.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::controller_pak {
 

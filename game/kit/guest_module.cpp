@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "hooks/module_tags.h"
+#include "qev/module_tags.h"
 #include "kit/guest_call.h"
 #include "kit/module_exports.h"
 #include "main_segment/asset_directory.h"

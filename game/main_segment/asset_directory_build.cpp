@@ -11,7 +11,7 @@
 #include "kit/guest_stack_frame.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_be32;
 using game::kit::guest_word;

@@ -9,7 +9,7 @@
 #include "kit/module_exports.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/module_directory.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 

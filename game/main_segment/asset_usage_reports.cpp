@@ -8,7 +8,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_memory.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_word;
 

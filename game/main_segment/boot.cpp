@@ -4,8 +4,6 @@
 // so that some thread is always ready while the others wait.
 #include "main_segment/boot.h"
 
-#include "hooks/pi_word_read.h"
-
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_memory.h"
@@ -13,7 +11,8 @@
 #include "main_segment/console_library_calls.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/scheduling.h"
-#include "translated_function.h"
+#include "qev/game_calls.h"
+#include "qev/translated_function.h"
 #include "trelic/function_lookup.h"
 #include "trelic/pi.h"
 

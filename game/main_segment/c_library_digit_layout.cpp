@@ -9,7 +9,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_memory.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;

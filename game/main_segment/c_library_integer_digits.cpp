@@ -9,7 +9,7 @@
 #include "kit/guest_memory.h"
 #include "kit/guest_record.h"
 #include "kit/guest_stack_frame.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_doubleword;
 using game::kit::guest_put_u8;

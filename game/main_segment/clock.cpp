@@ -5,7 +5,7 @@
 #include "kit/guest_call.h"
 #include "kit/guest_memory.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_f64;
 using game::kit::guest_word;

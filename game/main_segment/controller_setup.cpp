@@ -10,7 +10,7 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "pallix/timers.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

@@ -4,7 +4,7 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;
 using game::kit::guest_word;

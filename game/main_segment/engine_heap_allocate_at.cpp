@@ -3,7 +3,7 @@
 #include "main_segment/engine_heap_layout.h"
 
 #include "kit/guest_arguments.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;
 using game::kit::guest_word;

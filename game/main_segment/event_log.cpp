@@ -6,7 +6,7 @@
 #include "kit/guest_memory.h"
 #include "main_segment/clock.h"
 #include "main_segment/scheduler_state.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_f64;
 using game::kit::guest_put_f64;

@@ -10,7 +10,7 @@
 #include "kit/guest_stack_frame.h"
 #include "main_segment/boot.h"
 #include "main_segment/module_directory.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/rdram.h"
 
 using game::kit::guest_word;

@@ -11,7 +11,7 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "pallix/threads.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_word;
 

@@ -9,7 +9,7 @@
 #include "main_segment/gzip_chunk.h"
 #include "main_segment/lz_decode.h"
 #include "trelic/rdram.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using namespace game::main_segment;
 

@@ -9,7 +9,7 @@
 #include "kit/guest_record.h"
 #include "main_segment/chunk_file.h"
 #include "main_segment/file_slot_walk.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_word;
 

@@ -6,7 +6,7 @@
 #include "main_segment/chunk_file.h"
 #include "main_segment/game_globals.h"
 #include "main_segment/module_slot_call.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/exit_flag.h"
 
 using game::kit::guest_word;

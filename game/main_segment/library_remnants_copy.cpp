@@ -4,7 +4,7 @@
 
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;
 using game::kit::guest_put_u8;

@@ -9,7 +9,7 @@
 #include "main_segment/console_library_calls.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

@@ -12,7 +12,7 @@
 #include "kit/guest_stack_frame.h"
 #include "main_segment/file_slots.h"
 #include "pallix/errors.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;
 using game::kit::fill_guest_bytes;

@@ -13,7 +13,7 @@
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
 #include "main_segment/memory_copy.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;
 using game::kit::guest_word;
@@ -162,4 +162,5 @@ TRELIC_FUNC void qzModuleFindByAddress(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, nearest_id < 0 ? 0 : table_word(rdram, module_globals::name_tags, nearest_id));
 }
+
 

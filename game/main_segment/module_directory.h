@@ -10,8 +10,11 @@
 #include "main_segment/chunk_file.h"
 #include "trelic/abi.h"
 
-// The module routines at their guest addresses, for the main segment's function table (qzDoModuleRelocs is not
-// among them: its address belongs to the port's hook).
+// The module routines at their guest addresses, for the main segment's function table.
+// qzDoModuleRelocs's address is in the guest map: the program places the port's
+// module hook there (the hook runs this routine afterwards), so the loader calls the
+// relocation step through qzDoModuleRelocs_address.
+#define MODULE_DIRECTORY_MAPPED_ROUTINES(routine) routine(qzDoModuleRelocs)
 #define MODULE_DIRECTORY_ROUTINES(routine)      \
     routine(qzModuleDirInit, 0x80003310u)       \
     routine(qzModuleFindId, 0x80003494u)        \
@@ -21,15 +24,12 @@
     routine(qzModuleLoad, 0x80003584u)          \
     routine(qzModuleRelease, 0x80003760u)       \
     routine(qzModuleFindByAddress, 0x80003A14u)
+KIT_DECLARE_MAPPED_ROUTINES(MODULE_DIRECTORY_MAPPED_ROUTINES)
 KIT_DECLARE_ROUTINES(MODULE_DIRECTORY_ROUTINES)
-
-// The section table puts the port's module hook at this one's address, so the loader
-// calls the relocation step through qzDoModuleRelocs_address.
-TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx);
 
 namespace game::main_segment {
 
-KIT_FIXED_ROUTINES(module_directory_functions, MODULE_DIRECTORY_ROUTINES)
+KIT_FIXED_ROUTINES_WITH_MAPPED(module_directory_functions, MODULE_DIRECTORY_ROUTINES, MODULE_DIRECTORY_MAPPED_ROUTINES)
 
 namespace module_globals {
 constexpr uint32_t count = 0x8002DA78u;        // s16: number of module ids = qzAssetCount('QZMO')

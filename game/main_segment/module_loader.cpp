@@ -14,7 +14,7 @@
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
 #include "main_segment/memory_copy.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;
 

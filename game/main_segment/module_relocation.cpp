@@ -10,7 +10,7 @@
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
 #include "kit/guest_record.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_be32;
 using game::kit::guest_put_u8;

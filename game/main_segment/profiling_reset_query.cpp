@@ -6,7 +6,7 @@
 #include "main_segment/clock.h"
 #include "main_segment/profiling.h"
 #include "pallix/libultra_entry_points.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_f64;
 using game::kit::guest_put_f64;

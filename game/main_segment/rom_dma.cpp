@@ -8,7 +8,7 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "trelic/pi.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace game::main_segment {
 

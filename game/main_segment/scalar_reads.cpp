@@ -6,7 +6,7 @@
 #include "kit/guest_memory.h"
 #include "kit/guest_stack_frame.h"
 #include "main_segment/memory_copy.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;
 using game::kit::guest_put_u8;

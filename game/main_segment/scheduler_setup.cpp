@@ -9,7 +9,7 @@
 #include "main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 using game::kit::guest_put_u8;
 using game::kit::guest_word;

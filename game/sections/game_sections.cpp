@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hooks/module_tags.h"
+#include "qev/module_tags.h"
 #include "sections/main_segment_functions.h"
 
 namespace game::sections {
@@ -36,17 +36,32 @@ std::vector<SectionFunction> module_section_functions(const kit::GuestModule& mo
     return functions;
 }
 
+std::vector<PlacedFunction> with_replacements(std::span<const PlacedFunction> replacements) {
+    std::vector<PlacedFunction> placed = main_segment_functions();
+    for (const PlacedFunction& replacement : replacements) {
+        const auto at = std::lower_bound(placed.begin(), placed.end(), replacement.address,
+                                         [](const PlacedFunction& f, uint32_t address) { return f.address < address; });
+        if (at != placed.end() && at->address == replacement.address) {
+            *at = replacement;
+        } else {
+            placed.insert(at, replacement);
+        }
+    }
+    return placed;
+}
+
 } // namespace
 
-GameSections::GameSections(std::span<const kit::GuestModule* const> modules) {
-    const std::vector<PlacedFunction>& placed = main_segment_functions();
+GameSections::GameSections(std::span<const kit::GuestModule* const> modules,
+                           std::span<const PlacedFunction> replacements)
+    : placed_(with_replacements(replacements)) {
     const uint32_t main_end = main_segment_address + (main_segment_rom_end - main_segment_rom);
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const bool in_boot_stub = placed[i].address < main_segment_address;
+    for (size_t i = 0; i < placed_.size(); ++i) {
+        const bool in_boot_stub = placed_[i].address < main_segment_address;
         const uint32_t section_start = in_boot_stub ? boot_stub_address : main_segment_address;
         const uint32_t section_end = in_boot_stub ? main_segment_address : main_end;
         std::vector<SectionFunction>& target = in_boot_stub ? boot_functions_ : main_functions_;
-        target.push_back({placed[i].function, placed[i].address - section_start, guest_size(placed, i, section_end)});
+        target.push_back({placed_[i].function, placed_[i].address - section_start, guest_size(placed_, i, section_end)});
     }
 
     sections_.reserve(qev::module_count + 2);

@@ -2,12 +2,15 @@
 // The game's code-section table in the shape the runtime expects: the boot stub,
 // the resident main segment, then one section per module in overlay-id order
 // (section index = module id + 2). Modules without translated code have empty
-// sections.
+// sections until they are in the program's module list; tests give modules host code
+// of their own. Replacements handed in (the program's binding hands the port's) stand
+// in the main segment in place of whatever the game has at their addresses.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "kit/guest_module.h"
+#include "sections/main_segment_functions.h"
 #include "sections/program_modules.h"
 #include "trelic/overlays.h"
 
@@ -16,7 +19,8 @@ namespace game::sections {
 class GameSections {
 public:
     /// Tests give modules host code of their own in place of the program's.
-    explicit GameSections(std::span<const kit::GuestModule* const> modules = program_modules());
+    explicit GameSections(std::span<const kit::GuestModule* const> modules = program_modules(),
+                          std::span<const PlacedFunction> replacements = {});
     GameSections(const GameSections&) = delete;
     GameSections& operator=(const GameSections&) = delete;
 
@@ -24,7 +28,11 @@ public:
     trelic::overlays::CodeSectionTable sections();
     trelic::overlays::OverlayIdTable overlays() const;
 
+    /// The boot stub's and the main segment's functions as placed, in ascending address order.
+    const std::vector<PlacedFunction>& placed_functions() const { return placed_; }
+
 private:
+    std::vector<PlacedFunction> placed_;
     std::vector<trelic::overlays::SectionFunction> boot_functions_;
     std::vector<trelic::overlays::SectionFunction> main_functions_;
     std::vector<std::vector<trelic::overlays::SectionFunction>> module_functions_;

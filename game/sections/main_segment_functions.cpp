@@ -6,8 +6,6 @@
 #include "controller_pak/pak_file_operations.h"
 #include "controller_pak/pak_file_system.h"
 #include "controller_pak/pak_link.h"
-#include "hooks/module_relocation.h"
-#include "hooks/pi_word_read.h"
 #include "main_segment/asset_directory.h"
 #include "main_segment/boot.h"
 #include "main_segment/c_library.h"
@@ -26,14 +24,12 @@
 #include "main_segment/scheduler.h"
 #include "pallix/libultra_entry_points.h"
 #include "platform/log.h"
+#include "trelic/libultra_entry_table.h"
 
 namespace game::sections {
 
 namespace {
 
-// The port's replacements of main-segment routines stand at those routines' guest
-// addresses. The GMGR replacements stand in that module's section once its code
-// is translated.
 std::vector<PlacedFunction> collect() {
     std::vector<PlacedFunction> placed;
     const auto add_translated = [&placed](kit::RoutineTable functions) {
@@ -65,11 +61,9 @@ std::vector<PlacedFunction> collect() {
     add_translated(controller_pak::pak_file_system_functions());
     add_translated(controller_pak::pak_file_operations_functions());
 
-    for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
+    for (const trelic::LibultraEntryPoint& entry : trelic::libultra_entry_points()) {
         placed.push_back({entry.address, entry.function, true});
     }
-    placed.push_back({main_segment::qzDoModuleRelocs_address, qev::do_module_relocs_hook, true});
-    placed.push_back({main_segment::rom_word_read_address, qev::pi_read_io, true});
 
     std::sort(placed.begin(), placed.end(),
               [](const PlacedFunction& a, const PlacedFunction& b) { return a.address < b.address; });

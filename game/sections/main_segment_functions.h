@@ -1,7 +1,7 @@
 #pragma once
 // Every host function that stands at a guest address of the resident main
-// segment: the translated routines, the runtime's replacements of the console
-// library and the port's replacements of game routines.
+// segment: the translated routines and the runtime's replacements of the console
+// library. The program's binding places the port's replacements over them.
 #include <cstdint>
 #include <vector>
 

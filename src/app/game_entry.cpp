@@ -25,8 +25,9 @@ std::vector<trelic::GameEntry> build_game_entries() {
     entry.save_type = 0;
     entry.use_mod_rom_callback = false;
     entry.entrypoint_address = game_entrypoint_address();
-    // The translated boot entry (qzEntryPoint) belongs to the game's code, which
-    // binds it (game::sections::port_games); without it the runtime refuses to boot.
+    // The translated boot entry (qzEntryPoint) belongs to the game's code: the
+    // program's binding sets it (game::binding::port_games); without it the runtime
+    // refuses to boot.
     entry.entrypoint = nullptr;
     return {entry};
 }

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace qev {
 
@@ -97,7 +97,7 @@ float filter_frame_time(float dt) {
 
 TRELIC_FUNC void frame_time_hook(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    qzGfxGetFrameTime(rdram, ctx);
+    run_game_routine(GameRoutine::frame_time, rdram, ctx);
     ctx->f0.fl = filter_frame_time(ctx->f0.fl);
 }
 

@@ -1,10 +1,10 @@
 #include "hooks/module_relocation.h"
 
 #include "hooks/game_routines.h"
-#include "hooks/module_tags.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "translated_function.h"
+#include "qev/module_tags.h"
+#include "qev/translated_function.h"
 #include "trelic/overlays.h"
 
 namespace qev {
@@ -47,7 +47,7 @@ TRELIC_FUNC void do_module_relocs_hook(uint8_t* rdram, trelic_context* ctx) {
     }
 
     // The game's relocations now patch the image as they would on the console.
-    qzDoModuleRelocs(rdram, ctx);
+    run_game_routine(GameRoutine::module_relocs, rdram, ctx);
 }
 
 } // namespace qev

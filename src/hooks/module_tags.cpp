@@ -1,4 +1,4 @@
-#include "hooks/module_tags.h"
+#include "qev/module_tags.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/game_registry.h"
 
 namespace qev {

@@ -11,10 +11,10 @@ namespace qev {
 namespace {
 
 constexpr GameFunctionReplacement replacements[] = {
-    {game::main_segment::qzDoModuleRelocs_address, do_module_relocs_hook},
-    {game::main_segment::rom_word_read_address, pi_read_io},
-    {0x80915E24u, frame_time_hook},      // qzGfxGetFrameTime (GMGR)
-    {0x80916814u, viewport_setup_patch}, // the viewport set-up (GMGR)
+    {game::main_segment::qzDoModuleRelocs_address, do_module_relocs_hook, GameRoutine::module_relocs},
+    {game::main_segment::rom_word_read_address, pi_read_io, std::nullopt}, // the PI read of one ROM word
+    {0x80915E24u, frame_time_hook, GameRoutine::frame_time},               // qzGfxGetFrameTime (GMGR)
+    {0x80916814u, viewport_setup_patch, std::nullopt},                     // the viewport set-up (GMGR)
 };
 
 } // namespace

@@ -1,10 +1,14 @@
 #pragma once
-// The game functions that the port replaces, by guest address: the game's
-// section table places each port function there (with a guest size of 0), so
-// direct and indirect calls to the game's routine reach the port's.
+// The game functions that the port replaces, by guest address: the program's
+// binding places each port function there in the game's section table (with a
+// guest size of 0), so direct and indirect calls to the game's routine reach the
+// port's. A replacement that runs the routine it displaces says so here, and the
+// binding hands that routine over.
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "hooks/game_routines.h"
 #include "trelic/abi.h"
 
 namespace qev {
@@ -12,6 +16,8 @@ namespace qev {
 struct GameFunctionReplacement {
     uint32_t address;
     trelic_func_t* function;
+    /// The game routine that stood at the address and that the replacement runs.
+    std::optional<GameRoutine> displaced;
 };
 
 /// Ascending by guest address: module relocation and the PI word read (main

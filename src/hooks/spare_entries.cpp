@@ -1,7 +1,7 @@
 #include "hooks/spare_entries.h"
 
 #include "pallix/audio.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 namespace qev {
 

@@ -48,8 +48,8 @@ struct SavedRegisters {
     }
 };
 
-int32_t call_for_halfword(trelic_func_t* routine, uint8_t* rdram, trelic_context* ctx) {
-    routine(rdram, ctx);
+int32_t call_for_halfword(GameRoutine routine, uint8_t* rdram, trelic_context* ctx) {
+    run_game_routine(routine, rdram, ctx);
     return static_cast<uint16_t>(ctx->r2);
 }
 
@@ -77,8 +77,8 @@ TRELIC_FUNC void viewport_setup_patch(uint8_t* rdram, trelic_context* ctx) {
     int32_t bottom = MEM_W(0x10, ctx->r29);
 
     const SavedRegisters saved(*ctx);
-    const int32_t width = call_for_halfword(qzGfxGetScreenWidth, rdram, ctx);
-    const int32_t height = call_for_halfword(qzGfxGetScreenHeight, rdram, ctx);
+    const int32_t width = call_for_halfword(GameRoutine::screen_width, rdram, ctx);
+    const int32_t height = call_for_halfword(GameRoutine::screen_height, rdram, ctx);
 
     if (width == standard_width && height == standard_height) {
         left = left == safe_left ? 0 : left;

@@ -9,11 +9,11 @@
 #include "guest_map/controller_pak/link_globals.h"
 #include "input/controller_pak_images.h"
 #include "input/motor_activity.h"
-#include "input/pak_data_crc.h"
 #include "input/port_pad_state.h"
 #include "input/si_poll_duties.h"
 #include "input/si_switches.h"
 #include "pallix/events.h"
+#include "pallix/pak_data_crc.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "trelic/abi.h"
@@ -249,7 +249,7 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
             trelic::mem_bu(rdram, lead + 6 + i) = buffer[i];
         }
     }
-    trelic::mem_bu(rdram, lead + 38) = pak_data_crc(buffer.data());
+    trelic::mem_bu(rdram, lead + 38) = pallix::pak_data_crc(buffer.data());
 }
 
 TRELIC_FUNC void si_get_access(uint8_t*, trelic_context*) {}

@@ -2,20 +2,15 @@
 // The serial interface as the game's own pak code sees it: the raw SI transfer
 // answers the PIF command block in place (controller status and buttons,
 // Controller Pak reads and writes, the Rumble Pak probe and motor) and posts the
-// SI event; the SI access lock has nothing to guard.
+// SI event; the SI access lock has nothing to guard. The transfer and the lock
+// are among the game's calls (qev/game_calls.h).
 #include <cstdint>
 
 #include "input/input_config.h"
+#include "qev/game_calls.h"
 #include "trelic/abi.h"
 
 namespace qev {
-
-/// a0 = direction (0 reads from the PIF and runs the block), a1 = guest address of
-/// the 64-byte block. Sets no result register.
-TRELIC_FUNC void si_raw_start_dma(uint8_t* rdram, trelic_context* ctx);
-/// No effect: only one game thread runs at a time.
-TRELIC_FUNC void si_get_access(uint8_t* rdram, trelic_context* ctx);
-TRELIC_FUNC void si_rel_access(uint8_t* rdram, trelic_context* ctx);
 
 /// True unless QEV_NO_RUMBLE_PAK is set, non-empty and not beginning with '0'.
 bool rumble_pak_allowed();

@@ -28,6 +28,7 @@
 #include "trelic/current_game.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
+#include "trelic/thread_entry.h"
 
 namespace threads_test {
 
@@ -132,7 +133,9 @@ inline void signal_done() { done_signal().signal(); }
 }
 
 /// The boot side of a scenario: emulated RAM, a selected test game whose function
-/// map holds the scenario's guest functions, and a host thread marked as game thread.
+/// map holds the scenario's guest functions, threads that enter guest code through
+/// the runtime's thread entry (as after its start-up), and a host thread marked as
+/// game thread.
 class Boot {
 public:
     Boot() {
@@ -148,6 +151,7 @@ public:
             std::lock_guard lock(trelic::current_game_mutex());
             trelic::set_current_game_locked(game.game_id, "");
         }
+        pallix::set_thread_entry_runner(trelic::run_thread_entry);
         pallix::set_is_game_thread();
     }
 

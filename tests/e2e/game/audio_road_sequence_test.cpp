@@ -37,6 +37,7 @@
 #include "trelic/overlays.h"
 #include "trelic/rsp.h"
 #include "temp_folder.h"
+#include "trelic/thread_entry.h"
 
 using game::kit::guest_word;
 
@@ -142,6 +143,7 @@ void no_rsp_setup() {}
         std::lock_guard lock(trelic::current_game_mutex());
         trelic::set_current_game_locked(game.game_id, "");
     }
+    pallix::set_thread_entry_runner(trelic::run_thread_entry);
     pallix::set_is_game_thread();
     pallix::create_message_queue(rdram, never_queue, never_messages, 1);
     guest_word(rdram, sc::tv_type) = 1;

@@ -27,7 +27,7 @@
 #include "pallix/gfx.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/rdram.h"
 
 using game::kit::guest_word;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/port_main.h"
+#include "binding/port_replacements.h"
 #include "boot_e2e_trace.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_memory.h"
@@ -78,10 +79,11 @@ TRELIC_FUNC void boot_e2e_observe_main_thread(uint8_t* rdram, trelic_context* ct
 
 namespace {
 
-/// The game's section table with the observers in place of the two thread entries.
+/// The game's section table as the program binds it, with the observers in place of
+/// the two thread entries.
 class ObservedSections {
 public:
-    ObservedSections() : sections_(stand_in_modules()) {
+    ObservedSections() : sections_(stand_in_modules(), game::binding::bind_port_replacements()) {
         const trelic::overlays::CodeSectionTable table = sections_.sections();
         copies_.assign(table.sections, table.sections + table.section_count);
         address_count_ = table.address_count;

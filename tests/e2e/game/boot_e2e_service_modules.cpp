@@ -15,7 +15,7 @@
 #include "main_segment/chunk_file.h"
 #include "main_segment/controller_setup.h"
 #include "main_segment/engine_heap.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 
 // The modules' routines at their places in the image's module files.
 #define CONT_STAND_IN_ROUTINES(routine)          \

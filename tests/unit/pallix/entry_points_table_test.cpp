@@ -6,20 +6,21 @@
 #include <map>
 
 #include "pallix/libultra_entry_points.h"
+#include "trelic/libultra_entry_table.h"
 #include "trelic/pi.h"
 
 namespace {
 
 std::map<uint32_t, trelic_func_t*> table_by_address() {
     std::map<uint32_t, trelic_func_t*> by_address;
-    for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
+    for (const trelic::LibultraEntryPoint& entry : trelic::libultra_entry_points()) {
         EXPECT_TRUE(by_address.emplace(entry.address, entry.function).second) << std::hex << entry.address;
     }
     return by_address;
 }
 
 TEST(EntryPointsTable, AddressesAreAscendingUniqueAndInTheGameSegment) {
-    const auto table = pallix::libultra_entry_points();
+    const auto table = trelic::libultra_entry_points();
     ASSERT_EQ(table.size(), 53u);
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_NE(table[i].function, nullptr);

@@ -20,7 +20,7 @@
 #include "pallix/time.h"
 #include "pallix/timers.h"
 #include "preemption_test_support.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/game_status.h"
 
 namespace {

@@ -4,8 +4,6 @@
 #include "platform/log.h"
 #include "trelic/overlays.h"
 
-uint32_t* section_addresses = nullptr;
-
 namespace trelic::overlays::detail {
 FunctionMap function_map;
 }

@@ -11,6 +11,7 @@
 #include "pallix/gfx.h"
 #include "pallix/runtime_init.h"
 #include "pallix/thread_cleaner.h"
+#include "pallix/threads.h"
 #include "pallix/time.h"
 #include "pallix/timers.h"
 #include "trelic/exit_flag.h"
@@ -21,6 +22,7 @@
 #include "trelic/rsp.h"
 #include "trelic/runtime_start.h"
 #include "trelic/save_memory.h"
+#include "trelic/thread_entry.h"
 
 namespace trelic {
 
@@ -64,6 +66,8 @@ void start(const Configuration& config) {
     check_all_stored_roms();
 
     set_rsp_microcode_callback(config.get_rsp_microcode);
+    // The console-library layer runs guest code only through what the runtime hands it.
+    pallix::set_thread_entry_runner(run_thread_entry);
     pallix::preinit({init_rsp_tables, run_rsp_microcode}, config.renderer_callbacks, config.audio_callbacks,
                     config.input_callbacks, config.events_callbacks, config.error_callbacks,
                     config.threads_callbacks);

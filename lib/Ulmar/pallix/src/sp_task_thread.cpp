@@ -2,9 +2,9 @@
 #include "pallix/errors.h"
 #include "pallix/event_threads.h"
 #include "pallix/events.h"
+#include "pallix/os_task.h"
 #include "pallix/thread_names.h"
 #include "platform/log.h"
-#include "trelic/rsp.h"
 
 namespace pallix {
 

@@ -1,22 +1,41 @@
 #include "pallix/threads.h"
 
+#include <atomic>
+#include <cstdio>
+
+#include "pallix/errors.h"
 #include "pallix/scheduling.h"
 #include "pallix/thread_cleaner.h"
 #include "pallix/thread_names.h"
 #include "pallix/thread_queue.h"
 #include "pallix/thread_state.h"
+#include "platform/log.h"
 #include "platform/thread_name.h"
-#include "trelic/thread_entry.h"
 
 namespace pallix {
 
 namespace {
 
+std::atomic<thread_entry_runner_t*> thread_entry_runner{nullptr};
+
 uint32_t resolve_thread(uint32_t t) {
     return t == 0 ? this_thread() : t;
 }
 
+void enter_guest_code(uint8_t* rdram, uint32_t entry, uint32_t sp, uint32_t arg) {
+    thread_entry_runner_t* runner = thread_entry_runner.load();
+    if (runner == nullptr) {
+        platform::fatal(1, platform::LogChannel::runtime,
+                        "No thread entry runner: a guest thread started before the runtime handed one over");
+    }
+    runner(rdram, entry, sp, arg);
+}
+
 } // namespace
+
+void set_thread_entry_runner(thread_entry_runner_t* runner) {
+    thread_entry_runner.store(runner);
+}
 
 void create_thread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp,
                    int32_t priority) {
@@ -57,7 +76,7 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Ultra
         wait_for_resumed(rdram, context);
         // Without a selected game (a quit is ending the program) no guest code runs, and
         // the thread ends as one whose entry returned.
-        trelic::run_thread_entry(rdram, entry, thread->sp, arg);
+        enter_guest_code(rdram, entry, thread->sp, arg);
     });
 
     // Still attached: the entry returned or the thread destroyed itself, so it holds

@@ -14,11 +14,11 @@
 #include "controller_pak/pak_link.h"
 #include "controller_pak/pak_results.h"
 #include "emulated_ram.h"
-#include "input/pak_data_crc.h"
 #include "kit/guest_call.h"
 #include "pak_test_support.h"
 #include "pallix/events.h"
 #include "pallix/message_queue.h"
+#include "pallix/pak_data_crc.h"
 #include "pallix/threads.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST(PakLinkCrc, DataCrcKnownVectorsAndThePifsOwnCrc) {
         for (auto& b : data) {
             b = static_cast<uint8_t>(random());
         }
-        ASSERT_EQ(crc_of(data), qev::pak_data_crc(data.data()));
+        ASSERT_EQ(crc_of(data), pallix::pak_data_crc(data.data()));
     }
 }
 

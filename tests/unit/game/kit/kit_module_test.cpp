@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "binding/port_replacements.h"
 #include "emulated_ram.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
@@ -24,7 +25,7 @@
 #include "registered_functions.h"
 #include "sections/game_sections.h"
 #include "synthetic_rom/test_modules.h"
-#include "translated_function.h"
+#include "qev/translated_function.h"
 #include "trelic/function_lookup.h"
 
 // The routines, at their places in the image's 'FONT' module file.
@@ -182,7 +183,9 @@ protected:
     // The game's own section table, with the kit module as the program's module list.
     void register_sections() override {
         static const game::kit::GuestModule* const modules[] = {&metrics};
-        sections_ = std::make_unique<game::sections::GameSections>(modules);
+        // The port's module hook stands over the game's relocation step, as the program binds it.
+        sections_ =
+            std::make_unique<game::sections::GameSections>(modules, game::binding::bind_port_replacements());
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
         trelic::overlays::init_overlays();

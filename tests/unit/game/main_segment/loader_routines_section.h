@@ -36,6 +36,10 @@ inline std::vector<trelic::overlays::SectionFunction> loader_section_functions(t
     add(ms::memory_copy_functions());
     add(ms::asset_directory_functions());
     add(ms::module_directory_functions());
+    // The chosen step stands where the game's own relocation routine does.
+    std::erase_if(placed, [](const trelic::overlays::SectionFunction& f) {
+        return f.offset == ms::qzDoModuleRelocs_address - main_segment_link;
+    });
     const game::kit::Routine replacements[] = {{ms::rom_word_read_address, qev::pi_read_io},
                                                {ms::qzDoModuleRelocs_address, relocation_step}};
     add(replacements);

@@ -18,8 +18,8 @@
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
+#include "hooks/game_routines.h"
 #include "hooks/module_relocation.h"
-#include "hooks/module_tags.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
@@ -33,6 +33,7 @@
 #include "main_segment/module_directory.h"
 #include "module_toolchain.h"
 #include "pallix/message_queue.h"
+#include "qev/module_tags.h"
 #include "synthetic_rom/module_file.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
@@ -214,6 +215,8 @@ protected:
     void TearDown() override { on_entry() = nullptr; }
 
     virtual void register_sections() {
+        // The port's hook runs the game's relocation step, handed over as the program's binding does.
+        qev::hand_over_game_routine(qev::GameRoutine::module_relocs, qzDoModuleRelocs);
         main_functions_ = test::loader_section_functions(qev::do_module_relocs_hook);
 
         module_functions_[camm_id] = section_functions<camm_id>();

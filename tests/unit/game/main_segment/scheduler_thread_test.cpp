@@ -28,6 +28,7 @@
 #include "trelic/current_game.h"
 #include "trelic/game_registry.h"
 #include "trelic/game_status.h"
+#include "trelic/thread_entry.h"
 
 using game::kit::guest_u8;
 using game::kit::guest_word;
@@ -97,6 +98,7 @@ void boot(void (*body)(uint8_t*, trelic_context*), void (*prepare)(uint8_t*)) {
         std::lock_guard lock(trelic::current_game_mutex());
         trelic::set_current_game_locked(game.game_id, "");
     }
+    pallix::set_thread_entry_runner(trelic::run_thread_entry);
     pallix::set_is_game_thread();
     pallix::create_message_queue(rdram, never_queue, never_queue + 0x20, 1);
     scenario_body = body;

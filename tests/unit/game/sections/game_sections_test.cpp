@@ -1,18 +1,22 @@
-// The game's section table: the boot copy places the boot stub and the main
-// segment with every routine, runtime entry point and port replacement at its
-// guest address; modules stay out until the loader's hook places them.
+// The game's section table as the program binds it: the boot copy places the boot
+// stub and the main segment with every routine, runtime entry point and port
+// replacement at its guest address; modules stay out until the loader's hook
+// places them.
 #include <gtest/gtest.h>
 
+#include "binding/port_replacements.h"
+#include "emulated_ram.h"
 #include "hooks/module_relocation.h"
-#include "hooks/module_tags.h"
 #include "hooks/pi_word_read.h"
 #include "kit/guest_module.h"
 #include "main_segment/engine_heap.h"
 #include "main_segment/memory_copy.h"
-#include "pallix/libultra_entry_points.h"
+#include "main_segment/module_directory.h"
+#include "qev/module_tags.h"
 #include "sections/game_sections.h"
 #include "sections/main_segment_functions.h"
 #include "trelic/function_lookup.h"
+#include "trelic/libultra_entry_table.h"
 
 #define TEST_MODULE_ROUTINES(routine) \
     routine(test_module_entry, 0x00u)     \
@@ -39,10 +43,10 @@ void register_and_boot_copy(GameSections& table) {
 }
 
 TEST(GameSections, BootCopyPlacesEveryMainSegmentFunctionAtItsAddress) {
-    GameSections table;
+    GameSections table({}, game::binding::bind_port_replacements());
     register_and_boot_copy(table);
 
-    for (const game::sections::PlacedFunction& placed : game::sections::main_segment_functions()) {
+    for (const game::sections::PlacedFunction& placed : table.placed_functions()) {
         SCOPED_TRACE(testing::Message() << std::hex << placed.address);
         EXPECT_EQ(get_function(static_cast<int32_t>(placed.address)), placed.function);
     }
@@ -51,13 +55,13 @@ TEST(GameSections, BootCopyPlacesEveryMainSegmentFunctionAtItsAddress) {
     EXPECT_EQ(get_function(static_cast<int32_t>(0x80002F4Cu)), qzMemAlloc);
     EXPECT_EQ(get_function(static_cast<int32_t>(0x80003790u)), qev::do_module_relocs_hook);
     EXPECT_EQ(get_function(static_cast<int32_t>(0x800056E0u)), qev::pi_read_io);
-    for (const pallix::LibultraEntryPoint& entry : pallix::libultra_entry_points()) {
+    for (const trelic::LibultraEntryPoint& entry : trelic::libultra_entry_points()) {
         EXPECT_EQ(get_function(static_cast<int32_t>(entry.address)), entry.function);
     }
 }
 
 TEST(GameSections, ReplacementsHaveNoGuestSizeAndTranslatedRoutinesStayInsideTheSegment) {
-    GameSections table;
+    GameSections table({}, game::binding::bind_port_replacements());
     const trelic::overlays::CodeSectionTable sections = table.sections();
     ASSERT_EQ(sections.section_count, qev::module_count + 2);
     const trelic::overlays::CodeSection& main = sections.sections[1];
@@ -68,6 +72,31 @@ TEST(GameSections, ReplacementsHaveNoGuestSizeAndTranslatedRoutinesStayInsideThe
             EXPECT_EQ(f.guest_size, 0u);
         }
     }
+}
+
+TEST(GameSections, TheModuleHookAtTheRelocationStepRegistersTheModuleThenRunsTheGamesRelocations) {
+    namespace ms = game::main_segment;
+    GameSections table({}, game::binding::bind_port_replacements());
+    register_and_boot_copy(table);
+    test::EmulatedRam ram;
+    constexpr uint32_t image = 0x80200000u;
+    constexpr uint32_t header = 0x80100000u;
+    constexpr uint32_t records = 0x80100100u;
+    constexpr uint32_t word_relocation = 5u << 22;
+    // One code word, at image + 4, that a word record points at: the game's
+    // relocator adds the code's load address to it.
+    ram.write_u32(image + 4, 0x8);
+    test::RecordWriter(ram, header)
+        .u32(ms::module_header::section_sizes, 0x10)
+        .u32(ms::module_header::reloc_count, 1)
+        .u32(ms::module_header::name_tag, qev::make_module_tag("camm"))
+        .u32(ms::module_header::relocs, records);
+    ram.write_u32(records, word_relocation | 4 / 2);
+
+    test::call(ram.rdram(), get_function(static_cast<int32_t>(ms::qzDoModuleRelocs_address)), {image, header});
+
+    EXPECT_EQ(section_addresses[qev::module_section_index(*qev::find_module_id(qev::make_module_tag("camm")))], image);
+    EXPECT_EQ(ram.read_u32(image + 4), image + 8);
 }
 
 TEST(GameSections, ModulesArePlacedOnlyByTheirOverlayIdAndMoveWithIt) {

@@ -59,6 +59,7 @@ TEST(FrameTimeFilter, ScalesThenBoundsAsTheSwitchesSay) {
 void hook_case(const char* time_scale, float game_dt, float expected) {
     hooks_test::set_switch("QEV_TIME_SCALE", time_scale);
     hooks_test::set_switch("QEV_MAX_FRAME_DT", nullptr);
+    hooks_test::hand_over_game_doubles();
     test::EmulatedRam ram;
     ram.write_f32(hooks_test::frame_time_cell, game_dt);
     trelic_context ctx = test::make_context();

@@ -1,5 +1,5 @@
-// Stand-ins for the translated game routines that the replacements call by
-// name; the game's own translation takes their place in the program.
+// Stand-ins for the translated game routines that the replacements run, handed
+// to the port the way the program's binding hands over the game's own.
 #include "hooks/game_routines.h"
 #include "hooks_test_support.h"
 
@@ -24,31 +24,38 @@ void clobber_caller_saved(trelic_context* ctx) {
     }
 }
 
-} // namespace
-
-} // namespace hooks_test
-
-TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx) {
-    hooks_test::RelocsCall& calls = hooks_test::relocs_calls();
+void module_relocs_double(uint8_t* rdram, trelic_context* ctx) {
+    RelocsCall& calls = relocs_calls();
     ++calls.count;
     calls.rdram = rdram;
     calls.load_address = U32(ctx->r4);
     calls.header = U32(ctx->r5);
-    if (hooks_test::on_module_relocs()) {
-        hooks_test::on_module_relocs()(rdram, ctx);
+    if (on_module_relocs()) {
+        on_module_relocs()(rdram, ctx);
     }
 }
 
-TRELIC_FUNC void qzGfxGetFrameTime(uint8_t* rdram, trelic_context* ctx) {
-    ctx->f0.u32l = trelic::mem_wu(rdram, hooks_test::frame_time_cell);
+void frame_time_double(uint8_t* rdram, trelic_context* ctx) {
+    ctx->f0.u32l = trelic::mem_wu(rdram, frame_time_cell);
 }
 
-TRELIC_FUNC void qzGfxGetScreenWidth(uint8_t* rdram, trelic_context* ctx) {
-    hooks_test::clobber_caller_saved(ctx);
-    ctx->r2 = trelic::mem_hu(rdram, hooks_test::screen_width_cell);
+void screen_width_double(uint8_t* rdram, trelic_context* ctx) {
+    clobber_caller_saved(ctx);
+    ctx->r2 = trelic::mem_hu(rdram, screen_width_cell);
 }
 
-TRELIC_FUNC void qzGfxGetScreenHeight(uint8_t* rdram, trelic_context* ctx) {
-    hooks_test::clobber_caller_saved(ctx);
-    ctx->r2 = trelic::mem_hu(rdram, hooks_test::screen_height_cell);
+void screen_height_double(uint8_t* rdram, trelic_context* ctx) {
+    clobber_caller_saved(ctx);
+    ctx->r2 = trelic::mem_hu(rdram, screen_height_cell);
 }
+
+} // namespace
+
+void hand_over_game_doubles() {
+    qev::hand_over_game_routine(qev::GameRoutine::module_relocs, module_relocs_double);
+    qev::hand_over_game_routine(qev::GameRoutine::frame_time, frame_time_double);
+    qev::hand_over_game_routine(qev::GameRoutine::screen_width, screen_width_double);
+    qev::hand_over_game_routine(qev::GameRoutine::screen_height, screen_height_double);
+}
+
+} // namespace hooks_test

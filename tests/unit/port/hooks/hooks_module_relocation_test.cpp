@@ -8,8 +8,8 @@
 #include <string>
 
 #include "hooks/module_relocation.h"
-#include "hooks/module_tags.h"
 #include "hooks_test_support.h"
+#include "qev/module_tags.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 
@@ -98,6 +98,7 @@ protected:
         trelic::overlays::register_overlays({table_.sections.data(), section_count, section_count},
                                             {table_.positions.data(), qev::module_count});
         trelic::overlays::init_overlays();
+        hooks_test::hand_over_game_doubles();
         relocs_calls() = {};
         hooks_test::on_module_relocs() = nullptr;
     }
@@ -179,6 +180,7 @@ TEST_F(ModuleRelocationHook, UnknownTagIsReportedAndLeftUnregisteredButStillRelo
 
 void debug_overlays_case(const char* value, const std::string& expected) {
     hooks_test::set_switch("QEV_DEBUG_OVERLAYS", value);
+    hooks_test::hand_over_game_doubles();
     SectionTable table;
     trelic::overlays::register_overlays({table.sections.data(), section_count, section_count},
                                         {table.positions.data(), qev::module_count});

@@ -6,6 +6,7 @@
 
 #include "guest_map/main_segment/routines.h"
 #include "hooks/frame_time.h"
+#include "hooks/game_routines.h"
 #include "hooks/module_relocation.h"
 #include "hooks/pi_word_read.h"
 #include "hooks/replacement_table.h"
@@ -29,6 +30,17 @@ TEST(GameFunctionReplacements, StandAtTheReplacedRoutinesAddresses) {
         EXPECT_EQ(table[i].address, expected[i].first) << i;
         EXPECT_EQ(table[i].function, expected[i].second) << i;
     }
+}
+
+TEST(GameRoutines, RunningOneNeverHandedOverEndsTheProcessNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qev::hand_over_game_routine(qev::GameRoutine::screen_height, nullptr);
+            trelic_context ctx = test::make_context();
+            qev::run_game_routine(qev::GameRoutine::screen_height, nullptr, &ctx);
+        },
+        ::testing::ExitedWithCode(1), "qzGfxGetScreenHeight was never handed to the port");
 }
 
 uint32_t frames_queued = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Shared pieces of the replacement tests: doubles of the translated game
 // routines that the replacements wrap (their answers come from guest cells, as
-// the game's own come from its globals), and child-process checks for the
-// switches, which each replacement reads once per process.
+// the game's own come from its globals), handed to the port as the program's
+// binding hands over the game's own, and child-process checks for the switches,
+// which each replacement reads once per process.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,6 +41,10 @@ std::function<void(uint8_t* rdram, trelic_context* ctx)>& on_module_relocs();
 /// Values the screen-size doubles leave in the caller-saved registers, as a
 /// translated routine may.
 constexpr gpr clobbered = 0xDEADBEEFCAFEF00Dull;
+
+/// Hands the port the doubles in place of the game's qzDoModuleRelocs,
+/// qzGfxGetFrameTime, qzGfxGetScreenWidth and qzGfxGetScreenHeight.
+void hand_over_game_doubles();
 
 // ---- Checks inside a child process ------------------------------------------
 

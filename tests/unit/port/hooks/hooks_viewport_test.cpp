@@ -49,6 +49,7 @@ Quad read_quad(const test::EmulatedRam& ram, uint32_t address) {
 }
 
 TEST(ViewportSetup, FillsTheRecordFromTheMappedAndClampedRectangle) {
+    hooks_test::hand_over_game_doubles();
     test::EmulatedRam ram;
     for (const ViewportCase& c : viewport_cases) {
         SCOPED_TRACE(c.what);
@@ -71,6 +72,7 @@ TEST(ViewportSetup, FillsTheRecordFromTheMappedAndClampedRectangle) {
 }
 
 TEST(ViewportSetup, CallerFindsItsSavedRegistersAsItLeftThem) {
+    hooks_test::hand_over_game_doubles();
     test::EmulatedRam ram;
     ram.write_u16(hooks_test::screen_width_cell, 320);
     ram.write_u16(hooks_test::screen_height_cell, 240);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "input/controller_pak_images.h"
-#include "input/pak_data_crc.h"
+#include "pallix/pak_data_crc.h"
 #include "settings_test_support.h"
 #include "si_test_support.h"
 
@@ -67,13 +67,13 @@ TEST(PakDataCrc, KnownVectors) {
     const std::vector<std::pair<std::vector<uint8_t>, uint8_t>> cases = {
         {bytes_of(0x00), 0x00}, {bytes_of(0x01), 0xEB}, {bytes_of(0x80), 0xB8}, {bytes_of(0xFE), 0xE1}};
     for (const auto& [data, crc] : cases) {
-        EXPECT_EQ(qev::pak_data_crc(data.data()), crc) << "data byte " << int(data[0]);
+        EXPECT_EQ(pallix::pak_data_crc(data.data()), crc) << "data byte " << int(data[0]);
     }
     std::vector<uint8_t> counting(32);
     for (int i = 0; i < 32; ++i) {
         counting[i] = static_cast<uint8_t>(i);
     }
-    EXPECT_EQ(qev::pak_data_crc(counting.data()), 0x33);
+    EXPECT_EQ(pallix::pak_data_crc(counting.data()), 0x33);
 }
 
 TEST(PakImage, EmptyImageIsAFormattedPak) {

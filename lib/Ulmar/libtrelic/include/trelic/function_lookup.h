@@ -5,9 +5,6 @@
 
 #include "trelic/abi.h"
 
-/// The current RAM address of every section index; read by relocated code.
-extern uint32_t* section_addresses;
-
 /// The host function registered for `vram`; ends the process when there is none.
 trelic_func_t* get_function(int32_t vram);
 

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <variant>
 
-
+#include "pallix/os_task.h"
 #include "pallix/renderer_context.h"
 #include "pallix/vi.h"
-#include "trelic/rsp.h"
 
 namespace moodycamel {
 class LightweightSemaphore;

@@ -5,7 +5,6 @@
 // (sp + 16, ...); unsigned 32-bit results go to v0 zero-extended, signed ones
 // sign-extended, 64-bit ones split into v0 (high) and v1 (low).
 #include <cstdint>
-#include <span>
 
 #include "trelic/abi.h"
 
@@ -77,17 +76,3 @@ TRELIC_FUNC void osGetMemSize_trelic(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void noop_entry_trelic(uint8_t* rdram, trelic_context* ctx);
 /// Routines with nothing to do that report 0.
 TRELIC_FUNC void zero_entry_trelic(uint8_t* rdram, trelic_context* ctx);
-
-namespace pallix {
-
-/// A runtime entry point and the guest address of the routine it replaces.
-struct LibultraEntryPoint {
-    uint32_t address;
-    trelic_func_t* function;
-};
-
-/// Every entry point bound in this game, by guest address (ascending): the section
-/// table places them there with a ROM size of 0.
-std::span<const LibultraEntryPoint> libultra_entry_points();
-
-} // namespace pallix

@@ -77,6 +77,14 @@ inline void set_thread_context(OSThread* thread, UltraThreadContext* context) {
     std::memcpy(thread->context, &context, sizeof(context));
 }
 
+/// Runs an emulated thread's guest code from its entry: the function at guest
+/// address `entry`, with sp and the argument set. The runtime above knows the
+/// game's functions and hands its runner over before any thread starts; a thread
+/// that starts without one ends the process. False when no guest code ran (no game
+/// is selected: a quit is ending the program).
+using thread_entry_runner_t = bool(uint8_t* rdram, gpr entry, gpr sp, gpr arg);
+void set_thread_entry_runner(thread_entry_runner_t* runner);
+
 /// osCreateThread: writes the record, starts its host thread and returns once that
 /// thread is parked on its running permission.
 void create_thread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp,

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "trelic/abi.h"
-#include "trelic/function_lookup.h"
+
+/// The current RAM address of every section index; read by relocated code and
+/// kept by the runtime's code-section table as sections load and move.
+extern uint32_t* section_addresses;
 
 namespace trelic {
 

@@ -2,7 +2,7 @@
 // The opening of every translated function body (declared with TRELIC_FUNC): the
 // locals that the translated instructions use, then the pre-emption point.
 #include "pallix/scheduling.h"
-#include "preemption.h"
+#include "qev/preemption_check.h"
 #include "trelic/abi.h"
 
 #define TRANSLATED_FUNCTION_PROLOGUE                             \

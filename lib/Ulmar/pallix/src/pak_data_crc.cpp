@@ -1,6 +1,6 @@
-#include "input/pak_data_crc.h"
+#include "pallix/pak_data_crc.h"
 
-namespace qev {
+namespace pallix {
 
 namespace {
 
@@ -29,4 +29,4 @@ uint8_t pak_data_crc(const uint8_t* data) {
     return crc;
 }
 
-} // namespace qev
+} // namespace pallix

@@ -1,18 +1,19 @@
-#include "sections/port_games.h"
+#include "binding/port_games.h"
 
 #include <vector>
 
 #include "app/game_entry.h"
+#include "binding/port_replacements.h"
 #include "main_segment/boot.h"
 #include "sections/game_sections.h"
 
-namespace game::sections {
+namespace game::binding {
 
 namespace {
 
 struct BoundGame {
     std::vector<trelic::GameEntry> entries;
-    GameSections sections;
+    sections::GameSections sections{{}, bind_port_replacements()};
     qev::PortGames games;
 
     BoundGame() : entries(qev::game_entries()) {
@@ -30,4 +31,4 @@ const qev::PortGames& port_games() {
     return game.games;
 }
 
-} // namespace game::sections
+} // namespace game::binding

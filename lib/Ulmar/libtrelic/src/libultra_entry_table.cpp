@@ -1,9 +1,9 @@
-// The guest addresses at which this game's code calls the console library's
-// replaced routines, with the runtime entry point standing at each.
+#include "trelic/libultra_entry_table.h"
+
 #include "pallix/libultra_entry_points.h"
 #include "trelic/pi.h"
 
-namespace pallix {
+namespace trelic {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::span<const LibultraEntryPoint> libultra_entry_points() {
     return bound_entry_points;
 }
 
-} // namespace pallix
+} // namespace trelic
