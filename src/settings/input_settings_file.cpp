@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
 #include "settings/config_folder.h"
 
 namespace qev::input_config {
@@ -205,9 +207,8 @@ Profile read_profile(const json& value, const std::string& what) {
     return profile;
 }
 
-InputConfig parse_input_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const json root = json::parse(in, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+InputConfig parse_input_text(const std::vector<uint8_t>& text) {
+    const json root = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
 
     InputConfig config;
     if (!root.is_object()) {
@@ -311,11 +312,18 @@ InputConfig read_input_config() {
     // Stays the defaults unless the whole file reads without error.
     InputConfig config;
     if (!input_json_exists()) {
-        write_input_config(config);
-        log_line("[VantorTrelic] no input.json; wrote defaults to \"%s\"\n", path.string());
+        if (write_input_config(config)) {
+            log_line("[VantorTrelic] no input.json; wrote defaults to \"%s\"\n", path.string());
+        } else {
+            log_line("[VantorTrelic] no input.json; could not write defaults to \"%s\"\n", path.string());
+        }
+    } else if (const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
+               !file.ok()) {
+        // A folder, device or unreadable file in its place is left as it is, like one that does not parse.
+        log_line("[VantorTrelic] input.json parse error (%s); using defaults\n", file.problem());
     } else {
         try {
-            config = parse_input_file(path);
+            config = parse_input_text(file.bytes);
             log_line("[VantorTrelic] loaded input config from \"%s\"\n", path.string());
         } catch (const json::exception& error) {
             log_line("[VantorTrelic] input.json parse error (%s); using defaults\n", error.what());
