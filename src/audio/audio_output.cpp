@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -46,9 +48,15 @@ void open_capture(uint32_t rate) {
         return;
     }
     capture_file = std::fopen(switches.capture_path.c_str(), "wb");
-    // Announced whether or not the file opened: the line tells how to read it.
-    std::fprintf(stderr, "[VantorTrelic] audio capture -> %s (%u Hz stereo s16, cap %u MB)\n",
-                 switches.capture_path.c_str(), rate, switches.capture_cap_mb);
+    if (capture_file == nullptr) {
+        // A folder or a path that cannot be created: no capture, and the user is told why.
+        std::fprintf(stderr, "[VantorTrelic] audio capture: cannot open %s (%s)\n", switches.capture_path.c_str(),
+                     std::strerror(errno));
+    } else {
+        // The line tells how to read the file.
+        std::fprintf(stderr, "[VantorTrelic] audio capture -> %s (%u Hz stereo s16, cap %u MB)\n",
+                     switches.capture_path.c_str(), rate, switches.capture_cap_mb);
+    }
     std::fflush(stderr);
 }
 

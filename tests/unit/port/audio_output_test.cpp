@@ -270,4 +270,36 @@ TEST_F(AudioOutput, ARateChangeReopensTheDeviceAndDropsWhatWasQueued) {
         testing::ExitedWithCode(0), "^$");
 }
 
+// A capture path that cannot be opened is said to be so, never announced as a
+// capture; the output goes on without it. Each path fails for the superuser too.
+TEST_F(AudioOutput, ACaptureFileThatCannotBeOpenedIsReportedNotAnnounced) {
+    const struct {
+        const char* description;
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {"a folder", folder_, "Is a directory"},
+        {"in a missing folder", folder_ / "missing" / "capture.raw", "No such file or directory"},
+        {"under a file", folder_ / "a_file" / "capture.raw", "Not a directory"},
+    };
+    if (shared_.owner()) {
+        std::ofstream(folder_ / "a_file") << "x";
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EXIT(
+            {
+                setenv("QEV_NO_AUDIO", "1", 1);
+                setenv("QEV_AUDIO_CAPTURE", c.path.c_str(), 1);
+                qev::set_frequency(32000);
+                const std::vector<int16_t> buffer(2048, 0x1234);
+                qev::queue_samples(buffer.data(), buffer.size());
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0),
+            "^\\[VantorTrelic\\] audio capture: cannot open " + c.path.string() + " \\(" + c.reason + "\\)\n$");
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
 } // namespace
