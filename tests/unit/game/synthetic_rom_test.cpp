@@ -71,12 +71,18 @@ std::string read_text(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// Runs a program without a shell; its standard output goes to `out`, its errors nowhere. Returns the exit status.
-int run(const std::vector<std::string>& argv, const std::filesystem::path& out) {
+/// Runs a program without a shell; its standard output goes to `out`, its errors to
+/// `errors` (nowhere by default), in the working folder `folder` (this process's by
+/// default). Returns the exit status.
+int run(const std::vector<std::string>& argv, const std::filesystem::path& out,
+        const std::filesystem::path& errors = "/dev/null", const std::filesystem::path& folder = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -363,6 +369,70 @@ TEST(SyntheticRom, CommandLineBuilderPrintsTheXxh3OfTheFileItWrites) {
 
     EXPECT_EQ(std::filesystem::file_size(rom), layout::image_size);
     EXPECT_NE(run({tool.string()}, folder.path() / "usage.txt"), 0);
+}
+
+// Options are never taken for the name of the file to write: --help prints the
+// usage, anything else that looks like an option is refused with it.
+TEST(SyntheticRom, CommandLineBuilderPrintsItsUsageAndWritesNothingForOptions) {
+    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "make_synthetic_rom";
+    TempFolder outputs;
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        bool usage_on_output; // else on the error stream
+    } cases[] = {
+        {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
+        {{"out.z64", "--help"}, 0, true},
+        {{"--verbose", "out.z64"}, 2, false},
+        {{"-"}, 2, false},
+        {{"--forc", "out.z64"}, 2, false},
+        {{"one.z64", "two.z64"}, 2, false},
+        {{}, 2, false},
+    };
+    for (const auto& c : cases) {
+        std::string description;
+        for (const std::string& argument : c.arguments) {
+            description += argument + " ";
+        }
+        SCOPED_TRACE(description);
+        TempFolder work; // the working folder: whatever the tool writes lands here
+        std::vector<std::string> argv = {tool.string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const std::filesystem::path out = outputs.path() / "out.txt";
+        const std::filesystem::path errors = outputs.path() / "errors.txt";
+        EXPECT_EQ(run(argv, out, errors, work.path()), c.status);
+        const std::string usage_stream = read_text(c.usage_on_output ? out : errors);
+        EXPECT_TRUE(usage_stream.starts_with("usage: make_synthetic_rom [--force] <out.z64>\n")) << usage_stream;
+        EXPECT_EQ(read_text(c.usage_on_output ? errors : out), "");
+        EXPECT_TRUE(std::filesystem::is_empty(work.path())) << "a file was written";
+    }
+}
+
+TEST(SyntheticRom, CommandLineBuilderReplacesAnExistingFileOnlyWhenForced) {
+    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "make_synthetic_rom";
+    TempFolder folder;
+    const std::filesystem::path rom = folder.path() / "mine.z64";
+    std::ofstream(rom) << "the user's file";
+    const std::filesystem::path out = folder.path() / "out.txt";
+    const std::filesystem::path errors = folder.path() / "errors.txt";
+
+    EXPECT_EQ(run({tool.string(), rom.string()}, out, errors), 1);
+    EXPECT_EQ(read_text(errors), "make_synthetic_rom: " + rom.string() + " exists; pass --force to replace it\n");
+    EXPECT_EQ(read_text(out), "");
+    EXPECT_EQ(read_text(rom), "the user's file");
+
+    EXPECT_EQ(run({tool.string(), "--force", rom.string()}, out, errors), 0);
+    EXPECT_EQ(read_text(errors), "");
+    EXPECT_EQ(std::filesystem::file_size(rom), layout::image_size);
+    char hash[17];
+    std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(sr::image_hash(image().bytes)));
+    EXPECT_EQ(read_text(out), std::string(hash) + "\n");
+
+    // A path it cannot write says why and leaves nothing.
+    EXPECT_EQ(run({tool.string(), (rom / "inside.z64").string()}, out, errors), 1);
+    EXPECT_EQ(read_text(errors), "make_synthetic_rom: cannot write " + (rom / "inside.z64").string() +
+                                     " (Not a directory)\n");
 }
 
 } // namespace
