@@ -6,6 +6,7 @@
 
 #include "hooks/game_routines.h"
 #include "hooks/replacement_table.h"
+#include "platform/log.h"
 
 namespace game::binding {
 
@@ -36,9 +37,9 @@ std::vector<sections::PlacedFunction> bind_port_replacements() {
         if (replacement.displaced) {
             trelic_func_t* displaced = translated_routine_at(replacement.address);
             if (displaced == nullptr) {
-                std::fprintf(stderr, "The port replaces %s at 0x%08X, where the game has no routine\n",
-                             qev::game_routine_name(*replacement.displaced), replacement.address);
-                std::exit(1);
+                platform::fatal(1, platform::LogChannel::runtime,
+                                "The port replaces %s at 0x%08X, where the game has no routine",
+                                qev::game_routine_name(*replacement.displaced), replacement.address);
             }
             qev::hand_over_game_routine(*replacement.displaced, displaced);
         }

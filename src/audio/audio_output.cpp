@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -47,9 +49,15 @@ void open_capture(uint32_t rate) {
         return;
     }
     capture_file = std::fopen(switches.capture_path.c_str(), "wb");
-    // Announced whether or not the file opened: the line tells how to read it.
-    platform::log_line(platform::LogChannel::app, "audio capture -> %s (%u Hz stereo s16, cap %u MB)",
-                       switches.capture_path.c_str(), rate, switches.capture_cap_mb);
+    if (capture_file == nullptr) {
+        // A folder or a path that cannot be created: no capture, and the user is told why.
+        platform::log_line(platform::LogChannel::app, "audio capture: cannot open %s (%s)",
+                           switches.capture_path.c_str(), std::strerror(errno));
+    } else {
+        // The line tells how to read the file.
+        platform::log_line(platform::LogChannel::app, "audio capture -> %s (%u Hz stereo s16, cap %u MB)",
+                           switches.capture_path.c_str(), rate, switches.capture_cap_mb);
+    }
 }
 
 void close_device() {

@@ -1,9 +1,11 @@
 // cheats.cfg: one line per cheat in table order, "<id>=1" or "<id>=0".
 #include <exception>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "cheats/cheats.h"
+#include "platform/file_read.h"
 #include "settings/config_folder.h"
 
 namespace qev::cheats {
@@ -34,10 +36,12 @@ void save_cheats_to(const std::filesystem::path& path) {
 
 void load_cheats_from(const std::filesystem::path& path) {
     try {
-        std::ifstream file(path);
-        if (!file.is_open()) {
+        // A folder, device or file too large to be ours counts as one that cannot be opened.
+        const platform::FileRead read = platform::read_regular_file(path, platform::settings_file_limit);
+        if (!read.ok()) {
             return;
         }
+        std::istringstream file(read.text());
         std::string line;
         while (std::getline(file, line)) {
             const size_t equals = line.find('=');

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "pallix/errors.h"
+#include "platform/log.h"
 
 namespace qev {
 
@@ -37,8 +37,8 @@ void hand_over_game_routine(GameRoutine routine, trelic_func_t* function) {
 void run_game_routine(GameRoutine routine, uint8_t* rdram, trelic_context* ctx) {
     trelic_func_t* function = handed_over[index_of(routine)].load();
     if (function == nullptr) {
-        std::fprintf(stderr, "The game's routine %s was never handed to the port\n", game_routine_name(routine));
-        pallix::fatal_exit(__FILE__, __LINE__, __func__, 1);
+        platform::fatal(1, platform::LogChannel::runtime, "The game's routine %s was never handed to the port",
+                        game_routine_name(routine));
     }
     function(rdram, ctx);
 }

@@ -1,11 +1,13 @@
 #include "input/controller_pak_images.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "platform/file_read.h"
 #include "platform/file_replace.h"
 #include "platform/log.h"
 #include "settings/config_folder.h"
@@ -21,6 +23,8 @@ struct PakSlot {
     bool loaded = false; // the file was looked at; never cleared
     bool valid = false;
     bool dirty = false;
+    bool read_only = false;        // the player's file is used but never replaced
+    bool failure_reported = false; // a failed write was reported; cleared by the next success
 };
 
 std::array<PakSlot, port_count> paks;
@@ -67,24 +71,59 @@ std::mutex& pak_storage_mutex() {
     return mutex;
 }
 
-bool save_pak_image(uint32_t port) {
-    const std::filesystem::path target = pak_image_path(port);
+namespace {
+
+// Writes the image beside the file it replaces and moves it over that file. Through
+// a symbolic link the link's target is replaced, so the link stays a link; the new
+// file keeps the old one's permissions. On failure `problem` says what went wrong.
+bool write_pak_file(uint32_t port, std::string& problem) {
+    const std::filesystem::path target = platform::final_link_target(pak_image_path(port));
     std::filesystem::path temporary = target;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(paks[port].image.data()),
-                  static_cast<std::streamsize>(pak_image_size));
-        out.flush();
-        out.close();
-        if (!out) {
-            return false;
-        }
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (out == nullptr) {
+        problem = std::strerror(errno);
+        return false; // nothing was created, so nothing to remove
     }
-    return platform::replace_file_write_through(temporary, target);
+    const bool written = std::fwrite(paks[port].image.data(), 1, pak_image_size, out) == pak_image_size &&
+                         std::fflush(out) == 0;
+    int failure = written ? 0 : errno;
+    if (std::fclose(out) != 0 && failure == 0) {
+        failure = errno;
+    }
+    std::error_code error;
+    if (failure == 0) {
+        const std::filesystem::file_status old_file = std::filesystem::status(target, error);
+        if (std::filesystem::exists(old_file)) {
+            std::filesystem::permissions(temporary, old_file.permissions(), error);
+        }
+        if (platform::replace_file_write_through(temporary, target)) {
+            return true;
+        }
+        failure = errno;
+    }
+    problem = std::strerror(failure);
+    std::filesystem::remove(temporary, error);
+    return false;
+}
+
+} // namespace
+
+bool save_pak_image(uint32_t port) {
+    PakSlot& pak = paks[port];
+    std::string problem;
+    if (write_pak_file(port, problem)) {
+        pak.failure_reported = false;
+        return true;
+    }
+    // Once per run of failures: the flush tries again on every pass.
+    if (!pak.failure_reported) {
+        pak.failure_reported = true;
+        platform::log_line(platform::LogChannel::app,
+                           "cannot write Controller Pak %s (%s); keeping it in memory and trying again",
+                           pak_image_path(port).string().c_str(), problem.c_str());
+    }
+    return false;
 }
 
 bool ensure_pak_loaded(uint32_t port) {
@@ -112,14 +151,18 @@ bool ensure_pak_loaded(uint32_t port) {
     }
 
     pak.loaded = true;
-    std::ifstream in(path, std::ios::binary);
-    std::error_code size_error;
-    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
-    if (in && !size_error && size == pak_image_size) {
-        in.read(reinterpret_cast<char*>(pak.image.data()), static_cast<std::streamsize>(pak_image_size));
-        pak.valid = in.gcount() == static_cast<std::streamsize>(pak_image_size) && in.good();
+    // Only a regular file of the exact size is read: a folder or a FIFO in its place is not opened.
+    const platform::FileRead file = platform::read_regular_file(path, pak_image_size);
+    if (file.ok() && file.bytes.size() == pak_image_size) {
+        std::memcpy(pak.image.data(), file.bytes.data(), pak_image_size);
+        pak.valid = true;
     }
     if (pak.valid) {
+        if (platform::is_read_only_file(path)) {
+            pak.read_only = true;
+            platform::log_line(platform::LogChannel::app, "Controller Pak %s is read-only; using it without saving changes",
+                               path.string().c_str());
+        }
         return true;
     }
     // The player's file stays as it is; this port's pak fails for the rest of the run.
@@ -160,7 +203,7 @@ void flush_controller_paks() {
     std::lock_guard lock(pak_storage_mutex());
     for (uint32_t port = 0; port < port_count; ++port) {
         PakSlot& pak = paks[port];
-        if (pak.loaded && pak.dirty && save_pak_image(port)) {
+        if (pak.loaded && pak.dirty && !pak.read_only && save_pak_image(port)) {
             pak.dirty = false;
         }
     }

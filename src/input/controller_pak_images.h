@@ -2,7 +2,10 @@
 // The emulated Controller Paks: one 32 KiB image per port, loaded from
 // "mempak_p<N>.pak" in the configuration folder on first access, created as a
 // freshly formatted pak when the file is missing, and written back by the flush.
-// A file of any other size is never used and never overwritten.
+// A file of any other size is never used and never overwritten; a read-only file
+// is used and never overwritten; a symbolic link is written through to its target.
+// An image whose write fails stays in memory, is reported once and written again
+// by the next flush (the program flushes once more at shut-down).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +35,8 @@ bool read_pak_block(uint32_t port, uint32_t block, uint8_t* dst);
 /// from what it held. Same checks and failures as read_pak_block.
 bool write_pak_block(uint32_t port, uint32_t block, const uint8_t* src);
 
-/// Writes every loaded, dirty image to its file; an image whose write failed stays
-/// dirty for the next flush.
+/// Writes every loaded, dirty image to its file, except read-only ones; an image
+/// whose write failed stays dirty for the next flush.
 void flush_controller_paks();
 
 /// Guards the images; held by the block accesses and the whole flush.
@@ -44,7 +47,8 @@ std::mutex& pak_storage_mutex();
 bool ensure_pak_loaded(uint32_t port);
 
 /// Writes the port's image through "<image>.tmp" and moves it over the image
-/// file (caller holds pak_storage_mutex). False leaves the image file untouched.
+/// file (caller holds pak_storage_mutex). False leaves the image file untouched;
+/// the first failure after a success (or the start) is reported.
 bool save_pak_image(uint32_t port);
 
 } // namespace qev

@@ -2,11 +2,13 @@
 
 #include <exception>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 #include "settings/config_folder.h"
 #include "settings/graphics_config_json.h"
@@ -18,13 +20,15 @@ using pallix::renderer::GraphicsConfig;
 namespace {
 
 GraphicsConfig parse_graphics_file(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    if (!file.is_open()) {
-        throw std::runtime_error("cannot open the file");
+    // A folder, device or unreadable file in its place is refused like one that does not parse.
+    const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
+    if (!file.ok()) {
+        throw std::runtime_error(file.problem());
     }
     // The stream form reads one value and leaves whatever follows it unread.
+    std::istringstream text(file.text());
     nlohmann::json root;
-    file >> root;
+    text >> root;
     return graphics_config_from_json(root);
 }
 
@@ -37,9 +41,13 @@ std::filesystem::path graphics_config_path() {
 GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        write_graphics_file(path, GraphicsConfig{});
-        platform::log_line(platform::LogChannel::app, "no graphics.json; wrote defaults to \"%s\"",
-                           path.string().c_str());
+        if (write_graphics_file(path, GraphicsConfig{})) {
+            platform::log_line(platform::LogChannel::app, "no graphics.json; wrote defaults to \"%s\"",
+                               path.string().c_str());
+        } else {
+            platform::log_line(platform::LogChannel::app, "no graphics.json; could not write defaults to \"%s\"",
+                               path.string().c_str());
+        }
         return GraphicsConfig{};
     }
     try {

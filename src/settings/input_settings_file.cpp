@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 #include "settings/config_folder.h"
 #include "settings/json_whole_number.h"
@@ -193,9 +195,8 @@ Profile read_profile(const json& value, const std::string& what) {
     return profile;
 }
 
-InputConfig parse_input_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const json root = json::parse(in, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+InputConfig parse_input_text(const std::vector<uint8_t>& text) {
+    const json root = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
 
     InputConfig config;
     if (!root.is_object()) {
@@ -299,11 +300,20 @@ InputConfig read_input_config() {
     // Stays the defaults unless the whole file reads without error.
     InputConfig config;
     if (!input_json_exists()) {
-        write_input_config(config);
-        platform::log_line(platform::LogChannel::app, "no input.json; wrote defaults to \"%s\"", path.string().c_str());
+        if (write_input_config(config)) {
+            platform::log_line(platform::LogChannel::app, "no input.json; wrote defaults to \"%s\"",
+                               path.string().c_str());
+        } else {
+            platform::log_line(platform::LogChannel::app, "no input.json; could not write defaults to \"%s\"",
+                               path.string().c_str());
+        }
+    } else if (const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
+               !file.ok()) {
+        // A folder, device or unreadable file in its place is left as it is, like one that does not parse.
+        platform::log_line(platform::LogChannel::app, "input.json parse error (%s); using defaults", file.problem().c_str());
     } else {
         try {
-            config = parse_input_file(path);
+            config = parse_input_text(file.bytes);
             platform::log_line(platform::LogChannel::app, "loaded input config from \"%s\"", path.string().c_str());
         } catch (const json::exception& error) {
             platform::log_line(platform::LogChannel::app, "input.json parse error (%s); using defaults", error.what());

@@ -15,9 +15,10 @@ bool input_json_exists();
 bool write_input_config(const InputConfig& config);
 
 /// Reads input.json over the default configuration and makes the result the stored
-/// configuration. A missing file is created with the defaults; a file that does not
-/// parse or holds a member of the wrong type is reported and left alone, and the
-/// defaults are used.
+/// configuration. A missing file is created with the defaults (the message says
+/// whether that write worked); a file that cannot be read (a folder, a device, no
+/// permission, a read error), does not parse or holds a member of the wrong type is
+/// reported and left alone, and the defaults are used.
 InputConfig read_input_config();
 
 } // namespace qev::input_config

@@ -267,6 +267,9 @@ ChildResult run_command(const std::vector<std::string>& argv, const ChildOptions
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out.write_end, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write_end, STDERR_FILENO);
+    if (!options.folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP); // its own group, killed whole on a timeout

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct ChildOptions {
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     /// After this the child and its process group are killed.
     std::chrono::milliseconds timeout = std::chrono::minutes(5);
+    /// The command's working folder; empty for this process's.
+    std::filesystem::path folder;
 
     ChildOptions& set(const std::string& name, const std::string& value) {
         environment.emplace_back(name, value);
@@ -29,6 +32,10 @@ struct ChildOptions {
     }
     ChildOptions& unset(const std::string& name) {
         environment.emplace_back(name, std::nullopt);
+        return *this;
+    }
+    ChildOptions& working_folder(const std::filesystem::path& path) {
+        folder = path;
         return *this;
     }
     ChildOptions& time_limit(std::chrono::milliseconds limit) {

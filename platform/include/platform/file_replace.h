@@ -10,4 +10,15 @@ namespace platform {
 /// failed; `target` is then untouched and `source` stays where it was.
 bool replace_file_write_through(const std::filesystem::path& source, const std::filesystem::path& target);
 
+/// The file that `path` finally names when its last part is a symbolic link (a
+/// chain of them followed to its end, even when the end does not exist yet);
+/// `path` itself otherwise. A file written through this path replaces the link's
+/// target instead of the link.
+std::filesystem::path final_link_target(const std::filesystem::path& path);
+
+/// Whether the existing file at `path` (after links) is meant to stay as it is: it
+/// has no write permission bit at all, or this process may not write it. The bits
+/// count on their own because the superuser may write any file.
+bool is_read_only_file(const std::filesystem::path& path);
+
 } // namespace platform

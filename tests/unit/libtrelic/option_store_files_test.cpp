@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "file_stand_ins.h"
 #include "option_store_support.h"
 #include "trelic/config/config.h"
 #include "trelic/game_registry.h"
@@ -135,6 +136,35 @@ TEST_F(OptionStoreFiles, AMissingFileFallsBackToTheBackup) {
     EXPECT_EQ(config.get_option_value("b"), OptionValue(4.0));
     EXPECT_EQ(config.get_option_value("a"), OptionValue(true)); // absent member: default
     EXPECT_FALSE(fs::exists(page_path_));
+}
+
+TEST_F(OptionStoreFiles, WhatCannotBeReadAsAFileIsPassedOverAndStays) {
+    for (const test::FileStandIn& stand_in : test::file_stand_ins) {
+        SCOPED_TRACE(stand_in.description);
+        fs::remove_all(page_path_);
+        fs::remove_all(with_suffix(page_path_, ".temp"));
+        stand_in.make(page_path_);
+        const std::string before = test::fingerprint(page_path_);
+
+        // With a backup, its values are taken and nothing is written.
+        write_text(with_suffix(page_path_, ".bak"), R"({"b": 4})");
+        Config from_backup = make_page(false);
+        EXPECT_TRUE(from_backup.load_config());
+        EXPECT_EQ(from_backup.get_option_value("b"), OptionValue(4.0));
+        EXPECT_EQ(test::fingerprint(page_path_), before);
+
+        // Without one, the defaults are used. A file, however large, is the page's own
+        // damaged file that the new one replaces; anything else stays where it is.
+        fs::remove(with_suffix(page_path_, ".bak"));
+        if (fs::is_regular_file(fs::symlink_status(page_path_))) {
+            continue;
+        }
+        Config from_defaults = make_page(false);
+        EXPECT_TRUE(from_defaults.load_config());
+        EXPECT_EQ(from_defaults.get_option_value("b"), OptionValue(2.7));
+        EXPECT_EQ(test::fingerprint(page_path_), before);
+        EXPECT_FALSE(fs::exists(with_suffix(page_path_, ".bak")));
+    }
 }
 
 TEST_F(OptionStoreFiles, DamagedFileAndBackupGiveDefaultsAndANewFile) {

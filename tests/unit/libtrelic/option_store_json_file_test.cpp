@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "file_stand_ins.h"
 #include "option_store_support.h"
 #include "trelic/config/json_file.h"
 
@@ -68,6 +69,27 @@ TEST_F(JsonFileHelpers, ReadFallsBackToTheBackup) {
     write_text(bak, "garbage");
     out = untouched_;
     EXPECT_FALSE(trelicinput::read_json_file_with_backup(path_, out));
+    EXPECT_EQ(out, untouched_);
+}
+
+TEST_F(JsonFileHelpers, WhatCannotBeReadAsAFileFailsTheReadAndStays) {
+    for (const test::FileStandIn& stand_in : test::file_stand_ins) {
+        SCOPED_TRACE(stand_in.description);
+        fs::remove_all(path_);
+        stand_in.make(path_);
+        const std::string before = test::fingerprint(path_);
+        json out = untouched_;
+        EXPECT_FALSE(trelicinput::read_json_file_with_backup(path_, out));
+        EXPECT_EQ(out, untouched_);
+        EXPECT_EQ(test::fingerprint(path_), before);
+    }
+}
+
+TEST_F(JsonFileHelpers, AReadErrorIsAFailedReadNotACrash) {
+    // A folder opened as a stream: every read fails with an error, not an end of file.
+    fs::create_directory(path_);
+    json out = untouched_;
+    EXPECT_FALSE(trelicinput::read_json_stream(std::ifstream(path_), out));
     EXPECT_EQ(out, untouched_);
 }
 

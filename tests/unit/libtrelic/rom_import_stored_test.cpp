@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "file_stand_ins.h"
 #include "rom_import_support.h"
 
 using namespace test;
@@ -105,6 +106,27 @@ TEST(StoredRom, EmptyCopyIsNeverValid) {
     write_file(folder.stored_rom(game.game_id), {});
     EXPECT_FALSE(trelic::check_stored_rom(game));
     EXPECT_FALSE(fs::exists(folder.stored_rom(game.game_id)));
+}
+
+// Only a file is the program's copy: what else stands at its name is not deleted
+// by the check, and does not count as a copy.
+TEST(StoredRom, CheckLeavesWhatIsNotAFileWhereItIs) {
+    AppFolder folder;
+    const trelic::GameEntry game = register_test_game("stand_in", 0x1234);
+    const fs::path stored = folder.stored_rom(game.game_id);
+    for (const FileStandIn& stand_in : file_stand_ins) {
+        SCOPED_TRACE(stand_in.description);
+        fs::remove_all(stored);
+        stand_in.make(stored);
+        const bool is_file = fs::is_regular_file(fs::symlink_status(stored));
+        const std::string before = fingerprint(stored);
+        EXPECT_FALSE(trelic::check_stored_rom(game));
+        if (is_file) {
+            EXPECT_FALSE(fs::exists(stored)); // a file of the wrong size is a damaged copy
+        } else {
+            EXPECT_EQ(fingerprint(stored), before);
+        }
+    }
 }
 
 TEST(RomImage, ReplacedByLaterContents) {

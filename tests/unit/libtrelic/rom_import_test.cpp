@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 
+#include "file_stand_ins.h"
 #include "rom_import_support.h"
 
 using namespace test;
@@ -149,6 +153,122 @@ TEST(RomImport, UnknownGameIsAnsweredBeforeTheFileIsOpened) {
     }
     EXPECT_EQ(result.get(), trelic::unknown_game);
     EXPECT_FALSE(fs::exists(folder.stored_rom(game_id)));
+}
+
+// What cannot be a cartridge image is refused as a file that could not be opened,
+// before a byte is read: a FIFO would block the open, /dev/zero and a huge sparse
+// file would be read until memory ran out. Each is left as it was.
+TEST(RomImport, WhatCannotBeACartridgeIsRefusedUnreadBeforeItIsRead) {
+    AppFolder folder;
+    const trelic::GameEntry game = register_test_game("not_a_file", xxhsum_h3_of(make_big_endian_image(0x1000), folder));
+    struct Case {
+        const char* description;
+        void (*make)(const fs::path&);
+    };
+    std::vector<Case> cases;
+    for (const FileStandIn& stand_in : file_stand_ins) {
+        cases.push_back({stand_in.description, stand_in.make});
+    }
+    // One byte past the largest cartridge, with a good first word.
+    cases.push_back({"64 MiB and one byte", [](const fs::path& path) {
+                         write_file(path, n64_first_word);
+                         fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);
+                     }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const fs::path rom_file = folder.path() / "picked.rom";
+        fs::remove_all(rom_file);
+        c.make(rom_file);
+        const std::string before = fingerprint(rom_file);
+        auto result = std::async(std::launch::async, [&] { return trelic::select_rom(rom_file, game.game_id); });
+        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "select_rom is still reading";
+            close(open(rom_file.c_str(), O_WRONLY | O_NONBLOCK)); // lets a blocked FIFO reader finish
+        }
+        EXPECT_EQ(result.get(), trelic::unreadable);
+        EXPECT_EQ(fingerprint(rom_file), before);
+        EXPECT_FALSE(fs::exists(folder.stored_rom(game.game_id)));
+    }
+}
+
+// The largest cartridge itself is imported.
+TEST(RomImport, ImageOfTheLargestCartridgeSizeIsImported) {
+    AppFolder folder;
+    const fs::path rom_file = folder.path() / "picked.rom";
+    write_file(rom_file, make_big_endian_image(0x1000));
+    fs::resize_file(rom_file, std::uintmax_t{64} << 20);
+    const trelic::GameEntry game = register_test_game("largest", xxhsum_h3(rom_file));
+    ASSERT_EQ(trelic::select_rom(rom_file, game.game_id), trelic::ok);
+    EXPECT_EQ(fs::file_size(folder.stored_rom(game.game_id)), std::uintmax_t{64} << 20);
+}
+
+// The game's own ROM whose stored copy cannot be written is a failure, and no part of
+// a copy is left behind; an earlier copy stays as it was. Each way of failing holds
+// for every user, the superuser too.
+TEST(RomImport, StoredCopyThatCannotBeWrittenFailsTheImportAndLeavesNoPart) {
+    AppFolder folder;
+    const std::vector<uint8_t> image = make_big_endian_image(0x2000);
+    const uint64_t hash = xxhsum_h3_of(image, folder);
+    const fs::path rom_file = folder.path() / "picked.rom";
+    write_file(rom_file, image);
+    const struct {
+        const char* description;
+        void (*block)(const fs::path& stored); // makes the copy unwritable
+    } cases[] = {
+        {"a folder stands at the copy's name", make_folder_stand_in},
+        {"a folder stands at the temporary copy's name", [](const fs::path& stored) {
+             write_file(stored, {1, 2, 3, 4}); // an earlier copy, to be kept
+             fs::path temporary = stored;
+             make_folder_stand_in(temporary += ".tmp");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const trelic::GameEntry game = register_test_game("unwritable", hash);
+        const fs::path stored = folder.stored_rom(game.game_id);
+        fs::path temporary = stored;
+        temporary += ".tmp";
+        c.block(stored);
+        const std::string stored_before = fingerprint(stored);
+        const std::string temporary_before = fingerprint(temporary);
+
+        EXPECT_EQ(trelic::select_rom(rom_file, game.game_id), trelic::not_stored);
+        EXPECT_EQ(fingerprint(stored), stored_before);
+        EXPECT_EQ(fingerprint(temporary), temporary_before);
+    }
+
+    // An application folder that cannot hold files at all.
+    const fs::path blocker = folder.path() / "a_file";
+    write_file(blocker, {0});
+    trelic::register_config_path(blocker / "app");
+    const trelic::GameEntry game = register_test_game("unwritable", hash);
+    EXPECT_EQ(trelic::select_rom(rom_file, game.game_id), trelic::not_stored);
+    EXPECT_EQ(read_file(blocker), std::vector<uint8_t>{0});
+    trelic::register_config_path(folder.path());
+}
+
+// Runs in the death test's child: the file-size limit stands in for a full disk.
+[[noreturn]] void import_under_a_file_size_limit(const fs::path& rom_file, const std::string& game_id,
+                                                 const fs::path& stored) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = 0x1000;
+    limit.rlim_max = 0x1000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const trelic::RomImportResult result = trelic::select_rom(rom_file, game_id);
+    fs::path temporary = stored;
+    temporary += ".tmp";
+    std::exit(result == trelic::not_stored && !fs::exists(stored) && !fs::exists(temporary) ? 0 : 1);
+}
+
+TEST(RomImport, StoredCopyCutShortByAFullDiskFailsTheImportAndIsRemoved) {
+    AppFolder folder;
+    const std::vector<uint8_t> image = make_big_endian_image(0x2000);
+    const trelic::GameEntry game = register_test_game("cut_short", xxhsum_h3_of(image, folder));
+    const fs::path rom_file = folder.path() / "picked.rom";
+    write_file(rom_file, image);
+    EXPECT_EXIT(import_under_a_file_size_limit(rom_file, game.game_id, folder.stored_rom(game.game_id)),
+                testing::ExitedWithCode(0), "");
 }
 
 // The hash check matches xxhsum -H3 across the lengths at which XXH3 changes its method.

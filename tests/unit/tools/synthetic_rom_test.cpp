@@ -61,6 +61,10 @@ private:
     std::filesystem::path path_;
 };
 
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 TEST(SyntheticRom, HeaderIsAcceptedByATestGameRegisteredWithItsHashAndNameOnly) {
     const std::vector<uint8_t>& bytes = image().bytes;
     ASSERT_EQ(bytes.size(), layout::image_size);
@@ -327,6 +331,68 @@ TEST(SyntheticRom, CommandLineBuilderPrintsTheXxh3OfTheFileItWrites) {
 
     EXPECT_EQ(std::filesystem::file_size(rom), layout::image_size);
     EXPECT_TRUE(test::died(test::run_command({tool.string()})));
+}
+
+// Options are never taken for the name of the file to write: --help prints the
+// usage, anything else that looks like an option is refused with it.
+TEST(SyntheticRom, CommandLineBuilderPrintsItsUsageAndWritesNothingForOptions) {
+    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "make_synthetic_rom";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        bool usage_on_output; // else on the error stream
+    } cases[] = {
+        {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
+        {{"out.z64", "--help"}, 0, true},
+        {{"--verbose", "out.z64"}, 2, false},
+        {{"-"}, 2, false},
+        {{"--forc", "out.z64"}, 2, false},
+        {{"one.z64", "two.z64"}, 2, false},
+        {{}, 2, false},
+    };
+    for (const auto& c : cases) {
+        std::string description;
+        for (const std::string& argument : c.arguments) {
+            description += argument + " ";
+        }
+        SCOPED_TRACE(description);
+        TempFolder work; // the working folder: whatever the tool writes lands here
+        std::vector<std::string> argv = {tool.string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const test::ChildResult result = test::run_command(argv, test::ChildOptions().working_folder(work.path()));
+        EXPECT_TRUE(result.exited_with(c.status)) << result.describe();
+        const std::string& usage_stream = c.usage_on_output ? result.out : result.err;
+        EXPECT_TRUE(usage_stream.starts_with("usage: make_synthetic_rom [--force] <out.z64>\n")) << usage_stream;
+        EXPECT_EQ(c.usage_on_output ? result.err : result.out, "");
+        EXPECT_TRUE(std::filesystem::is_empty(work.path())) << "a file was written";
+    }
+}
+
+TEST(SyntheticRom, CommandLineBuilderReplacesAnExistingFileOnlyWhenForced) {
+    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "make_synthetic_rom";
+    TempFolder folder;
+    const std::filesystem::path rom = folder.path() / "mine.z64";
+    std::ofstream(rom) << "the user's file";
+
+    const test::ChildResult kept = test::run_command({tool.string(), rom.string()});
+    EXPECT_TRUE(kept.exited_with(1)) << kept.describe();
+    EXPECT_EQ(kept.err, "make_synthetic_rom: " + rom.string() + " exists; pass --force to replace it\n");
+    EXPECT_EQ(kept.out, "");
+    EXPECT_EQ(read_text(rom), "the user's file");
+
+    const test::ChildResult forced = test::run_command({tool.string(), "--force", rom.string()});
+    EXPECT_TRUE(forced.exited_with(0)) << forced.describe();
+    EXPECT_EQ(forced.err, "");
+    EXPECT_EQ(std::filesystem::file_size(rom), layout::image_size);
+    char hash[17];
+    std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(sr::image_hash(image().bytes)));
+    EXPECT_EQ(forced.out, std::string(hash) + "\n");
+
+    // A path it cannot write says why and leaves nothing.
+    const test::ChildResult refused = test::run_command({tool.string(), (rom / "inside.z64").string()});
+    EXPECT_TRUE(refused.exited_with(1)) << refused.describe();
+    EXPECT_EQ(refused.err, "make_synthetic_rom: cannot write " + (rom / "inside.z64").string() + " (Not a directory)\n");
 }
 
 } // namespace

@@ -13,17 +13,19 @@ std::filesystem::path with_suffix(const std::filesystem::path& path, const char*
     return result;
 }
 
-// A folder standing at the path would "open" on this platform and then fail every
-// read; it counts as a file that cannot be opened.
+} // namespace
+
 std::ifstream open_regular_input(const std::filesystem::path& path, std::ios_base::openmode mode) {
+    // A folder would "open" on this platform and then fail every read, a FIFO would
+    // block the open until a writer comes, a device may never end: each counts as a
+    // file that cannot be opened.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return std::ifstream();
     }
     return std::ifstream(path, mode | std::ios_base::in);
 }
-
-} // namespace
 
 std::ifstream open_input_file_with_backup(const std::filesystem::path& path, std::ios_base::openmode mode) {
     std::ifstream stream = open_regular_input(path, mode);

@@ -1,39 +1,15 @@
 #include "rom_files.h"
 
-#include <cstdio>
-#include <memory>
-
-#include <sys/stat.h>
+#include "platform/file_read.h"
 
 namespace trelic {
 
 std::vector<uint8_t> read_whole_file(const std::filesystem::path& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
+    platform::FileRead file = platform::read_regular_file(path, largest_rom_size);
+    if (!file.ok()) {
         return {};
     }
-    constexpr size_t chunk_size = 1 << 20;
-    std::vector<uint8_t> bytes;
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
-        // Room for the whole file plus the last short read, so the image is never copied while growing.
-        bytes.reserve(static_cast<size_t>(info.st_size) + chunk_size);
-    }
-    // Read until the end rather than trusting the size: the file may change or not be a regular file.
-    size_t used = 0;
-    for (;;) {
-        bytes.resize(used + chunk_size);
-        const size_t got = std::fread(bytes.data() + used, 1, chunk_size, file.get());
-        used += got;
-        if (got < chunk_size) {
-            break;
-        }
-    }
-    if (std::ferror(file.get())) {
-        return {};
-    }
-    bytes.resize(used);
-    return bytes;
+    return std::move(file.bytes);
 }
 
 std::filesystem::path stored_rom_file(const GameEntry& game) {

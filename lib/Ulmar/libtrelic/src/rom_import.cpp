@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
+#include "platform/file_replace.h"
 #include "rom_files.h"
 
 namespace trelic {
@@ -56,9 +58,24 @@ bool header_name_matches(const std::vector<uint8_t>& image, const std::string& i
     return std::memcmp(image.data() + name_offset, internal_name.data(), internal_name.size()) == 0;
 }
 
-void write_stored_rom(const GameEntry& game, const std::vector<uint8_t>& image) {
-    std::ofstream out(stored_rom_file(game), std::ios::binary | std::ios::trunc);
+// Written aside and moved into place, so a failed write (a full disk, a folder in
+// the way) leaves no partial copy that a later start would have to check and delete.
+bool write_stored_rom(const GameEntry& game, const std::vector<uint8_t>& image) {
+    const std::filesystem::path target = stored_rom_file(game);
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        return false; // nothing was created, so nothing to remove
+    }
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.close();
+    if (out.fail() || !platform::replace_file_write_through(temporary, target)) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -82,8 +99,7 @@ RomImportResult select_rom(const std::filesystem::path& rom_path, const std::str
     convert_to_big_endian(image, order);
 
     if (check_rom_hash(image, game->rom_hash)) {
-        write_stored_rom(*game, image);
-        return ok;
+        return write_stored_rom(*game, image) ? ok : not_stored;
     }
     if (game->internal_name.empty() || header_name_matches(image, game->internal_name)) {
         return wrong_version;

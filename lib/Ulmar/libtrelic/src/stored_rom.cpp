@@ -24,9 +24,14 @@ bool stored_image_matches(const std::vector<uint8_t>& image, uint64_t rom_hash) 
 
 // A copy that failed its check is deleted, and the game no longer counts as having one;
 // a failed delete changes nothing for the caller, who imports the ROM again either way.
+// Only a file (or a link to one) is the program's copy: a folder or a device standing
+// at that name is somebody else's and stays.
 void discard_stored_rom(const GameEntry& game) {
+    const std::filesystem::path path = stored_rom_file(game);
     std::error_code ignored;
-    std::filesystem::remove(stored_rom_file(game), ignored);
+    if (std::filesystem::is_regular_file(path, ignored)) {
+        std::filesystem::remove(path, ignored);
+    }
     std::lock_guard lock(valid_roms_mutex);
     valid_roms.erase(game.game_id);
 }

@@ -89,6 +89,7 @@ TEST(AppRomImport, MessageByResult) {
     EXPECT_STREQ(qev::rom_import_message(5),
                  "Wrong version - this port needs the USA release of Vantor Rally Grand Tour.");
     EXPECT_STREQ(qev::rom_import_message(6), "The ROM could not be loaded.");
+    EXPECT_STREQ(qev::rom_import_message(trelic::not_stored), "The ROM could not be loaded.");
     EXPECT_STREQ(qev::rom_import_message(-3), "The ROM could not be loaded.");
 }
 

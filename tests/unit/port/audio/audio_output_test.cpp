@@ -254,4 +254,32 @@ TEST_F(AudioOutput, ARateChangeReopensTheDeviceAndDropsWhatWasQueued) {
     EXPECT_TRUE(test::exited_with(result, 0, "^$"));
 }
 
+// A capture path that cannot be opened is said to be so, never announced as a
+// capture; the output goes on without it. Each path fails for the superuser too.
+TEST_F(AudioOutput, ACaptureFileThatCannotBeOpenedIsReportedNotAnnounced) {
+    const struct {
+        const char* description;
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {"a folder", folder_, "Is a directory"},
+        {"in a missing folder", folder_ / "missing" / "capture.raw", "No such file or directory"},
+        {"under a file", folder_ / "a_file" / "capture.raw", "Not a directory"},
+    };
+    std::ofstream(folder_ / "a_file") << "x";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const test::ChildResult result = test::run_in_child(
+            [&] {
+                qev::set_frequency(32000);
+                const std::vector<int16_t> buffer(2048, 0x1234);
+                qev::queue_samples(buffer.data(), buffer.size());
+            },
+            test::ChildOptions().set("QEV_NO_AUDIO", "1").set("QEV_AUDIO_CAPTURE", c.path.string()));
+        EXPECT_TRUE(test::exited_with(
+            result, 0, "^\\[VantorTrelic\\] audio capture: cannot open " + c.path.string() + " \\(" + c.reason + "\\)\n$"));
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
 } // namespace

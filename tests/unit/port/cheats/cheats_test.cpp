@@ -13,6 +13,7 @@
 
 #include "cheats/cheats.h"
 #include "emulated_ram.h"
+#include "file_stand_ins.h"
 #include "settings_test_support.h"
 
 namespace {
@@ -159,6 +160,22 @@ TEST_F(Cheats, FilesThatCannotBeUsedChangeNothingAndSayNothing) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(enabled_set(), "000010000");
     EXPECT_FALSE(fs::exists(folder_ / "no_such_folder"));
+}
+
+TEST_F(Cheats, WhatCannotBeReadAsAFileIsNeitherReadNorChanged) {
+    set_cheat_enabled(4, true);
+    for (const test::FileStandIn& stand_in : test::file_stand_ins) {
+        SCOPED_TRACE(stand_in.description);
+        const fs::path path = folder_ / "cheats.cfg";
+        fs::remove_all(path);
+        stand_in.make(path);
+        const std::string before = test::fingerprint(path);
+        ::testing::internal::CaptureStderr();
+        load_cheats_from(path);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(enabled_set(), "000010000");
+        EXPECT_EQ(test::fingerprint(path), before);
+    }
 }
 
 // ---- effects on guest memory ------------------------------------------------------

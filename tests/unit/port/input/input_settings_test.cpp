@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "file_stand_ins.h"
 #include "input/input_config.h"
 #include "settings/config_folder.h"
 #include "settings/input_settings_file.h"
@@ -413,6 +414,36 @@ TEST_F(InputSettingsFile, UnreadableFilesGiveTheDefaultsAndAreKept) {
         EXPECT_GT(log.size(), std::string("[VantorTrelic] input.json parse error (); using defaults\n").size());
         EXPECT_EQ(read_file(path_), text);
     }
+}
+
+TEST_F(InputSettingsFile, WhatCannotBeReadAsAFileGivesTheDefaultsAndStays) {
+    for (const test::FileStandIn& stand_in : test::file_stand_ins) {
+        SCOPED_TRACE(stand_in.description);
+        fs::remove_all(path_);
+        stand_in.make(path_);
+        const std::string before = test::fingerprint(path_);
+        replace_saved_input_config(unusual_config());
+
+        std::string log;
+        EXPECT_EQ(read_capturing(log), InputConfig{});
+        EXPECT_EQ(get_saved_input_config(), InputConfig{});
+        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] input.json parse error (") + stand_in.problem, 0), 0u) << log;
+        EXPECT_TRUE(log.ends_with("); using defaults\n")) << log;
+        EXPECT_EQ(test::fingerprint(path_), before);
+    }
+}
+
+TEST_F(InputSettingsFile, MissingFileThatCannotBeWrittenSaysSo) {
+    // A path through a file fails for every user, the superuser too.
+    const fs::path blocked = qev::get_config_dir() / "input.json.blocker";
+    write_file(blocked, "x");
+    fs::remove_all(path_);
+    fs::create_symlink(blocked / "input.json", path_); // a dangling link: the file does not exist
+    std::string log;
+    EXPECT_EQ(read_capturing(log), InputConfig{});
+    EXPECT_EQ(log, "[VantorTrelic] no input.json; could not write defaults to \"" + path_.string() + "\"\n");
+    EXPECT_EQ(read_file(blocked), "x");
+    fs::remove(blocked);
 }
 
 // ---- partial files ---------------------------------------------------------------

@@ -1,7 +1,10 @@
 // Controller Pak images through the SI handler: blocks written and read over a
 // real 32 KiB file in a configuration folder of the test's own, with the CRCs the
 // PIF gives; a missing image created formatted; a file of the wrong size left
-// alone; changed images put on disk by the flush and found again by a new process.
+// alone; changed images put on disk by the flush and found again by a new process;
+// images whose file cannot be written (reported once, kept, written later), linked
+// images written through to their target, read-only images used and never written,
+// and what cannot be read as a file refused without being opened.
 // Each scenario runs in a process of its own: the images load once per process.
 #include <gtest/gtest.h>
 
@@ -11,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "file_stand_ins.h"
 #include "input/controller_pak_images.h"
 #include "pallix/pak_data_crc.h"
 #include "settings_test_support.h"
@@ -213,6 +220,211 @@ TEST(PakImagesThroughSi, WrongSizeFileIsReportedOnceAndNeverWritten) {
     EXPECT_EXIT(wrong_size_file_is_preserved(root.path()), ::testing::ExitedWithCode(0),
                 "^\\[VantorTrelic\\] cannot read 32 KiB Controller Pak [^\n]*mempak_p0\\.pak; existing file "
                 "preserved\n$");
+}
+
+// ---- images whose file cannot be written ------------------------------------------
+
+std::string block_of(uint8_t value) { return std::string(qev::pak_block_size, static_cast<char>(value)); }
+
+bool write_block(uint32_t port, uint32_t block, uint8_t value) {
+    const std::string bytes = block_of(value);
+    return qev::write_pak_block(port, block, reinterpret_cast<const uint8_t*>(bytes.data()));
+}
+
+std::string read_block(uint32_t port, uint32_t block) {
+    std::string bytes(qev::pak_block_size, '\0');
+    if (!qev::read_pak_block(port, block, reinterpret_cast<uint8_t*>(bytes.data()))) {
+        return "failed";
+    }
+    return bytes;
+}
+
+// A folder at the temporary file's name makes every write fail, for the superuser too.
+[[noreturn]] void failed_writes_are_reported_once_per_run_of_failures(const fs::path& root) {
+    enter_config_folder(root);
+    Tally tally;
+    const std::string path = pak_file(root, 0);
+    const fs::path blocker = path + ".tmp";
+    fs::create_directories(blocker);
+
+    // The new image cannot be created: reported, yet the pak works from memory.
+    tally.check(read_block(0, 600) == block_of(0), "a new pak that could not be saved is not usable");
+    tally.check(!fs::exists(path), "image file created");
+    tally.check(write_block(0, 600, 0x11), "block write refused");
+    qev::flush_controller_paks();
+    qev::flush_controller_paks();
+    tally.check(read_block(0, 600) == block_of(0x11), "the image in memory was lost");
+
+    // The next flush after the way is clear writes it; a later failure is reported again.
+    fs::remove(blocker);
+    qev::flush_controller_paks();
+    tally.check(read_file(path).substr(600 * 32, 32) == block_of(0x11), "not written once the write could succeed");
+    fs::create_directories(blocker);
+    tally.check(write_block(0, 601, 0x22), "block write refused");
+    qev::flush_controller_paks();
+    qev::flush_controller_paks();
+    tally.check(read_file(path).substr(601 * 32, 32) == block_of(0), "file changed by a failed write");
+    fs::remove(blocker);
+    qev::flush_controller_paks();
+    tally.check(read_file(path).substr(601 * 32, 32) == block_of(0x22), "second change not written");
+    tally.finish();
+}
+
+TEST(PakImageFiles, AFailedWriteIsReportedOnceKeptInMemoryAndWrittenLater) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedTempFolder root("pak_write_fails");
+    const std::string line = "\\[VantorTrelic\\] cannot write Controller Pak [^\n]*mempak_p0\\.pak \\(Is a directory\\); "
+                             "keeping it in memory and trying again\n";
+    EXPECT_EXIT(failed_writes_are_reported_once_per_run_of_failures(root.path()), ::testing::ExitedWithCode(0),
+                "^" + line + line + "$");
+}
+
+// Runs in the death test's child: the file-size limit stands in for a full disk.
+[[noreturn]] void full_disk_keeps_the_previous_image(const fs::path& root) {
+    enter_config_folder(root);
+    Tally tally;
+    const std::string path = pak_file(root, 1);
+    tally.check(read_block(1, 0) == block_of(0), "new pak");
+    const std::string created = read_file(path);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = 4096;
+    limit.rlim_max = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    tally.check(write_block(1, 700, 0x33), "block write refused");
+    qev::flush_controller_paks();
+    tally.check(read_file(path) == created, "a write cut short replaced the image");
+    tally.check(!fs::exists(path + ".tmp"), "the cut-short temporary file was left behind");
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    qev::flush_controller_paks();
+    tally.check(read_file(path).substr(700 * 32, 32) == block_of(0x33), "not written once there was room");
+    tally.finish();
+}
+
+TEST(PakImageFiles, AWriteCutShortByAFullDiskKeepsThePreviousImage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedTempFolder root("pak_full_disk");
+    EXPECT_EXIT(full_disk_keeps_the_previous_image(root.path()), ::testing::ExitedWithCode(0),
+                "^\\[VantorTrelic\\] cannot write Controller Pak [^\n]*mempak_p1\\.pak \\(File too large\\); "
+                "keeping it in memory and trying again\n$");
+}
+
+// Ports 0 and 1 link to images kept elsewhere (absolute and relative links), port 2
+// to one that does not exist yet.
+[[noreturn]] void links_are_written_through(const fs::path& root) {
+    enter_config_folder(root);
+    si_test::connect_ports({true, true, true, false}, PakType::ControllerPak);
+    Tally tally;
+    const fs::path elsewhere = root / "elsewhere";
+    for (uint32_t port = 0; port < 3; ++port) {
+        tally.check(read_block(port, 100) == (port < 2 ? block_of(0x40 + port) : block_of(0)), "port %u read", port);
+        tally.check(write_block(port, 100, 0x50 + port), "port %u write", port);
+    }
+    qev::flush_controller_paks();
+    for (uint32_t port = 0; port < 3; ++port) {
+        const fs::path target = elsewhere / ("saved" + std::to_string(port) + ".pak");
+        tally.check(fs::is_symlink(pak_file(root, port)), "port %u: the link was replaced", port);
+        const std::string saved = read_file(target);
+        tally.check(saved.size() == qev::pak_image_size && saved.substr(100 * 32, 32) == block_of(0x50 + port),
+                    "port %u: the target does not hold the change", port);
+        tally.check(!fs::exists(pak_file(root, port) + ".tmp") && !fs::exists(target.string() + ".tmp"),
+                    "port %u: temporary file left", port);
+    }
+    tally.check((fs::status(elsewhere / "saved0.pak").permissions() & fs::perms::all) ==
+                    (fs::perms::owner_read | fs::perms::owner_write),
+                "the image's permissions changed");
+    tally.finish();
+}
+
+TEST(PakImageFiles, ALinkedImageIsWrittenThroughToItsTarget) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedTempFolder root("pak_links");
+    const fs::path settings = root.path() / "VantorTrelic";
+    const fs::path elsewhere = root.path() / "elsewhere";
+    if (!fs::exists(elsewhere)) { // the parent prepares; a child finds it done
+        fs::create_directories(settings);
+        fs::create_directories(elsewhere);
+        for (int port = 0; port < 2; ++port) {
+            std::string image(qev::pak_image_size, '\0');
+            image.replace(100 * 32, 32, block_of(static_cast<uint8_t>(0x40 + port)));
+            write_file(elsewhere / ("saved" + std::to_string(port) + ".pak"), image);
+        }
+        fs::permissions(elsewhere / "saved0.pak", fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink(elsewhere / "saved0.pak", pak_file(root.path(), 0));
+        fs::create_symlink("../elsewhere/saved1.pak", pak_file(root.path(), 1));
+        fs::create_symlink(elsewhere / "saved2.pak", pak_file(root.path(), 2));
+    }
+    EXPECT_EXIT(links_are_written_through(root.path()), ::testing::ExitedWithCode(0), "^$");
+}
+
+// Mode 0444: read-only by its bits, which the superuser's writes ignore but the pak code does not.
+constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+[[noreturn]] void read_only_image_is_used_and_never_written(const fs::path& root) {
+    enter_config_folder(root);
+    Tally tally;
+    const std::string path = pak_file(root, 0);
+    const std::string players_file = read_file(path);
+    tally.check(read_block(0, 3) == block_of(0x77), "the read-only image was not loaded");
+    tally.check(write_block(0, 3, 0x78), "block write refused");
+    tally.check(read_block(0, 3) == block_of(0x78), "the change is not kept in memory");
+    qev::flush_controller_paks();
+    qev::flush_controller_paks();
+    tally.check(read_file(path) == players_file, "the read-only image was written");
+    tally.check((fs::status(path).permissions() & fs::perms::all) == read_only,
+                "the read-only image's permissions changed");
+    tally.check(!fs::exists(path + ".tmp"), "a temporary image was written");
+    tally.finish();
+}
+
+TEST(PakImageFiles, AReadOnlyImageIsUsedAndNeverReplaced) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedTempFolder root("pak_read_only");
+    const std::string path = pak_file(root.path(), 0);
+    if (!fs::exists(path)) {
+        fs::create_directories(root.path() / "VantorTrelic");
+        std::string image(qev::pak_image_size, '\0');
+        image.replace(3 * 32, 32, block_of(0x77));
+        write_file(path, image);
+        fs::permissions(path, read_only);
+    }
+    EXPECT_EXIT(read_only_image_is_used_and_never_written(root.path()), ::testing::ExitedWithCode(0),
+                "^\\[VantorTrelic\\] Controller Pak [^\n]*mempak_p0\\.pak is read-only; using it without saving "
+                "changes\n$");
+}
+
+// One stand-in per port; none may block, be read whole or be touched.
+[[noreturn]] void stand_ins_are_refused(const fs::path& root) {
+    enter_config_folder(root);
+    si_test::connect_ports({true, true, true, true}, PakType::ControllerPak);
+    Tally tally;
+    for (uint32_t port = 0; port < 4; ++port) {
+        const std::string before = test::fingerprint(pak_file(root, port));
+        tally.check(read_block(port, 0) == "failed", "port %u: %s was used", port, test::file_stand_ins[port].description);
+        tally.check(!write_block(port, 0, 1), "port %u: write accepted", port);
+        qev::flush_controller_paks();
+        tally.check(test::fingerprint(pak_file(root, port)) == before, "port %u: changed", port);
+    }
+    tally.finish();
+}
+
+TEST(PakImageFiles, WhatCannotBeReadAsAFileIsReportedAndLeftAlone) {
+    static_assert(std::size(test::file_stand_ins) == 4, "one stand-in per port");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedTempFolder root("pak_stand_ins");
+    if (!fs::exists(root.path() / "VantorTrelic")) {
+        fs::create_directories(root.path() / "VantorTrelic");
+        for (int port = 0; port < 4; ++port) {
+            test::file_stand_ins[port].make(pak_file(root.path(), port));
+        }
+    }
+    std::string lines;
+    for (int port = 0; port < 4; ++port) {
+        lines += "\\[VantorTrelic\\] cannot read 32 KiB Controller Pak [^\n]*mempak_p" + std::to_string(port) +
+                 "\\.pak; existing file preserved\n";
+    }
+    EXPECT_EXIT(stand_ins_are_refused(root.path()), ::testing::ExitedWithCode(0), "^" + lines + "$");
 }
 
 } // namespace

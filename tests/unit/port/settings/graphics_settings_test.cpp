@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "file_stand_ins.h"
 #include "pallix/graphics_config.h"
 #include "settings/config_folder.h"
 #include "settings/graphics_enum_names.h"
@@ -122,7 +123,7 @@ TEST_F(GraphicsFile, MissingFileThatCannotBeWrittenStillGivesTheDefaults) {
     path_ = folder_ / "no_such_folder" / "graphics.json";
     std::string log;
     EXPECT_EQ(describe(read_capturing(log)), describe(documented_defaults()));
-    EXPECT_EQ(log, "[VantorTrelic] no graphics.json; wrote defaults to \"" + path_.string() + "\"\n");
+    EXPECT_EQ(log, "[VantorTrelic] no graphics.json; could not write defaults to \"" + path_.string() + "\"\n");
     EXPECT_FALSE(fs::exists(path_));
 }
 
@@ -166,12 +167,19 @@ TEST_F(GraphicsFile, WrongShapeFallsBackToTheDefaultsAndKeepsTheFile) {
     }
 }
 
-TEST_F(GraphicsFile, UnopenableFileFallsBackToTheDefaults) {
-    fs::create_directories(path_); // a folder named graphics.json exists but cannot be read as text
-    std::string log;
-    EXPECT_EQ(describe(read_capturing(log)), describe(documented_defaults()));
-    EXPECT_EQ(log.rfind("[VantorTrelic] graphics.json parse error (", 0), 0u) << log;
-    EXPECT_TRUE(fs::is_directory(path_));
+TEST_F(GraphicsFile, WhatCannotBeReadAsAFileFallsBackToTheDefaultsAndStays) {
+    for (const test::FileStandIn& stand_in : test::file_stand_ins) {
+        SCOPED_TRACE(stand_in.description);
+        fs::remove_all(path_);
+        stand_in.make(path_);
+        const std::string before = test::fingerprint(path_);
+        std::string log;
+        EXPECT_EQ(describe(read_capturing(log)), describe(documented_defaults()));
+        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] graphics.json parse error (") + stand_in.problem, 0), 0u)
+            << log;
+        EXPECT_TRUE(log.ends_with("); using defaults\n")) << log;
+        EXPECT_EQ(test::fingerprint(path_), before);
+    }
 }
 
 // ---- values read over the defaults ---------------------------------------------

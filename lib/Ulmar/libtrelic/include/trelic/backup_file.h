@@ -7,6 +7,10 @@
 
 namespace trelic {
 
+/// Opens `path` for reading when it is a regular file (after links); anything else
+/// standing there (a folder, a FIFO, a device) gives a stream that is not open.
+std::ifstream open_regular_input(const std::filesystem::path& path, std::ios_base::openmode mode = std::ios_base::in);
+
 /// Opens `path` for reading; when it cannot be opened, opens path + ".bak" instead.
 std::ifstream open_input_file_with_backup(const std::filesystem::path& path,
                                           std::ios_base::openmode mode = std::ios_base::in);

@@ -45,6 +45,7 @@ enum RomImportResult : int {
     unsupported = 4,
     wrong_version = 5,
     unknown_game = 6,
+    not_stored = 7, // the ROM is the game's, but its stored copy could not be written
 };
 
 void register_game(const GameEntry& entry);

@@ -1,5 +1,6 @@
 #include "trelic/config/json_file.h"
 
+#include <ios>
 #include <string>
 #include <system_error>
 
@@ -22,6 +23,9 @@ bool read_json_stream(std::ifstream stream, nlohmann::json& out) {
         stream >> parsed;
     } catch (const nlohmann::json::exception&) {
         parsed_ok = false;
+    } catch (const std::ios_base::failure&) {
+        // The JSON reader pulls from the stream buffer itself, which throws on a read error.
+        parsed_ok = false;
     }
     stream.close();
     if (parsed_ok) {
@@ -31,7 +35,7 @@ bool read_json_stream(std::ifstream stream, nlohmann::json& out) {
 }
 
 bool read_json_file_with_backup(const std::filesystem::path& path, nlohmann::json& out) {
-    if (read_json_stream(std::ifstream(path), out)) {
+    if (read_json_stream(trelic::open_regular_input(path), out)) {
         return true;
     }
     return read_json_stream(trelic::open_input_backup_file(path), out);

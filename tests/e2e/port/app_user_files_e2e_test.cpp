@@ -1,0 +1,525 @@
+// The whole program (qev::run_port) under a private Xvfb, on the files a user may
+// have in its place: folders, FIFOs and devices where settings files belong, a
+// read-only configuration folder, read-only and linked Controller Paks, huge and
+// endless ROMs, a stored ROM copy that cannot be written. Each case runs in a child
+// process of its own with a throwaway configuration folder, and is checked for its
+// exit status, its messages (each exactly as often as expected) and the user's
+// files: every one byte-identical afterwards, or saved where it should be.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <xxhash.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/port_main.h"
+#include "child_process.h"
+#include "temp_folder.h"
+#include "file_stand_ins.h"
+#include "input/controller_pak_images.h"
+#include "pallix/scheduling.h"
+#include "pallix/threads.h"
+#include "private_xvfb.h"
+#include "trelic/function_lookup.h"
+#include "trelic/overlays.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The test game: one guest thread that does the case's work, then idles ----------
+
+constexpr uint32_t boot_stack_top = 0x80200000u;
+constexpr uint32_t thread_record = 0x80210000u;
+constexpr uint32_t guest_function = 0x80600000u;
+constexpr const char* game_id = "app.user.files.test";
+constexpr const char* mod_game_id = "appfiles";
+constexpr const char* internal_name = "APP FILES TEST      ";
+
+/// What the guest thread does; set in the child before the program starts.
+void (*guest_work)() = nullptr;
+
+void guest_main(uint8_t* rdram, trelic_context*) {
+    if (guest_work != nullptr) {
+        guest_work();
+    }
+    std::fprintf(stderr, "[files-e2e] guest thread done\n");
+    std::fflush(stderr);
+    pause_self(rdram);
+}
+
+void register_guest_functions(uint8_t*, trelic_context*) {
+    trelic::overlays::add_loaded_function(guest_function, guest_main);
+}
+
+void boot_entry(uint8_t* rdram, trelic_context* ctx) {
+    ctx->r29 = trelic::sign_extend_word(boot_stack_top);
+    pallix::create_thread(rdram, thread_record, 3, guest_function, 0, 0x80400000u, 10);
+    pallix::start_thread(rdram, thread_record);
+}
+
+std::string rom_image() {
+    std::string image(0x2000, '\0');
+    image.replace(0, 4, "\x80\x37\x12\x40");
+    image.replace(0x20, 20, internal_name);
+    return image;
+}
+
+trelic::GameEntry test_game() {
+    const std::string image = rom_image();
+    trelic::GameEntry game;
+    game.rom_hash = XXH3_64bits(image.data(), image.size());
+    game.internal_name = internal_name;
+    game.display_name = "User files test game";
+    game.game_id = game_id;
+    game.mod_game_id = mod_game_id;
+    game.entrypoint_address = trelic::sign_extend_word(0x80000400u);
+    game.entrypoint = boot_entry;
+    game.on_init_callback = register_guest_functions;
+    return game;
+}
+
+// ---- Controller Pak writes, as the game's pak file system makes them ------------------
+
+constexpr uint32_t written_block = 600;
+constexpr char written_byte = 0x5A;
+
+std::string pak_block(char value) { return std::string(qev::pak_block_size, value); }
+
+void write_block(uint32_t port) {
+    const std::string bytes = pak_block(written_byte);
+    qev::write_pak_block(port, written_block, reinterpret_cast<const uint8_t*>(bytes.data()));
+}
+
+void write_pak_0() { write_block(0); }
+
+void write_paks_0_and_1() {
+    write_block(0);
+    write_block(1);
+}
+
+// The user clears the way while the game runs: the next flush must save the image.
+void write_pak_0_then_clear_the_way() {
+    write_block(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    fs::path blocker = qev::pak_image_path(0);
+    fs::remove_all(blocker += ".tmp");
+}
+
+// ---- The user's folder ------------------------------------------------------------------
+
+/// One case's folders: `home` is LOCALAPPDATA, the program's folder is home/VantorTrelic.
+struct Folders {
+    fs::path home;
+    fs::path settings() const { return home / "VantorTrelic"; }
+    fs::path elsewhere() const { return home / "elsewhere"; }
+    fs::path pak(int port) const { return settings() / ("mempak_p" + std::to_string(port) + ".pak"); }
+    fs::path stored_rom() const { return settings() / (std::string(game_id) + ".z64"); }
+};
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// A pak image the user's earlier runs saved: every block holds its number's low byte.
+std::string users_pak_image() {
+    std::string image;
+    for (uint32_t block = 0; block < qev::pak_block_count; ++block) {
+        image += pak_block(static_cast<char>(block));
+    }
+    return image;
+}
+
+/// The settings and folders of an earlier run, a saved pak for port 1 and the stored
+/// ROM, so that the program has nothing of its own to create.
+void users_earlier_run(const Folders& folders) {
+    fs::create_directories(folders.settings() / "mods");
+    fs::create_directories(folders.settings() / "mod_config");
+    fs::create_directories(folders.settings() / "saves");
+    write_text(folders.settings() / "graphics.json", "{\"res_option\": \"Native4x\"}\n");
+    write_text(folders.settings() / "input.json", "{}\n");
+    write_text(folders.settings() / "cheats.cfg", "show_fps=1\n");
+    write_text(folders.pak(0), users_pak_image());
+    write_text(folders.stored_rom(), rom_image());
+}
+
+/// Every entry under `root` (links not followed) with what it holds; folders by their
+/// permissions alone, as their entries are listed on their own.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& path = it->path();
+        entries[fs::relative(path, root).string()] =
+            it->is_directory() && !it->is_symlink()
+                ? "folder, mode " + std::to_string(static_cast<unsigned>(fs::status(path).permissions()))
+                : test::fingerprint(path);
+    }
+    return entries;
+}
+
+// ---- The cases -----------------------------------------------------------------------------
+
+/// Files (relative to home) a run is to change: their new bytes, or none for a file
+/// that is to be gone.
+using Changes = std::map<std::string, std::optional<std::string>>;
+
+struct Case {
+    const char* name;
+    void (*prepare)(const Folders&);
+    /// Arguments after the program's name; empty runs without a ROM or a game.
+    std::vector<std::string> (*arguments)(const Folders&);
+    void (*guest)(); // the game thread's work, for a started game
+    bool read_only_settings_folder;
+    /// Texts the log holds exactly once each (besides the shut-down line).
+    std::vector<std::string> (*messages)(const Folders&);
+    /// What the run is to change; everything else stays exactly as it was.
+    Changes (*changes)();
+    /// The program's exit status; a run that ends normally also says it shut down.
+    int status = 0;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+Changes no_changes() { return {}; }
+void call_a_missing_function() { LOOKUP_FUNC(0x80700000u); }
+std::vector<std::string> no_arguments(const Folders&) { return {}; }
+std::vector<std::string> start_the_game(const Folders&) { return {"--game", mod_game_id}; }
+
+std::string pak_named(const Folders& folders, int port) { return "Controller Pak " + folders.pak(port).string(); }
+
+std::string import_message(const std::string& text, const fs::path& rom) {
+    return "[VantorTrelic] " + text + "\n\n" + rom.string() + "\n";
+}
+
+std::string users_pak_with_the_written_block() {
+    std::string image = users_pak_image();
+    image.replace(written_block * qev::pak_block_size, qev::pak_block_size, pak_block(written_byte));
+    return image;
+}
+
+const Case cases[] = {
+    {"FolderInPlaceOfGraphicsJson",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.settings() / "graphics.json");
+         test::make_folder_stand_in(f.settings() / "graphics.json");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {"[VantorTrelic] graphics.json parse error (is a folder); using defaults\n"};
+     },
+     no_changes},
+    {"FolderInPlaceOfInputJson",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.settings() / "input.json");
+         test::make_folder_stand_in(f.settings() / "input.json");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {"[VantorTrelic] input.json parse error (is a folder); using defaults\n"};
+     },
+     no_changes},
+    {"FolderInPlaceOfCheatsCfg",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.settings() / "cheats.cfg");
+         test::make_folder_stand_in(f.settings() / "cheats.cfg");
+     },
+     no_arguments, nullptr, false, [](const Folders&) -> std::vector<std::string> { return {}; }, no_changes},
+    {"FifoDeviceAndHugeFileInPlaceOfTheSettingsFiles",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         for (const char* name : {"graphics.json", "input.json", "cheats.cfg"}) {
+             fs::remove(f.settings() / name);
+         }
+         test::make_fifo_stand_in(f.settings() / "graphics.json");
+         test::make_endless_device_stand_in(f.settings() / "input.json");
+         test::make_huge_sparse_stand_in(f.settings() / "cheats.cfg");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {"[VantorTrelic] graphics.json parse error (not a regular file); using defaults\n",
+                 "[VantorTrelic] input.json parse error (not a regular file); using defaults\n"};
+     },
+     no_changes},
+    // Port 0's saved pak cannot be replaced and port 1's cannot be created: each is
+    // reported once, however many flushes fail, and the game goes on from memory.
+    {"ReadOnlySettingsFolder", users_earlier_run, start_the_game, write_paks_0_and_1, true,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] cannot write " + pak_named(f, 0) + " (Permission denied); keeping it in memory and trying again\n",
+                 "[VantorTrelic] cannot write " + pak_named(f, 1) + " (Permission denied); keeping it in memory and trying again\n",
+                 "[files-e2e] guest thread done\n"};
+     },
+     no_changes},
+    {"PakWriteBlockedUntilTheWayIsClear",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::create_directory(f.pak(0).string() + ".tmp");
+     },
+     start_the_game, write_pak_0_then_clear_the_way, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] cannot write " + pak_named(f, 0) + " (Is a directory); keeping it in memory and trying again\n",
+                 "[files-e2e] guest thread done\n"};
+     },
+     []() -> Changes {
+         return {{"VantorTrelic/mempak_p0.pak", users_pak_with_the_written_block()},
+                 {"VantorTrelic/mempak_p0.pak.tmp", std::nullopt}};
+     }},
+    {"ReadOnlyPak",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::permissions(f.pak(0), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+     },
+     start_the_game, write_pak_0, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] " + pak_named(f, 0) + " is read-only; using it without saving changes\n",
+                 "[files-e2e] guest thread done\n"};
+     },
+     no_changes},
+    {"LinkedPak",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::create_directories(f.elsewhere());
+         fs::rename(f.pak(0), f.elsewhere() / "my.pak");
+         fs::create_symlink("../elsewhere/my.pak", f.pak(0));
+     },
+     start_the_game, write_pak_0, false,
+     [](const Folders&) -> std::vector<std::string> { return {"[files-e2e] guest thread done\n"}; },
+     []() -> Changes { return {{"elsewhere/my.pak", users_pak_with_the_written_block()}}; }},
+    {"HugeRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         test::make_huge_sparse_stand_in(f.home / "huge.z64");
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.home / "huge.z64").string()}; }, nullptr,
+     false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {import_message("The selected file could not be opened.", f.home / "huge.z64")};
+     },
+     no_changes},
+    {"EndlessRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+     },
+     [](const Folders&) -> std::vector<std::string> { return {"/dev/zero"}; }, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {import_message("The selected file could not be opened.", "/dev/zero")};
+     },
+     no_changes},
+    {"FifoRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         test::make_fifo_stand_in(f.home / "pipe.z64");
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.home / "pipe.z64").string()}; }, nullptr,
+     false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {import_message("The selected file could not be opened.", f.home / "pipe.z64")};
+     },
+     no_changes},
+    {"UnwritableStoredRomCopy",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         test::make_folder_stand_in(f.stored_rom());
+         write_text(f.home / "game.z64", rom_image());
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.home / "game.z64").string()}; }, nullptr,
+     false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {import_message("The ROM could not be loaded.", f.home / "game.z64")};
+     },
+     no_changes},
+    // A call into code the program does not have, from the game's thread: its message
+    // and status 1, never an abort.
+    {"MissingFunctionFromAGuestThread", users_earlier_run, start_the_game, call_a_missing_function, false,
+     [](const Folders&) -> std::vector<std::string> { return {"Failed to find function at 0x80700000\n"}; },
+     no_changes, 1},
+};
+
+/// Messages that may only appear where a case expects them.
+const char* const watched_messages[] = {
+    "parse error", "could not write defaults", "Controller Pak", "The selected file could not be opened",
+    "The ROM could not be loaded", "Failed to find function", "terminate",
+};
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// ---- One run in the (child) process ----------------------------------------------------------
+
+constexpr const char* display_variable = "QEV_FILES_E2E_DISPLAY";
+constexpr uid_t unprivileged_id = 65534; // "nobody"
+
+/// The superuser writes into a folder whatever its permission bits say: a read-only
+/// folder is only read-only for an ordinary user, which the run then becomes.
+void become_unprivileged() {
+    if (setgroups(0, nullptr) != 0 || setgid(unprivileged_id) != 0 || setuid(unprivileged_id) != 0) {
+        std::_Exit(90);
+    }
+}
+
+[[noreturn]] void run_program(const Case& c, const Folders& folders, const fs::path& log, bool unprivileged) {
+    const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log_fd < 0 || ::dup2(log_fd, STDERR_FILENO) < 0) {
+        std::_Exit(91);
+    }
+    setenv("DISPLAY", std::getenv(display_variable), 1);
+    setenv("LOCALAPPDATA", folders.home.c_str(), 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", "1000", 1);
+    setenv("QEV_NO_MESSAGE_BOX", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("QEV_WATCHDOG");
+    if (unprivileged) {
+        become_unprivileged();
+    }
+    guest_work = c.guest;
+
+    std::vector<std::string> arguments = {"VantorTrelic"};
+    for (const std::string& argument : c.arguments(folders)) {
+        arguments.push_back(argument);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const trelic::GameEntry entries[] = {test_game()};
+    const int status = qev::run_port(static_cast<int>(arguments.size()), argv.data(), environ,
+                                     qev::PortGames{entries});
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+/// Whether a child that gives up the superuser's rights is refused writes in `folder`.
+bool unprivileged_child_is_refused(const fs::path& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        become_unprivileged();
+        std::_Exit(access(folder.c_str(), W_OK) != 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void chown_tree(const fs::path& root, uid_t id) {
+    lchown(root.c_str(), id, id);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        lchown(entry.path().c_str(), id, id);
+    }
+}
+
+class UserFilesEndToEnd : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (!test::shared_xvfb().running()) {
+            GTEST_SKIP() << "Xvfb could not be started";
+        }
+        setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(folders().settings(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    Folders folders() const { return {temp_.path() / "home"}; }
+    fs::path log() const { return temp_.path() / "stderr.log"; }
+
+    test::TempFolder temp_{"qev-user-files-"};
+};
+
+TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
+    const Case& c = GetParam();
+    const Folders folders = this->folders();
+    c.prepare(folders);
+    if (c.read_only_settings_folder) {
+        fs::permissions(folders.settings(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        if (access(folders.settings().c_str(), W_OK) == 0) {
+            chown_tree(folders.home, unprivileged_id);
+            if (!unprivileged_child_is_refused(folders.settings())) {
+                GTEST_SKIP() << "running as the superuser without a way to give up its rights: a read-only "
+                                "folder cannot be made here";
+            }
+        }
+    }
+    // The superuser writes anywhere: the child gives up its rights for a read-only folder.
+    const bool unprivileged = c.read_only_settings_folder && access(folders.settings().c_str(), W_OK) == 0;
+    const std::map<std::string, std::string> before = snapshot(folders.home);
+
+    const test::ChildResult result = test::run_in_child([&] { run_program(c, folders, log(), unprivileged); });
+    EXPECT_TRUE(test::exited_with(result, c.status));
+
+    const std::string text = read_text(log());
+    SCOPED_TRACE("the program's messages:\n" + text);
+    std::vector<std::string> expected = c.messages(folders);
+    if (c.status == 0) {
+        expected.push_back("[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");
+    }
+    for (const std::string& message : expected) {
+        EXPECT_EQ(occurrences(text, message), 1u) << message;
+    }
+    for (const char* watched : watched_messages) {
+        size_t expected_count = 0;
+        for (const std::string& message : expected) {
+            expected_count += occurrences(message, watched);
+        }
+        EXPECT_EQ(occurrences(text, watched), expected_count) << watched;
+    }
+
+    std::map<std::string, std::string> after = snapshot(folders.home);
+    std::map<std::string, std::string> wanted = before;
+    for (const auto& [entry, bytes] : c.changes()) {
+        if (!bytes) {
+            wanted.erase(entry);
+            continue;
+        }
+        // The same kind of file with the same permissions, holding the new bytes.
+        const std::string& old = before.at(entry);
+        wanted[entry] = old.substr(0, old.find(": ") + 2) + test::describe_bytes(*bytes);
+    }
+    for (const auto& [entry, state] : wanted) {
+        EXPECT_EQ(after.count(entry) != 0 ? after[entry] : "nothing", state) << entry;
+    }
+    for (const auto& [entry, state] : after) {
+        EXPECT_NE(wanted.count(entry), 0u) << "the run made " << entry << ": " << state;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserFilesEndToEnd, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
