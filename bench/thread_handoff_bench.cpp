@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "scenario_game.h"
 #include "emulated_ram.h"
 #include "pallix/counted_queue.h"
 #include "pallix/libultra_entry_points.h"
@@ -131,15 +132,7 @@ void start_guest_ping_pong() {
         trelic::overlays::add_loaded_function(sender_function, sender);
         trelic::overlays::add_loaded_function(echo_function, echo);
 
-        trelic::GameEntry game;
-        game.game_id = "thread-handoff-bench";
-        game.display_name = "Thread hand-off benchmark";
-        trelic::register_game(game);
-        {
-            std::lock_guard lock(trelic::current_game_mutex());
-            trelic::set_current_game_locked(game.game_id, "");
-        }
-        pallix::set_thread_entry_runner(trelic::run_thread_entry);
+        test::select_scenario_game("thread-handoff-bench", "Thread hand-off benchmark");
         // As the game's boot code does: create the first thread and let it go.
         pallix::create_thread(ram->rdram(), sender_thread, 1, sender_function, 0, 0x80200000u, 10);
         pallix::start_thread(ram->rdram(), sender_thread);

@@ -21,6 +21,7 @@
 #include <concurrentqueue.h>
 #include <lightweightsemaphore.h>
 
+#include "scenario_game.h"
 #include "child_process.h"
 #include "emulated_ram.h"
 #include "pallix/threads.h"
@@ -143,15 +144,7 @@ public:
         trelic::overlays::register_overlays({no_sections, 0, 0}, {nullptr, 0});
         trelic::overlays::init_overlays();
 
-        trelic::GameEntry game;
-        game.game_id = "threads-scenario";
-        game.display_name = "Threads scenario";
-        trelic::register_game(game);
-        {
-            std::lock_guard lock(trelic::current_game_mutex());
-            trelic::set_current_game_locked(game.game_id, "");
-        }
-        pallix::set_thread_entry_runner(trelic::run_thread_entry);
+        test::select_scenario_game("threads-scenario", "Threads scenario");
         pallix::set_is_game_thread();
     }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "scenario_game.h"
 #include "threads_scenario.h"
 #include "audio_road_sox.h"
 #include "audio_road_world.h"
@@ -135,15 +136,7 @@ void no_rsp_setup() {}
     trelic::overlays::add_loaded_function(idle_entry_address, idle_entry);
     trelic::overlays::add_loaded_function(manager_entry_address, audio_manager);
 
-    trelic::GameEntry game;
-    game.game_id = "audio-road-scenario";
-    game.display_name = "Audio road scenario";
-    trelic::register_game(game);
-    {
-        std::lock_guard lock(trelic::current_game_mutex());
-        trelic::set_current_game_locked(game.game_id, "");
-    }
-    pallix::set_thread_entry_runner(trelic::run_thread_entry);
+    test::select_scenario_game("audio-road-scenario", "Audio road scenario");
     pallix::set_is_game_thread();
     pallix::create_message_queue(rdram, never_queue, never_messages, 1);
     guest_word(rdram, sc::tv_type) = 1;

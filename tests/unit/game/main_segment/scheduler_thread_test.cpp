@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "scenario_game.h"
 #include "threads_scenario.h"
 #include "counting_renderer_context.h"
 #include "kit/guest_call.h"
@@ -90,15 +91,7 @@ void boot(void (*body)(uint8_t*, trelic_context*), void (*prepare)(uint8_t*)) {
     uint8_t* rdram = ram->rdram();
     static const game::kit::Routine entries[] = {{idle_entry_address, idle_entry}, {main_entry_address, main_entry}};
     install_sections(entries);
-    trelic::GameEntry game;
-    game.game_id = "scheduler-scenario";
-    game.display_name = "Scheduler scenario";
-    trelic::register_game(game);
-    {
-        std::lock_guard lock(trelic::current_game_mutex());
-        trelic::set_current_game_locked(game.game_id, "");
-    }
-    pallix::set_thread_entry_runner(trelic::run_thread_entry);
+    test::select_scenario_game("scheduler-scenario", "Scheduler scenario");
     pallix::set_is_game_thread();
     pallix::create_message_queue(rdram, never_queue, never_queue + 0x20, 1);
     scenario_body = body;
