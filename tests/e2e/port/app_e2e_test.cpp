@@ -21,6 +21,7 @@
 #include "app/port_main.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
+#include "one_thread_game.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
 #include "trelic/overlays.h"
@@ -33,9 +34,9 @@ namespace fs = std::filesystem;
 
 // ---- The test game --------------------------------------------------------------
 
-constexpr uint32_t boot_stack_top = 0x80200000u;
-constexpr uint32_t thread_record = 0x80210000u;
-constexpr uint32_t guest_function = 0x80600000u;
+namespace game = test::one_thread_game;
+
+const game::Names names{"APP E2E TEST        ", "App test game", "app.e2e.test", "appe2e"};
 
 // Runs, says so, and idles as the game's idle thread does until the program ends.
 void guest_main(uint8_t* rdram, trelic_context*) {
@@ -44,37 +45,11 @@ void guest_main(uint8_t* rdram, trelic_context*) {
     pause_self(rdram);
 }
 
-void register_guest_functions(uint8_t*, trelic_context*) {
-    trelic::overlays::add_loaded_function(guest_function, guest_main);
-}
-
-void boot_entry(uint8_t* rdram, trelic_context* ctx) {
-    ctx->r29 = trelic::sign_extend_word(boot_stack_top);
-    pallix::create_thread(rdram, thread_record, 3, guest_function, 0, 0x80400000u, 10);
-    pallix::start_thread(rdram, thread_record);
-}
-
-std::vector<uint8_t> synthetic_rom() {
-    std::vector<uint8_t> image(0x2000, 0);
-    const uint8_t magic[] = {0x80, 0x37, 0x12, 0x40};
-    std::copy(std::begin(magic), std::end(magic), image.begin());
-    const char name[] = "APP E2E TEST        ";
-    std::copy(name, name + 20, image.begin() + 0x20);
-    return image;
-}
-
+/// The test game, with `entrypoint` as its boot code (none: a game that never starts a thread).
 trelic::GameEntry test_game(trelic_func_t* entrypoint) {
-    const std::vector<uint8_t> image = synthetic_rom();
-    trelic::GameEntry game;
-    game.rom_hash = XXH3_64bits(image.data(), image.size());
-    game.internal_name = "APP E2E TEST        ";
-    game.display_name = "App test game";
-    game.game_id = "app.e2e.test";
-    game.mod_game_id = "appe2e";
-    game.entrypoint_address = trelic::sign_extend_word(0x80000400u);
-    game.entrypoint = entrypoint;
-    game.on_init_callback = register_guest_functions;
-    return game;
+    trelic::GameEntry entry = game::game_entry(names, guest_main);
+    entry.entrypoint = entrypoint;
+    return entry;
 }
 
 // ---- One run of the program in this (child) process -------------------------------
@@ -111,25 +86,24 @@ struct ProgramRun {
         }
     }
 
-    const trelic::GameEntry game = test_game(run.entrypoint);
+    const trelic::GameEntry entry = test_game(run.entrypoint);
     // The program's settings folder, where the runtime also stores the ROM.
     const fs::path settings = run.folder / "VantorTrelic";
     fs::create_directories(settings);
     trelic::register_config_path(settings);
-    trelic::register_game(game);
-    const std::vector<uint8_t> image = synthetic_rom();
+    trelic::register_game(entry);
     const fs::path rom = run.folder / "import.z64";
-    std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
-    if (trelic::select_rom(rom, game.game_id) != trelic::ok) {
+    std::ofstream(rom, std::ios::binary) << game::rom_image(names.internal_name);
+    if (trelic::select_rom(rom, entry.game_id) != trelic::ok) {
         std::fprintf(stderr, "[app-e2e] ROM import failed\n");
         std::_Exit(4);
     }
 
     std::string program = "VantorTrelic";
     std::string option = "--game";
-    std::string game_id = game.mod_game_id;
+    std::string game_id = entry.mod_game_id;
     char* argv[] = {program.data(), option.data(), game_id.data(), nullptr};
-    const trelic::GameEntry entries[] = {game};
+    const trelic::GameEntry entries[] = {entry};
     const int status = qev::run_port(3, argv, environ, qev::PortGames{entries});
     std::fflush(stderr);
     std::_Exit(status);
@@ -148,7 +122,7 @@ protected:
 };
 
 TEST_F(AppEndToEnd, GameBootsAndTheTestQuitEndsTheProgramFirstRunBindsTheController) {
-    const ProgramRun run{folder_, boot_entry, true};
+    const ProgramRun run{folder_, game::boot_entry, true};
     EXPECT_TRUE(test::exited_with(test::run_in_child([&] { run_program(run); }), 0,
                                   "first run: defaulting port 1 to controller \"App Test Pad\".*"
                                   "\\[frontend\\] create_render_context: ok.*"

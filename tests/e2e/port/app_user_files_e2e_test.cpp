@@ -35,6 +35,7 @@
 #include "input/controller_pak_images.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
+#include "one_thread_game.h"
 #include "private_xvfb.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
@@ -47,12 +48,11 @@ namespace fs = std::filesystem;
 
 // ---- The test game: one guest thread that does the case's work, then idles ----------
 
-constexpr uint32_t boot_stack_top = 0x80200000u;
-constexpr uint32_t thread_record = 0x80210000u;
-constexpr uint32_t guest_function = 0x80600000u;
+namespace game = test::one_thread_game;
+
 constexpr const char* game_id = "app.user.files.test";
 constexpr const char* mod_game_id = "appfiles";
-constexpr const char* internal_name = "APP FILES TEST      ";
+const game::Names names{"APP FILES TEST      ", "User files test game", game_id, mod_game_id};
 
 /// What the guest thread does; set in the child before the program starts.
 void (*guest_work)() = nullptr;
@@ -66,36 +66,9 @@ void guest_main(uint8_t* rdram, trelic_context*) {
     pause_self(rdram);
 }
 
-void register_guest_functions(uint8_t*, trelic_context*) {
-    trelic::overlays::add_loaded_function(guest_function, guest_main);
-}
+std::string rom_image() { return game::rom_image(names.internal_name); }
 
-void boot_entry(uint8_t* rdram, trelic_context* ctx) {
-    ctx->r29 = trelic::sign_extend_word(boot_stack_top);
-    pallix::create_thread(rdram, thread_record, 3, guest_function, 0, 0x80400000u, 10);
-    pallix::start_thread(rdram, thread_record);
-}
-
-std::string rom_image() {
-    std::string image(0x2000, '\0');
-    image.replace(0, 4, "\x80\x37\x12\x40");
-    image.replace(0x20, 20, internal_name);
-    return image;
-}
-
-trelic::GameEntry test_game() {
-    const std::string image = rom_image();
-    trelic::GameEntry game;
-    game.rom_hash = XXH3_64bits(image.data(), image.size());
-    game.internal_name = internal_name;
-    game.display_name = "User files test game";
-    game.game_id = game_id;
-    game.mod_game_id = mod_game_id;
-    game.entrypoint_address = trelic::sign_extend_word(0x80000400u);
-    game.entrypoint = boot_entry;
-    game.on_init_callback = register_guest_functions;
-    return game;
-}
+trelic::GameEntry test_game() { return game::game_entry(names, guest_main); }
 
 // ---- Controller Pak writes, as the game's pak file system makes them ------------------
 
