@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -257,6 +258,54 @@ TEST(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
     stop_and_settle(timer, 0x80400920, 0x80410620);
     // Re-armed an interval after it fired, which was after it was armed.
     EXPECT_GE(next_value, armed_at + interval);
+}
+
+// A one-shot timer lives on the stack frame of the routine that waits for it, so the
+// game reuses the record as soon as the message wakes it; the timer thread may be
+// descheduled right after posting. Reading the interval then found stack data and
+// re-armed the address far in the future, and the game's next arming at the same
+// address was taken for that one and never fired.
+TEST(TimerThread, ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
+    struct Case {
+        const char* name;
+        uint32_t timer;
+        uint64_t interval;
+    };
+    const Case cases[] = {{"one-shot", 0x80400A00, 0}, {"periodic", 0x80400A20, ms_in_counts(30)}};
+    // What the game's next frame leaves in the record's words.
+    constexpr uint64_t reused_interval = 0x0000003C12345678ull;
+    constexpr uint64_t reused_value = 0x0000004F87654321ull;
+    uint8_t* rdram = timer_ram().rdram();
+    for (const Case& c : cases) {
+        pallix::set_timer_interval(rdram, c.timer, c.interval);
+        pallix::set_timer_value(rdram, c.timer, 1);
+        pallix::set_timer_mq(rdram, c.timer, 0x80410700);
+        pallix::set_timer_msg(rdram, c.timer, 0x42);
+
+        std::vector<uint32_t> posted;
+        uint64_t value_when_posted = 0;
+        const uint64_t before = pallix::get_count64();
+        const std::optional<uint64_t> next = pallix::expire_timer(rdram, c.timer, [&](uint32_t mq, uint32_t msg) {
+            posted = {mq, msg};
+            value_when_posted = pallix::timer_value(rdram, c.timer);
+            pallix::set_timer_interval(rdram, c.timer, reused_interval);
+            pallix::set_timer_value(rdram, c.timer, reused_value);
+            pallix::set_timer_mq(rdram, c.timer, 0);
+        });
+
+        EXPECT_EQ(posted, (std::vector<uint32_t>{0x80410700, 0x42})) << c.name;
+        EXPECT_EQ(pallix::timer_interval(rdram, c.timer), reused_interval) << c.name;
+        EXPECT_EQ(pallix::timer_value(rdram, c.timer), reused_value) << c.name;
+        if (c.interval == 0) {
+            EXPECT_FALSE(next.has_value()) << c.name;
+            EXPECT_EQ(value_when_posted, 1u) << c.name;
+        } else {
+            ASSERT_TRUE(next.has_value()) << c.name;
+            EXPECT_GE(*next, before + c.interval) << c.name;
+            EXPECT_LE(*next, pallix::get_count64() + c.interval) << c.name;
+            EXPECT_EQ(value_when_posted, *next) << c.name << ": the next value is written before the message goes";
+        }
+    }
 }
 
 TEST(TimerThread, ThreadNamesItself) {

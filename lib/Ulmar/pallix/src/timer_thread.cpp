@@ -1,6 +1,8 @@
 #include "pallix/timers.h"
 
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -106,6 +108,20 @@ int32_t stop_timer(uint32_t t) {
     return 0;
 }
 
+std::optional<uint64_t> expire_timer(uint8_t* rdram, uint32_t t, const std::function<void(uint32_t, uint32_t)>& post) {
+    const uint32_t mq = timer_mq(rdram, t);
+    const uint32_t msg = timer_msg(rdram, t);
+    std::optional<uint64_t> next_value;
+    if (const uint64_t interval = timer_interval(rdram, t); interval != 0) {
+        next_value = get_count64() + interval;
+        set_timer_value(rdram, t, *next_value);
+    }
+    // Last: the receiver may run at once and reuse the record (a one-shot timer on
+    // its stack frame); an interval read after this would be whatever lies there.
+    post(mq, msg);
+    return next_value;
+}
+
 void release_timer_ram() {
     std::lock_guard lock(ram_mutex());
     ram_released = true;
@@ -148,12 +164,11 @@ void timer_thread_func(uint8_t* rdram) {
         if (ram_released) {
             continue; // the timer stays out: nothing fires any more
         }
-        send_external_message(timer_mq(rdram, timer), timer_msg(rdram, timer), false, ExternalMessageKind::Timer);
-        const uint64_t interval = timer_interval(rdram, timer);
-        if (interval != 0) {
-            const uint64_t next_value = get_count64() + interval;
-            set_timer_value(rdram, timer, next_value);
-            armed.insert(timer, next_value);
+        const std::optional<uint64_t> next_value = expire_timer(rdram, timer, [](uint32_t mq, uint32_t msg) {
+            send_external_message(mq, msg, false, ExternalMessageKind::Timer);
+        });
+        if (next_value) {
+            armed.insert(timer, *next_value);
         }
     }
 }

@@ -4,6 +4,8 @@
 // message queue.
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <variant>
 
 #include "trelic/abi.h"
@@ -61,6 +63,12 @@ int32_t set_timer(uint8_t* rdram, uint32_t t, uint64_t countdown, uint64_t inter
 
 /// osStopTimer: disarms `t` (nothing when it is not armed). Returns 0.
 int32_t stop_timer(uint32_t t);
+
+/// One expiry of the timer `t`: reads its message and, when it is periodic, writes its
+/// next value (returned) into the record; then hands the message to `post`. The record
+/// is not touched after `post`, which may give it back to the game.
+std::optional<uint64_t> expire_timer(uint8_t* rdram, uint32_t t,
+                                     const std::function<void(uint32_t mq, uint32_t msg)>& post);
 
 /// Before the emulated RAM is released at shut-down: from now on no timer fires and
 /// the timer thread no longer touches the RAM. Returns once the thread is outside it.
