@@ -7,10 +7,6 @@ set(VANTOR_SANITIZE "" CACHE STRING
 set_property(CACHE VANTOR_SANITIZE PROPERTY STRINGS "" address thread)
 option(VANTOR_FUZZ "Build the libFuzzer targets under fuzz/ (clang; implies address and undefined)" OFF)
 
-if(VANTOR_WERROR)
-  add_compile_options(-Werror)
-endif()
-
 # A finding stops the process, so that a test or a fuzz run fails on it instead of
 # printing a report nobody reads.
 set(vantor_undefined_sanitizer -fsanitize=undefined -fno-sanitize-recover=undefined)
@@ -41,4 +37,14 @@ endif()
 if(vantor_sanitizer_flags)
   add_compile_options(${vantor_sanitizer_flags})
   add_link_options(${vantor_sanitizer_flags})
+endif()
+
+if(VANTOR_WERROR)
+  if(vantor_sanitizer_flags AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 warns falsely inside libstdc++ once sanitizers instrument it (stream
+    # moves, std::regex), so warnings stay warnings in a sanitized GCC build.
+    message(STATUS "VANTOR_WERROR is left off in a sanitized GCC build")
+  else()
+    add_compile_options(-Werror)
+  endif()
 endif()

@@ -61,14 +61,6 @@ Config make_store(bool mod, bool confirming) {
     return config;
 }
 
-void put_or_remove(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    if (bytes.empty()) {
-        fuzz::remove_file(path);
-    } else {
-        fuzz::write_file(path, bytes);
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -89,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path path = store.get_config_file_path();
     std::filesystem::path backup = path;
     backup += ".bak";
-    put_or_remove(path, files.first);
-    put_or_remove(backup, files.second);
+    fuzz::write_or_remove_file(path, files.first);
+    fuzz::write_or_remove_file(backup, files.second);
     if (!store.load_config()) {
         return 0;
     }

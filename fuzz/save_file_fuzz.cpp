@@ -24,14 +24,6 @@ constexpr trelic::SaveType save_types[] = {trelic::SaveType::eeprom_512, trelic:
 // Where the save memory is read back to: the end of a guarded window in guest RAM.
 constexpr uint32_t read_back_end = 0x80400000u;
 
-void put_or_remove(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    if (bytes.empty()) {
-        fuzz::remove_file(path);
-    } else {
-        fuzz::write_file(path, bytes);
-    }
-}
-
 // What the load promises: the main file's bytes (zeros past its end), unless the file
 // is short and a whole ".bak" exists, or the main file is missing and the ".bak" is used.
 std::vector<uint8_t> expected_memory(std::span<const uint8_t> main, std::span<const uint8_t> backup, size_t size) {
@@ -71,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::path backup = path;
     backup += ".bak";
-    put_or_remove(path, files.first);
-    put_or_remove(backup, files.second);
+    fuzz::write_or_remove_file(path, files.first);
+    fuzz::write_or_remove_file(backup, files.second);
 
     trelic::set_save_type(type);
     trelic::init_saving(nullptr);

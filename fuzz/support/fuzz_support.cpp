@@ -77,7 +77,11 @@ void write_file(const std::filesystem::path& path, std::span<const uint8_t> byte
     }
 }
 
-void remove_file(const std::filesystem::path& path) {
+void write_or_remove_file(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    if (!bytes.empty()) {
+        write_file(path, bytes);
+        return;
+    }
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
 }

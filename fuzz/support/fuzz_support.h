@@ -27,8 +27,8 @@ const std::filesystem::path& scratch_folder();
 /// Replaces `path` with exactly `bytes`.
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
-/// Removes `path` if it exists.
-void remove_file(const std::filesystem::path& path);
+/// Replaces `path` with `bytes`, or removes it when `bytes` is empty (a missing file).
+void write_or_remove_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 /// The input cut in two: a big-endian 16-bit length of the first part, the first part
 /// (cut short by the end of the input), then the second part. Shorter than the

@@ -278,6 +278,9 @@ size_t running_thread_count() {
 }
 
 TEST(StartShutdown, MissingEmulatedRamIsReportedAndStartReturns) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the scenario's address-space limit";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(no_memory_scenario(), ::testing::ExitedWithCode(0), "Failed to allocate memory!");
 }
