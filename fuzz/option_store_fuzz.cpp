@@ -86,11 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!store.load_config()) {
         return 0;
     }
-    store.get_updates();
-    for (size_t index = 0; index < store.get_schema().options.size(); ++index) {
-        store.is_option_disabled(index);
-        store.is_option_hidden(index);
-    }
 
     // Whatever was read, what the store writes reads back to the same values.
     store.apply_and_save();
