@@ -20,6 +20,8 @@ packages=(
   sox
   # benchmark baseline
   zlib1g-dev
+  # fuzz targets: clang, its sanitizer and libFuzzer runtimes, symbolized reports
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

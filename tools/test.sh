@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds with warnings as errors, runs the whole test
+# suite, then each fuzz target for its short run (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh
-cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+bash tools/build.sh -DVANTOR_WERROR=ON
+(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+bash tools/fuzz.sh

@@ -275,6 +275,9 @@ size_t running_thread_count() {
 }
 
 TEST(StartShutdown, MissingEmulatedRamIsReportedAndStartReturns) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the scenario's address-space limit";
+#endif
     const test::ChildResult result =
         test::run_in_child(no_memory_scenario, test::ChildOptions().time_limit(start_time_limit));
     EXPECT_TRUE(test::exited_with(result, 0, "Failed to allocate memory!"));

@@ -93,7 +93,7 @@ protected:
                 .u32(al::al_player::next, 0)
                 .u32(al::al_player::client_data, address)
                 .u32(al::al_player::handler, player_handler_address)
-                .u32(al::al_player::samples_left, static_cast<uint32_t>(1001 + a));
+                .u32(al::al_player::samples_left, 1001u + static_cast<uint32_t>(a));
             ram.write_u32(previous, address);
             players.push_back(address);
             previous = address;

@@ -64,7 +64,9 @@ TEST(CrashHandler, GuestAccessBeyondOpenMemoryNamesTheFaultingFunction) {
 volatile int dividend = 7;
 volatile int zero_divisor = 0;
 
-__attribute__((noinline)) void divide_by_zero() {
+// The faults below are the point: the undefined-behaviour sanitizer (VANTOR_SANITIZE)
+// must let them reach the signal handler.
+__attribute__((noinline, no_sanitize("undefined"))) void divide_by_zero() {
     volatile int quotient = dividend / zero_divisor;
     (void)quotient;
 }
@@ -193,7 +195,7 @@ TEST(CrashHandler, TerminateWithoutExceptionIsReported) {
 
 std::atomic<int> threads_ready{0};
 
-__attribute__((noinline)) void fault_together_with_another_thread() {
+__attribute__((noinline, no_sanitize("undefined"))) void fault_together_with_another_thread() {
     threads_ready.fetch_add(1);
     while (threads_ready.load() < 2) {
     }

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in build-fuzz/ (clang, address and undefined sanitizers)
+# and runs each on its seed corpus for FUZZ_SECONDS (20 by default). Any finding,
+# crash or hang fails the run; the input that caused it is left in build-fuzz/findings/.
+#
+#   bash tools/fuzz.sh                       every target, 20 s each
+#   FUZZ_SECONDS=600 bash tools/fuzz.sh chunk_file_fuzz
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-20}
+build=build-fuzz
+all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz input_json_fuzz cheats_cfg_fuzz
+             chunk_file_fuzz controller_pak_fuzz audio_command_list_fuzz)
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  targets=("${all_targets[@]}")
+fi
+
+if [[ ! -f $build/build.ninja ]]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_FUZZ=ON \
+    -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF
+fi
+cmake --build "$build" --target "${targets[@]}"
+
+findings=$build/findings
+mkdir -p "$findings"
+# The targets write their files for every input: in memory that is ten times faster.
+scratch_root=$build/scratch
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  scratch_root=/dev/shm
+fi
+failed=()
+for target in "${targets[@]}"; do
+  corpus=fuzz/corpus/$target
+  # New inputs go to a scratch corpus, so the committed seeds stay as they are.
+  work=$build/corpus/$target
+  scratch=$(mkdir -p "$scratch_root" && mktemp -d "$scratch_root/vantor-fuzz-$target.XXXXXX")
+  mkdir -p "$work"
+  echo "== $target: ${seconds} s"
+  # stdout and stderr of the code under test are closed (libFuzzer keeps its own
+  # reports); one input taking over 10 s counts as a hang.
+  if ! TMPDIR=$scratch \
+      "$build/bin/$target" "$work" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/$target-" 2>"$build/$target.log"; then
+    failed+=("$target")
+    # The report: from the first line of the finding on.
+    sed -n '/ERROR\|fuzz check failed\|Test unit written/,$p' "$build/$target.log" | head -n 80
+  else
+    grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$build/$target.log" | tr '\n' ' '
+    echo
+  fi
+  rm -rf "$scratch"
+done
+
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+if ((${#failed[@]})); then
+  echo "Findings in: ${failed[*]} (the inputs are in $findings/; run a target on one to see it again)"
+  exit 1
+fi
