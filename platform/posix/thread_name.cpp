@@ -13,8 +13,10 @@ namespace platform {
 namespace {
 std::mutex names_mutex;
 std::unordered_map<long, std::string>& full_names() {
-    static std::unordered_map<long, std::string> names;
-    return names;
+    // Never destroyed: threads that are never joined (the timer thread, guest
+    // threads) still name themselves and look names up while the process ends.
+    static auto* names = new std::unordered_map<long, std::string>();
+    return *names;
 }
 constexpr size_t kernel_name_limit = 15;
 } // namespace
