@@ -36,8 +36,7 @@ trelic::rsp_microcode_t* audio_microcode(const OSTask*) {
 
 void put_bytes(uint8_t* rdram, uint32_t physical, std::span<const uint8_t> bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-        trelic::mem_bu(rdram, trelic::sign_extend_word(trelic::kseg0_base + physical + static_cast<uint32_t>(i))) =
-            bytes[i];
+        trelic::mem_bu(rdram, trelic::kseg0_base + physical + static_cast<uint32_t>(i)) = bytes[i];
     }
 }
 
@@ -61,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put_bytes(rdram, command_list, list);
     put_bytes(rdram, referenced_data, ram);
     for (uint32_t code = 0; code < 16; ++code) {
-        trelic::mem_hu(rdram, trelic::sign_extend_word(trelic::kseg0_base + microcode_data + rsp::audio::dmem_jump_table +
-                                                       2 * code)) = game_jump_table[code];
+        const auto address = static_cast<uint32_t>(trelic::kseg0_base + microcode_data + rsp::audio::dmem_jump_table + 2 * code);
+        trelic::mem_hu(rdram, address) = game_jump_table[code];
     }
 
     auto* task = reinterpret_cast<OSTask*>(trelic::guest_ptr32(rdram, trelic::kseg0_base + task_record));

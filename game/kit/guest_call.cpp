@@ -71,7 +71,7 @@ CallResult GuestCall::call(trelic_func_t* function) {
             } else {
                 const uint32_t slot =
                     frame.bottom() + ArgumentLayout::first_stack_argument + 4 * (i - register_words);
-                trelic::mem_wu(rdram_, trelic::sign_extend_word(slot)) = words_[i];
+                trelic::mem_wu(rdram_, slot) = words_[i];
             }
         }
         function(rdram_, ctx_);
