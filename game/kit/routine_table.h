@@ -78,10 +78,8 @@ constexpr uint32_t position_of(RoutineTable table, trelic_func_t* function) {
     constexpr ::game::kit::RoutineTable table() { return table##_entries_; }
 
 /// Inside the owner's namespace: `name_address` for each routine of `list`, and `table()`.
-#define KIT_FIXED_ROUTINES(table, list)                                                  \
-    list(KIT_ROUTINE_ADDRESS_) inline constexpr ::game::kit::Routine table##_entries_[] = { \
-        list(KIT_ROUTINE_ENTRY_)};                                                       \
-    constexpr ::game::kit::RoutineTable table() { return table##_entries_; }
+#define KIT_NO_MAPPED_ROUTINES_(routine)
+#define KIT_FIXED_ROUTINES(table, list) KIT_FIXED_ROUTINES_WITH_MAPPED(table, list, KIT_NO_MAPPED_ROUTINES_)
 
 /// Inside the module's namespace: `name_offset` for each routine of `list`, and `table()`.
 #define KIT_MODULE_ROUTINES(table, list)                                                \

@@ -215,6 +215,16 @@ std::vector<std::string> child_environment(const ChildOptions& options) {
     return ::testing::AssertionSuccess();
 }
 
+/// A null-terminated array of C strings over `strings` (which must outlive it), for exec and spawn.
+std::vector<char*> c_string_array(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 std::string ChildResult::describe() const {
@@ -251,17 +261,9 @@ ChildResult run_command(const std::vector<std::string>& argv, const ChildOptions
         return result;
     }
     std::vector<std::string> environment = child_environment(options);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> envp = c_string_array(environment);
     std::vector<std::string> arguments = argv;
-    std::vector<char*> args;
-    for (std::string& arg : arguments) {
-        args.push_back(arg.data());
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = c_string_array(arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -355,11 +357,7 @@ ChildResult run_in_child(const std::function<void()>& body, const ChildOptions& 
 bool BackgroundCommand::start(const std::vector<std::string>& argv) {
     stop();
     std::vector<std::string> arguments = argv;
-    std::vector<char*> args;
-    for (std::string& arg : arguments) {
-        args.push_back(arg.data());
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = c_string_array(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
