@@ -6,41 +6,16 @@
 #include <cstring>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "pallix/errors.h"
 #include "pallix/external_messages.h"
 #include "platform/log.h"
 #include "trelic/game_registry.h"
 #include "trelic/save_memory.h"
+#include "word_swap.h"
 
 namespace trelic {
 
 namespace {
-
-// Byte-swaps whole words from `in` (any alignment) to `out` (word aligned): the console's
-// byte order to the host order that emulated RAM keeps words in.
-void store_swapped_words(uint8_t* out, const uint8_t* in, size_t words) {
-    size_t w = 0;
-#if defined(__SSE2__)
-    // Four words per step: swap the bytes of each halfword, then the halfwords of each word.
-    for (; w + 4 <= words; w += 4) {
-        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * w));
-        __m128i swapped = _mm_or_si128(_mm_slli_epi16(value, 8), _mm_srli_epi16(value, 8));
-        swapped = _mm_shufflelo_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1));
-        swapped = _mm_shufflehi_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * w), swapped);
-    }
-#endif
-    for (; w < words; ++w) {
-        uint32_t value;
-        std::memcpy(&value, in + 4 * w, sizeof(value));
-        value = __builtin_bswap32(value);
-        std::memcpy(out + 4 * w, &value, sizeof(value));
-    }
-}
 
 // Stores bytes given in the console's order at consecutive guest addresses: single
 // bytes up to the first aligned word, then whole words, then the last 0-3 bytes.
@@ -50,7 +25,7 @@ void store_guest_bytes(uint8_t* rdram, uint32_t destination, const uint8_t* byte
         mem_bu(rdram, destination + static_cast<uint32_t>(i)) = bytes[i];
     }
     const size_t words = (count - i) / 4;
-    store_swapped_words(guest_ptr32(rdram, destination + static_cast<uint32_t>(i)), bytes + i, words);
+    word_swap::swap_words(guest_ptr32(rdram, destination + static_cast<uint32_t>(i)), bytes + i, words);
     i += words * 4;
     for (; i < count; ++i) {
         mem_bu(rdram, destination + static_cast<uint32_t>(i)) = bytes[i];

@@ -10,6 +10,7 @@
 
 #include "platform/file_replace.h"
 #include "rom_files.h"
+#include "word_swap.h"
 
 namespace trelic {
 
@@ -41,10 +42,7 @@ void convert_to_big_endian(std::vector<uint8_t>& image, RomByteOrder order) {
             std::swap(image[i], image[i + 1]);
         }
     } else if (order == RomByteOrder::little_endian) {
-        for (size_t i = 0; i < image.size(); i += 4) {
-            std::swap(image[i], image[i + 3]);
-            std::swap(image[i + 1], image[i + 2]);
-        }
+        word_swap::swap_words(image.data(), image.data(), image.size() / 4);
     }
 }
 
