@@ -9,20 +9,8 @@
 
 namespace game::kit {
 
-void GuestCall::put_words(const ArgumentPlace& place, uint64_t bits, uint32_t count) {
-    if (place.word + count > max_words) {
-        PALLIX_FATAL("A guest call has more arguments than its builder holds.");
-    }
-    // The words keep every argument, also those that travel in float registers:
-    // a callee that spills its argument registers finds the whole list in memory order.
-    for (uint32_t i = 0; i < count; ++i) {
-        words_[place.word + i] = static_cast<uint32_t>(bits >> (32 * (count - 1 - i)));
-    }
-}
-
-GuestCall& GuestCall::word(uint32_t value) {
-    put_words(layout_.word(), value, 1);
-    return *this;
+void GuestCall::too_many_arguments() {
+    PALLIX_FATAL("A guest call has more arguments than its builder holds.");
 }
 
 GuestCall& GuestCall::doubleword(uint64_t value) {
@@ -64,15 +52,24 @@ CallResult GuestCall::call(trelic_func_t* function) {
         constexpr uint32_t register_words = ArgumentLayout::register_words;
         const uint32_t stack_words = words > register_words ? words - register_words : 0;
         GuestStackFrame frame(ctx_, 4 * stack_words);
-        gpr* registers[register_words] = {&ctx_->r4, &ctx_->r5, &ctx_->r6, &ctx_->r7};
-        for (uint32_t i = 0; i < words; ++i) {
-            if (i < register_words) {
-                *registers[i] = trelic::sign_extend_word(words_[i]);
-            } else {
-                const uint32_t slot =
-                    frame.bottom() + ArgumentLayout::first_stack_argument + 4 * (i - register_words);
-                trelic::mem_wu(rdram_, slot) = words_[i];
-            }
+        // a0-a3 take the first four words, each stored by name (stores through a table of
+        // register pointers were a measurable part of a call); a register past the last
+        // word keeps its value.
+        if (words > 0) {
+            ctx_->r4 = trelic::sign_extend_word(words_[0]);
+        }
+        if (words > 1) {
+            ctx_->r5 = trelic::sign_extend_word(words_[1]);
+        }
+        if (words > 2) {
+            ctx_->r6 = trelic::sign_extend_word(words_[2]);
+        }
+        if (words > 3) {
+            ctx_->r7 = trelic::sign_extend_word(words_[3]);
+        }
+        for (uint32_t i = register_words; i < words; ++i) {
+            const uint32_t slot = frame.bottom() + ArgumentLayout::first_stack_argument + 4 * (i - register_words);
+            trelic::mem_wu(rdram_, slot) = words_[i];
         }
         function(rdram_, ctx_);
     }

@@ -28,7 +28,10 @@ public:
     GuestCall(uint8_t* rdram, trelic_context* ctx, Prototype prototype = Prototype::fixed)
         : rdram_(rdram), ctx_(ctx), layout_(prototype) {}
 
-    GuestCall& word(uint32_t value);
+    GuestCall& word(uint32_t value) {
+        put_words(layout_.word(), value, 1);
+        return *this;
+    }
     GuestCall& signed_word(int32_t value) { return word(static_cast<uint32_t>(value)); }
     /// A 64-bit integer: two words starting at an even word index, high word first.
     GuestCall& doubleword(uint64_t value);
@@ -47,7 +50,18 @@ public:
     static constexpr uint32_t max_words = 16;
 
 private:
-    void put_words(const ArgumentPlace& place, uint64_t bits, uint32_t count);
+    // Inline, so that a chain of arguments keeps the layout in registers.
+    void put_words(const ArgumentPlace& place, uint64_t bits, uint32_t count) {
+        if (place.word + count > max_words) {
+            too_many_arguments();
+        }
+        // The words keep every argument, also those that travel in float registers:
+        // a callee that spills its argument registers finds the whole list in memory order.
+        for (uint32_t i = 0; i < count; ++i) {
+            words_[place.word + i] = static_cast<uint32_t>(bits >> (32 * (count - 1 - i)));
+        }
+    }
+    [[noreturn]] static void too_many_arguments();
 
     uint8_t* rdram_;
     trelic_context* ctx_;
