@@ -1,6 +1,5 @@
 // PI DMA and the boot copy against a plain memcpy of the same bytes. The copies also
-// put every word into the emulated RAM's host order, so they cannot match memcpy;
-// the ratio shows what that costs.
+// put every word into the emulated RAM's host order; the ratio shows what that costs.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -5,7 +5,6 @@
 // bytes around the destination checked untouched.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 

@@ -3,7 +3,6 @@
 #include "trelic/pi.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 #include "pallix/errors.h"
