@@ -1,10 +1,16 @@
 // Cost of one guest-to-guest call: a translated routine reached the way translated code
 // reaches it through a register (get_function), and the way host code calls into the
 // game (GuestCall, by guest address and by host function), against calling the same
-// host function directly. Each call passes two words and reads one result.
+// host function directly. Each call passes two words and reads one result. The function
+// map holds about as many routines as the game registers, and the calls go round a few
+// hundred of their addresses (all in cache), so the figure is that of a typical probe
+// run rather than of one address's luck; it also stays the same whether or not another
+// benchmark filled the map before.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "emulated_ram.h"
 #include "kit/guest_call.h"
@@ -19,26 +25,43 @@ TRELIC_FUNC void guest_call_bench_target(uint8_t* rdram, trelic_context* ctx) {
     ctx->r2 = trelic::sign_extend_word(static_cast<uint32_t>(ctx->r4 + ctx->r5));
 }
 
-constexpr uint32_t target_address = 0x80345670u;
+constexpr size_t registered_functions = 10000;
+constexpr size_t called_addresses = 256;
+constexpr uint32_t first_address = 0x80A00000u; // apart from every other benchmark's functions
 
 struct CallSetup {
     test::EmulatedRam ram;
     trelic_context ctx = test::make_context();
+    std::vector<uint32_t> addresses; // drawn from the registered set, in a fixed random order
 
     CallSetup() {
-        // Placed again for every run: another benchmark's section set-up empties the map.
-        trelic::overlays::add_loaded_function(target_address, guest_call_bench_target);
+        std::mt19937 random(0xCA11);
+        std::uniform_int_distribution<uint32_t> gap_words(1, 64); // functions of 4 to 256 bytes
+        std::vector<uint32_t> registered;
+        uint32_t address = first_address;
+        for (size_t i = 0; i < registered_functions; ++i) {
+            // Placed again for every run: another benchmark's section set-up empties the map.
+            trelic::overlays::add_loaded_function(address, guest_call_bench_target);
+            registered.push_back(address);
+            address += 4 * gap_words(random);
+        }
+        std::uniform_int_distribution<size_t> pick(0, registered_functions - 1);
+        for (size_t i = 0; i < called_addresses; ++i) {
+            addresses.push_back(registered[pick(random)]);
+        }
     }
 };
 
 void direct_call(benchmark::State& state) {
     CallSetup setup;
     uint32_t argument = 0;
+    size_t next = 0;
     for (auto _ : state) {
         setup.ctx.r4 = trelic::sign_extend_word(argument);
-        setup.ctx.r5 = 1;
+        setup.ctx.r5 = trelic::sign_extend_word(setup.addresses[next]);
         guest_call_bench_target(setup.ram.rdram(), &setup.ctx);
         argument = static_cast<uint32_t>(setup.ctx.r2);
+        next = (next + 1) % called_addresses;
     }
     benchmark::DoNotOptimize(argument);
 }
@@ -46,13 +69,15 @@ void direct_call(benchmark::State& state) {
 void lookup_call(benchmark::State& state) {
     CallSetup setup;
     uint32_t argument = 0;
-    // What translated code does for a call through a register.
-    setup.ctx.r25 = trelic::sign_extend_word(target_address);
+    size_t next = 0;
     for (auto _ : state) {
+        // What translated code does for a call through a register.
         setup.ctx.r4 = trelic::sign_extend_word(argument);
-        setup.ctx.r5 = 1;
+        setup.ctx.r5 = trelic::sign_extend_word(setup.addresses[next]);
+        setup.ctx.r25 = setup.ctx.r5;
         LOOKUP_FUNC(setup.ctx.r25)(setup.ram.rdram(), &setup.ctx);
         argument = static_cast<uint32_t>(setup.ctx.r2);
+        next = (next + 1) % called_addresses;
     }
     benchmark::DoNotOptimize(argument);
 }
@@ -60,8 +85,11 @@ void lookup_call(benchmark::State& state) {
 void guest_call_by_address(benchmark::State& state) {
     CallSetup setup;
     uint32_t argument = 0;
+    size_t next = 0;
     for (auto _ : state) {
-        argument = GuestCall(setup.ram.rdram(), &setup.ctx).word(argument).word(1).call(target_address).v0;
+        const uint32_t address = setup.addresses[next];
+        argument = GuestCall(setup.ram.rdram(), &setup.ctx).word(argument).word(address).call(address).v0;
+        next = (next + 1) % called_addresses;
     }
     benchmark::DoNotOptimize(argument);
 }
@@ -69,8 +97,12 @@ void guest_call_by_address(benchmark::State& state) {
 void guest_call_by_function(benchmark::State& state) {
     CallSetup setup;
     uint32_t argument = 0;
+    size_t next = 0;
     for (auto _ : state) {
-        argument = GuestCall(setup.ram.rdram(), &setup.ctx).word(argument).word(1).call(guest_call_bench_target).v0;
+        const uint32_t address = setup.addresses[next];
+        argument =
+            GuestCall(setup.ram.rdram(), &setup.ctx).word(argument).word(address).call(guest_call_bench_target).v0;
+        next = (next + 1) % called_addresses;
     }
     benchmark::DoNotOptimize(argument);
 }
