@@ -181,6 +181,15 @@ TEST_F(Detection, AmongSharedVariantsTheLaterOneOfTheTextEntryWins) {
     }
 }
 
+TEST_F(Detection, WhenSeveralEntriesMatchTheLargestCounts) {
+    UCodeDatabase database;
+    database.text = {text(0x1390, {&ex2}), text(0x1188, {&ex})};
+    database.data = {data(0x420, {&ex, &ex2})};
+    GBI* gbi = detect(database);
+    ASSERT_NE(gbi, nullptr);
+    EXPECT_EQ(gbi->ucode, GBIUCode::F3DEX2);
+}
+
 TEST_F(Detection, AVariantWithoutATableOfItsOwnGetsTheRDPCommandsOnly) {
     UCodeDatabase database;
     database.text = {text(0xFF0, {&builtIn("L3DEX 1.21"), &builtIn("L3DEX 1.23 (Variant)")})};
