@@ -1,5 +1,7 @@
 #include "workloads/multisampling_pattern.h"
 
+#include <cstddef>
+
 namespace Vexo {
 
 namespace {
