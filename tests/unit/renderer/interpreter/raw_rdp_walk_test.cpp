@@ -187,4 +187,11 @@ TEST_F(RawWalkTest, AnExtendedBranchBackOnItselfStopsAtTheCommandCap) {
     EXPECT_TRUE(ranCommands().empty());
 }
 
+TEST_F(RawWalkTest, TheRDPTakesTheRawTableFromTheInterpretersManager) {
+    state.rdp->setRawGBI();
+    ASSERT_NE(state.rdp->rawGBI, nullptr);
+    EXPECT_EQ(state.rdp->rawGBI, interpreter.gbiManager.getGBIForRDP());
+    EXPECT_EQ(state.rdp->rawGBI->ucode, Vexo::GBIUCode::RDP);
+}
+
 } // namespace
