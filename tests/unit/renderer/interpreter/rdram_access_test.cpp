@@ -56,6 +56,15 @@ TEST_F(RdramAccessTest, BlocksMustLieWhollyInsideOrAreClamped) {
     EXPECT_EQ(rdramClampLength(0x7FFF00, 0x1000), 0x100u);
     EXPECT_EQ(rdramClampLength(0x800000, 4), 0u);
     EXPECT_EQ(rdramClampLength(0x100, 8), 8u);
+
+    ram.ram().write_u32(0x807FFFFC, 0x01020304);
+    uint32_t copied[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    EXPECT_EQ(rdramCopy(rdram, 0x7FFFFC, copied, sizeof copied), 4u);
+    EXPECT_EQ(copied[0], 0x01020304u);
+    EXPECT_EQ(copied[1], 0u);
+    EXPECT_EQ(copied[2], 0u);
+    EXPECT_EQ(rdramCopy(rdram, 0x900000, copied, 4), 0u);
+    EXPECT_EQ(copied[0], 0u);
 }
 
 TEST_F(RdramAccessTest, CommandsAreOnlyHandedOutWhenAllEightBytesAreInside) {

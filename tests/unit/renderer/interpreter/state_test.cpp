@@ -187,6 +187,8 @@ TEST_F(StateTest, ResettingTheDrawCallMarksEveryAttributeAndKeepsKeyAndConvert) 
     state.drawCall.rdpParams.convertK[5] = 9;
     state.drawCall.rdpParams.primColor = {1.0f, 1.0f, 1.0f, 1.0f};
     state.drawCall.fillColor = 7;
+    state.drawCall.callIndex = 12;
+    state.drawCall.triangleCount = 5;
     state.dirtyAttributes = 0;
 
     state.resetDrawCall();
@@ -195,6 +197,8 @@ TEST_F(StateTest, ResettingTheDrawCallMarksEveryAttributeAndKeepsKeyAndConvert) 
     EXPECT_EQ(state.drawCall.rdpParams.convertK[5], 9);
     EXPECT_EQ(state.drawCall.rdpParams.primColor, Vexo::float4{});
     EXPECT_EQ(state.drawCall.fillColor, 0u);
+    EXPECT_EQ(state.drawCall.triangleCount, 0u);
+    EXPECT_EQ(state.drawCall.callIndex, 12u);
 }
 
 TEST_F(StateTest, DumpingRDRAMWritesOneByteLessThanTheImage) {
