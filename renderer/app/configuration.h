@@ -1,0 +1,49 @@
+#pragma once
+// The application's configuration records as far as the display-list interpreter
+// reads them. The application owns them; the State reaches them through its core
+// record.
+#include <cstdint>
+
+namespace Vexo {
+
+/// Emulation settings ("Dither", "Render to RAM", "Copy with GPU").
+struct EmulatorConfiguration {
+    uint8_t dither = 0;
+    uint8_t renderToRAM = 0;  // the default while the game has not set render-to-RAM itself
+    uint8_t copyWithGPU = 0;  // draw tiles may sample GPU tile copies
+};
+
+/// Non-persistent enhancement options.
+struct EnhancementConfiguration {
+    bool forceBranch = false;         // "Force Branch": branch commands and depth branches always branch
+    bool fixBilerpMismatch = false;   // "Fix Bilerp Mismatch"
+    bool framebufferFastPath = false; // "Framebuffer Fast Path": backgrounds may draw the whole image at once
+};
+
+/// The user's anti-aliasing setting.
+enum class Antialiasing : uint32_t {
+    None = 0,
+    MSAA2X = 1,
+    MSAA4X = 2,
+    MSAA8X = 3,
+};
+
+struct UserConfiguration {
+    Antialiasing antialiasing = Antialiasing::None;
+
+    /// Samples per pixel of the anti-aliasing setting: 2, 4 or 8 for its three steps, otherwise 1.
+    uint32_t msaaSampleCount() const {
+        switch (antialiasing) {
+        case Antialiasing::MSAA2X:
+            return 2;
+        case Antialiasing::MSAA4X:
+            return 4;
+        case Antialiasing::MSAA8X:
+            return 8;
+        default:
+            return 1;
+        }
+    }
+};
+
+} // namespace Vexo

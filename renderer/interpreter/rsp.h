@@ -1,0 +1,243 @@
+#pragma once
+// The RSP half of the renderer state: matrix, viewport, geometry-mode and
+// other-mode stacks, the vertex buffer, lights, segments, the microcode's constants
+// and the extended state that the renderer's own commands change. Every stack keeps
+// a 1-based size: size 1 means one current entry, element size - 1.
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+#include "interpreter/vector_types.h"
+
+namespace Vexo {
+
+struct GBI;
+struct State;
+
+struct RSPViewport {
+    float3 scale;
+    float3 translate;
+};
+
+/// A vertex buffer slot: the 16-byte standard vertex record.
+struct RSPVertex {
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t z = 0;
+    uint16_t flag = 0;
+    int16_t s = 0; // 10.5 fixed point
+    int16_t t = 0;
+    uint8_t color[4] = {}; // r, g, b, a; or the normal nx, ny, nz and alpha when lighting is on
+};
+static_assert(sizeof(RSPVertex) == 16);
+
+/// A light as loaded from RDRAM (16 bytes in the console's byte order).
+struct RSPLightRecord {
+    std::array<uint8_t, 16> bytes{};
+};
+
+struct RSPOtherMode {
+    uint32_t low = 0;
+    uint32_t high = 0;
+};
+
+struct RSPLookAt {
+    float3 x;
+    float3 y;
+};
+
+struct RSPFogParams {
+    float mul = 0.0f;
+    float offset = 0.0f;
+};
+
+/// One record of a matrix-group stack (20 bytes).
+struct MatrixGroup {
+    uint32_t id = 0;
+    uint8_t flags = 0;
+    uint8_t position = 0;
+    uint8_t rotation = 0;
+    uint8_t scale = 0;
+    uint8_t skew = 0;
+    uint8_t perspective = 0;
+    uint8_t vertices = 0;
+    uint8_t texcoords = 0;
+    uint8_t tiles = 0;
+    uint8_t lookAt = 0;
+    uint8_t ordering = 0;
+    uint8_t aspect = 0;
+    uint8_t editable = 0;
+    uint8_t reserved[3] = {};
+
+    /// The record every stack starts from after the extended reset.
+    static constexpr MatrixGroup defaults() {
+        MatrixGroup group;
+        group.id = 0xFFFFFFFF;
+        group.flags = 1;
+        group.position = 2;
+        group.rotation = 2;
+        group.scale = 2;
+        group.skew = 2;
+        group.perspective = 2;
+        group.tiles = 2;
+        group.lookAt = 2;
+        group.ordering = 1;
+        return group;
+    }
+};
+static_assert(sizeof(MatrixGroup) == 20);
+
+struct RSP {
+    static constexpr int32_t ModelViewStackCapacity = 32;
+    static constexpr int32_t ProjectionStackCapacity = 16;
+    static constexpr int32_t ViewportStackCapacity = 16;
+    static constexpr int32_t ModeStackCapacity = 16;
+    static constexpr int32_t MatrixGroupStackCapacity = 256;
+    static constexpr uint32_t VertexCapacity = 256;
+    static constexpr uint32_t LightCapacity = 8;
+    static constexpr uint32_t SegmentCount = 16;
+
+    State* state;
+
+    // Modelview.
+    std::array<float4x4, ModelViewStackCapacity> modelViewStack{};
+    std::array<uint32_t, ModelViewStackCapacity> modelViewSegmentedAddress{};
+    std::array<uint32_t, ModelViewStackCapacity> modelViewPhysicalAddress{};
+    int32_t modelViewStackSize{};
+
+    // Projection.
+    std::array<float4x4, ProjectionStackCapacity> viewStack{};
+    std::array<float4x4, ProjectionStackCapacity> projStack{};
+    std::array<float4x4, ProjectionStackCapacity> viewProjStack{};
+    std::array<float4x4, ProjectionStackCapacity> invViewProjStack{};
+    std::array<uint32_t, ProjectionStackCapacity> projSegmentedAddress{};
+    std::array<uint32_t, ProjectionStackCapacity> projPhysicalAddress{};
+    int32_t projectionStackSize{};
+
+    // Current per-vertex indices.
+    uint16_t viewProjIndex{};
+    uint16_t worldIndex{};
+    uint16_t fogIndex{};
+    uint16_t lightIndex{};
+    uint16_t lookAtIndex{};
+    uint8_t lightCount{};
+
+    // Change flags.
+    uint8_t projectionChanged{};
+    uint8_t invViewProjValid{};
+    uint8_t viewportChanged{};
+
+    // Combined matrix.
+    float4x4 modelViewProj{};
+    uint8_t modelViewProjChanged{};
+    uint8_t modelViewProjInserted{};
+    int32_t projectionIndex{}; // -1 = none
+
+    // Viewport.
+    std::array<RSPViewport, ViewportStackCapacity> viewportStack{};
+    int32_t viewportStackSize{};
+    std::array<int16_t, 4> clipRatio{};
+
+    // Vertices.
+    std::array<RSPVertex, VertexCapacity> vertices{};
+    std::array<uint32_t, VertexCapacity> vertexIndices{};
+    std::bitset<VertexCapacity> usedVertexMask{};
+
+    // Lights.
+    std::array<RSPLightRecord, LightCapacity> lights{};
+    uint32_t numLights{};
+    uint32_t fogBufferIndex{};
+    uint32_t lightsBufferIndex{};
+    uint32_t lightsBufferCount{};
+    uint32_t lookAtBufferIndex{};
+    uint32_t vertexColorBase{};
+    uint8_t fogChanged{};
+    uint8_t lightsChanged{};
+    uint8_t lookAtChanged{};
+    RSPLookAt lookAt{};
+
+    // Modes.
+    std::array<RSPOtherMode, ModeStackCapacity> otherModeStack{};
+    int32_t otherModeStackSize{};
+    std::array<uint32_t, ModeStackCapacity> geometryModeStack{};
+    int32_t geometryModeStackSize{};
+
+    // Texture.
+    uint8_t textureTile{};
+    uint8_t textureLevels{}; // levels + 1
+    uint8_t textureOn{};
+    uint16_t textureScaleS{};
+    uint16_t textureScaleT{};
+
+    // Object and fog.
+    uint32_t objRenderMode{};
+    RSPFogParams fog{};
+
+    // Microcode constants, copied at detection.
+    uint8_t noN{};
+    uint32_t cullBothMask{};
+    uint32_t cullFrontMask{};
+    uint32_t projectionMask{};
+    uint32_t loadMask{};
+    uint32_t pushMask{};
+    uint32_t shadingSmoothMask{};
+
+    // Segments.
+    std::array<uint32_t, SegmentCount> segments{};
+
+    // Objects.
+    std::array<uint8_t, 256> objTextureBuffer{};
+    std::array<uint32_t, 4> objStatus{};
+    uint8_t objLoadMarker{};
+
+    // Viewport alignment.
+    uint16_t viewportOrigin{};
+    int16_t viewportOffsetX{};
+    int16_t viewportOffsetY{};
+    std::array<uint16_t, ViewportStackCapacity> viewportOrigins{};
+
+    // Vertex depth test.
+    uint8_t vertexTestZMode{};
+    uint32_t vertexTestZIndex{};
+
+    // Matrix groups.
+    std::array<MatrixGroup, MatrixGroupStackCapacity> modelViewGroupStack{};
+    int32_t modelViewGroupStackSize{};
+    uint8_t modelViewGroupChanged{};
+    uint32_t modelViewGroupIndex{};
+    std::array<MatrixGroup, MatrixGroupStackCapacity> projectionGroupStack{};
+    int32_t projectionGroupStackSize{};
+    uint8_t projectionGroupChanged{};
+    uint32_t projectionGroupIndex{};
+
+    // Extended matrices.
+    float4x4 worldPreMatrix{};
+    float4x4 worldPostMatrix{};
+    float4x4 worldExtraMatrix{};
+    std::array<float4, 3> worldRotation{};
+    float4x4 invWorldPreMatrix{};
+    float4x4 invWorldPostMatrix{};
+    float4x4 invWorldExtraMatrix{};
+
+    // Vertex overrides.
+    std::array<uint32_t, 2> overrideAddress{};
+    std::array<uint32_t, 2> overrideBase{};
+    std::array<uint8_t, 2> overrideEnabled{};
+    uint8_t forceBranch{};
+
+    /// Clears every member (both matrix-group stacks whole) and applies the reset values.
+    explicit RSP(State* state);
+
+    /// The start of every graphics task: one current entry per stack, cleared transforms,
+    /// vertices, lights and segments, the default modes, then the extended reset.
+    void reset();
+
+    /// The renderer's own per-frame state: alignment, depth test, matrix groups, world
+    /// matrices and vertex overrides.
+    void resetExtended();
+
+    /// Takes the detected microcode's constants and its near-clipping flag.
+    void setGBI(const GBI* gbi);
+};
+
+} // namespace Vexo

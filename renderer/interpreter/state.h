@@ -1,0 +1,163 @@
+#pragma once
+// The rendering state behind the display-list interpreter: the RSP and RDP halves,
+// the draw call being recorded, the framebuffer and render-target managers, the
+// display-list return stack, the settings the renderer's extended commands change,
+// profiling timers, and the preset tables and editor records of the developer tools.
+// Every command handler receives the State. All of it runs on the thread that
+// processes graphics tasks and takes no lock.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core.h"
+#include "app/profiling_timer.h"
+#include "app/vi_history.h"
+#include "inspector/editor_records.h"
+#include "inspector/presets.h"
+#include "interpreter/draw_call.h"
+#include "interpreter/vector_types.h"
+#include "workloads/framebuffer_manager.h"
+#include "workloads/framebuffer_operation.h"
+#include "workloads/framebuffer_pair.h"
+#include "workloads/gpu_objects.h"
+#include "workloads/render_target_manager.h"
+
+namespace Vexo {
+
+struct DisplayList;
+struct RSP;
+struct RDP;
+struct Workload;
+
+/// Groups the draw calls of one background or object command.
+struct ObjectGroup {
+    const void* key = nullptr; // null = no group open
+    uint32_t count = 0;
+    uint32_t firstFramebufferPair = 0;
+    uint32_t projectionIndex = 0;
+    uint32_t firstDrawCallIndex = 0;
+};
+
+struct State {
+    using InterruptCallback = void (*)();
+
+    /// Display-list calls nested deeper than this end the walk: real microcode keeps
+    /// far fewer return addresses, so only a broken or hostile list gets here.
+    static constexpr size_t DisplayListStackCapacity = 64;
+    static constexpr uint32_t ProfilingHistorySize = 120;
+
+    uint8_t* rdram;
+    uint32_t* miInterruptReg;
+    InterruptCallback checkInterrupts;
+    uint32_t rdpHalf1 = 0;
+    uint32_t rdpHalf2 = 0;
+    std::unique_ptr<RSP> rsp;
+    std::unique_ptr<RDP> rdp;
+    std::set<uint64_t> textureHashes; // hashes already registered with the texture cache
+    std::set<uint64_t> spareHashes;   // kept beside it; nothing reads it yet
+    FramebufferManager framebufferManager;
+    DescriptorSetHolder descriptorSets;
+    std::unique_ptr<FramebufferRenderer> framebufferRenderer;
+    RenderTargetManager renderTargetManager;
+    std::unique_ptr<DescriptorSetHolder> auxiliaryDescriptorSets;
+    std::unique_ptr<FramebufferObjectCache> framebufferObjectCache;
+    std::vector<uint32_t> syncTileIndices; // working lists of the full synchronisation
+    std::vector<uint32_t> syncDrawCallIndices;
+    int32_t syncCounter = 0;
+    std::unique_ptr<RenderTarget> dummyTarget;
+    DrawCall drawCall;
+    uint32_t dirtyAttributes = AllDrawAttributes;
+    ObjectGroup objectGroup;
+    bool hasLights = false;
+    std::vector<FramebufferOperation> pendingLoadOperations;
+    std::vector<uint32_t> pendingUploadIndices;
+    std::vector<DisplayList*> displayListStack;
+    std::vector<Framebuffer*> framebufferChanges;
+    float ambientEstimationScale = 1.5f;
+    float ambientEstimationDistance = 25000.0f;
+    uint16_t lightingFlags = 0; // low byte: ambient estimation on (perspective only); high byte: diffuse mix on
+    float diffuseMix = 1.0f;
+    uint64_t displayListAddress = 0;
+    uint64_t displayListCounter = 0;
+    bool checkFramebuffersPending = true;
+    int32_t lastWorkloadIndex = 0;
+    uint64_t frameCounter = 0;
+    uint64_t workloadCounter = 0;
+    VIHistory viHistory;
+    PresetDrawCallLibrary presetDrawCalls;
+    std::map<std::string, PresetLights> presetLights;
+    std::map<std::string, PresetMaterial> presetMaterials;
+    std::map<std::string, PresetScene> presetScenes;
+    PresetEditor presetEditor;
+    DebuggerRecord debugger;
+    std::stringstream textStream;
+    ProfilingTimer displayListTimer{ProfilingHistorySize};
+    ProfilingTimer rdpTimer{ProfilingHistorySize};
+    ProfilingTimer fullSyncTimer{ProfilingHistorySize};
+    std::wstring dumpPath;
+    uint64_t developerFlags[4] = {}; // developerFlags[0] bit 0: save the user configuration after the next list
+    uint32_t msaaShift = 0;
+    Core core;
+    float4 extendedOffset{8092.0f, 8092.0f, 0.0f, 0.0f}; // 8092, as the game's commands expect
+    uint16_t refreshRate = 0xFFFF;
+    uint8_t renderToRAM = 0xFF; // 0xFF: not set by the game, the emulator option decides
+    uint8_t vertexTestActive = 0;
+    float ditherNoiseStrength = 1.0f;
+    bool extendRDRAM = false;
+    bool displayListDepthReported = false; // the depth cap is reported once per process
+
+    State(uint8_t* rdram, uint32_t* miInterruptReg, InterruptCallback checkInterrupts);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    /// Once, after the application has created its device and workers.
+    void setup(const Core& core);
+    void reset();
+    void resetDrawCall();
+    void updateMultisampling();
+
+    /// rdram + address, unchecked: callers pass masked addresses and read through the
+    /// checked accessor.
+    uint8_t* rdramPointer(uint32_t address) const { return rdram + address; }
+
+    void signalDPInterrupt();
+    void signalSPInterrupt();
+
+    /// Appends a return address; false (and nothing pushed) when the stack is at its
+    /// capacity, which ends the walk.
+    bool pushReturnAddress(DisplayList* dl);
+    /// The last return address, removed; null when the stack is empty (the walk ends).
+    DisplayList* popReturnAddress();
+
+    void setRefreshRate(uint16_t value) { refreshRate = value; }
+    void setRenderToRAM(uint8_t value) { renderToRAM = value; }
+    void setDitherNoiseStrength(float value) { ditherNoiseStrength = value; }
+    void setExtendedRDRAM(bool value) { extendRDRAM = value; }
+    void setExtendedOffset(int16_t x, int16_t y);
+    void setExtendedOpcode(uint8_t opcode);
+
+    void beginDisplayListProfiling();
+    int64_t endDisplayListProfiling();
+
+    /// Writes the first 0x7FFFFF bytes of RDRAM to `path`; nothing when it cannot be opened.
+    void dumpRDRAM(const std::filesystem::path& path) const;
+
+    /// The workload being recorded; null before the application's set-up.
+    Workload* currentWorkload() const;
+
+    // Draw-call recording.
+    void setAttribute(DrawAttribute attribute) { dirtyAttributes |= 1u << static_cast<uint32_t>(attribute); }
+    bool checkAttributes();
+    void flush();
+    void updateDrawStatus();
+    void endFramebufferPair(FlushReason reason);
+    void checkFramebuffers();
+};
+
+} // namespace Vexo
