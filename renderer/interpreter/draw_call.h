@@ -93,20 +93,18 @@ struct DrawCall {
     uint32_t extendedFlags = 0;
     uint32_t attributesChanged = 0; // `dirtyAttributes` when the call was closed
 
-    /// The reset form: key and convert keep their values, as the RDP keeps them.
+    /// The reset form. Key and convert keep their values, as the RDP keeps them; the
+    /// call index and the depth-test index are not part of it.
     void reset() {
-        const float3 keyCenter = rdpParams.keyCenter;
-        const float3 keyScale = rdpParams.keyScale;
-        int32_t convertK[6];
+        DrawCall fresh;
+        fresh.callIndex = callIndex;
+        fresh.vertexTestZIndex = vertexTestZIndex;
+        fresh.rdpParams.keyCenter = rdpParams.keyCenter;
+        fresh.rdpParams.keyScale = rdpParams.keyScale;
         for (int i = 0; i < 6; ++i) {
-            convertK[i] = rdpParams.convertK[i];
+            fresh.rdpParams.convertK[i] = rdpParams.convertK[i];
         }
-        *this = DrawCall();
-        rdpParams.keyCenter = keyCenter;
-        rdpParams.keyScale = keyScale;
-        for (int i = 0; i < 6; ++i) {
-            rdpParams.convertK[i] = convertK[i];
-        }
+        *this = fresh;
     }
 };
 

@@ -1,9 +1,9 @@
 #include "interpreter/gbi_manager.h"
 
 #include "interpreter/rdp_commands.h"
+#include "interpreter/rdram_access.h"
 
 #include "platform/log.h"
-#include "trelic/rdram.h"
 
 #include <xxhash.h>
 
@@ -20,31 +20,21 @@ ExtendedCommandTable extendedCommandTable{};
 
 constexpr uint32_t nameSearchLength = 2048;
 
-// Detection reads only what lies inside the console's 8 MiB: of `length` bytes at
-// `address`, how many exist.
-uint32_t bytesInsideRdram(uint32_t address, uint32_t length) {
-    if (address >= trelic::console_memory_size) {
-        return 0;
-    }
-    return std::min(length, trelic::console_memory_size - address);
-}
-
-// A word at an aligned console address is the host word at that offset; refused
-// (false) when it does not lie wholly inside the 8 MiB.
+// The size words of a microcode's data; refused (false) when the value does not lie
+// wholly inside the 8 MiB, so no size made up of zeros is printed.
 bool readConsoleWord(const uint8_t* rdram, uint32_t address, uint32_t& value) {
-    if (bytesInsideRdram(address, 4) < 4) {
+    if (!rdramContains(address, 4)) {
         return false;
     }
-    std::memcpy(&value, rdram + address, 4);
+    value = rdramReadWord(rdram, address);
     return true;
 }
 
-// A halfword at console address a is the host halfword at a ^ 2.
 bool readConsoleHalf(const uint8_t* rdram, uint32_t address, uint16_t& value) {
-    if (bytesInsideRdram(address, 2) < 2) {
+    if (!rdramContains(address, 2)) {
         return false;
     }
-    std::memcpy(&value, rdram + (address ^ 2u), 2);
+    value = rdramReadHalfword(rdram, address);
     return true;
 }
 
@@ -139,8 +129,9 @@ void GBIManager::extendedDispatch(State* state, DisplayList** dl) {
 
 int GBIManager::findSegment(const std::vector<GBISegment>& segments, const uint8_t* rdram, uint32_t address) {
     XXH3_64bits_reset(hashState.get());
-    const uint32_t available = bytesInsideRdram(address, UINT32_MAX);
-    SegmentLookup lookup{available > 0 ? rdram + address : rdram, available, 0, XXH3_64bits_digest(hashState.get())};
+    // Only the part of the segment inside the 8 MiB is ever hashed.
+    const uint32_t available = rdramClampLength(address, UINT32_MAX);
+    SegmentLookup lookup{rdramBlock(rdram, address, available), available, 0, XXH3_64bits_digest(hashState.get())};
     int foundIndex = -1;
     for (size_t index = 0; index < segments.size(); ++index) {
         checkHash(static_cast<int>(index), segments[index], lookup, foundIndex);
@@ -171,9 +162,9 @@ void GBIManager::checkHash(int index, const GBISegment& entry, SegmentLookup& lo
 void GBIManager::detectUCodeName(const uint8_t* rdram, uint32_t dataAddress) const {
     // The name is text in the console's byte order: console byte a is host byte a ^ 3.
     char buffer[nameSearchLength];
-    const uint32_t length = bytesInsideRdram(dataAddress, nameSearchLength);
+    const uint32_t length = rdramClampLength(dataAddress, nameSearchLength);
     for (uint32_t i = 0; i < length; ++i) {
-        buffer[i] = static_cast<char>(rdram[(dataAddress + i) ^ 3u]);
+        buffer[i] = static_cast<char>(rdramReadByte(rdram, dataAddress + i));
     }
     const std::string_view data(buffer, length);
     const size_t start = data.find("RSP");

@@ -105,7 +105,7 @@ void Interpreter::processDisplayLists(uint32_t dlStartAddress, DisplayList* dl) 
             return;
         }
         commandCount++;
-        if (commandCount >= MaxCommandsPerTask) {
+        if (commandCount >= commandCap) {
             reportCommandCap();
             state->displayListTimer.end();
             return;
@@ -183,7 +183,7 @@ void Interpreter::processRDPLists(uint32_t dlStartAddress, DisplayList* dlStart,
             break;
         }
         commandCount++;
-        if (commandCount >= MaxCommandsPerTask) {
+        if (commandCount >= commandCap) {
             reportCommandCap();
             break;
         }
@@ -224,7 +224,7 @@ void Interpreter::reportCommandCap() {
     platform::log_line(platform::LogChannel::runtime,
                        "[Vexo][QEV] display list ran %u cmds in one task without ending (dl=0x%06llX) - stopping to "
                        "avoid a hang",
-                       MaxCommandsPerTask, static_cast<unsigned long long>(state->displayListAddress));
+                       commandCap, static_cast<unsigned long long>(state->displayListAddress));
 }
 
 } // namespace Vexo

@@ -33,6 +33,7 @@ struct Interpreter {
     uint32_t outOfRangeCount = 0;
     bool noGBIReported = false;
     bool commandCapReported = false;
+    uint32_t commandCap = MaxCommandsPerTask; // lowered only where many lists must run fast (fuzzing)
 
     Interpreter();
     /// Detects with `database` instead of the built-in one (it must outlive the interpreter).

@@ -94,6 +94,19 @@ inline const uint8_t* rdramBlock(const uint8_t* rdram, uint32_t address, uint32_
     return rdramContains(address, length) ? rdram + address : nullptr;
 }
 
+/// Copies `length` bytes from `address` (in host word order, as the image keeps them);
+/// the part that lies outside the image is filled with zeros. Returns the bytes copied
+/// from inside.
+inline uint32_t rdramCopy(const uint8_t* rdram, uint32_t address, void* destination, uint32_t length) {
+    const uint32_t inside = rdramClampLength(address, length);
+    auto* bytes = static_cast<uint8_t*>(destination);
+    if (inside != 0) {
+        std::memcpy(bytes, rdram + address, inside);
+    }
+    std::memset(bytes + inside, 0, length - inside);
+    return inside;
+}
+
 /// The byte offset of a host pointer from the image's start, computed without
 /// comparing unrelated pointers; values far outside wrap to large offsets.
 inline uint64_t rdramOffsetOf(const uint8_t* rdram, const void* pointer) {

@@ -59,15 +59,9 @@ State::State(uint8_t* rdram, uint32_t* miInterruptReg, InterruptCallback checkIn
     checkFramebuffersPending = true;
 }
 
-State::~State() {
-    // Everything else goes in reverse order of declaration; the halves go last.
-    framebufferObjectCache.reset();
-    auxiliaryDescriptorSets.reset();
-    framebufferRenderer.reset();
-    dummyTarget.reset();
-    rdp.reset();
-    rsp.reset();
-}
+// Members go in reverse order of declaration, so the RDP and the RSP, declared
+// first, are freed last.
+State::~State() = default;
 
 void State::setup(const Core& newCore) {
     core = newCore;

@@ -27,7 +27,7 @@ struct FramebufferOperation {
     FramebufferOperationType type = FramebufferOperationType::Unknown;
     uint32_t id = 0;
     uint32_t framebufferAddress = 0;
-    FramebufferTileRegion region;
+    FramebufferTileRegion region{};
 };
 
 } // namespace Vexo

@@ -3,6 +3,7 @@
 #include "interpreter/gbi_manager.h"
 #include "interpreter/rdp_commands.h"
 
+#include "../support/console_ram.h"
 #include "child_process.h"
 #include "temp_folder.h"
 
@@ -10,9 +11,6 @@
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -31,27 +29,15 @@ using Vexo::GBISegment;
 using Vexo::GBIUCode;
 using Vexo::UCodeDatabase;
 
-constexpr uint32_t rdramSize = 0x800000;
+constexpr uint32_t rdramSize = test::ConsoleRam::size;
 constexpr uint32_t textAddress = 0x100000;
 constexpr uint32_t dataAddress = 0x200000;
 
-// The console's 8 MiB followed by a page nobody may touch: detection that reads past
-// the end of emulated RAM ends the test.
-class GuardedRdram {
+// The console's 8 MiB with everything past it closed: detection that reads past the
+// end of emulated RAM ends the test.
+class DetectionRam {
 public:
-    GuardedRdram() {
-        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        mapping_ = mmap(nullptr, rdramSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping_ == MAP_FAILED || mprotect(static_cast<uint8_t*>(mapping_) + rdramSize, page, PROT_NONE) != 0) {
-            std::abort();
-        }
-        length_ = rdramSize + page;
-    }
-    ~GuardedRdram() { munmap(mapping_, length_); }
-    GuardedRdram(const GuardedRdram&) = delete;
-    GuardedRdram& operator=(const GuardedRdram&) = delete;
-
-    uint8_t* bytes() const { return static_cast<uint8_t*>(mapping_); }
+    uint8_t* bytes() const { return console_.rdram(); }
 
     /// Fills `size` bytes at `address` with bytes of `seed`.
     void writeImage(uint32_t address, uint32_t size, uint32_t seed) {
@@ -72,8 +58,7 @@ public:
     void writeConsoleHalf(uint32_t address, uint16_t value) { std::memcpy(bytes() + (address ^ 2u), &value, 2); }
 
 private:
-    void* mapping_ = nullptr;
-    size_t length_ = 0;
+    test::ConsoleRam console_;
 };
 
 const GBIInstance& builtIn(const char* name) {
@@ -119,7 +104,7 @@ protected:
         return gbi;
     }
 
-    GuardedRdram ram;
+    DetectionRam ram;
     const GBIInstance ex2{"test F3DEX2", GBIUCode::F3DEX2, {.hVariant = true}};
     const GBIInstance ex{"test F3DEX", GBIUCode::F3DEX, {.lxVariant = true}};
     const GBIInstance s2d{"test S2DEX", GBIUCode::S2DEX, {.rejVariant = true}};

@@ -227,4 +227,13 @@ TEST_F(WalkerTest, TheExtendedOpcodeGoesToTheExtendedDispatcher) {
     EXPECT_EQ(ranNoOps(), (std::vector<uint32_t>{1, 2}));
 }
 
+TEST_F(WalkerTest, AMicrocodeLoadThatFindsNoFamilyEndsTheWalk) {
+    at(0x1000).noOp(1).loadUCode(0x300000, 0x310000).noOp(99).end();
+
+    const std::string log = walk(0x1000);
+    EXPECT_EQ(interpreter.hleGBI, nullptr);
+    EXPECT_EQ(ranNoOps(), (std::vector<uint32_t>{1}));
+    EXPECT_NE(log.find("Unable to find a matching GBI in the current database."), std::string::npos) << log;
+}
+
 } // namespace

@@ -1,0 +1,92 @@
+// Display lists through the walker in both modes. Input: the list and the RAM its
+// commands reach, cut apart by fuzz::split_input. The list goes to a fixed address
+// low in RAM; the second part fills the last bytes of the 8 MiB image, so calls,
+// branches and raw buffers meet the image's end. The high-level walk runs a command
+// table of calls, branches, ends, half words and microcode loads; the raw walk runs
+// the raw RDP table in two buffers cut where the input's first byte says, so a cut
+// command is carried across. Everything past the 8 MiB is poisoned: the walker must
+// never read or write there.
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "flow_command_table.h"
+#include "fuzz_support.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/rdp.h"
+#include "interpreter/rdram_access.h"
+#include "interpreter/state.h"
+#include "trelic/rdram.h"
+
+namespace {
+
+constexpr uint32_t listAddress = 0x1000;
+constexpr uint32_t maxListBytes = 0x10000;
+constexpr uint32_t maxTailBytes = 0x10000;
+// The longest raw command: a triangle with shade, texture and depth.
+constexpr uint32_t longestRawCommand = 22 * 8;
+// Outside the input, RAM holds end-of-list commands: a stray branch ends at once
+// instead of walking a megabyte of zeros, which keeps the run fast.
+constexpr uint32_t endCommandWord = 0xDF000000;
+
+void fillWithEnds(uint8_t* rdram, uint32_t address, size_t bytes) {
+    for (size_t offset = 0; offset < bytes; offset += 8) {
+        std::memcpy(rdram + address + offset, &endCommandWord, sizeof endCommandWord);
+        std::memset(rdram + address + offset + 4, 0, 4);
+    }
+}
+
+Vexo::DisplayList* at(uint8_t* rdram, uint32_t address) {
+    return reinterpret_cast<Vexo::DisplayList*>(rdram + address);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    uint8_t* rdram = fuzz::guest_ram();
+    ASAN_POISON_MEMORY_REGION(rdram + Vexo::RDRAMSize, trelic::rdram_open_size - Vexo::RDRAMSize);
+    fillWithEnds(rdram, 0, Vexo::RDRAMSize);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    uint8_t* rdram = fuzz::guest_ram();
+    test::ranNoOps().clear();
+    const fuzz::SplitInput parts = fuzz::split_input({data, size});
+    // Whole words: a buffer ends between commands' words, never inside a word.
+    const size_t listBytes = std::min<size_t>(parts.first.size(), maxListBytes) & ~size_t{3};
+    const size_t tailBytes = std::min<size_t>(parts.second.size(), maxTailBytes);
+    std::copy_n(parts.first.begin(), listBytes, rdram + listAddress);
+    std::copy_n(parts.second.begin(), tailBytes, rdram + Vexo::RDRAMSize - tailBytes);
+
+    uint32_t miInterrupt = 0;
+    Vexo::Interpreter interpreter;
+    Vexo::State state(rdram, &miInterrupt, +[] {});
+    interpreter.state = &state;
+    // Above the 16384 commands an input holds, far below the default: loops end fast.
+    interpreter.commandCap = 1u << 15;
+    state.core.interpreter = &interpreter;
+    Vexo::GBI table = test::flowCommandTable();
+    interpreter.hleGBI = &table;
+    state.rdp->setRawGBI();
+
+    interpreter.processDisplayLists(listAddress, at(rdram, listAddress));
+    FUZZ_CHECK(state.displayListStack.size() <= Vexo::State::DisplayListStackCapacity);
+
+    const uint32_t cut = size == 0 ? 0 : static_cast<uint32_t>(listBytes * data[0] / 256) & ~3u;
+    const auto listEnd = static_cast<uint32_t>(listAddress + listBytes);
+    interpreter.processRDPLists(listAddress, at(rdram, listAddress), at(rdram, listAddress + cut));
+    interpreter.processRDPLists(listAddress + cut, at(rdram, listAddress + cut), at(rdram, listEnd));
+    // The tail runs up to the image's end and past it.
+    const uint32_t tailStart = Vexo::RDRAMSize - static_cast<uint32_t>(tailBytes & ~size_t{3});
+    interpreter.processRDPLists(tailStart, at(rdram, tailStart), at(rdram, Vexo::RDRAMSize + 0x100));
+    FUZZ_CHECK(state.rdp->carryPosition + state.rdp->carryRemaining <= longestRawCommand);
+
+    // Nothing the walk runs writes RAM: only the input's bytes are put back.
+    fillWithEnds(rdram, listAddress, maxListBytes);
+    fillWithEnds(rdram, Vexo::RDRAMSize - maxTailBytes, maxTailBytes);
+    return 0;
+}
