@@ -93,6 +93,7 @@ struct FramebufferPair {
     bool depthMustBeResolved = false;
     bool needsEarlierPairs = false;  // samples framebuffer data, or ended with a changed framebuffer
     bool hudStretch = false;
+    std::vector<Projection> spareProjections; // projections of an earlier use, kept for their storage
 
     bool isLastProjection(uint32_t transformsIndex, ProjectionType type) const {
         return !projections.empty() && projections.back().type == type &&
@@ -101,10 +102,41 @@ struct FramebufferPair {
 
     uint32_t addProjection(uint32_t transformsIndex, ProjectionType type) {
         Projection projection;
+        if (!spareProjections.empty()) {
+            projection = std::move(spareProjections.back());
+            spareProjections.pop_back();
+            projection.drawCalls.clear();
+            projection.lights.clear();
+            projection.ambientSum = float3{};
+            projection.ambientCount = 0;
+        }
         projection.type = type;
         projection.transformsIndex = transformsIndex;
         projections.push_back(std::move(projection));
         return static_cast<uint32_t>(projections.size() - 1);
+    }
+
+    /// The pair as newly opened. Its lists keep their storage, so a workload that is
+    /// recorded again frame after frame stops allocating once it has seen a frame.
+    void reset() {
+        for (Projection& projection : projections) {
+            spareProjections.push_back(std::move(projection));
+        }
+        projections.clear();
+        startFbOperations.clear();
+        endFbOperations.clear();
+        startFbUploads.clear();
+        std::vector<Projection> keptProjections = std::move(projections);
+        std::vector<Projection> keptSpares = std::move(spareProjections);
+        std::vector<FramebufferOperation> keptStart = std::move(startFbOperations);
+        std::vector<FramebufferOperation> keptEnd = std::move(endFbOperations);
+        std::vector<uint32_t> keptUploads = std::move(startFbUploads);
+        *this = FramebufferPair();
+        projections = std::move(keptProjections);
+        spareProjections = std::move(keptSpares);
+        startFbOperations = std::move(keptStart);
+        endFbOperations = std::move(keptEnd);
+        startFbUploads = std::move(keptUploads);
     }
 
     /// Appends to the last projection; notes depth use and counts the cycle type.

@@ -47,6 +47,20 @@ struct Workload {
     std::vector<WorkloadMessage> messages;
     std::vector<ObjectGroupRecord> objectGroups;
 
+    /// Empties the recorded frame; the lists keep their storage.
+    void clearRecording() {
+        fbPairCount = 0;
+        fbPairEndedCount = 0;
+        drawCallCount = 0;
+        vertexTestZIndexCount = 0;
+        rdpTiles.clear();
+        drawTiles.clear();
+        loadOperations.clear();
+        loadOperationCountAtUpdate = 0;
+        messages.clear();
+        objectGroups.clear();
+    }
+
     /// The last framebuffer pair in use, 0 when there is none.
     uint32_t currentFramebufferPairIndex() const { return fbPairCount == 0 ? 0 : fbPairCount - 1; }
 
@@ -63,7 +77,7 @@ struct Workload {
             if (fbPairCount == fbPairs.size()) {
                 fbPairs.emplace_back();
             } else {
-                fbPairs[fbPairCount] = FramebufferPair();
+                fbPairs[fbPairCount].reset();
             }
             ++fbPairCount;
         }
