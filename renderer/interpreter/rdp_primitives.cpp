@@ -3,7 +3,7 @@
 // frame stages that record them. The scissor stack's push and pop are the RDP's own.
 #include "interpreter/frame_stages.h"
 #include "interpreter/rdp.h"
-#include "interpreter/state.h"
+#include "interpreter/state.h" // marking draw attributes
 
 namespace Vexo {
 
@@ -62,12 +62,6 @@ void RDP::drawRawTriangles(uint32_t count, const float4* positions, const float2
                            const float4* colors, uint8_t tile, uint8_t levels) {
     if (frameStages != nullptr) {
         frameStages->drawRawTriangles(*this, count, positions, textureCoordinates, colors, tile, levels);
-    }
-}
-
-void State::fullSync() {
-    if (rdp->frameStages != nullptr) {
-        rdp->frameStages->fullSync(*this);
     }
 }
 
