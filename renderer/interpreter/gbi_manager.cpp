@@ -1,5 +1,6 @@
 #include "interpreter/gbi_manager.h"
 
+#include "interpreter/gbi_families.h"
 #include "interpreter/rdp_commands.h"
 #include "interpreter/rdram_access.h"
 

@@ -5,7 +5,6 @@
 // building each table on first use. It also owns the raw RDP table and the
 // dispatcher of the extended commands.
 #include "interpreter/gbi.h"
-#include "interpreter/gbi_families.h"
 #include "interpreter/ucode_database.h"
 
 #include <array>
