@@ -176,6 +176,24 @@ TEST_F(RDPRegistersTest, AFramebufferPairOpensOnlyWhenSomethingIsDrawn) {
     EXPECT_STREQ(Vexo::flushReasonText(static_cast<Vexo::FlushReason>(9)), "No valid reason provided.");
 }
 
+TEST_F(RDPRegistersTest, AnEmptyPairThatWasEndedIsReusedAndEndsAgain) {
+    // A pair opened before a draw that recorded nothing (a culled triangle) and ended
+    // by the next image is taken over by the next image, and its own end is recorded.
+    rdp().setColorImage(0, 2, 320, 0x100000);
+    rdp().checkFramebufferPair();
+    rdp().setColorImage(0, 2, 320, 0x180000);
+    test::RecordingFrameStages::draw(rdp(), 2);
+    ASSERT_EQ(workload().fbPairCount, 1u);
+    EXPECT_EQ(workload().fbPairs[0].colorImage.address, 0x180000u);
+    EXPECT_FALSE(workload().allFramebufferPairsEnded());
+
+    rdp().setColorImage(0, 2, 320, 0x200000);
+    test::RecordingFrameStages::draw(rdp(), 2);
+    EXPECT_EQ(workload().fbPairCount, 2u);
+    EXPECT_EQ(workload().fbPairs[0].flushReason, Vexo::FlushReason::ColorImageChanged);
+    EXPECT_EQ(workload().fbPairEndedCount, 1u);
+}
+
 TEST_F(RDPRegistersTest, ResetLeavesOneEntryPerStackAndTheFullScissor) {
     rdp().pushCombine();
     rdp().setCombine(5);
