@@ -270,6 +270,17 @@ TEST_F(RDPCommandTest, ARawTextureRectangleCarriesItsCoordinatesInItsSecondWord)
     EXPECT_EQ(rdp().currentFillColor(), 0x12345678u);
 }
 
+TEST_F(RDPCommandTest, ARawTextureRectangleCutBetweenTwoBuffersRunsWhenComplete) {
+    auto list = at(ListAddress);
+    list.rawTextureRectangle(0x010, 0x020, 0x100, 0x0C0, 1, 0x0020, 0x0040, 0x0400, 0x0800);
+    const uint32_t cut = ListAddress + 12;
+    runRaw(ListAddress, cut);
+    EXPECT_TRUE(stages.calls.empty());
+    runRaw(cut, list.address());
+    ASSERT_EQ(stages.calls.size(), 1u);
+    EXPECT_EQ(stages.calls[0].values, (std::vector<int64_t>{0x010, 0x020, 0x100, 0x0C0, 1, 0x20, 0x40, 0x400, 0x800, 0}));
+}
+
 TEST_F(RDPCommandTest, ARawTriangleWithoutBlocksHasNoColourNoTextureAndNoDepth) {
     auto list = at(ListAddress);
     // yl = 24, ym = 16, yh = 8; xl = 40, xh = 10, dxhdy = 0.5; tile 3, 2 levels.
