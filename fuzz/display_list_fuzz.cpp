@@ -2,7 +2,8 @@
 // commands reach, cut apart by fuzz::split_input. The list goes to a fixed address
 // low in RAM; the second part fills the last bytes of the 8 MiB image, so calls,
 // branches and raw buffers meet the image's end. The high-level walk runs a command
-// table of calls, branches, ends, half words and microcode loads; the raw walk runs
+// table of calls, branches, ends, half words and microcode loads over the RDP
+// commands, and the loads they record are replayed into TMEM; the raw walk runs
 // the raw RDP table in two buffers cut where the input's first byte says, so a cut
 // command is carried across. Everything past the 8 MiB is poisoned: the walker must
 // never read or write there.
@@ -17,9 +18,11 @@
 #include "fuzz_support.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/rdp.h"
+#include "interpreter/rdp_commands.h"
 #include "interpreter/rdram_access.h"
 #include "interpreter/state.h"
 #include "trelic/rdram.h"
+#include "workloads/workload_queue.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ constexpr uint32_t longestRawCommand = 22 * 8;
 // Outside the input, RAM holds end-of-list commands: a stray branch ends at once
 // instead of walking a megabyte of zeros, which keeps the run fast.
 constexpr uint32_t endCommandWord = 0xDF000000;
+constexpr size_t maxReplayedLoads = 8;
 
 void fillWithEnds(uint8_t* rdram, uint32_t address, size_t bytes) {
     for (size_t offset = 0; offset < bytes; offset += 8) {
@@ -69,8 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Above the 16384 commands an input holds, far below the default: loops end fast.
     interpreter.commandCap = 1u << 15;
     state.core.interpreter = &interpreter;
+    // The RDP commands at their display-list opcodes under the flow commands, and a
+    // workload for their loads and draw calls to record into.
     Vexo::GBI table = test::flowCommandTable();
+    Vexo::GBI rdpCommands;
+    Vexo::setupRDPCommands(rdpCommands, true);
+    for (size_t opcode = 0; opcode < table.map.size(); ++opcode) {
+        if (table.map[opcode] == nullptr) {
+            table.map[opcode] = rdpCommands.map[opcode];
+        }
+    }
     interpreter.hleGBI = &table;
+    static Vexo::WorkloadQueue queue;
+    queue.currentWorkload().clearRecording();
+    state.core.workloadQueue = &queue;
     state.rdp->setRawGBI();
 
     interpreter.processDisplayLists(listAddress, at(rdram, listAddress));
@@ -84,6 +100,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t tailStart = Vexo::RDRAMSize - static_cast<uint32_t>(tailBytes & ~size_t{3});
     interpreter.processRDPLists(tailStart, at(rdram, tailStart), at(rdram, Vexo::RDRAMSize + 0x100));
     FUZZ_CHECK(state.rdp->carryPosition + state.rdp->carryRemaining <= longestRawCommand);
+
+    // The first recorded loads replayed into TMEM, as the end of a frame does: their
+    // sources are read only inside the image. (A load may copy half a million words;
+    // a few of them cover the copies and keep the run fast.)
+    const auto& loads = queue.currentWorkload().loadOperations;
+    for (size_t i = 0; i < std::min<size_t>(loads.size(), maxReplayedLoads); ++i) {
+        const Vexo::LoadOperation& op = loads[i];
+        switch (op.type) {
+        case Vexo::LoadOperationType::Tile:
+            state.rdp->loadTileOperation(op.tile, op.texture, false);
+            break;
+        case Vexo::LoadOperationType::Block:
+            state.rdp->loadBlockOperation(op.tile, op.texture, false);
+            break;
+        case Vexo::LoadOperationType::TLUT:
+            state.rdp->loadTLUTOperation(op.tile, op.texture, false);
+            break;
+        }
+    }
 
     // Nothing the walk runs writes RAM: only the input's bytes are put back.
     fillWithEnds(rdram, listAddress, maxListBytes);

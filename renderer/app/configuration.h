@@ -30,6 +30,7 @@ enum class Antialiasing : uint32_t {
 
 struct UserConfiguration {
     Antialiasing antialiasing = Antialiasing::None;
+    bool developerMode = false; // diagnostics of the interpreter are recorded for the inspector
 
     /// Samples per pixel of the anti-aliasing setting: 2, 4 or 8 for its three steps, otherwise 1.
     uint32_t msaaSampleCount() const {

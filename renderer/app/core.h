@@ -13,6 +13,7 @@ class Application;
 struct Interpreter;
 struct RenderWorker;
 struct SharedResources;
+class TextureCache;
 struct WorkloadQueue;
 struct PresentQueue;
 struct EmulatorConfiguration;
@@ -30,6 +31,7 @@ struct Core {
     EmulatorConfiguration* emulatorConfig = nullptr;
     EnhancementConfiguration* enhancementConfig = nullptr;
     UserConfiguration* userConfig = nullptr;
+    TextureCache* textureCache = nullptr;
     uint32_t framebufferRendererValue = 0; // passed on to the framebuffer renderer
 };
 

@@ -1,6 +1,12 @@
-// Closing draw calls into the current framebuffer pair, refreshing the draw call
-// from the marked attributes, ending framebuffer pairs and the per-frame check of
-// framebuffers changed in RDRAM.
+// Closing draw calls into the current framebuffer pair, refreshing the draw call from
+// the marked attributes (with the texture tiles it samples), ending framebuffer pairs,
+// the per-frame check of framebuffers changed in RDRAM, and object groups.
+#include <algorithm>
+#include <cmath>
+
+#include "app/configuration.h"
+#include "interpreter/combiner_inputs.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/rdp.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
@@ -10,8 +16,57 @@ namespace Vexo {
 
 namespace {
 
+constexpr uint32_t TextureLODBit = 1u << 16;
+constexpr uint32_t TLUTMask = 0xC000;
+constexpr uint32_t PointLightingGeometryBit = 0x00400000;
+constexpr uint8_t ClampBit = 2;
+constexpr uint16_t Unbounded = 0xFFFF;
+constexpr uint8_t Depth16Siz = 2;
+
 constexpr bool marked(uint32_t attributes, DrawAttribute attribute) {
     return (attributes & (1u << static_cast<uint32_t>(attribute))) != 0;
+}
+
+bool markedAny(uint32_t attributes, std::initializer_list<DrawAttribute> list) {
+    return std::any_of(list.begin(), list.end(), [attributes](DrawAttribute a) { return marked(attributes, a); });
+}
+
+// Shifts 0 to 10 divide the coordinate, 11 to 15 multiply it by 32 down to 2.
+float shiftScale(uint8_t shift) {
+    if (shift <= 10) {
+        return 1.0f / static_cast<float>(1u << shift);
+    }
+    return static_cast<float>(1u << (16 - std::min<uint32_t>(shift, 15)));
+}
+
+// Texels the tile samples along one axis: its size where it clamps (or has no mask),
+// limited by its mask.
+uint16_t sampleSize(uint16_t ul, uint16_t lr, uint8_t mask, uint8_t mode) {
+    int32_t size = Unbounded;
+    if (mask == 0 || (mode & ClampBit) != 0) {
+        size = std::max((static_cast<int32_t>(lr) - static_cast<int32_t>(ul) + 4) / 4, 1);
+    }
+    const int32_t masked = mask == 0 ? Unbounded : (1 << std::min<uint32_t>(mask, 15));
+    return static_cast<uint16_t>(std::min(size, masked));
+}
+
+// A clamped masked axis samples natively only when the tile spans exactly its mask.
+bool axisSamplesNatively(uint16_t ul, uint16_t lr, uint8_t mask, uint8_t mode) {
+    if (mask == 0 || (mode & ClampBit) == 0) {
+        return true;
+    }
+    const auto span = static_cast<uint16_t>((lr >> 2) + 1 - (ul >> 2));
+    return span == static_cast<uint16_t>(1u << std::min<uint32_t>(mask, 15));
+}
+
+// 0 wrap, 1 mirror, 2 clamp.
+uint32_t addressMode(uint8_t mode) {
+    return (mode & ClampBit) != 0 ? 2 : (mode & 1);
+}
+
+float4 normalizedBytes(const uint8_t* bytes) {
+    return float4{static_cast<float>(bytes[0]) / 255.0f, static_cast<float>(bytes[1]) / 255.0f,
+                  static_cast<float>(bytes[2]) / 255.0f, 0.0f};
 }
 
 } // namespace
@@ -30,13 +85,28 @@ void State::flush() {
     }
     Workload* workload = currentWorkload();
     if (workload != nullptr && workload->fbPairCount > 0) {
-        FramebufferPair& pair = workload->fbPairs[workload->currentFramebufferPairIndex()];
+        const uint32_t pairIndex = workload->currentFramebufferPairIndex();
+        FramebufferPair& pair = workload->fbPairs[pairIndex];
         drawCall.cullBothMask = rsp->cullBothMask;
         drawCall.shadingSmoothMask = rsp->shadingSmoothMask;
         drawCall.noN = rsp->noN;
         drawCall.attributesChanged = dirtyAttributes;
         drawCall.callIndex = workload->drawCallCount++;
         pair.addDrawCall(drawCall);
+        Projection& projection = pair.projections.back();
+
+        if (objectGroup.key != nullptr) {
+            if (objectGroup.count == 0) {
+                objectGroup.firstFramebufferPair = workload->fbPairCount - 1;
+                objectGroup.projectionIndex = static_cast<uint32_t>(pair.projections.size() - 1);
+                objectGroup.firstDrawCallIndex = static_cast<uint32_t>(projection.drawCalls.size() - 1);
+            }
+            ++objectGroup.count;
+        }
+
+        if (hasLights) {
+            recordProjectionLights(projection);
+        }
     }
 
     // A depth test opens with mode 1 and closes with mode 2; the triangles between
@@ -56,10 +126,90 @@ void State::flush() {
     drawCall.triangleCount = 0;
 }
 
+void State::recordProjectionLights(Projection& projection) {
+    const Interpreter* interpreter = core.interpreter;
+    const bool pointLighting = interpreter != nullptr && interpreter->hleGBI != nullptr &&
+                               interpreter->hleGBI->flags.pointLighting &&
+                               (drawCall.geometryMode & PointLightingGeometryBit) != 0;
+    const uint32_t lightCount = std::min<uint32_t>(rsp->numLights, RSP::LightCapacity - 1);
+    for (uint32_t i = 0; i < lightCount; ++i) {
+        const uint8_t* bytes = rsp->lights[i].bytes.data();
+        // A positional light's attenuation sits where a directional light has padding.
+        if (pointLighting && bytes[3] != 0) {
+            continue;
+        }
+        const float3 direction{static_cast<float>(static_cast<int8_t>(bytes[8])) / 127.0f,
+                               static_cast<float>(static_cast<int8_t>(bytes[9])) / 127.0f,
+                               static_cast<float>(static_cast<int8_t>(bytes[10])) / 127.0f};
+        const float4 color = normalizedBytes(bytes);
+        const float weight = color.x * color.x + color.y * color.y + color.z * color.z;
+        const float3 weighted{color.x * weight, color.y * weight, color.z * weight};
+        const auto found = std::find_if(projection.lights.begin(), projection.lights.end(),
+                                        [&](const ProjectionLight& light) { return light.direction == direction; });
+        if (found != projection.lights.end()) {
+            found->weightedColor.x += weighted.x;
+            found->weightedColor.y += weighted.y;
+            found->weightedColor.z += weighted.z;
+            found->weight += weight;
+        } else {
+            projection.lights.push_back(ProjectionLight{direction, weighted, weight});
+        }
+    }
+    const float4 ambient = normalizedBytes(rsp->lights[lightCount].bytes.data());
+    projection.ambientSum.x += ambient.x;
+    projection.ambientSum.y += ambient.y;
+    projection.ambientSum.z += ambient.z;
+    ++projection.ambientCount;
+}
+
 void State::updateDrawStatus() {
     const uint32_t attributes = dirtyAttributes;
+    const RDP& rdpState = *rdp;
+    if (marked(attributes, DrawAttribute::Combine)) {
+        const uint64_t combine = rdpState.currentCombine();
+        drawCall.combine = {static_cast<uint32_t>(combine), static_cast<uint32_t>(combine >> 32)};
+    }
+    if (marked(attributes, DrawAttribute::OtherMode)) {
+        drawCall.otherMode = {rdpState.otherModeLow(), rdpState.otherModeHigh()};
+    }
     if (marked(attributes, DrawAttribute::GeometryMode)) {
         drawCall.geometryMode = rsp->geometryModeStack[rsp->geometryModeStackSize - 1];
+    }
+    RDPParams& params = drawCall.rdpParams;
+    if (marked(attributes, DrawAttribute::PrimColor)) {
+        params.primColor = rdpState.currentPrimColor();
+        params.primLOD = float2{rdpState.currentPrimLod().x, rdpState.currentPrimLod().y};
+    }
+    if (marked(attributes, DrawAttribute::PrimDepth)) {
+        params.primDepth = float2{rdpState.currentPrimDepth().x, rdpState.currentPrimDepth().y};
+    }
+    if (marked(attributes, DrawAttribute::EnvColor)) {
+        params.envColor = rdpState.currentEnvColor();
+    }
+    if (marked(attributes, DrawAttribute::FogColor)) {
+        params.fogColor = rdpState.currentFogColor();
+    }
+    if (marked(attributes, DrawAttribute::BlendColor)) {
+        params.blendColor = rdpState.currentBlendColor();
+    }
+    if (marked(attributes, DrawAttribute::FillColor)) {
+        drawCall.fillColor = rdpState.currentFillColor();
+    }
+    if (marked(attributes, DrawAttribute::Convert)) {
+        std::copy(rdpState.convert.begin(), rdpState.convert.end(), params.convertK);
+    }
+    if (marked(attributes, DrawAttribute::Key)) {
+        params.keyCenter = float3{rdpState.keyCenter.x, rdpState.keyCenter.y, rdpState.keyCenter.z};
+        params.keyScale = float3{rdpState.keyScale.x, rdpState.keyScale.y, rdpState.keyScale.z};
+    }
+    if (marked(attributes, DrawAttribute::Scissor)) {
+        drawCall.scissorRect = rdpState.currentScissor();
+        drawCall.scissorMode = rdpState.currentScissorMode();
+        drawCall.scissorLeftOrigin = rdpState.currentScissorOriginLeft();
+        drawCall.scissorRightOrigin = rdpState.currentScissorOriginRight();
+    }
+    if (markedAny(attributes, {DrawAttribute::Combine, DrawAttribute::Texture, DrawAttribute::OtherMode})) {
+        rebuildDrawTiles();
     }
     if (marked(attributes, DrawAttribute::Lights)) {
         hasLights = rsp->numLights > 0;
@@ -71,7 +221,94 @@ void State::updateDrawStatus() {
         drawCall.vertexTestZMode = rsp->vertexTestZMode;
         drawCall.vertexTestZIndex = rsp->vertexTestZIndex;
     }
+    if (marked(attributes, DrawAttribute::ExtendedFlags)) {
+        drawCall.extendedFlags = rdpState.extendedFlags;
+    }
     dirtyAttributes = 0;
+}
+
+void State::rebuildDrawTiles() {
+    const CombineWords combine{drawCall.combine.L, drawCall.combine.H};
+    const uint32_t otherModeHigh = drawCall.otherMode.high;
+    if ((otherModeHigh & TextureLODBit) != 0) {
+        drawCall.tileCount = drawCall.textureLevels;
+    } else if (usesTexel(combine, otherModeHigh, 1, false)) {
+        drawCall.tileCount = 2;
+    } else {
+        drawCall.tileCount = usesTexel(combine, otherModeHigh, 0, false) ? 1 : 0;
+    }
+
+    Workload* workload = currentWorkload();
+    if (workload == nullptr) {
+        return;
+    }
+    drawCall.tileIndex = static_cast<uint32_t>(workload->rdpTiles.size());
+    workload->rdpTiles.resize(workload->rdpTiles.size() + drawCall.tileCount);
+    workload->drawTiles.resize(workload->drawTiles.size() + drawCall.tileCount);
+    const bool copyWithGPU = core.emulatorConfig != nullptr && core.emulatorConfig->copyWithGPU != 0;
+    for (uint32_t i = 0; i < drawCall.tileCount; ++i) {
+        const uint32_t n = (drawCall.textureTile + i) & (RDP::TileCount - 1);
+        const TileDescriptor& tile = rdp->tiles[n];
+        DrawTile& cpu = workload->drawTiles[drawCall.tileIndex + i];
+        RDPTile& gpu = workload->rdpTiles[drawCall.tileIndex + i];
+        cpu = DrawTile();
+        gpu = RDPTile();
+        if (tile.line == 0) {
+            continue;
+        }
+
+        cpu.valid = 1;
+        cpu.tile = tile;
+        cpu.tlut = otherModeHigh & TLUTMask;
+        cpu.lineWidth = tile.splitsRGBA32() ? uint32_t{tile.line} << 2 : uint32_t{tile.line} << (4 - (tile.siz & 3));
+        cpu.sampleWidth = sampleSize(tile.uls, tile.lrs, tile.masks, tile.cms);
+        cpu.sampleHeight = sampleSize(tile.ult, tile.lrt, tile.maskt, tile.cmt);
+        const uint32_t limit = tile.splitsRGBA32() ? 2048 : 4096;
+        const uint64_t footprint = (uint64_t{cpu.sampleWidth} << std::min<uint32_t>(tile.siz, 2)) / 2 +
+                                   uint64_t{cpu.sampleHeight - 1u} * 8 * tile.line;
+        cpu.exceedsTMEM = limit < footprint ? 1 : 0;
+
+        const bool textureOn = drawCall.textureOn != 0;
+        gpu.fmt = tile.fmt;
+        gpu.siz = tile.siz;
+        gpu.stride = uint32_t{tile.line} * 8;
+        gpu.address = uint32_t{tile.tmem} * 8;
+        gpu.palette = tile.palette;
+        gpu.masks = tile.masks == 0 ? 0 : (1u << std::min<uint32_t>(tile.masks, 15));
+        gpu.maskt = tile.maskt == 0 ? 0 : (1u << std::min<uint32_t>(tile.maskt, 15));
+        gpu.shifts = shiftScale(tile.shifts);
+        gpu.shiftt = shiftScale(tile.shiftt);
+        gpu.uls = static_cast<float>(tile.uls) / 4.0f;
+        gpu.ult = static_cast<float>(tile.ult) / 4.0f;
+        gpu.lrs = textureOn ? static_cast<float>(tile.lrs) / 4.0f : gpu.uls;
+        gpu.lrt = textureOn ? static_cast<float>(tile.lrt) / 4.0f : gpu.ult;
+        uint8_t cms = tile.cms;
+        uint8_t cmt = tile.cmt;
+        if (tile.masks == 0 || !textureOn) {
+            cms |= ClampBit;
+        }
+        if (tile.maskt == 0 || !textureOn) {
+            cmt |= ClampBit;
+        }
+        gpu.cms = cms;
+        gpu.cmt = cmt;
+
+        const bool native = axisSamplesNatively(tile.uls, tile.lrs, tile.masks, cms) &&
+                            axisSamplesNatively(tile.ult, tile.lrt, tile.maskt, cmt);
+        const TileCopyLookup copy = framebufferManager.findTileCopy(tile.tmem, cpu.lineWidth, tile.siz, tile.fmt);
+        if (copyWithGPU && copy.found) {
+            cpu.tileCopy = copy;
+            gpu.nativeSampler = 0;
+        } else {
+            cpu.rdpTileIndex = static_cast<uint8_t>(n);
+            gpu.nativeSampler = native ? addressMode(cms) * 3 + addressMode(cmt) + 1 : 0;
+        }
+    }
+
+    const auto operations = static_cast<uint32_t>(workload->loadOperations.size());
+    drawCall.loadOperationCount += operations - workload->loadOperationCountAtUpdate;
+    drawCall.loadOperationStart = operations - drawCall.loadOperationCount;
+    workload->loadOperationCountAtUpdate = operations;
 }
 
 void State::endFramebufferPair(FlushReason reason) {
@@ -79,13 +316,44 @@ void State::endFramebufferPair(FlushReason reason) {
     if (workload == nullptr || workload->allFramebufferPairsEnded()) {
         return;
     }
-    FramebufferPair& pair = workload->fbPairs[workload->currentFramebufferPairIndex()];
+    const uint32_t pairIndex = workload->currentFramebufferPairIndex();
+    FramebufferPair& pair = workload->fbPairs[pairIndex];
     pair.flushReason = reason;
-    pair.startFbOperations.insert(pair.startFbOperations.end(), pendingLoadOperations.begin(),
-                                  pendingLoadOperations.end());
-    pair.startFbUploads.insert(pair.startFbUploads.end(), pendingUploadIndices.begin(), pendingUploadIndices.end());
-    pendingLoadOperations.clear();
-    pendingUploadIndices.clear();
+    takePendingOperations(pair);
+
+    if (!pair.drawColorRect.isEmpty()) {
+        const uint32_t rows = static_cast<uint32_t>(std::max(pair.drawColorRect.bottom(true), 0));
+        const uint32_t width = pair.colorImage.width;
+        const auto usedWidth = [&](const FixedRect& area) {
+            return rows < 2 ? std::min<uint32_t>(width, static_cast<uint32_t>(std::max(area.right(true), 0))) : width;
+        };
+        bool colorChanged = false;
+        Framebuffer& color = framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, width, rows,
+                                                    colorChanged);
+        pair.colorChanged = colorChanged;
+        const uint32_t colorUsedWidth = usedWidth(pair.drawColorRect);
+        framebufferManager.markGpuOwnedRange(
+            color, color.address, color.address + ((colorUsedWidth << color.siz) >> 1) * color.height);
+
+        if (pair.depthRead || pair.depthWrite) {
+            bool depthChanged = false;
+            Framebuffer& depth = framebufferManager.get(pair.depthImageAddress, Depth16Siz, width, rows, depthChanged);
+            pair.depthChanged = depthChanged;
+            for (uint32_t earlier = 0; earlier < pairIndex; ++earlier) {
+                FramebufferPair& other = workload->fbPairs[earlier];
+                if (other.colorImage.address == pair.depthImageAddress && other.colorImage.siz == Depth16Siz) {
+                    other.depthMustBeResolved = true;
+                }
+            }
+            const uint32_t depthUsedWidth = usedWidth(pair.drawDepthRect);
+            framebufferManager.markGpuOwnedRange(depth, depth.address,
+                                                 depth.address + ((depthUsedWidth << Depth16Siz) >> 1) * depth.height);
+        }
+        if (pair.colorChanged || pair.depthChanged) {
+            pair.needsEarlierPairs = true;
+        }
+    }
+
     pair.displayListAddress = displayListAddress;
     pair.displayListCounter = displayListCounter;
     // The next primitive opens a new pair.
@@ -94,12 +362,94 @@ void State::endFramebufferPair(FlushReason reason) {
     ++workload->fbPairEndedCount;
 }
 
+void State::takePendingOperations(FramebufferPair& pair) {
+    pair.startFbOperations.insert(pair.startFbOperations.end(), pendingLoadOperations.begin(),
+                                  pendingLoadOperations.end());
+    pair.startFbUploads.insert(pair.startFbUploads.end(), pendingUploadIndices.begin(), pendingUploadIndices.end());
+    pendingLoadOperations.clear();
+    pendingUploadIndices.clear();
+}
+
 void State::checkFramebuffers() {
     if (!checkFramebuffersPending) {
         return;
     }
     framebufferChanges.clear();
+    Workload* workload = currentWorkload();
+    if (workload != nullptr && workload->fbPairCount > 0) {
+        const FramebufferPair& pair = workload->fbPairs[workload->currentFramebufferPairIndex()];
+        framebufferCandidates.clear();
+        for (const uint32_t address : {pair.colorImage.address, pair.depthImageAddress}) {
+            if (Framebuffer* framebuffer = framebufferManager.find(address)) {
+                framebufferCandidates.push_back(framebuffer);
+            }
+        }
+        framebufferManager.checkChanges(rdram, framebufferCandidates, framebufferChanges);
+    }
+    if (!framebufferChanges.empty()) {
+        framebufferManager.uploadChanges(core.worker, rdram, framebufferChanges, pendingLoadOperations,
+                                         pendingUploadIndices);
+        framebufferManager.takeUploadIndices(pendingUploadIndices);
+    }
     checkFramebuffersPending = false;
+}
+
+void State::beginObjectGroup(const void* key) {
+    if (key == objectGroup.key) {
+        return;
+    }
+    flush();
+    objectGroup.count = 0;
+    objectGroup.key = key;
+}
+
+void State::endObjectGroup() {
+    if (objectGroup.key == nullptr) {
+        return;
+    }
+    flush();
+    if (objectGroup.count != 0) {
+        if (Workload* workload = currentWorkload()) {
+            workload->objectGroups.push_back(ObjectGroupRecord{objectGroup.firstFramebufferPair,
+                                                               objectGroup.projectionIndex,
+                                                               objectGroup.firstDrawCallIndex, objectGroup.count});
+        }
+    }
+    objectGroup.key = nullptr;
+}
+
+bool State::RenderToRamPass::pairFramebuffers(uint32_t index, PairFramebuffers& out) const {
+    Workload* workload = state.currentWorkload();
+    if (workload == nullptr || index >= workload->fbPairCount) {
+        return false;
+    }
+    const FramebufferPair& pair = workload->fbPairs[index];
+    if (pair.drawColorRect.isEmpty()) {
+        return false;
+    }
+    const uint32_t rows = static_cast<uint32_t>(std::max(pair.drawColorRect.bottom(true), 0));
+    const uint32_t width = pair.colorImage.width;
+    const auto usedWidth = [&](const FixedRect& area) {
+        return rows < 2 ? std::min<uint32_t>(width, static_cast<uint32_t>(std::max(area.right(true), 0))) : width;
+    };
+    out = PairFramebuffers();
+    out.rows = rows;
+    out.colorWidth = usedWidth(pair.drawColorRect);
+    const bool usesDepth = (pair.depthRead || pair.depthWrite) && !pair.drawDepthRect.isEmpty();
+    out.depthWidth = usesDepth ? usedWidth(pair.drawDepthRect) : 0;
+    bool changed = false;
+    out.color = &state.framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, width, rows, changed);
+    if (pair.depthRead || pair.depthWrite) {
+        out.depth = &state.framebufferManager.get(pair.depthImageAddress, Depth16Siz, width, rows, changed);
+        out.depthIsTarget = true;
+    }
+    out.colorRowStart = static_cast<uint32_t>(std::max(pair.drawColorRect.top(false), 0));
+    out.colorRowEnd = rows;
+    if (out.depthWidth != 0) {
+        out.depthRowStart = static_cast<uint32_t>(std::max(pair.drawDepthRect.top(false), 0));
+        out.depthRowEnd = static_cast<uint32_t>(std::max(pair.drawDepthRect.bottom(true), 0));
+    }
+    return true;
 }
 
 } // namespace Vexo

@@ -30,6 +30,7 @@
 namespace Vexo {
 
 struct DisplayList;
+struct Projection;
 struct RSP;
 struct RDP;
 struct Workload;
@@ -158,6 +159,42 @@ struct State {
     void updateDrawStatus();
     void endFramebufferPair(FlushReason reason);
     void checkFramebuffers();
+    void beginObjectGroup(const void* key);
+    void endObjectGroup();
+    /// Moves the pending framebuffer operations and uploads into `pair`.
+    void takePendingOperations(FramebufferPair& pair);
+
+    /// Closes the frame at the RDP's full-sync command.
+    void fullSync();
+    /// Decodes a raw RDP triangle command (ids 0x08 to 0x0F) into one raw triangle.
+    void rawTriangle(const DisplayList* command);
+
+    /// What the render-to-RAM pass of the full synchronisation needs of a pair.
+    struct RenderToRamPass {
+        struct PairFramebuffers {
+            uint32_t rows = 0;
+            uint32_t colorWidth = 0; // the used widths
+            uint32_t depthWidth = 0;
+            Framebuffer* color = nullptr;
+            Framebuffer* depth = nullptr;
+            bool depthIsTarget = false;
+            uint32_t colorRowStart = 0;
+            uint32_t colorRowEnd = 0;
+            uint32_t depthRowStart = 0;
+            uint32_t depthRowEnd = 0;
+        };
+
+        State& state;
+
+        /// Whether pair `index` drew any colour; when it did, its framebuffers and row ranges.
+        bool pairFramebuffers(uint32_t index, PairFramebuffers& out) const;
+    };
+
+private:
+    void recordProjectionLights(Projection& projection);
+    void rebuildDrawTiles();
+
+    std::vector<Framebuffer*> framebufferCandidates; // scratch of checkFramebuffers
 };
 
 } // namespace Vexo

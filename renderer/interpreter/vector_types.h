@@ -2,6 +2,7 @@
 // Plain vector and matrix records of the renderer state, laid out as the GPU
 // reads them: consecutive floats, a 4x4 matrix as four rows of four.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Vexo {

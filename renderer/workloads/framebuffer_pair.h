@@ -2,10 +2,12 @@
 // A colour image and a depth image drawn together, with the draw calls recorded into
 // them grouped by projection.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "interpreter/draw_call.h"
 #include "interpreter/fixed_rect.h"
+#include "interpreter/vector_types.h"
 #include "workloads/framebuffer_operation.h"
 
 namespace Vexo {
@@ -19,6 +21,24 @@ enum class FlushReason : uint32_t {
     DisplayListsProcessed = 5,
 };
 
+/// The inspector's text for a pair's flush reason.
+constexpr const char* flushReasonText(FlushReason reason) {
+    switch (reason) {
+    case FlushReason::SamplingColorImage:
+        return "The next framebuffer pair samples from this color image.";
+    case FlushReason::SamplingDepthImage:
+        return "The next framebuffer pair samples from this depth image.";
+    case FlushReason::ColorImageChanged:
+        return "The color image was changed.";
+    case FlushReason::DepthImageChanged:
+        return "The depth image was changed.";
+    case FlushReason::DisplayListsProcessed:
+        return "All display lists were processed.";
+    default:
+        return "No valid reason provided.";
+    }
+}
+
 enum class ProjectionType : uint32_t {
     None = 0,
     Perspective = 1,
@@ -27,10 +47,20 @@ enum class ProjectionType : uint32_t {
     Triangle = 4,
 };
 
+/// A directional light seen by the projection's draw calls, summed by direction.
+struct ProjectionLight {
+    float3 direction;
+    float3 weightedColor; // colour x weight, summed
+    float weight = 0.0f;  // squared colour lengths, summed
+};
+
 struct Projection {
     ProjectionType type = ProjectionType::None;
     uint32_t transformsIndex = 0;
     std::vector<DrawCall> drawCalls;
+    std::vector<ProjectionLight> lights;
+    float3 ambientSum;
+    uint32_t ambientCount = 0;
 };
 
 struct FramebufferPair {
@@ -58,6 +88,12 @@ struct FramebufferPair {
     uint64_t displayListCounter = 0;
     uint32_t drawCallCount = 0;
     uint32_t cycleTypeCounts[4] = {};
+    bool colorChanged = false;       // the colour framebuffer changed width or siz when the pair ended
+    bool depthChanged = false;
+    bool depthMustBeResolved = false;
+    bool needsEarlierPairs = false;  // samples framebuffer data, or ended with a changed framebuffer
+    bool hudStretch = false;
+    std::vector<Projection> spareProjections; // projections of an earlier use, kept for their storage
 
     bool isLastProjection(uint32_t transformsIndex, ProjectionType type) const {
         return !projections.empty() && projections.back().type == type &&
@@ -65,8 +101,42 @@ struct FramebufferPair {
     }
 
     uint32_t addProjection(uint32_t transformsIndex, ProjectionType type) {
-        projections.push_back(Projection{type, transformsIndex, {}});
+        Projection projection;
+        if (!spareProjections.empty()) {
+            projection = std::move(spareProjections.back());
+            spareProjections.pop_back();
+            projection.drawCalls.clear();
+            projection.lights.clear();
+            projection.ambientSum = float3{};
+            projection.ambientCount = 0;
+        }
+        projection.type = type;
+        projection.transformsIndex = transformsIndex;
+        projections.push_back(std::move(projection));
         return static_cast<uint32_t>(projections.size() - 1);
+    }
+
+    /// The pair as newly opened. Its lists keep their storage, so a workload that is
+    /// recorded again frame after frame stops allocating once it has seen a frame.
+    void reset() {
+        for (Projection& projection : projections) {
+            spareProjections.push_back(std::move(projection));
+        }
+        projections.clear();
+        startFbOperations.clear();
+        endFbOperations.clear();
+        startFbUploads.clear();
+        std::vector<Projection> keptProjections = std::move(projections);
+        std::vector<Projection> keptSpares = std::move(spareProjections);
+        std::vector<FramebufferOperation> keptStart = std::move(startFbOperations);
+        std::vector<FramebufferOperation> keptEnd = std::move(endFbOperations);
+        std::vector<uint32_t> keptUploads = std::move(startFbUploads);
+        *this = FramebufferPair();
+        projections = std::move(keptProjections);
+        spareProjections = std::move(keptSpares);
+        startFbOperations = std::move(keptStart);
+        endFbOperations = std::move(keptEnd);
+        startFbUploads = std::move(keptUploads);
     }
 
     /// Appends to the last projection; notes depth use and counts the cycle type.

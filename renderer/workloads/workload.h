@@ -1,12 +1,38 @@
 #pragma once
-// One frame's recorded work: its framebuffer pairs with their draw calls and the
-// counters the display-list interpreter keeps in it.
+// One frame's recorded work: its framebuffer pairs with their draw calls, the texture
+// tiles and load operations of the draw calls, diagnostics, and the counters the
+// display-list interpreter keeps in it.
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "interpreter/tmem_records.h"
+#include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
 
 namespace Vexo {
+
+/// A diagnostic shown by the inspector.
+struct WorkloadMessage {
+    enum class Kind : uint32_t {
+        LoadOperation = 0,
+        TextureTile = 1,
+        DrawCall = 2,
+    };
+
+    Kind kind = Kind::LoadOperation;
+    std::string text;
+    uint32_t indices[3] = {}; // for a load operation: its index in the workload's list
+};
+
+/// The draw calls of one background or object command.
+struct ObjectGroupRecord {
+    uint32_t firstFramebufferPair = 0;
+    uint32_t projectionIndex = 0;
+    uint32_t firstDrawCallIndex = 0;
+    uint32_t count = 0;
+};
 
 struct Workload {
     std::vector<FramebufferPair> fbPairs;
@@ -14,6 +40,26 @@ struct Workload {
     uint32_t fbPairEndedCount = 0;  // pairs ended so far
     uint32_t drawCallCount = 0;     // incremented per closed draw call
     uint32_t vertexTestZIndexCount = 0;
+    std::vector<RDPTile> rdpTiles;
+    std::vector<DrawTile> drawTiles; // grows together with rdpTiles
+    std::vector<LoadOperation> loadOperations;
+    uint32_t loadOperationCountAtUpdate = 0; // the list's length at the previous draw-call update
+    std::vector<WorkloadMessage> messages;
+    std::vector<ObjectGroupRecord> objectGroups;
+
+    /// Empties the recorded frame; the lists keep their storage.
+    void clearRecording() {
+        fbPairCount = 0;
+        fbPairEndedCount = 0;
+        drawCallCount = 0;
+        vertexTestZIndexCount = 0;
+        rdpTiles.clear();
+        drawTiles.clear();
+        loadOperations.clear();
+        loadOperationCountAtUpdate = 0;
+        messages.clear();
+        objectGroups.clear();
+    }
 
     /// The last framebuffer pair in use, 0 when there is none.
     uint32_t currentFramebufferPairIndex() const { return fbPairCount == 0 ? 0 : fbPairCount - 1; }
@@ -24,11 +70,14 @@ struct Workload {
     void addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8_t colorSiz, uint16_t colorWidth,
                             uint32_t depthAddress) {
         const bool reuseLast = fbPairCount > 0 && fbPairs[fbPairCount - 1].drawCallCount == 0;
-        if (!reuseLast) {
+        if (reuseLast) {
+            // The reused pair is open again, so its end is recorded once more.
+            fbPairEndedCount = std::min(fbPairEndedCount, fbPairCount - 1);
+        } else {
             if (fbPairCount == fbPairs.size()) {
                 fbPairs.emplace_back();
             } else {
-                fbPairs[fbPairCount] = FramebufferPair();
+                fbPairs[fbPairCount].reset();
             }
             ++fbPairCount;
         }

@@ -1,0 +1,211 @@
+// Interpretation of one synthetic frame of typical RDP traffic: 20,000 commands of
+// state changes, tile set-up and loads, texture and fill rectangles as a display list,
+// then raw RDP triangles with colour changes as a raw command buffer. Reported in
+// commands per second ("items") and heap allocations per frame after one warm-up frame
+// (expected 0: a workload recorded again keeps its storage). "display_list:baseline"
+// walks the same commands through tables of empty handlers.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "display_list_encoder.h"
+#include "emulated_ram.h"
+#include "interpreter/frame_stages.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/rdp.h"
+#include "interpreter/rdp_commands.h"
+#include "interpreter/state.h"
+#include "workloads/workload_queue.h"
+
+namespace {
+
+// Heap allocations of the thread while it measures; other benchmarks and threads
+// never turn counting on.
+thread_local bool countAllocations = false;
+thread_local uint64_t allocationCount = 0;
+
+} // namespace
+
+// Counts, then allocates as the standard library's own operator new does (with malloc,
+// which its operator delete frees; so only this one function is replaced).
+void* operator new(std::size_t size) {
+    if (countAllocations) {
+        ++allocationCount;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+namespace {
+
+using test::encodeField;
+namespace rdp = test::rdp;
+
+constexpr uint32_t ListAddress = 0x100000;
+constexpr uint32_t RawAddress = 0x200000;
+constexpr uint32_t TextureAddress = 0x300000;
+constexpr uint32_t FrameCommands = 20000;
+constexpr uint32_t RawCommands = 2000; // half colour changes, half triangles
+constexpr uint32_t TriangleId = 0x0E;  // shaded and textured
+
+// The primitives take the draw-call steps every primitive takes; their geometry is
+// recorded by stages not measured here.
+class DrawCallStages : public Vexo::FrameStages {
+public:
+    void setScissorAligned(Vexo::RDP&, uint8_t, int32_t, int32_t, int32_t, int32_t,
+                           const Vexo::AlignRecord&) override {}
+    void fillRectAligned(Vexo::RDP& rdp, int32_t, int32_t, int32_t, int32_t, const Vexo::AlignRecord&) override {
+        draw(rdp, 2);
+    }
+    void texRectAligned(Vexo::RDP& rdp, int32_t, int32_t, int32_t, int32_t, uint8_t, int16_t, int16_t, int16_t,
+                        int16_t, bool, const Vexo::AlignRecord&) override {
+        draw(rdp, 2);
+    }
+    void drawRawTriangles(Vexo::RDP& rdp, uint32_t count, const Vexo::float4*, const Vexo::float2*,
+                          const Vexo::float4*, uint8_t, uint8_t) override {
+        draw(rdp, count);
+    }
+    void fullSync(Vexo::State&) override {}
+
+private:
+    static void draw(Vexo::RDP& rdp, uint32_t triangles) {
+        Vexo::State& state = *rdp.state;
+        rdp.checkFramebufferPair();
+        if (state.checkAttributes()) {
+            state.updateDrawStatus();
+        }
+        state.drawCall.triangleCount += triangles;
+    }
+};
+
+void emptyHandler(Vexo::State*, Vexo::DisplayList**) {}
+
+/// The frame's display list; returns its command count (the end included).
+uint32_t writeDisplayList(uint8_t* rdram) {
+    test::DisplayListEncoder list(rdram, ListAddress);
+    list.setImage(rdp::SetColorImage, 0, 2, 320, 0x380000).setDepthImage(0x3C0000);
+    uint32_t commands = 2;
+    for (uint32_t block = 0; commands + 24 < FrameCommands - RawCommands; ++block) {
+        const uint32_t combineA = 0x00127E24 | encodeField(block & 1, 20, 1);
+        list.setImage(rdp::SetTextureImage, 0, 2, 32, TextureAddress + (block % 8) * 2048)
+            .setTile(7, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+            .command(encodeField(rdp::LoadSync | 0xC0, 24, 8), 0)
+            .tileCommand(rdp::LoadBlock, 7, 0, 0, 1023, 0x100)
+            .command(encodeField(rdp::PipeSync | 0xC0, 24, 8), 0)
+            .setTile(0, 0, 2, 8, 0, 0, 0, 5, 0, 0, 5, 0)
+            .tileCommand(rdp::SetTileSize, 0, 0, 0, 31 << 2, 31 << 2)
+            .setCombine(combineA, 0xFFFFF3F8)
+            .setOtherModes(0x00EF2C00 ^ (block & 1) << 20, 0x00504240)
+            .setPrimColor(0, 0, 0xFF000000 | block)
+            .command(encodeField(rdp::SetEnvColor | 0xC0, 24, 8), 0x80808080)
+            .textureRectangle(block % 64 << 2, 16 << 2, (block % 64 + 32) << 2, 48 << 2, 0, 0, 0, 1 << 10, 1 << 10)
+            .textureRectangle(block % 64 << 2, 64 << 2, (block % 64 + 32) << 2, 96 << 2, 0, 0, 0, 1 << 10, 1 << 10)
+            .setFillColor(0x00010001)
+            .fillRectangle(0, 0, 319 << 2, 8 << 2)
+            .setScissor(0, 0, 0, 320 << 2, 240 << 2)
+            .command(encodeField(rdp::TileSync | 0xC0, 24, 8), 0);
+        commands += 23;
+    }
+    while (commands < FrameCommands - RawCommands - 1) {
+        list.command(encodeField(rdp::PipeSync | 0xC0, 24, 8), 0);
+        ++commands;
+    }
+    list.end();
+    return commands + 1;
+}
+
+/// The frame's raw buffer of triangles between colour changes; returns its end.
+uint32_t writeRawBuffer(uint8_t* rdram) {
+    test::DisplayListEncoder buffer(rdram, RawAddress);
+    for (uint32_t i = 0; i < RawCommands / 2; ++i) {
+        buffer.command(encodeField(rdp::SetPrimColor, 24, 8), 0x10203000 | i);
+        // Edges of a small triangle (y 8 to 24, x 10 to 40); shade and texture blocks
+        // with flat values.
+        buffer.word(encodeField(TriangleId, 24, 8) | 96).word((64u << 16) | 32).word(40u << 16).word(0);
+        buffer.word(10u << 16).word(0x8000).word(0).word(0);
+        for (uint32_t word = 0; word < 32; ++word) {
+            buffer.word(word == 0 ? (128u << 16) | 128 : word == 16 ? (64u << 16) | 32 : 0);
+        }
+    }
+    return buffer.address();
+}
+
+struct Frame {
+    test::EmulatedRam ram;
+    uint32_t miInterrupt = 0;
+    Vexo::Interpreter interpreter;
+    Vexo::State state{ram.rdram(), &miInterrupt, +[] {}};
+    Vexo::WorkloadQueue queue;
+    DrawCallStages stages;
+    Vexo::GBI highLevel;
+    Vexo::GBI emptyHighLevel;
+    Vexo::GBI emptyRaw;
+    uint32_t listCommands = 0;
+    uint32_t rawEnd = 0;
+
+    Frame() {
+        interpreter.state = &state;
+        state.core.interpreter = &interpreter;
+        state.core.workloadQueue = &queue;
+        state.rdp->frameStages = &stages;
+        state.rdp->setRawGBI();
+        Vexo::setupRDPCommands(highLevel, true);
+        highLevel.map[test::f3dex2::G_ENDDL] = endList;
+        emptyHighLevel.map.fill(emptyHandler);
+        emptyHighLevel.map[test::f3dex2::G_ENDDL] = endList;
+        emptyRaw.map.fill(emptyHandler);
+        listCommands = writeDisplayList(ram.rdram());
+        rawEnd = writeRawBuffer(ram.rdram());
+    }
+
+    static void endList(Vexo::State*, Vexo::DisplayList** dl) { *dl = nullptr; }
+
+    Vexo::DisplayList* at(uint32_t address) {
+        return reinterpret_cast<Vexo::DisplayList*>(state.rdramPointer(address));
+    }
+
+    void run(bool empty) {
+        queue.currentWorkload().clearRecording();
+        state.checkFramebuffersPending = true;
+        interpreter.hleGBI = empty ? &emptyHighLevel : &highLevel;
+        interpreter.processDisplayLists(ListAddress, at(ListAddress));
+        const Vexo::GBI* raw = state.rdp->rawGBI;
+        if (empty) {
+            state.rdp->rawGBI = &emptyRaw;
+        }
+        interpreter.processRDPLists(RawAddress, at(RawAddress), at(rawEnd));
+        state.rdp->rawGBI = raw;
+        // As at the end of a frame: the next frame's first draw opens a new pair.
+        state.flush();
+        state.endFramebufferPair(Vexo::FlushReason::DisplayListsProcessed);
+    }
+};
+
+void interpretFrame(benchmark::State& benchmarkState, bool empty) {
+    static Frame frame;
+    frame.run(empty); // warm-up: the workload's lists reach their size
+    allocationCount = 0;
+    countAllocations = true;
+    for (auto _ : benchmarkState) {
+        frame.run(empty);
+    }
+    countAllocations = false;
+    const auto iterations = static_cast<double>(benchmarkState.iterations());
+    benchmarkState.SetItemsProcessed(static_cast<int64_t>(benchmarkState.iterations()) * FrameCommands);
+    benchmarkState.counters["allocations_per_frame"] = static_cast<double>(allocationCount) / iterations;
+    benchmarkState.counters["draw_calls"] = frame.queue.currentWorkload().drawCallCount;
+    benchmarkState.counters["commands"] = frame.listCommands + RawCommands;
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("display_list:baseline", interpretFrame, true);
+    benchmark::RegisterBenchmark("display_list:frame", interpretFrame, false);
+    return true;
+}();
+
+} // namespace

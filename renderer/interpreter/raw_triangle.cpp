@@ -1,0 +1,142 @@
+// A raw RDP triangle command turned back into three vertices: the edge coefficients
+// give the corners, the shade, texture and depth blocks give each corner's colour,
+// texture coordinates and depth by stepping from the block's base along the edge and
+// across the span.
+#include <cmath>
+#include <cstring>
+
+#include "interpreter/gbi.h"
+#include "interpreter/rdp.h"
+#include "interpreter/state.h"
+
+namespace Vexo {
+
+namespace {
+
+constexpr uint32_t ShadeFlag = 0x04000000;
+constexpr uint32_t TextureFlag = 0x02000000;
+constexpr uint32_t DepthFlag = 0x01000000;
+constexpr uint32_t TexturePerspectiveBit = 1u << 19;
+constexpr uint32_t EdgeWords = 8;
+constexpr uint32_t BlockWords = 16;
+
+// The command's 32-bit words in host order, as emulated RAM keeps them.
+struct Words {
+    const uint8_t* bytes;
+
+    uint32_t operator[](uint32_t index) const {
+        uint32_t value;
+        std::memcpy(&value, bytes + index * 4, sizeof(value));
+        return value;
+    }
+};
+
+// A coefficient whose integer half is one 16-bit half of word `index` and whose
+// fraction is the same half of the word four later.
+float coefficient(const Words& c, uint32_t index, bool highHalf) {
+    const uint32_t shift = highHalf ? 16 : 0;
+    const uint32_t integer = (c[index] >> shift) & 0xFFFF;
+    const uint32_t fraction = (c[index + 4] >> shift) & 0xFFFF;
+    return static_cast<float>(static_cast<int32_t>((integer << 16) | fraction)) / 65536.0f;
+}
+
+float fixed16(uint32_t word) {
+    return static_cast<float>(static_cast<int32_t>(word)) / 65536.0f;
+}
+
+// Steps from the corner at the top edge: A along the major edge by d0, B by d1, C
+// across the span by dx and down by dm.
+struct Steps {
+    float d0, d1, dm, dx;
+
+    void apply(float base, float perX, float perEdge, float out[3]) const {
+        out[0] = base + d0 * perEdge;
+        out[1] = base + d1 * perEdge;
+        out[2] = base + dx * perX + dm * perEdge;
+    }
+};
+
+} // namespace
+
+void State::rawTriangle(const DisplayList* command) {
+    const Words c{reinterpret_cast<const uint8_t*>(command)};
+    const uint32_t first = c[0];
+    const bool shade = (first & ShadeFlag) != 0;
+    const bool texture = (first & TextureFlag) != 0;
+    const bool depth = (first & DepthFlag) != 0;
+    const auto tile = static_cast<uint8_t>((first >> 16) & 7);
+    const auto levels = static_cast<uint8_t>((first >> 19) & 7);
+
+    const float yh = static_cast<float>(static_cast<int16_t>(c[1] & 0xFFFF)) / 4.0f;
+    const float ym = static_cast<float>(static_cast<int32_t>(c[1]) >> 16) / 4.0f;
+    const float yl = static_cast<float>(static_cast<int16_t>(first & 0xFFFF)) / 4.0f;
+    const float xl = fixed16(c[2]);
+    const float xh = fixed16(c[4]);
+    const float dxhdy = fixed16(c[5]);
+    const float y0 = std::floor(yh);
+    const float xBase = xh - dxhdy * y0;
+    const Steps steps{yh - y0, yl - y0, ym - y0, xl - (dxhdy * ym + xBase)};
+
+    float4 positions[3] = {{dxhdy * yh + xBase, yh, 0.0f, 1.0f},
+                           {dxhdy * yl + xBase, yl, 0.0f, 1.0f},
+                           {xl, ym, 0.0f, 1.0f}};
+    float4 colors[3] = {};
+    float2 textureCoordinates[3] = {};
+
+    uint32_t block = EdgeWords;
+    if (shade) {
+        float channels[4][3];
+        for (uint32_t channel = 0; channel < 4; ++channel) {
+            const uint32_t word = channel / 2;
+            const bool highHalf = (channel & 1) == 0;
+            steps.apply(coefficient(c, block + word, highHalf), coefficient(c, block + 2 + word, highHalf),
+                        coefficient(c, block + 8 + word, highHalf), channels[channel]);
+        }
+        for (uint32_t vertex = 0; vertex < 3; ++vertex) {
+            colors[vertex] = float4{channels[0][vertex] / 255.0f, channels[1][vertex] / 255.0f,
+                                    channels[2][vertex] / 255.0f, channels[3][vertex] / 255.0f};
+        }
+        block += BlockWords;
+    }
+    if (texture) {
+        float s[3];
+        float t[3];
+        steps.apply(coefficient(c, block, true), coefficient(c, block + 2, true), coefficient(c, block + 8, true), s);
+        steps.apply(coefficient(c, block, false), coefficient(c, block + 2, false), coefficient(c, block + 8, false),
+                    t);
+        const bool perspective = (rdp->otherModeHigh() & TexturePerspectiveBit) != 0;
+        if (perspective) {
+            float w[3];
+            steps.apply(coefficient(c, block + 1, true), coefficient(c, block + 3, true),
+                        coefficient(c, block + 9, true), w);
+            for (uint32_t vertex = 0; vertex < 3; ++vertex) {
+                positions[vertex].w = 65536000.0f / w[vertex];
+                textureCoordinates[vertex] = float2{s[vertex] / w[vertex] * 1024.0f, t[vertex] / w[vertex] * 1024.0f};
+            }
+        } else {
+            for (uint32_t vertex = 0; vertex < 3; ++vertex) {
+                textureCoordinates[vertex] = float2{s[vertex] / 16.0f, t[vertex] / 16.0f};
+            }
+        }
+        block += BlockWords;
+    }
+    if (depth) {
+        constexpr float Scale = 1.0f / 2147483648.0f;
+        const float z = static_cast<float>(static_cast<int32_t>(c[block])) * Scale;
+        const float dzdx = static_cast<float>(static_cast<int32_t>(c[block + 1])) * Scale;
+        const float dzde = static_cast<float>(static_cast<int32_t>(c[block + 2])) * Scale;
+        float zs[3];
+        steps.apply(z, dzdx, dzde, zs);
+        for (uint32_t vertex = 0; vertex < 3; ++vertex) {
+            positions[vertex].z = zs[vertex];
+        }
+    }
+
+    rdp->rawPositions.assign(positions, positions + 3);
+    rdp->rawTextureCoordinates.assign(textureCoordinates, textureCoordinates + 3);
+    rdp->rawColors.assign(colors, colors + 3);
+    rdp->drawRawTriangles(1, rdp->rawPositions.data(), rdp->rawTextureCoordinates.data(), rdp->rawColors.data(), tile,
+                          levels);
+}
+
+} // namespace Vexo

@@ -1,0 +1,154 @@
+#include "interpreter/tmem_copy.h"
+
+#include "interpreter/rdram_access.h"
+
+namespace Vexo {
+
+namespace {
+
+constexpr uint32_t TMEMMask = 0xFFF;
+constexpr uint32_t HalfMask = 0x7FF;
+constexpr uint32_t UpperHalf = 0x800;
+constexpr uint32_t StartMask = 0xFF8;
+constexpr uint32_t SplitStartMask = 0x7F8;
+constexpr uint32_t OddRowSwap = 4;
+// A dxt accumulator at this value has finished one row.
+constexpr uint32_t DxtRow = 2048;
+
+uint32_t startByte(uint32_t tmemWord, bool split) {
+    return (tmemWord * 8) & (split ? SplitStartMask : StartMask);
+}
+
+uint32_t wrap(uint32_t address, bool split) {
+    return address & (split ? HalfMask : TMEMMask);
+}
+
+uint32_t swapFor(bool odd) {
+    return odd ? OddRowSwap : 0;
+}
+
+// One 8-byte source word to TMEM byte `address`. Split words put bytes 0, 1, 4, 5 (red
+// and green of both texels) in the lower half and 2, 3, 6, 7 (blue and alpha) in the
+// upper half, four bytes each.
+void copyWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
+    const uint32_t swap = swapFor(odd);
+    if (split) {
+        static constexpr uint32_t lower[4] = {0, 1, 4, 5};
+        static constexpr uint32_t upper[4] = {2, 3, 6, 7};
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t at = ((address + i) & HalfMask) ^ swap;
+            tmem[at] = rdramReadByte(rdram, source + lower[i]);
+            tmem[at | UpperHalf] = rdramReadByte(rdram, source + upper[i]);
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < 8; ++i) {
+        tmem[((address + i) & TMEMMask) ^ swap] = rdramReadByte(rdram, source + i);
+    }
+}
+
+// One 16-bit palette entry to the TMEM word at `address`, four times over (twice in
+// each half when split).
+void copyEntry(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
+    const uint8_t high = rdramReadByte(rdram, source);
+    const uint8_t low = rdramReadByte(rdram, source + 1);
+    const uint32_t swap = swapFor(odd);
+    const uint32_t bytes = split ? 4 : 8;
+    for (uint32_t i = 0; i < bytes; ++i) {
+        const uint32_t at = ((address + i) & (split ? HalfMask : TMEMMask)) ^ swap;
+        const uint8_t value = (i & 1) == 0 ? high : low;
+        tmem[at] = value;
+        if (split) {
+            tmem[at | UpperHalf] = value;
+        }
+    }
+}
+
+// Rows that a later row of the same load would overwrite are not copied: only the last
+// rows that fit in TMEM (or in one half of it when split) are, at the place they would
+// have reached. Returns the rows to skip.
+int64_t rowsToSkip(int64_t rows, uint32_t stride, int64_t rowTMEMBytes, bool split) {
+    if (stride == 0 || rowTMEMBytes > stride) {
+        return 0;
+    }
+    const int64_t fitting = (int64_t{stride} + (split ? 2047 : 4095)) / stride;
+    return fitting < rows ? rows - fitting : 0;
+}
+
+} // namespace
+
+void copyTileToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& source, uint32_t tmemWord, uint32_t line,
+                    bool split) {
+    if (source.rows < 1 || source.count < 1) {
+        return;
+    }
+    const uint32_t stride = line * 8;
+    const uint32_t wordBytes = split ? 4 : 8;
+    uint32_t address = startByte(tmemWord, split);
+    uint32_t from = source.start;
+    int64_t rows = source.rows;
+    bool odd = false;
+    if (const int64_t skipped = rowsToSkip(rows, stride, source.count * wordBytes, split); skipped > 0) {
+        from += static_cast<uint32_t>(skipped * source.rowBytes);
+        address = (address + static_cast<uint32_t>(skipped) * stride) & (split ? SplitStartMask : StartMask);
+        odd = (skipped & 1) != 0;
+        rows -= skipped;
+    }
+    for (int64_t row = 0; row < rows; ++row) {
+        for (int64_t word = 0; word < source.count; ++word) {
+            copyWord(tmem, rdram, from + static_cast<uint32_t>(word * 8),
+                     wrap(address + static_cast<uint32_t>(word) * wordBytes, split), odd, split);
+        }
+        from += static_cast<uint32_t>(source.rowBytes);
+        address = wrap(address + stride, split);
+        odd = !odd;
+    }
+}
+
+void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& source, uint32_t tmemWord,
+                     uint32_t line, uint32_t dxt, bool split) {
+    uint32_t address = startByte(tmemWord, split);
+    uint32_t accumulator = 0;
+    bool odd = false;
+    for (int64_t word = 0; word < source.count; ++word) {
+        copyWord(tmem, rdram, source.start + static_cast<uint32_t>(word * 8), address, odd, split);
+        accumulator += dxt;
+        address += split ? 4 : 8;
+        while (accumulator >= DxtRow) {
+            accumulator -= DxtRow;
+            odd = !odd;
+            address += line * 8;
+        }
+        address = wrap(address, split);
+    }
+}
+
+void copyTLUTToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& source, uint32_t tmemWord, uint32_t line,
+                    bool split) {
+    if (source.rows < 1 || source.count < 1) {
+        return;
+    }
+    const uint32_t stride = line * 32;
+    const uint32_t wordBytes = split ? 4 : 8;
+    uint32_t address = startByte(tmemWord, split);
+    uint32_t from = source.start;
+    int64_t rows = source.rows;
+    bool odd = false;
+    if (const int64_t skipped = rowsToSkip(rows, stride, source.count * wordBytes, split); skipped > 0) {
+        from += static_cast<uint32_t>(skipped * source.rowBytes);
+        address = (address + static_cast<uint32_t>(skipped) * stride) & (split ? SplitStartMask : StartMask);
+        odd = (skipped & 1) != 0;
+        rows -= skipped;
+    }
+    for (int64_t row = 0; row < rows; ++row) {
+        for (int64_t entry = 0; entry < source.count; ++entry) {
+            copyEntry(tmem, rdram, from + static_cast<uint32_t>(entry * 2),
+                      wrap(address + static_cast<uint32_t>(entry) * wordBytes, split), odd, split);
+        }
+        from += static_cast<uint32_t>(source.rowBytes);
+        address = wrap(address + stride, split);
+        odd = !odd;
+    }
+}
+
+} // namespace Vexo
