@@ -67,17 +67,30 @@ void copy_bytes(State& state, uint32_t destination, uint32_t source, uint32_t le
     }
 }
 
+/// A constant vector: word-aligned inside DMEM, so each lane comes straight from
+/// the image (where a word's two lanes lie swapped), as `load_vector` reads it.
+Vector load_constant_vector(const State& state, uint32_t address) {
+    uint16_t swapped[8];
+    std::memcpy(swapped, state.dmem + address, sizeof swapped);
+    Vector lanes;
+#pragma GCC unroll 8
+    for (uint32_t i = 0; i < 8; ++i) {
+        lanes[i] = static_cast<int16_t>(swapped[i ^ 1]);
+    }
+    return lanes;
+}
+
 StepConstants read_constants(const State& state) {
     StepConstants constants;
-    const Vector lane_base = state.load_vector(lane_base_vector);
-    constants.unit = state.load_vector(unit_vector);
-    constants.address = state.load_vector(address_vector);
+    const Vector lane_base = load_constant_vector(state, lane_base_vector);
+    constants.unit = load_constant_vector(state, unit_vector);
+    constants.address = load_constant_vector(state, address_vector);
     for (int i = 0; i < 8; ++i) {
         constants.step[i] = saturate16(lane_base[i] - constants.unit[i]);
         constants.first[i] = saturate16(constants.step[i] - constants.unit[i]);
     }
     for (uint32_t j = 0; j < 4; ++j) {
-        constants.selectors[j] = state.load_vector(selector_vectors + step_bytes * j);
+        constants.selectors[j] = load_constant_vector(state, selector_vectors + step_bytes * j);
     }
     return constants;
 }
