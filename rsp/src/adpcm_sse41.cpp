@@ -77,8 +77,9 @@ RSP_LANES_SSE41_INLINE __m128i scale_sums(__m128i sums, __m128i output_scale) {
 }
 
 /// Eight samples from the two newest before them (`previous`: the pair in every 32-bit lane).
-RSP_LANES_SSE41_INLINE __m128i predict_half(__m128i predictor_low, __m128i predictor_high, const ResidualRows& weights,
-                                     __m128i residuals, __m128i previous, __m128i output_scale) {
+RSP_LANES_SSE41_INLINE __m128i predict_half(__m128i predictor_low, __m128i predictor_high,
+                                            const ResidualRows& weights, __m128i residuals, __m128i previous,
+                                            __m128i output_scale) {
     const __m128i low = _mm_add_epi32(_mm_madd_epi16(predictor_low, previous), residual_sums(weights, 0, residuals));
     const __m128i high = _mm_add_epi32(_mm_madd_epi16(predictor_high, previous), residual_sums(weights, 4, residuals));
     return _mm_packs_epi32(scale_sums(low, output_scale), scale_sums(high, output_scale));
@@ -89,8 +90,9 @@ RSP_LANES_SSE41_INLINE __m128i predict_half(__m128i predictor_low, __m128i predi
 RSP_LANES_SSE41 void decode_frames_sse41(State& state, const DecoderTables& tables, const FrameRun& run) {
     const LaneTables lanes = lane_tables(tables);
     // (prev2, prev1) in every 32-bit lane, the way the predictor pairs take them.
-    __m128i previous = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(run.prev2) |
-                                                           static_cast<uint32_t>(static_cast<uint16_t>(run.prev1)) << 16));
+    const uint32_t prev1 = static_cast<uint16_t>(run.prev1);
+    const uint32_t newest_pair = static_cast<uint16_t>(run.prev2) | prev1 << 16;
+    __m128i previous = _mm_set1_epi32(static_cast<int32_t>(newest_pair));
     uint32_t frame = run.input;
     uint32_t destination = run.destination;
     for (uint32_t n = 0; n < run.frames; ++n) {

@@ -39,7 +39,7 @@ struct StepRun {
     uint32_t steps = 0;        // at least one
     uint16_t fraction = 0;     // where the first step starts
     int16_t history_start = 0; // DMEM address of the four history samples
-    int64_t step = 0;          // position advance per output sample, in 1/65536 of an input sample
+    int64_t step = 0;          // advance per output sample in 1/65536 of an input sample: 0 .. 2 x 0xFFFF
 };
 
 /// Runs the steps lane by lane; lane 7 of the last step, where the next call continues.

@@ -116,7 +116,7 @@ RSP_LANES_SSE41_INLINE __m128i clamp_low_of_sum(__m128i a_high, __m128i a_low, _
 
 /// The eight lanes of a step at C50 x (integer, fraction) + advance, as `place_lane` puts each.
 RSP_LANES_SSE41_INLINE PlacedLanes place_lanes(const LaneTerms& terms, int16_t integer, uint16_t fraction,
-                                        const __m128i (&advance_high)[2], const __m128i (&advance_low)[2]) {
+                                               const __m128i (&advance_high)[2], const __m128i (&advance_low)[2]) {
     const __m128i whole = _mm_set1_epi32(integer);
     const __m128i part = _mm_set1_epi32(fraction);
     const __m128i bottom = _mm_set1_epi32(0xFFFF);
@@ -139,7 +139,8 @@ RSP_LANES_SSE41_INLINE PlacedLanes place_lanes(const LaneTerms& terms, int16_t i
     PlacedLanes lanes;
     lanes.integer = _mm_packs_epi32(top[0], top[1]);
     lanes.fraction = _mm_packus_epi32(fractions[0], fractions[1]);
-    // Unsigned integer x sample stride, split at bit 16 (the signed high product plus the stride where the sign was set).
+    // Unsigned integer x sample stride, split at bit 16: the signed high product,
+    // plus the stride where the integer's sign bit was set.
     const __m128i stride_low = _mm_mullo_epi16(lanes.integer, terms.sample_stride);
     const __m128i stride_high = _mm_add_epi16(_mm_mulhi_epi16(lanes.integer, terms.sample_stride),
                                               _mm_and_si128(_mm_srai_epi16(lanes.integer, 15), terms.sample_stride));

@@ -107,8 +107,9 @@ std::string first_difference() {
         const uint32_t offset = 8 * (rng() % 0x1000);
         const std::vector<uint8_t> ram_state = rsp_test::random_bytes(rng, 32);
 
-        const CommandOutcome scalar = run(lanes::Form::scalar, d, w0, 0x02000000u | offset, segment_base + offset, ram_state);
-        const CommandOutcome simd = run(lanes::Form::simd, d, w0, 0x02000000u | offset, segment_base + offset, ram_state);
+        const uint32_t w1 = 0x02000000u | offset;
+        const CommandOutcome scalar = run(lanes::Form::scalar, d, w0, w1, segment_base + offset, ram_state);
+        const CommandOutcome simd = run(lanes::Form::simd, d, w0, w1, segment_base + offset, ram_state);
         const std::string difference = rsp_test::describe_difference(scalar, simd);
         if (!difference.empty()) {
             return "trial " + std::to_string(trial) + " (pitch " + std::to_string(pitch) + "): " + difference;
