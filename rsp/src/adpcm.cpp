@@ -3,42 +3,31 @@
 // the codebook at 0x4C0. The decoder's history (the last 16 samples) lies in the
 // 32 bytes in front of the output and is kept per voice in RAM.
 #include <cstdint>
+#include <cstring>
 
+#include "adpcm_lanes.h"
 #include "mix_arithmetic.h"
 #include "rsp/audio_microcode_state.h"
 
 namespace rsp::audio {
 
+namespace adpcm_lanes {
+
 namespace {
 
-constexpr uint32_t frame_bytes = 9;
-constexpr uint32_t frame_output_bytes = 32; // sixteen samples
 constexpr uint32_t history_bytes = 32;
 constexpr uint32_t history_newest_half = 16; // the newest eight history samples
-constexpr uint32_t codebook_entry_bytes = 32;
-constexpr uint32_t codebook_row_bytes = 16;
 constexpr uint32_t quad_line_bytes = 16;
 
 // Lanes of the constant vector at 0x000 that the decoder uses.
 constexpr uint32_t output_scale_lane = 4;
 constexpr uint32_t residual_weight_lane = 5;
 
-// Scales from 12 up leave the code where the nibble unpacking put it.
-constexpr uint32_t unscaled_from = 12;
-
 // The vector register the history's quad load lands in: lanes past the end of
 // the 16-byte line keep what the register held.
 constexpr int history_register = 20;
 
 using mixing::saturate16;
-
-/// What the decoder reads from the microcode data and the codebook for one command.
-struct DecoderTables {
-    int32_t output_scale = 0;
-    int32_t residual_weight = 0;
-    uint16_t nibble_masks[4]{};
-    uint16_t nibble_multipliers[4]{};
-};
 
 DecoderTables read_tables(const State& state) {
     DecoderTables tables;
@@ -54,6 +43,11 @@ DecoderTables read_tables(const State& state) {
 /// A quad store of zeros: only the bytes up to the end of the address's 16-byte line.
 void store_zero_quad(State& state, uint32_t address) {
     const uint32_t in_line = address & (quad_line_bytes - 1);
+    if ((in_line & 3) == 0) {
+        // Whole words of the image, and the line never runs past its end.
+        std::memset(state.dmem + (address & dmem_address_mask), 0, quad_line_bytes - in_line);
+        return;
+    }
     for (uint32_t i = 0; i < quad_line_bytes - in_line; ++i) {
         state.write_u8(address + i, 0);
     }
@@ -62,6 +56,10 @@ void store_zero_quad(State& state, uint32_t address) {
 /// A quad load: register bytes from lane 0 on, only as far as the line reaches.
 void load_quad(const State& state, uint32_t address, Vector& lanes) {
     const uint32_t in_line = address & (quad_line_bytes - 1);
+    if (in_line == 0) {
+        lanes = state.load_vector(address); // the whole register
+        return;
+    }
     for (uint32_t byte = 0; byte < quad_line_bytes - in_line; ++byte) {
         auto lane = static_cast<uint16_t>(lanes[byte / 2]);
         const uint8_t value = state.u8(address + byte);
@@ -113,9 +111,40 @@ void decode_frame(const State& state, uint32_t frame, const DecoderTables& table
     predict_half(row0, row1, residuals + 8, samples[6], samples[7], tables, samples + 8);
 }
 
+bool detect_simd() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1");
+#else
+    return false;
+#endif
+}
+
+const bool simd_form_available = detect_simd();
+
 } // namespace
 
-void command_adpcm(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
+void decode_frames_scalar(State& state, const DecoderTables& tables, const FrameRun& run) {
+    int16_t prev2 = run.prev2;
+    int16_t prev1 = run.prev1;
+    uint32_t frame = run.input;
+    uint32_t destination = run.destination;
+    for (uint32_t n = 0; n < run.frames; ++n) {
+        int16_t samples[16];
+        decode_frame(state, frame, tables, prev2, prev1, samples);
+        for (uint32_t i = 0; i < 16; ++i) {
+            state.write_u16(destination + 2 * i, static_cast<uint16_t>(samples[i]));
+        }
+        prev2 = samples[14];
+        prev1 = samples[15];
+        frame += frame_bytes;
+        destination += frame_output_bytes;
+    }
+}
+
+bool simd_available() { return simd_form_available; }
+
+void run_command(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1, Form form) {
     const uint32_t flags = command_flags(w0);
     const uint32_t input = state.u16(dmem_input_buffer);
     const uint32_t output = state.u16(dmem_output_buffer);
@@ -131,30 +160,37 @@ void command_adpcm(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
 
     Vector& history = state.v[history_register];
     load_quad(state, output + history_newest_half, history);
-    int16_t prev2 = history[6];
-    int16_t prev1 = history[7];
 
     const uint32_t frames = (count + frame_output_bytes - 1) / frame_output_bytes;
     check_dmem_range("ADPCM decode input", input, frames * frame_bytes);
     check_dmem_range("ADPCM decode output", output, history_bytes + frames * frame_output_bytes);
 
     const DecoderTables tables = read_tables(state);
-    uint32_t frame = input;
-    uint32_t destination = output + history_bytes;
-    for (uint32_t n = 0; n < frames; ++n) {
-        int16_t samples[16];
-        decode_frame(state, frame, tables, prev2, prev1, samples);
-        for (uint32_t i = 0; i < 16; ++i) {
-            state.write_u16(destination + 2 * i, static_cast<uint16_t>(samples[i]));
-        }
-        prev2 = samples[14];
-        prev1 = samples[15];
-        frame += frame_bytes;
-        destination += frame_output_bytes;
+    FrameRun run;
+    run.input = input;
+    run.destination = output + history_bytes;
+    run.frames = frames;
+    run.prev2 = history[6];
+    run.prev1 = history[7];
+#if defined(__x86_64__)
+    if (form == Form::simd && simd_form_available) {
+        decode_frames_sse41(state, tables, run);
+    } else {
+        decode_frames_scalar(state, tables, run);
     }
+#else
+    decode_frames_scalar(state, tables, run);
+#endif
 
     // The newest 16 samples become the voice's history (the loaded one when nothing was decoded).
-    transfer_from_dmem(state, rdram, destination - history_bytes, voice_state, history_bytes);
+    const uint32_t written_end = run.destination + frames * frame_output_bytes;
+    transfer_from_dmem(state, rdram, written_end - history_bytes, voice_state, history_bytes);
+}
+
+} // namespace adpcm_lanes
+
+void command_adpcm(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
+    adpcm_lanes::run_command(state, rdram, w0, w1, adpcm_lanes::Form::simd);
 }
 
 } // namespace rsp::audio

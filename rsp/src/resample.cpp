@@ -4,11 +4,15 @@
 // between frames is kept in a 32-byte state in RAM so that frames join without
 // a seam.
 #include <cstdint>
+#include <cstring>
 
 #include "mix_arithmetic.h"
+#include "resample_lanes.h"
 #include "rsp/audio_microcode_state.h"
 
 namespace rsp::audio {
+
+namespace resample_lanes {
 
 namespace {
 
@@ -19,19 +23,12 @@ constexpr uint32_t scratch_realign_distance = dmem_state_scratch + 0x0A;
 constexpr uint32_t scratch_realign_bytes = dmem_state_scratch + 0x10;
 constexpr uint32_t history_bytes = 8;
 constexpr uint32_t realign_bytes = 16;
-constexpr uint32_t step_bytes = 16;
 
 // Constant vectors of the microcode data.
 constexpr uint32_t lane_base_vector = dmem_vector_constants;         // 0x040
 constexpr uint32_t unit_vector = dmem_vector_constants + 0x10;       // 0x050
 constexpr uint32_t address_vector = dmem_vector_constants + 0x20;    // 0x060
 constexpr uint32_t selector_vectors = dmem_vector_constants + 0x30;  // 0x070 .. 0x0AF
-constexpr int fraction_offset_lane = 0;
-constexpr int sample_stride_lane = 2;
-constexpr int row_stride_lane = 4;
-
-/// Top six bits of the fraction pick one of 64 coefficient rows.
-constexpr uint32_t row_shift = 10;
 
 using mixing::fractional_multiply;
 using mixing::saturate16;
@@ -46,37 +43,57 @@ uint16_t clamp_low(int64_t accumulator) { return mixing::accumulator_low_clamped
 
 int64_t as_unsigned(int16_t lane) { return static_cast<uint16_t>(lane); }
 
-/// The constant vectors, read once per command.
-struct StepConstants {
-    Vector unit{};    // C50
-    Vector address{}; // C60
-    Vector step{};    // D = C40 - C50: later steps, from lane 7 of the previous one
-    Vector first{};   // E = D - C50: the first step, from the stored fraction
-    Vector selectors[4]{};
-};
+/// Copies `length` bytes within DMEM in ascending order, as the microcode's byte
+/// loop does. Apart from each other and inside the image, the same bytes move
+/// word by word (or lane by lane), which leaves the same DMEM.
+void copy_bytes(State& state, uint32_t destination, uint32_t source, uint32_t length) {
+    const uint32_t to = destination & dmem_address_mask;
+    const uint32_t from = source & dmem_address_mask;
+    const bool apart = to + length <= from || from + length <= to;
+    if (apart && to + length <= trelic::dmem_size && from + length <= trelic::dmem_size) {
+        if (((to | from | length) & 3) == 0) {
+            std::memcpy(state.dmem + to, state.dmem + from, length);
+            return;
+        }
+        if (((to | from | length) & 1) == 0) {
+            for (uint32_t i = 0; i < length; i += 2) {
+                state.write_u16(to + i, state.u16(from + i));
+            }
+            return;
+        }
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        state.write_u8(destination + i, state.u8(source + i));
+    }
+}
+
+/// A constant vector: word-aligned inside DMEM, so each lane comes straight from
+/// the image (where a word's two lanes lie swapped), as `load_vector` reads it.
+Vector load_constant_vector(const State& state, uint32_t address) {
+    uint16_t swapped[8];
+    std::memcpy(swapped, state.dmem + address, sizeof swapped);
+    Vector lanes;
+#pragma GCC unroll 8
+    for (uint32_t i = 0; i < 8; ++i) {
+        lanes[i] = static_cast<int16_t>(swapped[i ^ 1]);
+    }
+    return lanes;
+}
 
 StepConstants read_constants(const State& state) {
     StepConstants constants;
-    const Vector lane_base = state.load_vector(lane_base_vector);
-    constants.unit = state.load_vector(unit_vector);
-    constants.address = state.load_vector(address_vector);
+    const Vector lane_base = load_constant_vector(state, lane_base_vector);
+    constants.unit = load_constant_vector(state, unit_vector);
+    constants.address = load_constant_vector(state, address_vector);
     for (int i = 0; i < 8; ++i) {
         constants.step[i] = saturate16(lane_base[i] - constants.unit[i]);
         constants.first[i] = saturate16(constants.step[i] - constants.unit[i]);
     }
     for (uint32_t j = 0; j < 4; ++j) {
-        constants.selectors[j] = state.load_vector(selector_vectors + step_bytes * j);
+        constants.selectors[j] = load_constant_vector(state, selector_vectors + step_bytes * j);
     }
     return constants;
 }
-
-/// Where one lane reads: its input samples and its coefficient row.
-struct LanePosition {
-    int16_t integer = 0;
-    uint16_t fraction = 0;
-    uint16_t input = 0; // DMEM address of the four input samples
-    uint16_t row = 0;   // DMEM address of the four coefficients
-};
 
 /// Position of lane `i` from its accumulated sample position (integer part in the top slice).
 LanePosition place_lane(const StepConstants& constants, int i, int64_t position, int16_t history_start) {
@@ -121,9 +138,42 @@ Vector assemble_output(const StepConstants& constants, const int16_t* results) {
     return output;
 }
 
+bool detect_simd() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1");
+#else
+    return false;
+#endif
+}
+
+const bool simd_form_available = detect_simd();
+
 } // namespace
 
-void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
+LanePosition run_steps_scalar(State& state, const StepConstants& constants, const StepRun& run) {
+    uint32_t output = run.output;
+    LanePosition last;
+    for (uint32_t n = 0; n < run.steps; ++n) {
+        LanePosition lanes[8];
+        int16_t results[8];
+        for (int i = 0; i < 8; ++i) {
+            const int64_t position =
+                n == 0 ? static_cast<int64_t>(constants.unit[i]) * run.fraction + constants.first[i] * run.step
+                       : continued_position(constants, i, last, run.step);
+            lanes[i] = place_lane(constants, i, position, run.history_start);
+            results[i] = interpolate(state, lanes[i]);
+        }
+        state.store_vector(output, assemble_output(constants, results));
+        output += step_bytes;
+        last = lanes[7];
+    }
+    return last;
+}
+
+bool simd_available() { return simd_form_available; }
+
+void run_command(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1, Form form) {
     const uint32_t flags = command_flags(w0);
     // The pitch word counts 1/32768 of an input sample (0x8000 = 1.0, as the audio
     // library writes it) while positions count 1/65536: one output sample moves 2 x pitch.
@@ -147,36 +197,28 @@ void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
     // front of the new input and the start moves back onto it.
     int32_t start = input;
     if (flags & flag_realign) {
-        for (uint32_t i = 0; i < realign_bytes; ++i) {
-            state.write_u8(static_cast<uint32_t>(input) - realign_bytes + i, state.u8(scratch_realign_bytes + i));
-        }
+        copy_bytes(state, static_cast<uint32_t>(input) - realign_bytes, scratch_realign_bytes, realign_bytes);
         start = input - state.u16(scratch_realign_distance);
     }
     const auto history_start = static_cast<int16_t>(start - static_cast<int32_t>(history_bytes));
-    for (uint32_t i = 0; i < history_bytes; ++i) {
-        state.write_u8(static_cast<uint32_t>(history_start) + i, state.u8(scratch_history + i));
-    }
+    copy_bytes(state, static_cast<uint32_t>(history_start), scratch_history, history_bytes);
 
     const StepConstants constants = read_constants(state);
     const uint32_t steps = count == 0 ? 1 : (count + step_bytes - 1) / step_bytes;
     check_dmem_range("resample output", output, steps * step_bytes);
 
-    const uint16_t fraction = state.u16(scratch_fraction);
-    LanePosition last;
-    for (uint32_t n = 0; n < steps; ++n) {
-        LanePosition lanes[8];
-        int16_t results[8];
-        for (int i = 0; i < 8; ++i) {
-            const int64_t position =
-                n == 0 ? static_cast<int64_t>(constants.unit[i]) * fraction + constants.first[i] * step
-                       : continued_position(constants, i, last, step);
-            lanes[i] = place_lane(constants, i, position, history_start);
-            results[i] = interpolate(state, lanes[i]);
-        }
-        state.store_vector(output, assemble_output(constants, results));
-        output += step_bytes;
-        last = lanes[7];
-    }
+    StepRun run;
+    run.output = output;
+    run.steps = steps;
+    run.fraction = state.u16(scratch_fraction);
+    run.history_start = history_start;
+    run.step = step;
+#if defined(__x86_64__)
+    const LanePosition last = form == Form::simd && simd_form_available ? run_steps_sse41(state, constants, run)
+                                                                        : run_steps_scalar(state, constants, run);
+#else
+    const LanePosition last = run_steps_scalar(state, constants, run);
+#endif
 
     // Lane 0 of the step that would follow is where the next call starts.
     const LanePosition next = place_lane(constants, 0, continued_position(constants, 0, last, step), history_start);
@@ -186,17 +228,19 @@ void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
         check_dmem_range("resample input", first_input, next.input - first_input + history_bytes + realign_bytes);
     }
     state.write_u16(scratch_fraction, next.fraction);
-    for (uint32_t i = 0; i < history_bytes; ++i) {
-        state.write_u8(scratch_history + i, state.u8(next.input + i));
-    }
+    copy_bytes(state, scratch_history, next.input, history_bytes);
     const uint32_t misalignment = (next.input - (static_cast<uint32_t>(input) - history_bytes)) & (realign_bytes - 1);
     state.write_u16(scratch_realign_distance, static_cast<uint16_t>(misalignment ? realign_bytes - misalignment : 0));
     const uint32_t unconsumed = next.input - misalignment + history_bytes;
-    for (uint32_t i = 0; i < realign_bytes; ++i) {
-        state.write_u8(scratch_realign_bytes + i, state.u8(unconsumed + i));
-    }
+    copy_bytes(state, scratch_realign_bytes, unconsumed, realign_bytes);
 
     transfer_from_dmem(state, rdram, scratch_history, voice_state, state_bytes);
+}
+
+} // namespace resample_lanes
+
+void command_resample(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
+    resample_lanes::run_command(state, rdram, w0, w1, resample_lanes::Form::simd);
 }
 
 } // namespace rsp::audio

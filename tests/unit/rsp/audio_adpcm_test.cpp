@@ -349,6 +349,48 @@ TEST(AudioAdpcm, UnalignedHistoryClearStopsAtEachSixteenByteLine) {
     EXPECT_EQ(rsp_test::samples_at(after, 0x728, 16), std::vector<int16_t>(16, 0));
 }
 
+TEST(AudioAdpcm, HistoryClearCoversTheRestOfEachLineAtEveryOffset) {
+    // Nothing decoded: only the two zero stores change DMEM, each from its address
+    // to the end of that address's 16-byte line.
+    for (uint32_t output = 0x700; output < 0x710; ++output) {
+        SignalCommandFixture f;
+        GuestDmem d;
+        put_decoder_constants(d);
+        std::fill(d.bytes.begin() + 0x6F0, d.bytes.begin() + 0x740, 0x77);
+        f.load_dmem(d);
+        f.set_buffers(0x5C0, static_cast<uint16_t>(output), 0);
+        rsp::audio::command_adpcm(f.state(), f.rdram(), adpcm_w0(0x01), state_ram);
+        const GuestDmem after = f.dmem();
+        for (uint32_t a = 0x6F0; a < 0x740; ++a) {
+            const bool cleared = (a >= output && a < 0x710) || (a >= output + 16 && a < 0x720);
+            EXPECT_EQ(after.u8(a), cleared ? 0x00 : 0x77) << std::hex << "output " << output << " byte " << a;
+        }
+    }
+}
+
+TEST(AudioAdpcm, UnalignedOutputPredictsFromTheLanesTheQuadLoadLeaves) {
+    // Output 0x704: the newest history half starts at 0x714, 12 bytes before its line
+    // ends, so the quad load fills lanes 0..5 and the two predictor lanes 6 and 7 keep
+    // what the register held. Row 0 = {1.0, 0, ...} makes the first sample prev2.
+    SignalCommandFixture f;
+    GuestDmem d;
+    put_decoder_constants(d);
+    put_codebook_entry(d, 0, {2048, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0});
+    put_bytes(d, 0x5C0, frame(0, 0, {}));
+    f.load_dmem(d);
+    f.set_buffers(0x5C0, 0x704, 32);
+    std::array<int16_t, 16> history{};
+    for (int i = 0; i < 16; ++i) {
+        history[i] = static_cast<int16_t>(100 * (i + 1));
+    }
+    f.write_ram(state_ram, history_bytes(history));
+    f.state().v[20] = {-1, -2, -3, -4, -5, -6, 1234, -7};
+    rsp::audio::command_adpcm(f.state(), f.rdram(), adpcm_w0(0x00), state_ram);
+    EXPECT_EQ(f.dmem().s16(0x724), 1234);
+    const rsp::audio::Vector expected_register{900, 1000, 1100, 1200, 1300, 1400, 1234, -7};
+    EXPECT_EQ(f.state().v[20], expected_register);
+}
+
 TEST(AudioAdpcm, BuffersRunningPastTheEndOfDmemWrapInsideItAndAreReported) {
     // Input and output near the end of DMEM: everything stays in the image and
     // matches the wrapping model. In a child: the report budget is per process.

@@ -404,6 +404,42 @@ TEST(AudioResample, MatchesTheReferenceModelOnRandomInput) {
         ::testing::ExitedWithCode(0), "resample (input|output): [0-9]+ bytes at DMEM 0x[0-9A-F]+ run past the end of DMEM");
 }
 
+TEST(AudioResample, StateCopiesOverlappingTheScratchMatchTheModel) {
+    // Inputs right at the state scratch: the history and realignment copies overlap
+    // their own source, so the bytes must move one at a time in ascending order.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::mt19937 rng(0x0C0B);
+            SignalCommandFixture f;
+            int differing = 0;
+            for (const uint16_t input : {0xF98, 0xFA0, 0xFA4, 0xFA8, 0xFAA, 0xFB0, 0xFB8, 0xF9C}) {
+                for (const uint8_t flags : {uint8_t{0x00}, uint8_t{0x02}, uint8_t{0x03}}) {
+                    GuestDmem d = rsp_test::random_dmem(rng);
+                    put_resampler_constants(d, [](uint32_t r) {
+                        return std::array<int16_t, 4>{static_cast<int16_t>(r), 0x1000, 0x2000, 0x1000};
+                    });
+                    d.set_u32(0x320, 0);
+                    d.set_u16(0x360, input);
+                    d.set_u16(0x362, 0xB00);
+                    d.set_u16(0x364, 32);
+                    d.set_u16(0xF9A, static_cast<uint16_t>(2 * (rng() % 8))); // realignment distance
+                    f.load_dmem(d);
+                    const std::vector<uint8_t> ram_state = rsp_test::random_bytes(rng, 32);
+                    f.write_ram(state_ram, ram_state);
+                    const ReferenceResult expected = reference_resample(d, flags, 0x5000, state_ram, ram_state);
+                    rsp::audio::command_resample(f.state(), f.rdram(), resample_w0(flags, 0x5000), state_ram);
+                    if (f.dmem().bytes != expected.dmem.bytes || f.read_ram(state_ram, 32) != expected.saved) {
+                        std::fprintf(stderr, "input 0x%03X flags %d differs from the model\n", input, flags);
+                        ++differing;
+                    }
+                }
+            }
+            std::exit(differing == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AudioResample, StateAddressBeyondTheConsoleMemoryIsNotWritten) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
