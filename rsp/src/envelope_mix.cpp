@@ -3,15 +3,19 @@
 // ramps run on across frames through an 80-byte state in RAM.
 #include <algorithm>
 
+#include "lane_arithmetic_sse2.h"
 #include "mix_arithmetic.h"
+#include "mixing_blocks.h"
 #include "rsp/audio_microcode_state.h"
 
 namespace rsp::audio {
 
 namespace {
 
+using mixing::EnvelopeSide;
+using mixing::Ramp;
+
 constexpr uint32_t envelope_state_bytes = 80;
-constexpr uint32_t envelope_block_bytes = 16;
 
 // Where each part of the state lies while the command runs (and, relative to
 // the scratch, in RAM).
@@ -35,18 +39,6 @@ constexpr int lane_wet_gain = 7;
 constexpr uint32_t existing_weight_address = dmem_constants + 2 * 6;
 constexpr uint32_t ramp_base_weights = 0x050;
 constexpr uint32_t ramp_step_weights = 0x0B0;
-
-/// One side's volume: eight lanes of 16.16 fixed point.
-struct Ramp {
-    Vector upper{};
-    std::array<uint16_t, 8> lower{};
-};
-
-struct Side {
-    Ramp ramp;
-    int16_t target = 0;
-    uint32_t rate = 0;
-};
 
 uint32_t rate_from_lanes(const Vector& parameters, int high_lane) {
     return static_cast<uint32_t>(static_cast<uint16_t>(parameters[high_lane])) << 16 |
@@ -92,7 +84,7 @@ void advance_ramp(Ramp& ramp, uint32_t rate) {
 }
 
 /// The block's volume: the ramp held at its target, which it then keeps.
-Vector clamp_at_target(Side& side) {
+Vector clamp_at_target(EnvelopeSide& side) {
     const bool falling = static_cast<int16_t>(side.rate >> 16) < 1;
     for (int16_t& lane : side.ramp.upper) {
         lane = falling ? std::max(lane, side.target) : std::min(lane, side.target);
@@ -135,6 +127,187 @@ void store_ramp(State& state, const Ramp& ramp, uint32_t upper_address, uint32_t
 
 } // namespace
 
+namespace mixing {
+
+void envelope_mix_blocks_scalar(State& state, EnvelopeSide& left, EnvelopeSide& right,
+                                const EnvelopeBuffers& buffers, const EnvelopeGains& gains, uint32_t blocks,
+                                bool ramps_started) {
+    uint32_t input = buffers.input;
+    uint32_t dry_left = buffers.dry_left;
+    uint32_t dry_right = buffers.dry_right;
+    uint32_t wet_left = buffers.wet_left;
+    uint32_t wet_right = buffers.wet_right;
+    for (uint32_t block = 0; block < blocks; ++block) {
+        if (block > 0 || !ramps_started) {
+            advance_ramp(left.ramp, left.rate);
+            advance_ramp(right.ramp, right.rate);
+        }
+        const Vector left_volume = clamp_at_target(left);
+        const Vector right_volume = clamp_at_target(right);
+
+        const Vector x = state.load_vector(input);
+        Vector dry_left_bus = state.load_vector(dry_left);
+        Vector dry_right_bus = state.load_vector(dry_right);
+        Vector wet_left_bus = state.load_vector(wet_left);
+        Vector wet_right_bus = state.load_vector(wet_right);
+        mix_into(dry_left_bus, gains.existing_weight, x, scaled_volume(left_volume, gains.dry));
+        mix_into(dry_right_bus, gains.existing_weight, x, scaled_volume(right_volume, gains.dry));
+        mix_into(wet_left_bus, gains.existing_weight, x, scaled_volume(left_volume, gains.wet));
+        mix_into(wet_right_bus, gains.existing_weight, x, scaled_volume(right_volume, gains.wet));
+        state.store_vector(dry_left, dry_left_bus);
+        state.store_vector(dry_right, dry_right_bus);
+        state.store_vector(wet_left, wet_left_bus);
+        state.store_vector(wet_right, wet_right_bus);
+
+        input += envelope_block_bytes;
+        dry_left += envelope_block_bytes;
+        dry_right += envelope_block_bytes;
+        wet_left += buffers.wet_step;
+        wet_right += buffers.wet_step;
+    }
+}
+
+#if defined(__x86_64__)
+
+namespace {
+
+/// A ramp's eight lanes in the image's lane order (see lane_arithmetic_sse2.h).
+struct RampLanes {
+    __m128i upper;
+    __m128i lower;
+};
+
+RampLanes ramp_lanes(const Ramp& ramp) {
+    return {sse2::swap_lane_pairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp.upper.data()))),
+            sse2::swap_lane_pairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp.lower.data())))};
+}
+
+void store_ramp_lanes(Ramp& ramp, const RampLanes& lanes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ramp.upper.data()), sse2::swap_lane_pairs(lanes.upper));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ramp.lower.data()), sse2::swap_lane_pairs(lanes.lower));
+}
+
+/// Four 16.16 lanes times the rate, as 64-bit products: their upper 32 bits
+/// (`high`) and bits 16..31 (`middle`, sign-extended from 16 bits). SSE2 only
+/// multiplies unsigned 32-bit values; the signed product's upper half is the
+/// unsigned one less the other factor for each negative factor.
+void multiply_by_rate(__m128i lanes, __m128i rate, __m128i rate_negative, __m128i& high, __m128i& middle) {
+    const __m128i low_words = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i even = _mm_mul_epu32(lanes, rate);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(lanes, 32), rate);
+    const __m128i unsigned_high = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_andnot_si128(low_words, odd));
+    const __m128i low = _mm_or_si128(_mm_and_si128(even, low_words), _mm_slli_epi64(odd, 32));
+    const __m128i corrections =
+        _mm_add_epi32(_mm_and_si128(_mm_srai_epi32(lanes, 31), rate), _mm_and_si128(rate_negative, lanes));
+    high = _mm_sub_epi32(unsigned_high, corrections);
+    middle = _mm_srai_epi32(low, 16);
+}
+
+/// advance_ramp on all lanes: the 16.16 lane times the 16.16 rate, the upper
+/// half saturated to a lane, the lower half kept as it falls.
+void advance_ramp_lanes(RampLanes& ramp, __m128i rate, __m128i rate_negative) {
+    __m128i high_first, middle_first, high_second, middle_second;
+    multiply_by_rate(_mm_unpacklo_epi16(ramp.lower, ramp.upper), rate, rate_negative, high_first, middle_first);
+    multiply_by_rate(_mm_unpackhi_epi16(ramp.lower, ramp.upper), rate, rate_negative, high_second, middle_second);
+    ramp.upper = _mm_packs_epi32(high_first, high_second);
+    ramp.lower = _mm_packs_epi32(middle_first, middle_second);
+}
+
+/// One side's ramp with what its block loop needs at hand.
+struct SideLanes {
+    explicit SideLanes(const EnvelopeSide& side)
+        : ramp(ramp_lanes(side.ramp)),
+          rate(_mm_set1_epi32(static_cast<int32_t>(side.rate))),
+          rate_negative(_mm_set1_epi32(static_cast<int32_t>(side.rate) < 0 ? -1 : 0)),
+          target(_mm_set1_epi16(side.target)),
+          falling(static_cast<int16_t>(side.rate >> 16) < 1) {}
+
+    /// clamp_at_target: the block's volume, which the ramp keeps.
+    __m128i clamp_at_target() {
+        ramp.upper = falling ? _mm_max_epi16(ramp.upper, target) : _mm_min_epi16(ramp.upper, target);
+        return ramp.upper;
+    }
+
+    RampLanes ramp;
+    __m128i rate;
+    __m128i rate_negative;
+    __m128i target;
+    bool falling;
+};
+
+bool fits_without_wrapping(uint32_t address, uint32_t bytes) {
+    return (address & 3) == 0 && address + bytes <= trelic::dmem_size;
+}
+
+} // namespace
+
+#endif
+
+void envelope_mix_blocks(State& state, EnvelopeSide& left, EnvelopeSide& right, const EnvelopeBuffers& buffers,
+                         const EnvelopeGains& gains, uint32_t blocks, bool ramps_started) {
+#if defined(__x86_64__)
+    // Whole image vectors need word-aligned buffers that do not wrap; the game's are.
+    uint32_t input = buffers.input & dmem_address_mask;
+    uint32_t dry_left = buffers.dry_left & dmem_address_mask;
+    uint32_t dry_right = buffers.dry_right & dmem_address_mask;
+    uint32_t wet_left = buffers.wet_left & dmem_address_mask;
+    uint32_t wet_right = buffers.wet_right & dmem_address_mask;
+    const uint32_t span = blocks * envelope_block_bytes;
+    const uint32_t wet_span = (blocks - 1) * buffers.wet_step + envelope_block_bytes;
+    if (fits_without_wrapping(input, span) && fits_without_wrapping(dry_left, span) &&
+        fits_without_wrapping(dry_right, span) && fits_without_wrapping(wet_left, wet_span) &&
+        fits_without_wrapping(wet_right, wet_span)) {
+        uint8_t* dmem = state.dmem;
+        SideLanes left_lanes(left);
+        SideLanes right_lanes(right);
+        const __m128i weight = _mm_set1_epi16(gains.existing_weight);
+        // The wet right store covers the wet left one whole when both name the
+        // same place (always so without the auxiliary buses).
+        const bool wet_left_overwritten = wet_left == wet_right;
+        for (uint32_t block = 0; block < blocks; ++block) {
+            if (block > 0 || !ramps_started) {
+                advance_ramp_lanes(left_lanes.ramp, left_lanes.rate, left_lanes.rate_negative);
+                advance_ramp_lanes(right_lanes.ramp, right_lanes.rate, right_lanes.rate_negative);
+            }
+            const __m128i left_volume = left_lanes.clamp_at_target();
+            const __m128i right_volume = right_lanes.clamp_at_target();
+
+            const __m128i x = sse2::load_lanes(dmem, input);
+            const __m128i dry_left_bus = sse2::load_lanes(dmem, dry_left);
+            const __m128i dry_right_bus = sse2::load_lanes(dmem, dry_right);
+            const __m128i wet_left_bus = sse2::load_lanes(dmem, wet_left);
+            const __m128i wet_right_bus = sse2::load_lanes(dmem, wet_right);
+            sse2::store_lanes(dmem, dry_left,
+                              sse2::mix_samples(dry_left_bus, weight, x,
+                                                sse2::fractional_multiply(left_volume, gains.dry)));
+            sse2::store_lanes(dmem, dry_right,
+                              sse2::mix_samples(dry_right_bus, weight, x,
+                                                sse2::fractional_multiply(right_volume, gains.dry)));
+            if (!wet_left_overwritten) {
+                sse2::store_lanes(dmem, wet_left,
+                                  sse2::mix_samples(wet_left_bus, weight, x,
+                                                    sse2::fractional_multiply(left_volume, gains.wet)));
+            }
+            sse2::store_lanes(dmem, wet_right,
+                              sse2::mix_samples(wet_right_bus, weight, x,
+                                                sse2::fractional_multiply(right_volume, gains.wet)));
+
+            input += envelope_block_bytes;
+            dry_left += envelope_block_bytes;
+            dry_right += envelope_block_bytes;
+            wet_left += buffers.wet_step;
+            wet_right += buffers.wet_step;
+        }
+        store_ramp_lanes(left.ramp, left_lanes.ramp);
+        store_ramp_lanes(right.ramp, right_lanes.ramp);
+        return;
+    }
+#endif
+    envelope_mix_blocks_scalar(state, left, right, buffers, gains, blocks, ramps_started);
+}
+
+} // namespace mixing
+
 void command_envelope_mix(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1) {
     const uint32_t flags = command_flags(w0);
     const bool initialise = (flags & flag_init) != 0;
@@ -142,8 +315,8 @@ void command_envelope_mix(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1
     const uint32_t state_address = resolve_segmented_address(state, w1);
 
     Vector parameters;
-    Side left;
-    Side right;
+    EnvelopeSide left;
+    EnvelopeSide right;
     if (initialise) {
         parameters = state.load_vector(dmem_parameters);
         left.rate = rate_from_lanes(parameters, lane_left_rate);
@@ -160,58 +333,32 @@ void command_envelope_mix(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1
     }
     left.target = parameters[lane_left_target];
     right.target = parameters[lane_right_target];
-    const int16_t dry_gain = parameters[lane_dry_gain];
-    const int16_t wet_gain = parameters[lane_wet_gain];
-    const int16_t existing_weight = state.s16(existing_weight_address);
+    const mixing::EnvelopeGains gains{parameters[lane_dry_gain], parameters[lane_wet_gain],
+                                      state.s16(existing_weight_address)};
 
     const uint32_t count = state.u16(dmem_byte_count);
-    const uint32_t blocks = std::max<uint32_t>(1, (count + envelope_block_bytes - 1) / envelope_block_bytes);
-    uint32_t input = state.u16(dmem_input_buffer);
-    uint32_t dry_left = state.u16(dmem_output_buffer);
-    uint32_t dry_right = state.u16(dmem_dry_right_buffer);
+    const uint32_t blocks =
+        std::max<uint32_t>(1, (count + mixing::envelope_block_bytes - 1) / mixing::envelope_block_bytes);
+    mixing::EnvelopeBuffers buffers;
+    buffers.input = state.u16(dmem_input_buffer);
+    buffers.dry_left = state.u16(dmem_output_buffer);
+    buffers.dry_right = state.u16(dmem_dry_right_buffer);
     // Without the auxiliary buses the wet results still get computed and
     // stored, into a discard area that does not move.
-    uint32_t wet_left = auxiliary ? state.u16(dmem_wet_left_buffer) : dmem_wet_discard;
-    uint32_t wet_right = auxiliary ? state.u16(dmem_wet_right_buffer) : dmem_wet_discard;
-    const uint32_t wet_step = auxiliary ? envelope_block_bytes : 0;
+    buffers.wet_left = auxiliary ? state.u16(dmem_wet_left_buffer) : dmem_wet_discard;
+    buffers.wet_right = auxiliary ? state.u16(dmem_wet_right_buffer) : dmem_wet_discard;
+    buffers.wet_step = auxiliary ? mixing::envelope_block_bytes : 0;
 
-    const uint32_t span = blocks * envelope_block_bytes;
-    mixing::report_if_outside_sample_area("envelope mix", "input", input, span);
-    mixing::report_if_outside_sample_area("envelope mix", "dry left", dry_left, span);
-    mixing::report_if_outside_sample_area("envelope mix", "dry right", dry_right, span);
+    const uint32_t span = blocks * mixing::envelope_block_bytes;
+    mixing::report_if_outside_sample_area("envelope mix", "input", buffers.input, span);
+    mixing::report_if_outside_sample_area("envelope mix", "dry left", buffers.dry_left, span);
+    mixing::report_if_outside_sample_area("envelope mix", "dry right", buffers.dry_right, span);
     if (auxiliary) {
-        mixing::report_if_outside_sample_area("envelope mix", "wet left", wet_left, span);
-        mixing::report_if_outside_sample_area("envelope mix", "wet right", wet_right, span);
+        mixing::report_if_outside_sample_area("envelope mix", "wet left", buffers.wet_left, span);
+        mixing::report_if_outside_sample_area("envelope mix", "wet right", buffers.wet_right, span);
     }
 
-    for (uint32_t block = 0; block < blocks; ++block) {
-        if (block > 0 || !initialise) {
-            advance_ramp(left.ramp, left.rate);
-            advance_ramp(right.ramp, right.rate);
-        }
-        const Vector left_volume = clamp_at_target(left);
-        const Vector right_volume = clamp_at_target(right);
-
-        const Vector x = state.load_vector(input);
-        Vector dry_left_bus = state.load_vector(dry_left);
-        Vector dry_right_bus = state.load_vector(dry_right);
-        Vector wet_left_bus = state.load_vector(wet_left);
-        Vector wet_right_bus = state.load_vector(wet_right);
-        mix_into(dry_left_bus, existing_weight, x, scaled_volume(left_volume, dry_gain));
-        mix_into(dry_right_bus, existing_weight, x, scaled_volume(right_volume, dry_gain));
-        mix_into(wet_left_bus, existing_weight, x, scaled_volume(left_volume, wet_gain));
-        mix_into(wet_right_bus, existing_weight, x, scaled_volume(right_volume, wet_gain));
-        state.store_vector(dry_left, dry_left_bus);
-        state.store_vector(dry_right, dry_right_bus);
-        state.store_vector(wet_left, wet_left_bus);
-        state.store_vector(wet_right, wet_right_bus);
-
-        input += envelope_block_bytes;
-        dry_left += envelope_block_bytes;
-        dry_right += envelope_block_bytes;
-        wet_left += wet_step;
-        wet_right += wet_step;
-    }
+    mixing::envelope_mix_blocks(state, left, right, buffers, gains, blocks, initialise);
 
     store_ramp(state, left.ramp, scratch_left_upper, scratch_left_lower);
     store_ramp(state, right.ramp, scratch_right_upper, scratch_right_lower);
