@@ -1,5 +1,8 @@
 // Commands that clear, copy and interleave DMEM buffers, and move buffers and
 // codebooks between DMEM and emulated RAM.
+#include <algorithm>
+#include <cstring>
+
 #include "rsp/audio_microcode_state.h"
 
 namespace rsp::audio {
@@ -17,8 +20,20 @@ void command_clear_buffer(State& state, uint8_t*, uint32_t w0, uint32_t w1) {
     }
     const uint32_t start = buffer_address(command_param(w0));
     const uint32_t blocks = (count + block_bytes - 1) / block_bytes;
-    check_dmem_range("clear buffer", start, blocks * block_bytes);
-    for (uint32_t i = 0; i < blocks * block_bytes; ++i) {
+    const uint32_t bytes = blocks * block_bytes;
+    check_dmem_range("clear buffer", start, bytes);
+    if ((start & 3) == 0) {
+        // Whole words of the word-swapped image: their bytes are the same ones
+        // in another order, so they clear as they lie (wrapping in DMEM).
+        for (uint32_t done = 0; done < bytes;) {
+            const uint32_t at = (start + done) & dmem_address_mask;
+            const uint32_t run = std::min<uint32_t>(bytes - done, trelic::dmem_size - at);
+            std::memset(state.dmem + at, 0, run);
+            done += run;
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < bytes; ++i) {
         state.write_u8(start + i, 0);
     }
 }

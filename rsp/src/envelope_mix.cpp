@@ -205,7 +205,7 @@ void multiply_by_rate(__m128i lanes, __m128i rate, __m128i rate_negative, __m128
 
 /// advance_ramp on all lanes: the 16.16 lane times the 16.16 rate, the upper
 /// half saturated to a lane, the lower half kept as it falls.
-void advance_ramp_lanes(RampLanes& ramp, __m128i rate, __m128i rate_negative) {
+inline __attribute__((always_inline)) void advance_ramp_lanes(RampLanes& ramp, __m128i rate, __m128i rate_negative) {
     __m128i high_first, middle_first, high_second, middle_second;
     multiply_by_rate(_mm_unpacklo_epi16(ramp.lower, ramp.upper), rate, rate_negative, high_first, middle_first);
     multiply_by_rate(_mm_unpackhi_epi16(ramp.lower, ramp.upper), rate, rate_negative, high_second, middle_second);

@@ -244,4 +244,25 @@ TEST(AudioTransfers, WordWiseCopiesMatchTheByteModel) {
     }
 }
 
+TEST(AudioBufferCommands, ClearBufferClearsWholeBlocksFromAnyStartWrapping) {
+    std::mt19937 rng(0x5EED0E04);
+    test::EmulatedRam ram;
+    for (int round = 0; round < 300; ++round) {
+        GuestDmem expected;
+        fill_random(expected, rng);
+        GuardedDmem dmem;
+        dmem.load(expected);
+        const uint32_t offset = rng() % 2 ? 4 * (rng() % 0x4000) : rng() % 0x10000;
+        const uint32_t count = rng() % 8 == 0 ? 0x1000 + rng() % 0x100 : 1 + rng() % 0x400;
+        const uint32_t start = (offset + 0x5C0) & 0xFFFF;
+        for (uint32_t i = 0; i < (count + 15) / 16 * 16; ++i) {
+            expected.set_u8(start + i, 0);
+        }
+        State state(dmem.image());
+        rsp::audio::command_clear_buffer(state, ram.rdram(), 2u << 24 | offset, count);
+        ASSERT_EQ(first_difference(dmem.guest_view(), expected), -1) << "round " << round;
+        ASSERT_TRUE(dmem.guards_intact());
+    }
+}
+
 } // namespace
