@@ -40,6 +40,31 @@ constexpr uint32_t existing_weight_address = dmem_constants + 2 * 6;
 constexpr uint32_t ramp_base_weights = 0x050;
 constexpr uint32_t ramp_step_weights = 0x0B0;
 
+/// The command's own vectors (registers, constants, scratch) lie word-aligned
+/// well inside DMEM, so they move whole rather than lane by lane.
+static_assert((dmem_parameters | ramp_base_weights | ramp_step_weights | dmem_state_scratch) % 4 == 0 &&
+              scratch_parameters + 16 <= trelic::dmem_size);
+Vector load_fixed_vector(const State& state, uint32_t address) {
+#if defined(__x86_64__)
+    Vector lanes;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.data()),
+                     mixing::sse2::swap_lane_pairs(mixing::sse2::load_lanes(state.dmem, address)));
+    return lanes;
+#else
+    return state.load_vector(address);
+#endif
+}
+
+void store_fixed_vector(State& state, uint32_t address, const Vector& lanes) {
+#if defined(__x86_64__)
+    mixing::sse2::store_lanes(
+        state.dmem, address,
+        mixing::sse2::swap_lane_pairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.data()))));
+#else
+    state.store_vector(address, lanes);
+#endif
+}
+
 uint32_t rate_from_lanes(const Vector& parameters, int high_lane) {
     return static_cast<uint32_t>(static_cast<uint16_t>(parameters[high_lane])) << 16 |
            static_cast<uint16_t>(parameters[high_lane + 1]);
@@ -55,8 +80,8 @@ Ramp start_ramp(const State& state, int16_t volume, uint32_t rate) {
     const uint16_t scaled_lower = static_cast<uint16_t>(scaled);
     const int16_t delta = mixing::saturate16(static_cast<int32_t>(scaled_upper) - volume);
 
-    const Vector base = state.load_vector(ramp_base_weights);
-    const Vector step = state.load_vector(ramp_step_weights);
+    const Vector base = load_fixed_vector(state, ramp_base_weights);
+    const Vector step = load_fixed_vector(state, ramp_step_weights);
     Ramp ramp;
     for (int i = 0; i < 8; ++i) {
         const uint16_t step_weight = static_cast<uint16_t>(step[i]);
@@ -108,8 +133,8 @@ void mix_into(Vector& bus, int16_t existing_weight, const Vector& input, const V
 
 Ramp load_ramp(const State& state, uint32_t upper_address, uint32_t lower_address) {
     Ramp ramp;
-    ramp.upper = state.load_vector(upper_address);
-    const Vector lower = state.load_vector(lower_address);
+    ramp.upper = load_fixed_vector(state, upper_address);
+    const Vector lower = load_fixed_vector(state, lower_address);
     for (int i = 0; i < 8; ++i) {
         ramp.lower[i] = static_cast<uint16_t>(lower[i]);
     }
@@ -117,12 +142,12 @@ Ramp load_ramp(const State& state, uint32_t upper_address, uint32_t lower_addres
 }
 
 void store_ramp(State& state, const Ramp& ramp, uint32_t upper_address, uint32_t lower_address) {
-    state.store_vector(upper_address, ramp.upper);
+    store_fixed_vector(state, upper_address, ramp.upper);
     Vector lower;
     for (int i = 0; i < 8; ++i) {
         lower[i] = static_cast<int16_t>(ramp.lower[i]);
     }
-    state.store_vector(lower_address, lower);
+    store_fixed_vector(state, lower_address, lower);
 }
 
 } // namespace
@@ -318,14 +343,14 @@ void command_envelope_mix(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1
     EnvelopeSide left;
     EnvelopeSide right;
     if (initialise) {
-        parameters = state.load_vector(dmem_parameters);
+        parameters = load_fixed_vector(state, dmem_parameters);
         left.rate = rate_from_lanes(parameters, lane_left_rate);
         right.rate = rate_from_lanes(parameters, lane_right_rate);
         left.ramp = start_ramp(state, state.s16(dmem_left_volume), left.rate);
         right.ramp = start_ramp(state, state.s16(dmem_right_volume), right.rate);
     } else {
         transfer_to_dmem(state, rdram, dmem_state_scratch, state_address, envelope_state_bytes);
-        parameters = state.load_vector(scratch_parameters);
+        parameters = load_fixed_vector(state, scratch_parameters);
         left.rate = rate_from_lanes(parameters, lane_left_rate);
         right.rate = rate_from_lanes(parameters, lane_right_rate);
         left.ramp = load_ramp(state, scratch_left_upper, scratch_left_lower);
@@ -362,7 +387,7 @@ void command_envelope_mix(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1
 
     store_ramp(state, left.ramp, scratch_left_upper, scratch_left_lower);
     store_ramp(state, right.ramp, scratch_right_upper, scratch_right_lower);
-    state.store_vector(scratch_parameters, parameters);
+    store_fixed_vector(state, scratch_parameters, parameters);
     transfer_from_dmem(state, rdram, dmem_state_scratch, state_address, envelope_state_bytes);
 }
 
