@@ -240,17 +240,31 @@ inline __attribute__((always_inline)) void advance_ramp_lanes(RampLanes& ramp, _
 
 /// One side's ramp with what its block loop needs at hand.
 struct SideLanes {
-    explicit SideLanes(const EnvelopeSide& side)
+    SideLanes(const EnvelopeSide& side, const EnvelopeGains& gains)
         : ramp(ramp_lanes(side.ramp)),
           rate(_mm_set1_epi32(static_cast<int32_t>(side.rate))),
           rate_negative(_mm_set1_epi32(static_cast<int32_t>(side.rate) < 0 ? -1 : 0)),
           target(_mm_set1_epi16(side.target)),
-          falling(static_cast<int16_t>(side.rate >> 16) < 1) {}
+          falling(static_cast<int16_t>(side.rate >> 16) < 1),
+          dry_gain(gains.dry),
+          wet_gain(gains.wet) {
+        rescale(ramp.upper);
+    }
 
-    /// clamp_at_target: the block's volume, which the ramp keeps.
-    __m128i clamp_at_target() {
+    /// clamp_at_target, and the block's volume scaled by the bus gains. Ramps
+    /// mostly sit at their targets, so the scaled volumes are kept until the
+    /// volume changes.
+    void clamp_at_target() {
         ramp.upper = falling ? _mm_max_epi16(ramp.upper, target) : _mm_min_epi16(ramp.upper, target);
-        return ramp.upper;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(ramp.upper, volume)) != 0xFFFF) {
+            rescale(ramp.upper);
+        }
+    }
+
+    void rescale(__m128i new_volume) {
+        volume = new_volume;
+        dry_volume = sse2::fractional_multiply(volume, dry_gain);
+        wet_volume = sse2::fractional_multiply(volume, wet_gain);
     }
 
     RampLanes ramp;
@@ -258,10 +272,61 @@ struct SideLanes {
     __m128i rate_negative;
     __m128i target;
     bool falling;
+    int16_t dry_gain;
+    int16_t wet_gain;
+    __m128i volume;
+    __m128i dry_volume;
+    __m128i wet_volume;
 };
 
 bool fits_without_wrapping(uint32_t address, uint32_t bytes) {
     return (address & 3) == 0 && address + bytes <= trelic::dmem_size;
+}
+
+/// The block loop on word-aligned buffers that do not wrap (masked addresses).
+void envelope_mix_lanes(uint8_t* dmem, EnvelopeSide& left, EnvelopeSide& right, EnvelopeBuffers at,
+                        const EnvelopeGains& gains, uint32_t blocks, bool ramps_started) {
+    SideLanes left_lanes(left, gains);
+    SideLanes right_lanes(right, gains);
+    const __m128i weight = _mm_set1_epi16(gains.existing_weight);
+    // The wet right store covers the wet left one whole when both name the
+    // same place (always so without the auxiliary buses).
+    const bool wet_left_overwritten = at.wet_left == at.wet_right;
+    // A rounded fractional product is never -32768, so the volumes are not, and
+    // the mix's pair sums stay inside 32 bits whatever the weight.
+    constexpr bool weight_may_wrap = false;
+    for (uint32_t block = 0; block < blocks; ++block) {
+        if (block > 0 || !ramps_started) {
+            advance_ramp_lanes(left_lanes.ramp, left_lanes.rate, left_lanes.rate_negative);
+            advance_ramp_lanes(right_lanes.ramp, right_lanes.rate, right_lanes.rate_negative);
+        }
+        left_lanes.clamp_at_target();
+        right_lanes.clamp_at_target();
+
+        const __m128i x = sse2::load_lanes(dmem, at.input);
+        const __m128i dry_left_bus = sse2::load_lanes(dmem, at.dry_left);
+        const __m128i dry_right_bus = sse2::load_lanes(dmem, at.dry_right);
+        const __m128i wet_left_bus = sse2::load_lanes(dmem, at.wet_left);
+        const __m128i wet_right_bus = sse2::load_lanes(dmem, at.wet_right);
+        sse2::store_lanes(dmem, at.dry_left,
+                          sse2::mix_samples<weight_may_wrap>(dry_left_bus, weight, x, left_lanes.dry_volume));
+        sse2::store_lanes(dmem, at.dry_right,
+                          sse2::mix_samples<weight_may_wrap>(dry_right_bus, weight, x, right_lanes.dry_volume));
+        if (!wet_left_overwritten) {
+            sse2::store_lanes(dmem, at.wet_left,
+                              sse2::mix_samples<weight_may_wrap>(wet_left_bus, weight, x, left_lanes.wet_volume));
+        }
+        sse2::store_lanes(dmem, at.wet_right,
+                          sse2::mix_samples<weight_may_wrap>(wet_right_bus, weight, x, right_lanes.wet_volume));
+
+        at.input += envelope_block_bytes;
+        at.dry_left += envelope_block_bytes;
+        at.dry_right += envelope_block_bytes;
+        at.wet_left += at.wet_step;
+        at.wet_right += at.wet_step;
+    }
+    store_ramp_lanes(left.ramp, left_lanes.ramp);
+    store_ramp_lanes(right.ramp, right_lanes.ramp);
 }
 
 } // namespace
@@ -272,59 +337,16 @@ void envelope_mix_blocks(State& state, EnvelopeSide& left, EnvelopeSide& right, 
                          const EnvelopeGains& gains, uint32_t blocks, bool ramps_started) {
 #if defined(__x86_64__)
     // Whole image vectors need word-aligned buffers that do not wrap; the game's are.
-    uint32_t input = buffers.input & dmem_address_mask;
-    uint32_t dry_left = buffers.dry_left & dmem_address_mask;
-    uint32_t dry_right = buffers.dry_right & dmem_address_mask;
-    uint32_t wet_left = buffers.wet_left & dmem_address_mask;
-    uint32_t wet_right = buffers.wet_right & dmem_address_mask;
+    EnvelopeBuffers at = buffers;
+    for (uint32_t* address : {&at.input, &at.dry_left, &at.dry_right, &at.wet_left, &at.wet_right}) {
+        *address &= dmem_address_mask;
+    }
     const uint32_t span = blocks * envelope_block_bytes;
-    const uint32_t wet_span = (blocks - 1) * buffers.wet_step + envelope_block_bytes;
-    if (fits_without_wrapping(input, span) && fits_without_wrapping(dry_left, span) &&
-        fits_without_wrapping(dry_right, span) && fits_without_wrapping(wet_left, wet_span) &&
-        fits_without_wrapping(wet_right, wet_span)) {
-        uint8_t* dmem = state.dmem;
-        SideLanes left_lanes(left);
-        SideLanes right_lanes(right);
-        const __m128i weight = _mm_set1_epi16(gains.existing_weight);
-        // The wet right store covers the wet left one whole when both name the
-        // same place (always so without the auxiliary buses).
-        const bool wet_left_overwritten = wet_left == wet_right;
-        for (uint32_t block = 0; block < blocks; ++block) {
-            if (block > 0 || !ramps_started) {
-                advance_ramp_lanes(left_lanes.ramp, left_lanes.rate, left_lanes.rate_negative);
-                advance_ramp_lanes(right_lanes.ramp, right_lanes.rate, right_lanes.rate_negative);
-            }
-            const __m128i left_volume = left_lanes.clamp_at_target();
-            const __m128i right_volume = right_lanes.clamp_at_target();
-
-            const __m128i x = sse2::load_lanes(dmem, input);
-            const __m128i dry_left_bus = sse2::load_lanes(dmem, dry_left);
-            const __m128i dry_right_bus = sse2::load_lanes(dmem, dry_right);
-            const __m128i wet_left_bus = sse2::load_lanes(dmem, wet_left);
-            const __m128i wet_right_bus = sse2::load_lanes(dmem, wet_right);
-            sse2::store_lanes(dmem, dry_left,
-                              sse2::mix_samples(dry_left_bus, weight, x,
-                                                sse2::fractional_multiply(left_volume, gains.dry)));
-            sse2::store_lanes(dmem, dry_right,
-                              sse2::mix_samples(dry_right_bus, weight, x,
-                                                sse2::fractional_multiply(right_volume, gains.dry)));
-            if (!wet_left_overwritten) {
-                sse2::store_lanes(dmem, wet_left,
-                                  sse2::mix_samples(wet_left_bus, weight, x,
-                                                    sse2::fractional_multiply(left_volume, gains.wet)));
-            }
-            sse2::store_lanes(dmem, wet_right,
-                              sse2::mix_samples(wet_right_bus, weight, x,
-                                                sse2::fractional_multiply(right_volume, gains.wet)));
-
-            input += envelope_block_bytes;
-            dry_left += envelope_block_bytes;
-            dry_right += envelope_block_bytes;
-            wet_left += buffers.wet_step;
-            wet_right += buffers.wet_step;
-        }
-        store_ramp_lanes(left.ramp, left_lanes.ramp);
-        store_ramp_lanes(right.ramp, right_lanes.ramp);
+    const uint32_t wet_span = (blocks - 1) * at.wet_step + envelope_block_bytes;
+    if (fits_without_wrapping(at.input, span) && fits_without_wrapping(at.dry_left, span) &&
+        fits_without_wrapping(at.dry_right, span) && fits_without_wrapping(at.wet_left, wet_span) &&
+        fits_without_wrapping(at.wet_right, wet_span)) {
+        envelope_mix_lanes(state.dmem, left, right, at, gains, blocks, ramps_started);
         return;
     }
 #endif

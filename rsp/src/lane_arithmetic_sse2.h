@@ -42,19 +42,27 @@ inline __m128i fractional_multiply(__m128i a, int16_t b) {
 /// Four lanes of saturate16((2·bus·weight + 0x8000 + 2·x·volume) >> 16) before the
 /// saturation, from (bus, x) and (weight, volume) pairs: (bus·weight + x·volume +
 /// 0x4000) >> 15. The pair sum reaches 2^31, one past 32 bits, only when all four
-/// are -32768; it then reads as INT32_MIN, which no true sum can be, and the
-/// result is flipped to a positive value the saturation turns into 32767.
+/// are -32768 (`weight_may_wrap` says whether weight and volume can both be); it
+/// then reads as INT32_MIN, which no true sum can be, and the result is flipped
+/// to a positive value the saturation turns into 32767.
+template <bool weight_may_wrap>
 inline __m128i mix_half(__m128i bus_and_x, __m128i weight_and_volume) {
     const __m128i sum = _mm_madd_epi16(bus_and_x, weight_and_volume);
-    const __m128i wrapped = _mm_cmpeq_epi32(sum, _mm_set1_epi32(INT32_MIN));
     const __m128i rounded = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x4000)), 15);
-    return _mm_xor_si128(rounded, wrapped);
+    if constexpr (weight_may_wrap) {
+        return _mm_xor_si128(rounded, _mm_cmpeq_epi32(sum, _mm_set1_epi32(INT32_MIN)));
+    } else {
+        return rounded;
+    }
 }
 
 /// mix_sample on every lane: the bus weighted by `existing_weight` plus x × volume.
+template <bool weight_may_wrap>
 inline __m128i mix_samples(__m128i bus, __m128i existing_weight, __m128i x, __m128i volume) {
-    const __m128i low = mix_half(_mm_unpacklo_epi16(bus, x), _mm_unpacklo_epi16(existing_weight, volume));
-    const __m128i high = mix_half(_mm_unpackhi_epi16(bus, x), _mm_unpackhi_epi16(existing_weight, volume));
+    const __m128i low =
+        mix_half<weight_may_wrap>(_mm_unpacklo_epi16(bus, x), _mm_unpacklo_epi16(existing_weight, volume));
+    const __m128i high =
+        mix_half<weight_may_wrap>(_mm_unpackhi_epi16(bus, x), _mm_unpackhi_epi16(existing_weight, volume));
     return _mm_packs_epi32(low, high);
 }
 

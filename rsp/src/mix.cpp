@@ -35,26 +35,45 @@ void mix_blocks_scalar(State& state, uint32_t input, uint32_t output, uint32_t b
     }
 }
 
+#if defined(__x86_64__)
+
+namespace {
+
+/// The block loop on word-aligned buffers that do not wrap (masked addresses).
+template <bool weight_may_wrap>
+void mix_lanes(uint8_t* dmem, uint32_t input, uint32_t output, uint32_t blocks, int16_t gain,
+               int16_t existing_weight) {
+    const __m128i weight = _mm_set1_epi16(existing_weight);
+    const __m128i gains = _mm_set1_epi16(gain);
+    for (uint32_t block = 0; block < blocks; ++block) {
+        const __m128i in_first = sse2::load_lanes(dmem, input);
+        const __m128i in_second = sse2::load_lanes(dmem, input + 16);
+        const __m128i out_first = sse2::load_lanes(dmem, output);
+        const __m128i out_second = sse2::load_lanes(dmem, output + 16);
+        sse2::store_lanes(dmem, output, sse2::mix_samples<weight_may_wrap>(out_first, weight, in_first, gains));
+        sse2::store_lanes(dmem, output + 16,
+                          sse2::mix_samples<weight_may_wrap>(out_second, weight, in_second, gains));
+        input += mix_block_bytes;
+        output += mix_block_bytes;
+    }
+}
+
+} // namespace
+
+#endif
+
 void mix_blocks(State& state, uint32_t input, uint32_t output, uint32_t blocks, int16_t gain,
                 int16_t existing_weight) {
 #if defined(__x86_64__)
     // Whole image vectors need word-aligned buffers that do not wrap; the game's are.
-    input &= dmem_address_mask;
-    output &= dmem_address_mask;
+    const uint32_t from = input & dmem_address_mask;
+    const uint32_t to = output & dmem_address_mask;
     const uint32_t span = blocks * mix_block_bytes;
-    if (((input | output) & 3) == 0 && input + span <= trelic::dmem_size && output + span <= trelic::dmem_size) {
-        uint8_t* dmem = state.dmem;
-        const __m128i weight = _mm_set1_epi16(existing_weight);
-        const __m128i gains = _mm_set1_epi16(gain);
-        for (uint32_t block = 0; block < blocks; ++block) {
-            const __m128i in_first = sse2::load_lanes(dmem, input);
-            const __m128i in_second = sse2::load_lanes(dmem, input + 16);
-            const __m128i out_first = sse2::load_lanes(dmem, output);
-            const __m128i out_second = sse2::load_lanes(dmem, output + 16);
-            sse2::store_lanes(dmem, output, sse2::mix_samples(out_first, weight, in_first, gains));
-            sse2::store_lanes(dmem, output + 16, sse2::mix_samples(out_second, weight, in_second, gains));
-            input += mix_block_bytes;
-            output += mix_block_bytes;
+    if (((from | to) & 3) == 0 && from + span <= trelic::dmem_size && to + span <= trelic::dmem_size) {
+        if (existing_weight == INT16_MIN) {
+            mix_lanes<true>(state.dmem, from, to, blocks, gain, existing_weight);
+        } else {
+            mix_lanes<false>(state.dmem, from, to, blocks, gain, existing_weight);
         }
         return;
     }

@@ -181,6 +181,38 @@ TEST(AudioMixingLanes, FullScaleProductsSaturateInBothForms) {
     }
 }
 
+TEST(AudioMixingLanes, FullScaleEnvelopeVolumesSaturateInBothForms) {
+    // A ramp held at -32768 with a dry gain of 32767 gives the lowest volume a
+    // rounded product can, -32767; with the bus, the input and the weight at -32768
+    // the dry sum comes within 2^15 of 2^31 and saturates.
+    for (const bool lanes : {false, true}) {
+        GuestDmem d;
+        for (uint32_t a = 0; a < 32; a += 2) {
+            d.set_u16(0x600 + a, 0x8000); // input
+            d.set_u16(0x700 + a, 0x8000); // dry left
+            d.set_u16(0x800 + a, 0x8000); // dry right
+        }
+        GuardedDmem image;
+        image.load(d);
+        State state(image.image());
+        mixing::EnvelopeSide side;
+        side.ramp.upper.fill(-32768);
+        side.target = -32768;
+        side.rate = 0x00010000;
+        mixing::EnvelopeSide left = side;
+        mixing::EnvelopeSide right = side;
+        const mixing::EnvelopeBuffers buffers{0x600, 0x700, 0x800, 0x900, 0xA00, 16};
+        const mixing::EnvelopeGains gains{32767, 0, -32768};
+        (lanes ? mixing::envelope_mix_blocks : mixing::envelope_mix_blocks_scalar)(state, left, right, buffers, gains,
+                                                                                   2, true);
+        const GuestDmem after = image.guest_view();
+        for (uint32_t a = 0; a < 32; a += 2) {
+            ASSERT_EQ(after.s16(0x700 + a), 32767) << (lanes ? "lanes" : "scalar") << " at " << a;
+            ASSERT_EQ(after.s16(0x800 + a), 32767) << (lanes ? "lanes" : "scalar") << " at " << a;
+        }
+    }
+}
+
 /// Transfers as the microcode describes them, byte by byte on a guest-order DMEM
 /// and RAM: ascending, DMEM wrapping, RAM past the console's memory reading as
 /// zero and taking nothing.
