@@ -238,6 +238,22 @@ inline __attribute__((always_inline)) void advance_ramp_lanes(RampLanes& ramp, _
     ramp.lower = _mm_packs_epi32(middle_first, middle_second);
 }
 
+/// Whether a ramp held at `target` comes back to it after every step whatever
+/// its lower half: the step's upper half lands on the far side of the target, so
+/// the clamp puts it back. The upper half grows or shrinks with the lower one,
+/// so the two ends of the lower half's range settle it.
+bool stays_at_target(int16_t target, uint32_t rate, bool falling) {
+    const int64_t signed_rate = static_cast<int32_t>(rate);
+    for (const int64_t lower : {int64_t{0}, int64_t{0xFFFF}}) {
+        const int64_t lane = static_cast<int64_t>(target) * 65536 + lower;
+        const int16_t upper = accumulator_high((lane * signed_rate) >> 16);
+        if (falling ? upper > target : upper < target) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// One side's ramp with what its block loop needs at hand.
 struct SideLanes {
     SideLanes(const EnvelopeSide& side, const EnvelopeGains& gains)
@@ -246,19 +262,40 @@ struct SideLanes {
           rate_negative(_mm_set1_epi32(static_cast<int32_t>(side.rate) < 0 ? -1 : 0)),
           target(_mm_set1_epi16(side.target)),
           falling(static_cast<int16_t>(side.rate >> 16) < 1),
+          can_settle(stays_at_target(side.target, side.rate, falling)),
+          rate_high(_mm_set1_epi16(static_cast<int16_t>(side.rate >> 16))),
+          rate_low(_mm_set1_epi16(static_cast<int16_t>(side.rate))),
+          settled_carry(_mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(side.target) * side.rate))),
           dry_gain(gains.dry),
           wet_gain(gains.wet) {
         rescale(ramp.upper);
+    }
+
+    /// advance_ramp. Once every lane sits at a target it cannot leave, the upper
+    /// half stays the target and only the lower half moves: bits 16..31 of
+    /// (target·65536 + lower) × rate are target × rate + lower × rate high +
+    /// the upper half of lower × rate low, modulo 65536.
+    void advance() {
+        if (settled) {
+            ramp.lower = _mm_add_epi16(settled_carry, _mm_add_epi16(_mm_mullo_epi16(ramp.lower, rate_high),
+                                                                    _mm_mulhi_epu16(ramp.lower, rate_low)));
+            return;
+        }
+        advance_ramp_lanes(ramp, rate, rate_negative);
     }
 
     /// clamp_at_target, and the block's volume scaled by the bus gains. Ramps
     /// mostly sit at their targets, so the scaled volumes are kept until the
     /// volume changes.
     void clamp_at_target() {
+        if (settled) {
+            return; // the upper half is the target already
+        }
         ramp.upper = falling ? _mm_max_epi16(ramp.upper, target) : _mm_min_epi16(ramp.upper, target);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(ramp.upper, volume)) != 0xFFFF) {
             rescale(ramp.upper);
         }
+        settled = can_settle && _mm_movemask_epi8(_mm_cmpeq_epi16(ramp.upper, target)) == 0xFFFF;
     }
 
     void rescale(__m128i new_volume) {
@@ -272,6 +309,11 @@ struct SideLanes {
     __m128i rate_negative;
     __m128i target;
     bool falling;
+    bool can_settle;
+    bool settled = false;
+    __m128i rate_high;
+    __m128i rate_low;
+    __m128i settled_carry;
     int16_t dry_gain;
     int16_t wet_gain;
     __m128i volume;
@@ -297,8 +339,8 @@ void envelope_mix_lanes(uint8_t* dmem, EnvelopeSide& left, EnvelopeSide& right, 
     constexpr bool weight_may_wrap = false;
     for (uint32_t block = 0; block < blocks; ++block) {
         if (block > 0 || !ramps_started) {
-            advance_ramp_lanes(left_lanes.ramp, left_lanes.rate, left_lanes.rate_negative);
-            advance_ramp_lanes(right_lanes.ramp, right_lanes.rate, right_lanes.rate_negative);
+            left_lanes.advance();
+            right_lanes.advance();
         }
         left_lanes.clamp_at_target();
         right_lanes.clamp_at_target();

@@ -58,8 +58,11 @@ uint32_t random_rate(std::mt19937& rng) {
     switch (rng() % 6) {
     case 0:
         return static_cast<uint32_t>(rng());
-    case 1:
-        return rng() % 2 ? 0x00010000u : 0u;
+    case 1: {
+        // Unity, and what the game sets for a ramp that is over: at once to the target.
+        const uint32_t fixed[] = {0x00010000u, 0u, 0x7FFFFFFFu};
+        return fixed[rng() % 3];
+    }
     case 2:
         return 0x00010000u + rng() % 0x4000; // rising
     default:
