@@ -267,7 +267,8 @@ struct SideLanes {
           rate_low(_mm_set1_epi16(static_cast<int16_t>(side.rate))),
           settled_carry(_mm_set1_epi16(static_cast<int16_t>(static_cast<uint32_t>(side.target) * side.rate))),
           dry_gain(gains.dry),
-          wet_gain(gains.wet) {
+          wet_gain(gains.wet),
+          weight(_mm_set1_epi16(gains.existing_weight)) {
         rescale(ramp.upper);
     }
 
@@ -285,8 +286,8 @@ struct SideLanes {
     }
 
     /// clamp_at_target, and the block's volume scaled by the bus gains. Ramps
-    /// mostly sit at their targets, so the scaled volumes are kept until the
-    /// volume changes.
+    /// mostly sit at their targets, so the scaled volumes (as mix_samples takes
+    /// them) are kept until the volume changes.
     void clamp_at_target() {
         if (settled) {
             return; // the upper half is the target already
@@ -300,8 +301,8 @@ struct SideLanes {
 
     void rescale(__m128i new_volume) {
         volume = new_volume;
-        dry_volume = sse2::fractional_multiply(volume, dry_gain);
-        wet_volume = sse2::fractional_multiply(volume, wet_gain);
+        dry = sse2::mix_pairs(weight, sse2::fractional_multiply(volume, dry_gain));
+        wet = sse2::mix_pairs(weight, sse2::fractional_multiply(volume, wet_gain));
     }
 
     RampLanes ramp;
@@ -316,9 +317,10 @@ struct SideLanes {
     __m128i settled_carry;
     int16_t dry_gain;
     int16_t wet_gain;
+    __m128i weight;
     __m128i volume;
-    __m128i dry_volume;
-    __m128i wet_volume;
+    sse2::MixPairs dry;
+    sse2::MixPairs wet;
 };
 
 bool fits_without_wrapping(uint32_t address, uint32_t bytes) {
@@ -330,7 +332,6 @@ void envelope_mix_lanes(uint8_t* dmem, EnvelopeSide& left, EnvelopeSide& right, 
                         const EnvelopeGains& gains, uint32_t blocks, bool ramps_started) {
     SideLanes left_lanes(left, gains);
     SideLanes right_lanes(right, gains);
-    const __m128i weight = _mm_set1_epi16(gains.existing_weight);
     // The wet right store covers the wet left one whole when both name the
     // same place (always so without the auxiliary buses).
     const bool wet_left_overwritten = at.wet_left == at.wet_right;
@@ -351,15 +352,15 @@ void envelope_mix_lanes(uint8_t* dmem, EnvelopeSide& left, EnvelopeSide& right, 
         const __m128i wet_left_bus = sse2::load_lanes(dmem, at.wet_left);
         const __m128i wet_right_bus = sse2::load_lanes(dmem, at.wet_right);
         sse2::store_lanes(dmem, at.dry_left,
-                          sse2::mix_samples<weight_may_wrap>(dry_left_bus, weight, x, left_lanes.dry_volume));
+                          sse2::mix_samples<weight_may_wrap>(dry_left_bus, x, left_lanes.dry));
         sse2::store_lanes(dmem, at.dry_right,
-                          sse2::mix_samples<weight_may_wrap>(dry_right_bus, weight, x, right_lanes.dry_volume));
+                          sse2::mix_samples<weight_may_wrap>(dry_right_bus, x, right_lanes.dry));
         if (!wet_left_overwritten) {
             sse2::store_lanes(dmem, at.wet_left,
-                              sse2::mix_samples<weight_may_wrap>(wet_left_bus, weight, x, left_lanes.wet_volume));
+                              sse2::mix_samples<weight_may_wrap>(wet_left_bus, x, left_lanes.wet));
         }
         sse2::store_lanes(dmem, at.wet_right,
-                          sse2::mix_samples<weight_may_wrap>(wet_right_bus, weight, x, right_lanes.wet_volume));
+                          sse2::mix_samples<weight_may_wrap>(wet_right_bus, x, right_lanes.wet));
 
         at.input += envelope_block_bytes;
         at.dry_left += envelope_block_bytes;

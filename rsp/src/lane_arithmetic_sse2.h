@@ -56,14 +56,29 @@ inline __m128i mix_half(__m128i bus_and_x, __m128i weight_and_volume) {
     }
 }
 
+/// The (weight, volume) pairs mix_samples multiplies with, built once for a
+/// volume that serves several blocks.
+struct MixPairs {
+    __m128i low;
+    __m128i high;
+};
+
+inline MixPairs mix_pairs(__m128i existing_weight, __m128i volume) {
+    return {_mm_unpacklo_epi16(existing_weight, volume), _mm_unpackhi_epi16(existing_weight, volume)};
+}
+
+/// mix_sample on every lane: the bus weighted by the pairs' weight plus x × their volume.
+template <bool weight_may_wrap>
+inline __m128i mix_samples(__m128i bus, __m128i x, const MixPairs& pairs) {
+    const __m128i low = mix_half<weight_may_wrap>(_mm_unpacklo_epi16(bus, x), pairs.low);
+    const __m128i high = mix_half<weight_may_wrap>(_mm_unpackhi_epi16(bus, x), pairs.high);
+    return _mm_packs_epi32(low, high);
+}
+
 /// mix_sample on every lane: the bus weighted by `existing_weight` plus x × volume.
 template <bool weight_may_wrap>
 inline __m128i mix_samples(__m128i bus, __m128i existing_weight, __m128i x, __m128i volume) {
-    const __m128i low =
-        mix_half<weight_may_wrap>(_mm_unpacklo_epi16(bus, x), _mm_unpacklo_epi16(existing_weight, volume));
-    const __m128i high =
-        mix_half<weight_may_wrap>(_mm_unpackhi_epi16(bus, x), _mm_unpackhi_epi16(existing_weight, volume));
-    return _mm_packs_epi32(low, high);
+    return mix_samples<weight_may_wrap>(bus, x, mix_pairs(existing_weight, volume));
 }
 
 } // namespace rsp::audio::mixing::sse2
