@@ -1,5 +1,5 @@
 #pragma once
-// The block loops of the mixing commands, apart from the commands' set-up so that
+// The block loops of the mixing commands (envelope mix, mix, pole filter), apart from the commands' set-up so that
 // each exists twice: the scalar form, lane by lane as the arithmetic is written in
 // mix_arithmetic.h and kept as the reference, and the form the commands run, which
 // takes all eight lanes at once where the buffers allow it and otherwise is the
@@ -61,5 +61,24 @@ void mix_blocks_scalar(State& state, uint32_t input, uint32_t output, uint32_t b
                        int16_t existing_weight);
 void mix_blocks(State& state, uint32_t input, uint32_t output, uint32_t blocks, int16_t gain,
                 int16_t existing_weight);
+
+constexpr uint32_t filter_block_bytes = 16;
+
+/// What a pole filter weighs each block with: the history (the previous block's
+/// last two outputs) by rows 0 and 1, the block's earlier inputs by row 1 scaled
+/// by the gain, and each input by the gain.
+struct PoleCoefficients {
+    Vector row0{};
+    Vector row1{};
+    Vector scaled_row1{};
+    int16_t gain = 0;
+};
+
+/// `blocks` blocks of eight samples from `input` to `output`, starting from the
+/// history `older`, `newer`.
+void pole_filter_blocks_scalar(State& state, const PoleCoefficients& coefficients, uint32_t input, uint32_t output,
+                               uint32_t blocks, int16_t older, int16_t newer);
+void pole_filter_blocks(State& state, const PoleCoefficients& coefficients, uint32_t input, uint32_t output,
+                        uint32_t blocks, int16_t older, int16_t newer);
 
 } // namespace rsp::audio::mixing

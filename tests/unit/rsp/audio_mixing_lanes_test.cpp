@@ -1,7 +1,8 @@
-// The mixing commands' block loops as the commands run them (all eight lanes at
-// once where the buffers allow) against their scalar reference form, and the
-// word-wise transfers against a byte-by-byte model: on seeded random DMEM, ramps,
-// gains and buffer layouts, the two must leave every byte and every ramp lane alike.
+// The mixing commands' block loops (envelope mix, mix, pole filter) as the
+// commands run them (all eight lanes at once where the buffers allow) against
+// their scalar reference form, and the word-wise transfers against a byte-by-byte
+// model: on seeded random DMEM, ramps, gains and buffer layouts, the two must
+// leave every byte and every ramp lane alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +144,35 @@ TEST(AudioMixingLanes, MixMatchesTheScalarForm) {
         State lanes_state(dmem.lanes.image());
         mixing::mix_blocks_scalar(scalar_state, input, output, blocks, gain, weight);
         mixing::mix_blocks(lanes_state, input, output, blocks, gain, weight);
+
+        ASSERT_EQ(first_difference(dmem.scalar.guest_view(), dmem.lanes.guest_view()), -1) << "round " << round;
+        ASSERT_TRUE(dmem.lanes.guards_intact());
+    }
+}
+
+TEST(AudioMixingLanes, PoleFilterMatchesTheScalarForm) {
+    std::mt19937 rng(0x5EED0E05);
+    for (int round = 0; round < 4000; ++round) {
+        TwinDmem dmem(rng);
+        const uint32_t blocks = rng() % 4 == 0 ? 1 + rng() % 250 : 1 + rng() % 30;
+        const uint32_t span = blocks * mixing::filter_block_bytes;
+        const uint32_t input = random_buffer(rng, span);
+        // In place, a block or a few words on, or elsewhere.
+        const uint32_t output = rng() % 4 == 0 ? input + 4 * (rng() % 8) : random_buffer(rng, span);
+        mixing::PoleCoefficients coefficients;
+        coefficients.gain = random_gain(rng);
+        for (int i = 0; i < 8; ++i) {
+            coefficients.row0[i] = random_gain(rng);
+            coefficients.row1[i] = random_gain(rng);
+            coefficients.scaled_row1[i] = random_gain(rng);
+        }
+        const int16_t older = random_sample(rng);
+        const int16_t newer = random_sample(rng);
+
+        State scalar_state(dmem.scalar.image());
+        State lanes_state(dmem.lanes.image());
+        mixing::pole_filter_blocks_scalar(scalar_state, coefficients, input, output, blocks, older, newer);
+        mixing::pole_filter_blocks(lanes_state, coefficients, input, output, blocks, older, newer);
 
         ASSERT_EQ(first_difference(dmem.scalar.guest_view(), dmem.lanes.guest_view()), -1) << "round " << round;
         ASSERT_TRUE(dmem.lanes.guards_intact());
