@@ -327,46 +327,63 @@ bool fits_without_wrapping(uint32_t address, uint32_t bytes) {
     return (address & 3) == 0 && address + bytes <= trelic::dmem_size;
 }
 
+// A rounded fractional product is never -32768, so the volumes are not, and the
+// mix's pair sums stay inside 32 bits whatever the weight.
+constexpr bool volume_may_wrap = false;
+
+/// One block into the four buses, read whole before any is written. The wet
+/// right store covers the wet left one whole when both name the same place
+/// (always so without the auxiliary buses), so that one is not computed.
+inline __attribute__((always_inline)) void mix_block(uint8_t* dmem, const EnvelopeBuffers& at,
+                                                     bool wet_left_overwritten, const SideLanes& left,
+                                                     const SideLanes& right) {
+    const __m128i x = sse2::load_lanes(dmem, at.input);
+    const __m128i dry_left_bus = sse2::load_lanes(dmem, at.dry_left);
+    const __m128i dry_right_bus = sse2::load_lanes(dmem, at.dry_right);
+    const __m128i wet_left_bus = sse2::load_lanes(dmem, at.wet_left);
+    const __m128i wet_right_bus = sse2::load_lanes(dmem, at.wet_right);
+    sse2::store_lanes(dmem, at.dry_left, sse2::mix_samples<volume_may_wrap>(dry_left_bus, x, left.dry));
+    sse2::store_lanes(dmem, at.dry_right, sse2::mix_samples<volume_may_wrap>(dry_right_bus, x, right.dry));
+    if (!wet_left_overwritten) {
+        sse2::store_lanes(dmem, at.wet_left, sse2::mix_samples<volume_may_wrap>(wet_left_bus, x, left.wet));
+    }
+    sse2::store_lanes(dmem, at.wet_right, sse2::mix_samples<volume_may_wrap>(wet_right_bus, x, right.wet));
+}
+
+void next_block(EnvelopeBuffers& at) {
+    at.input += envelope_block_bytes;
+    at.dry_left += envelope_block_bytes;
+    at.dry_right += envelope_block_bytes;
+    at.wet_left += at.wet_step;
+    at.wet_right += at.wet_step;
+}
+
 /// The block loop on word-aligned buffers that do not wrap (masked addresses).
 void envelope_mix_lanes(uint8_t* dmem, EnvelopeSide& left, EnvelopeSide& right, EnvelopeBuffers at,
                         const EnvelopeGains& gains, uint32_t blocks, bool ramps_started) {
     SideLanes left_lanes(left, gains);
     SideLanes right_lanes(right, gains);
-    // The wet right store covers the wet left one whole when both name the
-    // same place (always so without the auxiliary buses).
     const bool wet_left_overwritten = at.wet_left == at.wet_right;
-    // A rounded fractional product is never -32768, so the volumes are not, and
-    // the mix's pair sums stay inside 32 bits whatever the weight.
-    constexpr bool weight_may_wrap = false;
-    for (uint32_t block = 0; block < blocks; ++block) {
+    uint32_t block = 0;
+    for (; block < blocks && !(left_lanes.settled && right_lanes.settled); ++block) {
         if (block > 0 || !ramps_started) {
             left_lanes.advance();
             right_lanes.advance();
         }
         left_lanes.clamp_at_target();
         right_lanes.clamp_at_target();
-
-        const __m128i x = sse2::load_lanes(dmem, at.input);
-        const __m128i dry_left_bus = sse2::load_lanes(dmem, at.dry_left);
-        const __m128i dry_right_bus = sse2::load_lanes(dmem, at.dry_right);
-        const __m128i wet_left_bus = sse2::load_lanes(dmem, at.wet_left);
-        const __m128i wet_right_bus = sse2::load_lanes(dmem, at.wet_right);
-        sse2::store_lanes(dmem, at.dry_left,
-                          sse2::mix_samples<weight_may_wrap>(dry_left_bus, x, left_lanes.dry));
-        sse2::store_lanes(dmem, at.dry_right,
-                          sse2::mix_samples<weight_may_wrap>(dry_right_bus, x, right_lanes.dry));
-        if (!wet_left_overwritten) {
-            sse2::store_lanes(dmem, at.wet_left,
-                              sse2::mix_samples<weight_may_wrap>(wet_left_bus, x, left_lanes.wet));
-        }
-        sse2::store_lanes(dmem, at.wet_right,
-                          sse2::mix_samples<weight_may_wrap>(wet_right_bus, x, right_lanes.wet));
-
-        at.input += envelope_block_bytes;
-        at.dry_left += envelope_block_bytes;
-        at.dry_right += envelope_block_bytes;
-        at.wet_left += at.wet_step;
-        at.wet_right += at.wet_step;
+        mix_block(dmem, at, wet_left_overwritten, left_lanes, right_lanes);
+        next_block(at);
+    }
+    // Once both ramps have settled the volumes hold, and the lower halves move
+    // on by themselves: the remaining blocks only mix.
+    for (uint32_t step = block; step < blocks; ++step) {
+        left_lanes.advance();
+        right_lanes.advance();
+    }
+    for (; block < blocks; ++block) {
+        mix_block(dmem, at, wet_left_overwritten, left_lanes, right_lanes);
+        next_block(at);
     }
     store_ramp_lanes(left.ramp, left_lanes.ramp);
     store_ramp_lanes(right.ramp, right_lanes.ramp);
