@@ -1,8 +1,8 @@
-// The mixing commands' block loops (envelope mix, mix, pole filter) as the
-// commands run them (all eight lanes at once where the buffers allow) against
-// their scalar reference form, and the word-wise transfers against a byte-by-byte
-// model: on seeded random DMEM, ramps, gains and buffer layouts, the two must
-// leave every byte and every ramp lane alike.
+// The block loops of the mixing commands (envelope mix, mix, pole filter), Move
+// and Interleave as the commands run them (all eight lanes at once where the
+// buffers allow) against their scalar reference form, and the word-wise
+// transfers against a byte-by-byte model: on seeded random DMEM, ramps, gains and
+// buffer layouts, the two must leave every byte and every ramp lane alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "../../../rsp/src/buffer_blocks.h"
 #include "../../../rsp/src/mixing_blocks.h"
 #include "mixing_test_support.h"
 #include "trelic/rdram.h"
@@ -174,6 +175,32 @@ TEST(AudioMixingLanes, PoleFilterMatchesTheScalarForm) {
         mixing::pole_filter_blocks_scalar(scalar_state, coefficients, input, output, blocks, older, newer);
         mixing::pole_filter_blocks(lanes_state, coefficients, input, output, blocks, older, newer);
 
+        ASSERT_EQ(first_difference(dmem.scalar.guest_view(), dmem.lanes.guest_view()), -1) << "round " << round;
+        ASSERT_TRUE(dmem.lanes.guards_intact());
+    }
+}
+
+TEST(AudioMixingLanes, MoveAndInterleaveMatchTheScalarForm) {
+    namespace buffers = rsp::audio::buffers;
+    std::mt19937 rng(0x5EED0E06);
+    for (int round = 0; round < 4000; ++round) {
+        TwinDmem dmem(rng);
+        const uint32_t blocks = rng() % 4 == 0 ? 1 + rng() % 120 : 1 + rng() % 24;
+        const uint32_t span = blocks * buffers::block_bytes;
+        const uint32_t first = random_buffer(rng, 2 * span);
+        // Sources and destinations that overlap a few words apart, or anywhere.
+        const uint32_t second = rng() % 4 == 0 ? first + 4 * (rng() % 12) : random_buffer(rng, 2 * span);
+        const uint32_t third = random_buffer(rng, span);
+
+        State scalar_state(dmem.scalar.image());
+        State lanes_state(dmem.lanes.image());
+        if (rng() % 2) {
+            buffers::move_blocks_scalar(scalar_state, first, second, blocks);
+            buffers::move_blocks(lanes_state, first, second, blocks);
+        } else {
+            buffers::interleave_steps_scalar(scalar_state, third, first, second, blocks);
+            buffers::interleave_steps(lanes_state, third, first, second, blocks);
+        }
         ASSERT_EQ(first_difference(dmem.scalar.guest_view(), dmem.lanes.guest_view()), -1) << "round " << round;
         ASSERT_TRUE(dmem.lanes.guards_intact());
     }
