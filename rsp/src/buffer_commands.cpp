@@ -11,6 +11,8 @@ namespace rsp::audio {
 
 namespace buffers {
 
+#if defined(__x86_64__)
+
 namespace {
 
 bool fits_without_wrapping(uint32_t address, uint32_t bytes) {
@@ -18,6 +20,8 @@ bool fits_without_wrapping(uint32_t address, uint32_t bytes) {
 }
 
 } // namespace
+
+#endif
 
 void move_blocks_scalar(State& state, uint32_t source, uint32_t destination, uint32_t blocks) {
     for (uint32_t block = 0; block < blocks; ++block) {

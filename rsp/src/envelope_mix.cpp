@@ -40,10 +40,11 @@ constexpr uint32_t existing_weight_address = dmem_constants + 2 * 6;
 constexpr uint32_t ramp_base_weights = 0x050;
 constexpr uint32_t ramp_step_weights = 0x0B0;
 
-/// The command's own vectors (registers, constants, scratch) lie word-aligned
-/// well inside DMEM, so they move whole rather than lane by lane.
+// The command's own vectors (registers, constants, scratch) lie word-aligned
+// well inside DMEM, so they move whole rather than lane by lane.
 static_assert((dmem_parameters | ramp_base_weights | ramp_step_weights | dmem_state_scratch) % 4 == 0 &&
               scratch_parameters + 16 <= trelic::dmem_size);
+
 Vector load_fixed_vector(const State& state, uint32_t address) {
 #if defined(__x86_64__)
     Vector lanes;
