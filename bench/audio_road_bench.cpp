@@ -1,4 +1,4 @@
-// A whole audio frame with 24 voices sounding: alAudioFrame builds the command list
+// A whole audio frame with 24 or 32 voices sounding: alAudioFrame builds the command list
 // and the audio microcode runs it as the frame's RSP task. Both happen once per
 // audio frame on the console's budget, so each benchmark reports its time per frame
 // and "budget_fraction", that time divided by the frame's real-time length
@@ -14,7 +14,6 @@ namespace {
 namespace ag = audio_golden;
 namespace ar = audio_road;
 
-constexpr int voices = 24;
 /// Output samples per frame: 184 x 4 at 22050 Hz, about 33.4 ms.
 constexpr int32_t frame_samples = 184 * 4;
 constexpr double frame_seconds = static_cast<double>(frame_samples) / ag::output_rate;
@@ -30,9 +29,9 @@ void loop_adpcm_wave(test::EmulatedRam& ram) {
     ram.write_u32(ag::adpcm_wave + 0x0C, adpcm_loop);
 }
 
-/// 24 voices, every third one ADPCM, the rest the looped sine; pitches and pans
-/// spread out; through the effect bus.
-void start_voices(test::EmulatedRam& ram, ar::World& world) {
+/// `voices` voices, every third one ADPCM, the rest the looped sine; pitches and
+/// pans spread out; through the effect bus.
+void start_voices(test::EmulatedRam& ram, ar::World& world, int voices) {
     loop_adpcm_wave(ram);
     world.create_synthesizer(voices, 1);
     for (int i = 0; i < voices; ++i) {
@@ -52,10 +51,10 @@ void report_budget(benchmark::State& state) {
 }
 
 /// Command list and microcode together: what one audio frame costs.
-void whole_frame(benchmark::State& state) {
+void whole_frame(benchmark::State& state, int voices) {
     test::EmulatedRam ram;
     ar::World world(ram);
-    start_voices(ram, world);
+    start_voices(ram, world, voices);
     bool ran = true;
     for (auto _ : state) {
         const uint32_t list_bytes = world.synthesizer().audio_frame(frame_samples) - ag::command_list;
@@ -69,10 +68,10 @@ void whole_frame(benchmark::State& state) {
 }
 
 /// The microcode alone, on one frame's list (the voices' states carry on in RAM).
-void microcode_only(benchmark::State& state) {
+void microcode_only(benchmark::State& state, int voices) {
     test::EmulatedRam ram;
     ar::World world(ram);
-    start_voices(ram, world);
+    start_voices(ram, world, voices);
     const uint32_t list_bytes = world.synthesizer().audio_frame(frame_samples) - ag::command_list;
     bool ran = true;
     for (auto _ : state) {
@@ -85,10 +84,12 @@ void microcode_only(benchmark::State& state) {
 }
 
 const bool registered = [] {
-    const std::string voices_name = std::to_string(voices) + "_voices";
-    benchmark::RegisterBenchmark(("audio_road:" + voices_name + "_frame").c_str(), whole_frame)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("audio_road:" + voices_name + "_microcode").c_str(), microcode_only)
-        ->Unit(benchmark::kMicrosecond);
+    for (const int voices : {24, 32}) {
+        const std::string name = "audio_road:" + std::to_string(voices) + "_voices";
+        benchmark::RegisterBenchmark((name + "_frame").c_str(), whole_frame, voices)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "_microcode").c_str(), microcode_only, voices)
+            ->Unit(benchmark::kMicrosecond);
+    }
     return true;
 }();
 

@@ -1,8 +1,10 @@
 // DMA between DMEM and emulated RAM as the RSP's DMA engine does it, kept inside
 // the console's memory so that a malformed command list cannot reach host memory
 // beyond it.
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstring>
 
 #include "platform/log.h"
 #include "rsp/audio_microcode_state.h"
@@ -26,6 +28,20 @@ uint32_t bytes_inside_ram(uint32_t ram_address, uint32_t length) {
     }
     const uint32_t room = trelic::console_memory_size - ram_address;
     return length < room ? length : room;
+}
+
+/// Calls `copy(start, offset, run)` for each run of `length` bytes of DMEM from
+/// `dmem_address` that ends where DMEM wraps: `offset` bytes into the transfer,
+/// `run` bytes from DMEM address `start`.
+template <typename Copy>
+void for_each_dmem_run(uint32_t dmem_address, uint32_t length, Copy copy) {
+    uint32_t offset = 0;
+    while (offset < length) {
+        const uint32_t start = (dmem_address + offset) & dmem_address_mask;
+        const uint32_t run = std::min<uint32_t>(length - offset, trelic::dmem_size - start);
+        copy(start, offset, run);
+        offset += run;
+    }
 }
 
 } // namespace
@@ -62,9 +78,23 @@ void transfer_to_dmem(State& state, const uint8_t* rdram, uint32_t dmem_address,
         report_bad_command_list("transfer of %u bytes from RAM 0x%06X runs past the console's memory",
                                 length, source);
     }
-    for (uint32_t i = 0; i < length; ++i) {
-        const uint8_t byte = i < inside ? rdram[(source + i) ^ 3] : 0;
-        state.write_u8(dmem_address + i, byte);
+    if ((dmem_address & 3) == 0) {
+        // Both images keep 32-bit words in host order, so between word-aligned
+        // addresses whole words move as they are.
+        for_each_dmem_run(dmem_address, inside, [&](uint32_t start, uint32_t offset, uint32_t run) {
+            const uint32_t words = run & ~3u;
+            std::memcpy(state.dmem + start, rdram + source + offset, words);
+            for (uint32_t i = words; i < run; ++i) {
+                state.dmem[(start + i) ^ 3] = rdram[(source + offset + i) ^ 3];
+            }
+        });
+    } else {
+        for (uint32_t i = 0; i < inside; ++i) {
+            state.write_u8(dmem_address + i, rdram[(source + i) ^ 3]);
+        }
+    }
+    for (uint32_t i = inside; i < length; ++i) {
+        state.write_u8(dmem_address + i, 0);
     }
 }
 
@@ -78,8 +108,18 @@ void transfer_from_dmem(State& state, uint8_t* rdram, uint32_t dmem_address, uin
         report_bad_command_list("transfer of %u bytes to RAM 0x%06X runs past the console's memory",
                                 length, destination);
     }
-    for (uint32_t i = 0; i < inside; ++i) {
-        rdram[(destination + i) ^ 3] = state.u8(dmem_address + i);
+    if ((dmem_address & 3) == 0) {
+        for_each_dmem_run(dmem_address, inside, [&](uint32_t start, uint32_t offset, uint32_t run) {
+            const uint32_t words = run & ~3u;
+            std::memcpy(rdram + destination + offset, state.dmem + start, words);
+            for (uint32_t i = words; i < run; ++i) {
+                rdram[(destination + offset + i) ^ 3] = state.dmem[(start + i) ^ 3];
+            }
+        });
+    } else {
+        for (uint32_t i = 0; i < inside; ++i) {
+            rdram[(destination + i) ^ 3] = state.u8(dmem_address + i);
+        }
     }
 }
 
