@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "interpreter/vector_types.h"
 
@@ -87,6 +88,9 @@ struct MatrixGroup {
     }
 };
 static_assert(sizeof(MatrixGroup) == 20);
+
+/// The inspector's line for a group record.
+std::string matrixGroupText(const MatrixGroup& group);
 
 struct RSP {
     static constexpr int32_t ModelViewStackCapacity = 32;
@@ -322,6 +326,8 @@ struct RSP {
     void popMatrixGroup(uint8_t count, bool projection);
     void setWorldPreMatrix(uint32_t address);
     void setWorldPostMatrix(uint32_t address);
+    /// The combined extra matrix, its rotation rows and inverse, after either changed.
+    void updateWorldExtraMatrix();
 };
 
 } // namespace Vexo
