@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interpreter/tmem_records.h"
+#include "interpreter/vector_types.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
 
@@ -46,6 +47,10 @@ struct Workload {
     uint32_t loadOperationCountAtUpdate = 0; // the list's length at the previous draw-call update
     std::vector<WorkloadMessage> messages;
     std::vector<ObjectGroupRecord> objectGroups;
+    // Vertices of rectangles and raw RDP triangles in draw order, three per triangle.
+    std::vector<float4> rawTrianglePositions;
+    std::vector<float2> rawTriangleTexcoords;
+    std::vector<float4> rawTriangleColors;
 
     /// Empties the recorded frame; the lists keep their storage.
     void clearRecording() {
@@ -59,6 +64,9 @@ struct Workload {
         loadOperationCountAtUpdate = 0;
         messages.clear();
         objectGroups.clear();
+        rawTrianglePositions.clear();
+        rawTriangleTexcoords.clear();
+        rawTriangleColors.clear();
     }
 
     /// The last framebuffer pair in use, 0 when there is none.
