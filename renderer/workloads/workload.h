@@ -50,6 +50,10 @@ struct Workload {
     uint32_t loadOperationCountAtUpdate = 0; // the list's length at the previous draw-call update
     std::vector<WorkloadMessage> messages;
     std::vector<ObjectGroupRecord> objectGroups;
+    // Vertices of rectangles and raw RDP triangles in draw order, three per triangle.
+    std::vector<float4> rawTrianglePositions;
+    std::vector<float2> rawTriangleTexcoords;
+    std::vector<float4> rawTriangleColors;
 
     // Projections: one entry in each of these per recorded projection.
     std::vector<float4x4> viewTransforms;
@@ -88,6 +92,9 @@ struct Workload {
         modelViewGroupIndices.clear();
         projectionGroupIndices.clear();
         transformAddressMap.clear();
+        rawTrianglePositions.clear();
+        rawTriangleTexcoords.clear();
+        rawTriangleColors.clear();
     }
 
     /// The last framebuffer pair in use, 0 when there is none.
