@@ -73,6 +73,17 @@ TEST(RenderRecords, SampleCountBitsAndSwizzlesHaveVulkansNumbers) {
     EXPECT_EQ(uint32_t(RenderSwizzle::A), uint32_t(VK_COMPONENT_SWIZZLE_A));
 }
 
+// Command lists hand viewports to Vulkan unchanged.
+TEST(RenderRecords, AViewportHasTheLayoutOfAVulkanViewport) {
+    static_assert(sizeof(RenderViewport) == sizeof(VkViewport));
+    EXPECT_EQ(offsetof(RenderViewport, x), offsetof(VkViewport, x));
+    EXPECT_EQ(offsetof(RenderViewport, y), offsetof(VkViewport, y));
+    EXPECT_EQ(offsetof(RenderViewport, width), offsetof(VkViewport, width));
+    EXPECT_EQ(offsetof(RenderViewport, height), offsetof(VkViewport, height));
+    EXPECT_EQ(offsetof(RenderViewport, minDepth), offsetof(VkViewport, minDepth));
+    EXPECT_EQ(offsetof(RenderViewport, maxDepth), offsetof(VkViewport, maxDepth));
+}
+
 template <typename... T>
 constexpr bool allAbstractWithVirtualDestructors() {
     return ((std::is_abstract_v<T> && std::has_virtual_destructor_v<T>) && ...);
