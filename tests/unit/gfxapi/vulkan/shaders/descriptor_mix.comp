@@ -24,8 +24,13 @@ void main() {
     const uint i = cell.y * 4u + cell.x;
     const uint value = inputs[i] * MULTIPLIER + ADDEND + push.bias + params.x + texelFetch(texels, int(i)).x;
     const vec2 uv = (vec2(cell) + 0.5) / 4.0;
-    const vec4 texel = textureLod(sampler2D(images[i % 4u], clampSampler), uv, 0.0);
-    const uint red = uint(round(texel.r * 255.0));
+    // Every invocation reads all four textures in the same order: the array index
+    // stays dynamically uniform, as Vulkan requires without non-uniform indexing.
+    uint red = 0u;
+    for (uint k = 0u; k < 4u; k++) {
+        const vec4 texel = textureLod(sampler2D(images[k], clampSampler), uv, 0.0);
+        red += uint(round(texel.r * 255.0)) * (k + 1u);
+    }
     outputs[i] = value + red;
     imageStore(outImage, ivec2(cell), uvec4(value ^ red));
 }
