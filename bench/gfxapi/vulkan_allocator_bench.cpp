@@ -48,6 +48,10 @@ Lavapipe* lavapipe() {
         }
         return l;
     }();
+    if (made != nullptr) {
+        // Another benchmark's instance may have taken volk's entry points meanwhile.
+        volkLoadInstance(made->vulkan->instance);
+    }
     return made;
 }
 

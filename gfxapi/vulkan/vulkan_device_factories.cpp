@@ -1,43 +1,56 @@
-// The device's factories of the objects that live in files of their own.
+// The device's factories of the objects that live in files of their own. Command
+// queues, acceleration structures, query pools and the ray-tracing build information
+// have no Vulkan objects yet: their factories give nothing.
 #include "vulkan/vulkan_device.h"
+
+#include "vulkan/vulkan_buffer.h"
+#include "vulkan/vulkan_descriptor_set.h"
+#include "vulkan/vulkan_framebuffer.h"
+#include "vulkan/vulkan_pipeline.h"
+#include "vulkan/vulkan_pipeline_layout.h"
+#include "vulkan/vulkan_pool.h"
+#include "vulkan/vulkan_sampler.h"
+#include "vulkan/vulkan_shader.h"
+#include "vulkan/vulkan_texture.h"
 
 namespace pravik {
 
-std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc&) {
-    return nullptr;
+std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {
+    return std::make_unique<VulkanDescriptorSet>(this, desc);
 }
 
-std::unique_ptr<RenderShader> VulkanDevice::createShader(const void*, uint64_t, const char*, RenderShaderFormat) {
-    return nullptr;
+std::unique_ptr<RenderShader> VulkanDevice::createShader(const void* data, uint64_t size, const char* entryPointName,
+                                                         RenderShaderFormat format) {
+    return std::make_unique<VulkanShader>(this, data, size, entryPointName, format);
 }
 
-std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc&) {
-    return nullptr;
+std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDesc& desc) {
+    return std::make_unique<VulkanSampler>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc& desc) {
+    return std::make_unique<VulkanComputePipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) {
+    return std::make_unique<VulkanGraphicsPipeline>(this, desc);
 }
 
-std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc&,
+std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc& desc,
                                                                        const RenderPipeline*) {
-    return nullptr;
+    return std::make_unique<VulkanRaytracingPipeline>(this, desc);
 }
 
 std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType) {
     return nullptr;
 }
 
-std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc&) {
-    return nullptr;
+std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {
+    return std::make_unique<VulkanBuffer>(this, nullptr, desc);
 }
 
-std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc&) {
-    return nullptr;
+std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDesc& desc) {
+    return std::make_unique<VulkanTexture>(this, nullptr, desc);
 }
 
 std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
@@ -45,16 +58,16 @@ std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStr
     return nullptr;
 }
 
-std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc& desc) {
+    return std::make_unique<VulkanPool>(this, desc);
 }
 
-std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc&) {
-    return nullptr;
+std::unique_ptr<RenderPipelineLayout> VulkanDevice::createPipelineLayout(const RenderPipelineLayoutDesc& desc) {
+    return std::make_unique<VulkanPipelineLayout>(this, desc);
 }
 
-std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc&) {
-    return nullptr;
+std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderFramebufferDesc& desc) {
+    return std::make_unique<VulkanFramebuffer>(this, desc);
 }
 
 std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(uint32_t) {
