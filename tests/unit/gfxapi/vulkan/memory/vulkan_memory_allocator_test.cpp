@@ -68,8 +68,7 @@ TEST(VulkanMemoryAllocator, TenThousandSmallBuffersShareAFewMemoryObjectsAndKeep
     }
     const AllocatorStatistics stats = allocator->statistics();
     const uint32_t memoryObjects = stats.deviceMemoryCount - memoryObjectsBefore;
-    EXPECT_GE(memoryObjects, 1u);
-    EXPECT_LE(memoryObjects, 4u) << "small buffers share blocks";
+    EXPECT_LE(memoryObjects, 4u) << "small buffers share blocks (an empty one may be left from before)";
     EXPECT_LT(stats.deviceMemoryCount * 100ull, std::min<uint64_t>(limits.maxMemoryAllocationCount, 4096))
         << "far under the device's limit, and under the 4096 that drivers commonly allow";
     expectApart(placed, limits.bufferImageGranularity);
