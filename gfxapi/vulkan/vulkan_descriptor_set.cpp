@@ -81,7 +81,13 @@ void VulkanDescriptorSetLayout::describe(const RenderDescriptorSetDesc& desc, bo
     const uint32_t lastRange = desc.descriptorRangesCount - 1;
     uint32_t samplerOffset = 0;
     uint32_t indexBase = 0;
+    uint32_t descriptorCount = 0;
+    for (uint32_t r = 0; r < desc.descriptorRangesCount; r++) {
+        descriptorCount += desc.descriptorRanges[r].count;
+    }
     setBindings.reserve(desc.descriptorRangesCount);
+    descriptorIndexBases.reserve(descriptorCount);
+    descriptorBindingIndices.reserve(descriptorCount);
     for (uint32_t r = 0; r < desc.descriptorRangesCount; r++) {
         const RenderDescriptorRange& range = desc.descriptorRanges[r];
         VkDescriptorSetLayoutBinding binding = {};

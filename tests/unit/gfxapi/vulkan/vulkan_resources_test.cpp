@@ -302,6 +302,9 @@ TEST(VulkanBuffer, AFailedCreationIsReportedAndLeavesNullHandles) {
     EXPECT_EQ(buffer->map(0, nullptr), nullptr);
     buffer->unmap(0, nullptr);
     EXPECT_EQ(buffer->getDeviceAddress(), 0u);
+    // Views of it are made without a handle and without a call.
+    std::unique_ptr<RenderBufferFormattedView> view = buffer->createBufferFormattedView(RenderFormat::R32_UINT);
+    EXPECT_EQ(static_cast<const VulkanBufferFormattedView&>(*view).vk, VK_NULL_HANDLE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
