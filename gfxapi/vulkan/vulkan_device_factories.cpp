@@ -1,4 +1,6 @@
-// The device's factories of the objects that live in files of their own.
+// The device's factories of the objects that live in files of their own. Command
+// queues, acceleration structures, query pools and the ray-tracing build information
+// have no Vulkan objects yet: their factories give nothing.
 #include "vulkan/vulkan_device.h"
 
 #include "vulkan/vulkan_buffer.h"

@@ -2,6 +2,7 @@
 // Best-fit placement inside one block: the block is a sequence of ranges by offset,
 // free ones also indexed by size; a freed range merges with free neighbours.
 #include <map>
+#include <memory_resource>
 
 #include "vulkan/memory/block_metadata.h"
 
@@ -22,7 +23,7 @@ private:
         bool taken;
         SuballocationKind kind;
     };
-    using RangeMap = std::map<VkDeviceSize, Range>;
+    using RangeMap = std::pmr::map<VkDeviceSize, Range>;
 
     // Where an allocation would start inside the free range `it`, or false.
     bool placeIn(RangeMap::iterator it, VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
@@ -31,8 +32,11 @@ private:
     void removeFree(VkDeviceSize offset, VkDeviceSize size);
 
     VkDeviceSize granularity;
-    RangeMap ranges;                                      // by offset, covering the whole block
-    std::multimap<VkDeviceSize, VkDeviceSize> freeBySize; // size -> offset of each free range
+    // The two indexes' nodes come from a pool of the block's own: placing and freeing
+    // reuse them instead of going to the heap.
+    std::pmr::unsynchronized_pool_resource nodes;
+    RangeMap ranges{&nodes};                                      // by offset, covering the whole block
+    std::pmr::multimap<VkDeviceSize, VkDeviceSize> freeBySize{&nodes}; // size -> offset of each free range
     size_t allocations = 0;
     VkDeviceSize used = 0;
 };

@@ -18,6 +18,9 @@ MemoryAllocator::MemoryAllocator(std::unique_ptr<DeviceMemoryBackend> backend, V
     : memoryBackend(std::move(backend)), source(*memoryBackend), preferredBlockSize(preferredBlockSize) {}
 
 MemoryAllocator::~MemoryAllocator() {
+    for (MemoryAllocation* record : spareRecords) {
+        delete record;
+    }
     customPools.clear();
     for (auto& pool : defaultPools) {
         pool.reset();
@@ -108,33 +111,32 @@ VkResult MemoryAllocator::allocate(const MemoryRequest& request, const Allocatio
         return VK_ERROR_INITIALIZATION_FAILED;
     }
     std::lock_guard lock(mutex);
-    std::vector<uint32_t> candidates;
+    RankedMemoryTypes candidates;
     if (createInfo.pool != nullptr) {
         if ((request.requirements.memoryTypeBits & (1u << createInfo.pool->memoryType())) == 0) {
             return VK_ERROR_FEATURE_NOT_PRESENT;
         }
-        candidates.push_back(createInfo.pool->memoryType());
+        candidates.types[candidates.count++] = createInfo.pool->memoryType();
     } else {
-        candidates = rankMemoryTypes(memoryBackend->memoryProperties(), request.requirements.memoryTypeBits,
-                                     memoryTypeRequestFor(createInfo.usage));
+        candidates = rankedTypes(request.requirements.memoryTypeBits, createInfo.usage);
     }
     if (candidates.empty()) {
         return VK_ERROR_FEATURE_NOT_PRESENT;
     }
-    auto made = std::make_unique<MemoryAllocation>();
+    MemoryAllocation* raw = takeRecord();
     VkResult result = VK_ERROR_OUT_OF_DEVICE_MEMORY;
     // A type whose heap is exhausted leaves the next best type to try.
     for (const uint32_t memoryType : candidates) {
-        result = allocateOfType(memoryType, request, createInfo, *made);
+        result = allocateOfType(memoryType, request, createInfo, *raw);
         if (result == VK_SUCCESS || createInfo.pool != nullptr || result == VK_ERROR_TOO_MANY_OBJECTS) {
             break;
         }
     }
     if (result != VK_SUCCESS) {
+        spareRecords.push_back(raw);
         return result;
     }
     ++liveAllocations;
-    MemoryAllocation* raw = made.release();
     if (createInfo.mapped) {
         void* data = nullptr;
         result = mapLocked(raw, &data);
@@ -169,7 +171,27 @@ void MemoryAllocator::freeLocked(MemoryAllocation* allocation) {
         pool.free(*allocation);
     }
     --liveAllocations;
-    delete allocation;
+    spareRecords.push_back(allocation);
+}
+
+MemoryAllocation* MemoryAllocator::takeRecord() {
+    if (spareRecords.empty()) {
+        return new MemoryAllocation();
+    }
+    MemoryAllocation* record = spareRecords.back();
+    spareRecords.pop_back();
+    return record;
+}
+
+const RankedMemoryTypes& MemoryAllocator::rankedTypes(uint32_t memoryTypeBits, MemoryUsage usage) {
+    RankCache& cache = rankCache[static_cast<size_t>(usage) % rankCache.size()];
+    if (!cache.valid || cache.memoryTypeBits != memoryTypeBits || cache.usage != usage) {
+        cache.ranked = rankMemoryTypes(memoryBackend->memoryProperties(), memoryTypeBits, memoryTypeRequestFor(usage));
+        cache.memoryTypeBits = memoryTypeBits;
+        cache.usage = usage;
+        cache.valid = true;
+    }
+    return cache.ranked;
 }
 
 void MemoryAllocator::atomRange(const MemoryAllocation& allocation, VkDeviceSize* offset, VkDeviceSize* size) const {

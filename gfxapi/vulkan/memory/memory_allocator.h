@@ -12,6 +12,7 @@
 #include "vulkan/memory/device_memory_source.h"
 #include "vulkan/memory/memory_allocation.h"
 #include "vulkan/memory/memory_pool.h"
+#include "vulkan/memory/memory_type_choice.h"
 #include "vulkan/memory/memory_usage.h"
 #include "vulkan/memory/suballocation_kind.h"
 
@@ -84,6 +85,10 @@ private:
     void atomRange(const MemoryAllocation& allocation, VkDeviceSize* offset, VkDeviceSize* size) const;
     VkResult mapLocked(MemoryAllocation* allocation, void** data);
     void freeLocked(MemoryAllocation* allocation);
+    // Allocation records are reused: most allocations then touch no heap.
+    MemoryAllocation* takeRecord();
+    // The ranking of the last memory-type bits asked for with each use.
+    const RankedMemoryTypes& rankedTypes(uint32_t memoryTypeBits, MemoryUsage usage);
 
     std::unique_ptr<DeviceMemoryBackend> memoryBackend;
     DeviceMemorySource source;
@@ -91,6 +96,14 @@ private:
     mutable std::mutex mutex;
     std::array<std::unique_ptr<MemoryPool>, VK_MAX_MEMORY_TYPES> defaultPools;
     std::vector<std::unique_ptr<MemoryPool>> customPools;
+    struct RankCache {
+        bool valid = false;
+        uint32_t memoryTypeBits = 0;
+        MemoryUsage usage = MemoryUsage::Unknown;
+        RankedMemoryTypes ranked;
+    };
+    std::array<RankCache, 5> rankCache;
+    std::vector<MemoryAllocation*> spareRecords;
     uint64_t liveAllocations = 0;
     uint32_t liveDedicated = 0;
 };

@@ -1,6 +1,5 @@
 #include "vulkan/memory/memory_type_choice.h"
 
-#include <algorithm>
 #include <bit>
 
 namespace pravik {
@@ -37,14 +36,11 @@ MemoryTypeRequest memoryTypeRequestFor(MemoryUsage usage) {
     return {};
 }
 
-std::vector<uint32_t> rankMemoryTypes(const VkPhysicalDeviceMemoryProperties& properties, uint32_t memoryTypeBits,
-                                      const MemoryTypeRequest& request) {
-    struct Candidate {
-        uint32_t index;
-        int cost;
-    };
-    std::vector<Candidate> candidates;
-    for (uint32_t i = 0; i < properties.memoryTypeCount && i < 32; ++i) {
+RankedMemoryTypes rankMemoryTypes(const VkPhysicalDeviceMemoryProperties& properties, uint32_t memoryTypeBits,
+                                  const MemoryTypeRequest& request) {
+    RankedMemoryTypes ranked;
+    std::array<int, VK_MAX_MEMORY_TYPES> costs{};
+    for (uint32_t i = 0; i < properties.memoryTypeCount && i < VK_MAX_MEMORY_TYPES; ++i) {
         const VkMemoryPropertyFlags flags = properties.memoryTypes[i].propertyFlags;
         if ((memoryTypeBits & (1u << i)) == 0 || (flags & request.required) != request.required) {
             continue;
@@ -53,14 +49,16 @@ std::vector<uint32_t> rankMemoryTypes(const VkPhysicalDeviceMemoryProperties& pr
             continue;
         }
         const int cost = std::popcount(request.preferred & ~flags) + std::popcount(request.unwanted & flags);
-        candidates.push_back({i, cost});
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
-    std::vector<uint32_t> ranked;
-    ranked.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) {
-        ranked.push_back(candidate.index);
+        // Insertion keeps equal costs in index order.
+        uint32_t at = ranked.count;
+        while (at > 0 && costs[at - 1] > cost) {
+            costs[at] = costs[at - 1];
+            ranked.types[at] = ranked.types[at - 1];
+            --at;
+        }
+        costs[at] = cost;
+        ranked.types[at] = i;
+        ++ranked.count;
     }
     return ranked;
 }

@@ -3,6 +3,7 @@
 // device whose optional features are forced off.
 #include <gtest/gtest.h>
 
+#include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_command_sync.h"
 #include "vulkan_test_device.h"
 
@@ -120,6 +121,9 @@ TEST(VulkanDevice, OptionalFeaturesForcedOffTakeTheFallbackPaths) {
     EXPECT_FALSE(device.getCapabilities().bufferDeviceAddress);
     EXPECT_FALSE(device.getCapabilities().scalarBlockLayout);
     EXPECT_TRUE(device.getCapabilities().samplerMirrorClampToEdge) << "the others stay on";
+    ASSERT_NE(device.nullBuffer, nullptr) << "empty vertex slots get a buffer of their own";
+    EXPECT_NE(static_cast<VulkanBuffer&>(*device.nullBuffer).vk, VK_NULL_HANDLE);
+    EXPECT_EQ(static_cast<VulkanBuffer&>(*device.nullBuffer).desc.size, 16u);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "vulkan/memory/memory_type_choice.h"
 
+#include <vector>
+
 namespace pravik {
 namespace {
 
@@ -63,7 +65,7 @@ TEST(MemoryTypeChoice, ProtectedAndLazyTypesAreNeverOfferedAndTheRankingFallsBac
     const auto types = typesOf({local | VK_MEMORY_PROPERTY_PROTECTED_BIT, local | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT,
                                 local | visible | coherent, visible | coherent});
     const auto ranked = rankMemoryTypes(types, ~0u, memoryTypeRequestFor(MemoryUsage::PreferDevice));
-    EXPECT_EQ(ranked, (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(std::vector<uint32_t>(ranked.begin(), ranked.end()), (std::vector<uint32_t>{2, 3}));
 }
 
 } // namespace
