@@ -86,8 +86,8 @@ void VulkanDescriptorSetLayout::describe(const RenderDescriptorSetDesc& desc, bo
         descriptorCount += desc.descriptorRanges[r].count;
     }
     setBindings.reserve(desc.descriptorRangesCount);
-    descriptorIndexBases.reserve(descriptorCount);
-    descriptorBindingIndices.reserve(descriptorCount);
+    descriptorIndexBases.resize(descriptorCount);
+    descriptorBindingIndices.resize(descriptorCount);
     for (uint32_t r = 0; r < desc.descriptorRangesCount; r++) {
         const RenderDescriptorRange& range = desc.descriptorRanges[r];
         VkDescriptorSetLayoutBinding binding = {};
@@ -103,8 +103,8 @@ void VulkanDescriptorSetLayout::describe(const RenderDescriptorSetDesc& desc, bo
             binding.descriptorCount = boundlessCount(desc);
         }
         setBindings.push_back(binding);
-        descriptorIndexBases.insert(descriptorIndexBases.end(), range.count, indexBase);
-        descriptorBindingIndices.insert(descriptorBindingIndices.end(), range.count, r);
+        std::fill_n(descriptorIndexBases.data() + indexBase, range.count, indexBase);
+        std::fill_n(descriptorBindingIndices.data() + indexBase, range.count, r);
         indexBase += range.count;
     }
 
