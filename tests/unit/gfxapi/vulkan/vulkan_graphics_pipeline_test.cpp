@@ -90,16 +90,17 @@ std::unique_ptr<RenderTexture> target(RenderDevice& device, RenderFormat format,
     return device.createTexture(desc);
 }
 
-TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
-    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
-    ASSERT_NE(testDevice, nullptr);
-    VulkanDevice& device = testDevice->device();
+// Draws the scene, with a pass-through geometry stage when asked, and compares.
+void drawAndCompare(VulkanDevice& device, bool geometryStage) {
     const std::span<const uint32_t> vertexCode = vulkan_test_shaders::tinted_triangle_vert();
     const std::span<const uint32_t> pixelCode = vulkan_test_shaders::tinted_triangle_frag();
     std::unique_ptr<RenderShader> vertexShader =
         device.createShader(vertexCode.data(), vertexCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
     std::unique_ptr<RenderShader> pixelShader =
         device.createShader(pixelCode.data(), pixelCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
+    const std::span<const uint32_t> geometryCode = vulkan_test_shaders::tinted_triangle_geom();
+    std::unique_ptr<RenderShader> geometryShader =
+        device.createShader(geometryCode.data(), geometryCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
 
     RenderSamplerDesc samplerDesc;
     samplerDesc.minFilter = samplerDesc.magFilter = RenderFilter::NEAREST;
@@ -129,6 +130,7 @@ TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
     RenderGraphicsPipelineDesc desc;
     desc.pipelineLayout = layout.get();
     desc.vertexShader = vertexShader.get();
+    desc.geometryShader = geometryStage ? geometryShader.get() : nullptr;
     desc.pixelShader = pixelShader.get();
     desc.depthFunction = RenderComparisonFunction::LESS;
     desc.depthClipEnabled = true;
@@ -325,6 +327,21 @@ TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
     EXPECT_LT(coveredA + coveredOnlyB, side * side);
     colourReadback->unmap(0, nullptr);
     depthReadback->unmap(0, nullptr);
+}
+
+TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    drawAndCompare(testDevice->device(), false);
+}
+
+TEST(VulkanGraphicsPipeline, AGeometryStageBetweenVertexAndPixelStagesDrawsTheSame) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    if (!testDevice->device().capabilities.geometryShader) {
+        GTEST_SKIP() << "the device has no geometry shaders";
+    }
+    drawAndCompare(testDevice->device(), true);
 }
 
 } // namespace
