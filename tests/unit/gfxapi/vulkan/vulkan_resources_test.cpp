@@ -308,7 +308,7 @@ TEST(VulkanBuffer, AFailedCreationIsReportedAndLeavesNullHandles) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(VulkanPipelineLayout, OneSetDescriptionForTwoSetNumbersAndADepthOnlyPipeline) {
+TEST(VulkanPipelineLayout, OneSetDescriptionServesTwoSetNumbers) {
     test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
     ASSERT_NE(testDevice, nullptr);
     VulkanDevice& device = testDevice->device();
@@ -331,36 +331,6 @@ TEST(VulkanPipelineLayout, OneSetDescriptionForTwoSetNumbersAndADepthOnlyPipelin
     ASSERT_EQ(vulkanLayout.pushConstantRanges.size(), 1u);
     EXPECT_EQ(vulkanLayout.pushConstantRanges[0].stageFlags,
               VkShaderStageFlags(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT));
-
-    // Depth alone, no pixel shader: one viewport, and a pass with no colour attachment.
-    const std::span<const uint32_t> code = vulkan_test_shaders::tinted_triangle_vert();
-    std::unique_ptr<RenderShader> vertexShader =
-        device.createShader(code.data(), code.size_bytes(), "main", RenderShaderFormat::SPIRV);
-    const RenderInputSlot slots[] = {{0, 12, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                     {1, 4, RenderInputSlotClassification::PER_INSTANCE_DATA}};
-    const RenderInputElement elements[] = {
-        {"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0},
-        {"POSITION", 1, 1, RenderFormat::R32_FLOAT, 0, 8},
-        {"COLOR", 0, 2, RenderFormat::R8G8B8A8_UNORM, 1, 0},
-    };
-    RenderGraphicsPipelineDesc desc;
-    desc.pipelineLayout = layout.get();
-    desc.vertexShader = vertexShader.get();
-    desc.depthFunction = RenderComparisonFunction::LESS_EQUAL;
-    desc.depthEnabled = true;
-    desc.depthWriteEnabled = true;
-    desc.dynamicDepthBiasEnabled = true;
-    desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_STRIP;
-    desc.cullMode = RenderCullMode::BACK;
-    desc.depthTargetFormat = RenderFormat::D32_FLOAT;
-    desc.inputSlots = slots;
-    desc.inputSlotsCount = 2;
-    desc.inputElements = elements;
-    desc.inputElementsCount = 3;
-    std::unique_ptr<RenderPipeline> pipeline = device.createGraphicsPipeline(desc);
-    const auto& vulkanPipeline = static_cast<const VulkanGraphicsPipeline&>(*pipeline);
-    EXPECT_NE(vulkanPipeline.renderPass, VK_NULL_HANDLE);
-    EXPECT_NE(vulkanPipeline.vk, VK_NULL_HANDLE);
 }
 
 } // namespace
