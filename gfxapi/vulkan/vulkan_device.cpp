@@ -86,7 +86,9 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     std::vector<VkExtensionProperties> available(extensionCount);
     vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &extensionCount, available.data());
     available.resize(extensionCount);
-    std::vector<std::string> missing = sets.requiredDevice;
+    const std::vector<std::string>& required =
+        options.requiredExtensions != nullptr ? *options.requiredExtensions : sets.requiredDevice;
+    std::vector<std::string> missing = required;
     std::vector<std::string> enabledOptional;
     for (const VkExtensionProperties& extension : available) {
         const std::string name = extension.extensionName;
@@ -163,7 +165,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
         queueInfos.push_back(queueInfo);
     }
     std::vector<const char*> extensionNames;
-    for (const std::string& name : sets.requiredDevice) {
+    for (const std::string& name : required) {
         extensionNames.push_back(name.c_str());
     }
     for (const std::string& name : enabledOptional) {

@@ -31,7 +31,9 @@ std::vector<std::string> windowSystemExtensions() {
     return names;
 }
 
-VulkanExtensionSets buildSets() {
+} // namespace
+
+VulkanExtensionSets buildVulkanExtensionSets() {
     VulkanExtensionSets sets;
     sets.requiredInstance.emplace_back("VK_KHR_surface");
     for (std::string& name : windowSystemExtensions()) {
@@ -60,10 +62,8 @@ VulkanExtensionSets buildSets() {
     return sets;
 }
 
-} // namespace
-
 const VulkanExtensionSets& vulkanExtensionSets() {
-    static const VulkanExtensionSets sets = buildSets();
+    static const VulkanExtensionSets sets = buildVulkanExtensionSets();
     return sets;
 }
 

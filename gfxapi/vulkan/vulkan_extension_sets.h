@@ -18,6 +18,8 @@ struct VulkanExtensionSets {
 /// video not started there is no window to present to, and only "VK_KHR_surface" is
 /// required.
 const VulkanExtensionSets& vulkanExtensionSets();
+/// The sets as they would be built now (vulkanExtensionSets keeps the first).
+VulkanExtensionSets buildVulkanExtensionSets();
 
 /// True when `name` is in `set`.
 bool containsExtension(const std::vector<std::string>& set, const std::string& name);

@@ -30,6 +30,8 @@ struct VulkanDeviceOptions {
     /// Optional device extensions treated as absent, so their features and
     /// capabilities stay off and the device takes its fallback paths.
     std::vector<std::string> disabledExtensions;
+    /// Replaces the process-wide required device extensions when set.
+    const std::vector<std::string>* requiredExtensions = nullptr;
 };
 
 struct VulkanInterface : RenderInterface {

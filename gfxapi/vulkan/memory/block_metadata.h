@@ -5,10 +5,17 @@
 #include <volk.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "vulkan/memory/suballocation_kind.h"
 
 namespace pravik {
+
+/// Where an allocation was placed, and the handle that frees it.
+struct BlockPlacement {
+    VkDeviceSize offset = 0;
+    uint64_t handle = 0;
+};
 
 class BlockMetadata {
 public:
@@ -18,9 +25,9 @@ public:
     /// conflicting kinds off each other's granularity pages. Returns false when no
     /// room is left.
     virtual bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
-                          VkDeviceSize* offset) = 0;
-    /// Gives back the allocation that starts at `offset`.
-    virtual void free(VkDeviceSize offset) = 0;
+                          BlockPlacement* placement) = 0;
+    /// Gives back the allocation placed with `handle`.
+    virtual void free(uint64_t handle) = 0;
 
     virtual size_t allocationCount() const = 0;
     virtual VkDeviceSize usedBytes() const = 0;

@@ -1,8 +1,12 @@
 #pragma once
-// Best-fit placement inside one block: the block is a sequence of ranges by offset,
-// free ones also indexed by size; a freed range merges with free neighbours.
-#include <map>
-#include <memory_resource>
+// General placement inside one block: the block is a chain of ranges by address; the
+// free ones also sit in segregated lists by size class (two levels: power of two,
+// then sixteen steps within it) with bitmaps of the non-empty lists, so finding a
+// fitting range, splitting it and merging a freed range with its neighbours take
+// constant time whatever the number of allocations.
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include "vulkan/memory/block_metadata.h"
 
@@ -12,31 +16,45 @@ class GeneralBlockMetadata final : public BlockMetadata {
 public:
     GeneralBlockMetadata(VkDeviceSize blockSize, VkDeviceSize granularity);
 
-    bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind, VkDeviceSize* offset) override;
-    void free(VkDeviceSize offset) override;
+    bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind, BlockPlacement* placement) override;
+    void free(uint64_t handle) override;
     size_t allocationCount() const override { return allocations; }
     VkDeviceSize usedBytes() const override { return used; }
 
 private:
+    static constexpr uint32_t none = UINT32_MAX;
+    static constexpr uint32_t firstLevels = 64;
+    static constexpr uint32_t secondLevels = 16;
+
     struct Range {
+        VkDeviceSize offset;
         VkDeviceSize size;
+        uint32_t prevByAddress;
+        uint32_t nextByAddress;
+        uint32_t prevFree; // within its size class's list
+        uint32_t nextFree;
         bool taken;
         SuballocationKind kind;
     };
-    using RangeMap = std::pmr::map<VkDeviceSize, Range>;
 
-    // Where an allocation would start inside the free range `it`, or false.
-    bool placeIn(RangeMap::iterator it, VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
+    static void sizeClass(VkDeviceSize size, uint32_t* first, uint32_t* second);
+    // The first non-empty list at or above the class, or false.
+    bool nextNonEmpty(uint32_t* first, uint32_t* second) const;
+    // Where an allocation would start in the free range, or false.
+    bool placeIn(const Range& range, VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
                  VkDeviceSize* offset) const;
-    void addFree(VkDeviceSize offset, VkDeviceSize size);
-    void removeFree(VkDeviceSize offset, VkDeviceSize size);
+    void take(uint32_t index, VkDeviceSize begin, VkDeviceSize size, SuballocationKind kind);
+    void insertFree(uint32_t index);
+    void removeFree(uint32_t index);
+    uint32_t newRange(const Range& range);
+    void dropRange(uint32_t index);
 
     VkDeviceSize granularity;
-    // The two indexes' nodes come from a pool of the block's own: placing and freeing
-    // reuse them instead of going to the heap.
-    std::pmr::unsynchronized_pool_resource nodes;
-    RangeMap ranges{&nodes};                                      // by offset, covering the whole block
-    std::pmr::multimap<VkDeviceSize, VkDeviceSize> freeBySize{&nodes}; // size -> offset of each free range
+    std::vector<Range> ranges;
+    std::vector<uint32_t> spare; // indices of dropped ranges, reused first
+    std::array<uint32_t, firstLevels * secondLevels> freeLists;
+    uint64_t firstLevelMap = 0;
+    std::array<uint32_t, firstLevels> secondLevelMaps{};
     size_t allocations = 0;
     VkDeviceSize used = 0;
 };

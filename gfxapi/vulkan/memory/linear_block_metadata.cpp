@@ -42,7 +42,7 @@ bool LinearBlockMetadata::placeAfter(const Entries& tail, VkDeviceSize limit, co
 }
 
 bool LinearBlockMetadata::allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
-                                   VkDeviceSize* offset) {
+                                   BlockPlacement* placement) {
     if (size == 0) {
         return false;
     }
@@ -58,11 +58,13 @@ bool LinearBlockMetadata::allocate(VkDeviceSize size, VkDeviceSize alignment, Su
     }
     ++allocations;
     used += size;
-    *offset = begin;
+    placement->offset = begin;
+    placement->handle = begin;
     return true;
 }
 
-void LinearBlockMetadata::free(VkDeviceSize offset) {
+void LinearBlockMetadata::free(uint64_t handle) {
+    const VkDeviceSize offset = handle;
     auto byOffset = [](const Entry& entry, VkDeviceSize value) { return entry.offset < value; };
     Entries* owner = &first;
     auto it = std::lower_bound(first.begin(), first.end(), offset, byOffset);

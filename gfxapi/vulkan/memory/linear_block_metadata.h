@@ -13,8 +13,9 @@ class LinearBlockMetadata final : public BlockMetadata {
 public:
     LinearBlockMetadata(VkDeviceSize blockSize, VkDeviceSize granularity);
 
-    bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind, VkDeviceSize* offset) override;
-    void free(VkDeviceSize offset) override;
+    /// The handle is the allocation's offset.
+    bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind, BlockPlacement* placement) override;
+    void free(uint64_t handle) override;
     size_t allocationCount() const override { return allocations; }
     VkDeviceSize usedBytes() const override { return used; }
 

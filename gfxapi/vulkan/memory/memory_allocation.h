@@ -25,6 +25,7 @@ struct MemoryAllocation {
     VkDeviceMemory memory = VK_NULL_HANDLE;
     VkDeviceSize offset = 0;
     VkDeviceSize size = 0;
+    uint64_t placement = 0;       // the block's handle for it
     uint32_t memoryType = 0;
     bool hostCoherent = true;
     void* dedicatedMapping = nullptr; // a dedicated allocation's own mapping, once made

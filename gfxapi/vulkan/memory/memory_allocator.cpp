@@ -111,22 +111,23 @@ VkResult MemoryAllocator::allocate(const MemoryRequest& request, const Allocatio
         return VK_ERROR_INITIALIZATION_FAILED;
     }
     std::lock_guard lock(mutex);
-    RankedMemoryTypes candidates;
+    RankedMemoryTypes poolType;
+    const RankedMemoryTypes* candidates = &poolType;
     if (createInfo.pool != nullptr) {
         if ((request.requirements.memoryTypeBits & (1u << createInfo.pool->memoryType())) == 0) {
             return VK_ERROR_FEATURE_NOT_PRESENT;
         }
-        candidates.types[candidates.count++] = createInfo.pool->memoryType();
+        poolType.types[poolType.count++] = createInfo.pool->memoryType();
     } else {
-        candidates = rankedTypes(request.requirements.memoryTypeBits, createInfo.usage);
+        candidates = &rankedTypes(request.requirements.memoryTypeBits, createInfo.usage);
     }
-    if (candidates.empty()) {
+    if (candidates->empty()) {
         return VK_ERROR_FEATURE_NOT_PRESENT;
     }
     MemoryAllocation* raw = takeRecord();
     VkResult result = VK_ERROR_OUT_OF_DEVICE_MEMORY;
     // A type whose heap is exhausted leaves the next best type to try.
-    for (const uint32_t memoryType : candidates) {
+    for (const uint32_t memoryType : *candidates) {
         result = allocateOfType(memoryType, request, createInfo, *raw);
         if (result == VK_SUCCESS || createInfo.pool != nullptr || result == VK_ERROR_TOO_MANY_OBJECTS) {
             break;

@@ -51,13 +51,14 @@ VkResult MemoryPool::allocate(VkDeviceSize size, VkDeviceSize alignment, Suballo
     if (size > preferredBlockSize) {
         return VK_ERROR_OUT_OF_DEVICE_MEMORY;
     }
-    VkDeviceSize offset = 0;
+    BlockPlacement placement;
     // The newest block first: the older ones are the fullest.
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        if ((*it)->metadata->allocate(size, alignment, kind, &offset)) {
+        if ((*it)->metadata->allocate(size, alignment, kind, &placement)) {
             allocation.block = it->get();
             allocation.memory = (*it)->memory;
-            allocation.offset = offset;
+            allocation.offset = placement.offset;
+            allocation.placement = placement.handle;
             return VK_SUCCESS;
         }
     }
@@ -91,18 +92,19 @@ VkResult MemoryPool::allocate(VkDeviceSize size, VkDeviceSize alignment, Suballo
     if (result != VK_SUCCESS) {
         return result;
     }
-    if (!block->metadata->allocate(size, alignment, kind, &offset)) {
+    if (!block->metadata->allocate(size, alignment, kind, &placement)) {
         return VK_ERROR_OUT_OF_DEVICE_MEMORY;
     }
     allocation.block = block;
     allocation.memory = block->memory;
-    allocation.offset = offset;
+    allocation.offset = placement.offset;
+    allocation.placement = placement.handle;
     return VK_SUCCESS;
 }
 
 void MemoryPool::free(const MemoryAllocation& allocation) {
     MemoryBlock* block = allocation.block;
-    block->metadata->free(allocation.offset);
+    block->metadata->free(allocation.placement);
     if (!block->metadata->empty() || blocks.size() <= info.minBlockCount) {
         return;
     }

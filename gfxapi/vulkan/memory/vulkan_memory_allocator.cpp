@@ -27,7 +27,12 @@ VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo& bufferInf
     requirementsInfo.buffer = *buffer;
     VkMemoryDedicatedRequirements dedicated{VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS};
     VkMemoryRequirements2 requirements{VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2, &dedicated};
-    vkGetBufferMemoryRequirements2(device, &requirementsInfo, &requirements);
+    if (vkGetBufferMemoryRequirements2 != nullptr) {
+        vkGetBufferMemoryRequirements2(device, &requirementsInfo, &requirements);
+    } else {
+        // A loader without the 1.1 query: no word on dedicated memory.
+        vkGetBufferMemoryRequirements(device, *buffer, &requirements.memoryRequirements);
+    }
 
     MemoryRequest request;
     request.requirements = requirements.memoryRequirements;
@@ -73,7 +78,11 @@ VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo& imageInfo, 
     requirementsInfo.image = *image;
     VkMemoryDedicatedRequirements dedicated{VK_STRUCTURE_TYPE_MEMORY_DEDICATED_REQUIREMENTS};
     VkMemoryRequirements2 requirements{VK_STRUCTURE_TYPE_MEMORY_REQUIREMENTS_2, &dedicated};
-    vkGetImageMemoryRequirements2(device, &requirementsInfo, &requirements);
+    if (vkGetImageMemoryRequirements2 != nullptr) {
+        vkGetImageMemoryRequirements2(device, &requirementsInfo, &requirements);
+    } else {
+        vkGetImageMemoryRequirements(device, *image, &requirements.memoryRequirements);
+    }
 
     MemoryRequest request;
     request.requirements = requirements.memoryRequirements;

@@ -107,6 +107,21 @@ TEST(VulkanDevice, ANameOutsideTheListStillGivesTheBestDevice) {
         << "the shared device was made with an empty name";
 }
 
+TEST(VulkanDevice, AMissingRequiredExtensionIsNamedAndGivesNoDevice) {
+    test::VulkanTestDevice* shared = test::VulkanTestDevice::get();
+    ASSERT_NE(shared, nullptr);
+    const std::vector<std::string> required = {"VK_KHR_swapchain", "VK_KHR_not_a_real_extension"};
+    VulkanDeviceOptions options;
+    options.requiredExtensions = &required;
+    ::testing::internal::CaptureStderr();
+    auto device = shared->renderInterface().createDevice("", options);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(printed,
+              "Missing required extension: VK_KHR_not_a_real_extension.\n"
+              "Unable to create device. Required extensions are missing.\n");
+}
+
 TEST(VulkanDevice, OptionalFeaturesForcedOffTakeTheFallbackPaths) {
     test::VulkanTestDevice* shared = test::VulkanTestDevice::get();
     ASSERT_NE(shared, nullptr);

@@ -2,6 +2,7 @@
 // merging in the general placement; stack and ring order in the linear one.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,36 @@ namespace {
 
 constexpr auto linear = SuballocationKind::Linear;
 constexpr auto optimal = SuballocationKind::Optimal;
+
+// A block's metadata addressed by offsets: the handles that free allocations are
+// kept beside them.
+template <typename Metadata>
+struct Placer {
+    template <typename... Args>
+    explicit Placer(Args... args) : metadata(args...) {}
+
+    bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind, VkDeviceSize* offset) {
+        BlockPlacement placement;
+        if (!metadata.allocate(size, alignment, kind, &placement)) {
+            return false;
+        }
+        *offset = placement.offset;
+        handles[placement.offset] = placement.handle;
+        return true;
+    }
+    void free(VkDeviceSize offset) {
+        metadata.free(handles.at(offset));
+        handles.erase(offset);
+    }
+    bool empty() const { return metadata.empty(); }
+    size_t allocationCount() const { return metadata.allocationCount(); }
+    VkDeviceSize usedBytes() const { return metadata.usedBytes(); }
+
+    Metadata metadata;
+    std::map<VkDeviceSize, uint64_t> handles;
+};
+using General = Placer<GeneralBlockMetadata>;
+using Linear = Placer<LinearBlockMetadata>;
 
 TEST(GeneralBlockMetadata, AlignsAndKeepsOtherKindsOffTheSamePage) {
     struct Case {
@@ -30,7 +61,7 @@ TEST(GeneralBlockMetadata, AlignsAndKeepsOtherKindsOffTheSamePage) {
         {"unknown keeps apart from its own kind", SuballocationKind::Unknown, SuballocationKind::Unknown, 4, 256},
     };
     for (const Case& c : cases) {
-        GeneralBlockMetadata block(4096, 256);
+        General block(4096, 256);
         VkDeviceSize first = 99, second = 99;
         ASSERT_TRUE(block.allocate(10, 4, c.firstKind, &first)) << c.what;
         ASSERT_TRUE(block.allocate(8, c.secondAlignment, c.secondKind, &second)) << c.what;
@@ -40,7 +71,7 @@ TEST(GeneralBlockMetadata, AlignsAndKeepsOtherKindsOffTheSamePage) {
 }
 
 TEST(GeneralBlockMetadata, AHoleWhoseEndSharesAPageWithAnotherKindIsPassedOver) {
-    GeneralBlockMetadata block(1024, 256);
+    General block(1024, 256);
     VkDeviceSize a, b, c, d;
     ASSERT_TRUE(block.allocate(64, 1, optimal, &a));  // 0..63
     ASSERT_TRUE(block.allocate(64, 1, optimal, &b));  // 64..127
@@ -54,7 +85,7 @@ TEST(GeneralBlockMetadata, AHoleWhoseEndSharesAPageWithAnotherKindIsPassedOver) 
 }
 
 TEST(GeneralBlockMetadata, BestFitAndMergedFreeRanges) {
-    GeneralBlockMetadata block(1000, 1);
+    General block(1000, 1);
     std::vector<VkDeviceSize> at(5);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(block.allocate(100 + 10 * i, 1, linear, &at[i]));
@@ -68,7 +99,7 @@ TEST(GeneralBlockMetadata, BestFitAndMergedFreeRanges) {
     EXPECT_EQ(placed, at[1]);
     EXPECT_EQ(block.allocationCount(), 5u);
 
-    GeneralBlockMetadata full(1000, 1);
+    General full(1000, 1);
     std::vector<VkDeviceSize> pieces(10);
     for (auto& piece : pieces) {
         ASSERT_TRUE(full.allocate(100, 1, linear, &piece));
@@ -86,7 +117,7 @@ TEST(GeneralBlockMetadata, BestFitAndMergedFreeRanges) {
 
 TEST(GeneralBlockMetadata, RandomAllocationsNeverOverlapAndStayAligned) {
     std::mt19937 random(7);
-    GeneralBlockMetadata block(1 << 20, 1024);
+    General block(1 << 20, 1024);
     struct Live {
         VkDeviceSize offset, size;
         SuballocationKind kind;
@@ -123,7 +154,7 @@ TEST(GeneralBlockMetadata, RandomAllocationsNeverOverlapAndStayAligned) {
 }
 
 TEST(LinearBlockMetadata, StacksThenWrapsRoundAsARing) {
-    LinearBlockMetadata ring(1000, 1);
+    Linear ring(1000, 1);
     VkDeviceSize a, b, c, d, e;
     ASSERT_TRUE(ring.allocate(300, 1, linear, &a));
     ASSERT_TRUE(ring.allocate(300, 16, linear, &b));
@@ -154,7 +185,7 @@ TEST(LinearBlockMetadata, StacksThenWrapsRoundAsARing) {
 }
 
 TEST(LinearBlockMetadata, TheLastAllocationFreedIsReclaimedAtOnceAndPagesAreKept) {
-    LinearBlockMetadata stack(4096, 256);
+    Linear stack(4096, 256);
     VkDeviceSize a, b, c;
     ASSERT_TRUE(stack.allocate(100, 1, linear, &a));
     ASSERT_TRUE(stack.allocate(100, 1, optimal, &b));

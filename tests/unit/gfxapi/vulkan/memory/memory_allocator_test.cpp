@@ -3,7 +3,9 @@
 // placement, persistent mapping, non-coherent memory, and the device's limits.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -222,6 +224,63 @@ TEST_F(AllocatorFixture, DeviceOnlyMemoryIsNeverMapped) {
     EXPECT_EQ(allocator->map(allocation, &data), VK_ERROR_MEMORY_MAP_FAILED);
     EXPECT_EQ(data, nullptr);
     allocator->free(allocation);
+}
+
+} // namespace
+} // namespace pravik
+
+namespace pravik {
+namespace {
+
+TEST(MemoryAllocatorThreads, ThreadsAllocatingAndFreeingAtOnceNeverShareBytes) {
+    auto owned = std::make_unique<test::FakeMemoryBackend>(
+        std::vector<test::FakeMemoryBackend::Type>{{visible | coherent, 0}}, std::vector<VkDeviceSize>{256 * MiB});
+    MemoryAllocator allocator(std::move(owned), 1 * MiB);
+    constexpr int threads = 4;
+    constexpr int rounds = 3000;
+    std::vector<std::thread> workers;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::vector<std::pair<MemoryAllocation*, uint8_t>> live;
+            MemoryRequest request;
+            request.kind = SuballocationKind::Linear;
+            for (int i = 0; i < rounds; ++i) {
+                request.requirements = {static_cast<VkDeviceSize>(32 + (i * 37 + t) % 500), 16, ~0u};
+                MemoryAllocation* allocation = nullptr;
+                AllocationCreateInfo info{MemoryUsage::HostSequentialWrite};
+                info.mapped = true;
+                if (allocator.allocate(request, info, &allocation) != VK_SUCCESS) {
+                    ++failures;
+                    continue;
+                }
+                const uint8_t pattern = static_cast<uint8_t>(t * 64 + i % 64);
+                std::memset(allocator.allocationInfo(allocation).mappedData, pattern, allocation->size);
+                live.emplace_back(allocation, pattern);
+                if (i % 3 == 2) {
+                    // Free an older one after checking nobody wrote over it.
+                    auto [victim, expected] = live[live.size() / 2];
+                    const auto* bytes = static_cast<const uint8_t*>(allocator.allocationInfo(victim).mappedData);
+                    for (VkDeviceSize b = 0; b < victim->size; ++b) {
+                        if (bytes[b] != expected) {
+                            ++failures;
+                            break;
+                        }
+                    }
+                    allocator.free(victim);
+                    live.erase(live.begin() + static_cast<long>(live.size() / 2));
+                }
+            }
+            for (auto& [allocation, pattern] : live) {
+                allocator.free(allocation);
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(allocator.statistics().allocationCount, 0u);
 }
 
 } // namespace
