@@ -138,6 +138,10 @@ uint64_t VulkanBuffer::getDeviceAddress() const {
 }
 
 VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer* buffer, RenderFormat format) : buffer(buffer) {
+    // A buffer that could not be made has nothing to view.
+    if (buffer->vk == VK_NULL_HANDLE) {
+        return;
+    }
     VkBufferViewCreateInfo info = {};
     info.sType = VK_STRUCTURE_TYPE_BUFFER_VIEW_CREATE_INFO;
     info.buffer = buffer->vk;

@@ -81,7 +81,13 @@ void VulkanDescriptorSetLayout::describe(const RenderDescriptorSetDesc& desc, bo
     const uint32_t lastRange = desc.descriptorRangesCount - 1;
     uint32_t samplerOffset = 0;
     uint32_t indexBase = 0;
+    uint32_t descriptorCount = 0;
+    for (uint32_t r = 0; r < desc.descriptorRangesCount; r++) {
+        descriptorCount += desc.descriptorRanges[r].count;
+    }
     setBindings.reserve(desc.descriptorRangesCount);
+    descriptorIndexBases.resize(descriptorCount);
+    descriptorBindingIndices.resize(descriptorCount);
     for (uint32_t r = 0; r < desc.descriptorRangesCount; r++) {
         const RenderDescriptorRange& range = desc.descriptorRanges[r];
         VkDescriptorSetLayoutBinding binding = {};
@@ -97,8 +103,8 @@ void VulkanDescriptorSetLayout::describe(const RenderDescriptorSetDesc& desc, bo
             binding.descriptorCount = boundlessCount(desc);
         }
         setBindings.push_back(binding);
-        descriptorIndexBases.insert(descriptorIndexBases.end(), range.count, indexBase);
-        descriptorBindingIndices.insert(descriptorBindingIndices.end(), range.count, r);
+        std::fill_n(descriptorIndexBases.data() + indexBase, range.count, indexBase);
+        std::fill_n(descriptorBindingIndices.data() + indexBase, range.count, r);
         indexBase += range.count;
     }
 

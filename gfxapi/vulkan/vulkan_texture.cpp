@@ -167,6 +167,10 @@ void VulkanTexture::setName(const std::string&) {}
 VulkanTextureView::VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc,
                                      VkImageAspectFlags aspect)
     : texture(texture), desc(desc) {
+    // A texture whose image could not be made has nothing to view.
+    if (texture->vk == VK_NULL_HANDLE) {
+        return;
+    }
     const RenderTextureDesc& textureDesc = texture->desc;
     VkImageSubresourceRange range = {};
     range.aspectMask = aspect != 0 ? aspect : shaderAspect(texture->imageSubresourceRange.aspectMask);

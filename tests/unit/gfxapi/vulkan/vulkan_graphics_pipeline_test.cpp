@@ -90,16 +90,17 @@ std::unique_ptr<RenderTexture> target(RenderDevice& device, RenderFormat format,
     return device.createTexture(desc);
 }
 
-TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
-    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
-    ASSERT_NE(testDevice, nullptr);
-    VulkanDevice& device = testDevice->device();
+// Draws the scene, with a pass-through geometry stage when asked, and compares.
+void drawAndCompare(VulkanDevice& device, bool geometryStage) {
     const std::span<const uint32_t> vertexCode = vulkan_test_shaders::tinted_triangle_vert();
     const std::span<const uint32_t> pixelCode = vulkan_test_shaders::tinted_triangle_frag();
     std::unique_ptr<RenderShader> vertexShader =
         device.createShader(vertexCode.data(), vertexCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
     std::unique_ptr<RenderShader> pixelShader =
         device.createShader(pixelCode.data(), pixelCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
+    const std::span<const uint32_t> geometryCode = vulkan_test_shaders::tinted_triangle_geom();
+    std::unique_ptr<RenderShader> geometryShader =
+        device.createShader(geometryCode.data(), geometryCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
 
     RenderSamplerDesc samplerDesc;
     samplerDesc.minFilter = samplerDesc.magFilter = RenderFilter::NEAREST;
@@ -129,6 +130,7 @@ TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
     RenderGraphicsPipelineDesc desc;
     desc.pipelineLayout = layout.get();
     desc.vertexShader = vertexShader.get();
+    desc.geometryShader = geometryStage ? geometryShader.get() : nullptr;
     desc.pixelShader = pixelShader.get();
     desc.depthFunction = RenderComparisonFunction::LESS;
     desc.depthClipEnabled = true;
@@ -325,6 +327,135 @@ TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
     EXPECT_LT(coveredA + coveredOnlyB, side * side);
     colourReadback->unmap(0, nullptr);
     depthReadback->unmap(0, nullptr);
+}
+
+// A pipeline without render targets and without a pixel stage draws into a framebuffer
+// of a depth texture alone: its pass has no colour attachment and one viewport.
+TEST(VulkanGraphicsPipeline, DepthAloneDrawsIntoADepthOnlyFramebuffer) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    const std::span<const uint32_t> vertexCode = vulkan_test_shaders::tinted_triangle_vert();
+    std::unique_ptr<RenderShader> vertexShader =
+        device.createShader(vertexCode.data(), vertexCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
+    RenderPipelineLayoutBuilder layoutBuilder;
+    layoutBuilder.begin(false, true);
+    layoutBuilder.addPushConstant(0, 0, 0, 32, RenderShaderStageFlag::VERTEX | RenderShaderStageFlag::PIXEL);
+    layoutBuilder.end();
+    std::unique_ptr<RenderPipelineLayout> layout = device.createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
+    const RenderInputSlot slots[] = {{0, sizeof(Vertex), RenderInputSlotClassification::PER_VERTEX_DATA},
+                                     {1, 4, RenderInputSlotClassification::PER_INSTANCE_DATA}};
+    const RenderInputElement elements[] = {
+        {"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0},
+        {"POSITION", 1, 1, RenderFormat::R32_FLOAT, 0, 8},
+        {"COLOR", 0, 2, RenderFormat::R8G8B8A8_UNORM, 1, 0},
+    };
+    RenderGraphicsPipelineDesc desc;
+    desc.pipelineLayout = layout.get();
+    desc.vertexShader = vertexShader.get();
+    desc.depthFunction = RenderComparisonFunction::LESS_EQUAL;
+    desc.depthClipEnabled = true;
+    desc.depthEnabled = true;
+    desc.depthWriteEnabled = true;
+    desc.dynamicDepthBiasEnabled = true;
+    desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_STRIP;
+    desc.cullMode = RenderCullMode::BACK; // triangle A faces the viewer (clockwise)
+    desc.depthTargetFormat = RenderFormat::D32_FLOAT;
+    desc.inputSlots = slots;
+    desc.inputSlotsCount = 2;
+    desc.inputElements = elements;
+    desc.inputElementsCount = 3;
+    std::unique_ptr<RenderPipeline> pipeline = device.createGraphicsPipeline(desc);
+    const auto& vulkanPipeline = static_cast<const VulkanGraphicsPipeline&>(*pipeline);
+    ASSERT_NE(vulkanPipeline.vk, VK_NULL_HANDLE);
+
+    std::unique_ptr<RenderTexture> depth = target(device, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET);
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.depthAttachment = depth.get();
+    std::unique_ptr<RenderFramebuffer> framebuffer = device.createFramebuffer(framebufferDesc);
+    const auto& vulkanFramebuffer = static_cast<const VulkanFramebuffer&>(*framebuffer);
+    ASSERT_NE(vulkanFramebuffer.vk, VK_NULL_HANDLE);
+    std::unique_ptr<RenderBuffer> vertexBuffer =
+        uploadBuffer(device, RenderBufferFlag::VERTEX, vertices.data(), sizeof(vertices));
+    std::unique_ptr<RenderBuffer> instanceBuffer =
+        uploadBuffer(device, RenderBufferFlag::VERTEX, tints.data(), sizeof(tints));
+    RenderBufferDesc readbackDesc;
+    readbackDesc.size = side * side * 4;
+    readbackDesc.heapType = RenderHeapType::READBACK;
+    std::unique_ptr<RenderBuffer> depthReadback = device.createBuffer(readbackDesc);
+
+    const VkImage depthImage = static_cast<const VulkanTexture&>(*depth).vk;
+    test::OneShotCommands commands(device.vk, device.queueFamilyIndices[0]);
+    const VkCommandBuffer cb = commands.buffer();
+    commands.imageBarrier(depthImage, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                          VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+    const VkClearDepthStencilValue clearDepth = {1.0f, 0};
+    const VkImageSubresourceRange depthRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+    vkCmdClearDepthStencilImage(cb, depthImage, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clearDepth, 1, &depthRange);
+    commands.imageBarrier(depthImage, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                          VK_ACCESS_TRANSFER_WRITE_BIT,
+                          VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                          VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT);
+    VkRenderPassBeginInfo passBegin = {};
+    passBegin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    passBegin.renderPass = vulkanFramebuffer.renderPass;
+    passBegin.framebuffer = vulkanFramebuffer.vk;
+    passBegin.renderArea = {{0, 0}, {side, side}};
+    vkCmdBeginRenderPass(cb, &passBegin, VK_SUBPASS_CONTENTS_INLINE);
+    vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkanPipeline.vk);
+    const VkViewport viewport = {0.0f, 0.0f, float(side), float(side), 0.0f, 1.0f};
+    vkCmdSetViewport(cb, 0, 1, &viewport);
+    const VkRect2D scissor = {{0, 0}, {side, side}};
+    vkCmdSetScissor(cb, 0, 1, &scissor);
+    vkCmdSetDepthBias(cb, 0.0f, 0.0f, 0.0f);
+    const float push[8] = {};
+    vkCmdPushConstants(cb, static_cast<const VulkanPipelineLayout&>(*layout).vk,
+                       VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(push), push);
+    const VkBuffer vertexBuffers[] = {static_cast<const VulkanBuffer&>(*vertexBuffer).vk,
+                                      static_cast<const VulkanBuffer&>(*instanceBuffer).vk};
+    const VkDeviceSize offsets[] = {0, 0};
+    vkCmdBindVertexBuffers(cb, 0, 2, vertexBuffers, offsets);
+    vkCmdDraw(cb, 3, 1, 0, 0);
+    vkCmdEndRenderPass(cb);
+    commands.imageBarrier(depthImage, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
+                          VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                          VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                          VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                          VK_ACCESS_TRANSFER_READ_BIT);
+    commands.copyImageToBuffer(depthImage, VK_IMAGE_ASPECT_DEPTH_BIT,
+                               static_cast<const VulkanBuffer&>(*depthReadback).vk, side, side);
+    commands.memoryBarrier(VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_HOST_BIT,
+                           VK_ACCESS_HOST_READ_BIT);
+    commands.submitAndWait();
+
+    const auto* depths = static_cast<const float*>(depthReadback->map(0, nullptr));
+    ASSERT_NE(depths, nullptr);
+    for (uint32_t y = 0; y < side; y++) {
+        for (uint32_t x = 0; x < side; x++) {
+            const double px = (2.0 * x + 1.0) / side - 1.0;
+            const double py = (2.0 * y + 1.0) / side - 1.0;
+            const float expected = inside(&vertices[0], 0.0f, px, py) ? vertices[0].depth : 1.0f;
+            EXPECT_EQ(depths[y * side + x], expected) << "pixel " << x << "," << y;
+        }
+    }
+    depthReadback->unmap(0, nullptr);
+}
+
+TEST(VulkanGraphicsPipeline, DrawsIntoAFramebufferAsTheCpuReferenceDoes) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    drawAndCompare(testDevice->device(), false);
+}
+
+TEST(VulkanGraphicsPipeline, AGeometryStageBetweenVertexAndPixelStagesDrawsTheSame) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    if (!testDevice->device().capabilities.geometryShader) {
+        GTEST_SKIP() << "the device has no geometry shaders";
+    }
+    drawAndCompare(testDevice->device(), true);
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "vulkan_test_device.h"
+#include "gfxapi/render_descriptor_set_builder.h"
+#include "gfxapi/render_pipeline_layout_builder.h"
 #include "vulkan/memory/vulkan_memory_allocator.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_framebuffer.h"
+#include "vulkan/vulkan_pipeline.h"
+#include "vulkan/vulkan_pipeline_layout.h"
 #include "vulkan/vulkan_pool.h"
 #include "vulkan/vulkan_sampler.h"
 #include "vulkan/vulkan_shader.h"
@@ -269,6 +273,64 @@ TEST(VulkanFramebuffer, AttachmentsViewsAndSizes) {
         EXPECT_EQ(framebuffer->getHeight(), 8u);
         EXPECT_TRUE(vulkanFramebuffer.contains(&static_cast<const VulkanTexture&>(*colour1)));
     }
+}
+
+} // namespace
+} // namespace pravik
+
+namespace pravik {
+namespace {
+
+TEST(VulkanBuffer, AFailedCreationIsReportedAndLeavesNullHandles) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    // More memory than any heap of the device holds.
+    RenderBufferDesc desc;
+    desc.size = uint64_t(1) << 46;
+    desc.heapType = RenderHeapType::UPLOAD;
+    desc.flags = RenderBufferFlag::CONSTANT;
+    testing::internal::CaptureStderr();
+    std::unique_ptr<RenderBuffer> buffer = device.createBuffer(desc);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const auto& vulkanBuffer = static_cast<const VulkanBuffer&>(*buffer);
+    EXPECT_EQ(vulkanBuffer.vk, VK_NULL_HANDLE);
+    EXPECT_EQ(vulkanBuffer.allocation, nullptr);
+    EXPECT_EQ(printed.rfind("vmaCreateBuffer failed with error code 0x", 0), 0u) << printed;
+    EXPECT_EQ(printed.back(), '\n');
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(buffer->map(0, nullptr), nullptr);
+    buffer->unmap(0, nullptr);
+    EXPECT_EQ(buffer->getDeviceAddress(), 0u);
+    // Views of it are made without a handle and without a call.
+    std::unique_ptr<RenderBufferFormattedView> view = buffer->createBufferFormattedView(RenderFormat::R32_UINT);
+    EXPECT_EQ(static_cast<const VulkanBufferFormattedView&>(*view).vk, VK_NULL_HANDLE);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(VulkanPipelineLayout, OneSetDescriptionServesTwoSetNumbers) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    RenderDescriptorSetBuilder setBuilder;
+    setBuilder.begin();
+    setBuilder.addTexture(0);
+    setBuilder.addSampler(1);
+    setBuilder.end();
+    RenderPipelineLayoutBuilder layoutBuilder;
+    layoutBuilder.begin(false, true);
+    layoutBuilder.addPushConstant(0, 0, 0, 32, RenderShaderStageFlag::VERTEX | RenderShaderStageFlag::PIXEL);
+    EXPECT_EQ(layoutBuilder.addDescriptorSet(setBuilder.descriptorSetDesc), 0u);
+    EXPECT_EQ(layoutBuilder.addDescriptorSet(setBuilder.descriptorSetDesc), 1u);
+    layoutBuilder.end();
+    std::unique_ptr<RenderPipelineLayout> layout = device.createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
+    const auto& vulkanLayout = static_cast<const VulkanPipelineLayout&>(*layout);
+    ASSERT_NE(vulkanLayout.vk, VK_NULL_HANDLE);
+    ASSERT_EQ(vulkanLayout.descriptorSetLayouts.size(), 2u);
+    EXPECT_NE(vulkanLayout.descriptorSetLayouts[0]->vk, vulkanLayout.descriptorSetLayouts[1]->vk);
+    ASSERT_EQ(vulkanLayout.pushConstantRanges.size(), 1u);
+    EXPECT_EQ(vulkanLayout.pushConstantRanges[0].stageFlags,
+              VkShaderStageFlags(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT));
 }
 
 } // namespace
