@@ -11,6 +11,8 @@ namespace pravik {
 struct VulkanMemoryAllocatorCreateInfo {
     VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
     VkDevice device = VK_NULL_HANDLE;
+    // The instance and the API version the device was made for: every call this
+    // allocator makes is core in 1.1, so it reads neither.
     VkInstance instance = VK_NULL_HANDLE;
     uint32_t apiVersion = VK_API_VERSION_1_2;
     bool bufferDeviceAddress = false; // memory may back buffers whose device address is taken
