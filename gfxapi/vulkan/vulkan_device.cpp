@@ -9,6 +9,7 @@
 #include "vulkan/vulkan_device_selection.h"
 #include "vulkan/vulkan_entry_points.h"
 #include "vulkan/vulkan_extension_sets.h"
+#include "vulkan/vulkan_memory_facts.h"
 #include "vulkan/vulkan_queue_families.h"
 #include "vulkan/vulkan_result.h"
 
@@ -17,7 +18,6 @@ namespace pravik {
 namespace {
 
 constexpr uint32_t maxQueuesPerFamily = 4;
-constexpr uint64_t preferHDRMemory = 0x20000000;
 
 RenderDeviceType toRenderDeviceType(VkPhysicalDeviceType type) {
     switch (type) {
@@ -216,25 +216,14 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
 
     VkPhysicalDeviceMemoryProperties memory{};
     vkGetPhysicalDeviceMemoryProperties(physicalDevice, &memory);
-    uint64_t largestLocalHeap = 0;
-    for (uint32_t i = 0; i < memory.memoryHeapCount; ++i) {
-        if ((memory.memoryHeaps[i].flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) != 0) {
-            largestLocalHeap = std::max<uint64_t>(largestLocalHeap, memory.memoryHeaps[i].size);
-        }
-    }
-    description.dedicatedVideoMemory = largestLocalHeap;
-    capabilities.preferHDR = largestLocalHeap > preferHDRMemory;
+    const VulkanMemoryFacts memoryFacts = vulkanMemoryFacts(memory, chosenProperties.deviceType);
+    description.dedicatedVideoMemory = memoryFacts.dedicatedVideoMemory;
+    capabilities.preferHDR = memoryFacts.preferHDR;
     capabilities.triangleFan = true;
     capabilities.dynamicDepthBias = true;
     capabilities.reservedFlag = true;
-    bool localAndVisible = false;
-    for (uint32_t i = 0; i < memory.memoryTypeCount; ++i) {
-        const VkMemoryPropertyFlags flags = memory.memoryTypes[i].propertyFlags;
-        constexpr VkMemoryPropertyFlags both = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
-        localAndVisible = localAndVisible || (flags & both) == both;
-    }
-    capabilities.uma = chosenProperties.deviceType == VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU && localAndVisible;
-    capabilities.gpuUploadHeap = capabilities.uma;
+    capabilities.uma = memoryFacts.unifiedMemory;
+    capabilities.gpuUploadHeap = memoryFacts.unifiedMemory;
     loadStoreOpNone = enabled("VK_EXT_load_store_op_none");
     requireEntryPoints(capabilities);
 

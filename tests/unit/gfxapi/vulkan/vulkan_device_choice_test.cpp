@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vulkan/vulkan_device_selection.h"
+#include "vulkan/vulkan_memory_facts.h"
 #include "vulkan/vulkan_queue_families.h"
 
 namespace pravik {
@@ -65,6 +66,51 @@ TEST(VulkanDeviceChoice, EachRoleGetsTheLeastCapableFamilyThatCanDoIt) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(chooseQueueFamilies(c.families), c.expected) << c.what;
+    }
+}
+
+} // namespace
+} // namespace pravik
+
+namespace pravik {
+namespace {
+
+TEST(VulkanMemoryFacts, VideoMemoryHighPrecisionAndUnifiedMemory) {
+    constexpr VkMemoryPropertyFlags local = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+    constexpr VkMemoryPropertyFlags visible = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<VkDeviceSize, bool>> heaps; // size, device-local
+        std::vector<VkMemoryPropertyFlags> types;
+        VkPhysicalDeviceType type;
+        uint64_t video;
+        bool hdr, unified;
+    };
+    const Case cases[] = {
+        {"exactly 512 MiB is not more", {{512ull << 20, true}}, {local}, discrete, 512ull << 20, false, false},
+        {"one byte more is", {{(512ull << 20) + 1, true}}, {local}, discrete, (512ull << 20) + 1, true, false},
+        {"the largest device-local heap; host heaps do not count",
+         {{256ull << 20, true}, {8ull << 30, false}, {1ull << 30, true}}, {local, visible}, discrete, 1ull << 30, true,
+         false},
+        {"integrated with memory the CPU writes", {{2ull << 30, true}}, {local | visible}, integrated, 2ull << 30, true,
+         true},
+        {"integrated without it", {{2ull << 30, true}}, {local, visible}, integrated, 2ull << 30, true, false},
+        {"a CPU device is not unified in this sense", {{2ull << 30, true}}, {local | visible}, cpu, 2ull << 30, true,
+         false},
+        {"no device-local heap", {{4ull << 30, false}}, {visible}, integrated, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        VkPhysicalDeviceMemoryProperties memory{};
+        for (const auto& [size, isLocal] : c.heaps) {
+            memory.memoryHeaps[memory.memoryHeapCount++] = {size, isLocal ? VkMemoryHeapFlags{VK_MEMORY_HEAP_DEVICE_LOCAL_BIT} : VkMemoryHeapFlags{0}};
+        }
+        for (VkMemoryPropertyFlags flags : c.types) {
+            memory.memoryTypes[memory.memoryTypeCount++] = {flags, 0};
+        }
+        const VulkanMemoryFacts facts = vulkanMemoryFacts(memory, c.type);
+        EXPECT_EQ(facts.dedicatedVideoMemory, c.video) << c.what;
+        EXPECT_EQ(facts.preferHDR, c.hdr) << c.what;
+        EXPECT_EQ(facts.unifiedMemory, c.unified) << c.what;
     }
 }
 
