@@ -49,7 +49,7 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
 void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDeviceOptions& options) {
     const VkInstance instance = renderInterface->instance;
 
-    // 1. The physical devices.
+    // The physical devices.
     uint32_t deviceCount = 0;
     vkEnumeratePhysicalDevices(instance, &deviceCount, nullptr);
     std::vector<VkPhysicalDevice> devices(deviceCount);
@@ -60,7 +60,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
         return;
     }
 
-    // 2-3. The preferred one by name, else the best kind.
+    // The preferred one by name, else the best kind.
     std::vector<PhysicalDeviceCandidate> candidates;
     std::vector<VkPhysicalDeviceProperties> properties(devices.size());
     for (size_t i = 0; i < devices.size(); ++i) {
@@ -79,7 +79,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     description.vendor = chosenProperties.vendorID;
     description.driverVersion = chosenProperties.driverVersion;
 
-    // 4. Extensions: every required one, and the optional ones the driver has.
+    // Extensions: every required one, and the optional ones the driver has.
     const VulkanExtensionSets& sets = vulkanExtensionSets();
     uint32_t extensionCount = 0;
     vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &extensionCount, nullptr);
@@ -107,10 +107,10 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     }
     auto enabled = [&enabledOptional](const char* name) { return containsExtension(enabledOptional, name); };
 
-    // 5. Properties, limits included.
+    // Properties, limits included.
     physicalDeviceProperties = chosenProperties;
 
-    // 6-8. Feature records: queried for the enabled extensions, kept where they hold.
+    // Feature records: queried for the enabled extensions, kept where they hold.
     VulkanFeatureChain features;
     features.query(physicalDevice, enabledOptional);
     if (vkGetPhysicalDeviceProperties2 != nullptr &&
@@ -140,7 +140,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     capabilities.bufferDeviceAddress = on.bufferDeviceAddress;
     nullDescriptor = on.nullDescriptor;
 
-    // 9. Queue families for graphics, compute and copy work.
+    // Queue families for graphics, compute and copy work.
     uint32_t familyCount = 0;
     vkGetPhysicalDeviceQueueFamilyProperties(physicalDevice, &familyCount, nullptr);
     std::vector<VkQueueFamilyProperties> families(familyCount);
@@ -148,7 +148,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     families.resize(familyCount);
     queueFamilyIndices = chooseQueueFamilies(families);
 
-    // 10. The device, with up to four queues of each family it uses.
+    // The device, with up to four queues of each family it uses.
     std::vector<uint32_t> usedFamilies;
     for (const uint32_t family : queueFamilyIndices) {
         if (std::find(usedFamilies.begin(), usedFamilies.end(), family) == usedFamilies.end()) {
@@ -193,7 +193,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
         }
     }
 
-    // 11. The memory allocator.
+    // The memory allocator.
     VulkanMemoryAllocatorCreateInfo allocatorInfo;
     allocatorInfo.physicalDevice = physicalDevice;
     allocatorInfo.device = vk;
@@ -202,7 +202,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     allocatorInfo.bufferDeviceAddress = capabilities.bufferDeviceAddress;
     allocator = std::make_unique<VulkanMemoryAllocator>(allocatorInfo);
 
-    // 12. The rest of the capabilities and the description.
+    // The rest of the capabilities and the description.
     const VkPhysicalDeviceFeatures& core = features.coreFeatures();
     capabilities.geometryShader = core.geometryShader == VK_TRUE;
     capabilities.raytracingStateUpdate = false;
@@ -227,7 +227,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     loadStoreOpNone = enabled("VK_EXT_load_store_op_none");
     requireEntryPoints(capabilities);
 
-    // 13. Without null descriptors, empty vertex-buffer slots get a buffer of their own.
+    // Without null descriptors, empty vertex-buffer slots get a buffer of their own.
     if (!nullDescriptor) {
         RenderBufferDesc nullDesc;
         nullDesc.size = 16;
