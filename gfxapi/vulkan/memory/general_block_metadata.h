@@ -2,8 +2,9 @@
 // General placement inside one block: the block is a chain of ranges by address; the
 // free ones also sit in segregated lists by size class (two levels: power of two,
 // then sixteen steps within it) with bitmaps of the non-empty lists, so finding a
-// fitting range, splitting it and merging a freed range with its neighbours take
-// constant time whatever the number of allocations.
+// fitting range, splitting it and merging a freed range with its neighbours do not
+// grow with the number of allocations (only ranges of the request's own size class,
+// or ranges refused for alignment or a granularity page, are looked at one by one).
 #include <array>
 #include <cstdint>
 #include <vector>
