@@ -8,6 +8,10 @@ packages=(
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libconcurrentqueue-dev
   libsdl2-dev nlohmann-json3-dev
+  # the Vulkan back end: loader, volk, and lavapipe with the validation layers for its tests
+  libvulkan-dev libvulkan-volk-dev mesa-vulkan-drivers vulkan-validationlayers
+  # shaders: compiled and checked at build time
+  glslc spirv-tools
   # source lines in hang reports
   libdw-dev
   # test oracles
