@@ -30,6 +30,9 @@ if(VANTOR_FUZZ)
   # the targets themselves link libFuzzer's main (fuzz/CMakeLists.txt).
   set(vantor_sanitizer_flags -fsanitize=address ${vantor_undefined_sanitizer} -fno-omit-frame-pointer)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # The fuzz build is made anew on every CI run: light optimisation and line tables
+  # (enough for symbolized reports) build it in far less time than -O2 -g.
+  add_compile_options(-O1 -gline-tables-only)
   # clang has no noipa (TRELIC_FUNC): its entries are never patched in a fuzz run.
   add_compile_options(-Wno-unknown-attributes)
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in build-fuzz/ (clang, address and undefined sanitizers)
-# and runs each on its seed corpus for FUZZ_SECONDS (20 by default). Any finding,
+# and runs each on its seed corpus for FUZZ_SECONDS (20 by default), as many side by
+# side as there are cores (FUZZ_JOBS to choose). Any finding,
 # crash or hang fails the run; the input that caused it is left in build-fuzz/findings/.
 #
 #   bash tools/fuzz.sh                       every target, 20 s each
@@ -30,19 +31,38 @@ scratch_root=$build/scratch
 if [[ -d /dev/shm && -w /dev/shm ]]; then
   scratch_root=/dev/shm
 fi
-failed=()
-for target in "${targets[@]}"; do
-  corpus=fuzz/corpus/$target
+# The targets run side by side, one per core, each in its own scratch folder and
+# log; the reports are printed in the order the targets are listed.
+jobs=${FUZZ_JOBS:-$(nproc)}
+run_target() {
+  local target=$1
+  local corpus=fuzz/corpus/$target
   # New inputs go to a scratch corpus, so the committed seeds stay as they are.
-  work=$build/corpus/$target
+  local work=$build/corpus/$target
+  local scratch
   scratch=$(mkdir -p "$scratch_root" && mktemp -d "$scratch_root/vantor-fuzz-$target.XXXXXX")
   mkdir -p "$work"
-  echo "== $target: ${seconds} s"
   # stdout and stderr of the code under test are closed (libFuzzer keeps its own
   # reports); one input taking over 10 s counts as a hang.
-  if ! TMPDIR=$scratch \
-      "$build/bin/$target" "$work" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/$target-" 2>"$build/$target.log"; then
+  local status=0
+  TMPDIR=$scratch \
+    "$build/bin/$target" "$work" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/$target-" 2>"$build/$target.log" || status=$?
+  rm -rf "$scratch"
+  echo "$status" >"$build/$target.status"
+}
+
+for target in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+  rm -f "$build/$target.status"
+  run_target "$target" &
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+  echo "== $target: ${seconds} s"
+  if [[ $(cat "$build/$target.status" 2>/dev/null) != 0 ]]; then
     failed+=("$target")
     # The report: from the first line of the finding on.
     sed -n '/ERROR\|fuzz check failed\|Test unit written/,$p' "$build/$target.log" | head -n 80
@@ -50,7 +70,6 @@ for target in "${targets[@]}"; do
     grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$build/$target.log" | tr '\n' ' '
     echo
   fi
-  rm -rf "$scratch"
 done
 
 echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
