@@ -10,6 +10,7 @@
 #include "interpreter/tmem_records.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
+#include "workloads/vertex_lists.h"
 
 namespace Vexo {
 
@@ -46,6 +47,7 @@ struct Workload {
     uint32_t loadOperationCountAtUpdate = 0; // the list's length at the previous draw-call update
     std::vector<WorkloadMessage> messages;
     std::vector<ObjectGroupRecord> objectGroups;
+    VertexLists vertexLists;
 
     /// Empties the recorded frame; the lists keep their storage.
     void clearRecording() {
@@ -59,6 +61,7 @@ struct Workload {
         loadOperationCountAtUpdate = 0;
         messages.clear();
         objectGroups.clear();
+        vertexLists.clear();
     }
 
     /// The last framebuffer pair in use, 0 when there is none.
