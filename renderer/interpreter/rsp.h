@@ -14,6 +14,7 @@ namespace Vexo {
 struct DisplayList;
 struct GBI;
 struct State;
+enum class ProjectionType : uint32_t;
 
 struct RSPViewport {
     float3 scale;
@@ -239,6 +240,89 @@ struct RSP {
 
     /// Takes the detected microcode's constants and its near-clipping flag.
     void setGBI(const GBI* gbi);
+
+    // Segments, modes, lights and state words.
+
+    /// A segmented address resolved through the segment table; with extended addressing
+    /// on, an address with bit 31 set is already physical and passes unchanged.
+    uint32_t fromSegmented(uint32_t address) const;
+    /// `fromSegmented`, then 31 bits (extended, bit 31 set) or 24 bits aligned to 8 bytes.
+    uint32_t fromSegmentedMasked(uint32_t address) const;
+    /// As `fromSegmentedMasked`, aligned to 4 bytes.
+    uint32_t fromSegmentedMasked4(uint32_t address) const;
+    void setSegment(uint32_t index, uint32_t base);
+
+    uint32_t geometryMode() const { return geometryModeStack[geometryModeStackSize - 1]; }
+    void setGeometryMode(uint32_t bits);
+    void clearGeometryMode(uint32_t bits);
+    void modifyGeometryMode(uint32_t andMask, uint32_t orBits);
+    void pushGeometryMode();
+    void popGeometryMode();
+
+    const RSPOtherMode& otherMode() const { return otherModeStack[otherModeStackSize - 1]; }
+    void setOtherMode(uint32_t high, uint32_t low);
+    void setOtherModeL(uint32_t length, uint32_t shift, uint32_t data);
+    void setOtherModeH(uint32_t length, uint32_t shift, uint32_t data);
+    void pushOtherMode();
+    void popOtherMode();
+
+    void setTexture(uint8_t tile, uint8_t level, uint8_t on, uint16_t scaleS, uint16_t scaleT);
+
+    /// Light indices above 7 are ignored; counts above 7 are held at 7 (7 lights and the
+    /// ambient light fill the array).
+    void setLight(uint8_t index, uint32_t address);
+    void setLightColor(uint8_t index, uint32_t rgba);
+    void setLightCount(uint32_t count);
+    void setLookAt(uint8_t which, uint32_t address);
+    void setLookAtVectors(const float3& x, const float3& y);
+    void setFog(int16_t mul, int16_t offset);
+
+    void setObjRenderMode(uint32_t mode);
+    void setNoN(bool value);
+
+    // The image commands with a segmented address, forwarded to the RDP.
+    void setColorImage(uint8_t fmt, uint8_t siz, uint16_t width, uint32_t address);
+    void setDepthImage(uint32_t address);
+    void setTextureImage(uint8_t fmt, uint8_t siz, uint16_t width, uint32_t address);
+
+    // Matrices, viewports and projections.
+
+    const float4x4& modelView() const { return modelViewStack[modelViewStackSize - 1]; }
+    const float4x4& viewProj() const { return viewProjStack[projectionStackSize - 1]; }
+    const RSPViewport& viewport() const { return viewportStack[viewportStackSize - 1]; }
+
+    void loadMatrix(uint32_t address, uint8_t params);
+    void loadMatrixFloat(uint32_t address, uint8_t params);
+    void applyMatrix(const float4x4& matrix, uint32_t address, uint8_t params);
+    void popMatrix(uint32_t count);
+    void pushProjection();
+    void popProjection();
+    void insertMatrixWord(uint16_t offset, uint32_t value);
+    void forceMatrix(uint32_t address);
+    void computeModelViewProj();
+    void setModelViewProjChanged(bool changed);
+    void setViewport(uint32_t address);
+    void setViewportAligned(uint32_t address, uint16_t origin, int16_t offsetX, int16_t offsetY);
+    void setViewportAlign(uint16_t origin, int16_t offsetX, int16_t offsetY);
+    void pushViewport();
+    void popViewport();
+    void setClipRatio(uint8_t index, int16_t value);
+    void setAllClipRatios(int16_t value);
+    /// Perspective or orthographic, from the top view-projection matrix.
+    ProjectionType projectionType() const;
+    /// Records the current projection (and its transforms when they changed) into the
+    /// current framebuffer pair.
+    void addProjection(ProjectionType type);
+
+    // Matrix groups and extended world transforms.
+
+    void matrixGroup(uint32_t id, bool push, bool projection, uint8_t flags, uint8_t position, uint8_t rotation,
+                     uint8_t scale, uint8_t skew, uint8_t perspective, uint8_t vertices, uint8_t texcoords,
+                     uint8_t tiles, uint8_t lookAt, uint8_t ordering, uint8_t aspect, uint8_t editable,
+                     bool byAddress1, bool byAddress2);
+    void popMatrixGroup(uint8_t count, bool projection);
+    void setWorldPreMatrix(uint32_t address);
+    void setWorldPostMatrix(uint32_t address);
 
     // Vertex loading and per-vertex draw data. Slot ranges that leave the 256-entry
     // buffer are ignored; records are read through the checked RDRAM accessors.

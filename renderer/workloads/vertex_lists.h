@@ -1,7 +1,7 @@
 #pragma once
 // The recorded vertices of one frame and the records they point at: one entry per
-// vertex in every per-vertex list (the lists always grow together), the triangles'
-// face indices, the screen positions a display list wrote directly, and the light,
+// vertex in every per-vertex list (the lists always grow together), the world
+// transform of each recorded modelview, the triangles' face indices, the screen positions a display list wrote directly, and the light,
 // fog and look-at records the GPU's vertex stage reads by index. Each vertex carries
 // small indices into those records instead of copies of them.
 #include <array>
@@ -56,6 +56,13 @@ struct VertexLists {
     std::vector<float4> transformedPositions; // clip space
     std::vector<float4> screenPositions;      // pixels and depth units, w = 0
 
+    // Per recorded modelview: its world transform (modelview x the extra world matrix),
+    // its addresses and the number of vertices recorded before it.
+    std::vector<float4x4> worldTransforms;
+    std::vector<uint32_t> modelViewSegmentedAddresses;
+    std::vector<uint32_t> modelViewPhysicalAddresses;
+    std::vector<uint32_t> vertexStarts;
+
     std::vector<uint32_t> faceIndices; // three per triangle
     std::vector<ScreenOverride> screenOverrides;
 
@@ -81,6 +88,10 @@ struct VertexLists {
         lookAtIndices.clear();
         transformedPositions.clear();
         screenPositions.clear();
+        worldTransforms.clear();
+        modelViewSegmentedAddresses.clear();
+        modelViewPhysicalAddresses.clear();
+        vertexStarts.clear();
         faceIndices.clear();
         screenOverrides.clear();
         lights.clear();

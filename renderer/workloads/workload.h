@@ -3,11 +3,15 @@
 // tiles and load operations of the draw calls, diagnostics, and the counters the
 // display-list interpreter keeps in it.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "interpreter/rsp.h"
 #include "interpreter/tmem_records.h"
+#include "interpreter/vector_types.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
 #include "workloads/vertex_lists.h"
@@ -49,6 +53,21 @@ struct Workload {
     std::vector<ObjectGroupRecord> objectGroups;
     VertexLists vertexLists;
 
+    // Projections: one entry in each of these per recorded projection.
+    std::vector<float4x4> viewTransforms;
+    std::vector<float4x4> projTransforms;     // grows together with viewTransforms
+    std::vector<float4x4> viewProjTransforms; // grows together with viewTransforms
+    std::vector<RSPViewport> viewports;
+    std::vector<uint16_t> viewportOrigins;
+    std::vector<std::array<int16_t, 4>> clipRatios;
+    // Matrix groups: the recorded group records, the group of each recorded modelview
+    // and projection (an index into matrixGroups), and from a matrix's physical address
+    // to its entry in one of the two group-index lists.
+    std::vector<MatrixGroup> matrixGroups;
+    std::vector<uint32_t> modelViewGroupIndices;
+    std::vector<uint32_t> projectionGroupIndices;
+    std::multimap<uint32_t, uint32_t> transformAddressMap;
+
     /// Empties the recorded frame; the lists keep their storage.
     void clearRecording() {
         fbPairCount = 0;
@@ -62,6 +81,16 @@ struct Workload {
         messages.clear();
         objectGroups.clear();
         vertexLists.clear();
+        viewTransforms.clear();
+        projTransforms.clear();
+        viewProjTransforms.clear();
+        viewports.clear();
+        viewportOrigins.clear();
+        clipRatios.clear();
+        matrixGroups.clear();
+        modelViewGroupIndices.clear();
+        projectionGroupIndices.clear();
+        transformAddressMap.clear();
     }
 
     /// The last framebuffer pair in use, 0 when there is none.
