@@ -49,7 +49,8 @@ TEST_F(RSPTrianglesTest, WindingAndTheCullingTestByCullMode) {
         loadScreenTriangle(0, 0, 0, 10, 10, 0);
         setGeometryMode(c.mode);
         rsp().drawTriangle(0, 1, 2);
-        const std::vector<uint32_t> expected = c.reversed ? std::vector<uint32_t>{2, 1, 0} : std::vector<uint32_t>{0, 1, 2};
+        const std::vector<uint32_t> expected =
+            c.reversed ? std::vector<uint32_t>{2, 1, 0} : std::vector<uint32_t>{0, 1, 2};
         EXPECT_EQ(lists().faceIndices, expected);
         EXPECT_EQ(state.drawCall.triangleCount, 1u);
         EXPECT_EQ(pair().drawColorRect.isNull(), !c.widens);
