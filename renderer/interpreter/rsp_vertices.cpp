@@ -302,12 +302,33 @@ void RSP::processVertices(uint32_t address, uint32_t start, uint32_t end, uint32
         lookAtIndex = 0;
     }
 
-    const uint32_t first = lists.vertexCount();
+    // Overrides replace the recorded positions and velocities from float3 arrays,
+    // indexed by each record's place in the array the batch was loaded from.
+    int64_t overrideRecord[2] = {};
+    int64_t overrideArray[2] = {};
+    for (uint32_t which = 0; which < overrideEnabled.size(); ++which) {
+        if (overrideEnabled[which] != 0) {
+            overrideRecord[which] =
+                (static_cast<int64_t>(address) - static_cast<int64_t>(fromSegmentedMasked(overrideBase[which]))) /
+                static_cast<int64_t>(stride);
+            overrideArray[which] = fromSegmentedMasked(overrideAddress[which]);
+        }
+    }
+    const auto overridden = [&](uint32_t which, uint32_t i) {
+        return readFloat3(state->rdram, overrideArray[which] + (overrideRecord[which] + i) * 12);
+    };
+
     const bool extendedFormat = stride == ExtendedStride;
+    const RSPViewport& port = viewport();
     for (uint32_t slot = start; slot < end; ++slot) {
         const RSPVertex& vertex = vertices[slot];
-        lists.positions.push_back(
-            float3{static_cast<float>(vertex.x), static_cast<float>(vertex.y), static_cast<float>(vertex.z)});
+        const uint32_t i = slot - start;
+        const uint32_t index = lists.vertexCount();
+        const float3 position = overrideEnabled[0] != 0 ? overridden(0, i)
+                                                        : float3{static_cast<float>(vertex.x),
+                                                                 static_cast<float>(vertex.y),
+                                                                 static_cast<float>(vertex.z)};
+        lists.positions.push_back(position);
         lists.colors.push_back({vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]});
         lists.viewProjIndices.push_back(viewProjIndex);
         lists.worldIndices.push_back(worldIndex);
@@ -315,49 +336,29 @@ void RSP::processVertices(uint32_t address, uint32_t start, uint32_t end, uint32
         lists.lightIndices.push_back(lightIndex);
         lists.lightCounts.push_back(lightCount);
         lists.lookAtIndices.push_back(lookAtIndex);
-        vertexIndices[slot] = lists.vertexCount() - 1;
+        vertexIndices[slot] = index;
         usedVertexMask.reset(slot);
+        // The extended format appended its own velocities before.
         if (!extendedFormat) {
             lists.velocities.push_back(float3{});
             lists.textureCoordinateVelocities.push_back(float2{});
         }
-    }
-
-    // Overrides replace the recorded positions, then the velocities, from float arrays
-    // indexed by the record's place in the batch's source array.
-    const uint32_t count = end - start;
-    for (uint32_t which = 0; which < overrideEnabled.size(); ++which) {
-        if (overrideEnabled[which] == 0) {
-            continue;
+        if (overrideEnabled[1] != 0) {
+            lists.velocities[index] = overridden(1, i);
         }
-        const int64_t firstRecord =
-            (static_cast<int64_t>(address) - static_cast<int64_t>(fromSegmentedMasked(overrideBase[which]))) /
-            static_cast<int64_t>(stride);
-        const int64_t arrayAddress = fromSegmentedMasked(overrideAddress[which]);
-        std::vector<float3>& target = which == 0 ? lists.positions : lists.velocities;
-        for (uint32_t i = 0; i < count; ++i) {
-            target[first + i] = readFloat3(state->rdram, arrayAddress + (firstRecord + i) * 12);
-        }
-    }
 
-    const RSPViewport& port = viewport();
-    for (uint32_t i = 0; i < count; ++i) {
-        const float3& position = lists.positions[first + i];
         const float4 transformed = float4{position.x, position.y, position.z, 1.0f} * modelViewProj;
         const float w = transformed.w;
         lists.transformedPositions.push_back(transformed);
         lists.screenPositions.push_back(float4{transformed.x / w * port.scale.x + port.translate.x,
                                                -transformed.y / w * port.scale.y + port.translate.y,
                                                transformed.z / w * port.scale.z + port.translate.z, 0.0f});
-    }
 
-    // Generated coordinates take the scales as they are; the GPU applies them.
-    for (uint32_t slot = start; slot < end; ++slot) {
+        // Generated coordinates take the scales as they are; the GPU applies them.
         if (textureGeneration) {
             lists.textureCoordinates.push_back(
                 float2{static_cast<float>(textureScaleS), static_cast<float>(textureScaleT)});
         } else {
-            const RSPVertex& vertex = vertices[slot];
             lists.textureCoordinates.push_back(
                 float2{static_cast<float>(vertex.s) * static_cast<float>(textureScaleS) / TextureScaleDivisor,
                        static_cast<float>(vertex.t) * static_cast<float>(textureScaleT) / TextureScaleDivisor});
