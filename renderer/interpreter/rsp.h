@@ -12,6 +12,7 @@
 
 namespace Vexo {
 
+struct DisplayList;
 struct GBI;
 struct State;
 enum class ProjectionType : uint32_t;
@@ -328,6 +329,33 @@ struct RSP {
     void setWorldPostMatrix(uint32_t address);
     /// The combined extra matrix, its rotation rows and inverse, after either changed.
     void updateWorldExtraMatrix();
+
+    // Vertex loading and per-vertex draw data. Slot ranges that leave the 256-entry
+    // buffer are ignored; records are read through the checked RDRAM accessors.
+    /// Standard 16-byte records.
+    void setVertex(uint32_t address, uint32_t count, uint32_t destIndex);
+    /// Compact 12-byte records with a colour index into the table at `vertexColorBase`.
+    void setVertexPD(uint32_t address, uint32_t count, uint32_t destIndex);
+    /// 24-byte records that carry the previous frame's position as well.
+    void setVertexEx(uint32_t address, uint32_t count, uint32_t destIndex);
+    void setVertexColorBase(uint32_t address);
+    /// `which` 0 replaces the recorded positions, 1 the velocities; above 1 is ignored.
+    void setVertexOverride(uint8_t which, bool enabled, uint32_t address, uint32_t baseAddress);
+    void modifyVertex(uint16_t slot, uint16_t attribute, uint32_t value);
+    /// Records slots [start, end) loaded from the records at the translated `address`,
+    /// `stride` bytes apart (24: the extended format, which recorded its velocities).
+    void processVertices(uint32_t address, uint32_t start, uint32_t end, uint32_t stride);
+
+    // Triangles and depth branches.
+    /// Slots 0 to 255 mapped through `vertexIndices`, or recorded vertex indices when raw.
+    void drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndices);
+    void drawTriangle(uint32_t a, uint32_t b, uint32_t c);
+    void setVertexTestZ(uint8_t slot);
+    void endVertexTestZ();
+    /// Sets `*dl` one command before the target when the branch is taken.
+    void branchZ(uint32_t address, uint16_t slot, uint32_t zValue, DisplayList** dl);
+    void branchW(uint32_t address, uint16_t slot, uint32_t wValue, DisplayList** dl);
+    void setForceBranch(bool force);
 };
 
 } // namespace Vexo

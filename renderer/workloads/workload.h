@@ -14,6 +14,7 @@
 #include "interpreter/vector_types.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
+#include "workloads/vertex_lists.h"
 
 namespace Vexo {
 
@@ -50,10 +51,7 @@ struct Workload {
     uint32_t loadOperationCountAtUpdate = 0; // the list's length at the previous draw-call update
     std::vector<WorkloadMessage> messages;
     std::vector<ObjectGroupRecord> objectGroups;
-    // Vertices of rectangles and raw RDP triangles in draw order, three per triangle.
-    std::vector<float4> rawTrianglePositions;
-    std::vector<float2> rawTriangleTexcoords;
-    std::vector<float4> rawTriangleColors;
+    VertexLists vertexLists;
 
     // Projections: one entry in each of these per recorded projection.
     std::vector<float4x4> viewTransforms;
@@ -69,6 +67,10 @@ struct Workload {
     std::vector<uint32_t> modelViewGroupIndices;
     std::vector<uint32_t> projectionGroupIndices;
     std::multimap<uint32_t, uint32_t> transformAddressMap;
+    // Vertices of rectangles and raw RDP triangles in draw order, three per triangle.
+    std::vector<float4> rawTrianglePositions;
+    std::vector<float2> rawTriangleTexcoords;
+    std::vector<float4> rawTriangleColors;
 
     /// Empties the recorded frame; the lists keep their storage.
     void clearRecording() {
@@ -82,6 +84,7 @@ struct Workload {
         loadOperationCountAtUpdate = 0;
         messages.clear();
         objectGroups.clear();
+        vertexLists.clear();
         viewTransforms.clear();
         projTransforms.clear();
         viewProjTransforms.clear();
