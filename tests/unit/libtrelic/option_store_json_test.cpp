@@ -20,8 +20,7 @@ namespace {
 using namespace trelic::config;
 using nlohmann::json;
 
-const std::vector<EnumOption> resolution_choices = {
-    {0, "Original", "Original"}, {1, "Original2x", "Original 2x"}, {2, "Auto", "Auto"}};
+using option_store_test::resolution_choices;
 
 void add_number(Config& c, int32_t precision) {
     c.add_number_option("x", "X", "", -1e12, 1e12, 1.0, precision, false, 0.0);

@@ -12,11 +12,7 @@ namespace {
 
 using namespace trelic::config;
 
-const std::vector<EnumOption> resolution_choices = {
-    {0, "Original", "Original"},
-    {1, "Original2x", "Original 2x"},
-    {2, "Auto", "Auto"},
-};
+using option_store_test::resolution_choices;
 
 TEST(OptionStoreSchema, TypedAddersBuildRecordsAndDefaults) {
     for (bool confirming : {false, true}) {
