@@ -15,6 +15,7 @@
 #include "trelic/config/config.h"
 #include "trelic/game_registry.h"
 
+namespace option_store_json_test {
 namespace {
 
 using namespace trelic::config;
@@ -213,3 +214,4 @@ TEST(OptionStoreJson, ModDocumentHasAHeaderAroundTheValues) {
 }
 
 } // namespace
+} // namespace option_store_json_test

@@ -8,6 +8,7 @@
 #include "option_store_support.h"
 #include "trelic/config/config.h"
 
+namespace option_store_schema_test {
 namespace {
 
 using namespace trelic::config;
@@ -187,3 +188,4 @@ TEST(OptionStoreChoices, NewChoiceNeedsAFreeKeyAndAFreeValue) {
 }
 
 } // namespace
+} // namespace option_store_schema_test
