@@ -119,6 +119,13 @@ inline moodycamel::LightweightSemaphore& done_signal() {
 }
 inline void signal_done() { done_signal().signal(); }
 
+/// The body of a guest thread that must stay blocked until its scenario ends.
+[[noreturn]] inline void hold_forever() {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 /// Ends the child: status 0 only when every check held.
 [[noreturn]] inline void finish() {
     std::fflush(stderr);

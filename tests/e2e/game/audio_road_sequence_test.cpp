@@ -40,9 +40,10 @@
 #include "temp_folder.h"
 #include "trelic/thread_entry.h"
 
-using game::kit::guest_word;
-
+namespace audio_road_sequence_test {
 namespace {
+
+using game::kit::guest_word;
 
 namespace fs = std::filesystem;
 namespace ag = audio_golden;
@@ -240,3 +241,4 @@ TEST(AudioRoadSequence, SchedulerRunsTheSequencesAudioTasksAndSoxHearsTheNote) {
 }
 
 } // namespace
+} // namespace audio_road_sequence_test

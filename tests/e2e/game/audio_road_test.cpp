@@ -17,6 +17,7 @@
 #include "audio_road_sox.h"
 #include "audio_road_world.h"
 
+namespace audio_road_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,3 +185,4 @@ TEST(AudioRoad, SoxHearsTheNotesFrequencyAndLevelInTheFinishedPcm) {
 }
 
 } // namespace
+} // namespace audio_road_test

@@ -345,3 +345,5 @@ TRELIC_FUNC void game_stand_in_leave(uint8_t* rdram, trelic_context* ctx) {
 }
 
 } // namespace boot_e2e::stand_in
+
+#undef GAME_STAND_IN_ROUTINES

@@ -334,3 +334,8 @@ TRELIC_FUNC void qzft_stand_in_unload(uint8_t* rdram, trelic_context* ctx) {
 }
 
 } // namespace boot_e2e::stand_in
+
+#undef CONT_STAND_IN_ROUTINES
+#undef FONT_STAND_IN_ROUTINES
+#undef GMGR_STAND_IN_ROUTINES
+#undef QZFT_STAND_IN_ROUTINES

@@ -15,6 +15,7 @@
 #include "pak_file_calls.h"
 #include "pak_test_support.h"
 
+namespace pak_file_system_e2e_test {
 namespace {
 
 using namespace pak_files;
@@ -376,3 +377,4 @@ TEST(PakFileSystemE2e, CheckerErasesSharedAndCyclicChainsAndKeepsTheGoodFile) {
 }
 
 } // namespace
+} // namespace pak_file_system_e2e_test

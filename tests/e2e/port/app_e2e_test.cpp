@@ -28,6 +28,7 @@
 
 extern char** environ;
 
+namespace app_e2e_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -153,3 +154,4 @@ TEST_F(AppEndToEnd, EntryWithoutCodeIsRefusedAndTheProgramStillEnds) {
 }
 
 } // namespace
+} // namespace app_e2e_test

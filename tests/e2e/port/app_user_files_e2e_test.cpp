@@ -42,6 +42,7 @@
 
 extern char** environ;
 
+namespace app_user_files_e2e_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -496,3 +497,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserFilesEndToEnd, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace app_user_files_e2e_test

@@ -9,6 +9,7 @@
 #include "save_test_support.h"
 #include "trelic/backup_file.h"
 
+namespace backup_file_test {
 namespace {
 
 using save_test::TempFolder;
@@ -140,3 +141,4 @@ TEST_F(BackupFileTest, BackupInputReadsTheBakEvenWhenTheFileExists) {
 }
 
 } // namespace
+} // namespace backup_file_test

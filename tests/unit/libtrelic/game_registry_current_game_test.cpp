@@ -3,9 +3,10 @@
 #include "rom_import_support.h"
 #include "trelic/current_game.h"
 
-using namespace test;
-
+namespace game_registry_current_game_test {
 namespace {
+
+using namespace test;
 
 // Leaves no selected game behind for later tests in the same process.
 class CurrentGame : public testing::Test {
@@ -20,8 +21,6 @@ void select(const std::string& game_id, const std::string& mode) {
     std::lock_guard lock(trelic::current_game_mutex());
     trelic::set_current_game_locked(game_id, mode);
 }
-
-} // namespace
 
 TEST_F(CurrentGame, NothingSelectedGivesNothing) {
     {
@@ -64,3 +63,6 @@ TEST_F(CurrentGame, UnregisteredSelectionHasNoEntry) {
     EXPECT_FALSE(trelic::get_current_game_entry().has_value());
     EXPECT_EQ(trelic::get_current_mod_game_id(), std::nullopt);
 }
+
+} // namespace
+} // namespace game_registry_current_game_test

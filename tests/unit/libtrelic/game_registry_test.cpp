@@ -8,6 +8,7 @@
 #include "rom_import_support.h"
 #include "trelic/mods/mod_context.h"
 
+namespace game_registry_test {
 using namespace test;
 
 namespace {
@@ -139,3 +140,5 @@ TEST(ApplicationFolder, ReturnsTheRegisteredPath) {
     EXPECT_EQ(trelic::get_config_path(), fs::path("/some/where/VantorTrelic"));
     trelic::register_config_path(previous);
 }
+
+} // namespace game_registry_test

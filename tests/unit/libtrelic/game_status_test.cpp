@@ -7,6 +7,7 @@
 #include "gfx_event_scenario.h"
 #include "trelic/game_status.h"
 
+namespace game_status_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,3 +45,4 @@ TEST_F(GameStatusTest, WaitersWakeOnAStartOrAQuitBeforeAnyStart) {
 }
 
 } // namespace
+} // namespace game_status_test

@@ -11,6 +11,7 @@
 #include "heap_test_support.h"
 #include "trelic/overlays.h"
 
+namespace heap_allocator_test {
 namespace {
 
 using namespace heap_test;
@@ -284,3 +285,4 @@ TEST(GuestHeapExports, RegisteredForModsByName) {
 }
 
 } // namespace
+} // namespace heap_allocator_test

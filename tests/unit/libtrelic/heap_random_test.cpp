@@ -13,6 +13,7 @@
 
 #include "heap_test_support.h"
 
+namespace heap_random_test {
 namespace {
 
 using namespace heap_test;
@@ -215,3 +216,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunSetup>& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace heap_random_test

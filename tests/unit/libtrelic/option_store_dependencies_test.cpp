@@ -8,6 +8,7 @@
 #include "option_store_support.h"
 #include "trelic/config/config.h"
 
+namespace option_store_dependencies_test {
 namespace {
 
 using namespace trelic::config;
@@ -177,3 +178,4 @@ TEST(OptionStoreDependencies, NotesDescriptionsAndDisabledChoicesQueueEveryTime)
 }
 
 } // namespace
+} // namespace option_store_dependencies_test

@@ -15,6 +15,7 @@
 #include "trelic/game_registry.h"
 #include "trelic/version.h"
 
+namespace option_store_files_test {
 namespace {
 
 using namespace trelic::config;
@@ -359,3 +360,4 @@ TEST(OptionStoreVersion, ToStringAndBack) {
 }
 
 } // namespace
+} // namespace option_store_files_test

@@ -7,6 +7,7 @@
 #include "option_store_support.h"
 #include "trelic/config/json_file.h"
 
+namespace option_store_json_file_test {
 namespace {
 
 using namespace option_store_test;
@@ -125,3 +126,4 @@ TEST_F(JsonFileHelpers, AFailedWriteLeavesThePreviousFiles) {
 }
 
 } // namespace
+} // namespace option_store_json_file_test

@@ -15,13 +15,13 @@
 #include "trelic/config/config.h"
 #include "trelic/game_registry.h"
 
+namespace option_store_json_test {
 namespace {
 
 using namespace trelic::config;
 using nlohmann::json;
 
-const std::vector<EnumOption> resolution_choices = {
-    {0, "Original", "Original"}, {1, "Original2x", "Original 2x"}, {2, "Auto", "Auto"}};
+using option_store_test::resolution_choices;
 
 void add_number(Config& c, int32_t precision) {
     c.add_number_option("x", "X", "", -1e12, 1e12, 1.0, precision, false, 0.0);
@@ -214,3 +214,4 @@ TEST(OptionStoreJson, ModDocumentHasAHeaderAroundTheValues) {
 }
 
 } // namespace
+} // namespace option_store_json_test

@@ -8,15 +8,12 @@
 #include "option_store_support.h"
 #include "trelic/config/config.h"
 
+namespace option_store_schema_test {
 namespace {
 
 using namespace trelic::config;
 
-const std::vector<EnumOption> resolution_choices = {
-    {0, "Original", "Original"},
-    {1, "Original2x", "Original 2x"},
-    {2, "Auto", "Auto"},
-};
+using option_store_test::resolution_choices;
 
 TEST(OptionStoreSchema, TypedAddersBuildRecordsAndDefaults) {
     for (bool confirming : {false, true}) {
@@ -191,3 +188,4 @@ TEST(OptionStoreChoices, NewChoiceNeedsAFreeKeyAndAFreeValue) {
 }
 
 } // namespace
+} // namespace option_store_schema_test

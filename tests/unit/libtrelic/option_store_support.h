@@ -49,6 +49,13 @@ private:
     fs::path path_;
 };
 
+/// The resolution choices the enum-option tests offer.
+inline const std::vector<trelic::config::EnumOption> resolution_choices = {
+    {0, "Original", "Original"},
+    {1, "Original2x", "Original 2x"},
+    {2, "Auto", "Auto"},
+};
+
 inline fs::path with_suffix(const fs::path& path, const char* suffix) {
     fs::path result = path;
     result += suffix;

@@ -6,6 +6,7 @@
 #include "option_store_support.h"
 #include "trelic/config/config.h"
 
+namespace option_store_values_test {
 namespace {
 
 using namespace trelic::config;
@@ -174,3 +175,4 @@ TEST(OptionStoreValues, CallbacksMayChangeOtherOptions) {
 }
 
 } // namespace
+} // namespace option_store_values_test

@@ -6,6 +6,7 @@
 
 #include "overlays_test_sections.h"
 
+namespace overlays_loading_test {
 namespace {
 
 using namespace overlays_test;
@@ -213,3 +214,4 @@ TEST_F(OverlaysLoading, InitForgetsSectionsLoadedByAnEarlierStart) {
 }
 
 } // namespace
+} // namespace overlays_loading_test

@@ -8,6 +8,7 @@
 
 #include "overlays_test_sections.h"
 
+namespace overlays_registries_test {
 namespace {
 
 using namespace overlays_test;
@@ -223,3 +224,4 @@ TEST_F(OverlaysRegistries, BaseEventsTakeDenseIndicesInOrder) {
 }
 
 } // namespace
+} // namespace overlays_registries_test

@@ -10,6 +10,7 @@
 #include "trelic/pi.h"
 #include "trelic/save_memory.h"
 
+namespace pi_dma_test {
 namespace {
 
 using pi_test::fill_raw;
@@ -177,3 +178,4 @@ TEST_F(PiDmaTest, BootCopyPastTheRomEndIsZeroFilled) {
 }
 
 } // namespace
+} // namespace pi_dma_test

@@ -11,6 +11,7 @@
 #include "trelic/pi.h"
 #include "trelic/save_memory.h"
 
+namespace pi_save_dma_test {
 namespace {
 
 using pi_test::fill_raw;
@@ -66,3 +67,4 @@ TEST(PiSaveDmaTest, SaveMemoryTransfersUseGuestByteOrderAndReachTheFile) {
 }
 
 } // namespace
+} // namespace pi_save_dma_test

@@ -3,6 +3,7 @@
 #include "file_stand_ins.h"
 #include "rom_import_support.h"
 
+namespace rom_import_stored_test {
 using namespace test;
 
 namespace {
@@ -138,3 +139,5 @@ TEST(RomImage, ReplacedByLaterContents) {
     trelic::set_rom_contents({});
     EXPECT_FALSE(trelic::is_rom_loaded());
 }
+
+} // namespace rom_import_stored_test

@@ -12,6 +12,7 @@
 #include "file_stand_ins.h"
 #include "rom_import_support.h"
 
+namespace rom_import_test {
 using namespace test;
 
 namespace {
@@ -282,3 +283,5 @@ TEST(RomHash, AgreesWithXxhsum) {
         EXPECT_FALSE(trelic::check_rom_hash(bytes, oracle ^ 1));
     }
 }
+
+} // namespace rom_import_test

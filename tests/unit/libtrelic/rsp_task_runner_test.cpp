@@ -9,6 +9,7 @@
 #include "emulated_ram.h"
 #include "trelic/rsp.h"
 
+namespace rsp_task_runner_test {
 namespace {
 
 constexpr uint32_t served_type = 2;
@@ -153,3 +154,4 @@ TEST_F(RspTaskRunner, NormalExitIsQuiet) {
 }
 
 } // namespace
+} // namespace rsp_task_runner_test

@@ -11,6 +11,7 @@
 #include "trelic/exit_flag.h"
 #include "trelic/save_memory.h"
 
+namespace save_memory_test {
 namespace {
 
 using save_test::ChildChecks;
@@ -185,3 +186,4 @@ TEST(SaveMemoryTest, LoadingPrefersAWholeFileAndFallsBackToTheBak) {
 }
 
 } // namespace
+} // namespace save_memory_test

@@ -17,6 +17,7 @@
 #include "trelic/exit_flag.h"
 #include "trelic/save_memory.h"
 
+namespace save_writer_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -338,3 +339,4 @@ TEST(SaveWriterTest, ChangeSaveFileSwitchesBetweenWrites) {
 }
 
 } // namespace
+} // namespace save_writer_test

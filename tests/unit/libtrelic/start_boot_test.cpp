@@ -20,6 +20,7 @@
 #include "trelic/overlays.h"
 #include "trelic/rsp.h"
 
+namespace start_boot_test {
 namespace {
 
 using namespace start_test;
@@ -243,3 +244,4 @@ TEST(StartBoot, TestGameRunsItsThreadsInPriorityOrderAndQuitsCleanly) {
 }
 
 } // namespace
+} // namespace start_boot_test

@@ -15,6 +15,7 @@
 #include "trelic/game_status.h"
 #include "trelic/mods/mod_context.h"
 
+namespace start_command_line_test {
 namespace {
 
 using namespace start_test;
@@ -192,3 +193,4 @@ TEST(StartModContext, WithoutOpenedModsNothingLoadsAndNothingFails) {
 }
 
 } // namespace
+} // namespace start_command_line_test

@@ -23,6 +23,7 @@
 #include "trelic/game_status.h"
 #include "trelic/overlays.h"
 
+namespace start_shutdown_test {
 namespace {
 
 using namespace start_test;
@@ -345,3 +346,4 @@ TEST(StartShutdown, StoredRomThatCannotBeLoadedIsReportedAndALaterStartBoots) {
 }
 
 } // namespace
+} // namespace start_shutdown_test

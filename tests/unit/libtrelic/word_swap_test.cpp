@@ -10,6 +10,7 @@
 
 #include "../../../lib/Ulmar/libtrelic/src/word_swap.h"
 
+namespace word_swap_test {
 namespace {
 
 using trelic::word_swap::Path;
@@ -141,3 +142,4 @@ TEST(WordSwap, EveryPathMatchesTheScalarOneOnLargeLengths) {
 }
 
 } // namespace
+} // namespace word_swap_test

@@ -302,3 +302,5 @@ TEST(EntryPointsChild, ContInitWritesTheBitPatternByte) {
 }
 
 } // namespace
+
+#undef RUN_IN_CHILD

@@ -23,6 +23,7 @@
 #include "pallix/vi.h"
 #include "platform/thread_name.h"
 
+namespace gfx_thread_test {
 namespace {
 
 using test::RendererCall;
@@ -490,3 +491,4 @@ TEST_F(GfxThreadTest, ShutDownWaitsForGraphicsExitAndJoinsAllThreads) {
 }
 
 } // namespace
+} // namespace gfx_thread_test

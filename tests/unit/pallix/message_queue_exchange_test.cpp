@@ -12,17 +12,12 @@
 #include "pallix/threads.h"
 #include "threads_scenario.h"
 
+namespace message_queue_exchange_test {
 namespace {
 
 using namespace threads_test;
 using pallix::OS_MESG_BLOCK;
 using pallix::OS_MESG_NOBLOCK;
-
-[[noreturn]] void hold_forever() {
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-}
 
 pallix::OSMesgQueue& queue_view(uint8_t* rdram, uint32_t mq) {
     return *reinterpret_cast<pallix::OSMesgQueue*>(trelic::guest_ptr32(rdram, mq));
@@ -232,3 +227,5 @@ TEST(MessageQueueExchange, CreateWritesAnEmptyQueue) {
     EXPECT_TRUE(pallix::mesg_queue_is_empty(ram.rdram(), mq));
     EXPECT_FALSE(pallix::mesg_queue_is_full(ram.rdram(), mq));
 }
+
+} // namespace message_queue_exchange_test

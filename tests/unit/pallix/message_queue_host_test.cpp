@@ -14,6 +14,7 @@
 #include "pallix/threads.h"
 #include "threads_scenario.h"
 
+namespace message_queue_host_test {
 namespace {
 
 using namespace threads_test;
@@ -161,3 +162,5 @@ TEST(MessageQueueHost, FullQueueHoldsRequeuedKindsAndLosesTheRest) {
 TEST(MessageQueueHost, DeliveryWokenReceiverRunsOnlyAtALaterCheck) {
     RUN_SCENARIO(woken_receiver_scenario);
 }
+
+} // namespace message_queue_host_test

@@ -7,6 +7,7 @@
 #include "emulated_ram.h"
 #include "pallix/controller.h"
 
+namespace motor_interface_test {
 namespace {
 
 struct FakeRumble {
@@ -88,3 +89,4 @@ TEST_F(MotorInterface, InitialisedRecordSwitchesRumbleOnItsChannel) {
 }
 
 } // namespace
+} // namespace motor_interface_test

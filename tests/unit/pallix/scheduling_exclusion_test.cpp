@@ -13,6 +13,7 @@
 #include "pallix/threads.h"
 #include "threads_scenario.h"
 
+namespace scheduling_exclusion_test {
 namespace {
 
 using namespace threads_test;
@@ -184,3 +185,5 @@ void idle_entry(uint8_t* rdram, trelic_context*) {
 TEST(SchedulingExclusion, NeverTwoGuestThreadsInGuestCodeAtOnce) {
     RUN_SCENARIO(exclusion_scenario);
 }
+
+} // namespace scheduling_exclusion_test

@@ -13,16 +13,11 @@
 #include "platform/clock.h"
 #include "threads_scenario.h"
 
+namespace scheduling_switch_test {
 namespace {
 
 using namespace threads_test;
 using pallix::OS_MESG_BLOCK;
-
-[[noreturn]] void hold_forever() {
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-}
 
 constexpr uint32_t mq = queue_address(0);
 const uint32_t thread_a = thread_address(0), thread_b = thread_address(1), thread_c = thread_address(2);
@@ -148,3 +143,5 @@ TEST(SchedulingSwitch, OnlyHigherPrioritiesTakeOverAndPreemptedThreadsGoFirst) {
 TEST(SchedulingSwitch, PreemptionYieldAndExplicitYield) {
     RUN_SCENARIO(yield_scenario);
 }
+
+} // namespace scheduling_switch_test

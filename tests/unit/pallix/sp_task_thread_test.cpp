@@ -14,6 +14,7 @@
 #include "platform/thread_name.h"
 #include "trelic/rsp.h"
 
+namespace sp_task_thread_test {
 namespace {
 
 using test::RendererCall;
@@ -136,3 +137,4 @@ TEST_F(SpTaskThreadTest, FailedTaskEndsTheProcess) {
 }
 
 } // namespace
+} // namespace sp_task_thread_test

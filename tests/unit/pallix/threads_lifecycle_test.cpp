@@ -20,16 +20,11 @@
 #include "threads_scenario.h"
 #include "trelic/exit_flag.h"
 
+namespace threads_lifecycle_test {
 namespace {
 
 using namespace threads_test;
 using pallix::OS_MESG_BLOCK;
-
-[[noreturn]] void hold_forever() {
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-}
 
 int host_thread_count() {
     int count = 0;
@@ -316,3 +311,5 @@ TEST(ThreadsLifecycle, CleanerJoinsEachFinishedHostThread) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(cleaner_joins_scenario(), "Invalid argument");
 }
+
+} // namespace threads_lifecycle_test

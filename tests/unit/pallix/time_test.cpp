@@ -4,6 +4,7 @@
 #include "pallix/time.h"
 #include "platform/clock.h"
 
+namespace time_test {
 namespace {
 
 constexpr int64_t ms = 1'000'000;
@@ -93,3 +94,4 @@ TEST(Time, SleepUntilRoundsUpToWholeMilliseconds) {
 }
 
 } // namespace
+} // namespace time_test

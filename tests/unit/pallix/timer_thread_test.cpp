@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/thread_name.h"
 
+namespace timer_thread_test {
 namespace {
 
 constexpr int64_t ms = 1'000'000;
@@ -330,3 +331,4 @@ TEST(TimerThread, ThreadNamesItself) {
 }
 
 } // namespace
+} // namespace timer_thread_test

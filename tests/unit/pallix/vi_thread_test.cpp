@@ -15,6 +15,7 @@
 #include "pallix/vi.h"
 #include "trelic/game_status.h"
 
+namespace vi_thread_test {
 namespace {
 
 using test::RendererCall;
@@ -236,3 +237,4 @@ TEST_F(ViThreadTest, RetraceEverySecondTickAiEveryTickNoneWhilePaused) {
 }
 
 } // namespace
+} // namespace vi_thread_test

@@ -14,6 +14,7 @@
 #include "preemption_test_support.h"
 #include "trelic/game_status.h"
 
+namespace preemption_check_test {
 namespace {
 
 using namespace threads_test;
@@ -174,3 +175,4 @@ TEST(PreemptionCheck, RacingChecksTakeEachRequestExactlyOnce) {
 }
 
 } // namespace
+} // namespace preemption_check_test

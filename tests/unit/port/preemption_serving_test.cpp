@@ -23,6 +23,7 @@
 #include "qev/translated_function.h"
 #include "trelic/game_status.h"
 
+namespace preemption_serving_test {
 namespace {
 
 using namespace threads_test;
@@ -221,3 +222,4 @@ TEST(PreemptionServing, WithoutTheRequestThreadTheWaiterStarvesUntilTheComputing
 }
 
 } // namespace
+} // namespace preemption_serving_test

@@ -36,10 +36,4 @@ inline void allow_preemption() {
     unsetenv("QEV_NO_PREEMPT");
 }
 
-[[noreturn]] inline void hold_forever() {
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-}
-
 } // namespace preemption_test

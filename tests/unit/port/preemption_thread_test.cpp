@@ -13,6 +13,7 @@
 #include "preemption_test_support.h"
 #include "trelic/game_status.h"
 
+namespace preemption_thread_test {
 namespace {
 
 using namespace threads_test;
@@ -120,3 +121,4 @@ TEST(PreemptionThread, ExitWithoutStoppingTheThreadEndsTheProcess) {
 }
 
 } // namespace
+} // namespace preemption_thread_test

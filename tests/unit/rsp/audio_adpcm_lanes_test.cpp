@@ -12,6 +12,7 @@
 #include "../../../rsp/src/adpcm_lanes.h"
 #include "lane_forms_test_support.h"
 
+namespace audio_adpcm_lanes_test {
 namespace {
 
 namespace lanes = rsp::audio::adpcm_lanes;
@@ -136,3 +137,4 @@ TEST(AudioAdpcmLanes, SimdMatchesScalarOnRandomInput) {
 }
 
 } // namespace
+} // namespace audio_adpcm_lanes_test

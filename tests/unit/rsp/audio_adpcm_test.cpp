@@ -8,6 +8,7 @@
 
 #include "signal_command_fixture.h"
 
+namespace audio_adpcm_test {
 namespace {
 
 using rsp_test::GuestDmem;
@@ -476,3 +477,4 @@ TEST(AudioAdpcm, MatchesTheReferenceModelOnRandomInput) {
 }
 
 } // namespace
+} // namespace audio_adpcm_test

@@ -12,6 +12,7 @@
 #include "emulated_ram.h"
 #include "rsp/audio_microcode_state.h"
 
+namespace audio_buffer_commands_test {
 namespace {
 
 using namespace rsp::audio;
@@ -379,3 +380,4 @@ TEST(AudioBufferCommands, MatchTheByteModelOnRandomCommandSequences) {
 }
 
 } // namespace
+} // namespace audio_buffer_commands_test

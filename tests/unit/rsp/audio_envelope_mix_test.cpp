@@ -10,6 +10,7 @@
 
 #include "mixing_test_support.h"
 
+namespace audio_envelope_mix_test {
 namespace {
 
 using namespace mixing_test;
@@ -377,3 +378,4 @@ TEST_F(AudioEnvelopeMix, OutOfRangeBuffersWrapInsideDmem) {
 }
 
 } // namespace
+} // namespace audio_envelope_mix_test

@@ -10,6 +10,7 @@
 #include "rsp/audio_microcode_state.h"
 #include "trelic/rsp.h"
 
+namespace audio_frame_test {
 namespace {
 
 using namespace rsp::audio;
@@ -178,3 +179,4 @@ TEST_F(AudioFrame, AFrameEndInterleavesAndSavesTheOutput) {
 }
 
 } // namespace
+} // namespace audio_frame_test

@@ -6,6 +6,7 @@
 
 #include "mixing_test_support.h"
 
+namespace audio_mix_test {
 namespace {
 
 using namespace mixing_test;
@@ -156,3 +157,4 @@ TEST(AudioMixReport, BufferOutsideTheSampleAreaIsReported) {
 }
 
 } // namespace
+} // namespace audio_mix_test

@@ -16,6 +16,7 @@
 #include "trelic/rdram.h"
 #include "trelic/rsp.h"
 
+namespace audio_mixing_lanes_test {
 namespace {
 
 using namespace mixing_test;
@@ -358,3 +359,4 @@ TEST(AudioBufferCommands, ClearBufferClearsWholeBlocksFromAnyStartWrapping) {
 }
 
 } // namespace
+} // namespace audio_mixing_lanes_test

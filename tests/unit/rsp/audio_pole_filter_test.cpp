@@ -8,6 +8,7 @@
 
 #include "mixing_test_support.h"
 
+namespace audio_pole_filter_test {
 namespace {
 
 using namespace mixing_test;
@@ -301,3 +302,4 @@ TEST_F(AudioPoleFilter, OutOfRangeBuffersAndStateStayInsideDmemAndRam) {
 }
 
 } // namespace
+} // namespace audio_pole_filter_test

@@ -13,6 +13,7 @@
 #include "../../../rsp/src/resample_lanes.h"
 #include "lane_forms_test_support.h"
 
+namespace audio_resample_lanes_test {
 namespace {
 
 namespace lanes = rsp::audio::resample_lanes;
@@ -190,3 +191,4 @@ TEST(AudioResampleLanes, StepsOfBothFormsEndOnTheSameLane) {
 #endif
 
 } // namespace
+} // namespace audio_resample_lanes_test

@@ -9,6 +9,7 @@
 
 #include "signal_command_fixture.h"
 
+namespace audio_resample_test {
 namespace {
 
 using rsp_test::GuestDmem;
@@ -458,3 +459,4 @@ TEST(AudioResample, StateAddressBeyondTheConsoleMemoryIsNotWritten) {
 }
 
 } // namespace
+} // namespace audio_resample_test

@@ -11,6 +11,7 @@
 #include "kit/guest_arguments.h"
 #include "registered_functions.h"
 
+namespace audio_buses_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -85,3 +86,4 @@ TEST(AudioBuses, AuxBusPullClearsTheAuxBuffersThenPullsEverySourceInOrder) {
 }
 
 } // namespace
+} // namespace audio_buses_test

@@ -10,6 +10,7 @@
 #include "audio_library/audio_commands.h"
 #include "emulated_ram.h"
 
+namespace audio_commands_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -82,3 +83,4 @@ TEST(AudioCommands, PhysicalAddressesClearTheSegmentBitsOfKsegAddressesOnly) {
 }
 
 } // namespace
+} // namespace audio_commands_test

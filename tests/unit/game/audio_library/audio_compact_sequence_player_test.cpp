@@ -24,6 +24,7 @@
 #include "kit/guest_arguments.h"
 #include "registered_functions.h"
 
+namespace audio_compact_sequence_player_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -459,3 +460,4 @@ TEST_F(AudioCompactPlayerVoices, StopReleasesSoundingNotesQuicklyAndThenStops) {
 }
 
 } // namespace
+} // namespace audio_compact_sequence_player_test

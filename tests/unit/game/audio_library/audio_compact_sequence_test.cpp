@@ -14,6 +14,7 @@
 #include "audio_library/event_queue.h"
 #include "emulated_ram.h"
 
+namespace audio_compact_sequence_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -263,3 +264,4 @@ TEST_F(AudioCompactSequence, ReadingPastTheEndReportsTheEndAgain) {
 }
 
 } // namespace
+} // namespace audio_compact_sequence_test

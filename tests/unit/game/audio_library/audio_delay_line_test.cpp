@@ -8,6 +8,7 @@
 #include "audio_library/audio_effects.h"
 #include "emulated_ram.h"
 
+namespace audio_delay_line_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -100,3 +101,4 @@ TEST(DelayLineModulation, SawtoothWrapsAboveTwoAndFoldsToATriangle) {
 }
 
 } // namespace
+} // namespace audio_delay_line_test

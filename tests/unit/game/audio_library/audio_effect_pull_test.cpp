@@ -13,6 +13,7 @@
 #include "kit/guest_arguments.h"
 #include "registered_functions.h"
 
+namespace audio_effect_pull_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -185,3 +186,4 @@ TEST_F(ChorusRead, SectionWithoutResamplerReadsItsOutputTap) {
 }
 
 } // namespace
+} // namespace audio_effect_pull_test

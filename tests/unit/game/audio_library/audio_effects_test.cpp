@@ -15,6 +15,7 @@
 #include "kit/guest_arguments.h"
 #include "registered_functions.h"
 
+namespace audio_effects_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -241,3 +242,4 @@ TEST(AudioLowPassSetup, CoefficientsArePowersOfTheHalvedCutoff) {
 }
 
 } // namespace
+} // namespace audio_effects_test

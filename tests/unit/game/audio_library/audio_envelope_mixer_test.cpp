@@ -9,11 +9,12 @@
 #include "audio_library/voice_api.h"
 #include "audio_loader_fixture.h"
 
+namespace audio_envelope_mixer_test {
+namespace {
+
 using namespace audio_loader_test;
 using test::AudioCommand;
 namespace em = al::env_mixer;
-
-namespace {
 
 constexpr uint32_t mixer = 0x80100000u;
 constexpr uint32_t source = 0x80100100u;
@@ -291,3 +292,4 @@ TEST_F(AudioEnvelopeMixer, PullAppliesStartStopAndMixUpdatesAtTheirTime) {
 }
 
 } // namespace
+} // namespace audio_envelope_mixer_test

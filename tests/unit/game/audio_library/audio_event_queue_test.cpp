@@ -10,6 +10,7 @@
 #include "emulated_ram.h"
 #include "pallix/thread_state.h"
 
+namespace audio_event_queue_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -201,3 +202,4 @@ TEST_F(AudioEventQueue, EveryOperationPutsTheInterruptMaskBack) {
 }
 
 } // namespace
+} // namespace audio_event_queue_test

@@ -6,6 +6,7 @@
 #include "audio_library/voice_api.h"
 #include "audio_synth_fixture.h"
 
+namespace audio_frame_test {
 namespace {
 
 using namespace audio_synth_test;
@@ -374,3 +375,4 @@ TEST_F(OutputChain, AuxBusAddsSourcesUpToItsCapacityAndIgnoresOtherIds) {
 }
 
 } // namespace
+} // namespace audio_frame_test

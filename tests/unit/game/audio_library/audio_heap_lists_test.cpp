@@ -15,6 +15,7 @@
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
 
+namespace audio_heap_lists_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -208,3 +209,4 @@ TEST(DiskDriveHandle, FillsTheHandleAndPutsItAtTheHeadOfThePiList) {
 }
 
 } // namespace
+} // namespace audio_heap_lists_test

@@ -21,6 +21,7 @@
 #include "kit/guest_arguments.h"
 #include "registered_functions.h"
 
+namespace audio_midi_sequence_player_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -553,3 +554,4 @@ TEST_F(AudioMidiSequencePlayer, APriorityForAChannelThePlayerLacksChangesNothing
 }
 
 } // namespace
+} // namespace audio_midi_sequence_player_test

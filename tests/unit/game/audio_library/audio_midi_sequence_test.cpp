@@ -11,6 +11,7 @@
 #include "audio_library/sequence_player_records.h"
 #include "emulated_ram.h"
 
+namespace audio_midi_sequence_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -290,3 +291,4 @@ TEST_F(AudioMidiSequence, ConvertsBetweenSecondsAndTicksWithTheGamesScales) {
 }
 
 } // namespace
+} // namespace audio_midi_sequence_test

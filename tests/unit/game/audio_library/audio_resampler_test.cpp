@@ -5,11 +5,12 @@
 
 #include "audio_loader_fixture.h"
 
+namespace audio_resampler_test {
+namespace {
+
 using namespace audio_loader_test;
 using test::AudioCommand;
 namespace rs = al::resampler;
-
-namespace {
 
 constexpr uint32_t resampler = 0x80100000u;
 constexpr uint32_t source = 0x80100100u;
@@ -106,3 +107,4 @@ TEST_F(AudioResampler, UnityPitchMovesTheLoadersSamplesWithoutResampling) {
 }
 
 } // namespace
+} // namespace audio_resampler_test

@@ -4,11 +4,12 @@
 
 #include "audio_loader_fixture.h"
 
+namespace audio_sample_loader_test {
+namespace {
+
 using namespace audio_loader_test;
 using test::AudioCommand;
 namespace lf = al::load_filter;
-
-namespace {
 
 constexpr uint32_t loader = 0x80100000u;
 constexpr uint32_t wave = 0x80101000u;
@@ -288,3 +289,4 @@ TEST_F(AudioSampleLoader, AdpcmLoopCountRunsDownAndThenTheWavePlaysOn) {
 }
 
 } // namespace
+} // namespace audio_sample_loader_test

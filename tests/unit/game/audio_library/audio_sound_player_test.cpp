@@ -22,6 +22,7 @@
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
 
+namespace audio_sound_player_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -516,3 +517,4 @@ TEST_F(AudioSoundPlayer, TheCallbackKeepsTheCallersSavedRegisters) {
 }
 
 } // namespace
+} // namespace audio_sound_player_test

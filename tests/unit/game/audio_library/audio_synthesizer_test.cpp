@@ -6,6 +6,7 @@
 
 #include "audio_synth_fixture.h"
 
+namespace audio_synthesizer_test {
 namespace {
 
 using namespace audio_synth_test;
@@ -225,3 +226,4 @@ TEST_F(AudioSynthesizer, SetFxParamForwardsToTheEffectsHandlerWithASignExtendedI
 }
 
 } // namespace
+} // namespace audio_synthesizer_test

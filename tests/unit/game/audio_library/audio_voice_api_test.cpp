@@ -19,6 +19,7 @@
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
 
+namespace audio_voice_api_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -489,3 +490,4 @@ TEST_F(VoiceApi, RemovingFromAnEmptyListChangesNothing) {
 }
 
 } // namespace
+} // namespace audio_voice_api_test

@@ -22,10 +22,11 @@
 #include "pak_image_builder.h"
 #include "registered_functions.h"
 
+namespace pak_file_operations_banks_test {
+namespace {
+
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
-
-namespace {
 
 namespace cp = game::controller_pak;
 namespace ms = game::main_segment;
@@ -221,3 +222,4 @@ TEST_F(PakFileOperationsTwoBanks, FullFirstBankPutsTheWholeFileInTheSecond) {
 }
 
 } // namespace
+} // namespace pak_file_operations_banks_test

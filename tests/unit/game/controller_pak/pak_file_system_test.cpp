@@ -9,6 +9,7 @@
 #include "pak_stand_in_link.h"
 #include "emulated_ram.h"
 
+namespace pak_file_system_test {
 namespace {
 
 using namespace game::controller_pak;
@@ -449,3 +450,4 @@ TEST_F(PakChecker, ExchangedPakIsReadAgainBeforeTheCheck) {
 }
 
 } // namespace
+} // namespace pak_file_system_test

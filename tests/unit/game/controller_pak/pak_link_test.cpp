@@ -21,6 +21,7 @@
 #include "pallix/pak_data_crc.h"
 #include "pallix/threads.h"
 
+namespace pak_link_test {
 namespace {
 
 namespace pak = game::controller_pak;
@@ -464,3 +465,5 @@ TEST(PakLinkStatus, ControllerReadRequestLayout) {
 }
 
 } // namespace
+
+} // namespace pak_link_test

@@ -12,6 +12,7 @@
 #include "controller_pak/pak_file_system.h"
 #include "emulated_ram.h"
 
+namespace pak_page_claims_test {
 namespace {
 
 namespace cp = game::controller_pak;
@@ -182,3 +183,4 @@ TEST_F(PakPageClaims, ReleaseNeverFollowsALinkBeyondTheInodePage) {
 }
 
 } // namespace
+} // namespace pak_page_claims_test

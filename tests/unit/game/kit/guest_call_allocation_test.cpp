@@ -117,3 +117,5 @@ TEST(GuestKitCall, BuildingAndMakingCallsAllocatesNothing) {
 }
 
 } // namespace
+
+#undef GUEST_CALL_TEST_SANITIZED

@@ -9,6 +9,7 @@
 #include "emulated_ram.h"
 #include "kit/guest_memory.h"
 
+namespace kit_guest_memory_test {
 namespace {
 
 using namespace game::kit;
@@ -51,3 +52,4 @@ TEST(GuestKitMemory, CopyGoesLowestByteFirstAndFillWritesEveryByte) {
 }
 
 } // namespace
+} // namespace kit_guest_memory_test

@@ -408,3 +408,5 @@ TEST(KitArgumentLayout, TheArgumentReaderFindsEveryArgumentTheCompilersCallerPla
 }
 
 } // namespace
+
+#undef METRICS_ROUTINES

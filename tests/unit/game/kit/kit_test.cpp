@@ -14,6 +14,7 @@
 #include "registered_functions.h"
 #include "trelic/function_lookup.h"
 
+namespace kit_test {
 namespace {
 
 using game::kit::Arguments;
@@ -235,3 +236,4 @@ TEST(GuestKitModule, WritesTheExportTableAndFindsTheModuleBase) {
 }
 
 } // namespace
+} // namespace kit_test

@@ -5,6 +5,7 @@
 #include "emulated_ram.h"
 #include "kit/register_convention.h"
 
+namespace register_convention_test {
 namespace {
 
 using game::kit::Fpr;
@@ -68,3 +69,4 @@ TEST(KitRegisterConvention, RegistersHoldWordsSignExtended) {
 }
 
 } // namespace
+} // namespace register_convention_test

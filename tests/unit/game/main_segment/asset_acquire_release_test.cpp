@@ -5,6 +5,7 @@
 
 #include "asset_directory_fixture.h"
 
+namespace asset_acquire_release_test {
 namespace {
 
 using namespace asset_test;
@@ -215,3 +216,4 @@ TEST_F(Assets, TheCountQueryReportsTheLowHalfAndClearingCountsKeepsEverythingEls
 }
 
 } // namespace
+} // namespace asset_acquire_release_test

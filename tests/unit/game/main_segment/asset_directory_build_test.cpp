@@ -5,6 +5,7 @@
 #include "asset_directory_fixture.h"
 #include "main_segment/engine_heap_layout.h"
 
+namespace asset_directory_build_test {
 namespace {
 
 using namespace asset_test;
@@ -184,3 +185,4 @@ TEST_F(AssetWorld, ATypeWithMoreValuesThanItsSixteenBitCountKeepsOnlyThatManyIds
 }
 
 } // namespace
+} // namespace asset_directory_build_test

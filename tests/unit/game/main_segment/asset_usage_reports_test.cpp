@@ -4,6 +4,7 @@
 
 #include "asset_directory_fixture.h"
 
+namespace asset_usage_reports_test {
 namespace {
 
 using namespace asset_test;
@@ -117,3 +118,4 @@ TEST_F(AssetReports, FindByRomAddressNamesTheFileStartingNearestBelow) {
 }
 
 } // namespace
+} // namespace asset_usage_reports_test

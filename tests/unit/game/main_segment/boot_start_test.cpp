@@ -18,6 +18,7 @@
 #include "pallix/threads.h"
 #include "trelic/game_registry.h"
 
+namespace boot_start_test {
 namespace {
 
 namespace ms = game::main_segment;
@@ -131,3 +132,4 @@ TEST(BootThreads, TheIdleThreadStartsTheFaultAndMainThreadsThenIdlesBelowThem) {
 }
 
 } // namespace
+} // namespace boot_start_test

@@ -9,6 +9,7 @@
 #include "main_segment/engine_heap.h"
 #include "main_segment/file_slots.h"
 
+namespace chunk_file_slots_test {
 namespace {
 
 using game::main_segment::four_cc;
@@ -17,10 +18,6 @@ namespace slot = game::main_segment::file_slot;
 constexpr uint32_t file_address = 0x81000000u; // above the engine heap
 constexpr uint32_t size_out = 0x81800000u;
 constexpr uint32_t data_out = 0x81800004u;
-
-std::vector<uint8_t> chunk_file(std::string_view form_type, const std::vector<test::NamedChunk>& chunks) {
-    return test::chunk_file_bytes(form_type, chunks);
-}
 
 std::vector<uint8_t> gzip_data(std::string_view real_tag, const std::vector<uint8_t>& content) {
     return test::gzip_chunk_data(test::tag_of(real_tag), static_cast<uint32_t>(content.size()),
@@ -45,7 +42,7 @@ protected:
 };
 
 TEST_F(FileSlots, TenSlotsThenMinusOneAndClosedSlotsAreReused) {
-    const auto bytes = chunk_file("MODU", {{"CODE", {1, 2}}});
+    const auto bytes = test::chunk_file_bytes("MODU", {{"CODE", {1, 2}}});
     for (int32_t expected = 0; expected < 10; ++expected) {
         EXPECT_EQ(open(bytes, file_address + 0x100 * expected), expected);
     }
@@ -64,7 +61,7 @@ TEST_F(FileSlots, TenSlotsThenMinusOneAndClosedSlotsAreReused) {
 }
 
 TEST_F(FileSlots, NextChunkSkipsPaddingAndEndsWithZero) {
-    const int32_t h = open(chunk_file("TEST", {{"PAD ", {0, 0}}, {"DATA", {7, 8, 9}}, {"NULL", {}}}));
+    const int32_t h = open(test::chunk_file_bytes("TEST", {{"PAD ", {0, 0}}, {"DATA", {7, 8, 9}}, {"NULL", {}}}));
     ASSERT_EQ(h, 0);
     EXPECT_EQ(call(qzFileNextChunk, {0, size_out, data_out}), four_cc("DATA"));
     EXPECT_EQ(ram.read_u32(size_out), 3u);
@@ -84,7 +81,7 @@ TEST_F(FileSlots, NextChunkSkipsPaddingAndEndsWithZero) {
 }
 
 TEST_F(FileSlots, FindChunkTakesTheNthMatchAndRestoresTheCursor) {
-    const int32_t h = open(chunk_file("MODU", {{"CODE", {1}}, {"RELA", {2, 2}}, {"CODE", {3, 3, 3}}}));
+    const int32_t h = open(test::chunk_file_bytes("MODU", {{"CODE", {1}}, {"RELA", {2, 2}}, {"CODE", {3, 3, 3}}}));
     ASSERT_EQ(call(qzFileNextChunk, {static_cast<uint32_t>(h), size_out, data_out}), four_cc("CODE"));
     const uint32_t before = cursor(h);
     // The fifth argument word, n, goes on the caller's stack.
@@ -146,7 +143,7 @@ TEST_F(ReadChunk, CopiesPlainAndUnpacksGzipChunks) {
         content[i] = static_cast<uint8_t>((i / 7) ^ (i % 13));
     }
     const auto packed = gzip_data("MESH", content);
-    const int32_t h = open(chunk_file("ASET", {{"HEAD", {1, 2, 3, 4, 5}}, {"GZIP", packed}, {"GZIP", packed}}));
+    const int32_t h = open(test::chunk_file_bytes("ASET", {{"HEAD", {1, 2, 3, 4, 5}}, {"GZIP", packed}, {"GZIP", packed}}));
     const uint32_t heap_before = free_total();
 
     EXPECT_EQ(call(qzFileReadChunk, {static_cast<uint32_t>(h), size_out, data_out, 1}), four_cc("HEAD"));
@@ -182,7 +179,7 @@ TEST_F(ReadChunk, DamagedGzipChunkReadsAsEndAndLeaksNothing) {
         {"stream cut", cut_stream}, {"header size too small", claims_more}, {"no header", {'M', 'E', 'S'}}};
     for (const auto& [name, data] : cases) {
         SCOPED_TRACE(name);
-        ram.write_bytes(file_address, chunk_file("ASET", {{"GZIP", data}}));
+        ram.write_bytes(file_address, test::chunk_file_bytes("ASET", {{"GZIP", data}}));
         const uint32_t h = call(qzFileOpen, {file_address});
         const uint32_t heap_before = free_total();
         ram.write_u32(data_out, 0xDEADBEEFu);
@@ -195,3 +192,4 @@ TEST_F(ReadChunk, DamagedGzipChunkReadsAsEndAndLeaksNothing) {
 }
 
 } // namespace
+} // namespace chunk_file_slots_test

@@ -8,16 +8,13 @@
 #include "main_segment/chunk_file.h"
 #include "trelic/rdram.h"
 
+namespace chunk_file_test {
 namespace {
 
 using game::main_segment::four_cc;
 
 constexpr uint32_t file_address = 0x80200000u;
 constexpr uint32_t window_end = static_cast<uint32_t>(trelic::kseg0_base + trelic::rdram_open_size);
-
-std::vector<uint8_t> chunk_file(std::string_view form_type, const std::vector<test::NamedChunk>& chunks) {
-    return test::chunk_file_bytes(form_type, chunks);
-}
 
 game::main_segment::ChunkFile place(test::EmulatedRam& ram, const std::vector<uint8_t>& bytes, uint32_t at = file_address) {
     ram.write_bytes(at, bytes);
@@ -27,7 +24,7 @@ game::main_segment::ChunkFile place(test::EmulatedRam& ram, const std::vector<ui
 TEST(ChunkFile, IteratesChunksBackToBackAndSkipsPadding) {
     test::EmulatedRam ram;
     // Odd data sizes: the next header follows the data with no alignment gap.
-    const auto bytes = chunk_file("MODL", {{"PAD ", {0, 0, 0}}, {"DATA", {1, 2, 3}}, {"EMPT", {}}, {"TAIL", {9}}});
+    const auto bytes = test::chunk_file_bytes("MODL", {{"PAD ", {0, 0, 0}}, {"DATA", {1, 2, 3}}, {"EMPT", {}}, {"TAIL", {9}}});
     game::main_segment::ChunkFile file = place(ram, bytes);
     EXPECT_EQ(file.form_type, four_cc("MODL"));
     EXPECT_EQ(file.length, bytes.size());
@@ -54,7 +51,7 @@ TEST(ChunkFile, IteratesChunksBackToBackAndSkipsPadding) {
 
 TEST(ChunkFile, FileWithoutChunksEndsAtOnce) {
     test::EmulatedRam ram;
-    game::main_segment::ChunkFile file = place(ram, chunk_file("NONE", {}));
+    game::main_segment::ChunkFile file = place(ram, test::chunk_file_bytes("NONE", {}));
     EXPECT_EQ(file.length, 12u);
     EXPECT_EQ(game::main_segment::next_chunk(ram.rdram(), file).tag, 0u);
 }
@@ -62,7 +59,7 @@ TEST(ChunkFile, FileWithoutChunksEndsAtOnce) {
 TEST(ChunkFile, FindsTheNthMatchAndKeepsTheCursor) {
     test::EmulatedRam ram;
     game::main_segment::ChunkFile file =
-        place(ram, chunk_file("MODU", {{"CODE", {1}}, {"RELA", {2, 2}}, {"CODE", {3, 3, 3}}}));
+        place(ram, test::chunk_file_bytes("MODU", {{"CODE", {1}}, {"RELA", {2, 2}}, {"CODE", {3, 3, 3}}}));
     ASSERT_EQ(game::main_segment::next_chunk(ram.rdram(), file).tag, four_cc("CODE"));
     const uint32_t cursor = file.cursor;
 
@@ -92,7 +89,7 @@ TEST(ChunkFile, DamagedSizesEndIterationInsideTheFile) {
         }
         return bytes;
     };
-    const auto good = chunk_file("TEST", {{"AAAA", {1, 2}}, {"PAD ", {0}}, {"BBBB", {3, 4, 5, 6}}});
+    const auto good = test::chunk_file_bytes("TEST", {{"AAAA", {1, 2}}, {"PAD ", {0}}, {"BBBB", {3, 4, 5, 6}}});
     std::vector<uint8_t> cut_header = good;
     cut_header.resize(good.size() - 4 - 8 + 5); // the last chunk's header is cut short
     std::vector<uint8_t> cut_data = good;
@@ -121,3 +118,4 @@ TEST(ChunkFile, DamagedSizesEndIterationInsideTheFile) {
 }
 
 } // namespace
+} // namespace chunk_file_test

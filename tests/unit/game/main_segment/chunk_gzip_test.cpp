@@ -5,6 +5,7 @@
 #include "main_segment/gzip_chunk.h"
 #include "trelic/rdram.h"
 
+namespace chunk_gzip_test {
 namespace {
 
 using game::main_segment::LzStatus;
@@ -65,3 +66,4 @@ TEST(ChunkGzip, ShortChunkDataFailsAtTheWindowEnd) {
 }
 
 } // namespace
+} // namespace chunk_gzip_test

@@ -8,6 +8,7 @@
 #include "main_segment/lz_decode.h"
 #include "trelic/rdram.h"
 
+namespace chunk_lz_decode_test {
 namespace {
 
 using game::main_segment::LzStatus;
@@ -123,3 +124,4 @@ TEST(ChunkLzDecode, CorruptHeadersAreRejected) {
 }
 
 } // namespace
+} // namespace chunk_lz_decode_test

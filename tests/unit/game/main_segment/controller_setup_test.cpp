@@ -18,6 +18,7 @@
 #include "pallix/time.h"
 #include "pallix/timers.h"
 
+namespace controller_setup_test {
 namespace {
 
 using namespace threads_test;
@@ -194,3 +195,4 @@ TEST(ControllerSetup, NoControllerGivesAnEmptyPatternSoTheBootHalts) {
 }
 
 } // namespace
+} // namespace controller_setup_test

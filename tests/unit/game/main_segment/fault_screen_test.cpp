@@ -14,6 +14,7 @@
 #include "main_segment/module_directory.h"
 #include "trelic/overlays.h"
 
+namespace fault_screen_test {
 namespace {
 
 namespace ms = game::main_segment;
@@ -358,3 +359,4 @@ TEST_F(FaultStackWalk, AddressesOutsideTheConsolesRamEndTheWalkWithoutReadingThe
 }
 
 } // namespace
+} // namespace fault_screen_test

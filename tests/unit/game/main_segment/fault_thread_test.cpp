@@ -13,6 +13,7 @@
 #include "pallix/message_queue.h"
 #include "pallix/threads.h"
 
+namespace fault_thread_test {
 namespace {
 
 using namespace threads_test;
@@ -100,3 +101,4 @@ TEST(FaultThread, TheFaultedThreadRecordIsTheWordTheConsoleLibraryWrites) {
 }
 
 } // namespace
+} // namespace fault_thread_test

@@ -18,6 +18,7 @@
 #include "registered_functions.h"
 #include "trelic/game_registry.h"
 
+namespace memory_copy_test {
 namespace {
 
 namespace ms = game::main_segment;
@@ -232,3 +233,4 @@ TEST(MemoryCopyFunctions, EveryRoutineStandsAtItsGuestAddress) {
 }
 
 } // namespace
+} // namespace memory_copy_test

@@ -5,9 +5,10 @@
 
 #include "scheduler_handlers_fixture.h"
 
-using game::kit::guest_word;
-
+namespace scheduler_clients_test {
 namespace {
+
+using game::kit::guest_word;
 
 using namespace scheduler_test;
 
@@ -94,3 +95,4 @@ TEST_F(SchedulerClients, SettersStoreTheirWholeWord) {
 }
 
 } // namespace
+} // namespace scheduler_clients_test

@@ -6,10 +6,11 @@
 
 #include "scheduler_handlers_fixture.h"
 
+namespace scheduler_completion_test {
+namespace {
+
 using game::kit::guest_put_u8;
 using game::kit::guest_word;
-
-namespace {
 
 using namespace scheduler_test;
 
@@ -155,3 +156,4 @@ TEST_F(SchedulerCompletion, PreNmiWithoutTheControllerModuleCallsNoReset) {
 }
 
 } // namespace
+} // namespace scheduler_completion_test

@@ -7,10 +7,11 @@
 
 #include "scheduler_handlers_fixture.h"
 
+namespace scheduler_frame_pacing_test {
+namespace {
+
 using game::kit::guest_put_u8;
 using game::kit::guest_word;
-
-namespace {
 
 using namespace scheduler_test;
 
@@ -282,3 +283,4 @@ TEST_F(SchedulerHandlers, GraphicsDoneIsIgnoredUntilTheTaskLeftBothProcessors) {
 }
 
 } // namespace
+} // namespace scheduler_frame_pacing_test

@@ -31,10 +31,11 @@
 #include "trelic/game_status.h"
 #include "trelic/thread_entry.h"
 
+namespace scheduler_thread_test {
+namespace {
+
 using game::kit::guest_u8;
 using game::kit::guest_word;
-
-namespace {
 
 using namespace scheduler_test;
 using game::kit::GuestCall;
@@ -450,3 +451,4 @@ TEST(SchedulerThread, RuntimeEventThreadsDriveAudioAndGraphicsTasksToCompletion)
 }
 
 } // namespace
+} // namespace scheduler_thread_test

@@ -117,3 +117,5 @@ TEST(GameSections, ModulesArePlacedOnlyByTheirOverlayIdAndMoveWithIt) {
 }
 
 } // namespace
+
+#undef TEST_MODULE_ROUTINES

@@ -14,6 +14,7 @@
 #include "app/thread_naming.h"
 #include "app/window.h"
 
+namespace app_switches_test {
 namespace {
 
 // Sets an environment variable for one scope and puts the old state back.
@@ -206,3 +207,4 @@ TEST(AppHeadlessRenderer, ResolutionScaleByMode) {
 }
 
 } // namespace
+} // namespace app_switches_test

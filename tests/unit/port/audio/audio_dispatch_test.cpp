@@ -11,6 +11,7 @@
 #include "emulated_ram.h"
 #include "trelic/rsp.h"
 
+namespace audio_dispatch_test {
 namespace {
 
 constexpr uint32_t task_address = 0x80100000u;
@@ -101,3 +102,4 @@ TEST_F(AudioDispatch, FailingAudioTasksSucceedAndOnlyTheFirstEightAreLogged) {
 }
 
 } // namespace
+} // namespace audio_dispatch_test

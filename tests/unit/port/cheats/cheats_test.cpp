@@ -16,6 +16,7 @@
 #include "file_stand_ins.h"
 #include "settings_test_support.h"
 
+namespace cheats_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -359,3 +360,4 @@ TEST(CheatsFile, KeptInTheConfigurationFolder) {
 }
 
 } // namespace
+} // namespace cheats_test

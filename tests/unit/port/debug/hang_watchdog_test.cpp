@@ -20,7 +20,6 @@
 #include <optional>
 #include <random>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,12 +27,14 @@
 #include "debug/hang_watchdog.h"
 #include "platform/thread_name.h"
 #include "platform/thread_stacks.h"
+#include "settings_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using settings_test::read_file;
 
 // ---- scenario plumbing
 
@@ -105,13 +106,6 @@ void configure_watchdog(const char* enabled, const char* threshold, const char* 
     setenv("QEV_WATCHDOG", enabled, 1);
     threshold != nullptr ? setenv("QEV_WATCHDOG_SECS", threshold, 1) : unsetenv("QEV_WATCHDOG_SECS");
     self_test != nullptr ? setenv("QEV_WATCHDOG_SELFTEST", self_test, 1) : unsetenv("QEV_WATCHDOG_SELFTEST");
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 /// The text of the report block of the thread whose header line matches `header`.

@@ -9,6 +9,7 @@
 #include "hooks_test_support.h"
 #include "trelic/game_registry.h"
 
+namespace hooks_pi_word_read_test {
 namespace {
 
 constexpr uint32_t rom_size = 0x1000;
@@ -104,3 +105,4 @@ INSTANTIATE_TEST_SUITE_P(BothEntries, PiWordRead, ::testing::Values(qev::pi_read
                          [](const auto& info) { return info.index == 0 ? "Replacement" : "BootEntry"; });
 
 } // namespace
+} // namespace hooks_pi_word_read_test

@@ -8,10 +8,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,11 +20,15 @@
 #include "input/input_config.h"
 #include "settings/config_folder.h"
 #include "settings/input_settings_file.h"
+#include "settings_test_support.h"
 
+namespace input_settings_test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace qev::input_config;
+using settings_test::read_file;
+using settings_test::write_file;
 
 // ---- a configuration folder of the test process's own ------------------------
 
@@ -53,18 +55,6 @@ private:
 
 [[maybe_unused]] const ::testing::Environment* const config_folder_environment =
     ::testing::AddGlobalTestEnvironment(new ConfigFolderEnvironment);
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 class InputSettingsFile : public ::testing::Test {
 protected:
@@ -616,3 +606,4 @@ TEST(InputConfigPublication, ReadersOnOtherThreadsSeeWholeRecords) {
 }
 
 } // namespace
+} // namespace input_settings_test

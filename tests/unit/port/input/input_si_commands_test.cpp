@@ -19,6 +19,7 @@
 #include "settings_test_support.h"
 #include "si_test_support.h"
 
+namespace input_si_commands_test {
 namespace {
 
 using qev::input_config::PakType;
@@ -327,3 +328,4 @@ TEST(SiPollDuties, PauseAndReplayFlagsReachTheHud) {
 }
 
 } // namespace
+} // namespace input_si_commands_test

@@ -23,6 +23,7 @@
 #include "settings_test_support.h"
 #include "si_test_support.h"
 
+namespace input_si_pak_images_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -428,3 +429,4 @@ TEST(PakImageFiles, WhatCannotBeReadAsAFileIsReportedAndLeftAlone) {
 }
 
 } // namespace
+} // namespace input_si_pak_images_test

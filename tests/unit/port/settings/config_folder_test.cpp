@@ -20,6 +20,7 @@
 #include "settings_test_support.h"
 #include "trelic/game_registry.h"
 
+namespace config_folder_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -264,3 +265,4 @@ TEST(ConfigDir, PlayerLayoutLiesInTheApplicationFolder) {
 }
 
 } // namespace
+} // namespace config_folder_test

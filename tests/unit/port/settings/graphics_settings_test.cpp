@@ -18,6 +18,7 @@
 #include "settings/graphics_settings.h"
 #include "settings_test_support.h"
 
+namespace graphics_settings_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -407,3 +408,4 @@ TEST(GraphicsSettings, FreshConfigurationFolderGetsTheDefaultFileAndPublishesIt)
 }
 
 } // namespace
+} // namespace graphics_settings_test

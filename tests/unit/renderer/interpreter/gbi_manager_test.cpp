@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+namespace gbi_manager_test {
 namespace {
 
 using Vexo::GBI;
@@ -356,3 +357,6 @@ TEST_F(Detection, TheExtendedDispatcherIgnoresIndicesPastTheTable) {
 }
 
 } // namespace
+} // namespace gbi_manager_test
+
+#undef XXH_INLINE_ALL

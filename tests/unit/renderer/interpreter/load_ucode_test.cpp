@@ -13,6 +13,7 @@
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
 
+namespace load_ucode_test {
 namespace {
 
 constexpr uint32_t textAddress = 0x100000;
@@ -124,3 +125,6 @@ TEST_F(LoadUCodeTest, ALoadInsideAListClosesTheDrawCallFirst) {
 }
 
 } // namespace
+} // namespace load_ucode_test
+
+#undef XXH_INLINE_ALL

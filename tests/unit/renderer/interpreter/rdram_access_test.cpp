@@ -6,6 +6,7 @@
 #include "../support/console_ram.h"
 #include "interpreter/rdram_access.h"
 
+namespace rdram_access_test {
 namespace {
 
 using namespace Vexo;
@@ -80,3 +81,4 @@ TEST_F(RdramAccessTest, CommandsAreOnlyHandedOutWhenAllEightBytesAreInside) {
 }
 
 } // namespace
+} // namespace rdram_access_test
