@@ -5,6 +5,7 @@
 #include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_interface.h"
 
+namespace render_descriptor_set_builder_test {
 namespace {
 
 using namespace pravik;
@@ -205,3 +206,4 @@ TEST(RenderDescriptorSetBuilder, SamplerCopiesStayPutWhileManyMoreRangesAreAdded
 }
 
 } // namespace
+} // namespace render_descriptor_set_builder_test

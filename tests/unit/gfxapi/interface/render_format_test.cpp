@@ -3,6 +3,7 @@
 #include "gfxapi/render_format.h"
 #include "gfxapi/render_interface.h"
 
+namespace render_format_test {
 namespace {
 
 using pravik::RenderFormat;
@@ -61,3 +62,4 @@ TEST(RenderFormat, TheFormatsTheSystemNamesHaveTheirNumbers) {
 }
 
 } // namespace
+} // namespace render_format_test

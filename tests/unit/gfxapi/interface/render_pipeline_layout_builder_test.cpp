@@ -7,6 +7,7 @@
 #include "gfxapi/render_interface.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
 
+namespace render_pipeline_layout_builder_test {
 namespace {
 
 using namespace pravik;
@@ -210,3 +211,4 @@ TEST(RenderPipelineLayoutBuilder, AnEmptySetTakesASetNumber) {
 }
 
 } // namespace
+} // namespace render_pipeline_layout_builder_test

@@ -9,6 +9,7 @@
 #include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_interface.h"
 
+namespace render_records_test {
 namespace {
 
 using namespace pravik;
@@ -111,3 +112,4 @@ TEST(RenderInterfaceClasses, EveryObjectIsDeletedThroughItsInterfacePointer) {
 }
 
 } // namespace
+} // namespace render_records_test

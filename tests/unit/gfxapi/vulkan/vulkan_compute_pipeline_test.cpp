@@ -19,6 +19,7 @@
 #include <cstring>
 
 namespace pravik {
+namespace vulkan_compute_pipeline_test {
 namespace {
 
 constexpr uint32_t side = 4;
@@ -238,4 +239,5 @@ TEST(VulkanComputePipeline, RunsWithEveryDescriptorKindAndMatchesTheCpu) {
 }
 
 } // namespace
+} // namespace vulkan_compute_pipeline_test
 } // namespace pravik

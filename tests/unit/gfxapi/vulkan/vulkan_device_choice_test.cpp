@@ -7,6 +7,7 @@
 #include "vulkan/vulkan_queue_families.h"
 
 namespace pravik {
+namespace vulkan_device_choice_test {
 namespace {
 
 constexpr auto integrated = VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU;
@@ -70,9 +71,7 @@ TEST(VulkanDeviceChoice, EachRoleGetsTheLeastCapableFamilyThatCanDoIt) {
 }
 
 } // namespace
-} // namespace pravik
 
-namespace pravik {
 namespace {
 
 TEST(VulkanMemoryFacts, VideoMemoryHighPrecisionAndUnifiedMemory) {
@@ -115,4 +114,5 @@ TEST(VulkanMemoryFacts, VideoMemoryHighPrecisionAndUnifiedMemory) {
 }
 
 } // namespace
+} // namespace vulkan_device_choice_test
 } // namespace pravik

@@ -10,6 +10,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_device_features_test {
 namespace {
 
 // What the stand-in driver supports, and the records it was asked about.
@@ -165,4 +166,5 @@ TEST_F(FeatureQuery, EachRecordIsKeptOnlyWhenItsFeaturesHold) {
 }
 
 } // namespace
+} // namespace vulkan_device_features_test
 } // namespace pravik

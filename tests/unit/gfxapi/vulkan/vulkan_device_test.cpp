@@ -8,6 +8,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_device_test {
 namespace {
 
 TEST(VulkanDevice, LavapipeIsChosenAndDescribed) {
@@ -142,4 +143,5 @@ TEST(VulkanDevice, OptionalFeaturesForcedOffTakeTheFallbackPaths) {
 }
 
 } // namespace
+} // namespace vulkan_device_test
 } // namespace pravik

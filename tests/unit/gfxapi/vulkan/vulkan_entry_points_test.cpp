@@ -6,6 +6,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_entry_points_test {
 namespace {
 
 RenderDeviceCapabilities everythingOn() {
@@ -94,4 +95,5 @@ TEST(VulkanEntryPoints, EachMissingEntryPointTurnsItsCapabilityOff) {
 }
 
 } // namespace
+} // namespace vulkan_entry_points_test
 } // namespace pravik

@@ -22,6 +22,7 @@
 #include <cstring>
 
 namespace pravik {
+namespace vulkan_graphics_pipeline_test {
 namespace {
 
 constexpr uint32_t side = 8;
@@ -459,4 +460,5 @@ TEST(VulkanGraphicsPipeline, AGeometryStageBetweenVertexAndPixelStagesDrawsTheSa
 }
 
 } // namespace
+} // namespace vulkan_graphics_pipeline_test
 } // namespace pravik

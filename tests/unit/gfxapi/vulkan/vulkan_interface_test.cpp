@@ -7,6 +7,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_interface_test {
 namespace {
 
 TEST(VulkanInterface, TheInstanceListsLavapipeAndSpeaksSpirv) {
@@ -72,4 +73,5 @@ TEST(VulkanInterface, TheEntryFunctionGivesAWorkingInterface) {
 }
 
 } // namespace
+} // namespace vulkan_interface_test
 } // namespace pravik

@@ -11,6 +11,7 @@
 #include <limits>
 
 namespace pravik {
+namespace vulkan_layout_plan_test {
 namespace {
 
 // Descriptor index i as (binding number, array element).
@@ -237,4 +238,5 @@ TEST(VulkanRaytracingLayout, SymbolsAndHitGroupsBecomeStagesGroupsAndPrograms) {
 }
 
 } // namespace
+} // namespace vulkan_layout_plan_test
 } // namespace pravik

@@ -10,6 +10,7 @@
 #include "vulkan/vulkan_texture.h"
 
 namespace pravik {
+namespace vulkan_mapping_test {
 namespace {
 
 TEST(VulkanFormat, EachRuleOfTheTableGivesItsVulkanFormat) {
@@ -305,4 +306,5 @@ TEST(VulkanMapping, TextureUsageFlagsAndViewTypes) {
 }
 
 } // namespace
+} // namespace vulkan_mapping_test
 } // namespace pravik

@@ -19,6 +19,7 @@
 #include <cstring>
 
 namespace pravik {
+namespace vulkan_resources_test {
 namespace {
 
 RenderTextureDesc textureDesc(RenderFormat format, uint32_t width, uint32_t height, uint32_t flags) {
@@ -334,4 +335,5 @@ TEST(VulkanPipelineLayout, OneSetDescriptionServesTwoSetNumbers) {
 }
 
 } // namespace
+} // namespace vulkan_resources_test
 } // namespace pravik

@@ -6,6 +6,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_test_device_test {
 namespace {
 
 VkDevice sharedHandle = VK_NULL_HANDLE;
@@ -78,4 +79,5 @@ TEST(VulkanTestDevice, SynchronisationValidationIsOn) {
 }
 
 } // namespace
+} // namespace vulkan_test_device_test
 } // namespace pravik

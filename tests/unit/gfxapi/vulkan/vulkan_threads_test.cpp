@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace pravik {
+namespace vulkan_threads_test {
 namespace {
 
 TEST(VulkanObjectsOnThreads, EachThreadGetsTheShapesItAskedFor) {
@@ -98,4 +99,5 @@ TEST(VulkanObjectsOnThreads, EachThreadGetsTheShapesItAskedFor) {
 }
 
 } // namespace
+} // namespace vulkan_threads_test
 } // namespace pravik

@@ -12,6 +12,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_window_surface_test {
 namespace {
 
 TEST(VulkanWindowSurface, SdlsSurfaceExtensionsAreRequiredAndASurfaceCanBeMade) {
@@ -47,4 +48,5 @@ TEST(VulkanWindowSurface, SdlsSurfaceExtensionsAreRequiredAndASurfaceCanBeMade) 
 }
 
 } // namespace
+} // namespace vulkan_window_surface_test
 } // namespace pravik

@@ -16,6 +16,7 @@
 #include "../support/scoped_env.h"
 #include "workloads/framebuffer_pair.h"
 
+namespace hud_classifier_test {
 namespace {
 
 using Vexo::FixedRect;
@@ -440,3 +441,4 @@ TEST_F(HudClassifier, TraceLinesOncePerElement) {
 }
 
 } // namespace
+} // namespace hud_classifier_test

@@ -6,6 +6,7 @@
 
 #include "app/profiling_timer.h"
 
+namespace profiling_timer_test {
 namespace {
 
 TEST(ProfilingTimer, LapsAddUpAndTheTotalIsLoggedIntoARing) {
@@ -33,3 +34,4 @@ TEST(ProfilingTimer, LapsAddUpAndTheTotalIsLoggedIntoARing) {
 }
 
 } // namespace
+} // namespace profiling_timer_test

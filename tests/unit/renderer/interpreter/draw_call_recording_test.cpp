@@ -9,6 +9,7 @@
 #include "interpreter/state.h"
 #include "workloads/workload_queue.h"
 
+namespace draw_call_recording_test {
 namespace {
 
 class DrawCallRecordingTest : public testing::Test {
@@ -125,3 +126,4 @@ TEST_F(DrawCallRecordingTest, FramebuffersAreCheckedOncePerFrame) {
 }
 
 } // namespace
+} // namespace draw_call_recording_test

@@ -12,6 +12,7 @@
 #include "interpreter/combiner_inputs.h"
 #include "interpreter/rsp.h"
 
+namespace draw_call_update_test {
 namespace {
 
 using Vexo::CombinerInputKind;
@@ -419,3 +420,4 @@ TEST_F(DrawCallUpdateTest, LightsAreSummedByDirectionPerProjection) {
 }
 
 } // namespace
+} // namespace draw_call_update_test

@@ -12,6 +12,7 @@
 #include "interpreter/rdram_access.h"
 #include "interpreter/rsp.h"
 
+namespace extended_commands_test {
 namespace {
 
 using test::encodeField;
@@ -338,3 +339,4 @@ TEST_F(ExtendedCommandsTest, TheExtendedVertexCommandLoadsTheExtendedFormat) {
 }
 
 } // namespace
+} // namespace extended_commands_test

@@ -4,6 +4,7 @@
 
 #include "interpreter/fixed_rect.h"
 
+namespace fixed_rect_test {
 namespace {
 
 using Vexo::FixedRect;
@@ -74,3 +75,4 @@ TEST(FixedRect, ScalingRoundsOutwardInWholePixels) {
 }
 
 } // namespace
+} // namespace fixed_rect_test

@@ -8,6 +8,7 @@
 #include "workloads/framebuffer_pair.h"
 #include "workloads/matrix_math.h"
 
+namespace matrix_groups_test {
 namespace {
 
 using test::MtxLoad;
@@ -233,3 +234,4 @@ TEST_F(MatrixGroupsTest, InspectorTextOfAGroup) {
 }
 
 } // namespace
+} // namespace matrix_groups_test

@@ -11,6 +11,7 @@
 #include "interpreter/rdp.h"
 #include "interpreter/state.h"
 
+namespace raw_rdp_walk_test {
 namespace {
 
 using test::DisplayListEncoder;
@@ -195,3 +196,4 @@ TEST_F(RawWalkTest, TheRDPTakesTheRawTableFromTheInterpretersManager) {
 }
 
 } // namespace
+} // namespace raw_rdp_walk_test

@@ -9,6 +9,7 @@
 
 #include "../support/rdp_fixture.h"
 
+namespace rdp_commands_test {
 namespace {
 
 using test::encodeField;
@@ -362,3 +363,4 @@ TEST_F(RDPCommandTest, FullSyncRaisesTheDPInterruptInRawModeToo) {
 }
 
 } // namespace
+} // namespace rdp_commands_test

@@ -17,6 +17,7 @@
 #include "app/hud_state.h"
 #include "workloads/workload.h"
 
+namespace rdp_rectangles_test {
 namespace {
 
 using Vexo::DrawAttribute;
@@ -445,3 +446,4 @@ TEST_F(RDPRectangles, TracesNameEachScissorChangeAndEachRectangleOnce) {
 }
 
 } // namespace
+} // namespace rdp_rectangles_test

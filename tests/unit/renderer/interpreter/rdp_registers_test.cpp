@@ -9,6 +9,7 @@
 
 #include "../support/rdp_fixture.h"
 
+namespace rdp_registers_test {
 namespace {
 
 using Vexo::DrawAttribute;
@@ -213,3 +214,4 @@ TEST_F(RDPRegistersTest, ResetLeavesOneEntryPerStackAndTheFullScissor) {
 }
 
 } // namespace
+} // namespace rdp_registers_test

@@ -12,6 +12,7 @@
 #include "workloads/framebuffer_pair.h"
 #include "workloads/matrix_math.h"
 
+namespace rsp_matrices_test {
 namespace {
 
 using test::Matrix64;
@@ -440,3 +441,4 @@ TEST_F(RSPMatricesTest, ProjectionTypeNeedsAZeroWAndAScaledY) {
 }
 
 } // namespace
+} // namespace rsp_matrices_test

@@ -9,6 +9,7 @@
 #include "interpreter/draw_call.h"
 #include "interpreter/rdp.h"
 
+namespace rsp_modes_test {
 namespace {
 
 using Vexo::DrawAttribute;
@@ -247,3 +248,4 @@ TEST_F(RSPModesTest, ImageCommandsResolveTheirSegmentBeforeTheRDP) {
 }
 
 } // namespace
+} // namespace rsp_modes_test

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+namespace rsp_triangles_test {
 namespace {
 
 class RSPTrianglesTest : public test::RSPGeometryFixture {
@@ -256,3 +257,4 @@ TEST_F(RSPTrianglesTest, ForcedDepthBranchesAlwaysJump) {
 }
 
 } // namespace
+} // namespace rsp_triangles_test

@@ -8,6 +8,7 @@
 
 #include "../support/rsp_geometry_fixture.h"
 
+namespace rsp_vertices_test {
 namespace {
 
 using test::ConsoleVertex;
@@ -425,3 +426,4 @@ TEST_F(RSPVerticesTest, TheModelviewGroupIsRecordedWhenItChanged) {
 }
 
 } // namespace
+} // namespace rsp_vertices_test

@@ -15,6 +15,7 @@
 #include "temp_folder.h"
 #include "workloads/shared_resources.h"
 
+namespace state_test {
 namespace {
 
 int interruptChecks;
@@ -223,3 +224,4 @@ TEST_F(StateTest, DumpingRDRAMWritesOneByteLessThanTheImage) {
 }
 
 } // namespace
+} // namespace state_test

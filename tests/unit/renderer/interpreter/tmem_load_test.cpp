@@ -14,6 +14,7 @@
 #include "interpreter/rdram_access.h"
 #include "textures/texture_cache.h"
 
+namespace tmem_load_test {
 namespace {
 
 using Vexo::DrawAttribute;
@@ -267,3 +268,4 @@ TEST_F(TMEMLoadTest, DeveloperModeRecordsPixelSizeMismatches) {
 }
 
 } // namespace
+} // namespace tmem_load_test

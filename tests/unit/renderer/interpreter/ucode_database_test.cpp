@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+namespace ucode_database_test {
 namespace {
 
 using Vexo::GBIInstance;
@@ -113,3 +114,4 @@ TEST(UCodeDatabase, TheSharedVariantOfTwoEntriesIsTheLastOfTheTextEntrysList) {
 }
 
 } // namespace
+} // namespace ucode_database_test

@@ -12,6 +12,7 @@
 #include "interpreter/rdram_access.h"
 #include "interpreter/state.h"
 
+namespace walker_test {
 namespace {
 
 using test::DisplayListEncoder;
@@ -237,3 +238,4 @@ TEST_F(WalkerTest, AMicrocodeLoadThatFindsNoFamilyEndsTheWalk) {
 }
 
 } // namespace
+} // namespace walker_test

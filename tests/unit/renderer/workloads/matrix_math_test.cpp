@@ -13,6 +13,7 @@
 #include "workloads/fixed_point_matrix.h"
 #include "workloads/matrix_math.h"
 
+namespace matrix_math_test {
 namespace {
 
 using Vexo::float4x4;
@@ -317,3 +318,4 @@ TEST(FixedPointMatrix, ConvertsTheConsoleLayoutAndEditsHalves) {
 }
 
 } // namespace
+} // namespace matrix_math_test

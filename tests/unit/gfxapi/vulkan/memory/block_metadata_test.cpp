@@ -10,6 +10,7 @@
 #include "vulkan/memory/linear_block_metadata.h"
 
 namespace pravik {
+namespace block_metadata_test {
 namespace {
 
 constexpr auto linear = SuballocationKind::Linear;
@@ -196,4 +197,5 @@ TEST(LinearBlockMetadata, TheLastAllocationFreedIsReclaimedAtOnceAndPagesAreKept
 }
 
 } // namespace
+} // namespace block_metadata_test
 } // namespace pravik

@@ -13,6 +13,7 @@
 #include "vulkan/memory/memory_allocator.h"
 
 namespace pravik {
+namespace memory_allocator_test {
 namespace {
 
 constexpr VkMemoryPropertyFlags local = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
@@ -227,9 +228,7 @@ TEST_F(AllocatorFixture, DeviceOnlyMemoryIsNeverMapped) {
 }
 
 } // namespace
-} // namespace pravik
 
-namespace pravik {
 namespace {
 
 TEST(MemoryAllocatorThreads, ThreadsAllocatingAndFreeingAtOnceNeverShareBytes) {
@@ -284,4 +283,5 @@ TEST(MemoryAllocatorThreads, ThreadsAllocatingAndFreeingAtOnceNeverShareBytes) {
 }
 
 } // namespace
+} // namespace memory_allocator_test
 } // namespace pravik

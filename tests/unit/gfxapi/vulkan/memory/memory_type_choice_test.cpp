@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace pravik {
+namespace memory_type_choice_test {
 namespace {
 
 constexpr VkMemoryPropertyFlags local = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
@@ -69,4 +70,5 @@ TEST(MemoryTypeChoice, ProtectedAndLazyTypesAreNeverOfferedAndTheRankingFallsBac
 }
 
 } // namespace
+} // namespace memory_type_choice_test
 } // namespace pravik

@@ -11,6 +11,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_memory_allocator_test {
 namespace {
 
 VulkanMemoryAllocator* sharedAllocator() {
@@ -183,4 +184,5 @@ TEST(VulkanMemoryAllocator, DedicatedMemoryAndALinearPoolOnTheDevice) {
 }
 
 } // namespace
+} // namespace vulkan_memory_allocator_test
 } // namespace pravik
