@@ -3,6 +3,8 @@
 // reads and writes, and environment variables restored when a test ends.
 #include <unistd.h>
 
+#include "scoped_env.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,30 +52,6 @@ inline void write_file(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-/// Sets (or, for null, unsets) an environment variable and puts the old value back at scope exit.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = std::string(old);
-        }
-        assign(value);
-    }
-    ~ScopedEnv() { assign(old_ ? old_->c_str() : nullptr); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void assign(const char* value) {
-        if (value == nullptr) {
-            ::unsetenv(name_.c_str());
-        } else {
-            ::setenv(name_.c_str(), value, 1);
-        }
-    }
-
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 } // namespace settings_test

@@ -7,6 +7,7 @@
 #include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "support/one_shot_commands.h"
+#include "support/test_resources.h"
 #include "vulkan_test_device.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_descriptor_set.h"
@@ -34,34 +35,6 @@ constexpr uint32_t skippedInputs = 4; // the structured view starts past these
 uint32_t inputValue(uint32_t i) { return 11 * i + 5; }
 uint32_t texelValue(uint32_t i) { return 0x100 * i + 9; }
 uint8_t imageRed(uint32_t image, uint32_t x, uint32_t y) { return uint8_t(image * 50 + y * 4 + x * 3 + 1); }
-
-std::unique_ptr<RenderBuffer> filledBuffer(RenderDevice& device, uint32_t flags, const void* data, uint64_t size) {
-    RenderBufferDesc desc;
-    desc.size = size;
-    desc.heapType = RenderHeapType::UPLOAD;
-    desc.flags = flags;
-    std::unique_ptr<RenderBuffer> buffer = device.createBuffer(desc);
-    void* mapped = buffer->map(0, nullptr);
-    EXPECT_NE(mapped, nullptr);
-    if (mapped != nullptr) {
-        std::memcpy(mapped, data, size);
-        buffer->unmap(0, nullptr);
-    }
-    return buffer;
-}
-
-std::unique_ptr<RenderTexture> texture2D(RenderDevice& device, RenderFormat format, uint32_t flags) {
-    RenderTextureDesc desc;
-    desc.dimension = RenderTextureDimension::TEXTURE_2D;
-    desc.width = side;
-    desc.height = side;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.flags = flags;
-    return device.createTexture(desc);
-}
 
 std::unique_ptr<RenderBuffer> readbackBuffer(RenderDevice& device, uint32_t flags, uint64_t size) {
     RenderBufferDesc desc;
@@ -125,11 +98,11 @@ TEST(VulkanComputePipeline, RunsWithEveryDescriptorKindAndMatchesTheCpu) {
     }
     const std::array<uint32_t, 4> params = {paramX, 0xDEAD, 0xBEEF, 0};
     std::unique_ptr<RenderBuffer> paramsBuffer =
-        filledBuffer(device, RenderBufferFlag::CONSTANT, params.data(), sizeof(params));
+        test::uploadBuffer(device, RenderBufferFlag::CONSTANT, params.data(), sizeof(params));
     std::unique_ptr<RenderBuffer> inputBuffer =
-        filledBuffer(device, RenderBufferFlag::STORAGE, inputs.data(), sizeof(inputs));
+        test::uploadBuffer(device, RenderBufferFlag::STORAGE, inputs.data(), sizeof(inputs));
     std::unique_ptr<RenderBuffer> texelBuffer =
-        filledBuffer(device, RenderBufferFlag::FORMATTED, texels.data(), sizeof(texels));
+        test::uploadBuffer(device, RenderBufferFlag::FORMATTED, texels.data(), sizeof(texels));
     std::unique_ptr<RenderBufferFormattedView> texelView = texelBuffer->createBufferFormattedView(RenderFormat::R32_UINT);
     std::unique_ptr<RenderBuffer> outputBuffer =
         readbackBuffer(device, RenderBufferFlag::STORAGE | RenderBufferFlag::UNORDERED_ACCESS, cells * 4);
@@ -148,13 +121,15 @@ TEST(VulkanComputePipeline, RunsWithEveryDescriptorKindAndMatchesTheCpu) {
             }
         }
     }
-    std::unique_ptr<RenderBuffer> staging = filledBuffer(device, RenderBufferFlag::NONE, pixels.data(), pixels.size());
+    std::unique_ptr<RenderBuffer> staging =
+        test::uploadBuffer(device, RenderBufferFlag::NONE, pixels.data(), pixels.size());
     std::vector<std::unique_ptr<RenderTexture>> images;
     for (uint32_t image = 0; image < imageCount; image++) {
-        images.push_back(texture2D(device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::NONE));
+        images.push_back(test::squareTexture(device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::NONE, side));
     }
     std::unique_ptr<RenderTexture> outImage =
-        texture2D(device, RenderFormat::R32_UINT, RenderTextureFlag::STORAGE | RenderTextureFlag::UNORDERED_ACCESS);
+        test::squareTexture(device, RenderFormat::R32_UINT,
+            RenderTextureFlag::STORAGE | RenderTextureFlag::UNORDERED_ACCESS, side);
 
     // The set, written through the flat indices.
     std::unique_ptr<RenderDescriptorSet> set = device.createDescriptorSet(setBuilder.descriptorSetDesc);

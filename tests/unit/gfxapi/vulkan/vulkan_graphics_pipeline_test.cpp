@@ -8,6 +8,7 @@
 #include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "support/one_shot_commands.h"
+#include "support/test_resources.h"
 #include "vulkan_test_device.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_descriptor_set.h"
@@ -61,34 +62,6 @@ bool inside(const Vertex* triangle, float shift, double px, double py) {
         sign = edge;
     }
     return true;
-}
-
-std::unique_ptr<RenderBuffer> uploadBuffer(RenderDevice& device, uint32_t flags, const void* data, uint64_t size) {
-    RenderBufferDesc desc;
-    desc.size = size;
-    desc.heapType = RenderHeapType::UPLOAD;
-    desc.flags = flags;
-    std::unique_ptr<RenderBuffer> buffer = device.createBuffer(desc);
-    void* mapped = buffer->map(0, nullptr);
-    EXPECT_NE(mapped, nullptr);
-    if (mapped != nullptr) {
-        std::memcpy(mapped, data, size);
-        buffer->unmap(0, nullptr);
-    }
-    return buffer;
-}
-
-std::unique_ptr<RenderTexture> target(RenderDevice& device, RenderFormat format, uint32_t flags) {
-    RenderTextureDesc desc;
-    desc.dimension = RenderTextureDimension::TEXTURE_2D;
-    desc.width = side;
-    desc.height = side;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.flags = flags;
-    return device.createTexture(desc);
 }
 
 // Draws the scene, with a pass-through geometry stage when asked, and compares.
@@ -161,9 +134,11 @@ void drawAndCompare(VulkanDevice& device, bool geometryStage) {
     EXPECT_EQ(vulkanPipeline.type, RenderPipelineType::GRAPHICS);
 
     std::unique_ptr<RenderTexture> colour =
-        target(device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
-    std::unique_ptr<RenderTexture> depth = target(device, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET);
-    std::unique_ptr<RenderTexture> pattern = target(device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::NONE);
+        test::squareTexture(device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET, side);
+    std::unique_ptr<RenderTexture> depth =
+        test::squareTexture(device, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET, side);
+    std::unique_ptr<RenderTexture> pattern =
+        test::squareTexture(device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::NONE, side);
     const RenderTexture* colourAttachments[] = {colour.get()};
     RenderFramebufferDesc framebufferDesc;
     framebufferDesc.colorAttachments = colourAttachments;
@@ -190,11 +165,11 @@ void drawAndCompare(VulkanDevice& device, bool geometryStage) {
         }
     }
     std::unique_ptr<RenderBuffer> patternStaging =
-        uploadBuffer(device, RenderBufferFlag::NONE, patternPixels.data(), patternPixels.size());
+        test::uploadBuffer(device, RenderBufferFlag::NONE, patternPixels.data(), patternPixels.size());
     std::unique_ptr<RenderBuffer> vertexBuffer =
-        uploadBuffer(device, RenderBufferFlag::VERTEX, vertices.data(), sizeof(vertices));
+        test::uploadBuffer(device, RenderBufferFlag::VERTEX, vertices.data(), sizeof(vertices));
     std::unique_ptr<RenderBuffer> instanceBuffer =
-        uploadBuffer(device, RenderBufferFlag::VERTEX, tints.data(), sizeof(tints));
+        test::uploadBuffer(device, RenderBufferFlag::VERTEX, tints.data(), sizeof(tints));
     RenderBufferDesc readbackDesc;
     readbackDesc.size = side * side * 4;
     readbackDesc.heapType = RenderHeapType::READBACK;
@@ -370,16 +345,17 @@ TEST(VulkanGraphicsPipeline, DepthAloneDrawsIntoADepthOnlyFramebuffer) {
     const auto& vulkanPipeline = static_cast<const VulkanGraphicsPipeline&>(*pipeline);
     ASSERT_NE(vulkanPipeline.vk, VK_NULL_HANDLE);
 
-    std::unique_ptr<RenderTexture> depth = target(device, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET);
+    std::unique_ptr<RenderTexture> depth =
+        test::squareTexture(device, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET, side);
     RenderFramebufferDesc framebufferDesc;
     framebufferDesc.depthAttachment = depth.get();
     std::unique_ptr<RenderFramebuffer> framebuffer = device.createFramebuffer(framebufferDesc);
     const auto& vulkanFramebuffer = static_cast<const VulkanFramebuffer&>(*framebuffer);
     ASSERT_NE(vulkanFramebuffer.vk, VK_NULL_HANDLE);
     std::unique_ptr<RenderBuffer> vertexBuffer =
-        uploadBuffer(device, RenderBufferFlag::VERTEX, vertices.data(), sizeof(vertices));
+        test::uploadBuffer(device, RenderBufferFlag::VERTEX, vertices.data(), sizeof(vertices));
     std::unique_ptr<RenderBuffer> instanceBuffer =
-        uploadBuffer(device, RenderBufferFlag::VERTEX, tints.data(), sizeof(tints));
+        test::uploadBuffer(device, RenderBufferFlag::VERTEX, tints.data(), sizeof(tints));
     RenderBufferDesc readbackDesc;
     readbackDesc.size = side * side * 4;
     readbackDesc.heapType = RenderHeapType::READBACK;

@@ -13,7 +13,7 @@
 #include "app/hud_tag_table.h"
 #include "app/renderer_hooks.h"
 #include "interpreter/fixed_rect.h"
-#include "../support/scoped_env.h"
+#include "scoped_env.h"
 #include "workloads/framebuffer_pair.h"
 
 namespace hud_classifier_test {

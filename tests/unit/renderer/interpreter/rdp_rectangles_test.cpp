@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../support/rdp_fixture.h"
-#include "../support/scoped_env.h"
+#include "scoped_env.h"
 #include "app/configuration.h"
 #include "app/hud_classifier.h"
 #include "app/hud_state.h"

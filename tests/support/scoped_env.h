@@ -1,7 +1,7 @@
 #pragma once
-// Sets an environment variable for a scope (null: unsets it) and restores it after.
-// The renderer's switches are read once per process, so tests that vary one run
-// their checks in a child process started after the variable is set.
+// Sets an environment variable for a scope (null: unsets it) and puts the old value back.
+// Switches read once per process are varied in a child process started after the
+// variable is set.
 #include <cstdlib>
 #include <optional>
 #include <string>
