@@ -1,9 +1,10 @@
-// The device's factories of the objects that live in files of their own. Command
-// queues, acceleration structures, query pools and the ray-tracing build information
-// have no Vulkan objects yet: their factories give nothing.
+// The device's factories of the objects that live in files of their own. Acceleration
+// structures, query pools and the ray-tracing build information have no Vulkan
+// objects yet: their factories give nothing.
 #include "vulkan/vulkan_device.h"
 
 #include "vulkan/vulkan_buffer.h"
+#include "vulkan/vulkan_command_queue.h"
 #include "vulkan/vulkan_descriptor_set.h"
 #include "vulkan/vulkan_framebuffer.h"
 #include "vulkan/vulkan_pipeline.h"
@@ -41,8 +42,8 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const Ren
     return std::make_unique<VulkanRaytracingPipeline>(this, desc);
 }
 
-std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType) {
-    return nullptr;
+std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType type) {
+    return std::make_unique<VulkanCommandQueue>(this, type);
 }
 
 std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {

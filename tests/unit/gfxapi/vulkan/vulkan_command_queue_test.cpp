@@ -1,0 +1,157 @@
+// Command queues, fences and semaphores on lavapipe with validation on: the binding of
+// command queues to native queues, fence round trips, semaphores between submissions
+// and submissions from several threads at once through command queues that share one
+// native queue (the validation layer's thread checks report any unlocked overlap).
+#include <gtest/gtest.h>
+
+#include "vulkan/vulkan_command_queue.h"
+#include "vulkan/vulkan_command_sync.h"
+#include "vulkan_test_device.h"
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace pravik {
+namespace {
+
+VkFence nativeFence(const std::unique_ptr<RenderCommandFence>& fence) {
+    return static_cast<VulkanCommandFence*>(fence.get())->vk;
+}
+
+TEST(VulkanCommandQueue, EachTypeUsesItsFamily) {
+    const std::array<uint32_t, 3> families = {7, 8, 9}; // graphics, compute, copy
+    EXPECT_EQ(vulkanQueueFamilyFor(families, RenderCommandListType::DIRECT), 7u);
+    EXPECT_EQ(vulkanQueueFamilyFor(families, RenderCommandListType::COMPUTE), 8u);
+    EXPECT_EQ(vulkanQueueFamilyFor(families, RenderCommandListType::COPY), 9u);
+    EXPECT_EQ(vulkanQueueFamilyFor(families, RenderCommandListType::UNKNOWN), 7u);
+}
+
+TEST(VulkanCommandQueue, CommandQueuesSpreadOverTheFamilysNativeQueues) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    std::vector<VulkanQueue>& queues = device.queueFamilies[device.queueFamilyIndices[0]].queues;
+    ASSERT_EQ(queues.size(), 1u) << "lavapipe gives one graphics queue";
+    // A second native queue for the family, as a device with two would have; nothing is
+    // submitted while it is there.
+    queues.emplace_back();
+    queues[1].vk = queues[0].vk;
+
+    {
+        std::vector<std::unique_ptr<VulkanCommandQueue>> made;
+        for (int i = 0; i < 3; i++) {
+            made.push_back(std::make_unique<VulkanCommandQueue>(&device, RenderCommandListType::DIRECT));
+        }
+        EXPECT_EQ(made[0]->queueIndex, 0u);
+        EXPECT_EQ(made[1]->queueIndex, 1u);
+        EXPECT_EQ(made[2]->queueIndex, 0u) << "the least-used queue, the lowest index on a tie";
+        EXPECT_EQ(made[2]->queue, &queues[0]);
+        EXPECT_EQ(made[0]->familyIndex, device.queueFamilyIndices[0]);
+        EXPECT_EQ(queues[0].virtualQueues.size(), 2u);
+        EXPECT_EQ(queues[1].virtualQueues.size(), 1u);
+        EXPECT_NE(queues[1].mutex, nullptr) << "made with its first command queue";
+        made[0].reset();
+        EXPECT_EQ(queues[0].virtualQueues.count(made[2].get()), 1u);
+        EXPECT_EQ(queues[0].virtualQueues.size(), 1u) << "a destroyed queue leaves its native queue";
+        // Now queue 0 and 1 hold one each: the tie goes to 0 again.
+        EXPECT_EQ(leastUsedVulkanQueue(queues), 0u);
+    }
+    EXPECT_TRUE(queues[0].virtualQueues.empty());
+    EXPECT_TRUE(queues[1].virtualQueues.empty());
+    queues.pop_back();
+}
+
+TEST(VulkanCommandQueue, AFenceSignalsWaitsResetsAndServesTheNextSubmission) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    std::unique_ptr<RenderCommandQueue> queue = device.createCommandQueue(RenderCommandListType::DIRECT);
+    ASSERT_NE(queue, nullptr);
+    std::unique_ptr<RenderCommandFence> fence = device.createCommandFence();
+    ASSERT_NE(nativeFence(fence), VK_NULL_HANDLE);
+
+    // A submission without a fence first: the fenced one after it completes after it.
+    queue->executeCommandLists(nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    for (int round = 0; round < 3; round++) {
+        queue->executeCommandLists(nullptr, 0, nullptr, 0, nullptr, 0, fence.get());
+        queue->waitForCommandFence(fence.get());
+        EXPECT_EQ(vkGetFenceStatus(device.vk, nativeFence(fence)), VK_NOT_READY)
+            << "reset after the wait, round " << round;
+    }
+}
+
+TEST(VulkanCommandQueue, SemaphoresOrderSubmissionsAcrossCommandQueues) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    std::unique_ptr<RenderCommandQueue> first = device.createCommandQueue(RenderCommandListType::DIRECT);
+    std::unique_ptr<RenderCommandQueue> second = device.createCommandQueue(RenderCommandListType::COMPUTE);
+    std::unique_ptr<RenderCommandSemaphore> a = device.createCommandSemaphore();
+    std::unique_ptr<RenderCommandSemaphore> b = device.createCommandSemaphore();
+    ASSERT_NE(static_cast<VulkanCommandSemaphore*>(a.get())->vk, VK_NULL_HANDLE);
+    std::unique_ptr<RenderCommandFence> fence = device.createCommandFence();
+
+    // Each round: the first queue signals both semaphores, the second waits on both and
+    // signals the fence. A wait on an unsignalled semaphore, or a semaphore signalled
+    // twice without a wait in between, is reported by validation.
+    for (int round = 0; round < 3; round++) {
+        RenderCommandSemaphore* both[] = {a.get(), b.get()};
+        first->executeCommandLists(nullptr, 0, nullptr, 0, both, 2, nullptr);
+        second->executeCommandLists(nullptr, 0, both, 2, nullptr, 0, fence.get());
+        second->waitForCommandFence(fence.get());
+    }
+    // A chain through one semaphore, the fence on the last link.
+    RenderCommandSemaphore* one[] = {a.get()};
+    first->executeCommandLists(nullptr, 0, nullptr, 0, one, 1, nullptr);
+    second->executeCommandLists(nullptr, 0, one, 1, one, 1, nullptr);
+    first->executeCommandLists(nullptr, 0, one, 1, nullptr, 0, fence.get());
+    first->waitForCommandFence(fence.get());
+    EXPECT_EQ(vkGetFenceStatus(device.vk, nativeFence(fence)), VK_NOT_READY);
+}
+
+TEST(VulkanCommandQueue, ThreadsSubmittingAtOnceTakeTurnsOnTheSharedNativeQueue) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    constexpr int threadCount = 4;
+    constexpr int rounds = 300;
+    // Made on this thread: creating command queues is not locked.
+    std::vector<std::unique_ptr<RenderCommandQueue>> queues;
+    std::vector<std::unique_ptr<RenderCommandFence>> fences;
+    std::vector<std::unique_ptr<RenderCommandSemaphore>> semaphores;
+    for (int t = 0; t < threadCount; t++) {
+        queues.push_back(device.createCommandQueue(t % 2 == 0 ? RenderCommandListType::DIRECT
+                                                              : RenderCommandListType::COPY));
+        fences.push_back(device.createCommandFence());
+        semaphores.push_back(device.createCommandSemaphore());
+    }
+    const VulkanQueue* shared = static_cast<VulkanCommandQueue*>(queues[0].get())->queue;
+    for (const auto& queue : queues) {
+        EXPECT_EQ(static_cast<VulkanCommandQueue*>(queue.get())->queue, shared)
+            << "lavapipe has one native queue: every command queue shares it";
+    }
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; t++) {
+        threads.emplace_back([&, t] {
+            RenderCommandQueue* queue = queues[t].get();
+            RenderCommandFence* fence = fences[t].get();
+            RenderCommandSemaphore* semaphore[] = {semaphores[t].get()};
+            for (int round = 0; round < rounds; round++) {
+                queue->executeCommandLists(nullptr, 0, nullptr, 0, semaphore, 1, nullptr);
+                queue->executeCommandLists(nullptr, 0, semaphore, 1, nullptr, 0, fence);
+                queue->waitForCommandFence(fence);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& fence : fences) {
+        EXPECT_EQ(vkGetFenceStatus(device.vk, nativeFence(fence)), VK_NOT_READY);
+    }
+}
+
+} // namespace
+} // namespace pravik
