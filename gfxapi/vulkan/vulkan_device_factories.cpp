@@ -1,8 +1,8 @@
-// The device's factories of the objects that live in files of their own. Acceleration
-// structures, query pools and the ray-tracing build information have no Vulkan
-// objects yet: their factories give nothing.
+// The device's factories of the objects that live in files of their own. Query pools
+// have no Vulkan object yet: their factory gives nothing.
 #include "vulkan/vulkan_device.h"
 
+#include "vulkan/vulkan_acceleration_structure.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_command_queue.h"
 #include "vulkan/vulkan_descriptor_set.h"
@@ -55,8 +55,8 @@ std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDe
 }
 
 std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
-    const RenderAccelerationStructureDesc&) {
-    return nullptr;
+    const RenderAccelerationStructureDesc& desc) {
+    return std::make_unique<VulkanAccelerationStructure>(this, desc);
 }
 
 std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc& desc) {
@@ -75,13 +75,23 @@ std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(uint32_t) {
     return nullptr;
 }
 
-void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*, uint32_t,
-                                             bool, bool) {}
+void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
+                                             const RenderBottomLevelASMesh* meshes, uint32_t meshCount,
+                                             bool preferFastBuild, bool preferFastTrace) {
+    setVulkanBottomLevelASBuildInfo(this, buildInfo, meshes, meshCount, preferFastBuild, preferFastTrace);
+}
 
-void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo&, const RenderTopLevelASInstance*, uint32_t, bool,
-                                          bool) {}
+void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
+                                          const RenderTopLevelASInstance* instances, uint32_t instanceCount,
+                                          bool preferFastBuild, bool preferFastTrace) {
+    setVulkanTopLevelASBuildInfo(this, buildInfo, instances, instanceCount, preferFastBuild, preferFastTrace);
+}
 
-void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingGroups&,
-                                             const RenderPipeline*, RenderDescriptorSet**) {}
+// Vulkan's shader binding tables take no descriptor sets.
+void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
+                                             const RenderShaderBindingGroups& groups, const RenderPipeline* pipeline,
+                                             RenderDescriptorSet**) {
+    setVulkanShaderBindingTableInfo(this, tableInfo, groups, pipeline);
+}
 
 } // namespace pravik
