@@ -81,7 +81,7 @@ VulkanDevice* sharedDevice() {
 
 uint8_t unorm(float value) { return uint8_t(value * 255.0f + 0.5f); }
 
-// The scene through the interface alone, but for the read-back copy, which the
+// The scene through the interface alone: a clear, a plain draw and an indexed draw, but for the read-back copy, which the
 // interface has no call for.
 TEST(VulkanCommandList, TwoTrianglesInOnePassReadBackAsExpected) {
     VulkanDevice* device = sharedDevice();
@@ -120,6 +120,9 @@ TEST(VulkanCommandList, TwoTrianglesInOnePassReadBackAsExpected) {
     std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, colour.get());
     std::unique_ptr<RenderBuffer> vertexBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, sizeof(vertices),
                                                             RenderBufferFlag::VERTEX, vertices.data());
+    const std::array<uint16_t, 3> indices = {3, 4, 5};
+    std::unique_ptr<RenderBuffer> indexBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, sizeof(indices),
+                                                           RenderBufferFlag::INDEX, indices.data());
     std::unique_ptr<RenderBuffer> readback =
         makeBuffer(*device, RenderHeapType::READBACK, side * side * 4, RenderBufferFlag::NONE, nullptr);
 
@@ -139,11 +142,14 @@ TEST(VulkanCommandList, TwoTrianglesInOnePassReadBackAsExpected) {
     list.setScissors(&scissor, 1);
     const RenderVertexBufferView vertexView = {{vertexBuffer.get(), 0}, uint32_t(sizeof(vertices))};
     list.setVertexBuffers(0, &vertexView, 1, &slot);
+    const RenderIndexBufferView indexView = {{indexBuffer.get(), 0}, uint32_t(sizeof(indices)),
+                                             RenderFormat::R16_UINT};
+    list.setIndexBuffer(&indexView);
     list.clearColor(0, clearValue, nullptr, 0);
-    for (uint32_t draw = 0; draw < 2; draw++) {
-        list.setGraphicsPushConstants(0, drawColours[draw].data(), 0, 0);
-        list.drawInstanced(3, 1, draw * 3, 0);
-    }
+    list.setGraphicsPushConstants(0, drawColours[0].data(), 0, 0);
+    list.drawInstanced(3, 1, 0, 0);
+    list.setGraphicsPushConstants(0, drawColours[1].data(), 0, 0);
+    list.drawIndexedInstanced(3, 1, 0, 0, 0);
     const RenderTextureBarrier toSource = {colour.get(), RenderTextureLayout::COPY_SOURCE};
     const RenderBufferBarrier readbackBarrier = {readback.get(), RenderBufferAccess::WRITE};
     list.barriers(RenderBarrierStage::COPY, &readbackBarrier, 1, &toSource, 1);
@@ -403,6 +409,148 @@ TEST(VulkanCommandList, BlockCompressedFootprintsRoundRowsAndHeightToBlocks) {
     EXPECT_EQ(copies[0].bufferImageHeight, 8u);
     EXPECT_EQ(copies[0].imageExtent.width, 6u);
     EXPECT_EQ(copies[0].imageExtent.height, 6u);
+}
+
+// A four-sample target cleared in two colours, resolved, then copied whole and in part
+// into textures that are read back.
+TEST(VulkanCommandList, ResolvesAndTextureCopiesMoveThePixels) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    RenderTextureDesc multisampledDesc;
+    multisampledDesc.dimension = RenderTextureDimension::TEXTURE_2D;
+    multisampledDesc.width = side;
+    multisampledDesc.height = side;
+    multisampledDesc.depth = 1;
+    multisampledDesc.mipLevels = 1;
+    multisampledDesc.arraySize = 1;
+    multisampledDesc.multisampling.sampleCount = 4;
+    multisampledDesc.format = RenderFormat::R8G8B8A8_UNORM;
+    multisampledDesc.flags = RenderTextureFlag::RENDER_TARGET;
+    std::unique_ptr<RenderTexture> multisampled = device->createTexture(multisampledDesc);
+    std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, multisampled.get());
+    std::unique_ptr<RenderTexture> resolved = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, 0);
+    std::unique_ptr<RenderTexture> whole = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, 0);
+    std::unique_ptr<RenderTexture> part = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, 0);
+    constexpr uint64_t imageBytes = side * side * 4;
+    std::unique_ptr<RenderBuffer> zeros =
+        makeBuffer(*device, RenderHeapType::UPLOAD, imageBytes, RenderBufferFlag::NONE, nullptr, 0);
+    std::unique_ptr<RenderBuffer> readback =
+        makeBuffer(*device, RenderHeapType::READBACK, 2 * imageBytes, RenderBufferFlag::NONE, nullptr);
+    const RenderColor left = {1.0f, 0.0f, 0.0f, 1.0f};
+
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+    list.begin();
+    const RenderTextureBarrier toTarget = {multisampled.get(), RenderTextureLayout::COLOR_WRITE};
+    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+    list.setFramebuffer(framebuffer.get());
+    list.clearColor(0, clearValue, nullptr, 0);
+    const RenderRect leftHalf = {0, 0, int32_t(side / 2), int32_t(side)};
+    list.clearColor(0, left, &leftHalf, 1);
+
+    const RenderTextureBarrier toResolve[] = {{multisampled.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                              {resolved.get(), RenderTextureLayout::RESOLVE_DEST},
+                                              {part.get(), RenderTextureLayout::COPY_DEST}};
+    const RenderBufferBarrier zerosBarrier = {zeros.get(), RenderBufferAccess::READ};
+    list.barriers(RenderBarrierStage::COPY, &zerosBarrier, 1, toResolve, 3);
+    list.resolveTexture(resolved.get(), multisampled.get());
+    // The part's background, through the footprint path.
+    RenderTextureCopyLocation partLocation;
+    partLocation.texture = part.get();
+    partLocation.type = RenderTextureCopyType::SUBRESOURCE;
+    partLocation.subresource = {0, 0};
+    RenderTextureCopyLocation zerosLocation;
+    zerosLocation.buffer = zeros.get();
+    zerosLocation.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+    zerosLocation.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, side, side, 1, side, 0};
+    list.copyTextureRegion(partLocation, zerosLocation, 0, 0, 0, nullptr);
+
+    const RenderTextureBarrier toCopy[] = {{resolved.get(), RenderTextureLayout::COPY_SOURCE},
+                                           {whole.get(), RenderTextureLayout::COPY_DEST},
+                                           {part.get(), RenderTextureLayout::COPY_DEST}};
+    list.barriers(RenderBarrierStage::COPY, nullptr, 0, toCopy, 3);
+    list.copyTexture(whole.get(), resolved.get());
+    // Columns 1 to 4 of the resolved image land at column 3 of the part.
+    RenderTextureCopyLocation resolvedLocation;
+    resolvedLocation.texture = resolved.get();
+    resolvedLocation.type = RenderTextureCopyType::SUBRESOURCE;
+    resolvedLocation.subresource = {0, 0};
+    const RenderBox box = {1, 0, 0, 5, int32_t(side), 1};
+    list.copyTextureRegion(partLocation, resolvedLocation, 3, 0, 0, &box);
+
+    const RenderTextureBarrier toRead[] = {{whole.get(), RenderTextureLayout::COPY_SOURCE},
+                                           {part.get(), RenderTextureLayout::COPY_SOURCE}};
+    const RenderBufferBarrier readbackBarrier = {readback.get(), RenderBufferAccess::WRITE};
+    list.barriers(RenderBarrierStage::COPY, &readbackBarrier, 1, toRead, 2);
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {side, side, 1};
+    const VkBuffer readbackBuffer = static_cast<const VulkanBuffer&>(*readback).vk;
+    vkCmdCopyImageToBuffer(list.commandBuffer, static_cast<const VulkanTexture&>(*whole).vk,
+                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readbackBuffer, 1, &region);
+    region.bufferOffset = imageBytes;
+    vkCmdCopyImageToBuffer(list.commandBuffer, static_cast<const VulkanTexture&>(*part).vk,
+                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readbackBuffer, 1, &region);
+    list.barriers(RenderBarrierStage::COPY, &readbackBarrier, 1, nullptr, 0);
+    list.end();
+    queued.submitAndWait();
+
+    const auto* pixels = static_cast<const uint8_t*>(readback->map(0, nullptr));
+    ASSERT_NE(pixels, nullptr);
+    const std::array<float, 4> background = {clearValue.r, clearValue.g, clearValue.b, clearValue.a};
+    const std::array<float, 4> red = {left.r, left.g, left.b, left.a};
+    for (uint32_t y = 0; y < side; y++) {
+        for (uint32_t x = 0; x < side; x++) {
+            const std::array<float, 4> wholeExpected = x < side / 2 ? red : background;
+            std::array<float, 4> partExpected = {0.0f, 0.0f, 0.0f, 0.0f};
+            if (x >= 3 && x < 7) {
+                partExpected = x - 2 < side / 2 ? red : background;
+            }
+            for (uint32_t c = 0; c < 4; c++) {
+                EXPECT_EQ(pixels[(y * side + x) * 4 + c], unorm(wholeExpected[c])) << "whole " << x << "," << y;
+                EXPECT_EQ(pixels[imageBytes + (y * side + x) * 4 + c], unorm(partExpected[c]))
+                    << "part " << x << "," << y;
+            }
+        }
+    }
+    readback->unmap(0, nullptr);
+}
+
+// A failed end keeps what the recording set, so the caller can see it.
+TEST(VulkanCommandList, AFailedEndKeepsTheFramebufferAndLayouts) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<RenderTexture> target =
+        makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, target.get());
+    RenderPipelineLayoutBuilder layoutBuilder;
+    layoutBuilder.begin();
+    layoutBuilder.end();
+    std::unique_ptr<RenderPipelineLayout> layout = device->createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+
+    static PFN_vkEndCommandBuffer realEnd = nullptr;
+    realEnd = vkEndCommandBuffer;
+    vkEndCommandBuffer = [](VkCommandBuffer commandBuffer) {
+        realEnd(commandBuffer);
+        return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+    };
+    list.begin();
+    list.setFramebuffer(framebuffer.get());
+    list.setGraphicsPipelineLayout(layout.get());
+    ::testing::internal::CaptureStderr();
+    list.end();
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    vkEndCommandBuffer = realEnd;
+    EXPECT_NE(output.find("vkEndCommandBuffer failed with error code 0xFFFFFFFE."), std::string::npos) << output;
+    EXPECT_EQ(list.targetFramebuffer, framebuffer.get());
+    EXPECT_NE(list.activeGraphicsPipelineLayout, nullptr);
+
+    list.begin();
+    list.setFramebuffer(framebuffer.get());
+    list.end();
+    EXPECT_EQ(list.targetFramebuffer, nullptr) << "a successful end forgets it";
 }
 
 } // namespace
