@@ -3,6 +3,7 @@
 // them, buffer copies of unequal sizes and the footprint rule of block-compressed copies.
 #include <gtest/gtest.h>
 
+#include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "support/command_list_harness.h"
 #include "vulkan_test_device.h"
@@ -514,6 +515,102 @@ TEST(VulkanCommandList, ResolvesAndTextureCopiesMoveThePixels) {
         }
     }
     readback->unmap(0, nullptr);
+}
+
+// Two pieces of one push-constant range, a descriptor set and a dispatch, with barriers
+// before the shader writes and before the host reads.
+TEST(VulkanCommandList, DispatchWritesThroughTheBoundSetAndPushConstants) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    const std::span<const uint32_t> code = vulkan_test_shaders::numbered_cells_comp();
+    std::unique_ptr<RenderShader> shader =
+        device->createShader(code.data(), code.size_bytes(), "main", RenderShaderFormat::SPIRV);
+    RenderDescriptorSetBuilder setBuilder;
+    setBuilder.begin();
+    const uint32_t cellsIndex = setBuilder.addReadWriteStructuredBuffer(0);
+    setBuilder.end();
+    RenderPipelineLayoutBuilder layoutBuilder;
+    layoutBuilder.begin();
+    layoutBuilder.addPushConstant(0, 0, 0, 8, RenderShaderStageFlag::COMPUTE);
+    layoutBuilder.addDescriptorSet(setBuilder.descriptorSetDesc);
+    layoutBuilder.end();
+    std::unique_ptr<RenderPipelineLayout> layout = device->createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
+    RenderComputePipelineDesc pipelineDesc;
+    pipelineDesc.pipelineLayout = layout.get();
+    pipelineDesc.computeShader = shader.get();
+    std::unique_ptr<RenderPipeline> pipeline = device->createComputePipeline(pipelineDesc);
+    constexpr uint32_t cellCount = 8;
+    std::unique_ptr<RenderBuffer> cells =
+        makeBuffer(*device, RenderHeapType::READBACK, cellCount * 4,
+                   RenderBufferFlag::STORAGE | RenderBufferFlag::UNORDERED_ACCESS, nullptr, 0);
+    std::unique_ptr<RenderDescriptorSet> set = device->createDescriptorSet(setBuilder.descriptorSetDesc);
+    set->setBuffer(cellsIndex, cells.get(), 0, nullptr, nullptr);
+
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+    list.begin();
+    const RenderBufferBarrier cellsBarrier = {cells.get(), RenderBufferAccess::WRITE};
+    list.barriers(RenderBarrierStage::COMPUTE, &cellsBarrier, 1, nullptr, 0);
+    list.setPipeline(pipeline.get());
+    list.setComputePipelineLayout(layout.get());
+    list.setComputeDescriptorSet(set.get(), 0);
+    const uint32_t base = 1000;
+    const uint32_t scale = 7;
+    list.setComputePushConstants(0, &base, 0, 4);
+    list.setComputePushConstants(0, &scale, 4, 4);
+    list.dispatch(cellCount / 4, 1, 1);
+    list.barriers(RenderBarrierStage::COPY, &cellsBarrier, 1, nullptr, 0);
+    list.end();
+    EXPECT_EQ(list.activeComputePipelineLayout, nullptr);
+    queued.submitAndWait();
+
+    const auto* values = static_cast<const uint32_t*>(cells->map(0, nullptr));
+    ASSERT_NE(values, nullptr);
+    for (uint32_t i = 0; i < cellCount; i++) {
+        EXPECT_EQ(values[i], base + i * scale) << "cell " << i;
+    }
+    cells->unmap(0, nullptr);
+}
+
+// An empty vertex slot gets the device's null buffer, or no buffer where null
+// descriptors are on; offsets come from the references and binding starts at the slot.
+TEST(VulkanCommandList, VertexSlotsBindFromTheStartSlotWithEmptySlotsFilled) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<RenderBuffer> vertices =
+        makeBuffer(*device, RenderHeapType::UPLOAD, 64, RenderBufferFlag::VERTEX, nullptr, 0);
+    struct Bound {
+        uint32_t firstBinding = 0;
+        std::vector<VkBuffer> buffers;
+        std::vector<VkDeviceSize> offsets;
+    };
+    static Bound bound;
+    static PFN_vkCmdBindVertexBuffers realBind = nullptr;
+    bound = {};
+    realBind = vkCmdBindVertexBuffers;
+    vkCmdBindVertexBuffers = [](VkCommandBuffer commandBuffer, uint32_t first, uint32_t count, const VkBuffer* buffers,
+                                const VkDeviceSize* offsets) {
+        bound.firstBinding = first;
+        bound.buffers.assign(buffers, buffers + count);
+        bound.offsets.assign(offsets, offsets + count);
+        realBind(commandBuffer, first, count, buffers, offsets);
+    };
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+    list.begin();
+    const RenderVertexBufferView views[] = {{{nullptr, 0}, 0}, {{vertices.get(), 16}, 48}};
+    list.setVertexBuffers(1, views, 2, nullptr);
+    list.setVertexBuffers(0, nullptr, 0, nullptr);
+    list.end();
+    vkCmdBindVertexBuffers = realBind;
+    queued.submitAndWait();
+
+    const VkBuffer emptySlot = device->nullDescriptor || device->nullBuffer == nullptr
+                                   ? VK_NULL_HANDLE
+                                   : static_cast<const VulkanBuffer&>(*device->nullBuffer).vk;
+    EXPECT_EQ(bound.firstBinding, 1u);
+    EXPECT_EQ(bound.buffers, (std::vector<VkBuffer>{emptySlot, static_cast<const VulkanBuffer&>(*vertices).vk}));
+    EXPECT_EQ(bound.offsets, (std::vector<VkDeviceSize>{0, 16}));
 }
 
 // A failed end keeps what the recording set, so the caller can see it.
