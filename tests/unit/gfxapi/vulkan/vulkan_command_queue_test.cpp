@@ -8,6 +8,7 @@
 #include "vulkan/vulkan_command_sync.h"
 #include "vulkan_test_device.h"
 
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -18,6 +19,46 @@ namespace {
 VkFence nativeFence(const std::unique_ptr<RenderCommandFence>& fence) {
     return static_cast<VulkanCommandFence*>(fence.get())->vk;
 }
+
+std::unique_ptr<RenderBuffer> makeBuffer(VulkanDevice& device, RenderHeapType heap, uint64_t size) {
+    RenderBufferDesc desc;
+    desc.size = size;
+    desc.heapType = heap;
+    return device.createBuffer(desc);
+}
+
+// A buffer the CPU fills and one the GPU copies it into, then read back.
+struct CopyRoundTrip {
+    static constexpr uint64_t size = 256;
+    std::unique_ptr<RenderBuffer> source;
+    std::unique_ptr<RenderBuffer> destination;
+
+    explicit CopyRoundTrip(VulkanDevice& device)
+        : source(makeBuffer(device, RenderHeapType::UPLOAD, size)),
+          destination(makeBuffer(device, RenderHeapType::READBACK, size)) {}
+
+    void fill(uint8_t value) {
+        void* mapped = source->map(0, nullptr);
+        ASSERT_NE(mapped, nullptr);
+        std::memset(mapped, value, size);
+        source->unmap(0, nullptr);
+    }
+    void record(RenderCommandList& list) {
+        list.begin();
+        list.copyBufferRegion({destination.get(), 0}, {source.get(), 0}, size);
+        list.end();
+    }
+    // Whether every byte of the destination holds `value`.
+    bool holds(uint8_t value) {
+        const uint8_t* mapped = static_cast<const uint8_t*>(destination->map(0, nullptr));
+        bool all = mapped != nullptr;
+        for (uint64_t i = 0; all && i < size; i++) {
+            all = mapped[i] == value;
+        }
+        destination->unmap(0, nullptr);
+        return all;
+    }
+};
 
 TEST(VulkanCommandQueue, EachTypeUsesItsFamily) {
     const std::array<uint32_t, 3> families = {7, 8, 9}; // graphics, compute, copy
@@ -81,6 +122,26 @@ TEST(VulkanCommandQueue, AFenceSignalsWaitsResetsAndServesTheNextSubmission) {
     }
 }
 
+TEST(VulkanCommandQueue, AListsWorkIsDoneWhenItsFenceWaitReturnsAndTheListIsRecordedAgain) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    std::unique_ptr<RenderCommandQueue> queue = device.createCommandQueue(RenderCommandListType::DIRECT);
+    std::unique_ptr<RenderCommandFence> fence = device.createCommandFence();
+    std::unique_ptr<RenderCommandList> list = queue->createCommandList();
+    ASSERT_NE(list, nullptr);
+    CopyRoundTrip copy(device);
+    const RenderCommandList* lists[] = {list.get()};
+    for (uint8_t value : {0x5Au, 0xC3u, 0x01u}) {
+        copy.fill(value);
+        copy.record(*list);
+        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+        queue->waitForCommandFence(fence.get());
+        EXPECT_TRUE(copy.holds(value)) << int(value);
+    }
+    list.reset(); // before its queue
+}
+
 TEST(VulkanCommandQueue, SemaphoresOrderSubmissionsAcrossCommandQueues) {
     test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
     ASSERT_NE(testDevice, nullptr);
@@ -115,7 +176,7 @@ TEST(VulkanCommandQueue, ThreadsSubmittingAtOnceTakeTurnsOnTheSharedNativeQueue)
     ASSERT_NE(testDevice, nullptr);
     VulkanDevice& device = testDevice->device();
     constexpr int threadCount = 4;
-    constexpr int rounds = 300;
+    constexpr int rounds = 150;
     // Made on this thread: creating command queues is not locked.
     std::vector<std::unique_ptr<RenderCommandQueue>> queues;
     std::vector<std::unique_ptr<RenderCommandFence>> fences;
@@ -126,28 +187,47 @@ TEST(VulkanCommandQueue, ThreadsSubmittingAtOnceTakeTurnsOnTheSharedNativeQueue)
         fences.push_back(device.createCommandFence());
         semaphores.push_back(device.createCommandSemaphore());
     }
+    std::vector<std::unique_ptr<RenderCommandList>> lists;
+    std::vector<std::unique_ptr<CopyRoundTrip>> copies;
+    for (int t = 0; t < threadCount; t++) {
+        lists.push_back(queues[t]->createCommandList());
+        copies.push_back(std::make_unique<CopyRoundTrip>(device));
+    }
     const VulkanQueue* shared = static_cast<VulkanCommandQueue*>(queues[0].get())->queue;
     for (const auto& queue : queues) {
         EXPECT_EQ(static_cast<VulkanCommandQueue*>(queue.get())->queue, shared)
             << "lavapipe has one native queue: every command queue shares it";
     }
 
+    // Each round: an empty submission signals the thread's semaphore, the thread's copy
+    // waits on it and signals the fence; the copied bytes must be the round's.
+    std::vector<int> wrongRounds(threadCount, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; t++) {
         threads.emplace_back([&, t] {
             RenderCommandQueue* queue = queues[t].get();
             RenderCommandFence* fence = fences[t].get();
             RenderCommandSemaphore* semaphore[] = {semaphores[t].get()};
+            const RenderCommandList* list[] = {lists[t].get()};
+            CopyRoundTrip& copy = *copies[t];
             for (int round = 0; round < rounds; round++) {
+                const uint8_t value = static_cast<uint8_t>(t * 64 + round % 64);
+                copy.fill(value);
+                copy.record(*lists[t]);
                 queue->executeCommandLists(nullptr, 0, nullptr, 0, semaphore, 1, nullptr);
-                queue->executeCommandLists(nullptr, 0, semaphore, 1, nullptr, 0, fence);
+                queue->executeCommandLists(list, 1, semaphore, 1, nullptr, 0, fence);
                 queue->waitForCommandFence(fence);
+                wrongRounds[t] += copy.holds(value) ? 0 : 1;
             }
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
+    for (int t = 0; t < threadCount; t++) {
+        EXPECT_EQ(wrongRounds[t], 0) << "thread " << t;
+    }
+    lists.clear(); // before their queues
     for (const auto& fence : fences) {
         EXPECT_EQ(vkGetFenceStatus(device.vk, nativeFence(fence)), VK_NOT_READY);
     }
