@@ -6,6 +6,7 @@
 
 #include "vulkan/vulkan_acceleration_structure.h"
 #include "vulkan/vulkan_buffer.h"
+#include "vulkan/vulkan_pipeline.h"
 #include "vulkan_test_device.h"
 
 #include <cstring>
@@ -297,6 +298,178 @@ TEST(VulkanRaytracingOnLavapipe, EveryOperationReportsTheMissingExtension) {
     EXPECT_EQ(table.groups.rayGen.size, 0u);
 
     structure.reset(); // before its buffer
+}
+
+} // namespace
+} // namespace pravik
+
+namespace pravik {
+namespace {
+
+// The device path of a device with ray tracing, on lavapipe: the two entry points it
+// calls are stood in for (volk's pointers are swapped while the test runs), and the
+// capability is switched on for the test's length.
+struct RaytracingStandIn {
+    static inline VkAccelerationStructureBuildSizesInfoKHR sizes{};
+    static inline std::vector<uint32_t> counts;
+    static inline std::vector<VkAccelerationStructureGeometryKHR> geometries;
+    static inline VkAccelerationStructureTypeKHR type{};
+    static inline VkBuildAccelerationStructureFlagsKHR flags = 0;
+    static inline uint32_t handleGroups = 0;
+    static inline size_t handleBytes = 0;
+
+    VulkanDevice& device;
+    PFN_vkGetAccelerationStructureBuildSizesKHR realSizes = vkGetAccelerationStructureBuildSizesKHR;
+    PFN_vkGetRayTracingShaderGroupHandlesKHR realHandles = vkGetRayTracingShaderGroupHandlesKHR;
+    VkPhysicalDeviceRayTracingPipelinePropertiesKHR realProperties;
+
+    explicit RaytracingStandIn(VulkanDevice& device) : device(device), realProperties(device.rtPipelineProperties) {
+        vkGetAccelerationStructureBuildSizesKHR = [](VkDevice, VkAccelerationStructureBuildTypeKHR,
+                                                     const VkAccelerationStructureBuildGeometryInfoKHR* info,
+                                                     const uint32_t* maxPrimitiveCounts,
+                                                     VkAccelerationStructureBuildSizesInfoKHR* out) {
+            type = info->type;
+            flags = info->flags;
+            geometries.assign(info->pGeometries, info->pGeometries + info->geometryCount);
+            counts.assign(maxPrimitiveCounts, maxPrimitiveCounts + info->geometryCount);
+            out->accelerationStructureSize = sizes.accelerationStructureSize;
+            out->buildScratchSize = sizes.buildScratchSize;
+        };
+        vkGetRayTracingShaderGroupHandlesKHR = [](VkDevice, VkPipeline, uint32_t first, uint32_t count, size_t size,
+                                                  void* data) {
+            handleGroups = count;
+            handleBytes = size;
+            for (uint32_t g = 0; g < count; g++) {
+                std::memset(static_cast<uint8_t*>(data) + size / count * g, static_cast<int>(first + g + 1),
+                            size / count);
+            }
+            return VK_SUCCESS;
+        };
+        device.capabilities.raytracing = true;
+    }
+    ~RaytracingStandIn() {
+        device.capabilities.raytracing = false;
+        device.rtPipelineProperties = realProperties;
+        vkGetAccelerationStructureBuildSizesKHR = realSizes;
+        vkGetRayTracingShaderGroupHandlesKHR = realHandles;
+    }
+};
+
+TEST(VulkanRaytracingWithTheExtensions, BuildInformationTakesTheRoundedSizesAndKeepsTheRecords) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    RenderBufferDesc bufferDesc;
+    bufferDesc.size = 4096;
+    bufferDesc.heapType = RenderHeapType::DEFAULT;
+    // Constant buffers are addressable; the build-input usage needs the extensions.
+    bufferDesc.flags = RenderBufferFlag::CONSTANT;
+    std::unique_ptr<RenderBuffer> buffer = device.createBuffer(bufferDesc);
+    const uint64_t address = buffer->getDeviceAddress();
+    ASSERT_NE(address, 0u);
+
+    RaytracingStandIn standIn(device);
+    RaytracingStandIn::sizes.accelerationStructureSize = 1000;
+    RaytracingStandIn::sizes.buildScratchSize = 300;
+    RenderBottomLevelASMesh meshes[2];
+    meshes[0].vertexBuffer = {buffer.get(), 64};
+    meshes[0].vertexFormat = RenderFormat::R32G32B32_FLOAT;
+    meshes[0].vertexCount = 9;
+    meshes[0].vertexStride = 12;
+    meshes[1] = meshes[0];
+    meshes[1].indexBuffer = {buffer.get(), 1024};
+    meshes[1].indexFormat = RenderFormat::R16_UINT;
+    meshes[1].indexCount = 12;
+    RenderBottomLevelASBuildInfo bottom;
+    device.setBottomLevelASBuildInfo(bottom, meshes, 2, true, false);
+    EXPECT_EQ(bottom.meshCount, 2u);
+    EXPECT_EQ(bottom.primitiveCount, 7u);
+    EXPECT_TRUE(bottom.preferFastBuild);
+    EXPECT_FALSE(bottom.preferFastTrace);
+    EXPECT_EQ(bottom.accelerationStructureSize, 1024u);
+    EXPECT_EQ(bottom.scratchSize, 512u);
+    EXPECT_EQ(RaytracingStandIn::type, VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR);
+    EXPECT_EQ(RaytracingStandIn::flags,
+              VkBuildAccelerationStructureFlagsKHR{VK_BUILD_ACCELERATION_STRUCTURE_PREFER_FAST_BUILD_BIT_KHR});
+    EXPECT_EQ(RaytracingStandIn::counts, (std::vector<uint32_t>{3, 4}));
+    ASSERT_EQ(RaytracingStandIn::geometries.size(), 2u);
+    EXPECT_EQ(RaytracingStandIn::geometries[1].geometry.triangles.vertexData.deviceAddress, address + 64);
+    EXPECT_EQ(RaytracingStandIn::geometries[1].geometry.triangles.indexData.deviceAddress, address + 1024);
+    EXPECT_EQ(vulkanBuildRanges(bottom)[0].primitiveCount, 3u);
+    EXPECT_EQ(vulkanBuildRanges(bottom)[1].primitiveCount, 4u);
+    EXPECT_EQ(std::memcmp(&vulkanBuildGeometries(bottom)[1], &RaytracingStandIn::geometries[1],
+                          sizeof(VkAccelerationStructureGeometryKHR)),
+              0);
+
+    RaytracingStandIn::sizes.accelerationStructureSize = 256;
+    RaytracingStandIn::sizes.buildScratchSize = 1;
+    RenderTopLevelASInstance instances[3];
+    for (uint32_t i = 0; i < 3; i++) {
+        instances[i].bottomLevelAS = {buffer.get(), 256 * i};
+        instances[i].instanceID = i;
+        instances[i].instanceMask = 0xFF;
+    }
+    RenderTopLevelASBuildInfo top;
+    device.setTopLevelASBuildInfo(top, instances, 3, false, true);
+    EXPECT_EQ(top.instanceCount, 3u);
+    EXPECT_EQ(top.accelerationStructureSize, 256u);
+    EXPECT_EQ(top.scratchSize, 256u);
+    EXPECT_FALSE(top.preferFastBuild);
+    EXPECT_TRUE(top.preferFastTrace);
+    EXPECT_EQ(RaytracingStandIn::type, VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR);
+    EXPECT_EQ(RaytracingStandIn::counts, (std::vector<uint32_t>{3})) << "one instance geometry";
+    EXPECT_EQ(RaytracingStandIn::geometries[0].geometryType, VK_GEOMETRY_TYPE_INSTANCES_KHR);
+    ASSERT_EQ(top.instancesBufferData.size(), 192u);
+    for (uint32_t i = 0; i < 3; i++) {
+        VkAccelerationStructureInstanceKHR record;
+        std::memcpy(&record, top.instancesBufferData.data() + 64 * i, 64);
+        EXPECT_EQ(record.instanceCustomIndex, i);
+        EXPECT_EQ(record.accelerationStructureReference, address + 256 * i);
+    }
+}
+
+TEST(VulkanRaytracingWithTheExtensions, TheShaderBindingTableHoldsThePipelinesHandles) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    // A pipeline object that lavapipe could not make, given a handle only the stand-in
+    // sees and taken back before it is destroyed.
+    ::testing::internal::CaptureStderr();
+    VulkanRaytracingPipeline pipeline(&device, RenderRaytracingPipelineDesc{});
+    ::testing::internal::GetCapturedStderr();
+    pipeline.vk = reinterpret_cast<VkPipeline>(uintptr_t{0x1234});
+    pipeline.groupCount = 3;
+    {
+        RaytracingStandIn standIn(device);
+        device.rtPipelineProperties.shaderGroupHandleSize = 32;
+        device.rtPipelineProperties.shaderGroupHandleAlignment = 32;
+        device.rtPipelineProperties.shaderGroupBaseAlignment = 64;
+        const uint32_t rayGen[] = {2};
+        const uint32_t miss[] = {0, 1};
+        RenderShaderBindingGroups groups;
+        groups.rayGen = {rayGen, 1};
+        groups.miss = {miss, 2};
+        RenderShaderBindingTableInfo table;
+        device.setShaderBindingTableInfo(table, groups, &pipeline, nullptr);
+        EXPECT_EQ(RaytracingStandIn::handleGroups, 3u);
+        EXPECT_EQ(RaytracingStandIn::handleBytes, 96u);
+        EXPECT_EQ(table.groups.miss.offset, 64u);
+        EXPECT_EQ(table.groups.miss.size, 128u);
+        ASSERT_EQ(table.tableBufferData.size(), 256u);
+        EXPECT_EQ(table.tableBufferData[0], 3) << "group 2's handle";
+        EXPECT_EQ(table.tableBufferData[64], 1) << "group 0's handle";
+        EXPECT_EQ(table.tableBufferData[128], 2) << "group 1's handle";
+        EXPECT_EQ(table.tableBufferData[32], 0) << "past the handle, inside the stride";
+
+        // A pipeline that was not made has no handles: the table stays as it was.
+        pipeline.vk = VK_NULL_HANDLE;
+        ::testing::internal::CaptureStderr();
+        device.setShaderBindingTableInfo(table, groups, &pipeline, nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "vkGetRayTracingShaderGroupHandlesKHR failed with error code 0xFFFFFFFD.\n");
+        EXPECT_EQ(table.tableBufferData.size(), 256u);
+    }
+    pipeline.vk = VK_NULL_HANDLE;
 }
 
 } // namespace
