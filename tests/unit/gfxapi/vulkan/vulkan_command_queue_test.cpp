@@ -171,6 +171,82 @@ TEST(VulkanCommandQueue, SemaphoresOrderSubmissionsAcrossCommandQueues) {
     EXPECT_EQ(vkGetFenceStatus(device.vk, nativeFence(fence)), VK_NOT_READY);
 }
 
+// What reached vkQueueSubmit, captured by a stand-in that passes the call on.
+struct CapturedSubmit {
+    static inline std::vector<VkCommandBuffer> commandBuffers;
+    static inline std::vector<VkSemaphore> waits, signals;
+    static inline std::vector<VkPipelineStageFlags> stages;
+    static inline bool nullWaits = false, nullStages = false, nullBuffers = false, nullSignals = false;
+    static inline uint32_t submitCount = 0;
+    static inline VkFence fence = VK_NULL_HANDLE;
+    static inline PFN_vkQueueSubmit real = nullptr;
+
+    CapturedSubmit() {
+        real = vkQueueSubmit;
+        vkQueueSubmit = [](VkQueue queue, uint32_t count, const VkSubmitInfo* submits, VkFence submitFence) {
+            const VkSubmitInfo& s = submits[0];
+            submitCount = count;
+            fence = submitFence;
+            commandBuffers.assign(s.pCommandBuffers, s.pCommandBuffers + s.commandBufferCount);
+            waits.assign(s.pWaitSemaphores, s.pWaitSemaphores + s.waitSemaphoreCount);
+            stages.assign(s.pWaitDstStageMask, s.pWaitDstStageMask + s.waitSemaphoreCount);
+            signals.assign(s.pSignalSemaphores, s.pSignalSemaphores + s.signalSemaphoreCount);
+            nullWaits = s.pWaitSemaphores == nullptr;
+            nullStages = s.pWaitDstStageMask == nullptr;
+            nullBuffers = s.pCommandBuffers == nullptr;
+            nullSignals = s.pSignalSemaphores == nullptr;
+            return real(queue, count, submits, submitFence);
+        };
+    }
+    ~CapturedSubmit() { vkQueueSubmit = real; }
+};
+
+TEST(VulkanCommandQueue, OneSubmissionCarriesTheListsSemaphoresAndFence) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    std::unique_ptr<RenderCommandQueue> queue = device.createCommandQueue(RenderCommandListType::DIRECT);
+    std::unique_ptr<RenderCommandFence> fence = device.createCommandFence();
+    std::unique_ptr<RenderCommandSemaphore> a = device.createCommandSemaphore();
+    std::unique_ptr<RenderCommandSemaphore> b = device.createCommandSemaphore();
+    std::unique_ptr<RenderCommandList> first = queue->createCommandList();
+    std::unique_ptr<RenderCommandList> second = queue->createCommandList();
+    for (RenderCommandList* list : {first.get(), second.get()}) {
+        list->begin();
+        list->end();
+    }
+    const VkSemaphore nativeA = static_cast<VulkanCommandSemaphore*>(a.get())->vk;
+    const VkSemaphore nativeB = static_cast<VulkanCommandSemaphore*>(b.get())->vk;
+    CapturedSubmit captured;
+
+    // Empty arrays reach Vulkan as null pointers, and no fence as a null fence.
+    queue->executeCommandLists(nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(CapturedSubmit::submitCount, 1u);
+    EXPECT_TRUE(CapturedSubmit::nullWaits && CapturedSubmit::nullStages && CapturedSubmit::nullBuffers &&
+                CapturedSubmit::nullSignals);
+    EXPECT_EQ(CapturedSubmit::fence, VK_NULL_HANDLE);
+
+    RenderCommandSemaphore* signalBoth[] = {b.get(), a.get()};
+    queue->executeCommandLists(nullptr, 0, nullptr, 0, signalBoth, 2, nullptr);
+    EXPECT_EQ(CapturedSubmit::signals, (std::vector<VkSemaphore>{nativeB, nativeA}));
+    EXPECT_TRUE(CapturedSubmit::nullWaits && CapturedSubmit::nullStages);
+
+    const RenderCommandList* lists[] = {second.get(), first.get()};
+    RenderCommandSemaphore* waitBoth[] = {a.get(), b.get()};
+    queue->executeCommandLists(lists, 2, waitBoth, 2, nullptr, 0, fence.get());
+    EXPECT_EQ(CapturedSubmit::commandBuffers,
+              (std::vector<VkCommandBuffer>{vulkanCommandBuffer(second.get()), vulkanCommandBuffer(first.get())}))
+        << "in the given order";
+    EXPECT_EQ(CapturedSubmit::waits, (std::vector<VkSemaphore>{nativeA, nativeB}));
+    EXPECT_EQ(CapturedSubmit::stages,
+              (std::vector<VkPipelineStageFlags>(2, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT)));
+    EXPECT_TRUE(CapturedSubmit::nullSignals);
+    EXPECT_EQ(CapturedSubmit::fence, nativeFence(fence));
+    queue->waitForCommandFence(fence.get());
+    first.reset();
+    second.reset();
+}
+
 TEST(VulkanCommandQueue, ThreadsSubmittingAtOnceTakeTurnsOnTheSharedNativeQueue) {
     test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
     ASSERT_NE(testDevice, nullptr);
