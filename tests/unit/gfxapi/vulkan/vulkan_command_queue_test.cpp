@@ -247,6 +247,37 @@ TEST(VulkanCommandQueue, OneSubmissionCarriesTheListsSemaphoresAndFence) {
     second.reset();
 }
 
+TEST(VulkanCommandQueue, FailedSubmissionsAndWaitsAreReportedAndAFailedWaitKeepsTheFence) {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    ASSERT_NE(testDevice, nullptr);
+    VulkanDevice& device = testDevice->device();
+    std::unique_ptr<RenderCommandQueue> queue = device.createCommandQueue(RenderCommandListType::DIRECT);
+    std::unique_ptr<RenderCommandFence> fence = device.createCommandFence();
+
+    const PFN_vkQueueSubmit realSubmit = vkQueueSubmit;
+    vkQueueSubmit = [](VkQueue, uint32_t, const VkSubmitInfo*, VkFence) { return VK_ERROR_OUT_OF_HOST_MEMORY; };
+    ::testing::internal::CaptureStderr();
+    queue->executeCommandLists(nullptr, 0, nullptr, 0, nullptr, 0, fence.get());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vkQueueSubmit failed with error code 0xFFFFFFFF.\n");
+    vkQueueSubmit = realSubmit;
+
+    // The wait really happens, then reports a lost device: the fence is not reset.
+    queue->executeCommandLists(nullptr, 0, nullptr, 0, nullptr, 0, fence.get());
+    static PFN_vkWaitForFences realWait;
+    realWait = vkWaitForFences;
+    vkWaitForFences = [](VkDevice vkDevice, uint32_t count, const VkFence* fences, VkBool32 all, uint64_t timeout) {
+        realWait(vkDevice, count, fences, all, timeout);
+        return VK_ERROR_DEVICE_LOST;
+    };
+    ::testing::internal::CaptureStderr();
+    queue->waitForCommandFence(fence.get());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vkWaitForFences failed with error code 0xFFFFFFFC.\n");
+    vkWaitForFences = realWait;
+    EXPECT_EQ(vkGetFenceStatus(device.vk, nativeFence(fence)), VK_SUCCESS) << "still signalled";
+    queue->waitForCommandFence(fence.get());
+    EXPECT_EQ(vkGetFenceStatus(device.vk, nativeFence(fence)), VK_NOT_READY);
+}
+
 TEST(VulkanCommandQueue, ThreadsSubmittingAtOnceTakeTurnsOnTheSharedNativeQueue) {
     test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
     ASSERT_NE(testDevice, nullptr);
