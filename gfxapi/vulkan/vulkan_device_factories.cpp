@@ -1,14 +1,15 @@
-// The device's factories of the objects that live in files of their own. Command
-// queues, acceleration structures, query pools and the ray-tracing build information
-// have no Vulkan objects yet: their factories give nothing.
+// The device's factories of the objects that live in files of their own.
 #include "vulkan/vulkan_device.h"
 
+#include "vulkan/vulkan_acceleration_structure.h"
 #include "vulkan/vulkan_buffer.h"
+#include "vulkan/vulkan_command_queue.h"
 #include "vulkan/vulkan_descriptor_set.h"
 #include "vulkan/vulkan_framebuffer.h"
 #include "vulkan/vulkan_pipeline.h"
 #include "vulkan/vulkan_pipeline_layout.h"
 #include "vulkan/vulkan_pool.h"
+#include "vulkan/vulkan_query_pool.h"
 #include "vulkan/vulkan_sampler.h"
 #include "vulkan/vulkan_shader.h"
 #include "vulkan/vulkan_texture.h"
@@ -41,8 +42,8 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const Ren
     return std::make_unique<VulkanRaytracingPipeline>(this, desc);
 }
 
-std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType) {
-    return nullptr;
+std::unique_ptr<RenderCommandQueue> VulkanDevice::createCommandQueue(RenderCommandListType type) {
+    return std::make_unique<VulkanCommandQueue>(this, type);
 }
 
 std::unique_ptr<RenderBuffer> VulkanDevice::createBuffer(const RenderBufferDesc& desc) {
@@ -54,8 +55,8 @@ std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDe
 }
 
 std::unique_ptr<RenderAccelerationStructure> VulkanDevice::createAccelerationStructure(
-    const RenderAccelerationStructureDesc&) {
-    return nullptr;
+    const RenderAccelerationStructureDesc& desc) {
+    return std::make_unique<VulkanAccelerationStructure>(this, desc);
 }
 
 std::unique_ptr<RenderPool> VulkanDevice::createPool(const RenderPoolDesc& desc) {
@@ -70,17 +71,27 @@ std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderF
     return std::make_unique<VulkanFramebuffer>(this, desc);
 }
 
-std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(uint32_t) {
-    return nullptr;
+std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(uint32_t queryCount) {
+    return std::make_unique<VulkanQueryPool>(this, queryCount);
 }
 
-void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*, uint32_t,
-                                             bool, bool) {}
+void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
+                                             const RenderBottomLevelASMesh* meshes, uint32_t meshCount,
+                                             bool preferFastBuild, bool preferFastTrace) {
+    setVulkanBottomLevelASBuildInfo(this, buildInfo, meshes, meshCount, preferFastBuild, preferFastTrace);
+}
 
-void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo&, const RenderTopLevelASInstance*, uint32_t, bool,
-                                          bool) {}
+void VulkanDevice::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
+                                          const RenderTopLevelASInstance* instances, uint32_t instanceCount,
+                                          bool preferFastBuild, bool preferFastTrace) {
+    setVulkanTopLevelASBuildInfo(this, buildInfo, instances, instanceCount, preferFastBuild, preferFastTrace);
+}
 
-void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingGroups&,
-                                             const RenderPipeline*, RenderDescriptorSet**) {}
+// Vulkan's shader binding tables take no descriptor sets.
+void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
+                                             const RenderShaderBindingGroups& groups, const RenderPipeline* pipeline,
+                                             RenderDescriptorSet**) {
+    setVulkanShaderBindingTableInfo(this, tableInfo, groups, pipeline);
+}
 
 } // namespace pravik

@@ -78,7 +78,9 @@ TEST(VulkanDevice, QueuesSampleCountsFencesAndSemaphores) {
     ASSERT_EQ(device.queueFamilies[0].queues.size(), std::min(families[0].queueCount, 4u));
     for (const VulkanQueue& queue : device.queueFamilies[0].queues) {
         EXPECT_NE(queue.vk, VK_NULL_HANDLE);
-        EXPECT_EQ(queue.mutex, nullptr) << "made with the first command queue";
+        // The mutex comes with the first command queue (other tests of this process
+        // may have made one already), and nothing is bound to the queue here.
+        EXPECT_TRUE(queue.virtualQueues.empty());
     }
 
     const VkPhysicalDeviceLimits& limits = device.physicalDeviceProperties.limits;
