@@ -1,5 +1,4 @@
-// The device's factories of the objects that live in files of their own. Query pools
-// have no Vulkan object yet: their factory gives nothing.
+// The device's factories of the objects that live in files of their own.
 #include "vulkan/vulkan_device.h"
 
 #include "vulkan/vulkan_acceleration_structure.h"
@@ -10,6 +9,7 @@
 #include "vulkan/vulkan_pipeline.h"
 #include "vulkan/vulkan_pipeline_layout.h"
 #include "vulkan/vulkan_pool.h"
+#include "vulkan/vulkan_query_pool.h"
 #include "vulkan/vulkan_sampler.h"
 #include "vulkan/vulkan_shader.h"
 #include "vulkan/vulkan_texture.h"
@@ -71,8 +71,8 @@ std::unique_ptr<RenderFramebuffer> VulkanDevice::createFramebuffer(const RenderF
     return std::make_unique<VulkanFramebuffer>(this, desc);
 }
 
-std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(uint32_t) {
-    return nullptr;
+std::unique_ptr<RenderQueryPool> VulkanDevice::createQueryPool(uint32_t queryCount) {
+    return std::make_unique<VulkanQueryPool>(this, queryCount);
 }
 
 void VulkanDevice::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,

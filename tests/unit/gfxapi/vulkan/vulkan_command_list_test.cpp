@@ -1,0 +1,409 @@
+// Command lists recorded on lavapipe with validation on: a scene of two triangles read
+// back pixel by pixel, the lazy render pass and the barriers as the entry points see
+// them, buffer copies of unequal sizes and the footprint rule of block-compressed copies.
+#include <gtest/gtest.h>
+
+#include "gfxapi/render_pipeline_layout_builder.h"
+#include "support/command_list_harness.h"
+#include "vulkan_test_device.h"
+#include "vulkan/vulkan_buffer.h"
+#include "vulkan/vulkan_framebuffer.h"
+#include "vulkan/vulkan_texture.h"
+#include "vulkan_test_shaders.h"
+
+#include <array>
+#include <cstring>
+
+namespace pravik {
+namespace {
+
+constexpr uint32_t side = 8;
+
+struct Vertex {
+    float x, y;
+};
+
+// Lower-left and upper-right triangles; the pixel centres of the diagonal x + y = 7
+// lie in neither, and none lies on an edge.
+constexpr std::array<Vertex, 6> vertices = {{
+    {-1.0f, -1.0f}, {0.9f, -1.0f}, {-1.0f, 0.9f},
+    {1.0f, 1.0f}, {-0.9f, 1.0f}, {1.0f, -0.9f},
+}};
+constexpr RenderColor clearValue = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr std::array<std::array<float, 4>, 2> drawColours = {{{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}}};
+
+std::unique_ptr<RenderBuffer> makeBuffer(RenderDevice& device, RenderHeapType heap, uint64_t size, uint32_t flags,
+                                         const void* data, uint8_t fill = 0) {
+    RenderBufferDesc desc;
+    desc.size = size;
+    desc.heapType = heap;
+    desc.flags = flags;
+    std::unique_ptr<RenderBuffer> buffer = device.createBuffer(desc);
+    auto* mapped = static_cast<uint8_t*>(buffer->map(0, nullptr));
+    EXPECT_NE(mapped, nullptr);
+    if (mapped != nullptr) {
+        if (data != nullptr) {
+            std::memcpy(mapped, data, size);
+        } else {
+            std::memset(mapped, fill, size);
+        }
+        buffer->unmap(0, nullptr);
+    }
+    return buffer;
+}
+
+std::unique_ptr<RenderTexture> makeTexture(RenderDevice& device, RenderFormat format, uint32_t flags,
+                                           uint32_t width = side, uint32_t height = side) {
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = format;
+    desc.flags = flags;
+    return device.createTexture(desc);
+}
+
+std::unique_ptr<RenderFramebuffer> makeFramebuffer(RenderDevice& device, const RenderTexture* colour) {
+    const RenderTexture* attachments[] = {colour};
+    RenderFramebufferDesc desc;
+    desc.colorAttachments = attachments;
+    desc.colorAttachmentsCount = 1;
+    return device.createFramebuffer(desc);
+}
+
+VulkanDevice* sharedDevice() {
+    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    return testDevice != nullptr ? &testDevice->device() : nullptr;
+}
+
+uint8_t unorm(float value) { return uint8_t(value * 255.0f + 0.5f); }
+
+// The scene through the interface alone, but for the read-back copy, which the
+// interface has no call for.
+TEST(VulkanCommandList, TwoTrianglesInOnePassReadBackAsExpected) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    const std::span<const uint32_t> vertexCode = vulkan_test_shaders::solid_triangle_vert();
+    const std::span<const uint32_t> pixelCode = vulkan_test_shaders::solid_triangle_frag();
+    std::unique_ptr<RenderShader> vertexShader =
+        device->createShader(vertexCode.data(), vertexCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
+    std::unique_ptr<RenderShader> pixelShader =
+        device->createShader(pixelCode.data(), pixelCode.size_bytes(), "main", RenderShaderFormat::SPIRV);
+    RenderPipelineLayoutBuilder layoutBuilder;
+    layoutBuilder.begin(false, true);
+    layoutBuilder.addPushConstant(0, 0, 0, 16, RenderShaderStageFlag::PIXEL);
+    layoutBuilder.end();
+    std::unique_ptr<RenderPipelineLayout> layout = device->createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
+    const RenderInputSlot slot = {0, sizeof(Vertex), RenderInputSlotClassification::PER_VERTEX_DATA};
+    const RenderInputElement element = {"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0};
+    RenderGraphicsPipelineDesc desc;
+    desc.pipelineLayout = layout.get();
+    desc.vertexShader = vertexShader.get();
+    desc.pixelShader = pixelShader.get();
+    desc.depthClipEnabled = true;
+    desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_LIST;
+    desc.cullMode = RenderCullMode::NONE;
+    desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
+    desc.renderTargetBlend[0].renderTargetWriteMask = RenderColorWriteEnable::ALL;
+    desc.renderTargetCount = 1;
+    desc.inputSlots = &slot;
+    desc.inputSlotsCount = 1;
+    desc.inputElements = &element;
+    desc.inputElementsCount = 1;
+    std::unique_ptr<RenderPipeline> pipeline = device->createGraphicsPipeline(desc);
+
+    std::unique_ptr<RenderTexture> colour =
+        makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, colour.get());
+    std::unique_ptr<RenderBuffer> vertexBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, sizeof(vertices),
+                                                            RenderBufferFlag::VERTEX, vertices.data());
+    std::unique_ptr<RenderBuffer> readback =
+        makeBuffer(*device, RenderHeapType::READBACK, side * side * 4, RenderBufferFlag::NONE, nullptr);
+
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+    ASSERT_NE(list.commandBuffer, VK_NULL_HANDLE);
+    test::CountedRecording counted;
+    list.begin();
+    const RenderTextureBarrier toTarget = {colour.get(), RenderTextureLayout::COLOR_WRITE};
+    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+    list.setFramebuffer(framebuffer.get());
+    list.setPipeline(pipeline.get());
+    list.setGraphicsPipelineLayout(layout.get());
+    const RenderViewport viewport = {0.0f, 0.0f, float(side), float(side), 0.0f, 1.0f};
+    list.setViewports(&viewport, 1);
+    const RenderRect scissor = {0, 0, int32_t(side), int32_t(side)};
+    list.setScissors(&scissor, 1);
+    const RenderVertexBufferView vertexView = {{vertexBuffer.get(), 0}, uint32_t(sizeof(vertices))};
+    list.setVertexBuffers(0, &vertexView, 1, &slot);
+    list.clearColor(0, clearValue, nullptr, 0);
+    for (uint32_t draw = 0; draw < 2; draw++) {
+        list.setGraphicsPushConstants(0, drawColours[draw].data(), 0, 0);
+        list.drawInstanced(3, 1, draw * 3, 0);
+    }
+    const RenderTextureBarrier toSource = {colour.get(), RenderTextureLayout::COPY_SOURCE};
+    const RenderBufferBarrier readbackBarrier = {readback.get(), RenderBufferAccess::WRITE};
+    list.barriers(RenderBarrierStage::COPY, &readbackBarrier, 1, &toSource, 1);
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {side, side, 1};
+    vkCmdCopyImageToBuffer(list.commandBuffer, static_cast<const VulkanTexture&>(*colour).vk,
+                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, static_cast<const VulkanBuffer&>(*readback).vk, 1,
+                           &region);
+    // Copy writes, then made visible to the host.
+    list.barriers(RenderBarrierStage::COPY, &readbackBarrier, 1, nullptr, 0);
+    list.end();
+    EXPECT_EQ(list.targetFramebuffer, nullptr);
+    EXPECT_EQ(list.activeGraphicsPipelineLayout, nullptr);
+    queued.submitAndWait();
+
+    const test::RecordedCalls& calls = counted.recorded();
+    EXPECT_EQ(calls.beginRenderPass, 1);
+    EXPECT_EQ(calls.endRenderPass, 1);
+    ASSERT_EQ(calls.barriers.size(), 3u);
+    ASSERT_EQ(calls.barriers[0].images.size(), 1u);
+    EXPECT_EQ(calls.barriers[0].images[0].oldLayout, VK_IMAGE_LAYOUT_UNDEFINED);
+    EXPECT_EQ(calls.barriers[0].images[0].newLayout, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    EXPECT_EQ(calls.barriers[0].sourceStages, VkPipelineStageFlags(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT));
+    EXPECT_EQ(calls.barriers[0].images[0].subresourceRange.aspectMask, VkImageAspectFlags(VK_IMAGE_ASPECT_COLOR_BIT));
+    EXPECT_EQ(calls.barriers[1].images[0].oldLayout, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    EXPECT_NE(calls.barriers[1].sourceStages & VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u);
+    EXPECT_NE(calls.barriers[1].destinationStages & VK_PIPELINE_STAGE_TRANSFER_BIT, 0u);
+    // The read-back buffer's second barrier starts from the copy stages of its first.
+    EXPECT_NE(calls.barriers[2].sourceStages & VK_PIPELINE_STAGE_TRANSFER_BIT, 0u);
+    EXPECT_EQ(static_cast<const VulkanTexture&>(*colour).textureLayout, RenderTextureLayout::COPY_SOURCE);
+
+    const auto* pixels = static_cast<const uint8_t*>(readback->map(0, nullptr));
+    ASSERT_NE(pixels, nullptr);
+    for (uint32_t y = 0; y < side; y++) {
+        for (uint32_t x = 0; x < side; x++) {
+            std::array<float, 4> expected = {clearValue.r, clearValue.g, clearValue.b, clearValue.a};
+            if (x + y <= 6) {
+                expected = drawColours[0];
+            } else if (x + y >= 8) {
+                expected = drawColours[1];
+            }
+            for (uint32_t c = 0; c < 4; c++) {
+                EXPECT_EQ(pixels[(y * side + x) * 4 + c], unorm(expected[c]))
+                    << "pixel " << x << "," << y << " channel " << c;
+            }
+        }
+    }
+    readback->unmap(0, nullptr);
+}
+
+TEST(VulkanCommandList, RenderPassOpensLazilyAndClosesWhereVulkanNeedsIt) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<RenderTexture> first =
+        makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    std::unique_ptr<RenderTexture> second =
+        makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    std::unique_ptr<RenderFramebuffer> firstFramebuffer = makeFramebuffer(*device, first.get());
+    std::unique_ptr<RenderFramebuffer> secondFramebuffer = makeFramebuffer(*device, second.get());
+    std::unique_ptr<RenderBuffer> source =
+        makeBuffer(*device, RenderHeapType::UPLOAD, 16, RenderBufferFlag::NONE, nullptr, 1);
+    std::unique_ptr<RenderBuffer> destination =
+        makeBuffer(*device, RenderHeapType::READBACK, 16, RenderBufferFlag::NONE, nullptr, 0);
+
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+    test::CountedRecording counted;
+    const test::RecordedCalls& calls = counted.recorded();
+    list.begin();
+    const RenderTextureBarrier toTargets[] = {{first.get(), RenderTextureLayout::COLOR_WRITE},
+                                              {second.get(), RenderTextureLayout::COLOR_WRITE}};
+    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toTargets, 2);
+    list.setFramebuffer(firstFramebuffer.get());
+    EXPECT_EQ(calls.beginRenderPass, 0) << "setting a framebuffer opens nothing";
+    const RenderRect half = {0, 0, 4, 8};
+    list.clearColor(0, clearValue, &half, 1);
+    list.clearColor(0, clearValue, nullptr, 0);
+    EXPECT_EQ(calls.beginRenderPass, 1);
+    EXPECT_NE(list.activeRenderPass, VK_NULL_HANDLE);
+    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(calls.barriers.size(), 1u) << "an empty batch records no barrier";
+    EXPECT_EQ(calls.endRenderPass, 0) << "and leaves the pass open";
+    list.setFramebuffer(secondFramebuffer.get());
+    EXPECT_EQ(calls.endRenderPass, 1);
+    list.clearColor(0, clearValue, nullptr, 0);
+    EXPECT_EQ(calls.beginRenderPass, 2);
+    const RenderBufferBarrier copyBarriers[] = {{source.get(), RenderBufferAccess::READ},
+                                                {destination.get(), RenderBufferAccess::WRITE}};
+    list.barriers(RenderBarrierStage::COPY, copyBarriers, 2, nullptr, 0);
+    EXPECT_EQ(calls.endRenderPass, 2) << "a batch of barriers closes the pass";
+    list.clearColor(0, clearValue, nullptr, 0);
+    EXPECT_EQ(calls.beginRenderPass, 3);
+    list.copyBuffer(destination.get(), source.get());
+    EXPECT_EQ(calls.endRenderPass, 3) << "a copy closes the pass";
+    list.clearColor(0, clearValue, nullptr, 0);
+    list.end();
+    EXPECT_EQ(calls.beginRenderPass, 4);
+    EXPECT_EQ(calls.endRenderPass, 4) << "end closes the pass";
+    EXPECT_EQ(list.activeRenderPass, VK_NULL_HANDLE);
+    queued.submitAndWait();
+
+    // The list records again after a reset.
+    list.begin();
+    list.setFramebuffer(firstFramebuffer.get());
+    list.clearColor(0, clearValue, nullptr, 0);
+    list.end();
+    EXPECT_EQ(calls.beginRenderPass, 5);
+    queued.submitAndWait();
+}
+
+TEST(VulkanCommandList, DepthBarriersCoverStencilOnlyForTheStencilFormat) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    struct Case {
+        RenderFormat format;
+        uint32_t flags;
+        VkImageAspectFlags aspect;
+    };
+    const Case cases[] = {
+        {RenderFormat::D32_FLOAT_S8_UINT, RenderTextureFlag::DEPTH_TARGET,
+         VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT},
+        {RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET, VK_IMAGE_ASPECT_DEPTH_BIT},
+        {RenderFormat::R32_FLOAT, RenderTextureFlag::NONE, VK_IMAGE_ASPECT_COLOR_BIT},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<RenderTexture> texture = makeTexture(*device, c.format, c.flags);
+        test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+        test::CountedRecording counted;
+        list.begin();
+        const RenderTextureLayout target =
+            (c.flags & RenderTextureFlag::DEPTH_TARGET) != 0 ? RenderTextureLayout::DEPTH_WRITE
+                                                             : RenderTextureLayout::SHADER_READ;
+        const RenderTextureBarrier first = {texture.get(), target};
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &first, 1);
+        const RenderTextureBarrier second = {texture.get(), RenderTextureLayout::COPY_SOURCE};
+        list.barriers(RenderBarrierStage::COPY, nullptr, 0, &second, 1);
+        list.end();
+        queued.submitAndWait();
+        const test::RecordedCalls& calls = counted.recorded();
+        ASSERT_EQ(calls.barriers.size(), 2u);
+        for (const auto& barrier : calls.barriers) {
+            EXPECT_EQ(barrier.images[0].subresourceRange.aspectMask, c.aspect) << unsigned(c.format);
+        }
+        EXPECT_EQ(calls.barriers[0].sourceStages, VkPipelineStageFlags(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT));
+        EXPECT_EQ(calls.barriers[1].images[0].oldLayout, calls.barriers[0].images[0].newLayout);
+    }
+}
+
+// A larger destination must not make the copy read past the source; a smaller one
+// takes what fits.
+TEST(VulkanCommandList, BufferCopiesNeverExceedEitherBuffer) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    struct Case {
+        uint64_t sourceSize;
+        uint64_t destinationSize;
+    };
+    for (const Case c : {Case{64, 128}, Case{128, 48}, Case{32, 32}}) {
+        std::vector<uint8_t> pattern(c.sourceSize);
+        for (size_t i = 0; i < pattern.size(); i++) {
+            pattern[i] = uint8_t(i * 7 + 1);
+        }
+        std::unique_ptr<RenderBuffer> source =
+            makeBuffer(*device, RenderHeapType::UPLOAD, c.sourceSize, RenderBufferFlag::NONE, pattern.data());
+        std::unique_ptr<RenderBuffer> destination =
+            makeBuffer(*device, RenderHeapType::READBACK, c.destinationSize, RenderBufferFlag::NONE, nullptr, 0xEE);
+        test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+        test::CountedRecording counted;
+        list.begin();
+        const RenderBufferBarrier barriers[] = {{source.get(), RenderBufferAccess::READ},
+                                                {destination.get(), RenderBufferAccess::WRITE}};
+        list.barriers(RenderBarrierStage::COPY, barriers, 2, nullptr, 0);
+        list.copyBuffer(destination.get(), source.get());
+        list.barriers(RenderBarrierStage::COPY, &barriers[1], 1, nullptr, 0);
+        list.end();
+        queued.submitAndWait();
+
+        const uint64_t copied = std::min(c.sourceSize, c.destinationSize);
+        ASSERT_EQ(counted.recorded().bufferCopies.size(), 1u);
+        EXPECT_EQ(counted.recorded().bufferCopies[0].size, copied);
+        const auto* bytes = static_cast<const uint8_t*>(destination->map(0, nullptr));
+        ASSERT_NE(bytes, nullptr);
+        for (uint64_t i = 0; i < c.destinationSize; i++) {
+            EXPECT_EQ(bytes[i], i < copied ? pattern[i] : 0xEE) << "byte " << i;
+        }
+        destination->unmap(0, nullptr);
+    }
+}
+
+TEST(VulkanCommandList, BufferRegionCopiesUseBothOffsets) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    std::array<uint8_t, 32> pattern;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        pattern[i] = uint8_t(100 + i);
+    }
+    std::unique_ptr<RenderBuffer> source =
+        makeBuffer(*device, RenderHeapType::UPLOAD, pattern.size(), RenderBufferFlag::NONE, pattern.data());
+    std::unique_ptr<RenderBuffer> destination =
+        makeBuffer(*device, RenderHeapType::READBACK, 32, RenderBufferFlag::NONE, nullptr, 0);
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+    list.begin();
+    const RenderBufferBarrier barriers[] = {{source.get(), RenderBufferAccess::READ},
+                                            {destination.get(), RenderBufferAccess::WRITE}};
+    list.barriers(RenderBarrierStage::COPY, barriers, 2, nullptr, 0);
+    list.copyBufferRegion({destination.get(), 20}, {source.get(), 4}, 8);
+    list.barriers(RenderBarrierStage::COPY, &barriers[1], 1, nullptr, 0);
+    list.end();
+    queued.submitAndWait();
+    const auto* bytes = static_cast<const uint8_t*>(destination->map(0, nullptr));
+    ASSERT_NE(bytes, nullptr);
+    for (uint32_t i = 0; i < 32; i++) {
+        EXPECT_EQ(bytes[i], i >= 20 && i < 28 ? pattern[i - 16] : 0) << "byte " << i;
+    }
+    destination->unmap(0, nullptr);
+}
+
+// A 6 × 6 BC1 texture from a footprint of 6 × 6 texels: the buffer rows and height are
+// whole blocks (8), the copied extent stays the texture's.
+TEST(VulkanCommandList, BlockCompressedFootprintsRoundRowsAndHeightToBlocks) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    VkFormatProperties properties = {};
+    vkGetPhysicalDeviceFormatProperties(device->physicalDevice, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, &properties);
+    if ((properties.optimalTilingFeatures & VK_FORMAT_FEATURE_TRANSFER_DST_BIT) == 0) {
+        GTEST_SKIP() << "the device has no BC1 images";
+    }
+    std::unique_ptr<RenderTexture> texture = makeTexture(*device, RenderFormat::BC1_UNORM, RenderTextureFlag::NONE, 6, 6);
+    // Two by two blocks of eight bytes.
+    std::unique_ptr<RenderBuffer> source =
+        makeBuffer(*device, RenderHeapType::UPLOAD, 2 * 2 * 8, RenderBufferFlag::NONE, nullptr, 0x5A);
+    test::ListOnQueue queued(*device);
+    VulkanCommandList& list = queued.list();
+    test::CountedRecording counted;
+    list.begin();
+    const RenderTextureBarrier toDestination = {texture.get(), RenderTextureLayout::COPY_DEST};
+    const RenderBufferBarrier sourceBarrier = {source.get(), RenderBufferAccess::READ};
+    list.barriers(RenderBarrierStage::COPY, &sourceBarrier, 1, &toDestination, 1);
+    RenderTextureCopyLocation destinationLocation;
+    destinationLocation.texture = texture.get();
+    destinationLocation.type = RenderTextureCopyType::SUBRESOURCE;
+    destinationLocation.subresource = {0, 0};
+    RenderTextureCopyLocation sourceLocation;
+    sourceLocation.buffer = source.get();
+    sourceLocation.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+    sourceLocation.placedFootprint = {RenderFormat::BC1_UNORM, 6, 6, 1, 6, 0};
+    list.copyTextureRegion(destinationLocation, sourceLocation, 0, 0, 0, nullptr);
+    list.end();
+    queued.submitAndWait();
+    const auto& copies = counted.recorded().bufferImageCopies;
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].bufferRowLength, 8u);
+    EXPECT_EQ(copies[0].bufferImageHeight, 8u);
+    EXPECT_EQ(copies[0].imageExtent.width, 6u);
+    EXPECT_EQ(copies[0].imageExtent.height, 6u);
+}
+
+} // namespace
+} // namespace pravik
