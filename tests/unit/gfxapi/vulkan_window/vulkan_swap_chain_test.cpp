@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "swap_chain_window.h"
@@ -237,6 +238,66 @@ TEST_F(VulkanSwapChainWindow, PresentPacingStaysOffOnADeviceWithoutPresentWait) 
     }
     EXPECT_EQ(chain.currentPresentId, 0u);
     EXPECT_EQ(swapChain->getRefreshRate(), 0u);
+}
+
+// The renderer's frame through the interface alone: resize when needed, acquire,
+// bring the image to COLOR_WRITE, clear it through a framebuffer, bring it to PRESENT,
+// submit waiting on the acquire and signalling the present's semaphore. Images come
+// round again, and after a resize their first barrier starts from UNDEFINED (the
+// validation layer checks every layout the barriers claim).
+TEST_F(VulkanSwapChainWindow, TheInterfacesFramePathPresentsThroughACommandList) {
+    test::TestWindow window(48, 32);
+    std::unique_ptr<RenderSwapChain> swapChain = makeSwapChain(window.get());
+    std::unique_ptr<RenderCommandList> commandList = queue->createCommandList();
+    ASSERT_NE(commandList, nullptr);
+    std::unique_ptr<RenderCommandFence> fence = device->createCommandFence();
+
+    auto frame = [&](const RenderColor& colour) {
+        if (swapChain->needsResize()) {
+            EXPECT_TRUE(swapChain->resize());
+        }
+        ASSERT_FALSE(swapChain->isEmpty());
+        std::unique_ptr<RenderCommandSemaphore> acquired = device->createCommandSemaphore();
+        std::unique_ptr<RenderCommandSemaphore> drawn = device->createCommandSemaphore();
+        uint32_t index = 0;
+        ASSERT_TRUE(swapChain->acquireTexture(acquired.get(), &index));
+        RenderTexture* texture = swapChain->getTexture(index);
+        RenderFramebufferDesc framebufferDesc;
+        const RenderTexture* attachments[] = {texture};
+        framebufferDesc.colorAttachments = attachments;
+        framebufferDesc.colorAttachmentsCount = 1;
+        std::unique_ptr<RenderFramebuffer> framebuffer = device->createFramebuffer(framebufferDesc);
+
+        commandList->begin();
+        const RenderTextureBarrier toDraw{texture, RenderTextureLayout::COLOR_WRITE};
+        commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toDraw, 1);
+        commandList->setFramebuffer(framebuffer.get());
+        commandList->clearColor(0, colour, nullptr, 0);
+        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
+        commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toPresent, 1);
+        commandList->end();
+        const RenderCommandList* lists[] = {commandList.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {drawn.get()};
+        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
+        EXPECT_TRUE(swapChain->present(index, signals, 1));
+        swapChain->wait();
+        queue->waitForCommandFence(fence.get());
+        std::lock_guard<std::mutex> lock(*queue->queue->mutex);
+        vkQueueWaitIdle(queue->queue->vk);
+    };
+
+    for (int i = 0; i < 4; ++i) {
+        frame(RenderColor{1.0f, 0.0f, 0.0f, 1.0f});
+    }
+    EXPECT_EQ(window.waitForPixel(47, 31, 0xFF0000), 0xFF0000u);
+    window.resize(56, 40);
+    for (int i = 0; i < 4; ++i) {
+        frame(RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
+    }
+    EXPECT_EQ(swapChain->getWidth(), 56u);
+    EXPECT_EQ(window.waitForPixel(55, 39, 0x0000FF), 0x0000FFu);
+    commandList.reset();
 }
 
 TEST_F(VulkanSwapChainWindow, ASurfaceWithoutTheFormatLeavesAnEmptyChain) {
