@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -121,6 +122,28 @@ void TestWindow::resize(int width, int height) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     SDL_PumpEvents();
+}
+
+void TestWindow::setMinimised(bool minimised) {
+    const X11Window x11 = x11Of(window);
+    if (x11.display == nullptr) {
+        return;
+    }
+    // There is no window manager on the private server: the test plays its part.
+    const Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
+    const Atom hidden = XInternAtom(x11.display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(x11.display, x11.window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&hidden), minimised ? 1 : 0);
+    XSync(x11.display, False);
+    for (int i = 0; i < 200; ++i) {
+        SDL_PumpEvents();
+        const bool seen = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+        if (seen == minimised) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "SDL did not see the window " << (minimised ? "minimised" : "restored");
 }
 
 uint32_t TestWindow::pixel(int x, int y) const {

@@ -34,6 +34,9 @@ public:
     /// Resizes the window and waits until the X server has done it, so the surface
     /// reports the new size.
     void resize(int width, int height);
+    /// Marks the window minimised (or not) the way a window manager does, through its
+    /// _NET_WM_STATE, and waits until SDL has seen it.
+    void setMinimised(bool minimised);
     /// The pixel at (x, y) of the window as 0xRRGGBB.
     uint32_t pixel(int x, int y) const;
     /// Reads (x, y) until it shows `rgb` or two seconds have passed; the last value read.

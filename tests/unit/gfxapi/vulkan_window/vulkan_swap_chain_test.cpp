@@ -189,6 +189,34 @@ TEST_F(VulkanSwapChainWindow, ResizeFollowsTheWindowsNewSize) {
     EXPECT_EQ(window.waitForPixel(23, 15, 0x00FFFF), 0x00FFFFu);
 }
 
+TEST_F(VulkanSwapChainWindow, AMinimisedWindowIsEmptyAndKeepsItsChainUntilRestored) {
+    test::TestWindow window(32, 24);
+    std::unique_ptr<RenderSwapChain> swapChain = makeSwapChain(window.get());
+    VulkanSwapChain& chain = vulkan(swapChain);
+    ASSERT_TRUE(swapChain->resize());
+    ASSERT_TRUE(frames->present(*swapChain, 0x808080));
+    const VkSwapchainKHR kept = chain.vk;
+
+    window.setMinimised(true);
+    EXPECT_TRUE(swapChain->needsResize());
+    EXPECT_FALSE(swapChain->resize());
+    EXPECT_TRUE(swapChain->isEmpty());
+    EXPECT_EQ(swapChain->getWidth(), 0u);
+    // The old chain and its views stay until a resize succeeds.
+    EXPECT_EQ(chain.vk, kept);
+    for (const auto& texture : chain.textures) {
+        EXPECT_NE(texture->imageView, VK_NULL_HANDLE);
+    }
+
+    window.setMinimised(false);
+    EXPECT_TRUE(swapChain->needsResize());
+    ASSERT_TRUE(swapChain->resize());
+    EXPECT_FALSE(swapChain->isEmpty());
+    EXPECT_EQ(swapChain->getWidth(), 32u);
+    ASSERT_TRUE(frames->present(*swapChain, 0x00FF00));
+    EXPECT_EQ(window.waitForPixel(31, 23, 0x00FF00), 0x00FF00u);
+}
+
 TEST_F(VulkanSwapChainWindow, VsyncChangeRebuildsTheChainWithTheOtherPresentMode) {
     test::TestWindow window(32, 32);
     std::unique_ptr<RenderSwapChain> swapChain = makeSwapChain(window.get());
