@@ -100,15 +100,17 @@ VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue* commandQueue, const RenderS
 
     this->desc.textureCount = clampSwapChainTextureCount(desc.textureCount, surfaceCapabilities);
 
+    thread_local std::vector<VkSurfaceFormatKHR> surfaceFormats;
+    thread_local std::vector<VkPresentModeKHR> presentModes;
     uint32_t formatCount = 0;
     vkGetPhysicalDeviceSurfaceFormatsKHR(device->physicalDevice, surface, &formatCount, nullptr);
-    std::vector<VkSurfaceFormatKHR> surfaceFormats(formatCount);
+    surfaceFormats.resize(formatCount);
     vkGetPhysicalDeviceSurfaceFormatsKHR(device->physicalDevice, surface, &formatCount, surfaceFormats.data());
     surfaceFormats.resize(formatCount);
 
     uint32_t modeCount = 0;
     vkGetPhysicalDeviceSurfacePresentModesKHR(device->physicalDevice, surface, &modeCount, nullptr);
-    std::vector<VkPresentModeKHR> presentModes(modeCount);
+    presentModes.resize(modeCount);
     vkGetPhysicalDeviceSurfacePresentModesKHR(device->physicalDevice, surface, &modeCount, presentModes.data());
     presentModes.resize(modeCount);
     immediatePresentModeSupported =
@@ -251,7 +253,8 @@ bool VulkanSwapChain::resize() {
         reportSwapChainProblem("Image count differs from the texture count.");
         return false;
     }
-    std::vector<VkImage> images(imageCount);
+    thread_local std::vector<VkImage> images;
+    images.resize(imageCount);
     if (result == VK_SUCCESS) {
         result = vkGetSwapchainImagesKHR(device->vk, vk, &imageCount, images.data());
     }

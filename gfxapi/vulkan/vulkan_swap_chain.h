@@ -51,6 +51,8 @@ struct VulkanSwapChain : RenderSwapChain {
     uint64_t currentPresentId = 0;
     bool immediatePresentModeSupported = false;
 
+    /// The window must have been made with SDL_WINDOW_VULKAN. A construction that stops
+    /// early prints why and leaves a chain that stays empty.
     VulkanSwapChain(VulkanCommandQueue* commandQueue, const RenderSwapChainDesc& desc);
     ~VulkanSwapChain() override;
     VulkanSwapChain(const VulkanSwapChain&) = delete;

@@ -328,6 +328,20 @@ TEST_F(VulkanSwapChainWindow, TheInterfacesFramePathPresentsThroughACommandList)
     commandList.reset();
 }
 
+TEST_F(VulkanSwapChainWindow, WithoutAWindowThereIsNoSurfaceAndTheChainStaysEmpty) {
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<RenderSwapChain> swapChain = makeSwapChain(nullptr);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("SDL_Vulkan_CreateSurface failed: ", 0), 0u) << printed;
+    VulkanSwapChain& chain = vulkan(swapChain);
+    EXPECT_EQ(chain.surface, VK_NULL_HANDLE);
+    EXPECT_EQ(queue->swapChains.count(&chain), 0u);
+    EXPECT_TRUE(swapChain->isEmpty());
+    EXPECT_TRUE(swapChain->needsResize());
+    EXPECT_FALSE(swapChain->resize());
+    EXPECT_EQ(swapChain->getRefreshRate(), 0u);
+}
+
 TEST_F(VulkanSwapChainWindow, ASurfaceWithoutTheFormatLeavesAnEmptyChain) {
     test::TestWindow window(16, 16);
     ::testing::internal::CaptureStderr();
