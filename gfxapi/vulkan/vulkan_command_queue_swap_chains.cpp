@@ -1,11 +1,13 @@
-// The command queue's side of the swap chain. The swap chain does not exist yet in
-// this back end: no swap chain is made.
+// The command queue's side of the swap chain: a swap chain presents on the native
+// queue of the command queue that made it.
 #include "vulkan/vulkan_command_queue.h"
+
+#include "vulkan/vulkan_swap_chain.h"
 
 namespace pravik {
 
-std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc&) {
-    return nullptr;
+std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const RenderSwapChainDesc& desc) {
+    return std::make_unique<VulkanSwapChain>(this, desc);
 }
 
 } // namespace pravik
