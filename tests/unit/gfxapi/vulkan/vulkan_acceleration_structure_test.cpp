@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace pravik {
+namespace vulkan_acceleration_structure_test {
 namespace {
 
 TEST(VulkanRaytracingBuildInfo, SizesRoundUpToMultiplesOf256) {
@@ -473,4 +474,5 @@ TEST(VulkanRaytracingWithTheExtensions, TheShaderBindingTableHoldsThePipelinesHa
 }
 
 } // namespace
+} // namespace vulkan_acceleration_structure_test
 } // namespace pravik

@@ -16,6 +16,7 @@
 #include <cstring>
 
 namespace pravik {
+namespace vulkan_command_list_test {
 namespace {
 
 constexpr uint32_t side = 8;
@@ -651,4 +652,5 @@ TEST(VulkanCommandList, AFailedEndKeepsTheFramebufferAndLayouts) {
 }
 
 } // namespace
+} // namespace vulkan_command_list_test
 } // namespace pravik

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace pravik {
+namespace vulkan_command_queue_test {
 namespace {
 
 VkFence nativeFence(const std::unique_ptr<RenderCommandFence>& fence) {
@@ -341,4 +342,5 @@ TEST(VulkanCommandQueue, ThreadsSubmittingAtOnceTakeTurnsOnTheSharedNativeQueue)
 }
 
 } // namespace
+} // namespace vulkan_command_queue_test
 } // namespace pravik

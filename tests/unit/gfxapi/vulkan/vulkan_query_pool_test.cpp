@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace pravik {
+namespace vulkan_query_pool_test {
 namespace {
 
 TEST(VulkanQueryPool, TicksBecomeNanosecondsInSixteenDotSixteen) {
@@ -105,4 +106,5 @@ TEST(VulkanQueryPool, ReadingUnwrittenQueriesReportsNotReadyAndConvertsNothing) 
 }
 
 } // namespace
+} // namespace vulkan_query_pool_test
 } // namespace pravik

@@ -14,6 +14,7 @@
 #include "vulkan_test_device.h"
 
 namespace pravik {
+namespace vulkan_swap_chain_test {
 namespace {
 
 // Rules of the chain's parameters, against made-up surface answers.
@@ -365,4 +366,5 @@ TEST_F(VulkanSwapChainWindow, ASurfaceWithoutTheFormatLeavesAnEmptyChain) {
 }
 
 } // namespace
+} // namespace vulkan_swap_chain_test
 } // namespace pravik
