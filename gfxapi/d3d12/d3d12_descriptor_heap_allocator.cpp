@@ -6,14 +6,14 @@ namespace pravik {
 
 namespace {
 
-// The heap-start getters return a structure. Off Windows the C++ DirectX headers declare
-// them as returning it by value, while the Direct3D 12 implementation there (vkd3d)
-// follows the Windows member-function convention: the caller passes the address of the
-// result. Calling through that form keeps both sides agreeing.
+// The heap-start getters return a structure. A Windows C++ compiler passes the address
+// of the result after `this` and the implementation (vkd3d off Windows) expects that,
+// but a GCC-built call to a method declared as returning the structure by value does
+// not pass it: the getters are called through their table slots in the explicit form.
 #ifndef _WIN32
 template <typename Handle>
 Handle heapStart(ID3D12DescriptorHeap* heap, size_t slot) {
-    using Getter = Handle* (*)(ID3D12DescriptorHeap*, Handle*);
+    using Getter = Handle*(D3D12_NATIVE_CALL*)(ID3D12DescriptorHeap*, Handle*);
     Getter getter = (*reinterpret_cast<Getter**>(heap))[slot];
     Handle handle = {};
     getter(heap, &handle);
