@@ -6,21 +6,13 @@
 
 #include "d3d12/d3d12_descriptor_heap_allocator.h"
 #include "d3d12/d3d12_sampler.h"
+#include "d3d12_test_device.h"
 
 namespace {
 
 using namespace pravik;
 
-// One Direct3D 12 device (vkd3d on the Vulkan driver) for the whole test process.
-ID3D12Device* testDevice() {
-    static ID3D12Device* device = [] {
-        ID3D12Device* created = nullptr;
-        const HRESULT result =
-            D3D12CreateDevice(nullptr, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device), reinterpret_cast<void**>(&created));
-        return SUCCEEDED(result) ? created : nullptr;
-    }();
-    return device;
-}
+using d3d12_test::testDevice;
 
 TEST(D3D12DescriptorHeapAllocator, HeapsAndHandlesByType) {
     ID3D12Device* d3d = testDevice();
