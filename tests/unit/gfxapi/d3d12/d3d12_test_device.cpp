@@ -18,6 +18,13 @@ std::string validationLogPath() {
     return path;
 }
 
+// Errors and warnings fail a test; D3D12_TEST_REPORT_FLAGS widens the set when looking
+// into a run.
+std::string reportFlags() {
+    const char* flags = std::getenv("D3D12_TEST_REPORT_FLAGS");
+    return flags != nullptr ? flags : "error,warn";
+}
+
 // Lavapipe alone, so that a real GPU never takes part, and the validation layer on, with
 // its messages in a file of this process.
 void prepareVulkanEnvironment() {
@@ -34,9 +41,13 @@ void prepareVulkanEnvironment() {
     }
     setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
     setenv("VK_LOADER_LAYERS_ENABLE", "VK_LAYER_KHRONOS_validation", 1);
-    setenv("VK_KHRONOS_VALIDATION_DEBUG_ACTION", "VK_DBG_LAYER_ACTION_LOG_MSG", 1);
-    setenv("VK_KHRONOS_VALIDATION_REPORT_FLAGS", "error,warn", 1);
-    setenv("VK_KHRONOS_VALIDATION_LOG_FILENAME", validationLogPath().c_str(), 1);
+    // This layer version takes its message settings from a settings file only.
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("d3d12_vk_layer_settings_" + std::to_string(getpid()) + ".txt");
+    std::ofstream(settings) << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+                            << "khronos_validation.report_flags = " << reportFlags() << "\n"
+                            << "khronos_validation.log_filename = " << validationLogPath() << "\n";
+    setenv("VK_LAYER_SETTINGS_PATH", settings.c_str(), 1);
     std::filesystem::remove(validationLogPath());
 }
 
