@@ -1,0 +1,322 @@
+// Objects made by the Direct3D 12 device (vkd3d on lavapipe): resources and their views,
+// descriptor sets, framebuffers, pipelines, and what a platform without DXGI or ray
+// tracing reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "d3d12/d3d12_command_queue.h"
+#include "d3d12/d3d12_descriptor_heap_allocator.h"
+#include "d3d12/d3d12_descriptor_set.h"
+#include "d3d12/d3d12_framebuffer.h"
+#include "d3d12/d3d12_pipeline.h"
+#include "d3d12/d3d12_pipeline_layout.h"
+#include "d3d12/d3d12_resources.h"
+#include "d3d12_test_device.h"
+
+namespace pravik {
+namespace {
+
+using test::d3d12TestDevice;
+
+class D3D12ObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(d3d12TestDevice().device, nullptr) << d3d12TestDevice().creationOutput;
+        device = &d3d12TestDevice().d3d12();
+    }
+    void TearDown() override { EXPECT_EQ(test::takeValidationMessages(), ""); }
+
+    static RenderTextureDesc texture2D(RenderFormat format, uint32_t flags, uint32_t width = 8, uint32_t height = 8,
+                                       uint32_t mipLevels = 1) {
+        RenderTextureDesc desc;
+        desc.dimension = RenderTextureDimension::TEXTURE_2D;
+        desc.width = width;
+        desc.height = height;
+        desc.depth = 1;
+        desc.mipLevels = mipLevels;
+        desc.arraySize = 1;
+        desc.format = format;
+        desc.flags = flags;
+        return desc;
+    }
+
+    D3D12Device* device = nullptr;
+};
+
+TEST_F(D3D12ObjectsTest, BuffersStartInTheStateTheirHeapAndFlagsNeed) {
+    RenderBufferDesc desc;
+    desc.heapType = RenderHeapType::DEFAULT;
+    desc.flags = RenderBufferFlag::ACCELERATION_STRUCTURE;
+    EXPECT_EQ(initialBufferState(desc), uint32_t(D3D12_RESOURCE_STATE_RAYTRACING_ACCELERATION_STRUCTURE));
+    desc.heapType = RenderHeapType::UPLOAD;
+    EXPECT_EQ(initialBufferState(desc),
+              uint32_t(D3D12_RESOURCE_STATE_RAYTRACING_ACCELERATION_STRUCTURE | D3D12_RESOURCE_STATE_GENERIC_READ));
+    desc.flags = 0;
+    desc.heapType = RenderHeapType::READBACK;
+    EXPECT_EQ(initialBufferState(desc), uint32_t(D3D12_RESOURCE_STATE_COPY_DEST));
+    desc.heapType = RenderHeapType::DEFAULT;
+    EXPECT_EQ(initialBufferState(desc), uint32_t(D3D12_RESOURCE_STATE_COMMON));
+}
+
+TEST_F(D3D12ObjectsTest, GpuUploadBuffersOfAUnifiedMemoryDeviceAreWritableThroughTheCustomHeap) {
+    RenderBufferDesc desc;
+    desc.size = 256;
+    desc.heapType = RenderHeapType::GPU_UPLOAD;
+    auto buffer = device->createBuffer(desc);
+    auto& d3dBuffer = static_cast<D3D12Buffer&>(*buffer);
+    ASSERT_NE(d3dBuffer.d3d, nullptr);
+    EXPECT_EQ(d3dBuffer.pool, device->customUploadPool.get());
+    EXPECT_EQ(device->customUploadPool->heapProperties.Type, D3D12_HEAP_TYPE_CUSTOM);
+    void* data = buffer->map(0, nullptr);
+    ASSERT_NE(data, nullptr);
+    static_cast<uint8_t*>(data)[255] = 1;
+    buffer->unmap(0, nullptr);
+    EXPECT_NE(buffer->getDeviceAddress(), 0u);
+    buffer->setName("upload ring");
+}
+
+TEST_F(D3D12ObjectsTest, PoolsPlaceTheirResourcesInTheirHeap) {
+    RenderPoolDesc poolDesc;
+    poolDesc.heapType = RenderHeapType::UPLOAD;
+    poolDesc.allowOnlyBuffers = true;
+    auto pool = device->createPool(poolDesc);
+    RenderBufferDesc bufferDesc;
+    bufferDesc.size = 64;
+    bufferDesc.heapType = RenderHeapType::UPLOAD;
+    auto buffer = pool->createBuffer(bufferDesc);
+    auto& d3dBuffer = static_cast<D3D12Buffer&>(*buffer);
+    ASSERT_NE(d3dBuffer.d3d, nullptr);
+    EXPECT_EQ(d3dBuffer.pool, pool.get());
+    EXPECT_NE(buffer->map(0, nullptr), nullptr);
+    buffer->unmap(0, nullptr);
+}
+
+TEST_F(D3D12ObjectsTest, TextureViewsClampTheirRangesAndReadDepthAsFloat) {
+    auto texture = device->createTexture(texture2D(RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET, 16, 16, 5));
+    ASSERT_NE(static_cast<D3D12Texture&>(*texture).d3d, nullptr);
+    RenderTextureViewDesc viewDesc;
+    viewDesc.format = RenderFormat::D32_FLOAT;
+    viewDesc.dimension = RenderTextureViewDimension::TEXTURE_2D;
+    viewDesc.mipSlice = 2;
+    auto view = texture->createTextureView(viewDesc);
+    const auto& d3dView = static_cast<D3D12TextureView&>(*view);
+    EXPECT_EQ(d3dView.format, DXGI_FORMAT_R32_FLOAT);
+    EXPECT_EQ(d3dView.mipLevels, 3u);
+    EXPECT_EQ(d3dView.arraySize, 1u);
+    EXPECT_EQ(d3dView.shader4ComponentMapping, uint32_t(D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING));
+}
+
+TEST_F(D3D12ObjectsTest, TextureOptimizedClearValueIsAccepted) {
+    RenderClearValue clear;
+    clear.format = RenderFormat::R8G8B8A8_UNORM;
+    clear.color = {0.0f, 0.5f, 1.0f, 1.0f};
+    RenderTextureDesc desc = texture2D(RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    desc.optimizedClearValue = &clear;
+    auto texture = device->createTexture(desc);
+    const auto& d3dTexture = static_cast<D3D12Texture&>(*texture);
+    EXPECT_NE(d3dTexture.d3d, nullptr);
+    EXPECT_EQ(d3dTexture.desc.optimizedClearValue, nullptr); // the copy does not keep the caller's pointer
+    EXPECT_EQ(d3dTexture.resourceStates, uint32_t(D3D12_RESOURCE_STATE_COMMON));
+    EXPECT_EQ(d3dTexture.layout, RenderTextureLayout::UNKNOWN);
+}
+
+TEST_F(D3D12ObjectsTest, DescriptorSetsTakeAndReturnHeapRangesAndWriteViews) {
+    D3D12DescriptorHeapAllocator& views = *device->viewHeapAllocator;
+    D3D12DescriptorHeapAllocator& samplers = *device->samplerHeapAllocator;
+    const uint32_t freeViews = views.freeCount();
+    const uint32_t freeSamplers = samplers.freeCount();
+
+    const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::TEXTURE, 2, 0, nullptr},
+                                            {RenderDescriptorRangeType::SAMPLER, 1, 1, nullptr},
+                                            {RenderDescriptorRangeType::CONSTANT_BUFFER, 1, 2, nullptr}};
+    RenderDescriptorSetDesc setDesc;
+    setDesc.descriptorRanges = ranges;
+    setDesc.descriptorRangesCount = 3;
+    {
+        auto set = device->createDescriptorSet(setDesc);
+        const auto& d3dSet = static_cast<D3D12DescriptorSet&>(*set);
+        EXPECT_EQ(d3dSet.cbvSrvUavAllocation.count, 3u);
+        EXPECT_EQ(d3dSet.samplerAllocation.count, 1u);
+        EXPECT_EQ(views.freeCount(), freeViews - 3);
+        EXPECT_EQ(samplers.freeCount(), freeSamplers - 1);
+
+        auto texture = device->createTexture(texture2D(RenderFormat::R8G8B8A8_UNORM, 0));
+        RenderBufferDesc bufferDesc;
+        bufferDesc.size = 100;
+        bufferDesc.heapType = RenderHeapType::UPLOAD;
+        auto constants = device->createBuffer(bufferDesc);
+        RenderSamplerDesc samplerDesc;
+        samplerDesc.minFilter = RenderFilter::LINEAR;
+        auto sampler = device->createSampler(samplerDesc);
+        set->setTexture(0, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        set->setTexture(1, nullptr, RenderTextureLayout::SHADER_READ, nullptr); // a null descriptor
+        set->setSampler(2, sampler.get());
+        set->setBuffer(3, constants.get(), 0, nullptr, nullptr);
+        // Past the last range of a bounded set: nothing is written outside the set.
+        set->setBuffer(9, constants.get(), 0, nullptr, nullptr);
+    }
+    EXPECT_EQ(views.freeCount(), freeViews);
+    EXPECT_EQ(samplers.freeCount(), freeSamplers);
+}
+
+TEST_F(D3D12ObjectsTest, DescriptorSetThatDoesNotFitReportsAndHoldsNothing) {
+    const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::TEXTURE, 8192, 0, nullptr}};
+    RenderDescriptorSetDesc setDesc;
+    setDesc.descriptorRanges = ranges;
+    setDesc.descriptorRangesCount = 1;
+    setDesc.lastRangeIsBoundless = true;
+    setDesc.boundlessRangeSize = 70000; // more than the heap's 65536 slots
+    const uint32_t freeViews = device->viewHeapAllocator->freeCount();
+    ::testing::internal::CaptureStderr();
+    auto set = device->createDescriptorSet(setDesc);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Allocator was unable to find free space for the set.");
+    EXPECT_EQ(static_cast<D3D12DescriptorSet&>(*set).cbvSrvUavAllocation.count, 0u);
+    set->setTexture(5, nullptr, RenderTextureLayout::SHADER_READ, nullptr);
+    set.reset();
+    EXPECT_EQ(device->viewHeapAllocator->freeCount(), freeViews);
+}
+
+TEST_F(D3D12ObjectsTest, FramebufferTakesOneTargetSlotPerAttachmentAndGivesThemBack) {
+    const uint32_t freeColor = device->colorTargetHeapAllocator->freeCount();
+    const uint32_t freeDepth = device->depthTargetHeapAllocator->freeCount();
+    auto color0 = device->createTexture(texture2D(RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET, 8, 4));
+    auto color1 = device->createTexture(texture2D(RenderFormat::R16G16B16A16_FLOAT, RenderTextureFlag::RENDER_TARGET, 8, 4));
+    auto depth = device->createTexture(texture2D(RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET, 16, 2));
+    {
+        const RenderTexture* colors[] = {color0.get(), color1.get()};
+        RenderFramebufferDesc desc;
+        desc.colorAttachments = colors;
+        desc.colorAttachmentsCount = 2;
+        desc.depthAttachment = depth.get();
+        auto framebuffer = device->createFramebuffer(desc);
+        const auto& d3dFramebuffer = static_cast<D3D12Framebuffer&>(*framebuffer);
+        EXPECT_EQ(d3dFramebuffer.colorHandles.size(), 2u);
+        EXPECT_NE(d3dFramebuffer.depthHandleIndex, 0xFFFFFFFFu);
+        EXPECT_EQ(framebuffer->getWidth(), 8u);
+        EXPECT_EQ(framebuffer->getHeight(), 4u);
+        EXPECT_EQ(device->colorTargetHeapAllocator->freeCount(), freeColor - 2);
+        EXPECT_EQ(device->depthTargetHeapAllocator->freeCount(), freeDepth - 1);
+    }
+    EXPECT_EQ(device->colorTargetHeapAllocator->freeCount(), freeColor);
+    EXPECT_EQ(device->depthTargetHeapAllocator->freeCount(), freeDepth);
+
+    RenderFramebufferDesc depthOnly;
+    depthOnly.depthAttachment = depth.get();
+    depthOnly.depthAttachmentReadOnly = true;
+    auto framebuffer = device->createFramebuffer(depthOnly);
+    EXPECT_EQ(framebuffer->getWidth(), 16u);
+    EXPECT_EQ(framebuffer->getHeight(), 2u);
+}
+
+TEST_F(D3D12ObjectsTest, PipelinesWithoutBytecodeOrWithAnUnknownCullModeHaveNoState) {
+    const RenderPushConstantRange constants[] = {{0, 0, 0, 16, RenderShaderStageFlag::COMPUTE}};
+    RenderPipelineLayoutDesc layoutDesc;
+    layoutDesc.pushConstantRanges = constants;
+    layoutDesc.pushConstantRangesCount = 1;
+    auto layout = device->createPipelineLayout(layoutDesc);
+    ASSERT_NE(static_cast<D3D12PipelineLayout&>(*layout).rootSignature, nullptr);
+
+    // No DXIL can be made here: a shader without bytecode gives no pipeline state, silently.
+    auto shader = device->createShader(nullptr, 0, "main", RenderShaderFormat::DXIL);
+    EXPECT_EQ(static_cast<D3D12Shader&>(*shader).entryPointName, "main");
+    RenderComputePipelineDesc computeDesc;
+    computeDesc.pipelineLayout = layout.get();
+    computeDesc.computeShader = shader.get();
+    ::testing::internal::CaptureStderr();
+    auto compute = device->createComputePipeline(computeDesc);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(static_cast<D3D12ComputePipeline&>(*compute).d3d, nullptr);
+    EXPECT_EQ(compute->getProgram("main").programIndex, 0u);
+
+    RenderGraphicsPipelineDesc graphicsDesc;
+    graphicsDesc.pipelineLayout = layout.get();
+    graphicsDesc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_STRIP;
+    graphicsDesc.stencilReference = 7;
+    auto graphics = device->createGraphicsPipeline(graphicsDesc);
+    const auto& d3dGraphics = static_cast<D3D12GraphicsPipeline&>(*graphics);
+    EXPECT_EQ(d3dGraphics.d3d, nullptr);
+    EXPECT_EQ(d3dGraphics.topology, D3D_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    EXPECT_EQ(d3dGraphics.stencilReference, 7u);
+}
+
+TEST_F(D3D12ObjectsTest, GraphicsPipelineStateTranslatesTheDescription) {
+    RenderGraphicsPipelineDesc desc;
+    desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_FAN;
+    desc.cullMode = RenderCullMode::BACK;
+    desc.frontFace = RenderFrontFace::COUNTER_CLOCKWISE;
+    desc.depthFunction = RenderComparisonFunction::UNKNOWN;
+    desc.renderTargetCount = 1;
+    desc.renderTargetFormat[0] = RenderFormat::B8G8R8A8_UNORM;
+    desc.renderTargetBlend[0].srcBlend = RenderBlend::BLEND_FACTOR;
+    desc.renderTargetBlend[0].dstBlend = RenderBlend::INV_SRC1_ALPHA;
+    desc.renderTargetBlend[0].blendOp = RenderBlendOperation::MAX;
+    desc.renderTargetBlend[0].renderTargetWriteMask = 0xF;
+    desc.logicOp = RenderLogicOperation::SET;
+    desc.depthTargetFormat = RenderFormat::D32_FLOAT_S8_UINT;
+    const RenderInputSlot slots[] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                     {1, 8, RenderInputSlotClassification::PER_INSTANCE_DATA}};
+    const RenderInputElement elements[] = {{"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
+                                           {"TEXCOORD", 1, 1, RenderFormat::R32G32_FLOAT, 1, 0}};
+    desc.inputSlots = slots;
+    desc.inputSlotsCount = 2;
+    desc.inputElements = elements;
+    desc.inputElementsCount = 2;
+
+    D3D12_GRAPHICS_PIPELINE_STATE_DESC state{};
+    std::vector<D3D12_INPUT_ELEMENT_DESC> inputElements;
+    D3D_PRIMITIVE_TOPOLOGY topology{};
+    ASSERT_TRUE(fillGraphicsPipelineState(desc, state, inputElements, topology));
+    EXPECT_EQ(state.PrimitiveTopologyType, D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE);
+    EXPECT_EQ(state.IBStripCutValue, D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED);
+    EXPECT_EQ(topology, D3D_PRIMITIVE_TOPOLOGY_UNDEFINED); // fans have no Direct3D 12 topology
+    EXPECT_EQ(state.SampleMask, 0xFFFFFFFFu);
+    EXPECT_EQ(state.RasterizerState.CullMode, D3D12_CULL_MODE_BACK);
+    EXPECT_TRUE(state.RasterizerState.FrontCounterClockwise);
+    EXPECT_EQ(state.DepthStencilState.DepthFunc, D3D12_COMPARISON_FUNC_NEVER);
+    EXPECT_EQ(state.DepthStencilState.FrontFace.StencilPassOp, D3D12_STENCIL_OP_KEEP);
+    EXPECT_EQ(state.RTVFormats[0], DXGI_FORMAT_B8G8R8A8_UNORM);
+    EXPECT_EQ(state.BlendState.RenderTarget[0].SrcBlend, D3D12_BLEND_BLEND_FACTOR);
+    EXPECT_EQ(state.BlendState.RenderTarget[0].DestBlend, D3D12_BLEND_INV_SRC1_ALPHA);
+    EXPECT_EQ(state.BlendState.RenderTarget[0].BlendOp, D3D12_BLEND_OP_MAX);
+    EXPECT_EQ(state.BlendState.RenderTarget[0].BlendOpAlpha, D3D12_BLEND_OP_ADD);
+    EXPECT_EQ(state.BlendState.RenderTarget[0].LogicOp, D3D12_LOGIC_OP_SET);
+    EXPECT_EQ(state.DSVFormat, DXGI_FORMAT_D32_FLOAT_S8X24_UINT);
+    ASSERT_EQ(inputElements.size(), 2u);
+    EXPECT_EQ(inputElements[0].InputSlotClass, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA);
+    EXPECT_EQ(inputElements[1].InputSlotClass, D3D12_INPUT_CLASSIFICATION_PER_INSTANCE_DATA);
+    EXPECT_EQ(inputElements[1].InstanceDataStepRate, 1u);
+
+    desc.cullMode = RenderCullMode::UNKNOWN;
+    EXPECT_FALSE(fillGraphicsPipelineState(desc, state, inputElements, topology));
+}
+
+TEST_F(D3D12ObjectsTest, SwapChainAndRayTracingAreReportedMissing) {
+    auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    RenderSwapChainDesc desc;
+    desc.format = RenderFormat::B8G8R8A8_UNORM;
+    desc.textureCount = 2;
+    ::testing::internal::CaptureStderr();
+    auto swapChain = queue->createSwapChain(desc);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CreateSwapChainForHwnd failed with error code 0x887A0004.\n");
+    EXPECT_TRUE(swapChain->isEmpty());
+    EXPECT_TRUE(swapChain->needsResize());
+    EXPECT_FALSE(swapChain->resize());
+    EXPECT_FALSE(swapChain->present(0, nullptr, 0));
+    uint32_t index = 0;
+    EXPECT_FALSE(swapChain->acquireTexture(nullptr, &index));
+    EXPECT_EQ(swapChain->getTexture(0), nullptr);
+    EXPECT_TRUE(swapChain->isVsync());
+    swapChain->setVsync(false);
+    EXPECT_FALSE(swapChain->isVsync());
+    EXPECT_EQ(swapChain->getRefreshRate(), 0u);
+
+    RenderRaytracingPipelineDesc raytracingDesc;
+    ::testing::internal::CaptureStderr();
+    auto raytracing = device->createRaytracingPipeline(raytracingDesc, nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CreateStateObject failed with error code 0x80004002.\n");
+    EXPECT_EQ(raytracing->getProgram("miss").programIndex, 0u);
+}
+
+} // namespace
+} // namespace pravik
