@@ -2,6 +2,8 @@
 
 #include <platform/log.h>
 
+#include <cstring>
+
 #include "d3d12/d3d12_com.h"
 #include "d3d12/d3d12_command_queue.h"
 #include "d3d12/d3d12_descriptor_heap_allocator.h"
@@ -293,26 +295,168 @@ std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(uint32_t queryCoun
     return std::make_unique<D3D12QueryPool>(this, queryCount);
 }
 
-// Prebuild information comes from ID3D12Device5, which only a device with ray tracing
-// has; on any other device the build information stays as it was.
-void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo&, const RenderBottomLevelASMesh*, uint32_t,
-                                            bool, bool) {
-    if (d3d5 == nullptr) {
-        reportD3D12Failure("GetRaytracingAccelerationStructurePrebuildInfo", E_NOINTERFACE);
-    }
+namespace {
+
+uint64_t roundUp256(uint64_t value) {
+    return (value + 255) & ~uint64_t(255);
 }
 
-void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo&, const RenderTopLevelASInstance*, uint32_t, bool,
-                                         bool) {
-    if (d3d5 == nullptr) {
-        reportD3D12Failure("GetRaytracingAccelerationStructurePrebuildInfo", E_NOINTERFACE);
+D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS buildFlags(bool preferFastBuild, bool preferFastTrace) {
+    uint32_t flags = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_NONE;
+    if (preferFastTrace) {
+        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_TRACE;
     }
+    if (preferFastBuild) {
+        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_BUILD;
+    }
+    return static_cast<D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS>(flags);
 }
 
-void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo&, const RenderShaderBindingGroups&,
-                                            const RenderPipeline*, RenderDescriptorSet**) {
+D3D12_GPU_VIRTUAL_ADDRESS addressOf(const RenderBufferReference& reference) {
+    return reference.ref != nullptr ? reference.ref->getDeviceAddress() + reference.offset : 0;
+}
+
+// Sizes come from ID3D12Device5, which only a device with ray tracing has; without it
+// they stay 0 and the missing interface is reported.
+bool prebuildInfo(ID3D12Device5* d3d5, const D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS& inputs,
+                  uint64_t& scratchSize, uint64_t& accelerationStructureSize) {
+    scratchSize = 0;
+    accelerationStructureSize = 0;
     if (d3d5 == nullptr) {
-        reportD3D12Failure("GetShaderIdentifier", E_NOINTERFACE);
+        reportD3D12Failure("GetRaytracingAccelerationStructurePrebuildInfo", E_NOINTERFACE);
+        return false;
+    }
+    D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO info = {};
+    d3d5->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &info);
+    scratchSize = roundUp256(info.ScratchDataSizeInBytes);
+    accelerationStructureSize = roundUp256(info.ResultDataMaxSizeInBytes);
+    return true;
+}
+
+} // namespace
+
+void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
+                                            const RenderBottomLevelASMesh* meshes, uint32_t meshCount,
+                                            bool preferFastBuild, bool preferFastTrace) {
+    buildInfo.buildData.assign(size_t(meshCount) * sizeof(D3D12_RAYTRACING_GEOMETRY_DESC), 0);
+    auto* geometry = reinterpret_cast<D3D12_RAYTRACING_GEOMETRY_DESC*>(buildInfo.buildData.data());
+    for (uint32_t i = 0; i < meshCount; ++i) {
+        const RenderBottomLevelASMesh& mesh = meshes[i];
+        D3D12_RAYTRACING_GEOMETRY_DESC& desc = geometry[i];
+        desc.Type = D3D12_RAYTRACING_GEOMETRY_TYPE_TRIANGLES;
+        desc.Flags = static_cast<D3D12_RAYTRACING_GEOMETRY_FLAGS>(
+            D3D12_RAYTRACING_GEOMETRY_FLAG_NO_DUPLICATE_ANYHIT_INVOCATION |
+            (mesh.isOpaque ? D3D12_RAYTRACING_GEOMETRY_FLAG_OPAQUE : 0));
+        D3D12_RAYTRACING_GEOMETRY_TRIANGLES_DESC& triangles = desc.Triangles;
+        triangles.Transform3x4 = 0;
+        triangles.IndexFormat = toDXGI(mesh.indexFormat);
+        triangles.VertexFormat = toDXGI(mesh.vertexFormat);
+        triangles.IndexCount = mesh.indexCount;
+        triangles.VertexCount = mesh.vertexCount;
+        triangles.IndexBuffer = addressOf(mesh.indexBuffer);
+        triangles.VertexBuffer.StartAddress = addressOf(mesh.vertexBuffer);
+        triangles.VertexBuffer.StrideInBytes = mesh.vertexStride;
+    }
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
+    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
+    inputs.Flags = buildFlags(preferFastBuild, preferFastTrace);
+    inputs.NumDescs = meshCount;
+    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    inputs.pGeometryDescs = geometry;
+    buildInfo.meshCount = meshCount;
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    prebuildInfo(d3d5, inputs, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
+}
+
+void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
+                                         const RenderTopLevelASInstance* instances, uint32_t instanceCount,
+                                         bool preferFastBuild, bool preferFastTrace) {
+    buildInfo.instancesBufferData.assign(
+        roundUp256(uint64_t(instanceCount) * sizeof(D3D12_RAYTRACING_INSTANCE_DESC)), 0);
+    auto* records = reinterpret_cast<D3D12_RAYTRACING_INSTANCE_DESC*>(buildInfo.instancesBufferData.data());
+    for (uint32_t i = 0; i < instanceCount; ++i) {
+        const RenderTopLevelASInstance& instance = instances[i];
+        D3D12_RAYTRACING_INSTANCE_DESC& record = records[i];
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                record.Transform[row][column] = instance.transform[row][column];
+            }
+        }
+        record.InstanceID = instance.instanceID & 0xFFFFFFu;
+        record.InstanceMask = instance.instanceMask & 0xFFu;
+        record.InstanceContributionToHitGroupIndex = instance.instanceContributionToHitGroupIndex & 0xFFFFFFu;
+        record.Flags = instance.cullDisable & 0xFFu;
+        record.AccelerationStructure = addressOf(instance.bottomLevelAS);
+    }
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
+    inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
+    inputs.Flags = buildFlags(preferFastBuild, preferFastTrace);
+    inputs.NumDescs = instanceCount;
+    inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    inputs.InstanceDescs = 0;
+    buildInfo.instanceCount = instanceCount;
+    buildInfo.preferFastBuild = preferFastBuild;
+    buildInfo.preferFastTrace = preferFastTrace;
+    prebuildInfo(d3d5, inputs, buildInfo.scratchSize, buildInfo.accelerationStructureSize);
+}
+
+void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
+                                            const RenderShaderBindingGroups& groups, const RenderPipeline* pipeline,
+                                            RenderDescriptorSet** descriptorSets) {
+    constexpr uint32_t IDENTIFIER_SIZE = D3D12_SHADER_IDENTIFIER_SIZE_IN_BYTES;
+    const auto* raytracing = static_cast<const D3D12RaytracingPipeline*>(pipeline);
+    const auto* layout = static_cast<const D3D12PipelineLayout*>(raytracing->pipelineLayout);
+    const uint32_t rootCount = layout != nullptr ? layout->rootCount : 0;
+    // Every record: the shader identifier, then one 8-byte root argument per parameter.
+    const uint32_t stride = (8 * rootCount + 95) & ~63u;
+
+    const RenderShaderBindingGroup* sources[] = {&groups.rayGen, &groups.miss, &groups.hitGroup, &groups.callable};
+    RenderShaderBindingGroupInfo* infos[] = {&tableInfo.groups.rayGen, &tableInfo.groups.miss,
+                                             &tableInfo.groups.hitGroup, &tableInfo.groups.callable};
+    uint64_t total = 0;
+    for (int g = 0; g < 4; ++g) {
+        RenderShaderBindingGroupInfo& info = *infos[g];
+        info = {};
+        if (sources[g]->pipelineProgramsCount == 0) {
+            continue;
+        }
+        info.offset = total;
+        info.size = uint64_t(stride) * sources[g]->pipelineProgramsCount;
+        info.stride = stride;
+        total += info.size;
+    }
+    tableInfo.tableBufferData.assign(roundUp256(total), 0);
+
+    std::vector<uint64_t> arguments(rootCount, 0);
+    for (uint32_t i = 0; layout != nullptr && descriptorSets != nullptr && i < layout->setCount; ++i) {
+        const auto* set = static_cast<const D3D12DescriptorSet*>(descriptorSets[i]);
+        if (set == nullptr) {
+            continue;
+        }
+        if (set->cbvSrvUavAllocation.count != 0) {
+            arguments[layout->setCbvSrvUavRootIndices[i]] =
+                viewHeapAllocator->getGPUHandleAt(set->cbvSrvUavAllocation.offset).ptr;
+        }
+        if (set->samplerAllocation.count != 0) {
+            arguments[layout->setSamplerRootIndices[i]] =
+                samplerHeapAllocator->getGPUHandleAt(set->samplerAllocation.offset).ptr;
+        }
+    }
+
+    for (int g = 0; g < 4; ++g) {
+        const RenderShaderBindingGroup& source = *sources[g];
+        for (uint32_t j = 0; j < source.pipelineProgramsCount; ++j) {
+            uint8_t* record = tableInfo.tableBufferData.data() + infos[g]->offset + uint64_t(stride) * j;
+            const uint32_t program = source.pipelineProgramIndices[j];
+            // A pipeline that could not be made has no identifiers: its records stay zero.
+            if (program < raytracing->shaderIdentifiers.size() && raytracing->shaderIdentifiers[program] != nullptr) {
+                std::memcpy(record, raytracing->shaderIdentifiers[program], IDENTIFIER_SIZE);
+            }
+            if (!arguments.empty()) {
+                std::memcpy(record + IDENTIFIER_SIZE, arguments.data(), arguments.size() * sizeof(uint64_t));
+            }
+        }
     }
 }
 

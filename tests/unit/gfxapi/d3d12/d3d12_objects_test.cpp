@@ -318,5 +318,81 @@ TEST_F(D3D12ObjectsTest, SwapChainAndRayTracingAreReportedMissing) {
     EXPECT_EQ(raytracing->getProgram("miss").programIndex, 0u);
 }
 
+TEST_F(D3D12ObjectsTest, ShaderBindingTableRecordsHoldTheIdentifierAndOneArgumentPerRootParameter) {
+    for (const auto& [parameters, stride] : {std::pair{3u, 64u}, std::pair{5u, 128u}}) {
+        SCOPED_TRACE(parameters);
+        std::vector<RenderPushConstantRange> constants(parameters, RenderPushConstantRange{0, 0, 0, 4, 0});
+        for (uint32_t i = 0; i < parameters; ++i) {
+            constants[i].binding = i;
+        }
+        RenderPipelineLayoutDesc layoutDesc;
+        layoutDesc.pushConstantRanges = constants.data();
+        layoutDesc.pushConstantRangesCount = parameters;
+        auto layout = device->createPipelineLayout(layoutDesc);
+        RenderRaytracingPipelineDesc pipelineDesc;
+        pipelineDesc.pipelineLayout = layout.get();
+        ::testing::internal::CaptureStderr();
+        auto pipeline = device->createRaytracingPipeline(pipelineDesc, nullptr);
+        ::testing::internal::GetCapturedStderr();
+
+        const uint32_t rayGen[] = {0};
+        const uint32_t miss[] = {1, 2};
+        RenderShaderBindingGroups groups;
+        groups.rayGen = {rayGen, 1};
+        groups.miss = {miss, 2};
+        RenderShaderBindingTableInfo table;
+        device->setShaderBindingTableInfo(table, groups, pipeline.get(), nullptr);
+        EXPECT_EQ(table.groups.rayGen.offset, 0u);
+        EXPECT_EQ(table.groups.rayGen.stride, stride);
+        EXPECT_EQ(table.groups.rayGen.size, stride);
+        EXPECT_EQ(table.groups.miss.offset, stride);
+        EXPECT_EQ(table.groups.miss.size, 2u * stride);
+        EXPECT_EQ(table.groups.hitGroup.size, 0u);
+        EXPECT_EQ(table.groups.hitGroup.stride, 0u);
+        EXPECT_EQ(table.tableBufferData.size(), (3u * stride + 255) & ~255u);
+    }
+}
+
+TEST_F(D3D12ObjectsTest, AccelerationStructureBuildInformationIsPreparedAndItsSizesReportedMissing) {
+    RenderBottomLevelASMesh meshes[2];
+    meshes[0].indexFormat = RenderFormat::R32_UINT;
+    meshes[0].vertexFormat = RenderFormat::R32G32B32_FLOAT;
+    meshes[0].indexCount = 6;
+    meshes[0].vertexCount = 4;
+    meshes[0].vertexStride = 12;
+    meshes[0].isOpaque = true;
+    RenderBottomLevelASBuildInfo bottom;
+    ::testing::internal::CaptureStderr();
+    device->setBottomLevelASBuildInfo(bottom, meshes, 2, true, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "GetRaytracingAccelerationStructurePrebuildInfo failed with error code 0x80004002.\n");
+    ASSERT_EQ(bottom.buildData.size(), 2u * 56u);
+    const auto* geometry = reinterpret_cast<const D3D12_RAYTRACING_GEOMETRY_DESC*>(bottom.buildData.data());
+    EXPECT_EQ(geometry[0].Flags, D3D12_RAYTRACING_GEOMETRY_FLAG_NO_DUPLICATE_ANYHIT_INVOCATION |
+                                     D3D12_RAYTRACING_GEOMETRY_FLAG_OPAQUE);
+    EXPECT_EQ(geometry[1].Flags, D3D12_RAYTRACING_GEOMETRY_FLAG_NO_DUPLICATE_ANYHIT_INVOCATION);
+    EXPECT_EQ(geometry[0].Triangles.IndexFormat, DXGI_FORMAT_R32_UINT);
+    EXPECT_EQ(geometry[0].Triangles.VertexBuffer.StrideInBytes, 12u);
+    EXPECT_EQ(geometry[0].Triangles.IndexBuffer, 0u);
+    EXPECT_EQ(bottom.meshCount, 2u);
+    EXPECT_TRUE(bottom.preferFastBuild);
+    EXPECT_EQ(bottom.scratchSize, 0u);
+
+    RenderTopLevelASInstance instances[3];
+    instances[1].instanceID = 0x1ABCDEF;
+    instances[1].instanceMask = 0x1FF;
+    instances[1].cullDisable = 1;
+    RenderTopLevelASBuildInfo top;
+    ::testing::internal::CaptureStderr();
+    device->setTopLevelASBuildInfo(top, instances, 3, false, true);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(top.instancesBufferData.size(), 256u);
+    const auto* records = reinterpret_cast<const D3D12_RAYTRACING_INSTANCE_DESC*>(top.instancesBufferData.data());
+    EXPECT_EQ(records[1].InstanceID, 0xABCDEFu);
+    EXPECT_EQ(records[1].InstanceMask, 0xFFu);
+    EXPECT_EQ(records[1].Flags, uint32_t(D3D12_RAYTRACING_INSTANCE_FLAG_TRIANGLE_CULL_DISABLE));
+    EXPECT_EQ(top.instanceCount, 3u);
+}
+
 } // namespace
 } // namespace pravik
