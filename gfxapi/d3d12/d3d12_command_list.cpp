@@ -212,13 +212,29 @@ void D3D12CommandList::dispatch(uint32_t threadGroupCountX, uint32_t threadGroup
     d3d->Dispatch(threadGroupCountX, threadGroupCountY, threadGroupCountZ);
 }
 
-void D3D12CommandList::traceRays(uint32_t, uint32_t, uint32_t, const RenderBufferReference&,
-                                 const RenderShaderBindingGroupsInfo&) {
-    // DispatchRays is an ID3D12GraphicsCommandList4 call; without it there is nothing to
-    // record (such a device reports no ray tracing, so no caller gets here).
+void D3D12CommandList::traceRays(uint32_t width, uint32_t height, uint32_t depth,
+                                 const RenderBufferReference& shaderBindingTable,
+                                 const RenderShaderBindingGroupsInfo& shaderBindingGroupsInfo) {
+    // DispatchRays is an ID3D12GraphicsCommandList4 call; a device without it reports no
+    // ray tracing, so only a caller that ignored that gets here.
     if (d3d4 == nullptr) {
         reportD3D12Failure("DispatchRays", E_NOINTERFACE);
+        return;
     }
+    const D3D12_GPU_VIRTUAL_ADDRESS base = addressOf(shaderBindingTable);
+    const auto start = [base](const RenderShaderBindingGroupInfo& group) -> D3D12_GPU_VIRTUAL_ADDRESS {
+        return group.size != 0 ? base + group.offset + uint64_t(group.stride) * group.startIndex : 0;
+    };
+    const RenderShaderBindingGroupsInfo& groups = shaderBindingGroupsInfo;
+    D3D12_DISPATCH_RAYS_DESC desc = {};
+    desc.RayGenerationShaderRecord = {start(groups.rayGen), groups.rayGen.size};
+    desc.MissShaderTable = {start(groups.miss), groups.miss.size, groups.miss.stride};
+    desc.HitGroupTable = {start(groups.hitGroup), groups.hitGroup.size, groups.hitGroup.stride};
+    desc.CallableShaderTable = {start(groups.callable), groups.callable.size, groups.callable.stride};
+    desc.Width = width;
+    desc.Height = height;
+    desc.Depth = depth;
+    d3d4->DispatchRays(&desc);
 }
 
 void D3D12CommandList::drawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount,
@@ -250,12 +266,16 @@ void D3D12CommandList::setPipeline(const RenderPipeline* pipeline) {
         activeGraphicsPipeline = graphics;
         break;
     }
-    default:
+    default: {
         // Ray-tracing state objects are set through ID3D12GraphicsCommandList4.
+        const auto* raytracing = static_cast<const D3D12RaytracingPipeline*>(d3dPipeline);
         if (d3d4 == nullptr) {
             reportD3D12Failure("SetPipelineState1", E_NOINTERFACE);
+        } else if (raytracing->stateObject != nullptr) {
+            d3d4->SetPipelineState1(raytracing->stateObject);
         }
         break;
+    }
     }
 }
 
@@ -501,18 +521,64 @@ void D3D12CommandList::resolveTextureRegion(const RenderTexture* dst, uint32_t d
     resetSamplePositions();
 }
 
-void D3D12CommandList::buildBottomLevelAS(const RenderAccelerationStructure*, const RenderBufferReference&,
-                                          const RenderBottomLevelASBuildInfo&) {
-    if (d3d4 == nullptr) {
-        reportD3D12Failure("BuildRaytracingAccelerationStructure", E_NOINTERFACE);
+namespace {
+
+D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS asBuildFlags(bool preferFastBuild, bool preferFastTrace) {
+    uint32_t flags = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_NONE;
+    if (preferFastTrace) {
+        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_TRACE;
     }
+    if (preferFastBuild) {
+        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_BUILD;
+    }
+    return static_cast<D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS>(flags);
 }
 
-void D3D12CommandList::buildTopLevelAS(const RenderAccelerationStructure*, const RenderBufferReference&,
-                                       const RenderBufferReference&, const RenderTopLevelASBuildInfo&) {
+D3D12_GPU_VIRTUAL_ADDRESS structureAddress(const RenderAccelerationStructure* structure) {
+    const auto* d3dStructure = static_cast<const D3D12AccelerationStructure*>(structure);
+    if (d3dStructure == nullptr || d3dStructure->buffer == nullptr) {
+        return 0;
+    }
+    return d3dStructure->buffer->getDeviceAddress() + d3dStructure->offset;
+}
+
+} // namespace
+
+void D3D12CommandList::buildBottomLevelAS(const RenderAccelerationStructure* dst,
+                                          const RenderBufferReference& scratchBuffer,
+                                          const RenderBottomLevelASBuildInfo& buildInfo) {
     if (d3d4 == nullptr) {
         reportD3D12Failure("BuildRaytracingAccelerationStructure", E_NOINTERFACE);
+        return;
     }
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC desc = {};
+    desc.DestAccelerationStructureData = structureAddress(dst);
+    desc.Inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
+    desc.Inputs.Flags = asBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    desc.Inputs.NumDescs = buildInfo.meshCount;
+    desc.Inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    desc.Inputs.pGeometryDescs = reinterpret_cast<const D3D12_RAYTRACING_GEOMETRY_DESC*>(buildInfo.buildData.data());
+    desc.ScratchAccelerationStructureData = addressOf(scratchBuffer);
+    d3d4->BuildRaytracingAccelerationStructure(&desc, 0, nullptr);
+}
+
+void D3D12CommandList::buildTopLevelAS(const RenderAccelerationStructure* dst,
+                                       const RenderBufferReference& scratchBuffer,
+                                       const RenderBufferReference& instancesBuffer,
+                                       const RenderTopLevelASBuildInfo& buildInfo) {
+    if (d3d4 == nullptr) {
+        reportD3D12Failure("BuildRaytracingAccelerationStructure", E_NOINTERFACE);
+        return;
+    }
+    D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC desc = {};
+    desc.DestAccelerationStructureData = structureAddress(dst);
+    desc.Inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
+    desc.Inputs.Flags = asBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    desc.Inputs.NumDescs = buildInfo.instanceCount;
+    desc.Inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
+    desc.Inputs.InstanceDescs = addressOf(instancesBuffer);
+    desc.ScratchAccelerationStructureData = addressOf(scratchBuffer);
+    d3d4->BuildRaytracingAccelerationStructure(&desc, 0, nullptr);
 }
 
 void D3D12CommandList::discardTexture(const RenderTexture* texture) {

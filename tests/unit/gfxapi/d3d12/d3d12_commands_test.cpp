@@ -8,6 +8,7 @@
 
 #include "d3d12/d3d12_command_list.h"
 #include "d3d12/d3d12_command_queue.h"
+#include "d3d12/d3d12_pipeline_layout.h"
 #include "d3d12/d3d12_query_pool.h"
 #include "d3d12/d3d12_resources.h"
 #include "d3d12_test_device.h"
@@ -230,6 +231,112 @@ TEST_F(D3D12CommandsTest, TimestampsAreResolvedAndConvertedToNanoseconds) {
     const uint64_t* results = queryPool->getResults();
     EXPECT_GT(results[0], 0u);
     EXPECT_GE(results[1], results[0]);
+}
+
+TEST_F(D3D12CommandsTest, BindsLayoutsSetsAndStateAndForgetsThemAtTheEnd) {
+    const RenderDescriptorRange ranges[] = {{RenderDescriptorRangeType::CONSTANT_BUFFER, 1, 0, nullptr},
+                                            {RenderDescriptorRangeType::SAMPLER, 1, 0, nullptr}};
+    RenderDescriptorSetDesc setDesc;
+    setDesc.descriptorRanges = ranges;
+    setDesc.descriptorRangesCount = 2;
+    const RenderPushConstantRange constants[] = {{0, 1, 0, 16, RenderShaderStageFlag::COMPUTE}};
+    const RenderRootDescriptorDesc rootDescriptors[] = {{1, 0, RenderRootDescriptorType::CONSTANT_BUFFER}};
+    RenderPipelineLayoutDesc layoutDesc;
+    layoutDesc.pushConstantRanges = constants;
+    layoutDesc.pushConstantRangesCount = 1;
+    layoutDesc.descriptorSetDescs = &setDesc;
+    layoutDesc.descriptorSetDescsCount = 1;
+    layoutDesc.rootDescriptorDescs = rootDescriptors;
+    layoutDesc.rootDescriptorDescsCount = 1;
+    layoutDesc.allowInputLayout = true;
+    auto layout = device->createPipelineLayout(layoutDesc);
+    ASSERT_NE(static_cast<D3D12PipelineLayout&>(*layout).rootSignature, nullptr);
+
+    auto set = device->createDescriptorSet(setDesc);
+    auto constantBuffer = buffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT);
+    RenderSamplerDesc samplerDesc;
+    auto sampler = device->createSampler(samplerDesc);
+    set->setBuffer(0, constantBuffer.get(), 0, nullptr, nullptr);
+    set->setSampler(1, sampler.get());
+    auto vertices = buffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX | RenderBufferFlag::INDEX);
+
+    auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    auto list = queue->createCommandList();
+    auto& d3dList = static_cast<D3D12CommandList&>(*list);
+    auto fence = device->createCommandFence();
+    list->begin();
+    const uint32_t values[4] = {1, 2, 3, 4};
+    list->setComputePipelineLayout(layout.get());
+    list->setComputePushConstants(0, values, 0, 0);
+    list->setComputeDescriptorSet(set.get(), 0);
+    EXPECT_TRUE(d3dList.descriptorHeapsSet);
+    list->setGraphicsPipelineLayout(layout.get());
+    list->setGraphicsPushConstants(0, values, 8, 8);
+    list->setGraphicsDescriptorSet(set.get(), 0);
+    list->setGraphicsRootDescriptor({constantBuffer.get(), 0}, 0);
+    const RenderViewport viewport{0.0f, 0.0f, 4.0f, 4.0f, 0.0f, 1.0f};
+    list->setViewports(&viewport, 1);
+    const RenderRect scissor{0, 0, 4, 4};
+    list->setScissors(&scissor, 1);
+    const RenderInputSlot slot{0, 12, RenderInputSlotClassification::PER_VERTEX_DATA};
+    const RenderVertexBufferView vertexView{{vertices.get(), 0}, 192};
+    list->setVertexBuffers(0, &vertexView, 1, &slot);
+    const RenderIndexBufferView indexView{{vertices.get(), 192}, 64, RenderFormat::R16_UINT};
+    list->setIndexBuffer(&indexView);
+    list->setFramebuffer(nullptr);
+    list->setDepthBias(1.0f, 0.0f, 0.0f);
+    list->end();
+    EXPECT_FALSE(d3dList.descriptorHeapsSet);
+    EXPECT_EQ(d3dList.activeComputePipelineLayout, nullptr);
+    EXPECT_EQ(d3dList.activeGraphicsPipelineLayout, nullptr);
+    EXPECT_FALSE(d3dList.open);
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
+}
+
+TEST_F(D3D12CommandsTest, RepeatedBarriersKeepTheStateTheyReached) {
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.width = 4;
+    desc.height = 4;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = RenderFormat::R8G8B8A8_UNORM;
+    auto texture = device->createTexture(desc);
+    // vkd3d 1.2 loses track of the Vulkan layout of an unordered-access image moved from a
+    // shader-read state to UNORDERED_ACCESS, so that image only goes between its own states.
+    desc.flags = RenderTextureFlag::UNORDERED_ACCESS;
+    auto storage = device->createTexture(desc);
+    auto vertices = buffer(64, RenderHeapType::DEFAULT, RenderBufferFlag::VERTEX);
+    auto indices = buffer(64, RenderHeapType::DEFAULT, RenderBufferFlag::INDEX);
+    auto& d3dTexture = static_cast<D3D12Texture&>(*texture);
+    auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    run(*queue, [&](RenderCommandList& list) {
+        const RenderTextureBarrier toRead{texture.get(), RenderTextureLayout::SHADER_READ};
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        EXPECT_EQ(d3dTexture.resourceStates, uint32_t(D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE));
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        const RenderTextureBarrier toGeneral{storage.get(), RenderTextureLayout::GENERAL};
+        list.barriers(RenderBarrierStage::COMPUTE, nullptr, 0, &toGeneral, 1);
+        list.barriers(RenderBarrierStage::COMPUTE, nullptr, 0, &toGeneral, 1); // a UAV barrier
+        EXPECT_EQ(static_cast<D3D12Texture&>(*storage).resourceStates, uint32_t(D3D12_RESOURCE_STATE_UNORDERED_ACCESS));
+        // Without unordered access GENERAL is the common state.
+        const RenderTextureBarrier plainGeneral{texture.get(), RenderTextureLayout::GENERAL};
+        list.barriers(RenderBarrierStage::COMPUTE, nullptr, 0, &plainGeneral, 1);
+        EXPECT_EQ(d3dTexture.resourceStates, uint32_t(D3D12_RESOURCE_STATE_COMMON));
+        const RenderBufferBarrier reads[] = {{vertices.get(), RenderBufferAccess::READ},
+                                             {indices.get(), RenderBufferAccess::READ}};
+        list.barriers(RenderBarrierStage::GRAPHICS, reads, 2, nullptr, 0);
+        EXPECT_EQ(static_cast<D3D12Buffer&>(*vertices).resourceStates,
+                  uint32_t(D3D12_RESOURCE_STATE_VERTEX_AND_CONSTANT_BUFFER));
+        EXPECT_EQ(static_cast<D3D12Buffer&>(*indices).resourceStates, uint32_t(D3D12_RESOURCE_STATE_INDEX_BUFFER));
+        const RenderTextureBarrier toCommon{texture.get(), RenderTextureLayout::PRESENT};
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toCommon, 1);
+    });
+    EXPECT_EQ(d3dTexture.resourceStates, uint32_t(D3D12_RESOURCE_STATE_COMMON));
+    EXPECT_EQ(d3dTexture.layout, RenderTextureLayout::PRESENT);
 }
 
 } // namespace
