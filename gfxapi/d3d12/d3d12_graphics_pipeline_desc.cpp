@@ -8,11 +8,10 @@ namespace pravik {
 
 namespace {
 
-bool inRange(uint32_t value, uint32_t first, uint32_t last) {
-    return value >= first && value <= last;
-}
+bool inRange(uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last; }
 
-D3D12_RENDER_TARGET_BLEND_DESC toD3D12(const RenderBlendDesc& blend, bool logicOpEnabled, RenderLogicOperation logicOp) {
+D3D12_RENDER_TARGET_BLEND_DESC toD3D12(const RenderBlendDesc& blend, bool logicOpEnabled,
+                                       RenderLogicOperation logicOp) {
     D3D12_RENDER_TARGET_BLEND_DESC target = {};
     target.BlendEnable = blend.blendEnabled;
     target.LogicOpEnable = logicOpEnabled;

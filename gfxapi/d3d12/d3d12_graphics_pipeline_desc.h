@@ -9,10 +9,10 @@
 
 namespace pravik {
 
-D3D12_BLEND toD3D12(RenderBlend blend);                    // unknown values: ZERO
-D3D12_BLEND_OP toD3D12(RenderBlendOperation operation);    // unknown values: ADD
-D3D12_LOGIC_OP toD3D12(RenderLogicOperation operation);    // unknown values: CLEAR
-D3D12_STENCIL_OP toD3D12(RenderStencilOp operation);       // unknown values: KEEP
+D3D12_BLEND toD3D12(RenderBlend blend);                           // unknown values: ZERO
+D3D12_BLEND_OP toD3D12(RenderBlendOperation operation);           // unknown values: ADD
+D3D12_LOGIC_OP toD3D12(RenderLogicOperation operation);           // unknown values: CLEAR
+D3D12_STENCIL_OP toD3D12(RenderStencilOp operation);              // unknown values: KEEP
 D3D12_COMPARISON_FUNC toD3D12(RenderComparisonFunction function); // unknown values: NEVER
 D3D12_PRIMITIVE_TOPOLOGY_TYPE toD3D12TopologyType(RenderPrimitiveTopology topology);
 // The topology the command list sets; fans and unknown values have none (0).

@@ -34,8 +34,6 @@ uint64_t layOutShaderBindingTable(uint32_t rootCount, const RenderShaderBindingG
     return roundUpTo256(total);
 }
 
-uint64_t roundUpTo256(uint64_t size) {
-    return (size + 255) & ~uint64_t(255);
-}
+uint64_t roundUpTo256(uint64_t size) { return (size + 255) & ~uint64_t(255); }
 
 } // namespace pravik
