@@ -2,9 +2,7 @@
 
 namespace pravik {
 
-D3D12DescriptorFreeRanges::D3D12DescriptorFreeRanges(uint32_t heapSize) {
-    reset(heapSize);
-}
+D3D12DescriptorFreeRanges::D3D12DescriptorFreeRanges(uint32_t heapSize) { reset(heapSize); }
 
 void D3D12DescriptorFreeRanges::reset(uint32_t heapSize) {
     sizeFreeMap.clear();

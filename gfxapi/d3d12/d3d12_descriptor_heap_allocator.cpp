@@ -11,8 +11,7 @@ namespace {
 // but a GCC-built call to a method declared as returning the structure by value does
 // not pass it: the getters are called through their table slots in the explicit form.
 #ifndef _WIN32
-template <typename Handle>
-Handle heapStart(ID3D12DescriptorHeap* heap, size_t slot) {
+template <typename Handle> Handle heapStart(ID3D12DescriptorHeap* heap, size_t slot) {
     using Getter = Handle*(D3D12_NATIVE_CALL*)(ID3D12DescriptorHeap*, Handle*);
     Getter getter = (*reinterpret_cast<Getter**>(heap))[slot];
     Handle handle = {};
@@ -44,12 +43,10 @@ D3D12_GPU_DESCRIPTOR_HANDLE gpuHeapStart(ID3D12DescriptorHeap* heap) {
 
 } // namespace
 
-bool isShaderVisible(D3D12_DESCRIPTOR_HEAP_TYPE type) {
-    return type < D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-}
+bool isShaderVisible(D3D12_DESCRIPTOR_HEAP_TYPE type) { return type < D3D12_DESCRIPTOR_HEAP_TYPE_RTV; }
 
-D3D12DescriptorHeapAllocator::D3D12DescriptorHeapAllocator(D3D12Device* device, ID3D12Device* d3d,
-                                                           uint32_t heapSize, D3D12_DESCRIPTOR_HEAP_TYPE type)
+D3D12DescriptorHeapAllocator::D3D12DescriptorHeapAllocator(D3D12Device* device, ID3D12Device* d3d, uint32_t heapSize,
+                                                           D3D12_DESCRIPTOR_HEAP_TYPE type)
     : heapSize(heapSize), device(device) {
     if (d3d == nullptr) {
         return;
@@ -61,7 +58,8 @@ D3D12DescriptorHeapAllocator::D3D12DescriptorHeapAllocator(D3D12Device* device, 
     desc.NumDescriptors = heapSize;
     desc.Flags = isShaderVisible(type) ? D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE : D3D12_DESCRIPTOR_HEAP_FLAG_NONE;
     desc.NodeMask = 0;
-    const HRESULT result = d3d->CreateDescriptorHeap(&desc, __uuidof(ID3D12DescriptorHeap), reinterpret_cast<void**>(&heap));
+    const HRESULT result =
+        d3d->CreateDescriptorHeap(&desc, __uuidof(ID3D12DescriptorHeap), reinterpret_cast<void**>(&heap));
     if (FAILED(result)) {
         reportD3D12Failure("CreateDescriptorHeap", result);
         heap = nullptr;

@@ -4,9 +4,7 @@
 
 namespace pravik {
 
-bool usesSamplerHeap(RenderDescriptorRangeType type) {
-    return type == RenderDescriptorRangeType::SAMPLER;
-}
+bool usesSamplerHeap(RenderDescriptorRangeType type) { return type == RenderDescriptorRangeType::SAMPLER; }
 
 D3D12DescriptorSetSlots buildDescriptorSetSlots(const RenderDescriptorSetDesc& desc) {
     D3D12DescriptorSetSlots slots;

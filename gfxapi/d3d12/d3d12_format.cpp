@@ -15,7 +15,7 @@ constexpr std::array<DXGI_FORMAT, 75> makeTable() {
             table[value] = static_cast<DXGI_FORMAT>(firstDxgi + (value - firstRender));
         }
     };
-    run(0, 18, 0);  // UNKNOWN, R32G32B32A32 … R32G32_SINT
+    run(0, 18, 0);   // UNKNOWN, R32G32B32A32 … R32G32_SINT
     run(19, 20, 27); // R8G8B8A8_TYPELESS, _UNORM (DXGI's _UNORM_SRGB is skipped)
     run(21, 23, 30); // R8G8B8A8_UINT, _SNORM, _SINT
     run(24, 24, 87); // B8G8R8A8_UNORM

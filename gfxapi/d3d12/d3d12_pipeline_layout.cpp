@@ -34,9 +34,9 @@ D3D12PipelineLayout::D3D12PipelineLayout(D3D12Device* device, ID3D12Device* d3d,
         return;
     }
 
-    const HRESULT created = d3d->CreateRootSignature(0, signature->GetBufferPointer(), signature->GetBufferSize(),
-                                                     __uuidof(ID3D12RootSignature),
-                                                     reinterpret_cast<void**>(&rootSignature));
+    const HRESULT created =
+        d3d->CreateRootSignature(0, signature->GetBufferPointer(), signature->GetBufferSize(),
+                                 __uuidof(ID3D12RootSignature), reinterpret_cast<void**>(&rootSignature));
     signature->Release();
     if (FAILED(created)) {
         reportD3D12Failure("CreateRootSignature", created);

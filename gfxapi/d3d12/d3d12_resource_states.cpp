@@ -38,7 +38,7 @@ D3D12_RESOURCE_STATES textureBarrierState(uint32_t textureFlags, RenderTextureLa
     switch (layout) {
     case RenderTextureLayout::GENERAL:
         return (textureFlags & RenderTextureFlag::UNORDERED_ACCESS) ? D3D12_RESOURCE_STATE_UNORDERED_ACCESS
-                                                                     : D3D12_RESOURCE_STATE_COMMON;
+                                                                    : D3D12_RESOURCE_STATE_COMMON;
     case RenderTextureLayout::SHADER_READ:
         if (stages == RenderBarrierStage::GRAPHICS) {
             return D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;

@@ -52,9 +52,7 @@ D3D12_DESCRIPTOR_RANGE_TYPE toD3D12RangeType(RenderDescriptorRangeType type) {
     }
 }
 
-uint32_t rootConstantCount(uint32_t size) {
-    return uint32_t((uint64_t(size) + 3) / 4);
-}
+uint32_t rootConstantCount(uint32_t size) { return uint32_t((uint64_t(size) + 3) / 4); }
 
 void buildRootSignature(const RenderPipelineLayoutDesc& desc, D3D12RootSignatureLayout& layout,
                         D3D12RootSignatureScratch& scratch) {

@@ -14,7 +14,8 @@ namespace Stage = RenderBarrierStage;
 namespace Access = RenderBufferAccess;
 using Layout = RenderTextureLayout;
 
-constexpr uint32_t SHADER_RESOURCE = D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE | D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;
+constexpr uint32_t SHADER_RESOURCE =
+    D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE | D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;
 
 TEST(D3D12ResourceStates, BufferStatesByTable) {
     struct Case {
@@ -22,7 +23,8 @@ TEST(D3D12ResourceStates, BufferStatesByTable) {
     };
     const Case cases[] = {
         // Acceleration structures stay in their own state whatever the access.
-        {BF::ACCELERATION_STRUCTURE, Stage::COPY, Access::WRITE, D3D12_RESOURCE_STATE_RAYTRACING_ACCELERATION_STRUCTURE},
+        {BF::ACCELERATION_STRUCTURE, Stage::COPY, Access::WRITE,
+         D3D12_RESOURCE_STATE_RAYTRACING_ACCELERATION_STRUCTURE},
         {BF::ACCELERATION_STRUCTURE | BF::UNORDERED_ACCESS, Stage::COMPUTE, Access::WRITE,
          D3D12_RESOURCE_STATE_RAYTRACING_ACCELERATION_STRUCTURE},
         // Copies.
@@ -159,8 +161,9 @@ TEST(D3D12ResourceStates, UAVBarrierTakersAndSampleLocatedDepth) {
 
 TEST(D3D12ResourceStates, BarrierRecords) {
     auto* resource = reinterpret_cast<ID3D12Resource*>(0x1000);
-    const D3D12_RESOURCE_BARRIER transition = makeResourceBarrier(
-        D3D12BarrierKind::TRANSITION, resource, D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+    const D3D12_RESOURCE_BARRIER transition =
+        makeResourceBarrier(D3D12BarrierKind::TRANSITION, resource, D3D12_RESOURCE_STATE_COPY_DEST,
+                            D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
     EXPECT_EQ(transition.Type, D3D12_RESOURCE_BARRIER_TYPE_TRANSITION);
     EXPECT_EQ(transition.Flags, D3D12_RESOURCE_BARRIER_FLAG_NONE);
     EXPECT_EQ(transition.Transition.pResource, resource);

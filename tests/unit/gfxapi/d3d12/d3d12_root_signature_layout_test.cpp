@@ -120,7 +120,8 @@ TEST(D3D12RootSignatureLayout, ConstantsThenTablesThenRootDescriptors) {
             EXPECT_EQ(range.OffsetInDescriptorsFromTableStart, rows[r].offset) << "range " << r;
         }
     };
-    expectTable(d.pParameters[2], {{D3D12_DESCRIPTOR_RANGE_TYPE_SRV, 4, 0, 0, 0}, {D3D12_DESCRIPTOR_RANGE_TYPE_CBV, 1, 4, 0, 4}});
+    expectTable(d.pParameters[2],
+                {{D3D12_DESCRIPTOR_RANGE_TYPE_SRV, 4, 0, 0, 0}, {D3D12_DESCRIPTOR_RANGE_TYPE_CBV, 1, 4, 0, 4}});
     expectTable(d.pParameters[3], {{D3D12_DESCRIPTOR_RANGE_TYPE_SAMPLER, 1, 0, 0, 0}});
 
     ASSERT_EQ(d.pParameters[4].ParameterType, D3D12_ROOT_PARAMETER_TYPE_UAV);
