@@ -16,6 +16,7 @@
 #include "d3d12/d3d12_resources.h"
 #include "d3d12/d3d12_result.h"
 #include "d3d12/d3d12_sampler.h"
+#include "d3d12/d3d12_shader_binding_table.h"
 #include "d3d12/d3d12_vkd3d.h"
 
 namespace pravik {
@@ -297,10 +298,6 @@ std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(uint32_t queryCoun
 
 namespace {
 
-uint64_t roundUp256(uint64_t value) {
-    return (value + 255) & ~uint64_t(255);
-}
-
 D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS buildFlags(bool preferFastBuild, bool preferFastTrace) {
     uint32_t flags = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_NONE;
     if (preferFastTrace) {
@@ -328,8 +325,8 @@ bool prebuildInfo(ID3D12Device5* d3d5, const D3D12_BUILD_RAYTRACING_ACCELERATION
     }
     D3D12_RAYTRACING_ACCELERATION_STRUCTURE_PREBUILD_INFO info = {};
     d3d5->GetRaytracingAccelerationStructurePrebuildInfo(&inputs, &info);
-    scratchSize = roundUp256(info.ScratchDataSizeInBytes);
-    accelerationStructureSize = roundUp256(info.ResultDataMaxSizeInBytes);
+    scratchSize = roundUpTo256(info.ScratchDataSizeInBytes);
+    accelerationStructureSize = roundUpTo256(info.ResultDataMaxSizeInBytes);
     return true;
 }
 
@@ -373,7 +370,7 @@ void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
                                          const RenderTopLevelASInstance* instances, uint32_t instanceCount,
                                          bool preferFastBuild, bool preferFastTrace) {
     buildInfo.instancesBufferData.assign(
-        roundUp256(uint64_t(instanceCount) * sizeof(D3D12_RAYTRACING_INSTANCE_DESC)), 0);
+        roundUpTo256(uint64_t(instanceCount) * sizeof(D3D12_RAYTRACING_INSTANCE_DESC)), 0);
     auto* records = reinterpret_cast<D3D12_RAYTRACING_INSTANCE_DESC*>(buildInfo.instancesBufferData.data());
     for (uint32_t i = 0; i < instanceCount; ++i) {
         const RenderTopLevelASInstance& instance = instances[i];
@@ -404,29 +401,14 @@ void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
 void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
                                             const RenderShaderBindingGroups& groups, const RenderPipeline* pipeline,
                                             RenderDescriptorSet** descriptorSets) {
-    constexpr uint32_t IDENTIFIER_SIZE = D3D12_SHADER_IDENTIFIER_SIZE_IN_BYTES;
     const auto* raytracing = static_cast<const D3D12RaytracingPipeline*>(pipeline);
     const auto* layout = static_cast<const D3D12PipelineLayout*>(raytracing->pipelineLayout);
     const uint32_t rootCount = layout != nullptr ? layout->rootCount : 0;
-    // Every record: the shader identifier, then one 8-byte root argument per parameter.
-    const uint32_t stride = (8 * rootCount + 95) & ~63u;
-
+    const uint32_t stride = shaderRecordStride(rootCount);
+    tableInfo.tableBufferData.assign(layOutShaderBindingTable(rootCount, groups, tableInfo.groups), 0);
     const RenderShaderBindingGroup* sources[] = {&groups.rayGen, &groups.miss, &groups.hitGroup, &groups.callable};
-    RenderShaderBindingGroupInfo* infos[] = {&tableInfo.groups.rayGen, &tableInfo.groups.miss,
-                                             &tableInfo.groups.hitGroup, &tableInfo.groups.callable};
-    uint64_t total = 0;
-    for (int g = 0; g < 4; ++g) {
-        RenderShaderBindingGroupInfo& info = *infos[g];
-        info = {};
-        if (sources[g]->pipelineProgramsCount == 0) {
-            continue;
-        }
-        info.offset = total;
-        info.size = uint64_t(stride) * sources[g]->pipelineProgramsCount;
-        info.stride = stride;
-        total += info.size;
-    }
-    tableInfo.tableBufferData.assign(roundUp256(total), 0);
+    const RenderShaderBindingGroupInfo* infos[] = {&tableInfo.groups.rayGen, &tableInfo.groups.miss,
+                                                   &tableInfo.groups.hitGroup, &tableInfo.groups.callable};
 
     std::vector<uint64_t> arguments(rootCount, 0);
     for (uint32_t i = 0; layout != nullptr && descriptorSets != nullptr && i < layout->setCount; ++i) {
@@ -451,10 +433,10 @@ void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableI
             const uint32_t program = source.pipelineProgramIndices[j];
             // A pipeline that could not be made has no identifiers: its records stay zero.
             if (program < raytracing->shaderIdentifiers.size() && raytracing->shaderIdentifiers[program] != nullptr) {
-                std::memcpy(record, raytracing->shaderIdentifiers[program], IDENTIFIER_SIZE);
+                std::memcpy(record, raytracing->shaderIdentifiers[program], D3D12_SHADER_IDENTIFIER_BYTES);
             }
             if (!arguments.empty()) {
-                std::memcpy(record + IDENTIFIER_SIZE, arguments.data(), arguments.size() * sizeof(uint64_t));
+                std::memcpy(record + D3D12_SHADER_IDENTIFIER_BYTES, arguments.data(), arguments.size() * sizeof(uint64_t));
             }
         }
     }

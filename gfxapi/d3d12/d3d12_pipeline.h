@@ -59,10 +59,4 @@ struct D3D12RaytracingPipeline : D3D12Pipeline {
     RenderPipelineProgram getProgram(const std::string& name) const override;
 };
 
-/// The pipeline-state description of a graphics pipeline, without shaders and root
-/// signature; false when the description cannot make a pipeline (an unknown cull mode).
-bool fillGraphicsPipelineState(const RenderGraphicsPipelineDesc& desc, D3D12_GRAPHICS_PIPELINE_STATE_DESC& state,
-                               std::vector<D3D12_INPUT_ELEMENT_DESC>& inputElements,
-                               D3D_PRIMITIVE_TOPOLOGY& topology);
-
 } // namespace pravik

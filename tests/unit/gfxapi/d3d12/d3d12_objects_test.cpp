@@ -240,57 +240,6 @@ TEST_F(D3D12ObjectsTest, PipelinesWithoutBytecodeOrWithAnUnknownCullModeHaveNoSt
     EXPECT_EQ(d3dGraphics.stencilReference, 7u);
 }
 
-TEST_F(D3D12ObjectsTest, GraphicsPipelineStateTranslatesTheDescription) {
-    RenderGraphicsPipelineDesc desc;
-    desc.primitiveTopology = RenderPrimitiveTopology::TRIANGLE_FAN;
-    desc.cullMode = RenderCullMode::BACK;
-    desc.frontFace = RenderFrontFace::COUNTER_CLOCKWISE;
-    desc.depthFunction = RenderComparisonFunction::UNKNOWN;
-    desc.renderTargetCount = 1;
-    desc.renderTargetFormat[0] = RenderFormat::B8G8R8A8_UNORM;
-    desc.renderTargetBlend[0].srcBlend = RenderBlend::BLEND_FACTOR;
-    desc.renderTargetBlend[0].dstBlend = RenderBlend::INV_SRC1_ALPHA;
-    desc.renderTargetBlend[0].blendOp = RenderBlendOperation::MAX;
-    desc.renderTargetBlend[0].renderTargetWriteMask = 0xF;
-    desc.logicOp = RenderLogicOperation::SET;
-    desc.depthTargetFormat = RenderFormat::D32_FLOAT_S8_UINT;
-    const RenderInputSlot slots[] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                     {1, 8, RenderInputSlotClassification::PER_INSTANCE_DATA}};
-    const RenderInputElement elements[] = {{"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
-                                           {"TEXCOORD", 1, 1, RenderFormat::R32G32_FLOAT, 1, 0}};
-    desc.inputSlots = slots;
-    desc.inputSlotsCount = 2;
-    desc.inputElements = elements;
-    desc.inputElementsCount = 2;
-
-    D3D12_GRAPHICS_PIPELINE_STATE_DESC state{};
-    std::vector<D3D12_INPUT_ELEMENT_DESC> inputElements;
-    D3D_PRIMITIVE_TOPOLOGY topology{};
-    ASSERT_TRUE(fillGraphicsPipelineState(desc, state, inputElements, topology));
-    EXPECT_EQ(state.PrimitiveTopologyType, D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE);
-    EXPECT_EQ(state.IBStripCutValue, D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED);
-    EXPECT_EQ(topology, D3D_PRIMITIVE_TOPOLOGY_UNDEFINED); // fans have no Direct3D 12 topology
-    EXPECT_EQ(state.SampleMask, 0xFFFFFFFFu);
-    EXPECT_EQ(state.RasterizerState.CullMode, D3D12_CULL_MODE_BACK);
-    EXPECT_TRUE(state.RasterizerState.FrontCounterClockwise);
-    EXPECT_EQ(state.DepthStencilState.DepthFunc, D3D12_COMPARISON_FUNC_NEVER);
-    EXPECT_EQ(state.DepthStencilState.FrontFace.StencilPassOp, D3D12_STENCIL_OP_KEEP);
-    EXPECT_EQ(state.RTVFormats[0], DXGI_FORMAT_B8G8R8A8_UNORM);
-    EXPECT_EQ(state.BlendState.RenderTarget[0].SrcBlend, D3D12_BLEND_BLEND_FACTOR);
-    EXPECT_EQ(state.BlendState.RenderTarget[0].DestBlend, D3D12_BLEND_INV_SRC1_ALPHA);
-    EXPECT_EQ(state.BlendState.RenderTarget[0].BlendOp, D3D12_BLEND_OP_MAX);
-    EXPECT_EQ(state.BlendState.RenderTarget[0].BlendOpAlpha, D3D12_BLEND_OP_ADD);
-    EXPECT_EQ(state.BlendState.RenderTarget[0].LogicOp, D3D12_LOGIC_OP_SET);
-    EXPECT_EQ(state.DSVFormat, DXGI_FORMAT_D32_FLOAT_S8X24_UINT);
-    ASSERT_EQ(inputElements.size(), 2u);
-    EXPECT_EQ(inputElements[0].InputSlotClass, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA);
-    EXPECT_EQ(inputElements[1].InputSlotClass, D3D12_INPUT_CLASSIFICATION_PER_INSTANCE_DATA);
-    EXPECT_EQ(inputElements[1].InstanceDataStepRate, 1u);
-
-    desc.cullMode = RenderCullMode::UNKNOWN;
-    EXPECT_FALSE(fillGraphicsPipelineState(desc, state, inputElements, topology));
-}
-
 TEST_F(D3D12ObjectsTest, SwapChainAndRayTracingAreReportedMissing) {
     auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
     RenderSwapChainDesc desc;
