@@ -84,9 +84,15 @@ void D3D12CommandQueue::executeCommandLists(const RenderCommandList** commandLis
         std::vector<ID3D12CommandList*>& lists = submissionScratch();
         lists.clear();
         for (uint32_t i = 0; i < commandListCount; ++i) {
-            lists.push_back(static_cast<const D3D12CommandList*>(commandLists[i])->d3d);
+            // A list whose creation failed has nothing to run.
+            ID3D12GraphicsCommandList* list = static_cast<const D3D12CommandList*>(commandLists[i])->d3d;
+            if (list != nullptr) {
+                lists.push_back(list);
+            }
         }
-        d3d->ExecuteCommandLists(commandListCount, lists.data());
+        if (!lists.empty()) {
+            d3d->ExecuteCommandLists(static_cast<UINT>(lists.size()), lists.data());
+        }
     }
     for (uint32_t i = 0; i < signalSemaphoreCount; ++i) {
         auto* semaphore = static_cast<D3D12CommandSemaphore*>(signalSemaphores[i]);

@@ -48,6 +48,12 @@ void prepareVulkanEnvironment() {
                             << "khronos_validation.report_flags = " << reportFlags() << "\n"
                             << "khronos_validation.log_filename = " << validationLogPath() << "\n";
     setenv("VK_LAYER_SETTINGS_PATH", settings.c_str(), 1);
+    static std::filesystem::path settingsFile = settings;
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove(settingsFile, error);
+        std::filesystem::remove(validationLogPath(), error);
+    });
     std::filesystem::remove(validationLogPath());
 }
 
