@@ -60,7 +60,9 @@ const D3D12_RECT* copyRects(const RenderRect* rects, uint32_t count) {
     return array.data();
 }
 
-D3D12_TEXTURE_COPY_LOCATION toCopyLocation(const RenderTextureCopyLocation& location) {
+} // namespace
+
+D3D12_TEXTURE_COPY_LOCATION toD3D12CopyLocation(const RenderTextureCopyLocation& location) {
     D3D12_TEXTURE_COPY_LOCATION native{};
     if (location.type == RenderTextureCopyType::SUBRESOURCE) {
         const auto* texture = static_cast<const D3D12Texture*>(location.texture);
@@ -83,8 +85,6 @@ D3D12_TEXTURE_COPY_LOCATION toCopyLocation(const RenderTextureCopyLocation& loca
     }
     return native;
 }
-
-} // namespace
 
 D3D12CommandList::D3D12CommandList(D3D12CommandQueue* queue) : queue(queue) {
     D3D12_COMMAND_LIST_TYPE listType{};
@@ -463,8 +463,8 @@ void D3D12CommandList::copyBufferRegion(const RenderBufferReference& dstBuffer, 
 void D3D12CommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
                                          const RenderTextureCopyLocation& srcLocation, uint32_t dstX, uint32_t dstY,
                                          uint32_t dstZ, const RenderBox* srcBox) {
-    const D3D12_TEXTURE_COPY_LOCATION destination = toCopyLocation(dstLocation);
-    const D3D12_TEXTURE_COPY_LOCATION source = toCopyLocation(srcLocation);
+    const D3D12_TEXTURE_COPY_LOCATION destination = toD3D12CopyLocation(dstLocation);
+    const D3D12_TEXTURE_COPY_LOCATION source = toD3D12CopyLocation(srcLocation);
     if (dstLocation.type == RenderTextureCopyType::SUBRESOURCE) {
         applySamplePositions(static_cast<const D3D12Texture*>(dstLocation.texture));
     }

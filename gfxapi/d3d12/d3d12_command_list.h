@@ -17,6 +17,10 @@ struct D3D12GraphicsPipeline;
 struct D3D12PipelineLayout;
 struct D3D12Texture;
 
+/// A copy location: a texture subresource, or a buffer footprint whose block-compressed
+/// sizes are rounded up to whole 4x4 blocks.
+D3D12_TEXTURE_COPY_LOCATION toD3D12CopyLocation(const RenderTextureCopyLocation& location);
+
 struct D3D12CommandList : RenderCommandList {
     ID3D12GraphicsCommandList* d3d = nullptr;
     ID3D12GraphicsCommandList1* d3d1 = nullptr;

@@ -339,5 +339,90 @@ TEST_F(D3D12CommandsTest, RepeatedBarriersKeepTheStateTheyReached) {
     EXPECT_EQ(d3dTexture.layout, RenderTextureLayout::PRESENT);
 }
 
+TEST(D3D12CopyLocation, FootprintsOfBlockFormatsCoverWholeBlocks) {
+    RenderTextureCopyLocation location;
+    location.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+    location.placedFootprint = {RenderFormat::BC1_UNORM, 6, 5, 1, 64, 512};
+    D3D12_TEXTURE_COPY_LOCATION native = toD3D12CopyLocation(location);
+    EXPECT_EQ(native.Type, D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT);
+    EXPECT_EQ(native.pResource, nullptr);
+    EXPECT_EQ(native.PlacedFootprint.Offset, 512u);
+    EXPECT_EQ(native.PlacedFootprint.Footprint.Format, DXGI_FORMAT_BC1_UNORM);
+    EXPECT_EQ(native.PlacedFootprint.Footprint.Width, 8u);
+    EXPECT_EQ(native.PlacedFootprint.Footprint.Height, 8u);
+    EXPECT_EQ(native.PlacedFootprint.Footprint.RowPitch, RenderFormatSize(RenderFormat::BC1_UNORM) * 16u);
+
+    location.placedFootprint = {RenderFormat::R16G16_FLOAT, 6, 5, 1, 64, 0};
+    native = toD3D12CopyLocation(location);
+    EXPECT_EQ(native.PlacedFootprint.Footprint.Width, 6u);
+    EXPECT_EQ(native.PlacedFootprint.Footprint.Height, 5u);
+    EXPECT_EQ(native.PlacedFootprint.Footprint.RowPitch, 4u * 64u);
+}
+
+TEST_F(D3D12CommandsTest, CopiesWholeBuffersAndTextures) {
+    auto upload = buffer(256, RenderHeapType::UPLOAD);
+    auto readback = buffer(256, RenderHeapType::READBACK);
+    auto* bytes = static_cast<uint8_t*>(upload->map(0, nullptr));
+    ASSERT_NE(bytes, nullptr);
+    for (int i = 0; i < 256; ++i) {
+        bytes[i] = static_cast<uint8_t>(255 - i);
+    }
+    upload->unmap(0, nullptr);
+
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.width = 2;
+    desc.height = 2;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = RenderFormat::R8G8B8A8_UNORM;
+    desc.flags = RenderTextureFlag::RENDER_TARGET;
+    auto first = device->createTexture(desc);
+    auto second = device->createTexture(desc);
+    const RenderTexture* attachments[] = {first.get()};
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = attachments;
+    framebufferDesc.colorAttachmentsCount = 1;
+    auto framebuffer = device->createFramebuffer(framebufferDesc);
+    auto texels = buffer(256 * 2, RenderHeapType::READBACK);
+
+    auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    run(*queue, [&](RenderCommandList& list) {
+        list.copyBuffer(readback.get(), upload.get());
+        const RenderTextureBarrier toTarget{first.get(), RenderTextureLayout::COLOR_WRITE};
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+        list.setFramebuffer(framebuffer.get());
+        list.clearColor(0, RenderColor{0.0f, 1.0f, 0.0f, 1.0f}, nullptr, 0);
+        const RenderTextureBarrier toCopy[] = {{first.get(), RenderTextureLayout::COPY_SOURCE},
+                                               {second.get(), RenderTextureLayout::COPY_DEST}};
+        list.barriers(RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
+        list.copyTexture(second.get(), first.get());
+        const RenderTextureBarrier toSource{second.get(), RenderTextureLayout::COPY_SOURCE};
+        list.barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
+        RenderTextureCopyLocation destination;
+        destination.buffer = texels.get();
+        destination.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+        destination.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, 2, 2, 1, 64, 0};
+        RenderTextureCopyLocation source;
+        source.texture = second.get();
+        source.type = RenderTextureCopyType::SUBRESOURCE;
+        source.subresource = {0, 0};
+        const RenderBox box{1, 1, 0, 2, 2, 1};
+        list.copyTextureRegion(destination, source, 0, 0, 0, &box);
+    });
+
+    const auto* copied = static_cast<const uint8_t*>(readback->map(0, nullptr));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied[0], 255);
+    EXPECT_EQ(copied[255], 0);
+    readback->unmap(0, nullptr);
+    const auto* green = static_cast<const uint8_t*>(texels->map(0, nullptr));
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ((std::array<uint8_t, 4>{green[0], green[1], green[2], green[3]}),
+              (std::array<uint8_t, 4>{0x00, 0xFF, 0x00, 0xFF}));
+    texels->unmap(0, nullptr);
+}
+
 } // namespace
 } // namespace pravik
