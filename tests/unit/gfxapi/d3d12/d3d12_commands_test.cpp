@@ -424,5 +424,54 @@ TEST_F(D3D12CommandsTest, CopiesWholeBuffersAndTextures) {
     texels->unmap(0, nullptr);
 }
 
+TEST_F(D3D12CommandsTest, ResolvesAMultisampledTarget) {
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.width = 2;
+    desc.height = 2;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = RenderFormat::R8G8B8A8_UNORM;
+    desc.flags = RenderTextureFlag::RENDER_TARGET;
+    auto resolved = device->createTexture(desc);
+    desc.multisampling.sampleCount = 4;
+    auto multisampled = device->createTexture(desc);
+    const RenderTexture* attachments[] = {multisampled.get()};
+    RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = attachments;
+    framebufferDesc.colorAttachmentsCount = 1;
+    auto framebuffer = device->createFramebuffer(framebufferDesc);
+    auto texels = buffer(256 * 2, RenderHeapType::READBACK);
+
+    auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    run(*queue, [&](RenderCommandList& list) {
+        const RenderTextureBarrier toTarget{multisampled.get(), RenderTextureLayout::COLOR_WRITE};
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+        list.setFramebuffer(framebuffer.get());
+        list.clearColor(0, RenderColor{0.0f, 0.0f, 1.0f, 1.0f}, nullptr, 0);
+        const RenderTextureBarrier toResolve[] = {{multisampled.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                                  {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toResolve, 2);
+        list.resolveTexture(resolved.get(), multisampled.get());
+        const RenderTextureBarrier toSource{resolved.get(), RenderTextureLayout::COPY_SOURCE};
+        list.barriers(RenderBarrierStage::COPY, nullptr, 0, &toSource, 1);
+        RenderTextureCopyLocation destination;
+        destination.buffer = texels.get();
+        destination.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+        destination.placedFootprint = {RenderFormat::R8G8B8A8_UNORM, 2, 2, 1, 64, 0};
+        RenderTextureCopyLocation source;
+        source.texture = resolved.get();
+        source.type = RenderTextureCopyType::SUBRESOURCE;
+        source.subresource = {0, 0};
+        list.copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+    });
+    const auto* blue = static_cast<const uint8_t*>(texels->map(0, nullptr));
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ((std::array<uint8_t, 4>{blue[256 + 4], blue[256 + 5], blue[256 + 6], blue[256 + 7]}),
+              (std::array<uint8_t, 4>{0x00, 0x00, 0xFF, 0xFF}));
+    texels->unmap(0, nullptr);
+}
+
 } // namespace
 } // namespace pravik
