@@ -86,6 +86,8 @@ D3D12_TEXTURE_COPY_LOCATION toD3D12CopyLocation(const RenderTextureCopyLocation&
     return native;
 }
 
+// A list whose allocator or list could not be made records nothing: every operation
+// returns at once.
 D3D12CommandList::D3D12CommandList(D3D12CommandQueue* queue) : queue(queue) {
     D3D12_COMMAND_LIST_TYPE listType{};
     if (!commandListTypeOf(queue->type, listType)) {
@@ -157,6 +159,9 @@ void D3D12CommandList::end() {
 void D3D12CommandList::barriers(uint32_t stages, const RenderBufferBarrier* bufferBarriers,
                                 uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers,
                                 uint32_t textureBarriersCount) {
+    if (d3d == nullptr) {
+        return;
+    }
     std::vector<D3D12_RESOURCE_BARRIER>& collected = scratch().barriers;
     collected.clear();
     const RenderCommandListType queueType = queue->type;
@@ -209,12 +214,18 @@ void D3D12CommandList::barriers(uint32_t stages, const RenderBufferBarrier* buff
 }
 
 void D3D12CommandList::dispatch(uint32_t threadGroupCountX, uint32_t threadGroupCountY, uint32_t threadGroupCountZ) {
+    if (d3d == nullptr) {
+        return;
+    }
     d3d->Dispatch(threadGroupCountX, threadGroupCountY, threadGroupCountZ);
 }
 
 void D3D12CommandList::traceRays(uint32_t width, uint32_t height, uint32_t depth,
                                  const RenderBufferReference& shaderBindingTable,
                                  const RenderShaderBindingGroupsInfo& shaderBindingGroupsInfo) {
+    if (d3d == nullptr) {
+        return;
+    }
     // DispatchRays is an ID3D12GraphicsCommandList4 call; a device without it reports no
     // ray tracing, so only a caller that ignored that gets here.
     if (d3d4 == nullptr) {
@@ -239,6 +250,9 @@ void D3D12CommandList::traceRays(uint32_t width, uint32_t height, uint32_t depth
 
 void D3D12CommandList::drawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount,
                                      uint32_t startVertexLocation, uint32_t startInstanceLocation) {
+    if (d3d == nullptr) {
+        return;
+    }
     drawPreamble();
     d3d->DrawInstanced(vertexCountPerInstance, instanceCount, startVertexLocation, startInstanceLocation);
 }
@@ -246,12 +260,18 @@ void D3D12CommandList::drawInstanced(uint32_t vertexCountPerInstance, uint32_t i
 void D3D12CommandList::drawIndexedInstanced(uint32_t indexCountPerInstance, uint32_t instanceCount,
                                             uint32_t startIndexLocation, int32_t baseVertexLocation,
                                             uint32_t startInstanceLocation) {
+    if (d3d == nullptr) {
+        return;
+    }
     drawPreamble();
     d3d->DrawIndexedInstanced(indexCountPerInstance, instanceCount, startIndexLocation, baseVertexLocation,
                               startInstanceLocation);
 }
 
 void D3D12CommandList::setPipeline(const RenderPipeline* pipeline) {
+    if (d3d == nullptr) {
+        return;
+    }
     const auto* d3dPipeline = static_cast<const D3D12Pipeline*>(pipeline);
     if (d3dPipeline == nullptr) {
         return;
@@ -280,6 +300,9 @@ void D3D12CommandList::setPipeline(const RenderPipeline* pipeline) {
 }
 
 void D3D12CommandList::setComputePipelineLayout(const RenderPipelineLayout* pipelineLayout) {
+    if (d3d == nullptr) {
+        return;
+    }
     const auto* layout = static_cast<const D3D12PipelineLayout*>(pipelineLayout);
     d3d->SetComputeRootSignature(layout != nullptr ? layout->rootSignature : nullptr);
     activeComputePipelineLayout = layout;
@@ -294,6 +317,9 @@ void D3D12CommandList::setComputeDescriptorSet(RenderDescriptorSet* descriptorSe
 }
 
 void D3D12CommandList::setGraphicsPipelineLayout(const RenderPipelineLayout* pipelineLayout) {
+    if (d3d == nullptr) {
+        return;
+    }
     const auto* layout = static_cast<const D3D12PipelineLayout*>(pipelineLayout);
     d3d->SetGraphicsRootSignature(layout != nullptr ? layout->rootSignature : nullptr);
     activeGraphicsPipelineLayout = layout;
@@ -310,6 +336,9 @@ void D3D12CommandList::setGraphicsDescriptorSet(RenderDescriptorSet* descriptorS
 
 void D3D12CommandList::setGraphicsRootDescriptor(const RenderBufferReference& bufferReference,
                                                  uint32_t rootDescriptorIndex) {
+    if (d3d == nullptr) {
+        return;
+    }
     const D3D12PipelineLayout* layout = activeGraphicsPipelineLayout;
     if (layout == nullptr || rootDescriptorIndex >= layout->rootDescriptors.size()) {
         return;
@@ -345,6 +374,9 @@ void D3D12CommandList::setRaytracingDescriptorSet(RenderDescriptorSet* descripto
 }
 
 void D3D12CommandList::setIndexBuffer(const RenderIndexBufferView* view) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (view == nullptr) {
         d3d->IASetIndexBuffer(nullptr);
         return;
@@ -358,6 +390,9 @@ void D3D12CommandList::setIndexBuffer(const RenderIndexBufferView* view) {
 
 void D3D12CommandList::setVertexBuffers(uint32_t startSlot, const RenderVertexBufferView* views, uint32_t viewCount,
                                         const RenderInputSlot* inputSlots) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (views == nullptr) {
         d3d->IASetVertexBuffers(startSlot, viewCount, nullptr);
         return;
@@ -381,6 +416,9 @@ void D3D12CommandList::setVertexBuffers(uint32_t startSlot, const RenderVertexBu
 }
 
 void D3D12CommandList::setViewports(const RenderViewport* viewports, uint32_t count) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (count == 0 || viewports == nullptr) {
         return;
     }
@@ -394,6 +432,9 @@ void D3D12CommandList::setViewports(const RenderViewport* viewports, uint32_t co
 }
 
 void D3D12CommandList::setScissors(const RenderRect* scissorRects, uint32_t count) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (count == 0 || scissorRects == nullptr) {
         return;
     }
@@ -407,6 +448,9 @@ void D3D12CommandList::setScissors(const RenderRect* scissorRects, uint32_t coun
 }
 
 void D3D12CommandList::setFramebuffer(const RenderFramebuffer* framebuffer) {
+    if (d3d == nullptr) {
+        return;
+    }
     const auto* d3dFramebuffer = static_cast<const D3D12Framebuffer*>(framebuffer);
     if (d3dFramebuffer == nullptr) {
         d3d->OMSetRenderTargets(0, nullptr, FALSE, nullptr);
@@ -426,6 +470,9 @@ void D3D12CommandList::setDepthBias(float, float, float) {
 
 void D3D12CommandList::clearColor(uint32_t attachmentIndex, const RenderColor& colorValue,
                                   const RenderRect* clearRects, uint32_t clearRectsCount) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (targetFramebuffer == nullptr || attachmentIndex >= targetFramebuffer->colorHandles.size()) {
         return;
     }
@@ -438,6 +485,9 @@ void D3D12CommandList::clearColor(uint32_t attachmentIndex, const RenderColor& c
 
 void D3D12CommandList::clearDepth(bool clearDepth, bool clearStencil, float depthValue, uint32_t stencilValue,
                                   const RenderRect* clearRects, uint32_t clearRectsCount) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (targetFramebuffer == nullptr || targetFramebuffer->depthTarget == nullptr) {
         return;
     }
@@ -456,6 +506,9 @@ void D3D12CommandList::clearDepth(bool clearDepth, bool clearStencil, float dept
 
 void D3D12CommandList::copyBufferRegion(const RenderBufferReference& dstBuffer, const RenderBufferReference& srcBuffer,
                                         uint64_t size) {
+    if (d3d == nullptr) {
+        return;
+    }
     d3d->CopyBufferRegion(resourceOf(dstBuffer.ref), dstBuffer.offset, resourceOf(srcBuffer.ref), srcBuffer.offset,
                           size);
 }
@@ -463,6 +516,9 @@ void D3D12CommandList::copyBufferRegion(const RenderBufferReference& dstBuffer, 
 void D3D12CommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
                                          const RenderTextureCopyLocation& srcLocation, uint32_t dstX, uint32_t dstY,
                                          uint32_t dstZ, const RenderBox* srcBox) {
+    if (d3d == nullptr) {
+        return;
+    }
     const D3D12_TEXTURE_COPY_LOCATION destination = toD3D12CopyLocation(dstLocation);
     const D3D12_TEXTURE_COPY_LOCATION source = toD3D12CopyLocation(srcLocation);
     if (dstLocation.type == RenderTextureCopyType::SUBRESOURCE) {
@@ -479,16 +535,25 @@ void D3D12CommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLoc
 }
 
 void D3D12CommandList::copyBuffer(const RenderBuffer* dst, const RenderBuffer* src) {
+    if (d3d == nullptr) {
+        return;
+    }
     d3d->CopyResource(resourceOf(dst), resourceOf(src));
 }
 
 void D3D12CommandList::copyTexture(const RenderTexture* dst, const RenderTexture* src) {
+    if (d3d == nullptr) {
+        return;
+    }
     applySamplePositions(static_cast<const D3D12Texture*>(dst));
     d3d->CopyResource(resourceOf(dst), resourceOf(src));
     resetSamplePositions();
 }
 
 void D3D12CommandList::resolveTexture(const RenderTexture* dst, const RenderTexture* src) {
+    if (d3d == nullptr) {
+        return;
+    }
     const auto* destination = static_cast<const D3D12Texture*>(dst);
     applySamplePositions(destination);
     d3d->ResolveSubresource(resourceOf(dst), 0, resourceOf(src), 0,
@@ -499,6 +564,9 @@ void D3D12CommandList::resolveTexture(const RenderTexture* dst, const RenderText
 void D3D12CommandList::resolveTextureRegion(const RenderTexture* dst, uint32_t dstX, uint32_t dstY,
                                             const RenderTexture* src, const RenderRect* srcRect,
                                             RenderResolveMode resolveMode) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (d3d1 == nullptr) {
         return;
     }
@@ -547,6 +615,9 @@ D3D12_GPU_VIRTUAL_ADDRESS structureAddress(const RenderAccelerationStructure* st
 void D3D12CommandList::buildBottomLevelAS(const RenderAccelerationStructure* dst,
                                           const RenderBufferReference& scratchBuffer,
                                           const RenderBottomLevelASBuildInfo& buildInfo) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (d3d4 == nullptr) {
         reportD3D12Failure("BuildRaytracingAccelerationStructure", E_NOINTERFACE);
         return;
@@ -566,6 +637,9 @@ void D3D12CommandList::buildTopLevelAS(const RenderAccelerationStructure* dst,
                                        const RenderBufferReference& scratchBuffer,
                                        const RenderBufferReference& instancesBuffer,
                                        const RenderTopLevelASBuildInfo& buildInfo) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (d3d4 == nullptr) {
         reportD3D12Failure("BuildRaytracingAccelerationStructure", E_NOINTERFACE);
         return;
@@ -582,6 +656,9 @@ void D3D12CommandList::buildTopLevelAS(const RenderAccelerationStructure* dst,
 }
 
 void D3D12CommandList::discardTexture(const RenderTexture* texture) {
+    if (d3d == nullptr) {
+        return;
+    }
     d3d->DiscardResource(resourceOf(texture), nullptr);
 }
 
@@ -590,6 +667,9 @@ void D3D12CommandList::resetQueryPool(const RenderQueryPool*, uint32_t, uint32_t
 }
 
 void D3D12CommandList::writeTimestamp(const RenderQueryPool* queryPool, uint32_t queryIndex) {
+    if (d3d == nullptr) {
+        return;
+    }
     const auto* pool = static_cast<const D3D12QueryPool*>(queryPool);
     if (pool == nullptr || pool->queryHeap == nullptr || pool->readbackBuffer == nullptr) {
         return;
@@ -600,6 +680,9 @@ void D3D12CommandList::writeTimestamp(const RenderQueryPool* queryPool, uint32_t
 }
 
 void D3D12CommandList::checkDescriptorHeaps() {
+    if (d3d == nullptr) {
+        return;
+    }
     if (descriptorHeapsSet) {
         return;
     }
@@ -665,6 +748,9 @@ void D3D12CommandList::drawPreamble() {
 
 void D3D12CommandList::setPushConstants(const D3D12PipelineLayout* layout, bool graphics, uint32_t rangeIndex,
                                         const void* data, uint32_t offset, uint32_t size) {
+    if (d3d == nullptr) {
+        return;
+    }
     if (layout == nullptr || rangeIndex >= layout->pushConstantRanges.size()) {
         return;
     }
@@ -682,6 +768,9 @@ void D3D12CommandList::setPushConstants(const D3D12PipelineLayout* layout, bool 
 
 void D3D12CommandList::setDescriptorSet(const D3D12PipelineLayout* layout, bool graphics,
                                         RenderDescriptorSet* descriptorSet, uint32_t setIndex) {
+    if (d3d == nullptr) {
+        return;
+    }
     checkDescriptorHeaps();
     const auto* set = static_cast<const D3D12DescriptorSet*>(descriptorSet);
     if (layout == nullptr || set == nullptr || setIndex >= layout->setCount) {

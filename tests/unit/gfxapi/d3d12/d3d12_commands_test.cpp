@@ -473,5 +473,25 @@ TEST_F(D3D12CommandsTest, ResolvesAMultisampledTarget) {
     texels->unmap(0, nullptr);
 }
 
+TEST_F(D3D12CommandsTest, AListThatCouldNotBeMadeRecordsNothing) {
+    // A queue of no known type has neither a native queue nor native lists.
+    auto queue = device->createCommandQueue(RenderCommandListType::UNKNOWN);
+    EXPECT_EQ(static_cast<D3D12CommandQueue&>(*queue).d3d, nullptr);
+    auto list = queue->createCommandList();
+    EXPECT_EQ(static_cast<D3D12CommandList&>(*list).d3d, nullptr);
+    auto target = buffer(64, RenderHeapType::DEFAULT);
+    list->begin();
+    const RenderBufferBarrier barrier{target.get(), RenderBufferAccess::WRITE};
+    list->barriers(RenderBarrierStage::COPY, &barrier, 1, nullptr, 0);
+    list->copyBufferRegion({target.get(), 0}, {target.get(), 32}, 16);
+    list->setFramebuffer(nullptr);
+    list->dispatch(1, 1, 1);
+    list->drawInstanced(3, 1, 0, 0);
+    list->end();
+    const RenderCommandList* lists[] = {list.get()};
+    auto fence = device->createCommandFence();
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+}
+
 } // namespace
 } // namespace pravik
