@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev nlohmann-json3-dev
   # the Vulkan back end: loader, volk, and lavapipe with the validation layers for its tests
   libvulkan-dev libvulkan-volk-dev mesa-vulkan-drivers vulkan-validationlayers
+  # the Direct3D 12 back end: the D3D12 API headers, and vkd3d running it on Vulkan
+  directx-headers-dev libvkd3d-dev libvkd3d-utils1
   # shaders: compiled and checked at build time
   glslc spirv-tools
   # source lines in hang reports

@@ -1,0 +1,21 @@
+#include "d3d12/d3d12_vkd3d.h"
+
+namespace pravik {
+
+D3D12_HEAP_PROPERTIES customHeapProperties(ID3D12Device* device, UINT nodeMask, D3D12_HEAP_TYPE heapType) {
+#ifndef _WIN32
+    // IUnknown (3), ID3D12Object (4), then ID3D12Device's methods up to
+    // GetCustomHeapProperties, the twentieth.
+    constexpr size_t GET_CUSTOM_HEAP_PROPERTIES_SLOT = 26;
+    using Getter = D3D12_HEAP_PROPERTIES*(D3D12_NATIVE_CALL*)(ID3D12Device*, D3D12_HEAP_PROPERTIES*, UINT,
+                                                               D3D12_HEAP_TYPE);
+    Getter getter = (*reinterpret_cast<Getter**>(device))[GET_CUSTOM_HEAP_PROPERTIES_SLOT];
+    D3D12_HEAP_PROPERTIES properties = {};
+    getter(device, &properties, nodeMask, heapType);
+    return properties;
+#else
+    return device->GetCustomHeapProperties(nodeMask, heapType);
+#endif
+}
+
+} // namespace pravik
