@@ -26,6 +26,10 @@ void post_again(const QueuedMessage& message) {
 } // namespace
 
 void dequeue_external_messages(uint8_t* rdram) {
+    // Every message operation of a game thread comes here, and nearly always finds nothing.
+    if (!external_message_waiting()) {
+        return;
+    }
     // Held back until the drain ends, so that one drain never takes them twice.
     std::vector<QueuedMessage> requeued;
     QueuedMessage message;
