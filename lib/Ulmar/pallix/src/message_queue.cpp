@@ -109,7 +109,9 @@ bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool bloc
     }
 
     if (msg_out != 0) {
-        trelic::mem_wu(rdram, msg_out) = message_slot(rdram, queue, queue->first);
+        const uint32_t& message = message_slot(rdram, queue, queue->first);
+        prefetch_for_write(&message); // the ring's next send writes this line again
+        trelic::mem_wu(rdram, msg_out) = message;
     }
     queue->first = ring_index(queue->first + 1, queue->msgCount);
     queue->validCount -= 1;
