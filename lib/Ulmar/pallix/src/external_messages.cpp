@@ -42,6 +42,10 @@ void post_external_message(uint32_t mq, uint32_t msg, bool jam, bool requeue) {
     external_queue().push(QueuedMessage{mq, msg, jam, requeue});
 }
 
+bool external_message_waiting() {
+    return external_queue().has_entries();
+}
+
 bool try_take_external_message(QueuedMessage& out) {
     return external_queue().try_pop(out);
 }

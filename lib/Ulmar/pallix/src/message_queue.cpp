@@ -1,5 +1,6 @@
 #include "pallix/message_queue.h"
 
+#include "pallix/cache_hints.h"
 #include "pallix/external_messages.h"
 #include "pallix/message_delivery.h"
 #include "pallix/scheduling.h"
@@ -17,6 +18,12 @@ OSMesgQueue* queue_record(uint8_t* rdram, uint32_t mq) {
 
 uint32_t& message_slot(uint8_t* rdram, const OSMesgQueue* queue, int32_t index) {
     return *reinterpret_cast<uint32_t*>(trelic::guest_ptr32(rdram, queue->msg + 4u * static_cast<uint32_t>(index)));
+}
+
+// index % count, without the division when index is already in range (every call but
+// those on a queue record the game has corrupted).
+int32_t ring_index(int32_t index, int32_t count) {
+    return index >= 0 && index < count ? index : index % count;
 }
 
 uint32_t receivers_of(uint32_t mq) { return mq; }
@@ -63,20 +70,22 @@ int32_t receive_message(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t f
 
 bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool block) {
     OSMesgQueue* queue = queue_record(rdram, mq);
+    prefetch_for_write(queue); // read, then written
     while (queue->validCount >= queue->msgCount) {
         if (!block) {
             return false;
         }
         thread_queue_insert(rdram, senders_of(mq), this_thread());
         run_next_thread_and_wait(rdram);
+        prefetch_for_write(queue); // the thread that woke us has just written it
     }
 
     int32_t slot;
     if (jam) {
-        queue->first = (queue->first + queue->msgCount - 1) % queue->msgCount;
+        queue->first = ring_index(queue->first + queue->msgCount - 1, queue->msgCount);
         slot = queue->first;
     } else {
-        slot = (queue->first + queue->validCount) % queue->msgCount;
+        slot = ring_index(queue->first + queue->validCount, queue->msgCount);
     }
     message_slot(rdram, queue, slot) = msg;
     queue->validCount += 1;
@@ -89,18 +98,22 @@ bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool
 
 bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool block) {
     OSMesgQueue* queue = queue_record(rdram, mq);
+    prefetch_for_write(queue); // read, then written
     while (queue->validCount == 0) {
         if (!block) {
             return false;
         }
         thread_queue_insert(rdram, receivers_of(mq), this_thread());
         run_next_thread_and_wait(rdram);
+        prefetch_for_write(queue); // the thread that woke us has just written it
     }
 
     if (msg_out != 0) {
-        trelic::mem_wu(rdram, msg_out) = message_slot(rdram, queue, queue->first);
+        const uint32_t& message = message_slot(rdram, queue, queue->first);
+        prefetch_for_write(&message); // the ring's next send writes this line again
+        trelic::mem_wu(rdram, msg_out) = message;
     }
-    queue->first = (queue->first + 1) % queue->msgCount;
+    queue->first = ring_index(queue->first + 1, queue->msgCount);
     queue->validCount -= 1;
 
     if (!thread_queue_empty(rdram, senders_of(mq))) {

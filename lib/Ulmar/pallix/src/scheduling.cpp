@@ -1,5 +1,6 @@
 #include "pallix/scheduling.h"
 
+#include "pallix/cache_hints.h"
 #include "pallix/message_delivery.h"
 #include "pallix/thread_queue.h"
 #include "pallix/threads.h"
@@ -26,15 +27,19 @@ uint32_t pop_next_thread(uint8_t* rdram) {
 
 } // namespace
 
-void schedule_running_thread(uint8_t* rdram, uint32_t t) {
-    thread_queue_insert(rdram, run_queue, t);
-    thread_record(rdram, t)->state = 1;
-}
-
 void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context) {
     context->running.wait();
-    if (own_context(rdram) != context) {
+    // The thread that handed over has just written our record, the run queue and
+    // usually the record at its head; we read and write them next. Fetch them all for
+    // writing at once instead of one miss after another.
+    OSThread* self = thread_record(rdram, this_thread());
+    prefetch_for_write(self);
+    prefetch_for_write(&detail::run_queue_head);
+    if (thread_context(self) != context) {
         end_destroyed_thread();
+    }
+    if (const uint32_t head = thread_queue_peek(rdram, run_queue)) {
+        prefetch_for_write(thread_record(rdram, head));
     }
 }
 
@@ -55,18 +60,9 @@ void run_next_thread_and_wait(uint8_t* rdram) {
     wait_for_resumed(rdram, context);
 }
 
-void check_running_queue(uint8_t* rdram) {
-    const uint32_t self = this_thread();
-    // A host thread without a guest thread (the boot code) has nothing to put back on the queue.
-    if (self == 0 || thread_queue_empty(rdram, run_queue)) {
-        return;
-    }
-    const uint32_t head = thread_queue_peek(rdram, run_queue);
-    if (thread_record(rdram, head)->priority <= thread_record(rdram, self)->priority) {
-        return;
-    }
-    thread_queue_pop(rdram, run_queue);
-    schedule_running_thread(rdram, self);
+void detail::switch_to_run_queue_head(uint8_t* rdram) {
+    const uint32_t head = thread_queue_pop(rdram, run_queue);
+    schedule_running_thread(rdram, this_thread());
     swap_to_thread(rdram, head);
 }
 

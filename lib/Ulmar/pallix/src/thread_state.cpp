@@ -2,11 +2,6 @@
 
 namespace pallix {
 
-HostThreadState& host_thread_state() {
-    thread_local HostThreadState state;
-    return state;
-}
-
 std::vector<trelic_context>& saved_context_stack() {
     thread_local std::vector<trelic_context> stack(1, trelic_context{});
     return stack;

@@ -152,14 +152,6 @@ int32_t get_thread_id(uint8_t* rdram, uint32_t t) {
     return thread_record(rdram, resolve_thread(t))->id;
 }
 
-uint32_t this_thread() {
-    return host_thread_state().current_thread;
-}
-
-bool is_game_thread() {
-    return host_thread_state().is_game_thread;
-}
-
 int32_t current_thread_priority(uint8_t* rdram) {
     const uint32_t t = this_thread();
     return t == 0 ? -1 : thread_record(rdram, t)->priority;

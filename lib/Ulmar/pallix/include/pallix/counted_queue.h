@@ -24,6 +24,10 @@ public:
         count_.signal();
     }
 
+    /// Whether an entry is counted, without taking it: a single load, for polling
+    /// callers that usually find nothing.
+    bool has_entries() const { return count_.availableApprox() > 0; }
+
     /// Takes one entry if one is there.
     bool try_pop(T& out) {
         if (!count_.tryWait()) {

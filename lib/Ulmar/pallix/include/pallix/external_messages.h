@@ -23,6 +23,8 @@ void send_external_message(uint32_t mq, uint32_t msg, bool jam, ExternalMessageK
 /// Posts with an explicit requeue flag.
 void post_external_message(uint32_t mq, uint32_t msg, bool jam, bool requeue);
 
+/// Whether a posted message is waiting (a snapshot: one may arrive right after).
+bool external_message_waiting();
 /// Takes one posted message without waiting; false when none is there.
 bool try_take_external_message(QueuedMessage& out);
 /// Takes one posted message, waiting at most `timeout_us` microseconds (negative: no limit).

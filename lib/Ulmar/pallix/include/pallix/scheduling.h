@@ -3,12 +3,17 @@
 // exactly one other thread's running permission before it waits on its own.
 #include <cstdint>
 
+#include "pallix/thread_queue.h"
+#include "pallix/threads.h"
+
 namespace pallix {
 
-struct UltraThreadContext;
-
 /// Puts `t` on the run queue and marks it started.
-void schedule_running_thread(uint8_t* rdram, uint32_t t);
+inline void schedule_running_thread(uint8_t* rdram, uint32_t t) {
+    thread_queue_insert(rdram, run_queue, t);
+    thread_record(rdram, t)->state = 1;
+}
+
 /// Waits for the running permission; a thread destroyed meanwhile ends there
 /// (end_destroyed_thread).
 void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context);
@@ -19,8 +24,26 @@ void run_next_thread(uint8_t* rdram);
 /// Hands the processor to the head of the run queue and waits to get it back; the
 /// caller has already put itself on the queue it waits in (or on none).
 void run_next_thread_and_wait(uint8_t* rdram);
-/// Switches to the head of the run queue when it strictly outranks the caller.
-void check_running_queue(uint8_t* rdram);
+
+namespace detail {
+/// Puts the caller on the run queue in place of its head and swaps to that head.
+void switch_to_run_queue_head(uint8_t* rdram);
+} // namespace detail
+
+/// Switches to the head of the run queue when it strictly outranks the caller. The
+/// test is inline: it follows every message operation and seldom switches.
+inline void check_running_queue(uint8_t* rdram) {
+    const uint32_t self = this_thread();
+    // A host thread without a guest thread (the boot code) has nothing to put back on the queue.
+    if (self == 0) {
+        return;
+    }
+    const uint32_t head = thread_queue_peek(rdram, run_queue);
+    if (head != 0 && thread_record(rdram, head)->priority > thread_record(rdram, self)->priority) {
+        detail::switch_to_run_queue_head(rdram);
+    }
+}
+
 /// Puts the caller on the run queue and hands the processor to `t`.
 void yield_to_thread(uint8_t* rdram, uint32_t t);
 /// The pre-emption point: delivers at most one host message (waiting up to 1 ms),

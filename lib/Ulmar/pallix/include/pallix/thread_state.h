@@ -19,8 +19,12 @@ struct HostThreadState {
     uint32_t current_thread = 0; // guest address of the OSThread this host thread runs
 };
 
-/// The calling host thread's own record.
-HostThreadState& host_thread_state();
+/// The calling host thread's own record. Inline and constant-initialized, so every
+/// use on the hand-off path is a plain thread-local access without a call or guard.
+inline HostThreadState& host_thread_state() {
+    thread_local constinit HostThreadState state;
+    return state;
+}
 
 /// The calling host thread's stack of register files saved by the mod-hook runner;
 /// it starts with one zeroed entry.

@@ -9,6 +9,7 @@
 
 // The light semaphore relies on definitions from the queue header.
 #include "pallix/counted_queue.h"
+#include "pallix/thread_state.h"
 
 #include "platform/disposable_stack.h"
 #include "trelic/abi.h"
@@ -19,8 +20,9 @@ namespace pallix {
 constexpr int semaphore_spin_count = light_semaphore_spins;
 
 /// Host-side context of one guest thread, owned by the runtime until the thread
-/// cleaner frees it.
-struct UltraThreadContext {
+/// cleaner frees it. Whole cache lines of its own: the running permission is polled
+/// by a waiting thread while another one runs, and no neighbouring data may share it.
+struct alignas(64) UltraThreadContext {
     std::thread host_thread;
     // Released by whoever hands the processor to this thread.
     moodycamel::LightweightSemaphore running{0, semaphore_spin_count};
@@ -111,8 +113,12 @@ int32_t get_thread_priority(uint8_t* rdram, uint32_t t);
 int32_t get_thread_id(uint8_t* rdram, uint32_t t);
 
 /// Guest address of the guest thread the calling host thread runs (0 for none).
-uint32_t this_thread();
-bool is_game_thread();
+inline uint32_t this_thread() {
+    return host_thread_state().current_thread;
+}
+inline bool is_game_thread() {
+    return host_thread_state().is_game_thread;
+}
 /// Priority of the calling host thread's guest thread, -1 when it has none.
 int32_t current_thread_priority(uint8_t* rdram);
 
