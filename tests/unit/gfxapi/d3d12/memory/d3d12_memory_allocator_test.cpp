@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "d3d12/d3d12_resources.h"
+#include "d3d12/d3d12_vkd3d.h"
 #include "d3d12/memory/d3d12_memory_allocator.h"
 #include "../d3d12_test_device.h"
 
@@ -178,6 +179,74 @@ TEST_F(D3D12MemoryAllocatorTest, CommittedResourcesWhereAskedOrWhereTheyDoNotFit
         ASSERT_NE(d3dTexture.d3d, nullptr);
         ASSERT_NE(d3dTexture.allocation, nullptr);
         EXPECT_EQ(d3dTexture.allocation->committed(), entry.committed);
+    }
+}
+
+TEST_F(D3D12MemoryAllocatorTest, AllocatorFlagsChooseCommittedResources) {
+    std::unique_ptr<D3D12MemoryAllocator> allocator;
+    EXPECT_EQ(D3D12MemoryAllocator::create(D3D12AllocatorDesc{}, &allocator), E_INVALIDARG);
+    EXPECT_EQ(allocator, nullptr);
+
+    D3D12_RESOURCE_DESC smallBuffer{};
+    smallBuffer.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
+    smallBuffer.Width = 4 * KIB;
+    smallBuffer.Height = 1;
+    smallBuffer.DepthOrArraySize = 1;
+    smallBuffer.MipLevels = 1;
+    smallBuffer.SampleDesc = {1, 0};
+    smallBuffer.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
+    D3D12_RESOURCE_DESC msaaTarget{};
+    msaaTarget.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+    msaaTarget.Width = 8;
+    msaaTarget.Height = 8;
+    msaaTarget.DepthOrArraySize = 1;
+    msaaTarget.MipLevels = 1;
+    msaaTarget.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    msaaTarget.SampleDesc = {4, 0};
+    msaaTarget.Flags = D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET;
+    // vkd3d reports the small placement alignment for MSAA textures that leave it to
+    // the run time; asked for explicitly, the MSAA alignment is more than a heap gives.
+    D3D12_RESOURCE_DESC msaaAligned = msaaTarget;
+    msaaAligned.Alignment = D3D12_DEFAULT_MSAA_RESOURCE_PLACEMENT_ALIGNMENT;
+    ASSERT_EQ(resourceAllocationInfo(device->d3d, msaaAligned).Alignment,
+              uint64_t(D3D12_DEFAULT_MSAA_RESOURCE_PLACEMENT_ALIGNMENT));
+
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        const D3D12_RESOURCE_DESC* desc;
+        bool committed;
+    };
+    const Case cases[] = {
+        {"small buffer preferred committed", D3D12AllocatorFlag::NONE, &smallBuffer, true},
+        {"small buffer placed", D3D12AllocatorFlag::DONT_PREFER_SMALL_BUFFERS_COMMITTED, &smallBuffer, false},
+        {"always committed",
+         D3D12AllocatorFlag::ALWAYS_COMMITTED | D3D12AllocatorFlag::DONT_PREFER_SMALL_BUFFERS_COMMITTED, &smallBuffer,
+         true},
+        {"MSAA committed by flag", D3D12AllocatorFlag::MSAA_TEXTURES_ALWAYS_COMMITTED, &msaaTarget, true},
+        {"MSAA placed without the flag", D3D12AllocatorFlag::NONE, &msaaTarget, false},
+        {"MSAA committed by alignment", D3D12AllocatorFlag::NONE, &msaaAligned, true},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        D3D12AllocatorDesc desc;
+        desc.flags = entry.flags;
+        desc.device = device->d3d;
+        ASSERT_EQ(D3D12MemoryAllocator::create(desc, &allocator), S_OK);
+        std::unique_ptr<D3D12Allocation> allocation;
+        ID3D12Resource* resource = nullptr;
+        const D3D12_RESOURCE_STATES state = entry.desc->Dimension == D3D12_RESOURCE_DIMENSION_BUFFER
+                                                ? D3D12_RESOURCE_STATE_COMMON
+                                                : D3D12_RESOURCE_STATE_RENDER_TARGET;
+        ASSERT_EQ(allocator->createResource(D3D12AllocationDesc{}, *entry.desc, state, nullptr, &allocation, &resource),
+                  S_OK);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(allocation->committed(), entry.committed);
+        EXPECT_EQ(allocator->defaultPoolBlockCount(), entry.committed ? 0u : 1u);
+        resource->Release();
+        allocation.reset();
+        EXPECT_EQ(allocator->defaultPoolBlockCount(), 0u);
+        allocator.reset();
     }
 }
 
