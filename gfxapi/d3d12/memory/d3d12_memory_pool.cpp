@@ -58,6 +58,10 @@ HRESULT D3D12MemoryPool::allocate(uint64_t size, uint64_t alignment, D3D12Placed
         return result;
     }
     if (!block->metadata->allocate(size, alignment, SuballocationKind::Linear, &placement)) {
+        // The new block stays only when the minimum needs it.
+        if (blocks.size() > poolDesc.minBlockCount) {
+            blocks.pop_back();
+        }
         return E_OUTOFMEMORY;
     }
     *range = {block, placement.offset, placement.handle};
