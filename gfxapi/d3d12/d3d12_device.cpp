@@ -77,8 +77,22 @@ D3D12Device::D3D12Device(D3D12Interface* renderInterface, const std::string& pre
                            "Unable to create a D3D12 device with the required features.");
         return;
     }
-    // Memory comes from committed resources (the D3D12 Memory Allocator is not part of
-    // this platform), so there is no allocator to create.
+    D3D12AllocatorDesc allocatorDesc;
+    allocatorDesc.flags = D3D12AllocatorFlag::DEFAULT_POOLS_NOT_ZEROED |
+                          D3D12AllocatorFlag::MSAA_TEXTURES_ALWAYS_COMMITTED |
+                          D3D12AllocatorFlag::DONT_PREFER_SMALL_BUFFERS_COMMITTED;
+    allocatorDesc.device = d3d;
+    allocatorDesc.adapter = reinterpret_cast<IUnknown*>(adapter);
+    allocatorDesc.preferredBlockSize = 0;
+    const HRESULT allocatorResult = D3D12MemoryAllocator::create(allocatorDesc, &allocator);
+    if (FAILED(allocatorResult)) {
+        reportD3D12Failure("D3D12MA::CreateAllocator", allocatorResult);
+        releaseCom(d3d5);
+        // No DXGI adapter is held (the run time's default adapter is used), so the
+        // device is all there is to release.
+        releaseCom(d3d);
+        return;
+    }
 
     if (capabilities.raytracing) {
         RenderPipelineLayoutDesc empty;
@@ -213,7 +227,8 @@ void D3D12Device::readTimestampFrequency() {
 }
 
 D3D12Device::~D3D12Device() {
-    // Children first: the heaps and layouts belong to the device.
+    // Children first: the heaps and layouts belong to the device, and the pools' heaps
+    // to the allocator.
     customUploadPool.reset();
     depthTargetHeapAllocator.reset();
     colorTargetHeapAllocator.reset();
@@ -221,6 +236,7 @@ D3D12Device::~D3D12Device() {
     viewHeapAllocator.reset();
     rtDummyLocalPipelineLayout.reset();
     rtDummyGlobalPipelineLayout.reset();
+    allocator.reset();
     releaseCom(d3d5);
     releaseCom(d3d);
 }

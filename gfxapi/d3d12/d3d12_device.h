@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "d3d12/d3d12_native.h"
+#include "d3d12/memory/d3d12_memory_allocator.h"
 #include "gfxapi/render_interface.h"
 
 struct IDXGIFactory4;
@@ -50,6 +51,8 @@ struct D3D12Device : RenderDevice {
     // The chosen DXGI adapter; null without DXGI (the run time's default adapter is used).
     IDXGIAdapter1* adapter = nullptr;
     D3D_SHADER_MODEL shaderModel = D3D_SHADER_MODEL_5_1;
+    // The memory of every buffer and texture.
+    std::unique_ptr<D3D12MemoryAllocator> allocator;
     std::unique_ptr<D3D12PipelineLayout> rtDummyGlobalPipelineLayout;
     std::unique_ptr<D3D12PipelineLayout> rtDummyLocalPipelineLayout;
     std::unique_ptr<D3D12DescriptorHeapAllocator> viewHeapAllocator;

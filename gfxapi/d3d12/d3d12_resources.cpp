@@ -8,6 +8,7 @@
 #include "d3d12/d3d12_com.h"
 #include "d3d12/d3d12_result.h"
 #include "d3d12/d3d12_vkd3d.h"
+#include "d3d12/memory/d3d12_memory_allocator.h"
 
 namespace pravik {
 
@@ -21,18 +22,22 @@ D3D12_HEAP_PROPERTIES heapPropertiesOf(D3D12_HEAP_TYPE type) {
     return properties;
 }
 
-// A heap type the device cannot give directly (GPU_UPLOAD here) is refused by
-// CreateCommittedResource, which reports it.
-ID3D12Resource* createCommitted(D3D12Device* device, const D3D12_HEAP_PROPERTIES& heapProperties,
-                                const D3D12_RESOURCE_DESC& resourceDesc, uint32_t initialState,
-                                const D3D12_CLEAR_VALUE* clearValue) {
-    if (device == nullptr || device->d3d == nullptr) {
+// A heap type the device cannot give (GPU_UPLOAD here) is refused by the run time,
+// which is reported.
+ID3D12Resource* createResource(D3D12Device* device, D3D12Pool* pool, bool committed, D3D12_HEAP_TYPE heapType,
+                               const D3D12_RESOURCE_DESC& resourceDesc, uint32_t initialState,
+                               const D3D12_CLEAR_VALUE* clearValue, std::unique_ptr<D3D12Allocation>* allocation) {
+    if (device == nullptr || device->allocator == nullptr) {
         return nullptr;
     }
+    D3D12AllocationDesc allocationDesc;
+    allocationDesc.flags = committed ? D3D12AllocationFlag::COMMITTED : D3D12AllocationFlag::NONE;
+    allocationDesc.heapType = heapType;
+    allocationDesc.customPool = pool != nullptr ? pool->memoryPool.get() : nullptr;
     ID3D12Resource* resource = nullptr;
-    const HRESULT result = device->d3d->CreateCommittedResource(
-        &heapProperties, D3D12_HEAP_FLAG_NONE, &resourceDesc, static_cast<D3D12_RESOURCE_STATES>(initialState),
-        clearValue, IID_ID3D12Resource, reinterpret_cast<void**>(&resource));
+    const HRESULT result =
+        device->allocator->createResource(allocationDesc, resourceDesc, static_cast<D3D12_RESOURCE_STATES>(initialState),
+                                          clearValue, allocation, &resource);
     if (FAILED(result)) {
         reportD3D12Failure("CreateResource", result);
         return nullptr;
@@ -126,13 +131,14 @@ D3D12Buffer::D3D12Buffer(D3D12Device* device, D3D12Pool* pool, const RenderBuffe
     resourceDesc.Flags = (desc.flags & unorderedFlags) != 0 ? D3D12_RESOURCE_FLAG_ALLOW_UNORDERED_ACCESS
                                                              : D3D12_RESOURCE_FLAG_NONE;
     resourceStates = initialBufferState(desc);
-    const D3D12_HEAP_PROPERTIES heapProperties =
-        pool != nullptr ? pool->heapProperties : heapPropertiesOf(toD3D12(desc.heapType));
-    d3d = createCommitted(device, heapProperties, resourceDesc, resourceStates, nullptr);
+    d3d = createResource(device, pool, desc.committed, toD3D12(desc.heapType), resourceDesc, resourceStates, nullptr,
+                         &allocation);
 }
 
 D3D12Buffer::~D3D12Buffer() {
+    // The resource goes before the memory it was placed in.
     releaseCom(d3d);
+    allocation.reset();
 }
 
 void* D3D12Buffer::map(uint32_t subresource, const RenderRange* readRange) {
@@ -183,7 +189,7 @@ D3D12BufferFormattedView::D3D12BufferFormattedView(D3D12Buffer* buffer, RenderFo
 // ---- Texture ----
 
 D3D12Texture::D3D12Texture(D3D12Device* device, D3D12Pool* pool, const RenderTextureDesc& desc)
-    : device(device), ownsResource(true), pool(pool), desc(desc) {
+    : device(device), pool(pool), desc(desc) {
     // The clear value is the caller's; the copy must not keep pointing at it.
     this->desc.optimizedClearValue = nullptr;
     D3D12_RESOURCE_DESC resourceDesc{};
@@ -240,14 +246,14 @@ D3D12Texture::D3D12Texture(D3D12Device* device, D3D12Pool* pool, const RenderTex
         }
         clearValuePointer = &clearValue;
     }
-    const D3D12_HEAP_PROPERTIES heapProperties =
-        pool != nullptr ? pool->heapProperties : heapPropertiesOf(D3D12_HEAP_TYPE_DEFAULT);
-    d3d = createCommitted(device, heapProperties, resourceDesc, D3D12_RESOURCE_STATE_COMMON, clearValuePointer);
+    d3d = createResource(device, pool, desc.committed, D3D12_HEAP_TYPE_DEFAULT, resourceDesc,
+                         D3D12_RESOURCE_STATE_COMMON, clearValuePointer, &allocation);
 }
 
 D3D12Texture::~D3D12Texture() {
-    if (ownsResource) {
+    if (allocation != nullptr) {
         releaseCom(d3d);
+        allocation.reset();
     }
 }
 
@@ -279,7 +285,23 @@ D3D12Pool::D3D12Pool(D3D12Device* device, const RenderPoolDesc& desc, bool useCu
     } else {
         heapProperties = heapPropertiesOf(toD3D12(desc.heapType));
     }
+    if (device->allocator == nullptr) {
+        return;
+    }
+    D3D12PoolDesc poolDesc;
+    poolDesc.flags = desc.useLinearAlgorithm ? D3D12PoolFlag::ALGORITHM_LINEAR : D3D12PoolFlag::NONE;
+    poolDesc.heapProperties = heapProperties;
+    poolDesc.heapFlags = desc.allowOnlyBuffers ? D3D12_HEAP_FLAG_ALLOW_ONLY_BUFFERS : D3D12_HEAP_FLAG_NONE;
+    poolDesc.blockSize = 0;
+    poolDesc.minBlockCount = desc.minBlockCount;
+    poolDesc.maxBlockCount = desc.maxBlockCount;
+    const HRESULT result = device->allocator->createPool(poolDesc, &memoryPool);
+    if (FAILED(result)) {
+        reportD3D12Failure("CreatePool", result);
+    }
 }
+
+D3D12Pool::~D3D12Pool() = default;
 
 std::unique_ptr<RenderBuffer> D3D12Pool::createBuffer(const RenderBufferDesc& bufferDesc) {
     return std::make_unique<D3D12Buffer>(device, this, bufferDesc);

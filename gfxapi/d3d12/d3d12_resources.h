@@ -10,6 +10,8 @@
 
 #include "d3d12/d3d12_native.h"
 #include "d3d12/d3d12_sampler.h"
+#include "d3d12/memory/d3d12_allocation.h"
+#include "d3d12/memory/d3d12_memory_pool.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {
@@ -19,6 +21,7 @@ struct D3D12Pool;
 
 struct D3D12Buffer : RenderBuffer {
     ID3D12Resource* d3d = nullptr;
+    std::unique_ptr<D3D12Allocation> allocation;
     uint32_t resourceStates = D3D12_RESOURCE_STATE_COMMON;
     D3D12Device* device = nullptr;
     D3D12Pool* pool = nullptr;
@@ -45,8 +48,8 @@ struct D3D12Texture : RenderTexture {
     uint32_t resourceStates = D3D12_RESOURCE_STATE_COMMON;
     RenderTextureLayout layout = RenderTextureLayout::UNKNOWN;
     D3D12Device* device = nullptr;
-    // False for swap-chain buffers, whose swap chain releases them.
-    bool ownsResource = false;
+    // Null for swap-chain buffers, whose swap chain releases them.
+    std::unique_ptr<D3D12Allocation> allocation;
     D3D12Pool* pool = nullptr;
     RenderTextureDesc desc;
 
@@ -72,14 +75,17 @@ struct D3D12TextureView : RenderTextureView {
     D3D12TextureView(D3D12Texture* texture, const RenderTextureViewDesc& desc);
 };
 
-// Without the D3D12 Memory Allocator a pool is the heap its resources are committed
-// to: block counts and the linear algorithm have no effect here.
+// A custom pool of the device's memory allocator: its own heaps, block counts and
+// placement algorithm. Its buffers and textures must go before it.
 struct D3D12Pool : RenderPool {
+    // Null when the pool could not be made; its resources then come from the default pools.
+    std::unique_ptr<D3D12MemoryPool> memoryPool;
     D3D12_HEAP_PROPERTIES heapProperties{};
     D3D12Device* device = nullptr;
     RenderPoolDesc desc;
 
     D3D12Pool(D3D12Device* device, const RenderPoolDesc& desc, bool useCustomUploadHeap);
+    ~D3D12Pool() override;
     std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc& desc) override;
     std::unique_ptr<RenderTexture> createTexture(const RenderTextureDesc& desc) override;
 };

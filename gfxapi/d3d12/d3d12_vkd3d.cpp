@@ -18,4 +18,19 @@ D3D12_HEAP_PROPERTIES customHeapProperties(ID3D12Device* device, UINT nodeMask, 
 #endif
 }
 
+D3D12_RESOURCE_ALLOCATION_INFO resourceAllocationInfo(ID3D12Device* device, const D3D12_RESOURCE_DESC& desc) {
+#ifndef _WIN32
+    // The slot before GetCustomHeapProperties.
+    constexpr size_t GET_RESOURCE_ALLOCATION_INFO_SLOT = 25;
+    using Getter = D3D12_RESOURCE_ALLOCATION_INFO*(D3D12_NATIVE_CALL*)(
+        ID3D12Device*, D3D12_RESOURCE_ALLOCATION_INFO*, UINT, UINT, const D3D12_RESOURCE_DESC*);
+    Getter getter = (*reinterpret_cast<Getter**>(device))[GET_RESOURCE_ALLOCATION_INFO_SLOT];
+    D3D12_RESOURCE_ALLOCATION_INFO info = {};
+    getter(device, &info, 0, 1, &desc);
+    return info;
+#else
+    return device->GetResourceAllocationInfo(0, 1, &desc);
+#endif
+}
+
 } // namespace pravik

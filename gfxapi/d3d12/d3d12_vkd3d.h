@@ -24,4 +24,8 @@ constexpr unsigned int VKD3D_WAIT_FOREVER = 0xFFFFFFFFu;
 // its table slot in that form.
 D3D12_HEAP_PROPERTIES customHeapProperties(ID3D12Device* device, UINT nodeMask, D3D12_HEAP_TYPE heapType);
 
+// GetResourceAllocationInfo returns a structure too and is called the same way: the
+// size and alignment one resource needs in a heap (visible mask 0, one description).
+D3D12_RESOURCE_ALLOCATION_INFO resourceAllocationInfo(ID3D12Device* device, const D3D12_RESOURCE_DESC& desc);
+
 } // namespace pravik

@@ -14,7 +14,7 @@
 #include "vulkan/memory/memory_pool.h"
 #include "vulkan/memory/memory_type_choice.h"
 #include "vulkan/memory/memory_usage.h"
-#include "vulkan/memory/suballocation_kind.h"
+#include "gfxapi/memory/suballocation_kind.h"
 
 namespace pravik {
 

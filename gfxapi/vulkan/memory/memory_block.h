@@ -3,7 +3,7 @@
 // until it is freed, so mapping an allocation is a pointer offset.
 #include <memory>
 
-#include "vulkan/memory/block_metadata.h"
+#include "gfxapi/memory/block_metadata.h"
 #include "vulkan/memory/device_memory_source.h"
 
 namespace pravik {

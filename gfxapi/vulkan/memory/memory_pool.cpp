@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "vulkan/memory/general_block_metadata.h"
-#include "vulkan/memory/linear_block_metadata.h"
+#include "gfxapi/memory/general_block_metadata.h"
+#include "gfxapi/memory/linear_block_metadata.h"
 
 namespace pravik {
 

@@ -6,7 +6,7 @@
 
 #include "vulkan/memory/memory_allocation.h"
 #include "vulkan/memory/memory_block.h"
-#include "vulkan/memory/suballocation_kind.h"
+#include "gfxapi/memory/suballocation_kind.h"
 
 namespace pravik {
 

@@ -5,24 +5,24 @@
 // start, so allocations freed in the order they were made use the block as a ring.
 #include <deque>
 
-#include "vulkan/memory/block_metadata.h"
+#include "gfxapi/memory/block_metadata.h"
 
 namespace pravik {
 
 class LinearBlockMetadata final : public BlockMetadata {
 public:
-    LinearBlockMetadata(VkDeviceSize blockSize, VkDeviceSize granularity);
+    LinearBlockMetadata(uint64_t blockSize, uint64_t granularity);
 
     /// The handle is the allocation's offset.
-    bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind, BlockPlacement* placement) override;
+    bool allocate(uint64_t size, uint64_t alignment, SuballocationKind kind, BlockPlacement* placement) override;
     void free(uint64_t handle) override;
     size_t allocationCount() const override { return allocations; }
-    VkDeviceSize usedBytes() const override { return used; }
+    uint64_t usedBytes() const override { return used; }
 
 private:
     struct Entry {
-        VkDeviceSize offset;
-        VkDeviceSize size;
+        uint64_t offset;
+        uint64_t size;
         SuballocationKind kind;
         bool freed;
     };
@@ -31,16 +31,16 @@ private:
     // Where an allocation would start when placed after `tail` (entries by offset),
     // with its end at or below `limit`; `following` are the entries that come after
     // the space, whose pages the allocation's end must respect.
-    bool placeAfter(const Entries& tail, VkDeviceSize limit, const Entries* following, VkDeviceSize size,
-                    VkDeviceSize alignment, SuballocationKind kind, VkDeviceSize* offset) const;
+    bool placeAfter(const Entries& tail, uint64_t limit, const Entries* following, uint64_t size,
+                    uint64_t alignment, SuballocationKind kind, uint64_t* offset) const;
     void reclaimEnds();
 
-    VkDeviceSize blockSize;
-    VkDeviceSize granularity;
+    uint64_t blockSize;
+    uint64_t granularity;
     Entries first;  // from the oldest live allocation on, by offset
     Entries second; // the ring's wrapped part at the start of the block, below first
     size_t allocations = 0;
-    VkDeviceSize used = 0;
+    uint64_t used = 0;
 };
 
 } // namespace pravik

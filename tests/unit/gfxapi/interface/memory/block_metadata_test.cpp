@@ -1,4 +1,4 @@
-// Placement inside one block: alignment, bufferImageGranularity pages, best fit and
+// Placement inside one block: alignment, granularity pages, best fit and
 // merging in the general placement; stack and ring order in the linear one.
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "vulkan/memory/general_block_metadata.h"
-#include "vulkan/memory/linear_block_metadata.h"
+#include "gfxapi/memory/general_block_metadata.h"
+#include "gfxapi/memory/linear_block_metadata.h"
 
 namespace pravik {
 namespace block_metadata_test {
@@ -23,7 +23,7 @@ struct Placer {
     template <typename... Args>
     explicit Placer(Args... args) : metadata(args...) {}
 
-    bool allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind, VkDeviceSize* offset) {
+    bool allocate(uint64_t size, uint64_t alignment, SuballocationKind kind, uint64_t* offset) {
         BlockPlacement placement;
         if (!metadata.allocate(size, alignment, kind, &placement)) {
             return false;
@@ -32,16 +32,16 @@ struct Placer {
         handles[placement.offset] = placement.handle;
         return true;
     }
-    void free(VkDeviceSize offset) {
+    void free(uint64_t offset) {
         metadata.free(handles.at(offset));
         handles.erase(offset);
     }
     bool empty() const { return metadata.empty(); }
     size_t allocationCount() const { return metadata.allocationCount(); }
-    VkDeviceSize usedBytes() const { return metadata.usedBytes(); }
+    uint64_t usedBytes() const { return metadata.usedBytes(); }
 
     Metadata metadata;
-    std::map<VkDeviceSize, uint64_t> handles;
+    std::map<uint64_t, uint64_t> handles;
 };
 using General = Placer<GeneralBlockMetadata>;
 using Linear = Placer<LinearBlockMetadata>;
@@ -51,8 +51,8 @@ TEST(GeneralBlockMetadata, AlignsAndKeepsOtherKindsOffTheSamePage) {
         const char* what;
         SuballocationKind firstKind;
         SuballocationKind secondKind;
-        VkDeviceSize secondAlignment;
-        VkDeviceSize expectedSecond;
+        uint64_t secondAlignment;
+        uint64_t expectedSecond;
     };
     const Case cases[] = {
         {"same kind packs after the first", linear, linear, 4, 12},
@@ -63,7 +63,7 @@ TEST(GeneralBlockMetadata, AlignsAndKeepsOtherKindsOffTheSamePage) {
     };
     for (const Case& c : cases) {
         General block(4096, 256);
-        VkDeviceSize first = 99, second = 99;
+        uint64_t first = 99, second = 99;
         ASSERT_TRUE(block.allocate(10, 4, c.firstKind, &first)) << c.what;
         ASSERT_TRUE(block.allocate(8, c.secondAlignment, c.secondKind, &second)) << c.what;
         EXPECT_EQ(first, 0u) << c.what;
@@ -73,27 +73,27 @@ TEST(GeneralBlockMetadata, AlignsAndKeepsOtherKindsOffTheSamePage) {
 
 TEST(GeneralBlockMetadata, AHoleWhoseEndSharesAPageWithAnotherKindIsPassedOver) {
     General block(1024, 256);
-    VkDeviceSize a, b, c, d;
+    uint64_t a, b, c, d;
     ASSERT_TRUE(block.allocate(64, 1, optimal, &a));  // 0..63
     ASSERT_TRUE(block.allocate(64, 1, optimal, &b));  // 64..127
     ASSERT_TRUE(block.allocate(128, 1, optimal, &c)); // 128..255
     block.free(b);                                    // a 64-byte hole on the images' page
     ASSERT_TRUE(block.allocate(32, 1, linear, &d));
     EXPECT_GE(d, 256u) << "a buffer may not go into the hole between two images";
-    VkDeviceSize e;
+    uint64_t e;
     ASSERT_TRUE(block.allocate(32, 1, optimal, &e));
     EXPECT_EQ(e, 64u) << "an image may";
 }
 
 TEST(GeneralBlockMetadata, BestFitAndMergedFreeRanges) {
     General block(1000, 1);
-    std::vector<VkDeviceSize> at(5);
+    std::vector<uint64_t> at(5);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(block.allocate(100 + 10 * i, 1, linear, &at[i]));
     }
     block.free(at[1]); // 110-byte hole
     block.free(at[3]); // 130-byte hole
-    VkDeviceSize placed;
+    uint64_t placed;
     ASSERT_TRUE(block.allocate(120, 1, linear, &placed));
     EXPECT_EQ(placed, at[3]) << "the smallest hole that fits";
     ASSERT_TRUE(block.allocate(105, 1, linear, &placed));
@@ -101,7 +101,7 @@ TEST(GeneralBlockMetadata, BestFitAndMergedFreeRanges) {
     EXPECT_EQ(block.allocationCount(), 5u);
 
     General full(1000, 1);
-    std::vector<VkDeviceSize> pieces(10);
+    std::vector<uint64_t> pieces(10);
     for (auto& piece : pieces) {
         ASSERT_TRUE(full.allocate(100, 1, linear, &piece));
     }
@@ -120,7 +120,7 @@ TEST(GeneralBlockMetadata, RandomAllocationsNeverOverlapAndStayAligned) {
     std::mt19937 random(7);
     General block(1 << 20, 1024);
     struct Live {
-        VkDeviceSize offset, size;
+        uint64_t offset, size;
         SuballocationKind kind;
     };
     std::vector<Live> live;
@@ -131,21 +131,21 @@ TEST(GeneralBlockMetadata, RandomAllocationsNeverOverlapAndStayAligned) {
             live.erase(live.begin() + static_cast<long>(victim));
             continue;
         }
-        const VkDeviceSize size = 1 + random() % 3000;
-        const VkDeviceSize alignment = VkDeviceSize{1} << (random() % 9);
+        const uint64_t size = 1 + random() % 3000;
+        const uint64_t alignment = uint64_t{1} << (random() % 9);
         const SuballocationKind kind = random() % 2 ? linear : optimal;
-        VkDeviceSize offset;
+        uint64_t offset;
         if (!block.allocate(size, alignment, kind, &offset)) {
             continue;
         }
         ASSERT_EQ(offset % alignment, 0u);
-        ASSERT_LE(offset + size, VkDeviceSize{1} << 20);
+        ASSERT_LE(offset + size, uint64_t{1} << 20);
         for (const Live& other : live) {
             ASSERT_TRUE(offset + size <= other.offset || other.offset + other.size <= offset) << "overlap";
             if (other.kind != kind) {
                 const bool before = other.offset < offset;
-                const VkDeviceSize lastOfFirst = before ? other.offset + other.size - 1 : offset + size - 1;
-                const VkDeviceSize firstOfSecond = before ? offset : other.offset;
+                const uint64_t lastOfFirst = before ? other.offset + other.size - 1 : offset + size - 1;
+                const uint64_t firstOfSecond = before ? offset : other.offset;
                 ASSERT_NE(lastOfFirst / 1024, firstOfSecond / 1024) << "kinds share a granularity page";
             }
         }
@@ -156,7 +156,7 @@ TEST(GeneralBlockMetadata, RandomAllocationsNeverOverlapAndStayAligned) {
 
 TEST(LinearBlockMetadata, StacksThenWrapsRoundAsARing) {
     Linear ring(1000, 1);
-    VkDeviceSize a, b, c, d, e;
+    uint64_t a, b, c, d, e;
     ASSERT_TRUE(ring.allocate(300, 1, linear, &a));
     ASSERT_TRUE(ring.allocate(300, 16, linear, &b));
     ASSERT_TRUE(ring.allocate(300, 1, linear, &c));
@@ -187,7 +187,7 @@ TEST(LinearBlockMetadata, StacksThenWrapsRoundAsARing) {
 
 TEST(LinearBlockMetadata, TheLastAllocationFreedIsReclaimedAtOnceAndPagesAreKept) {
     Linear stack(4096, 256);
-    VkDeviceSize a, b, c;
+    uint64_t a, b, c;
     ASSERT_TRUE(stack.allocate(100, 1, linear, &a));
     ASSERT_TRUE(stack.allocate(100, 1, optimal, &b));
     EXPECT_EQ(b, 256u) << "an image after a buffer starts on the next page";

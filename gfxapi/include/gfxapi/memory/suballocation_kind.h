@@ -1,9 +1,8 @@
 #pragma once
-// What a piece of a memory block holds, as far as bufferImageGranularity cares:
-// linear resources (buffers, linear-tiled images) and optimal-tiled images may not
-// share a granularity page of the same memory object.
-#include <volk.h>
-
+// What a piece of a memory block holds, as far as Vulkan's bufferImageGranularity
+// cares: linear resources (buffers, linear-tiled images) and optimal-tiled images may
+// not share a granularity page of the same memory object. A back end without such
+// pages passes a granularity of 1 and no kind ever conflicts.
 #include <cstdint>
 
 namespace pravik {
@@ -20,12 +19,12 @@ inline bool granularityConflict(SuballocationKind a, SuballocationKind b) {
 }
 
 /// The last byte of one range and the first of the next lie on the same page.
-inline bool onSamePage(VkDeviceSize lastByteOfFirst, VkDeviceSize firstByteOfSecond, VkDeviceSize pageSize) {
-    const VkDeviceSize mask = ~(pageSize - 1);
+inline bool onSamePage(uint64_t lastByteOfFirst, uint64_t firstByteOfSecond, uint64_t pageSize) {
+    const uint64_t mask = ~(pageSize - 1);
     return (lastByteOfFirst & mask) == (firstByteOfSecond & mask);
 }
 
-inline VkDeviceSize alignUp(VkDeviceSize value, VkDeviceSize alignment) {
+inline uint64_t alignUp(uint64_t value, uint64_t alignment) {
     return alignment <= 1 ? value : (value + alignment - 1) / alignment * alignment;
 }
 

@@ -1,17 +1,17 @@
-#include "vulkan/memory/linear_block_metadata.h"
+#include "gfxapi/memory/linear_block_metadata.h"
 
 #include <algorithm>
 #include <cassert>
 
 namespace pravik {
 
-LinearBlockMetadata::LinearBlockMetadata(VkDeviceSize blockSize, VkDeviceSize granularity)
+LinearBlockMetadata::LinearBlockMetadata(uint64_t blockSize, uint64_t granularity)
     : blockSize(blockSize), granularity(granularity < 1 ? 1 : granularity) {}
 
-bool LinearBlockMetadata::placeAfter(const Entries& tail, VkDeviceSize limit, const Entries* following,
-                                     VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
-                                     VkDeviceSize* offset) const {
-    VkDeviceSize begin = tail.empty() ? 0 : tail.back().offset + tail.back().size;
+bool LinearBlockMetadata::placeAfter(const Entries& tail, uint64_t limit, const Entries* following,
+                                     uint64_t size, uint64_t alignment, SuballocationKind kind,
+                                     uint64_t* offset) const {
+    uint64_t begin = tail.empty() ? 0 : tail.back().offset + tail.back().size;
     begin = alignUp(begin, alignment);
     if (granularity > 1) {
         for (auto prev = tail.rbegin(); prev != tail.rend(); ++prev) {
@@ -41,12 +41,12 @@ bool LinearBlockMetadata::placeAfter(const Entries& tail, VkDeviceSize limit, co
     return true;
 }
 
-bool LinearBlockMetadata::allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
+bool LinearBlockMetadata::allocate(uint64_t size, uint64_t alignment, SuballocationKind kind,
                                    BlockPlacement* placement) {
     if (size == 0) {
         return false;
     }
-    VkDeviceSize begin = 0;
+    uint64_t begin = 0;
     if (second.empty() && placeAfter(first, blockSize, nullptr, size, alignment, kind, &begin)) {
         first.push_back(Entry{begin, size, kind, false});
     } else if (!first.empty() &&
@@ -64,8 +64,8 @@ bool LinearBlockMetadata::allocate(VkDeviceSize size, VkDeviceSize alignment, Su
 }
 
 void LinearBlockMetadata::free(uint64_t handle) {
-    const VkDeviceSize offset = handle;
-    auto byOffset = [](const Entry& entry, VkDeviceSize value) { return entry.offset < value; };
+    const uint64_t offset = handle;
+    auto byOffset = [](const Entry& entry, uint64_t value) { return entry.offset < value; };
     Entries* owner = &first;
     auto it = std::lower_bound(first.begin(), first.end(), offset, byOffset);
     if (it == first.end() || it->offset != offset) {

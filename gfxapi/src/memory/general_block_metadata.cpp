@@ -1,17 +1,17 @@
-#include "vulkan/memory/general_block_metadata.h"
+#include "gfxapi/memory/general_block_metadata.h"
 
 #include <bit>
 #include <cassert>
 
 namespace pravik {
 
-GeneralBlockMetadata::GeneralBlockMetadata(VkDeviceSize blockSize, VkDeviceSize granularity)
+GeneralBlockMetadata::GeneralBlockMetadata(uint64_t blockSize, uint64_t granularity)
     : granularity(granularity < 1 ? 1 : granularity) {
     freeLists.fill(none);
     insertFree(newRange(Range{0, blockSize, none, none, none, none, false, SuballocationKind::Unknown}));
 }
 
-void GeneralBlockMetadata::sizeClass(VkDeviceSize size, uint32_t* first, uint32_t* second) {
+void GeneralBlockMetadata::sizeClass(uint64_t size, uint32_t* first, uint32_t* second) {
     // Below 256 bytes sixteen-byte steps; above, sixteen steps per power of two.
     if (size < 256) {
         *first = 0;
@@ -41,13 +41,13 @@ bool GeneralBlockMetadata::nextNonEmpty(uint32_t* first, uint32_t* second) const
     return true;
 }
 
-bool GeneralBlockMetadata::placeIn(const Range& range, VkDeviceSize size, VkDeviceSize alignment,
-                                   SuballocationKind kind, VkDeviceSize* offset) const {
+bool GeneralBlockMetadata::placeIn(const Range& range, uint64_t size, uint64_t alignment,
+                                   SuballocationKind kind, uint64_t* offset) const {
     if (range.size < size) {
         return false;
     }
-    const VkDeviceSize freeEnd = range.offset + range.size;
-    VkDeviceSize begin = alignUp(range.offset, alignment);
+    const uint64_t freeEnd = range.offset + range.size;
+    uint64_t begin = alignUp(range.offset, alignment);
     if (granularity > 1) {
         // An earlier allocation of the other kind on the page where this one starts
         // pushes it to the next page.
@@ -68,7 +68,7 @@ bool GeneralBlockMetadata::placeIn(const Range& range, VkDeviceSize size, VkDevi
     if (granularity > 1) {
         // A later allocation of the other kind on the page where this one ends rules
         // the range out.
-        const VkDeviceSize last = begin + size - 1;
+        const uint64_t last = begin + size - 1;
         for (uint32_t next = range.nextByAddress; next != none; next = ranges[next].nextByAddress) {
             const Range& after = ranges[next];
             if (!onSamePage(last, after.offset, granularity)) {
@@ -83,7 +83,7 @@ bool GeneralBlockMetadata::placeIn(const Range& range, VkDeviceSize size, VkDevi
     return true;
 }
 
-bool GeneralBlockMetadata::allocate(VkDeviceSize size, VkDeviceSize alignment, SuballocationKind kind,
+bool GeneralBlockMetadata::allocate(uint64_t size, uint64_t alignment, SuballocationKind kind,
                                     BlockPlacement* placement) {
     if (size == 0) {
         return false;
@@ -96,7 +96,7 @@ bool GeneralBlockMetadata::allocate(VkDeviceSize size, VkDeviceSize alignment, S
     while (nextNonEmpty(&first, &second)) {
         for (uint32_t index = freeLists[first * secondLevels + second]; index != none;
              index = ranges[index].nextFree) {
-            VkDeviceSize begin = 0;
+            uint64_t begin = 0;
             if (placeIn(ranges[index], size, alignment, kind, &begin)) {
                 take(index, begin, size, kind);
                 placement->offset = begin;
@@ -114,7 +114,7 @@ bool GeneralBlockMetadata::allocate(VkDeviceSize size, VkDeviceSize alignment, S
     return false;
 }
 
-void GeneralBlockMetadata::take(uint32_t index, VkDeviceSize begin, VkDeviceSize size, SuballocationKind kind) {
+void GeneralBlockMetadata::take(uint32_t index, uint64_t begin, uint64_t size, SuballocationKind kind) {
     removeFree(index);
     Range& range = ranges[index];
     if (begin > range.offset) {
