@@ -28,6 +28,9 @@ constexpr ChannelInfo channels[] = {
     {LogChannel::rumble, "[qev-rumble] ", Stream::standard_error},
     {LogChannel::hud, "[hud] ", Stream::standard_output},
     {LogChannel::microcode, "[aspMain] ", Stream::standard_error},
+    {LogChannel::scissor, "[scissor] ", Stream::standard_error},
+    {LogChannel::rect, "[rect] ", Stream::standard_output},
+    {LogChannel::hud_projection, "[hud-proj] ", Stream::standard_output},
 };
 
 constexpr bool channels_in_enum_order() {

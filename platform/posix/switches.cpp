@@ -59,6 +59,7 @@ bool flag_from_text(Switch id, const char* text) {
     case FlagRule::non_empty_not_starting_with_zero: return text != nullptr && text[0] != '\0' && text[0] != '0';
     case FlagRule::exactly_one: return text != nullptr && std::strcmp(text, "1") == 0;
     case FlagRule::unless_exactly_zero: return text == nullptr || std::strcmp(text, "0") != 0;
+    case FlagRule::unset_or_not_starting_with_zero: return text == nullptr || text[0] != '0';
     }
     return false;
 }

@@ -25,6 +25,9 @@ enum class LogChannel {
     rumble,          // "[qev-rumble] ": rumble statistics
     hud,             // "[hud] ": HUD state trace, on standard output
     microcode,       // "[aspMain] ": faults of the audio microcode's command lists
+    scissor,         // "[scissor] ": the renderer's scissor trace, on standard error
+    rect,            // "[rect] ": the renderer's rectangle trace, on standard output
+    hud_projection,  // "[hud-proj] ": HUD classes of orthographic projections, on standard output
 };
 
 /// The text written before every line of the channel.

@@ -59,6 +59,18 @@ enum class Switch : uint8_t {
     QEV_HUD_TRACE,
     QEV_FORCESTATE,
     QEV_ATTRACT_HZ,
+    // the renderer's rectangle path
+    QEV_DBG_SCISSOR,
+    QEV_KEEP_OVERSCAN,
+    QEV_SKIP_WIDE,
+    QEV_DBG_RECT,
+    // the renderer's HUD layer
+    QEV_HUD_ANCHOR,
+    QEV_HUD_ORTHO,
+    QEV_HUD_COVER_INSET,
+    QEV_SPLIT_DIVIDERS,
+    QEV_SPLIT_TILE,
+    QEV_ASPECT_COVER,
 };
 
 enum class Kind : uint8_t {
@@ -75,6 +87,7 @@ enum class FlagRule : uint8_t {
     non_empty_not_starting_with_zero, // set, not empty and not starting with '0'
     exactly_one,                      // set to exactly "1"
     unless_exactly_zero,              // on unless set to exactly "0" (unset is on)
+    unset_or_not_starting_with_zero,  // on unless set to a value starting with '0' (unset is on)
 };
 
 enum class NumberSyntax : uint8_t {
@@ -239,12 +252,36 @@ inline constexpr SwitchInfo switch_table[] = {
     describe::presence(Switch::QEV_DBG_STATE, "QEV_DBG_STATE",
         "game state changes with a time stamp, and the frame limiter's changes"),
     describe::flag(Switch::QEV_HUD_TRACE, "QEV_HUD_TRACE", FlagRule::not_starting_with_zero,
-        "HUD state lines on standard output"),
+        "HUD state and classification lines on standard output; a value starting with 2 also traces centred elements"),
     describe::list(Switch::QEV_FORCESTATE, "QEV_FORCESTATE",
         "poll:value entries: the game's next state is set to value at that poll"),
     describe::number(Switch::QEV_ATTRACT_HZ, "QEV_ATTRACT_HZ", NumberSyntax::leading_integer,
         {1, true, 59, true}, 30, 60,
         "frame rate of the attract mode in Hz; anything outside 1 to 59 runs it unlimited"),
+
+    describe::presence(Switch::QEV_DBG_SCISSOR, "QEV_DBG_SCISSOR",
+        "traces each new scissor on standard error"),
+    describe::presence(Switch::QEV_KEEP_OVERSCAN, "QEV_KEEP_OVERSCAN",
+        "keeps the black border fill rectangles that are otherwise dropped"),
+    describe::number(Switch::QEV_SKIP_WIDE, "QEV_SKIP_WIDE", NumberSyntax::leading_integer,
+        {-2147483648.0, true, 2147483647.0, true}, 0, 0,
+        "pixels from which rectangles that are not fill-cycle ones are not drawn; 0 or less (off) otherwise"),
+    describe::presence(Switch::QEV_DBG_RECT, "QEV_DBG_RECT",
+        "traces each distinct rectangle on standard output"),
+
+    describe::flag(Switch::QEV_HUD_ANCHOR, "QEV_HUD_ANCHOR", FlagRule::unset_or_not_starting_with_zero,
+        "HUD rectangles are anchored by their place during a race"),
+    describe::flag(Switch::QEV_HUD_ORTHO, "QEV_HUD_ORTHO", FlagRule::unset_or_not_starting_with_zero,
+        "untagged orthographic projections are anchored left during a race"),
+    describe::text(Switch::QEV_HUD_COVER_INSET, "QEV_HUD_COVER_INSET",
+        "left,top,right,bottom of the cover inset in 320x240 pixels; any value also turns off the centre rule"),
+    describe::flag(Switch::QEV_SPLIT_DIVIDERS, "QEV_SPLIT_DIVIDERS", FlagRule::unset_or_not_starting_with_zero,
+        "split-screen divider fill rectangles are widened to the whole frame"),
+    describe::flag(Switch::QEV_SPLIT_TILE, "QEV_SPLIT_TILE", FlagRule::unset_or_not_starting_with_zero,
+        "split-screen halves count as spanning the frame's width"),
+    describe::number(Switch::QEV_ASPECT_COVER, "QEV_ASPECT_COVER", NumberSyntax::leading_integer,
+        {1, true, 100, true}, 80, 80,
+        "percentage of the frame's width from which a viewport counts as spanning it; 100 turns the rule off"),
 };
 // clang-format on
 
@@ -263,7 +300,7 @@ constexpr bool table_follows_the_enum() {
             return false;
         }
     }
-    return switch_count == static_cast<size_t>(Switch::QEV_ATTRACT_HZ) + 1;
+    return switch_count == static_cast<size_t>(Switch::QEV_ASPECT_COVER) + 1;
 }
 
 } // namespace detail

@@ -63,6 +63,9 @@ const ChannelCase channel_cases[] = {
     {LogChannel::rumble, "[qev-rumble] ", false},
     {LogChannel::hud, "[hud] ", true},
     {LogChannel::microcode, "[aspMain] ", false},
+    {LogChannel::scissor, "[scissor] ", false},
+    {LogChannel::rect, "[rect] ", true},
+    {LogChannel::hud_projection, "[hud-proj] ", true},
 };
 
 TEST(Log, EachChannelWritesItsPrefixOnItsStream) {

@@ -69,6 +69,12 @@ TEST(Switches, OnOffByEachRule) {
         {Switch::QEV_FAR_CHANNEL, "0", false},
         {Switch::QEV_FAR_CHANNEL, "00", true},
         {Switch::QEV_FAR_CHANNEL, "", true},
+        // on unless set to a value starting with '0'
+        {Switch::QEV_HUD_ANCHOR, nullptr, true},
+        {Switch::QEV_HUD_ANCHOR, "", true},
+        {Switch::QEV_HUD_ANCHOR, "1", true},
+        {Switch::QEV_HUD_ANCHOR, "0", false},
+        {Switch::QEV_HUD_ANCHOR, "0x1", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::switches::flag_from_text(c.id, c.text), c.on)
@@ -154,6 +160,17 @@ TEST(Switches, NumbersKeptOnlyInsideTheirRange) {
         {Switch::QEV_ATTRACT_HZ, "60", false, 60.0},
         {Switch::QEV_ATTRACT_HZ, "0", false, 60.0},
         {Switch::QEV_ATTRACT_HZ, "abc", false, 60.0},
+        // "%d": 0 when unset or not a number, negative values kept (they mean off)
+        {Switch::QEV_SKIP_WIDE, nullptr, false, 0.0},
+        {Switch::QEV_SKIP_WIDE, "300", true, 300.0},
+        {Switch::QEV_SKIP_WIDE, "300px", true, 300.0},
+        {Switch::QEV_SKIP_WIDE, "-5", true, -5.0},
+        {Switch::QEV_SKIP_WIDE, "wide", false, 0.0},
+        // leading integer in [1, 100]; 80 otherwise
+        {Switch::QEV_ASPECT_COVER, nullptr, false, 80.0},
+        {Switch::QEV_ASPECT_COVER, "100", true, 100.0},
+        {Switch::QEV_ASPECT_COVER, "0", false, 80.0},
+        {Switch::QEV_ASPECT_COVER, "150", false, 80.0},
     };
     for (const Case& c : cases) {
         const platform::switches::NumberReading reading = platform::switches::number_from_text(c.id, c.text);
