@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "interpreter/vector_types.h"
 
@@ -88,6 +89,9 @@ struct MatrixGroup {
     }
 };
 static_assert(sizeof(MatrixGroup) == 20);
+
+/// The inspector's line for a group record.
+std::string matrixGroupText(const MatrixGroup& group);
 
 struct RSP {
     static constexpr int32_t ModelViewStackCapacity = 32;
@@ -323,6 +327,8 @@ struct RSP {
     void popMatrixGroup(uint8_t count, bool projection);
     void setWorldPreMatrix(uint32_t address);
     void setWorldPostMatrix(uint32_t address);
+    /// The combined extra matrix, its rotation rows and inverse, after either changed.
+    void updateWorldExtraMatrix();
 
     // Vertex loading and per-vertex draw data. Slot ranges that leave the 256-entry
     // buffer are ignored; records are read through the checked RDRAM accessors.
