@@ -1,0 +1,352 @@
+// The 2D microcodes' tables over real emulated RAM: background strips in copy and
+// one-cycle form (cut, paced, wrapped at the image's bottom, clipped by the scissor),
+// backgrounds that would divide by zero or never end, object texture loads with their
+// status words, and the commands these tables take from the 3D families.
+#include <gtest/gtest.h>
+
+#include "../support/family_fixture.h"
+#include "interpreter/s2dex_background.h"
+
+namespace {
+
+using test::GuestRecords;
+using test::put;
+namespace s2dex2 = test::s2dex2;
+
+constexpr uint32_t ListAddress = 0x1000;
+constexpr uint32_t RecordAddress = 0x2000;
+constexpr uint32_t ImageAddress = 0x100000;
+
+class S2DEXTest : public test::FamilyFixture {
+protected:
+    S2DEXTest() {
+        useFamily(Vexo::GBIUCode::S2DEX2);
+        // A 320x240 colour image, the whole of it in the scissor.
+        auto list = at(0x800);
+        put(list, test::f3dex2::image(0xFF, 0, 2, 320, 0x300000));
+        list.setScissor(0, 0, 0, 320 << 2, 240 << 2).end();
+        run(0x800);
+        rdp().scissorStack[rdp().scissorDepth - 1] = Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
+        stages.calls.clear();
+    }
+
+    void runOne(test::Words command) {
+        auto list = at(ListAddress);
+        put(list, command).end();
+        run(ListAddress);
+    }
+
+    std::vector<test::StageCall> rectangles() const { return callsNamed("texRectAligned"); }
+
+    std::vector<Vexo::LoadOperation> tileLoads() {
+        std::vector<Vexo::LoadOperation> loads;
+        for (const Vexo::LoadOperation& op : workload().loadOperations) {
+            if (op.type == Vexo::LoadOperationType::Tile) {
+                loads.push_back(op);
+            }
+        }
+        return loads;
+    }
+
+    /// A 64x64 16-bit image drawn unscaled to a 64x64 frame at the origin.
+    static GuestRecords::Background scaledBackground() {
+        GuestRecords::Background bg;
+        bg.imageW = 64 << 2;
+        bg.imageH = 64 << 2;
+        bg.frameW = 64 << 2;
+        bg.frameH = 64 << 2;
+        bg.imagePtr = ImageAddress;
+        bg.imageSiz = 2;
+        bg.scaleW = 1024;
+        bg.scaleH = 1024;
+        return bg;
+    }
+};
+
+TEST_F(S2DEXTest, ACopyBackgroundOfTwoAndAHalfStripsDrawsTwoRectangles) {
+    GuestRecords::Background bg;
+    bg.imageW = 64 << 2;
+    bg.imageH = 40 << 2;
+    bg.frameX = 8 << 2;
+    bg.frameY = 4 << 2;
+    bg.frameW = 64 << 2;
+    bg.frameH = 40 << 2;
+    bg.imagePtr = ImageAddress;
+    bg.imageSiz = 2;
+    bg.scaleH = 16 << 2; // 16 rows per strip
+    records.background(RecordAddress, bg);
+    runOne(s2dex2::backgroundCopy(RecordAddress));
+
+    const auto rects = rectangles();
+    ASSERT_EQ(rects.size(), 2u);
+    // ulx, uly, lrx, lry, tile, s, t, dsdx, dtdy, flip.
+    EXPECT_EQ(rects[0].values, (std::vector<int64_t>{32, 16, 32 + 252, 16 + 60, 0, 0, 0, 4096, 1024, 0}));
+    EXPECT_EQ(rects[1].values, (std::vector<int64_t>{32, 16 + 64, 32 + 252, 16 + 64 + 60, 0, 0, 0, 4096, 1024, 0}));
+    const auto loads = tileLoads();
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0].ult, 0);
+    EXPECT_EQ(loads[0].lrt, 60);
+    EXPECT_EQ(loads[1].ult, 64);
+    EXPECT_EQ(loads[1].lrt, 124);
+    EXPECT_EQ(loads[1].lrs, 252);
+    EXPECT_EQ(loads[1].texture.address, ImageAddress);
+    EXPECT_EQ(rdp().tiles[0].line, 16); // 64 16-bit texels are 16 TMEM words
+    EXPECT_EQ(rdp().tiles[0].lrt, 60);
+}
+
+TEST_F(S2DEXTest, BackgroundsThatWouldNeverEndOrDivideByZeroAreRefusedAndCounted) {
+    struct Case {
+        const char* name;
+        bool copy;
+        void (*change)(GuestRecords::Background&);
+    };
+    const Case cases[] = {
+        {"copy, width 0", true, [](GuestRecords::Background& bg) { bg.imageW = 0; }},
+        {"copy, height 0", true, [](GuestRecords::Background& bg) { bg.imageH = 0; }},
+        {"copy, no rows per strip", true, [](GuestRecords::Background& bg) { bg.scaleH = 0; }},
+        {"copy, one quarter row halved for a palette", true,
+         [](GuestRecords::Background& bg) {
+             bg.scaleH = 1;
+             bg.imageFmt = 2;
+         }},
+        {"copy, texel size past 32 bits", true, [](GuestRecords::Background& bg) { bg.imageSiz = 40; }},
+        {"1 cycle, width 0", false, [](GuestRecords::Background& bg) { bg.imageW = 0; }},
+        {"1 cycle, height below one row", false, [](GuestRecords::Background& bg) { bg.imageH = 3; }},
+        {"1 cycle, texel size past 32 bits", false, [](GuestRecords::Background& bg) { bg.imageSiz = 4; }},
+        // 4-bit texels of a 600-pixel wide strip scaled by 64: a TMEM line longer than
+        // TMEM, so a strip would hold no row.
+        {"1 cycle, no rows per strip", false,
+         [](GuestRecords::Background& bg) {
+             bg.imageW = 40000;
+             bg.frameW = 600;
+             bg.scaleW = 0xFFFF;
+             bg.imageSiz = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuestRecords::Background bg = scaledBackground();
+        bg.scaleH = c.copy ? 16 << 2 : 1024;
+        c.change(bg);
+        records.background(RecordAddress, bg);
+        stages.calls.clear();
+        workload().clearRecording();
+        const uint64_t refused = Vexo::refusedBackgroundCount();
+        runOne(c.copy ? s2dex2::backgroundCopy(RecordAddress) : s2dex2::background1Cycle(RecordAddress));
+        EXPECT_EQ(Vexo::refusedBackgroundCount(), refused + 1);
+        EXPECT_TRUE(rectangles().empty());
+        EXPECT_TRUE(workload().loadOperations.empty());
+    }
+}
+
+TEST_F(S2DEXTest, OneCycleStripsTileTheFrameWithoutGaps) {
+    records.background(RecordAddress, scaledBackground());
+    runOne(s2dex2::background1Cycle(RecordAddress));
+
+    // 30 rows of 16-bit texels fill TMEM; 63 rows are drawn (the image's last quarter
+    // pixel column and row are not).
+    const auto rects = rectangles();
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0].values, (std::vector<int64_t>{0, 0, 252, 120, 0, 0, 0, 1024, 1024, 0}));
+    EXPECT_EQ(rects[1].values, (std::vector<int64_t>{0, 120, 252, 240, 0, 0, 0, 1024, 1024, 0}));
+    EXPECT_EQ(rects[2].values, (std::vector<int64_t>{0, 240, 252, 252, 0, 0, 0, 1024, 1024, 0}));
+    const auto loads = tileLoads();
+    ASSERT_EQ(loads.size(), 3u);
+    const uint32_t rowBytes = 128;
+    EXPECT_EQ(loads[0].texture.address, ImageAddress);
+    EXPECT_EQ(loads[1].texture.address, ImageAddress + 30 * rowBytes);
+    EXPECT_EQ(loads[2].texture.address, ImageAddress + 60 * rowBytes);
+    EXPECT_EQ(loads[0].lrt, 30 * 4 - 1);
+    EXPECT_EQ(loads[2].lrt, 4 * 4 - 1);
+    EXPECT_EQ(rdp().tiles[0].cms, 1);
+    EXPECT_EQ(rdp().tiles[0].maskt, 15);
+}
+
+TEST_F(S2DEXTest, AStripThatCrossesTheImageBottomLoadsItsRestFromTheTop) {
+    GuestRecords::Background bg = scaledBackground();
+    bg.imageY = 50 << 5; // start at row 50 of 64
+    records.background(RecordAddress, bg);
+    runOne(s2dex2::background1Cycle(RecordAddress));
+
+    const auto rects = rectangles();
+    ASSERT_GE(rects.size(), 2u);
+    EXPECT_EQ(rects[0].values[1], 0);
+    EXPECT_EQ(rects[0].values[3], 10 << 2); // the first strip's last 10 rows
+    EXPECT_EQ(rects[1].values[1], 10 << 2);
+    EXPECT_EQ(rects[1].values[3], 40 << 2);
+    for (size_t i = 1; i < rects.size(); ++i) {
+        EXPECT_EQ(rects[i].values[1], rects[i - 1].values[3]) << "strip " << i;
+    }
+    EXPECT_EQ(rects.back().values[3], 252);
+
+    // Rows 50 to 59, then the second strip: rows 0 to 25 of the image's top after
+    // rows 60 to 63 in TMEM.
+    const auto loads = tileLoads();
+    ASSERT_GE(loads.size(), 3u);
+    const uint32_t rowBytes = 128;
+    EXPECT_EQ(loads[0].texture.address, ImageAddress + 50 * rowBytes);
+    EXPECT_EQ(loads[1].texture.address, ImageAddress);
+    EXPECT_EQ(loads[1].tile.tmem, 17 * 4);
+    EXPECT_EQ(loads[1].lrt, 26 * 4 - 1);
+    EXPECT_EQ(loads[2].texture.address, ImageAddress + 60 * rowBytes);
+    EXPECT_EQ(loads[2].tile.tmem, 0);
+    EXPECT_EQ(loads[2].lrt, 4 * 4 - 1);
+}
+
+TEST_F(S2DEXTest, OneCycleBackgroundsOutsideTheScissorDrawNothingAndAZeroScaleIsOne) {
+    GuestRecords::Background outside = scaledBackground();
+    outside.frameX = 400 << 2;
+    records.background(RecordAddress, outside);
+    const uint64_t refused = Vexo::refusedBackgroundCount();
+    runOne(s2dex2::background1Cycle(RecordAddress));
+    EXPECT_TRUE(rectangles().empty());
+    EXPECT_TRUE(workload().loadOperations.empty());
+    EXPECT_EQ(Vexo::refusedBackgroundCount(), refused);
+
+    GuestRecords::Background zeroScale = scaledBackground();
+    zeroScale.scaleW = 0;
+    zeroScale.scaleH = 0;
+    records.background(RecordAddress, zeroScale);
+    runOne(s2dex2::background1Cycle(RecordAddress));
+    const auto rects = rectangles();
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects[0].values[7], 1); // dsdx
+    EXPECT_EQ(rects[0].values[8], 1); // dtdy
+    EXPECT_EQ(rects.back().values[3], 256); // a scale this small covers the whole frame
+}
+
+TEST_F(S2DEXTest, AnObjectTextureIsLoadedOnceWhileItsStatusWordSaysSo) {
+    GuestRecords::ObjectTexture texture;
+    texture.type = 0x00FC1034; // tile load, size mask byte 0xFC
+    texture.image = ImageAddress;
+    texture.tmem = 0x10;
+    texture.tsize = 31;
+    texture.tline = 0x2010;
+    texture.sid = 4; // status word 1
+    texture.flag = 0x12345678;
+    texture.mask = 0xFFFFFFFF;
+    records.objectTexture(RecordAddress, texture);
+
+    runOne(s2dex2::objLoadTexture(RecordAddress));
+    ASSERT_EQ(workload().loadOperations.size(), 1u);
+    const Vexo::LoadOperation& op = workload().loadOperations[0];
+    EXPECT_EQ(op.type, Vexo::LoadOperationType::Tile);
+    EXPECT_EQ(op.tileIndex, 7);
+    EXPECT_EQ(op.lrs, ((31 * 4) & 0xFFC) | (0x2010 >> 12));
+    EXPECT_EQ(op.lrt, 0x010);
+    EXPECT_EQ(op.texture.address, ImageAddress);
+    EXPECT_EQ(op.texture.width, 32);
+    // f = ((32 & 0xFFFFFFFC) << 7) | 0x10; the tile takes fmt and siz from the type's second byte.
+    EXPECT_EQ(rdp().tiles[7].tmem, ((32u << 7) | 0x10) & 0x1FF);
+    EXPECT_EQ(rdp().tiles[7].siz, (0x100000 >> 19) & 3);
+    EXPECT_EQ(rsp().objStatus[1], 0x12345678u);
+    EXPECT_EQ(rsp().objLoadMarker, 0x81);
+
+    runOne(s2dex2::objLoadTexture(RecordAddress));
+    EXPECT_EQ(workload().loadOperations.size(), 1u);
+
+    // A slot number past the four status words is loaded every time.
+    texture.sid = 0x40;
+    records.objectTexture(RecordAddress, texture);
+    runOne(s2dex2::objLoadTexture(RecordAddress));
+    runOne(s2dex2::objLoadTexture(RecordAddress));
+    EXPECT_EQ(workload().loadOperations.size(), 3u);
+
+    // A record length of 256 (0xFF in the command) copies nothing: the buffer keeps
+    // the last record, whose slot still says loaded.
+    texture.sid = 4;
+    texture.flag = 0x1;
+    records.objectTexture(RecordAddress, texture);
+    runOne(s2dex2::objLoadTexture(RecordAddress, 256));
+    EXPECT_EQ(workload().loadOperations.size(), 4u); // the buffer's record has slot 0x40
+}
+
+TEST_F(S2DEXTest, PaletteAndBlockTypesLoadTheirWayAndOtherTypesLoadNothing) {
+    GuestRecords::ObjectTexture texture;
+    texture.image = ImageAddress;
+    texture.tsize = 15;
+    texture.tline = 0x0800;
+    texture.mask = 0;
+    texture.flag = 1; // never equal to mask & status, so every command loads
+    const std::pair<uint32_t, Vexo::LoadOperationType> types[] = {{0x30, Vexo::LoadOperationType::TLUT},
+                                                                   {0x33, Vexo::LoadOperationType::Block}};
+    for (const auto& [type, expected] : types) {
+        texture.type = type;
+        records.objectTexture(RecordAddress, texture);
+        workload().clearRecording();
+        runOne(s2dex2::objLoadTexture(RecordAddress));
+        ASSERT_EQ(workload().loadOperations.size(), 1u) << type;
+        EXPECT_EQ(workload().loadOperations[0].type, expected);
+    }
+    texture.type = 0x31;
+    records.objectTexture(RecordAddress, texture);
+    workload().clearRecording();
+    runOne(s2dex2::objLoadTexture(RecordAddress));
+    EXPECT_TRUE(workload().loadOperations.empty());
+}
+
+TEST_F(S2DEXTest, RecordsPastTheEndOfRDRAMReadAsZeros) {
+    // The background record and an object texture record both start 16 bytes before
+    // the end: their missing parts read as 0 (an empty background, a type that loads
+    // nothing); RAM past 8 MiB is closed, so any read there would fault.
+    const uint32_t nearEnd = Vexo::RDRAMSize - 16;
+    const uint64_t refused = Vexo::refusedBackgroundCount();
+    runOne(s2dex2::backgroundCopy(nearEnd));
+    runOne(s2dex2::background1Cycle(nearEnd));
+    EXPECT_EQ(Vexo::refusedBackgroundCount(), refused + 2);
+    runOne(s2dex2::objLoadTexture(nearEnd, 24));
+    EXPECT_TRUE(workload().loadOperations.empty());
+}
+
+TEST_F(S2DEXTest, TheOlderTableDrawsATextureRectangleOnlyBeforeItsHalfWordCommand) {
+    useFamily(Vexo::GBIUCode::S2DEX);
+    auto list = at(ListAddress);
+    // Followed by a set-fill-colour command: nothing, and only the rectangle is consumed.
+    list.command(0xE4000000 | (40 << 12) | 40, 0);
+    list.setFillColor(0x11112222);
+    // Followed by its two half-word commands (0xB4, 0xB3): drawn.
+    list.command(0xE4000000 | (40 << 12) | 40, 0);
+    put(list, {0xB4000000, 0x00200040});
+    put(list, {0xB3000000, 0x04000400});
+    put(list, test::f3d::end());
+    run(ListAddress);
+    EXPECT_EQ(rdp().currentFillColor(), 0x11112222u);
+    const auto rects = rectangles();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].values[5], 0x20); // s
+    EXPECT_EQ(rects[0].values[6], 0x40); // t
+}
+
+TEST_F(S2DEXTest, MoveWordIgnoresFogAndSetsSegmentsInBothLayouts) {
+    auto list = at(ListAddress);
+    put(list, test::f3dex2::moveWord(8, 0, 0x12345678)); // fog: ignored
+    put(list, test::f3dex2::segment(6, 0x00200000));
+    list.end();
+    const float fogMul = rsp().fog.mul;
+    run(ListAddress);
+    EXPECT_EQ(rsp().fog.mul, fogMul);
+    EXPECT_EQ(rsp().segments[6], 0x00200000u);
+
+    useFamily(Vexo::GBIUCode::S2DEX);
+    list = at(ListAddress);
+    put(list, test::f3d::moveWord(8, 0, 0x12345678));
+    put(list, test::f3d::moveWord(6, 5 * 4, 0x00300000));
+    put(list, test::f3d::end());
+    run(ListAddress);
+    EXPECT_EQ(rsp().fog.mul, fogMul);
+    EXPECT_EQ(rsp().segments[5], 0x00300000u);
+}
+
+TEST_F(S2DEXTest, TheNewerResetClearsTheObjectStateAndTheRenderModeCommandSetsIt) {
+    runOne(s2dex2::objRenderMode(0x8));
+    EXPECT_EQ(rsp().objRenderMode, 0x8u);
+    rsp().objStatus[2] = 7;
+    rsp().objTextureBuffer[5] = 9;
+    table.resetFromLoad(&state, nullptr);
+    EXPECT_EQ(rsp().objRenderMode, 0u);
+    EXPECT_EQ(rsp().objStatus[2], 0u);
+    EXPECT_EQ(rsp().objTextureBuffer[5], 0);
+    EXPECT_EQ(rsp().objLoadMarker, 0x80);
+}
+
+} // namespace
