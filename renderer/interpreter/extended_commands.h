@@ -4,7 +4,10 @@
 // command under that opcode is then dispatched by the index in its first word's low
 // 24 bits. The commands ask for things the console never had: edge-aligned
 // rectangles, viewports and scissors, matrix groups, state push and pop, 31-bit
-// addressing and per-frame overrides.
+// addressing and per-frame overrides. The rectangle, scissor and viewport commands
+// carry 12-bit horizontal origins that the RDP and RSP apply: below 2048 an edge moves
+// right by colour-image width x origin / 256 quarter pixels (1024 is the image's right
+// edge, 512 its centre); 2048 and above leave it where it is.
 #include <cstdint>
 
 #include "interpreter/gbi.h"

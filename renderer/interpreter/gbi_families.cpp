@@ -31,8 +31,4 @@ GBIFamilySetup familySetup(GBIUCode ucode) {
     return index < familySetups.size() ? familySetups[index] : nullptr;
 }
 
-void fillExtendedCommandTable(ExtendedCommandTable& table) {
-    table.fill(nullptr);
-}
-
 } // namespace Vexo

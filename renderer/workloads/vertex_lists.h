@@ -1,9 +1,10 @@
 #pragma once
 // The recorded vertices of one frame and the records they point at: one entry per
 // vertex in every per-vertex list (the lists always grow together), the world
-// transform of each recorded modelview, the triangles' face indices, the screen positions a display list wrote directly, and the light,
-// fog and look-at records the GPU's vertex stage reads by index. Each vertex carries
-// small indices into those records instead of copies of them.
+// transform of each recorded modelview, the triangles' face indices, the screen
+// positions a display list wrote directly, and the light, fog and look-at records the
+// GPU's vertex stage reads by index. Each vertex carries small indices into those
+// records instead of copies of them.
 #include <array>
 #include <cstdint>
 #include <vector>
