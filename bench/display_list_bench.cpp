@@ -53,34 +53,10 @@ constexpr uint32_t FrameCommands = 20000;
 constexpr uint32_t RawCommands = 2000; // half colour changes, half triangles
 constexpr uint32_t TriangleId = 0x0E;  // shaded and textured
 
-// The primitives take the draw-call steps every primitive takes; their geometry is
-// recorded by stages not measured here.
-class DrawCallStages : public Vexo::FrameStages {
+// The full sync is not part of the measured walk.
+class NoFullSync : public Vexo::FrameStages {
 public:
-    void setScissorAligned(Vexo::RDP&, uint8_t, int32_t, int32_t, int32_t, int32_t,
-                           const Vexo::AlignRecord&) override {}
-    void fillRectAligned(Vexo::RDP& rdp, int32_t, int32_t, int32_t, int32_t, const Vexo::AlignRecord&) override {
-        draw(rdp, 2);
-    }
-    void texRectAligned(Vexo::RDP& rdp, int32_t, int32_t, int32_t, int32_t, uint8_t, int16_t, int16_t, int16_t,
-                        int16_t, bool, const Vexo::AlignRecord&) override {
-        draw(rdp, 2);
-    }
-    void drawRawTriangles(Vexo::RDP& rdp, uint32_t count, const Vexo::float4*, const Vexo::float2*,
-                          const Vexo::float4*, uint8_t, uint8_t) override {
-        draw(rdp, count);
-    }
     void fullSync(Vexo::State&) override {}
-
-private:
-    static void draw(Vexo::RDP& rdp, uint32_t triangles) {
-        Vexo::State& state = *rdp.state;
-        rdp.checkFramebufferPair();
-        if (state.checkAttributes()) {
-            state.updateDrawStatus();
-        }
-        state.drawCall.triangleCount += triangles;
-    }
 };
 
 void emptyHandler(Vexo::State*, Vexo::DisplayList**) {}
@@ -141,7 +117,7 @@ struct Frame {
     Vexo::Interpreter interpreter;
     Vexo::State state{ram.rdram(), &miInterrupt, +[] {}};
     Vexo::WorkloadQueue queue;
-    DrawCallStages stages;
+    NoFullSync stages;
     Vexo::GBI highLevel;
     Vexo::GBI emptyHighLevel;
     Vexo::GBI emptyRaw;

@@ -18,6 +18,7 @@ struct EnhancementConfiguration {
     bool forceBranch = false;         // "Force Branch": branch commands and depth branches always branch
     bool fixBilerpMismatch = false;   // "Fix Bilerp Mismatch"
     bool framebufferFastPath = false; // "Framebuffer Fast Path": backgrounds may draw the whole image at once
+    bool fixRectLR = true;            // "Fix LR with Scissor": rectangle edges within a pixel of the scissor meet it
 };
 
 /// The user's anti-aliasing setting.

@@ -1,13 +1,17 @@
-// A raw RDP triangle command turned back into three vertices: the edge coefficients
-// give the corners, the shade, texture and depth blocks give each corner's colour,
-// texture coordinates and depth by stepping from the block's base along the edge and
-// across the span.
+// Raw RDP triangles: a triangle command turned back into three vertices (the edge
+// coefficients give the corners, the shade, texture and depth blocks give each
+// corner's colour, texture coordinates and depth by stepping from the block's base
+// along the edge and across the span), and their recording as draw calls of their own
+// projection.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "interpreter/gbi.h"
 #include "interpreter/rdp.h"
 #include "interpreter/state.h"
+#include "workloads/workload.h"
 
 namespace Vexo {
 
@@ -56,7 +60,61 @@ struct Steps {
     }
 };
 
+// Quarter pixels of a vertex coordinate, kept inside int32 (NaN gives 0).
+int32_t boundedQuarters(float pixels) {
+    const double quarters = static_cast<double>(pixels) * 4.0;
+    if (std::isnan(quarters)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(quarters, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
 } // namespace
+
+void RDP::drawRawTriangles(uint32_t count, const float4* positions, const float2* textureCoordinates,
+                           const float4* colors, uint8_t tile, uint8_t levels) {
+    setDrawTexture(tile, static_cast<uint8_t>(levels + 1));
+    checkFramebufferPair();
+    FramebufferPair* pair = currentFramebufferPair();
+    if (pair != nullptr && !pair->isLastProjection(0, ProjectionType::Triangle)) {
+        state->flush();
+        pair->addProjection(0, ProjectionType::Triangle);
+    }
+    const bool flushed = state->checkAttributes();
+    DrawCall& call = state->drawCall;
+    call.minWorldIndex = 0;
+    call.maxWorldIndex = 0;
+    if (flushed) {
+        state->updateDrawStatus();
+    }
+
+    // Without a pair the draw call is dropped at the next flush, and its vertices with it.
+    Workload* workload = state->currentWorkload();
+    if (pair == nullptr || workload == nullptr || count == 0) {
+        return;
+    }
+    const size_t vertices = size_t{count} * 3;
+    workload->rawTrianglePositions.insert(workload->rawTrianglePositions.end(), positions, positions + vertices);
+    workload->rawTriangleTexcoords.insert(workload->rawTriangleTexcoords.end(), textureCoordinates,
+                                          textureCoordinates + vertices);
+    workload->rawTriangleColors.insert(workload->rawTriangleColors.end(), colors, colors + vertices);
+    call.triangleCount += count;
+
+    float minX = positions[0].x;
+    float minY = positions[0].y;
+    float maxX = positions[0].x;
+    float maxY = positions[0].y;
+    for (size_t i = 1; i < vertices; ++i) {
+        minX = std::min(minX, positions[i].x);
+        minY = std::min(minY, positions[i].y);
+        maxX = std::max(maxX, positions[i].x);
+        maxY = std::max(maxY, positions[i].y);
+    }
+    const FixedRect bounds(boundedQuarters(minX), boundedQuarters(minY), boundedQuarters(std::ceil(maxX)),
+                           boundedQuarters(std::ceil(maxY)));
+    mergeDrawnArea(*pair, bounds);
+}
 
 void State::rawTriangle(const DisplayList* command) {
     const Words c{reinterpret_cast<const uint8_t*>(command)};

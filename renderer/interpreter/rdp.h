@@ -20,6 +20,7 @@ namespace Vexo {
 struct GBI;
 struct State;
 class FrameStages;
+struct FramebufferPair;
 struct TmemAssociation;
 
 /// Where a rectangle's or scissor's edges are placed relative to the colour image.
@@ -95,7 +96,7 @@ struct RDP {
     std::vector<float2> rawTextureCoordinates;
     std::vector<float4> rawColors;
     std::vector<TmemAssociation*> tileCopyTargets; // scratch of the framebuffer-tile registration
-    FrameStages* frameStages = nullptr; // not owned
+    FrameStages* frameStages = nullptr; // the full synchronisation; not owned
 
     /// Clears the registers and builds the raw command lengths.
     explicit RDP(State* state);
@@ -192,7 +193,8 @@ struct RDP {
     /// Whether a load-tile source is a whole region of a known framebuffer.
     bool loadTileFramebufferRegion(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt);
 
-    // Screen-space primitives, recorded by the frame stages.
+    // Screen-space primitives: the scissor, rectangles recorded as two triangles of a
+    // unit quad placed by the draw call, and raw RDP triangles.
     void setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
     void setScissorAligned(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, const AlignRecord& align);
     void pushScissor();
@@ -203,11 +205,24 @@ struct RDP {
                  int16_t dtdy, bool flip);
     void texRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
                         int16_t dsdx, int16_t dtdy, bool flip, const AlignRecord& align);
+    /// The path every rectangle takes: alignment, the port's drops and trace, the
+    /// framebuffer pair, the draw call, the HUD class and the quad.
+    void drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
+                  int16_t dtdy, bool flip, const AlignRecord& align);
     void drawRawTriangles(uint32_t count, const float4* positions, const float2* textureCoordinates,
                           const float4* colors, uint8_t tile, uint8_t levels);
+    /// Widens the texture-coordinate bounds of the current draw call's tiles by (s, t).
+    void extendTileBounds(float s, float t);
 
 private:
     void markTexture();
+    /// The pair primitives draw into; null before any pair was opened.
+    FramebufferPair* currentFramebufferPair() const;
+    /// Merges the scissor into the pair's scissor area, and `area` cut by the scissor
+    /// into its drawn colour area (and depth area while depth is updated).
+    void mergeDrawnArea(FramebufferPair& pair, const FixedRect& area) const;
+    /// Sets the draw call's texture state; marks `Texture` when it changed.
+    void setDrawTexture(uint8_t tile, uint8_t levels);
 };
 
 } // namespace Vexo

@@ -1,11 +1,53 @@
-// The RDP's screen-space primitives as the command handlers see them: the plain forms
-// take the RDP's own alignment records, and every form hands its values on to the
-// frame stages that record them. The scissor stack's push and pop are the RDP's own.
-#include "interpreter/frame_stages.h"
+// The scissor and what rectangles and raw triangles share: the pair they draw into,
+// the areas they mark as drawn, the draw call's texture state and the texture
+// coordinate bounds of its tiles.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "interpreter/rdp.h"
-#include "interpreter/state.h" // marking draw attributes
+#include "interpreter/state.h"
+#include "platform/log.h"
+#include "platform/switches.h"
+#include "workloads/workload.h"
 
 namespace Vexo {
+
+namespace {
+
+constexpr uint32_t DepthUpdateBit = 0x20; // other-mode low word
+
+bool scissorTraceOn() {
+    static const bool on = platform::switches::on<platform::switches::Switch::QEV_DBG_SCISSOR>();
+    return on;
+}
+
+// value + offset + the origin's share of the colour image, kept inside [low, high]
+// (above high gives high, otherwise not above low gives low).
+int32_t alignedEdge(int32_t value, int32_t offset, uint16_t origin, uint16_t width, int32_t low, int32_t high) {
+    int64_t edge = int64_t{value} + offset;
+    if (origin < AlignRecord::NoOrigin) {
+        edge += uint32_t{width} * origin / 256u;
+    }
+    if (edge > high) {
+        return high;
+    }
+    if (edge <= low) {
+        return low;
+    }
+    return static_cast<int32_t>(edge);
+}
+
+// Truncated toward zero, or rounded up, and kept inside int32: texture coordinates
+// from hostile commands may lie anywhere.
+int32_t boundedInt(double value) {
+    constexpr double Low = std::numeric_limits<int32_t>::min();
+    constexpr double High = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(value, Low, High));
+}
+
+} // namespace
 
 void RDP::setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
     setScissorAligned(mode, ulx, uly, lrx, lry, scissorAlign);
@@ -13,9 +55,30 @@ void RDP::setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_
 
 void RDP::setScissorAligned(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry,
                             const AlignRecord& align) {
-    if (frameStages != nullptr) {
-        frameStages->setScissorAligned(*this, mode, ulx, uly, lrx, lry, align);
+    const uint16_t width = colorImage.width;
+    scissorStack[scissorDepth - 1] =
+        FixedRect(alignedEdge(ulx, align.ulxOffset, align.originLeft, width, align.minX, align.maxX),
+                  alignedEdge(uly, align.ulyOffset, AlignRecord::NoOrigin, width, align.minY, align.maxY),
+                  alignedEdge(lrx, align.lrxOffset, align.originRight, width, align.minX, align.maxX),
+                  alignedEdge(lry, align.lryOffset, AlignRecord::NoOrigin, width, align.minY, align.maxY));
+
+    if (scissorTraceOn()) {
+        // Traced once per change of the game's own values.
+        static FixedRect lastTraced(0, 0, 0, 0);
+        const FixedRect raw(ulx, uly, lrx, lry);
+        if (raw != lastTraced) {
+            lastTraced = raw;
+            platform::log_line(platform::LogChannel::scissor,
+                               "raw=(%d,%d)-(%d,%d)  px=(%.1f,%.1f)-(%.1f,%.1f)  w=%.1f h=%.1f", ulx, uly, lrx, lry,
+                               ulx * 0.25, uly * 0.25, lrx * 0.25, lry * 0.25, (int64_t{lrx} - ulx) * 0.25,
+                               (int64_t{lry} - uly) * 0.25);
+        }
     }
+
+    scissorModeStack[scissorDepth - 1] = mode;
+    scissorOriginLeft[scissorDepth - 1] = align.originLeft;
+    scissorOriginRight[scissorDepth - 1] = align.originRight;
+    state->setAttribute(DrawAttribute::Scissor);
 }
 
 void RDP::pushScissor() {
@@ -36,32 +99,58 @@ void RDP::popScissor() {
     }
 }
 
-void RDP::fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
-    fillRectAligned(ulx, uly, lrx, lry, rectAlign);
+FramebufferPair* RDP::currentFramebufferPair() const {
+    Workload* workload = state->currentWorkload();
+    if (workload == nullptr || workload->fbPairCount == 0) {
+        return nullptr;
+    }
+    return &workload->fbPairs[workload->currentFramebufferPairIndex()];
 }
 
-void RDP::fillRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, const AlignRecord& align) {
-    if (frameStages != nullptr) {
-        frameStages->fillRectAligned(*this, ulx, uly, lrx, lry, align);
+void RDP::mergeDrawnArea(FramebufferPair& pair, const FixedRect& area) const {
+    const FixedRect& scissor = currentScissor();
+    if (scissor.isNull()) {
+        return;
+    }
+    pair.scissorRect.merge(scissor);
+    const FixedRect drawn = scissor.intersection(area);
+    if (drawn.isNull()) {
+        return;
+    }
+    pair.drawColorRect.merge(drawn);
+    if ((otherModeLow() & DepthUpdateBit) != 0) {
+        pair.drawDepthRect.merge(drawn);
     }
 }
 
-void RDP::texRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
-                  int16_t dsdx, int16_t dtdy, bool flip) {
-    texRectAligned(ulx, uly, lrx, lry, tile, s, t, dsdx, dtdy, flip, rectAlign);
-}
-
-void RDP::texRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
-                         int16_t dsdx, int16_t dtdy, bool flip, const AlignRecord& align) {
-    if (frameStages != nullptr) {
-        frameStages->texRectAligned(*this, ulx, uly, lrx, lry, tile, s, t, dsdx, dtdy, flip, align);
+void RDP::setDrawTexture(uint8_t tile, uint8_t levels) {
+    DrawCall& call = state->drawCall;
+    if (call.textureOn != 1 || call.textureTile != tile || call.textureLevels != levels) {
+        call.textureOn = 1;
+        call.textureTile = tile;
+        call.textureLevels = levels;
+        markTexture();
     }
 }
 
-void RDP::drawRawTriangles(uint32_t count, const float4* positions, const float2* textureCoordinates,
-                           const float4* colors, uint8_t tile, uint8_t levels) {
-    if (frameStages != nullptr) {
-        frameStages->drawRawTriangles(*this, count, positions, textureCoordinates, colors, tile, levels);
+void RDP::extendTileBounds(float s, float t) {
+    Workload* workload = state->currentWorkload();
+    if (workload == nullptr || std::isnan(s) || std::isnan(t)) {
+        return;
+    }
+    const int32_t lowS = boundedInt(std::trunc(double{s}));
+    const int32_t lowT = boundedInt(std::trunc(double{t}));
+    const int32_t highS = boundedInt(std::ceil(double{s}));
+    const int32_t highT = boundedInt(std::ceil(double{t}));
+    const DrawCall& call = state->drawCall;
+    const size_t first = std::min<size_t>(call.tileIndex, workload->drawTiles.size());
+    const size_t last = std::min<size_t>(first + call.tileCount, workload->drawTiles.size());
+    for (size_t i = first; i < last; ++i) {
+        DrawTile& tile = workload->drawTiles[i];
+        tile.minTexcoord[0] = std::min(tile.minTexcoord[0], lowS);
+        tile.minTexcoord[1] = std::min(tile.minTexcoord[1], lowT);
+        tile.maxTexcoord[0] = std::max(tile.maxTexcoord[0], highS);
+        tile.maxTexcoord[1] = std::max(tile.maxTexcoord[1], highT);
     }
 }
 

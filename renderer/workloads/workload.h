@@ -67,6 +67,10 @@ struct Workload {
     std::vector<uint32_t> modelViewGroupIndices;
     std::vector<uint32_t> projectionGroupIndices;
     std::multimap<uint32_t, uint32_t> transformAddressMap;
+    // Vertices of rectangles and raw RDP triangles in draw order, three per triangle.
+    std::vector<float4> rawTrianglePositions;
+    std::vector<float2> rawTriangleTexcoords;
+    std::vector<float4> rawTriangleColors;
 
     /// Empties the recorded frame; the lists keep their storage.
     void clearRecording() {
@@ -91,6 +95,9 @@ struct Workload {
         modelViewGroupIndices.clear();
         projectionGroupIndices.clear();
         transformAddressMap.clear();
+        rawTrianglePositions.clear();
+        rawTriangleTexcoords.clear();
+        rawTriangleColors.clear();
     }
 
     /// The last framebuffer pair in use, 0 when there is none.

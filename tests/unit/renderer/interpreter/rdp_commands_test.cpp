@@ -1,6 +1,5 @@
 // The RDP command table in both of its modes: command words written from the RDP's
-// bit layouts go in, register values and the calls handed to the frame stages come
-// out. Each case runs once as a display list (opcode = id with bits 6 and 7 set) and
+// bit layouts go in, register values, recorded primitives and full syncs come out. Each case runs once as a display list (opcode = id with bits 6 and 7 set) and
 // once as a raw RDP command buffer (opcode = id).
 #include <gtest/gtest.h>
 
@@ -56,9 +55,10 @@ std::vector<DecodeCase> decodeCases() {
          }},
         {"set scissor", rdp::SetScissor, encodeField(0x010, 12, 12) | 0x020,
          encodeField(2, 24, 2) | encodeField(0x500, 12, 12) | 0x3C0,
-         [](const Vexo::State&, const test::RecordingFrameStages& stages, bool) {
-             ASSERT_EQ(stages.calls.size(), 1u);
-             EXPECT_EQ(stages.calls[0], (test::StageCall{"setScissorAligned", {2, 0x010, 0x020, 0x500, 0x3C0}, {}}));
+         [](const Vexo::State& s, const auto&, bool) {
+             EXPECT_EQ(s.rdp->currentScissor(), Vexo::FixedRect(0x010, 0x020, 0x500, 0x3C0));
+             EXPECT_EQ(s.rdp->currentScissorMode(), 2);
+             EXPECT_NE(s.dirtyAttributes & attributeBit(DrawAttribute::Scissor), 0u);
          }},
         {"set primitive depth", rdp::SetPrimDepth, 0, (0x7FFFu << 16) | 0xFFFF,
          [](const Vexo::State& s, const auto&, bool) {
@@ -123,9 +123,9 @@ std::vector<DecodeCase> decodeCases() {
          }},
         {"fill rectangle", rdp::FillRectangle, encodeField(0x4FC, 12, 12) | 0x3BC,
          encodeField(0x008, 12, 12) | 0x00C,
-         [](const Vexo::State&, const test::RecordingFrameStages& stages, bool) {
-             ASSERT_EQ(stages.calls.size(), 1u);
-             EXPECT_EQ(stages.calls[0], (test::StageCall{"fillRectAligned", {0x008, 0x00C, 0x4FC, 0x3BC}, {}}));
+         [](const Vexo::State& s, const auto&, bool) {
+             // One-cycle mode after the reset: the edges as given.
+             EXPECT_EQ(s.drawCall.rect, Vexo::FixedRect(0x008, 0x00C, 0x4FC, 0x3BC));
          }},
         {"set fill color", rdp::SetFillColor, 0, 0x00010001,
          [](const Vexo::State& s, const auto&, bool) { EXPECT_EQ(s.rdp->currentFillColor(), 0x00010001u); }},
@@ -171,7 +171,7 @@ std::vector<DecodeCase> decodeCases() {
          [](const Vexo::State& s, const test::RecordingFrameStages& stages, bool) {
              // The DP interrupt follows the full sync.
              ASSERT_EQ(stages.calls.size(), 1u);
-             EXPECT_EQ(stages.calls[0], (test::StageCall{"fullSync", {0}, {}}));
+             EXPECT_EQ(stages.calls[0], (test::StageCall{"fullSync", {0}}));
              EXPECT_EQ(*s.miInterruptReg, 0x20u);
          }},
     };
@@ -230,6 +230,7 @@ TEST_F(RDPCommandTest, ADisplayListTextureRectangleTakesTheNextTwoCommandsWhatev
     const uint32_t coordinates = encodeField(0x8020, 16, 16) | 0x0040; // s = -32736, t = 64
     const uint32_t steps = encodeField(0x1000, 16, 16) | 0xFC00;       // dsdx 4.0, dtdy -1.0
     at(ListAddress)
+        .setImage(rdp::SetColorImage, 0, 2, 320, 0x380000)
         .command(encodeField(0xE5, 24, 8) | encodeField(0x100, 12, 12) | 0x0C0,
                  encodeField(2, 24, 3) | encodeField(0x010, 12, 12) | 0x020)
         .command(encodeField(0xF7, 24, 8), coordinates)
@@ -238,10 +239,14 @@ TEST_F(RDPCommandTest, ADisplayListTextureRectangleTakesTheNextTwoCommandsWhatev
         .end();
     runDisplayList(ListAddress);
 
-    ASSERT_EQ(stages.calls.size(), 1u);
-    EXPECT_EQ(stages.calls[0], (test::StageCall{"texRectAligned",
-                                                 {0x010, 0x020, 0x100, 0x0C0, 2, -32736, 64, 0x1000, -1024, 1},
-                                                 rdp().rectAlign}));
+    EXPECT_EQ(state.drawCall.rect, Vexo::FixedRect(0x010, 0x020, 0x100, 0x0C0));
+    EXPECT_EQ(state.drawCall.textureTile, 2);
+    EXPECT_EQ(state.drawCall.rectDsdx, 0x1000);
+    EXPECT_EQ(state.drawCall.rectDtdy, 0xFC00);
+    // s = -32736 and t = 64 in 10.5 start the quad; flipped, t runs along x.
+    ASSERT_EQ(workload().rawTriangleTexcoords.size(), 6u);
+    EXPECT_EQ(workload().rawTriangleTexcoords[0], (Vexo::float2{-1023.0f, 2.0f}));
+    EXPECT_EQ(workload().rawTriangleTexcoords[1], (Vexo::float2{-1023.0f, -58.0f}));
     EXPECT_EQ(rdp().currentFillColor(), 0u);
     EXPECT_EQ(rdp().currentBlendColor().x, 1.0f); // the command after them ran
 }
@@ -253,20 +258,23 @@ TEST_F(RDPCommandTest, ATextureRectangleAtTheEndOfRDRAMDrawsNothingAndTheWalkSto
     testing::internal::CaptureStderr();
     runDisplayList(last);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(stages.calls.empty());
+    EXPECT_EQ(state.drawCall.textureOn, 0);
     EXPECT_NE(log.find("walked out of RDRAM"), std::string::npos);
 }
 
 TEST_F(RDPCommandTest, ARawTextureRectangleCarriesItsCoordinatesInItsSecondWord) {
+    rdp().setColorImage(0, 2, 320, 0x380000);
     auto list = at(ListAddress);
     list.rawTextureRectangle(0x010, 0x020, 0x100, 0x0C0, 1, 0x0020, 0x0040, 0x0400, 0x0800);
     list.rawSetFillColor(0x12345678);
     runRaw(ListAddress, list.address());
 
-    ASSERT_EQ(stages.calls.size(), 1u);
-    EXPECT_EQ(stages.calls[0], (test::StageCall{"texRectAligned",
-                                                 {0x010, 0x020, 0x100, 0x0C0, 1, 0x20, 0x40, 0x400, 0x800, 0},
-                                                 rdp().rectAlign}));
+    EXPECT_EQ(state.drawCall.rect, Vexo::FixedRect(0x010, 0x020, 0x100, 0x0C0));
+    EXPECT_EQ(state.drawCall.textureTile, 1);
+    EXPECT_EQ(state.drawCall.rectDsdx, 0x400);
+    EXPECT_EQ(state.drawCall.rectDtdy, 0x800);
+    ASSERT_EQ(workload().rawTriangleTexcoords.size(), 6u);
+    EXPECT_EQ(workload().rawTriangleTexcoords[0], (Vexo::float2{1.0f, 2.0f}));
     EXPECT_EQ(rdp().currentFillColor(), 0x12345678u);
 }
 
@@ -275,10 +283,10 @@ TEST_F(RDPCommandTest, ARawTextureRectangleCutBetweenTwoBuffersRunsWhenComplete)
     list.rawTextureRectangle(0x010, 0x020, 0x100, 0x0C0, 1, 0x0020, 0x0040, 0x0400, 0x0800);
     const uint32_t cut = ListAddress + 12;
     runRaw(ListAddress, cut);
-    EXPECT_TRUE(stages.calls.empty());
+    EXPECT_EQ(state.drawCall.textureOn, 0);
     runRaw(cut, list.address());
-    ASSERT_EQ(stages.calls.size(), 1u);
-    EXPECT_EQ(stages.calls[0].values, (std::vector<int64_t>{0x010, 0x020, 0x100, 0x0C0, 1, 0x20, 0x40, 0x400, 0x800, 0}));
+    EXPECT_EQ(state.drawCall.rect, Vexo::FixedRect(0x010, 0x020, 0x100, 0x0C0));
+    EXPECT_EQ(state.drawCall.rectDtdy, 0x800);
 }
 
 TEST_F(RDPCommandTest, ARawTriangleWithoutBlocksHasNoColourNoTextureAndNoDepth) {
@@ -292,14 +300,16 @@ TEST_F(RDPCommandTest, ARawTriangleWithoutBlocksHasNoColourNoTextureAndNoDepth) 
         .word(0x8000)
         .word(0)
         .word(0);
+    rdp().setColorImage(0, 2, 320, 0x380000);
     runRaw(ListAddress, list.address());
 
-    ASSERT_EQ(stages.calls.size(), 1u);
-    EXPECT_EQ(stages.calls[0], (test::StageCall{"drawRawTriangles", {1, 3, 2}, {}}));
-    EXPECT_EQ(stages.rawPositions, (std::vector<Vexo::float4>{
+    EXPECT_EQ(state.drawCall.textureTile, 3);
+    EXPECT_EQ(state.drawCall.textureLevels, 3);
+    EXPECT_EQ(state.drawCall.triangleCount, 1u);
+    EXPECT_EQ(workload().rawTrianglePositions, (std::vector<Vexo::float4>{
                                        {10.0f, 8.0f, 0.0f, 1.0f}, {18.0f, 24.0f, 0.0f, 1.0f}, {40.0f, 16.0f, 0.0f, 1.0f}}));
-    EXPECT_EQ(stages.rawColors, std::vector<Vexo::float4>(3));
-    EXPECT_EQ(stages.rawTextureCoordinates, std::vector<Vexo::float2>(3));
+    EXPECT_EQ(workload().rawTriangleColors, std::vector<Vexo::float4>(3));
+    EXPECT_EQ(workload().rawTriangleTexcoords, std::vector<Vexo::float2>(3));
 }
 
 TEST_F(RDPCommandTest, ARawTriangleInterpolatesItsShadeTextureAndDepthBlocks) {
@@ -326,17 +336,20 @@ TEST_F(RDPCommandTest, ARawTriangleInterpolatesItsShadeTextureAndDepthBlocks) {
     for (const uint32_t word : words) {
         list.word(word);
     }
+    rdp().setColorImage(0, 2, 320, 0x380000);
     runRaw(ListAddress, list.address());
 
-    ASSERT_EQ(stages.rawColors.size(), 3u);
-    EXPECT_EQ(stages.rawColors[0], (Vexo::float4{100.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(stages.rawColors[1], (Vexo::float4{132.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(stages.rawColors[2], (Vexo::float4{142.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(stages.rawTextureCoordinates,
+    const std::vector<Vexo::float4>& colors = workload().rawTriangleColors;
+    const std::vector<Vexo::float4>& positions = workload().rawTrianglePositions;
+    ASSERT_EQ(colors.size(), 3u);
+    EXPECT_EQ(colors[0], (Vexo::float4{100.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(colors[1], (Vexo::float4{132.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(colors[2], (Vexo::float4{142.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(workload().rawTriangleTexcoords,
               (std::vector<Vexo::float2>{{4.0f, 2.0f}, {4.0f, 4.0f}, {90.0f / 16.0f, 3.0f}}));
-    EXPECT_EQ(stages.rawPositions[0].z, 0.5f);
-    EXPECT_EQ(stages.rawPositions[1].z, 0.5625f);
-    EXPECT_EQ(stages.rawPositions[2].z, 0.53125f);
+    EXPECT_EQ(positions[0].z, 0.5f);
+    EXPECT_EQ(positions[1].z, 0.5625f);
+    EXPECT_EQ(positions[2].z, 0.53125f);
 }
 
 TEST_F(RDPCommandTest, FullSyncRaisesTheDPInterruptInRawModeToo) {
