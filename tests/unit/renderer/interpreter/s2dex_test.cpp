@@ -26,8 +26,7 @@ protected:
         put(list, test::f3dex2::image(0xFF, 0, 2, 320, 0x300000));
         list.setScissor(0, 0, 0, 320 << 2, 240 << 2).end();
         run(0x800);
-        rdp().scissorStack[rdp().scissorDepth - 1] = Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
-        stages.calls.clear();
+        clearRecording();
     }
 
     void runOne(test::Words command) {
@@ -36,7 +35,41 @@ protected:
         run(ListAddress);
     }
 
-    std::vector<test::StageCall> rectangles() const { return callsNamed("texRectAligned"); }
+    /// The texture rectangles recorded so far (each is a draw call of its own), with the
+    /// texture coordinates of their upper-left corners in 10.5.
+    struct Rect {
+        int32_t ulx, uly, lrx, lry;
+        int32_t s, t, dsdx, dtdy;
+        friend bool operator==(const Rect&, const Rect&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Rect& r) {
+            return out << "(" << r.ulx << "," << r.uly << ")-(" << r.lrx << "," << r.lry << ") st " << r.s << ","
+                       << r.t << " step " << r.dsdx << "," << r.dtdy;
+        }
+    };
+    std::vector<Rect> rectangles() {
+        state.flush();
+        std::vector<Rect> found;
+        const auto& texcoords = workload().rawTriangleTexcoords;
+        size_t quad = 0;
+        for (uint32_t p = 0; p < workload().fbPairCount; ++p) {
+            for (const Vexo::Projection& projection : workload().fbPairs[p].projections) {
+                for (const Vexo::DrawCall& call : projection.drawCalls) {
+                    const Vexo::float2 st = quad * 6 < texcoords.size() ? texcoords[quad * 6] : Vexo::float2{};
+                    ++quad;
+                    found.push_back({call.rect.ulx, call.rect.uly, call.rect.lrx, call.rect.lry,
+                                     static_cast<int32_t>(st.x * 32), static_cast<int32_t>(st.y * 32),
+                                     static_cast<int16_t>(call.rectDsdx), static_cast<int16_t>(call.rectDtdy)});
+                }
+            }
+        }
+        return found;
+    }
+
+    void clearRecording() {
+        state.flush();
+        workload().clearRecording();
+        state.rdp->colorImageChanged = true; // the next rectangle opens a pair again
+    }
 
     std::vector<Vexo::LoadOperation> tileLoads() {
         std::vector<Vexo::LoadOperation> loads;
@@ -80,8 +113,8 @@ TEST_F(S2DEXTest, ACopyBackgroundOfTwoAndAHalfStripsDrawsTwoRectangles) {
     const auto rects = rectangles();
     ASSERT_EQ(rects.size(), 2u);
     // ulx, uly, lrx, lry, tile, s, t, dsdx, dtdy, flip.
-    EXPECT_EQ(rects[0].values, (std::vector<int64_t>{32, 16, 32 + 252, 16 + 60, 0, 0, 0, 4096, 1024, 0}));
-    EXPECT_EQ(rects[1].values, (std::vector<int64_t>{32, 16 + 64, 32 + 252, 16 + 64 + 60, 0, 0, 0, 4096, 1024, 0}));
+    EXPECT_EQ(rects[0], (Rect{32, 16, 32 + 252, 16 + 60, 0, 0, 4096, 1024}));
+    EXPECT_EQ(rects[1], (Rect{32, 16 + 64, 32 + 252, 16 + 64 + 60, 0, 0, 4096, 1024}));
     const auto loads = tileLoads();
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[0].ult, 0);
@@ -129,8 +162,7 @@ TEST_F(S2DEXTest, BackgroundsThatWouldNeverEndOrDivideByZeroAreRefusedAndCounted
         bg.scaleH = c.copy ? 16 << 2 : 1024;
         c.change(bg);
         records.background(RecordAddress, bg);
-        stages.calls.clear();
-        workload().clearRecording();
+        clearRecording();
         const uint64_t refused = Vexo::refusedBackgroundCount();
         runOne(c.copy ? s2dex2::backgroundCopy(RecordAddress) : s2dex2::background1Cycle(RecordAddress));
         EXPECT_EQ(Vexo::refusedBackgroundCount(), refused + 1);
@@ -147,9 +179,9 @@ TEST_F(S2DEXTest, OneCycleStripsTileTheFrameWithoutGaps) {
     // pixel column and row are not).
     const auto rects = rectangles();
     ASSERT_EQ(rects.size(), 3u);
-    EXPECT_EQ(rects[0].values, (std::vector<int64_t>{0, 0, 252, 120, 0, 0, 0, 1024, 1024, 0}));
-    EXPECT_EQ(rects[1].values, (std::vector<int64_t>{0, 120, 252, 240, 0, 0, 0, 1024, 1024, 0}));
-    EXPECT_EQ(rects[2].values, (std::vector<int64_t>{0, 240, 252, 252, 0, 0, 0, 1024, 1024, 0}));
+    EXPECT_EQ(rects[0], (Rect{0, 0, 252, 120, 0, 0, 1024, 1024}));
+    EXPECT_EQ(rects[1], (Rect{0, 120, 252, 240, 0, 0, 1024, 1024}));
+    EXPECT_EQ(rects[2], (Rect{0, 240, 252, 252, 0, 0, 1024, 1024}));
     const auto loads = tileLoads();
     ASSERT_EQ(loads.size(), 3u);
     const uint32_t rowBytes = 128;
@@ -170,14 +202,14 @@ TEST_F(S2DEXTest, AStripThatCrossesTheImageBottomLoadsItsRestFromTheTop) {
 
     const auto rects = rectangles();
     ASSERT_GE(rects.size(), 2u);
-    EXPECT_EQ(rects[0].values[1], 0);
-    EXPECT_EQ(rects[0].values[3], 10 << 2); // the first strip's last 10 rows
-    EXPECT_EQ(rects[1].values[1], 10 << 2);
-    EXPECT_EQ(rects[1].values[3], 40 << 2);
+    EXPECT_EQ(rects[0].uly, 0);
+    EXPECT_EQ(rects[0].lry, 10 << 2); // the first strip's last 10 rows
+    EXPECT_EQ(rects[1].uly, 10 << 2);
+    EXPECT_EQ(rects[1].lry, 40 << 2);
     for (size_t i = 1; i < rects.size(); ++i) {
-        EXPECT_EQ(rects[i].values[1], rects[i - 1].values[3]) << "strip " << i;
+        EXPECT_EQ(rects[i].uly, rects[i - 1].lry) << "strip " << i;
     }
-    EXPECT_EQ(rects.back().values[3], 252);
+    EXPECT_EQ(rects.back().lry, 252);
 
     // Rows 50 to 59, then the second strip: rows 0 to 25 of the image's top after
     // rows 60 to 63 in TMEM.
@@ -210,9 +242,9 @@ TEST_F(S2DEXTest, OneCycleBackgroundsOutsideTheScissorDrawNothingAndAZeroScaleIs
     runOne(s2dex2::background1Cycle(RecordAddress));
     const auto rects = rectangles();
     ASSERT_FALSE(rects.empty());
-    EXPECT_EQ(rects[0].values[7], 1); // dsdx
-    EXPECT_EQ(rects[0].values[8], 1); // dtdy
-    EXPECT_EQ(rects.back().values[3], 256); // a scale this small covers the whole frame
+    EXPECT_EQ(rects[0].dsdx, 1);
+    EXPECT_EQ(rects[0].dtdy, 1);
+    EXPECT_EQ(rects.back().lry, 256); // a scale this small covers the whole frame
 }
 
 TEST_F(S2DEXTest, AnObjectTextureIsLoadedOnceWhileItsStatusWordSaysSo) {
@@ -313,8 +345,8 @@ TEST_F(S2DEXTest, TheOlderTableDrawsATextureRectangleOnlyBeforeItsHalfWordComman
     EXPECT_EQ(rdp().currentFillColor(), 0x11112222u);
     const auto rects = rectangles();
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ(rects[0].values[5], 0x20); // s
-    EXPECT_EQ(rects[0].values[6], 0x40); // t
+    EXPECT_EQ(rects[0].s, 0x20);
+    EXPECT_EQ(rects[0].t, 0x40);
 }
 
 TEST_F(S2DEXTest, MoveWordIgnoresFogAndSetsSegmentsInBothLayouts) {

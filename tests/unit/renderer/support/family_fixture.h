@@ -2,7 +2,7 @@
 // A State over the real emulated RAM (closed past 8 MiB) running display lists
 // through a family table built as detection builds it (the RDP commands at their
 // display-list opcodes, then the family's own), with a workload queue to record into
-// and the recording stand-in for the frame stages.
+// and the recording stand-in for the stage that closes the frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,17 +63,6 @@ protected:
         testing::internal::CaptureStderr();
         run(address);
         return testing::internal::GetCapturedStderr();
-    }
-
-    /// The stage calls of one kind, in order.
-    std::vector<StageCall> callsNamed(const std::string& name) const {
-        std::vector<StageCall> found;
-        for (const StageCall& call : stages.calls) {
-            if (call.name == name) {
-                found.push_back(call);
-            }
-        }
-        return found;
     }
 
     Vexo::RSP& rsp() { return *state.rsp; }
