@@ -95,6 +95,8 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
     }
 
     for (uint32_t corner : corners) {
+        const float2& coordinates = lists.textureCoordinates[corner];
+        state->rdp->extendTileBounds(coordinates.x, coordinates.y);
         lists.faceIndices.push_back(corner);
         const uint16_t world = lists.worldIndices[corner];
         drawCall.minWorldIndex = std::min(drawCall.minWorldIndex, world);

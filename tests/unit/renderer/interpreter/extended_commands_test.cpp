@@ -72,7 +72,7 @@ TEST_F(ExtendedCommandsTest, EnablingRoutesTheOpcodeToTheExtendedSetUntilDisable
     runDisplayList(0x1000);
     EXPECT_EQ(state.refreshRate, 60);
     EXPECT_EQ(interpreter.extendedOpcode, 0);
-    EXPECT_TRUE(stages.calls.empty()); // no texture rectangle ran
+    EXPECT_TRUE(workload().rawTriangleTexcoords.empty()); // no texture rectangle ran
 
     // Actions 5 to 15 change nothing.
     at(0x1000).command(Marker, control(1, 0x1E4)).command(Marker, control(15, 0)).command(Marker, control(5, 0)).end();
@@ -157,44 +157,55 @@ TEST_F(ExtendedCommandsTest, FieldsPastTheEndOfRDRAMEndTheWalk) {
     dl = pointer(0x7FFFF8);
     interpreter.extendedFunction(&state, &dl);
     EXPECT_EQ(dl, nullptr);
-    EXPECT_TRUE(stages.calls.empty());
+    EXPECT_EQ(workload().fbPairCount, 0u);
 }
 
 TEST_F(ExtendedCommandsTest, RectanglesAndScissorsCarryTheirAlignment) {
+    state.rdp->setColorImage(0, 2, 320, 0x100000);
+    state.rdp->scissorStack[0] = Vexo::FixedRect(0, 0, 1 << 20, 1 << 20);
+    // Texture rectangle: tile 5, left origin 0x410 (the flip bit, bit 7, lies inside
+    // it), right origin 0x7FF; corners (-4, 8)-(400, 32); s -1.0, t 2.0, dsdx 1.0, dtdy -1.0.
     runExtended([](test::DisplayListEncoder& list) {
-        // Texture rectangle: tile 5, left origin 0x400 with the flip bit (bit 7) inside it, right origin 0x7FF.
         list.command(extended(Vexo::ExtendedCommand::TexRect),
-                     encodeField(5, 0, 3) | encodeField(0x400 | 0x10, 3, 12) | encodeField(0x7FF, 15, 12))
+                     encodeField(5, 0, 3) | encodeField(0x410, 3, 12) | encodeField(0x7FF, 15, 12))
             .command(encodeField(0xFFFC, 16, 16) | encodeField(8, 0, 16),
-                     encodeField(400, 16, 16) | encodeField(0x8000, 0, 16))
+                     encodeField(400, 16, 16) | encodeField(32, 0, 16))
             .command(encodeField(0xFFE0, 16, 16) | encodeField(64, 0, 16),
                      encodeField(1024, 16, 16) | encodeField(0xFC00, 0, 16));
-        list.command(extended(Vexo::ExtendedCommand::FillRect), encodeField(0, 0, 12) | encodeField(0x800, 12, 12))
-            .command(encodeField(4, 16, 16) | encodeField(8, 0, 16), encodeField(12, 16, 16) | encodeField(16, 0, 16));
+    });
+    const Vexo::DrawCall& call = state.drawCall;
+    EXPECT_EQ(call.textureTile, 5);
+    // Origins move the edges by width x origin / 256 quarter pixels.
+    EXPECT_EQ(call.rect, Vexo::FixedRect(-4 + 320 * 0x410 / 256, 8, 400 + 320 * 0x7FF / 256, 32));
+    EXPECT_EQ(call.rectLeftOrigin, 0x410);
+    EXPECT_EQ(call.rectRightOrigin, 0x7FF);
+    EXPECT_EQ(call.rectDsdx, 1024);
+    EXPECT_EQ(call.rectDtdy, 0xFC00);
+    // Flipped: the quad's upper-right corner takes the first s.
+    ASSERT_EQ(workload().rawTriangleTexcoords.size(), 6u);
+    EXPECT_EQ(workload().rawTriangleTexcoords[0], (Vexo::float2{-1.0f, 2.0f}));
+    EXPECT_EQ(workload().rawTriangleTexcoords[1].x, -1.0f);
+
+    runExtended([](test::DisplayListEncoder& list) {
+        list.command(extended(Vexo::ExtendedCommand::FillRect), encodeField(0x200, 0, 12) | encodeField(0x800, 12, 12))
+            .command(encodeField(4, 16, 16) | encodeField(8, 0, 16),
+                     encodeField(1000, 16, 16) | encodeField(16, 0, 16));
+    });
+    EXPECT_EQ(call.rectLeftOrigin, 0x200);
+    EXPECT_EQ(call.rectRightOrigin, 0x800);
+    EXPECT_EQ(call.rect.ulx, 4 + 320 * 2);
+    EXPECT_EQ(call.rect.lrx & ~3, 1000);
+
+    runExtended([](test::DisplayListEncoder& list) {
         list.command(extended(Vexo::ExtendedCommand::SetScissor),
                      encodeField(2, 0, 2) | encodeField(0x100, 2, 12) | encodeField(0x300, 14, 12))
             .command(encodeField(0, 16, 16) | encodeField(0xFFFF, 0, 16),
                      encodeField(1280, 16, 16) | encodeField(960, 0, 16));
     });
-
-    ASSERT_EQ(stages.calls.size(), 3u);
-    const test::StageCall& texRect = stages.calls[0];
-    EXPECT_EQ(texRect.name, "texRectAligned");
-    EXPECT_EQ(texRect.values, (std::vector<int64_t>{-4, 8, 400, -32768, 5, -32, 64, 1024, -1024, 1}));
-    EXPECT_EQ(texRect.align.originLeft, 0x410);
-    EXPECT_EQ(texRect.align.originRight, 0x7FF);
-    EXPECT_EQ(texRect.align.ulxOffset, 0);
-    EXPECT_EQ(texRect.align.minX, INT32_MIN);
-
-    EXPECT_EQ(stages.calls[1].name, "fillRectAligned");
-    EXPECT_EQ(stages.calls[1].values, (std::vector<int64_t>{4, 8, 12, 16}));
-    EXPECT_EQ(stages.calls[1].align.originLeft, 0);
-    EXPECT_EQ(stages.calls[1].align.originRight, 0x800);
-
-    EXPECT_EQ(stages.calls[2].name, "setScissorAligned");
-    EXPECT_EQ(stages.calls[2].values, (std::vector<int64_t>{2, 0, -1, 1280, 960}));
-    EXPECT_EQ(stages.calls[2].align.originLeft, 0x100);
-    EXPECT_EQ(stages.calls[2].align.originRight, 0x300);
+    EXPECT_EQ(state.rdp->currentScissor(), Vexo::FixedRect(320, -1, 1280 + 960, 960));
+    EXPECT_EQ(state.rdp->currentScissorMode(), 2);
+    EXPECT_EQ(state.rdp->currentScissorOriginLeft(), 0x100);
+    EXPECT_EQ(state.rdp->currentScissorOriginRight(), 0x300);
 }
 
 TEST_F(ExtendedCommandsTest, AlignmentRecordsAndViewportAlignment) {
