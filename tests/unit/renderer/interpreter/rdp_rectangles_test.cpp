@@ -142,6 +142,19 @@ TEST_F(RDPRectangles, BlackFillStripsAtTheScissorEdgesAreDropped) {
     EXPECT_EQ(quads() - before, 1u);
 }
 
+TEST_F(RDPRectangles, SplitScreenDividersOfFillCyclesWidenToTheFrame) {
+    rdp().setFillColor(Black);
+    cycle(FillCycle);
+    rdp().fillRect(88, 64, 1190, 68); // a horizontal divider from pixel 22 to 297
+    EXPECT_EQ(state.drawCall.rect, FixedRect(0, 64, 1279, 71));
+    rdp().fillRect(640, 64, 644, 895); // a vertical one from line 16 to 223
+    EXPECT_EQ(state.drawCall.rect, FixedRect(640, 0, 647, 959));
+    // Only fill cycles.
+    cycle(CopyCycle);
+    rdp().fillRect(88, 64, 1190, 68);
+    EXPECT_EQ(state.drawCall.rect, FixedRect(88, 64, 1191, 71));
+}
+
 TEST_F(RDPRectangles, TextureRectanglesCarryTheirTexelSteps) {
     cycle(OneCycle);
     // (10, 10) to (50, 30) pixels from texel (0, 0), one texel per pixel.
