@@ -36,7 +36,9 @@ void rdpHalf2(State* state, DisplayList** dl) {
 }
 
 void loadUCode(State* state, DisplayList** dl) {
-    state->core.interpreter->loadUCodeGBI((*dl)->w1, state->rdpHalf1, false);
+    if (Interpreter* interpreter = state->core.interpreter) {
+        interpreter->loadUCodeGBI((*dl)->w1, state->rdpHalf1, false);
+    }
 }
 
 void setTextureImage(State* state, DisplayList** dl) {

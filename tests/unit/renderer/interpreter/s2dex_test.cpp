@@ -225,6 +225,26 @@ TEST_F(S2DEXTest, AStripThatCrossesTheImageBottomLoadsItsRestFromTheTop) {
     EXPECT_EQ(loads[2].lrt, 4 * 4 - 1);
 }
 
+TEST_F(S2DEXTest, WithTheFastPathOnAnImageNoTextureSystemSuppliesIsStillDrawnInStrips) {
+    records.background(RecordAddress, scaledBackground());
+    runOne(s2dex2::background1Cycle(RecordAddress));
+    const auto slow = rectangles();
+    clearRecording();
+
+    enhancements.framebufferFastPath = true;
+    runOne(s2dex2::background1Cycle(RecordAddress));
+    EXPECT_EQ(rectangles(), slow);
+    EXPECT_FALSE(state.objectGroup.key != nullptr);
+
+    GuestRecords::Background copy = scaledBackground();
+    copy.scaleW = 0;
+    copy.scaleH = 16 << 2;
+    records.background(RecordAddress, copy);
+    clearRecording();
+    runOne(s2dex2::backgroundCopy(RecordAddress));
+    EXPECT_EQ(rectangles().size(), 4u);
+}
+
 TEST_F(S2DEXTest, OneCycleBackgroundsOutsideTheScissorDrawNothingAndAZeroScaleIsOne) {
     GuestRecords::Background outside = scaledBackground();
     outside.frameX = 400 << 2;
