@@ -354,9 +354,19 @@ void drawBackground1Cycle(State& state, uint32_t address) {
     rdp.setTile(DrawTileIndex, bg.imageFmt, bg.imageSiz, u16(lineWords), 0, static_cast<uint8_t>(bg.imagePal & 0xFF), 1,
                 1, 15, 15, 0, 0);
 
-    StripLoader loader{rdp,      lineWords,      loadSize,      bg.imageSiz == Texel32Bit, extraRow, wrapX, rowBytes,
-                       xBytes,   base,           rowStart,      (imageH * 8) >> 5,         rowStart + firstRow * rowBytes,
-                       0};
+    StripLoader loader{.rdp = rdp,
+                       .lineWords = lineWords,
+                       .loadSize = loadSize,
+                       .fullWidth = bg.imageSiz == Texel32Bit,
+                       .extraRow = extraRow,
+                       .wrapX = wrapX,
+                       .rowBytes = rowBytes,
+                       .xBytes = xBytes,
+                       .base = base,
+                       .rowStart = rowStart,
+                       .imageRows = (imageH * 8) >> 5,
+                       .loadAddress = rowStart + firstRow * rowBytes,
+                       .rowsLeft = 0};
 
     if (fastPathOn(state)) {
         const uint16_t lrs = u16(imageW + tileS);
