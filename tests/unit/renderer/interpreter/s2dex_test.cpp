@@ -4,8 +4,12 @@
 // status words, and the commands these tables take from the 3D families.
 #include <gtest/gtest.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "../support/family_fixture.h"
 #include "interpreter/s2dex_background.h"
+#include "interpreter/ucode_database.h"
 
 namespace {
 
@@ -399,6 +403,80 @@ TEST_F(S2DEXTest, TheNewerResetClearsTheObjectStateAndTheRenderModeCommandSetsIt
     EXPECT_EQ(rsp().objStatus[2], 0u);
     EXPECT_EQ(rsp().objTextureBuffer[5], 0);
     EXPECT_EQ(rsp().objLoadMarker, 0x80);
+}
+
+} // namespace
+
+namespace {
+
+// The game draws its 2D backgrounds by loading the 2D microcode in the middle of a
+// list and back: the commands after each load decode with the loaded family's table.
+TEST(S2DEXLoadTest, AMicrocodeLoadInsideAListSwitchesToThe2DTableAndBack) {
+    constexpr uint32_t textAddress = 0x100000;
+    constexpr uint32_t dataAddress = 0x110000;
+    constexpr uint32_t text2DAddress = 0x120000;
+    constexpr uint32_t data2DAddress = 0x130000;
+    constexpr uint32_t segmentSize = 0x40;
+    static const Vexo::GBIInstance variant3D{"F3DEX2.test", Vexo::GBIUCode::F3DEX2, {}};
+    static const Vexo::GBIInstance variant2D{"S2DEX2.test", Vexo::GBIUCode::S2DEX2, {}};
+
+    test::ConsoleRam ram;
+    uint8_t* rdram = ram.rdram();
+    Vexo::UCodeDatabase database;
+    const auto addSegment = [&](std::vector<Vexo::GBISegment>& list, uint32_t address, uint8_t seed,
+                                const Vexo::GBIInstance* variant) {
+        for (uint32_t i = 0; i < segmentSize; ++i) {
+            rdram[address + i] = static_cast<uint8_t>(i * seed + 1);
+        }
+        list.push_back({segmentSize, XXH3_64bits(rdram + address, segmentSize), {variant}});
+    };
+    addSegment(database.text, textAddress, 3, &variant3D);
+    addSegment(database.data, dataAddress, 5, &variant3D);
+    addSegment(database.text, text2DAddress, 7, &variant2D);
+    addSegment(database.data, data2DAddress, 11, &variant2D);
+
+    uint32_t miInterrupt = 0;
+    Vexo::Interpreter interpreter{database};
+    Vexo::State state{rdram, &miInterrupt, +[] {}};
+    Vexo::WorkloadQueue queue;
+    interpreter.state = &state;
+    state.core.interpreter = &interpreter;
+    state.core.workloadQueue = &queue;
+    state.rdp->setRawGBI();
+    interpreter.loadUCodeGBI(textAddress, dataAddress, true);
+    ASSERT_NE(interpreter.hleGBI, nullptr);
+    EXPECT_EQ(interpreter.hleGBI->ucode, Vexo::GBIUCode::F3DEX2);
+
+    test::GuestRecords records(rdram);
+    GuestRecords::Background bg;
+    bg.imageW = 64 << 2;
+    bg.imageH = 32 << 2;
+    bg.frameW = 64 << 2;
+    bg.frameH = 32 << 2;
+    bg.imagePtr = ImageAddress;
+    bg.scaleH = 16 << 2;
+    records.background(RecordAddress, bg);
+
+    test::DisplayListEncoder list(rdram, ListAddress);
+    put(list, test::f3dex2::image(0xFF, 0, 2, 320, 0x300000));
+    list.loadUCode(text2DAddress, data2DAddress);
+    put(list, s2dex2::objRenderMode(0x8)); // 0x0B: no command of the 3D table
+    put(list, s2dex2::backgroundCopy(RecordAddress));
+    list.loadUCode(textAddress, dataAddress);
+    put(list, s2dex2::objRenderMode(0x4)); // in the 3D table again: nothing
+    list.end();
+    interpreter.processDisplayLists(ListAddress, reinterpret_cast<Vexo::DisplayList*>(rdram + ListAddress));
+    state.flush();
+
+    EXPECT_EQ(interpreter.hleGBI->ucode, Vexo::GBIUCode::F3DEX2);
+    EXPECT_EQ(state.rsp->objRenderMode, 0x8u);
+    uint32_t drawCalls = 0;
+    for (uint32_t p = 0; p < queue.currentWorkload().fbPairCount; ++p) {
+        for (const Vexo::Projection& projection : queue.currentWorkload().fbPairs[p].projections) {
+            drawCalls += static_cast<uint32_t>(projection.drawCalls.size());
+        }
+    }
+    EXPECT_EQ(drawCalls, 2u); // two strips of 16 rows
 }
 
 } // namespace
