@@ -1,25 +1,31 @@
 // Display lists through the walker in both modes. Input: the list and the RAM its
 // commands reach, cut apart by fuzz::split_input. The list goes to a fixed address
 // low in RAM; the second part fills the last bytes of the 8 MiB image, so calls,
-// branches and raw buffers meet the image's end. The high-level walk runs a command
-// table of calls, branches, ends, half words and microcode loads over the RDP
-// commands, and the loads they record are replayed into TMEM; the raw walk runs
-// the raw RDP table in two buffers cut where the input's first byte says, so a cut
-// command is carried across. Everything past the 8 MiB is poisoned: the walker must
-// never read or write there.
+// branches and raw buffers meet the image's end. The input's second byte chooses the
+// high-level command table: a table of calls, branches, ends, half words and
+// microcode loads over the RDP commands, or the table of one microcode family (F3D
+// and its variants, F3DEX, F3DEX2 and its variants, S2DEX, S2DEX2) with the variant
+// flags and the background fast path taken from the same byte. The loads the walk
+// records are replayed into TMEM; the raw walk runs the raw RDP table in two buffers
+// cut where the input's first byte says, so a cut command is carried across.
+// Everything past the 8 MiB is poisoned: the walker must never read or write there.
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
 
+#include "app/configuration.h"
 #include "flow_command_table.h"
 #include "fuzz_support.h"
+#include "interpreter/gbi_families.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/rdp.h"
 #include "interpreter/rdp_commands.h"
 #include "interpreter/rdram_access.h"
+#include "interpreter/rsp.h"
 #include "interpreter/state.h"
 #include "trelic/rdram.h"
 #include "workloads/workload_queue.h"
@@ -35,6 +41,25 @@ constexpr uint32_t longestRawCommand = 22 * 8;
 // instead of walking a megabyte of zeros, which keeps the run fast.
 constexpr uint32_t endCommandWord = 0xDF000000;
 constexpr size_t maxReplayedLoads = 8;
+// A background command may draw a strip per image row: with few commands per list
+// a run stays fast.
+constexpr uint32_t backgroundCommandCap = 64;
+
+// The first family with a table of its own; the ones before it hold RDP commands only.
+constexpr auto firstFamily = static_cast<size_t>(Vexo::GBIUCode::F3D);
+constexpr size_t familyChoices = Vexo::GBIUCodeCount - firstFamily + 1; // and the flow table
+
+/// The table of family `ucode` as detection builds it, once per process.
+Vexo::GBI& familyTable(Vexo::GBIUCode ucode) {
+    static std::array<Vexo::GBI, Vexo::GBIUCodeCount> tables{};
+    Vexo::GBI& table = tables[static_cast<size_t>(ucode)];
+    if (table.ucode != ucode) {
+        table.ucode = ucode;
+        Vexo::setupRDPCommands(table, true);
+        Vexo::familySetup(ucode)(table);
+    }
+    return table;
+}
 
 void fillWithEnds(uint8_t* rdram, uint32_t address, size_t bytes) {
     for (size_t offset = 0; offset < bytes; offset += 8) {
@@ -73,24 +98,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Above the 16384 commands an input holds, far below the default: loops end fast.
     interpreter.commandCap = 1u << 15;
     state.core.interpreter = &interpreter;
-    // The RDP commands at their display-list opcodes under the flow commands, and a
-    // workload for their loads and draw calls to record into.
-    Vexo::GBI table = test::flowCommandTable();
-    Vexo::GBI rdpCommands;
-    Vexo::setupRDPCommands(rdpCommands, true);
-    for (size_t opcode = 0; opcode < table.map.size(); ++opcode) {
-        if (table.map[opcode] == nullptr) {
-            table.map[opcode] = rdpCommands.map[opcode];
-        }
-    }
-    interpreter.hleGBI = &table;
+    // A workload for the loads, vertices and draw calls to record into.
     static Vexo::WorkloadQueue queue;
     queue.currentWorkload().clearRecording();
     state.core.workloadQueue = &queue;
+    const uint8_t selector = size > 1 ? data[1] : 0;
+    Vexo::EnhancementConfiguration enhancements;
+    enhancements.framebufferFastPath = (selector & 0x20) != 0;
+    enhancements.fixBilerpMismatch = (selector & 0x10) != 0;
+    state.core.enhancementConfig = &enhancements;
     state.rdp->setRawGBI();
+
+    // The RDP commands at their display-list opcodes under the flow commands, or a family's table.
+    Vexo::GBI table = test::flowCommandTable();
+    const size_t choice = selector % familyChoices;
+    if (choice == 0) {
+        Vexo::GBI rdpCommands;
+        Vexo::setupRDPCommands(rdpCommands, true);
+        for (size_t opcode = 0; opcode < table.map.size(); ++opcode) {
+            if (table.map[opcode] == nullptr) {
+                table.map[opcode] = rdpCommands.map[opcode];
+            }
+        }
+    } else {
+        const auto ucode = static_cast<Vexo::GBIUCode>(firstFamily + choice - 1);
+        table = familyTable(ucode);
+        table.flags.noN = (selector & 0x40) != 0;
+        table.flags.hVariant = (selector & 0x80) != 0;
+        table.flags.pointLighting = (selector & 0x08) != 0;
+        if (ucode == Vexo::GBIUCode::S2DEX || ucode == Vexo::GBIUCode::S2DEX2) {
+            interpreter.commandCap = backgroundCommandCap;
+        }
+        state.rsp->setGBI(&table);
+        if (table.resetFromTask != nullptr) {
+            Vexo::DisplayList* none = nullptr;
+            table.resetFromTask(&state, &none);
+        }
+    }
+    interpreter.hleGBI = &table;
 
     interpreter.processDisplayLists(listAddress, at(rdram, listAddress));
     FUZZ_CHECK(state.displayListStack.size() <= Vexo::State::DisplayListStackCapacity);
+    // The RSP's stacks keep their 1-based sizes inside their arrays.
+    const Vexo::RSP& rsp = *state.rsp;
+    FUZZ_CHECK(rsp.modelViewStackSize >= 1 && rsp.modelViewStackSize <= Vexo::RSP::ModelViewStackCapacity);
+    FUZZ_CHECK(rsp.projectionStackSize >= 1 && rsp.projectionStackSize <= Vexo::RSP::ProjectionStackCapacity);
+    FUZZ_CHECK(rsp.viewportStackSize >= 1 && rsp.viewportStackSize <= Vexo::RSP::ViewportStackCapacity);
+    FUZZ_CHECK(rsp.geometryModeStackSize >= 1 && rsp.geometryModeStackSize <= Vexo::RSP::ModeStackCapacity);
+    FUZZ_CHECK(rsp.otherModeStackSize >= 1 && rsp.otherModeStackSize <= Vexo::RSP::ModeStackCapacity);
+    FUZZ_CHECK(rsp.numLights < Vexo::RSP::LightCapacity);
 
     const uint32_t cut = size == 0 ? 0 : static_cast<uint32_t>(listBytes * data[0] / 256) & ~3u;
     const auto listEnd = static_cast<uint32_t>(listAddress + listBytes);

@@ -1,5 +1,9 @@
 #include "interpreter/gbi_families.h"
 
+#include "interpreter/gbi_f3d.h"
+#include "interpreter/gbi_f3dex2.h"
+#include "interpreter/gbi_s2dex.h"
+
 namespace Vexo {
 namespace {
 
@@ -8,16 +12,16 @@ namespace {
 constexpr std::array<GBIFamilySetup, GBIUCodeCount> familySetups = {
     nullptr, // Unknown
     nullptr, // RDP
-    nullptr, // F3D
-    nullptr, // F3DGE007
-    nullptr, // F3DPD
-    nullptr, // F3DWAVE
-    nullptr, // F3DEX
-    nullptr, // F3DEX2
-    nullptr, // F3DZEX2
-    nullptr, // S2DEX
-    nullptr, // S2DEX2
-    nullptr, // L3DEX2
+    setupF3D,
+    setupF3DGE007,
+    setupF3DPD,
+    setupF3DWAVE,
+    setupF3DEX,
+    setupF3DEX2,
+    setupF3DZEX2,
+    setupS2DEX,
+    setupS2DEX2,
+    setupL3DEX2,
 };
 
 } // namespace

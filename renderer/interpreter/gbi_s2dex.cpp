@@ -1,0 +1,196 @@
+#include "interpreter/gbi_s2dex.h"
+
+#include <cstring>
+
+#include "interpreter/extended_commands.h"
+#include "interpreter/gbi_f3d.h"
+#include "interpreter/gbi_f3dex2.h"
+#include "interpreter/rdp.h"
+#include "interpreter/rdram_access.h"
+#include "interpreter/rsp.h"
+#include "interpreter/s2dex_background.h"
+#include "interpreter/state.h"
+
+namespace Vexo {
+
+namespace {
+
+constexpr uint8_t ObjLoadMarkerIdle = 0x80;
+constexpr uint8_t ObjLoadMarkerLoaded = 0x81;
+constexpr uint8_t LoadTileIndex = 7;
+constexpr uint32_t FogMoveWordIndex = 8;
+constexpr uint32_t TypePalette = 0x30;
+constexpr uint32_t TypeBlock = 0x33;
+constexpr uint32_t TypeTile = 0x34;
+
+// The object texture record as it lies in the RSP's buffer (a copy of emulated RAM,
+// so its halfwords sit at their console offset ^ 2).
+struct ObjectTexture {
+    uint32_t type;
+    uint32_t image;
+    uint16_t tmem;
+    uint16_t tsize;
+    uint16_t tline;
+    uint16_t sid;
+    uint32_t flag;
+    uint32_t mask;
+};
+
+ObjectTexture readObjectTexture(const std::array<uint8_t, 256>& buffer) {
+    const auto word = [&](uint32_t offset) {
+        uint32_t value;
+        std::memcpy(&value, buffer.data() + offset, sizeof(value));
+        return value;
+    };
+    const auto half = [&](uint32_t offset) {
+        uint16_t value;
+        std::memcpy(&value, buffer.data() + (offset ^ 2u), sizeof(value));
+        return value;
+    };
+    return {word(0), word(4), half(8), half(10), half(12), half(14), word(16), word(20)};
+}
+
+void backgroundCopy(State* state, DisplayList** dl) {
+    drawBackgroundCopy(*state, state->rsp->fromSegmentedMasked((*dl)->w1));
+}
+
+void background1Cycle(State* state, DisplayList** dl) {
+    drawBackground1Cycle(*state, state->rsp->fromSegmentedMasked((*dl)->w1));
+}
+
+void objRenderMode(State* state, DisplayList** dl) {
+    state->rsp->setObjRenderMode((*dl)->w1);
+}
+
+// The rectangle takes its texture coordinates from the two half-word commands after
+// it; without them it is not a rectangle this microcode draws.
+template <uint8_t HalfWordOpcode>
+void textureRectangle(State* state, DisplayList** dl) {
+    const DisplayList* next = rdramFollowingCommand(state->rdram, *dl, 1);
+    if (next != nullptr && next->opcode() == HalfWordOpcode) {
+        gbi_common::rdpTextureRectangle()(state, dl);
+    }
+}
+
+void moveWordS2DEX(State* state, DisplayList** dl) {
+    if ((*dl)->p0(0, 8) != FogMoveWordIndex) {
+        f3d::moveWord(state, dl);
+    }
+}
+
+void moveWordS2DEX2(State* state, DisplayList** dl) {
+    if ((*dl)->p0(16, 8) != FogMoveWordIndex) {
+        f3dex2::moveWord(state, dl);
+    }
+}
+
+void resetS2DEX(State* state, DisplayList**) {
+    state->rsp->objRenderMode = 0;
+}
+
+void resetS2DEX2(State* state, DisplayList**) {
+    RSP& rsp = *state->rsp;
+    rsp.objRenderMode = 0;
+    rsp.objTextureBuffer.fill(0);
+    rsp.objStatus.fill(0);
+    rsp.objLoadMarker = ObjLoadMarkerIdle;
+}
+
+} // namespace
+
+void loadObjectTexture(State* state, DisplayList** dl) {
+    RSP& rsp = *state->rsp;
+    RDP& rdp = *state->rdp;
+    // The command's low byte holds the record's length minus 1.
+    const uint32_t length = ((*dl)->w0 + 1) & 0xFF;
+    rdramCopy(state->rdram, rsp.fromSegmentedMasked((*dl)->w1), rsp.objTextureBuffer.data(), length);
+    const ObjectTexture texture = readObjectTexture(rsp.objTextureBuffer);
+
+    // The status words remember what each of four slots holds. A slot number past them
+    // has no word to remember it by: such a texture is loaded every time.
+    const uint32_t slot = (texture.sid >> 2) & 0x3F;
+    if (slot < rsp.objStatus.size()) {
+        uint32_t& status = rsp.objStatus[slot];
+        if (texture.flag == (texture.mask & status)) {
+            return;
+        }
+        status = (texture.flag & texture.mask) | (status & ~texture.mask);
+    }
+    rsp.objLoadMarker = ObjLoadMarkerLoaded;
+
+    rdp.setTextureImage(0, 2, static_cast<uint16_t>(texture.tsize + 1), rsp.fromSegmented(texture.image));
+    const auto sizeMask = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>((texture.type >> 16) & 0xFF)));
+    const uint32_t tmemField = ((static_cast<uint32_t>(texture.tsize + 1) & sizeMask) << 7) | texture.tmem;
+    const uint32_t tileWord = ((texture.type << 8) & 0xFF0000) | tmemField;
+    rdp.setTile(LoadTileIndex, static_cast<uint8_t>(tileWord >> 21), static_cast<uint8_t>((tileWord >> 19) & 3),
+                static_cast<uint16_t>((tileWord >> 9) & 0x1FF), static_cast<uint16_t>(tmemField & 0x1FF), 0, 0, 0, 0, 0,
+                0, 0);
+    const auto lrs = static_cast<uint16_t>((((static_cast<uint32_t>(texture.tsize) << 14) & 0xFFC000) | texture.tline) >> 12);
+    const auto last = static_cast<uint16_t>(texture.tline & 0xFFF);
+    switch (texture.type & 0x3F) {
+    case TypePalette:
+        rdp.loadTLUT(LoadTileIndex, 0, 0, lrs, 0);
+        break;
+    case TypeTile:
+        rdp.loadTile(LoadTileIndex, 0, 0, lrs, last);
+        break;
+    case TypeBlock:
+        rdp.loadBlock(LoadTileIndex, 0, 0, lrs, last);
+        break;
+    default:
+        break;
+    }
+}
+
+void setupS2DEX(GBI& gbi) {
+    addF3DConstants(gbi);
+    gbi.resetFromTask = resetS2DEX;
+    gbi.resetFromLoad = nullptr;
+    gbi.map[0x00] = extendedControl;
+    gbi.map[0x01] = background1Cycle;
+    gbi.map[0x02] = backgroundCopy;
+    gbi.map[0x06] = gbi_common::displayList;
+    gbi.map[0xAF] = gbi_common::loadUCode;
+    gbi.map[0xB1] = objRenderMode;
+    gbi.map[0xB3] = gbi_common::rdpHalf2;
+    gbi.map[0xB4] = gbi_common::rdpHalf1;
+    gbi.map[0xB8] = gbi_common::endDisplayList;
+    gbi.map[0xB9] = f3d::setOtherModeL;
+    gbi.map[0xBA] = f3d::setOtherModeH;
+    gbi.map[0xBC] = moveWordS2DEX;
+    for (uint8_t opcode = 0xC1; opcode <= 0xC4; ++opcode) {
+        gbi.map[opcode] = loadObjectTexture;
+    }
+    gbi.map[0xE4] = textureRectangle<0xB4>;
+    gbi.map[0xFD] = gbi_common::setTextureImage;
+    gbi.map[0xFE] = gbi_common::setDepthImage;
+    gbi.map[0xFF] = gbi_common::setColorImage;
+}
+
+void setupS2DEX2(GBI& gbi) {
+    addF3DEX2Constants(gbi);
+    gbi.resetFromTask = resetS2DEX2;
+    gbi.resetFromLoad = resetS2DEX2;
+    for (uint8_t opcode = 0x05; opcode <= 0x08; ++opcode) {
+        gbi.map[opcode] = loadObjectTexture;
+    }
+    gbi.map[0x09] = background1Cycle;
+    gbi.map[0x0A] = backgroundCopy;
+    gbi.map[0x0B] = objRenderMode;
+    gbi.map[0xDB] = moveWordS2DEX2;
+    gbi.map[0xDD] = gbi_common::loadUCode;
+    gbi.map[0xDE] = gbi_common::displayList;
+    gbi.map[0xDF] = gbi_common::endDisplayList;
+    gbi.map[0xE0] = extendedControl;
+    gbi.map[0xE1] = gbi_common::rdpHalf1;
+    gbi.map[0xF1] = gbi_common::rdpHalf2;
+    gbi.map[0xE2] = f3dex2::setOtherModeL;
+    gbi.map[0xE3] = f3dex2::setOtherModeH;
+    gbi.map[0xE4] = textureRectangle<0xE1>;
+    gbi.map[0xEF] = f3dex2::setOtherModes;
+    gbi.map[0xFD] = gbi_common::setTextureImage;
+    gbi.map[0xFE] = gbi_common::setDepthImage;
+    gbi.map[0xFF] = gbi_common::setColorImage;
+}
+
+} // namespace Vexo
