@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "app/hud_state.h"
 #include "app/hud_tag_table.h"
@@ -94,19 +95,48 @@ CoverInset coverInset() {
     return inset;
 }
 
-// The built-in row for either key that applies in the current game state.
+// The built-in rows' keys in sorted order, built once: every textured or filled
+// rectangle looks its keys up, so a search by halves replaces a pass over the table.
+const std::vector<const HudTagRow*>& sortedBuiltinTags() {
+    static const std::vector<const HudTagRow*> sorted = [] {
+        std::vector<const HudTagRow*> rows;
+        rows.reserve(hud_builtin_tag_count);
+        for (size_t i = 0; i < hud_builtin_tag_count; ++i) {
+            rows.push_back(&hud_builtin_tags[i]);
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](const HudTagRow* a, const HudTagRow* b) { return std::strcmp(a->key, b->key) < 0; });
+        return rows;
+    }();
+    return sorted;
+}
+
+// The built-in row of one key that applies in the current game state, or null.
+const HudTagRow* builtinTagFor(const char* key, int32_t state) {
+    const std::vector<const HudTagRow*>& rows = sortedBuiltinTags();
+    const auto found = std::lower_bound(rows.begin(), rows.end(), key, [](const HudTagRow* row, const char* wanted) {
+        return std::strcmp(row->key, wanted) < 0;
+    });
+    if (found == rows.end() || std::strcmp((*found)->key, key) != 0) {
+        return nullptr;
+    }
+    const HudTagRow* row = *found;
+    if (row->stateFilter != HudStateUnset && static_cast<int32_t>(row->stateFilter) != state) {
+        return nullptr;
+    }
+    return row;
+}
+
+// The built-in row for either key that applies in the current game state; where both
+// keys have one, the row earlier in the table.
 const HudTagRow* builtinTag(const char* primaryKey, const char* secondaryKey) {
     const int32_t state = hud_game_state();
-    for (size_t i = 0; i < hud_builtin_tag_count; ++i) {
-        const HudTagRow& row = hud_builtin_tags[i];
-        if (row.stateFilter != HudStateUnset && static_cast<int32_t>(row.stateFilter) != state) {
-            continue;
-        }
-        if (std::strcmp(row.key, primaryKey) == 0 || (secondaryKey != nullptr && std::strcmp(row.key, secondaryKey) == 0)) {
-            return &row;
-        }
+    const HudTagRow* primary = builtinTagFor(primaryKey, state);
+    const HudTagRow* secondary = secondaryKey != nullptr ? builtinTagFor(secondaryKey, state) : nullptr;
+    if (primary == nullptr || (secondary != nullptr && secondary < primary)) {
+        return secondary;
     }
-    return nullptr;
+    return primary;
 }
 
 // The inspector's tag, else the built-in one; false when the element has none.

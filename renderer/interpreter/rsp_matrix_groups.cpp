@@ -80,25 +80,23 @@ void RSP::matrixGroup(uint32_t id, bool push, bool projection, uint8_t flags, ui
             return;
         }
         const uint32_t physical = fromSegmentedMasked(id);
-        const auto [first, last] = workload->transformAddressMap.equal_range(physical);
-        for (auto entry = first; entry != last; ++entry) {
-            const uint32_t index = entry->second;
+        workload->transformAddressMap.forEach(physical, [&](uint32_t index) {
             uint32_t groupIndex;
             if (projection && index < workload->projectionGroupIndices.size()) {
                 groupIndex = workload->projectionGroupIndices[index];
             } else if (index < workload->modelViewGroupIndices.size()) {
                 groupIndex = workload->modelViewGroupIndices[index];
             } else {
-                continue;
+                return;
             }
             if (groupIndex >= workload->matrixGroups.size()) {
-                continue;
+                return;
             }
             MatrixGroup& group = workload->matrixGroups[groupIndex];
             if (group.editable == 1) {
                 writeSettings(group, settings);
             }
-        }
+        });
         return;
     }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "interpreter/vector_types.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
+#include "workloads/transform_address_map.h"
 #include "workloads/vertex_lists.h"
 
 namespace Vexo {
@@ -66,7 +66,7 @@ struct Workload {
     std::vector<MatrixGroup> matrixGroups;
     std::vector<uint32_t> modelViewGroupIndices;
     std::vector<uint32_t> projectionGroupIndices;
-    std::multimap<uint32_t, uint32_t> transformAddressMap;
+    TransformAddressMap transformAddressMap;
     // Vertices of rectangles and raw RDP triangles in draw order, three per triangle.
     std::vector<float4> rawTrianglePositions;
     std::vector<float2> rawTriangleTexcoords;

@@ -8,6 +8,7 @@
 #include "../support/family_fixture.h"
 #include "workloads/vertex_lists.h"
 
+namespace f3d_tables_test {
 namespace {
 
 using test::put;
@@ -214,3 +215,4 @@ TEST_F(F3DTablesTest, TheOlderResetSetsTheLookAtAndFogAndTheNewerOneTheClipRatio
 }
 
 } // namespace
+} // namespace f3d_tables_test

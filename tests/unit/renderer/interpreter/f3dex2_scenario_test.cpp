@@ -8,6 +8,7 @@
 #include "../support/family_fixture.h"
 #include "workloads/vertex_lists.h"
 
+namespace f3dex2_scenario_test {
 namespace {
 
 using test::put;
@@ -260,3 +261,4 @@ TEST_F(F3DEX2ScenarioTest, TheVariantsSwapTheirOwnOpcodes) {
 }
 
 } // namespace
+} // namespace f3dex2_scenario_test

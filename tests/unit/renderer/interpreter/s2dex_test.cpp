@@ -11,6 +11,7 @@
 #include "interpreter/s2dex_background.h"
 #include "interpreter/ucode_database.h"
 
+namespace s2dex_test {
 namespace {
 
 using test::GuestRecords;
@@ -480,3 +481,4 @@ TEST(S2DEXLoadTest, AMicrocodeLoadInsideAListSwitchesToThe2DTableAndBack) {
 }
 
 } // namespace
+} // namespace s2dex_test
