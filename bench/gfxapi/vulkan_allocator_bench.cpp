@@ -5,13 +5,11 @@
 // frees it again.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "bench_vulkan_device.h"
 #include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_interface.h"
 
 namespace {
 
@@ -19,28 +17,15 @@ constexpr int batch = 256;
 constexpr VkDeviceSize resourceSize = 256;
 
 struct Lavapipe {
-    std::unique_ptr<pravik::VulkanInterface> vulkan;
-    std::unique_ptr<pravik::RenderDevice> owner;
     pravik::VulkanDevice* device = nullptr;
     uint32_t memoryType = 0;
 };
 
-// One device for the whole run, on lavapipe alone and without validation.
+// The run's shared device and the memory type the raw allocations use.
 Lavapipe* lavapipe() {
     static Lavapipe* made = [] {
-        for (const auto& entry : std::filesystem::directory_iterator("/usr/share/vulkan/icd.d")) {
-            if (entry.path().filename().string().rfind("lvp_icd", 0) == 0) {
-                setenv("VK_ICD_FILENAMES", entry.path().c_str(), 1);
-                setenv("VK_DRIVER_FILES", entry.path().c_str(), 1);
-            }
-        }
         auto* l = new Lavapipe();
-        l->vulkan = std::make_unique<pravik::VulkanInterface>();
-        if (l->vulkan->instance == VK_NULL_HANDLE) {
-            return static_cast<Lavapipe*>(nullptr);
-        }
-        l->owner = l->vulkan->createDevice("");
-        l->device = static_cast<pravik::VulkanDevice*>(l->owner.get());
+        l->device = pravik::benchVulkanDevice();
         if (l->device == nullptr ||
             l->device->allocator->findMemoryTypeIndex(~0u, pravik::MemoryUsage::HostSequentialWrite, &l->memoryType) !=
                 VK_SUCCESS) {
@@ -48,10 +33,6 @@ Lavapipe* lavapipe() {
         }
         return l;
     }();
-    if (made != nullptr) {
-        // Another benchmark's instance may have taken volk's entry points meanwhile.
-        volkLoadInstance(made->vulkan->instance);
-    }
     return made;
 }
 

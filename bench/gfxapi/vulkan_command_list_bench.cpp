@@ -9,6 +9,7 @@
 // without validation, so the figures are the back end's own.
 #include <benchmark/benchmark.h>
 
+#include "bench_vulkan_device.h"
 #include "vulkan/vulkan_command_list.h"
 #include "vulkan/vulkan_command_queue.h"
 #include "vulkan/vulkan_device.h"
@@ -27,30 +28,6 @@ namespace {
 constexpr uint32_t drawsPerPass = 256;
 constexpr uint32_t batchesPerRecording = 64;
 constexpr uint32_t texturesPerBatch = 4;
-
-struct BenchDevice {
-    std::unique_ptr<VulkanInterface> renderInterface;
-    std::unique_ptr<RenderDevice> device;
-
-    BenchDevice() {
-        static const std::vector<std::string> noRequiredExtensions;
-        VulkanInstanceOptions options;
-        options.requiredExtensions = &noRequiredExtensions;
-        renderInterface = std::make_unique<VulkanInterface>(options);
-        if (renderInterface->isValid()) {
-            device = renderInterface->createDevice("");
-        }
-    }
-    ~BenchDevice() {
-        device.reset();
-        renderInterface.reset();
-    }
-};
-
-VulkanDevice* benchDevice() {
-    static BenchDevice shared;
-    return static_cast<VulkanDevice*>(shared.device.get());
-}
 
 std::unique_ptr<RenderTexture> smallTexture(RenderDevice& device, uint32_t flags) {
     RenderTextureDesc desc;
@@ -99,7 +76,7 @@ void beginNative(VkCommandBuffer commandBuffer) {
 }
 
 void drawBaseline(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -125,7 +102,7 @@ void drawBaseline(benchmark::State& state) {
 }
 
 void drawThroughList(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -154,7 +131,7 @@ struct BarrierTextures {
 };
 
 void barrierBaseline(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -190,7 +167,7 @@ void barrierBaseline(benchmark::State& state) {
 }
 
 void barrierThroughList(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;

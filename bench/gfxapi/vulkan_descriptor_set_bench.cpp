@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gfxapi/render_descriptor_set_builder.h"
+#include "bench_vulkan_device.h"
 #include "vulkan/vulkan_descriptor_set.h"
 #include "vulkan/vulkan_device.h"
 #include "vulkan/vulkan_interface.h"
@@ -19,33 +20,6 @@
 
 namespace pravik {
 namespace {
-
-struct BenchDevice {
-    std::unique_ptr<VulkanInterface> renderInterface;
-    std::unique_ptr<RenderDevice> device;
-
-    BenchDevice() {
-        // Headless: no window-system extension is needed to make sets.
-        static const std::vector<std::string> noRequiredExtensions;
-        VulkanInstanceOptions options;
-        options.requiredExtensions = &noRequiredExtensions;
-        renderInterface = std::make_unique<VulkanInterface>(options);
-        if (renderInterface->isValid()) {
-            device = renderInterface->createDevice("");
-        }
-    }
-    ~BenchDevice() {
-        device.reset();
-        renderInterface.reset();
-    }
-
-    VulkanDevice* get() { return static_cast<VulkanDevice*>(device.get()); }
-};
-
-VulkanDevice* benchDevice() {
-    static BenchDevice shared;
-    return shared.get();
-}
 
 // A raster set of the renderer's shape: constants, two textures, a sampler and a
 // structured buffer.
@@ -67,7 +41,7 @@ void textureArraySet(RenderDescriptorSetBuilder& builder) {
 }
 
 void runBaseline(benchmark::State& state, void (*shape)(RenderDescriptorSetBuilder&)) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -120,7 +94,7 @@ void runBaseline(benchmark::State& state, void (*shape)(RenderDescriptorSetBuild
 }
 
 void runSets(benchmark::State& state, void (*shape)(RenderDescriptorSetBuilder&)) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;

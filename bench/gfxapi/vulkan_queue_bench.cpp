@@ -9,6 +9,7 @@
 // without validation, so the figures are the back end's own.
 #include <benchmark/benchmark.h>
 
+#include "bench_vulkan_device.h"
 #include "vulkan/vulkan_command_queue.h"
 #include "vulkan/vulkan_command_sync.h"
 #include "vulkan/vulkan_device.h"
@@ -21,35 +22,8 @@
 namespace pravik {
 namespace {
 
-struct BenchDevice {
-    std::unique_ptr<VulkanInterface> renderInterface;
-    std::unique_ptr<RenderDevice> device;
-
-    BenchDevice() {
-        // Headless: no window-system extension is needed to submit.
-        static const std::vector<std::string> noRequiredExtensions;
-        VulkanInstanceOptions options;
-        options.requiredExtensions = &noRequiredExtensions;
-        renderInterface = std::make_unique<VulkanInterface>(options);
-        if (renderInterface->isValid()) {
-            device = renderInterface->createDevice("");
-        }
-    }
-    ~BenchDevice() {
-        device.reset();
-        renderInterface.reset();
-    }
-
-    VulkanDevice* get() { return static_cast<VulkanDevice*>(device.get()); }
-};
-
-VulkanDevice* benchDevice() {
-    static BenchDevice shared;
-    return shared.get();
-}
-
 void fenceBaseline(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -67,7 +41,7 @@ void fenceBaseline(benchmark::State& state) {
 }
 
 void fenceRoundTrip(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -82,7 +56,7 @@ void fenceRoundTrip(benchmark::State& state) {
 }
 
 void semaphoreBaseline(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -110,7 +84,7 @@ void semaphoreBaseline(benchmark::State& state) {
 }
 
 void semaphoreRoundTrip(benchmark::State& state) {
-    VulkanDevice* device = benchDevice();
+    VulkanDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
