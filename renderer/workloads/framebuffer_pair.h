@@ -9,6 +9,7 @@
 #include "interpreter/fixed_rect.h"
 #include "interpreter/vector_types.h"
 #include "workloads/framebuffer_operation.h"
+#include "workloads/light_summary.h"
 
 namespace Vexo {
 
@@ -61,6 +62,28 @@ struct Projection {
     std::vector<ProjectionLight> lights;
     float3 ambientSum;
     uint32_t ambientCount = 0;
+    LightSummary lightSummary;
+    std::vector<PointLight> pointLights;
+    FixedRect rect; // union of the draw calls' rectangles
+
+    /// Empty again for reuse; the lists keep their storage.
+    void reset() {
+        type = ProjectionType::None;
+        transformsIndex = 0;
+        drawCalls.clear();
+        lights.clear();
+        ambientSum = float3{};
+        ambientCount = 0;
+        lightSummary.reset();
+        pointLights.clear();
+        rect.reset();
+    }
+
+    void addPointLight(const PointLight& light) { pointLights.push_back(light); }
+
+    bool isPerspectiveOrOrthographic() const {
+        return type == ProjectionType::Perspective || type == ProjectionType::Orthographic;
+    }
 };
 
 struct FramebufferPair {
@@ -93,6 +116,9 @@ struct FramebufferPair {
     bool depthMustBeResolved = false;
     bool needsEarlierPairs = false;  // samples framebuffer data, or ended with a changed framebuffer
     bool hudStretch = false;
+    uint8_t flags = 0;          // bit 0: the colour image is drawn as a depth buffer
+    bool startWithClear = false; // the HUD classification asked for a menu clear
+    int32_t ditherModeCounts[4] = {}; // draw calls per RGB dither mode
     std::vector<Projection> spareProjections; // projections of an earlier use, kept for their storage
 
     bool isLastProjection(uint32_t transformsIndex, ProjectionType type) const {
@@ -105,10 +131,7 @@ struct FramebufferPair {
         if (!spareProjections.empty()) {
             projection = std::move(spareProjections.back());
             spareProjections.pop_back();
-            projection.drawCalls.clear();
-            projection.lights.clear();
-            projection.ambientSum = float3{};
-            projection.ambientCount = 0;
+            projection.reset();
         }
         projection.type = type;
         projection.transformsIndex = transformsIndex;
@@ -151,9 +174,45 @@ struct FramebufferPair {
         if (projections.empty()) {
             addProjection(0, ProjectionType::None);
         }
-        projections.back().drawCalls.push_back(drawCall);
+        Projection& projection = projections.back();
+        projection.drawCalls.push_back(drawCall);
+        if (!drawCall.rect.isNull()) {
+            projection.rect.merge(drawCall.rect);
+        }
         ++drawCallCount;
         ++cycleTypeCounts[cycleType];
+        ++ditherModeCounts[(drawCall.otherMode.high >> 6) & 3];
+    }
+
+    /// No draw call and no framebuffer operation before or after it.
+    bool isEmpty() const { return drawCallCount == 0 && startFbOperations.empty() && endFbOperations.empty(); }
+
+    /// Whether the pair's colour image can be the frame the video interface shows. A pair
+    /// of a single rectangle that only blends the blend colour by memory alpha is an
+    /// overlay on an earlier frame, not a frame of its own.
+    bool isDisplayCandidate() const {
+        if (drawCallCount != 1) {
+            return true;
+        }
+        for (const Projection& projection : projections) {
+            if (projection.type != ProjectionType::Rectangle || projection.drawCalls.empty()) {
+                continue;
+            }
+            const DrawCall& first = projection.drawCalls.front();
+            const uint32_t low = first.otherMode.low;
+            const uint32_t cycleType = (first.otherMode.high >> 20) & 3;
+            int activeCycles = cycleType == 0 ? 1 : (cycleType == 1 ? 2 : 0);
+            if (activeCycles > 0 && (low & 0x4000) == 0) {
+                --activeCycles;
+            }
+            if (activeCycles >= 1 && (low & 0x0CCC0000) == 0x0C840000) {
+                return false;
+            }
+            if (activeCycles >= 2 && (low & 0x03330000) == 0x03210000) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 

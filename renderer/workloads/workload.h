@@ -13,6 +13,7 @@
 #include "interpreter/vector_types.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
+#include "workloads/light_summary.h"
 #include "workloads/transform_address_map.h"
 #include "workloads/vertex_lists.h"
 
@@ -39,7 +40,29 @@ struct ObjectGroupRecord {
     uint32_t count = 0;
 };
 
+/// The inspector's debugger settings at publishing; negative limits mean none.
+struct WorkloadDebugLimits {
+    int32_t pairIndex = -1;
+    int32_t pairLimit = -1;
+    int32_t drawCallIndex = -1;
+    int32_t drawCallLimit = -1;
+    float replayWeight = 0.0f;
+};
+
 struct Workload {
+    uint64_t submissionFrame = 0; // the renderer's submission frame when recording began
+    std::vector<PointLight> pointLights; // lights of the enabled light presets
+    uint32_t frameRate = 0;              // the game's frame rate, 0 when unknown
+    uint32_t viewWidth = 0;              // visible VI output size
+    uint32_t viewHeight = 0;
+    WorkloadDebugLimits debugLimits;
+    uint64_t workloadId = 0;
+    uint64_t presentId = 0;
+    bool screenUpdateReplay = false;
+    uint32_t indexCount = 0;          // grows in steps of three; sizes the index output buffer
+    float ditherNoiseStrength = 1.0f; // set by the game through an extended command
+    float texcoordPeriods[2] = {};
+
     std::vector<FramebufferPair> fbPairs;
     uint32_t fbPairCount = 0;       // pairs in use (the list keeps earlier frames' records)
     uint32_t fbPairEndedCount = 0;  // pairs ended so far
@@ -105,13 +128,15 @@ struct Workload {
 
     bool allFramebufferPairsEnded() const { return fbPairEndedCount >= fbPairCount; }
 
-    /// Reuses the last pair when it recorded nothing, otherwise opens a new one.
-    void addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8_t colorSiz, uint16_t colorWidth,
+    /// Reuses the last pair when it recorded nothing, otherwise opens a new one; true
+    /// when a new pair was opened.
+    bool addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8_t colorSiz, uint16_t colorWidth,
                             uint32_t depthAddress) {
-        const bool reuseLast = fbPairCount > 0 && fbPairs[fbPairCount - 1].drawCallCount == 0;
+        const bool reuseLast = fbPairCount > 0 && fbPairs[fbPairCount - 1].isEmpty();
         if (reuseLast) {
             // The reused pair is open again, so its end is recorded once more.
             fbPairEndedCount = std::min(fbPairEndedCount, fbPairCount - 1);
+            fbPairs[fbPairCount - 1].reset();
         } else {
             if (fbPairCount == fbPairs.size()) {
                 fbPairs.emplace_back();
@@ -123,6 +148,44 @@ struct Workload {
         FramebufferPair& pair = fbPairs[fbPairCount - 1];
         pair.colorImage = {colorAddress, colorFmt, colorSiz, colorWidth};
         pair.depthImageAddress = depthAddress;
+        return !reuseLast;
+    }
+
+    /// Prepares the record for a new frame: the recorded frame emptied, then every
+    /// transform list given one identity matrix, one unit viewport, its clip values and
+    /// the automatic matrix group, so a frame that never loads a matrix still transforms
+    /// with identity. The ids of publishing, view size, debug limits and texture
+    /// coordinate periods are written on every publish and stay.
+    void reset() {
+        submissionFrame = 0;
+        workloadId = 0;
+        frameRate = 0;
+        indexCount = 0;
+        ditherNoiseStrength = 1.0f;
+        pointLights.clear();
+        clearRecording();
+        if (fbPairs.capacity() < 2) {
+            fbPairs.reserve(2);
+        }
+        if (fbPairs.empty()) {
+            fbPairs.emplace_back();
+        }
+        fbPairs.front().reset();
+
+        const float4x4 identity = float4x4::identity();
+        viewTransforms.push_back(identity);
+        projTransforms.push_back(identity);
+        viewProjTransforms.push_back(identity);
+        vertexLists.worldTransforms.push_back(identity);
+        RSPViewport unit;
+        unit.scale = {1.0f, 1.0f, 1.0f};
+        unit.translate = {0.0f, 0.0f, 0.0f};
+        viewports.push_back(unit);
+        clipRatios.push_back({1, 1, -1, -1});
+        matrixGroups.push_back(MatrixGroup::defaults());
+        modelViewGroupIndices.push_back(0);  // group of the default world transform
+        projectionGroupIndices.push_back(0); // group of the default view-projection
+        vertexLists.vertexStarts.push_back(0);
     }
 };
 
