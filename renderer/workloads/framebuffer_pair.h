@@ -106,6 +106,8 @@ struct FramebufferPair {
     std::vector<FramebufferOperation> startFbOperations; // run before the pair is drawn
     std::vector<FramebufferOperation> endFbOperations;   // run after it
     std::vector<uint32_t> startFbUploads;
+    std::vector<uint32_t> discardAddresses; // framebuffers to forget before the pair is drawn
+    bool anyDiscard = false;                // colorChanged or depthChanged at closure
     FlushReason flushReason = FlushReason::None;
     uint64_t displayListAddress = 0;
     uint64_t displayListCounter = 0;
@@ -149,17 +151,20 @@ struct FramebufferPair {
         startFbOperations.clear();
         endFbOperations.clear();
         startFbUploads.clear();
+        discardAddresses.clear();
         std::vector<Projection> keptProjections = std::move(projections);
         std::vector<Projection> keptSpares = std::move(spareProjections);
         std::vector<FramebufferOperation> keptStart = std::move(startFbOperations);
         std::vector<FramebufferOperation> keptEnd = std::move(endFbOperations);
         std::vector<uint32_t> keptUploads = std::move(startFbUploads);
+        std::vector<uint32_t> keptDiscards = std::move(discardAddresses);
         *this = FramebufferPair();
         projections = std::move(keptProjections);
         spareProjections = std::move(keptSpares);
         startFbOperations = std::move(keptStart);
         endFbOperations = std::move(keptEnd);
         startFbUploads = std::move(keptUploads);
+        discardAddresses = std::move(keptDiscards);
     }
 
     /// Appends to the last projection; notes depth use and counts the cycle type.

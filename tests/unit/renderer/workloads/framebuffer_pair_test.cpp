@@ -98,9 +98,14 @@ TEST(FramebufferPair, DrawCallsCountDepthDitherAndFillRectangles) {
     EXPECT_EQ(rect.lry, 60);
     EXPECT_FALSE(pair.isEmpty());
 
+    pair.discardAddresses.push_back(0x100000);
+    pair.anyDiscard = true;
     pair.reset();
     EXPECT_TRUE(pair.isEmpty());
     EXPECT_TRUE(pair.fillRectOnly);
+    EXPECT_TRUE(pair.discardAddresses.empty());
+    EXPECT_GE(pair.discardAddresses.capacity(), 1u); // storage kept for the next frame
+    EXPECT_FALSE(pair.anyDiscard);
     EXPECT_EQ(pair.ditherModeCounts[3], 0);
     EXPECT_TRUE(pair.projections.empty());
 }
