@@ -50,6 +50,13 @@ struct WorkloadDebugLimits {
 };
 
 struct Workload {
+    // One of a fixed ring of slots, reused frame after frame: never copied.
+    Workload() = default;
+    Workload(const Workload&) = delete;
+    Workload& operator=(const Workload&) = delete;
+    Workload(Workload&&) = default;
+    Workload& operator=(Workload&&) = default;
+
     uint64_t submissionFrame = 0; // the renderer's submission frame when recording began
     std::vector<PointLight> pointLights; // lights of the enabled light presets
     uint32_t frameRate = 0;              // the game's frame rate, 0 when unknown
