@@ -1,0 +1,69 @@
+#pragma once
+// A workload's draw data as the GPU sees it: the 29 draw-data ranges, their incremental
+// upload through a buffer uploader, and the compute passes' output buffers.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "workloads/buffer_uploader.h"
+#include "workloads/render_interface_subset.h"
+
+namespace Vexo {
+
+struct Workload;
+
+constexpr uint32_t drawRangeCount = 29;
+
+/// What the GPU copy of one list already holds, and the list's length at the last update.
+struct DrawRange {
+    uint64_t uploaded = 0;
+    uint64_t count = 0;
+};
+
+/// One list as the upload sees it: its elements (in units of the upload's stride).
+struct DrawList {
+    const void* data = nullptr;
+    uint64_t count = 0;
+};
+using DrawLists = std::array<DrawList, drawRangeCount>;
+
+/// The lists of a workload that have an upload range, by range number; lists the record
+/// does not keep yet stay empty.
+DrawLists drawListsOf(const Workload& workload);
+
+struct OutputBuffer {
+    std::unique_ptr<pravik::RenderBuffer> buffer;
+    uint64_t allocatedBytes = 0;
+    uint64_t usedBytes = 0;
+};
+
+namespace OutputSlot {
+constexpr uint32_t screenPositions = 0;
+constexpr uint32_t textureCoordinates = 1;
+constexpr uint32_t colors = 2;
+constexpr uint32_t worldPositions = 3;
+constexpr uint32_t worldNormals = 4;
+constexpr uint32_t worldVelocities = 5;
+constexpr uint32_t vertexTestIndices = 6;
+constexpr uint32_t count = 7;
+} // namespace OutputSlot
+
+struct DrawData {
+    std::array<DrawRange, drawRangeCount> drawRanges{};
+    std::array<UploadBuffers, drawRangeCount> drawBuffers; // persist and grow
+    std::array<OutputBuffer, OutputSlot::count> outputBuffers;
+
+    /// Forgets the ranges of the previous frame; the buffers stay.
+    void resetRanges() { drawRanges = {}; }
+    void updateDrawRanges(const DrawLists& lists);
+    /// The upload list of every range the interpreter's first uploader sends.
+    std::vector<BufferUpload> drawDataUploads(const DrawLists& lists, const pravik::RenderDeviceCapabilities& caps);
+    void uploadDrawData(pravik::RenderDevice* device, BufferUploader& uploader, const DrawLists& lists);
+    /// The view-projection and world transforms, for the interpreter's second uploader.
+    std::vector<BufferUpload> transformUploads(const DrawLists& lists);
+    void ensureOutputBuffers(pravik::RenderDevice* device, uint64_t vertices, uint64_t indices);
+    void markDrawDataUploaded();
+};
+
+} // namespace Vexo
