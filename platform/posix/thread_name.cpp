@@ -48,18 +48,19 @@ std::string thread_name_of(long thread_id) {
     return it == full_names().end() ? std::string() : it->second;
 }
 
-void set_current_thread_priority(ThreadPriority priority) {
+bool set_current_thread_priority(ThreadPriority priority) {
     // Normal scheduling only: nice values stand in for priority levels. Raising
-    // priority needs privileges we may not have, so failures are ignored.
+    // priority needs privileges we may not have, so callers may ignore a failure.
     int nice_value = 0;
     switch (priority) {
+        case ThreadPriority::idle: nice_value = 19; break;
         case ThreadPriority::lowest: nice_value = 10; break;
         case ThreadPriority::below_normal: nice_value = 5; break;
         case ThreadPriority::normal: nice_value = 0; break;
         case ThreadPriority::above_normal: nice_value = -5; break;
         case ThreadPriority::highest: nice_value = -10; break;
     }
-    setpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id()), nice_value);
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id()), nice_value) == 0;
 }
 
 } // namespace platform

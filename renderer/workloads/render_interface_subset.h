@@ -1,8 +1,8 @@
 #pragma once
-// The few records of the render interface that the renderer state uses while the
-// graphics API layer is not part of the build: the multisampling description and
-// the device's capability query. The graphics API layer's own header replaces this
-// one; the names and fields are the interface's.
+// The records of the render interface that the renderer uses while the graphics API
+// layer is not linked into it: multisampling, capabilities, buffers and their uploads,
+// and the command queue, list and fence of the render workers. The names and fields are
+// the interface's; the graphics API layer's own header replaces this one.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -80,18 +80,49 @@ struct RenderBufferBarrier {
 
 struct RenderTextureBarrier;
 
+enum class RenderCommandListType : uint32_t {
+    UNKNOWN = 0,
+    DIRECT = 1, // graphics, compute and copy
+    COMPUTE = 2,
+    COPY = 3,
+};
+
+struct RenderCommandFence {
+    virtual ~RenderCommandFence() = default;
+};
+
+struct RenderCommandSemaphore {
+    virtual ~RenderCommandSemaphore() = default;
+};
+
 struct RenderCommandList {
     virtual ~RenderCommandList() = default;
+    // Empty defaults: a test's list answers only the calls its subject makes.
+    virtual void begin() {}
+    virtual void end() {}
     virtual void barriers(uint32_t stages, const RenderBufferBarrier* bufferBarriers, uint32_t bufferBarriersCount,
-                          const RenderTextureBarrier* textureBarriers, uint32_t textureBarriersCount) = 0;
+                          const RenderTextureBarrier* textureBarriers, uint32_t textureBarriersCount) {}
     virtual void copyBufferRegion(const RenderBufferReference& dstBuffer, const RenderBufferReference& srcBuffer,
-                                  uint64_t size) = 0;
+                                  uint64_t size) {}
+};
+
+struct RenderCommandQueue {
+    virtual ~RenderCommandQueue() = default;
+    virtual std::unique_ptr<RenderCommandList> createCommandList() = 0;
+    virtual void executeCommandLists(const RenderCommandList** commandLists, uint32_t commandListCount,
+                                     RenderCommandSemaphore** waitSemaphores, uint32_t waitSemaphoreCount,
+                                     RenderCommandSemaphore** signalSemaphores, uint32_t signalSemaphoreCount,
+                                     RenderCommandFence* signalFence) = 0;
+    // Blocks until the fence is signalled, then makes it reusable.
+    virtual void waitForCommandFence(RenderCommandFence* fence) = 0;
 };
 
 struct RenderDevice {
     virtual ~RenderDevice() = default;
     virtual const RenderDeviceCapabilities& getCapabilities() const = 0;
-    // Not abstract here so that devices which only answer capability queries stay small.
+    // Not abstract here so that a test's device answers only what its subject asks.
+    virtual std::unique_ptr<RenderCommandQueue> createCommandQueue(RenderCommandListType type) { return nullptr; }
+    virtual std::unique_ptr<RenderCommandFence> createCommandFence() { return nullptr; }
     virtual std::unique_ptr<RenderBuffer> createBuffer(const RenderBufferDesc&) { return nullptr; }
 };
 

@@ -19,7 +19,9 @@ std::string thread_name_of(long thread_id);
 long current_thread_id();
 
 /// Host scheduling levels, lowest to highest; applied best effort, never real-time.
-enum class ThreadPriority { lowest, below_normal, normal, above_normal, highest };
-void set_current_thread_priority(ThreadPriority priority);
+/// `idle` runs only when nothing else wants the core.
+enum class ThreadPriority { idle, lowest, below_normal, normal, above_normal, highest };
+/// Returns whether the host accepted the level.
+bool set_current_thread_priority(ThreadPriority priority);
 
 } // namespace platform

@@ -122,6 +122,11 @@ TEST_F(StateTest, TheRSPStartsEveryTaskFromItsResetValues) {
 
 TEST_F(StateTest, SetupTakesTheSampleCountOfTheAntialiasingSetting) {
     struct Device : pravik::RenderDevice {
+        // Only the capabilities are asked for here.
+        std::unique_ptr<pravik::RenderCommandQueue> createCommandQueue(pravik::RenderCommandListType) override {
+            return nullptr;
+        }
+        std::unique_ptr<pravik::RenderCommandFence> createCommandFence() override { return nullptr; }
         const pravik::RenderDeviceCapabilities& getCapabilities() const override { return capabilities; }
         pravik::RenderDeviceCapabilities capabilities;
     } device;

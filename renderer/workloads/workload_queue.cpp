@@ -1,0 +1,160 @@
+#include "workloads/workload_queue.h"
+
+#include "workloads/thread_helpers.h"
+
+namespace Vexo {
+
+WorkloadQueue::WorkloadQueue() = default;
+
+WorkloadQueue::~WorkloadQueue() {
+    running.exchange(false);
+    // Taking each mutex before notifying makes sure a thread between its predicate
+    // test and its wait cannot miss the stop.
+    {
+        std::lock_guard lock(cursorMutex);
+    }
+    cursorCondition.notify_all();
+    {
+        std::lock_guard lock(idleMutex);
+    }
+    idleCondition.notify_all();
+    if (workloadThread.joinable()) {
+        workloadThread.join();
+    }
+    if (idleThread.joinable()) {
+        idleThread.join();
+    }
+    {
+        std::lock_guard lock(idMutex);
+    }
+    idCondition.notify_all();
+}
+
+void WorkloadQueue::setup(const Links& newLinks) {
+    links = newLinks;
+    running.exchange(true);
+    workloadThread = std::thread(&WorkloadQueue::threadLoop, this);
+    idleThread = std::thread(&WorkloadQueue::idleThreadLoop, this);
+}
+
+void WorkloadQueue::advanceToNextWorkload() {
+    const int32_t next = (writeCursor + 1) & 3;
+    for (;;) {
+        int32_t processing;
+        {
+            std::lock_guard lock(cursorMutex);
+            processing = processingCursor;
+        }
+        if (processing != next) {
+            break;
+        }
+        // A full ring is short-lived; yielding keeps the workload thread running on
+        // machines with few cores.
+        std::this_thread::yield();
+    }
+    {
+        std::lock_guard lock(cursorMutex);
+        writeCursor = next;
+    }
+    cursorCondition.notify_all();
+}
+
+void WorkloadQueue::repeatLastWorkload() {
+    {
+        std::lock_guard lock(cursorMutex);
+        readCursor = static_cast<int32_t>(lastWorkloadIndex());
+    }
+    cursorCondition.notify_all();
+}
+
+uint32_t WorkloadQueue::lastWorkloadIndex() const {
+    return writeCursor <= 0 ? 3u : static_cast<uint32_t>(writeCursor - 1);
+}
+
+void WorkloadQueue::waitForIdle() {
+    std::lock_guard lock(processingMutex);
+}
+
+void WorkloadQueue::waitForWorkloadId(uint64_t id) {
+    std::unique_lock lock(idMutex);
+    while (processedWorkloadId < id && running) {
+        idCondition.wait(lock);
+    }
+}
+
+void WorkloadQueue::reset() {
+    for (Workload& workload : workloads) {
+        workload = Workload();
+    }
+    readCursor = 0;
+    writeCursor = 0;
+    processingCursor = 3;
+    processedWorkloadId = 0;
+    lastPresentId = 0;
+}
+
+void WorkloadQueue::publishProcessedWorkloadId(uint64_t id) {
+    {
+        std::lock_guard lock(idMutex);
+        processedWorkloadId = id;
+    }
+    idCondition.notify_all();
+}
+
+void WorkloadQueue::setIdleActive(bool active) {
+    {
+        std::lock_guard lock(idleMutex);
+        idleActive = active;
+    }
+    idleCondition.notify_all();
+}
+
+void WorkloadQueue::threadLoop() {
+    setCurrentThreadName("Vexo Workload");
+    while (running) {
+        uint32_t index;
+        {
+            std::unique_lock lock(cursorMutex);
+            while (writeCursor == readCursor && running) {
+                cursorCondition.wait(lock);
+            }
+            if (!running) {
+                return;
+            }
+            index = static_cast<uint32_t>(readCursor);
+            readCursor = static_cast<int32_t>((index + 1) & 3);
+        }
+
+        std::lock_guard processing(processingMutex);
+        const bool replay = links.drawWorkload ? links.drawWorkload(*this, index) : false;
+        if (!replay) {
+            std::lock_guard lock(cursorMutex);
+            processingCursor = (processingCursor + 1) & 3;
+        }
+    }
+}
+
+void WorkloadQueue::idleThreadLoop() {
+    setCurrentThreadName("Vexo Idle");
+    while (running) {
+        {
+            std::unique_lock lock(idleMutex);
+            while (!idleActive && running) {
+                idleCondition.wait(lock);
+            }
+        }
+        if (!running) {
+            return;
+        }
+        // Never wait for the workload thread: skip the dispatch while it draws.
+        if (workerMutex.try_lock()) {
+            if (links.idleDispatch) {
+                links.idleDispatch();
+            }
+            workerMutex.unlock();
+        }
+        sleepMilliseconds(1);
+    }
+}
+
+} // namespace Vexo

@@ -1,0 +1,250 @@
+// The four-slot ring between the interpreter and the workload thread, the workload id
+// waits and the idle thread, on real threads. The drawer stands in for frame drawing:
+// it records the slots it is given and holds each until the test lets it go.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "workloads/workload_queue.h"
+
+namespace workload_queue_test {
+namespace {
+
+using Vexo::WorkloadQueue;
+
+// Gates the workload thread: slot draws proceed one per `release`.
+struct Drawer {
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::vector<uint32_t> drawn;      // slots, in the order they were drawn
+    uint32_t released = 0;
+    uint32_t started = 0;
+    bool open = false;                // let everything through
+    std::atomic<uint64_t> nextId{1};
+    std::deque<bool> replayPlan;      // whether each coming draw is a replay; empty: not
+
+    bool draw(WorkloadQueue& queue, uint32_t index) {
+        bool replay;
+        {
+            std::unique_lock lock(mutex);
+            started++;
+            condition.notify_all();
+            condition.wait(lock, [&] { return open || released >= started; });
+            drawn.push_back(index);
+            replay = !replayPlan.empty() && replayPlan.front();
+            if (!replayPlan.empty()) {
+                replayPlan.pop_front();
+            }
+        }
+        queue.publishProcessedWorkloadId(nextId++);
+        return replay;
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        released++;
+        condition.notify_all();
+    }
+    void waitStarted(uint32_t count) {
+        std::unique_lock lock(mutex);
+        condition.wait(lock, [&] { return started >= count; });
+    }
+    void openAll() {
+        std::lock_guard lock(mutex);
+        open = true;
+        condition.notify_all();
+    }
+};
+
+struct RingFixture : ::testing::Test {
+    Drawer drawer;
+    std::atomic<int> idleDispatches{0};
+    WorkloadQueue queue;
+
+    void start() {
+        WorkloadQueue::Links links;
+        links.drawWorkload = [this](WorkloadQueue& q, uint32_t index) { return drawer.draw(q, index); };
+        links.idleDispatch = [this] { idleDispatches++; };
+        queue.setup(links);
+    }
+    ~RingFixture() override {
+        drawer.openAll(); // a thread inside a workload finishes it before it stops
+    }
+};
+
+TEST_F(RingFixture, AFreshRingHasItsCursorsAtTheStart) {
+    EXPECT_EQ(queue.readCursor, 0);
+    EXPECT_EQ(queue.writeCursor, 0);
+    EXPECT_EQ(queue.processingCursor, 3);
+    EXPECT_EQ(queue.lastWorkloadIndex(), 3u);
+    EXPECT_EQ(&queue.currentWorkload(), &queue.workloads[0]);
+}
+
+TEST_F(RingFixture, TheThirdPublishWaitsUntilSlotZeroIsFinished) {
+    start();
+    queue.advanceToNextWorkload(); // slot 0
+    queue.advanceToNextWorkload(); // slot 1
+    EXPECT_EQ(queue.lastWorkloadIndex(), 1u);
+    drawer.waitStarted(1); // slot 0 is being drawn and held
+
+    std::atomic<bool> thirdDone{false};
+    std::thread interpreter([&] {
+        queue.advanceToNextWorkload(); // slot 2: the write cursor would land on 3
+        thirdDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(thirdDone);
+    EXPECT_EQ(queue.writeCursor, 2);
+
+    drawer.release(); // slot 0 finished
+    interpreter.join();
+    EXPECT_TRUE(thirdDone);
+    EXPECT_EQ(queue.writeCursor, 3);
+    EXPECT_EQ(queue.lastWorkloadIndex(), 2u);
+
+    drawer.openAll();
+    queue.waitForWorkloadId(3);
+    queue.waitForIdle();
+    std::lock_guard lock(drawer.mutex);
+    EXPECT_EQ(drawer.drawn, (std::vector<uint32_t>{0, 1, 2}));
+}
+
+TEST_F(RingFixture, ManyWorkloadsPassInOrderAndIdWaitsReturnInOrder) {
+    start();
+    drawer.openAll();
+    constexpr uint64_t count = 200;
+    std::vector<uint64_t> seen;
+    std::thread presenter([&] {
+        for (uint64_t id = 1; id <= count; id++) {
+            queue.waitForWorkloadId(id);
+            std::lock_guard lock(queue.idMutex);
+            seen.push_back(queue.processedWorkloadId);
+        }
+    });
+    for (uint64_t i = 0; i < count; i++) {
+        queue.advanceToNextWorkload();
+    }
+    presenter.join();
+    queue.waitForIdle();
+    ASSERT_EQ(seen.size(), count);
+    for (uint64_t id = 1; id <= count; id++) {
+        EXPECT_GE(seen[id - 1], id);
+        if (id > 1) {
+            EXPECT_GE(seen[id - 1], seen[id - 2]);
+        }
+    }
+    std::lock_guard lock(drawer.mutex);
+    ASSERT_EQ(drawer.drawn.size(), count);
+    for (uint64_t i = 0; i < count; i++) {
+        EXPECT_EQ(drawer.drawn[i], i & 3) << i;
+    }
+}
+
+TEST_F(RingFixture, IdWaitsReturnAtOnceForZeroAndOnStopForIdsNeverReached) {
+    queue.waitForWorkloadId(0); // not even set up
+    start();
+    queue.waitForWorkloadId(0);
+    auto stopped = std::make_unique<WorkloadQueue>();
+    WorkloadQueue::Links links;
+    stopped->setup(links);
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        stopped->waitForWorkloadId(1000);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(returned);
+    // The queue may be destroyed only after its waiters left, so stop it the way
+    // the destructor does and let the waiter go first.
+    stopped->running.exchange(false);
+    {
+        std::lock_guard lock(stopped->idMutex);
+    }
+    stopped->idCondition.notify_all();
+    waiter.join();
+    EXPECT_TRUE(returned);
+    stopped.reset();
+}
+
+TEST_F(RingFixture, ARepeatRedrawsTheNewestSlotAndKeepsTheProcessingCursor) {
+    start();
+    drawer.openAll();
+    queue.advanceToNextWorkload(); // slot 0
+    queue.waitForWorkloadId(1);
+    queue.waitForIdle();
+    {
+        std::lock_guard lock(drawer.mutex);
+        drawer.replayPlan = {true};
+    }
+    queue.repeatLastWorkload();
+    queue.waitForWorkloadId(2);
+    queue.waitForIdle();
+    std::lock_guard cursors(queue.cursorMutex);
+    EXPECT_EQ(queue.processingCursor, 0); // the replay did not move it
+    EXPECT_EQ(queue.readCursor, 1);
+    std::lock_guard lock(drawer.mutex);
+    EXPECT_EQ(drawer.drawn, (std::vector<uint32_t>{0, 0}));
+}
+
+TEST_F(RingFixture, TwoRepeatsBeforeTheThreadWakesDrawTheSlotOnce) {
+    start();
+    {
+        std::lock_guard lock(drawer.mutex);
+        drawer.replayPlan = {false, true, true};
+    }
+    queue.advanceToNextWorkload(); // slot 0, held inside its draw
+    drawer.waitStarted(1);
+    queue.repeatLastWorkload();
+    queue.repeatLastWorkload();
+    drawer.openAll();
+    queue.waitForWorkloadId(2);
+    queue.waitForIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // room for a wrong third draw
+    std::lock_guard lock(drawer.mutex);
+    EXPECT_EQ(drawer.drawn, (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(drawer.replayPlan.size(), 1u);
+}
+
+TEST_F(RingFixture, TheIdleThreadDispatchesOnlyWhileActiveAndNeverWaitsForTheWorker) {
+    start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(idleDispatches.load(), 0);
+
+    queue.setIdleActive(true);
+    while (idleDispatches.load() < 3) {
+        std::this_thread::yield();
+    }
+    {
+        std::lock_guard worker(queue.workerMutex);
+        const int before = idleDispatches.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(idleDispatches.load(), before);
+    }
+    queue.setIdleActive(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int settled = idleDispatches.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(idleDispatches.load(), settled);
+}
+
+TEST_F(RingFixture, ResetReturnsAStoppedRingToItsStart) {
+    queue.writeCursor = 2;
+    queue.readCursor = 1;
+    queue.processingCursor = 0;
+    queue.processedWorkloadId = 9;
+    queue.lastPresentId = 4;
+    queue.reset();
+    EXPECT_EQ(queue.readCursor, 0);
+    EXPECT_EQ(queue.writeCursor, 0);
+    EXPECT_EQ(queue.processingCursor, 3);
+    EXPECT_EQ(queue.processedWorkloadId, 0u);
+    EXPECT_EQ(queue.lastPresentId, 0u);
+}
+
+} // namespace
+} // namespace workload_queue_test
