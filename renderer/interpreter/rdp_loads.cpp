@@ -93,6 +93,20 @@ void appendOperation(State& state, LoadOperationType type, const TileDescriptor&
     }
 }
 
+// The developer-mode message of a tile or block load whose tile's pixel size is not
+// the texture image's.
+void reportPixelSizeMismatch(State& state, const char* loadName, uint8_t index, uint8_t tileSiz, uint8_t imageSiz) {
+    Workload* workload = state.currentWorkload();
+    if (workload == nullptr || !developerMode(state) || tileSiz == imageSiz) {
+        return;
+    }
+    addLoadMessage(*workload,
+                   "Load Operation #%u: RDP::%s called with texture image siz %u and tile descriptor #%u "
+                   "with siz %u. Pixel size mismatch might not work correctly.",
+                   static_cast<uint32_t>(workload->loadOperations.size()), loadName, uint32_t{imageSiz},
+                   uint32_t{index}, uint32_t{tileSiz});
+}
+
 } // namespace
 
 void RDP::setTile(uint8_t tile, uint8_t fmt, uint8_t siz, uint16_t line, uint16_t tmemWord, uint8_t palette,
@@ -131,14 +145,7 @@ void RDP::loadTile(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint1
     if (lrs < uls) {
         return;
     }
-    Workload* workload = state->currentWorkload();
-    if (workload != nullptr && developerMode(*state) && descriptor.siz != texture.siz) {
-        addLoadMessage(*workload,
-                       "Load Operation #%u: RDP::loadTile called with texture image siz %u and tile descriptor #%u "
-                       "with siz %u. Pixel size mismatch might not work correctly.",
-                       static_cast<uint32_t>(workload->loadOperations.size()), uint32_t{texture.siz},
-                       uint32_t{index}, uint32_t{descriptor.siz});
-    }
+    reportPixelSizeMismatch(*state, "loadTile", index, descriptor.siz, texture.siz);
     loadTileOperation(descriptor, texture, true);
     appendOperation(*state, LoadOperationType::Tile, descriptor, texture, index, uls, ult, lrs, lrt);
     markTexture();
@@ -154,14 +161,7 @@ void RDP::loadBlock(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint
     if (lrs < uls || lrs >= LoadBlockLimit) {
         return;
     }
-    Workload* workload = state->currentWorkload();
-    if (workload != nullptr && developerMode(*state) && descriptor.siz != texture.siz) {
-        addLoadMessage(*workload,
-                       "Load Operation #%u: RDP::loadBlock called with texture image siz %u and tile descriptor #%u "
-                       "with siz %u. Pixel size mismatch might not work correctly.",
-                       static_cast<uint32_t>(workload->loadOperations.size()), uint32_t{texture.siz},
-                       uint32_t{index}, uint32_t{descriptor.siz});
-    }
+    reportPixelSizeMismatch(*state, "loadBlock", index, descriptor.siz, texture.siz);
     loadBlockOperation(descriptor, texture, true);
     appendOperation(*state, LoadOperationType::Block, descriptor, texture, index, uls, ult, lrs, dxt);
     markTexture();
