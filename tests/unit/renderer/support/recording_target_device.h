@@ -4,10 +4,12 @@
 // to record: enough to follow render-target passes without a GPU. A worker over it
 // records into `list`; nothing is ever executed.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fake_render_device.h"
 #include "null_render_device.h"
 #include "workloads/render_worker.h"
 
@@ -191,6 +193,11 @@ struct RecordingList : NullCommandList {
 
 struct RecordingQueue : NullCommandQueue {
     RecordingList* list = nullptr;
+    void executeCommandLists(const pravik::RenderCommandList**, uint32_t, pravik::RenderCommandSemaphore**, uint32_t,
+                             pravik::RenderCommandSemaphore**, uint32_t, pravik::RenderCommandFence*) override {
+        list->add("execute");
+    }
+    void waitForCommandFence(pravik::RenderCommandFence*) override { list->add("wait"); }
     std::unique_ptr<pravik::RenderCommandList> createCommandList() override {
         auto made = std::make_unique<RecordingList>();
         list = made.get();
@@ -202,7 +209,17 @@ struct RecordingTargetDevice : NullRenderDevice {
     std::vector<RecordedTexture*> textures; // every texture made, alive or not
     std::vector<RecordedFramebuffer*> framebuffers;
     RecordingList* list = nullptr;
+    std::vector<FakeBuffer*> buffers; // every buffer made, alive or not
+    uint32_t counterValue = 0;        // what a 4-byte readback buffer holds when it is made
 
+    std::unique_ptr<pravik::RenderBuffer> createBuffer(const pravik::RenderBufferDesc& desc) override {
+        auto made = std::make_unique<FakeBuffer>(desc, nullptr);
+        if (desc.heapType == pravik::RenderHeapType::READBACK && desc.size == 4) {
+            std::memcpy(made->bytes.data(), &counterValue, 4);
+        }
+        buffers.push_back(made.get());
+        return made;
+    }
     std::unique_ptr<pravik::RenderTexture> createTexture(const pravik::RenderTextureDesc& desc) override {
         auto made = std::make_unique<RecordedTexture>(desc);
         textures.push_back(made.get());
