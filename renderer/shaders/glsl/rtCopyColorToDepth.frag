@@ -7,6 +7,6 @@ layout(set = 0, binding = 1) uniform texture2D gInput;
 layout(location = 0) out vec4 outColor;
 
 void main() {
-    gl_FragDepth = colorToDepth(texelFetch(gInput, ivec2(gl_FragCoord.xy), 0));
+    gl_FragDepth = colorToDepth(texelFetch(gInput, fragmentPixel(), 0));
     outColor = vec4(0.0);
 }

@@ -7,5 +7,5 @@ layout(set = 0, binding = 1) uniform texture2D gInput;
 layout(location = 0) out vec4 outColor;
 
 void main() {
-    outColor = depthToColor(texelFetch(gInput, ivec2(gl_FragCoord.xy), 0).r);
+    outColor = depthToColor(texelFetch(gInput, fragmentPixel(), 0).r);
 }

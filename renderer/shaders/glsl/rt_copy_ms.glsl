@@ -11,7 +11,7 @@ layout(set = 0, binding = 1) uniform texture2DMS gInput;
 layout(location = 0) out vec4 outColor;
 
 void copyDepthToColor() {
-    ivec2 texel = ivec2(gl_FragCoord.xy);
+    ivec2 texel = fragmentPixel();
     float depth = texelFetch(gInput, texel, 0).r;
     for (int s = 1; s < SAMPLE_COUNT; s++) {
         depth = min(depth, texelFetch(gInput, texel, s).r);
@@ -20,7 +20,7 @@ void copyDepthToColor() {
 }
 
 void copyColorToDepth() {
-    ivec2 texel = ivec2(gl_FragCoord.xy);
+    ivec2 texel = fragmentPixel();
     float depth = colorToDepth(texelFetch(gInput, texel, 0));
     for (int s = 1; s < SAMPLE_COUNT; s++) {
         depth = min(depth, colorToDepth(texelFetch(gInput, texel, s)));

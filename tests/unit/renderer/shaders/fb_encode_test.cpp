@@ -290,7 +290,7 @@ TEST(FbEncode, MultisampledDepthEncodesSampleZero) {
     std::unique_ptr<RenderTexture> color =
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET, samples);
     std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, color.get(), depth.get());
-    Pipeline fill = graphicsPipeline(*device, renderer_shader_test_spirv::full_screen_test_vert(),
+    Pipeline fill = graphicsPipeline(*device, renderer_shader_test_spirv::fill_screen_vert(),
                                      renderer_shader_test_spirv::per_sample_depth_frag(), {}, 8,
                                      {RenderFormat::R8G8B8A8_UNORM, RenderFormat::D32_FLOAT, samples});
     Commands commands(*device);
