@@ -279,5 +279,85 @@ TEST(FbChangesDecode, DecodeAllWritesEveryPixelAndLeavesTheCounter) {
     }
 }
 
+// As the framebuffer-change pool binds them: one pixel texture of the colour-target
+// format (or R32_FLOAT for depth) behind both the colour and the depth output.
+TEST(FbChangesDecode, OnePixelTextureServesBothOutputsAsThePoolBindsIt) {
+    RenderDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    struct PoolCase {
+        const char* name;
+        uint32_t siz, fmt;
+        RenderFormat pixelFormat;
+        uint32_t texelBytes;
+    };
+    const PoolCase cases[] = {
+        {"RGBA16 into 8-bit colour", 2, 0, RenderFormat::R8G8B8A8_UNORM, 4},
+        {"RGBA32 into high-precision colour", 3, 0, RenderFormat::R16G16B16A16_UNORM, 8},
+        {"depth", 2, 5, RenderFormat::R32_FLOAT, 4},
+    };
+    for (const PoolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> words = patternWords(c.siz, 11);
+        DecodeSets sets;
+        Pipeline pipeline = computePipeline(*device, Vexo::spirv::fbChangesDecodeAll_comp(),
+                                            {&sets.input.descriptorSetDesc, &sets.output.descriptorSetDesc},
+                                            sizeof(Vexo::FbCommonCB));
+        std::unique_ptr<RenderBuffer> input = wordBuffer(*device, words);
+        std::unique_ptr<RenderBufferFormattedView> view = input->createBufferFormattedView(RenderFormat::R32_UINT);
+        std::unique_ptr<RenderBuffer> count = writtenBuffer(*device, RenderBufferFlag::NONE, {0});
+        std::unique_ptr<RenderTexture> pixels = makeTexture(*device, c.pixelFormat, side, side, storageFlags);
+        std::unique_ptr<RenderTexture> mask = makeTexture(*device, RenderFormat::R8_UINT, side, side, storageFlags);
+        std::unique_ptr<RenderDescriptorSet> inputSet = device->createDescriptorSet(sets.input.descriptorSetDesc);
+        inputSet->setBuffer(sets.newInput, input.get(), 0, nullptr, view.get());
+        inputSet->setBuffer(sets.curInput, input.get(), 0, nullptr, view.get());
+        inputSet->setBuffer(sets.outputCount, count.get(), 0, nullptr, nullptr);
+        std::unique_ptr<RenderDescriptorSet> outputSet = device->createDescriptorSet(sets.output.descriptorSetDesc);
+        outputSet->setTexture(sets.changeColor, pixels.get(), RenderTextureLayout::GENERAL, nullptr);
+        outputSet->setTexture(sets.changeDepth, pixels.get(), RenderTextureLayout::GENERAL, nullptr);
+        outputSet->setTexture(sets.changeBoolean, mask.get(), RenderTextureLayout::GENERAL, nullptr);
+
+        Commands commands(*device);
+        RenderCommandList& list = commands.list();
+        const RenderBufferBarrier buffers[] = {{input.get(), RenderBufferAccess::READ},
+                                               {count.get(), RenderBufferAccess::WRITE}};
+        const RenderTextureBarrier textures[] = {{pixels.get(), RenderTextureLayout::GENERAL},
+                                                 {mask.get(), RenderTextureLayout::GENERAL}};
+        list.barriers(RenderBarrierStage::COMPUTE, buffers, 2, textures, 2);
+        list.setPipeline(pipeline.pipeline.get());
+        list.setComputePipelineLayout(pipeline.layout.get());
+        list.setComputeDescriptorSet(inputSet.get(), 0);
+        list.setComputeDescriptorSet(outputSet.get(), 1);
+        Vexo::FbCommonCB constants;
+        constants.resolution = {side, side};
+        constants.fmt = c.fmt;
+        constants.siz = c.siz;
+        list.setComputePushConstants(0, &constants, 0, sizeof(constants));
+        list.dispatch(1, 1, 1);
+        RenderBuffer& pixelBack = commands.readBack(*pixels, side, side, c.texelBytes);
+        RenderBuffer& maskBack = commands.readBack(*mask, side, side, 1);
+        commands.submitAndWait();
+
+        const std::vector<uint8_t> marks = readWords<uint8_t>(maskBack, side * side);
+        const std::vector<float> depths = readWords<float>(pixelBack, side * side);
+        const std::vector<uint8_t> narrow = readWords<uint8_t>(pixelBack, side * side * 4);
+        const std::vector<uint16_t> wide = readWords<uint16_t>(pixelBack, side * side * 4);
+        for (uint32_t i = 0; i < side * side; i++) {
+            EXPECT_EQ(marks[i], 1) << "pixel " << i;
+            const ref::Color e = expectedDecode(words[i], c.siz, c.fmt);
+            if (c.fmt == Vexo::PixelFormat::Depth) {
+                EXPECT_NEAR(depths[i], e.r, tolerance) << "pixel " << i;
+                continue;
+            }
+            const std::array<float, 4> expected = {e.r, e.g, e.b, e.a};
+            const bool eightBit = c.texelBytes == 4;
+            for (uint32_t channel = 0; channel < 4; channel++) {
+                const uint32_t stored = eightBit ? narrow[i * 4 + channel] : wide[i * 4 + channel];
+                EXPECT_EQ(stored, ref::nearest(expected[channel] * (eightBit ? 255.0f : 65535.0f)))
+                    << "pixel " << i << " channel " << channel;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace fb_changes_decode_test
