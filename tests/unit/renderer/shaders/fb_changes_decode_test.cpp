@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "support/pixel_conversions_reference.h"
 #include "support/shader_gpu.h"
@@ -31,37 +31,17 @@ struct DecodeOutput {
     uint32_t count = 0;
 };
 
-struct DecodeSets {
-    RenderDescriptorSetBuilder input;
-    RenderDescriptorSetBuilder output;
-    uint32_t newInput = 0, curInput = 0, outputCount = 0;
-    uint32_t changeColor = 0, changeDepth = 0, changeBoolean = 0;
+using Record = Vexo::ShaderRecord Vexo::ShaderLibrary::*;
 
-    DecodeSets() {
-        input.begin();
-        newInput = input.addFormattedBuffer(1);
-        curInput = input.addFormattedBuffer(2);
-        outputCount = input.addReadWriteStructuredBuffer(3);
-        input.end();
-        output.begin();
-        changeColor = output.addReadWriteTexture(0);
-        changeDepth = output.addReadWriteTexture(1);
-        changeBoolean = output.addReadWriteTexture(2);
-        output.end();
-    }
-};
-
-DecodeOutput runDecode(std::span<const uint32_t> code, uint32_t siz, uint32_t fmt, const std::vector<uint32_t>& newWords,
+DecodeOutput runDecode(Record record, uint32_t siz, uint32_t fmt, const std::vector<uint32_t>& newWords,
                        const std::vector<uint32_t>& curWords, uint32_t initialCount) {
     DecodeOutput out;
     RenderDevice* device = sharedDevice();
-    EXPECT_NE(device, nullptr);
-    if (device == nullptr) {
+    Vexo::ShaderLibrary* library = sharedLibrary();
+    EXPECT_NE(library, nullptr);
+    if (library == nullptr) {
         return out;
     }
-    DecodeSets sets;
-    Pipeline pipeline = computePipeline(*device, code, {&sets.input.descriptorSetDesc, &sets.output.descriptorSetDesc},
-                                        sizeof(Vexo::FbCommonCB));
 
     std::unique_ptr<RenderBuffer> newBuffer = wordBuffer(*device, newWords);
     std::unique_ptr<RenderBuffer> curBuffer = wordBuffer(*device, curWords);
@@ -74,14 +54,15 @@ DecodeOutput runDecode(std::span<const uint32_t> code, uint32_t siz, uint32_t fm
         makeTexture(*device, RenderFormat::R32_FLOAT, targetSide, targetSide, storageFlags);
     std::unique_ptr<RenderTexture> mask = makeTexture(*device, RenderFormat::R8_UINT, targetSide, targetSide, storageFlags);
 
-    std::unique_ptr<RenderDescriptorSet> inputSet = device->createDescriptorSet(sets.input.descriptorSetDesc);
-    inputSet->setBuffer(sets.newInput, newBuffer.get(), 0, nullptr, newView.get());
-    inputSet->setBuffer(sets.curInput, curBuffer.get(), 0, nullptr, curView.get());
-    inputSet->setBuffer(sets.outputCount, count.get(), 0, nullptr, nullptr);
-    std::unique_ptr<RenderDescriptorSet> outputSet = device->createDescriptorSet(sets.output.descriptorSetDesc);
-    outputSet->setTexture(sets.changeColor, colors.get(), RenderTextureLayout::GENERAL, nullptr);
-    outputSet->setTexture(sets.changeDepth, depths.get(), RenderTextureLayout::GENERAL, nullptr);
-    outputSet->setTexture(sets.changeBoolean, mask.get(), RenderTextureLayout::GENERAL, nullptr);
+    Vexo::FbChangesInputDescriptorSet inputSet(device);
+    inputSet.descriptorSet->setBuffer(inputSet.gNewInput, newBuffer.get(), 0, nullptr, newView.get());
+    inputSet.descriptorSet->setBuffer(inputSet.gCurInput, curBuffer.get(), 0, nullptr, curView.get());
+    inputSet.descriptorSet->setBuffer(inputSet.gOutputCount, count.get(), 0, nullptr, nullptr);
+    Vexo::FbChangesOutputDescriptorSet outputSet(device);
+    outputSet.descriptorSet->setTexture(outputSet.gOutputChangeColor, colors.get(), RenderTextureLayout::GENERAL, nullptr);
+    outputSet.descriptorSet->setTexture(outputSet.gOutputChangeDepth, depths.get(), RenderTextureLayout::GENERAL, nullptr);
+    outputSet.descriptorSet->setTexture(outputSet.gOutputChangeBoolean, mask.get(), RenderTextureLayout::GENERAL,
+                                        nullptr);
 
     constexpr uint32_t texels = targetSide * targetSide;
     const std::vector<float> colorFill(texels * 4, sentinel);
@@ -101,10 +82,9 @@ DecodeOutput runDecode(std::span<const uint32_t> code, uint32_t siz, uint32_t fm
                                              {depths.get(), RenderTextureLayout::GENERAL},
                                              {mask.get(), RenderTextureLayout::GENERAL}};
     list.barriers(RenderBarrierStage::COMPUTE, buffers, 3, textures, 3);
-    list.setPipeline(pipeline.pipeline.get());
-    list.setComputePipelineLayout(pipeline.layout.get());
-    list.setComputeDescriptorSet(inputSet.get(), 0);
-    list.setComputeDescriptorSet(outputSet.get(), 1);
+    bindCompute(list, library->*record);
+    list.setComputeDescriptorSet(inputSet.descriptorSet.get(), 0);
+    list.setComputeDescriptorSet(outputSet.descriptorSet.get(), 1);
     Vexo::FbCommonCB constants;
     constants.offset = offset;
     constants.resolution = {side, side};
@@ -197,7 +177,7 @@ TEST(FbChangesDecode, ComparePassDecodesMarksAndCountsOnlyTheChangedWords) {
             }
         }
         const DecodeOutput out =
-            runDecode(Vexo::spirv::fbChangesDecodeCompare_comp(), c.siz, c.fmt, newWords, curWords, 5);
+            runDecode(&Vexo::ShaderLibrary::fbChangesDecodeCompare, c.siz, c.fmt, newWords, curWords, 5);
         ASSERT_FALSE(out.mask.empty());
         EXPECT_EQ(out.count, 5 + changed) << "the counter is added to, not set";
         for (uint32_t y = 0; y < targetSide; y++) {
@@ -229,13 +209,13 @@ TEST(FbChangesDecode, PinnedWordsDecodeToTheirKnownValues) {
     }
     const uint32_t origin = offset[1] * targetSide + offset[0];
 
-    const DecodeOutput colors = runDecode(Vexo::spirv::fbChangesDecodeCompare_comp(), 2, 0, newWords, curWords, 0);
+    const DecodeOutput colors = runDecode(&Vexo::ShaderLibrary::fbChangesDecodeCompare, 2, 0, newWords, curWords, 0);
     ASSERT_FALSE(colors.colors.empty());
     const std::array<float, 4> red = {1.0f, 0.0f, 0.0f, 1.0f};
     for (uint32_t c = 0; c < 4; c++) {
         EXPECT_EQ(colors.colors[origin * 4 + c], red[c]) << "0xF801, channel " << c;
     }
-    const DecodeOutput depths = runDecode(Vexo::spirv::fbChangesDecodeCompare_comp(), 2, 5, newWords, curWords, 0);
+    const DecodeOutput depths = runDecode(&Vexo::ShaderLibrary::fbChangesDecodeCompare, 2, 5, newWords, curWords, 0);
     ASSERT_FALSE(depths.depths.empty());
     EXPECT_EQ(depths.depths[origin + 1], 1.0f) << "0xFFFC";
     EXPECT_EQ(depths.depths[origin + 2], 0.0f) << "0x0000";
@@ -243,7 +223,7 @@ TEST(FbChangesDecode, PinnedWordsDecodeToTheirKnownValues) {
 
 TEST(FbChangesDecode, IdenticalInputsChangeNothingAndCountNothing) {
     const std::vector<uint32_t> words = patternWords(2, 7);
-    const DecodeOutput out = runDecode(Vexo::spirv::fbChangesDecodeCompare_comp(), 2, 0, words, words, 0);
+    const DecodeOutput out = runDecode(&Vexo::ShaderLibrary::fbChangesDecodeCompare, 2, 0, words, words, 0);
     ASSERT_FALSE(out.mask.empty());
     EXPECT_EQ(out.count, 0u);
     for (uint32_t y = 0; y < side; y++) {
@@ -263,7 +243,7 @@ TEST(FbChangesDecode, DecodeAllWritesEveryPixelAndLeavesTheCounter) {
             words[pixel] = word;
         }
         // The current words equal the new ones: the pass must not look at them.
-        const DecodeOutput out = runDecode(Vexo::spirv::fbChangesDecodeAll_comp(), c.siz, c.fmt, words, words, 5);
+        const DecodeOutput out = runDecode(&Vexo::ShaderLibrary::fbChangesDecodeAll, c.siz, c.fmt, words, words, 5);
         ASSERT_FALSE(out.mask.empty());
         EXPECT_EQ(out.count, 5u);
         for (uint32_t y = 0; y < targetSide; y++) {
@@ -283,7 +263,8 @@ TEST(FbChangesDecode, DecodeAllWritesEveryPixelAndLeavesTheCounter) {
 // format (or R32_FLOAT for depth) behind both the colour and the depth output.
 TEST(FbChangesDecode, OnePixelTextureServesBothOutputsAsThePoolBindsIt) {
     RenderDevice* device = sharedDevice();
-    ASSERT_NE(device, nullptr);
+    Vexo::ShaderLibrary* library = sharedLibrary();
+    ASSERT_NE(library, nullptr);
     struct PoolCase {
         const char* name;
         uint32_t siz, fmt;
@@ -298,23 +279,22 @@ TEST(FbChangesDecode, OnePixelTextureServesBothOutputsAsThePoolBindsIt) {
     for (const PoolCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint32_t> words = patternWords(c.siz, 11);
-        DecodeSets sets;
-        Pipeline pipeline = computePipeline(*device, Vexo::spirv::fbChangesDecodeAll_comp(),
-                                            {&sets.input.descriptorSetDesc, &sets.output.descriptorSetDesc},
-                                            sizeof(Vexo::FbCommonCB));
         std::unique_ptr<RenderBuffer> input = wordBuffer(*device, words);
         std::unique_ptr<RenderBufferFormattedView> view = input->createBufferFormattedView(RenderFormat::R32_UINT);
         std::unique_ptr<RenderBuffer> count = writtenBuffer(*device, RenderBufferFlag::NONE, {0});
         std::unique_ptr<RenderTexture> pixels = makeTexture(*device, c.pixelFormat, side, side, storageFlags);
         std::unique_ptr<RenderTexture> mask = makeTexture(*device, RenderFormat::R8_UINT, side, side, storageFlags);
-        std::unique_ptr<RenderDescriptorSet> inputSet = device->createDescriptorSet(sets.input.descriptorSetDesc);
-        inputSet->setBuffer(sets.newInput, input.get(), 0, nullptr, view.get());
-        inputSet->setBuffer(sets.curInput, input.get(), 0, nullptr, view.get());
-        inputSet->setBuffer(sets.outputCount, count.get(), 0, nullptr, nullptr);
-        std::unique_ptr<RenderDescriptorSet> outputSet = device->createDescriptorSet(sets.output.descriptorSetDesc);
-        outputSet->setTexture(sets.changeColor, pixels.get(), RenderTextureLayout::GENERAL, nullptr);
-        outputSet->setTexture(sets.changeDepth, pixels.get(), RenderTextureLayout::GENERAL, nullptr);
-        outputSet->setTexture(sets.changeBoolean, mask.get(), RenderTextureLayout::GENERAL, nullptr);
+        Vexo::FbChangesInputDescriptorSet inputSet(device);
+        inputSet.descriptorSet->setBuffer(inputSet.gNewInput, input.get(), 0, nullptr, view.get());
+        inputSet.descriptorSet->setBuffer(inputSet.gCurInput, input.get(), 0, nullptr, view.get());
+        inputSet.descriptorSet->setBuffer(inputSet.gOutputCount, count.get(), 0, nullptr, nullptr);
+        Vexo::FbChangesOutputDescriptorSet outputSet(device);
+        outputSet.descriptorSet->setTexture(outputSet.gOutputChangeColor, pixels.get(), RenderTextureLayout::GENERAL,
+                                            nullptr);
+        outputSet.descriptorSet->setTexture(outputSet.gOutputChangeDepth, pixels.get(), RenderTextureLayout::GENERAL,
+                                            nullptr);
+        outputSet.descriptorSet->setTexture(outputSet.gOutputChangeBoolean, mask.get(), RenderTextureLayout::GENERAL,
+                                            nullptr);
 
         Commands commands(*device);
         RenderCommandList& list = commands.list();
@@ -323,10 +303,9 @@ TEST(FbChangesDecode, OnePixelTextureServesBothOutputsAsThePoolBindsIt) {
         const RenderTextureBarrier textures[] = {{pixels.get(), RenderTextureLayout::GENERAL},
                                                  {mask.get(), RenderTextureLayout::GENERAL}};
         list.barriers(RenderBarrierStage::COMPUTE, buffers, 2, textures, 2);
-        list.setPipeline(pipeline.pipeline.get());
-        list.setComputePipelineLayout(pipeline.layout.get());
-        list.setComputeDescriptorSet(inputSet.get(), 0);
-        list.setComputeDescriptorSet(outputSet.get(), 1);
+        bindCompute(list, library->fbChangesDecodeAll);
+        list.setComputeDescriptorSet(inputSet.descriptorSet.get(), 0);
+        list.setComputeDescriptorSet(outputSet.descriptorSet.get(), 1);
         Vexo::FbCommonCB constants;
         constants.resolution = {side, side};
         constants.fmt = c.fmt;

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer_shader_test_spirv.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "support/shader_gpu.h"
 
@@ -40,22 +39,13 @@ struct Drawn {
 Drawn drawChanges(bool depthPass, MaskKind kind) {
     Drawn drawn;
     RenderDevice* device = sharedDevice();
-    EXPECT_NE(device, nullptr);
-    if (device == nullptr) {
+    // Single-sample targets: the library's multisampling records built for one sample.
+    Vexo::ShaderLibrary* library = sharedLibrary(false, 1);
+    EXPECT_NE(library, nullptr);
+    if (library == nullptr) {
         return drawn;
     }
-    RenderDescriptorSetBuilder set;
-    set.begin();
-    const uint32_t colorIndex = set.addTexture(1);
-    const uint32_t depthIndex = set.addTexture(2);
-    const uint32_t booleanIndex = set.addTexture(3);
-    set.end();
-    const std::span<const uint32_t> pixelCode =
-        depthPass ? Vexo::spirv::fbChangesDrawDepth_frag() : Vexo::spirv::fbChangesDrawColor_frag();
-    GraphicsTargets targets;
-    targets.depth = depthPass ? RenderFormat::D32_FLOAT : RenderFormat::UNKNOWN;
-    Pipeline pipeline = graphicsPipeline(*device, renderer_shader_test_spirv::full_screen_test_vert(), pixelCode,
-                                         {&set.descriptorSetDesc}, sizeof(Vexo::FbChangesDrawCommonCB), targets);
+    const Vexo::ShaderRecord& record = depthPass ? library->fbChangesDrawDepth : library->fbChangesDrawColor;
 
     std::vector<uint8_t> colors, mask;
     std::vector<float> depths;
@@ -78,10 +68,10 @@ Drawn drawChanges(bool depthPass, MaskKind kind) {
         makeTexture(*device, RenderFormat::D32_FLOAT, targetSide, targetSide, RenderTextureFlag::DEPTH_TARGET);
     std::unique_ptr<RenderFramebuffer> framebuffer =
         makeFramebuffer(*device, colorTarget.get(), depthPass ? depthTarget.get() : nullptr);
-    std::unique_ptr<RenderDescriptorSet> descriptors = device->createDescriptorSet(set.descriptorSetDesc);
-    descriptors->setTexture(colorIndex, colorTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
-    descriptors->setTexture(depthIndex, depthTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
-    descriptors->setTexture(booleanIndex, maskTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    Vexo::FbChangesDrawDescriptorSet set(device);
+    set.descriptorSet->setTexture(set.gColor, colorTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.descriptorSet->setTexture(set.gDepth, depthTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.descriptorSet->setTexture(set.gBoolean, maskTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
 
     Commands commands(*device);
     RenderCommandList& list = commands.list();
@@ -99,9 +89,8 @@ Drawn drawChanges(bool depthPass, MaskKind kind) {
     if (depthPass) {
         list.clearDepth(true, false, backgroundDepth, 0, nullptr, 0);
     }
-    list.setPipeline(pipeline.pipeline.get());
-    list.setGraphicsPipelineLayout(pipeline.layout.get());
-    list.setGraphicsDescriptorSet(descriptors.get(), 0);
+    bindGraphics(list, record);
+    list.setGraphicsDescriptorSet(set.descriptorSet.get(), 0);
     Vexo::FbChangesDrawCommonCB constants;
     constants.Resolution = {side, side};
     list.setGraphicsPushConstants(0, &constants, 0, sizeof(constants));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "renderer_shader_test_spirv.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "support/pixel_conversions_reference.h"
 #include "support/shader_gpu.h"
@@ -23,44 +23,32 @@ constexpr uint32_t side = 8;
 constexpr uint32_t outputWords = side * side + 16;
 constexpr uint32_t untouched = 0xDEADBEEFu;
 
-struct EncodeSets {
-    RenderDescriptorSetBuilder output;
-    RenderDescriptorSetBuilder input;
-    uint32_t outputIndex = 0, inputIndex = 0;
-
-    EncodeSets() {
-        output.begin();
-        outputIndex = output.addReadWriteFormattedBuffer(1);
-        output.end();
-        input.begin();
-        inputIndex = input.addTexture(0);
-        input.end();
-    }
-};
+using Record = Vexo::ShaderRecord Vexo::ShaderLibrary::*;
 
 // Records the encoder over `texture` (already in the shader-read layout) and returns the
 // words it wrote, the rest left at `untouched`.
-std::vector<uint32_t> runEncode(RenderDevice& device, Commands& commands, std::span<const uint32_t> code,
-                                RenderTexture& texture, const Vexo::FbCommonCB& constants) {
-    EncodeSets sets;
-    Pipeline pipeline = computePipeline(device, code, {&sets.output.descriptorSetDesc, &sets.input.descriptorSetDesc},
-                                        sizeof(Vexo::FbCommonCB));
+std::vector<uint32_t> runEncode(RenderDevice& device, Commands& commands, Record record, RenderTexture& texture,
+                                const Vexo::FbCommonCB& constants) {
+    Vexo::ShaderLibrary* library = sharedLibrary();
+    EXPECT_NE(library, nullptr);
+    if (library == nullptr) {
+        return {};
+    }
     std::unique_ptr<RenderBuffer> output =
         writtenBuffer(device, RenderBufferFlag::FORMATTED, std::vector<uint32_t>(outputWords, untouched));
     std::unique_ptr<RenderBufferFormattedView> outputView = output->createBufferFormattedView(RenderFormat::R32_UINT);
-    std::unique_ptr<RenderDescriptorSet> outputSet = device.createDescriptorSet(sets.output.descriptorSetDesc);
-    outputSet->setBuffer(sets.outputIndex, output.get(), 0, nullptr, outputView.get());
-    std::unique_ptr<RenderDescriptorSet> inputSet = device.createDescriptorSet(sets.input.descriptorSetDesc);
-    inputSet->setTexture(sets.inputIndex, &texture, RenderTextureLayout::SHADER_READ, nullptr);
+    Vexo::FbEncodeOutputDescriptorSet outputSet(&device);
+    outputSet.descriptorSet->setBuffer(outputSet.gOutput, output.get(), 0, nullptr, outputView.get());
+    Vexo::FbEncodeInputDescriptorSet inputSet(&device);
+    inputSet.descriptorSet->setTexture(inputSet.gInput, &texture, RenderTextureLayout::SHADER_READ, nullptr);
 
     RenderCommandList& list = commands.list();
     const RenderBufferBarrier toWrite = {output.get(), RenderBufferAccess::WRITE};
     const RenderTextureBarrier toRead = {&texture, RenderTextureLayout::SHADER_READ};
     list.barriers(RenderBarrierStage::COMPUTE, &toWrite, 1, &toRead, 1);
-    list.setPipeline(pipeline.pipeline.get());
-    list.setComputePipelineLayout(pipeline.layout.get());
-    list.setComputeDescriptorSet(outputSet.get(), 0);
-    list.setComputeDescriptorSet(inputSet.get(), 1);
+    bindCompute(list, library->*record);
+    list.setComputeDescriptorSet(outputSet.descriptorSet.get(), 0);
+    list.setComputeDescriptorSet(inputSet.descriptorSet.get(), 1);
     list.setComputePushConstants(0, &constants, 0, sizeof(constants));
     list.dispatch((constants.resolution[0] + 7) / 8, (constants.resolution[1] + 7) / 8, 1);
     const RenderBufferBarrier toHost = {output.get(), RenderBufferAccess::READ};
@@ -150,7 +138,7 @@ std::vector<uint32_t> encodeColorFixture(const ColorCase& c) {
     constants.ditherPattern = c.ditherPattern;
     constants.ditherRandomSeed = c.seed;
     constants.usesHDR = c.usesHDR ? 1 : 0;
-    return runEncode(*device, commands, Vexo::spirv::fbEncodeColor_comp(), *texture, constants);
+    return runEncode(*device, commands, &Vexo::ShaderLibrary::fbEncodeColor, *texture, constants);
 }
 
 TEST(FbEncode, ColorWordsMatchTheCpuEncodingForEverySizeFormatAndDither) {
@@ -264,7 +252,7 @@ TEST(FbEncode, DepthWordsAreTheByteSwappedSixteenBitDepths) {
     constants.siz = Vexo::PixelSize::Bits16;
     constants.fmt = Vexo::PixelFormat::Depth;
     const std::vector<uint32_t> words =
-        runEncode(*device, commands, Vexo::spirv::fbEncodeDepth_comp(), *texture, constants);
+        runEncode(*device, commands, &Vexo::ShaderLibrary::fbEncodeDepth, *texture, constants);
     ASSERT_EQ(words.size(), outputWords);
     expectWords(words, constants, [](uint32_t x, uint32_t y, uint32_t) {
         return ref::swapBytes(ref::encodeDepth(fixtureDepth(x, y)), 2);
@@ -274,7 +262,7 @@ TEST(FbEncode, DepthWordsAreTheByteSwappedSixteenBitDepths) {
     constants.offset = {0, 0};
     constants.resolution = {8, 8};
     Commands whole(*device);
-    const std::vector<uint32_t> all = runEncode(*device, whole, Vexo::spirv::fbEncodeDepth_comp(), *texture, constants);
+    const std::vector<uint32_t> all = runEncode(*device, whole, &Vexo::ShaderLibrary::fbEncodeDepth, *texture, constants);
     ASSERT_EQ(all.size(), outputWords);
     EXPECT_EQ(all[0], 0xFCFFu);
     EXPECT_EQ(all[1], 0x0000u);
@@ -308,7 +296,7 @@ TEST(FbEncode, MultisampledDepthEncodesSampleZero) {
     constants.siz = Vexo::PixelSize::Bits16;
     constants.fmt = Vexo::PixelFormat::Depth;
     const std::vector<uint32_t> words =
-        runEncode(*device, commands, Vexo::spirv::fbEncodeDepthMS_comp(), *depth, constants);
+        runEncode(*device, commands, &Vexo::ShaderLibrary::fbEncodeDepthMS, *depth, constants);
     ASSERT_EQ(words.size(), outputWords);
     expectWords(words, constants, [](uint32_t x, uint32_t y, uint32_t) {
         const uint32_t rank = (0 + x + 2 * y) % samples;

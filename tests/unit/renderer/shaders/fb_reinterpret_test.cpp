@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "support/pixel_conversions_reference.h"
 #include "support/shader_gpu.h"
@@ -88,18 +88,11 @@ ref::Color expectedPixel(const Vexo::FbReinterpretCB& p, uint32_t x, uint32_t y)
 
 std::vector<float> runReinterpret(const Vexo::FbReinterpretCB& constants) {
     RenderDevice* device = sharedDevice();
-    EXPECT_NE(device, nullptr);
-    if (device == nullptr) {
+    Vexo::ShaderLibrary* library = sharedLibrary();
+    EXPECT_NE(library, nullptr);
+    if (library == nullptr) {
         return {};
     }
-    RenderDescriptorSetBuilder set;
-    set.begin();
-    const uint32_t inputColor = set.addTexture(1);
-    const uint32_t inputTLUT = set.addTexture(2);
-    const uint32_t output = set.addReadWriteTexture(3);
-    set.end();
-    Pipeline pipeline =
-        computePipeline(*device, Vexo::spirv::fbReinterpret_comp(), {&set.descriptorSetDesc}, sizeof(constants));
 
     std::vector<uint8_t> texels;
     for (uint32_t y = 0; y < side; y++) {
@@ -118,10 +111,10 @@ std::vector<float> runReinterpret(const Vexo::FbReinterpretCB& constants) {
     std::unique_ptr<RenderTexture> tlut = makeTexture(*device, RenderFormat::R32_UINT, tmemBytes, 0, 0);
     std::unique_ptr<RenderTexture> result =
         makeTexture(*device, RenderFormat::R32G32B32A32_FLOAT, side, side, storageFlags);
-    std::unique_ptr<RenderDescriptorSet> descriptors = device->createDescriptorSet(set.descriptorSetDesc);
-    descriptors->setTexture(inputColor, color.get(), RenderTextureLayout::SHADER_READ, nullptr);
-    descriptors->setTexture(inputTLUT, tlut.get(), RenderTextureLayout::SHADER_READ, nullptr);
-    descriptors->setTexture(output, result.get(), RenderTextureLayout::GENERAL, nullptr);
+    Vexo::FbReinterpretDescriptorSet set(device);
+    set.descriptorSet->setTexture(set.gInputColor, color.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.descriptorSet->setTexture(set.gInputTLUT, tlut.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    set.descriptorSet->setTexture(set.gOutput, result.get(), RenderTextureLayout::GENERAL, nullptr);
 
     Commands commands(*device);
     RenderCommandList& list = commands.list();
@@ -131,9 +124,8 @@ std::vector<float> runReinterpret(const Vexo::FbReinterpretCB& constants) {
                                               {tlut.get(), RenderTextureLayout::SHADER_READ},
                                               {result.get(), RenderTextureLayout::GENERAL}};
     list.barriers(RenderBarrierStage::COMPUTE, nullptr, 0, toCompute, 3);
-    list.setPipeline(pipeline.pipeline.get());
-    list.setComputePipelineLayout(pipeline.layout.get());
-    list.setComputeDescriptorSet(descriptors.get(), 0);
+    bindCompute(list, library->fbReinterpret);
+    list.setComputeDescriptorSet(set.descriptorSet.get(), 0);
     list.setComputePushConstants(0, &constants, 0, sizeof(constants));
     list.dispatch((side + 7) / 8, (side + 7) / 8, 1);
     RenderBuffer& readback = commands.readBack(*result, side, side, 16);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "renderer_shader_test_spirv.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "support/pixel_conversions_reference.h"
 #include "support/shader_gpu.h"
@@ -56,26 +56,13 @@ ref::Color sampleColor(uint32_t s, uint32_t x, uint32_t y) {
                     uint8_t((p * 5 + r * 97 + 3) & 255), uint8_t((r * 85) & 255)});
 }
 
-struct CopySet {
-    RenderDescriptorSetBuilder builder;
-    uint32_t input = 0;
-    CopySet() {
-        builder.begin();
-        input = builder.addTexture(1);
-        builder.end();
-    }
-};
-
 // Records one copy pass from `source` into `framebuffer` over the viewport rectangle.
-void recordCopy(RenderDevice& device, Commands& commands, const Pipeline& pipeline, CopySet& set,
-                std::unique_ptr<RenderDescriptorSet>& descriptors, RenderTexture& source, const RenderFramebuffer& framebuffer,
-                const RenderRect& rect, bool usesHDR) {
-    descriptors = device.createDescriptorSet(set.builder.descriptorSetDesc);
-    descriptors->setTexture(set.input, &source, RenderTextureLayout::SHADER_READ, nullptr);
+void recordCopy(Commands& commands, const Vexo::ShaderRecord& record, Vexo::RenderTargetCopyDescriptorSet& set,
+                RenderTexture& source, const RenderFramebuffer& framebuffer, const RenderRect& rect, bool usesHDR) {
+    set.descriptorSet->setTexture(set.gInput, &source, RenderTextureLayout::SHADER_READ, nullptr);
     RenderCommandList& list = commands.list();
-    list.setPipeline(pipeline.pipeline.get());
-    list.setGraphicsPipelineLayout(pipeline.layout.get());
-    list.setGraphicsDescriptorSet(descriptors.get(), 0);
+    bindGraphics(list, record);
+    list.setGraphicsDescriptorSet(set.descriptorSet.get(), 0);
     const Vexo::RenderTargetCopyCB constants = {usesHDR ? 1u : 0u};
     list.setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
     list.setFramebuffer(&framebuffer);
@@ -102,9 +89,10 @@ uint32_t unorm(float value, bool wide) { return ref::nearest(value * (wide ? 655
 
 TEST(RenderTargetCopy, DepthToColorGivesTheColourOfTheDepthWordInsideTheViewport) {
     RenderDevice* device = sharedDevice();
-    ASSERT_NE(device, nullptr);
     for (bool usesHDR : {false, true}) {
         SCOPED_TRACE(usesHDR ? "high precision" : "8-bit");
+        Vexo::ShaderLibrary* library = sharedLibrary(usesHDR);
+        ASSERT_NE(library, nullptr);
         const RenderFormat colorFormat = usesHDR ? RenderFormat::R16G16B16A16_UNORM : RenderFormat::R8G8B8A8_UNORM;
         std::vector<float> depths;
         for (uint32_t y = 0; y < side; y++) {
@@ -112,16 +100,11 @@ TEST(RenderTargetCopy, DepthToColorGivesTheColourOfTheDepthWordInsideTheViewport
                 depths.push_back(fixtureDepth(x, y));
             }
         }
-        CopySet set;
-        Pipeline pipeline =
-            graphicsPipeline(*device, renderer_shader_test_spirv::full_screen_test_vert(),
-                             Vexo::spirv::rtCopyDepthToColor_frag(), {&set.builder.descriptorSetDesc},
-                             sizeof(Vexo::RenderTargetCopyCB), {colorFormat, RenderFormat::UNKNOWN, 1});
+        Vexo::RenderTargetCopyDescriptorSet set(device);
         std::unique_ptr<RenderTexture> depth =
             makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET);
         std::unique_ptr<RenderTexture> color = makeTexture(*device, colorFormat, side, side, RenderTextureFlag::RENDER_TARGET);
         std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, color.get());
-        std::unique_ptr<RenderDescriptorSet> descriptors;
         Commands commands(*device);
         commands.upload(*depth, RenderFormat::D32_FLOAT, side, side, depths.data(), depths.size() * sizeof(float));
         const RenderTextureBarrier toDraw[] = {{depth.get(), RenderTextureLayout::SHADER_READ},
@@ -132,7 +115,7 @@ TEST(RenderTargetCopy, DepthToColorGivesTheColourOfTheDepthWordInsideTheViewport
         // The whole target, then a rectangle of it: the input is read at the fragment's
         // own pixel, not relative to the viewport.
         const RenderRect rect = {2, 1, 7, 7};
-        recordCopy(*device, commands, pipeline, set, descriptors, *depth, *framebuffer, rect, usesHDR);
+        recordCopy(commands, library->rtCopyDepthToColor, set, *depth, *framebuffer, rect, usesHDR);
         const uint32_t texelBytes = usesHDR ? 8 : 4;
         RenderBuffer& readback = commands.readBack(*color, side, side, texelBytes);
         commands.submitAndWait();
@@ -169,7 +152,8 @@ TEST(RenderTargetCopy, DepthToColorGivesTheColourOfTheDepthWordInsideTheViewport
 
 TEST(RenderTargetCopy, ColorToDepthGivesTheDepthOfTheColourWord) {
     RenderDevice* device = sharedDevice();
-    ASSERT_NE(device, nullptr);
+    Vexo::ShaderLibrary* library = sharedLibrary();
+    ASSERT_NE(library, nullptr);
     std::vector<uint8_t> texels;
     for (uint32_t y = 0; y < side; y++) {
         for (uint32_t x = 0; x < side; x++) {
@@ -178,11 +162,7 @@ TEST(RenderTargetCopy, ColorToDepthGivesTheDepthOfTheColourWord) {
             }
         }
     }
-    CopySet set;
-    Pipeline pipeline = graphicsPipeline(*device, renderer_shader_test_spirv::full_screen_test_vert(),
-                                         Vexo::spirv::rtCopyColorToDepth_frag(), {&set.builder.descriptorSetDesc},
-                                         sizeof(Vexo::RenderTargetCopyCB),
-                                         {RenderFormat::R8G8B8A8_UNORM, RenderFormat::D32_FLOAT, 1});
+    Vexo::RenderTargetCopyDescriptorSet set(device);
     std::unique_ptr<RenderTexture> source =
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET);
     std::unique_ptr<RenderTexture> dummy =
@@ -190,7 +170,6 @@ TEST(RenderTargetCopy, ColorToDepthGivesTheDepthOfTheColourWord) {
     std::unique_ptr<RenderTexture> depth =
         makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET);
     std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, dummy.get(), depth.get());
-    std::unique_ptr<RenderDescriptorSet> descriptors;
     Commands commands(*device);
     commands.upload(*source, RenderFormat::R8G8B8A8_UNORM, side, side, texels.data(), texels.size());
     const RenderTextureBarrier toDraw[] = {{source.get(), RenderTextureLayout::SHADER_READ},
@@ -200,7 +179,7 @@ TEST(RenderTargetCopy, ColorToDepthGivesTheDepthOfTheColourWord) {
     commands.list().setFramebuffer(framebuffer.get());
     commands.list().clearColor(0, background, nullptr, 0);
     commands.list().clearDepth(true, false, 0.5f, 0, nullptr, 0);
-    recordCopy(*device, commands, pipeline, set, descriptors, *source, *framebuffer, {0, 0, side, side}, false);
+    recordCopy(commands, library->rtCopyColorToDepth, set, *source, *framebuffer, {0, 0, side, side}, false);
     RenderBuffer& depthBack = commands.readBack(*depth, side, side, 4);
     RenderBuffer& colorBack = commands.readBack(*dummy, side, side, 4);
     commands.submitAndWait();
@@ -222,7 +201,8 @@ TEST(RenderTargetCopy, ColorToDepthGivesTheDepthOfTheColourWord) {
 
 TEST(RenderTargetCopy, FourSampleDepthToColorConvertsTheSmallestDepth) {
     RenderDevice* device = sharedDevice();
-    ASSERT_NE(device, nullptr);
+    Vexo::ShaderLibrary* library = sharedLibrary(false, samples);
+    ASSERT_NE(library, nullptr);
     ASSERT_NE(device->getSampleCountsSupported(RenderFormat::D32_FLOAT) & RenderSampleCount::COUNT_4, 0u);
     std::unique_ptr<RenderTexture> depth =
         makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET, samples);
@@ -234,13 +214,8 @@ TEST(RenderTargetCopy, FourSampleDepthToColorConvertsTheSmallestDepth) {
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::NONE);
     std::unique_ptr<RenderFramebuffer> fillFramebuffer = makeFramebuffer(*device, fillColor.get(), depth.get());
     std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, color.get());
-    CopySet set;
-    Pipeline pipeline = graphicsPipeline(*device, renderer_shader_test_spirv::full_screen_test_vert(),
-                                         Vexo::spirv::rtCopyDepthToColorMS4_frag(), {&set.builder.descriptorSetDesc},
-                                         sizeof(Vexo::RenderTargetCopyCB),
-                                         {RenderFormat::R8G8B8A8_UNORM, RenderFormat::UNKNOWN, samples});
+    Vexo::RenderTargetCopyDescriptorSet set(device);
     Pipeline fill;
-    std::unique_ptr<RenderDescriptorSet> descriptors;
     Commands commands(*device);
     RenderCommandList& list = commands.list();
     const RenderTextureBarrier toFill[] = {{fillColor.get(), RenderTextureLayout::COLOR_WRITE},
@@ -251,7 +226,7 @@ TEST(RenderTargetCopy, FourSampleDepthToColorConvertsTheSmallestDepth) {
     const RenderTextureBarrier toCopy[] = {{depth.get(), RenderTextureLayout::SHADER_READ},
                                            {color.get(), RenderTextureLayout::COLOR_WRITE}};
     list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toCopy, 2);
-    recordCopy(*device, commands, pipeline, set, descriptors, *depth, *framebuffer, {0, 0, side, side}, false);
+    recordCopy(commands, library->rtCopyDepthToColorMS, set, *depth, *framebuffer, {0, 0, side, side}, false);
     const RenderTextureBarrier toResolve[] = {{color.get(), RenderTextureLayout::RESOLVE_SOURCE},
                                               {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
     list.barriers(RenderBarrierStage::COPY, nullptr, 0, toResolve, 2);
@@ -277,7 +252,8 @@ TEST(RenderTargetCopy, FourSampleDepthToColorConvertsTheSmallestDepth) {
 
 TEST(RenderTargetCopy, FourSampleColorToDepthWritesTheSmallestDepthOfTheSamples) {
     RenderDevice* device = sharedDevice();
-    ASSERT_NE(device, nullptr);
+    Vexo::ShaderLibrary* library = sharedLibrary(false, samples);
+    ASSERT_NE(library, nullptr);
     ASSERT_NE(device->getSampleCountsSupported(RenderFormat::D32_FLOAT) & RenderSampleCount::COUNT_4, 0u);
     std::unique_ptr<RenderTexture> source =
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET, samples);
@@ -287,13 +263,8 @@ TEST(RenderTargetCopy, FourSampleColorToDepthWritesTheSmallestDepthOfTheSamples)
         makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET, samples);
     std::unique_ptr<RenderFramebuffer> fillFramebuffer = makeFramebuffer(*device, source.get());
     std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, dummy.get(), depth.get());
-    CopySet set;
-    Pipeline pipeline = graphicsPipeline(*device, renderer_shader_test_spirv::full_screen_test_vert(),
-                                         Vexo::spirv::rtCopyColorToDepthMS4_frag(), {&set.builder.descriptorSetDesc},
-                                         sizeof(Vexo::RenderTargetCopyCB),
-                                         {RenderFormat::R8G8B8A8_UNORM, RenderFormat::D32_FLOAT, samples});
+    Vexo::RenderTargetCopyDescriptorSet set(device);
     Pipeline fill;
-    std::unique_ptr<RenderDescriptorSet> descriptors;
     Commands commands(*device);
     RenderCommandList& list = commands.list();
     const RenderTextureBarrier toFill = {source.get(), RenderTextureLayout::COLOR_WRITE};
@@ -304,34 +275,23 @@ TEST(RenderTargetCopy, FourSampleColorToDepthWritesTheSmallestDepthOfTheSamples)
                                            {dummy.get(), RenderTextureLayout::COLOR_WRITE},
                                            {depth.get(), RenderTextureLayout::DEPTH_WRITE}};
     list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toCopy, 3);
-    recordCopy(*device, commands, pipeline, set, descriptors, *source, *framebuffer, {0, 0, side, side}, false);
+    recordCopy(commands, library->rtCopyColorToDepthMS, set, *source, *framebuffer, {0, 0, side, side}, false);
 
     // The depth target is read back through the multisampled depth encoder, which
     // takes sample 0: every sample holds the pixel's one converted depth.
-    RenderDescriptorSetBuilder encodeOutput, encodeInput;
-    encodeOutput.begin();
-    const uint32_t outputIndex = encodeOutput.addReadWriteFormattedBuffer(1);
-    encodeOutput.end();
-    encodeInput.begin();
-    const uint32_t inputIndex = encodeInput.addTexture(0);
-    encodeInput.end();
-    Pipeline encode = computePipeline(*device, Vexo::spirv::fbEncodeDepthMS_comp(),
-                                      {&encodeOutput.descriptorSetDesc, &encodeInput.descriptorSetDesc},
-                                      sizeof(Vexo::FbCommonCB));
     std::unique_ptr<RenderBuffer> words =
         writtenBuffer(*device, RenderBufferFlag::FORMATTED, std::vector<uint32_t>(side * side, 0));
     std::unique_ptr<RenderBufferFormattedView> wordsView = words->createBufferFormattedView(RenderFormat::R32_UINT);
-    std::unique_ptr<RenderDescriptorSet> outputSet = device->createDescriptorSet(encodeOutput.descriptorSetDesc);
-    outputSet->setBuffer(outputIndex, words.get(), 0, nullptr, wordsView.get());
-    std::unique_ptr<RenderDescriptorSet> inputSet = device->createDescriptorSet(encodeInput.descriptorSetDesc);
-    inputSet->setTexture(inputIndex, depth.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    Vexo::FbEncodeOutputDescriptorSet outputSet(device);
+    outputSet.descriptorSet->setBuffer(outputSet.gOutput, words.get(), 0, nullptr, wordsView.get());
+    Vexo::FbEncodeInputDescriptorSet inputSet(device);
+    inputSet.descriptorSet->setTexture(inputSet.gInput, depth.get(), RenderTextureLayout::SHADER_READ, nullptr);
     const RenderBufferBarrier toWrite = {words.get(), RenderBufferAccess::WRITE};
     const RenderTextureBarrier toRead = {depth.get(), RenderTextureLayout::SHADER_READ};
     list.barriers(RenderBarrierStage::COMPUTE, &toWrite, 1, &toRead, 1);
-    list.setPipeline(encode.pipeline.get());
-    list.setComputePipelineLayout(encode.layout.get());
-    list.setComputeDescriptorSet(outputSet.get(), 0);
-    list.setComputeDescriptorSet(inputSet.get(), 1);
+    bindCompute(list, library->fbEncodeDepthMS);
+    list.setComputeDescriptorSet(outputSet.descriptorSet.get(), 0);
+    list.setComputeDescriptorSet(inputSet.descriptorSet.get(), 1);
     Vexo::FbCommonCB constants;
     constants.resolution = {side, side};
     list.setComputePushConstants(0, &constants, 0, sizeof(constants));

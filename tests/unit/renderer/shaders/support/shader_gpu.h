@@ -1,11 +1,12 @@
 #pragma once
-// What the shader tests share on the process's one lavapipe device: pipelines made
-// from embedded SPIR-V, small buffers and textures, and one command list that uploads,
-// runs and reads back, submitted and waited for.
+// What the shader tests share on the process's one lavapipe device: the shader library
+// built on it, pipelines of the tests' own shaders, small buffers and textures, and one
+// command list that uploads, runs and reads back, submitted and waited for.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -14,6 +15,7 @@
 #include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_interface.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
+#include "shaders/shader_library.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_command_list.h"
 #include "vulkan/vulkan_texture.h"
@@ -26,6 +28,55 @@ using namespace pravik;
 inline RenderDevice* sharedDevice() {
     test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
     return testDevice != nullptr ? &testDevice->device() : nullptr;
+}
+
+// The process's shader libraries, one per colour precision and sample count (1 or 4),
+// set up on the shared device. A test environment registered after the device's own
+// destroys them first, so no pipeline outlives the device.
+inline std::array<std::unique_ptr<Vexo::ShaderLibrary>, 4>& sharedLibraries() {
+    static std::array<std::unique_ptr<Vexo::ShaderLibrary>, 4> libraries;
+    return libraries;
+}
+
+class SharedLibrariesTearDown : public ::testing::Environment {
+public:
+    void TearDown() override {
+        for (std::unique_ptr<Vexo::ShaderLibrary>& library : sharedLibraries()) {
+            library.reset();
+        }
+    }
+};
+
+// `sampleCount` is the multisampling the library's multisampling records are built for.
+inline Vexo::ShaderLibrary* sharedLibrary(bool usesHDR = false, uint32_t sampleCount = 4) {
+    test::VulkanTestDevice* shared = test::VulkanTestDevice::get();
+    if (shared == nullptr || (sampleCount != 1 && sampleCount != 4)) {
+        return nullptr;
+    }
+    static bool tearDownRegistered = false;
+    if (!tearDownRegistered) {
+        ::testing::AddGlobalTestEnvironment(new SharedLibrariesTearDown);
+        tearDownRegistered = true;
+    }
+    std::unique_ptr<Vexo::ShaderLibrary>& library = sharedLibraries()[(usesHDR ? 2 : 0) + (sampleCount == 4 ? 1 : 0)];
+    if (library == nullptr) {
+        library = std::make_unique<Vexo::ShaderLibrary>(usesHDR, false);
+        library->setup(&shared->renderInterface(), &shared->device());
+        RenderMultisampling multisampling;
+        multisampling.sampleCount = sampleCount;
+        library->setupMultisampling(&shared->renderInterface(), &shared->device(), multisampling);
+    }
+    return library.get();
+}
+
+inline void bindCompute(RenderCommandList& list, const Vexo::ShaderRecord& record) {
+    list.setPipeline(record.pipeline.get());
+    list.setComputePipelineLayout(record.pipelineLayout.get());
+}
+
+inline void bindGraphics(RenderCommandList& list, const Vexo::ShaderRecord& record) {
+    list.setPipeline(record.pipeline.get());
+    list.setGraphicsPipelineLayout(record.pipelineLayout.get());
 }
 
 inline std::unique_ptr<RenderShader> makeShader(RenderDevice& device, std::span<const uint32_t> code,
