@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer_shader_test_spirv.h"
+#include "renderer_test_shaders.h"
 #include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "support/pixel_conversions_reference.h"
@@ -278,8 +278,8 @@ TEST(FbEncode, MultisampledDepthEncodesSampleZero) {
     std::unique_ptr<RenderTexture> color =
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET, samples);
     std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, color.get(), depth.get());
-    Pipeline fill = graphicsPipeline(*device, renderer_shader_test_spirv::fill_screen_vert(),
-                                     renderer_shader_test_spirv::per_sample_depth_frag(), {}, 8,
+    Pipeline fill = graphicsPipeline(*device, renderer_test_shaders::fill_screen_vert(),
+                                     renderer_test_shaders::per_sample_depth_frag(), {}, 8,
                                      {RenderFormat::R8G8B8A8_UNORM, RenderFormat::D32_FLOAT, samples});
     Commands commands(*device);
     RenderCommandList& list = commands.list();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer_shader_test_spirv.h"
+#include "renderer_test_shaders.h"
 #include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "support/pixel_conversions_reference.h"
@@ -76,7 +76,7 @@ void recordCopy(Commands& commands, const Vexo::ShaderRecord& record, Vexo::Rend
 // Fills a multisampled target with the test shaders' per-sample values.
 void recordPerSampleFill(RenderDevice& device, Commands& commands, std::span<const uint32_t> pixelCode,
                          const GraphicsTargets& targets, const RenderFramebuffer& framebuffer, Pipeline& keep) {
-    keep = graphicsPipeline(device, renderer_shader_test_spirv::fill_screen_vert(), pixelCode, {}, 8, targets);
+    keep = graphicsPipeline(device, renderer_test_shaders::fill_screen_vert(), pixelCode, {}, 8, targets);
     RenderCommandList& list = commands.list();
     list.setPipeline(keep.pipeline.get());
     list.setGraphicsPipelineLayout(keep.layout.get());
@@ -221,7 +221,7 @@ TEST(RenderTargetCopy, FourSampleDepthToColorConvertsTheSmallestDepth) {
     const RenderTextureBarrier toFill[] = {{fillColor.get(), RenderTextureLayout::COLOR_WRITE},
                                            {depth.get(), RenderTextureLayout::DEPTH_WRITE}};
     list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toFill, 2);
-    recordPerSampleFill(*device, commands, renderer_shader_test_spirv::per_sample_depth_frag(),
+    recordPerSampleFill(*device, commands, renderer_test_shaders::per_sample_depth_frag(),
                         {RenderFormat::R8G8B8A8_UNORM, RenderFormat::D32_FLOAT, samples}, *fillFramebuffer, fill);
     const RenderTextureBarrier toCopy[] = {{depth.get(), RenderTextureLayout::SHADER_READ},
                                            {color.get(), RenderTextureLayout::COLOR_WRITE}};
@@ -269,7 +269,7 @@ TEST(RenderTargetCopy, FourSampleColorToDepthWritesTheSmallestDepthOfTheSamples)
     RenderCommandList& list = commands.list();
     const RenderTextureBarrier toFill = {source.get(), RenderTextureLayout::COLOR_WRITE};
     list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toFill, 1);
-    recordPerSampleFill(*device, commands, renderer_shader_test_spirv::per_sample_color_frag(),
+    recordPerSampleFill(*device, commands, renderer_test_shaders::per_sample_color_frag(),
                         {RenderFormat::R8G8B8A8_UNORM, RenderFormat::UNKNOWN, samples}, *fillFramebuffer, fill);
     const RenderTextureBarrier toCopy[] = {{source.get(), RenderTextureLayout::SHADER_READ},
                                            {dummy.get(), RenderTextureLayout::COLOR_WRITE},
