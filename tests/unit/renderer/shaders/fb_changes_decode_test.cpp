@@ -52,15 +52,18 @@ DecodeOutput runDecode(Record record, uint32_t siz, uint32_t fmt, const std::vec
         makeTexture(*device, RenderFormat::R32G32B32A32_FLOAT, targetSide, targetSide, storageFlags);
     std::unique_ptr<RenderTexture> depths =
         makeTexture(*device, RenderFormat::R32_FLOAT, targetSide, targetSide, storageFlags);
-    std::unique_ptr<RenderTexture> mask = makeTexture(*device, RenderFormat::R8_UINT, targetSide, targetSide, storageFlags);
+    std::unique_ptr<RenderTexture> mask =
+        makeTexture(*device, RenderFormat::R8_UINT, targetSide, targetSide, storageFlags);
 
     Vexo::FbChangesInputDescriptorSet inputSet(device);
     inputSet.descriptorSet->setBuffer(inputSet.gNewInput, newBuffer.get(), 0, nullptr, newView.get());
     inputSet.descriptorSet->setBuffer(inputSet.gCurInput, curBuffer.get(), 0, nullptr, curView.get());
     inputSet.descriptorSet->setBuffer(inputSet.gOutputCount, count.get(), 0, nullptr, nullptr);
     Vexo::FbChangesOutputDescriptorSet outputSet(device);
-    outputSet.descriptorSet->setTexture(outputSet.gOutputChangeColor, colors.get(), RenderTextureLayout::GENERAL, nullptr);
-    outputSet.descriptorSet->setTexture(outputSet.gOutputChangeDepth, depths.get(), RenderTextureLayout::GENERAL, nullptr);
+    outputSet.descriptorSet->setTexture(outputSet.gOutputChangeColor, colors.get(), RenderTextureLayout::GENERAL,
+                                        nullptr);
+    outputSet.descriptorSet->setTexture(outputSet.gOutputChangeDepth, depths.get(), RenderTextureLayout::GENERAL,
+                                        nullptr);
     outputSet.descriptorSet->setTexture(outputSet.gOutputChangeBoolean, mask.get(), RenderTextureLayout::GENERAL,
                                         nullptr);
 

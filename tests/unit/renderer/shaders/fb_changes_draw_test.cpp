@@ -60,7 +60,8 @@ Drawn drawChanges(bool depthPass, MaskKind kind) {
     }
     std::unique_ptr<RenderTexture> colorTexture =
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, storageFlags);
-    std::unique_ptr<RenderTexture> depthTexture = makeTexture(*device, RenderFormat::R32_FLOAT, side, side, storageFlags);
+    std::unique_ptr<RenderTexture> depthTexture =
+        makeTexture(*device, RenderFormat::R32_FLOAT, side, side, storageFlags);
     std::unique_ptr<RenderTexture> maskTexture = makeTexture(*device, RenderFormat::R8_UINT, side, side, storageFlags);
     std::unique_ptr<RenderTexture> colorTarget =
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, targetSide, targetSide, RenderTextureFlag::RENDER_TARGET);

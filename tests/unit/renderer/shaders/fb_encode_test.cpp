@@ -262,7 +262,8 @@ TEST(FbEncode, DepthWordsAreTheByteSwappedSixteenBitDepths) {
     constants.offset = {0, 0};
     constants.resolution = {8, 8};
     Commands whole(*device);
-    const std::vector<uint32_t> all = runEncode(*device, whole, &Vexo::ShaderLibrary::fbEncodeDepth, *texture, constants);
+    const std::vector<uint32_t> all =
+        runEncode(*device, whole, &Vexo::ShaderLibrary::fbEncodeDepth, *texture, constants);
     ASSERT_EQ(all.size(), outputWords);
     EXPECT_EQ(all[0], 0xFCFFu);
     EXPECT_EQ(all[1], 0x0000u);

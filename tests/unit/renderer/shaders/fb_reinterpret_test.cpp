@@ -60,7 +60,8 @@ ref::Color expectedPixel(const Vexo::FbReinterpretCB& p, uint32_t x, uint32_t y)
     if (p.srcSiz == 2 && p.srcFmt == 0 && p.dstSiz == 1 && p.tlutFormat > 0) {
         const uint32_t dx = column + p.ditherOffset[0];
         const uint32_t dy = y + p.ditherOffset[1];
-        const uint32_t dither = ref::ditherValue(p.ditherPattern, dx, dy, p.ditherRandomSeed, dy * p.resolution[0] + dx);
+        const uint32_t dither =
+            ref::ditherValue(p.ditherPattern, dx, dy, p.ditherRandomSeed, dy * p.resolution[0] + dx);
         const uint32_t word = ref::encodeRGBA16(c, dither, usesHDR);
         return paletteEntry((x % 2 == 0) ? (word >> 8) : (word & 0xFF), p.tlutFormat);
     }

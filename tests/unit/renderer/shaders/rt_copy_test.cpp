@@ -45,11 +45,15 @@ std::array<uint8_t, 4> fixtureTexel(uint32_t x, uint32_t y) {
     return {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed >> 1)};
 }
 
-ref::Color toColor(const std::array<uint8_t, 4>& t) { return {t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f}; }
+ref::Color toColor(const std::array<uint8_t, 4>& t) {
+    return {t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f};
+}
 
 // The per-sample fills of the test shaders.
 uint32_t sampleRank(uint32_t s, uint32_t x, uint32_t y) { return (s + x + 2 * y) % samples; }
-float sampleDepth(uint32_t s, uint32_t x, uint32_t y) { return float((y * side + x) * 4 + sampleRank(s, x, y) + 1) / 512.0f; }
+float sampleDepth(uint32_t s, uint32_t x, uint32_t y) {
+    return float((y * side + x) * 4 + sampleRank(s, x, y) + 1) / 512.0f;
+}
 ref::Color sampleColor(uint32_t s, uint32_t x, uint32_t y) {
     const uint32_t p = y * side + x, r = sampleRank(s, x, y);
     return toColor({uint8_t((p * 37 + r * 71) & 255), uint8_t((p * 11 + r * 53 + 9) & 255),
@@ -103,7 +107,8 @@ TEST(RenderTargetCopy, DepthToColorGivesTheColourOfTheDepthWordInsideTheViewport
         Vexo::RenderTargetCopyDescriptorSet set(device);
         std::unique_ptr<RenderTexture> depth =
             makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET);
-        std::unique_ptr<RenderTexture> color = makeTexture(*device, colorFormat, side, side, RenderTextureFlag::RENDER_TARGET);
+        std::unique_ptr<RenderTexture> color =
+            makeTexture(*device, colorFormat, side, side, RenderTextureFlag::RENDER_TARGET);
         std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, color.get());
         Commands commands(*device);
         commands.upload(*depth, RenderFormat::D32_FLOAT, side, side, depths.data(), depths.size() * sizeof(float));
@@ -307,7 +312,8 @@ TEST(RenderTargetCopy, FourSampleColorToDepthWritesTheSmallestDepthOfTheSamples)
             for (uint32_t s = 1; s < samples; s++) {
                 smallest = std::min(smallest, ref::colorToDepth(sampleColor(s, x, y), false));
             }
-            EXPECT_EQ(written[y * side + x], ref::swapBytes(ref::encodeDepth(smallest), 2)) << "pixel " << x << "," << y;
+            EXPECT_EQ(written[y * side + x], ref::swapBytes(ref::encodeDepth(smallest), 2))
+                << "pixel " << x << "," << y;
         }
     }
 }

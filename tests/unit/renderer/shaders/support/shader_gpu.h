@@ -12,7 +12,6 @@
 #include <span>
 #include <vector>
 
-#include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_interface.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "shaders/shader_library.h"
@@ -104,26 +103,13 @@ inline std::unique_ptr<RenderPipelineLayout> makeLayout(RenderDevice& device,
     return device.createPipelineLayout(builder.pipelineLayoutDesc);
 }
 
-inline Pipeline computePipeline(RenderDevice& device, std::span<const uint32_t> code,
-                                std::initializer_list<const RenderDescriptorSetDesc*> sets, uint32_t pushSize) {
-    Pipeline result;
-    result.layout = makeLayout(device, sets, pushSize, RenderShaderStageFlag::COMPUTE);
-    std::unique_ptr<RenderShader> shader = makeShader(device, code);
-    RenderComputePipelineDesc desc;
-    desc.pipelineLayout = result.layout.get();
-    desc.computeShader = shader.get();
-    result.pipeline = device.createComputePipeline(desc);
-    return result;
-}
-
 struct GraphicsTargets {
     RenderFormat color = RenderFormat::R8G8B8A8_UNORM;
     RenderFormat depth = RenderFormat::UNKNOWN; // none
     uint32_t samples = 1;
 };
 
-// A full-screen pass: one triangle, no vertex input, the state every built-in
-// full-screen pipeline starts from.
+// A full-screen pass of the tests' own shaders: one triangle, no vertex input.
 inline Pipeline graphicsPipeline(RenderDevice& device, std::span<const uint32_t> vertexCode,
                                  std::span<const uint32_t> pixelCode,
                                  std::initializer_list<const RenderDescriptorSetDesc*> sets, uint32_t pushSize,
