@@ -4,9 +4,9 @@
 // command list that uploads, runs and reads back, submitted and waited for.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <span>
