@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "input/controller_identity.h"
 #include "input/default_mappings.h"
 #include "input/input_profiles.h"
 #include "settings/json_whole_number.h"
@@ -109,7 +110,51 @@ bool read_profiles(const json& root) {
     return true;
 }
 
+// Remembers the controller elements whose "profile" names a profile and whose
+// "guid" is a whole identity; set_controller_profile skips keyboard profiles.
+void read_controllers(const json& controllers) {
+    for (const auto& element : controllers) {
+        if (!element.is_object()) {
+            continue;
+        }
+        const auto guid = element.find("guid");
+        const auto profile = element.find("profile");
+        if (guid == element.end() || profile == element.end() || !profile->is_string()) {
+            continue;
+        }
+        const int32_t index = find_profile(profile->get<std::string>());
+        if (index < 0) {
+            continue;
+        }
+        ControllerIdentity identity;
+        try {
+            from_json(*guid, identity);
+        } catch (const json::exception&) {
+            continue; // a member missing or of another type: not an identity
+        }
+        set_controller_profile(identity, index);
+    }
+}
+
 } // namespace
+
+void to_json(json& out, const ControllerIdentity& identity) {
+    out = json{{"serial", identity.serial},
+               {"vendor", identity.vendor},
+               {"product", identity.product},
+               {"version", identity.version},
+               {"crc16", identity.crc16}};
+}
+
+void from_json(const json& in, ControllerIdentity& identity) {
+    ControllerIdentity read;
+    in.at("serial").get_to(read.serial);
+    in.at("vendor").get_to(read.vendor);
+    in.at("product").get_to(read.product);
+    in.at("version").get_to(read.version);
+    in.at("crc16").get_to(read.crc16);
+    identity = std::move(read);
+}
 
 void to_json(json& out, const InputField& field) {
     out = json{{"input_type", field.input_type}, {"input_id", field.input_id}};
@@ -176,7 +221,14 @@ json build_profiles_document() {
                                 {"mappings", std::move(mappings)}});
     }
     root["profiles"] = std::move(profiles);
-    root["controllers"] = json::array();
+    json controllers = json::array();
+    for (int32_t entry = 0; entry < get_controller_entry_count(); ++entry) {
+        const ControllerEntry& remembered = get_controller_entry(entry);
+        // Entries never point at removed profiles (templates detach their users first).
+        const std::string key = is_valid_profile(remembered.profile) ? get_profile(remembered.profile).key : std::string{};
+        controllers.push_back(json{{"guid", remembered.identity}, {"profile", key}});
+    }
+    root["controllers"] = std::move(controllers);
     return root;
 }
 
@@ -202,6 +254,7 @@ bool load_profiles(const std::filesystem::path& path) {
         if (controllers == document.end() || !controllers->is_array()) {
             return false;
         }
+        read_controllers(*controllers);
         return true;
     }
 

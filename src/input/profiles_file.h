@@ -11,6 +11,8 @@
 
 namespace trelicinput {
 
+struct ControllerIdentity;
+
 /// Builds the version-3 document from the profile table and writes it; false when
 /// the write failed (the previous file and its backup then stay as they were).
 bool save_profiles(const std::filesystem::path& path);
@@ -30,6 +32,9 @@ bool read_profile_mappings(const nlohmann::json& object, int32_t profile, InputD
 nlohmann::json build_profiles_document();
 
 void to_json(nlohmann::json& out, const InputField& field);
+void to_json(nlohmann::json& out, const ControllerIdentity& identity);
+/// Each of the five members is required (a JSON error otherwise); the hash stays 0.
+void from_json(const nlohmann::json& in, ControllerIdentity& identity);
 void to_json(nlohmann::json& out, const InputDevice& device);
 /// "Keyboard" reads as Keyboard; any other value as Controller.
 void from_json(const nlohmann::json& in, InputDevice& device);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "input/controller_identity.h"
 #include "input/default_mappings.h"
 #include "input/input_profiles.h"
 #include "input/profiles_file.h"
@@ -266,6 +267,76 @@ TEST_F(ProfilesFileTest, WritesGoThroughATemporaryFileAndKeepTheOldOneAsBackup) 
     EXPECT_FALSE(save_profiles(path()));
     EXPECT_EQ(read(path()), second);
     EXPECT_EQ(read(path().string() + ".bak"), first);
+}
+
+// The remembered controllers live for the whole process, so each identity here is
+// one no other test uses.
+TEST_F(ProfilesFileTest, RememberedControllersRoundTripAndBadEntriesAreSkipped) {
+    create_single_player_profiles();
+    const int32_t pad = add_profile("SERIAL_RT-A_VID_1406_PID_8201_VERSION_0_CRC16_0", "Controller",
+                                    InputDevice::Controller, false);
+    const int32_t tpl = add_profile("custom_controller_7", "Race", InputDevice::Controller, true);
+    struct Remembered {
+        ControllerIdentity identity;
+        int32_t profile;
+    };
+    const Remembered table[] = {
+        {{0, "RT-A", 1406, 8201, 0, 0}, pad},
+        {{0, "#1", 1118, 654, 272, 0xBEEF}, tpl},
+        {{0, "#2", 1118, 654, 272, 0xBEEF}, tpl},
+        {{0, "RT-\"quoted\" ü", 4294967295u, 0, 65535, 1}, get_default_controller_profile_index()},
+    };
+    for (const auto& r : table) {
+        ASSERT_GE(set_controller_profile(r.identity, r.profile), 0);
+    }
+    ASSERT_TRUE(save_profiles(path()));
+    const json saved = json::parse(read(path()));
+    const auto& guid = saved["controllers"].back()["guid"];
+    EXPECT_EQ(guid, (json{{"serial", "RT-\"quoted\" ü"}, {"vendor", 4294967295u}, {"product", 0}, {"version", 65535}, {"crc16", 1}}));
+
+    // Point them elsewhere, then let the file bring them back.
+    const int32_t elsewhere = add_profile("elsewhere", "Elsewhere", InputDevice::Controller, false);
+    for (const auto& r : table) {
+        set_controller_profile(r.identity, elsewhere);
+    }
+    profile_table() = ProfileTable{};
+    ASSERT_TRUE(load_profiles(path()));
+    for (const auto& r : table) {
+        const int32_t entry = find_controller_entry(r.identity);
+        ASSERT_GE(entry, 0) << r.identity.serial;
+        const int32_t profile = get_controller_entry(entry).profile;
+        ASSERT_TRUE(is_valid_profile(profile)) << r.identity.serial;
+        EXPECT_EQ(get_profile(profile).key, r.profile == pad ? "SERIAL_RT-A_VID_1406_PID_8201_VERSION_0_CRC16_0"
+                                            : r.profile == tpl ? "custom_controller_7"
+                                                               : "controller_sp")
+            << r.identity.serial;
+    }
+
+    // Elements naming no profile or a keyboard profile, or without a whole identity.
+    json root = {{"version", 3},
+                 {"profiles", json::array({{{"key", "keys"}, {"name", "Keys"}, {"device", "Keyboard"}}})}};
+    root["controllers"] = json::array({
+        {{"guid", {{"serial", "RT-none"}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}},
+         {"profile", "missing"}},
+        {{"guid", {{"serial", "RT-keys"}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}},
+         {"profile", "keys"}},
+        {{"guid", {{"serial", "RT-partial"}, {"vendor", 1}, {"product", 2}, {"version", 3}}}, {"profile", "controller_sp"}},
+        {{"guid", {{"serial", 5}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}}, {"profile", "controller_sp"}},
+        {{"guid", {{"serial", "RT-number"}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}}, {"profile", 3}},
+        "not an object",
+        {{"guid", {{"serial", "RT-good"}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}},
+         {"profile", "controller_sp"}},
+    });
+    write(root.dump());
+    profile_table() = ProfileTable{};
+    ASSERT_TRUE(load_profiles(path()));
+    for (const char* serial : {"RT-none", "RT-keys", "RT-partial", "RT-number"}) {
+        EXPECT_EQ(find_controller_entry({0, serial, 1, 2, 3, 4}), -1) << serial;
+    }
+    const int32_t good = find_controller_entry({0, "RT-good", 1, 2, 3, 4});
+    ASSERT_GE(good, 0);
+    EXPECT_EQ(get_controller_entry(good).profile, get_default_controller_profile_index());
+    EXPECT_GE(find_profile("keys"), 0);
 }
 
 } // namespace profiles_file_test
