@@ -9,6 +9,7 @@
 #include "input/input_profiles.h"
 #include "input/player_assignment.h"
 #include "input/profile_templates.h"
+#include "virtual_pad_support.h"
 
 namespace profile_templates_test {
 
@@ -241,6 +242,66 @@ TEST_F(TemplatesTest, CopiesAndKeyboardPlayerProfiles) {
     // An existing working profile of the key keeps its name.
     EXPECT_EQ(store_working_profile(keys, "keyboard_mp_player_3", "Renamed"), mp);
     EXPECT_EQ(get_profile_name(mp), "Keyboard (Player 4)");
+}
+
+class ControllerTemplatesTest : public virtual_pad::VirtualPads {
+protected:
+    void SetUp() override {
+        VirtualPads::SetUp();
+        profile_table() = ProfileTable{};
+    }
+    void TearDown() override {
+        const PlayerSlot none{};
+        set_players_from_slots(&none, 1);
+        profile_table() = ProfileTable{};
+        VirtualPads::TearDown();
+    }
+};
+
+TEST_F(ControllerTemplatesTest, ApplyingAndDeletingFollowTheRememberedController) {
+    create_single_player_profiles();
+    const int32_t sp = get_default_controller_profile_index();
+    fill(sp, 10);
+    SDL_GameController* pad = attach(0x0F0D, 0x00C1);
+    ASSERT_NE(pad, nullptr);
+    const ControllerIdentity identity = get_controller_identity(pad);
+    set_players_from_controllers(&pad, 1);
+
+    const int32_t source = add_profile("pad", "Pad", InputDevice::Controller, false);
+    fill(source, 70);
+    int32_t t = -1;
+    ASSERT_TRUE(save_profile_as_template(source, "Rally", t, false));
+
+    // Not remembered yet: nothing to apply to.
+    EXPECT_FALSE(apply_profile_template(0, t));
+    const int32_t entry = set_controller_profile(identity, sp);
+    ASSERT_GE(entry, 0);
+    ASSERT_TRUE(apply_profile_template(0, t));
+    const int32_t own = get_controller_entry(entry).profile;
+    EXPECT_EQ(get_profile(own).key, make_controller_key(identity));
+    EXPECT_EQ(get_player_profile_index(0, InputDevice::Controller), own);
+    EXPECT_EQ(get_profile(own).bindings[to_index(GameInput::A)], get_profile(t).bindings[to_index(GameInput::A)]);
+    EXPECT_EQ(get_profile(own).bindings[to_index(GameInput::TOGGLE_MENU)],
+              get_profile(sp).bindings[to_index(GameInput::TOGGLE_MENU)]);
+    EXPECT_EQ(get_profile(sp).bindings[to_index(GameInput::A)].front().input_id, 10 + 4); // untouched
+
+    // The controller and its player both on the template: deleting it moves the
+    // controller onto its own copy, and the player follows the controller.
+    set_controller_profile(identity, t);
+    set_player_profile_index(0, t, InputDevice::Controller);
+    set_player_profile_index(1, t, InputDevice::Controller); // no device
+    ASSERT_TRUE(delete_profile(t));
+    EXPECT_EQ(get_controller_entry(entry).profile, own);
+    EXPECT_EQ(get_player_profile_index(0, InputDevice::Controller), own);
+    EXPECT_EQ(get_profile(own).bindings, get_profile(t).bindings);
+    EXPECT_EQ(get_profile(get_player_profile_index(1, InputDevice::Controller)).key, "working_player_1_controller");
+
+    // A keyboard template needs a keyboard profile on a controller-only player.
+    const int32_t keys = add_profile("keys", "Keys", InputDevice::Keyboard, true);
+    set_player_profile_index(0, -1, InputDevice::Keyboard);
+    EXPECT_FALSE(apply_profile_template(0, keys));
+    set_player_profile_index(0, get_default_keyboard_profile_index(), InputDevice::Keyboard);
+    EXPECT_TRUE(apply_profile_template(0, keys));
 }
 
 } // namespace profile_templates_test
