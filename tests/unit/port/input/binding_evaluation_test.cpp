@@ -108,6 +108,9 @@ TEST_F(EvaluationTest, KeysCountOnlyWithAllDevicesAndSkipTheDeadZone) {
     r = evaluate(EvaluationMode::ControllerOnly);
     EXPECT_FLOAT_EQ(r.x, -1.0f);
     EXPECT_EQ(r.buttons, 0);
+    // Half left through the 30 % dead zone, then the key's full right on top.
+    set_axis(0, raw(-0.5f));
+    EXPECT_NEAR(evaluate(EvaluationMode::AllDevices).x, 1.0f - 0.2f / 0.7f, 1e-4f);
 
     // Without a controller profile: the keyboard alone, and nothing in mode 0.
     set_player_profile_index(0, -1, InputDevice::Controller);
