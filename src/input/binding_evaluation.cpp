@@ -78,8 +78,11 @@ bool evaluate_player_bindings(int32_t player, uint16_t& buttons, float& x, float
         keyboard_profile = get_player_profile_index(player, InputDevice::Keyboard);
     }
     const auto& records = profile_table().records;
-    const InputProfile* controller = controller_profile >= 0 ? &records[controller_profile] : nullptr;
-    const InputProfile* keyboard = all_devices && keyboard_profile >= 0 ? &records[keyboard_profile] : nullptr;
+    auto record = [&records](int32_t index) {
+        return index >= 0 && static_cast<size_t>(index) < records.size() ? &records[index] : nullptr;
+    };
+    const InputProfile* controller = record(controller_profile);
+    const InputProfile* keyboard = all_devices ? record(keyboard_profile) : nullptr;
 
     uint16_t mask = 0;
     float stick_x = 0.0f;
