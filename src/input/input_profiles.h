@@ -4,8 +4,8 @@
 // are reached by index; records are only appended, and a deleted profile keeps its
 // slot with `removed` set, so an index never changes meaning during a run.
 //
-// The table takes no lock: the main thread and the UI's thread take turns with it
-// (the UI edits between passes of the event pump).
+// The table takes no lock of its own (the per-frame evaluation must stay cheap);
+// the main thread and the UI's thread that both use it keep their turns apart.
 #include <SDL.h>
 
 #include <array>
