@@ -197,19 +197,19 @@ TEST_F(ProfilesFileTest, AFileThatDoesNotParseFallsBackToItsBackup) {
 
 TEST_F(ProfilesFileTest, SaveAndLoadReproduceEveryProfileThatIsNotRemoved) {
     create_single_player_profiles();
-    struct Spec {
+    struct Stored {
         const char* key;
         const char* name;
         InputDevice device;
         bool custom;
     };
-    const Spec specs[] = {
+    const Stored stored[] = {
         {"custom_keyboard_1", "Räder \"quoted\"", InputDevice::Keyboard, true},
         {"custom_controller_2", "Pad template", InputDevice::Controller, true},
         {"working_player_3_keyboard", "Keyboard", InputDevice::Keyboard, false},
         {"gone", "Removed", InputDevice::Keyboard, true},
     };
-    for (const auto& s : specs) {
+    for (const auto& s : stored) {
         const int32_t p = add_profile(s.key, s.name, s.device, s.custom);
         for (uint32_t i = 0; i < game_input_count; ++i) {
             set_input_binding(p, game_input_at(i), 0, {s.device == InputDevice::Keyboard ? key : button,
