@@ -1,5 +1,6 @@
 #include "kit/guest_call.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "kit/guest_stack_frame.h"
@@ -74,8 +75,9 @@ CallResult GuestCall::call(trelic_func_t* function) {
         function(rdram_, ctx_);
     }
     ctx_->r31 = saved_ra;
+    // Only the words this call used can hold anything.
+    std::fill_n(words_.begin(), layout_.words_used(), 0u);
     layout_ = ArgumentLayout(layout_.prototype());
-    words_ = {};
     return {static_cast<uint32_t>(ctx_->r2), static_cast<uint32_t>(ctx_->r3), ctx_->f0.fl, ctx_->f0.d};
 }
 

@@ -46,8 +46,9 @@ public:
     /// Calls export slot `slot` of the module whose export table is at `handle`.
     CallResult call_export(uint32_t handle, uint32_t slot);
 
-    /// Room for the arguments of any routine of the game; more ends the process.
-    static constexpr uint32_t max_words = 16;
+    /// Room for the arguments of any routine of the game (a keyed setter passes whole
+    /// matrices by value); more ends the process.
+    static constexpr uint32_t max_words = 64;
 
 private:
     // Inline, so that a chain of arguments keeps the layout in registers.
