@@ -267,10 +267,17 @@ void vectors_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
 }
 
 void record(uint8_t* rdram, trelic_context* ctx, uint32_t index, uint32_t slot) {
-    SpyCall call{stand_in_tags[index], slot, {}, ctx->f12.fl, ctx->f14.fl};
+    SpyCall call{stand_in_tags[index], slot, {}, ctx->f12.fl, ctx->f14.fl, {}};
     const Arguments args(rdram, ctx);
     for (int n = 0; n < 10; ++n) {
         call.words[static_cast<size_t>(n)] = args.word(n);
+    }
+    const bool takes_matrix = slot == rc::fmtx_slot::load_model_view || slot == rc::fmtx_slot::load_projection ||
+                              slot == rc::fmtx_slot::set_view;
+    if (stand_in_tags[index] == rc::tag::matrices && takes_matrix) {
+        for (uint32_t i = 0; i < 16; ++i) {
+            call.matrix[i] = f32_at(rdram, args.word(0) + 4 * i);
+        }
     }
     spy_log().push_back(call);
 }

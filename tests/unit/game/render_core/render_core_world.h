@@ -31,6 +31,7 @@ struct SpyCall {
     std::array<uint32_t, 10> words; // a0-a3, then the caller's stack words from sp + 16
     float f12;
     float f14;
+    std::array<float, 16> matrix; // FMTX calls that take a matrix in a0: its elements at the call
 
     uint32_t word(size_t n) const { return words.at(n); }
     float single_word(size_t n) const;
