@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <climits>
+#include <set>
 #include <string>
 
 #include "render_core/segment_text.h"
@@ -260,6 +261,68 @@ TEST_F(SegmentText, TheColourIsWrittenIntoEveryGlyphVertex) {
     }
     // Positions are untouched: the first vertex is the top-left corner (1, 14) of the design cell.
     EXPECT_EQ(ram.read_u32(st::module.address_of(st::glyph_vertices)), 0x0001000Eu);
+}
+
+TEST_F(SegmentText, TheFontsListsDrawOnlyFromTheVerticesTheirGroupLoaded) {
+    // Each group list loads from the glyph vertex table (as relocated for this load)
+    // and ends; each segment list and the minus draw triangles of loaded slots only.
+    const uint32_t table = st::module.address_of(st::glyph_vertices);
+    struct Group {
+        uint32_t list;
+        std::vector<uint32_t> segments;
+    };
+    const Group groups[] = {{st::group_1_list, {0, 1, 2, 3, 4, 5, 6}}, {st::group_2_list, {7, 8, 9, 10, 11}},
+                            {st::group_3_list, {12, 13}}};
+    uint32_t next_vertex = 0;
+    for (const Group& g : groups) {
+        uint32_t loaded = 0;
+        uint32_t at = st::module.address_of(g.list);
+        for (; ram.read_u32(at) != 0xDF000000u; at += 8) {
+            const uint32_t w0 = ram.read_u32(at);
+            ASSERT_EQ(w0 >> 24, 0x01u);
+            const uint32_t n = (w0 >> 12) & 0xFF;
+            EXPECT_EQ(((w0 & 0xFF) >> 1) - n, loaded) << "loads fill the slots in turn";
+            EXPECT_EQ(ram.read_u32(at + 4), table + 16 * next_vertex);
+            loaded += n;
+            next_vertex += n;
+        }
+        std::vector<uint32_t> lists;
+        for (const uint32_t segment : g.segments) {
+            lists.push_back(ram.read_u32(st::module.address_of(st::segment_list_table) + 4 * segment));
+        }
+        if (g.list == st::group_1_list) {
+            lists.push_back(st::module.address_of(st::minus_list));
+        }
+        for (const uint32_t list : lists) {
+            uint32_t triangles = 0;
+            for (uint32_t cmd = list; ram.read_u32(cmd) != 0xDF000000u; cmd += 8) {
+                const uint32_t w0 = ram.read_u32(cmd), w1 = ram.read_u32(cmd + 4);
+                ASSERT_TRUE(w0 >> 24 == 0x05 || w0 >> 24 == 0x06) << std::hex << w0;
+                for (const uint32_t index : {(w0 >> 16) & 0xFF, (w0 >> 8) & 0xFF, w0 & 0xFF}) {
+                    EXPECT_LT(index / 2, loaded);
+                }
+                if (w0 >> 24 == 0x06) {
+                    for (const uint32_t index : {(w1 >> 16) & 0xFF, (w1 >> 8) & 0xFF, w1 & 0xFF}) {
+                        EXPECT_LT(index / 2, loaded);
+                    }
+                }
+                ++triangles;
+            }
+            EXPECT_GT(triangles, 0u);
+        }
+    }
+    EXPECT_EQ(next_vertex, st::glyph_vertex_count);
+    // Digits use the seven segments of group 1 only, each a different shape.
+    std::set<uint32_t> shapes;
+    for (uint32_t d = 0; d < 16; ++d) {
+        EXPECT_EQ(digit_mask(d) & ~0x7Fu, 0u) << d;
+        shapes.insert(digit_mask(d));
+    }
+    EXPECT_EQ(shapes.size(), 16u);
+    // The minus lies to the left of the digit's cell, where the cell before it is.
+    for (uint32_t k = 12; k < 16; ++k) {
+        EXPECT_LT(static_cast<int16_t>(ram.read_u16(table + 16 * k)), 0) << k;
+    }
 }
 
 } // namespace segment_text_test
