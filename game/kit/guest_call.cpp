@@ -1,6 +1,5 @@
 #include "kit/guest_call.h"
 
-#include <algorithm>
 #include <bit>
 
 #include "kit/guest_stack_frame.h"
@@ -75,8 +74,7 @@ CallResult GuestCall::call(trelic_func_t* function) {
         function(rdram_, ctx_);
     }
     ctx_->r31 = saved_ra;
-    // Only the words this call used can hold anything.
-    std::fill_n(words_.begin(), layout_.words_used(), 0u);
+    filled_ = 0;
     layout_ = ArgumentLayout(layout_.prototype());
     return {static_cast<uint32_t>(ctx_->r2), static_cast<uint32_t>(ctx_->r3), ctx_->f0.fl, ctx_->f0.d};
 }

@@ -58,16 +58,23 @@ private:
         }
         // The words keep every argument, also those that travel in float registers:
         // a callee that spills its argument registers finds the whole list in memory order.
+        // A word skipped to align a 64-bit argument holds zero.
+        for (uint32_t i = filled_; i < place.word; ++i) {
+            words_[i] = 0;
+        }
         for (uint32_t i = 0; i < count; ++i) {
             words_[place.word + i] = static_cast<uint32_t>(bits >> (32 * (count - 1 - i)));
         }
+        filled_ = place.word + count;
     }
     [[noreturn]] static void too_many_arguments();
 
     uint8_t* rdram_;
     trelic_context* ctx_;
     ArgumentLayout layout_;
-    std::array<uint32_t, max_words> words_{};
+    // Written before they are read: only the words the arguments took are passed on.
+    std::array<uint32_t, max_words> words_;
+    uint32_t filled_ = 0;
 };
 
 } // namespace game::kit
