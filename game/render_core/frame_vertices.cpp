@@ -95,13 +95,18 @@ TRELIC_FUNC void qzDgeoInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t parameters = engine_parameter(rdram, ctx, parameter::frame_vertices);
     int32_t room = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : 0;
     room = room != 0 ? room : default_capacity;
-    cells.set_s32(capacity, room);
     const uint32_t bytes = static_cast<uint32_t>(room) * vertex_bytes;
+    bool allocated = true;
     for (const uint32_t cell : {buffer_0, buffer_1}) {
         const uint32_t buffer = heap_alloc_aligned(rdram, ctx, bytes, 16);
-        heap_fill(rdram, ctx, buffer, 0, bytes);
+        if (buffer != 0) {
+            heap_fill(rdram, ctx, buffer, 0, bytes);
+        }
+        allocated = allocated && buffer != 0;
         cells.set_u32(cell, buffer);
     }
+    // Without both buffers every vertex is refused, as when a buffer is full.
+    cells.set_s32(capacity, allocated ? room : 0);
     cells.set_u16(buffer_index, 0);
     cells.set_u32(current_buffer, cells.u32(buffer_0));
     cells.set_u16(count, 0);

@@ -58,9 +58,12 @@ TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
     const int32_t count = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : default_channel_count;
     const uint32_t bytes = static_cast<uint32_t>(count) * channel::record_bytes;
     const uint32_t table = heap_alloc(rdram, ctx, bytes);
-    heap_fill(rdram, ctx, table, 0, bytes);
+    if (table != 0) {
+        heap_fill(rdram, ctx, table, 0, bytes);
+    }
     data.set_u32(channel_table, table);
-    data.set_s32(channel_count, count);
+    // Without its table the module has no channel to hand out.
+    data.set_s32(channel_count, table != 0 ? count : 0);
     data.set_u32(debug_view, 0);
 }
 

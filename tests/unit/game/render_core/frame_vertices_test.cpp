@@ -151,4 +151,15 @@ TEST_F(FrameVertices, ARangeOutsideTheBufferDrawsNothing) {
     }
 }
 
+TEST_F(FrameVertices, BuffersTheHeapCannotHoldRefuseEveryVertex) {
+    release(rc::tag::vertices);
+    set_parameter(rc::parameter::frame_vertices, {0x01000000});
+    dgeo_ = acquire(rc::tag::vertices);
+    ASSERT_NE(dgeo_, 0u);
+    EXPECT_EQ(ram.read_u32(fv::module.address_of(fv::buffer_0)), 0u);
+    EXPECT_EQ(add(1), 0);
+    EXPECT_EQ(add(2), 0);
+    EXPECT_EQ(ram.read_u16(fv::module.address_of(fv::count)), 0);
+}
+
 } // namespace frame_vertices_test

@@ -99,6 +99,13 @@ TEST_F(ViewChannels, ParameterElevenSetsTheCountAndTheListCapacity) {
     EXPECT_EQ(open_channel(), 1);
     EXPECT_EQ(open_channel(), -1);
     EXPECT_EQ(ram.read_u32(record(1).u32(ch::callbacks)), 7u);
+
+    // A table the heap cannot hold leaves the module without channels.
+    release(rc::tag::channels);
+    set_parameter(rc::parameter::view_channels, {0x00100000, 7});
+    chan_ = acquire(rc::tag::channels);
+    EXPECT_EQ(ram.read_u32(vc::module.address_of(vc::channel_table)), 0u);
+    EXPECT_EQ(open_channel(), -1);
 }
 
 TEST_F(ViewChannels, KeyListsSetAndGetByTable) {
