@@ -309,18 +309,9 @@ void update_rumble() {
     const double strength = general_rumble_strength();
     const auto players_lock = lock_player_tables();
     const bool single = is_single_player_mode();
-    uint64_t n = 1;
-    if (!single) {
-        n = 0;
-        for (int32_t player = max_players - 1; player >= 0 && n == 0; --player) {
-            // The active table's count: one more than the highest player with a device.
-            if (player_has_device(player, false)) {
-                n = static_cast<uint64_t>(player) + 1;
-            }
-        }
-        if (n == 0) {
-            return;
-        }
+    const uint64_t n = single ? 1 : std::min<uint64_t>(get_player_table_count(false), max_players);
+    if (n == 0) {
+        return;
     }
     Registry& state = registry();
     for (uint64_t i = 0; i < n; ++i) {

@@ -87,6 +87,7 @@ TEST_F(PlayerAssignment, ActiveTableCountsUpToTheHighestPlayerWithADevice) {
     PlayerSlot slots[4]{};
     slots[0].controller = a;
     set_players_from_slots(slots, 4);
+    EXPECT_EQ(get_player_table_count(false), 1u);
     EXPECT_TRUE(player_has_device(0, false));
     EXPECT_FALSE(player_has_device(2, false));
     EXPECT_FALSE(player_has_device(128, false));
@@ -96,6 +97,7 @@ TEST_F(PlayerAssignment, ActiveTableCountsUpToTheHighestPlayerWithADevice) {
 
     slots[2].keyboard = true;
     set_players_from_slots(slots, 4);
+    EXPECT_EQ(get_player_table_count(false), 3u);
     EXPECT_EQ(get_player_device_kind(2, false), 1);
     set_required_players(3);
     EXPECT_FALSE(has_required_players()) << "two players with a device";
@@ -210,9 +212,11 @@ TEST_F(PlayerAssignment, UnassignRecountsAndSwapCarriesTheUndoOrder) {
     press(b);
     press(c);
     unassign_player(1);
+    EXPECT_EQ(get_player_table_count(true), 3u);
     EXPECT_EQ(count_assigned_players(), 2u);
     EXPECT_EQ(next_player_to_assign(), 1);
     unassign_player(2);
+    EXPECT_EQ(get_player_table_count(true), 1u);
     EXPECT_FALSE(player_has_device(2, true));
     EXPECT_EQ(get_player_device_kind(1, true), 2);
 
