@@ -321,14 +321,15 @@ void update_rumble() {
         const double scaled = std::trunc(strength * 65535.0 / 100.0) * static_cast<double>(s);
         const auto intensity = static_cast<uint16_t>(std::clamp(scaled, 0.0, 65535.0));
 
+        SDL_GameController* controller = single ? nullptr : active_controller(static_cast<int32_t>(i));
         const std::lock_guard lock(state.mutex);
-        const auto rumble = [&](SDL_GameController* controller) {
-            ControllerState* record = record_of(state, controller);
+        const auto rumble = [&](SDL_GameController* target) {
+            ControllerState* record = record_of(state, target);
             if (record != nullptr && record->rumble_failed) {
                 return;
             }
             // Refreshed every pass; the long duration only matters if the refreshes stop.
-            if (!set_controller_rumble(controller, intensity, intensity, 1'000'000) && record != nullptr) {
+            if (!set_controller_rumble(target, intensity, intensity, 1'000'000) && record != nullptr) {
                 record->rumble_failed = true;
             }
         };
@@ -336,7 +337,7 @@ void update_rumble() {
             for (SDL_GameController* listed : state.list) {
                 rumble(listed);
             }
-        } else if (SDL_GameController* controller = active_controller(static_cast<int32_t>(i))) {
+        } else if (controller != nullptr) {
             rumble(controller);
         }
     }
