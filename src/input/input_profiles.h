@@ -4,10 +4,13 @@
 // are reached by index; records are only appended, and a deleted profile keeps its
 // slot with `removed` set, so an index never changes meaning during a run.
 //
-// The table takes no lock: the main thread and the UI's thread take turns with it
-// (the UI edits between passes of the event pump).
+// The table takes no lock of its own (the per-frame evaluation must stay cheap);
+// the main thread and the UI's thread that both use it keep their turns apart.
+#include <SDL.h>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +41,7 @@ struct ProfileTable {
     int32_t controller_sp = -1;
     int32_t keyboard_sp = -1;
     std::array<std::array<int32_t, 2>, player_count_max> player_profiles; // [player][device]
+    uint64_t key_counter = 0; // last number given to a generated profile key
 
     ProfileTable();
 };
@@ -57,6 +61,20 @@ InputField& get_input_binding(int32_t profile, GameInput input, uint32_t binding
 void set_input_binding(int32_t profile, GameInput input, uint32_t binding, InputField field);
 /// Empties both bindings.
 void clear_input_binding(int32_t profile, GameInput input);
+
+/// Binding 0 and 1 from the input's default list (get_default_binding): its first
+/// two entries, each empty when the list is shorter.
+void reset_input_binding(int32_t profile, InputDevice device, GameInput input);
+/// Every input from its defaults; the keyboard profile of a multi-player keyboard
+/// player in use is emptied instead.
+void reset_profile_bindings(int32_t profile, InputDevice device);
+/// The default list of the input. For a controller profile, the first attached
+/// controller that remembers this profile may replace it through the override.
+std::vector<InputField> get_default_binding(int32_t profile, InputDevice device, GameInput input);
+
+/// May replace the default list of a controller's input; true when it did.
+using ControllerDefaultOverride = std::function<bool(SDL_GameController*, GameInput, std::vector<InputField>&)>;
+void set_controller_default_override(ControllerDefaultOverride override_function);
 
 /// Appends a profile, or returns the existing one of that key and device (its name
 /// and custom flag unchanged). -1 for a device above 1, an empty key, or a key
