@@ -109,7 +109,7 @@ struct GpuDecoder {
         layout = device->createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
         const auto code = Vexo::spirv::textureDecode_comp();
         std::unique_ptr<RenderShader> shader =
-            device->createShader(code.data(), code.size_bytes(), "main", RenderShaderFormat::SPIRV);
+            device->createShader(code.data(), code.size_bytes(), "CSMain", RenderShaderFormat::SPIRV);
         RenderComputePipelineDesc pipelineDesc;
         pipelineDesc.pipelineLayout = layout.get();
         pipelineDesc.computeShader = shader.get();

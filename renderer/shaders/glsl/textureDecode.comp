@@ -23,7 +23,7 @@ const uint tlutRGBA16 = 0x8000u;
 const uint tlutIA16 = 0xC000u;
 
 uint tmemByte(uint address) {
-    return texelFetch(TMEM, int(address & 4095u), 0).r & 0xFFu;
+    return texelFetch(TMEM, int(address & 4095u), 0).r;
 }
 
 // The byte at offset n of the tile. The console swaps the two 32-bit words of every

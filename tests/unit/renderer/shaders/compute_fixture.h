@@ -1,7 +1,8 @@
 #pragma once
-// Runs one built-in compute shader on the test process's lavapipe device through the
-// render interface: small upload and readback buffers, textures filled from bytes,
-// one command list executed and waited for, and the output image read back.
+// Runs the built-in compute shaders on the test process's lavapipe device through the
+// render interface and the shader library: small upload and readback buffers, textures
+// filled from bytes, one command list executed and waited for, and the output image
+// read back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,9 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_interface.h"
-#include "gfxapi/render_pipeline_layout_builder.h"
+#include "shaders/shader_library.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_command_list.h"
 #include "vulkan/vulkan_texture.h"
@@ -24,8 +24,31 @@ namespace Vexo::shader_test {
 using namespace pravik;
 
 inline RenderDevice* testDevice() {
-    test::VulkanTestDevice* shared = test::VulkanTestDevice::get();
+    pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
     return shared == nullptr ? nullptr : &shared->device();
+}
+
+/// The shader library built once on the shared device for the whole test process; it is
+/// released before the device is.
+inline const ShaderLibrary& sharedShaderLibrary() {
+    struct Holder : ::testing::Environment {
+        std::unique_ptr<ShaderLibrary> library;
+        void TearDown() override { library.reset(); }
+    };
+    static Holder* holder = [] {
+        pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
+        auto* made = new Holder();
+        made->library = std::make_unique<ShaderLibrary>(false, false);
+        if (shared != nullptr) {
+            made->library->setup(&shared->renderInterface(), &shared->device());
+            pravik::RenderMultisampling single;
+            made->library->setupMultisampling(&shared->renderInterface(), &shared->device(), single);
+        }
+        // Registered after the device's own tear-down, so it runs before it.
+        ::testing::AddGlobalTestEnvironment(made);
+        return made;
+    }();
+    return *holder->library;
 }
 
 inline std::unique_ptr<RenderBuffer> uploadBuffer(RenderDevice& device, uint32_t flags, const void* data,
@@ -76,30 +99,6 @@ std::vector<T> readBack(RenderBuffer& buffer, size_t count) {
     }
     return values;
 }
-
-/// A compute pipeline and its layout, built from one shader and the set descriptions.
-struct ComputePipeline {
-    std::unique_ptr<RenderPipelineLayout> layout;
-    std::unique_ptr<RenderPipeline> pipeline;
-
-    ComputePipeline(RenderDevice& device, std::span<const uint32_t> code, uint32_t pushBytes,
-                    std::initializer_list<const RenderDescriptorSetDesc*> sets) {
-        RenderPipelineLayoutBuilder builder;
-        builder.begin();
-        builder.addPushConstant(0, 0, 0, pushBytes, RenderShaderStageFlag::COMPUTE);
-        for (const RenderDescriptorSetDesc* set : sets) {
-            builder.addDescriptorSet(*set);
-        }
-        builder.end();
-        layout = device.createPipelineLayout(builder.pipelineLayoutDesc);
-        std::unique_ptr<RenderShader> shader =
-            device.createShader(code.data(), code.size_bytes(), "main", RenderShaderFormat::SPIRV);
-        RenderComputePipelineDesc desc;
-        desc.pipelineLayout = layout.get();
-        desc.computeShader = shader.get();
-        pipeline = device.createComputePipeline(desc);
-    }
-};
 
 /// One command list on a direct queue, executed and waited for by run.
 class Commands {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/rsp_compute_blocks.h"
 
 namespace rsp_modify_test {
@@ -21,32 +21,26 @@ protected:
     void SetUp() override {
         device = testDevice();
         ASSERT_NE(device, nullptr);
-        setBuilder.begin();
-        srcIndex = setBuilder.addFormattedBuffer(1);
-        screenIndex = setBuilder.addReadWriteStructuredBuffer(2);
-        setBuilder.end();
-        pipeline = std::make_unique<ComputePipeline>(*device, spirv::rspModify_comp(), sizeof(RSPModifyCB),
-                                                     std::initializer_list<const RenderDescriptorSetDesc*>{
-                                                         &setBuilder.descriptorSetDesc});
+        library = &sharedShaderLibrary();
     }
 
     std::vector<float> run(const std::vector<float>& screen, const std::vector<uint32_t>& records, uint32_t count) {
         std::unique_ptr<RenderBuffer> src = uploadVector(*device, RenderBufferFlag::FORMATTED, records);
         std::unique_ptr<RenderBufferFormattedView> view = src->createBufferFormattedView(RenderFormat::R32_UINT);
         std::unique_ptr<RenderBuffer> positions = readbackVector(*device, screen);
-        std::unique_ptr<RenderDescriptorSet> set = device->createDescriptorSet(setBuilder.descriptorSetDesc);
-        set->setBuffer(srcIndex, src.get(), 0, nullptr, view.get());
+        RSPModifyDescriptorSet set(device);
+        set.descriptorSet->setBuffer(set.srcModifyPos, src.get(), 0, nullptr, view.get());
         const RenderBufferStructuredView view16{16, 0};
-        set->setBuffer(screenIndex, positions.get(), 0, &view16, nullptr);
+        set.descriptorSet->setBuffer(set.screenPos, positions.get(), 0, &view16, nullptr);
         const RSPModifyCB cb{count};
         Commands commands(*device);
         commands.run([&](RenderCommandList& list) {
             const RenderBufferBarrier writable{positions.get(), RenderBufferAccess::WRITE};
             list.barriers(RenderBarrierStage::COMPUTE, &writable, 1, nullptr, 0);
-            list.setPipeline(pipeline->pipeline.get());
-            list.setComputePipelineLayout(pipeline->layout.get());
+            list.setPipeline(library->rspModify.pipeline.get());
+            list.setComputePipelineLayout(library->rspModify.pipelineLayout.get());
             list.setComputePushConstants(0, &cb, 0, sizeof(cb));
-            list.setComputeDescriptorSet(set.get(), 0);
+            list.setComputeDescriptorSet(set.descriptorSet.get(), 0);
             list.dispatch((count + 63) / 64, 1, 1);
             const RenderBufferBarrier readable{positions.get(), RenderBufferAccess::READ};
             list.barriers(RenderBarrierStage::COPY, &readable, 1, nullptr, 0);
@@ -55,10 +49,7 @@ protected:
     }
 
     RenderDevice* device = nullptr;
-    RenderDescriptorSetBuilder setBuilder;
-    uint32_t srcIndex = 0;
-    uint32_t screenIndex = 0;
-    std::unique_ptr<ComputePipeline> pipeline;
+    const ShaderLibrary* library = nullptr;
 };
 
 TEST_F(RSPModify, SetsSignedQuarterPixelsOrDepthOfTheNamedVertex) {

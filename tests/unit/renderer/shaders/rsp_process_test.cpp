@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "rsp_vertex_math.h"
 #include "shaders/rsp_compute_blocks.h"
 
@@ -183,20 +183,7 @@ protected:
     void SetUp() override {
         device = testDevice();
         ASSERT_NE(device, nullptr);
-        setBuilder.begin();
-        for (uint32_t b = 1; b <= 12; b++) {
-            setBuilder.addFormattedBuffer(b);
-        }
-        for (uint32_t b = 13; b <= 18; b++) {
-            setBuilder.addStructuredBuffer(b);
-        }
-        for (uint32_t b = 19; b <= 21; b++) {
-            setBuilder.addReadWriteStructuredBuffer(b);
-        }
-        setBuilder.end();
-        pipeline = std::make_unique<ComputePipeline>(*device, spirv::rspProcess_comp(), sizeof(RSPProcessCB),
-                                                     std::initializer_list<const RenderDescriptorSetDesc*>{
-                                                         &setBuilder.descriptorSetDesc});
+        library = &sharedShaderLibrary();
     }
 
     // Runs the pass over vertices [start, start + count) of the scene; every output
@@ -204,7 +191,9 @@ protected:
     std::vector<Output> run(const Scene& s, uint32_t start, uint32_t count, float prevWeight, float curWeight) {
         std::vector<std::unique_ptr<RenderBuffer>> buffers;
         std::vector<std::unique_ptr<RenderBufferFormattedView>> views;
-        std::unique_ptr<RenderDescriptorSet> set = device->createDescriptorSet(setBuilder.descriptorSetDesc);
+        // The set's descriptors follow its bindings, 1 to 21.
+        RSPProcessDescriptorSet layout(device);
+        RenderDescriptorSet* set = layout.descriptorSet.get();
         uint32_t index = 0;
         auto formatted = [&](const void* data, size_t bytes, RenderFormat format) {
             buffers.push_back(uploadBuffer(*device, RenderBufferFlag::FORMATTED, data, bytes));
@@ -257,10 +246,10 @@ protected:
                                                     {dstTc.get(), RenderBufferAccess::WRITE},
                                                     {dstCol.get(), RenderBufferAccess::WRITE}};
             list.barriers(RenderBarrierStage::COMPUTE, writable, 3, nullptr, 0);
-            list.setPipeline(pipeline->pipeline.get());
-            list.setComputePipelineLayout(pipeline->layout.get());
+            list.setPipeline(library->rspProcess.pipeline.get());
+            list.setComputePipelineLayout(library->rspProcess.pipelineLayout.get());
             list.setComputePushConstants(0, &cb, 0, sizeof(cb));
-            list.setComputeDescriptorSet(set.get(), 0);
+            list.setComputeDescriptorSet(set, 0);
             list.dispatch((count + 63) / 64, 1, 1);
             const RenderBufferBarrier readable[] = {{dstPos.get(), RenderBufferAccess::READ},
                                                     {dstTc.get(), RenderBufferAccess::READ},
@@ -280,8 +269,7 @@ protected:
     }
 
     RenderDevice* device = nullptr;
-    RenderDescriptorSetBuilder setBuilder;
-    std::unique_ptr<ComputePipeline> pipeline;
+    const ShaderLibrary* library = nullptr;
 };
 
 Mat4 translation(float x, float y, float z) {

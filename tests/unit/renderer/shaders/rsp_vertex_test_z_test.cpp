@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/rsp_compute_blocks.h"
 
 namespace rsp_vertex_test_z_test {
@@ -41,21 +41,8 @@ const Case cases[] = {
 void runCases(bool multisampled) {
     RenderDevice* device = testDevice();
     ASSERT_NE(device, nullptr);
-    RenderDescriptorSetBuilder vertexSet;
-    vertexSet.begin();
-    const uint32_t screenIndex = vertexSet.addStructuredBuffer(1);
-    const uint32_t srcIndex = vertexSet.addStructuredBuffer(2);
-    const uint32_t dstIndex = vertexSet.addReadWriteStructuredBuffer(3);
-    vertexSet.end();
-    RenderDescriptorSetBuilder framebufferSet;
-    framebufferSet.begin();
-    framebufferSet.addConstantBuffer(0);
-    framebufferSet.addTexture(1);
-    const uint32_t depthIndex = framebufferSet.addTexture(2);
-    framebufferSet.end();
-    ComputePipeline pipeline(*device, multisampled ? spirv::rspVertexTestZMS_comp() : spirv::rspVertexTestZ_comp(),
-                             sizeof(RSPVertexTestZCB),
-                             {&vertexSet.descriptorSetDesc, &framebufferSet.descriptorSetDesc});
+    const ShaderLibrary& library = sharedShaderLibrary();
+    const ShaderRecord& record = multisampled ? library.rspVertexTestZMS : library.rspVertexTestZ;
 
     const uint32_t samples = multisampled ? 4 : 1;
     std::unique_ptr<RenderTexture> depth = texture(*device, RenderTextureDimension::TEXTURE_2D, side, side,
@@ -63,8 +50,9 @@ void runCases(bool multisampled) {
     RenderFramebufferDesc framebufferDesc;
     framebufferDesc.depthAttachment = depth.get();
     std::unique_ptr<RenderFramebuffer> framebuffer = device->createFramebuffer(framebufferDesc);
-    std::unique_ptr<RenderDescriptorSet> depthSet = device->createDescriptorSet(framebufferSet.descriptorSetDesc);
-    depthSet->setTexture(depthIndex, depth.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    FramebufferDescriptorSet depthSet(device);
+    depthSet.descriptorSet->setTexture(depthSet.gBackgroundDepth, depth.get(), RenderTextureLayout::SHADER_READ,
+                                       nullptr);
     Commands commands(*device);
     commands.run([&](RenderCommandList& list) {
         const RenderTextureBarrier toWrite{depth.get(), RenderTextureLayout::DEPTH_WRITE};
@@ -90,21 +78,21 @@ void runCases(bool multisampled) {
         std::unique_ptr<RenderBuffer> screenBuffer = uploadVector(*device, RenderBufferFlag::STORAGE, screen);
         std::unique_ptr<RenderBuffer> srcBuffer = uploadVector(*device, RenderBufferFlag::STORAGE, srcIndices);
         std::unique_ptr<RenderBuffer> dstBuffer = readbackVector(*device, std::vector<uint32_t>(9, sentinel));
-        std::unique_ptr<RenderDescriptorSet> set = device->createDescriptorSet(vertexSet.descriptorSetDesc);
+        RSPVertexTestZDescriptorSet set(device);
         const RenderBufferStructuredView view16{16, 0};
         const RenderBufferStructuredView view4{4, 0};
-        set->setBuffer(screenIndex, screenBuffer.get(), 0, &view16, nullptr);
-        set->setBuffer(srcIndex, srcBuffer.get(), 0, &view4, nullptr);
-        set->setBuffer(dstIndex, dstBuffer.get(), 0, &view4, nullptr);
+        set.descriptorSet->setBuffer(set.screenPos, screenBuffer.get(), 0, &view16, nullptr);
+        set.descriptorSet->setBuffer(set.srcFaceIndices, srcBuffer.get(), 0, &view4, nullptr);
+        set.descriptorSet->setBuffer(set.dstFaceIndices, dstBuffer.get(), 0, &view4, nullptr);
         const RSPVertexTestZCB cb{{2.0f, 2.0f}, 2, 3, 1, 6};
         commands.run([&](RenderCommandList& list) {
             const RenderBufferBarrier writable{dstBuffer.get(), RenderBufferAccess::WRITE};
             list.barriers(RenderBarrierStage::COMPUTE, &writable, 1, nullptr, 0);
-            list.setPipeline(pipeline.pipeline.get());
-            list.setComputePipelineLayout(pipeline.layout.get());
+            list.setPipeline(record.pipeline.get());
+            list.setComputePipelineLayout(record.pipelineLayout.get());
             list.setComputePushConstants(0, &cb, 0, sizeof(cb));
-            list.setComputeDescriptorSet(set.get(), 0);
-            list.setComputeDescriptorSet(depthSet.get(), 1);
+            list.setComputeDescriptorSet(set.descriptorSet.get(), 0);
+            list.setComputeDescriptorSet(depthSet.descriptorSet.get(), 1);
             list.dispatch(1, 1, 1);
             const RenderBufferBarrier readable{dstBuffer.get(), RenderBufferAccess::READ};
             list.barriers(RenderBarrierStage::COPY, &readable, 1, nullptr, 0);

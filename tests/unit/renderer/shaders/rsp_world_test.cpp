@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "rsp_vertex_math.h"
 #include "shaders/rsp_compute_blocks.h"
 
@@ -25,19 +25,7 @@ constexpr float tolerance = 1e-5f;
 TEST(RSPWorld, WorldPositionsNormalsAndVelocitiesMatchTheReference) {
     RenderDevice* device = testDevice();
     ASSERT_NE(device, nullptr);
-    RenderDescriptorSetBuilder setBuilder;
-    setBuilder.begin();
-    for (uint32_t b = 1; b <= 4; b++) {
-        setBuilder.addFormattedBuffer(b);
-    }
-    for (uint32_t b = 5; b <= 7; b++) {
-        setBuilder.addStructuredBuffer(b);
-    }
-    for (uint32_t b = 8; b <= 10; b++) {
-        setBuilder.addReadWriteStructuredBuffer(b);
-    }
-    setBuilder.end();
-    ComputePipeline pipeline(*device, spirv::rspWorld_comp(), sizeof(RSPWorldCB), {&setBuilder.descriptorSetDesc});
+    const ShaderLibrary& library = sharedShaderLibrary();
 
     const std::vector<float> pos = {1, 2, 3, -4, 0.5f, 2, 0, 0, 0, 7, -1, 3};
     const std::vector<float> vel = {0.5f, 0, -1, 0, 0, 0, 1, 1, 1, -2, 0.25f, 0};
@@ -59,7 +47,9 @@ TEST(RSPWorld, WorldPositionsNormalsAndVelocitiesMatchTheReference) {
 
     std::vector<std::unique_ptr<RenderBuffer>> buffers;
     std::vector<std::unique_ptr<RenderBufferFormattedView>> views;
-    std::unique_ptr<RenderDescriptorSet> set = device->createDescriptorSet(setBuilder.descriptorSetDesc);
+    // The set's descriptors follow its bindings, 1 to 10.
+    RSPWorldDescriptorSet layout(device);
+    RenderDescriptorSet* set = layout.descriptorSet.get();
     uint32_t index = 0;
     auto formatted = [&](const void* data, size_t bytes, RenderFormat format) {
         buffers.push_back(uploadBuffer(*device, RenderBufferFlag::FORMATTED, data, bytes));
@@ -94,10 +84,10 @@ TEST(RSPWorld, WorldPositionsNormalsAndVelocitiesMatchTheReference) {
                                                 {outputs[1].get(), RenderBufferAccess::WRITE},
                                                 {outputs[2].get(), RenderBufferAccess::WRITE}};
         list.barriers(RenderBarrierStage::COMPUTE, writable, 3, nullptr, 0);
-        list.setPipeline(pipeline.pipeline.get());
-        list.setComputePipelineLayout(pipeline.layout.get());
+        list.setPipeline(library.rspWorld.pipeline.get());
+        list.setComputePipelineLayout(library.rspWorld.pipelineLayout.get());
         list.setComputePushConstants(0, &cb, 0, sizeof(cb));
-        list.setComputeDescriptorSet(set.get(), 0);
+        list.setComputeDescriptorSet(set, 0);
         list.dispatch(1, 1, 1);
         const RenderBufferBarrier readable[] = {{outputs[0].get(), RenderBufferAccess::READ},
                                                 {outputs[1].get(), RenderBufferAccess::READ},

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "renderer_spirv.h"
+#include "shaders/descriptor_sets.h"
 #include "shaders/texture_decode_block.h"
 #include "tmem_reference_decoder.h"
 
@@ -39,13 +39,7 @@ protected:
     void SetUp() override {
         device = testDevice();
         ASSERT_NE(device, nullptr);
-        setBuilder.begin();
-        tmemIndex = setBuilder.addTexture(1);
-        outputIndex = setBuilder.addReadWriteTexture(2);
-        setBuilder.end();
-        pipeline = std::make_unique<ComputePipeline>(*device, spirv::textureDecode_comp(), sizeof(TextureDecodeCB),
-                                                     std::initializer_list<const RenderDescriptorSetDesc*>{
-                                                         &setBuilder.descriptorSetDesc});
+        library = &sharedShaderLibrary();
     }
 
     std::vector<Texel> decodeOnGpu(const Tmem& tmem, const TextureDecodeCB& cb) {
@@ -60,19 +54,19 @@ protected:
                     RenderTextureFlag::STORAGE | RenderTextureFlag::UNORDERED_ACCESS);
         std::unique_ptr<RenderBuffer> readback = device->createBuffer(
             {uint64_t(width) * height * sizeof(Texel), RenderHeapType::READBACK, RenderBufferFlag::NONE, false});
-        std::unique_ptr<RenderDescriptorSet> set = device->createDescriptorSet(setBuilder.descriptorSetDesc);
-        set->setTexture(tmemIndex, tmemTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
-        set->setTexture(outputIndex, output.get(), RenderTextureLayout::GENERAL, nullptr);
+        TextureDecodeDescriptorSet set(device);
+        set.descriptorSet->setTexture(set.TMEM, tmemTexture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        set.descriptorSet->setTexture(set.RGBA32, output.get(), RenderTextureLayout::GENERAL, nullptr);
 
         Commands commands(*device);
         commands.run([&](RenderCommandList& list) {
             recordTextureFill(list, *tmemTexture, *staging, RenderFormat::R32_UINT, 4096, 1);
             const RenderTextureBarrier toWrite{output.get(), RenderTextureLayout::GENERAL};
             list.barriers(RenderBarrierStage::COMPUTE, nullptr, 0, &toWrite, 1);
-            list.setPipeline(pipeline->pipeline.get());
-            list.setComputePipelineLayout(pipeline->layout.get());
+            list.setPipeline(library->textureDecode.pipeline.get());
+            list.setComputePipelineLayout(library->textureDecode.pipelineLayout.get());
             list.setComputePushConstants(0, &cb, 0, sizeof(cb));
-            list.setComputeDescriptorSet(set.get(), 0);
+            list.setComputeDescriptorSet(set.descriptorSet.get(), 0);
             list.dispatch((width + 7) / 8, (height + 7) / 8, 1);
             recordTextureReadback(list, *output, *readback, width, height);
         });
@@ -98,10 +92,7 @@ protected:
     }
 
     RenderDevice* device = nullptr;
-    RenderDescriptorSetBuilder setBuilder;
-    uint32_t tmemIndex = 0;
-    uint32_t outputIndex = 0;
-    std::unique_ptr<ComputePipeline> pipeline;
+    const ShaderLibrary* library = nullptr;
 };
 
 TEST_F(TextureDecode, EveryFormatAndSizeMatchesTheReferenceDecoder) {
