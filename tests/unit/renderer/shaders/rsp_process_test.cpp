@@ -301,7 +301,7 @@ Scene makeScene() {
     s.fogs = {{3000.0f, -500.0f}};
     // 0: directional along +x, 1: ambient; 2: point kc 1, 3: ambient 0; 4: point kc 8,
     // 5: ambient 0; 6: point with kl and kq, 7: directional, 8: ambient.
-    s.lights = {{{1, 0, 0}, {0.5f, 0.25f, 0.1f}, {}, 0, 0, 0},   {{}, {0.2f, 0.3f, 0.4f}, {}, 0, 0, 0},
+    s.lights = {{{1, 0, 0}, {0.5f, 0.25f, 0.1f}, {}, 0, 0, 0},   {{}, {1.5f, 0.3f, 0.4f}, {}, 0, 0, 0},
                 {{1, 0, -5}, {0.5f, 0.25f, 0.1f}, {}, 1, 0, 0}, {{}, {0, 0, 0}, {}, 0, 0, 0},
                 {{1, 0, -5}, {0.5f, 0.25f, 0.1f}, {}, 8, 0, 0}, {{}, {0, 0, 0}, {}, 0, 0, 0},
                 {{3, 2, 1}, {0.7f, 0.6f, 0.5f}, {}, 4, 900, 5000}, {{0, 1, 0}, {0.3f, 0.3f, 0.3f}, {}, 0, 0, 0},
@@ -395,9 +395,10 @@ TEST_F(RSPProcess, VerticesMatchTheReferenceFormulas) {
         }
     }
 
-    // By hand: vertex colour with its own alpha; the ambient colour alone.
+    // By hand: vertex colour with its own alpha; the ambient colour alone, clamped to 1.
     EXPECT_PRED2(near, gpu[0].col[0], 10 / 255.0f);
     EXPECT_PRED2(near, gpu[0].col[3], 40 / 255.0f);
+    EXPECT_EQ(gpu[1].col[0], 1.0f);
     EXPECT_PRED2(near, gpu[1].col[2], 0.4f);
     // Texture-coordinate generation facing look-at x gives 1024 x the scale in both modes.
     EXPECT_NEAR(gpu[2].tc[0], 512.0f, 0.05f);
