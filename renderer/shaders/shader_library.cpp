@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
-#include "renderer_spirv.h"
 #include "shaders/pipeline_catalogue.h"
 #include "shaders/shader_creation.h"
 

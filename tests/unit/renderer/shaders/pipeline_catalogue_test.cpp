@@ -1,6 +1,6 @@
-// The catalogue against the compiled shaders: each module's entry point is named for
-// its stage and a compute module's thread-group size is the one the table gives; rows
-// that share a layout group agree on what the shared layout holds.
+// The catalogue against the compiled shaders: each module is stripped, its entry point
+// is named for its stage and a compute module's thread-group size is the one the table
+// gives; rows that share a layout group agree on what the shared layout holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +19,7 @@ struct ModuleFacts {
     uint32_t executionModel = ~0u;
     std::string entryPoint;
     std::array<uint32_t, 3> localSize{};
+    int debugInstructions = 0; // source text, names and lines
 };
 
 // Reads the entry point and its LocalSize from a SPIR-V module's instruction stream.
@@ -35,6 +36,9 @@ ModuleFacts readModule(std::span<const uint32_t> words) {
         if (count == 0 || at + count > words.size()) {
             ADD_FAILURE() << "malformed instruction at word " << at;
             break;
+        }
+        if (opcode >= 2 && opcode <= 8) { // OpSourceContinued ... OpLine
+            facts.debugInstructions++;
         }
         if (opcode == OpEntryPoint) {
             facts.executionModel = words[at + 1];
@@ -61,6 +65,7 @@ TEST(PipelineCatalogue, ModulesNameTheirEntryPointForTheStageAndMatchTheGroupSiz
         for (SpirvGetter module : modules) {
             ASSERT_NE(module, nullptr);
             const ModuleFacts facts = readModule(module());
+            EXPECT_EQ(facts.debugInstructions, 0) << "modules are embedded stripped";
             if (row.kind == PipelineKind::Compute) {
                 EXPECT_EQ(facts.executionModel, GLCompute);
                 EXPECT_EQ(facts.entryPoint, "CSMain");
