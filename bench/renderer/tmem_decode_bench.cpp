@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -215,10 +216,24 @@ void gpuDecode(benchmark::State& state) {
         state.SkipWithError("the GPU decode differs from the CPU reference");
         return;
     }
+    // The ratio report compares thread times, which miss the device's own threads: the
+    // wall-clock ratio to the CPU reference, timed here in the same run, goes in a counter.
+    constexpr int referenceRuns = 200;
+    const auto referenceStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < referenceRuns; i++) {
+        Vexo::tmem_reference::decode(tmemImage(), cb, expected);
+        benchmark::DoNotOptimize(expected.data());
+    }
+    const double referenceSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count() / referenceRuns;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         decoder.decode(tmemImage(), cb, texels);
         benchmark::DoNotOptimize(texels.data());
     }
+    const double gpuSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                              double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["x_cpu_reference"] = gpuSeconds / referenceSeconds;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texelBytes));
 }
 BENCHMARK(gpuDecode)->Name("tmem_decode:gpu")->UseRealTime();
