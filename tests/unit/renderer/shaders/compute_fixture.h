@@ -14,6 +14,7 @@
 
 #include "gfxapi/render_interface.h"
 #include "shaders/shader_library.h"
+#include "support/shader_gpu.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_command_list.h"
 #include "vulkan/vulkan_texture.h"
@@ -28,27 +29,10 @@ inline RenderDevice* testDevice() {
     return shared == nullptr ? nullptr : &shared->device();
 }
 
-/// The shader library built once on the shared device for the whole test process; it is
-/// released before the device is.
+/// The process's shared 8-bit, four-sample shader library; callers have checked that
+/// the device exists.
 inline const ShaderLibrary& sharedShaderLibrary() {
-    struct Holder : ::testing::Environment {
-        std::unique_ptr<ShaderLibrary> library;
-        void TearDown() override { library.reset(); }
-    };
-    static Holder* holder = [] {
-        pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
-        auto* made = new Holder();
-        made->library = std::make_unique<ShaderLibrary>(false, false);
-        if (shared != nullptr) {
-            made->library->setup(&shared->renderInterface(), &shared->device());
-            pravik::RenderMultisampling single;
-            made->library->setupMultisampling(&shared->renderInterface(), &shared->device(), single);
-        }
-        // Registered after the device's own tear-down, so it runs before it.
-        ::testing::AddGlobalTestEnvironment(made);
-        return made;
-    }();
-    return *holder->library;
+    return *shader_gpu::sharedLibrary(false, 4);
 }
 
 inline std::unique_ptr<RenderBuffer> uploadBuffer(RenderDevice& device, uint32_t flags, const void* data,
