@@ -8,8 +8,8 @@ namespace Vexo {
 namespace {
 
 namespace RenderBarrierStage = pravik::RenderBarrierStage;
-using pravik::RenderBuffer;
 namespace RenderBufferAccess = pravik::RenderBufferAccess;
+using pravik::RenderBuffer;
 using pravik::RenderBufferBarrier;
 using pravik::RenderBufferStructuredView;
 using pravik::RenderDescriptorSet;
