@@ -64,8 +64,8 @@ RSPFog fogAt(uint index) {
 RSPLight lightAt(uint index) {
     const uint base = index * RSPLightWords;
     return RSPLight(RSP_RECORD_VEC3(rspLightVector, base), RSP_RECORD_VEC3(rspLightVector, base + 3u),
-                    RSP_RECORD_VEC3(rspLightVector, base + 6u), floatBitsToUint(rspLightVector[base + 9u]),
-                    floatBitsToUint(rspLightVector[base + 10u]), floatBitsToUint(rspLightVector[base + 11u]));
+                    RSP_RECORD_VEC3(rspLightVector, base + 6u), rspLightVector[base + 9u],
+                    rspLightVector[base + 10u], rspLightVector[base + 11u]);
 }
 
 RSPLookAt lookAtAt(uint index) {
@@ -147,7 +147,7 @@ void main() {
         vec3 acc = lightAt(first + lightCount - 1u).col;
         for (uint l = first; l < first + lightCount - 1u; l++) {
             const RSPLight light = lightAt(l);
-            if (light.kc == 0u) {
+            if (light.kc == 0.0) {
                 const vec3 d = normalizedIfLong((vec4(light.posDir, 0.0) * world).xyz);
                 acc += light.col * max(dot(n, d), 0.0);
             } else {
@@ -159,8 +159,8 @@ void main() {
                     delta /= dist;
                 }
                 const float k = clamp(4.0 * dot(n, (vec4(delta, 0.0) * world).xyz), 0.0, 1.0);
-                const float denominator = float(light.kc) / 16.0 + 0.5 + float(light.kl) / 32768.0 * dist +
-                                          float(light.kq) / 524288.0 * dist * dist;
+                const float denominator = light.kc / 16.0 + 0.5 + light.kl / 32768.0 * dist +
+                                          light.kq / 524288.0 * dist * dist;
                 // Values up to the divisor pass; larger ones wrap, as on the console.
                 const float attenuation = truncatedRemainder(1.0 / denominator, attenuationWrap);
                 acc += light.col * k * attenuation;

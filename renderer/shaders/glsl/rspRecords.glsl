@@ -15,9 +15,10 @@ struct RSPLight {
     vec3 posDir;
     vec3 col;
     vec3 colc;
-    uint kc;
-    uint kl;
-    uint kq;
+    // The attenuation bytes, written as floats by the interpreter.
+    float kc;
+    float kl;
+    float kq;
 };
 
 struct RSPLookAt {

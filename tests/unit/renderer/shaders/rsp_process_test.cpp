@@ -38,7 +38,7 @@ struct Light {
     Vec3 posDir;
     Vec3 col;
     Vec3 colc;
-    uint32_t kc, kl, kq;
+    float kc, kl, kq; // the attenuation bytes as floats, as the interpreter writes them
 };
 struct LookAt {
     Vec3 x;
@@ -141,7 +141,7 @@ Output reference(const Scene& s, uint32_t v, float curFrameWeight) {
             const Light& light = s.lights[li];
             float k = 0;
             float attenuation = 1;
-            if (light.kc == 0) {
+            if (light.kc == 0.0f) {
                 k = std::max(dot(n, normalizedIfLong(matrixTimesDirection(w, light.posDir))), 0.0f);
             } else {
                 const Vec4 q = rowTimes({position[0], position[1], position[2], 1.0f}, w);
