@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shaders/descriptor_sets.h"
+#include "shaders/framebuffer_shader_blocks.h"
 #include "shaders/shader_library.h"
 #include "workloads/framebuffer_change_pool.h"
 #include "workloads/render_target.h"
@@ -13,19 +14,6 @@ namespace Vexo {
 
 namespace {
 
-// The push block of the framebuffer decoders and encoders, as the shaders declare it.
-struct FbCommonPush {
-    uint32_t offset[2] = {0, 0};
-    uint32_t resolution[2] = {0, 0};
-    uint32_t fmt = 0;
-    uint32_t siz = 0;
-    uint32_t ditherPattern = 0;
-    uint32_t ditherRandomSeed = 0;
-    uint32_t usesHDR = 0;
-};
-static_assert(sizeof(FbCommonPush) == 36);
-
-constexpr uint32_t FramebufferDepthFormat = 5;
 constexpr uint32_t AllStages =
     pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE | pravik::RenderBarrierStage::COPY;
 
@@ -199,7 +187,7 @@ uint32_t FramebufferTransfer::writeChanges(RenderWorker* worker, FramebufferChan
     list->copyBufferRegion({slot.buffer.get(), 0}, {slot.uploadBuffer.get(), 0}, n);
     bufferBarriers(list, pravik::RenderBarrierStage::COMPUTE, {{slot.buffer.get(), pravik::RenderBufferAccess::READ}});
 
-    FbCommonPush push;
+    FbCommonCB push;
     push.resolution[0] = width;
     push.resolution[1] = height;
     push.fmt = fmt;
@@ -253,7 +241,7 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
             pravik::RenderTextureLayout::SHADER_READ, target->getResolvedTextureView());
     }
 
-    FbCommonPush push;
+    FbCommonCB push;
     push.offset[1] = rowStart;
     push.resolution[0] = width;
     push.resolution[1] = rowEnd - rowStart;
@@ -264,7 +252,7 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
     push.usesHDR = shaderLibrary->usesHDR ? 1 : 0;
 
     const ShaderRecord* record = &shaderLibrary->fbEncodeColor;
-    if (fmt == FramebufferDepthFormat) {
+    if (fmt == PixelFormat::Depth) {
         record = target->multisampling.sampleCount >= 2 ? &shaderLibrary->fbEncodeDepthMS
                                                           : &shaderLibrary->fbEncodeDepth;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shaders/descriptor_sets.h"
+#include "shaders/framebuffer_shader_blocks.h"
 #include "shaders/shader_library.h"
 #include "shaders/shader_push_blocks.h"
 #include "workloads/framebuffer_change_pool.h"
@@ -17,15 +18,6 @@
 namespace Vexo {
 
 namespace {
-
-// Push blocks of the colour/depth copies and of the change drawing, as the shaders declare them.
-struct RenderTargetCopyPush {
-    uint32_t usesHDR = 0;
-};
-struct FbChangesDrawPush {
-    uint32_t Resolution[2] = {0, 0};
-};
-static_assert(sizeof(RenderTargetCopyPush) == 4 && sizeof(FbChangesDrawPush) == 8);
 
 constexpr int32_t MaxScaledSide = 16384;
 
@@ -320,7 +312,8 @@ void RenderTarget::copyFromTarget(RenderWorker* worker, RenderTarget* src, uint3
         return; // only colour from depth and depth from colour are defined
     }
     list->setFramebuffer(framebuffer.get());
-    const RenderTargetCopyPush push = {.usesHDR = usesHDR};
+    RenderTargetCopyCB push;
+    push.usesHDR = usesHDR;
     drawFullScreenRect(list, x, y, copyWidth, copyHeight, *record, src->targetCopyDescriptorSet->descriptorSet.get(),
                        &push, sizeof(push));
     dirty = 1;
@@ -363,7 +356,8 @@ void RenderTarget::copyFromChanges(RenderWorker* worker, const FramebufferChange
     }
     list->setFramebuffer(framebuffer.get());
 
-    const FbChangesDrawPush push = {.Resolution = {changeWidth, changeHeight}};
+    FbChangesDrawCommonCB push;
+    push.Resolution = {changeWidth, changeHeight};
     // The image keeps its aspect at the smaller scale and is centred along the larger one.
     const float sx = resolutionScale[0];
     const float sy = resolutionScale[1];

@@ -193,5 +193,41 @@ TEST_F(RenderTargetDevice, DownsampleBoxFiltersATargetMadeAtAScaledSize) {
     }
 }
 
+// A cleared depth of 1.0 is the depth word 0xFFFC, read as 16-bit RGBA (31, 31, 30, 0);
+// opaque black as a 16-bit word is 0x0001, whose depth is 0, read back as all zero.
+TEST_F(RenderTargetDevice, ColourAndDepthCopiesConvertThroughTheConsolesWords) {
+    RenderTarget depth(0x200, RenderTarget::UsageDepth, samples(1), false);
+    RenderTarget fromDepth(0x100, RenderTarget::UsageColor, samples(1), false);
+    RenderTarget black(0x300, RenderTarget::UsageColor, samples(1), false);
+    RenderTarget throughDepth(0x400, RenderTarget::UsageColor, samples(1), false);
+    record([&] {
+        for (RenderTarget* target : {&depth, &fromDepth, &black, &throughDepth}) {
+            target->resize(worker.get(), 4, 4);
+        }
+        depth.clearDepth(worker.get());
+        fromDepth.clearColor(worker.get());
+        fromDepth.copyFromTarget(worker.get(), &depth, 0, 0, 2, 4, library.get());
+    });
+    const std::vector<uint8_t> converted = gpu->readBack(*fromDepth.texture, 4, 4, 4);
+    for (uint32_t y = 0; y < 4; y++) {
+        for (uint32_t x = 0; x < 4; x++) {
+            const uint8_t* texel = &converted[(y * 4 + x) * 4];
+            const std::array<uint8_t, 4> expected =
+                x < 2 ? std::array<uint8_t, 4>{255, 255, 247, 0} : std::array<uint8_t, 4>{0, 0, 0, 255};
+            EXPECT_EQ((std::array<uint8_t, 4>{texel[0], texel[1], texel[2], texel[3]}), expected) << x << "," << y;
+        }
+    }
+
+    record([&] {
+        black.clearColor(worker.get());
+        depth.copyFromTarget(worker.get(), &black, 0, 0, 4, 4, library.get());
+        throughDepth.clearColor(worker.get());
+        throughDepth.copyFromTarget(worker.get(), &depth, 0, 0, 4, 4, library.get());
+    });
+    for (uint8_t channel : gpu->readBack(*throughDepth.texture, 4, 4, 4)) {
+        EXPECT_EQ(channel, 0);
+    }
+}
+
 } // namespace
 } // namespace render_target_device_test
