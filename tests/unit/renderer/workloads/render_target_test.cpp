@@ -2,6 +2,7 @@
 // passes bind, draw and dispatch with their barriers, and the scaled-size arithmetic.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "../support/recording_target_device.h"
@@ -288,6 +289,28 @@ TEST_F(RenderTargetTest, ChangesAreDrawnAtTheSmallerScaleCentredAlongTheLarger) 
     EXPECT_EQ(list().ofKind("pipeline")[0]->object, library.fbChangesDrawDepth.pipeline.get());
     EXPECT_EQ(layouts(*list().ofKind("barriers")[0])[0].second, RenderTextureLayout::DEPTH_WRITE);
     EXPECT_NE(depth.dummyTexture, nullptr);
+}
+
+// The switch is read once per process, so the check runs in a fresh one.
+TEST_F(RenderTargetTest, UploadDiagnosticPrintsAPlacementOnceUntilItChanges) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto drawThree = [this] {
+        setenv("QEV_DBG_FBUPLOAD", "", 1);
+        FramebufferChangePool pool;
+        FramebufferChange* change = pool.use(worker.get(), FramebufferChange::TypeColor, 320, 240, false);
+        RenderTarget target(1, RenderTarget::UsageColor, samples(1), false);
+        target.resize(worker.get(), 1280, 960);
+        target.copyFromChanges(worker.get(), *change, 320, 240, 0, &library);
+        target.copyFromChanges(worker.get(), *change, 320, 240, 8, &library); // same placement
+        target.resolutionScale = {4.0f, 3.0f};
+        target.copyFromChanges(worker.get(), *change, 320, 240, 0, &library);
+        std::exit(0);
+    };
+    EXPECT_EXIT(drawThree(), testing::ExitedWithCode(0),
+        "^\\[fbupload\\] fb=320x240 resScale=\\(1\\.0000,1\\.0000\\) pillarBox=0 -> target left=0\\.0 "
+        "width=320\\.0 \\(targetFullWidth=320\\.0\\)\n"
+        "\\[fbupload\\] fb=320x240 resScale=\\(4\\.0000,3\\.0000\\) pillarBox=1 -> target left=160\\.0 "
+        "width=960\\.0 \\(targetFullWidth=1280\\.0\\)\n$");
 }
 
 TEST_F(RenderTargetTest, DownsampleRemakesItsOutputOnlyWhenTheMultiplierChanges) {
