@@ -110,6 +110,10 @@ void FramebufferTransfer::resizeSlot(RenderWorker* worker, UploadSlot& slot, uin
 uint32_t FramebufferTransfer::writeChanges(RenderWorker* worker, FramebufferChange* change, uint32_t width,
                                            uint32_t height, uint32_t, uint32_t siz, uint32_t fmt,
                                            const uint8_t* bytes, bool writeAll, const ShaderLibrary* shaderLibrary) {
+    const uint32_t n = imageBytes(width, height, siz);
+    if (n == 0) {
+        return 0; // no bytes, nothing to decode (a GPU buffer cannot be empty)
+    }
     pravik::RenderDevice* device = worker->device;
     pravik::RenderCommandList* list = worker->commandList.get();
     const pravik::RenderBufferStructuredView counterView = {4, 0};
@@ -128,7 +132,6 @@ uint32_t FramebufferTransfer::writeChanges(RenderWorker* worker, FramebufferChan
     }
     uploadCount = idx + 1;
     UploadSlot& slot = uploadSlots[idx];
-    const uint32_t n = imageBytes(width, height, siz);
     if (slot.size < n) {
         resizeSlot(worker, slot, n);
     }
@@ -231,6 +234,15 @@ uint32_t FramebufferTransfer::writeChanges(RenderWorker* worker, FramebufferChan
 void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target, uint32_t width, uint32_t rowStart,
                                      uint32_t rowEnd, uint32_t siz, uint32_t fmt, uint32_t ditherPattern,
                                      uint32_t ditherRandomSeed, const ShaderLibrary* shaderLibrary) {
+    const uint32_t rowBytes = (width << siz) >> 1;
+    if (rowEnd <= rowStart || rowBytes == 0) {
+        // Nothing to read; the slot still pairs with its copyReadback call.
+        while (readbackSlots.size() <= readbackCount) {
+            readbackSlots.emplace_back();
+        }
+        readbackCount++;
+        return;
+    }
     pravik::RenderDevice* device = worker->device;
     pravik::RenderCommandList* list = worker->commandList.get();
     target->resolveTarget(worker, shaderLibrary);
@@ -265,7 +277,6 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
         readbackSlots.emplace_back();
     }
     const uint32_t readbackIndex = readbackCount++;
-    const uint32_t rowBytes = (width << siz) >> 1;
     const uint32_t n = rowEnd * rowBytes;
 
     uint32_t slotIndex = uploadCount - 1;
@@ -330,6 +341,10 @@ void FramebufferTransfer::copyReadback(uint32_t rowStart, uint32_t rowEnd, uint3
     }
     ReadbackSlot& r = readbackSlots[readbackCursor];
     const uint64_t rowBytes = (width << siz) >> 1;
+    if (rowEnd <= rowStart || rowBytes == 0 || r.readbackBuffer == nullptr) {
+        readbackCursor++;
+        return;
+    }
     const pravik::RenderRange range = {rowStart * rowBytes, rowEnd * rowBytes};
     const auto* mapped = static_cast<const uint8_t*>(r.readbackBuffer->map(0, &range));
     if (mapped != nullptr) {

@@ -227,5 +227,25 @@ TEST_F(Transfer, DepthReadbacksUseTheDepthEncoderForTheirSampleCount) {
     }
 }
 
+TEST_F(Transfer, EmptyImagesRecordNothingAndKeepReadbacksPaired) {
+    EXPECT_EQ(upload(0, 4, 2, {}), 0u);
+    EXPECT_EQ(upload(1, 4, 0, {}), 0u) << "one 4-bit pixel a row is no whole byte";
+    EXPECT_TRUE(list().commands.empty());
+    EXPECT_EQ(transfer.uploadCount, 0u);
+
+    RenderTarget target(0x100, RenderTarget::UsageColor, pravik::RenderMultisampling(), false);
+    target.resize(worker.get(), 8, 8);
+    list().commands.clear();
+    transfer.readTarget(worker.get(), &target, 8, 4, 4, 2, 0, 0, 0, &library);
+    transfer.readTarget(worker.get(), &target, 8, 0, 2, 2, 0, 0, 0, &library);
+    EXPECT_EQ(list().ofKind("dispatch").size(), 1u);
+    test::FakeBuffer* readback = test::fake(transfer.readbackSlots[1].readbackBuffer);
+    std::fill(readback->bytes.begin(), readback->bytes.end(), uint8_t(0xAB));
+    std::vector<uint8_t> rows(32, 0);
+    transfer.copyReadback(4, 4, 8, 2, rows.data());
+    transfer.copyReadback(0, 2, 8, 2, rows.data());
+    EXPECT_EQ(rows, std::vector<uint8_t>(32, 0xAB)) << "the second copy reads the second readback";
+}
+
 } // namespace
 } // namespace framebuffer_transfer_test
