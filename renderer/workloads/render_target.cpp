@@ -287,13 +287,6 @@ void RenderTarget::copyFromTarget(RenderWorker* worker, RenderTarget* src, uint3
     pravik::RenderCommandList* list = worker->commandList.get();
     const bool multisampledSource = src->multisampling.sampleCount >= 2;
     const ShaderRecord* record = nullptr;
-    if (src->targetCopyDescriptorSet == nullptr) {
-        src->targetCopyDescriptorSet = std::make_unique<RenderTargetCopyDescriptorSet>(worker->device);
-        src->targetCopyDescriptorSet->descriptorSet->setTexture(src->targetCopyDescriptorSet->gInput,
-                                                                src->texture.get(),
-                                                                pravik::RenderTextureLayout::SHADER_READ,
-                                                                src->textureView.get());
-    }
     if (isColor() && src->isDepth()) {
         record = multisampledSource ? &shaderLibrary->rtCopyDepthToColorMS : &shaderLibrary->rtCopyDepthToColor;
         ensureFramebuffer(worker);
@@ -310,6 +303,13 @@ void RenderTarget::copyFromTarget(RenderWorker* worker, RenderTarget* src, uint3
                          {src->texture.get(), pravik::RenderTextureLayout::SHADER_READ}});
     } else {
         return; // only colour from depth and depth from colour are defined
+    }
+    if (src->targetCopyDescriptorSet == nullptr) {
+        src->targetCopyDescriptorSet = std::make_unique<RenderTargetCopyDescriptorSet>(worker->device);
+        src->targetCopyDescriptorSet->descriptorSet->setTexture(src->targetCopyDescriptorSet->gInput,
+                                                                src->texture.get(),
+                                                                pravik::RenderTextureLayout::SHADER_READ,
+                                                                src->textureView.get());
     }
     list->setFramebuffer(framebuffer.get());
     RenderTargetCopyCB push;
