@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "shaders/framebuffer_shader_blocks.h"
 #include "support/library_on_device.h"
 #include "workloads/framebuffer_change_pool.h"
 #include "workloads/framebuffer_transfer.h"
@@ -177,6 +178,38 @@ TEST_F(TransferDevice, ReadbacksDitherWithTheMagicSquareAndBayerPatterns) {
                 EXPECT_EQ((uint32_t(words[i]) << 8) | words[i + 1], expected) << x << "," << y;
             }
         }
+    }
+}
+
+// Depth framebuffers take the depth road: decoded to depths, drawn into a four-sample
+// depth target through its dummy colour image, and encoded back from the samples.
+TEST_F(TransferDevice, DepthWordsSurviveTheRoundTripThroughADepthTarget) {
+    ASSERT_NE(library->fbChangesDrawDepth.pipeline, nullptr);
+    ASSERT_NE(library->fbEncodeDepthMS.pipeline, nullptr);
+    std::vector<uint8_t> original(width * height * 2);
+    for (uint32_t i = 0; i < width * height; i++) {
+        // Exponents 0 to 7 with varied mantissas; the two delta bits are not stored.
+        const auto word = uint16_t((((i % 8) << 13) | ((i * 0x2F5u) & 0x1FFC)));
+        original[i * 2] = uint8_t(word >> 8);
+        original[i * 2 + 1] = uint8_t(word);
+    }
+    pravik::RenderMultisampling multisampling;
+    multisampling.sampleCount = 4;
+    RenderTarget depth(0x2000, RenderTarget::UsageDepth, multisampling, false);
+    record([&] {
+        FramebufferChange* change = pool->use(worker.get(), FramebufferChange::TypeDepth, width, height, false);
+        EXPECT_EQ(transfer->writeChanges(worker.get(), change, width, height, 0, Siz16, PixelFormat::Depth,
+                                         original.data(), false, library.get()),
+                  width * height);
+        depth.resize(worker.get(), width, height);
+        depth.clearDepth(worker.get());
+        depth.copyFromChanges(worker.get(), *change, width, height, 0, library.get());
+        transfer->readTarget(worker.get(), &depth, width, 0, height, Siz16, PixelFormat::Depth, 0, 0, library.get());
+    });
+    std::vector<uint8_t> out(original.size());
+    transfer->copyReadback(0, height, width, Siz16, out.data());
+    for (uint32_t i = 0; i < width * height; i++) {
+        EXPECT_EQ((out[i * 2] << 8) | out[i * 2 + 1], (original[i * 2] << 8) | original[i * 2 + 1]) << "pixel " << i;
     }
 }
 
