@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "interpreter/fixed_rect.h"
+#include "interpreter/shader_description.h"
 #include "interpreter/vector_types.h"
 
 namespace Vexo {
@@ -92,6 +93,10 @@ struct DrawCall {
     uint32_t vertexTestZIndex = 0;
     uint32_t extendedFlags = 0;
     uint32_t attributesChanged = 0; // `dirtyAttributes` when the call was closed
+    // Filled when the frame is closed.
+    uint32_t firstVertexIndex = 0;  // its first index in the frame's index ranges
+    uint8_t interpolationEnabled = 1;
+    ShaderDescription shaderDescription;
 
     /// The reset form. Key and convert keep their values, as the RDP keeps them; the
     /// call index and the depth-test index are not part of it.

@@ -35,9 +35,9 @@ bool upscales(const DrawCall& call, ProjectionType type, const ShaderFlagOptions
     }
     const bool forced = (call.extendedFlags & ForceUpscaleBit) != 0;
     switch (options.upscale2D) {
-    case Upscale2D::All:
+    case Upscale2DMode::All:
         return true;
-    case Upscale2D::ScaledOnly:
+    case Upscale2DMode::ScaledOnly:
         return forced || !(isUnitStep(call.rectDsdx) && isUnitStep(call.rectDtdy));
     default:
         return forced;

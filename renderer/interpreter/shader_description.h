@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "app/configuration.h"
 #include "interpreter/blender_analysis.h"
 
 namespace Vexo {
@@ -54,17 +55,10 @@ constexpr uint32_t HighPrecisionColor = 1u << 29;
 constexpr uint32_t MsaaShiftShift = 30;          // two bits
 } // namespace ShaderFlag
 
-/// The 2D upscaling choices of the user configuration.
-enum class Upscale2D : uint32_t {
-    Original = 0,
-    ScaledOnly = 1,
-    All = 2,
-};
-
 /// The settings outside the draw call that the flags depend on.
 struct ShaderFlagOptions {
     bool threePointFiltering = true;
-    Upscale2D upscale2D = Upscale2D::ScaledOnly;
+    Upscale2DMode upscale2D = Upscale2DMode::ScaledOnly;
     bool scaleLOD = false;
     bool highPrecisionColor = false;
     uint32_t msaaShift = 0; // log2 of the sample count
