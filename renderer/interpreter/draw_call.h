@@ -47,6 +47,7 @@ struct RDPParams {
     float3 keyScale;
     int32_t convertK[6] = {};
 };
+static_assert(sizeof(RDPParams) == 128, "the GPU reads 128-byte RDP parameters");
 
 struct DrawCall {
     struct Combine {

@@ -28,8 +28,9 @@ struct DrawList {
 };
 using DrawLists = std::array<DrawList, drawRangeCount>;
 
-/// The lists of a workload that have an upload range, by range number; lists the record
-/// does not keep yet stay empty.
+/// The lists of a workload that have an upload range, by range number (in units of
+/// the upload's stride). Ranges 14 and 20 (the interpreter's own records, never
+/// uploaded) and 25 to 28 stay empty.
 DrawLists drawListsOf(const Workload& workload);
 
 struct OutputBuffer {
