@@ -3,6 +3,7 @@
 #include "interpreter/full_sync.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -171,8 +172,13 @@ void handOver(State& state, Workload& workload) {
     workload.vi = state.viHistory.current();
     workload.screenUpdateReplay = false;
 
+    // The only wait of the frame end: a full ring holds the hand-over until the
+    // workload thread frees the next slot.
     WorkloadQueue& queue = *state.core.workloadQueue;
+    const auto waitStart = std::chrono::steady_clock::now();
     queue.advanceToNextWorkload();
+    state.fullSyncWaitNanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - waitStart).count();
 
     state.displayListTimer.clear();
     state.displayListTimer.start();

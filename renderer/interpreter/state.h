@@ -116,6 +116,7 @@ struct State {
     // the descriptions it asks the raster shader cache to specialise (no fill-cycle calls).
     bool lastFrameRendersToRAM = false;
     std::vector<ShaderDescription> shaderRequests;
+    int64_t fullSyncWaitNanoseconds = 0; // what the last one spent waiting for other threads
 
     State(uint8_t* rdram, uint32_t* miInterruptReg, InterruptCallback checkInterrupts);
     ~State();
