@@ -70,6 +70,22 @@ TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
     EXPECT_EQ(workload().rdram, state.rdram);
 }
 
+TEST_F(FullSyncTest, PendingFramebufferOperationsOpenAPairWhenTheFrameHasNone) {
+    state.pendingLoadOperations.emplace_back();
+    state.pendingUploadIndices.push_back(4);
+    state.fullSync();
+
+    const Workload& frame = published(0);
+    ASSERT_EQ(frame.fbPairCount, 1u);
+    EXPECT_EQ(frame.fbPairs[0].colorImage.address, 0x100000u);
+    EXPECT_EQ(frame.fbPairs[0].colorImage.width, 320u);
+    EXPECT_EQ(frame.fbPairs[0].depthImageAddress, 0x200000u);
+    EXPECT_EQ(frame.fbPairs[0].startFbOperations.size(), 1u);
+    EXPECT_EQ(frame.fbPairs[0].startFbUploads, std::vector<uint32_t>{4});
+    EXPECT_TRUE(state.pendingLoadOperations.empty());
+    EXPECT_TRUE(state.pendingUploadIndices.empty());
+}
+
 TEST_F(FullSyncTest, TheFrameKeepsTheGamesSettingsAndTheNextFrameStartsFromTheDefaults) {
     state.setRefreshRate(20);
     state.setDitherNoiseStrength(0.25f);
