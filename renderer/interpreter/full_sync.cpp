@@ -158,6 +158,24 @@ LightSummary summaryOf(const Projection& projection) {
     return summary;
 }
 
+// Counts the frame's draw-data lists and, with a device and the interpreter's
+// uploaders, sends what the GPU copies lack and sizes the compute outputs.
+void prepareDrawData(const State& state, Workload& workload) {
+    DrawData& data = workload.drawData;
+    const DrawLists lists = drawListsOf(workload);
+    data.updateDrawRanges(lists);
+    pravik::RenderDevice* device = state.core.device;
+    BufferUploader* drawDataUploader = state.core.drawDataUploaders[0];
+    BufferUploader* transformUploader = state.core.drawDataUploaders[1];
+    if (device == nullptr || drawDataUploader == nullptr || transformUploader == nullptr) {
+        return; // nothing to upload to: the ranges stay marked as not uploaded
+    }
+    data.uploadDrawData(device, *drawDataUploader, lists);
+    data.ensureOutputBuffers(device, workload.vertexLists.worldIndices.size(), workload.indexCount);
+    transformUploader->submit(device, data.transformUploads(lists));
+    data.markDrawDataUploaded();
+}
+
 void handOver(State& state, Workload& workload) {
     // Light presets and the draw-call presets' materials and lights belong to the
     // inspector's preset library; without it every call keeps the defaults.
@@ -359,7 +377,7 @@ void State::fullSync() {
     shaderRequests.clear();
     prepareDrawCalls(*workload, settings, shaderRequests);
     workload->gpuTiles.assign(workload->drawTiles.size(), GPUTile());
-    workload->drawData.updateDrawRanges(drawListsOf(*workload));
+    prepareDrawData(*this, *workload);
 
     // The VI history's own estimate and view rectangle come with the screen update.
     workload->frameRate = frameRateHint(refreshRate, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/fake_render_device.h"
 #include "../support/rdp_fixture.h"
 #include "app/configuration.h"
 #include "interpreter/full_sync.h"
@@ -118,6 +119,46 @@ TEST_F(FullSyncTest, TheFrameKeepsTheGamesSettingsAndTheNextFrameStartsFromTheDe
     state.fullSync();
     EXPECT_FALSE(state.lastFrameRendersToRAM);
     EXPECT_EQ(published(1).frameRate, 0u);
+}
+
+TEST_F(FullSyncTest, TheDrawDataIsUploadedThroughTheInterpretersTwoUploaders) {
+    test::FakeRenderDevice device;
+    Vexo::BufferUploader drawData{&device};
+    Vexo::BufferUploader transforms{&device};
+    Vexo::VertexLists& v = workload().vertexLists;
+    for (uint16_t i = 0; i < 3; ++i) {
+        v.positions.push_back({1.0f, 2.0f, 3.0f});
+        v.worldIndices.push_back(0);
+    }
+    v.worldTransforms.push_back(Vexo::float4x4::identity());
+    workload().indexCount = 30;
+
+    // Without uploaders the lists are counted but nothing is marked as uploaded.
+    state.fullSync();
+    EXPECT_EQ(published(0).drawData.drawRanges[0].count, 9u);
+    EXPECT_EQ(published(0).drawData.drawRanges[0].uploaded, 0u);
+
+    state.core.device = &device;
+    state.core.drawDataUploaders[0] = &drawData;
+    state.core.drawDataUploaders[1] = &transforms;
+    Vexo::VertexLists& next = workload().vertexLists;
+    for (uint16_t i = 0; i < 3; ++i) {
+        next.positions.push_back({1.0f, 2.0f, 3.0f});
+        next.worldIndices.push_back(0);
+    }
+    workload().indexCount = 30;
+    state.fullSync();
+    drawData.wait();
+    transforms.wait();
+    const Vexo::DrawData& sent = published(1).drawData;
+    EXPECT_EQ(sent.drawRanges[0].count, 9u);
+    EXPECT_EQ(sent.drawRanges[0].uploaded, 9u);
+    EXPECT_NE(sent.drawBuffers[0].gpuBuffer, nullptr);
+    // The reset frame's identity world transform went through the second uploader.
+    EXPECT_EQ(sent.drawRanges[17].uploaded, 1u);
+    EXPECT_NE(sent.drawBuffers[17].gpuBuffer, nullptr);
+    EXPECT_EQ(sent.outputBuffers[0].allocatedBytes, 256u); // 3 vertices x 16 bytes, grown
+    EXPECT_EQ(sent.outputBuffers[6].allocatedBytes, 256u); // 30 indices x 4 bytes, grown
 }
 
 TEST_F(FullSyncTest, FillRectanglesRequestNoShaderButEveryCallIsListed) {
