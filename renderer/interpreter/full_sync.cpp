@@ -361,7 +361,7 @@ void State::fullSync() {
 
     flush();
     endFramebufferPair(FlushReason::DisplayListsProcessed);
-    if (!pendingLoadOperations.empty() || !pendingUploadIndices.empty()) {
+    if (hasPendingFramebufferOperations()) {
         if (workload->fbPairCount == 0) {
             workload->addFramebufferPair(rdp->colorImage.address, rdp->colorImage.fmt, rdp->colorImage.siz,
                                          rdp->colorImage.width, rdp->depthAddress);

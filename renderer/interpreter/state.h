@@ -172,6 +172,10 @@ struct State {
 
     /// Closes the frame at the RDP's full-sync command.
     void fullSync();
+    /// Whether framebuffer operations or uploads wait for a pair to run in.
+    bool hasPendingFramebufferOperations() const {
+        return !pendingLoadOperations.empty() || !pendingUploadIndices.empty();
+    }
     /// Decodes a raw RDP triangle command (ids 0x08 to 0x0F) into one raw triangle.
     void rawTriangle(const DisplayList* command);
 
