@@ -57,6 +57,10 @@ struct DrawData {
 
     /// Forgets the ranges of the previous frame; the buffers stay.
     void resetRanges() { drawRanges = {}; }
+    /// Before the vertex pass: its three outputs hold nothing, so every vertex is processed again.
+    void clearProcessOutputUse() { clearOutputUse(OutputSlot::screenPositions, OutputSlot::worldPositions); }
+    /// Before the world-space pass: likewise for its three outputs.
+    void clearWorldOutputUse() { clearOutputUse(OutputSlot::worldPositions, OutputSlot::vertexTestIndices); }
     void updateDrawRanges(const DrawLists& lists);
     /// The upload list of every range the interpreter's first uploader sends.
     std::vector<BufferUpload> drawDataUploads(const DrawLists& lists, const pravik::RenderDeviceCapabilities& caps);
@@ -65,6 +69,13 @@ struct DrawData {
     std::vector<BufferUpload> transformUploads(const DrawLists& lists);
     void ensureOutputBuffers(pravik::RenderDevice* device, uint64_t vertices, uint64_t indices);
     void markDrawDataUploaded();
+
+private:
+    void clearOutputUse(uint32_t first, uint32_t end) {
+        for (uint32_t slot = first; slot < end; ++slot) {
+            outputBuffers[slot].usedBytes = 0;
+        }
+    }
 };
 
 } // namespace Vexo

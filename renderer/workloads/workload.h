@@ -281,9 +281,8 @@ struct Workload {
         vertexLists.modelViewPhysicalAddresses.push_back(0);
         vertexLists.vertexStarts.push_back(0);
         drawData.resetRanges();
-        for (uint32_t slot = 0; slot < OutputSlot::vertexTestIndices; ++slot) {
-            drawData.outputBuffers[slot].usedBytes = 0;
-        }
+        drawData.clearProcessOutputUse();
+        drawData.clearWorldOutputUse();
     }
 };
 

@@ -50,6 +50,7 @@ TEST(Workload, ResetGivesTheFrameItsDefaults) {
     workload.cameraBlock = {1};
     workload.drawData.drawRanges[4] = {10, 12};
     workload.drawData.outputBuffers[0].usedBytes = 64;
+    workload.drawData.outputBuffers[5].usedBytes = 64;
     workload.drawData.outputBuffers[6].usedBytes = 64;
     workload.reset();
 
@@ -67,6 +68,7 @@ TEST(Workload, ResetGivesTheFrameItsDefaults) {
     EXPECT_TRUE(workload.transformIdIndex.empty());
     EXPECT_EQ(workload.drawData.drawRanges[4].count, 0u);
     EXPECT_EQ(workload.drawData.outputBuffers[0].usedBytes, 0u);
+    EXPECT_EQ(workload.drawData.outputBuffers[5].usedBytes, 0u);
     // Frame matching rebuilds the id-0 list itself; the index-count buffer keeps its use.
     EXPECT_EQ(workload.idZeroTransforms, std::vector<uint32_t>{3});
     EXPECT_EQ(workload.drawData.outputBuffers[6].usedBytes, 64u);
