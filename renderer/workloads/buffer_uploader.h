@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "workloads/render_interface_subset.h"
+#include "gfxapi/render_interface.h"
 
 namespace Vexo {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "workloads/buffer_uploader.h"
-#include "workloads/render_interface_subset.h"
+#include "gfxapi/render_interface.h"
 
 namespace Vexo {
 

@@ -3,7 +3,7 @@
 // where the device supports them, otherwise a single sample.
 #include <cstdint>
 
-#include "workloads/render_interface_subset.h"
+#include "gfxapi/render_interface.h"
 
 namespace Vexo {
 

@@ -3,7 +3,7 @@
 // of it that the state's set-up uses: the settings for targets created later.
 #include <cstdint>
 
-#include "workloads/render_interface_subset.h"
+#include "gfxapi/render_interface.h"
 
 namespace Vexo {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "workloads/render_interface_subset.h"
+#include "gfxapi/render_interface.h"
 
 namespace Vexo {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "workloads/render_interface_subset.h"
+#include "gfxapi/render_interface.h"
 #include "workloads/workload.h"
 
 namespace Vexo {

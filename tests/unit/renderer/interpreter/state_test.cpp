@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "../support/console_ram.h"
+#include "../support/null_render_device.h"
 #include "app/configuration.h"
 #include "interpreter/rdp.h"
 #include "interpreter/rsp.h"
@@ -121,15 +122,8 @@ TEST_F(StateTest, TheRSPStartsEveryTaskFromItsResetValues) {
 }
 
 TEST_F(StateTest, SetupTakesTheSampleCountOfTheAntialiasingSetting) {
-    struct Device : pravik::RenderDevice {
-        // Only the capabilities are asked for here.
-        std::unique_ptr<pravik::RenderCommandQueue> createCommandQueue(pravik::RenderCommandListType) override {
-            return nullptr;
-        }
-        std::unique_ptr<pravik::RenderCommandFence> createCommandFence() override { return nullptr; }
-        const pravik::RenderDeviceCapabilities& getCapabilities() const override { return capabilities; }
-        pravik::RenderDeviceCapabilities capabilities;
-    } device;
+    // Only the capabilities are asked for here.
+    test::NullRenderDevice device;
     device.capabilities.sampleLocations = true;
     Vexo::UserConfiguration user;
     Vexo::SharedResources shared;

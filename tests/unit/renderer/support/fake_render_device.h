@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/thread_name.h"
-#include "workloads/render_interface_subset.h"
+#include "null_render_device.h"
 
 namespace test {
 
@@ -37,7 +37,7 @@ struct MapGate {
     }
 };
 
-struct FakeBuffer : pravik::RenderBuffer {
+struct FakeBuffer : NullBuffer {
     pravik::RenderBufferDesc desc;
     std::vector<uint8_t> bytes;
     std::vector<pravik::RenderFormat> viewFormats;
@@ -69,12 +69,10 @@ struct FakeBuffer : pravik::RenderBuffer {
     }
 };
 
-struct FakeRenderDevice : pravik::RenderDevice {
-    pravik::RenderDeviceCapabilities capabilities;
+struct FakeRenderDevice : NullRenderDevice {
     MapGate* gate = nullptr; // given to every buffer created from now on
     int createdBuffers = 0;
 
-    const pravik::RenderDeviceCapabilities& getCapabilities() const override { return capabilities; }
     std::unique_ptr<pravik::RenderBuffer> createBuffer(const pravik::RenderBufferDesc& desc) override {
         ++createdBuffers;
         return std::make_unique<FakeBuffer>(desc, gate);
@@ -82,7 +80,7 @@ struct FakeRenderDevice : pravik::RenderDevice {
 };
 
 /// Records barriers and copies; executing a copy moves the bytes like the GPU would.
-struct FakeCommandList : pravik::RenderCommandList {
+struct FakeCommandList : NullCommandList {
     struct Barriers {
         uint32_t stages = 0;
         std::vector<pravik::RenderBufferBarrier> buffers;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/null_render_device.h"
 #include "workloads/render_worker.h"
 
 namespace render_worker_test {
@@ -31,7 +32,7 @@ struct FakeFence : pravik::RenderCommandFence {
     ~FakeFence() override { log.add("~fence"); }
 };
 
-struct FakeList : pravik::RenderCommandList {
+struct FakeList : test::NullCommandList {
     Log& log;
     explicit FakeList(Log& log) : log(log) {}
     ~FakeList() override { log.add("~list"); }
@@ -39,7 +40,7 @@ struct FakeList : pravik::RenderCommandList {
     void end() override { log.add("end"); }
 };
 
-struct FakeQueue : pravik::RenderCommandQueue {
+struct FakeQueue : test::NullCommandQueue {
     Log& log;
     pravik::RenderCommandListType type;
     std::thread gpu;
@@ -83,9 +84,8 @@ struct FakeQueue : pravik::RenderCommandQueue {
     }
 };
 
-struct FakeDevice : pravik::RenderDevice {
+struct FakeDevice : test::NullRenderDevice {
     Log& log;
-    pravik::RenderDeviceCapabilities capabilities;
     pravik::RenderCommandListType queueType = pravik::RenderCommandListType::UNKNOWN;
     explicit FakeDevice(Log& log) : log(log) {}
     std::unique_ptr<pravik::RenderCommandQueue> createCommandQueue(pravik::RenderCommandListType type) override {
@@ -97,7 +97,6 @@ struct FakeDevice : pravik::RenderDevice {
         log.add("fence");
         return std::make_unique<FakeFence>(log);
     }
-    const pravik::RenderDeviceCapabilities& getCapabilities() const override { return capabilities; }
 };
 
 TEST(RenderWorker, CreatesItsObjectsOnTheDeviceAndReleasesThemInReverse) {

@@ -1,0 +1,3 @@
+#version 460
+#define SAMPLE_COUNT 8
+#include "textureCopyMS.glsl"
