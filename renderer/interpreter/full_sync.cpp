@@ -19,7 +19,7 @@
 #include "interpreter/rdp.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
-#include "workloads/shared_resources.h"
+#include "shaders/shader_library.h"
 #include "workloads/workload.h"
 #include "workloads/workload_queue.h"
 
@@ -225,7 +225,8 @@ FullSyncSettings fullSyncSettings(const State& state) {
     if (core.emulatorConfig != nullptr) {
         settings.renderToRAMOption = core.emulatorConfig->renderToRAM != 0;
     }
-    settings.shader.highPrecisionColor = core.shared != nullptr && core.shared->usesHDR;
+    const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
+    settings.shader.highPrecisionColor = library != nullptr && library->usesHDR;
     settings.shader.msaaShift = state.msaaShift;
     return settings;
 }

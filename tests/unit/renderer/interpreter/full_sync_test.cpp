@@ -13,6 +13,7 @@
 #include "app/configuration.h"
 #include "interpreter/full_sync.h"
 #include "interpreter/rsp.h"
+#include "shaders/shader_library.h"
 #include "workloads/workload.h"
 
 namespace full_sync_test {
@@ -69,6 +70,28 @@ TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
     EXPECT_EQ(workload().submissionFrame, 1u);
     EXPECT_EQ(workload().fbPairCount, 0u);
     EXPECT_EQ(workload().rdram, state.rdram);
+}
+
+TEST_F(FullSyncTest, SettingsComeFromTheConfigurationsTheShaderLibraryAndTheSampleCount) {
+    EXPECT_FALSE(Vexo::fullSyncSettings(state).shader.highPrecisionColor); // no library linked
+
+    Vexo::ShaderLibrary library(true, false);
+    queue.links.shaderLibrary = &library;
+    user.developerMode = true;
+    user.threePointFiltering = false;
+    user.upscale2D = Vexo::Upscale2DMode::All;
+    enhancement.scaleLOD = true;
+    emulator.renderToRAM = 1;
+    state.msaaShift = 2;
+    const Vexo::FullSyncSettings settings = Vexo::fullSyncSettings(state);
+    EXPECT_TRUE(settings.developerMode);
+    EXPECT_TRUE(settings.renderToRAMOption);
+    EXPECT_FALSE(settings.shader.threePointFiltering);
+    EXPECT_EQ(settings.shader.upscale2D, Vexo::Upscale2DMode::All);
+    EXPECT_TRUE(settings.shader.scaleLOD);
+    EXPECT_TRUE(settings.shader.highPrecisionColor);
+    EXPECT_EQ(settings.shader.msaaShift, 2u);
+    queue.links.shaderLibrary = nullptr;
 }
 
 TEST_F(FullSyncTest, PendingFramebufferOperationsOpenAPairWhenTheFrameHasNone) {
