@@ -110,6 +110,26 @@ TEST_F(FullSyncTest, PendingFramebufferOperationsOpenAPairWhenTheFrameHasNone) {
     EXPECT_TRUE(state.pendingUploadIndices.empty());
 }
 
+TEST_F(FullSyncTest, TheFullSyncCommandClosesTheFrameThenRaisesTheDPInterrupt) {
+    auto list = at(0x1000);
+    list.setScissor(0, 0, 0, 320 << 2, 240 << 2)
+        .setOtherModes(FillCycle, 0)
+        .setFillColor(0xFFFFFFFF)
+        .fillRectangle(100 << 2, 100 << 2, 164 << 2, 140 << 2)
+        .fullSync()
+        .end();
+    runDisplayList(0x1000);
+
+    EXPECT_EQ(miInterrupt, 0x20u);
+    EXPECT_EQ(queue.writeCursor, 1);
+    const Workload& frame = published(0);
+    EXPECT_EQ(frame.workloadId, 1u);
+    ASSERT_EQ(frame.fbPairCount, 1u);
+    EXPECT_EQ(frame.fbPairs[0].flushReason, FlushReason::DisplayListsProcessed);
+    EXPECT_EQ(frame.shaderDescriptions.size(), 1u);
+    EXPECT_TRUE(state.shaderRequests.empty()); // a fill rectangle needs no specialised shader
+}
+
 TEST_F(FullSyncTest, TheFrameKeepsTheGamesSettingsAndTheNextFrameStartsFromTheDefaults) {
     state.setRefreshRate(20);
     state.setDitherNoiseStrength(0.25f);
