@@ -19,8 +19,11 @@ namespace Vexo {
 struct ShaderLibrary;
 
 // Texture slots of a raster draw's texture array where the device cannot index a
-// boundless array: a fixed array of this many, indexed uniformly per draw.
-inline constexpr uint32_t FixedTextureSlots = 64;
+// boundless array: a fixed array of this many, indexed uniformly per draw. Both arrays
+// of the layout get this many, so with the 52 other resources a stage sees they stay
+// within 128 resources per stage, the least a device may offer.
+// (The pixel variants built for it declare the same count.)
+inline constexpr uint32_t FixedTextureSlots = 32;
 
 // The texture array's capacity on a device (the boundless upper bound, or the fixed array).
 uint32_t rasterTextureSlots(const pravik::RenderDeviceCapabilities& capabilities);
