@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,23 @@ struct Draw {
     uint32_t gpuTileFlags = 0;
     float texcoordScale = 1.0f; // texcoord at a pixel centre = (centre) x scale + bias
     float texcoordBias = 0.0f;
+    float vertexZ = 0.5f;
+    float targetDepth = 1.0f;     // the depth target's clear value
+    float backgroundDepth = 0.5f; // the depth a decal compares with
+    float primDepth = 0.0f;
+    int ditherPass = -1;          // then drawn again with the add (0), subtract (1) or second subtract (2) pass
+    float ditherNoiseStrength = 0.0f;
 };
 
-Vexo::RDPParams rdpParams() {
+constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5, CvgDstShift = 8,
+                   ZModeDecal = 3u << 10, CvgTimesAlpha = 1u << 12, AlphaCvgSelect = 1u << 13;
+bool pipelineZCmp(const Draw& d) { return (d.omL & ZCompare) != 0 && ((d.omL >> 10) & 3) != 3; }
+bool pipelineZUpd(const Draw& d) { return (d.omL & ZUpdate) != 0; }
+bool pipelineCvgAdd(const Draw& d) { return (d.omL & (1u << 8)) != 0; }
+
+Vexo::RDPParams rdpParams(const Draw& d) {
     Vexo::RDPParams p;
+    p.primDepth = {d.primDepth, 0.0f};
     p.primColor = {0.2f, 0.4f, 0.6f, 0.8f};
     p.primLOD = {0.3f, 0.0f};
     p.envColor = {0.9f, 0.3f, 0.1f, 0.35f};
@@ -83,7 +97,7 @@ Vexo::RDPParams rdpParams() {
     return p;
 }
 constexpr V4 shadeColor = {0.15f, 0.55f, 0.75f, 0.45f};
-constexpr V4 memoryColor = {0.1f, 0.8f, 0.3f, 1.0f};
+constexpr V4 memoryColor = {0.1f, 0.8f, 0.3f, 0.25f};
 
 std::array<uint8_t, 4> texel(uint32_t x, uint32_t y) {
     // Alphas include 128, the blend colour's alpha, for the compare threshold.
@@ -240,10 +254,23 @@ V4 blendCycle(uint32_t omL, bool second, const V4& pixel, float pixelAlpha, cons
     return r;
 }
 
-// The pixel drawn, or nothing when the draw leaves the memory colour.
-std::optional<V4> reference(const Draw& draw, uint32_t x, uint32_t y,
-                            const std::function<V4(const Draw&, const Inputs&, bool)>& combiner) {
-    const Vexo::RDPParams rdp = rdpParams();
+struct Pixel {
+    std::optional<V4> color; // nothing when the draw leaves the memory colour
+    float depth;
+};
+
+Pixel reference(const Draw& draw, uint32_t x, uint32_t y,
+                const std::function<V4(const Draw&, const Inputs&, bool)>& combiner) {
+    const Vexo::RDPParams rdp = rdpParams(draw);
+    const Pixel untouched = {std::nullopt, draw.targetDepth};
+    const float depth = (draw.omL & ZSourcePrim) != 0 ? draw.primDepth : draw.vertexZ;
+    if ((draw.omL & ZCompare) != 0 && ((draw.omL >> 10) & 3) == 3 &&
+        std::abs(depth - draw.backgroundDepth) > 1.0f / 65536.0f) {
+        return untouched;
+    }
+    if (pipelineZCmp(draw) && !(depth < draw.targetDepth)) {
+        return untouched;
+    }
     Inputs in;
     in.prim = {rdp.primColor.x, rdp.primColor.y, rdp.primColor.z, rdp.primColor.w};
     in.shade = shadeColor;
@@ -263,20 +290,28 @@ std::optional<V4> reference(const Draw& draw, uint32_t x, uint32_t y,
     const V4 combined = combiner(draw, in, twoCycles);
 
     if ((draw.omL & 1) != 0 && std::round(combined[3] * 255.0f) < std::round(rdp.blendColor.w * 255.0f)) {
-        return std::nullopt;
+        return untouched;
     }
+    // One sample: full coverage.
+    const float blendAlpha = (draw.omL & AlphaCvgSelect) != 0 ? ((draw.omL & CvgTimesAlpha) != 0 ? combined[3] : 1.0f)
+                                                               : combined[3];
+    const float coverage = (draw.omL & CvgTimesAlpha) != 0 ? combined[3] : 1.0f;
     const bool blendOn = (draw.omL & ForceBlend) != 0;
     V4 out;
     if (twoCycles) {
-        const V4 first = blendCycle(draw.omL, false, combined, combined[3], rdp);
-        out = blendOn ? blendCycle(draw.omL, true, first, combined[3], rdp)
+        const V4 first = blendCycle(draw.omL, false, combined, blendAlpha, rdp);
+        out = blendOn ? blendCycle(draw.omL, true, first, blendAlpha, rdp)
                       : blendColorInput((draw.omL >> 28) & 3, first, rdp);
     } else {
-        out = blendOn ? blendCycle(draw.omL, false, combined, combined[3], rdp)
+        out = blendOn ? blendCycle(draw.omL, false, combined, blendAlpha, rdp)
                       : blendColorInput((draw.omL >> 30) & 3, combined, rdp);
     }
-    out[3] = combined[3]; // coverage destination clamp: the pixel's alpha
-    return out;
+    const uint32_t cvgDst = (draw.omL >> CvgDstShift) & 3;
+    out[3] = cvgDst == 0 ? blendAlpha : cvgDst == 1 ? coverage : cvgDst == 2 ? 1.0f : 0.0f;
+    if (pipelineCvgAdd(draw)) {
+        out[3] = std::min(1.0f, out[3] + memoryColor[3]);
+    }
+    return {out, pipelineZUpd(draw) ? depth : draw.targetDepth};
 }
 
 V4 rdpCombiner(const Draw& draw, const Inputs& inputs, bool twoCycles) {
@@ -298,6 +333,11 @@ V4 texelTimesShade(const Draw&, const Inputs& in, bool) {
 
 // ---- GPU side -----------------------------------------------------------------------
 
+struct Drawn {
+    std::vector<uint8_t> colors;
+    std::vector<float> depths;
+};
+
 class UbershaderOnDevice : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -314,7 +354,7 @@ protected:
     void SetUp() override { ASSERT_NE(uber, nullptr); }
     void TearDown() override { EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0); }
 
-    static std::vector<uint8_t> draw(const Draw& d);
+    static Drawn draw(const Draw& d);
 
     static inline RenderDevice* device = nullptr;
     static inline Vexo::ShaderLibrary* library = nullptr;
@@ -325,17 +365,19 @@ std::unique_ptr<RenderBuffer> storage(RenderDevice& device, const void* data, ui
     return makeBuffer(device, RenderHeapType::UPLOAD, RenderBufferFlag::STORAGE, data, size);
 }
 
-std::vector<uint8_t> UbershaderOnDevice::draw(const Draw& d) {
+Drawn UbershaderOnDevice::draw(const Draw& d) {
     const uint32_t slots = device->getCapabilities().descriptorIndexing ? 4 : Vexo::FixedTextureSlots;
     Vexo::RasterCommonDescriptorSet common(device, *library, device->getCapabilities().raytracing);
     Vexo::TextureArrayDescriptorSet textures(device, slots);
     Vexo::TextureArrayDescriptorSet tmem(device, slots);
     Vexo::FramebufferDescriptorSet framebufferSet(device);
 
-    const Vexo::FrameParams frame{};
+    Vexo::FrameParams frame;
+    frame.frameCount = 7;
+    frame.ditherNoiseStrength = d.ditherNoiseStrength;
     Vexo::FramebufferParams fbParams;
     fbParams.resolution[0] = fbParams.resolution[1] = float(side);
-    const Vexo::RDPParams rdp = rdpParams();
+    const Vexo::RDPParams rdp = rdpParams(d);
     Vexo::RenderIndices indices;
     indices.instanceIndex = 0;
     indices.rdpTileIndex = 0;
@@ -384,8 +426,9 @@ std::vector<uint8_t> UbershaderOnDevice::draw(const Draw& d) {
 
     // Two triangles over the whole target; texture coordinates run from the corners.
     const float lo = d.texcoordBias, hi = float(side) * d.texcoordScale + d.texcoordBias;
-    const float positions[6][4] = {{-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}, {-1, 1, 0.5f, 1},
-                                   {1, -1, 0.5f, 1},  {1, 1, 0.5f, 1},  {-1, 1, 0.5f, 1}};
+    const float z = d.vertexZ;
+    const float positions[6][4] = {{-1, -1, z, 1}, {1, -1, z, 1}, {-1, 1, z, 1},
+                                   {1, -1, z, 1},  {1, 1, z, 1},  {-1, 1, z, 1}};
     const float texcoords[6][2] = {{lo, lo}, {hi, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {lo, hi}};
     float colors[6][4];
     for (auto& c : colors) std::copy(shadeColor.begin(), shadeColor.end(), c);
@@ -405,7 +448,7 @@ std::vector<uint8_t> UbershaderOnDevice::draw(const Draw& d) {
     Commands commands(*device);
     RenderCommandList& list = commands.list();
     commands.upload(*texture, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, texels.data(), texels.size());
-    const std::vector<float> depths(side * side, 0.5f);
+    const std::vector<float> depths(side * side, d.backgroundDepth);
     commands.upload(*backgroundDepth, RenderFormat::R32_FLOAT, side, side, depths.data(), depths.size() * 4);
     const RenderTextureBarrier toDraw[] = {{texture.get(), RenderTextureLayout::SHADER_READ},
                                            {backgroundDepth.get(), RenderTextureLayout::SHADER_READ},
@@ -414,8 +457,8 @@ std::vector<uint8_t> UbershaderOnDevice::draw(const Draw& d) {
     list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toDraw, 4);
     list.setFramebuffer(framebuffer.get());
     list.clearColor(0, RenderColor{memoryColor[0], memoryColor[1], memoryColor[2], memoryColor[3]}, nullptr, 0);
-    list.clearDepth(true, false, 1.0f, 0, nullptr, 0);
-    list.setPipeline(uber->getPipeline(false, false, false));
+    list.clearDepth(true, false, d.targetDepth, 0, nullptr, 0);
+    list.setPipeline(uber->getPipeline(pipelineZCmp(d), pipelineZUpd(d), pipelineCvgAdd(d)));
     list.setGraphicsPipelineLayout(uber->pipelineLayout.get());
     list.setGraphicsDescriptorSet(common.descriptorSet.get(), 0);
     list.setGraphicsDescriptorSet(textures.descriptorSet.get(), 1);
@@ -429,22 +472,36 @@ std::vector<uint8_t> UbershaderOnDevice::draw(const Draw& d) {
     const RenderRect scissor = {0, 0, int32_t(side), int32_t(side)};
     list.setScissors(&scissor, 1);
     list.drawInstanced(6, 1, 0, 0);
-    RenderBuffer& back = commands.readBack(*colorTarget, side, side, 4);
+    if (d.ditherPass >= 0) {
+        const RenderPipeline* passes[3] = {uber->ditherNoiseAddPipeline.get(), uber->ditherNoiseSubPipeline.get(),
+                                           uber->ditherNoiseSub2Pipeline.get()};
+        list.setPipeline(passes[d.ditherPass]);
+        list.drawInstanced(6, 1, 0, 0);
+    }
+    RenderBuffer& colorBack = commands.readBack(*colorTarget, side, side, 4);
+    RenderBuffer& depthBack = commands.readBack(*depthTarget, side, side, 4);
     commands.submitAndWait();
-    return readWords<uint8_t>(back, side * side * 4);
+    return {readWords<uint8_t>(colorBack, side * side * 4), readWords<float>(depthBack, side * side)};
 }
 
 // Whether every pixel agrees with the rules given by `combiner`.
-bool matches(const Draw& d, const std::vector<uint8_t>& pixels,
+bool matches(const Draw& d, const Drawn& drawn,
              const std::function<V4(const Draw&, const Inputs&, bool)>& combiner, bool report) {
     bool all = true;
     for (uint32_t y = 0; y < side; y++) {
         for (uint32_t x = 0; x < side; x++) {
-            const std::optional<V4> drawn = reference(d, x, y, combiner);
-            const V4 expected = drawn.value_or(memoryColor);
+            const Pixel pixel = reference(d, x, y, combiner);
+            const V4 expected = pixel.color.value_or(memoryColor);
+            if (drawn.depths[y * side + x] != pixel.depth) {
+                if (report && all) {
+                    ADD_FAILURE() << d.name << ": pixel " << x << "," << y << " depth " << drawn.depths[y * side + x]
+                                  << ", the rules give " << pixel.depth;
+                }
+                all = false;
+            }
             for (int c = 0; c < 4; c++) {
                 const int want = int(std::lround(expected[c] * 255.0f));
-                const int got = pixels[(y * side + x) * 4 + c];
+                const int got = drawn.colors[(y * side + x) * 4 + c];
                 if (std::abs(want - got) > tolerance) {
                     if (report && all) {
                         ADD_FAILURE() << d.name << ": pixel " << x << "," << y << " channel " << c << " drew " << got
@@ -565,24 +622,104 @@ std::vector<Draw> drawTable() {
     bilinear.name = "bilinear filter (replacement texture)";
     bilinear.gpuTileFlags = 2;
     table.push_back(bilinear);
+
+    // Coverage: the written alpha by coverage destination, coverage as the blender's alpha.
+    const auto covered = [&](std::string name, uint32_t omL) {
+        Draw d = oneCycle(std::move(name), 3, 4);
+        d.omL = omL;
+        return d;
+    };
+    table.push_back(covered("coverage wrap adds to the target's alpha", 1u << CvgDstShift));
+    table.push_back(covered("coverage full", 2u << CvgDstShift));
+    table.push_back(covered("coverage save keeps the target's alpha", 3u << CvgDstShift));
+    table.push_back(covered("coverage times alpha, wrapped", (1u << CvgDstShift) | CvgTimesAlpha));
+    table.push_back(covered("coverage as the blender's alpha", ForceBlend | AlphaCvgSelect | blender(0, 0, 1, 0, false)));
+    table.push_back(covered("coverage times alpha as the blender's alpha",
+                            ForceBlend | AlphaCvgSelect | CvgTimesAlpha | blender(0, 0, 1, 0, false)));
+
+    // Depth: the pipeline's test and write, the primitive depth, decals.
+    Draw inFront = oneCycle("depth test passes in front and writes", 3, 3);
+    inFront.omL = ZCompare | ZUpdate;
+    inFront.vertexZ = 0.25f;
+    inFront.targetDepth = 0.5f;
+    table.push_back(inFront);
+    Draw behind = inFront;
+    behind.name = "depth test fails behind";
+    behind.vertexZ = 0.75f;
+    table.push_back(behind);
+    Draw writeOnly = behind;
+    writeOnly.name = "depth write without compare";
+    writeOnly.omL = ZUpdate;
+    table.push_back(writeOnly);
+    Draw primDepth = inFront;
+    primDepth.name = "primitive depth as the source";
+    primDepth.omL |= ZSourcePrim;
+    primDepth.primDepth = 0.125f;
+    primDepth.vertexZ = 0.9f;
+    table.push_back(primDepth);
+    Draw decal = oneCycle("decal on the stored depth", 3, 3);
+    decal.omL = ZCompare | ZModeDecal;
+    decal.vertexZ = 0.5f;
+    decal.backgroundDepth = 0.5f;
+    table.push_back(decal);
+    Draw decalOff = decal;
+    decalOff.name = "decal off the stored depth";
+    decalOff.backgroundDepth = 0.25f;
+    table.push_back(decalOff);
     return table;
 }
 
 TEST_F(UbershaderOnDevice, EveryDrawOfTheTableFollowsTheRasteriserRules) {
-    int toyFailures = 0;
-    const std::vector<Draw> table = drawTable();
-    for (const Draw& d : table) {
+    for (const Draw& d : drawTable()) {
         SCOPED_TRACE(d.name);
-        const std::vector<uint8_t> pixels = draw(d);
-        ASSERT_EQ(pixels.size(), side * side * 4);
-        matches(d, pixels, rdpCombiner, true);
-        if (!matches(d, pixels, texelTimesShade, false)) {
-            toyFailures++;
+        const Drawn drawn = draw(d);
+        ASSERT_EQ(drawn.colors.size(), side * side * 4);
+        matches(d, drawn, rdpCombiner, true);
+        // A texel-times-shade stand-in for the rules fails every row that draws at all.
+        bool drawsSomething = false;
+        for (uint32_t i = 0; i < side * side; i++) {
+            drawsSomething = drawsSomething || reference(d, i % side, i / side, rdpCombiner).color.has_value();
+        }
+        if (drawsSomething) {
+            EXPECT_FALSE(matches(d, drawn, texelTimesShade, false)) << "the toy passes this row";
         }
     }
-    // A texel-times-shade stand-in for the rules is caught by all but the draws that
-    // happen to compute nothing else.
-    EXPECT_GE(toyFailures, int(table.size()) - 1);
+}
+
+// The dither-noise passes add or take off up to the frame's strength in 8-bit steps,
+// varying over the pixels, and leave the target's alpha alone.
+TEST_F(UbershaderOnDevice, DitherNoisePassesMoveTheColourByUpToTheStrength) {
+    Draw base;
+    base.name = "primitive";
+    base.combine = combineWords(selectC(3, 3), selectC(3, 3));
+    const Drawn plain = draw(base);
+    ASSERT_EQ(plain.colors.size(), side * side * 4);
+    for (int pass = 0; pass < 3; pass++) {
+        SCOPED_TRACE(pass);
+        Draw d = base;
+        d.ditherPass = pass;
+        d.ditherNoiseStrength = 16.0f;
+        const Drawn noisy = draw(d);
+        ASSERT_EQ(noisy.colors.size(), plain.colors.size());
+        std::set<int> offsets;
+        for (size_t i = 0; i < plain.colors.size(); i++) {
+            const int offset = int(noisy.colors[i]) - int(plain.colors[i]);
+            if (i % 4 == 3) {
+                EXPECT_EQ(offset, 0) << "alpha of pixel " << i / 4;
+                continue;
+            }
+            offsets.insert(offset);
+            if (pass == 0) {
+                EXPECT_TRUE(offset >= 0 && offset <= 16) << "channel " << i << " moved by " << offset;
+            } else {
+                EXPECT_TRUE(offset <= 0 && offset >= -16) << "channel " << i << " moved by " << offset;
+            }
+        }
+        EXPECT_GT(offsets.size(), 4u) << "the noise does not vary";
+    }
+    Draw none = base;
+    none.ditherPass = 0;
+    EXPECT_EQ(draw(none).colors, plain.colors);
 }
 
 } // namespace
