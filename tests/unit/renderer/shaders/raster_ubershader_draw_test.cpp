@@ -74,6 +74,7 @@ struct Draw {
     float primDepth = 0.0f;
     int ditherPass = -1;          // then drawn again with the add (0), subtract (1) or second subtract (2) pass
     float ditherNoiseStrength = 0.0f;
+    uint32_t textureIndex = 0; // the slot holding the texture; every other slot holds a blank one
 };
 
 constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5, CvgDstShift = 8,
@@ -366,7 +367,7 @@ std::unique_ptr<RenderBuffer> storage(RenderDevice& device, const void* data, ui
 }
 
 Drawn UbershaderOnDevice::draw(const Draw& d) {
-    const uint32_t slots = device->getCapabilities().descriptorIndexing ? 4 : Vexo::FixedTextureSlots;
+    const uint32_t slots = Vexo::FixedTextureSlots; // a set of the boundless layout may hold as many
     Vexo::RasterCommonDescriptorSet common(device, *library, device->getCapabilities().raytracing);
     Vexo::TextureArrayDescriptorSet textures(device, slots);
     Vexo::TextureArrayDescriptorSet tmem(device, slots);
@@ -387,6 +388,7 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
     for (Vexo::GPUTile& g : gpuTiles) {
         g.flags = d.gpuTileFlags;
+        g.textureIndex = d.textureIndex;
         g.textureDimensions[0] = g.textureDimensions[1] = float(textureSide);
         g.textureDimensions[2] = 1.0f;
     }
@@ -418,8 +420,10 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     }
     auto texture = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, storageFlags);
     auto backgroundDepth = makeTexture(*device, RenderFormat::R32_FLOAT, side, side, storageFlags);
+    auto blank = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, storageFlags);
     for (uint32_t i = 0; i < slots; i++) {
-        textures.descriptorSet->setTexture(i, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+        textures.descriptorSet->setTexture(i, i == d.textureIndex ? texture.get() : blank.get(),
+                                           RenderTextureLayout::SHADER_READ, nullptr);
     }
     framebufferSet.descriptorSet->setTexture(framebufferSet.gBackgroundDepth, backgroundDepth.get(),
                                              RenderTextureLayout::SHADER_READ, nullptr);
@@ -448,13 +452,16 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     Commands commands(*device);
     RenderCommandList& list = commands.list();
     commands.upload(*texture, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, texels.data(), texels.size());
+    const std::vector<uint8_t> zeros(texels.size(), 0);
+    commands.upload(*blank, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, zeros.data(), zeros.size());
     const std::vector<float> depths(side * side, d.backgroundDepth);
     commands.upload(*backgroundDepth, RenderFormat::R32_FLOAT, side, side, depths.data(), depths.size() * 4);
     const RenderTextureBarrier toDraw[] = {{texture.get(), RenderTextureLayout::SHADER_READ},
+                                           {blank.get(), RenderTextureLayout::SHADER_READ},
                                            {backgroundDepth.get(), RenderTextureLayout::SHADER_READ},
                                            {colorTarget.get(), RenderTextureLayout::COLOR_WRITE},
                                            {depthTarget.get(), RenderTextureLayout::DEPTH_WRITE}};
-    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toDraw, 4);
+    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toDraw, 5);
     list.setFramebuffer(framebuffer.get());
     list.clearColor(0, RenderColor{memoryColor[0], memoryColor[1], memoryColor[2], memoryColor[3]}, nullptr, 0);
     list.clearDepth(true, false, d.targetDepth, 0, nullptr, 0);
@@ -607,6 +614,9 @@ std::vector<Draw> drawTable() {
         return d;
     };
     table.push_back(addressed("wrap", tile(4, 0), 2.0f));
+    Draw lastSlot = addressed("texture in the last slot of the fixed array", tile(4, 0), 1.0f);
+    lastSlot.textureIndex = Vexo::FixedTextureSlots - 1;
+    table.push_back(lastSlot);
     table.push_back(addressed("mirror", tile(4, 1), 2.0f));
     table.push_back(addressed("clamp", tile(0, 2), 2.0f));
     table.push_back(addressed("mirror and clamp", tile(2, 3, 1.0f, 0.0f), 1.0f));
@@ -667,6 +677,13 @@ std::vector<Draw> drawTable() {
     decalOff.backgroundDepth = 0.25f;
     table.push_back(decalOff);
     return table;
+}
+
+TEST_F(UbershaderOnDevice, TheFixedTextureArrayIsTakenWithoutDescriptorIndexing) {
+    const RenderDeviceCapabilities& capabilities = device->getCapabilities();
+    EXPECT_EQ(uber->fixedTextureArray, !capabilities.descriptorIndexing);
+    EXPECT_EQ(Vexo::rasterTextureSlots(capabilities),
+              capabilities.descriptorIndexing ? Vexo::TextureArrayDescriptorSet::MaxTextures : Vexo::FixedTextureSlots);
 }
 
 TEST_F(UbershaderOnDevice, EveryDrawOfTheTableFollowsTheRasteriserRules) {
