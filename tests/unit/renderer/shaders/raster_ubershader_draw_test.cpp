@@ -350,8 +350,15 @@ protected:
         uber = std::make_unique<Vexo::RasterShaderUber>(device, RenderShaderFormat::SPIRV, RenderMultisampling{},
                                                         *library, 2);
         uber->waitForPipelineCreation();
+        RenderMultisampling four;
+        four.sampleCount = 4;
+        uberMS = std::make_unique<Vexo::RasterShaderUber>(device, RenderShaderFormat::SPIRV, four, *library, 8);
+        uberMS->waitForPipelineCreation();
     }
-    static void TearDownTestSuite() { uber.reset(); }
+    static void TearDownTestSuite() {
+        uber.reset();
+        uberMS.reset();
+    }
     void SetUp() override { ASSERT_NE(uber, nullptr); }
     void TearDown() override { EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0); }
 
@@ -360,6 +367,7 @@ protected:
     static inline RenderDevice* device = nullptr;
     static inline Vexo::ShaderLibrary* library = nullptr;
     static inline std::unique_ptr<Vexo::RasterShaderUber> uber;
+    static inline std::unique_ptr<Vexo::RasterShaderUber> uberMS;
 };
 
 std::unique_ptr<RenderBuffer> storage(RenderDevice& device, const void* data, uint64_t size) {
@@ -419,6 +427,7 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
         }
     }
     auto texture = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, storageFlags);
+    const Vexo::RasterShaderUber& shader = *uber;
     auto backgroundDepth = makeTexture(*device, RenderFormat::R32_FLOAT, side, side, storageFlags);
     auto blank = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, storageFlags);
     for (uint32_t i = 0; i < slots; i++) {
@@ -465,8 +474,8 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     list.setFramebuffer(framebuffer.get());
     list.clearColor(0, RenderColor{memoryColor[0], memoryColor[1], memoryColor[2], memoryColor[3]}, nullptr, 0);
     list.clearDepth(true, false, d.targetDepth, 0, nullptr, 0);
-    list.setPipeline(uber->getPipeline(pipelineZCmp(d), pipelineZUpd(d), pipelineCvgAdd(d)));
-    list.setGraphicsPipelineLayout(uber->pipelineLayout.get());
+    list.setPipeline(shader.getPipeline(pipelineZCmp(d), pipelineZUpd(d), pipelineCvgAdd(d)));
+    list.setGraphicsPipelineLayout(shader.pipelineLayout.get());
     list.setGraphicsDescriptorSet(common.descriptorSet.get(), 0);
     list.setGraphicsDescriptorSet(textures.descriptorSet.get(), 1);
     list.setGraphicsDescriptorSet(tmem.descriptorSet.get(), 2);
@@ -478,12 +487,13 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     list.setViewports(&viewport, 1);
     const RenderRect scissor = {0, 0, int32_t(side), int32_t(side)};
     list.setScissors(&scissor, 1);
-    list.drawInstanced(6, 1, 0, 0);
+    const uint32_t vertexCount = 6;
+    list.drawInstanced(vertexCount, 1, 0, 0);
     if (d.ditherPass >= 0) {
-        const RenderPipeline* passes[3] = {uber->ditherNoiseAddPipeline.get(), uber->ditherNoiseSubPipeline.get(),
-                                           uber->ditherNoiseSub2Pipeline.get()};
+        const RenderPipeline* passes[3] = {shader.ditherNoiseAddPipeline.get(), shader.ditherNoiseSubPipeline.get(),
+                                           shader.ditherNoiseSub2Pipeline.get()};
         list.setPipeline(passes[d.ditherPass]);
-        list.drawInstanced(6, 1, 0, 0);
+        list.drawInstanced(vertexCount, 1, 0, 0);
     }
     RenderBuffer& colorBack = commands.readBack(*colorTarget, side, side, 4);
     RenderBuffer& depthBack = commands.readBack(*depthTarget, side, side, 4);
@@ -737,6 +747,16 @@ TEST_F(UbershaderOnDevice, DitherNoisePassesMoveTheColourByUpToTheStrength) {
     Draw none = base;
     none.ditherPass = 0;
     EXPECT_EQ(draw(none).colors, plain.colors);
+}
+
+// The four-sample pixel variant builds into all eleven pipelines.
+TEST_F(UbershaderOnDevice, TheFourSampleUbershaderBuildsEveryPipeline) {
+    for (const auto& pipeline : uberMS->pipelines) {
+        EXPECT_NE(pipeline, nullptr);
+    }
+    EXPECT_NE(uberMS->ditherNoiseAddPipeline, nullptr);
+    EXPECT_NE(uberMS->ditherNoiseSubPipeline, nullptr);
+    EXPECT_NE(uberMS->ditherNoiseSub2Pipeline, nullptr);
 }
 
 } // namespace
