@@ -14,6 +14,7 @@
 #include "shaders/raster_pipeline.h"
 #include "shaders/raster_shader_uber.h"
 #include "shaders/shader_library.h"
+#include "workloads/multisampling_pattern.h"
 
 namespace raster_shader_uber_test {
 namespace {
@@ -239,6 +240,43 @@ TEST(RasterPipeline, DepthBlendAndTargetStateFollowTheRecord) {
     ASSERT_EQ(desc.specConstantsCount, 1u);
     EXPECT_EQ(desc.specConstants[0].index, 2u);
     EXPECT_EQ(desc.specConstants[0].value, 7u);
+}
+
+TEST(MultisamplingPattern, CountsAndLocationsFollowTheDeviceSupport) {
+    struct Case {
+        uint32_t count;
+        bool supported;
+        uint32_t sampleCount;
+        bool enabled;
+        std::vector<std::pair<int, int>> locations; // the rest stay zero
+    };
+    const std::vector<Case> cases = {
+        {4, false, 1, false, {}},
+        {1, true, 1, false, {}},
+        {2, true, 2, true, {{2, 2}, {6, 6}}},
+        {4, true, 4, true, {{3, 1}, {7, 3}, {1, 5}, {5, 7}}},
+        {8, true, 8, true, {{4, 2}, {3, 5}, {6, 4}, {2, 1}, {1, 6}, {0, 3}, {5, 7}, {7, 0}}},
+        {16, true, 16, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.supported ? " with" : " without") << " locations");
+        const RenderMultisampling m = Vexo::generateMultisamplingPattern(c.count, c.supported);
+        EXPECT_EQ(m.sampleCount, c.sampleCount);
+        EXPECT_EQ(m.sampleLocationsEnabled, c.enabled);
+        for (size_t i = 0; i < m.sampleLocations.size(); i++) {
+            const std::pair<int, int> expected = i < c.locations.size() ? c.locations[i] : std::pair<int, int>{0, 0};
+            EXPECT_EQ(std::make_pair(int(m.sampleLocations[i].x), int(m.sampleLocations[i].y)), expected) << i;
+        }
+    }
+    // Eight samples: one in each row and each column of the 8 x 8 grid.
+    const RenderMultisampling eight = Vexo::generateMultisamplingPattern(8, true);
+    std::set<int> rows, columns;
+    for (size_t i = 0; i < 8; i++) {
+        columns.insert(eight.sampleLocations[i].x);
+        rows.insert(eight.sampleLocations[i].y);
+    }
+    EXPECT_EQ(rows.size(), 8u);
+    EXPECT_EQ(columns.size(), 8u);
 }
 
 } // namespace
