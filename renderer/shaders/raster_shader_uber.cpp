@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <system_error>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "renderer_spirv.h"
@@ -146,10 +145,9 @@ void RasterShaderUber::waitForPipelineCreation() {
     if (pipelinesCreated) {
         return;
     }
+    // join raises the standard system error for a thread that is not joinable or is
+    // the calling one.
     for (std::thread& thread : creationThreads) {
-        if (!thread.joinable() || thread.get_id() == std::this_thread::get_id()) {
-            throw std::system_error(std::make_error_code(std::errc::invalid_argument));
-        }
         thread.join();
     }
     creationThreads.clear();
