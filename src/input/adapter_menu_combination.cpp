@@ -39,9 +39,12 @@ void send_escape_to_ui() {
 } // namespace
 
 std::array<bool, 4> update_adapter_menu_combination() {
-    const bool allow = SDL_GetKeyboardFocus() != nullptr && !trelicinput::is_input_claimed() &&
-                       !trelicinput::is_scanning_input() && !trelicinput::has_scan_ended() &&
-                       !trelicinput::ui_captures_input();
+    return update_adapter_menu_combination(SDL_GetKeyboardFocus() != nullptr);
+}
+
+std::array<bool, 4> update_adapter_menu_combination(bool allow_menu) {
+    const bool allow = allow_menu && !trelicinput::is_input_claimed() && !trelicinput::is_scanning_input() &&
+                       !trelicinput::has_scan_ended() && !trelicinput::ui_captures_input();
     std::array<bool, 4> suppressed{};
     bool open_menu = false;
     const auto lock = trelicinput::lock_player_tables();

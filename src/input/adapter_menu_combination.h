@@ -10,4 +10,9 @@ namespace qev {
 /// (its game input is then to be zero for this pass).
 std::array<bool, 4> update_adapter_menu_combination();
 
+/// The same pass with the menu allowed or not: allowed only while the window has
+/// keyboard focus and neither a UI context, a player assignment nor a binding
+/// scan takes the input.
+std::array<bool, 4> update_adapter_menu_combination(bool allow_menu);
+
 } // namespace qev
