@@ -165,6 +165,8 @@ void apply_input_config(const InputConfig& config) {
     // `next` now holds the previous record; it goes here, outside the lock.
 }
 
+std::shared_ptr<const InputConfig> get_current_input_config() { return current_snapshot(); }
+
 PakType get_port_pak(uint32_t port, bool device_required) {
     if (port >= port_count) {
         return PakType::None;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,9 @@ bool is_default_config(const InputConfig& config);
 /// Publishes a copy of `config` as the current configuration. The copy is built
 /// before the lock is taken, and the previous record is let go after it is released.
 void apply_input_config(const InputConfig& config);
+
+/// The current configuration; the record never changes while it is held.
+std::shared_ptr<const InputConfig> get_current_input_config();
 
 /// The port's pak in the current configuration; None for a port above 3, and None
 /// when `device_required` is set and the port is unconnected or has no device.
