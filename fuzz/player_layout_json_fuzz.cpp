@@ -8,11 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto ports = qev::parse_player_layout(text);
+    const auto ports = qev::layout::parse_player_layout(text);
     if (!ports) {
         return 0;
     }
-    const auto again = qev::parse_player_layout(qev::serialize_player_layout(*ports));
+    const auto again = qev::layout::parse_player_layout(qev::layout::serialize_player_layout(*ports));
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(*again == *ports);
     return 0;

@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "input/input_scanning.h"
-#include "input/input_event_services.h"
 #include "input/input_ui_services.h"
 #include "input/player_assignment.h"
 #include "input/raphnet_adapter.h"
@@ -53,7 +52,7 @@ std::array<bool, 4> update_adapter_menu_combination(bool allow_menu) {
             continue;
         }
         SDL_GameController* controller = trelicinput::get_player_slot(port, false).controller;
-        if (!is_raphnet_adapter(controller)) {
+        if (!raphnet::is_raphnet_adapter(controller)) {
             continue;
         }
         const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));

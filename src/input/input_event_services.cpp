@@ -18,12 +18,6 @@ void install_input_event_services(InputEventServices installed) {
     services() = std::move(installed);
 }
 
-void queue_ui_event(const SDL_Event& event) {
-    if (services().queue_ui_event) {
-        services().queue_ui_event(event);
-    }
-}
-
 void open_quit_game_prompt() {
     if (services().open_quit_game_prompt) {
         services().open_quit_game_prompt();

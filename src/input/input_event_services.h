@@ -1,8 +1,8 @@
 #pragma once
-// What the SDL event dispatch hands on to the program and its UI: events for the
-// UI's queue, the quit prompt, the mouse input mode, mod files dropped on the
-// window and the full-screen toggle. The settings UI installs them at start-up.
-// Until then UI events and file drops go nowhere, a quit asked for in game has no
+// What the SDL event dispatch hands on to the program and its UI besides events
+// for the UI's queue: the quit prompt, the mouse input mode, mod files dropped on
+// the window and the full-screen toggle. The settings UI installs them at
+// start-up. Until then file drops go nowhere, a quit asked for in game has no
 // prompt to open, and the full-screen shortcut flips the published graphics
 // configuration's window mode itself.
 #include <SDL.h>
@@ -14,8 +14,6 @@
 namespace trelicinput {
 
 struct InputEventServices {
-    // Copies the event onto the UI's queue for the present thread.
-    std::function<void(const SDL_Event&)> queue_ui_event;
     // "Are you sure you want to quit?"
     std::function<void()> open_quit_game_prompt;
     std::function<void()> activate_mouse_mode;
@@ -27,7 +25,6 @@ struct InputEventServices {
 /// Replaces the installed services; main thread.
 void install_input_event_services(InputEventServices services);
 
-void queue_ui_event(const SDL_Event& event);
 void open_quit_game_prompt();
 void activate_mouse_mode();
 void drop_files(const std::vector<std::filesystem::path>& paths);

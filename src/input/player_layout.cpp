@@ -18,7 +18,7 @@
 #include "settings/config_folder.h"
 #include "trelic/backup_file.h"
 
-namespace qev {
+namespace qev::layout {
 namespace {
 
 using trelicinput::InputDevice;
@@ -377,4 +377,4 @@ void reset_player_layout() {
     auto_configure_requested.store(false);
 }
 
-} // namespace qev
+} // namespace qev::layout

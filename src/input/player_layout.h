@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qev {
+namespace qev::layout {
 
 /// One SDL game controller open this pass, in device-index order.
 struct ConnectedController {
@@ -100,4 +100,4 @@ void request_auto_configure();
 /// Forgets everything the passes learnt (open handles are closed), as at start-up.
 void reset_player_layout();
 
-} // namespace qev
+} // namespace qev::layout

@@ -4,7 +4,7 @@
 
 #include "input/player_layout.h"
 
-namespace qev {
+namespace qev::layout {
 namespace {
 
 // A missing member takes its default; a member of another type makes the file unreadable.
@@ -64,4 +64,4 @@ std::string serialize_player_layout(const std::array<LayoutFilePort, 4>& ports) 
     return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-} // namespace qev
+} // namespace qev::layout

@@ -4,7 +4,7 @@
 
 #include "input/player_layout.h"
 
-namespace qev {
+namespace qev::layout {
 
 PlayerLayout default_player_layout(const std::vector<std::string>& keys, bool from_auto_configure) {
     PlayerLayout layout;
@@ -82,4 +82,4 @@ PlayerLayout resolve_player_layout(PlayerLayout& layout, const std::vector<std::
     return result;
 }
 
-} // namespace qev
+} // namespace qev::layout

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace qev {
+namespace qev::raphnet {
 namespace {
 
 bool is_raphnet_device(int index) {
@@ -88,4 +88,4 @@ bool is_raphnet_adapter(SDL_GameController* controller) {
            bound_to_axis(SDL_GameControllerGetBindForAxis(controller, SDL_CONTROLLER_AXIS_LEFTY), 1);
 }
 
-} // namespace qev
+} // namespace qev::raphnet

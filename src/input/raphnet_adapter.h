@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qev {
+namespace qev::raphnet {
 
 inline constexpr uint16_t raphnet_vendor_id = 0x289B;
 inline constexpr std::array<uint16_t, 5> raphnet_product_ids{0x0030, 0x0036, 0x003C, 0x0063, 0x0064};
@@ -31,4 +31,4 @@ int register_raphnet_mappings();
 /// An adapter whose SDL mapping is exactly ours.
 bool is_raphnet_adapter(SDL_GameController* controller);
 
-} // namespace qev
+} // namespace qev::raphnet

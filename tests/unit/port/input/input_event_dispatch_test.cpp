@@ -65,7 +65,6 @@ protected:
         set_single_player_mode(false);
         set_player_counts(1, 4);
         InputEventServices services;
-        services.queue_ui_event = [this](const SDL_Event& event) { ui_events.push_back(event); };
         services.open_quit_game_prompt = [this] { ++quit_prompts; };
         services.activate_mouse_mode = [this] { ++mouse_modes; };
         services.drop_files = [this](const std::vector<std::filesystem::path>& paths) { dropped = paths; };
@@ -91,6 +90,7 @@ protected:
         services.general_config_created = true;
         services.gyro_sensitivity = [] { return 100.0; };
         services.mouse_sensitivity = [] { return 100.0; };
+        services.queue_event = [this](const SDL_Event& event) { ui_events.push_back(event); };
         install_input_ui_services(std::move(services));
     }
 

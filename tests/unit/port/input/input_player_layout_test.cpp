@@ -21,7 +21,8 @@
 
 namespace input_player_layout_test {
 
-using namespace qev;
+using namespace qev::layout;
+namespace input_config = qev::input_config;
 
 ConnectedController pad(const std::string& key, const std::string& guid, const std::string& serial) {
     return {key, guid, guid + "!" + serial};

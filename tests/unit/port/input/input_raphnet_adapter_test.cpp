@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "input/adapter_menu_combination.h"
-#include "input/input_event_services.h"
 #include "input/input_profiles.h"
 #include "input/input_scanning.h"
 #include "input/input_ui_services.h"
@@ -26,12 +25,12 @@ protected:
         trelicinput::profile_table() = trelicinput::ProfileTable{};
         trelicinput::set_single_player_mode(false);
         trelicinput::set_player_counts(1, 4);
-        trelicinput::InputEventServices services;
-        services.queue_ui_event = [this](const SDL_Event& event) { ui_events.push_back(event); };
-        trelicinput::install_input_event_services(std::move(services));
+        trelicinput::InputUiServices services;
+        services.queue_event = [this](const SDL_Event& event) { ui_events.push_back(event); };
+        trelicinput::install_input_ui_services(std::move(services));
     }
     void TearDown() override {
-        trelicinput::install_input_event_services({});
+        trelicinput::install_input_ui_services({});
         const trelicinput::PlayerSlot none{};
         trelicinput::set_players_from_slots(&none, 1);
         for (SDL_GameController* controller : opened) {
@@ -89,11 +88,11 @@ TEST_F(RaphnetMapping, MappingIsTheGuidTextThenTheAdapterLayout) {
     for (int i = 0; i < 16; ++i) {
         guid.data[i] = static_cast<Uint8>(0x10 + i);
     }
-    const std::string mapping = qev::make_raphnet_mapping(guid);
+    const std::string mapping = qev::raphnet::make_raphnet_mapping(guid);
     EXPECT_EQ(mapping, "101112131415161718191a1b1c1d1e1f,QEV raphnet Dual N64,a:b0,b:b1,lefttrigger:b2,start:b3,"
                        "leftshoulder:b4,rightshoulder:b5,y:b6,x:b7,leftstick:b8,rightstick:b9,dpup:b10,"
                        "dpdown:b11,dpleft:b12,dpright:b13,leftx:a0,lefty:a1,");
-    EXPECT_EQ(std::string(qev::raphnet_mapping_text).size(), 187u);
+    EXPECT_EQ(std::string(qev::raphnet::raphnet_mapping_text).size(), 187u);
 }
 
 TEST_F(RaphnetMapping, AnAdapterGetsOneMappingAndOneAddedEventThatOpensIt) {
@@ -102,11 +101,11 @@ TEST_F(RaphnetMapping, AnAdapterGetsOneMappingAndOneAddedEventThatOpensIt) {
     ASSERT_FALSE(SDL_IsGameController(index)) << "SDL must not know the adapter by itself";
     take_added_events();
 
-    EXPECT_EQ(qev::register_raphnet_mappings(), 1);
+    EXPECT_EQ(qev::raphnet::register_raphnet_mappings(), 1);
     EXPECT_TRUE(SDL_IsGameController(index));
     EXPECT_EQ(take_added_events(), std::vector<int>{index});
     // Known to SDL now: no second mapping, no second event.
-    EXPECT_EQ(qev::register_raphnet_mappings(), 0);
+    EXPECT_EQ(qev::raphnet::register_raphnet_mappings(), 0);
     EXPECT_TRUE(take_added_events().empty());
 
     // The dispatcher opens it as any controller; SDL names it after the mapping.
@@ -120,7 +119,7 @@ TEST_F(RaphnetMapping, AnAdapterGetsOneMappingAndOneAddedEventThatOpensIt) {
     SDL_GameController* adapter = open(index);
     ASSERT_NE(adapter, nullptr);
     EXPECT_STREQ(SDL_GameControllerName(adapter), "QEV raphnet Dual N64");
-    EXPECT_TRUE(qev::is_raphnet_adapter(adapter));
+    EXPECT_TRUE(qev::raphnet::is_raphnet_adapter(adapter));
     EXPECT_GE(trelicinput::get_controller_profile_index(adapter), 0);
 }
 
@@ -131,34 +130,34 @@ TEST_F(RaphnetMapping, OtherProductsAndAdaptersSdlAlreadyKnowsAreLeftAlone) {
     ASSERT_TRUE(SDL_IsGameController(known));
     take_added_events();
 
-    EXPECT_EQ(qev::register_raphnet_mappings(), 0);
+    EXPECT_EQ(qev::raphnet::register_raphnet_mappings(), 0);
     EXPECT_FALSE(SDL_IsGameController(other));
     EXPECT_TRUE(take_added_events().empty());
     // SDL's own mapping of the known one is not ours: an ordinary controller.
     SDL_GameController* controller = open(known);
     ASSERT_NE(controller, nullptr);
-    EXPECT_FALSE(qev::is_raphnet_adapter(controller));
-    EXPECT_FALSE(qev::is_raphnet_adapter(nullptr));
+    EXPECT_FALSE(qev::raphnet::is_raphnet_adapter(controller));
+    EXPECT_FALSE(qev::raphnet::is_raphnet_adapter(nullptr));
 }
 
 TEST_F(RaphnetMapping, AUserMappingWithZOnAnAxisIsNotRecognised) {
     const int index = attach_joystick(0x289B, 0x003C, "raphnet user mapped");
     char guid[33] = {};
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof(guid));
-    std::string mapping = qev::make_raphnet_mapping(SDL_JoystickGetDeviceGUID(index));
+    std::string mapping = qev::raphnet::make_raphnet_mapping(SDL_JoystickGetDeviceGUID(index));
     mapping.replace(mapping.find("lefttrigger:b2"), 14, "lefttrigger:a2");
     ASSERT_GE(SDL_GameControllerAddMapping(mapping.c_str()), 0) << SDL_GetError();
     SDL_GameController* controller = open(index);
     ASSERT_NE(controller, nullptr);
-    EXPECT_FALSE(qev::is_raphnet_adapter(controller));
+    EXPECT_FALSE(qev::raphnet::is_raphnet_adapter(controller));
 }
 
 TEST_F(RaphnetMapping, LeftRightStartSendsOneEscapeOnThePressEdgeAndHoldsThePort) {
     const int index = attach_joystick(0x289B, 0x0063, "raphnet menu");
-    qev::register_raphnet_mappings();
+    qev::raphnet::register_raphnet_mappings();
     SDL_GameController* adapter = open(index);
     ASSERT_NE(adapter, nullptr);
-    ASSERT_TRUE(qev::is_raphnet_adapter(adapter));
+    ASSERT_TRUE(qev::raphnet::is_raphnet_adapter(adapter));
     const trelicinput::PlayerSlot slot{adapter, false, 0};
     trelicinput::set_players_from_slots(&slot, 1);
 
