@@ -16,6 +16,7 @@
 #include "input/input_profiles.h"
 #include "input/player_assignment.h"
 #include "input/player_layout.h"
+#include "input/sdl_event_dispatch.h"
 #include "trelic/game_registry.h"
 #include "virtual_pad_support.h"
 
@@ -367,6 +368,29 @@ TEST_F(PlayerLayoutPasses, OlderConfigurationIsImportedWhenItIsNotTheDefault) {
     EXPECT_EQ(on_port(1), nullptr);
     EXPECT_EQ(trelicinput::get_player_profile_index(1, trelicinput::InputDevice::Keyboard), legacy_keyboard);
     EXPECT_EQ(on_port(2), b);
+}
+
+TEST_F(PlayerLayoutPasses, ProfileGivenByTheHotPlugHandlingReachesThePlayer) {
+    // The layout's pass sees the pad before the dispatcher has given it a profile.
+    SDL_GameController* a = attach(0x6701, 0x0001);
+    pass();
+    EXPECT_EQ(trelicinput::get_player_profile_index(0, trelicinput::InputDevice::Controller), -1);
+
+    testing::internal::CaptureStdout();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        trelicinput::handle_sdl_event(event);
+    }
+    testing::internal::GetCapturedStdout();
+    const int32_t profile = trelicinput::get_controller_profile_index(a);
+    ASSERT_GE(profile, 0);
+    // A remembered profile that changed is a reason to re-solve.
+    const std::string log = pass();
+    EXPECT_EQ(on_port(0), a);
+    EXPECT_EQ(trelicinput::get_player_profile_index(0, trelicinput::InputDevice::Controller), profile);
+    EXPECT_NE(log.find("player 1: virtual pad (controller profile " + std::to_string(profile) + ")\n"),
+              std::string::npos)
+        << log;
 }
 
 } // namespace input_player_layout_test
