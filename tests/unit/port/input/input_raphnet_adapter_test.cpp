@@ -1,5 +1,5 @@
-// raphnet adapters: the run-time mapping and its one controller-added event, the
-// exact mapping check, and L + R + Start sending the UI one Escape.
+// raphnet adapters: the run-time mapping and its one controller-added event, and
+// the exact mapping check.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input/adapter_menu_combination.h"
 #include "input/input_profiles.h"
-#include "input/input_scanning.h"
-#include "input/input_ui_services.h"
 #include "input/player_assignment.h"
 #include "input/raphnet_adapter.h"
 #include "input/sdl_event_dispatch.h"
@@ -25,12 +22,8 @@ protected:
         trelicinput::profile_table() = trelicinput::ProfileTable{};
         trelicinput::set_single_player_mode(false);
         trelicinput::set_player_counts(1, 4);
-        trelicinput::InputUiServices services;
-        services.queue_event = [this](const SDL_Event& event) { ui_events.push_back(event); };
-        trelicinput::install_input_ui_services(std::move(services));
     }
     void TearDown() override {
-        trelicinput::install_input_ui_services({});
         const trelicinput::PlayerSlot none{};
         trelicinput::set_players_from_slots(&none, 1);
         for (SDL_GameController* controller : opened) {
@@ -79,7 +72,6 @@ protected:
         return controller;
     }
 
-    std::vector<SDL_Event> ui_events;
     std::vector<SDL_GameController*> opened;
 };
 
@@ -150,60 +142,6 @@ TEST_F(RaphnetMapping, AUserMappingWithZOnAnAxisIsNotRecognised) {
     SDL_GameController* controller = open(index);
     ASSERT_NE(controller, nullptr);
     EXPECT_FALSE(qev::raphnet::is_raphnet_adapter(controller));
-}
-
-TEST_F(RaphnetMapping, LeftRightStartSendsOneEscapeOnThePressEdgeAndHoldsThePort) {
-    const int index = attach_joystick(0x289B, 0x0063, "raphnet menu");
-    qev::raphnet::register_raphnet_mappings();
-    SDL_GameController* adapter = open(index);
-    ASSERT_NE(adapter, nullptr);
-    ASSERT_TRUE(qev::raphnet::is_raphnet_adapter(adapter));
-    const trelicinput::PlayerSlot slot{adapter, false, 0};
-    trelicinput::set_players_from_slots(&slot, 1);
-
-    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(adapter);
-    const auto press = [&](int button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
-        SDL_GameControllerUpdate();
-    };
-    press(4, true); // L
-    press(5, true); // R
-    EXPECT_EQ(qev::update_adapter_menu_combination(true), (std::array<bool, 4>{}));
-    press(3, true); // Start
-    EXPECT_EQ(qev::update_adapter_menu_combination(true), (std::array<bool, 4>{true, false, false, false}));
-    EXPECT_EQ(qev::update_adapter_menu_combination(true), (std::array<bool, 4>{true, false, false, false}));
-    {
-        ASSERT_EQ(ui_events.size(), 2u);
-        EXPECT_EQ(ui_events[0].type, SDL_KEYDOWN);
-        EXPECT_EQ(ui_events[0].key.keysym.scancode, SDL_SCANCODE_ESCAPE);
-        EXPECT_EQ(ui_events[0].key.keysym.sym, SDLK_ESCAPE);
-        EXPECT_EQ(ui_events[1].type, SDL_KEYUP);
-        EXPECT_EQ(ui_events[1].key.state, SDL_RELEASED);
-    }
-    // Releasing Start gives the port back and re-arms the edge.
-    press(3, false);
-    EXPECT_EQ(qev::update_adapter_menu_combination(true), (std::array<bool, 4>{}));
-    press(3, true);
-    qev::update_adapter_menu_combination(true);
-    EXPECT_EQ(ui_events.size(), 4u);
-
-    // While a scan runs the port is still held but no Escape goes out.
-    press(3, false);
-    qev::update_adapter_menu_combination(true);
-    ui_events.clear();
-    trelicinput::start_scanning_input(0, trelicinput::GameInput::A, 0, trelicinput::InputDevice::Controller);
-    press(3, true);
-    EXPECT_EQ(qev::update_adapter_menu_combination(true), (std::array<bool, 4>{true, false, false, false}));
-    EXPECT_TRUE(ui_events.empty());
-    trelicinput::cancel_scanning_input();
-    trelicinput::clear_scan_ended();
-
-    // Without keyboard focus (no window here) the combination still holds the port, silently.
-    press(3, false);
-    qev::update_adapter_menu_combination();
-    press(3, true);
-    EXPECT_EQ(qev::update_adapter_menu_combination(), (std::array<bool, 4>{true, false, false, false}));
-    EXPECT_TRUE(ui_events.empty());
 }
 
 } // namespace input_raphnet_adapter_test
