@@ -541,6 +541,26 @@ TEST_F(InputSettingsFile, FileThatCannotBeOpenedFailsTheWriteQuietly) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(write_input_config(InputConfig{}));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_FALSE(fs::exists(path_.string() + ".temp"));
+}
+
+TEST_F(InputSettingsFile, WritesReplaceTheWholeFileAndFollowALink) {
+    write_file(path_, "{\"ports\": [], \"old\": true, \"padding\": \"" + std::string(4096, 'x') + "\"}");
+    ASSERT_TRUE(write_input_config(InputConfig{}));
+    EXPECT_EQ(read_file(path_), default_file_text());
+    EXPECT_FALSE(fs::exists(path_.string() + ".temp"));
+
+    // A link named input.json stays a link; the file it names gets the new text.
+    const fs::path real = qev::get_config_dir() / "input.real.json";
+    fs::remove(path_);
+    write_file(real, "old");
+    fs::create_symlink(real, path_);
+    ASSERT_TRUE(write_input_config(InputConfig{}));
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(read_file(real), default_file_text());
+    fs::remove(path_);
+    fs::remove(real);
 }
 
 // ---- the published configuration -------------------------------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/player_update.h"
+#include "child_process.h"
 #include "emulated_ram.h"
 #include "evaluation_fixture.h"
 #include "input/frame_input_services.h"
@@ -22,7 +23,11 @@
 #include "input/port_pad_state.h"
 #include "input/runtime_input_callbacks.h"
 #include "pallix/controller.h"
+#include "input/input_scanning.h"
+#include "input/sdl_event_pump.h"
 #include "pallix/libultra_entry_points.h"
+#include "private_xvfb.h"
+#include "trelic/game_status.h"
 
 namespace per_frame_update_test {
 namespace {
@@ -149,6 +154,126 @@ TEST_F(PerFrameUpdate, AdapterMenuCombinationWithholdsThePortWhileHeld) {
     set_button(SDL_CONTROLLER_BUTTON_START, false); // L + R alone give the port back
     qev::update_players();
     EXPECT_EQ(read(0, true) & 0xFFFF, 0x8000u);
+}
+
+// Keyboard focus needs a real window system: a private X server, in a child so the
+// test process keeps its own SDL video state.
+TEST_F(PerFrameUpdate, AdapterMenuCombinationSendsOneEscapeOnThePressEdge) {
+    test::PrivateXvfb& xvfb = test::shared_xvfb();
+    ASSERT_TRUE(xvfb.running());
+    test::ChildOptions options;
+    options.set("DISPLAY", xvfb.display()).set("SDL_VIDEODRIVER", "x11");
+    const test::ChildResult result = test::run_in_child(
+        [&] {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            SDL_Window* window = SDL_CreateWindow("focus", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
+            ASSERT_NE(window, nullptr) << SDL_GetError();
+            for (int i = 0; i < 200 && SDL_GetKeyboardFocus() == nullptr; ++i) {
+                SDL_RaiseWindow(window);
+                SDL_SetWindowInputFocus(window);
+                SDL_PumpEvents();
+                SDL_Delay(10);
+            }
+            ASSERT_NE(SDL_GetKeyboardFocus(), nullptr);
+
+            adapter_ = true;
+            set_button(SDL_CONTROLLER_BUTTON_A, true);
+            set_button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+            set_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+            set_button(SDL_CONTROLLER_BUTTON_START, true);
+            for (int pass = 0; pass < 3; ++pass) {
+                qev::update_players();
+            }
+            ASSERT_EQ(queued_.size(), 2u); // one Escape press and release, however long held
+            EXPECT_EQ(queued_[0].type, SDL_KEYDOWN);
+            EXPECT_EQ(queued_[0].key.state, SDL_PRESSED);
+            EXPECT_EQ(queued_[0].key.keysym.scancode, SDL_SCANCODE_ESCAPE);
+            EXPECT_EQ(queued_[0].key.keysym.sym, 27);
+            EXPECT_EQ(queued_[1].type, SDL_KEYUP);
+            EXPECT_EQ(queued_[1].key.state, SDL_RELEASED);
+            EXPECT_EQ(queued_[1].key.keysym.scancode, SDL_SCANCODE_ESCAPE);
+            EXPECT_EQ(read(0, true), port_connected_bit);
+
+            set_button(SDL_CONTROLLER_BUTTON_START, false); // re-arms the edge
+            qev::update_players();
+            set_button(SDL_CONTROLLER_BUTTON_START, true);
+            qev::update_players();
+            EXPECT_EQ(queued_.size(), 4u);
+
+            // Held again while the UI has the input: withheld, but no menu.
+            set_button(SDL_CONTROLLER_BUTTON_START, false);
+            qev::update_players();
+            ui_captures_ = true;
+            set_button(SDL_CONTROLLER_BUTTON_START, true);
+            qev::update_players();
+            EXPECT_EQ(queued_.size(), 4u);
+            ui_captures_ = false;
+        },
+        options);
+    EXPECT_TRUE(test::exited_with(result, 0));
+}
+
+// The pump in a child: a quit request and a game start are for the process's life.
+TEST(SdlEventPump, DispatchesUntilAQuitAndKeepsTheMouseModeInStep) {
+    const test::ChildResult result = test::run_in_child([] {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        double sensitivity = 50.0;
+        bool capturing = false;
+        int refreshes = 0;
+        trelicinput::InputUiServices ui;
+        ui.general_config_created = true;
+        ui.mouse_sensitivity = [&] { return sensitivity; };
+        ui.is_context_capturing_input = [&] { return capturing; };
+        ui.refresh_mod_menu_on_game_start = [&] { ++refreshes; };
+        trelicinput::install_input_ui_services(ui);
+        std::vector<uint32_t> dispatched;
+        qev::FrameInputServices frame;
+        frame.handle_sdl_event = [&](const SDL_Event& event) {
+            dispatched.push_back(event.type);
+            return event.type == SDL_QUIT;
+        };
+        qev::install_frame_input_services(frame);
+
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode()); // no game yet
+        trelic::set_game_status(trelic::GameStatus::Started);
+        EXPECT_TRUE(trelicinput::wants_relative_mouse_mode());
+        capturing = true;
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
+        capturing = false;
+        sensitivity = 0.0;
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
+        ui.mouse_sensitivity = nullptr; // no such option
+        trelicinput::install_input_ui_services(ui);
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
+
+        trelicinput::start_scanning_input(0, trelicinput::GameInput::A, 0, trelicinput::InputDevice::Keyboard);
+        trelicinput::cancel_scanning_input();
+        ASSERT_TRUE(trelicinput::has_scan_ended());
+        auto push = [](uint32_t type) {
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);
+        };
+        push(SDL_USEREVENT);
+        push(SDL_USEREVENT + 1);
+        trelicinput::pump_sdl_events();
+        EXPECT_EQ(dispatched, (std::vector<uint32_t>{SDL_USEREVENT, SDL_USEREVENT + 1}));
+        EXPECT_FALSE(trelicinput::has_scan_ended());
+        trelicinput::pump_sdl_events();
+        EXPECT_EQ(refreshes, 1); // once, on the first pass after the start
+
+        push(SDL_USEREVENT);
+        push(SDL_QUIT);
+        push(SDL_USEREVENT + 2);
+        trelicinput::pump_sdl_events();
+        trelicinput::pump_sdl_events();
+        EXPECT_TRUE(trelicinput::pump_quit_requested());
+        EXPECT_EQ(dispatched, (std::vector<uint32_t>{SDL_USEREVENT, SDL_USEREVENT + 1, SDL_USEREVENT, SDL_QUIT}));
+        trelicinput::install_input_ui_services({});
+        qev::install_frame_input_services({});
+    });
+    EXPECT_TRUE(test::exited_with(result, 0));
 }
 
 // ---- the runtime's callbacks --------------------------------------------------
