@@ -17,7 +17,11 @@
 #include "input/controller_pak_images.h"
 #include "input/controller_rumble.h"
 #include "input/input_config.h"
+#include "input/frame_input_services.h"
 #include "input/input_ui_services.h"
+#include "input/player_layout.h"
+#include "input/raphnet_adapter.h"
+#include "input/sdl_event_dispatch.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "preemption.h"
@@ -82,6 +86,12 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     trelicinput::InputUiServices input_ui;
     input_ui.general_config_created = true;
     trelicinput::install_input_ui_services(std::move(input_ui));
+    qev::FrameInputServices frame_input;
+    frame_input.handle_sdl_event = trelicinput::handle_sdl_event;
+    frame_input.register_raphnet_mappings = qev::raphnet::register_raphnet_mappings;
+    frame_input.update_player_layout = qev::layout::update_player_layout;
+    frame_input.is_raphnet_adapter = qev::raphnet::is_raphnet_adapter;
+    qev::install_frame_input_services(std::move(frame_input));
     trelic::start(config);
     stop_preempt_thread();
     // The pump's last flush may predate the game's last pak writes.
