@@ -47,7 +47,7 @@ public:
     CallResult call_export(uint32_t handle, uint32_t slot);
 
     /// Room for the arguments of any routine of the game; more ends the process.
-    static constexpr uint32_t max_words = 16;
+    static constexpr uint32_t max_words = 20;
 
 private:
     // Inline, so that a chain of arguments keeps the layout in registers.

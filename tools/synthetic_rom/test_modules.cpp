@@ -19,7 +19,10 @@ struct ModuleChoice {
 
 // The game module is loaded at every state change: its code goes packed, so module
 // loading also takes the unpacking path.
-constexpr ModuleChoice choices[] = {{"game", true}, {"CONT", false}, {"FONT", false}, {"GMGR", false}, {"QZFT", false}};
+constexpr ModuleChoice choices[] = {{"game", true},  {"CONT", false}, {"FONT", false}, {"GMGR", false},
+                                   {"QZFT", false}, {"CBCK", false}, {"STAT", false}, {"TEXT", false},
+                                   {"LGHT", false}, {"GEOM", false}, {"IMTX", false}, {"FMTX", false},
+                                   {"MATH", false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

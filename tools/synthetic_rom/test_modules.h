@@ -4,7 +4,8 @@
 // addresses (image start + the offsets below); the files only have to load and
 // relocate like the game's.
 //
-// Each module (tools/synthetic_rom/modules/<tag>.s) has:
+// Each module (tools/synthetic_rom/modules/<tag>.s) has (the translated engine
+// modules, engine_module.inc, have their code and data at the game's sizes instead):
 //   module_entry    the entry (entryOffset); copies export_pointers into the export table
 //   export_stubs    one 8-byte stub per export slot: slot k's function is at export_stubs + 8k
 //   export_pointers in section 1: word k is stub k's address once relocated
@@ -28,7 +29,8 @@ struct TestModule {
 /// Offset from the image start of the function in export slot `slot`.
 uint32_t export_function_offset(const TestModule& module, uint32_t slot);
 
-/// 'game', 'CONT', 'FONT', 'GMGR' and 'QZFT', in this order.
+/// 'game', 'CONT', 'FONT', 'GMGR', 'QZFT', the render core's 'CBCK' and 'STAT', and
+/// the modules those call ('TEXT', 'LGHT', 'GEOM', 'IMTX', 'FMTX', 'MATH'), in this order.
 std::vector<TestModule> build_test_modules();
 
 } // namespace synthetic_rom

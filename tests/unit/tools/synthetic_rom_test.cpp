@@ -199,7 +199,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
-    ASSERT_EQ(modules.size(), 7u);
+    ASSERT_EQ(modules.size(), 15u);
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_EQ(modules[0], 0u); // the first file of the asset area
     EXPECT_EQ(modules[1], sr::absent_asset);
@@ -214,17 +214,17 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     const uint32_t handle = call(qzFileOpen, {mirror + layout::asset_directory_rom});
     EXPECT_EQ(call(qzFileGetSize, {handle}), layout::asset_directory_size);
     ASSERT_EQ(call(qzFileReadChunk, {handle, size_out, data_out, game::main_segment::read_chunk_keep_packed}), four_cc("QZMO"));
-    EXPECT_EQ(ram.read_u32(size_out), 7u * 4);
+    EXPECT_EQ(ram.read_u32(size_out), 15u * 4);
     const uint32_t packed = ram.read_u32(data_out);
     EXPECT_EQ(ram.read_u32(packed + 8), sr::lz_magic);
     constexpr uint32_t unpacked = 0x81900000u;
     call(qzLzDecode, {packed + 8, unpacked});
-    EXPECT_EQ(ram.read_bytes(unpacked, 7 * 4), types[0].data);
+    EXPECT_EQ(ram.read_bytes(unpacked, 15 * 4), types[0].data);
     call(qzFileClose, {handle});
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 5u);
+    ASSERT_EQ(image().modules.size(), 13u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];
@@ -247,11 +247,15 @@ TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
         EXPECT_EQ(export_size % 16, 0u);
         EXPECT_EQ(entry, module.module.symbol_offsets.at("module_entry"));
         EXPECT_LT(entry, header[2]);
-        EXPECT_GT(bss, 0u);
         EXPECT_EQ(header[7], module.tag);
         EXPECT_EQ(chunks[1].data.size(), code_size);
         EXPECT_EQ(chunks[2].data.size(), 4 * relocs);
-        EXPECT_GE(relocs, 2u);
+        // The test modules' data uses every relocation kind; the translated engine
+        // modules' files carry their data at the game's offsets instead.
+        if (module.module.symbol_offsets.count("export_pointers") != 0) {
+            EXPECT_GT(bss, 0u);
+            EXPECT_GE(relocs, 2u);
+        }
 
         // Every export slot's function is a return stub where the module says it is.
         for (uint32_t slot = 0; slot < module.export_slots; ++slot) {
