@@ -95,6 +95,19 @@ TEST_F(RenderStateDrawing, AnObjectAtTheCameraGivesZeroDirectionsWithoutDividing
     }
 }
 
+TEST_F(RenderStateDrawing, DirectionComponentsOfOneAndMinusOneBecome127AndMinus128) {
+    // Looking along +z from the origin: right is (-1, 0, 0), up (0, 1, 0).
+    constexpr uint32_t record = 0x80625000u;
+    GuestCall(rdram(), &ctx_)
+        .word(record)
+        .single(0.0f).single(0.0f).single(0.0f)
+        .single(0.0f).single(0.0f).single(10.0f)
+        .single(0.0f).single(1.0f).single(0.0f)
+        .call(st::module().address_of(st::qzStateLookAtReflect_offset));
+    EXPECT_EQ(ram.read_bytes(record + 8, 3), (std::vector<uint8_t>{0x80, 0, 0}));
+    EXPECT_EQ(ram.read_bytes(record + 24, 3), (std::vector<uint8_t>{0, 0x7F, 0}));
+}
+
 TEST_F(RenderStateDrawing, ThirtyReflectionsAFrameWriteAndTheThirtyFirstDoesNot) {
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(reflect(1).size(), 3u) << i;
