@@ -54,9 +54,7 @@ TRELIC_FUNC void qzCbInit(uint8_t* rdram, trelic_context* ctx) {
     game::callback_lists::module().register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
 }
 
-TRELIC_FUNC void qzCbShutdown(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void qzCbShutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void qzCbCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -45,7 +45,8 @@ void append_fill_rect(uint8_t* rdram, const Rect& rect, int32_t height) {
     const int32_t uly = height - rect.y1;
     const int32_t lry = height - rect.y0;
     append(rdram,
-           command::fill_rect | ((static_cast<uint32_t>(lrx) & 0x3FF) << 14) | ((static_cast<uint32_t>(lry) << 2) & 0xFFC),
+           command::fill_rect | ((static_cast<uint32_t>(lrx) & 0x3FF) << 14) |
+               ((static_cast<uint32_t>(lry) << 2) & 0xFFC),
            ((static_cast<uint32_t>(ulx) & 0x3FF) << 14) | ((static_cast<uint32_t>(uly) << 2) & 0xFFC));
 }
 
@@ -229,7 +230,7 @@ TRELIC_FUNC void qzGfxClearDepth(uint8_t* rdram, trelic_context* ctx) {
     // 32 bytes in front of the stack taken for a rectangle.
     Rect rect{0, static_cast<int16_t>(width), 0, static_cast<int16_t>(height)};
     if (depth >= 1 && depth <= static_cast<int32_t>(viewport::count)) {
-        rect = rect_at(GuestRecord(rdram, viewport_entry(static_cast<uint32_t>(depth - 1) ) + viewport::x0));
+        rect = rect_at(GuestRecord(rdram, viewport_entry(static_cast<uint32_t>(depth - 1)) + viewport::x0));
     }
     append(rdram, command::pipe_sync, 0);
     append(rdram, command::render_mode, command::depth_clear_render_mode);

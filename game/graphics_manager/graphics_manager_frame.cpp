@@ -21,19 +21,19 @@ namespace game::graphics_manager {
 namespace {
 
 constexpr uint32_t exports[slot::count] = {
-    qzGfxShutdown_offset,         qzGfxBeginFrame_offset,      qzGfxGetListCursor_offset,
-    qzGfxCallList_offset,         qzGfxGetCallbackList_offset, qzGfxSetSwapCallback_offset,
-    qzGfxSetFinishCallback_offset, qzGfxSetShowDepth_offset,   qzGfxEndFrame_offset,
-    qzGfxWaitFrame_offset,        qzGfxSetSwapAtBegin_offset,  qzGfxPollFrame_offset,
-    qzGfxSetFixedFrameTime_offset, qzGfxGetFrameTime_offset,   qzGfxSetGamma_offset,
+    qzGfxShutdown_offset,          qzGfxBeginFrame_offset,       qzGfxGetListCursor_offset,
+    qzGfxCallList_offset,          qzGfxGetCallbackList_offset,  qzGfxSetSwapCallback_offset,
+    qzGfxSetFinishCallback_offset, qzGfxSetShowDepth_offset,     qzGfxEndFrame_offset,
+    qzGfxWaitFrame_offset,         qzGfxSetSwapAtBegin_offset,   qzGfxPollFrame_offset,
+    qzGfxSetFixedFrameTime_offset, qzGfxGetFrameTime_offset,     qzGfxSetGamma_offset,
     qzGfxSetPrimFillColorF_offset, qzGfxSetPrimFillColor_offset, qzGfxSetEnvColorF_offset,
-    qzGfxSetEnvColor_offset,      qzGfxSetConvert_offset,      qzGfxFillViewport_offset,
-    qzGfxClearScreen_offset,      qzGfxPushViewport_offset,    qzGfxApplyViewport_offset,
-    qzGfxSetPerspNorm_offset,     qzGfxClearDepth_offset,      qzGfxGetDepthBuffer_offset,
-    qzGfxGetDrawBuffer_offset,    qzGfxGetShownBuffer_offset,  qzGfxSync_offset,
-    qzGfxCopyBuffer_offset,       qzGfxSetScreenHeight_offset, qzGfxSetScreenWidth_offset,
-    qzGfxGetScreenHeight_offset,  qzGfxGetScreenWidth_offset,  qzGfxCallInitList_offset,
-    qzGfxSetDepthSource_offset,   qzGfxSetPrimDepth_offset,
+    qzGfxSetEnvColor_offset,       qzGfxSetConvert_offset,       qzGfxFillViewport_offset,
+    qzGfxClearScreen_offset,       qzGfxPushViewport_offset,     qzGfxApplyViewport_offset,
+    qzGfxSetPerspNorm_offset,      qzGfxClearDepth_offset,       qzGfxGetDepthBuffer_offset,
+    qzGfxGetDrawBuffer_offset,     qzGfxGetShownBuffer_offset,   qzGfxSync_offset,
+    qzGfxCopyBuffer_offset,        qzGfxSetScreenHeight_offset,  qzGfxSetScreenWidth_offset,
+    qzGfxGetScreenHeight_offset,   qzGfxGetScreenWidth_offset,   qzGfxCallInitList_offset,
+    qzGfxSetDepthSource_offset,    qzGfxSetPrimDepth_offset,
 };
 
 const kit::GuestModule graphics_manager_module(qev::make_module_tag("GMGR"), graphics_manager_routines(), code_size,
@@ -69,8 +69,7 @@ void reserve(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint32_t byt
     kit::GuestCall(rdram, ctx).word(address).word(bytes).word(before).word(after).call(qzMemAllocAt);
 }
 
-void call_with_buffers(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t framebuffer,
-                       uint32_t depth) {
+void call_with_buffers(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t framebuffer, uint32_t depth) {
     kit::GuestCall(rdram, ctx).word(framebuffer).word(depth).call(function);
 }
 
@@ -78,8 +77,10 @@ void run_callback_list(uint8_t* rdram, trelic_context* ctx, uint32_t list_cell) 
     const kit::GuestRecord s = cells(rdram);
     const uint32_t list = s.u32(list_cell);
     if (list != 0) {
-        kit::GuestCall(rdram, ctx).word(list).word(0).call_export(s.u32(state::callback_module),
-                                                                   callback_lists::slot::run);
+        kit::GuestCall(rdram, ctx)
+            .word(list)
+            .word(0)
+            .call_export(s.u32(state::callback_module), callback_lists::slot::run);
     }
 }
 
@@ -168,10 +169,12 @@ TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
     module().register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord s = cells(rdram);
 
-    s.set_u32(state::dram_stack, GuestCall(rdram, ctx).word(placement::dram_stack_bytes).word(16).call(qzMemAllocAligned).v0);
+    s.set_u32(state::dram_stack,
+              GuestCall(rdram, ctx).word(placement::dram_stack_bytes).word(16).call(qzMemAllocAligned).v0);
     s.set_u32(state::fifo_base, placement::fifo);
     reserve(rdram, ctx, placement::fifo, placement::fifo_bytes);
-    s.set_u32(state::yield_buffer, GuestCall(rdram, ctx).word(placement::yield_bytes).word(16).call(qzMemAllocAligned).v0);
+    s.set_u32(state::yield_buffer,
+              GuestCall(rdram, ctx).word(placement::yield_bytes).word(16).call(qzMemAllocAligned).v0);
 
     uint16_t width = 320;
     uint16_t height = 240;
@@ -231,10 +234,12 @@ TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
 
     const uint32_t callbacks = GuestCall(rdram, ctx).word(callback_module_tag).call(qzModuleAcquire).v0;
     s.set_u32(state::callback_module, callbacks);
-    s.set_u32(state::callback_list_1,
-              GuestCall(rdram, ctx).signed_word(capacity_1).call_export(callbacks, game::callback_lists::slot::create).v0);
-    s.set_u32(state::callback_list_2,
-              GuestCall(rdram, ctx).signed_word(capacity_2).call_export(callbacks, game::callback_lists::slot::create).v0);
+    s.set_u32(
+        state::callback_list_1,
+        GuestCall(rdram, ctx).signed_word(capacity_1).call_export(callbacks, game::callback_lists::slot::create).v0);
+    s.set_u32(
+        state::callback_list_2,
+        GuestCall(rdram, ctx).signed_word(capacity_2).call_export(callbacks, game::callback_lists::slot::create).v0);
 
     s.set_u16(state::current_list, 0);
     s.set_u16(state::previous_list, 1);
@@ -292,8 +297,12 @@ TRELIC_FUNC void qzGfxShutdown(uint8_t* rdram, trelic_context* ctx) {
     call_own(rdram, ctx, qzGfxSync_offset);
     const GuestRecord s = cells(rdram);
     const uint32_t callbacks = s.u32(state::callback_module);
-    GuestCall(rdram, ctx).word(s.u32(state::callback_list_1)).call_export(callbacks, game::callback_lists::slot::destroy);
-    GuestCall(rdram, ctx).word(s.u32(state::callback_list_2)).call_export(callbacks, game::callback_lists::slot::destroy);
+    GuestCall(rdram, ctx)
+        .word(s.u32(state::callback_list_1))
+        .call_export(callbacks, game::callback_lists::slot::destroy);
+    GuestCall(rdram, ctx)
+        .word(s.u32(state::callback_list_2))
+        .call_export(callbacks, game::callback_lists::slot::destroy);
     GuestCall(rdram, ctx).word(callback_module_tag).call(qzModuleRelease);
 }
 
@@ -306,7 +315,8 @@ TRELIC_FUNC void qzGfxBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     }
     append(rdram, command::segment_0, 0);
     append(rdram, command::pipe_sync, 0);
-    append(rdram, color_image_word(s.u16(state::screen_width)), to_physical(rdram, ctx, s.u32(state::draw_framebuffer)));
+    append(rdram, color_image_word(s.u16(state::screen_width)),
+           to_physical(rdram, ctx, s.u32(state::draw_framebuffer)));
     append(rdram, command::depth_image, to_physical(rdram, ctx, s.u32(state::depth_buffer)));
     append(rdram, command::pipe_sync, 0);
     s.set_s32(state::viewport_depth, 0);
@@ -389,7 +399,11 @@ TRELIC_FUNC void qzGfxEndFrame(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzGfxWaitFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     if (game::kit::Arguments(rdram, ctx).signed_word(0) == 0) {
-        GuestCall(rdram, ctx).word(module().address_of(state::done_queue)).word(0).signed_word(1).call(osRecvMesg_trelic);
+        GuestCall(rdram, ctx)
+            .word(module().address_of(state::done_queue))
+            .word(0)
+            .signed_word(1)
+            .call(osRecvMesg_trelic);
     }
 }
 
@@ -403,8 +417,12 @@ TRELIC_FUNC void qzGfxPollFrame(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord s = cells(rdram);
     const uint32_t flag = state::in_flight + 4 * s.u16(state::previous_list);
     if (s.u32(flag) != 0) {
-        const int32_t received = static_cast<int32_t>(
-            GuestCall(rdram, ctx).word(module().address_of(state::done_queue)).word(0).signed_word(0).call(osRecvMesg_trelic).v0);
+        const int32_t received = static_cast<int32_t>(GuestCall(rdram, ctx)
+                                                          .word(module().address_of(state::done_queue))
+                                                          .word(0)
+                                                          .signed_word(0)
+                                                          .call(osRecvMesg_trelic)
+                                                          .v0);
         if (received == 0) {
             s.set_u32(flag, 0);
         }

@@ -54,19 +54,18 @@ constexpr uint32_t exports[slot::count] = {
 const kit::GuestModule render_state_module(qev::make_module_tag("STAT"), render_state_routines(), code_size, exports);
 
 // Acquired in this order, released in `release_order`.
-constexpr uint32_t acquire_tags[acquired::count] = {
-    qev::make_module_tag("GMGR"), qev::make_module_tag("GEOM"), qev::make_module_tag("TEXT"),
-    qev::make_module_tag("LGHT"), qev::make_module_tag("CBCK"), qev::make_module_tag("IMTX"),
-    qev::make_module_tag("FMTX"), qev::make_module_tag("MATH")};
-constexpr uint32_t release_order[acquired::count] = {acquired::graphics,     acquired::geometry,
-                                                     acquired::textures,     acquired::callbacks,
-                                                     acquired::lights,       acquired::int_matrices,
-                                                     acquired::float_matrices, acquired::math};
+constexpr uint32_t acquire_tags[acquired::count] = {qev::make_module_tag("GMGR"), qev::make_module_tag("GEOM"),
+                                                    qev::make_module_tag("TEXT"), qev::make_module_tag("LGHT"),
+                                                    qev::make_module_tag("CBCK"), qev::make_module_tag("IMTX"),
+                                                    qev::make_module_tag("FMTX"), qev::make_module_tag("MATH")};
+constexpr uint32_t release_order[acquired::count] = {
+    acquired::graphics, acquired::geometry,     acquired::textures,       acquired::callbacks,
+    acquired::lights,   acquired::int_matrices, acquired::float_matrices, acquired::math};
 
-constexpr uint32_t lights_select = 1;     // LGHT: make a light set current
-constexpr uint32_t textures_select = 4;   // TEXT: select and load a texture
-constexpr uint32_t textures_forget = 5;   // TEXT: forget the current texture
-constexpr uint32_t textures_counter = 6;  // TEXT: last frame's counter
+constexpr uint32_t lights_select = 1;         // LGHT: make a light set current
+constexpr uint32_t textures_select = 4;       // TEXT: select and load a texture
+constexpr uint32_t textures_forget = 5;       // TEXT: forget the current texture
+constexpr uint32_t textures_counter = 6;      // TEXT: last frame's counter
 constexpr uint32_t int_matrices_counter = 10; // IMTX: last frame's counter
 
 constexpr uint32_t stack_entries = 31;
@@ -182,12 +181,18 @@ TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
     s.set_s32(state::hilite_capacity, hilites);
     for (uint32_t p = 0; p < 2; ++p) {
         if (look_ats > 0) {
-            s.set_u32(state::look_at_buffers + 4 * p,
-                      GuestCall(rdram, ctx).word(static_cast<uint32_t>(look_ats) * look_at_size).word(8).call(qzMemAllocAligned).v0);
+            s.set_u32(state::look_at_buffers + 4 * p, GuestCall(rdram, ctx)
+                                                          .word(static_cast<uint32_t>(look_ats) * look_at_size)
+                                                          .word(8)
+                                                          .call(qzMemAllocAligned)
+                                                          .v0);
         }
         if (hilites > 0) {
-            s.set_u32(state::hilite_buffers + 4 * p,
-                      GuestCall(rdram, ctx).word(static_cast<uint32_t>(hilites) * hilite_size).word(8).call(qzMemAllocAligned).v0);
+            s.set_u32(state::hilite_buffers + 4 * p, GuestCall(rdram, ctx)
+                                                         .word(static_cast<uint32_t>(hilites) * hilite_size)
+                                                         .word(8)
+                                                         .call(qzMemAllocAligned)
+                                                         .v0);
         }
     }
     for (uint32_t which = 0; which < acquired::count; ++which) {
@@ -324,7 +329,10 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
         const bool texture_changed = (n & word::texture_mask) != (c & word::texture_mask);
         if (texture_changed) {
             s.set_u32(state::texture_attributes,
-                      GuestCall(rdram, ctx).word(n).call_export(acquired_module(rdram, acquired::textures), textures_select).v0);
+                      GuestCall(rdram, ctx)
+                          .word(n)
+                          .call_export(acquired_module(rdram, acquired::textures), textures_select)
+                          .v0);
         }
         if (((n ^ c) & word::render_mode_bits) != 0 || texture_changed) {
             append(rdram, list_cursor(rdram, ctx), command::render_mode,
@@ -476,23 +484,38 @@ TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ct
     const uint32_t last = 4 * (parity(rdram) ^ 1);
     int32_t value = 0;
     switch (selector) {
-    case 0: value = s.s32(state::vertices + last); break;
-    case 1: value = s.s32(state::triangles + last); break;
+    case 0:
+        value = s.s32(state::vertices + last);
+        break;
+    case 1:
+        value = s.s32(state::triangles + last);
+        break;
     case 2:
     case 3:
-        value = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                         .signed_word(static_cast<int32_t>(selector - 2))
-                                         .call_export(acquired_module(rdram, acquired::int_matrices), int_matrices_counter)
-                                         .v0);
+        value =
+            static_cast<int32_t>(GuestCall(rdram, ctx)
+                                     .signed_word(static_cast<int32_t>(selector - 2))
+                                     .call_export(acquired_module(rdram, acquired::int_matrices), int_matrices_counter)
+                                     .v0);
         break;
     case 4:
-        value = static_cast<int32_t>(
-            GuestCall(rdram, ctx).signed_word(0).call_export(acquired_module(rdram, acquired::textures), textures_counter).v0);
+        value = static_cast<int32_t>(GuestCall(rdram, ctx)
+                                         .signed_word(0)
+                                         .call_export(acquired_module(rdram, acquired::textures), textures_counter)
+                                         .v0);
         break;
-    case 5: value = s.s32(state::records_drawn + last); break;
-    case 6: value = s.s32(state::fourth_count + last); break;
-    case 7: value = s.s32(state::count_arguments + last); break;
-    default: value = s.s32(state::pipe_syncs + last); break;
+    case 5:
+        value = s.s32(state::records_drawn + last);
+        break;
+    case 6:
+        value = s.s32(state::fourth_count + last);
+        break;
+    case 7:
+        value = s.s32(state::count_arguments + last);
+        break;
+    default:
+        value = s.s32(state::pipe_syncs + last);
+        break;
     }
     game::kit::return_signed(ctx, value);
 }

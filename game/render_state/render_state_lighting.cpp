@@ -21,11 +21,21 @@ struct Vec3 {
     float x, y, z;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scaled(Vec3 v, float f) { return {v.x * f, v.y * f, v.z * f}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 scaled(Vec3 v, float f) {
+    return {v.x * f, v.y * f, v.z * f};
+}
+float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float length(Vec3 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -110,32 +120,50 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
     GuestCall(rdram, ctx).word(camera).word(view).call_export(matrices, float_matrices_inverse);
 
     const Vec3 target = vec_at(rdram, object + 0x30);
-    const uint32_t look_at = s.u32(state::look_at_buffers + 4 * p) + look_at_size * static_cast<uint32_t>(look_ats_used);
+    const uint32_t look_at =
+        s.u32(state::look_at_buffers + 4 * p) + look_at_size * static_cast<uint32_t>(look_ats_used);
     if (mode != 0) {
         const Vec3 eye = vec_at(rdram, camera + 0x30);
         const Vec3 up = vec_at(rdram, camera + 0x10);
         GuestCall(rdram, ctx)
             .word(look_at)
-            .single(eye.x).single(eye.y).single(eye.z)
-            .single(target.x).single(target.y).single(target.z)
-            .single(up.x).single(up.y).single(up.z)
+            .single(eye.x)
+            .single(eye.y)
+            .single(eye.z)
+            .single(target.x)
+            .single(target.y)
+            .single(target.z)
+            .single(up.x)
+            .single(up.y)
+            .single(up.z)
             .call(module().address_of(qzStateLookAtReflect_offset));
     } else {
         const int32_t hilites_used = s.s32(state::hilite_used);
         if (hilites_used >= s.s32(state::hilite_capacity) || s.u32(state::hilite_buffers + 4 * p) == 0) {
             return;
         }
-        const uint32_t hilite = s.u32(state::hilite_buffers + 4 * p) + hilite_size * static_cast<uint32_t>(hilites_used);
+        const uint32_t hilite =
+            s.u32(state::hilite_buffers + 4 * p) + hilite_size * static_cast<uint32_t>(hilites_used);
         const Vec3 light_1 = vec_at(rdram, module().address_of(state::hilite_lights));
         const Vec3 light_2 = vec_at(rdram, module().address_of(state::hilite_lights + 12));
         GuestCall(rdram, ctx)
             .word(look_at)
             .word(hilite)
-            .single(0.0f).single(0.0f).single(500.0f)
-            .single(target.x).single(target.y).single(target.z)
-            .single(0.0f).single(1.0f).single(0.0f)
-            .single(light_1.x).single(light_1.y).single(light_1.z)
-            .single(light_2.x).single(light_2.y).single(light_2.z)
+            .single(0.0f)
+            .single(0.0f)
+            .single(500.0f)
+            .single(target.x)
+            .single(target.y)
+            .single(target.z)
+            .single(0.0f)
+            .single(1.0f)
+            .single(0.0f)
+            .single(light_1.x)
+            .single(light_1.y)
+            .single(light_1.z)
+            .single(light_2.x)
+            .single(light_2.y)
+            .single(light_2.z)
             .signed_word(hilite_texels)
             .signed_word(hilite_texels)
             .call(module().address_of(qzStateLookAtHilite_offset));

@@ -112,7 +112,8 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
         call_own(rdram, ctx, qzStatePipeSync_offset);
         append(rdram, cursor, command::shade_combiner_w0, 0xFFFDF638u);
     } else {
-        const uint32_t texture = GuestCall(rdram, ctx).word(texture_asset_tag).word(index).call(game::main_segment::qzAssetGet_address).v0;
+        const uint32_t texture =
+            GuestCall(rdram, ctx).word(texture_asset_tag).word(index).call(game::main_segment::qzAssetGet_address).v0;
         // A texture index that names no loaded texture gives no size to map from: nothing is drawn.
         if (texture == 0) {
             return;
@@ -125,8 +126,8 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
         s_start = static_cast<int16_t>(truncate_word(tw * s0_dash * 32.0f));
         t_start = static_cast<int16_t>(truncate_word(th * t1 * 32.0f));
         const float span = tw * 1024.0f * (s1_dash - s0_dash);
-        dsdx = static_cast<int16_t>(truncate_word(s1_dash >= s0_dash ? span / static_cast<float>(w + 1)
-                                                                     : span / static_cast<float>(w)));
+        dsdx = static_cast<int16_t>(
+            truncate_word(s1_dash >= s0_dash ? span / static_cast<float>(w + 1) : span / static_cast<float>(w)));
         dtdy = static_cast<int16_t>(truncate_word(th * 1024.0f * (t1 - t0) / static_cast<float>(h + 1)));
         call_own(rdram, ctx, qzStatePipeSync_offset);
         if ((t.u32(texture_flags) & keeps_combiner) == 0) {
@@ -136,8 +137,10 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     }
 
     const int32_t height = static_cast<int32_t>(
-        GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::graphics),
-                                          game::graphics_manager::slot::get_screen_height).v0 & 0xFFFF);
+        GuestCall(rdram, ctx)
+            .call_export(acquired_module(rdram, acquired::graphics), game::graphics_manager::slot::get_screen_height)
+            .v0 &
+        0xFFFF);
     const uint32_t xh = static_cast<uint32_t>(edge(x1 + 1));
     const uint32_t yh = static_cast<uint32_t>(edge(height - y0 + 1));
     const uint32_t xl = static_cast<uint32_t>(edge(x0));
@@ -152,5 +155,6 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     append(rdram, cursor, 0xE1000000u,
            (static_cast<uint32_t>(s_start - k) << 16) | (static_cast<uint32_t>(t_start - d) & 0xFFFF));
     append(rdram, cursor, 0xF1000000u,
-           (static_cast<uint32_t>(static_cast<uint16_t>(dsdx)) << 16) | (static_cast<uint32_t>(-int32_t{dtdy}) & 0xFFFF));
+           (static_cast<uint32_t>(static_cast<uint16_t>(dsdx)) << 16) |
+               (static_cast<uint32_t>(-int32_t{dtdy}) & 0xFFFF));
 }

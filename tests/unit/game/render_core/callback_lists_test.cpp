@@ -11,8 +11,8 @@ namespace {
 
 namespace cb = game::callback_lists;
 
-constexpr uint32_t A = 0x80700010u, B = 0x80700020u, C = 0x80700030u, D = 0x80700040u, E = 0x80700050u,
-                   F = 0x80700060u, G = 0x80700070u;
+constexpr uint32_t A = 0x80700010u, B = 0x80700020u, C = 0x80700030u, D = 0x80700040u, E = 0x80700050u, F = 0x80700060u,
+                   G = 0x80700070u;
 
 struct Entry {
     uint32_t function;
@@ -28,7 +28,9 @@ protected:
         ASSERT_NE(handle_, 0u);
     }
 
-    uint32_t create(int32_t capacity) { return call_slot(handle_, cb::slot::create, {static_cast<uint32_t>(capacity)}).v0; }
+    uint32_t create(int32_t capacity) {
+        return call_slot(handle_, cb::slot::create, {static_cast<uint32_t>(capacity)}).v0;
+    }
 
     uint32_t list_of(const std::vector<Entry>& entries, int32_t capacity) {
         const uint32_t list = create(capacity);

@@ -38,30 +38,54 @@ std::ostream& operator<<(std::ostream& out, const Decoded& d) {
 
 std::string command_name(uint8_t opcode) {
     switch (opcode) {
-    case 0x01: return "VTX";
-    case 0x05: return "TRI1";
-    case 0xD9: return "GEOMETRYMODE";
-    case 0xDA: return "MTX";
-    case 0xDB: return "MOVEWORD";
-    case 0xDC: return "MOVEMEM";
-    case 0xDE: return "DL";
-    case 0xDF: return "ENDDL";
-    case 0xE1: return "RDPHALF_1";
-    case 0xE2: return "SETOTHERMODE_L";
-    case 0xE3: return "SETOTHERMODE_H";
-    case 0xE4: return "TEXRECT";
-    case 0xE7: return "PIPESYNC";
-    case 0xE9: return "FULLSYNC";
-    case 0xED: return "SETSCISSOR";
-    case 0xF1: return "RDPHALF_2";
-    case 0xF6: return "FILLRECT";
-    case 0xF7: return "SETFILLCOLOR";
-    case 0xFA: return "SETPRIMCOLOR";
-    case 0xFB: return "SETENVCOLOR";
-    case 0xFC: return "SETCOMBINE";
-    case 0xFE: return "SETZIMG";
-    case 0xFF: return "SETCIMG";
-    default: return "?";
+    case 0x01:
+        return "VTX";
+    case 0x05:
+        return "TRI1";
+    case 0xD9:
+        return "GEOMETRYMODE";
+    case 0xDA:
+        return "MTX";
+    case 0xDB:
+        return "MOVEWORD";
+    case 0xDC:
+        return "MOVEMEM";
+    case 0xDE:
+        return "DL";
+    case 0xDF:
+        return "ENDDL";
+    case 0xE1:
+        return "RDPHALF_1";
+    case 0xE2:
+        return "SETOTHERMODE_L";
+    case 0xE3:
+        return "SETOTHERMODE_H";
+    case 0xE4:
+        return "TEXRECT";
+    case 0xE7:
+        return "PIPESYNC";
+    case 0xE9:
+        return "FULLSYNC";
+    case 0xED:
+        return "SETSCISSOR";
+    case 0xF1:
+        return "RDPHALF_2";
+    case 0xF6:
+        return "FILLRECT";
+    case 0xF7:
+        return "SETFILLCOLOR";
+    case 0xFA:
+        return "SETPRIMCOLOR";
+    case 0xFB:
+        return "SETENVCOLOR";
+    case 0xFC:
+        return "SETCOMBINE";
+    case 0xFE:
+        return "SETZIMG";
+    case 0xFF:
+        return "SETCIMG";
+    default:
+        return "?";
     }
 }
 
@@ -74,8 +98,8 @@ std::vector<Decoded> decode(const test::EmulatedRam& ram, uint32_t start) {
         const uint32_t w0 = ram.read_u32(at);
         const uint32_t w1 = ram.read_u32(at + 4);
         const uint8_t opcode = static_cast<uint8_t>(w0 >> 24);
-        const bool carries_address = opcode == 0x01 || opcode == 0xDA || opcode == 0xDC || opcode == 0xDE ||
-                                     opcode == 0xFE || opcode == 0xFF;
+        const bool carries_address =
+            opcode == 0x01 || opcode == 0xDA || opcode == 0xDC || opcode == 0xDE || opcode == 0xFE || opcode == 0xFF;
         out.push_back({command_name(opcode), carries_address ? w1 : 0});
         at += 8;
         if (opcode == 0xDE) {
@@ -132,12 +156,20 @@ protected:
         call_slot(graphics_, gm::slot::begin_frame);
         call_slot(graphics_, gm::slot::push_viewport, {0, 320, 0, 240});
         call_slot(graphics_, gm::slot::clear_depth);
-        test::RecordWriter(ram, 0x80643000u).u32(st::record::word, 0x00200FFF).u32(st::record::list, draw_list)
+        test::RecordWriter(ram, 0x80643000u)
+            .u32(st::record::word, 0x00200FFF)
+            .u32(st::record::list, draw_list)
             .u16(st::record::light_set, 0xFFFF);
         call_slot(stat_, st::slot::apply, {0x80643000u});
         GuestCall(rdram(), &ctx_)
-            .signed_word(10).signed_word(30).signed_word(20).signed_word(40)
-            .single(0.0f).single(1.0f).single(0.0f).single(1.0f)
+            .signed_word(10)
+            .signed_word(30)
+            .signed_word(20)
+            .signed_word(40)
+            .single(0.0f)
+            .single(1.0f)
+            .single(0.0f)
+            .single(1.0f)
             .call_export(stat_, st::slot::draw_rect);
         // Stands for the scheduler: the reply of the frame before.
         pallix::mesg_queue_insert(rdram(), graphics_image_ + gm::state::done_queue, 1, false, false);
@@ -156,22 +188,58 @@ TEST_F(FrameDisplayList, TheFramesCommandsAndAddressesDecodeInOrder) {
     const uint32_t viewport = graphics_image_ + gm::state::viewports + gm::viewport::scale;
     const std::vector<Decoded> expected = {
         // Begin frame: segment 0, images, then the render state's frame start.
-        {"MOVEWORD", 0}, {"PIPESYNC", 0}, {"SETCIMG", drawn & 0x1FFFFFFFu}, {"SETZIMG", 0x003DA800u}, {"PIPESYNC", 0},
-        {"GEOMETRYMODE", 0}, {"DL", stat_image + st::state::frame_start_list},
-        {"PIPESYNC", 0}, {"SETOTHERMODE_H", 0}, {"SETOTHERMODE_L", 0}, {"SETCOMBINE", 0}, {"ENDDL", 0},
-        {"GEOMETRYMODE", 0}, {"MOVEWORD", 0},
+        {"MOVEWORD", 0},
+        {"PIPESYNC", 0},
+        {"SETCIMG", drawn & 0x1FFFFFFFu},
+        {"SETZIMG", 0x003DA800u},
+        {"PIPESYNC", 0},
+        {"GEOMETRYMODE", 0},
+        {"DL", stat_image + st::state::frame_start_list},
+        {"PIPESYNC", 0},
+        {"SETOTHERMODE_H", 0},
+        {"SETOTHERMODE_L", 0},
+        {"SETCOMBINE", 0},
+        {"ENDDL", 0},
+        {"GEOMETRYMODE", 0},
+        {"MOVEWORD", 0},
         // The viewport and its depth clear.
-        {"MOVEMEM", viewport - 0x80000000u}, {"SETSCISSOR", 0},
-        {"PIPESYNC", 0}, {"SETOTHERMODE_L", 0}, {"PIPESYNC", 0}, {"SETOTHERMODE_H", 0}, {"PIPESYNC", 0},
-        {"SETFILLCOLOR", 0}, {"PIPESYNC", 0}, {"SETCIMG", 0x003DA800u}, {"PIPESYNC", 0}, {"FILLRECT", 0},
-        {"PIPESYNC", 0}, {"SETCIMG", drawn & 0x1FFFFFFFu}, {"PIPESYNC", 0}, {"SETOTHERMODE_H", 0}, {"PIPESYNC", 0},
+        {"MOVEMEM", viewport - 0x80000000u},
+        {"SETSCISSOR", 0},
+        {"PIPESYNC", 0},
+        {"SETOTHERMODE_L", 0},
+        {"PIPESYNC", 0},
+        {"SETOTHERMODE_H", 0},
+        {"PIPESYNC", 0},
+        {"SETFILLCOLOR", 0},
+        {"PIPESYNC", 0},
+        {"SETCIMG", 0x003DA800u},
+        {"PIPESYNC", 0},
+        {"FILLRECT", 0},
+        {"PIPESYNC", 0},
+        {"SETCIMG", drawn & 0x1FFFFFFFu},
+        {"PIPESYNC", 0},
+        {"SETOTHERMODE_H", 0},
+        {"PIPESYNC", 0},
         // The record: the differing state, then its list.
-        {"PIPESYNC", 0}, {"SETOTHERMODE_L", 0}, {"GEOMETRYMODE", 0}, {"GEOMETRYMODE", 0}, {"DL", draw_list},
-        {"MTX", matrix}, {"MTX", matrix}, {"VTX", vertices}, {"TRI1", 0}, {"ENDDL", 0},
+        {"PIPESYNC", 0},
+        {"SETOTHERMODE_L", 0},
+        {"GEOMETRYMODE", 0},
+        {"GEOMETRYMODE", 0},
+        {"DL", draw_list},
+        {"MTX", matrix},
+        {"MTX", matrix},
+        {"VTX", vertices},
+        {"TRI1", 0},
+        {"ENDDL", 0},
         // The untextured rectangle.
-        {"PIPESYNC", 0}, {"SETCOMBINE", 0}, {"TEXRECT", 0}, {"RDPHALF_1", 0}, {"RDPHALF_2", 0},
+        {"PIPESYNC", 0},
+        {"SETCOMBINE", 0},
+        {"TEXRECT", 0},
+        {"RDPHALF_1", 0},
+        {"RDPHALF_2", 0},
         // End frame.
-        {"FULLSYNC", 0}, {"ENDDL", 0},
+        {"FULLSYNC", 0},
+        {"ENDDL", 0},
     };
     EXPECT_EQ(decode(ram, start), expected);
 }

@@ -260,7 +260,8 @@ TEST_F(GraphicsManager, TheBeginListRunsWithZeroAndTheSwapCallbackGetsTheShownBu
     functions.add(0x80710000u, begin_callback);
     functions.add(0x80710010u, swap_callback);
     const uint32_t callbacks = cell(gm::state::callback_module);
-    call_slot(callbacks, game::callback_lists::slot::add, {slot(gm::slot::get_callback_list, {1}).v0, 0x80710000u, 0, 0});
+    call_slot(callbacks, game::callback_lists::slot::add,
+              {slot(gm::slot::get_callback_list, {1}).v0, 0x80710000u, 0, 0});
     EXPECT_EQ(slot(gm::slot::set_swap_callback, {0x80710010u}).v0, 0u);
     EXPECT_EQ(slot(gm::slot::set_swap_callback, {0x80710010u}).v0, 0x80710010u) << "the previous one comes back";
     callback_arguments[0] = 99;
@@ -282,26 +283,44 @@ TEST_F(GraphicsManager, ColourAndModeCommandsEncodeTheirArguments) {
     EXPECT_EQ(appended_by([&] { slot(gm::slot::set_prim_depth, {0x1234}); }), (Commands{{0xEE000000u, 0x12340000u}}));
     EXPECT_EQ(appended_by([&] { slot(gm::slot::set_persp_norm, {0xFFFF}); }), (Commands{{0xDB0E0000u, 0xFFFF}}));
     EXPECT_EQ(appended_by([&] {
-                  GuestCall(rdram(), &ctx_).single(1.0f).single(0.5f).word(f(0.0f)).word(f(1.0f)).call_export(
-                      handle_, gm::slot::set_env_color_f);
+                  GuestCall(rdram(), &ctx_)
+                      .single(1.0f)
+                      .single(0.5f)
+                      .word(f(0.0f))
+                      .word(f(1.0f))
+                      .call_export(handle_, gm::slot::set_env_color_f);
               }),
               (Commands{{0xFB000000u, 0xFF7F00FFu}}));
     // Above 1.0 is not clamped (1.5 gives 382, low byte 126); below 0 gives 0.
     EXPECT_EQ(appended_by([&] {
-                  GuestCall(rdram(), &ctx_).single(1.5f).single(-0.5f).word(f(0.25f)).word(f(1.0f)).call_export(
-                      handle_, gm::slot::set_prim_fill_color_f);
+                  GuestCall(rdram(), &ctx_)
+                      .single(1.5f)
+                      .single(-0.5f)
+                      .word(f(0.25f))
+                      .word(f(1.0f))
+                      .call_export(handle_, gm::slot::set_prim_fill_color_f);
               }),
               (Commands{{0xE7000000u, 0}, {0xFA000000u, 0x7E003FFFu}, {0xF7000000u, 0x780F780Fu}}));
-    EXPECT_EQ(appended_by([&] { slot(gm::slot::set_prim_fill_color, {255, 255, 255, 1}); }),
+    EXPECT_EQ(appended_by([&] {
+                  slot(gm::slot::set_prim_fill_color, {255, 255, 255, 1});
+              }),
               (Commands{{0xFA000000u, 0xFFFFFF01u}, {0xF7000000u, 0xFFFFFFFFu}}));
-    EXPECT_EQ(appended_by([&] { slot(gm::slot::set_env_color, {0x12, 0x134, 0x56, 0x178}); }),
+    EXPECT_EQ(appended_by([&] {
+                  slot(gm::slot::set_env_color, {0x12, 0x134, 0x56, 0x178});
+              }),
               (Commands{{0xFB000000u, 0x12345678u}}));
     EXPECT_EQ(appended_by([&] {
                   GuestCall(rdram(), &ctx_)
-                      .word(0x1FF).word(0x0AB).word(0x1E5).word(0x123).word(0x145).word(0x1FF)
+                      .word(0x1FF)
+                      .word(0x0AB)
+                      .word(0x1E5)
+                      .word(0x123)
+                      .word(0x145)
+                      .word(0x1FF)
                       .call_export(handle_, gm::slot::set_convert);
               }),
-              (Commands{{0xEC000000u | (0x1FFu << 13) | (0xABu << 4) | 0xF, (0x1E5u << 27) | (0x123u << 18) | (0x145u << 9) | 0x1FF}}));
+              (Commands{{0xEC000000u | (0x1FFu << 13) | (0xABu << 4) | 0xF,
+                         (0x1E5u << 27) | (0x123u << 18) | (0x145u << 9) | 0x1FF}}));
     EXPECT_EQ(appended_by([&] { slot(gm::slot::call_init_list); }),
               (Commands{{0xDE000000u, image_ + gm::state::init_list}}));
     EXPECT_EQ(ram.read_u32(image_ + gm::state::init_list + 0x18), 0xFA000000u) << "the file's built-in list";
@@ -336,7 +355,8 @@ TEST_F(GraphicsManager, APushedViewportIsClampedGivesItsVectorsAndScissorAndTheS
     // A caller's index outside the stack writes nothing and gives no entry.
     for (const int32_t index : {-1, 10, 0x7FFF}) {
         uint32_t result = 1;
-        EXPECT_TRUE(appended_by([&] { result = slot(gm::slot::apply_viewport, {static_cast<uint32_t>(index)}).v0; }).empty());
+        EXPECT_TRUE(
+            appended_by([&] { result = slot(gm::slot::apply_viewport, {static_cast<uint32_t>(index)}).v0; }).empty());
         EXPECT_EQ(result, 0u);
     }
     EXPECT_EQ(slot(gm::slot::apply_viewport, {1}).v0, entry + 32);
@@ -351,7 +371,9 @@ TEST_F(GraphicsManager, FillsAndTheDepthClearWriteTheirSequencesOverTheViewport)
     slot(gm::slot::push_viewport, {10, 110, 20, 220});
     const uint32_t fill_rect = 0xF6000000u | (110u << 14) | ((220u << 2) & 0xFFC);
     const uint32_t fill_origin = (10u << 14) | (20u << 2);
-    EXPECT_EQ(appended_by([&] { slot(gm::slot::fill_viewport, {0xFF, 0x80, 0x08}); }),
+    EXPECT_EQ(appended_by([&] {
+                  slot(gm::slot::fill_viewport, {0xFF, 0x80, 0x08});
+              }),
               (Commands{{0xE7000000u, 0},
                         {0xE3000A01u, 0x00300000u},
                         {0xF7000000u, 0xFC03FC03u},
@@ -360,22 +382,21 @@ TEST_F(GraphicsManager, FillsAndTheDepthClearWriteTheirSequencesOverTheViewport)
                         {0xE3000A01u, 0x00100000u},
                         {0xF7000000u, 0x00010001u}}));
     const uint32_t drawn = cell(gm::state::draw_framebuffer);
-    EXPECT_EQ(appended_by([&] { slot(gm::slot::clear_depth); }),
-              (Commands{{0xE7000000u, 0},
-                        {0xE200001Cu, 0x0F0A4000u},
-                        {0xE7000000u, 0},
-                        {0xE3000A01u, 0x00300000u},
-                        {0xE7000000u, 0},
-                        {0xF7000000u, 0xFFFCFFFCu},
-                        {0xE7000000u, 0},
-                        {0xFF10013Fu, 0x003DA800u},
-                        {0xE7000000u, 0},
-                        {fill_rect, fill_origin},
-                        {0xE7000000u, 0},
-                        {0xFF10013Fu, drawn & 0x1FFFFFFFu},
-                        {0xE7000000u, 0},
-                        {0xE3000A01u, 0x00100000u},
-                        {0xE7000000u, 0}}));
+    EXPECT_EQ(appended_by([&] { slot(gm::slot::clear_depth); }), (Commands{{0xE7000000u, 0},
+                                                                           {0xE200001Cu, 0x0F0A4000u},
+                                                                           {0xE7000000u, 0},
+                                                                           {0xE3000A01u, 0x00300000u},
+                                                                           {0xE7000000u, 0},
+                                                                           {0xF7000000u, 0xFFFCFFFCu},
+                                                                           {0xE7000000u, 0},
+                                                                           {0xFF10013Fu, 0x003DA800u},
+                                                                           {0xE7000000u, 0},
+                                                                           {fill_rect, fill_origin},
+                                                                           {0xE7000000u, 0},
+                                                                           {0xFF10013Fu, drawn & 0x1FFFFFFFu},
+                                                                           {0xE7000000u, 0},
+                                                                           {0xE3000A01u, 0x00100000u},
+                                                                           {0xE7000000u, 0}}));
     EXPECT_EQ(appended_by([&] { slot(gm::slot::clear_screen); }),
               (Commands{{0xE7000000u, 0},
                         {0xE3000A01u, 0x00300000u},

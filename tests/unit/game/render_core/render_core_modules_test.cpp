@@ -27,9 +27,11 @@ protected:
                 << name << " slot " << slot;
         }
         for (const game::kit::Routine& routine : module.routines()) {
-            const bool replaced = name == "GMGR" && routine.position == game::graphics_manager::qzGfxGetFrameTime_offset;
+            const bool replaced =
+                name == "GMGR" && routine.position == game::graphics_manager::qzGfxGetFrameTime_offset;
             if (!replaced) {
-                EXPECT_EQ(LOOKUP_FUNC(image + routine.position), routine.function) << name << std::hex << routine.position;
+                EXPECT_EQ(LOOKUP_FUNC(image + routine.position), routine.function)
+                    << name << std::hex << routine.position;
             }
         }
     }

@@ -77,7 +77,8 @@ TEST_F(RenderStateDrawing, AReflectionLooksFromTheCameraAtTheObject) {
     EXPECT_EQ(commands, (Commands{{0xE7000000u, 0}, {0xDC08000Au, record}, {0xDC08030Au, record + 16}}));
     // Right (1, 0, 0) as 127 in light 0; up (0, 1, 0) in light 1, whose colours are 0, 0x80, 0.
     const std::vector<uint8_t> l = look_at(0);
-    EXPECT_EQ(std::vector<uint8_t>(l.begin(), l.begin() + 11), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(l.begin(), l.begin() + 11),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0}));
     EXPECT_EQ(std::vector<uint8_t>(l.begin() + 16, l.begin() + 27),
               (std::vector<uint8_t>{0, 0x80, 0, 0, 0, 0x80, 0, 0, 0, 127, 0}));
     ASSERT_EQ(calls_to("FMTX", 30).size(), 1u);
@@ -100,9 +101,15 @@ TEST_F(RenderStateDrawing, DirectionComponentsOfOneAndMinusOneBecome127AndMinus1
     constexpr uint32_t record = 0x80625000u;
     GuestCall(rdram(), &ctx_)
         .word(record)
-        .single(0.0f).single(0.0f).single(0.0f)
-        .single(0.0f).single(0.0f).single(10.0f)
-        .single(0.0f).single(1.0f).single(0.0f)
+        .single(0.0f)
+        .single(0.0f)
+        .single(0.0f)
+        .single(0.0f)
+        .single(0.0f)
+        .single(10.0f)
+        .single(0.0f)
+        .single(1.0f)
+        .single(0.0f)
         .call(st::module().address_of(st::qzStateLookAtReflect_offset));
     EXPECT_EQ(ram.read_bytes(record + 8, 3), (std::vector<uint8_t>{0x80, 0, 0}));
     EXPECT_EQ(ram.read_bytes(record + 24, 3), (std::vector<uint8_t>{0, 0x7F, 0}));
@@ -154,26 +161,13 @@ TEST_F(RenderStateDrawing, AVolumeDrawsBackFacesIntoTheDepthBufferThenFrontFaces
     test::RecordWriter(ram, 0x80622000u).u32(st::record::word, 0x12345678).u32(st::record::list, 0x80623000u);
     const uint32_t drawn = call_slot(graphics_, gm::slot::get_draw_buffer).v0 & 0x1FFFFFFFu;
     EXPECT_EQ(appended_by([&] { call_slot(handle_, st::slot::draw_volume, {0x80622000u}); }),
-              (Commands{{0xD9FDFBFFu, 0},
-                        {0xD9FFFFFFu, 0x205},
-                        {0xE7000000u, 0},
-                        {0xE3000A01u, 0x00100000u},
-                        {0xE3000F00u, 0},
-                        {0xFCFFFFFFu, 0xFFFFFC38u},
-                        {0xE2001E01u, 0},
-                        {0xE7000000u, 0},
-                        {0xE200001Cu, 0x0C184A50u},
-                        {0xFF10013Fu, 0x003DA800u},
-                        {0xDE000000u, 0x80623000u},
-                        {0xE7000000u, 0},
-                        {0xFF10013Fu, drawn},
-                        {0xFCFFFFFFu, 0xFFFE7838u},
-                        {0xE200001Cu, 0x0C184A50u},
-                        {0xD9FFFDFFu, 0},
-                        {0xD9FFFFFFu, 0x400},
-                        {0xDE000000u, 0x80623000u},
-                        {0xE3000A01u, 0x00100000u},
-                        {0xFCFFFFFFu, 0xFFFE7838u}}));
+              (Commands{{0xD9FDFBFFu, 0},           {0xD9FFFFFFu, 0x205},       {0xE7000000u, 0},
+                        {0xE3000A01u, 0x00100000u}, {0xE3000F00u, 0},           {0xFCFFFFFFu, 0xFFFFFC38u},
+                        {0xE2001E01u, 0},           {0xE7000000u, 0},           {0xE200001Cu, 0x0C184A50u},
+                        {0xFF10013Fu, 0x003DA800u}, {0xDE000000u, 0x80623000u}, {0xE7000000u, 0},
+                        {0xFF10013Fu, drawn},       {0xFCFFFFFFu, 0xFFFE7838u}, {0xE200001Cu, 0x0C184A50u},
+                        {0xD9FFFDFFu, 0},           {0xD9FFFFFFu, 0x400},       {0xDE000000u, 0x80623000u},
+                        {0xE3000A01u, 0x00100000u}, {0xFCFFFFFFu, 0xFFFE7838u}}));
     EXPECT_EQ(cell(st::state::current_word) & 0xFFF, 0xFFFu);
 }
 
@@ -194,8 +188,14 @@ protected:
     Commands rect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, float s0, float s1, float t0, float t1) {
         return appended_by([&] {
             GuestCall(rdram(), &ctx_)
-                .signed_word(x0).signed_word(x1).signed_word(y0).signed_word(y1)
-                .single(s0).single(s1).single(t0).single(t1)
+                .signed_word(x0)
+                .signed_word(x1)
+                .signed_word(y0)
+                .signed_word(y1)
+                .single(s0)
+                .single(s1)
+                .single(t0)
+                .single(t1)
                 .call_export(handle_, st::slot::draw_rect);
         });
     }

@@ -84,7 +84,9 @@ TEST_F(RenderState, LoadingAcquiresItsNeighboursAndPutsItsFrameCallbackOnTheBegi
 
 TEST_F(RenderState, AWordEqualToTheCurrentOneOnlyCallsTheListAndCounts) {
     set_cell(st::state::current_word, 0x00200FFF);
-    EXPECT_EQ(appended_by([&] { slot(st::slot::apply, {record(0x00200FFF, 0x80123400u, 3, {1, 2, 3, 4})}); }),
+    EXPECT_EQ(appended_by([&] {
+                  slot(st::slot::apply, {record(0x00200FFF, 0x80123400u, 3, {1, 2, 3, 4})});
+              }),
               (Commands{{0xDE000000u, 0x80123400u}}));
     EXPECT_TRUE(spy_calls().empty());
     const uint32_t p = 4 * cell(st::state::frame_parity);
@@ -103,13 +105,18 @@ TEST_F(RenderState, ChangedWordsWriteOnlyTheCommandsThatDiffer) {
         Commands commands;
     };
     const Case cases[] = {
-        {"bit 31 only: geometry from the other bits", 0x00000FFF, 0x80000FFF,
-         {{0xE7000000u, 0}, {0xD9F9F9FEu, 0}}},
-        {"lighting, culling, z-buffer and texture generation: one set command", 0x00000FFF, 0x083C0FFF,
+        {"bit 31 only: geometry from the other bits", 0x00000FFF, 0x80000FFF, {{0xE7000000u, 0}, {0xD9F9F9FEu, 0}}},
+        {"lighting, culling, z-buffer and texture generation: one set command",
+         0x00000FFF,
+         0x083C0FFF,
          {{0xE7000000u, 0}, {0xE200001Cu, 0x0C080000u | 0x00112230u}, {0xD9FFFFFFu, 0x00060601u}}},
-        {"texture generation alone turns lighting on", 0x00000FFF, 0x08000FFF,
+        {"texture generation alone turns lighting on",
+         0x00000FFF,
+         0x08000FFF,
          {{0xE7000000u, 0}, {0xD9FFF9FEu, 0}, {0xD9FFFFFFu, 0x00060000u}}},
-        {"an unbuffered opaque surface", 0x00200FFF, 0x00000FFF,
+        {"an unbuffered opaque surface",
+         0x00200FFF,
+         0x00000FFF,
          {{0xE7000000u, 0}, {0xE200001Cu, 0x0C080000u | 0x03024000u}, {0xD9F9F9FEu, 0}}},
     };
     for (const Case& c : cases) {
@@ -127,8 +134,7 @@ TEST_F(RenderState, ChangedWordsWriteOnlyTheCommandsThatDiffer) {
 TEST_F(RenderState, ATextureChangeLoadsItAndAlwaysReselectsTheRenderMode) {
     spy_behaviours()[{"TEXT", 4}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 0x10000; };
     // Z-buffered translucent: the texture's attribute bit 16 picks the mode.
-    EXPECT_EQ(apply(0x00A00001, 0x00A00002),
-              (Commands{{0xE7000000u, 0}, {0xE200001Cu, 0x0C080000u | 0x00105278u}}));
+    EXPECT_EQ(apply(0x00A00001, 0x00A00002), (Commands{{0xE7000000u, 0}, {0xE200001Cu, 0x0C080000u | 0x00105278u}}));
     ASSERT_EQ(calls_to("TEXT", 4).size(), 1u);
     EXPECT_EQ(calls_to("TEXT", 4)[0].a[0], 0x00A00002u);
     EXPECT_EQ(cell(st::state::texture_attributes), 0x10000u);
@@ -217,10 +223,14 @@ TEST_F(RenderState, ZBufferCullingAndDitherWriteTheirCommandsAndBits) {
     EXPECT_EQ(current(), 0x00200FFFu);
     EXPECT_EQ(appended_by([&] { slot(st::slot::set_z_buffer, {0}); }),
               (Commands{{0xE200001Cu, 0x0C182048u}, {0xD9FFFFFEu, 0}}));
-    EXPECT_EQ(appended_by([&] { slot(st::slot::set_culling, {1, 0}); }),
+    EXPECT_EQ(appended_by([&] {
+                  slot(st::slot::set_culling, {1, 0});
+              }),
               (Commands{{0xD9FFFFFFu, 0x200}, {0xD9FFFBFFu, 0}}));
     EXPECT_EQ(current(), 0x00080FFFu);
-    EXPECT_EQ(appended_by([&] { slot(st::slot::set_culling, {0, 7}); }),
+    EXPECT_EQ(appended_by([&] {
+                  slot(st::slot::set_culling, {0, 7});
+              }),
               (Commands{{0xD9FFFDFFu, 0}, {0xD9FFFFFFu, 0x400}}));
     EXPECT_EQ(current(), 0x00100FFFu);
     EXPECT_EQ(appended_by([&] { slot(st::slot::set_color_dither, {0xC0}); }),
@@ -229,7 +239,8 @@ TEST_F(RenderState, ZBufferCullingAndDitherWriteTheirCommandsAndBits) {
 
 TEST_F(RenderState, FogIsClampedAndItsFactorBoundedByTheModulesMultipliers) {
     const auto fog = [&](float p0, float p1) {
-        return appended_by([&] { GuestCall(rdram(), &ctx_).single(p0).single(p1).call_export(handle_, st::slot::set_fog); });
+        return appended_by(
+            [&] { GuestCall(rdram(), &ctx_).single(p0).single(p1).call_export(handle_, st::slot::set_fog); });
     };
     const auto stored = [&] {
         return std::pair{ram.read_f32(image_ + st::state::fog_start), ram.read_f32(image_ + st::state::fog_amount)};
