@@ -245,7 +245,7 @@ TEST_F(GraphicsManager, CopyingAFramebufferGoesOneWayOrTheOtherAndOtherDirection
     EXPECT_EQ(ram.read_u32(shown + last), 0xD1D1D1D1u);
 }
 
-uint32_t callback_arguments[3] = {};
+uint32_t callback_arguments[5] = {};
 TRELIC_FUNC void begin_callback(uint8_t*, trelic_context* ctx) {
     callback_arguments[0] = static_cast<uint32_t>(ctx->r4) + 1;
 }
@@ -253,22 +253,32 @@ TRELIC_FUNC void swap_callback(uint8_t*, trelic_context* ctx) {
     callback_arguments[1] = static_cast<uint32_t>(ctx->r4);
     callback_arguments[2] = static_cast<uint32_t>(ctx->r5);
 }
+TRELIC_FUNC void finish_callback(uint8_t*, trelic_context* ctx) {
+    callback_arguments[3] = static_cast<uint32_t>(ctx->r4);
+    callback_arguments[4] = static_cast<uint32_t>(ctx->r5);
+}
 
-TEST_F(GraphicsManager, TheBeginListRunsWithZeroAndTheSwapCallbackGetsTheShownBufferAndDepth) {
+TEST_F(GraphicsManager, TheBeginListRunsWithZeroAndTheFinishAndSwapCallbacksGetTheirBufferAndDepth) {
     load();
     test::RegisteredFunctions functions;
     functions.add(0x80710000u, begin_callback);
     functions.add(0x80710010u, swap_callback);
+    functions.add(0x80710020u, finish_callback);
     const uint32_t callbacks = cell(gm::state::callback_module);
     call_slot(callbacks, game::callback_lists::slot::add,
               {slot(gm::slot::get_callback_list, {1}).v0, 0x80710000u, 0, 0});
     EXPECT_EQ(slot(gm::slot::set_swap_callback, {0x80710010u}).v0, 0u);
     EXPECT_EQ(slot(gm::slot::set_swap_callback, {0x80710010u}).v0, 0x80710010u) << "the previous one comes back";
+    EXPECT_EQ(slot(gm::slot::set_finish_callback, {0x80710020u}).v0, 0u);
     callback_arguments[0] = 99;
     const uint32_t shown = slot(gm::slot::get_shown_buffer).v0;
+    const uint32_t drawn = slot(gm::slot::get_draw_buffer).v0;
     slot(gm::slot::begin_frame);
     EXPECT_EQ(callback_arguments[0], 1u);
     slot(gm::slot::end_frame);
+    // The finish callback sees the frame just drawn; the rotation's swap callback the one shown.
+    EXPECT_EQ(callback_arguments[3], drawn);
+    EXPECT_EQ(callback_arguments[4], 0x803DA800u);
     EXPECT_EQ(callback_arguments[1], shown);
     EXPECT_EQ(callback_arguments[2], 0x803DA800u);
 }
