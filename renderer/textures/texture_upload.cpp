@@ -293,7 +293,8 @@ bool TextureCache::uploadPass() {
     {
         std::lock_guard<std::mutex> lock(textureMapMutex);
         for (auto& [hash, record] : newTextures) {
-            textureMap.add(hash, record->creationFrame, std::move(record));
+            const uint64_t creationFrame = record->creationFrame;
+            textureMap.add(hash, creationFrame, std::move(record));
         }
         for (const ReplacementResult& result : replacementResults) {
             textureMap.replace(result.textureHash, result.replacement, result.shiftHalf, result.referenced);

@@ -4,6 +4,7 @@
 // test reads after the cache's upload thread has finished a pass. Queues execute
 // nothing; a fence wait returns at once.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,7 @@ struct TextureCacheLog {
     std::vector<Execution> executions;
     std::vector<std::pair<const pravik::RenderTexture*, pravik::RenderTextureLayout>> barriers;
     std::vector<std::pair<uint32_t, const pravik::RenderTexture*>> descriptorWrites; // (index, texture)
+    std::function<void()> onFenceWait; // runs on the waiting thread, outside the log's lock
     size_t buffersCreated = 0;
     size_t descriptorSetsCreated = 0;
 
@@ -128,6 +130,11 @@ struct LoggedQueue : NullCommandQueue {
                              pravik::RenderCommandFence* fence) override {
         std::lock_guard lock(log.mutex);
         log.executions.push_back({type, waits, signals, fence != nullptr});
+    }
+    void waitForCommandFence(pravik::RenderCommandFence*) override {
+        if (log.onFenceWait) {
+            log.onFenceWait();
+        }
     }
 };
 
