@@ -74,8 +74,8 @@ CallResult GuestCall::call(trelic_func_t* function) {
         function(rdram_, ctx_);
     }
     ctx_->r31 = saved_ra;
+    filled_ = 0;
     layout_ = ArgumentLayout(layout_.prototype());
-    words_ = {};
     return {static_cast<uint32_t>(ctx_->r2), static_cast<uint32_t>(ctx_->r3), ctx_->f0.fl, ctx_->f0.d};
 }
 

@@ -46,8 +46,9 @@ public:
     /// Calls export slot `slot` of the module whose export table is at `handle`.
     CallResult call_export(uint32_t handle, uint32_t slot);
 
-    /// Room for the arguments of any routine of the game; more ends the process.
-    static constexpr uint32_t max_words = 16;
+    /// Room for the arguments of any routine of the game (a keyed setter passes whole
+    /// matrices by value); more ends the process.
+    static constexpr uint32_t max_words = 64;
 
 private:
     // Inline, so that a chain of arguments keeps the layout in registers.
@@ -57,16 +58,23 @@ private:
         }
         // The words keep every argument, also those that travel in float registers:
         // a callee that spills its argument registers finds the whole list in memory order.
+        // A word skipped to align a 64-bit argument holds zero.
+        for (uint32_t i = filled_; i < place.word; ++i) {
+            words_[i] = 0;
+        }
         for (uint32_t i = 0; i < count; ++i) {
             words_[place.word + i] = static_cast<uint32_t>(bits >> (32 * (count - 1 - i)));
         }
+        filled_ = place.word + count;
     }
     [[noreturn]] static void too_many_arguments();
 
     uint8_t* rdram_;
     trelic_context* ctx_;
     ArgumentLayout layout_;
-    std::array<uint32_t, max_words> words_{};
+    // Written before they are read: only the words the arguments took are passed on.
+    std::array<uint32_t, max_words> words_;
+    uint32_t filled_ = 0;
 };
 
 } // namespace game::kit

@@ -1,7 +1,7 @@
 #pragma once
 // The program's translated modules: the section table places each one's routines
 // in its module's code section, where the loader's relocation step moves them to
-// every load. No module is translated yet; each one joins this list as it is.
+// every load. Each module joins this list as it is translated.
 #include <span>
 
 #include "kit/guest_module.h"

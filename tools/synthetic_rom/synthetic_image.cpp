@@ -68,8 +68,8 @@ SyntheticImage build_synthetic_image() {
     image.modules = build_test_modules();
     const std::vector<uint8_t> font = font::write_font_file();
 
-    // Module ids 1 and 6 and font ids 0 and 2 have no file.
-    const uint32_t module_ids[] = {0, 2, 3, 4, 5};
+    // Module ids 1, 6 and 12 and font ids 0 and 2 have no file.
+    const uint32_t module_ids[] = {0, 2, 3, 4, 5, 7, 8, 9, 10, 11};
     std::vector<PlannedFile> files;
     for (size_t k = 0; k < image.modules.size(); ++k) {
         files.push_back({module_asset_type, module_ids[k], &image.modules[k].module.bytes});
@@ -87,7 +87,7 @@ SyntheticImage build_synthetic_image() {
         next = align_up(next + size, layout::asset_file_alignment);
     }
 
-    image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, 7), true},
+    image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count), true},
                        {font_asset_type, directory_values(image.assets, font_asset_type, 3), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));

@@ -15,11 +15,15 @@ namespace {
 struct ModuleChoice {
     const char* name;
     bool packed_code;
+    bool translated;
 };
 
 // The game module is loaded at every state change: its code goes packed, so module
 // loading also takes the unpacking path.
-constexpr ModuleChoice choices[] = {{"game", true}, {"CONT", false}, {"FONT", false}, {"GMGR", false}, {"QZFT", false}};
+constexpr ModuleChoice choices[] = {{"game", true, false},  {"CONT", false, false}, {"FONT", false, false},
+                                    {"GMGR", false, false}, {"QZFT", false, false}, {"CHAN", false, true},
+                                    {"SORT", false, true},  {"GEOM", false, true},  {"DGEO", false, true},
+                                    {"ULED", false, true}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;
@@ -53,6 +57,9 @@ std::vector<uint8_t> with_packed_code(std::span<const uint8_t> file) {
 } // namespace
 
 uint32_t export_function_offset(const TestModule& module, uint32_t slot) {
+    if (module.translated) {
+        return symbol(module.module, "export_slot_" + std::to_string(slot));
+    }
     return symbol(module.module, "export_stubs") + 8 * slot;
 }
 
@@ -65,10 +72,18 @@ std::vector<TestModule> build_test_modules() {
         options.name_tag = four_cc_of(choice.name);
         options.entry_symbol = "module_entry";
         const ModuleFile probe = build_module_file(object, options);
-        const uint32_t slots = (symbol(probe, "export_stubs_end") - symbol(probe, "export_stubs")) / 8;
+        uint32_t slots = 0;
+        if (choice.translated) {
+            while (probe.symbol_offsets.count("export_slot_" + std::to_string(slots)) != 0) {
+                ++slots;
+            }
+        } else {
+            slots = (symbol(probe, "export_stubs_end") - symbol(probe, "export_stubs")) / 8;
+        }
         options.export_size = (slots * 4 + section_alignment - 1) / section_alignment * section_alignment;
 
-        TestModule module{options.name_tag, slots, choice.packed_code, build_module_file(object, options)};
+        TestModule module{options.name_tag, slots, choice.packed_code, choice.translated,
+                          build_module_file(object, options)};
         if (module.packed_code) {
             module.module.bytes = with_packed_code(module.module.bytes);
         }

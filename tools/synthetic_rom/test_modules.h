@@ -4,13 +4,16 @@
 // addresses (image start + the offsets below); the files only have to load and
 // relocate like the game's.
 //
-// Each module (tools/synthetic_rom/modules/<tag>.s) has:
+// Most modules (tools/synthetic_rom/modules/<tag>.s) have:
 //   module_entry    the entry (entryOffset); copies export_pointers into the export table
 //   export_stubs    one 8-byte stub per export slot: slot k's function is at export_stubs + 8k
 //   export_pointers in section 1: word k is stub k's address once relocated
 //   module_name     in section 2: the name tag's four characters, then
 //   state_pointer   a word holding the address of module_state once relocated
 //   module_state    the zero-initialised data
+// The modules the program translates (CHAN, SORT, GEOM, DGEO, ULED) have their own
+// shape instead: a return stub at every routine's place, `export_slot_<k>` at the
+// routine of slot k, and the initialised data the routines read.
 #include <cstdint>
 #include <vector>
 
@@ -22,13 +25,15 @@ struct TestModule {
     uint32_t tag;
     uint32_t export_slots;
     bool packed_code;  // its 'CODE' chunk is stored as a 'GZIP' chunk
+    bool translated;   // the program's own routines stand at its places
     ModuleFile module; // module.bytes is the file as the image holds it
 };
 
 /// Offset from the image start of the function in export slot `slot`.
 uint32_t export_function_offset(const TestModule& module, uint32_t slot);
 
-/// 'game', 'CONT', 'FONT', 'GMGR' and 'QZFT', in this order.
+/// 'game', 'CONT', 'FONT', 'GMGR', 'QZFT', then the translated 'CHAN', 'SORT',
+/// 'GEOM', 'DGEO' and 'ULED', in this order.
 std::vector<TestModule> build_test_modules();
 
 } // namespace synthetic_rom

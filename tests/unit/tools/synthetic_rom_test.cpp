@@ -199,11 +199,12 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
-    ASSERT_EQ(modules.size(), 7u);
+    ASSERT_EQ(modules.size(), sr::module_id_count);
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_EQ(modules[0], 0u); // the first file of the asset area
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
+    EXPECT_EQ(modules[12], sr::absent_asset);
     EXPECT_EQ(fonts[0], sr::absent_asset);
     EXPECT_EQ(fonts[2], sr::absent_asset);
     EXPECT_EQ(modules, image().directory[0].values);
@@ -214,17 +215,17 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     const uint32_t handle = call(qzFileOpen, {mirror + layout::asset_directory_rom});
     EXPECT_EQ(call(qzFileGetSize, {handle}), layout::asset_directory_size);
     ASSERT_EQ(call(qzFileReadChunk, {handle, size_out, data_out, game::main_segment::read_chunk_keep_packed}), four_cc("QZMO"));
-    EXPECT_EQ(ram.read_u32(size_out), 7u * 4);
+    EXPECT_EQ(ram.read_u32(size_out), sr::module_id_count * 4);
     const uint32_t packed = ram.read_u32(data_out);
     EXPECT_EQ(ram.read_u32(packed + 8), sr::lz_magic);
     constexpr uint32_t unpacked = 0x81900000u;
     call(qzLzDecode, {packed + 8, unpacked});
-    EXPECT_EQ(ram.read_bytes(unpacked, 7 * 4), types[0].data);
+    EXPECT_EQ(ram.read_bytes(unpacked, sr::module_id_count * 4), types[0].data);
     call(qzFileClose, {handle});
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 5u);
+    ASSERT_EQ(image().modules.size(), 10u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];
@@ -251,7 +252,9 @@ TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
         EXPECT_EQ(header[7], module.tag);
         EXPECT_EQ(chunks[1].data.size(), code_size);
         EXPECT_EQ(chunks[2].data.size(), 4 * relocs);
-        EXPECT_GE(relocs, 2u);
+        if (!module.translated) {
+            EXPECT_GE(relocs, 2u); // the test shape uses every relocation kind
+        }
 
         // Every export slot's function is a return stub where the module says it is.
         for (uint32_t slot = 0; slot < module.export_slots; ++slot) {

@@ -1,0 +1,30 @@
+// controls.json and its ".bak" of any contents (the input cut in two), loaded as the
+// UI's start-up does; whatever the table then holds is saved, and loading that file
+// into a fresh table gives the same document again.
+#include <cstdint>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz_support.h"
+#include "input/input_profiles.h"
+#include "input/profiles_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto path = fuzz::scratch_folder() / "controls.json";
+    const auto parts = fuzz::split_input({data, size});
+    fuzz::write_or_remove_file(path, parts.first);
+    auto backup = path;
+    backup += ".bak";
+    fuzz::write_or_remove_file(backup, parts.second);
+
+    trelicinput::profile_table() = trelicinput::ProfileTable{};
+    trelicinput::load_profiles(path);
+    const nlohmann::json loaded = trelicinput::build_profiles_document();
+    FUZZ_CHECK(trelicinput::save_profiles(path));
+
+    trelicinput::profile_table() = trelicinput::ProfileTable{};
+    FUZZ_CHECK(trelicinput::load_profiles(path));
+    FUZZ_CHECK(trelicinput::build_profiles_document() == loaded);
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The geometry list builder 'GEOM': its state at offsets from its image start and
+// the QzGeomInfo record it fills for its callers.
+#include <cstdint>
+
+namespace game::render_core::geometry_builder {
+
+// ---- Module data (offsets from the image start) ------------------------------------
+constexpr uint32_t image_bytes = 0xC80;
+constexpr uint32_t pool_size = 0xC80;       // u32: commands in the pool
+constexpr uint32_t pool_start = 0xC84;      // u32
+constexpr uint32_t graphics_module = 0xC88; // handle of GMGR
+constexpr uint32_t pool_current = 0xC8C;    // u32: where the next pool list begins
+constexpr uint32_t flags = 0xC90;           // u16: bit 0, the pool is the module's own
+constexpr uint32_t bss_bytes = 0x20;
+
+/// QzGeomInfo, 20 bytes, filled for the caller.
+namespace info {
+constexpr uint32_t record_bytes = 20;
+constexpr uint32_t vertices = 0x00;    // u32
+constexpr uint32_t kind = 0x04;        // u32, always 0x00160FFF
+constexpr uint32_t commands = 0x08;    // u32: first command written
+constexpr uint32_t marker = 0x0C;      // s16, -1
+constexpr uint32_t count = 0x0E;       // s16
+constexpr uint32_t loaded = 0x10;      // s16 (strips)
+constexpr uint32_t triangles = 0x12;   // s16 (strips)
+} // namespace info
+
+} // namespace game::render_core::geometry_builder

@@ -1,0 +1,113 @@
+#pragma once
+// The export slots of the engine modules that the render core's modules call, and
+// the tags they acquire them by. Each module is reached only through its export
+// table, so these numbers are the whole of the contract between them.
+#include <cstdint>
+
+#include "main_segment/chunk_file.h"
+
+namespace game::render_core {
+
+namespace tag {
+constexpr uint32_t callbacks = main_segment::four_cc("CBCK");
+constexpr uint32_t channels = main_segment::four_cc("CHAN");
+constexpr uint32_t matrices = main_segment::four_cc("FMTX");
+constexpr uint32_t vectors = main_segment::four_cc("FVEC");
+constexpr uint32_t math = main_segment::four_cc("MATH");
+constexpr uint32_t graphics = main_segment::four_cc("GMGR");
+constexpr uint32_t state = main_segment::four_cc("STAT");
+constexpr uint32_t vertices = main_segment::four_cc("DGEO");
+constexpr uint32_t geometry = main_segment::four_cc("GEOM");
+constexpr uint32_t sorter = main_segment::four_cc("SORT");
+constexpr uint32_t segment_text = main_segment::four_cc("ULED");
+} // namespace tag
+
+/// The graphics manager.
+namespace gmgr_slot {
+constexpr uint32_t get_list_cursor = 2;
+constexpr uint32_t call_list = 3;
+constexpr uint32_t get_callback_list = 4;
+constexpr uint32_t push_viewport = 22;
+constexpr uint32_t set_persp_norm = 24;
+constexpr uint32_t clear_depth = 25;
+constexpr uint32_t get_screen_height = 33;
+constexpr uint32_t get_screen_width = 34;
+/// The begin-frame list of get_callback_list.
+constexpr uint32_t begin_frame_list = 1;
+} // namespace gmgr_slot
+
+/// The callback lists.
+namespace cbck_slot {
+constexpr uint32_t create = 1;
+constexpr uint32_t destroy = 2;
+constexpr uint32_t run = 3;
+constexpr uint32_t add = 4;
+constexpr uint32_t remove = 5;
+constexpr uint32_t contains = 6;
+} // namespace cbck_slot
+
+/// The render state.
+namespace stat_slot {
+constexpr uint32_t set_flags = 3;
+constexpr uint32_t clear_flags = 4;
+constexpr uint32_t begin_frame = 15;
+constexpr uint32_t set_fog = 17;
+constexpr uint32_t push = 20;
+constexpr uint32_t pop = 21;
+} // namespace stat_slot
+
+/// The float matrices.
+namespace fmtx_slot {
+constexpr uint32_t set_origin = 1;
+constexpr uint32_t relative_to_origin = 2;
+constexpr uint32_t copy = 3;
+constexpr uint32_t identity = 7;
+constexpr uint32_t rotate = 10;
+constexpr uint32_t rigid_inverse = 14;
+constexpr uint32_t transform_point = 18;
+constexpr uint32_t frustum = 20;
+constexpr uint32_t orthographic = 21;
+constexpr uint32_t screen_orthographic = 22;
+constexpr uint32_t load_model_view = 26;
+constexpr uint32_t pop_model_view = 28;
+constexpr uint32_t load_projection = 29;
+constexpr uint32_t set_view = 31;
+} // namespace fmtx_slot
+
+/// The float vectors.
+namespace fvec_slot {
+constexpr uint32_t normalise = 2;
+constexpr uint32_t copy = 7;
+constexpr uint32_t cross = 9;
+} // namespace fvec_slot
+
+/// The geometry list builder.
+namespace geom_slot {
+constexpr uint32_t draw_strip = 1;
+constexpr uint32_t draw_grid = 2;
+constexpr uint32_t set_color = 3;
+constexpr uint32_t fill_rect = 4;
+constexpr uint32_t draw_fan = 5;
+} // namespace geom_slot
+
+/// The frame vertex buffer.
+namespace dgeo_slot {
+constexpr uint32_t add_vertex = 1;
+constexpr uint32_t mark_fan = 3;
+constexpr uint32_t draw_fan = 8;
+} // namespace dgeo_slot
+
+/// The view channels' keyed getter, which the sorter reads.
+namespace chan_slot {
+constexpr uint32_t get = 1;
+} // namespace chan_slot
+
+/// Engine parameter keys.
+namespace parameter {
+constexpr int32_t geometry_pool = 7;
+constexpr int32_t view_channels = 11;
+constexpr int32_t frame_vertices = 14;
+constexpr int32_t sort_layers = 16;
+} // namespace parameter
+
+} // namespace game::render_core

@@ -1,0 +1,87 @@
+#pragma once
+// The geometry list builder 'GEOM': F3DEX2 triangle strips, fans and vertex grids
+// shaped for the microcode's 16-slot vertex cache, into a caller's display list or
+// into the module's own command pool; and two screen helpers, a flat colour and a
+// filled rectangle, into the graphics manager's list.
+#include <cstdint>
+
+#include "guest_map/render_core/geometry_builder.h"
+#include "kit/guest_module.h"
+#include "kit/routine_table.h"
+#include "trelic/abi.h"
+
+#define GEOMETRY_BUILDER_ROUTINES(routine)   \
+    routine(qzGeomInit, 0x000u)              \
+    routine(qzGeomShutdown, 0x0C0u)          \
+    routine(qzGeomDrawStrip, 0x120u)         \
+    routine(qzGeomDrawGrid, 0x300u)          \
+    routine(qzGeomSetColor, 0x600u)          \
+    routine(qzGeomFillRect, 0x700u)          \
+    routine(qzGeomDrawFan, 0x880u)           \
+    routine(qzGeomBegin, 0xA40u)             \
+    routine(qzGeomEnd, 0xAC0u)               \
+    routine(qzGeomDrawGridWide, 0xB00u)
+KIT_DECLARE_ROUTINES(GEOMETRY_BUILDER_ROUTINES)
+
+namespace game::render_core::geometry_builder {
+
+KIT_MODULE_ROUTINES(routines, GEOMETRY_BUILDER_ROUTINES)
+constexpr uint32_t code_bytes = 0xC80;
+
+extern const kit::GuestModule module;
+
+constexpr uint32_t default_pool_commands = 1000;
+constexpr uint32_t info_kind = 0x00160FFFu;
+constexpr uint32_t vertex_bytes = 16;
+constexpr uint32_t cache_slots = 16;
+/// Grids wider than this stream one vertex per load.
+constexpr int32_t narrow_grid_width = 8;
+constexpr uint16_t own_pool_flag = 0x0001;
+
+/// The F3DEX2 and RDP command words the module writes.
+namespace command {
+constexpr uint32_t vertex = 0x01000000u;
+constexpr uint32_t triangle = 0x05000000u;
+constexpr uint32_t end_list = 0xDF000000u;
+constexpr uint32_t pipe_sync = 0xE7000000u;
+constexpr uint32_t cycle_type = 0xE3000A01u;
+constexpr uint32_t fill_cycle = 0x00300000u;
+constexpr uint32_t two_cycle = 0x00100000u;
+constexpr uint32_t render_mode = 0xE200001Cu;
+constexpr uint32_t fill_render_mode = 0x0C080000u;
+constexpr uint32_t prim_color = 0xFA000000u;
+constexpr uint32_t fill_color = 0xF7000000u;
+constexpr uint32_t fill_rectangle = 0xF6000000u;
+} // namespace command
+
+/// Writes commands at the address held in a list-pointer word and advances it. In
+/// the pool the last command's room is kept for the end of the list: a list that
+/// would run past the pool is cut short there and still ends.
+class CommandWriter {
+public:
+    CommandWriter(uint8_t* rdram, uint32_t list_pointer, uint32_t limit = 0)
+        : rdram_(rdram), list_pointer_(list_pointer), limit_(limit) {}
+
+    void put(uint32_t w0, uint32_t w1);
+    void vertices(uint32_t count, uint32_t first_slot, uint32_t address);
+    void triangle(uint32_t a, uint32_t b, uint32_t c) {
+        put(command::triangle | ((2 * a & 0xFF) << 16) | ((2 * b & 0xFF) << 8) | (2 * c & 0xFF), 0);
+    }
+
+private:
+    uint8_t* rdram_;
+    uint32_t list_pointer_;
+    uint32_t limit_; // 0: no limit (the caller's list)
+};
+
+/// The shared start of the three vertex primitives: a writer for the list the call
+/// writes into (after qzGeomBegin), and whether that is GEOM's pool.
+struct PrimitiveStart {
+    CommandWriter writer;
+    uint32_t begin_result;
+};
+PrimitiveStart begin_primitive(uint8_t* rdram, trelic_context* ctx, int32_t count, uint32_t vertices, uint32_t info,
+                               uint32_t list_pointer);
+void end_primitive(uint8_t* rdram, trelic_context* ctx, uint32_t begin_result, uint32_t list_pointer);
+
+} // namespace game::render_core::geometry_builder

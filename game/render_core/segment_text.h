@@ -1,0 +1,43 @@
+#pragma once
+// The segment-font printer 'ULED': text, numbers in base 10, 2 and 16 and a small
+// formatted print, drawn as real geometry in a 14-segment font whose segments are
+// display lists in the module's data, under an orthographic projection of the
+// whole screen.
+#include <cstdint>
+
+#include "guest_map/render_core/segment_text.h"
+#include "kit/guest_module.h"
+#include "kit/routine_table.h"
+
+#define SEGMENT_TEXT_ROUTINES(routine)        \
+    routine(qzUledInit, 0x000u)               \
+    routine(qzUledShutdown, 0x0C0u)           \
+    routine(qzUledPrint, 0x100u)              \
+    routine(qzUledPrintDec, 0x1C0u)           \
+    routine(qzUledPrintBin, 0x1E0u)           \
+    routine(qzUledPrintHex, 0x200u)           \
+    routine(qzUledSetCursor, 0x220u)          \
+    routine(qzUledSetSize, 0x260u)            \
+    routine(qzUledSetColor, 0x300u)           \
+    routine(qzUledPrintf, 0x380u)             \
+    routine(qzUledPrintNumber, 0x580u)        \
+    routine(qzUledDrawDigit, 0x680u)          \
+    routine(qzUledDrawChar, 0x700u)
+KIT_DECLARE_ROUTINES(SEGMENT_TEXT_ROUTINES)
+
+namespace game::render_core::segment_text {
+
+KIT_MODULE_ROUTINES(routines, SEGMENT_TEXT_ROUTINES)
+constexpr uint32_t code_bytes = 0x800;
+
+extern const kit::GuestModule module;
+
+constexpr int16_t initial_advance = 12;
+constexpr int16_t initial_line_height = 16;
+constexpr uint32_t model_view_load = 2; // matrix flags: load, model-view, no push
+constexpr uint32_t segment_count = 14;
+constexpr uint32_t group_1_segments = 7; // segments 0..6, the only ones digits use
+constexpr uint32_t group_2_end = 12;     // segments 7..11; 12..13 are group 3
+constexpr uint32_t vertex_bytes = 16;
+
+} // namespace game::render_core::segment_text

@@ -1,0 +1,49 @@
+#pragma once
+// The draw sort module 'SORT': layers of deferred draw calls, each a callback of
+// every attached view channel at the order of its id, drawn far to near by a key
+// or in the order the items came.
+#include <cstdint>
+
+#include "guest_map/render_core/sort_layers.h"
+#include "kit/guest_module.h"
+#include "kit/routine_table.h"
+
+#define SORT_LAYER_ROUTINES(routine)          \
+    routine(qzSortInit, 0x000u)               \
+    routine(qzSortShutdown, 0x140u)           \
+    routine(qzSortCreateLayer, 0x1E0u)        \
+    routine(qzSortNop, 0x360u)                \
+    routine(qzSortAttachChannel, 0x370u)      \
+    routine(qzSortAddItem, 0x480u)            \
+    routine(qzSortSetLayerOptions, 0x500u)    \
+    routine(qzSortFrameNop, 0x580u)           \
+    routine(qzSortReset, 0x590u)              \
+    routine(qzSortDrawLayer, 0x600u)          \
+    routine(qzSortOrderLayer, 0x700u)
+KIT_DECLARE_ROUTINES(SORT_LAYER_ROUTINES)
+
+namespace game::render_core::sort_layers {
+
+KIT_MODULE_ROUTINES(routines, SORT_LAYER_ROUTINES)
+constexpr uint32_t code_bytes = 0xBE0;
+
+extern const kit::GuestModule module;
+
+constexpr int32_t default_layer_count = 4;
+constexpr int32_t default_capacity = 50;
+constexpr uint8_t order_end = 255;
+constexpr int32_t reset_order = 1;
+constexpr int32_t attachable_channels = 32;
+
+namespace flag {
+constexpr uint8_t submission_order = 0x01;
+constexpr uint8_t ordered = 0x02;
+} // namespace flag
+
+/// Keys of the layer options.
+namespace option {
+constexpr uint32_t end = 0;
+constexpr uint32_t submission_order = 1;
+} // namespace option
+
+} // namespace game::render_core::sort_layers

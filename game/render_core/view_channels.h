@@ -1,0 +1,82 @@
+#pragma once
+// The view channel module 'CHAN': up to `count` views of the scene, each a screen
+// rectangle with a camera, a frustum and the projection built from it, the
+// frustum's points and plane normals in camera and world space, and an ordered
+// callback list that draws everything shown in the view.
+#include <cstdint>
+
+#include "guest_map/render_core/view_channels.h"
+#include "kit/guest_module.h"
+#include "kit/routine_table.h"
+
+#define VIEW_CHANNEL_ROUTINES(routine)          \
+    routine(qzChanInit, 0x0000u)                \
+    routine(qzChanShutdown, 0x0180u)            \
+    routine(qzChanGet, 0x0220u)                 \
+    routine(qzChanSet, 0x0600u)                 \
+    routine(qzChanSetFlags, 0x0B00u)            \
+    routine(qzChanSetFrustum, 0x0B40u)          \
+    routine(qzChanSetViewport, 0x0BC0u)         \
+    routine(qzChanSetDrawCallback, 0x0C10u)     \
+    routine(qzChanOpen, 0x0D00u)                \
+    routine(qzChanClose, 0x0E40u)               \
+    routine(qzChanDraw, 0x0EC0u)                \
+    routine(qzChanSetCamera, 0x1080u)           \
+    routine(qzChanSphereVisible, 0x1140u)       \
+    routine(qzChanBeginDraw, 0x1300u)           \
+    routine(qzChanUpdateFrustum, 0x13C0u)       \
+    routine(qzChanDebugViewBegin, 0x1900u)      \
+    routine(qzChanDebugViewDraw, 0x1AA0u)
+KIT_DECLARE_ROUTINES(VIEW_CHANNEL_ROUTINES)
+
+namespace game::render_core::view_channels {
+
+KIT_MODULE_ROUTINES(routines, VIEW_CHANNEL_ROUTINES)
+constexpr uint32_t code_bytes = 0x1CA0;
+
+extern const kit::GuestModule module;
+
+/// Keys of the keyed getter and setter; a list ends with `end`.
+namespace key {
+constexpr uint32_t end = 0;
+constexpr uint32_t projection = 1;
+constexpr uint32_t view = 2;
+constexpr uint32_t camera = 3;
+constexpr uint32_t frustum = 4;
+constexpr uint32_t rectangle = 5;
+constexpr uint32_t callbacks = 6;
+constexpr uint32_t eye = 7;
+constexpr uint32_t forward = 8;
+constexpr uint32_t points_camera = 9;
+constexpr uint32_t points_world = 10;
+constexpr uint32_t normals_camera = 11;
+constexpr uint32_t normals_world = 12;
+constexpr uint32_t count = 13;
+constexpr uint32_t flags = 14;
+constexpr uint32_t clip_ratio = 15;
+constexpr uint32_t debug_view = 16;
+} // namespace key
+
+namespace flag {
+constexpr uint8_t drawn = 0x02;
+constexpr uint8_t keep_depth = 0x04;
+} // namespace flag
+
+/// Callback orders in a channel's list.
+namespace order {
+constexpr int32_t pre_callback = 1;
+constexpr int32_t debug_view_begin = 25;
+constexpr int32_t set_up_first = 30;
+constexpr int32_t set_up_second = 200;
+constexpr int32_t debug_view_draw = 250;
+constexpr int32_t post_callback = 255;
+} // namespace order
+
+constexpr int32_t default_channel_count = 4;
+constexpr int32_t default_list_capacity = 20;
+constexpr float persp_norm_numerator = 131072.0f;
+
+/// The guest address of channel `index`, or 0 when the index is not below the count.
+uint32_t channel_address(uint8_t* rdram, int32_t index);
+
+} // namespace game::render_core::view_channels
