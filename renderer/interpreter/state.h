@@ -21,6 +21,7 @@
 #include "inspector/presets.h"
 #include "interpreter/draw_call.h"
 #include "interpreter/vector_types.h"
+#include "textures/texture_hash_tracker.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/framebuffer_operation.h"
 #include "workloads/framebuffer_pair.h"
@@ -59,8 +60,8 @@ struct State {
     uint32_t rdpHalf2 = 0;
     std::unique_ptr<RSP> rsp;
     std::unique_ptr<RDP> rdp;
-    std::set<uint64_t> textureHashes; // hashes already registered with the texture cache
-    std::set<uint64_t> spareHashes;   // kept beside it; nothing reads it yet
+    TextureHashTracker textureHashTracker;
+    std::vector<uint64_t> evictedTextureHashes; // the texture cache's evictions at the end of a frame
     FramebufferManager framebufferManager;
     DescriptorSetHolder descriptorSets;
     std::unique_ptr<FramebufferRenderer> framebufferRenderer;
