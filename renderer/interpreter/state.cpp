@@ -90,6 +90,12 @@ void State::reset() {
     rdp->resetExtended();
 }
 
+void State::resetAll() {
+    rsp->reset();
+    rdp->reset();
+    resetDrawCall();
+}
+
 void State::resetDrawCall() {
     drawCall.reset();
     dirtyAttributes = AllDrawAttributes;

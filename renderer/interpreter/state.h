@@ -137,6 +137,8 @@ struct State {
     /// Restores the extended settings to their start values and clears the RSP's and
     /// the RDP's per-frame state.
     void reset();
+    /// The RSP, the RDP and the draw call back to their start state, as at a new task.
+    void resetAll();
     void resetDrawCall();
     /// Rebuilds what depends on the sample count after the user changed it; the caller
     /// has drained the workload and present queues.
