@@ -199,6 +199,12 @@ struct State {
 
     /// Closes the frame at the RDP's full-sync command.
     void fullSync();
+    /// Replays the recorded TMEM loads of pair `pairIndex` draw call by draw call, each up
+    /// to the last load the call needs, and names the texture of every tile the calls
+    /// sample. The cursors are the next load operation and draw tile to handle; they only
+    /// grow, so consecutive pairs continue where the previous one stopped.
+    void replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, uint32_t& loadCursor,
+                                    uint32_t& tileCursor);
     /// Whether framebuffer operations or uploads wait for a pair to run in.
     bool hasPendingFramebufferOperations() const {
         return !pendingLoadOperations.empty() || !pendingUploadIndices.empty();

@@ -28,7 +28,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     EXPECT_EQ(state.msaaShift, 2u);
 
     // Back to one sample: the fallback depth target made for four samples is gone.
-    state.dummyTarget = std::make_unique<Vexo::RenderTarget>();
+    state.dummyTarget = std::make_unique<Vexo::RenderTarget>(0u, 2u, pravik::RenderMultisampling{}, false);
     config.antialiasing = Vexo::Antialiasing::None;
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 1u);
