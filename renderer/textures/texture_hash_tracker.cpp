@@ -135,7 +135,9 @@ void TextureHashTracker::dumpTexture(uint64_t hash, State& state, const TileDesc
         break;
     case LoadOperationType::Block:
         start += int64_t(load.tile.ult) * rowBytes;
-        loadBytes = ((int64_t(load.tile.lrs) - int64_t(load.tile.uls)) >> (4 - std::min<int>(load.tile.siz, 3))) * 8 + 8;
+        // Texels per 64-bit word: 16 >> siz; the size field holds at most 3.
+        loadBytes = ((int64_t(load.tile.lrs) - int64_t(load.tile.uls)) >> (4 - std::min<int>(load.tile.siz, 3))) * 8 +
+                    8;
         rowBytes = std::max<int64_t>(rowBytes, int64_t(tile.line) * 8);
         break;
     default:
@@ -152,7 +154,8 @@ void TextureHashTracker::dumpTexture(uint64_t hash, State& state, const TileDesc
 
     if (tlut != 0) {
         // The tile's palette field holds four bits; masking keeps the bank inside TMEM.
-        const uint32_t word = tile.siz != 0 ? PaletteLoadWord : PaletteLoadWord + PaletteWordsPerBank * (tile.palette & 15u);
+        const uint32_t word =
+            tile.siz != 0 ? PaletteLoadWord : PaletteLoadWord + PaletteWordsPerBank * (tile.palette & 15u);
         const LoadOperation& paletteLoad = rdp.tmemLoadOps[word];
         const int64_t paletteRow = imageRowBytes(paletteLoad.texture);
         const int64_t paletteBytes =
