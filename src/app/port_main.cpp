@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/first_run.h"
 #include "app/message_box.h"
@@ -16,6 +17,7 @@
 #include "input/controller_pak_images.h"
 #include "input/controller_rumble.h"
 #include "input/input_config.h"
+#include "input/input_ui_services.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "preemption.h"
@@ -75,6 +77,11 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
     start_preempt_thread();
     // The settings UI and the HUD inspector are installed here once they exist.
+    // Until then the input layer sees a general configuration without options:
+    // no dead zone, no gyro or mouse aiming and a rumble strength of 0.
+    trelicinput::InputUiServices input_ui;
+    input_ui.general_config_created = true;
+    trelicinput::install_input_ui_services(std::move(input_ui));
     trelic::start(config);
     stop_preempt_thread();
     // The pump's last flush may predate the game's last pak writes.
