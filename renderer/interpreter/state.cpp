@@ -106,6 +106,8 @@ void State::updateMultisampling() {
     const uint32_t sampleCount = core.userConfig != nullptr ? core.userConfig->msaaSampleCount() : 1;
     const pravik::RenderMultisampling multisampling =
         generateMultisamplingPattern(sampleCount, sampleLocationsSupported);
+    // Targets made for the old count go; the next frame creates them with the new one.
+    renderTargetManager.destroyAll();
     renderTargetManager.setMultisampling(multisampling);
     // The next frame that needs a fallback depth target creates it with the new count.
     dummyTarget.reset();

@@ -31,14 +31,18 @@ public:
         if (!scanPalette) {
             return;
         }
-        for (uint32_t i = 0; i < count; i++) {
-            const uint8_t v = tmem[address + i];
-            if (fourBitTexels) {
-                mark(v & 15);
-                mark(v >> 4);
-            } else {
-                mark(v);
+        const uint8_t* bytes = tmem + address;
+        if (fourBitTexels) {
+            // Both nibbles index the first 16 entries.
+            uint64_t used = 0;
+            for (uint32_t i = 0; i < count; i++) {
+                used |= (uint64_t(1) << (bytes[i] & 15)) | (uint64_t(1) << (bytes[i] >> 4));
             }
+            paletteUsed[0] |= used;
+            return;
+        }
+        for (uint32_t i = 0; i < count; i++) {
+            mark(bytes[i]);
         }
     }
 
@@ -172,6 +176,18 @@ uint64_t hashTMEM(const uint8_t* tmem, const TileDescriptor& tile, uint16_t widt
     hashLittleEndian<uint8_t>(hasher, tile.siz);
     hashLittleEndian<uint8_t>(hasher, tile.fmt);
     return hasher.digest();
+}
+
+uint64_t hashTMEMRange(const uint8_t* tmem, uint16_t address, uint16_t count) {
+    constexpr uint32_t TMEMBytes = 4096;
+    const uint32_t first = std::min<uint32_t>(address, TMEMBytes);
+    const uint32_t inside = std::min<uint32_t>(count, TMEMBytes - first);
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    XXH3_64bits_update(&state, tmem + first, inside);
+    const uint8_t range[4] = {uint8_t(address), uint8_t(address >> 8), uint8_t(count), uint8_t(count >> 8)};
+    XXH3_64bits_update(&state, range, sizeof(range));
+    return XXH3_64bits_digest(&state);
 }
 
 } // namespace Vexo

@@ -14,4 +14,9 @@ constexpr uint32_t TextureHashVersion = 5;
 uint64_t hashTMEM(const uint8_t* tmem, const TileDescriptor& tile, uint16_t width, uint16_t height, uint32_t tlut,
                   uint32_t version);
 
+/// XXH3-64 of TMEM bytes [address, address + count) followed by the address and the
+/// count (2 bytes each, little-endian): the hash of raw TMEM ranges. A range reaching
+/// past TMEM hashes the part inside it.
+uint64_t hashTMEMRange(const uint8_t* tmem, uint16_t address, uint16_t count);
+
 } // namespace Vexo

@@ -1,8 +1,5 @@
 #include "textures/texture_hash_tracker.h"
 
-#define XXH_STATIC_LINKING_ONLY // the hash state lives on the stack
-#include <xxhash.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -86,14 +83,7 @@ uint64_t TextureHashTracker::requestTMEMRange(State& state, const TileDescriptor
                                               uint64_t frame, uint16_t address, uint16_t count, uint16_t width,
                                               uint16_t height, uint32_t tlut) {
     const uint8_t* tmem = state.rdp->tmem.data();
-    const uint32_t first = std::min<uint32_t>(address, TMEMBytes);
-    const uint32_t inside = std::min<uint32_t>(count, TMEMBytes - first);
-    XXH3_state_t hashState;
-    XXH3_64bits_reset(&hashState);
-    XXH3_64bits_update(&hashState, tmem + first, inside);
-    const uint8_t range[4] = {uint8_t(address), uint8_t(address >> 8), uint8_t(count), uint8_t(count >> 8)};
-    XXH3_64bits_update(&hashState, range, sizeof(range));
-    const uint64_t hash = XXH3_64bits_digest(&hashState);
+    const uint64_t hash = hashTMEMRange(tmem, address, count);
 
     if (requestedHashes.insert(hash).second) {
         cache.queueTMEMUpload(hash, frame, tmem, TMEMBytes, width, height, 0, TileDescriptor{}, false);
@@ -145,7 +135,9 @@ void TextureHashTracker::dumpTexture(uint64_t hash, State& state, const TileDesc
         break;
     case LoadOperationType::Block:
         start += int64_t(load.tile.ult) * rowBytes;
-        loadBytes = ((int64_t(load.tile.lrs) - int64_t(load.tile.uls)) >> (4 - std::min<int>(load.tile.siz, 3))) * 8 + 8;
+        // Texels per 64-bit word: 16 >> siz; the size field holds at most 3.
+        loadBytes = ((int64_t(load.tile.lrs) - int64_t(load.tile.uls)) >> (4 - std::min<int>(load.tile.siz, 3))) * 8 +
+                    8;
         rowBytes = std::max<int64_t>(rowBytes, int64_t(tile.line) * 8);
         break;
     default:
@@ -162,7 +154,8 @@ void TextureHashTracker::dumpTexture(uint64_t hash, State& state, const TileDesc
 
     if (tlut != 0) {
         // The tile's palette field holds four bits; masking keeps the bank inside TMEM.
-        const uint32_t word = tile.siz != 0 ? PaletteLoadWord : PaletteLoadWord + PaletteWordsPerBank * (tile.palette & 15u);
+        const uint32_t word =
+            tile.siz != 0 ? PaletteLoadWord : PaletteLoadWord + PaletteWordsPerBank * (tile.palette & 15u);
         const LoadOperation& paletteLoad = rdp.tmemLoadOps[word];
         const int64_t paletteRow = imageRowBytes(paletteLoad.texture);
         const int64_t paletteBytes =

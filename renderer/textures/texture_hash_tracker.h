@@ -21,8 +21,7 @@ struct TextureHashTracker {
     /// For a tile whose hash is already known: an upload without TMEM bytes.
     void requestHashed(State& state, TextureCache& cache, uint64_t frame, uint16_t width, uint16_t height,
                        uint64_t hash);
-    /// Hashes raw TMEM bytes [address, address + count) with the range itself; a range
-    /// reaching past TMEM hashes the part inside it.
+    /// Names a raw TMEM range by hashTMEMRange.
     uint64_t requestTMEMRange(State& state, const TileDescriptor& tile, TextureCache& cache, uint64_t frame,
                               uint16_t address, uint16_t count, uint16_t width, uint16_t height, uint32_t tlut);
     /// Hashes the tile's texture with the current texture hash version.

@@ -4,6 +4,7 @@
 // textures in the map, so no other thread gets an index whose texture is still being
 // written.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -19,9 +20,9 @@ namespace {
 constexpr uint32_t TMEMUploadBufferSize = 4096;
 constexpr uint32_t DecodeGroupSize = 8;
 
-// Process-wide, touched only by upload threads: every GPU texture gets a distinct name.
-uint32_t tmemTextureCounter = 0;
-uint32_t rgbaTextureCounter = 0;
+// Process-wide: every GPU texture gets a distinct name, also with several caches.
+std::atomic<uint32_t> tmemTextureCounter{0};
+std::atomic<uint32_t> rgbaTextureCounter{0};
 
 struct DecodePushConstants {
     uint32_t width;

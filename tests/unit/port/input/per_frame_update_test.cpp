@@ -93,6 +93,72 @@ TEST(StickByte, RoundsHalfAwayFromZeroAndDropsWhatIsNotFinite) {
     }
 }
 
+// The pump in a child: a quit request and a game start are for the process's life.
+// It comes before the tests that start threads: a child can only be forked from a
+// single-threaded process, and the thread sanitizer keeps a thread of its own once
+// any other has started.
+TEST(SdlEventPump, DispatchesUntilAQuitAndKeepsTheMouseModeInStep) {
+    const test::ChildResult result = test::run_in_child([] {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        double sensitivity = 50.0;
+        bool capturing = false;
+        int refreshes = 0;
+        trelicinput::InputUiServices ui;
+        ui.general_config_created = true;
+        ui.mouse_sensitivity = [&] { return sensitivity; };
+        ui.is_context_capturing_input = [&] { return capturing; };
+        ui.refresh_mod_menu_on_game_start = [&] { ++refreshes; };
+        trelicinput::install_input_ui_services(ui);
+        std::vector<uint32_t> dispatched;
+        qev::FrameInputServices frame;
+        frame.handle_sdl_event = [&](const SDL_Event& event) {
+            dispatched.push_back(event.type);
+            return event.type == SDL_QUIT;
+        };
+        qev::install_frame_input_services(frame);
+
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode()); // no game yet
+        trelic::set_game_status(trelic::GameStatus::Started);
+        EXPECT_TRUE(trelicinput::wants_relative_mouse_mode());
+        capturing = true;
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
+        capturing = false;
+        sensitivity = 0.0;
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
+        ui.mouse_sensitivity = nullptr; // no such option
+        trelicinput::install_input_ui_services(ui);
+        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
+
+        trelicinput::start_scanning_input(0, trelicinput::GameInput::A, 0, trelicinput::InputDevice::Keyboard);
+        trelicinput::cancel_scanning_input();
+        ASSERT_TRUE(trelicinput::has_scan_ended());
+        auto push = [](uint32_t type) {
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);
+        };
+        push(SDL_USEREVENT);
+        push(SDL_USEREVENT + 1);
+        trelicinput::pump_sdl_events();
+        EXPECT_EQ(dispatched, (std::vector<uint32_t>{SDL_USEREVENT, SDL_USEREVENT + 1}));
+        EXPECT_FALSE(trelicinput::has_scan_ended());
+        trelicinput::pump_sdl_events();
+        EXPECT_EQ(refreshes, 1); // once, on the first pass after the start
+
+        push(SDL_USEREVENT);
+        push(SDL_QUIT);
+        push(SDL_USEREVENT + 2);
+        trelicinput::pump_sdl_events();
+        trelicinput::pump_sdl_events();
+        EXPECT_TRUE(trelicinput::pump_quit_requested());
+        EXPECT_EQ(dispatched, (std::vector<uint32_t>{SDL_USEREVENT, SDL_USEREVENT + 1, SDL_USEREVENT, SDL_QUIT}));
+        trelicinput::install_input_ui_services({});
+        qev::install_frame_input_services({});
+    });
+    EXPECT_TRUE(test::exited_with(result, 0));
+}
+
 TEST_F(PerFrameUpdate, PacksThePortWordAndClearsPortsWithoutADevice) {
     qev::store_port_pad_states(stale, stale);
     set_button(SDL_CONTROLLER_BUTTON_A, true);
@@ -210,69 +276,6 @@ TEST_F(PerFrameUpdate, AdapterMenuCombinationSendsOneEscapeOnThePressEdge) {
             ui_captures_ = false;
         },
         options);
-    EXPECT_TRUE(test::exited_with(result, 0));
-}
-
-// The pump in a child: a quit request and a game start are for the process's life.
-TEST(SdlEventPump, DispatchesUntilAQuitAndKeepsTheMouseModeInStep) {
-    const test::ChildResult result = test::run_in_child([] {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        double sensitivity = 50.0;
-        bool capturing = false;
-        int refreshes = 0;
-        trelicinput::InputUiServices ui;
-        ui.general_config_created = true;
-        ui.mouse_sensitivity = [&] { return sensitivity; };
-        ui.is_context_capturing_input = [&] { return capturing; };
-        ui.refresh_mod_menu_on_game_start = [&] { ++refreshes; };
-        trelicinput::install_input_ui_services(ui);
-        std::vector<uint32_t> dispatched;
-        qev::FrameInputServices frame;
-        frame.handle_sdl_event = [&](const SDL_Event& event) {
-            dispatched.push_back(event.type);
-            return event.type == SDL_QUIT;
-        };
-        qev::install_frame_input_services(frame);
-
-        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode()); // no game yet
-        trelic::set_game_status(trelic::GameStatus::Started);
-        EXPECT_TRUE(trelicinput::wants_relative_mouse_mode());
-        capturing = true;
-        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
-        capturing = false;
-        sensitivity = 0.0;
-        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
-        ui.mouse_sensitivity = nullptr; // no such option
-        trelicinput::install_input_ui_services(ui);
-        EXPECT_FALSE(trelicinput::wants_relative_mouse_mode());
-
-        trelicinput::start_scanning_input(0, trelicinput::GameInput::A, 0, trelicinput::InputDevice::Keyboard);
-        trelicinput::cancel_scanning_input();
-        ASSERT_TRUE(trelicinput::has_scan_ended());
-        auto push = [](uint32_t type) {
-            SDL_Event event{};
-            event.type = type;
-            SDL_PushEvent(&event);
-        };
-        push(SDL_USEREVENT);
-        push(SDL_USEREVENT + 1);
-        trelicinput::pump_sdl_events();
-        EXPECT_EQ(dispatched, (std::vector<uint32_t>{SDL_USEREVENT, SDL_USEREVENT + 1}));
-        EXPECT_FALSE(trelicinput::has_scan_ended());
-        trelicinput::pump_sdl_events();
-        EXPECT_EQ(refreshes, 1); // once, on the first pass after the start
-
-        push(SDL_USEREVENT);
-        push(SDL_QUIT);
-        push(SDL_USEREVENT + 2);
-        trelicinput::pump_sdl_events();
-        trelicinput::pump_sdl_events();
-        EXPECT_TRUE(trelicinput::pump_quit_requested());
-        EXPECT_EQ(dispatched, (std::vector<uint32_t>{SDL_USEREVENT, SDL_USEREVENT + 1, SDL_USEREVENT, SDL_QUIT}));
-        trelicinput::install_input_ui_services({});
-        qev::install_frame_input_services({});
-    });
     EXPECT_TRUE(test::exited_with(result, 0));
 }
 

@@ -8,6 +8,7 @@
 #include "../support/null_render_device.h"
 #include "../support/rdp_fixture.h"
 #include "app/configuration.h"
+#include "workloads/render_target.h"
 #include "workloads/workload.h"
 
 namespace state_maintenance_test {
@@ -26,14 +27,19 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 4u);
     EXPECT_EQ(state.msaaShift, 2u);
+    const Vexo::RenderTargetKey key(0x100000, 320, 2, 1);
+    EXPECT_EQ(state.renderTargetManager.get(key)->multisampling.sampleCount, 4u);
 
-    // Back to one sample: the fallback depth target made for four samples is gone.
-    state.dummyTarget = std::make_unique<Vexo::RenderTarget>(0u, 2u, pravik::RenderMultisampling{}, false);
+    // Back to one sample: the targets and the fallback depth target made for four
+    // samples are gone, and the next ones are single-sampled.
+    state.dummyTarget = std::make_unique<Vexo::RenderTarget>(0, 1, state.renderTargetManager.currentMultisampling(),
+                                                             false);
     config.antialiasing = Vexo::Antialiasing::None;
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 1u);
     EXPECT_EQ(state.msaaShift, 0u);
     EXPECT_EQ(state.dummyTarget, nullptr);
+    EXPECT_EQ(state.renderTargetManager.get(key)->multisampling.sampleCount, 1u);
 
     // Without programmable sample locations the pattern has one sample.
     device.capabilities.sampleLocations = false;

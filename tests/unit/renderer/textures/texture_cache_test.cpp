@@ -134,8 +134,10 @@ TEST_F(TextureCacheTest, OnePassCopiesDecodesAndPublishesEveryRequest) {
             layoutsRGBA.push_back(layout);
         }
     }
-    EXPECT_EQ(layoutsB, (std::vector<RenderTextureLayout>{RenderTextureLayout::COPY_DEST, RenderTextureLayout::SHADER_READ}));
-    EXPECT_EQ(layoutsRGBA, (std::vector<RenderTextureLayout>{RenderTextureLayout::GENERAL, RenderTextureLayout::SHADER_READ}));
+    EXPECT_EQ(layoutsB,
+              (std::vector<RenderTextureLayout>{RenderTextureLayout::COPY_DEST, RenderTextureLayout::SHADER_READ}));
+    EXPECT_EQ(layoutsRGBA,
+              (std::vector<RenderTextureLayout>{RenderTextureLayout::GENERAL, RenderTextureLayout::SHADER_READ}));
     EXPECT_EQ(log.buffersCreated, 4u);
     EXPECT_EQ(log.descriptorSetsCreated, 4u);
 }

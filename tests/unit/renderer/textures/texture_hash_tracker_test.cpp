@@ -125,7 +125,8 @@ TEST_F(TextureHashTrackerTest, ARawRangeHashesItsBytesAndItsPlace) {
     };
     for (const Case& c : {Case{0, 4096, 4096}, Case{2048 + 3 * 128, 256, 256}, Case{4000, 200, 96}}) {
         std::vector<uint8_t> bytes(state.rdp->tmem.begin() + c.address, state.rdp->tmem.begin() + c.address + c.inside);
-        bytes.insert(bytes.end(), {uint8_t(c.address), uint8_t(c.address >> 8), uint8_t(c.count), uint8_t(c.count >> 8)});
+        bytes.insert(bytes.end(),
+                     {uint8_t(c.address), uint8_t(c.address >> 8), uint8_t(c.count), uint8_t(c.count >> 8)});
         EXPECT_EQ(tracker().requestTMEMRange(state, {}, cache, 1, c.address, c.count, 0, 0, 0),
                   XXH3_64bits(bytes.data(), bytes.size()))
             << c.address;
