@@ -93,6 +93,14 @@ uint32_t FramebufferManager::findTileCopyId(uint32_t width, uint32_t height) con
     return services != nullptr ? services->findTileCopyId(width, height) : 0;
 }
 
+void FramebufferManager::makeReinterpretTile(FramebufferOperation& out, uint32_t id,
+                                             const ReinterpretTileParams& reinterpret) {
+    out = FramebufferOperation();
+    out.type = FramebufferOperationType::ReinterpretTile;
+    out.id = id;
+    out.reinterpret = reinterpret;
+}
+
 void FramebufferManager::makeCreateTileCopy(FramebufferOperation& out, uint32_t id,
                                             const FramebufferTileRegion& region) {
     out = FramebufferOperation();

@@ -53,7 +53,13 @@ struct TileCopyLookup {
     uint32_t id = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    uint8_t values[3] = {}; // reinterpretation values of the lookup
+    // Reinterpretation values of the lookup: whether the tile reads the copy in another
+    // pixel format, and the copy's own pixel size and format.
+    uint8_t values[3] = {};
+
+    bool reinterpret() const { return values[0] != 0; }
+    uint8_t copySiz() const { return values[1]; }
+    uint8_t copyFmt() const { return values[2]; }
 };
 
 /// The GPU side of the framebuffer manager.
@@ -128,12 +134,20 @@ public:
     uint32_t findTileCopyId(uint32_t width, uint32_t height) const;
     /// A create-tile-copy operation of `region` under `id`.
     static void makeCreateTileCopy(FramebufferOperation& out, uint32_t id, const FramebufferTileRegion& region);
+    /// A reinterpret-tile operation writing tile copy `id` from tile copy `reinterpret.sourceId`.
+    static void makeReinterpretTile(FramebufferOperation& out, uint32_t id, const ReinterpretTileParams& reinterpret);
+
+    /// Tile copies made this frame by reinterpreting another, by reinterpretation key.
+    std::unordered_map<uint64_t, uint32_t>& reinterpretations() { return reinterpretedTileCopies; }
+    /// Ends the manager's frame: reinterpretations are not reused across frames.
+    void endFrame() { reinterpretedTileCopies.clear(); }
 
 private:
     std::map<uint32_t, Framebuffer> framebuffers;
     std::map<uint32_t, OwnedRange> ownedRanges;
     uint64_t currentFrameMarker = 0;
     FramebufferServices* services = nullptr;
+    std::unordered_map<uint64_t, uint32_t> reinterpretedTileCopies;
 };
 
 } // namespace Vexo
