@@ -37,11 +37,13 @@ struct RenderIndices {
 };
 static_assert(sizeof(RenderIndices) == 20);
 
+// All zero when made: the frame end gives every draw tile a zero record and the
+// workload thread fills in the ones it draws.
 struct GPUTile {
-    float ulScale[2] = {1.0f, 1.0f};
-    float tcScale[2] = {1.0f, 1.0f};
+    float ulScale[2] = {};
+    float tcScale[2] = {};
     uint32_t texelShift[2] = {};
-    uint32_t texelMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint32_t texelMask[2] = {};
     uint32_t textureIndex = 0;
     float textureDimensions[3] = {};
     uint32_t flags = 0; // bit 1: replacement texture (filtered bilinearly, not by three points)

@@ -16,6 +16,7 @@
 #include "interpreter/rsp.h"
 #include "interpreter/tmem_records.h"
 #include "interpreter/vector_types.h"
+#include "shaders/raster_shader_blocks.h"
 #include "workloads/draw_data.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
@@ -45,19 +46,6 @@ struct ObjectGroupRecord {
     uint32_t firstDrawCallIndex = 0;
     uint32_t count = 0;
 };
-
-/// Read by the GPU: how one draw tile's texture is sampled (52 bytes). The frame end
-/// gives every draw tile a zero record; the workload thread fills them.
-struct GPUTile {
-    float2 ulScale;
-    float2 tcScale;
-    float2 texelShift;
-    float2 texelMask;
-    uint32_t textureIndex = 0;
-    float3 textureDimensions;
-    uint32_t flags = 0;
-};
-static_assert(sizeof(GPUTile) == 52, "the GPU reads 52-byte tile records");
 
 /// How the renderer's own lighting path treats one draw call (27 words, the layout of
 /// a material preset's material).

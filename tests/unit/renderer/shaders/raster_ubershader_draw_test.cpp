@@ -395,6 +395,9 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     std::vector<Vexo::RDPTile> tiles = d.tiles;
     std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
     for (Vexo::GPUTile& g : gpuTiles) {
+        g.ulScale[0] = g.ulScale[1] = 1.0f;
+        g.tcScale[0] = g.tcScale[1] = 1.0f;
+        g.texelMask[0] = g.texelMask[1] = 0xFFFFFFFFu;
         g.flags = d.gpuTileFlags;
         g.textureIndex = d.textureIndex;
         g.textureDimensions[0] = g.textureDimensions[1] = float(textureSide);
