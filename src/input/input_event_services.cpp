@@ -18,6 +18,10 @@ void install_input_event_services(InputEventServices installed) {
     services() = std::move(installed);
 }
 
+bool has_quit_game_prompt() {
+    return static_cast<bool>(services().open_quit_game_prompt);
+}
+
 void open_quit_game_prompt() {
     if (services().open_quit_game_prompt) {
         services().open_quit_game_prompt();

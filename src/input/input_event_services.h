@@ -2,9 +2,9 @@
 // What the SDL event dispatch hands on to the program and its UI besides events
 // for the UI's queue: the quit prompt, the mouse input mode, mod files dropped on
 // the window and the full-screen toggle. The settings UI installs them at
-// start-up. Until then file drops go nowhere, a quit asked for in game has no
-// prompt to open, and the full-screen shortcut flips the published graphics
-// configuration's window mode itself.
+// start-up. Until then file drops go nowhere, a quit asked for in game ends the
+// program at once (there is no prompt to ask), and the full-screen shortcut flips
+// the published graphics configuration's window mode itself.
 #include <SDL.h>
 
 #include <filesystem>
@@ -25,6 +25,8 @@ struct InputEventServices {
 /// Replaces the installed services; main thread.
 void install_input_event_services(InputEventServices services);
 
+/// Whether a UI has installed its quit prompt.
+bool has_quit_game_prompt();
 void open_quit_game_prompt();
 void activate_mouse_mode();
 void drop_files(const std::vector<std::filesystem::path>& paths);

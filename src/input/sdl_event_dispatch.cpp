@@ -170,7 +170,8 @@ void handle_drop_file(const SDL_DropEvent& drop) {
 bool handle_sdl_event(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        if (!trelic::is_game_started()) {
+        // Without a prompt to ask, a quit must still end the program.
+        if (!trelic::is_game_started() || !has_quit_game_prompt()) {
             trelic::quit();
             return true;
         }

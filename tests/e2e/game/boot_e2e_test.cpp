@@ -284,6 +284,12 @@ TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsClea
 }
 
 TEST_F(BootEndToEnd, WithoutAControllerTheHaltScreenDrawsTheImagesLinesCentred) {
+    // The keyboard counts as player 1's device unless a stored layout takes it away:
+    // this one leaves every port without a device.
+    fs::create_directories(folder_ / "VantorTrelic");
+    std::ofstream(folder_ / "VantorTrelic" / "player_layout.json")
+        << R"({"ports": [{"keyboard": false, "guid": "", "uid": ""}, {"keyboard": false, "guid": "", "uid": ""},)"
+        << R"( {"keyboard": false, "guid": "", "uid": ""}, {"keyboard": false, "guid": "", "uid": ""}], "version": 1})";
     const boot_e2e::ProgramRun run = program_run(0x0);
     EXPECT_TRUE(test::exited_with(test::run_in_child([&] { boot_e2e::run_program(run); }), 0, shutdown_line));
     const RunTrace t = trace();

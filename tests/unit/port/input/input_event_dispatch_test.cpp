@@ -345,4 +345,18 @@ TEST_F(EventDispatch, QuitAtTheLauncherEndsTheProgramWithoutAPrompt) {
         testing::ExitedWithCode(0), "");
 }
 
+TEST_F(EventDispatch, QuitInGameWithoutAPromptInstalledEndsTheProgram) {
+    // Before any UI installs its prompt, a quit would otherwise be ignored.
+    EXPECT_EXIT(
+        {
+            install_input_event_services(InputEventServices{});
+            trelic::set_game_status(trelic::GameStatus::Started);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            const bool stop = handle_sdl_event(quit);
+            std::exit(stop && trelic::is_exit_requested() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 } // namespace input_event_dispatch_test
