@@ -9,8 +9,7 @@ namespace Vexo {
 
 TextureCache::TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, uint32_t streamThreadCount,
                            const ShaderLibrary* shaderLibrary)
-    : shaderLibrary(shaderLibrary), streamThreadCount(streamThreadCount), directWorker(directWorker),
-      copyWorker(copyWorker) {
+    : shaderLibrary(shaderLibrary), directWorker(directWorker), copyWorker(copyWorker) {
     loaderCommandList = copyWorker->commandQueue->createCommandList();
     loaderFence = copyWorker->device->createCommandFence();
     copySemaphore = directWorker->device->createCommandSemaphore();

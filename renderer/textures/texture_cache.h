@@ -28,6 +28,8 @@ struct ShaderLibrary;
 
 class TextureCache {
 public:
+    /// `streamThreadCount` sizes the replacement stream threads, which start with
+    /// texture-pack streaming.
     TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, uint32_t streamThreadCount,
                  const ShaderLibrary* shaderLibrary);
     ~TextureCache();
@@ -84,7 +86,6 @@ private:
     std::condition_variable uploadQueueFinished;
     std::unique_ptr<std::thread> uploadThread;
     std::atomic<bool> uploadThreadRunning{false};
-    uint32_t streamThreadCount = 0;
     TextureMap textureMap;
     std::mutex textureMapMutex;
     RenderWorker* directWorker;
