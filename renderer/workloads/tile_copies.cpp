@@ -29,6 +29,8 @@ uint64_t findTileCopyId(TileCopyMap& tileCopies, uint64_t frameCounter, uint32_t
 
 ReinterpretedSize reinterpretedSize(uint32_t width, uint32_t height, uint8_t srcSiz, uint8_t dstSiz) {
     ReinterpretedSize result;
+    srcSiz &= 3; // pixel size codes are two bits
+    dstSiz &= 3;
     uint64_t scaledWidth = width;
     if (dstSiz > srcSiz) {
         const uint32_t difference = dstSiz - srcSiz;
