@@ -68,7 +68,8 @@ bool is_controller_identity_in_use(const ControllerIdentity& identity) {
 
 ControllerIdentity get_controller_identity(SDL_GameController* controller) {
     SDL_Joystick* joystick = controller != nullptr ? SDL_GameControllerGetJoystick(controller) : nullptr;
-    if (joystick == nullptr) {
+    // A handle kept open after its device went away names no controller.
+    if (joystick == nullptr || SDL_JoystickGetAttached(joystick) != SDL_TRUE) {
         return {};
     }
     RememberedControllers& table = remembered();

@@ -309,18 +309,9 @@ void update_rumble() {
     const double strength = general_rumble_strength();
     const auto players_lock = lock_player_tables();
     const bool single = is_single_player_mode();
-    uint64_t n = 1;
-    if (!single) {
-        n = 0;
-        for (int32_t player = max_players - 1; player >= 0 && n == 0; --player) {
-            // The active table's count: one more than the highest player with a device.
-            if (player_has_device(player, false)) {
-                n = static_cast<uint64_t>(player) + 1;
-            }
-        }
-        if (n == 0) {
-            return;
-        }
+    const uint64_t n = single ? 1 : std::min<uint64_t>(get_player_table_count(false), max_players);
+    if (n == 0) {
+        return;
     }
     Registry& state = registry();
     for (uint64_t i = 0; i < n; ++i) {
@@ -330,14 +321,15 @@ void update_rumble() {
         const double scaled = std::trunc(strength * 65535.0 / 100.0) * static_cast<double>(s);
         const auto intensity = static_cast<uint16_t>(std::clamp(scaled, 0.0, 65535.0));
 
+        SDL_GameController* controller = single ? nullptr : active_controller(static_cast<int32_t>(i));
         const std::lock_guard lock(state.mutex);
-        const auto rumble = [&](SDL_GameController* controller) {
-            ControllerState* record = record_of(state, controller);
+        const auto rumble = [&](SDL_GameController* target) {
+            ControllerState* record = record_of(state, target);
             if (record != nullptr && record->rumble_failed) {
                 return;
             }
             // Refreshed every pass; the long duration only matters if the refreshes stop.
-            if (!set_controller_rumble(controller, intensity, intensity, 1'000'000) && record != nullptr) {
+            if (!set_controller_rumble(target, intensity, intensity, 1'000'000) && record != nullptr) {
                 record->rumble_failed = true;
             }
         };
@@ -345,7 +337,7 @@ void update_rumble() {
             for (SDL_GameController* listed : state.list) {
                 rumble(listed);
             }
-        } else if (SDL_GameController* controller = active_controller(static_cast<int32_t>(i))) {
+        } else if (controller != nullptr) {
             rumble(controller);
         }
     }

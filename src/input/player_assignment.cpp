@@ -211,6 +211,11 @@ PlayerSlot& get_player_slot(int32_t player, bool assignment) {
     return table.slots[static_cast<size_t>(player)];
 }
 
+uint64_t get_player_table_count(bool assignment) {
+    const auto lock = lock_player_tables();
+    return assignment ? players().assignment.count : players().active.count;
+}
+
 bool player_has_device(int32_t player, bool assignment) {
     const auto lock = lock_player_tables();
     const PlayerTable& table = assignment ? players().assignment : players().active;

@@ -50,6 +50,8 @@ void set_player_counts(uint64_t required, uint64_t players);
 /// `assignment` selects the assignment table, else the active one. The player
 /// must be 0..127.
 PlayerSlot& get_player_slot(int32_t player, bool assignment);
+/// The table's count: the players in use.
+uint64_t get_player_table_count(bool assignment);
 bool player_has_device(int32_t player, bool assignment);
 /// 0 controller, 1 keyboard only, 2 neither (or out of range).
 int32_t get_player_device_kind(int32_t player, bool assignment);

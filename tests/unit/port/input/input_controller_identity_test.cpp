@@ -71,6 +71,16 @@ TEST_F(ControllerIdentityPads, NullAndSerialLessTwinsNumberedInTheOrderSeen) {
     SDL_GameController* again = attach(0x1001, 0x0002);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(get_controller_identity(again).serial, "#1");
+
+    // Unplugged while its handle is still open: no identity.
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance(again)) {
+            SDL_JoystickDetachVirtual(index);
+        }
+    }
+    SDL_GameControllerUpdate();
+    EXPECT_EQ(get_controller_identity(again).hash, 0u);
+    EXPECT_EQ(get_controller_profile_index(again), -1);
 }
 
 TEST_F(ControllerIdentityPads, RememberedProfileFollowsTheControllerAcrossReplugs) {

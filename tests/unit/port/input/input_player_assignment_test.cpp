@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "input/controller_identity.h"
@@ -87,6 +89,7 @@ TEST_F(PlayerAssignment, ActiveTableCountsUpToTheHighestPlayerWithADevice) {
     PlayerSlot slots[4]{};
     slots[0].controller = a;
     set_players_from_slots(slots, 4);
+    EXPECT_EQ(get_player_table_count(false), 1u);
     EXPECT_TRUE(player_has_device(0, false));
     EXPECT_FALSE(player_has_device(2, false));
     EXPECT_FALSE(player_has_device(128, false));
@@ -96,6 +99,7 @@ TEST_F(PlayerAssignment, ActiveTableCountsUpToTheHighestPlayerWithADevice) {
 
     slots[2].keyboard = true;
     set_players_from_slots(slots, 4);
+    EXPECT_EQ(get_player_table_count(false), 3u);
     EXPECT_EQ(get_player_device_kind(2, false), 1);
     set_required_players(3);
     EXPECT_FALSE(has_required_players()) << "two players with a device";
@@ -210,9 +214,11 @@ TEST_F(PlayerAssignment, UnassignRecountsAndSwapCarriesTheUndoOrder) {
     press(b);
     press(c);
     unassign_player(1);
+    EXPECT_EQ(get_player_table_count(true), 3u);
     EXPECT_EQ(count_assigned_players(), 2u);
     EXPECT_EQ(next_player_to_assign(), 1);
     unassign_player(2);
+    EXPECT_EQ(get_player_table_count(true), 1u);
     EXPECT_FALSE(player_has_device(2, true));
     EXPECT_EQ(get_player_device_kind(1, true), 2);
 
@@ -334,6 +340,60 @@ TEST_F(PlayerAssignment, AScanForABindingClaimsTheInput) {
     cancel_scanning_input();
     clear_scan_ended();
     EXPECT_FALSE(is_input_claimed());
+}
+
+// The modal's buttons run on the UI's thread while the main thread feeds events
+// and reads the active table: every table stays whole, and a controller never
+// sits on two players.
+TEST_F(PlayerAssignment, UiThreadAndMainThreadKeepTheTablesWhole) {
+    SDL_GameController* a = pad(0x200F);
+    SDL_GameController* b = pad(0x2010);
+    ASSERT_NE(b, nullptr);
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        for (int round = 0; round < 2000; ++round) {
+            start_player_assignment();
+            assign_keyboard_to_next_player();
+            swap_player_assignments(0, 1);
+            undo_player_assignment();
+            unassign_player(2);
+            commit_player_assignment();
+        }
+        done = true;
+    });
+    // Reads under the tables' lock never see a table half copied.
+    int torn = 0;
+    while (!done) {
+        press(a);
+        press(b);
+        handle_assignment_event(key_down(SDL_SCANCODE_K));
+        (void)get_controller_button(0, SDL_CONTROLLER_BUTTON_A);
+        const auto lock = lock_player_tables();
+        int seen_a = 0, seen_b = 0;
+        for (int32_t player = 0; player < 4; ++player) {
+            seen_a += get_player_slot(player, false).controller == a ? 1 : 0;
+            seen_b += get_player_slot(player, false).controller == b ? 1 : 0;
+        }
+        torn += (seen_a > 1 || seen_b > 1) ? 1 : 0;
+    }
+    ui.join();
+    EXPECT_EQ(torn, 0);
+
+    for (bool assignment : {false, true}) {
+        const uint64_t count = get_player_table_count(assignment);
+        EXPECT_LE(count, 4u);
+        int seen_a = 0, seen_b = 0;
+        for (int32_t player = 0; player < max_players; ++player) {
+            const PlayerSlot& slot = get_player_slot(player, assignment);
+            if (static_cast<uint64_t>(player) >= count) {
+                EXPECT_TRUE(slot.controller == nullptr && !slot.keyboard) << player;
+            }
+            seen_a += slot.controller == a ? 1 : 0;
+            seen_b += slot.controller == b ? 1 : 0;
+        }
+        EXPECT_LE(seen_a, 1);
+        EXPECT_LE(seen_b, 1);
+    }
 }
 
 } // namespace input_player_assignment_test

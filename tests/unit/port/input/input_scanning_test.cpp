@@ -64,6 +64,10 @@ TEST_F(Scanning, CancelResetsTheStateAndRaisesEndedUntilCleared) {
     EXPECT_EQ(get_scanning_game_input(), GameInput::B);
     EXPECT_EQ(get_scanning_device(), InputDevice::Controller);
     EXPECT_FALSE(has_scan_ended());
+    // A new start replaces the scan; it is no end.
+    start_scanning_input(0, GameInput::L, 0, InputDevice::Keyboard);
+    EXPECT_EQ(get_scanning_game_input(), GameInput::L);
+    EXPECT_FALSE(has_scan_ended());
     cancel_scanning_input();
     EXPECT_FALSE(is_scanning_input());
     EXPECT_EQ(get_scanning_game_input(), GameInput::None);

@@ -25,7 +25,7 @@ namespace shader_gpu {
 using namespace pravik;
 
 inline RenderDevice* sharedDevice() {
-    test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
+    pravik::test::VulkanTestDevice* testDevice = pravik::test::VulkanTestDevice::get();
     return testDevice != nullptr ? &testDevice->device() : nullptr;
 }
 
@@ -48,7 +48,7 @@ public:
 
 // `sampleCount` is the multisampling the library's multisampling records are built for.
 inline Vexo::ShaderLibrary* sharedLibrary(bool usesHDR = false, uint32_t sampleCount = 4) {
-    test::VulkanTestDevice* shared = test::VulkanTestDevice::get();
+    pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
     if (shared == nullptr || (sampleCount != 1 && sampleCount != 4)) {
         return nullptr;
     }

@@ -1,0 +1,59 @@
+#pragma once
+// The GPU's share of the console's vertex work, once per workload: RSPProcess binds the
+// workload's recorded vertices and RSP state to the rspProcess pass (screen positions,
+// texture coordinates and colours) and its vertex modifications to the rspModify pass,
+// and records both; RSPWorld owns the set of the world-space vertex pass.
+#include <cstdint>
+#include <memory>
+
+#include "gfxapi/render_interface.h"
+#include "shaders/descriptor_sets.h"
+#include "shaders/rsp_compute_blocks.h"
+#include "workloads/draw_data.h"
+
+namespace Vexo {
+
+struct RenderWorker;
+struct ShaderLibrary;
+
+class RSPProcess {
+public:
+    struct UpdateArguments {
+        RenderWorker* worker = nullptr;
+        const DrawLists* drawLists = nullptr; // the workload's draw-data lists
+        DrawData* drawData = nullptr;         // their GPU buffers and the RSP output record
+        float prevFrameWeight = 0.0f;
+        float curFrameWeight = 1.0f;
+    };
+
+    /// Creates the two descriptor sets; when the second cannot be made the first is
+    /// released before the exception leaves.
+    explicit RSPProcess(pravik::RenderDevice* device);
+    ~RSPProcess();
+    RSPProcess(const RSPProcess&) = delete;
+    RSPProcess& operator=(const RSPProcess&) = delete;
+
+    /// Takes the vertices recorded since the output offsets and binds the buffers; the
+    /// offsets advance past them.
+    void update(const UpdateArguments& arguments);
+    /// Records the passes that have work into the worker's command list.
+    void recordPasses(RenderWorker* worker, const ShaderLibrary& library, const DrawData& drawData);
+
+    RSPProcessCB processConstants;
+    RSPModifyCB modifyConstants;
+    std::unique_ptr<RSPProcessDescriptorSet> processSet;
+    std::unique_ptr<RSPModifyDescriptorSet> modifySet;
+};
+
+class RSPWorld {
+public:
+    explicit RSPWorld(pravik::RenderDevice* device);
+    ~RSPWorld();
+    RSPWorld(const RSPWorld&) = delete;
+    RSPWorld& operator=(const RSPWorld&) = delete;
+
+    RSPWorldCB worldConstants;
+    std::unique_ptr<RSPWorldDescriptorSet> worldSet;
+};
+
+} // namespace Vexo
