@@ -7,14 +7,11 @@
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "shaders/pipeline_catalogue.h"
 #include "shaders/shader_creation.h"
+#include "workloads/render_target.h"
 
 namespace Vexo {
 
 namespace {
-
-pravik::RenderFormat renderTargetColourFormat(bool usesHDR) {
-    return usesHDR ? pravik::RenderFormat::R16G16B16A16_UNORM : pravik::RenderFormat::R8G8B8A8_UNORM;
-}
 
 // What every full-screen pipeline of the library starts from.
 pravik::RenderGraphicsPipelineDesc defaultGraphicsDesc() {
@@ -163,7 +160,7 @@ private:
         desc.pixelShader = shader.get();
         desc.renderTargetFormat[0] = row.graphics.colour == ColourTarget::SwapChain
                                          ? pravik::RenderFormat::B8G8R8A8_UNORM
-                                         : renderTargetColourFormat(library.usesHDR);
+                                         : RenderTarget::colorBufferFormat(library.usesHDR);
         if (row.graphics.depthTarget) {
             desc.depthTargetFormat = pravik::RenderFormat::D32_FLOAT;
             desc.depthEnabled = true;
