@@ -86,6 +86,7 @@ void FramebufferManager::markOverlapped(const Framebuffer& except, uint32_t star
 }
 
 void FramebufferManager::endFrame() {
+    changePool.reset();
     reinterpretationCache.clear();
     ++frameCounter;
 }

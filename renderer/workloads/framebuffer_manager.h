@@ -13,15 +13,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfxapi/render_interface.h"
 #include "interpreter/fixed_rect.h"
+#include "shaders/descriptor_sets.h"
+#include "workloads/framebuffer_change_pool.h"
 #include "workloads/framebuffer_manager_snapshots.h"
 #include "workloads/framebuffer_operation.h"
 #include "workloads/framebuffer_tiles.h"
+#include "workloads/framebuffer_transfer.h"
+#include "workloads/render_target_manager.h"
 #include "workloads/tile_copies.h"
 
 namespace Vexo {
 
 struct RenderWorker;
+struct ShaderLibrary;
 
 struct Framebuffer {
     uint32_t addressStart = 0;
@@ -31,6 +37,7 @@ struct Framebuffer {
     uint32_t height = 0;
     uint32_t maxHeight = 0;    // largest height asked for since the last tracking reset; 0: unused since
     uint32_t uploadedRows = 0; // rows drawn into the render target from RDRAM by the workload thread
+    FramebufferTransfer transfer;   // moves its pixels between RDRAM and the GPU
     std::vector<uint8_t> hostBytes; // rows in console byte order, on their way to the GPU
     FixedRect gpuModifiedRect;      // drawn by the GPU since the last reset
     uint8_t fmt = 0;                // of the last drawing; 5 after depth drawing
@@ -71,6 +78,25 @@ struct Framebuffer {
     uint32_t dominantDitherMode() const;
     void clearGpuState();
     bool writtenAsOtherType(uint32_t type) const { return lastTargetType != 0 && lastTargetType != type; }
+
+    // Transfers. `src` holds `srcBytes` readable bytes in RDRAM layout; rows past them upload as zero.
+    /// Decodes `rows` rows into `change`; returns the pixels that changed (all when not compared).
+    uint32_t uploadRAMToTarget(RenderWorker* worker, FramebufferChange* change, const uint8_t* src, uint32_t srcBytes,
+                               uint32_t rows, uint8_t uploadFmt, bool writeAll, const ShaderLibrary* shaderLibrary);
+    /// `type` 1 colour, 2 depth; null when no pixel was written.
+    FramebufferChange* uploadRAMToChange(RenderWorker* worker, FramebufferChangePool& pool, uint32_t type,
+                                         uint8_t uploadFmt, const uint8_t* src, uint32_t srcBytes, uint32_t rowStart,
+                                         uint32_t rows, const ShaderLibrary* shaderLibrary);
+    /// As above from the snapshot the pair `pairIndex` sees; null when there is none.
+    FramebufferChange* uploadSnapshotToChange(RenderWorker* worker, const RAMSnapshotStore& store,
+                                              FramebufferChangePool& pool, uint32_t type, uint8_t uploadFmt,
+                                              uint32_t pairIndex, uint32_t rowStart, uint32_t rows,
+                                              const ShaderLibrary* shaderLibrary);
+    void copyTargetToRAM(RenderWorker* worker, RenderTarget* target, uint32_t readWidth, uint32_t rowStart,
+                         uint32_t rowEnd, uint8_t readFmt, uint32_t ditherRandomSeed,
+                         const ShaderLibrary* shaderLibrary);
+    /// After the recorded readback ran: its rows into RDRAM, never past its end.
+    void readbackToRAM(uint8_t* rdram, uint32_t readWidth, uint32_t rowStart, uint32_t rowEnd);
 };
 
 /// What a draw tile finds for its TMEM address: a GPU tile copy of framebuffer data.
@@ -170,9 +196,35 @@ public:
                                std::vector<FramebufferOperation>& operations);
     void clearTileCopies() { tileCopies.clear(); }
 
+    /// Uploads the CPU's changes of `changed`: a `WriteChanges` per framebuffer, or with
+    /// `allowDiscard` its address in `discards` once a quarter of its bytes changed.
+    void uploadRAMChanges(RenderWorker* worker, const std::vector<Framebuffer*>& changed, FramebufferChangePool& pool,
+                          const uint8_t* rdram, bool allowDiscard, std::vector<FramebufferOperation>& operations,
+                          std::vector<uint32_t>& discards, const ShaderLibrary* shaderLibrary);
+
+    // Running operations on the GPU: preparation makes the textures and targets a list
+    // needs, recording writes the list's work into the worker's command list.
+    void prepareOperations(RenderWorker* worker, const std::vector<FramebufferOperation>& operations,
+                           std::array<float, 2> resolutionScale, RenderTargetManager& renderTargetManager,
+                           std::vector<RenderTarget*>& resizedTargets);
+    void recordOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,
+                          const RAMSnapshotStore& snapshotStore, const ShaderLibrary* shaderLibrary,
+                          const std::vector<FramebufferOperation>& operations, RenderTargetManager& renderTargetManager,
+                          uint32_t pairIndex);
+    void processOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,
+                           const RAMSnapshotStore& snapshotStore, const ShaderLibrary* shaderLibrary,
+                           const std::vector<FramebufferOperation>& operations, RenderTargetManager& renderTargetManager,
+                           uint32_t pairIndex, std::array<float, 2> resolutionScale,
+                           std::vector<RenderTarget*>& resizedTargets);
+    void resetReinterpretDescriptors() { reinterpretDescriptorCount = 0; }
+
     TileCopyMap tileCopies; // never shrunk; emptied only by clearTileCopies
     std::unordered_map<uint64_t, uint64_t> reinterpretationCache; // for one frame
+    std::unique_ptr<pravik::RenderTexture> dummyTLUT; // the palette of reinterpretations without one
+    std::vector<std::unique_ptr<FbReinterpretDescriptorSet>> reinterpretDescriptorSets;
+    uint32_t reinterpretDescriptorCount = 0;
     TMEMRegionList tmemRegions;
+    FramebufferChangePool changePool;
     uint64_t frameCounter = 0;
     uint64_t timestampCounter = 0;
 
@@ -215,6 +267,11 @@ public:
     static void makeCreateTileCopy(FramebufferOperation& out, uint32_t id, const FramebufferTileRegion& region);
 
 private:
+    void prepareTileCopy(RenderWorker* worker, const FramebufferOperation& operation, std::array<float, 2> scale,
+                         RenderTargetManager& renderTargetManager, std::vector<RenderTarget*>& resizedTargets);
+    void prepareReinterpret(RenderWorker* worker, const FramebufferOperation& operation, bool usesHDR);
+    void prepareTexture(RenderWorker* worker, TileCopy& copy, bool usesHDR);
+
     // Ordered, so that ties between overlapping framebuffers resolve the same way each run.
     std::map<uint32_t, Framebuffer> framebuffers;
     std::map<uint32_t, OwnedRange> ownedRanges;

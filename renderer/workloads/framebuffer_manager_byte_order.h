@@ -18,25 +18,20 @@ constexpr uint32_t rdramBytesFrom(uint32_t address, uint64_t length) {
     return static_cast<uint32_t>(length < room ? length : room);
 }
 
-/// Copies `length` bytes of RDRAM from `address` into `hostBytes` in console byte
-/// order, growing it (zero-filled) when it is shorter; returns the bytes copied.
+/// Converts `length` bytes in RDRAM layout at `src` (a word-aligned RDRAM address, or
+/// a copy of such bytes) into console order at the start of `hostBytes`, growing it
+/// (zero-filled) to at least `length`. `readable` bytes may be read from `src`: the
+/// bytes of a last, partial word lie mirrored in it, possibly past `length`.
+void copyToConsoleOrder(const uint8_t* src, uint32_t length, uint32_t readable, std::vector<uint8_t>& hostBytes);
+
+/// As above from RDRAM at `address`, clamped to RDRAM; returns the bytes copied.
 uint32_t copyRAMToConsoleOrder(const uint8_t* rdram, uint32_t address, uint64_t length,
                                std::vector<uint8_t>& hostBytes);
 
-/// The words a readback of `length` bytes at `address` only partly covers, saved before
-/// the readback overwrites them so that their other bytes can be kept.
-struct ReadbackEdges {
-    uint32_t address = 0;
-    uint32_t length = 0;  // bytes written, already clamped to RDRAM
-    uint8_t tail[4] = {}; // the last, partly written word as it was
-};
-
-/// Saves the edges of a readback of `length` bytes at `address`.
-ReadbackEdges saveReadbackEdges(const uint8_t* rdram, uint32_t address, uint64_t length);
-
-/// Converts the bytes a readback wrote in console order at `edges.address` back to
-/// RDRAM layout: whole words are swapped; the bytes of a last word written only in
-/// part are merged into what the word held before, byte i going to position i ^ 3.
-void convertReadbackToRAM(uint8_t* rdram, const ReadbackEdges& edges);
+/// Writes `length` bytes in console order into RDRAM at `address`, clamped to RDRAM:
+/// whole words are swapped into place; the bytes of a last word written only in part
+/// are merged into what the word held, byte i going to position i ^ 3. Returns the
+/// bytes written.
+uint32_t writeConsoleOrderToRAM(uint8_t* rdram, uint32_t address, const uint8_t* src, uint64_t length);
 
 } // namespace Vexo

@@ -217,23 +217,23 @@ TEST(FramebufferManager, AReadbackKeepsTheBytesItDoesNotCover) {
         {"three bytes", 0x2000, 3},
         {"words and a part", 0x2000, 6},
         {"clamped at the end of RDRAM", RDRAMSize - 4, 64},
+        {"wholly past RDRAM", RDRAMSize, 8},
     };
     for (const Case& c : cases) {
         RDRAM rdram;
-        for (uint32_t i = 0; i < 16; ++i) {
+        for (uint32_t i = 0; i < 16 && c.address - 4 + i < RDRAMSize; ++i) {
             rdram.write(c.address - 4 + i, static_cast<uint8_t>(0x10 + i));
         }
-        const Vexo::ReadbackEdges edges = Vexo::saveReadbackEdges(rdram.bytes.data(), c.address, c.length);
-        EXPECT_EQ(edges.length, std::min(c.length, RDRAMSize - c.address)) << c.name;
-        // The GPU's bytes land in console order, as a readback copies them.
-        for (uint32_t i = 0; i < edges.length; ++i) {
-            rdram.bytes[c.address + i] = static_cast<uint8_t>(0xC0 + i);
+        std::vector<uint8_t> readback(c.length);
+        for (uint32_t i = 0; i < c.length; ++i) {
+            readback[i] = static_cast<uint8_t>(0xC0 + i);
         }
-        Vexo::convertReadbackToRAM(rdram.bytes.data(), edges);
+        const uint32_t written = Vexo::writeConsoleOrderToRAM(rdram.bytes.data(), c.address, readback.data(), c.length);
+        EXPECT_EQ(written, Vexo::rdramBytesFrom(c.address, c.length)) << c.name;
         for (uint32_t i = 0; i < 16 && c.address - 4 + i < RDRAMSize; ++i) {
             const uint32_t address = c.address - 4 + i;
-            const bool written = address >= c.address && address - c.address < edges.length;
-            const uint8_t expected = written ? static_cast<uint8_t>(0xC0 + (address - c.address))
+            const bool covered = address >= c.address && address - c.address < written;
+            const uint8_t expected = covered ? static_cast<uint8_t>(0xC0 + (address - c.address))
                                              : static_cast<uint8_t>(0x10 + i);
             EXPECT_EQ(rdram.read(address), expected) << c.name << " at +" << i;
         }
