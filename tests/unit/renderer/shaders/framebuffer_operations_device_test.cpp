@@ -55,11 +55,11 @@ protected:
     }
 
     // 16-bit RGBA pixels written by the CPU, in RDRAM's layout.
-    void writePixels(uint32_t seed) {
+    void writePixels(uint32_t seed, uint32_t address = Address) {
         for (uint32_t i = 0; i < Width * Height; ++i) {
             const auto word = static_cast<uint16_t>(((i + seed) * 2654435761u) >> 9);
-            rdram[(Address + i * 2) ^ 3] = static_cast<uint8_t>(word >> 8);
-            rdram[(Address + i * 2 + 1) ^ 3] = static_cast<uint8_t>(word);
+            rdram[(address + i * 2) ^ 3] = static_cast<uint8_t>(word >> 8);
+            rdram[(address + i * 2 + 1) ^ 3] = static_cast<uint8_t>(word);
         }
     }
 
@@ -180,6 +180,43 @@ TEST_F(FramebufferOperations, ATileCopyIsReinterpretedInTheSameList) {
                 EXPECT_EQ(reinterpreted[(y * bytes.textureWidth + x) * 4 + channel],
                           copied[(y * copy.textureWidth + x / 2) * 4 + channel])
                     << "reinterpreted " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(FramebufferOperations, ANewTargetIsFirstFilledWithWhatThePairsSnapshotHeld) {
+    // The reference: the same pixels drawn onto the fixture's target as CPU changes.
+    writePixels(9);
+    std::vector<uint32_t> discards;
+    drawPair(uploadChanges(false, discards));
+    record([&] { target->resolveTarget(worker.get(), library.get()); });
+    const std::vector<uint8_t> expected = gpu->readBack(*target->getResolvedTexture(), Width, Height, 4);
+
+    // A framebuffer without a target yet; the game's bytes as the frame saw them are in
+    // the snapshot, RDRAM has changed since.
+    constexpr uint32_t Other = 0x4000;
+    Framebuffer& other = manager.get(Other, 2, Width, Height);
+    other.hashedBytes = Bytes;
+    other.lastTargetType = 1;
+    other.ditherModeCounts = {0, 0, 0, 1};
+    writePixels(9, Other);
+    manager.snapshotRAM(snapshots, rdram.data(), 0);
+    writePixels(100, Other);
+
+    std::vector<FramebufferOperation> operations;
+    const uint64_t id =
+        manager.tileCopyIdForTile(other, FramebufferTile{Other, 2, 0, {}, 0, 0, Width, Height, Width, NoDither},
+                                  operations);
+    drawPair(operations);
+    const TileCopy& copy = manager.tileCopies.at(id);
+    ASSERT_NE(copy.texture, nullptr);
+    const std::vector<uint8_t> copied = gpu->readBack(*copy.texture, copy.textureWidth, copy.textureHeight, 4);
+    for (uint32_t y = 0; y < Height; ++y) {
+        for (uint32_t x = 0; x < Width; ++x) {
+            for (uint32_t channel = 0; channel < 4; ++channel) {
+                EXPECT_EQ(copied[(y * copy.textureWidth + x) * 4 + channel], expected[(y * Width + x) * 4 + channel])
+                    << x << "," << y;
             }
         }
     }
