@@ -8,6 +8,8 @@
 // flags and the background fast path taken from the same byte. The loads the walk
 // records are replayed into TMEM; the raw walk runs the raw RDP table in two buffers
 // cut where the input's first byte says, so a cut command is carried across.
+// A full-sync command closes the frame as the game's do (its checks of the recorded
+// tiles and draw calls included) and hands it to a workload thread that takes it.
 // Everything past the 8 MiB is poisoned: the walker must never read or write there.
 #include <sanitizer/asan_interface.h>
 
@@ -100,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.core.interpreter = &interpreter;
     // A workload for the loads, vertices and draw calls to record into.
     static Vexo::WorkloadQueue queue;
+    // A full-sync command hands the frame over: a workload thread takes each at once.
+    static const bool queueStarted = (queue.setup(Vexo::WorkloadQueue::Links{}), true);
+    (void)queueStarted;
     queue.currentWorkload().clearRecording();
     state.core.workloadQueue = &queue;
     const uint8_t selector = size > 1 ? data[1] : 0;

@@ -1,6 +1,7 @@
 // Benchmark entry that, after the normal report, prints each benchmark's time as a
 // ratio to the baseline of its group measured in the same run. A benchmark named
-// "group:baseline" is the baseline of every other "group:..." benchmark.
+// "group:baseline" is the baseline of every other "group:..." benchmark. CPU times are
+// compared, except for benchmarks that time themselves (manual time).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 namespace {
 
+const std::string ManualTimeSuffix = "/manual_time";
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -18,7 +21,15 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) {
                 continue;
             }
-            times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            // A benchmark timing itself compares the time it reported, not its CPU time.
+            std::string name = run.benchmark_name();
+            const size_t manual = name.find(ManualTimeSuffix);
+            if (manual != std::string::npos) {
+                name.erase(manual, ManualTimeSuffix.size());
+                times_[name] = run.GetAdjustedRealTime();
+            } else {
+                times_[name] = run.GetAdjustedCPUTime();
+            }
         }
     }
 

@@ -19,6 +19,7 @@ struct EnhancementConfiguration {
     bool fixBilerpMismatch = false;   // "Fix Bilerp Mismatch"
     bool framebufferFastPath = false; // "Framebuffer Fast Path": backgrounds may draw the whole image at once
     bool fixRectLR = true;            // "Fix LR with Scissor": rectangle edges within a pixel of the scissor meet it
+    bool scaleLOD = false;            // "Scale LOD": texture LOD follows the output resolution
 };
 
 /// The user's anti-aliasing setting.
@@ -29,8 +30,17 @@ enum class Antialiasing : uint32_t {
     MSAA8X = 3,
 };
 
+/// How rectangles are upscaled.
+enum class Upscale2DMode : uint32_t {
+    Original = 0,
+    ScaledOnly = 1,
+    All = 2,
+};
+
 struct UserConfiguration {
     Antialiasing antialiasing = Antialiasing::None;
+    Upscale2DMode upscale2D = Upscale2DMode::ScaledOnly;
+    bool threePointFiltering = true;
     bool developerMode = false; // diagnostics of the interpreter are recorded for the inspector
 
     /// Samples per pixel of the anti-aliasing setting: 2, 4 or 8 for its three steps, otherwise 1.

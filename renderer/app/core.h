@@ -10,6 +10,7 @@ struct RenderDevice;
 namespace Vexo {
 
 class Application;
+class BufferUploader;
 struct Interpreter;
 struct RenderWorker;
 struct SharedResources;
@@ -32,6 +33,9 @@ struct Core {
     EnhancementConfiguration* enhancementConfig = nullptr;
     UserConfiguration* userConfig = nullptr;
     TextureCache* textureCache = nullptr;
+    // The interpreter's two uploaders: the frame's draw data, then its view-projection
+    // and world transforms.
+    BufferUploader* drawDataUploaders[2] = {};
     uint32_t framebufferRendererValue = 0; // passed on to the framebuffer renderer
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "interpreter/fixed_rect.h"
+#include "interpreter/shader_description.h"
 #include "interpreter/vector_types.h"
 
 namespace Vexo {
@@ -46,6 +47,7 @@ struct RDPParams {
     float3 keyScale;
     int32_t convertK[6] = {};
 };
+static_assert(sizeof(RDPParams) == 128, "the GPU reads 128-byte RDP parameters");
 
 struct DrawCall {
     struct Combine {
@@ -92,6 +94,10 @@ struct DrawCall {
     uint32_t vertexTestZIndex = 0;
     uint32_t extendedFlags = 0;
     uint32_t attributesChanged = 0; // `dirtyAttributes` when the call was closed
+    // Filled when the frame is closed.
+    uint32_t firstVertexIndex = 0;  // its first index in the frame's index ranges
+    uint8_t interpolationEnabled = 1;
+    ShaderDescription shaderDescription;
 
     /// The reset form. Key and convert keep their values, as the RDP keeps them; the
     /// call index and the depth-test index are not part of it.

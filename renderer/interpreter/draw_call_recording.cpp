@@ -296,6 +296,7 @@ void State::rebuildDrawTiles() {
         const bool native = axisSamplesNatively(tile.uls, tile.lrs, tile.masks, cms) &&
                             axisSamplesNatively(tile.ult, tile.lrt, tile.maskt, cmt);
         const TileCopyLookup copy = framebufferManager.findTileCopy(tile.tmem, cpu.lineWidth, tile.siz, tile.fmt);
+        cpu.fromFramebuffer = copy.found;
         if (copyWithGPU && copy.found) {
             cpu.tileCopy = copy;
             gpu.nativeSampler = 0;

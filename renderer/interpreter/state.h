@@ -20,6 +20,7 @@
 #include "inspector/editor_records.h"
 #include "inspector/presets.h"
 #include "interpreter/draw_call.h"
+#include "interpreter/shader_description.h"
 #include "interpreter/vector_types.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/framebuffer_operation.h"
@@ -111,6 +112,11 @@ struct State {
     float ditherNoiseStrength = 1.0f;
     bool extendRDRAM = false;
     bool displayListDepthReported = false; // the depth cap is reported once per process
+    // What the last full synchronisation decided: whether its frame renders to RAM, and
+    // the descriptions it asks the raster shader cache to specialise (no fill-cycle calls).
+    bool lastFrameRendersToRAM = false;
+    std::vector<ShaderDescription> shaderRequests;
+    int64_t fullSyncWaitNanoseconds = 0; // what the last one spent waiting for other threads
 
     State(uint8_t* rdram, uint32_t* miInterruptReg, InterruptCallback checkInterrupts);
     ~State();
@@ -166,6 +172,10 @@ struct State {
 
     /// Closes the frame at the RDP's full-sync command.
     void fullSync();
+    /// Whether framebuffer operations or uploads wait for a pair to run in.
+    bool hasPendingFramebufferOperations() const {
+        return !pendingLoadOperations.empty() || !pendingUploadIndices.empty();
+    }
     /// Decodes a raw RDP triangle command (ids 0x08 to 0x0F) into one raw triangle.
     void rawTriangle(const DisplayList* command);
 

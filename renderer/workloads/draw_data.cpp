@@ -76,8 +76,12 @@ DrawLists drawListsOf(const Workload& workload) {
     lists[10] = listOf(v.lookAtIndices);
     lists[faceIndexRange] = listOf(v.faceIndices);
     lists[12] = listOf(v.screenOverrides, 2);
+    lists[13] = listOf(workload.drawParams);
+    lists[15] = listOf(workload.shaderDescriptions);
     lists[viewProjTransformRange] = listOf(workload.viewProjTransforms);
     lists[worldTransformRange] = listOf(v.worldTransforms);
+    lists[18] = listOf(workload.rdpTiles);
+    lists[19] = listOf(workload.gpuTiles);
     lists[21] = listOf(workload.viewports);
     lists[22] = listOf(v.fogs);
     lists[23] = listOf(v.lights);

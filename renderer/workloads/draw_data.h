@@ -28,8 +28,9 @@ struct DrawList {
 };
 using DrawLists = std::array<DrawList, drawRangeCount>;
 
-/// The lists of a workload that have an upload range, by range number; lists the record
-/// does not keep yet stay empty.
+/// The lists of a workload that have an upload range, by range number (in units of
+/// the upload's stride). Ranges 14 and 20 (the interpreter's own records, never
+/// uploaded) and 25 to 28 stay empty.
 DrawLists drawListsOf(const Workload& workload);
 
 struct OutputBuffer {
@@ -56,6 +57,10 @@ struct DrawData {
 
     /// Forgets the ranges of the previous frame; the buffers stay.
     void resetRanges() { drawRanges = {}; }
+    /// Before the vertex pass: its three outputs hold nothing, so every vertex is processed again.
+    void clearProcessOutputUse() { clearOutputUse(OutputSlot::screenPositions, OutputSlot::worldPositions); }
+    /// Before the world-space pass: likewise for its three outputs.
+    void clearWorldOutputUse() { clearOutputUse(OutputSlot::worldPositions, OutputSlot::vertexTestIndices); }
     void updateDrawRanges(const DrawLists& lists);
     /// The upload list of every range the interpreter's first uploader sends.
     std::vector<BufferUpload> drawDataUploads(const DrawLists& lists, const pravik::RenderDeviceCapabilities& caps);
@@ -64,6 +69,13 @@ struct DrawData {
     std::vector<BufferUpload> transformUploads(const DrawLists& lists);
     void ensureOutputBuffers(pravik::RenderDevice* device, uint64_t vertices, uint64_t indices);
     void markDrawDataUploaded();
+
+private:
+    void clearOutputUse(uint32_t first, uint32_t end) {
+        for (uint32_t slot = first; slot < end; ++slot) {
+            outputBuffers[slot].usedBytes = 0;
+        }
+    }
 };
 
 } // namespace Vexo

@@ -42,6 +42,7 @@ struct DrawTile {
     int32_t maxTexcoord[2] = {static_cast<int32_t>(0x80000000), static_cast<int32_t>(0x80000000)};
     uint8_t exceedsTMEM = 0;
     uint8_t valid = 0;
+    bool fromFramebuffer = false;     // its TMEM range holds framebuffer data
 };
 
 } // namespace Vexo

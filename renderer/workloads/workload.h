@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "app/vi_history.h"
+#include "interpreter/draw_call.h"
+#include "interpreter/shader_description.h"
 
 #include "interpreter/rsp.h"
 #include "interpreter/tmem_records.h"
 #include "interpreter/vector_types.h"
+#include "workloads/draw_data.h"
 #include "workloads/draw_tile.h"
 #include "workloads/framebuffer_pair.h"
 #include "workloads/light_summary.h"
@@ -40,6 +46,47 @@ struct ObjectGroupRecord {
     uint32_t count = 0;
 };
 
+/// Read by the GPU: how one draw tile's texture is sampled (52 bytes). The frame end
+/// gives every draw tile a zero record; the workload thread fills them.
+struct GPUTile {
+    float2 ulScale;
+    float2 tcScale;
+    float2 texelShift;
+    float2 texelMask;
+    uint32_t textureIndex = 0;
+    float3 textureDimensions;
+    uint32_t flags = 0;
+};
+static_assert(sizeof(GPUTile) == 52, "the GPU reads 52-byte tile records");
+
+/// How the renderer's own lighting path treats one draw call (27 words, the layout of
+/// a material preset's material).
+struct DrawCallMaterial {
+    float rspLightDiffuseMix = 0.0f;
+    float reserved = 0.0f;
+    float ignoreNormalFactor = 0.0f;
+    float uvDetailScale = 1.0f;
+    float reflectionFactor = 0.0f;
+    float reflectionFresnelFactor = 1.0f;
+    float roughnessFactor = 0.0f;
+    float refractionFactor = 0.0f;
+    float shadowCatcherFactor = 0.0f;
+    float3 specularColor{0.5f, 0.5f, 0.5f};
+    float specularExponent = 5.0f;
+    float solidAlphaMultiplier = 1.0f;
+    float shadowAlphaMultiplier = 1.0f;
+    float depthOrderBias = 0.0f;
+    float depthDecalBias = 0.0f;
+    float shadowRayBias = 1.0f;
+    float3 selfLight;
+    uint32_t lightGroupMaskBits = 0xFFFFFFFF;
+    float4 diffuseColorMix;
+    uint32_t enabledAttributes = 0;
+
+    friend constexpr bool operator==(const DrawCallMaterial&, const DrawCallMaterial&) = default;
+};
+static_assert(sizeof(DrawCallMaterial) == 27 * 4, "a material is 27 words");
+
 /// The inspector's debugger settings at publishing; negative limits mean none.
 struct WorkloadDebugLimits {
     int32_t pairIndex = -1;
@@ -58,6 +105,8 @@ struct Workload {
     Workload& operator=(Workload&&) = default;
 
     uint64_t submissionFrame = 0; // the renderer's submission frame when recording began
+    const uint8_t* rdram = nullptr; // the emulated RAM the frame is recorded against
+    DrawData drawData;              // ranges, GPU copies and compute outputs of the lists below
     std::vector<PointLight> pointLights; // lights of the enabled light presets
     uint32_t frameRate = 0;              // the game's frame rate, 0 when unknown
     uint32_t viewWidth = 0;              // visible VI output size
@@ -69,6 +118,13 @@ struct Workload {
     uint32_t indexCount = 0;          // grows in steps of three; sizes the index output buffer
     float ditherNoiseStrength = 1.0f; // set by the game through an extended command
     float texcoordPeriods[2] = {};
+    float4 extendedOffset{8092.0f, 8092.0f, 0.0f, 0.0f};
+    VI vi; // the video interface as it was when the frame was published
+    // The free-camera flag (first byte), then the inspector's free camera; written on publishing.
+    std::vector<uint8_t> cameraBlock;
+    // World transforms by matrix-group id, and those whose id is 0, for frame matching.
+    std::multimap<uint32_t, uint32_t> transformIdIndex;
+    std::vector<uint32_t> idZeroTransforms;
 
     std::vector<FramebufferPair> fbPairs;
     uint32_t fbPairCount = 0;       // pairs in use (the list keeps earlier frames' records)
@@ -82,6 +138,11 @@ struct Workload {
     std::vector<WorkloadMessage> messages;
     std::vector<ObjectGroupRecord> objectGroups;
     VertexLists vertexLists;
+    // Per draw call, appended when the frame is closed.
+    std::vector<RDPParams> drawParams;
+    std::vector<ShaderDescription> shaderDescriptions;
+    std::vector<DrawCallMaterial> materials;
+    std::vector<GPUTile> gpuTiles; // one per draw tile
 
     // Projections: one entry in each of these per recorded projection.
     std::vector<float4x4> viewTransforms;
@@ -115,6 +176,11 @@ struct Workload {
         messages.clear();
         objectGroups.clear();
         vertexLists.clear();
+        drawParams.clear();
+        shaderDescriptions.clear();
+        materials.clear();
+        gpuTiles.clear();
+        transformIdIndex.clear();
         viewTransforms.clear();
         projTransforms.clear();
         viewProjTransforms.clear();
@@ -128,6 +194,25 @@ struct Workload {
         rawTrianglePositions.clear();
         rawTriangleTexcoords.clear();
         rawTriangleColors.clear();
+    }
+
+    /// The free-camera flag of the camera block.
+    bool usesFreeCamera() const { return !cameraBlock.empty() && cameraBlock.front() != 0; }
+
+    /// A diagnostic about the draw tile at `tileIndex` of this frame.
+    void addTileMessage(std::string text, uint32_t tileIndex) {
+        messages.push_back(WorkloadMessage{WorkloadMessage::Kind::TextureTile, std::move(text), {tileIndex, 0, 0}});
+    }
+
+    /// The visible size of the video output, kept inside emulated RAM: a picture of
+    /// `height` rows of `width` pixels of `siz` from `address` never reaches past the
+    /// end of the 8 MiB.
+    void setViewSize(uint32_t width, uint32_t height, uint32_t address, uint8_t siz);
+
+    /// Starts a new frame recorded against `rdramBase`.
+    void begin(const uint8_t* rdramBase) {
+        reset();
+        rdram = rdramBase;
     }
 
     /// The last framebuffer pair in use, 0 when there is none.
@@ -192,7 +277,12 @@ struct Workload {
         matrixGroups.push_back(MatrixGroup::defaults());
         modelViewGroupIndices.push_back(0);  // group of the default world transform
         projectionGroupIndices.push_back(0); // group of the default view-projection
+        vertexLists.modelViewSegmentedAddresses.push_back(0);
+        vertexLists.modelViewPhysicalAddresses.push_back(0);
         vertexLists.vertexStarts.push_back(0);
+        drawData.resetRanges();
+        drawData.clearProcessOutputUse();
+        drawData.clearWorldOutputUse();
     }
 };
 

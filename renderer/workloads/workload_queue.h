@@ -16,11 +16,11 @@
 namespace Vexo {
 
 struct RenderWorker;
-struct BufferUploader;
+class BufferUploader;
 struct PresentQueue;
 struct SharedResources;
 struct RasterShaderCache;
-struct TextureCache;
+class TextureCache;
 struct ShaderLibrary;
 
 struct WorkloadQueue {

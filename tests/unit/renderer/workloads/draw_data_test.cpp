@@ -37,6 +37,10 @@ void appendVertices(Vexo::Workload& workload, uint32_t count) {
 TEST(DrawData, UploadTableGivesStridesFlagsAndViewsPerRange) {
     Vexo::Workload workload;
     appendVertices(workload, 3);
+    workload.drawParams.resize(2);
+    workload.shaderDescriptions.resize(2);
+    workload.rdpTiles.resize(1);
+    workload.gpuTiles.resize(1);
     Vexo::DrawData data;
     const Vexo::DrawLists lists = Vexo::drawListsOf(workload);
     data.updateDrawRanges(lists);
@@ -74,6 +78,12 @@ TEST(DrawData, UploadTableGivesStridesFlagsAndViewsPerRange) {
     EXPECT_EQ(uploads[0].count, 9u);
     EXPECT_EQ(uploads[4].count, 12u);
     EXPECT_EQ(uploads[6].count, 3u);
+    // Per draw call and per tile: one element of the record's stride each.
+    EXPECT_EQ(uploads[13].count, 2u);
+    EXPECT_EQ(uploads[13].source, workload.drawParams.data());
+    EXPECT_EQ(uploads[14].count, 2u);
+    EXPECT_EQ(uploads[15].count, 1u);
+    EXPECT_EQ(lists[19].count, 1u); // filled and uploaded by the workload thread
 
     caps.raytracing = true;
     EXPECT_EQ(data.drawDataUploads(lists, caps)[11].usageFlags, 0x46u);

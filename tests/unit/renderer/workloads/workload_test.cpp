@@ -40,6 +40,18 @@ TEST(Workload, ResetGivesTheFrameItsDefaults) {
     workload.viewWidth = 320;
     workload.pointLights.emplace_back();
     workload.viewTransforms.resize(5);
+    workload.messages.emplace_back();
+    workload.drawParams.emplace_back();
+    workload.shaderDescriptions.emplace_back();
+    workload.materials.emplace_back();
+    workload.gpuTiles.emplace_back();
+    workload.transformIdIndex.emplace(7, 1);
+    workload.idZeroTransforms.push_back(3);
+    workload.cameraBlock = {1};
+    workload.drawData.drawRanges[4] = {10, 12};
+    workload.drawData.outputBuffers[0].usedBytes = 64;
+    workload.drawData.outputBuffers[5].usedBytes = 64;
+    workload.drawData.outputBuffers[6].usedBytes = 64;
     workload.reset();
 
     EXPECT_EQ(workload.submissionFrame, 0u);
@@ -48,7 +60,20 @@ TEST(Workload, ResetGivesTheFrameItsDefaults) {
     EXPECT_EQ(workload.indexCount, 0u);
     EXPECT_FLOAT_EQ(workload.ditherNoiseStrength, 1.0f);
     EXPECT_TRUE(workload.pointLights.empty());
+    EXPECT_TRUE(workload.messages.empty());
+    EXPECT_TRUE(workload.drawParams.empty());
+    EXPECT_TRUE(workload.shaderDescriptions.empty());
+    EXPECT_TRUE(workload.materials.empty());
+    EXPECT_TRUE(workload.gpuTiles.empty());
+    EXPECT_TRUE(workload.transformIdIndex.empty());
+    EXPECT_EQ(workload.drawData.drawRanges[4].count, 0u);
+    EXPECT_EQ(workload.drawData.outputBuffers[0].usedBytes, 0u);
+    EXPECT_EQ(workload.drawData.outputBuffers[5].usedBytes, 0u);
+    // Frame matching rebuilds the id-0 list itself; the index-count buffer keeps its use.
+    EXPECT_EQ(workload.idZeroTransforms, std::vector<uint32_t>{3});
+    EXPECT_EQ(workload.drawData.outputBuffers[6].usedBytes, 64u);
     // Written on every publish, so left alone.
+    EXPECT_TRUE(workload.usesFreeCamera());
     EXPECT_EQ(workload.presentId, 3u);
     EXPECT_TRUE(workload.screenUpdateReplay);
     EXPECT_EQ(workload.viewWidth, 320u);
@@ -81,6 +106,8 @@ TEST(Workload, ResetGivesTheFrameItsDefaults) {
     EXPECT_EQ(workload.modelViewGroupIndices, std::vector<uint32_t>{0});
     EXPECT_EQ(workload.projectionGroupIndices, std::vector<uint32_t>{0});
     EXPECT_EQ(workload.vertexLists.vertexStarts, std::vector<uint32_t>{0});
+    EXPECT_EQ(workload.vertexLists.modelViewSegmentedAddresses, std::vector<uint32_t>{0});
+    EXPECT_EQ(workload.vertexLists.modelViewPhysicalAddresses, std::vector<uint32_t>{0});
 
     // A second reset does not pile defaults up.
     workload.reset();

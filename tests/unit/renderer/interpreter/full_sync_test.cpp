@@ -1,0 +1,503 @@
+// The end of a frame: the hand-over of every frame (empty ones too) to the workload
+// queue with its id and flush reason, the settings copied into the workload and reset
+// for the next frame, shader requests, index ranges and diagnostics of draw calls,
+// the texture tile checks, material defaults, the estimated light, and the caps on
+// the frame rate and view size the game and the VI can declare.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/fake_render_device.h"
+#include "../support/rdp_fixture.h"
+#include "app/configuration.h"
+#include "interpreter/full_sync.h"
+#include "interpreter/rsp.h"
+#include "shaders/shader_library.h"
+#include "workloads/workload.h"
+
+namespace full_sync_test {
+namespace {
+
+using Vexo::DrawCall;
+using Vexo::DrawTile;
+using Vexo::FlushReason;
+using Vexo::ProjectionType;
+using Vexo::Workload;
+
+constexpr uint32_t OneCycle = 0u << 20;
+constexpr uint32_t FillCycle = 3u << 20;
+
+class FullSyncTest : public test::RDPFixture {
+protected:
+    FullSyncTest() {
+        state.rdp->frameStages = nullptr; // the real frame end
+        state.core.userConfig = &user;
+        state.core.emulatorConfig = &emulator;
+        state.core.enhancementConfig = &enhancement;
+        rdp().setColorImage(0, 2, 320, 0x100000);
+        rdp().setDepthImage(0x200000);
+    }
+
+    void draw(uint32_t otherModeHigh, uint32_t otherModeLow, uint32_t triangles = 1) {
+        rdp().setOtherMode(otherModeHigh, otherModeLow);
+        test::RecordingFrameStages::draw(rdp(), triangles);
+    }
+
+    Workload& published(uint32_t slot) { return queue.workloads[slot]; }
+
+    Vexo::UserConfiguration user;
+    Vexo::EmulatorConfiguration emulator;
+    Vexo::EnhancementConfiguration enhancement;
+};
+
+TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
+    state.fullSync(); // nothing recorded at all
+    EXPECT_EQ(queue.writeCursor, 1);
+    EXPECT_EQ(published(0).workloadId, 1u);
+    EXPECT_EQ(published(0).fbPairCount, 0u);
+
+    rdp().checkFramebufferPair(); // a pair opened, nothing drawn into it
+    ASSERT_EQ(workload().fbPairCount, 1u);
+    state.fullSync();
+    EXPECT_EQ(queue.writeCursor, 2);
+    EXPECT_EQ(published(1).workloadId, 2u);
+    EXPECT_EQ(published(1).fbPairs[0].flushReason, FlushReason::DisplayListsProcessed);
+    EXPECT_FALSE(published(1).screenUpdateReplay);
+
+    // The next slot starts fresh, stamped with the frame counter before this frame.
+    EXPECT_EQ(state.frameCounter, 2u);
+    EXPECT_EQ(workload().submissionFrame, 1u);
+    EXPECT_EQ(workload().fbPairCount, 0u);
+    EXPECT_EQ(workload().rdram, state.rdram);
+}
+
+TEST_F(FullSyncTest, SettingsComeFromTheConfigurationsTheShaderLibraryAndTheSampleCount) {
+    EXPECT_FALSE(Vexo::fullSyncSettings(state).shader.highPrecisionColor); // no library linked
+
+    Vexo::ShaderLibrary library(true, false);
+    queue.links.shaderLibrary = &library;
+    user.developerMode = true;
+    user.threePointFiltering = false;
+    user.upscale2D = Vexo::Upscale2DMode::All;
+    enhancement.scaleLOD = true;
+    emulator.renderToRAM = 1;
+    state.msaaShift = 2;
+    const Vexo::FullSyncSettings settings = Vexo::fullSyncSettings(state);
+    EXPECT_TRUE(settings.developerMode);
+    EXPECT_TRUE(settings.renderToRAMOption);
+    EXPECT_FALSE(settings.shader.threePointFiltering);
+    EXPECT_EQ(settings.shader.upscale2D, Vexo::Upscale2DMode::All);
+    EXPECT_TRUE(settings.shader.scaleLOD);
+    EXPECT_TRUE(settings.shader.highPrecisionColor);
+    EXPECT_EQ(settings.shader.msaaShift, 2u);
+    queue.links.shaderLibrary = nullptr;
+}
+
+TEST_F(FullSyncTest, PendingFramebufferOperationsOpenAPairWhenTheFrameHasNone) {
+    state.pendingLoadOperations.emplace_back();
+    state.pendingUploadIndices.push_back(4);
+    state.fullSync();
+
+    const Workload& frame = published(0);
+    ASSERT_EQ(frame.fbPairCount, 1u);
+    EXPECT_EQ(frame.fbPairs[0].colorImage.address, 0x100000u);
+    EXPECT_EQ(frame.fbPairs[0].colorImage.width, 320u);
+    EXPECT_EQ(frame.fbPairs[0].depthImageAddress, 0x200000u);
+    EXPECT_EQ(frame.fbPairs[0].startFbOperations.size(), 1u);
+    EXPECT_EQ(frame.fbPairs[0].startFbUploads, std::vector<uint32_t>{4});
+    EXPECT_TRUE(state.pendingLoadOperations.empty());
+    EXPECT_TRUE(state.pendingUploadIndices.empty());
+}
+
+TEST_F(FullSyncTest, TheFullSyncCommandClosesTheFrameThenRaisesTheDPInterrupt) {
+    auto list = at(0x1000);
+    list.setScissor(0, 0, 0, 320 << 2, 240 << 2)
+        .setOtherModes(FillCycle, 0)
+        .setFillColor(0xFFFFFFFF)
+        .fillRectangle(100 << 2, 100 << 2, 164 << 2, 140 << 2)
+        .fullSync()
+        .end();
+    runDisplayList(0x1000);
+
+    EXPECT_EQ(miInterrupt, 0x20u);
+    EXPECT_EQ(queue.writeCursor, 1);
+    const Workload& frame = published(0);
+    EXPECT_EQ(frame.workloadId, 1u);
+    ASSERT_EQ(frame.fbPairCount, 1u);
+    EXPECT_EQ(frame.fbPairs[0].flushReason, FlushReason::DisplayListsProcessed);
+    EXPECT_EQ(frame.shaderDescriptions.size(), 1u);
+    EXPECT_TRUE(state.shaderRequests.empty()); // a fill rectangle needs no specialised shader
+}
+
+TEST_F(FullSyncTest, TheFrameKeepsTheGamesSettingsAndTheNextFrameStartsFromTheDefaults) {
+    state.setRefreshRate(20);
+    state.setDitherNoiseStrength(0.25f);
+    state.setExtendedOffset(-4, 6);
+    state.setRenderToRAM(1);
+    state.setExtendedRDRAM(true);
+    state.vertexTestActive = 1;
+    interpreter.extendedOpcode = 0x40;
+    rdp().setExtendedFlags1(2);
+
+    state.fullSync();
+
+    const Workload& frame = published(0);
+    EXPECT_EQ(frame.frameRate, 20u);
+    EXPECT_EQ(frame.ditherNoiseStrength, 0.25f);
+    EXPECT_EQ(frame.extendedOffset, (Vexo::float4{-1.0f, 1.5f, 0.0f, 0.0f}));
+    EXPECT_TRUE(state.lastFrameRendersToRAM);
+
+    EXPECT_EQ(state.refreshRate, 0xFFFF);
+    EXPECT_EQ(state.ditherNoiseStrength, 1.0f);
+    EXPECT_EQ(state.extendedOffset, (Vexo::float4{8092.0f, 8092.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(state.renderToRAM, 0xFF);
+    EXPECT_FALSE(state.extendRDRAM);
+    EXPECT_EQ(state.vertexTestActive, 0);
+    EXPECT_EQ(interpreter.extendedOpcode, 0);
+    EXPECT_EQ(rdp().extendedFlags, 0u);
+
+    // Without the game's choice the emulator option decides.
+    emulator.renderToRAM = 0;
+    state.fullSync();
+    EXPECT_FALSE(state.lastFrameRendersToRAM);
+    EXPECT_EQ(published(1).frameRate, 0u);
+}
+
+TEST_F(FullSyncTest, TheDrawDataIsUploadedThroughTheInterpretersTwoUploaders) {
+    test::FakeRenderDevice device;
+    Vexo::BufferUploader drawData{&device};
+    Vexo::BufferUploader transforms{&device};
+    Vexo::VertexLists& v = workload().vertexLists;
+    for (uint16_t i = 0; i < 3; ++i) {
+        v.positions.push_back({1.0f, 2.0f, 3.0f});
+        v.worldIndices.push_back(0);
+    }
+    v.worldTransforms.push_back(Vexo::float4x4::identity());
+    workload().indexCount = 30;
+
+    // Without uploaders the lists are counted but nothing is marked as uploaded.
+    state.fullSync();
+    EXPECT_EQ(published(0).drawData.drawRanges[0].count, 9u);
+    EXPECT_EQ(published(0).drawData.drawRanges[0].uploaded, 0u);
+
+    state.core.device = &device;
+    state.core.drawDataUploaders[0] = &drawData;
+    state.core.drawDataUploaders[1] = &transforms;
+    Vexo::VertexLists& next = workload().vertexLists;
+    for (uint16_t i = 0; i < 3; ++i) {
+        next.positions.push_back({1.0f, 2.0f, 3.0f});
+        next.worldIndices.push_back(0);
+    }
+    workload().indexCount = 30;
+    state.fullSync();
+    drawData.wait();
+    transforms.wait();
+    const Vexo::DrawData& sent = published(1).drawData;
+    EXPECT_EQ(sent.drawRanges[0].count, 9u);
+    EXPECT_EQ(sent.drawRanges[0].uploaded, 9u);
+    EXPECT_NE(sent.drawBuffers[0].gpuBuffer, nullptr);
+    // The reset frame's identity world transform went through the second uploader.
+    EXPECT_EQ(sent.drawRanges[17].uploaded, 1u);
+    EXPECT_NE(sent.drawBuffers[17].gpuBuffer, nullptr);
+    EXPECT_EQ(sent.outputBuffers[0].allocatedBytes, 256u); // 3 vertices x 16 bytes, grown
+    EXPECT_EQ(sent.outputBuffers[6].allocatedBytes, 256u); // 30 indices x 4 bytes, grown
+}
+
+TEST_F(FullSyncTest, FillRectanglesRequestNoShaderButEveryCallIsListed) {
+    draw(FillCycle, 0);
+    draw(OneCycle, 0x10); // another attribute closes the fill draw
+    state.fullSync();
+
+    const Workload& frame = published(0);
+    EXPECT_EQ(frame.shaderDescriptions.size(), 2u);
+    EXPECT_EQ(frame.drawParams.size(), 2u);
+    EXPECT_EQ(frame.materials.size(), 2u);
+    ASSERT_EQ(state.shaderRequests.size(), 1u);
+    EXPECT_EQ(state.shaderRequests[0].omH, OneCycle);
+    EXPECT_EQ(state.shaderRequests[0], frame.shaderDescriptions[1]);
+}
+
+// A pair of projections filled by hand: index ranges, flags, diagnostics and the
+// pair's need for earlier pairs.
+TEST(PrepareDrawCalls, IndexRangesPerKindOfProjectionDiagnosticsAndFramebufferSampling) {
+    Workload workload;
+    workload.reset();
+    workload.vertexLists.faceIndices.resize(15);
+    const auto call = [](uint32_t triangles, uint32_t otherModeLow = 0) {
+        DrawCall c;
+        c.triangleCount = triangles;
+        c.otherMode.low = otherModeLow;
+        return c;
+    };
+    workload.addFramebufferPair(0x100000, 0, 2, 320, 0);
+    Vexo::FramebufferPair& first = workload.fbPairs[0];
+    first.addProjection(0, ProjectionType::Perspective);
+    first.projections[0].drawCalls = {call(2), call(3)};
+    first.addProjection(0, ProjectionType::Rectangle);
+    // Memory weighted by memory alpha, forced to blend: no fast path, no special case.
+    first.projections[1].drawCalls = {call(2, 0x50544000)};
+    first.drawCallCount = 3;
+    workload.addFramebufferPair(0x180000, 0, 2, 320, 0);
+    Vexo::FramebufferPair& second = workload.fbPairs[1];
+    second.addProjection(0, ProjectionType::Orthographic);
+    DrawCall sampling = call(1);
+    sampling.tileIndex = 0;
+    sampling.tileCount = 1;
+    second.projections[0].drawCalls = {sampling};
+    workload.drawTiles.resize(1);
+    workload.rdpTiles.resize(1);
+    workload.drawTiles[0].valid = 1;
+    workload.drawTiles[0].fromFramebuffer = true;
+
+    for (const bool developerMode : {false, true}) {
+        SCOPED_TRACE(developerMode);
+        workload.messages.clear();
+        workload.shaderDescriptions.clear();
+        second.needsEarlierPairs = false;
+        Vexo::FullSyncSettings settings;
+        settings.developerMode = developerMode;
+        std::vector<Vexo::ShaderDescription> requests;
+        Vexo::prepareDrawCalls(workload, settings, requests);
+
+        EXPECT_EQ(first.projections[0].drawCalls[0].firstVertexIndex, 0u);
+        EXPECT_EQ(first.projections[0].drawCalls[1].firstVertexIndex, 6u);
+        EXPECT_EQ(first.projections[1].drawCalls[0].firstVertexIndex, 15u); // after the recorded triangles
+        EXPECT_EQ(second.projections[0].drawCalls[0].firstVertexIndex, 15u);
+        EXPECT_EQ(workload.shaderDescriptions.size(), 4u);
+        EXPECT_TRUE(second.needsEarlierPairs);
+        EXPECT_FALSE(first.needsEarlierPairs);
+        if (developerMode) {
+            ASSERT_EQ(workload.messages.size(), 1u);
+            EXPECT_EQ(workload.messages[0].kind, Vexo::WorkloadMessage::Kind::DrawCall);
+            EXPECT_EQ(workload.messages[0].text,
+                      "Unable to provide a fast rendering path for blender with non-standard behavior. The render "
+                      "mode might not be intentional.");
+            EXPECT_EQ(workload.messages[0].indices[0], 0u);
+            EXPECT_EQ(workload.messages[0].indices[1], 1u);
+            EXPECT_EQ(workload.messages[0].indices[2], 0u);
+        } else {
+            EXPECT_TRUE(workload.messages.empty());
+        }
+    }
+
+    // A tile copy in place of TMEM needs no earlier pair.
+    workload.drawTiles[0].tileCopy.found = true;
+    second.needsEarlierPairs = false;
+    std::vector<Vexo::ShaderDescription> requests;
+    Vexo::prepareDrawCalls(workload, Vexo::FullSyncSettings(), requests);
+    EXPECT_FALSE(second.needsEarlierPairs);
+}
+
+// One valid draw tile of 16-bit texels, line 8, that exceeds TMEM with an unbounded
+// sampled size, sampling texels 0 to 100 in both axes.
+DrawTile exceedingTile() {
+    DrawTile tile;
+    tile.valid = 1;
+    tile.tile.siz = 2;
+    tile.tile.line = 8;
+    tile.tile.masks = 5;
+    tile.tile.maskt = 5;
+    tile.sampleWidth = 0xFFFF;
+    tile.sampleHeight = 0xFFFF;
+    tile.exceedsTMEM = 1;
+    tile.minTexcoord[0] = tile.minTexcoord[1] = 0;
+    tile.maxTexcoord[0] = tile.maxTexcoord[1] = 100;
+    return tile;
+}
+
+struct TileCase {
+    const char* name;
+    DrawTile tile;
+    bool exceedsTMEM;
+    bool tileCopyUsed;
+    uint16_t sampleWidth;
+    uint16_t sampleHeight;
+    std::vector<std::string> developerMessages;
+};
+
+TEST(TextureTileChecks, ByTile) {
+    const std::string bigMask = "Texture tile #0: The tile can sample more bytes than what TMEM can hold due to using "
+                                "a big mask or big clamp coordinates. Unable to provide a fast path for texture "
+                                "sampling.";
+    std::vector<TileCase> cases;
+    // Masks of 32 texels: 32 x 2 + 31 x 64 = 2048 bytes fit TMEM.
+    cases.push_back({"a 32x32 masked tile fits TMEM after all", exceedingTile(), false, false, 32, 32, {}});
+    {
+        DrawTile tile = exceedingTile();
+        tile.tile.maskt = 7; // 128 rows of 64 bytes do not fit
+        cases.push_back({"a 32x128 masked tile does not", tile, true, false, 32, 100, {bigMask}});
+    }
+    {
+        DrawTile tile = exceedingTile();
+        tile.tileCopy.found = true;
+        tile.tileCopy.width = 32;
+        tile.tileCopy.height = 32;
+        cases.push_back({"a tile copy covering the sampled texels is used", tile, false, true, 0xFFFF, 0xFFFF, {}});
+    }
+    {
+        DrawTile tile = exceedingTile();
+        tile.exceedsTMEM = 0;
+        tile.tileCopy.found = true;
+        tile.tileCopy.width = 16;
+        tile.tileCopy.height = 32;
+        cases.push_back({"a tile copy too small for the sampled texels is not", tile, false, false, 0xFFFF, 0xFFFF, {}});
+    }
+    {
+        DrawTile tile;
+        tile.valid = 1;
+        tile.tile.cms = 2;
+        tile.tile.maskt = 4;
+        tile.tile.uls = 40;
+        tile.tile.lrs = 8;
+        tile.tile.ult = 40; // mask in T and no clamp: no message for T
+        tile.tile.lrt = 8;
+        tile.sampleWidth = 1;
+        tile.sampleHeight = 16;
+        cases.push_back({"horizontal clamp with left past right", tile, false, false, 1, 16,
+                         {"Texture tile #0: The tile uses horizontal clamp, but the left coordinate is a higher value "
+                          "than the right coordinate. Only one column of pixels can be used."}});
+    }
+    {
+        DrawTile tile;
+        tile.valid = 1;
+        tile.tile.masks = 4;
+        tile.tile.ult = 40; // no mask in T counts as clamped
+        tile.tile.lrt = 8;
+        tile.sampleWidth = 16;
+        tile.sampleHeight = 1;
+        cases.push_back({"vertical clamp with top past bottom", tile, false, false, 16, 1,
+                         {"Texture tile #0: The tile uses vertical clamp, but the top coordinate is a higher value "
+                          "than the bottom coordinate. Only one row of pixels can be used."}});
+    }
+    {
+        DrawTile tile = exceedingTile();
+        tile.valid = 0;
+        tile.tile.cms = 2;
+        tile.tile.uls = 40;
+        cases.push_back({"an unused tile is not checked", tile, true, false, 0xFFFF, 0xFFFF, {}});
+    }
+
+    for (const TileCase& c : cases) {
+        for (const bool developerMode : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (developerMode ? ", developer mode" : ""));
+            Workload workload;
+            workload.drawTiles = {c.tile};
+            Vexo::checkTextureTiles(workload, developerMode);
+            const DrawTile& tile = workload.drawTiles[0];
+            EXPECT_EQ(tile.exceedsTMEM != 0, c.exceedsTMEM);
+            EXPECT_EQ(tile.tileCopy.found, c.tileCopyUsed);
+            EXPECT_EQ(tile.sampleWidth, c.sampleWidth);
+            EXPECT_EQ(tile.sampleHeight, c.sampleHeight);
+            std::vector<std::string> texts;
+            for (const Vexo::WorkloadMessage& message : workload.messages) {
+                EXPECT_EQ(message.kind, Vexo::WorkloadMessage::Kind::TextureTile);
+                EXPECT_EQ(message.indices[0], 0u);
+                texts.push_back(message.text);
+            }
+            EXPECT_EQ(texts, developerMode ? c.developerMessages : std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(MaterialDefaults, ByDepthModeAndDiffuseMix) {
+    constexpr uint32_t DecalMode = 3u << 10;
+    constexpr uint32_t DepthCompare = 1u << 4;
+    constexpr uint32_t DepthUpdate = 1u << 5;
+    Vexo::DrawCallMaterial plain;
+    Vexo::DrawCallMaterial decal;
+    decal.depthOrderBias = 0.02f;
+    decal.depthDecalBias = 0.02f;
+    Vexo::DrawCallMaterial selfLit;
+    selfLit.selfLight = {1.0f, 1.0f, 1.0f};
+    selfLit.lightGroupMaskBits = 0;
+    Vexo::DrawCallMaterial mixed = plain;
+    mixed.rspLightDiffuseMix = 0.75f;
+    const struct {
+        const char* name;
+        uint32_t otherModeLow;
+        uint16_t lightingFlags;
+        Vexo::DrawCallMaterial expected;
+    } cases[] = {
+        {"decal depth mode, even without depth", DecalMode, 0, decal},
+        {"decal depth mode with depth compare", DecalMode | DepthCompare, 0, decal},
+        {"neither depth compare nor update", 0, 0, selfLit},
+        {"depth compare", DepthCompare, 0, plain},
+        {"depth update", DepthUpdate, 0, plain},
+        {"diffuse mix on", DepthCompare, 0x0100, mixed},
+        {"ambient estimation alone mixes nothing", DepthCompare, 0x0001, plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Vexo::defaultMaterial(c.otherModeLow, c.lightingFlags, 0.75f), c.expected);
+    }
+}
+
+TEST_F(FullSyncTest, PerspectiveProjectionsGetTheEstimatedLightOnlyWhenAsked) {
+    for (const uint16_t flags : {uint16_t{0}, uint16_t{1}}) {
+        SCOPED_TRACE(flags);
+        state.lightingFlags = flags;
+        Workload& frame = workload();
+        frame.addFramebufferPair(0x100000, 0, 2, 320, 0);
+        frame.fbPairs[0].addProjection(0, ProjectionType::Perspective);
+        frame.fbPairs[0].projections[0].lights.push_back({{0.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f});
+        frame.fbPairs[0].addProjection(1, ProjectionType::Orthographic);
+        Vexo::applyMaterialsAndLights(frame, state);
+
+        const auto& perspective = frame.fbPairs[0].projections[0].pointLights;
+        EXPECT_TRUE(frame.fbPairs[0].projections[1].pointLights.empty());
+        if (flags == 0) {
+            EXPECT_TRUE(perspective.empty());
+            continue;
+        }
+        ASSERT_EQ(perspective.size(), 1u);
+        EXPECT_FLOAT_EQ(perspective[0].position.y, 25000.0f);
+        EXPECT_FLOAT_EQ(perspective[0].diffuseColor.x, 1.5f); // (1, 0, 0) x 1.5
+        frame.reset();
+    }
+}
+
+TEST(FrameEndCaps, GameFrameRatesAreRaisedToTheMinimum) {
+    const struct {
+        uint16_t refreshRate;
+        uint32_t viEstimate;
+        uint32_t expected;
+    } cases[] = {
+        {0xFFFF, 30, 30}, // none declared: the VI's estimate
+        {0xFFFF, 0, 0},
+        {30, 20, 30},     // the declared rate wins
+        {10, 0, 10},
+        {9, 0, 10},       // would interpolate dozens of frames per game frame
+        {1, 60, 10},      // would interpolate hundreds
+        {0, 60, 0},       // declared unknown: one display frame per game frame
+        {1000, 0, 1000},  // above the display rate nothing is interpolated
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refreshRate);
+        EXPECT_EQ(Vexo::frameRateHint(c.refreshRate, c.viEstimate), c.expected);
+    }
+}
+
+TEST(FrameEndCaps, ViewSizesStayInsideEmulatedRAM) {
+    const struct {
+        const char* name;
+        uint32_t width, height, address;
+        uint8_t siz;
+        uint32_t expectedHeight;
+    } cases[] = {
+        {"a 320x240 16-bit picture fits", 320, 240, 0x100000, 2, 240},
+        {"rows past the end of RAM are cut", 640, 480, 0x7FF000, 3, 1},
+        {"an origin past the end leaves no row", 320, 240, 0x900000, 2, 0},
+        {"the largest VI width over all of RAM", 4095, 0xFFFFFFFF, 0, 3, 0x800000 / (4095 * 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workload workload;
+        workload.setViewSize(c.width, c.height, c.address, c.siz);
+        EXPECT_EQ(workload.viewWidth, c.width);
+        EXPECT_EQ(workload.viewHeight, c.expectedHeight);
+    }
+}
+
+} // namespace
+} // namespace full_sync_test
