@@ -238,6 +238,13 @@ void FramebufferManager::makeCreateTileCopy(FramebufferOperation& out, uint32_t 
     out.type = FramebufferOperationType::CreateTileCopy;
     out.id = id;
     out.region = region;
+    // The GPU side copies the tile key's rectangle.
+    const auto edge = [](int64_t value) { return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, UINT32_MAX)); };
+    out.tile.left = edge(region.left);
+    out.tile.top = edge(region.top);
+    out.tile.right = edge(region.right);
+    out.tile.bottom = edge(region.bottom);
+    out.tile.lineWidth = out.tile.right > out.tile.left ? out.tile.right - out.tile.left : 0;
 }
 
 } // namespace Vexo
