@@ -79,7 +79,12 @@ struct Framebuffer {
     void clearGpuState();
     bool writtenAsOtherType(uint32_t type) const { return lastTargetType != 0 && lastTargetType != type; }
 
-    // Transfers. `src` holds `srcBytes` readable bytes in RDRAM layout; rows past them upload as zero.
+    /// Of `rows` rows from `rowStart`, those that start inside RDRAM: what a transfer
+    /// can move however tall a display list made the framebuffer.
+    uint32_t rowsInRDRAM(uint32_t rowStart, uint32_t rows) const;
+
+    // Transfers. `src` holds `srcBytes` readable bytes in RDRAM layout; the part of a last
+    // row past them uploads as zero.
     /// Decodes `rows` rows into `change`; returns the pixels that changed (all when not compared).
     uint32_t uploadRAMToTarget(RenderWorker* worker, FramebufferChange* change, const uint8_t* src, uint32_t srcBytes,
                                uint32_t rows, uint8_t uploadFmt, bool writeAll, const ShaderLibrary* shaderLibrary);

@@ -8,9 +8,23 @@
 
 namespace Vexo {
 
+uint32_t Framebuffer::rowsInRDRAM(uint32_t rowStart, uint32_t rows) const {
+    const uint64_t rowBytes = imageRowBytes(width);
+    if (rowBytes == 0) {
+        return rows;
+    }
+    const uint64_t start = uint64_t{addressStart} + rowStart * rowBytes;
+    if (start >= FramebufferRDRAMSize) {
+        return 0;
+    }
+    const uint64_t inside = (FramebufferRDRAMSize - start + rowBytes - 1) / rowBytes;
+    return static_cast<uint32_t>(std::min<uint64_t>(rows, inside));
+}
+
 uint32_t Framebuffer::uploadRAMToTarget(RenderWorker* worker, FramebufferChange* change, const uint8_t* src,
                                         uint32_t srcBytes, uint32_t rows, uint8_t uploadFmt, bool writeAll,
                                         const ShaderLibrary* shaderLibrary) {
+    rows = rowsInRDRAM(0, rows);
     const uint64_t length = uint64_t{imageRowBytes(width)} * rows;
     const auto copied = static_cast<uint32_t>(std::min<uint64_t>(length, srcBytes));
     if (hostBytes.size() < length) {
@@ -28,6 +42,7 @@ FramebufferChange* Framebuffer::uploadRAMToChange(RenderWorker* worker, Framebuf
                                                   uint32_t rowStart, uint32_t rows,
                                                   const ShaderLibrary* shaderLibrary) {
     const uint32_t changeType = type == 2 ? FramebufferChange::TypeDepth : FramebufferChange::TypeColor;
+    rows = rowsInRDRAM(rowStart, rows);
     FramebufferChange* change = pool.use(worker, changeType, width, rows, shaderLibrary->usesHDR);
     if (change == nullptr) {
         return nullptr;
@@ -84,16 +99,16 @@ void FramebufferManager::uploadRAMChanges(RenderWorker* worker, const std::vecto
     operations.clear();
     for (Framebuffer* framebuffer : changed) {
         const uint32_t type = framebuffer->fmt == 5 ? FramebufferChange::TypeDepth : FramebufferChange::TypeColor;
-        FramebufferChange* change =
-            pool.use(worker, type, framebuffer->width, framebuffer->height, shaderLibrary->usesHDR);
+        const uint32_t address = framebuffer->addressStart;
+        const uint8_t* src = rdram + std::min(address, FramebufferRDRAMSize);
+        const uint32_t srcBytes = rdramBytesFrom(address, UINT32_MAX);
+        const uint32_t rows = framebuffer->rowsInRDRAM(0, framebuffer->height);
+        FramebufferChange* change = pool.use(worker, type, framebuffer->width, rows, shaderLibrary->usesHDR);
         if (change == nullptr) {
             continue;
         }
-        const uint32_t address = framebuffer->addressStart;
-        const uint8_t* src = rdram + std::min(address, FramebufferRDRAMSize);
-        const uint32_t changedPixels =
-            framebuffer->uploadRAMToTarget(worker, change, src, rdramBytesFrom(address, UINT32_MAX),
-                                           framebuffer->height, framebuffer->fmt, false, shaderLibrary);
+        const uint32_t changedPixels = framebuffer->uploadRAMToTarget(worker, change, src, srcBytes, rows,
+                                                                      framebuffer->fmt, false, shaderLibrary);
         const uint64_t changedBytes =
             uint64_t{framebuffer->changedBytes} + ((uint64_t{changedPixels} << framebuffer->siz) >> 1);
         framebuffer->changedBytes = static_cast<uint32_t>(std::min<uint64_t>(changedBytes, UINT32_MAX));

@@ -217,14 +217,16 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
         if (change == nullptr || target == nullptr || target->isEmpty()) {
             return;
         }
-        target->copyFromChanges(worker, *change, framebuffer->width, framebuffer->height, 0, shaderLibrary);
+        target->copyFromChanges(worker, *change, framebuffer->width, framebuffer->rowsInRDRAM(0, framebuffer->height),
+                                0, shaderLibrary);
     };
 
     const auto fillFromSnapshot = [&](Framebuffer& framebuffer, RenderTarget* target, uint32_t type) {
         FramebufferChange* change = framebuffer.uploadSnapshotToChange(
             worker, snapshotStore, changePool, type, framebuffer.fmt, pairIndex, 0, framebuffer.height, shaderLibrary);
         if (change != nullptr) {
-            target->copyFromChanges(worker, *change, framebuffer.width, framebuffer.height, 0, shaderLibrary);
+            target->copyFromChanges(worker, *change, framebuffer.width, framebuffer.rowsInRDRAM(0, framebuffer.height),
+                                    0, shaderLibrary);
         }
     };
 

@@ -127,6 +127,14 @@ TEST(FramebufferManager, AFramebufferAtTheEndOfRDRAMIsHashedAndSnapshottedOnlyIn
     manager.findChangedFramebuffers(rdram.bytes.data(), changed, true);
     EXPECT_EQ(changed.size(), 1u);
 
+    // Transfers move only the rows that start inside RDRAM.
+    EXPECT_EQ(framebuffer.rowsInRDRAM(0, 1000), 1u);
+    EXPECT_EQ(framebuffer.rowsInRDRAM(1, 1000), 0u);
+    Framebuffer& tall = manager.get(0x100000, 2, 320, 65535);
+    EXPECT_EQ(tall.rowsInRDRAM(0, 65535), 11469u); // (7 MiB + 639) / 640
+    EXPECT_EQ(tall.rowsInRDRAM(11000, 100), 100u);
+    manager.discardFramebuffers({0x100000});
+
     Vexo::RAMSnapshotStore store;
     manager.snapshotRAM(store, rdram.bytes.data(), 0);
     ASSERT_EQ(store.entries.size(), 1u);
