@@ -13,7 +13,8 @@ namespace {
 
 struct BoundGame {
     std::vector<trelic::GameEntry> entries;
-    sections::GameSections sections{{}, bind_port_replacements()};
+    std::vector<sections::ModulePlacedFunction> module_replacements = bind_module_replacements(sections::program_modules());
+    sections::GameSections sections{sections::program_modules(), bind_port_replacements(), module_replacements};
     qev::PortGames games;
 
     BoundGame() : entries(qev::game_entries()) {

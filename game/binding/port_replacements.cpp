@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "graphics_manager/graphics_manager.h"
 #include "hooks/game_routines.h"
 #include "hooks/replacement_table.h"
 #include "platform/log.h"
+#include "qev/module_tags.h"
 
 namespace game::binding {
 
@@ -26,12 +28,68 @@ trelic_func_t* translated_routine_at(uint32_t address) {
     return found != game.end() ? found->function : nullptr;
 }
 
+const kit::GuestModule* module_tagged(std::span<const kit::GuestModule* const> modules, uint32_t tag) {
+    const auto found = std::find_if(modules.begin(), modules.end(),
+                                    [tag](const kit::GuestModule* m) { return m->tag() == tag; });
+    return found != modules.end() ? *found : nullptr;
+}
+
+trelic_func_t* routine_at(const kit::GuestModule& module, uint32_t offset) {
+    for (const kit::Routine& routine : module.routines()) {
+        if (routine.position == offset) {
+            return routine.function;
+        }
+    }
+    return nullptr;
+}
+
+/// Module routines the port's replacements run without displacing them.
+struct RunRoutine {
+    qev::GameRoutine routine;
+    uint32_t module_tag;
+    uint32_t offset;
+};
+
+constexpr RunRoutine run_routines[] = {
+    {qev::GameRoutine::screen_width, qev::make_module_tag("GMGR"), graphics_manager::qzGfxGetScreenWidth_image_offset},
+    {qev::GameRoutine::screen_height, qev::make_module_tag("GMGR"), graphics_manager::qzGfxGetScreenHeight_image_offset},
+};
+
+void hand_over(std::span<const kit::GuestModule* const> modules, qev::GameRoutine routine, uint32_t tag,
+               uint32_t offset) {
+    const kit::GuestModule* module = module_tagged(modules, tag);
+    if (module == nullptr) {
+        return;
+    }
+    if (trelic_func_t* function = routine_at(*module, offset)) {
+        qev::hand_over_game_routine(routine, function);
+    }
+}
+
 } // namespace
+
+std::vector<sections::ModulePlacedFunction> bind_module_replacements(
+    std::span<const kit::GuestModule* const> modules) {
+    std::vector<sections::ModulePlacedFunction> placed;
+    for (const qev::GameFunctionReplacement& replacement : qev::game_function_replacements()) {
+        if (replacement.module_tag == 0 || module_tagged(modules, replacement.module_tag) == nullptr) {
+            continue;
+        }
+        if (replacement.displaced) {
+            hand_over(modules, *replacement.displaced, replacement.module_tag, replacement.address);
+        }
+        placed.push_back({replacement.module_tag, replacement.address, replacement.function});
+    }
+    for (const RunRoutine& run : run_routines) {
+        hand_over(modules, run.routine, run.module_tag, run.offset);
+    }
+    return placed;
+}
 
 std::vector<sections::PlacedFunction> bind_port_replacements() {
     std::vector<sections::PlacedFunction> placed;
     for (const qev::GameFunctionReplacement& replacement : qev::game_function_replacements()) {
-        if (!in_main_segment(replacement.address)) {
+        if (replacement.module_tag != 0 || !in_main_segment(replacement.address)) {
             continue;
         }
         if (replacement.displaced) {

@@ -4,7 +4,10 @@
 // table, so these numbers are the whole of the contract between them.
 #include <cstdint>
 
+#include "callback_lists/callback_lists.h"
+#include "graphics_manager/graphics_manager.h"
 #include "main_segment/chunk_file.h"
+#include "render_state/render_state.h"
 
 namespace game::render_core {
 
@@ -22,39 +25,13 @@ constexpr uint32_t sorter = main_segment::four_cc("SORT");
 constexpr uint32_t segment_text = main_segment::four_cc("ULED");
 } // namespace tag
 
-/// The graphics manager.
-namespace gmgr_slot {
-constexpr uint32_t get_list_cursor = 2;
-constexpr uint32_t call_list = 3;
-constexpr uint32_t get_callback_list = 4;
-constexpr uint32_t push_viewport = 22;
-constexpr uint32_t set_persp_norm = 24;
-constexpr uint32_t clear_depth = 25;
-constexpr uint32_t get_screen_height = 33;
-constexpr uint32_t get_screen_width = 34;
-/// The begin-frame list of get_callback_list.
-constexpr uint32_t begin_frame_list = 1;
-} // namespace gmgr_slot
+/// The graphics manager's, callback lists' and render state's slots, as those modules
+/// number them.
+namespace gmgr_slot = graphics_manager::slot;
+namespace cbck_slot = callback_lists::slot;
+namespace stat_slot = render_state::slot;
 
-/// The callback lists.
-namespace cbck_slot {
-constexpr uint32_t create = 1;
-constexpr uint32_t destroy = 2;
-constexpr uint32_t run = 3;
-constexpr uint32_t add = 4;
-constexpr uint32_t remove = 5;
-constexpr uint32_t contains = 6;
-} // namespace cbck_slot
-
-/// The render state.
-namespace stat_slot {
-constexpr uint32_t set_flags = 3;
-constexpr uint32_t clear_flags = 4;
-constexpr uint32_t begin_frame = 15;
-constexpr uint32_t set_fog = 17;
-constexpr uint32_t push = 20;
-constexpr uint32_t pop = 21;
-} // namespace stat_slot
+namespace gmgr_callback_list = graphics_manager::callback_list;
 
 /// The float matrices.
 namespace fmtx_slot {

@@ -40,7 +40,7 @@ GuestRecord data(uint8_t* rdram) {
 
 uint32_t begin_frame_list(uint8_t* rdram, trelic_context* ctx) {
     return call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
-                     {gmgr_slot::begin_frame_list})
+                     {gmgr_callback_list::begin_frame})
         .v0;
 }
 

@@ -95,7 +95,7 @@ TRELIC_FUNC void qzSortInit(uint8_t* rdram, trelic_context* ctx) {
 
     const uint32_t begin_frame =
         call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
-                  {gmgr_slot::begin_frame_list})
+                  {gmgr_callback_list::begin_frame})
             .v0;
     call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
               {begin_frame, module.address_of(qzSortFrameNop_offset), 0, 0});

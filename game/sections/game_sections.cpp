@@ -22,16 +22,38 @@ uint32_t guest_size(const std::vector<PlacedFunction>& placed, size_t index, uin
     return (next < section_end ? next : section_end) - placed[index].address;
 }
 
-// A module's routines in offset order, each sized up to the next one.
-std::vector<SectionFunction> module_section_functions(const kit::GuestModule& module) {
-    std::vector<SectionFunction> functions;
+// A module's routines in offset order, each sized up to the next one; replacements
+// take the place of a routine at their offset (or stand where the module has none)
+// and have no guest size.
+std::vector<SectionFunction> module_section_functions(const kit::GuestModule& module,
+                                                      std::span<const ModulePlacedFunction> replacements) {
+    struct Placed {
+        uint32_t offset;
+        trelic_func_t* function;
+        bool replacement;
+    };
+    std::vector<Placed> placed;
     for (const kit::Routine& routine : module.routines()) {
-        functions.push_back({routine.function, routine.position, 0});
+        placed.push_back({routine.position, routine.function, false});
     }
-    std::sort(functions.begin(), functions.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
-    for (size_t i = 0; i < functions.size(); ++i) {
-        const uint32_t next = i + 1 < functions.size() ? functions[i + 1].offset : module.code_size();
-        functions[i].guest_size = next > functions[i].offset ? next - functions[i].offset : 0;
+    for (const ModulePlacedFunction& replacement : replacements) {
+        if (replacement.module_tag != module.tag()) {
+            continue;
+        }
+        const auto at = std::find_if(placed.begin(), placed.end(),
+                                     [&](const Placed& p) { return p.offset == replacement.offset; });
+        if (at != placed.end()) {
+            *at = {replacement.offset, replacement.function, true};
+        } else {
+            placed.push_back({replacement.offset, replacement.function, true});
+        }
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
+    std::vector<SectionFunction> functions;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const uint32_t next = i + 1 < placed.size() ? placed[i + 1].offset : module.code_size();
+        const uint32_t size = !placed[i].replacement && next > placed[i].offset ? next - placed[i].offset : 0;
+        functions.push_back({placed[i].function, placed[i].offset, size});
     }
     return functions;
 }
@@ -53,7 +75,8 @@ std::vector<PlacedFunction> with_replacements(std::span<const PlacedFunction> re
 } // namespace
 
 GameSections::GameSections(std::span<const kit::GuestModule* const> modules,
-                           std::span<const PlacedFunction> replacements)
+                           std::span<const PlacedFunction> replacements,
+                           std::span<const ModulePlacedFunction> module_replacements)
     : placed_(with_replacements(replacements)) {
     const uint32_t main_end = main_segment_address + (main_segment_rom_end - main_segment_rom);
     for (size_t i = 0; i < placed_.size(); ++i) {
@@ -72,7 +95,7 @@ GameSections::GameSections(std::span<const kit::GuestModule* const> modules,
     positions_.resize(qev::module_count);
     module_functions_.resize(qev::module_count);
     for (const kit::GuestModule* code : modules) {
-        module_functions_[code->overlay_id()] = module_section_functions(*code);
+        module_functions_[code->overlay_id()] = module_section_functions(*code, module_replacements);
     }
     for (uint32_t id = 0; id < qev::module_count; ++id) {
         CodeSection module{module_section_rom(id), 0, 0, nullptr, 0, nullptr, 0, qev::module_section_index(id)};

@@ -16,11 +16,20 @@
 
 namespace game::sections {
 
+/// A host function standing at an offset of a module's image in place of the module's code.
+struct ModulePlacedFunction {
+    uint32_t module_tag;
+    uint32_t offset;
+    trelic_func_t* function;
+};
+
 class GameSections {
 public:
-    /// Tests give modules host code of their own in place of the program's.
+    /// Tests give modules host code of their own in place of the program's. Module
+    /// replacements stand in the sections of the given modules only.
     explicit GameSections(std::span<const kit::GuestModule* const> modules = program_modules(),
-                          std::span<const PlacedFunction> replacements = {});
+                          std::span<const PlacedFunction> replacements = {},
+                          std::span<const ModulePlacedFunction> module_replacements = {});
     GameSections(const GameSections&) = delete;
     GameSections& operator=(const GameSections&) = delete;
 

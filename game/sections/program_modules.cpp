@@ -1,24 +1,27 @@
 #include "sections/program_modules.h"
 
+#include "callback_lists/callback_lists.h"
+#include "graphics_manager/graphics_manager.h"
 #include "render_core/frame_vertices.h"
 #include "render_core/geometry_builder.h"
 #include "render_core/segment_text.h"
 #include "render_core/sort_layers.h"
 #include "render_core/view_channels.h"
+#include "render_state/render_state.h"
 
 namespace game::sections {
 
-namespace {
-
-const kit::GuestModule* const modules[] = {
-    &render_core::view_channels::module,   &render_core::sort_layers::module,
-    &render_core::geometry_builder::module, &render_core::frame_vertices::module,
-    &render_core::segment_text::module,
-};
-
-} // namespace
-
 std::span<const kit::GuestModule* const> program_modules() {
+    static const kit::GuestModule* const modules[] = {
+        &graphics_manager::module(),
+        &callback_lists::module(),
+        &render_state::module(),
+        &render_core::view_channels::module,
+        &render_core::sort_layers::module,
+        &render_core::geometry_builder::module,
+        &render_core::frame_vertices::module,
+        &render_core::segment_text::module,
+    };
     return modules;
 }
 

@@ -20,6 +20,7 @@ struct EnhancementConfiguration {
     bool framebufferFastPath = false; // "Framebuffer Fast Path": backgrounds may draw the whole image at once
     bool fixRectLR = true;            // "Fix LR with Scissor": rectangle edges within a pixel of the scissor meet it
     bool scaleLOD = false;            // "Scale LOD": texture LOD follows the output resolution
+    bool fixReinterpretationULS = false; // "Reinterpretation Fix ULS"
 };
 
 /// The user's anti-aliasing setting.

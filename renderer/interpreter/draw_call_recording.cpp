@@ -259,6 +259,7 @@ void State::rebuildDrawTiles() {
 
         cpu.valid = 1;
         cpu.tile = tile;
+        cpu.textureHash = rdp->tileReplacementHash[n];
         cpu.tlut = otherModeHigh & TLUTMask;
         cpu.lineWidth = tile.splitsRGBA32() ? uint32_t{tile.line} << 2 : uint32_t{tile.line} << (4 - (tile.siz & 3));
         cpu.sampleWidth = sampleSize(tile.uls, tile.lrs, tile.masks, tile.cms);

@@ -287,7 +287,7 @@ void extendedControl(State* state, DisplayList** dl) {
         state->setExtendedOpcode(static_cast<uint8_t>(value & 0xFF));
         break;
     case ExtendedControlAction::Disable:
-        state->setExtendedOpcode(0);
+        state->disableExtendedOpcode();
         break;
     case ExtendedControlAction::Call:
         callDisplayList(state, dl, state->rsp->fromSegmentedMasked(value));

@@ -20,6 +20,9 @@
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
 #include "shaders/shader_library.h"
+#include "textures/texture_cache.h"
+#include "workloads/buffer_uploader.h"
+#include "workloads/render_worker.h"
 #include "workloads/workload.h"
 #include "workloads/workload_queue.h"
 
@@ -176,6 +179,51 @@ void prepareDrawData(const State& state, Workload& workload) {
     data.markDrawDataUploaded();
 }
 
+// Replays every pair's loads and names its textures, then makes the frame's uploads
+// visible to the GPU: the uploaders' copies on the render worker, and the texture
+// cache's queued uploads. A frame rendered to RAM needs the framebuffer renderer, which
+// this path does not use.
+void resolveFramebufferPairs(State& state, Workload& workload) {
+    uint32_t loadCursor = 0;
+    uint32_t tileCursor = 0;
+    const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
+    for (uint32_t p = 0; p < pairCount; ++p) {
+        state.replayFramebufferPairLoads(workload, p, loadCursor, tileCursor);
+    }
+
+    BufferUploader* const* uploaders = state.core.drawDataUploaders;
+    if (state.core.worker != nullptr && uploaders[0] != nullptr && uploaders[1] != nullptr) {
+        RenderWorkerScope scope(state.core.worker);
+        pravik::RenderCommandList* commandList = state.core.worker->commandList.get();
+        for (uint32_t i = 0; i < 2; ++i) {
+            uploaders[i]->wait();
+        }
+        for (uint32_t i = 0; i < 2; ++i) {
+            uploaders[i]->recordBarriersBeforeCopy(commandList);
+        }
+        for (uint32_t i = 0; i < 2; ++i) {
+            uploaders[i]->recordCopies(commandList);
+        }
+        for (uint32_t i = 0; i < 2; ++i) {
+            uploaders[i]->recordBarriersAfterCopy(commandList);
+        }
+    }
+    if (state.core.textureCache != nullptr) {
+        state.core.textureCache->waitForUploads();
+    }
+}
+
+// Textures the cache dropped are asked for again when next sampled.
+void evictUnusedTextures(State& state) {
+    if (state.core.textureCache == nullptr) {
+        return;
+    }
+    state.evictedTextureHashes.clear();
+    if (state.core.textureCache->evict(state.frameCounter, state.evictedTextureHashes)) {
+        state.textureHashTracker.forgetHashes(state.evictedTextureHashes);
+    }
+}
+
 void handOver(State& state, Workload& workload) {
     // Light presets and the draw-call presets' materials and lights belong to the
     // inspector's preset library; without it every call keeps the defaults.
@@ -207,6 +255,7 @@ void handOver(State& state, Workload& workload) {
     next.begin(state.rdram);
     next.submissionFrame = state.frameCounter;
     ++state.frameCounter;
+    state.framebufferManager.endFrame();
 }
 
 } // namespace
@@ -379,6 +428,10 @@ void State::fullSync() {
     prepareDrawCalls(*workload, settings, shaderRequests);
     workload->gpuTiles.assign(workload->drawTiles.size(), GPUTile());
     prepareDrawData(*this, *workload);
+    if (!lastFrameRendersToRAM) {
+        resolveFramebufferPairs(*this, *workload);
+    }
+    evictUnusedTextures(*this);
 
     // The VI history's own estimate and view rectangle come with the screen update.
     workload->frameRate = frameRateHint(refreshRate, 0);

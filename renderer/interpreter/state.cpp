@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "workloads/multisampling_pattern.h"
 #include "workloads/shared_resources.h"
+#include "workloads/workload.h"
 #include "workloads/workload_queue.h"
 
 namespace Vexo {
@@ -79,6 +80,17 @@ void State::setup(const Core& newCore) {
 }
 
 void State::reset() {
+    extendedOffset = float4{8092.0f, 8092.0f, 0.0f, 0.0f};
+    refreshRate = 0xFFFF;
+    renderToRAM = 0xFF;
+    vertexTestActive = 0;
+    ditherNoiseStrength = 1.0f;
+    extendRDRAM = false;
+    rsp->resetExtended();
+    rdp->resetExtended();
+}
+
+void State::resetAll() {
     rsp->reset();
     rdp->reset();
     resetDrawCall();
@@ -90,7 +102,37 @@ void State::resetDrawCall() {
 }
 
 void State::updateMultisampling() {
+    const bool sampleLocationsSupported = core.device != nullptr && core.device->getCapabilities().sampleLocations;
+    const uint32_t sampleCount = core.userConfig != nullptr ? core.userConfig->msaaSampleCount() : 1;
+    const pravik::RenderMultisampling multisampling =
+        generateMultisamplingPattern(sampleCount, sampleLocationsSupported);
+    // Targets made for the old count go; the next frame creates them with the new one.
+    renderTargetManager.destroyAll();
+    renderTargetManager.setMultisampling(multisampling);
+    // The next frame that needs a fallback depth target creates it with the new count.
+    dummyTarget.reset();
     setShiftFromSampleCount(msaaShift, renderTargetManager.sampleCount());
+}
+
+void State::stampWorkload(Workload& workload, bool repeat) {
+    workload.workloadId = ++workloadId;
+    workload.presentId = presentId;
+    workload.screenUpdateReplay = repeat;
+}
+
+void State::stampPresent(PresentStamp& present, bool repeat) {
+    present.presentId = ++presentId;
+    present.workloadId = workloadId;
+    present.repeat = repeat;
+    present.selectedFramebufferAddress = selectedFramebufferAddress;
+    present.hasSelectedFramebuffer = selectedFramebufferIndex >= 0;
+}
+
+Interpreter* State::disableExtendedOpcode() {
+    if (core.interpreter != nullptr) {
+        core.interpreter->extendedOpcode = 0;
+    }
+    return core.interpreter;
 }
 
 void State::signalDPInterrupt() {

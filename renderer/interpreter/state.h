@@ -22,6 +22,7 @@
 #include "interpreter/draw_call.h"
 #include "interpreter/shader_description.h"
 #include "interpreter/vector_types.h"
+#include "textures/texture_hash_tracker.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/framebuffer_operation.h"
 #include "workloads/framebuffer_pair.h"
@@ -31,12 +32,22 @@
 namespace Vexo {
 
 struct DisplayList;
+struct Interpreter;
 struct Projection;
 struct RSP;
 struct RDP;
 struct Workload;
 
 /// Groups the draw calls of one background or object command.
+/// The identifiers and inspector selection a screen update stamps on its present record.
+struct PresentStamp {
+    uint64_t presentId = 0;
+    uint64_t workloadId = 0;
+    bool repeat = false;
+    uint32_t selectedFramebufferAddress = 0;
+    bool hasSelectedFramebuffer = false;
+};
+
 struct ObjectGroup {
     const void* key = nullptr; // null = no group open
     uint32_t count = 0;
@@ -60,8 +71,8 @@ struct State {
     uint32_t rdpHalf2 = 0;
     std::unique_ptr<RSP> rsp;
     std::unique_ptr<RDP> rdp;
-    std::set<uint64_t> textureHashes; // hashes already registered with the texture cache
-    std::set<uint64_t> spareHashes;   // kept beside it; nothing reads it yet
+    TextureHashTracker textureHashTracker;
+    std::vector<uint64_t> evictedTextureHashes; // the texture cache's evictions at the end of a frame
     FramebufferManager framebufferManager;
     DescriptorSetHolder descriptorSets;
     std::unique_ptr<FramebufferRenderer> framebufferRenderer;
@@ -90,6 +101,10 @@ struct State {
     int32_t lastWorkloadIndex = 0;
     uint64_t frameCounter = 0;
     uint64_t workloadCounter = 0;
+    uint64_t workloadId = 0; // the last workload and present identifiers handed out
+    uint64_t presentId = 0;
+    int32_t selectedFramebufferIndex = -1; // the inspector's framebuffer; negative = none
+    uint32_t selectedFramebufferAddress = 0;
     VIHistory viHistory;
     PresetDrawCallLibrary presetDrawCalls;
     std::map<std::string, PresetLights> presetLights;
@@ -125,9 +140,21 @@ struct State {
 
     /// Once, after the application has created its device and workers.
     void setup(const Core& core);
+    /// Restores the extended settings to their start values and clears the RSP's and
+    /// the RDP's per-frame state.
     void reset();
+    /// The RSP, the RDP and the draw call back to their start state, as at a new task.
+    void resetAll();
     void resetDrawCall();
+    /// Rebuilds what depends on the sample count after the user changed it; the caller
+    /// has drained the workload and present queues.
     void updateMultisampling();
+    /// Hands out the next workload identifier.
+    void stampWorkload(Workload& workload, bool repeat);
+    /// Hands out the next present identifier.
+    void stampPresent(PresentStamp& present, bool repeat);
+    /// Switches the extended command set off.
+    Interpreter* disableExtendedOpcode();
 
     /// rdram + address, unchecked: callers pass masked addresses and read through the
     /// checked accessor.
@@ -172,6 +199,12 @@ struct State {
 
     /// Closes the frame at the RDP's full-sync command.
     void fullSync();
+    /// Replays the recorded TMEM loads of pair `pairIndex` draw call by draw call, each up
+    /// to the last load the call needs, and names the texture of every tile the calls
+    /// sample. The cursors are the next load operation and draw tile to handle; they only
+    /// grow, so consecutive pairs continue where the previous one stopped.
+    void replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, uint32_t& loadCursor,
+                                    uint32_t& tileCursor);
     /// Whether framebuffer operations or uploads wait for a pair to run in.
     bool hasPendingFramebufferOperations() const {
         return !pendingLoadOperations.empty() || !pendingUploadIndices.empty();

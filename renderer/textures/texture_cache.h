@@ -1,37 +1,100 @@
 #pragma once
-// The part of the texture cache that the RDP asks while it interprets a display list:
-// whether a loaded texture pack replaces a texture hash. Packs are searched from the
-// last one loaded; the cache's mutex guards them, since packs load on another thread.
+// The texture cache: turns the TMEM contents that draw calls sample into GPU textures
+// keyed by a 64-bit hash. The interpreter queues uploads; the cache's upload thread
+// ("Vexo Texture") copies each request's TMEM to the GPU, decodes it to RGBA when
+// asked, applies replacements from loaded texture packs and publishes the result in
+// the texture map. Draw processing then asks by hash for the slot index.
+//
+// Lock order: the texture lock may be held while the upload lock is taken, never the
+// reverse. Records evicted from the map are freed only when `decrementLock` brings
+// the count of index holders to 0.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <thread>
 #include <vector>
+
+#include "gfxapi/render_interface.h"
+#include "shaders/descriptor_sets.h"
+#include "textures/texture.h"
+#include "textures/texture_map.h"
 
 namespace Vexo {
 
+struct RenderWorker;
+struct ShaderLibrary;
+
 class TextureCache {
 public:
-    /// The replacement hashes of one texture pack.
-    using ReplacementSet = std::unordered_set<uint64_t>;
+    TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, uint32_t streamThreadCount,
+                 const ShaderLibrary* shaderLibrary);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
-    void addReplacementPack(ReplacementSet hashes) {
-        std::lock_guard<std::mutex> lock(mutex);
-        packs.push_back(std::move(hashes));
-    }
+    /// Queues one upload; `bytes` (may be null) is copied when `byteCount` is not 0.
+    void queueTMEMUpload(uint64_t hash, uint64_t creationFrame, const uint8_t* bytes, uint32_t byteCount,
+                         uint32_t width, uint32_t height, uint32_t tlut, const TileDescriptor& tile,
+                         bool decodeTMEM);
+    bool useTexture(uint64_t hash, uint64_t submissionFrame, uint32_t& textureIndex);
+    bool useTexture(uint64_t hash, uint64_t submissionFrame, TextureUse& use);
+    Texture* getTexture(uint32_t textureIndex);
+    bool evict(uint64_t submissionFrame, std::vector<uint64_t>& evictedHashes);
+    void incrementLock();
+    void decrementLock();
+    /// Returns once every upload queued before the call is published.
+    void waitForUploads();
+    void clearReplacements();
 
-    bool hasReplacement(uint64_t hash) const {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (auto pack = packs.rbegin(); pack != packs.rend(); ++pack) {
-            if (pack->count(hash) != 0) {
-                return true;
-            }
-        }
-        return false;
-    }
+    /// Whether a loaded pack has a replacement for the hash (in the pack's hash version).
+    bool hasReplacement(uint64_t hash);
+    void setReplacementPoolLimit(uint64_t bytes);
+    struct PoolStats {
+        uint64_t pinnedBytes = 0;
+        uint64_t cachedBytes = 0;
+        uint64_t poolLimitBytes = 0;
+    };
+    PoolStats getReplacementPoolStats();
+    /// Appends at most one check to `results`: the replacement of the latest pack that
+    /// has one for the texture's hash in that pack's hash version. The caller holds the
+    /// texture lock.
+    void lookupReplacement(uint64_t hash, uint32_t width, uint32_t height, uint32_t tlut, const TileDescriptor& tile,
+                           const std::vector<uint8_t>& bytesTMEM, bool allowOlderVersions,
+                           std::vector<ReplacementCheck>& results, uint64_t requiredHash);
+
+    // Read by draw processing under the texture lock.
+    TextureMap& map() { return textureMap; }
+    std::mutex& textureLock() { return textureMapMutex; }
 
 private:
-    mutable std::mutex mutex;
-    std::vector<ReplacementSet> packs;
+    void uploadThreadLoop();
+    bool uploadPass();
+
+    const ShaderLibrary* shaderLibrary;
+    std::vector<TextureUpload> uploadQueue;
+    std::vector<ReplacementCheck> replacementCheckQueue;
+    std::vector<StreamResult> streamResultQueue;
+    std::vector<std::unique_ptr<pravik::RenderBuffer>> tmemUploadBuffers;
+    std::vector<std::unique_ptr<pravik::RenderBuffer>> replacementUploadResources;
+    std::vector<std::unique_ptr<TextureDecodeDescriptorSet>> decodeDescriptorSets;
+    std::mutex uploadQueueMutex;
+    std::condition_variable uploadQueueChanged;
+    std::condition_variable uploadQueueFinished;
+    std::unique_ptr<std::thread> uploadThread;
+    std::atomic<bool> uploadThreadRunning{false};
+    uint32_t streamThreadCount = 0;
+    TextureMap textureMap;
+    std::mutex textureMapMutex;
+    RenderWorker* directWorker;
+    RenderWorker* copyWorker;
+    std::unique_ptr<pravik::RenderCommandList> loaderCommandList;
+    std::unique_ptr<pravik::RenderCommandFence> loaderFence;
+    std::unique_ptr<pravik::RenderCommandSemaphore> copySemaphore;
+    std::unique_ptr<pravik::RenderPool> uploadPool;
+    std::mutex tmemUploadBuffersMutex;
+    uint32_t lockCounter = 0;
 };
 
 } // namespace Vexo

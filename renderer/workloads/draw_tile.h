@@ -34,6 +34,7 @@ struct DrawTile {
     TileDescriptor tile;
     TileCopyLookup tileCopy;          // the tile copy of framebuffer data it samples, when used
     uint8_t rdpTileIndex = 0;         // the RDP tile whose loaded texture it samples otherwise
+    uint64_t textureHash = 0;         // the texture it samples; set at recording only for a pack replacement
     uint16_t sampleWidth = 0;
     uint16_t sampleHeight = 0;
     uint32_t lineWidth = 0;           // texels per TMEM line

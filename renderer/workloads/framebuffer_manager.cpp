@@ -88,6 +88,7 @@ void FramebufferManager::markOverlapped(const Framebuffer& except, uint32_t star
 void FramebufferManager::endFrame() {
     changePool.reset();
     reinterpretationCache.clear();
+    reinterpretedTileCopies.clear();
     ++frameCounter;
 }
 
@@ -228,8 +229,20 @@ void FramebufferManager::registerTmemRange(uint32_t framebufferAddress, uint32_t
     }
 }
 
-uint32_t FramebufferManager::findTileCopyId32(uint32_t width, uint32_t height) const {
-    return services != nullptr ? services->findTileCopyId(width, height) : 0;
+void FramebufferManager::makeReinterpretTile(FramebufferOperation& out, uint32_t id,
+                                             const ReinterpretTileParams& reinterpret) {
+    out = FramebufferOperation();
+    out.type = FramebufferOperationType::ReinterpretTile;
+    out.id = id;
+    out.reinterpret = reinterpret;
+    // What the GPU side reads.
+    out.srcId = reinterpret.sourceId;
+    out.srcSiz = reinterpret.sourceSiz;
+    out.srcFmt = reinterpret.sourceFmt;
+    out.dstSiz = reinterpret.siz;
+    out.dstFmt = reinterpret.fmt;
+    out.tlutHash = reinterpret.paletteHash;
+    out.tlutType = reinterpret.tlut;
 }
 
 void FramebufferManager::makeCreateTileCopy(FramebufferOperation& out, uint32_t id,

@@ -111,7 +111,13 @@ struct TileCopyLookup {
     uint32_t id = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    uint8_t values[3] = {}; // reinterpretation values of the lookup
+    // Reinterpretation values of the lookup: whether the tile reads the copy in another
+    // pixel format, and the copy's own pixel size and format.
+    uint8_t values[3] = {};
+
+    bool reinterpret() const { return values[0] != 0; }
+    uint8_t copySiz() const { return values[1]; }
+    uint8_t copyFmt() const { return values[2]; }
 };
 
 /// A TMEM range tied to a framebuffer, as the interpreter registers it.
@@ -192,7 +198,11 @@ public:
     TMEMTileCopy findTileCopyForTMEM(uint32_t tmemAddress, uint32_t lineWidth, uint8_t siz, uint8_t fmt) const {
         return tmemRegions.findTileCopy(tmemAddress, lineWidth, siz, fmt);
     }
+    /// Attached services hand out the ids in their stead.
     uint64_t findTileCopyId(uint32_t width, uint32_t height) {
+        if (services != nullptr) {
+            return services->findTileCopyId(width, height);
+        }
         return Vexo::findTileCopyId(tileCopies, frameCounter, width, height);
     }
     /// The id of `tile`'s copy from the framebuffer's cache of this frame and drawing;
@@ -267,9 +277,13 @@ public:
     void clearTmemRange(uint32_t tmemWord, uint32_t words, uint32_t mask) const;
     void registerTmemRange(uint32_t framebufferAddress, uint32_t tmemWord, uint32_t words, uint32_t mask, bool split,
                            bool withinRows, std::vector<TmemAssociation*>* tileCopyTargets) const;
-    uint32_t findTileCopyId32(uint32_t width, uint32_t height) const;
     /// A create-tile-copy operation of `region` under `id`.
     static void makeCreateTileCopy(FramebufferOperation& out, uint32_t id, const FramebufferTileRegion& region);
+    /// A reinterpret-tile operation writing tile copy `id` from tile copy `reinterpret.sourceId`.
+    static void makeReinterpretTile(FramebufferOperation& out, uint32_t id, const ReinterpretTileParams& reinterpret);
+
+    /// Tile copies made this frame by reinterpreting another, by reinterpretation key.
+    std::unordered_map<uint64_t, uint32_t>& reinterpretations() { return reinterpretedTileCopies; }
 
 private:
     void prepareTileCopy(RenderWorker* worker, const FramebufferOperation& operation, std::array<float, 2> scale,
@@ -282,6 +296,7 @@ private:
     std::map<uint32_t, OwnedRange> ownedRanges;
     uint64_t currentFrameMarker = 0;
     FramebufferServices* services = nullptr;
+    std::unordered_map<uint64_t, uint32_t> reinterpretedTileCopies;
 };
 
 } // namespace Vexo

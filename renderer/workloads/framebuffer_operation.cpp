@@ -34,10 +34,10 @@ void makeCreateTileCopy(FramebufferOperation& out, uint64_t id, const Framebuffe
 void makeReinterpretTile(FramebufferOperation& out, const ReinterpretParameters& parameters) {
     out = FramebufferOperation();
     out.type = FramebufferOperationType::ReinterpretTile;
-    out.id = parameters.srcId;
+    out.id = parameters.dstId;
+    out.srcId = parameters.srcId;
     out.srcSiz = parameters.srcSiz;
     out.srcFmt = parameters.srcFmt;
-    out.dstId = parameters.dstId;
     out.dstSiz = parameters.dstSiz;
     out.dstFmt = parameters.dstFmt;
     out.ulScaleS = parameters.ulScaleS;

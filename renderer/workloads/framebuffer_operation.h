@@ -44,22 +44,39 @@ enum class FramebufferOperationType : uint32_t {
     ReinterpretTile = 3,
 };
 
+/// How a reinterpret-tile operation reads its source copy: the source's pixel size and
+/// format, the pixel size and format it is read as, and the texel-column fix of
+/// rectangles that step several source texels per pixel.
+struct ReinterpretTileParams {
+    uint32_t sourceId = 0;
+    uint8_t sourceSiz = 0;
+    uint8_t sourceFmt = 0;
+    uint8_t siz = 0;
+    uint8_t fmt = 0;
+    uint8_t flag = 1;  // 0: the first texel column is taken as it is
+    uint8_t flag2 = 1;
+    int32_t ulsOffset = 0;
+    int32_t ulsScale = -1;
+    uint64_t paletteHash = 0; // 0 without a palette
+    uint32_t tlut = 0;
+};
+
 const char* framebufferOperationName(FramebufferOperationType type);
 
 /// One operation; the fields after `type` that a type does not use stay zero.
 struct FramebufferOperation {
     FramebufferOperationType type = FramebufferOperationType::Unknown;
     // WriteChanges: the framebuffer change's id; CreateTileCopy: the tile copy's id;
-    // ReinterpretTile: the source tile copy's id.
+    // ReinterpretTile: the id of the tile copy it writes.
     uint64_t id = 0;
     uint32_t framebufferAddress = 0; // WriteChanges and CreateTileCopy
     FramebufferTileRegion region{};  // CreateTileCopy: the rectangle as the interpreter measured it
     FramebufferTile tile{};          // CreateTileCopy: the tile copy's key
 
     // ReinterpretTile
+    uint64_t srcId = 0; // the tile copy it reads
     uint8_t srcSiz = 0;
     uint8_t srcFmt = 0;
-    uint64_t dstId = 0;
     uint8_t dstSiz = 0;
     uint8_t dstFmt = 0;
     uint8_t ulScaleS = 0;
@@ -68,6 +85,7 @@ struct FramebufferOperation {
     uint32_t texelMask[2] = {};
     uint64_t tlutHash = 0; // 0: no palette
     uint32_t tlutType = 0;
+    ReinterpretTileParams reinterpret{}; // how the interpreter chose the reinterpretation
 };
 
 /// The parameters of a reinterpretation, as `makeReinterpretTile` takes them.

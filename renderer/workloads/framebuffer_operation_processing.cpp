@@ -150,7 +150,7 @@ void FramebufferManager::prepareTileCopy(RenderWorker* worker, const Framebuffer
 
 void FramebufferManager::prepareReinterpret(RenderWorker* worker, const FramebufferOperation& operation,
                                             bool usesHDR) {
-    const auto found = tileCopies.find(operation.id);
+    const auto found = tileCopies.find(operation.srcId);
     if (found == tileCopies.end()) {
         return;
     }
@@ -163,8 +163,8 @@ void FramebufferManager::prepareReinterpret(RenderWorker* worker, const Framebuf
     const ReinterpretedSize size =
         reinterpretedSize(source.width, source.height, operation.srcSiz, operation.dstSiz);
 
-    TileCopy& destination = tileCopies[operation.dstId];
-    destination.id = operation.dstId;
+    TileCopy& destination = tileCopies[operation.id];
+    destination.id = operation.id;
     destination.ulScaleS = operation.ulScaleS;
     destination.ulScaleT = operation.ulScaleT;
     for (int axis = 0; axis < 2; ++axis) {
@@ -303,8 +303,8 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
     };
 
     const auto recordReinterpret = [&](const FramebufferOperation& operation) {
-        const auto sourceFound = tileCopies.find(operation.id);
-        const auto destinationFound = tileCopies.find(operation.dstId);
+        const auto sourceFound = tileCopies.find(operation.srcId);
+        const auto destinationFound = tileCopies.find(operation.id);
         if (sourceFound == tileCopies.end() || sourceFound->second.skip != 0 || destinationFound == tileCopies.end() ||
             destinationFound->second.texture == nullptr) {
             return;

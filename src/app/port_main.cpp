@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/first_run.h"
 #include "app/message_box.h"
@@ -16,6 +17,11 @@
 #include "input/controller_pak_images.h"
 #include "input/controller_rumble.h"
 #include "input/input_config.h"
+#include "input/frame_input_services.h"
+#include "input/input_ui_services.h"
+#include "input/player_layout.h"
+#include "input/raphnet_adapter.h"
+#include "input/sdl_event_dispatch.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "preemption.h"
@@ -75,6 +81,17 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
     start_preempt_thread();
     // The settings UI and the HUD inspector are installed here once they exist.
+    // Until then the input layer sees a general configuration without options:
+    // no dead zone, no gyro or mouse aiming and a rumble strength of 0.
+    trelicinput::InputUiServices input_ui;
+    input_ui.general_config_created = true;
+    trelicinput::install_input_ui_services(std::move(input_ui));
+    qev::FrameInputServices frame_input;
+    frame_input.handle_sdl_event = trelicinput::handle_sdl_event;
+    frame_input.register_raphnet_mappings = qev::raphnet::register_raphnet_mappings;
+    frame_input.update_player_layout = qev::layout::update_player_layout;
+    frame_input.is_raphnet_adapter = qev::raphnet::is_raphnet_adapter;
+    qev::install_frame_input_services(std::move(frame_input));
     trelic::start(config);
     stop_preempt_thread();
     // The pump's last flush may predate the game's last pak writes.

@@ -6,6 +6,7 @@
 #include "app/window.h"
 #include "audio/audio_output.h"
 #include "audio/task_dispatch.h"
+#include "input/runtime_input_callbacks.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -20,12 +21,10 @@ trelic::Configuration make_runtime_configuration(int argc, char** argv, const tr
     config.argv = argv;
     config.project_version = version;
     config.window = pallix::WindowHandle{nullptr, 0xFFFFFFFFu};
-    // The input devices are not built yet: their slots stay empty, which the
-    // runtime treats as "nothing there".
     config.get_rsp_microcode = get_rsp_microcode;
     config.renderer_callbacks = {create_render_context, nullptr};
     config.audio_callbacks = {queue_samples, get_frames_remaining, set_frequency};
-    config.input_callbacks = {};
+    config.input_callbacks = make_input_callbacks();
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, nullptr};
     config.error_callbacks = {message_box};

@@ -14,14 +14,17 @@
 namespace qev {
 
 struct GameFunctionReplacement {
+    /// A guest address in the main segment, or an offset from the module's image start.
     uint32_t address;
     trelic_func_t* function;
     /// The game routine that stood at the address and that the replacement runs.
     std::optional<GameRoutine> displaced;
+    /// 0 for the main segment; else the name tag of the module whose code section it stands in.
+    uint32_t module_tag = 0;
 };
 
-/// Ascending by guest address: module relocation and the PI word read (main
-/// segment), frame time and viewport set-up (module GMGR).
+/// The main segment's, ascending by guest address (module relocation and the PI word
+/// read), then the modules' by tag and offset (frame time and viewport set-up, module GMGR).
 std::span<const GameFunctionReplacement> game_function_replacements();
 
 } // namespace qev

@@ -1,5 +1,6 @@
 #include "input/input_config.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -104,6 +105,17 @@ const N64Input& get_n64_input(std::size_t index) {
     return n64_inputs[index < n64_input_count ? index : 0];
 }
 
+bool Bindings::uses_gamepad(const Bindings& bindings, int kind) {
+    for (const Binding& binding : bindings) {
+        const bool gamepad =
+            binding.source == BindingSource::GamepadButton || binding.source == BindingSource::GamepadAxis;
+        if ((kind == 2 && gamepad) || (kind == 1 && binding.source == BindingSource::Keyboard)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 InputConfig::InputConfig() {
     PortConfig& first = ports[0];
     first.connected = true;
@@ -128,6 +140,21 @@ Profile* InputConfig::find_profile(std::string_view name) {
     return const_cast<Profile*>(std::as_const(*this).find_profile(name));
 }
 
+bool is_default_config(const InputConfig& config) {
+    static const InputConfig defaults;
+    for (std::size_t port = 0; port < port_count; ++port) {
+        const PortConfig& entry = config.ports[port];
+        const PortConfig& wanted = defaults.ports[port];
+        if (entry.connected != wanted.connected || entry.device.type != wanted.device.type) {
+            return false;
+        }
+        if (entry.connected && entry.bindings != wanted.bindings) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void apply_input_config(const InputConfig& config) {
     std::shared_ptr<const InputConfig> next = std::make_shared<const InputConfig>(config);
     CurrentConfiguration& state = current();
@@ -137,6 +164,8 @@ void apply_input_config(const InputConfig& config) {
     }
     // `next` now holds the previous record; it goes here, outside the lock.
 }
+
+std::shared_ptr<const InputConfig> get_current_input_config() { return current_snapshot(); }
 
 PakType get_port_pak(uint32_t port, bool device_required) {
     if (port >= port_count) {
@@ -167,6 +196,29 @@ bool save_input_config(const InputConfig& config) {
     replace_saved_input_config(config);
     // The file is written after the lock is released: the write may be slow.
     return write_input_config(config);
+}
+
+void save_profile(const std::string& name, const Bindings& bindings) {
+    if (name.empty()) {
+        return;
+    }
+    InputConfig config = get_saved_input_config();
+    if (Profile* profile = config.find_profile(name)) {
+        profile->bindings = bindings;
+    } else {
+        config.profiles.push_back({name, bindings});
+    }
+    save_input_config(config);
+}
+
+void delete_profile(const std::string& name) {
+    InputConfig config = get_saved_input_config();
+    const auto match = std::find_if(config.profiles.begin(), config.profiles.end(),
+                                    [&](const Profile& profile) { return profile.name == name; });
+    if (match != config.profiles.end()) {
+        config.profiles.erase(match);
+    }
+    save_input_config(config);
 }
 
 } // namespace qev::input_config

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,13 @@ inline constexpr std::array<N64Input, n64_input_count> n64_inputs{{
 }};
 
 /// One binding per N64 input, indexed like `n64_inputs`.
-using Bindings = std::array<Binding, n64_input_count>;
+struct Bindings : std::array<Binding, n64_input_count> {
+    /// Whether any of the bindings reads the device kind: 2 a gamepad (button or
+    /// axis), 1 the keyboard. Any other kind gives false.
+    static bool uses_gamepad(const Bindings& bindings, int kind);
+
+    bool operator==(const Bindings&) const = default;
+};
 
 /// The table entry of `index`; an index past the table gives entry 0.
 const N64Input& get_n64_input(std::size_t index);
@@ -122,11 +129,19 @@ struct InputConfig {
     std::vector<Profile> profiles;
 };
 
+/// Whether each port's connected flag and device type equal the default
+/// configuration's and, for a connected port, all its bindings do too. Paks,
+/// device texts, profile names and the profile list are not compared.
+bool is_default_config(const InputConfig& config);
+
 // ---- current configuration ---------------------------------------------------
 
 /// Publishes a copy of `config` as the current configuration. The copy is built
 /// before the lock is taken, and the previous record is let go after it is released.
 void apply_input_config(const InputConfig& config);
+
+/// The current configuration; the record never changes while it is held.
+std::shared_ptr<const InputConfig> get_current_input_config();
 
 /// The port's pak in the current configuration; None for a port above 3, and None
 /// when `device_required` is set and the port is unconnected or has no device.
@@ -143,5 +158,13 @@ void replace_saved_input_config(const InputConfig& config);
 /// Replaces the stored configuration with `config`, then writes input.json and
 /// returns whether that worked. The stored copy keeps the new content either way.
 bool save_input_config(const InputConfig& config);
+
+/// Replaces the bindings of the first profile named `name` in a copy of the stored
+/// configuration, or appends the profile, and saves the copy. An empty name does nothing.
+void save_profile(const std::string& name, const Bindings& bindings);
+
+/// Removes the first profile named `name` from a copy of the stored configuration
+/// and saves the copy, also when no profile has that name.
+void delete_profile(const std::string& name);
 
 } // namespace qev::input_config

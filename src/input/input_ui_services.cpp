@@ -46,6 +46,10 @@ double general_mouse_sensitivity() {
     return read(general_config().mouse_sensitivity);
 }
 
+bool general_has_mouse_sensitivity() {
+    return static_cast<bool>(general_config().mouse_sensitivity);
+}
+
 bool general_has_rumble_strength() {
     return static_cast<bool>(general_config().rumble_strength);
 }
@@ -57,6 +61,34 @@ double general_rumble_strength() {
 void close_assign_players_modal() {
     if (services().close_assign_players_modal) {
         services().close_assign_players_modal();
+    }
+}
+
+bool background_input_mode() {
+    const InputUiServices& installed = services();
+    return installed.background_input_mode && installed.background_input_mode();
+}
+
+bool is_cursor_wanted() {
+    const InputUiServices& installed = services();
+    return installed.is_cursor_wanted && installed.is_cursor_wanted();
+}
+
+void queue_ui_event(const SDL_Event& event) {
+    if (services().queue_event) {
+        services().queue_event(event);
+    }
+}
+
+void apply_draw_distance() {
+    if (services().apply_draw_distance) {
+        services().apply_draw_distance();
+    }
+}
+
+void refresh_mod_menu_on_game_start() {
+    if (services().refresh_mod_menu_on_game_start) {
+        services().refresh_mod_menu_on_game_start();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "platform/log.h"
 #include "settings/config_folder.h"
 #include "settings/json_whole_number.h"
@@ -286,13 +287,29 @@ bool write_input_config(const InputConfig& config) {
     }
     text += '\n';
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
+    // Written beside the file and moved over it, so that a crash mid-write leaves
+    // the previous file whole. A link named input.json keeps pointing at its file.
+    const fs::path target = platform::final_link_target(path);
+    fs::path temp = target;
+    temp += ".temp";
+    bool written = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out.is_open()) {
+            return false;
+        }
+        out << text;
+        out.flush();
+        written = out.good();
+        out.close();
+        written = written && !out.fail();
+    }
+    if (!written || !platform::replace_file_write_through(temp, target)) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
         return false;
     }
-    out << text;
-    out.flush();
-    return out.good();
+    return true;
 }
 
 InputConfig read_input_config() {

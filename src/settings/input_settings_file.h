@@ -9,7 +9,8 @@ namespace qev::input_config {
 /// Whether "input.json" exists in the configuration folder.
 bool input_json_exists();
 
-/// Writes input.json in place; true when the stream is still good afterwards. A file
+/// Writes input.json through a temporary file moved over it; true when all of it
+/// reached the file. A file
 /// that cannot be opened gives false without a message; an error while building
 /// or writing the text (a string that is not UTF-8) is logged and gives false.
 bool write_input_config(const InputConfig& config);

@@ -20,10 +20,12 @@ struct ModuleChoice {
 
 // The game module is loaded at every state change: its code goes packed, so module
 // loading also takes the unpacking path.
-constexpr ModuleChoice choices[] = {{"game", true, false},  {"CONT", false, false}, {"FONT", false, false},
-                                    {"GMGR", false, false}, {"QZFT", false, false}, {"CHAN", false, true},
-                                    {"SORT", false, true},  {"GEOM", false, true},  {"DGEO", false, true},
-                                    {"ULED", false, true}};
+constexpr ModuleChoice choices[] = {
+    {"game", true, false}, {"CONT", false, false}, {"FONT", false, false}, {"GMGR", false, false},
+    {"QZFT", false, false}, {"CHAN", false, true},  {"SORT", false, true},  {"GEOM", false, true},
+    {"DGEO", false, true},  {"ULED", false, true},  {"CBCK", false, false}, {"STAT", false, false},
+    {"TEXT", false, false}, {"LGHT", false, false}, {"IMTX", false, false}, {"FMTX", false, false},
+    {"MATH", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

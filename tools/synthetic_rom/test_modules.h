@@ -11,9 +11,12 @@
 //   module_name     in section 2: the name tag's four characters, then
 //   state_pointer   a word holding the address of module_state once relocated
 //   module_state    the zero-initialised data
-// The modules the program translates (CHAN, SORT, GEOM, DGEO, ULED) have their own
-// shape instead: a return stub at every routine's place, `export_slot_<k>` at the
-// routine of slot k, and the initialised data the routines read.
+// The translated engine modules GMGR, CBCK and STAT (engine_module.inc) keep the
+// entry and the stubs but have their code and data at the game's sizes, the data at
+// the offsets the program's routines read. The translated drawing modules (CHAN,
+// SORT, GEOM, DGEO, ULED) have their own shape instead: a return stub at every
+// routine's place, `export_slot_<k>` at the routine of slot k, and the initialised
+// data the routines read.
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +28,7 @@ struct TestModule {
     uint32_t tag;
     uint32_t export_slots;
     bool packed_code;  // its 'CODE' chunk is stored as a 'GZIP' chunk
-    bool translated;   // the program's own routines stand at its places
+    bool translated;   // a drawing module: `export_slot_<k>` marks slot k's routine in place of stubs
     ModuleFile module; // module.bytes is the file as the image holds it
 };
 
@@ -33,7 +36,8 @@ struct TestModule {
 uint32_t export_function_offset(const TestModule& module, uint32_t slot);
 
 /// 'game', 'CONT', 'FONT', 'GMGR', 'QZFT', then the translated 'CHAN', 'SORT',
-/// 'GEOM', 'DGEO' and 'ULED', in this order.
+/// 'GEOM', 'DGEO' and 'ULED', then 'CBCK', 'STAT' and the modules those two and GMGR
+/// call ('TEXT', 'LGHT', 'IMTX', 'FMTX', 'MATH'), in this order.
 std::vector<TestModule> build_test_modules();
 
 } // namespace synthetic_rom

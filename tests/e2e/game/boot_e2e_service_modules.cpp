@@ -32,13 +32,13 @@
     routine(font_stand_in_draw_text, 0x88u)      \
     routine(font_stand_in_finish, 0x90u)
 #define GMGR_STAND_IN_ROUTINES(routine)          \
-    routine(gmgr_stand_in_entry, 0x004u)         \
-    routine(gmgr_stand_in_begin_frame, 0x038u)   \
-    routine(gmgr_stand_in_end_frame, 0x070u)     \
-    routine(gmgr_stand_in_set_gamma, 0x0A0u)     \
-    routine(gmgr_stand_in_clear_colour, 0x0D0u)  \
-    routine(gmgr_stand_in_area, 0x0E0u)          \
-    routine(gmgr_stand_in_state_change, 0x118u)
+    routine(gmgr_stand_in_entry, 0x000u)         \
+    routine(gmgr_stand_in_begin_frame, 0x034u)   \
+    routine(gmgr_stand_in_end_frame, 0x06Cu)     \
+    routine(gmgr_stand_in_set_gamma, 0x09Cu)     \
+    routine(gmgr_stand_in_clear_colour, 0x0CCu)  \
+    routine(gmgr_stand_in_area, 0x0DCu)          \
+    routine(gmgr_stand_in_state_change, 0x114u)
 #define QZFT_STAND_IN_ROUTINES(routine)          \
     routine(qzft_stand_in_entry, 0x08u)          \
     routine(qzft_stand_in_shutdown, 0x34u)       \
@@ -63,20 +63,20 @@ KIT_MODULE_ROUTINES(gmgr_routines, GMGR_STAND_IN_ROUTINES)
 KIT_MODULE_ROUTINES(qzft_routines, QZFT_STAND_IN_ROUTINES)
 constexpr auto cont_exports = stub_exports<28>(cont_stand_in_entry_offset);
 constexpr auto font_exports = stub_exports<11>(font_stand_in_entry_offset);
-constexpr auto gmgr_exports = stub_exports<30>(gmgr_stand_in_entry_offset);
+constexpr auto gmgr_exports = stub_exports<38>(gmgr_stand_in_entry_offset);
 constexpr auto qzft_exports = stub_exports<3>(qzft_stand_in_entry_offset);
 
 // Where each module's state (its zero-initialised data) starts.
 constexpr uint32_t cont_state = 0x190;
 constexpr uint32_t font_state = 0xE0;
-constexpr uint32_t gmgr_state = 0x1B0;
+constexpr uint32_t gmgr_state = 0x22C0;
 constexpr uint32_t qzft_state = 0x70;
 
 } // namespace
 
 const game::kit::GuestModule controller_module(ms::four_cc("CONT"), cont_routines(), 0x110, cont_exports);
 const game::kit::GuestModule font_module(ms::four_cc("FONT"), font_routines(), 0xA0, font_exports);
-const game::kit::GuestModule graphics_manager_module(ms::four_cc("GMGR"), gmgr_routines(), 0x120, gmgr_exports);
+const game::kit::GuestModule graphics_manager_module(ms::four_cc("GMGR"), gmgr_routines(), 0x2260, gmgr_exports);
 const game::kit::GuestModule font_loader_module(ms::four_cc("QZFT"), qzft_routines(), 0x50, qzft_exports);
 
 namespace {

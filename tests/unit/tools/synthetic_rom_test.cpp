@@ -204,7 +204,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(modules[0], 0u); // the first file of the asset area
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
-    EXPECT_EQ(modules[12], sr::absent_asset);
+    EXPECT_EQ(modules[19], sr::absent_asset);
     EXPECT_EQ(fonts[0], sr::absent_asset);
     EXPECT_EQ(fonts[2], sr::absent_asset);
     EXPECT_EQ(modules, image().directory[0].values);
@@ -225,7 +225,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 10u);
+    ASSERT_EQ(image().modules.size(), 17u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];
@@ -248,12 +248,14 @@ TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
         EXPECT_EQ(export_size % 16, 0u);
         EXPECT_EQ(entry, module.module.symbol_offsets.at("module_entry"));
         EXPECT_LT(entry, header[2]);
-        EXPECT_GT(bss, 0u);
         EXPECT_EQ(header[7], module.tag);
         EXPECT_EQ(chunks[1].data.size(), code_size);
         EXPECT_EQ(chunks[2].data.size(), 4 * relocs);
-        if (!module.translated) {
-            EXPECT_GE(relocs, 2u); // the test shape uses every relocation kind
+        // The test modules' data uses every relocation kind; the translated modules'
+        // files carry their data at the game's offsets instead.
+        if (module.module.symbol_offsets.count("export_pointers") != 0) {
+            EXPECT_GT(bss, 0u);
+            EXPECT_GE(relocs, 2u);
         }
 
         // Every export slot's function is a return stub where the module says it is.

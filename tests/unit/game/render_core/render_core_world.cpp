@@ -1,5 +1,6 @@
 #include "render_core_world.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -400,8 +401,15 @@ void RenderCoreWorld::TearDown() {
 
 void RenderCoreWorld::register_sections() {
     static const std::vector<const game::kit::GuestModule*> modules = [] {
-        std::vector<const game::kit::GuestModule*> list(game::sections::program_modules().begin(),
-                                                        game::sections::program_modules().end());
+        // The stand-ins take the place of the program's modules of their tags.
+        std::vector<const game::kit::GuestModule*> list;
+        for (const game::kit::GuestModule* module : game::sections::program_modules()) {
+            const bool stood_in =
+                std::find(std::begin(stand_in_tags), std::end(stand_in_tags), module->tag()) != std::end(stand_in_tags);
+            if (!stood_in) {
+                list.push_back(module);
+            }
+        }
         list.insert(list.end(), std::begin(stand_in_modules), std::end(stand_in_modules));
         return list;
     }();

@@ -1,8 +1,9 @@
 #pragma once
-// A world for the render core's modules: the engine's heap, module directory and
-// loader with the port's relocation hook, the synthetic image's files of the
-// translated modules (CHAN, SORT, GEOM, DGEO, ULED) with their own code, and
-// stand-ins for the neighbours they call (GMGR, CBCK, STAT, FMTX, FVEC, MATH).
+// A world for the render core's drawing modules: the engine's heap, module directory
+// and loader with the port's relocation hook, the synthetic image's files of the
+// translated drawing modules (CHAN, SORT, GEOM, DGEO, ULED) with their own code, and
+// stand-ins for the neighbours they call (GMGR, CBCK, STAT, FMTX, FVEC, MATH), in
+// place of the program's own modules of those tags.
 // A stand-in is a module file of this world with a spy in every export slot: each
 // call through the neighbour's export table is logged with its argument words; a
 // few slots also behave as the neighbour does (callback lists, matrices, vectors,

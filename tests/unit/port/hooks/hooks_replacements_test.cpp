@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "guest_map/graphics_manager/routines.h"
 #include "guest_map/main_segment/routines.h"
 #include "hooks/frame_time.h"
 #include "hooks/game_routines.h"
@@ -14,21 +15,29 @@
 #include "hooks/viewport.h"
 #include "hooks_test_support.h"
 #include "pallix/audio.h"
+#include "qev/module_tags.h"
 
 namespace {
 
 TEST(GameFunctionReplacements, StandAtTheReplacedRoutinesAddresses) {
     const auto table = qev::game_function_replacements();
-    const std::vector<std::pair<uint32_t, trelic_func_t*>> expected = {
-        {game::main_segment::qzDoModuleRelocs_address, qev::do_module_relocs_hook},
-        {game::main_segment::rom_word_read_address, qev::pi_read_io},
-        {0x80915E24u, qev::frame_time_hook},
-        {0x80916814u, qev::viewport_setup_patch},
+    struct Expected {
+        uint32_t address;
+        trelic_func_t* function;
+        uint32_t module_tag;
+    };
+    const uint32_t graphics_manager = qev::make_module_tag("GMGR");
+    const std::vector<Expected> expected = {
+        {game::main_segment::qzDoModuleRelocs_address, qev::do_module_relocs_hook, 0},
+        {game::main_segment::rom_word_read_address, qev::pi_read_io, 0},
+        {game::graphics_manager::qzGfxGetFrameTime_image_offset, qev::frame_time_hook, graphics_manager},
+        {game::graphics_manager::qzGfxSetupViewport_image_offset, qev::viewport_setup_patch, graphics_manager},
     };
     ASSERT_EQ(table.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(table[i].address, expected[i].first) << i;
-        EXPECT_EQ(table[i].function, expected[i].second) << i;
+        EXPECT_EQ(table[i].address, expected[i].address) << i;
+        EXPECT_EQ(table[i].function, expected[i].function) << i;
+        EXPECT_EQ(table[i].module_tag, expected[i].module_tag) << i;
     }
 }
 

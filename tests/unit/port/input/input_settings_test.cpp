@@ -541,6 +541,26 @@ TEST_F(InputSettingsFile, FileThatCannotBeOpenedFailsTheWriteQuietly) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(write_input_config(InputConfig{}));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_FALSE(fs::exists(path_.string() + ".temp"));
+}
+
+TEST_F(InputSettingsFile, WritesReplaceTheWholeFileAndFollowALink) {
+    write_file(path_, "{\"ports\": [], \"old\": true, \"padding\": \"" + std::string(4096, 'x') + "\"}");
+    ASSERT_TRUE(write_input_config(InputConfig{}));
+    EXPECT_EQ(read_file(path_), default_file_text());
+    EXPECT_FALSE(fs::exists(path_.string() + ".temp"));
+
+    // A link named input.json stays a link; the file it names gets the new text.
+    const fs::path real = qev::get_config_dir() / "input.real.json";
+    fs::remove(path_);
+    write_file(real, "old");
+    fs::create_symlink(real, path_);
+    ASSERT_TRUE(write_input_config(InputConfig{}));
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(read_file(real), default_file_text());
+    fs::remove(path_);
+    fs::remove(real);
 }
 
 // ---- the published configuration -------------------------------------------------
@@ -603,6 +623,91 @@ TEST(InputConfigPublication, ReadersOnOtherThreadsSeeWholeRecords) {
     }
     EXPECT_EQ(bad.load(), 0);
     EXPECT_EQ(get_port_pak(3, false), PakType::RumblePak);
+}
+
+// ---- queries over a configuration and the profile operations ----------------
+
+TEST(InputConfigQueries, UsesGamepadAsksForOneDeviceKind) {
+    Bindings keyboard_only{};
+    keyboard_only[3] = {BindingSource::Keyboard, 40, 0};
+    Bindings button_only{};
+    button_only[0] = {BindingSource::GamepadButton, 0, 0};
+    Bindings axis_only{};
+    axis_only[17] = {BindingSource::GamepadAxis, 0, 1};
+    const Bindings unbound{};
+    struct Case {
+        const Bindings& bindings;
+        int kind;
+        bool expected;
+    };
+    const Case cases[] = {
+        {keyboard_only, 1, true}, {keyboard_only, 2, false}, {button_only, 2, true}, {button_only, 1, false},
+        {axis_only, 2, true},     {axis_only, 0, false},     {axis_only, 3, false},  {unbound, 1, false},
+        {unbound, 2, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Bindings::uses_gamepad(c.bindings, c.kind), c.expected) << "kind " << c.kind;
+    }
+}
+
+TEST(InputConfigQueries, DefaultConfigIgnoresPaksTextsAndUnconnectedBindings) {
+    EXPECT_TRUE(is_default_config(InputConfig{}));
+
+    InputConfig cosmetic;
+    cosmetic.ports[0].pak = PakType::RumblePak;
+    cosmetic.ports[0].device.name = "Board";
+    cosmetic.ports[0].profile = "Mine";
+    cosmetic.ports[2].bindings[0] = {BindingSource::Keyboard, 4, 0}; // port 3 is not connected
+    cosmetic.profiles.clear();
+    EXPECT_TRUE(is_default_config(cosmetic));
+
+    InputConfig rebound;
+    rebound.ports[0].bindings[5].dir = 1;
+    EXPECT_FALSE(is_default_config(rebound));
+    InputConfig gamepad;
+    gamepad.ports[0].device.type = DeviceType::Gamepad;
+    EXPECT_FALSE(is_default_config(gamepad));
+    InputConfig second;
+    second.ports[1].connected = true;
+    EXPECT_FALSE(is_default_config(second));
+}
+
+TEST_F(InputSettingsFile, SavingAProfileReplacesInPlaceOrAppendsAndDeletingKeepsTheOrder) {
+    InputConfig start;
+    start.profiles.push_back({"Twin", {}});
+    start.profiles.push_back({"Twin", {}});
+    ASSERT_TRUE(save_input_config(start));
+
+    Bindings mine{};
+    mine[1] = {BindingSource::GamepadButton, 7, 0};
+    save_profile("Twin", mine);
+    save_profile("New", mine);
+    save_profile("", mine); // nothing for an empty name
+
+    InputConfig saved = get_saved_input_config();
+    ASSERT_EQ(saved.profiles.size(), 5u);
+    EXPECT_EQ(saved.profiles[2].name, "Twin");
+    EXPECT_EQ(saved.profiles[2].bindings, mine);
+    EXPECT_EQ(saved.profiles[3].bindings, Bindings{}); // only the first of that name
+    EXPECT_EQ(saved.profiles[4].name, "New");
+    std::string log;
+    EXPECT_EQ(read_capturing(log).profiles, saved.profiles); // and on disk
+
+    delete_profile("Twin");
+    saved = get_saved_input_config();
+    ASSERT_EQ(saved.profiles.size(), 4u);
+    EXPECT_EQ(saved.profiles[0].name, "Default Keyboard");
+    EXPECT_EQ(saved.profiles[1].name, "Default Gamepad");
+    EXPECT_EQ(saved.profiles[2].name, "Twin");
+    EXPECT_EQ(saved.profiles[2].bindings, Bindings{});
+    EXPECT_EQ(saved.profiles[3].name, "New");
+
+    // Deleting a name nobody has still writes the stored copy out.
+    fs::remove(path_);
+    delete_profile("Nobody");
+    EXPECT_TRUE(fs::exists(path_));
+    EXPECT_EQ(get_saved_input_config().profiles.size(), 4u);
+    replace_saved_input_config(InputConfig{});
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_P(RDPCommandsTest, EachCommandDecodesItsFields) {
     const bool highLevel = GetParam();
     for (const DecodeCase& decode : decodeCases()) {
         SCOPED_TRACE(decode.name);
-        state.reset();
+        state.resetAll();
         state.dirtyAttributes = 0;
         workload().loadOperations.clear();
         stages.calls.clear();

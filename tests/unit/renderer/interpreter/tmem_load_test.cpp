@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "../support/rdp_fixture.h"
+#include "../support/texture_cache_device.h"
 #include "app/configuration.h"
 #include "interpreter/rdram_access.h"
+#include "shaders/shader_library.h"
+#include "textures/hash_tmem.h"
 #include "textures/texture_cache.h"
 
 namespace tmem_load_test {
@@ -205,8 +208,17 @@ TEST_F(TMEMLoadTest, TheSourceHashCoversTheHostBytesAndTheCallerValues) {
     EXPECT_FALSE(rdp().hashLoadSource(7, 0, 0, 7 << 2, 3 << 2, 7, 9, 0x1234, 0x5678, hash));
     EXPECT_EQ(hash, XXH3_64bits(bytes.data(), bytes.size()));
 
-    Vexo::TextureCache cache;
-    cache.addReplacementPack({hash});
+    test::TextureCacheWorkers workers;
+    Vexo::ShaderLibrary library(false, false);
+    Vexo::TextureCache cache(&workers.direct, &workers.copy, 1, &library);
+    {
+        // A loaded pack whose index answers the load's hash.
+        std::lock_guard lock(cache.textureLock());
+        Vexo::ReplacementRegistry& registry = cache.map().replacementRegistry;
+        registry.packIndexes.push_back({{hash, Vexo::PackIndexEntry{}}});
+        registry.packHashVersions.push_back(Vexo::TextureHashVersion);
+        registry.hashVersionsInUse.push_back(Vexo::TextureHashVersion);
+    }
     state.core.textureCache = &cache;
     EXPECT_TRUE(rdp().hashLoadSource(7, 0, 0, 7 << 2, 3 << 2, 7, 9, 0x1234, 0x5678, hash));
     EXPECT_FALSE(rdp().hashLoadSource(7, 4, 0, 0, 3 << 2, 7, 9, 0x1234, 0x5678, hash));

@@ -1,0 +1,51 @@
+#pragma once
+// CBCK, the engine's callback lists: ordered lists of guest functions in heap blocks,
+// each entry a function and an order, run on demand with one argument. The graphics
+// manager runs two of them around every frame; view channels keep one per channel.
+#include <cstdint>
+
+#include "kit/guest_module.h"
+#include "kit/routine_table.h"
+
+// The module's routines at their offsets in its image.
+#define CALLBACK_LIST_ROUTINES(routine) \
+    routine(qzCbInit, 0x000u)           \
+    routine(qzCbShutdown, 0x060u)       \
+    routine(qzCbCreate, 0x068u)         \
+    routine(qzCbDestroy, 0x0D0u)        \
+    routine(qzCbRun, 0x100u)            \
+    routine(qzCbAdd, 0x170u)            \
+    routine(qzCbRemove, 0x300u)         \
+    routine(qzCbContains, 0x3A0u)
+KIT_DECLARE_ROUTINES(CALLBACK_LIST_ROUTINES)
+
+namespace game::callback_lists {
+
+KIT_MODULE_ROUTINES(callback_list_routines, CALLBACK_LIST_ROUTINES)
+
+constexpr uint32_t code_size = 0x420;
+
+/// Export slots.
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t create = 1;
+constexpr uint32_t destroy = 2;
+constexpr uint32_t run = 3;
+constexpr uint32_t add = 4;
+constexpr uint32_t remove = 5;
+constexpr uint32_t contains = 6;
+} // namespace slot
+
+/// QzCallbackList: a capacity word, then 8-byte entries of function and order.
+namespace list {
+constexpr uint32_t capacity = 0x00;
+constexpr uint32_t entries = 0x04;
+constexpr uint32_t entry_size = 8;
+constexpr uint32_t function = 0x00; // within an entry; 0 = empty
+constexpr uint32_t order = 0x04;
+constexpr uint32_t entry(uint32_t index) { return entries + entry_size * index; }
+} // namespace list
+
+const kit::GuestModule& module();
+
+} // namespace game::callback_lists

@@ -1,0 +1,19 @@
+#pragma once
+// Appending graphics commands to a display list in emulated RAM: each command is two
+// big-endian words, and the list's write pointer lives in a guest word that other
+// modules read and advance too, so it is read and stored back around every command.
+#include <cstdint>
+
+#include "kit/guest_memory.h"
+
+namespace game::kit {
+
+/// Writes (w0, w1) at the address held by `pointer_word` and advances it by 8.
+inline void append_command(uint8_t* rdram, uint32_t pointer_word, uint32_t w0, uint32_t w1) {
+    const uint32_t at = guest_word(rdram, pointer_word);
+    guest_word(rdram, at) = w0;
+    guest_word(rdram, at + 4) = w1;
+    guest_word(rdram, pointer_word) = at + 8;
+}
+
+} // namespace game::kit

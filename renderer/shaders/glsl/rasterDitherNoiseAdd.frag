@@ -1,0 +1,3 @@
+#version 450
+#define DITHER_NOISE_SEED 0x1000u
+#include "raster_dither_noise.glsl"

@@ -1,0 +1,3 @@
+#version 450
+#define RASTER_MULTISAMPLE
+#include "raster_uber.glsl"

@@ -1,0 +1,338 @@
+// The ubershader's pixel program: the console's rasteriser rules evaluated from the
+// draw call's render parameters at draw time (see ../ubershader.md). Included by the
+// four pixel variants, which define RASTER_MULTISAMPLE (coverage from the sample mask)
+// and RASTER_TEXTURE_SLOTS (a fixed texture array where the device has no descriptor
+// indexing; the index is uniform per draw, so no non-uniform indexing is needed).
+#extension GL_EXT_nonuniform_qualifier : enable
+#extension GL_EXT_samplerless_texture_functions : require
+#include "raster_resources.glsl"
+
+#ifdef RASTER_TEXTURE_SLOTS
+layout(set = 1, binding = 0) uniform texture2D gTextures[RASTER_TEXTURE_SLOTS];
+#else
+layout(set = 1, binding = 0) uniform texture2D gTextures[];
+#endif
+
+layout(set = 3, binding = 0) uniform FramebufferParams {
+    vec2 resolution;
+    vec2 resolutionScale;
+    float horizontalMisalignment;
+} gFramebuffer;
+
+#ifdef RASTER_MULTISAMPLE
+layout(set = 3, binding = 2) uniform texture2DMS gBackgroundDepth;
+#else
+layout(set = 3, binding = 2) uniform texture2D gBackgroundDepth;
+#endif
+
+layout(location = 0) in vec4 vertexColor;
+layout(location = 1) in vec2 vertexTexcoord;
+
+layout(location = 0, index = 0) out vec4 resultColor;
+layout(location = 0, index = 1) out vec4 pixelAlpha;
+
+// Other mode low.
+const uint AlphaCompareOn = 1u << 0;
+const uint AlphaCompareDither = 1u << 1;
+const uint ZSourcePrim = 1u << 2;
+const uint DepthCompare = 1u << 4;
+const uint CvgTimesAlpha = 1u << 12;
+const uint AlphaCvgSelect = 1u << 13;
+const uint ForceBlend = 1u << 14;
+// Other mode high.
+const uint CycleShift = 20u;
+const uint FilterShift = 12u;
+// GPU tile flags.
+const uint TileReplaced = 1u << 1;
+
+uint bitsOf(uint value, uint low, uint count) {
+    return bitfieldExtract(value, int(low), int(count));
+}
+
+// ---- Texture sampling --------------------------------------------------------------
+
+// One axis of a texel address: clamp to the tile, then mirror and wrap in the mask's
+// period, in that order.
+int addressAxis(int i, uint cm, uint period, float ul, float lr) {
+    if ((cm & 2u) != 0u) {
+        i = clamp(i, 0, max(int(floor(lr - ul)), 0));
+    }
+    if (period != 0u) {
+        if ((cm & 1u) != 0u && (uint(i) & period) != 0u) {
+            i = ~i;
+        }
+        i &= int(period - 1u);
+    }
+    return i;
+}
+
+vec4 fetchTexel(RDPTile tile, GPUTile gpu, ivec2 st) {
+    ivec2 a = ivec2(addressAxis(st.x, tile.cms, tile.masks, tile.uls, tile.lrs),
+                    addressAxis(st.y, tile.cmt, tile.maskt, tile.ult, tile.lrt));
+    a = ivec2((uvec2(a) + gpu.texelShift) & gpu.texelMask);
+    const ivec2 size = textureSize(gTextures[gpu.textureIndex], 0);
+    const ivec2 texel = clamp(ivec2(floor((vec2(a) + 0.5) * gpu.tcScale)), ivec2(0), size - 1);
+    return texelFetch(gTextures[gpu.textureIndex], texel, 0);
+}
+
+vec4 sampleTile(uint tileIndex, vec2 texcoord, uint filterMode) {
+    const RDPTile tile = gRDPTiles[tileIndex];
+    const GPUTile gpu = loadGPUTile(tileIndex);
+    const vec2 st = texcoord * vec2(tile.shifts, tile.shiftt) - vec2(tile.uls, tile.ult);
+    const ivec2 base = ivec2(floor(st));
+    if (filterMode == 0u) {
+        return fetchTexel(tile, gpu, base);
+    }
+    const vec2 f = st - vec2(base);
+    const vec4 t00 = fetchTexel(tile, gpu, base);
+    const vec4 t10 = fetchTexel(tile, gpu, base + ivec2(1, 0));
+    const vec4 t01 = fetchTexel(tile, gpu, base + ivec2(0, 1));
+    const vec4 t11 = fetchTexel(tile, gpu, base + ivec2(1, 1));
+    if ((gpu.flags & TileReplaced) != 0u) {
+        return mix(mix(t00, t10, f.x), mix(t01, t11, f.x), f.y);
+    }
+    // The console's three-point filter: the triangle of the nearer corner.
+    if (f.x + f.y < 1.0) {
+        return t00 + f.x * (t10 - t00) + f.y * (t01 - t00);
+    }
+    return t11 + (1.0 - f.x) * (t01 - t11) + (1.0 - f.y) * (t10 - t11);
+}
+
+// ---- Colour combiner ---------------------------------------------------------------
+
+struct CombinerInputs {
+    vec4 combined;
+    vec4 texel0;
+    vec4 texel1;
+    vec4 prim;
+    vec4 shade;
+    vec4 env;
+    vec3 keyCenter;
+    vec3 keyScale;
+    float lodFraction;
+    float primLodFraction;
+    float noise;
+    float k4;
+    float k5;
+};
+
+// Colour inputs by the interpreter's numbering (C_COMBINED = 0 ... C_ZERO = 20).
+vec3 colorInput(uint code, CombinerInputs i) {
+    switch (code) {
+    case 0u: return i.combined.rgb;
+    case 1u: return i.texel0.rgb;
+    case 2u: return i.texel1.rgb;
+    case 3u: return i.prim.rgb;
+    case 4u: return i.shade.rgb;
+    case 5u: return i.env.rgb;
+    case 6u: return i.keyCenter;
+    case 7u: return i.keyScale;
+    case 8u: return vec3(i.combined.a);
+    case 9u: return vec3(i.texel0.a);
+    case 10u: return vec3(i.texel1.a);
+    case 11u: return vec3(i.prim.a);
+    case 12u: return vec3(i.shade.a);
+    case 13u: return vec3(i.env.a);
+    case 14u: return vec3(i.lodFraction);
+    case 15u: return vec3(i.primLodFraction);
+    case 16u: return vec3(i.noise);
+    case 17u: return vec3(i.k4);
+    case 18u: return vec3(i.k5);
+    case 19u: return vec3(1.0);
+    default: return vec3(0.0);
+    }
+}
+
+// Alpha inputs by the interpreter's numbering (A_COMBINED = 0 ... A_ZERO = 9).
+float alphaInput(uint code, CombinerInputs i) {
+    switch (code) {
+    case 0u: return i.combined.a;
+    case 1u: return i.texel0.a;
+    case 2u: return i.texel1.a;
+    case 3u: return i.prim.a;
+    case 4u: return i.shade.a;
+    case 5u: return i.env.a;
+    case 6u: return i.lodFraction;
+    case 7u: return i.primLodFraction;
+    case 8u: return 1.0;
+    default: return 0.0;
+    }
+}
+
+// Raw combiner fields to inputs: the selectors each slot of the equation decodes.
+uint colorA(uint f) { return f <= 5u ? f : (f == 6u ? 19u : (f == 7u ? 16u : 20u)); }
+uint colorB(uint f) { return f <= 6u ? f : (f == 7u ? 17u : 20u); }
+uint colorC(uint f) { return f <= 5u ? f : (f <= 15u ? f + 1u + (f == 15u ? 2u : 0u) : 20u); }
+uint colorD(uint f) { return f <= 5u ? f : (f == 6u ? 19u : 20u); }
+uint alphaABD(uint f) { return f <= 5u ? f : (f == 6u ? 8u : 9u); }
+uint alphaC(uint f) { return f == 0u ? 6u : (f <= 5u ? f : (f == 6u ? 7u : 9u)); }
+
+// One cycle of (A - B) * C + D for colour and alpha, clamped to [0, 1].
+vec4 combineCycle(uint w0, uint w1, bool second, CombinerInputs i) {
+    uint ca, cb, cc, cd, aa, ab, ac, ad;
+    if (!second) {
+        ca = bitsOf(w0, 20u, 4u); cb = bitsOf(w1, 28u, 4u); cc = bitsOf(w0, 15u, 5u); cd = bitsOf(w1, 15u, 3u);
+        aa = bitsOf(w0, 12u, 3u); ab = bitsOf(w1, 12u, 3u); ac = bitsOf(w0, 9u, 3u); ad = bitsOf(w1, 9u, 3u);
+    } else {
+        ca = bitsOf(w0, 5u, 4u); cb = bitsOf(w1, 24u, 4u); cc = bitsOf(w0, 0u, 5u); cd = bitsOf(w1, 6u, 3u);
+        aa = bitsOf(w1, 21u, 3u); ab = bitsOf(w1, 3u, 3u); ac = bitsOf(w1, 18u, 3u); ad = bitsOf(w1, 0u, 3u);
+    }
+    const vec3 rgb = (colorInput(colorA(ca), i) - colorInput(colorB(cb), i)) * colorInput(colorC(cc), i) +
+                     colorInput(colorD(cd), i);
+    const float a = (alphaInput(alphaABD(aa), i) - alphaInput(alphaABD(ab), i)) * alphaInput(alphaC(ac), i) +
+                    alphaInput(alphaABD(ad), i);
+    return clamp(vec4(rgb, a), 0.0, 1.0);
+}
+
+// ---- Blender -----------------------------------------------------------------------
+
+// A blender value as k + w * memory colour: the memory colour is only known to the
+// blend unit, which computes src * pixelAlpha + dst * (1 - pixelAlpha).
+struct BlendTerm {
+    vec3 k;
+    float w;
+};
+
+BlendTerm blendColorInput(uint code, BlendTerm pixel, RDPParams rdp) {
+    switch (code) {
+    case 0u: return pixel;
+    case 1u: return BlendTerm(vec3(0.0), 1.0);
+    case 2u: return BlendTerm(rdp.blendColor.rgb, 0.0);
+    default: return BlendTerm(rdp.fogColor.rgb, 0.0);
+    }
+}
+
+BlendTerm blendCycle(uint omL, bool second, BlendTerm pixel, float pixelA, float shadeA, RDPParams rdp) {
+    const uint p = bitsOf(omL, second ? 28u : 30u, 2u);
+    const uint a = bitsOf(omL, second ? 24u : 26u, 2u);
+    const uint m = bitsOf(omL, second ? 20u : 22u, 2u);
+    const uint b = bitsOf(omL, second ? 16u : 18u, 2u);
+    const float av = a == 0u ? pixelA : (a == 1u ? rdp.fogColor.a : (a == 2u ? shadeA : 0.0));
+    // The memory alpha holds coverage, full on the pixels drawn here.
+    const float bv = b == 0u ? 1.0 - av : (b == 1u ? 1.0 : (b == 2u ? 1.0 : 0.0));
+    const BlendTerm pt = blendColorInput(p, pixel, rdp);
+    const BlendTerm mt = blendColorInput(m, pixel, rdp);
+    return BlendTerm(clamp(pt.k * av + mt.k * bv, 0.0, 1.0), clamp(pt.w * av + mt.w * bv, 0.0, 1.0));
+}
+
+// The first colour input of the blender cycle, taken unblended when blending is off.
+BlendTerm blendPassThrough(uint omL, bool second, BlendTerm pixel, RDPParams rdp) {
+    return blendColorInput(bitsOf(omL, second ? 28u : 30u, 2u), pixel, rdp);
+}
+
+// ---- Coverage and depth ------------------------------------------------------------
+
+float pixelCoverage() {
+#ifdef RASTER_MULTISAMPLE
+    return float(bitCount(gl_SampleMaskIn[0])) / float(textureSamples(gBackgroundDepth));
+#else
+    return 1.0;
+#endif
+}
+
+float backgroundDepth() {
+#ifdef RASTER_MULTISAMPLE
+    return texelFetch(gBackgroundDepth, ivec2(gl_FragCoord.xy), 0).r;
+#else
+    return texelFetch(gBackgroundDepth, ivec2(gl_FragCoord.xy), 0).r;
+#endif
+}
+
+// ---- Program -----------------------------------------------------------------------
+
+void main() {
+    const RenderIndices indices = loadRenderIndices(gRaster.renderIndex);
+    const RenderParams params = loadRenderParams(indices.instanceIndex);
+    const RDPParams rdp = gRDPParams[indices.instanceIndex];
+    const uint cycleType = bitsOf(params.omH, CycleShift, 2u);
+    const bool twoCycles = cycleType == 1u;
+    const uvec2 nativePixel = uvec2(gl_FragCoord.xy / max(gFramebuffer.resolutionScale, vec2(1e-6)));
+
+    float depth = gl_FragCoord.z;
+    if ((params.omL & ZSourcePrim) != 0u) {
+        depth = rdp.primDepth.x;
+    }
+    // Decal surfaces draw only where they lie on the stored depth, within their slope.
+    if ((params.omL & DepthCompare) != 0u && bitsOf(params.omL, 10u, 2u) == 3u) {
+        const float tolerance = max(fwidth(depth), 1.0 / 65536.0) + max(rdp.primDepth.y, 0.0);
+        if (abs(depth - backgroundDepth()) > tolerance) {
+            discard;
+        }
+    }
+    gl_FragDepth = depth;
+
+    CombinerInputs inputs;
+    inputs.combined = vec4(0.0);
+    inputs.texel0 = vec4(0.0);
+    inputs.texel1 = vec4(0.0);
+    if (indices.rdpTileCount > 0u) {
+        const uint filterMode = bitsOf(params.omH, FilterShift, 2u);
+        inputs.texel0 = sampleTile(indices.rdpTileIndex, vertexTexcoord, filterMode);
+        inputs.texel1 = indices.rdpTileCount > 1u ? sampleTile(indices.rdpTileIndex + 1u, vertexTexcoord, filterMode)
+                                                 : inputs.texel0;
+    }
+    inputs.prim = rdp.primColor;
+    inputs.shade = vertexColor;
+    inputs.env = rdp.envColor;
+    inputs.keyCenter = vec3(rdp.keyCenter[0], rdp.keyCenter[1], rdp.keyCenter[2]);
+    inputs.keyScale = vec3(rdp.keyScale[0], rdp.keyScale[1], rdp.keyScale[2]);
+    const float lod = max(length(dFdx(vertexTexcoord)), length(dFdy(vertexTexcoord)));
+    inputs.lodFraction = lod < 1.0 ? 0.0 : lod / exp2(floor(log2(lod))) - 1.0;
+    inputs.primLodFraction = rdp.primLOD.x;
+    inputs.noise = rasterNoise(nativePixel, 0u);
+    inputs.k4 = float(rdp.convertK[4]) / 255.0;
+    inputs.k5 = float(rdp.convertK[5]) / 255.0;
+
+    vec4 combined;
+    if (twoCycles) {
+        inputs.combined = combineCycle(params.ccL, params.ccH, false, inputs);
+        // In the second cycle the texel units have moved on: texel 0 reads texel 1's
+        // result and texel 1 the next pixel's texel 0, taken as this pixel's.
+        const vec4 texel0 = inputs.texel0;
+        inputs.texel0 = inputs.texel1;
+        inputs.texel1 = texel0;
+        combined = combineCycle(params.ccL, params.ccH, true, inputs);
+    } else {
+        // A one-cycle mode runs the second cycle's fields.
+        combined = combineCycle(params.ccL, params.ccH, true, inputs);
+    }
+
+    // Alpha compare, against the blend colour's alpha or a noise threshold, in 8-bit steps.
+    if ((params.omL & AlphaCompareOn) != 0u) {
+        const float threshold = (params.omL & AlphaCompareDither) != 0u ? rasterNoise(nativePixel, 0x51u)
+                                                                        : rdp.blendColor.a;
+        if (round(combined.a * 255.0) < round(threshold * 255.0)) {
+            discard;
+        }
+    }
+
+    float coverage = pixelCoverage();
+    float blendAlpha = combined.a;
+    if ((params.omL & AlphaCvgSelect) != 0u) {
+        blendAlpha = (params.omL & CvgTimesAlpha) != 0u ? coverage * combined.a : coverage;
+    }
+    if ((params.omL & CvgTimesAlpha) != 0u) {
+        coverage *= combined.a;
+    }
+
+    const BlendTerm pixel = BlendTerm(combined.rgb, 0.0);
+    const bool blendOn = (params.omL & ForceBlend) != 0u;
+    BlendTerm blended;
+    if (twoCycles) {
+        const BlendTerm first = blendCycle(params.omL, false, pixel, blendAlpha, vertexColor.a, rdp);
+        blended = blendOn ? blendCycle(params.omL, true, first, blendAlpha, vertexColor.a, rdp)
+                          : blendPassThrough(params.omL, true, first, rdp);
+    } else {
+        blended = blendOn ? blendCycle(params.omL, false, pixel, blendAlpha, vertexColor.a, rdp)
+                          : blendPassThrough(params.omL, false, pixel, rdp);
+    }
+
+    // Coverage destination: clamp keeps the pixel's alpha, wrap adds coverage (through
+    // the coverage-add pipelines), full writes one, save adds nothing.
+    const uint cvgDst = bitsOf(params.omL, 8u, 2u);
+    const float outAlpha = cvgDst == 0u ? blendAlpha : (cvgDst == 1u ? coverage : (cvgDst == 2u ? 1.0 : 0.0));
+
+    const float weight = 1.0 - blended.w;
+    resultColor = vec4(weight > 0.0 ? blended.k / weight : vec3(0.0), outAlpha);
+    pixelAlpha = vec4(weight);
+}

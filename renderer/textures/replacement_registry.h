@@ -1,0 +1,59 @@
+#pragma once
+// The texture cache's memory of loaded texture packs: the per-pack indexes from hash
+// to replacement file, the replacement textures in memory, and the byte counts kept
+// under the pool limit. Every operation runs under the texture cache's texture lock.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "textures/texture.h"
+
+namespace Vexo {
+
+struct LoadedReplacement {
+    uint32_t packIndex = 0;
+    std::string relativePath;
+    std::unique_ptr<Texture> texture;
+    uint32_t referenceCount = 0; // texture-map slots using it; evictable textures only
+    std::list<Texture*>::iterator evictionPosition;
+    bool inEvictionOrder = false;
+};
+
+struct ReplacementRegistry {
+    std::unordered_map<uint64_t, LoadedReplacement> loaded; // by loadedKey
+    std::unordered_map<const Texture*, uint64_t> loadedByTexture; // evictable textures only
+    std::list<Texture*> evictionOrder; // unreferenced evictable textures, latest at the front
+    std::vector<uint32_t> hashVersionsInUse; // ascending
+    std::vector<std::unordered_map<uint64_t, PackIndexEntry>> packIndexes;
+    std::vector<uint32_t> packHashVersions;
+    std::vector<std::set<std::string>> requestedPaths;
+    std::vector<std::multimap<std::string, ReplacementCheck>> pendingByPath;
+    uint64_t pinnedBytes = 0;
+    uint64_t cachedBytes = 0;
+    uint64_t poolLimitBytes = 0;
+
+    ReplacementRegistry() = default;
+    ReplacementRegistry(const ReplacementRegistry&) = delete;
+    ReplacementRegistry& operator=(const ReplacementRegistry&) = delete;
+
+    size_t packCount() const { return packIndexes.size(); }
+
+    static uint64_t loadedKey(uint32_t packIndex, const std::string& relativePath);
+    void addLoaded(std::unique_ptr<Texture> texture, uint32_t packIndex, const std::string& relativePath,
+                   bool evictable);
+    Texture* findLoaded(uint32_t packIndex, const std::string& relativePath) const;
+    /// Frees unreferenced evictable textures, least recently released first, while the
+    /// resident bytes exceed the limit; the textures go to `deleteLater`.
+    void evict(std::vector<std::unique_ptr<Texture>>& deleteLater);
+    /// Hands every texture to `deleteLater` and forgets every pack.
+    void clear(std::vector<std::unique_ptr<Texture>>& deleteLater);
+    void addReference(Texture* texture);
+    void removeReference(Texture* texture);
+};
+
+} // namespace Vexo

@@ -1,0 +1,314 @@
+// The texture cache's upload thread: each pass turns every queued request into GPU
+// textures (TMEM copies on the copy queue, RGBA decodes on the direct queue), applies
+// the replacements found for them, waits for the GPU and only then publishes the
+// textures in the map, so no other thread gets an index whose texture is still being
+// written.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "shaders/shader_library.h"
+#include "textures/texture_cache.h"
+#include "workloads/render_worker.h"
+#include "workloads/thread_helpers.h"
+
+namespace Vexo {
+
+namespace {
+
+constexpr uint32_t TMEMUploadBufferSize = 4096;
+constexpr uint32_t DecodeGroupSize = 8;
+
+// Process-wide: every GPU texture gets a distinct name, also with several caches.
+std::atomic<uint32_t> tmemTextureCounter{0};
+std::atomic<uint32_t> rgbaTextureCounter{0};
+
+struct DecodePushConstants {
+    uint32_t width;
+    uint32_t height;
+    uint32_t fmt;
+    uint32_t siz;
+    uint32_t address;    // TMEM bytes
+    uint32_t lineStride; // bytes
+    uint32_t tlut;
+    uint32_t palette;
+};
+
+struct ReplacementResult {
+    uint64_t textureHash = 0;
+    Texture* replacement = nullptr;
+    bool shiftHalf = false;
+    bool referenced = false;
+};
+
+void placeBarrier(std::vector<pravik::RenderTextureBarrier>& list, const pravik::RenderTexture* texture,
+                  pravik::RenderTextureLayout layout) {
+    list.push_back({texture, layout});
+}
+
+} // namespace
+
+void TextureCache::uploadThreadLoop() {
+    setCurrentThreadName("Vexo Texture");
+    while (uploadThreadRunning.load()) {
+        uploadPass();
+    }
+}
+
+bool TextureCache::uploadPass() {
+    std::vector<TextureUpload> requests;
+    std::vector<ReplacementCheck> checks;
+    std::vector<StreamResult> streamResults;
+    {
+        std::unique_lock<std::mutex> lock(uploadQueueMutex);
+        uploadQueueChanged.wait(lock, [this] {
+            return !uploadThreadRunning.load() || !uploadQueue.empty() || !replacementCheckQueue.empty() ||
+                   !streamResultQueue.empty();
+        });
+        // The requests stay queued until they are published, which is what
+        // waitForUploads waits for.
+        requests = uploadQueue;
+        checks = std::move(replacementCheckQueue);
+        replacementCheckQueue.clear();
+        streamResults = std::move(streamResultQueue);
+        streamResultQueue.clear();
+    }
+
+    std::vector<pravik::RenderTextureBarrier> copyBarriers;
+    std::vector<pravik::RenderTextureBarrier> decodeBarriers;
+    std::vector<pravik::RenderTextureBarrier> finalBarriers;
+    std::vector<ReplacementResult> replacementResults;
+
+    if (!streamResults.empty()) {
+        std::lock_guard<std::mutex> lock(textureMapMutex);
+        ReplacementRegistry& registry = textureMap.replacementRegistry;
+        std::vector<std::pair<const pravik::RenderTexture*, std::pair<uint32_t, std::string>>> arrived;
+        for (StreamResult& result : streamResults) {
+            arrived.push_back({result.texture->texture.get(), {result.packIndex, result.relativePath}});
+            const uint64_t memorySize = result.texture->memorySize;
+            registry.addLoaded(std::move(result.texture), result.packIndex, result.relativePath, !result.preload);
+            if (result.preload) {
+                registry.pinnedBytes += memorySize;
+                registry.cachedBytes += memorySize;
+            }
+        }
+        for (const auto& [texture, where] : arrived) {
+            placeBarrier(finalBarriers, texture, pravik::RenderTextureLayout::SHADER_READ);
+            const auto& [packIndex, path] = where;
+            if (packIndex < registry.pendingByPath.size()) {
+                auto& pending = registry.pendingByPath[packIndex];
+                const auto range = pending.equal_range(path);
+                for (auto waiting = range.first; waiting != range.second; ++waiting) {
+                    checks.push_back(waiting->second);
+                }
+                pending.erase(range.first, range.second);
+            }
+        }
+    }
+
+    if (requests.empty() && checks.empty() && finalBarriers.empty()) {
+        return false;
+    }
+
+    const size_t count = requests.size();
+    pravik::RenderDevice* copyDevice = copyWorker->device;
+    pravik::RenderDevice* directDevice = directWorker->device;
+    {
+        std::lock_guard<std::mutex> lock(tmemUploadBuffersMutex);
+        while (tmemUploadBuffers.size() < count) {
+            pravik::RenderBufferDesc desc;
+            desc.size = TMEMUploadBufferSize;
+            desc.heapType = pravik::RenderHeapType::UPLOAD;
+            desc.flags = pravik::RenderBufferFlag::NONE;
+            tmemUploadBuffers.push_back(uploadPool->createBuffer(desc));
+        }
+        while (decodeDescriptorSets.size() < count) {
+            decodeDescriptorSets.push_back(std::make_unique<TextureDecodeDescriptorSet>(directDevice));
+        }
+    }
+
+    pravik::RenderCommandList* copyList = copyWorker->commandList.get();
+    copyList->begin();
+
+    std::vector<std::pair<uint64_t, std::unique_ptr<Texture>>> newTextures;
+    newTextures.reserve(count);
+    for (size_t k = 0; k < count; k++) {
+        const TextureUpload& request = requests[k];
+        auto record = std::make_unique<Texture>();
+        record->creationFrame = request.creationFrame;
+        record->format = pravik::RenderFormat::R8_UINT;
+        record->width = request.width;
+        record->height = request.height;
+
+        pravik::RenderTextureDesc tmemDesc;
+        tmemDesc.dimension = pravik::RenderTextureDimension::TEXTURE_1D;
+        tmemDesc.width = std::max<uint32_t>(1, static_cast<uint32_t>(request.bytesTMEM.size()));
+        tmemDesc.height = 1;
+        tmemDesc.depth = 1;
+        tmemDesc.mipLevels = 1;
+        tmemDesc.arraySize = 1;
+        tmemDesc.format = pravik::RenderFormat::R8_UINT;
+        tmemDesc.flags = pravik::RenderTextureFlag::NONE;
+        record->tmemTexture = copyDevice->createTexture(tmemDesc);
+        record->tmemTexture->setName("Texture Cache TMEM #" + std::to_string(tmemTextureCounter++));
+
+        record->tlut = request.tlut;
+        record->tile = request.tile;
+        record->bytesTMEM = request.bytesTMEM;
+        record->decodeTMEM = request.decodeTMEM;
+
+        if (!request.bytesTMEM.empty()) {
+            pravik::RenderBuffer* buffer = tmemUploadBuffers[k].get();
+            void* mapped = buffer->map(0, nullptr);
+            if (mapped != nullptr) {
+                std::memcpy(mapped, request.bytesTMEM.data(),
+                            std::min<size_t>(request.bytesTMEM.size(), TMEMUploadBufferSize));
+                buffer->unmap(0, nullptr);
+            }
+        }
+        placeBarrier(copyBarriers, record->tmemTexture.get(), pravik::RenderTextureLayout::COPY_DEST);
+        newTextures.emplace_back(request.hash, std::move(record));
+    }
+
+    copyList->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, copyBarriers.data(),
+                       static_cast<uint32_t>(copyBarriers.size()));
+
+    for (size_t k = 0; k < count; k++) {
+        const TextureUpload& request = requests[k];
+        Texture& record = *newTextures[k].second;
+        if (!request.bytesTMEM.empty()) {
+            // A request holds at most the 4 KiB of TMEM, the size of its upload buffer.
+            const uint32_t byteCount =
+                static_cast<uint32_t>(std::min<size_t>(request.bytesTMEM.size(), TMEMUploadBufferSize));
+            pravik::RenderTextureCopyLocation destination;
+            destination.texture = record.tmemTexture.get();
+            destination.type = pravik::RenderTextureCopyType::SUBRESOURCE;
+            destination.subresource.index = 0;
+            destination.subresource.arrayIndex = 0;
+            pravik::RenderTextureCopyLocation source;
+            source.buffer = tmemUploadBuffers[k].get();
+            source.type = pravik::RenderTextureCopyType::PLACED_FOOTPRINT;
+            source.placedFootprint.format = pravik::RenderFormat::R8_UINT;
+            source.placedFootprint.width = byteCount;
+            source.placedFootprint.height = 1;
+            source.placedFootprint.depth = 1;
+            source.placedFootprint.rowWidth = byteCount;
+            source.placedFootprint.offset = 0;
+            copyList->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+        }
+        placeBarrier(decodeBarriers, record.tmemTexture.get(), pravik::RenderTextureLayout::SHADER_READ);
+
+        if (request.decodeTMEM) {
+            record.format = pravik::RenderFormat::R8G8B8A8_UNORM;
+            pravik::RenderTextureDesc rgbaDesc;
+            rgbaDesc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
+            // A zero-sized image cannot be created; such a texture decodes no texel.
+            rgbaDesc.width = std::max<uint32_t>(1, request.width);
+            rgbaDesc.height = std::max<uint32_t>(1, request.height);
+            rgbaDesc.depth = 1;
+            rgbaDesc.mipLevels = 1;
+            rgbaDesc.arraySize = 1;
+            rgbaDesc.format = pravik::RenderFormat::R8G8B8A8_UNORM;
+            rgbaDesc.flags = pravik::RenderTextureFlag::STORAGE | pravik::RenderTextureFlag::UNORDERED_ACCESS;
+            record.texture = directDevice->createTexture(rgbaDesc);
+            record.texture->setName("Texture Cache RGBA32 #" + std::to_string(rgbaTextureCounter++));
+
+            TextureDecodeDescriptorSet& set = *decodeDescriptorSets[k];
+            set.descriptorSet->setTexture(set.TMEM, record.tmemTexture.get(), pravik::RenderTextureLayout::SHADER_READ,
+                                          nullptr);
+            set.descriptorSet->setTexture(set.RGBA32, record.texture.get(), pravik::RenderTextureLayout::GENERAL,
+                                          nullptr);
+            placeBarrier(decodeBarriers, record.texture.get(), pravik::RenderTextureLayout::GENERAL);
+        }
+
+        std::lock_guard<std::mutex> lock(textureMapMutex);
+        lookupReplacement(request.hash, request.width, request.height, request.tlut, request.tile, request.bytesTMEM,
+                          request.decodeTMEM, checks, 0);
+    }
+
+    for (const ReplacementCheck& check : checks) {
+        std::lock_guard<std::mutex> lock(textureMapMutex);
+        const ReplacementRegistry& registry = textureMap.replacementRegistry;
+        const PackIndexEntry& entry = check.entry;
+        if (entry.packIndex >= registry.packCount()) {
+            continue; // its pack was closed since the check was made
+        }
+        const bool shiftHalf = entry.shift == ReplacementShift::Half;
+        if (Texture* loaded = registry.findLoaded(entry.packIndex, entry.relativePath)) {
+            replacementResults.push_back(
+                {check.textureHash, loaded, shiftHalf, entry.operation != ReplacementOperation::Preload});
+        }
+        // Files not yet in memory are read through the pack's file system, which the
+        // pack loader opens; until it has, a check finds only loaded replacements.
+    }
+
+    copyList->end();
+    {
+        const pravik::RenderCommandList* lists[] = {copyList};
+        pravik::RenderCommandSemaphore* signal[] = {copySemaphore.get()};
+        copyWorker->commandQueue->executeCommandLists(lists, 1, nullptr, 0, signal, 1, nullptr);
+    }
+
+    pravik::RenderCommandList* directList = directWorker->commandList.get();
+    directList->begin();
+    directList->barriers(pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, nullptr, 0,
+                         decodeBarriers.data(), static_cast<uint32_t>(decodeBarriers.size()));
+    for (size_t k = 0; k < count; k++) {
+        const TextureUpload& request = requests[k];
+        if (!request.decodeTMEM) {
+            continue;
+        }
+        const Texture& record = *newTextures[k].second;
+        const DecodePushConstants constants{request.width,
+                                            request.height,
+                                            request.tile.fmt,
+                                            request.tile.siz,
+                                            uint32_t(request.tile.tmem) * 8,
+                                            uint32_t(request.tile.line) * 8,
+                                            request.tlut,
+                                            request.tile.palette};
+        directList->setPipeline(shaderLibrary->textureDecode.pipeline.get());
+        directList->setComputePipelineLayout(shaderLibrary->textureDecode.pipelineLayout.get());
+        directList->setComputePushConstants(0, &constants, 0, sizeof(constants));
+        directList->setComputeDescriptorSet(decodeDescriptorSets[k]->descriptorSet.get(), 0);
+        directList->dispatch((request.width + DecodeGroupSize - 1) / DecodeGroupSize,
+                             (request.height + DecodeGroupSize - 1) / DecodeGroupSize, 1);
+        placeBarrier(finalBarriers, record.texture.get(), pravik::RenderTextureLayout::SHADER_READ);
+    }
+    if (!finalBarriers.empty()) {
+        directList->barriers(pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, nullptr, 0,
+                             finalBarriers.data(), static_cast<uint32_t>(finalBarriers.size()));
+    }
+    directList->end();
+    {
+        const pravik::RenderCommandList* lists[] = {directList};
+        pravik::RenderCommandSemaphore* wait[] = {copySemaphore.get()};
+        directWorker->commandQueue->executeCommandLists(lists, 1, wait, 1, nullptr, 0,
+                                                        directWorker->commandFence.get());
+        directWorker->wait();
+    }
+
+    replacementUploadResources.clear();
+
+    {
+        std::lock_guard<std::mutex> lock(textureMapMutex);
+        for (auto& [hash, record] : newTextures) {
+            const uint64_t creationFrame = record->creationFrame;
+            textureMap.add(hash, creationFrame, std::move(record));
+        }
+        for (const ReplacementResult& result : replacementResults) {
+            textureMap.replace(result.textureHash, result.replacement, result.shiftHalf, result.referenced);
+        }
+        textureMap.replacementRegistry.evict(textureMap.evictedTextures);
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(uploadQueueMutex);
+        uploadQueue.erase(uploadQueue.begin(), uploadQueue.begin() + static_cast<ptrdiff_t>(count));
+    }
+    uploadQueueFinished.notify_all();
+    return true;
+}
+
+} // namespace Vexo

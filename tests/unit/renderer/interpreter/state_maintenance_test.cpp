@@ -1,0 +1,110 @@
+// The State's operations used from outside a display list: the multisampling rebuild,
+// the identifiers stamped on workloads and present records, the reset of the extended
+// settings, and switching the extended command set off.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../support/null_render_device.h"
+#include "../support/rdp_fixture.h"
+#include "app/configuration.h"
+#include "workloads/render_target.h"
+#include "workloads/workload.h"
+
+namespace state_maintenance_test {
+namespace {
+
+class StateMaintenanceTest : public test::RDPFixture {};
+
+TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
+    test::NullRenderDevice device;
+    device.capabilities.sampleLocations = true;
+    Vexo::UserConfiguration config;
+    state.core.device = &device;
+    state.core.userConfig = &config;
+
+    config.antialiasing = Vexo::Antialiasing::MSAA4X;
+    state.updateMultisampling();
+    EXPECT_EQ(state.renderTargetManager.sampleCount(), 4u);
+    EXPECT_EQ(state.msaaShift, 2u);
+    const Vexo::RenderTargetKey key(0x100000, 320, 2, 1);
+    EXPECT_EQ(state.renderTargetManager.get(key)->multisampling.sampleCount, 4u);
+
+    // Back to one sample: the targets and the fallback depth target made for four
+    // samples are gone, and the next ones are single-sampled.
+    state.dummyTarget = std::make_unique<Vexo::RenderTarget>(0, 1, state.renderTargetManager.currentMultisampling(),
+                                                             false);
+    config.antialiasing = Vexo::Antialiasing::None;
+    state.updateMultisampling();
+    EXPECT_EQ(state.renderTargetManager.sampleCount(), 1u);
+    EXPECT_EQ(state.msaaShift, 0u);
+    EXPECT_EQ(state.dummyTarget, nullptr);
+    EXPECT_EQ(state.renderTargetManager.get(key)->multisampling.sampleCount, 1u);
+
+    // Without programmable sample locations the pattern has one sample.
+    device.capabilities.sampleLocations = false;
+    config.antialiasing = Vexo::Antialiasing::MSAA8X;
+    state.updateMultisampling();
+    EXPECT_EQ(state.msaaShift, 0u);
+}
+
+TEST_F(StateMaintenanceTest, StampsHandOutSuccessiveIdentifiers) {
+    state.presentId = 40;
+    state.workloadId = 9;
+    Vexo::Workload first, second;
+    state.stampWorkload(first, false);
+    state.stampWorkload(second, true);
+    EXPECT_EQ(first.workloadId, 10u);
+    EXPECT_EQ(second.workloadId, 11u);
+    EXPECT_EQ(first.presentId, 40u);
+    EXPECT_EQ(second.presentId, 40u);
+    EXPECT_FALSE(first.screenUpdateReplay);
+    EXPECT_TRUE(second.screenUpdateReplay);
+
+    Vexo::PresentStamp present;
+    state.selectedFramebufferIndex = -1;
+    state.selectedFramebufferAddress = 0x100000;
+    state.stampPresent(present, true);
+    EXPECT_EQ(present.presentId, 41u);
+    EXPECT_EQ(present.workloadId, 11u);
+    EXPECT_TRUE(present.repeat);
+    EXPECT_FALSE(present.hasSelectedFramebuffer);
+
+    state.selectedFramebufferIndex = 2;
+    state.stampPresent(present, false);
+    EXPECT_EQ(present.presentId, 42u);
+    EXPECT_TRUE(present.hasSelectedFramebuffer);
+    EXPECT_EQ(present.selectedFramebufferAddress, 0x100000u);
+}
+
+TEST_F(StateMaintenanceTest, ResetRestoresTheExtendedSettingsAndTheFrameState) {
+    state.setExtendedOffset(40, -8);
+    state.setRefreshRate(30);
+    state.setRenderToRAM(1);
+    state.vertexTestActive = 1;
+    state.setDitherNoiseStrength(0.5f);
+    state.setExtendedRDRAM(true);
+    rdp().extendedFlags = 5;
+    rdp().extendedRectMode = 2;
+
+    state.reset();
+    EXPECT_EQ(state.extendedOffset, (Vexo::float4{8092.0f, 8092.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(state.refreshRate, 0xFFFF);
+    EXPECT_EQ(state.renderToRAM, 0xFF);
+    EXPECT_EQ(state.vertexTestActive, 0);
+    EXPECT_EQ(state.ditherNoiseStrength, 1.0f);
+    EXPECT_FALSE(state.extendRDRAM);
+    EXPECT_EQ(rdp().extendedFlags, 0u);
+    EXPECT_EQ(rdp().extendedRectMode, 0);
+}
+
+TEST_F(StateMaintenanceTest, DisablingTheExtendedOpcodeReturnsTheInterpreter) {
+    state.core.interpreter = &interpreter;
+    state.setExtendedOpcode(0xE4);
+    EXPECT_EQ(interpreter.extendedOpcode, 0xE4);
+    EXPECT_EQ(state.disableExtendedOpcode(), &interpreter);
+    EXPECT_EQ(interpreter.extendedOpcode, 0);
+}
+
+} // namespace
+} // namespace state_maintenance_test
