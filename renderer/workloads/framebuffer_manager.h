@@ -26,6 +26,7 @@
 
 namespace Vexo {
 
+class TextureCache;
 struct RenderWorker;
 struct ShaderLibrary;
 
@@ -222,15 +223,16 @@ public:
     void prepareOperations(RenderWorker* worker, const std::vector<FramebufferOperation>& operations,
                            std::array<float, 2> resolutionScale, RenderTargetManager& renderTargetManager,
                            std::vector<RenderTarget*>& resizedTargets);
+    /// Palettes of reinterpretations come from `textureCache` (may be null: none found).
     void recordOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,
                           const RAMSnapshotStore& snapshotStore, const ShaderLibrary* shaderLibrary,
-                          const std::vector<FramebufferOperation>& operations, RenderTargetManager& renderTargetManager,
-                          uint32_t pairIndex);
+                          TextureCache* textureCache, const std::vector<FramebufferOperation>& operations,
+                          RenderTargetManager& renderTargetManager, uint32_t pairIndex, uint64_t textureUseId);
     void processOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,
                            const RAMSnapshotStore& snapshotStore, const ShaderLibrary* shaderLibrary,
-                           const std::vector<FramebufferOperation>& operations, RenderTargetManager& renderTargetManager,
-                           uint32_t pairIndex, std::array<float, 2> resolutionScale,
-                           std::vector<RenderTarget*>& resizedTargets);
+                           TextureCache* textureCache, const std::vector<FramebufferOperation>& operations,
+                           RenderTargetManager& renderTargetManager, uint32_t pairIndex, uint64_t textureUseId,
+                           std::array<float, 2> resolutionScale, std::vector<RenderTarget*>& resizedTargets);
     void resetReinterpretDescriptors() { reinterpretDescriptorCount = 0; }
 
     TileCopyMap tileCopies; // never shrunk; emptied only by clearTileCopies

@@ -9,6 +9,7 @@
 #include "shaders/framebuffer_shader_blocks.h"
 #include "shaders/shader_library.h"
 #include "shaders/shader_push_blocks.h"
+#include "textures/texture_cache.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/render_worker.h"
 
@@ -200,8 +201,10 @@ void FramebufferManager::prepareOperations(RenderWorker* worker, const std::vect
 
 void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,
                                           const RAMSnapshotStore& snapshotStore, const ShaderLibrary* shaderLibrary,
+                                          TextureCache* textureCache,
                                           const std::vector<FramebufferOperation>& operations,
-                                          RenderTargetManager& renderTargetManager, uint32_t pairIndex) {
+                                          RenderTargetManager& renderTargetManager, uint32_t pairIndex,
+                                          uint64_t textureUseId) {
     pravik::RenderCommandList* list = worker->commandList.get();
     const bool usesHDR = renderTargetManager.usesHighPrecision();
     scratch.clear();
@@ -344,8 +347,21 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
                                        pravik::RenderTextureLayout::SHADER_READ, nullptr);
         set->descriptorSet->setTexture(set->gOutput, destination.texture.get(), pravik::RenderTextureLayout::GENERAL,
                                        nullptr);
-        // Palettes come from the texture cache; a set never bound to one reads the dummy palette.
-        if (operation.tlutHash == 0 || created) {
+        // Palettes come from the texture cache; one it cannot provide leaves the binding as
+        // it was, and a set never bound to one reads the dummy palette.
+        bool paletteBound = false;
+        if (operation.tlutHash != 0 && textureCache != nullptr) {
+            uint32_t slot = 0;
+            if (textureCache->useTexture(operation.tlutHash, textureUseId, slot)) {
+                const Texture* palette = textureCache->getTexture(slot);
+                if (palette != nullptr && palette->texture != nullptr) {
+                    set->descriptorSet->setTexture(set->gInputTLUT, palette->texture.get(),
+                                                   pravik::RenderTextureLayout::SHADER_READ, nullptr);
+                    paletteBound = true;
+                }
+            }
+        }
+        if (!paletteBound && (operation.tlutHash == 0 || created)) {
             if (dummyTLUT == nullptr) {
                 pravik::RenderTextureDesc desc;
                 desc.dimension = pravik::RenderTextureDimension::TEXTURE_1D;
@@ -459,14 +475,15 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
 
 void FramebufferManager::processOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,
                                            const RAMSnapshotStore& snapshotStore, const ShaderLibrary* shaderLibrary,
+                                           TextureCache* textureCache,
                                            const std::vector<FramebufferOperation>& operations,
                                            RenderTargetManager& renderTargetManager, uint32_t pairIndex,
-                                           std::array<float, 2> resolutionScale,
+                                           uint64_t textureUseId, std::array<float, 2> resolutionScale,
                                            std::vector<RenderTarget*>& resizedTargets) {
     resetReinterpretDescriptors();
     prepareOperations(worker, operations, resolutionScale, renderTargetManager, resizedTargets);
-    recordOperations(worker, workloadChangePool, snapshotStore, shaderLibrary, operations, renderTargetManager,
-                     pairIndex);
+    recordOperations(worker, workloadChangePool, snapshotStore, shaderLibrary, textureCache, operations,
+                     renderTargetManager, pairIndex, textureUseId);
 }
 
 } // namespace Vexo

@@ -77,8 +77,8 @@ protected:
     void drawPair(const std::vector<FramebufferOperation>& operations) {
         std::vector<RenderTarget*> resized;
         record([&] {
-            manager.processOperations(worker.get(), workloadPool, snapshots, library.get(), operations, targets, 0,
-                                      {1.0f, 1.0f}, resized);
+            manager.processOperations(worker.get(), workloadPool, snapshots, library.get(), nullptr, operations,
+                                      targets, 0, 0, {1.0f, 1.0f}, resized);
         });
     }
 

@@ -50,8 +50,8 @@ protected:
 
     void process() {
         std::vector<RenderTarget*> resized;
-        manager.processOperations(worker.get(), pool, snapshots, &library, operations, targets, 0, {1.0f, 1.0f},
-                                  resized);
+        manager.processOperations(worker.get(), pool, snapshots, &library, nullptr, operations, targets, 0, 0,
+                                  {1.0f, 1.0f}, resized);
     }
 
     size_t position(const test::RecordedCommand* command) const {
