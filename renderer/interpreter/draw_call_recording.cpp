@@ -335,7 +335,7 @@ void State::endFramebufferPair(FlushReason reason) {
         pair.colorChanged = colorChanged;
         const uint32_t colorUsedWidth = usedWidth(pair.drawColorRect);
         framebufferManager.markGpuOwnedRange(
-            color, color.address, color.address + ((colorUsedWidth << color.siz) >> 1) * color.height);
+            color, color.addressStart, color.addressStart + ((colorUsedWidth << color.siz) >> 1) * color.height);
 
         if (pair.depthRead || pair.depthWrite) {
             bool depthChanged = false;
@@ -348,8 +348,8 @@ void State::endFramebufferPair(FlushReason reason) {
                 }
             }
             const uint32_t depthUsedWidth = usedWidth(pair.drawDepthRect);
-            framebufferManager.markGpuOwnedRange(depth, depth.address,
-                                                 depth.address + ((depthUsedWidth << Depth16Siz) >> 1) * depth.height);
+            framebufferManager.markGpuOwnedRange(depth, depth.addressStart,
+                                                 depth.addressStart + ((depthUsedWidth << Depth16Siz) >> 1) * depth.height);
         }
         if (pair.colorChanged || pair.depthChanged) {
             pair.needsEarlierPairs = true;

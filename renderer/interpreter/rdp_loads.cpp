@@ -253,9 +253,9 @@ void RDP::loadTLUTOperation(const TileDescriptor& tile, const TextureImage& imag
     }
     if (const Framebuffer* framebuffer = manager.findFramebufferInRange(start, end)) {
         const uint64_t framebufferEnd =
-            uint64_t{framebuffer->address} + uint64_t{framebuffer->rowBytes()} * framebuffer->height;
-        const bool withinRows = start < framebufferEnd && framebuffer->address < end;
-        manager.registerTmemRange(framebuffer->address, tile.tmem, words, mask, split, withinRows, nullptr);
+            uint64_t{framebuffer->addressStart} + uint64_t{framebuffer->rowBytes()} * framebuffer->height;
+        const bool withinRows = start < framebufferEnd && framebuffer->addressStart < end;
+        manager.registerTmemRange(framebuffer->addressStart, tile.tmem, words, mask, split, withinRows, nullptr);
     }
 }
 
@@ -308,10 +308,10 @@ void RDP::registerFramebufferTile(uint32_t tmemWord, uint32_t words, uint32_t ma
     FramebufferTileRegion region;
     const bool regionFound = manager.tileRegionInFramebuffer(*framebuffer, start, end, lineTexels, rows, region);
     const uint64_t framebufferEnd =
-        uint64_t{framebuffer->address} + uint64_t{framebuffer->rowBytes()} * framebuffer->height;
-    const bool withinRows = start < framebufferEnd && framebuffer->address < end;
+        uint64_t{framebuffer->addressStart} + uint64_t{framebuffer->rowBytes()} * framebuffer->height;
+    const bool withinRows = start < framebufferEnd && framebuffer->addressStart < end;
     tileCopyTargets.clear();
-    manager.registerTmemRange(framebuffer->address, tmemWord, std::min(words, MaxTMEMWords), mask, split, withinRows,
+    manager.registerTmemRange(framebuffer->addressStart, tmemWord, std::min(words, MaxTMEMWords), mask, split, withinRows,
                               regionFound ? &tileCopyTargets : nullptr);
     if (!regionFound) {
         return;
@@ -332,7 +332,7 @@ void RDP::registerFramebufferTile(uint32_t tmemWord, uint32_t words, uint32_t ma
         tileCopyId = manager.findTileCopyId(region.width(), region.height());
         FramebufferOperation operation;
         FramebufferManager::makeCreateTileCopy(operation, tileCopyId, region);
-        operation.framebufferAddress = framebuffer->address;
+        operation.framebufferAddress = framebuffer->addressStart;
         state->pendingLoadOperations.push_back(operation);
         framebuffer->tileCopies.emplace(regionHash, tileCopyId);
     }

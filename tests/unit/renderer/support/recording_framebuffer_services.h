@@ -31,7 +31,7 @@ public:
         calls.push_back("checkChanges");
         for (Vexo::Framebuffer* framebuffer : candidates) {
             for (const uint32_t address : changedAddresses) {
-                if (framebuffer->address == address) {
+                if (framebuffer->addressStart == address) {
                     changed.push_back(framebuffer);
                 }
             }
@@ -41,7 +41,7 @@ public:
                        std::vector<Vexo::FramebufferOperation>&, std::vector<uint32_t>& uploadIndices) override {
         calls.push_back("uploadChanges");
         for (const Vexo::Framebuffer* framebuffer : changed) {
-            uploadedAddresses.push_back(framebuffer->address);
+            uploadedAddresses.push_back(framebuffer->addressStart);
             uploadIndices.push_back(static_cast<uint32_t>(uploadedAddresses.size() - 1));
         }
     }

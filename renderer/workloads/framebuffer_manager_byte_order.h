@@ -1,0 +1,37 @@
+#pragma once
+// Framebuffer bytes between RDRAM's layout (each 32-bit word a host-order integer)
+// and the console's big-endian byte order that the GPU transfers read and write.
+// Both directions stay inside RDRAM whatever extent a display list asked for.
+#include <cstdint>
+#include <vector>
+
+namespace Vexo {
+
+constexpr uint32_t FramebufferRDRAMSize = 0x800000;
+
+/// How many of `length` bytes from `address` lie inside RDRAM.
+constexpr uint32_t rdramBytesFrom(uint32_t address, uint64_t length) {
+    if (address >= FramebufferRDRAMSize) {
+        return 0;
+    }
+    const uint64_t room = FramebufferRDRAMSize - address;
+    return static_cast<uint32_t>(length < room ? length : room);
+}
+
+/// Converts `length` bytes in RDRAM layout at `src` (a word-aligned RDRAM address, or
+/// a copy of such bytes) into console order at the start of `hostBytes`, growing it
+/// (zero-filled) to at least `length`. `readable` bytes may be read from `src`: the
+/// bytes of a last, partial word lie mirrored in it, possibly past `length`.
+void copyToConsoleOrder(const uint8_t* src, uint32_t length, uint32_t readable, std::vector<uint8_t>& hostBytes);
+
+/// As above from RDRAM at `address`, clamped to RDRAM; returns the bytes copied.
+uint32_t copyRAMToConsoleOrder(const uint8_t* rdram, uint32_t address, uint64_t length,
+                               std::vector<uint8_t>& hostBytes);
+
+/// Writes `length` bytes in console order into RDRAM at `address`, clamped to RDRAM:
+/// whole words are swapped into place; the bytes of a last word written only in part
+/// are merged into what the word held, byte i going to position i ^ 3. Returns the
+/// bytes written.
+uint32_t writeConsoleOrderToRAM(uint8_t* rdram, uint32_t address, const uint8_t* src, uint64_t length);
+
+} // namespace Vexo

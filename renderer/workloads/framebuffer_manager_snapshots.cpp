@@ -1,0 +1,33 @@
+#include "workloads/framebuffer_manager_snapshots.h"
+
+#include <cstring>
+
+namespace Vexo {
+
+void RAMSnapshotStore::reset() {
+    usedBytes = 0;
+    entries.clear();
+}
+
+void RAMSnapshotStore::store(uint32_t pairIndex, uint32_t address, const uint8_t* src, uint32_t length) {
+    const uint32_t offset = usedBytes;
+    usedBytes += length;
+    if (bytes.size() < usedBytes) {
+        bytes.resize(uint64_t{usedBytes} * 3 / 2);
+    }
+    if (length != 0) {
+        std::memcpy(bytes.data() + offset, src, length);
+    }
+    entries.push_back(Entry{pairIndex, address, offset, length});
+}
+
+std::optional<RAMSnapshotStore::Entry> RAMSnapshotStore::find(uint32_t pairIndex, uint32_t address) const {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->address == address && it->pairIndex <= pairIndex) {
+            return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace Vexo
