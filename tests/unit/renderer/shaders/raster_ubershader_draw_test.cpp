@@ -756,39 +756,42 @@ TEST_F(UbershaderOnDevice, EveryDrawOfTheTableFollowsTheRasteriserRules) {
 }
 
 // The dither-noise passes add or take off up to the frame's strength in 8-bit steps,
-// varying over the pixels, and leave the target's alpha alone.
+// varying over the pixels, and leave the target's alpha alone, with one sample or four.
 TEST_F(UbershaderOnDevice, DitherNoisePassesMoveTheColourByUpToTheStrength) {
-    Draw base;
-    base.name = "primitive";
-    base.combine = combineWords(selectC(3, 3), selectC(3, 3));
-    const Drawn plain = draw(base);
-    ASSERT_EQ(plain.colors.size(), side * side * 4);
-    for (int pass = 0; pass < 3; pass++) {
-        SCOPED_TRACE(pass);
-        Draw d = base;
-        d.ditherPass = pass;
-        d.ditherNoiseStrength = 16.0f;
-        const Drawn noisy = draw(d);
-        ASSERT_EQ(noisy.colors.size(), plain.colors.size());
-        std::set<int> offsets;
-        for (size_t i = 0; i < plain.colors.size(); i++) {
-            const int offset = int(noisy.colors[i]) - int(plain.colors[i]);
-            if (i % 4 == 3) {
-                EXPECT_EQ(offset, 0) << "alpha of pixel " << i / 4;
-                continue;
+    for (uint32_t samples : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << samples << " samples");
+        Draw base;
+        base.name = "primitive";
+        base.combine = combineWords(selectC(3, 3), selectC(3, 3));
+        const Drawn plain = draw(base, samples);
+        ASSERT_EQ(plain.colors.size(), side * side * 4);
+        for (int pass = 0; pass < 3; pass++) {
+            SCOPED_TRACE(pass);
+            Draw d = base;
+            d.ditherPass = pass;
+            d.ditherNoiseStrength = 16.0f;
+            const Drawn noisy = draw(d, samples);
+            ASSERT_EQ(noisy.colors.size(), plain.colors.size());
+            std::set<int> offsets;
+            for (size_t i = 0; i < plain.colors.size(); i++) {
+                const int offset = int(noisy.colors[i]) - int(plain.colors[i]);
+                if (i % 4 == 3) {
+                    EXPECT_EQ(offset, 0) << "alpha of pixel " << i / 4;
+                    continue;
+                }
+                offsets.insert(offset);
+                if (pass == 0) {
+                    EXPECT_TRUE(offset >= 0 && offset <= 16) << "channel " << i << " moved by " << offset;
+                } else {
+                    EXPECT_TRUE(offset <= 0 && offset >= -16) << "channel " << i << " moved by " << offset;
+                }
             }
-            offsets.insert(offset);
-            if (pass == 0) {
-                EXPECT_TRUE(offset >= 0 && offset <= 16) << "channel " << i << " moved by " << offset;
-            } else {
-                EXPECT_TRUE(offset <= 0 && offset >= -16) << "channel " << i << " moved by " << offset;
-            }
+            EXPECT_GT(offsets.size(), 4u) << "the noise does not vary";
         }
-        EXPECT_GT(offsets.size(), 4u) << "the noise does not vary";
+        Draw none = base;
+        none.ditherPass = 0;
+        EXPECT_EQ(draw(none, samples).colors, plain.colors);
     }
-    Draw none = base;
-    none.ditherPass = 0;
-    EXPECT_EQ(draw(none).colors, plain.colors);
 }
 
 // Off the two triangles' shared edge every pixel is covered by all four samples of one
