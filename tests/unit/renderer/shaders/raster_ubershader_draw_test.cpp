@@ -525,11 +525,11 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
                                               {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
     list.barriers(RenderBarrierStage::COPY, nullptr, 0, toResolve, 2);
     // Lavapipe (Mesa 22.3) segfaults in its queue thread executing a vkCmdResolveImage
-    // recorded in the same command buffer after a draw with any raster pipeline (one
-    // sample or four, even a draw of no vertices, and whichever image is resolved), with
-    // no validation message; a resolve alone, one after a draw with a plain full-screen
-    // pipeline, or one in a later submission works. So the draw is submitted first and
-    // the resolve goes in a command list of its own.
+    // recorded in the same command buffer after a draw whose pixel shader reads a
+    // uniform buffer (every raster pipeline reads the frame's constants), with no
+    // validation message: one sample or four, even a draw of no vertices, whichever image
+    // is resolved. A resolve after a pixel shader without one, or in a later submission,
+    // works. So the draw is submitted first and the resolve goes in a list of its own.
     commands.submitAndWait();
     Commands resolving(*device);
     resolving.list().resolveTexture(resolved.get(), colorTarget.get());
