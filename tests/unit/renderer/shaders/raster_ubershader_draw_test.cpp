@@ -75,6 +75,7 @@ struct Draw {
     int ditherPass = -1;          // then drawn again with the add (0), subtract (1) or second subtract (2) pass
     float ditherNoiseStrength = 0.0f;
     uint32_t textureIndex = 0; // the slot holding the texture; every other slot holds a blank one
+    uint32_t vertexCount = 6;  // 3 draws only the triangle below the anti-diagonal, x + y < side
 };
 
 constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5, CvgDstShift = 8,
@@ -362,7 +363,9 @@ protected:
     void SetUp() override { ASSERT_NE(uber, nullptr); }
     void TearDown() override { EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0); }
 
-    static Drawn draw(const Draw& d);
+    // With four samples the colour target is resolved before it is read and the depth
+    // target is not read.
+    static Drawn draw(const Draw& d, uint32_t samples = 1);
 
     static inline RenderDevice* device = nullptr;
     static inline Vexo::ShaderLibrary* library = nullptr;
@@ -374,7 +377,7 @@ std::unique_ptr<RenderBuffer> storage(RenderDevice& device, const void* data, ui
     return makeBuffer(device, RenderHeapType::UPLOAD, RenderBufferFlag::STORAGE, data, size);
 }
 
-Drawn UbershaderOnDevice::draw(const Draw& d) {
+Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     const uint32_t slots = Vexo::FixedTextureSlots; // a set of the boundless layout may hold as many
     Vexo::RasterCommonDescriptorSet common(device, *library, device->getCapabilities().raytracing);
     Vexo::TextureArrayDescriptorSet textures(device, slots);
@@ -430,8 +433,10 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
         }
     }
     auto texture = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, storageFlags);
-    const Vexo::RasterShaderUber& shader = *uber;
-    auto backgroundDepth = makeTexture(*device, RenderFormat::R32_FLOAT, side, side, storageFlags);
+    const Vexo::RasterShaderUber& shader = samples == 1 ? *uber : *uberMS;
+    // A multisampled background depth cannot be uploaded to; it is cleared as a target.
+    auto backgroundDepth = makeTexture(*device, RenderFormat::R32_FLOAT, side, side,
+                                       samples == 1 ? storageFlags : RenderTextureFlag::RENDER_TARGET, samples);
     auto blank = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, storageFlags);
     for (uint32_t i = 0; i < slots; i++) {
         textures.descriptorSet->setTexture(i, i == d.textureIndex ? texture.get() : blank.get(),
@@ -446,6 +451,7 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     const float positions[6][4] = {{-1, -1, z, 1}, {1, -1, z, 1}, {-1, 1, z, 1},
                                    {1, -1, z, 1},  {1, 1, z, 1},  {-1, 1, z, 1}};
     const float texcoords[6][2] = {{lo, lo}, {hi, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {lo, hi}};
+    const uint32_t vertexCount = d.vertexCount;
     float colors[6][4];
     for (auto& c : colors) std::copy(shadeColor.begin(), shadeColor.end(), c);
     auto positionBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, positions,
@@ -457,17 +463,32 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
                                              {{texcoordBuffer.get(), 0}, uint32_t(sizeof(texcoords))},
                                              {{colorBuffer.get(), 0}, uint32_t(sizeof(colors))}};
 
-    auto colorTarget = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET);
-    auto depthTarget = makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET);
+    auto colorTarget =
+        makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET, samples);
+    auto depthTarget =
+        makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET, samples);
     auto framebuffer = makeFramebuffer(*device, colorTarget.get(), depthTarget.get());
+    std::unique_ptr<RenderTexture> resolved;
+    std::unique_ptr<RenderFramebuffer> backgroundFramebuffer;
+    if (samples != 1) {
+        resolved = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET);
+        backgroundFramebuffer = makeFramebuffer(*device, backgroundDepth.get());
+    }
 
     Commands commands(*device);
     RenderCommandList& list = commands.list();
     commands.upload(*texture, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, texels.data(), texels.size());
     const std::vector<uint8_t> zeros(texels.size(), 0);
     commands.upload(*blank, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, zeros.data(), zeros.size());
-    const std::vector<float> depths(side * side, d.backgroundDepth);
-    commands.upload(*backgroundDepth, RenderFormat::R32_FLOAT, side, side, depths.data(), depths.size() * 4);
+    if (samples == 1) {
+        const std::vector<float> depths(side * side, d.backgroundDepth);
+        commands.upload(*backgroundDepth, RenderFormat::R32_FLOAT, side, side, depths.data(), depths.size() * 4);
+    } else {
+        const RenderTextureBarrier toClear = {backgroundDepth.get(), RenderTextureLayout::COLOR_WRITE};
+        list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toClear, 1);
+        list.setFramebuffer(backgroundFramebuffer.get());
+        list.clearColor(0, RenderColor{d.backgroundDepth, 0.0f, 0.0f, 0.0f}, nullptr, 0);
+    }
     const RenderTextureBarrier toDraw[] = {{texture.get(), RenderTextureLayout::SHADER_READ},
                                            {blank.get(), RenderTextureLayout::SHADER_READ},
                                            {backgroundDepth.get(), RenderTextureLayout::SHADER_READ},
@@ -490,7 +511,6 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
     list.setViewports(&viewport, 1);
     const RenderRect scissor = {0, 0, int32_t(side), int32_t(side)};
     list.setScissors(&scissor, 1);
-    const uint32_t vertexCount = 6;
     list.drawInstanced(vertexCount, 1, 0, 0);
     if (d.ditherPass >= 0) {
         const RenderPipeline* passes[3] = {shader.ditherNoiseAddPipeline.get(), shader.ditherNoiseSubPipeline.get(),
@@ -498,21 +518,43 @@ Drawn UbershaderOnDevice::draw(const Draw& d) {
         list.setPipeline(passes[d.ditherPass]);
         list.drawInstanced(vertexCount, 1, 0, 0);
     }
-    RenderBuffer& colorBack = commands.readBack(*colorTarget, side, side, 4);
-    RenderBuffer& depthBack = commands.readBack(*depthTarget, side, side, 4);
+    if (samples == 1) {
+        RenderBuffer& colorBack = commands.readBack(*colorTarget, side, side, 4);
+        RenderBuffer& depthBack = commands.readBack(*depthTarget, side, side, 4);
+        commands.submitAndWait();
+        return {readWords<uint8_t>(colorBack, side * side * 4), readWords<float>(depthBack, side * side)};
+    }
+    const RenderTextureBarrier toResolve[] = {{colorTarget.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                              {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+    list.barriers(RenderBarrierStage::COPY, nullptr, 0, toResolve, 2);
+    // Lavapipe (Mesa 22.3) segfaults in its queue thread executing a vkCmdResolveImage
+    // recorded in the same command buffer after a draw whose pixel shader reads a
+    // uniform buffer (every raster pipeline reads the frame's constants), with no
+    // validation message: one sample or four, even a draw of no vertices, whichever image
+    // is resolved. A resolve after a pixel shader without one, or in a later submission,
+    // works. So the draw is submitted first and the resolve goes in a list of its own.
     commands.submitAndWait();
-    return {readWords<uint8_t>(colorBack, side * side * 4), readWords<float>(depthBack, side * side)};
+    Commands resolving(*device);
+    resolving.list().resolveTexture(resolved.get(), colorTarget.get());
+    RenderBuffer& colorBack = resolving.readBack(*resolved, side, side, 4);
+    resolving.submitAndWait();
+    return {readWords<uint8_t>(colorBack, side * side * 4), {}};
 }
 
-// Whether every pixel agrees with the rules given by `combiner`.
+// Whether every pixel agrees with the rules given by `combiner`; with `skipSharedEdge`
+// the pixels on the two triangles' shared edge, whose samples the two split, are left out.
 bool matches(const Draw& d, const Drawn& drawn,
-             const std::function<V4(const Draw&, const Inputs&, bool)>& combiner, bool report) {
+             const std::function<V4(const Draw&, const Inputs&, bool)>& combiner, bool report,
+             bool skipSharedEdge = false) {
     bool all = true;
     for (uint32_t y = 0; y < side; y++) {
         for (uint32_t x = 0; x < side; x++) {
+            if (skipSharedEdge && x + y == side - 1) {
+                continue;
+            }
             const Pixel pixel = reference(d, x, y, combiner);
             const V4 expected = pixel.color.value_or(memoryColor);
-            if (drawn.depths[y * side + x] != pixel.depth) {
+            if (!drawn.depths.empty() && drawn.depths[y * side + x] != pixel.depth) {
                 if (report && all) {
                     ADD_FAILURE() << d.name << ": pixel " << x << "," << y << " depth " << drawn.depths[y * side + x]
                                   << ", the rules give " << pixel.depth;
@@ -717,39 +759,82 @@ TEST_F(UbershaderOnDevice, EveryDrawOfTheTableFollowsTheRasteriserRules) {
 }
 
 // The dither-noise passes add or take off up to the frame's strength in 8-bit steps,
-// varying over the pixels, and leave the target's alpha alone.
+// varying over the pixels, and leave the target's alpha alone, with one sample or four.
 TEST_F(UbershaderOnDevice, DitherNoisePassesMoveTheColourByUpToTheStrength) {
-    Draw base;
-    base.name = "primitive";
-    base.combine = combineWords(selectC(3, 3), selectC(3, 3));
-    const Drawn plain = draw(base);
-    ASSERT_EQ(plain.colors.size(), side * side * 4);
-    for (int pass = 0; pass < 3; pass++) {
-        SCOPED_TRACE(pass);
-        Draw d = base;
-        d.ditherPass = pass;
-        d.ditherNoiseStrength = 16.0f;
-        const Drawn noisy = draw(d);
-        ASSERT_EQ(noisy.colors.size(), plain.colors.size());
-        std::set<int> offsets;
-        for (size_t i = 0; i < plain.colors.size(); i++) {
-            const int offset = int(noisy.colors[i]) - int(plain.colors[i]);
-            if (i % 4 == 3) {
-                EXPECT_EQ(offset, 0) << "alpha of pixel " << i / 4;
-                continue;
+    for (uint32_t samples : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << samples << " samples");
+        Draw base;
+        base.name = "primitive";
+        base.combine = combineWords(selectC(3, 3), selectC(3, 3));
+        const Drawn plain = draw(base, samples);
+        ASSERT_EQ(plain.colors.size(), side * side * 4);
+        for (int pass = 0; pass < 3; pass++) {
+            SCOPED_TRACE(pass);
+            Draw d = base;
+            d.ditherPass = pass;
+            d.ditherNoiseStrength = 16.0f;
+            const Drawn noisy = draw(d, samples);
+            ASSERT_EQ(noisy.colors.size(), plain.colors.size());
+            std::set<int> offsets;
+            for (size_t i = 0; i < plain.colors.size(); i++) {
+                const int offset = int(noisy.colors[i]) - int(plain.colors[i]);
+                if (i % 4 == 3) {
+                    EXPECT_EQ(offset, 0) << "alpha of pixel " << i / 4;
+                    continue;
+                }
+                offsets.insert(offset);
+                if (pass == 0) {
+                    EXPECT_TRUE(offset >= 0 && offset <= 16) << "channel " << i << " moved by " << offset;
+                } else {
+                    EXPECT_TRUE(offset <= 0 && offset >= -16) << "channel " << i << " moved by " << offset;
+                }
             }
-            offsets.insert(offset);
-            if (pass == 0) {
-                EXPECT_TRUE(offset >= 0 && offset <= 16) << "channel " << i << " moved by " << offset;
-            } else {
-                EXPECT_TRUE(offset <= 0 && offset >= -16) << "channel " << i << " moved by " << offset;
+            EXPECT_GT(offsets.size(), 4u) << "the noise does not vary";
+        }
+        Draw none = base;
+        none.ditherPass = 0;
+        EXPECT_EQ(draw(none, samples).colors, plain.colors);
+    }
+}
+
+// Off the two triangles' shared edge every pixel is covered by all four samples of one
+// triangle, so the resolved target follows the same rules as with one sample.
+TEST_F(UbershaderOnDevice, FourSampleDrawsOfTheTableFollowTheRasteriserRules) {
+    for (const Draw& d : drawTable()) {
+        SCOPED_TRACE(d.name);
+        const Drawn drawn = draw(d, 4);
+        ASSERT_EQ(drawn.colors.size(), side * side * 4);
+        matches(d, drawn, rdpCombiner, true, true);
+    }
+}
+
+// The triangle below the anti-diagonal covers two of the four standard sample
+// positions of each pixel on it. With the coverage added to the target's alpha (0.25),
+// covered samples hold 0.5 + 0.25 and the others 0.25, so those pixels resolve to 0.5
+// (a shader taking full coverage there would give 0.625), and their colour is half
+// the primitive's and half the memory's.
+TEST_F(UbershaderOnDevice, FourSampleEdgeCoverageReachesTheWrittenAlpha) {
+    Draw d;
+    d.name = "coverage wrap at the edge";
+    d.combine = combineWords(selectC(3, 4), selectC(3, 4));
+    d.omL = 1u << CvgDstShift;
+    d.vertexCount = 3;
+    const Drawn drawn = draw(d, 4);
+    ASSERT_EQ(drawn.colors.size(), side * side * 4);
+    const Vexo::RDPParams rdp = rdpParams(d);
+    const V4 prim = {rdp.primColor.x, rdp.primColor.y, rdp.primColor.z, 1.0f};
+    for (uint32_t y = 0; y < side; y++) {
+        for (uint32_t x = 0; x < side; x++) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const float covered = x + y < side - 1 ? 1.0f : x + y == side - 1 ? 0.5f : 0.0f;
+            for (int c = 0; c < 4; c++) {
+                const float want = c == 3 ? covered * std::min(1.0f, covered + memoryColor[3]) +
+                                                (1.0f - covered) * memoryColor[3]
+                                          : covered * prim[c] + (1.0f - covered) * memoryColor[c];
+                EXPECT_NEAR(drawn.colors[(y * side + x) * 4 + c], want * 255.0f, tolerance) << "channel " << c;
             }
         }
-        EXPECT_GT(offsets.size(), 4u) << "the noise does not vary";
     }
-    Draw none = base;
-    none.ditherPass = 0;
-    EXPECT_EQ(draw(none).colors, plain.colors);
 }
 
 // The four-sample pixel variant builds into all eleven pipelines.
