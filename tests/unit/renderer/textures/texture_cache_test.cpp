@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(TextureCacheTest, OnePassCopiesDecodesAndPublishesEveryRequest) {
+TEST_F(TextureCacheTest, UploadPassesCopyDecodeAndPublishEveryRequest) {
     Vexo::TileDescriptor tile;
     tile.fmt = 2;
     tile.siz = 1;
@@ -116,13 +116,18 @@ TEST_F(TextureCacheTest, OnePassCopiesDecodesAndPublishesEveryRequest) {
     EXPECT_EQ(log.dispatches[0].pushConstants, (std::vector<uint32_t>{33, 17, 2, 1, 512, 40, 0x8000, 3}));
     EXPECT_EQ(log.dispatches[1].x, 1u);
 
-    // The copy list signals the semaphore the direct list waits on before its fence.
-    ASSERT_EQ(log.executions.size(), 2u);
-    EXPECT_EQ(log.executions[0].queue, pravik::RenderCommandListType::COPY);
-    EXPECT_EQ(log.executions[0].signals, 1u);
-    EXPECT_EQ(log.executions[1].queue, pravik::RenderCommandListType::DIRECT);
-    EXPECT_EQ(log.executions[1].waits, 1u);
-    EXPECT_TRUE(log.executions[1].fence);
+    // In every pass the copy list signals the semaphore the direct list waits on before
+    // its fence. The upload thread may wake before all four requests are queued, so the
+    // requests can be split over more than one pass.
+    ASSERT_GE(log.executions.size(), 2u);
+    ASSERT_EQ(log.executions.size() % 2, 0u);
+    for (size_t pass = 0; pass < log.executions.size(); pass += 2) {
+        EXPECT_EQ(log.executions[pass].queue, pravik::RenderCommandListType::COPY);
+        EXPECT_EQ(log.executions[pass].signals, 1u);
+        EXPECT_EQ(log.executions[pass + 1].queue, pravik::RenderCommandListType::DIRECT);
+        EXPECT_EQ(log.executions[pass + 1].waits, 1u);
+        EXPECT_TRUE(log.executions[pass + 1].fence);
+    }
 
     // Every TMEM texture ends readable, also without a copy; decoded ones pass through general.
     std::vector<RenderTextureLayout> layoutsB, layoutsRGBA;
