@@ -10,6 +10,20 @@
 #include "input/input_profiles.h"
 #include "input/profiles_file.h"
 
+namespace {
+
+// Text that is not UTF-8 has no JSON form: such a table could never be saved again.
+bool has_json_text(const nlohmann::json& document) {
+    try {
+        (void)document.dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = fuzz::scratch_folder() / "controls.json";
     const auto parts = fuzz::split_input({data, size});
@@ -21,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     trelicinput::profile_table() = trelicinput::ProfileTable{};
     trelicinput::load_profiles(path);
     const nlohmann::json loaded = trelicinput::build_profiles_document();
+    // Checked apart from the save, so a finding tells a table without a text form
+    // from a file that could not be written.
+    FUZZ_CHECK(has_json_text(loaded));
     FUZZ_CHECK(trelicinput::save_profiles(path));
 
     trelicinput::profile_table() = trelicinput::ProfileTable{};
