@@ -10,6 +10,7 @@
 #include "shaders/descriptor_sets.h"
 #include "shaders/shader_push_blocks.h"
 #include "support/library_on_device.h"
+#include "support/sample_pattern.h"
 
 namespace copy_shaders_test {
 namespace {
@@ -67,44 +68,13 @@ TEST_F(CopyShaders, TextureCopyFetchesTheScaledAndScrolledTexel) {
     }
 }
 
-// What the pattern shader writes into sample k of a pixel.
-std::array<uint32_t, 4> patternTexel(uint32_t x, uint32_t y, uint32_t k) {
-    return {(x * 29 + k * 61) % 256, (y * 37 + k * 97) % 256, ((x + y) * 11 + k * 53) % 256, (k * 71 + x * y) % 256};
-}
-
 TEST_F(CopyShaders, TextureCopyMSAveragesTheFourSamples) {
     constexpr uint32_t samples = 4;
     ASSERT_NE(library->textureCopyMS.pipeline, nullptr);
     std::unique_ptr<pravik::RenderTexture> multisampled =
         gpu->texture(RenderFormat::R8G8B8A8_UNORM, side, side, pravik::RenderTextureFlag::RENDER_TARGET, samples);
 
-    // Give every sample its own value: one draw per sample, masked to it.
-    const std::span<const uint32_t> vertexCode = spirv::fullScreen_vert();
-    const std::span<const uint32_t> pixelCode = renderer_test_shaders::samplePattern_frag();
-    std::unique_ptr<pravik::RenderShader> vertexShader = gpu->device->createShader(
-        vertexCode.data(), vertexCode.size_bytes(), "VSMain", pravik::RenderShaderFormat::SPIRV);
-    std::unique_ptr<pravik::RenderShader> pixelShader = gpu->device->createShader(
-        pixelCode.data(), pixelCode.size_bytes(), "main", pravik::RenderShaderFormat::SPIRV);
-    pravik::RenderPipelineLayoutBuilder layoutBuilder;
-    layoutBuilder.begin();
-    layoutBuilder.addPushConstant(0, 0, 0, 4, pravik::RenderShaderStageFlag::PIXEL);
-    layoutBuilder.end();
-    std::unique_ptr<pravik::RenderPipelineLayout> layout =
-        gpu->device->createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
-    pravik::RenderGraphicsPipelineDesc desc;
-    desc.pipelineLayout = layout.get();
-    desc.vertexShader = vertexShader.get();
-    desc.pixelShader = pixelShader.get();
-    desc.primitiveTopology = pravik::RenderPrimitiveTopology::TRIANGLE_LIST;
-    desc.cullMode = pravik::RenderCullMode::NONE;
-    desc.multisampling.sampleCount = samples;
-    desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
-    desc.renderTargetBlend[0].renderTargetWriteMask = pravik::RenderColorWriteEnable::ALL;
-    desc.renderTargetCount = 1;
-    std::unique_ptr<pravik::RenderPipeline> pattern = gpu->device->createGraphicsPipeline(desc);
-    for (uint32_t k = 0; k < samples; k++) {
-        gpu->drawFullScreen(*multisampled, side, side, *pattern, *layout, nullptr, &k, sizeof(k), k > 0);
-    }
+    Vexo::test::drawSamplePattern(*gpu, *multisampled, side, side, samples);
 
     std::unique_ptr<pravik::RenderTexture> target =
         gpu->texture(RenderFormat::R8G8B8A8_UNORM, side, side, pravik::RenderTextureFlag::RENDER_TARGET);
@@ -123,7 +93,7 @@ TEST_F(CopyShaders, TextureCopyMSAveragesTheFourSamples) {
             for (uint32_t ch = 0; ch < 4; ch++) {
                 double sum = 0.0;
                 for (uint32_t k = 0; k < samples; k++) {
-                    sum += patternTexel(x, y, k)[ch];
+                    sum += Vexo::test::patternTexel(x, y, k)[ch];
                 }
                 // Unorm conversions round; allow the last bit.
                 EXPECT_NEAR(result[(y * side + x) * 4 + ch], sum / samples, 1.0) << x << "," << y << " channel " << ch;

@@ -11,6 +11,7 @@
 #include "renderer_spirv.h"
 #include "renderer_test_shaders.h"
 #include "support/library_on_device.h"
+#include "support/sample_pattern.h"
 #include "workloads/render_target.h"
 #include "workloads/render_worker.h"
 
@@ -26,11 +27,6 @@ pravik::RenderMultisampling samples(uint32_t count) {
     pravik::RenderMultisampling multisampling;
     multisampling.sampleCount = count;
     return multisampling;
-}
-
-// What the pattern shader writes into sample k of a pixel.
-std::array<uint32_t, 4> patternTexel(uint32_t x, uint32_t y, uint32_t k) {
-    return {(x * 29 + k * 61) % 256, (y * 37 + k * 97) % 256, ((x + y) * 11 + k * 53) % 256, (k * 71 + x * y) % 256};
 }
 
 class RenderTargetDevice : public test::LibraryOnDevice {
@@ -51,34 +47,7 @@ protected:
     }
 
     // Gives every sample of a four-sample 8 x 8 colour texture its own value.
-    void drawSamplePattern(pravik::RenderTexture& texture) {
-        const std::span<const uint32_t> vertexCode = spirv::fullScreen_vert();
-        const std::span<const uint32_t> pixelCode = renderer_test_shaders::samplePattern_frag();
-        std::unique_ptr<pravik::RenderShader> vertexShader = gpu->device->createShader(
-            vertexCode.data(), vertexCode.size_bytes(), "VSMain", pravik::RenderShaderFormat::SPIRV);
-        std::unique_ptr<pravik::RenderShader> pixelShader = gpu->device->createShader(
-            pixelCode.data(), pixelCode.size_bytes(), "main", pravik::RenderShaderFormat::SPIRV);
-        pravik::RenderPipelineLayoutBuilder layoutBuilder;
-        layoutBuilder.begin();
-        layoutBuilder.addPushConstant(0, 0, 0, 4, pravik::RenderShaderStageFlag::PIXEL);
-        layoutBuilder.end();
-        std::unique_ptr<pravik::RenderPipelineLayout> layout =
-            gpu->device->createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
-        pravik::RenderGraphicsPipelineDesc desc;
-        desc.pipelineLayout = layout.get();
-        desc.vertexShader = vertexShader.get();
-        desc.pixelShader = pixelShader.get();
-        desc.primitiveTopology = pravik::RenderPrimitiveTopology::TRIANGLE_LIST;
-        desc.cullMode = pravik::RenderCullMode::NONE;
-        desc.multisampling.sampleCount = 4;
-        desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
-        desc.renderTargetBlend[0].renderTargetWriteMask = pravik::RenderColorWriteEnable::ALL;
-        desc.renderTargetCount = 1;
-        std::unique_ptr<pravik::RenderPipeline> pattern = gpu->device->createGraphicsPipeline(desc);
-        for (uint32_t k = 0; k < 4; k++) {
-            gpu->drawFullScreen(texture, side, side, *pattern, *layout, nullptr, &k, sizeof(k), k > 0);
-        }
-    }
+    void drawSamplePattern(pravik::RenderTexture& texture) { Vexo::test::drawSamplePattern(*gpu, texture, side, side, 4); }
 
     static void expectSampleAverage(const std::vector<uint8_t>& texels, uint32_t width) {
         for (uint32_t y = 0; y < side; y++) {
@@ -86,7 +55,7 @@ protected:
                 for (uint32_t ch = 0; ch < 4; ch++) {
                     double sum = 0.0;
                     for (uint32_t k = 0; k < 4; k++) {
-                        sum += patternTexel(x, y, k)[ch];
+                        sum += Vexo::test::patternTexel(x, y, k)[ch];
                     }
                     EXPECT_NEAR(texels[(y * width + x) * 4 + ch], sum / 4.0, 1.0) << x << "," << y << " channel " << ch;
                 }
