@@ -3,6 +3,7 @@
 #include "shaders/descriptor_sets.h"
 #include "workloads/render_target.h"
 #include "workloads/render_worker.h"
+#include "workloads/texture_description.h"
 
 namespace Vexo {
 
@@ -14,16 +15,8 @@ uint32_t roundUpTo32(uint32_t value) {
 
 std::unique_ptr<pravik::RenderTexture> makeStorageTexture(pravik::RenderDevice* device, pravik::RenderFormat format,
                                                           uint32_t width, uint32_t height) {
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = format;
-    desc.flags = pravik::RenderTextureFlag::STORAGE | pravik::RenderTextureFlag::UNORDERED_ACCESS;
-    return device->createTexture(desc);
+    return device->createTexture(texture2DDescription(
+        width, height, format, pravik::RenderTextureFlag::STORAGE | pravik::RenderTextureFlag::UNORDERED_ACCESS));
 }
 
 } // namespace

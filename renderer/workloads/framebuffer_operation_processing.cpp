@@ -12,6 +12,7 @@
 #include "textures/texture_cache.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/render_worker.h"
+#include "workloads/texture_description.h"
 
 namespace Vexo {
 
@@ -81,16 +82,8 @@ void FramebufferManager::prepareTexture(RenderWorker* worker, TileCopy& copy, bo
     }
     copy.textureWidth = alignTileCopySize(copy.width);
     copy.textureHeight = alignTileCopySize(copy.height);
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = copy.textureWidth;
-    desc.height = copy.textureHeight;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = RenderTarget::colorBufferFormat(usesHDR);
-    desc.flags = TileCopyTextureFlags;
-    copy.texture = worker->device->createTexture(desc);
+    copy.texture = worker->device->createTexture(texture2DDescription(
+        copy.textureWidth, copy.textureHeight, RenderTarget::colorBufferFormat(usesHDR), TileCopyTextureFlags));
     copy.texture->setName("Tile Copy");
     copy.textureNew = 1;
 }

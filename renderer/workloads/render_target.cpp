@@ -14,6 +14,7 @@
 #include "shaders/shader_push_blocks.h"
 #include "workloads/framebuffer_change_pool.h"
 #include "workloads/render_worker.h"
+#include "workloads/texture_description.h"
 
 namespace Vexo {
 
@@ -40,20 +41,12 @@ std::unique_ptr<pravik::RenderTexture> makeTexture(pravik::RenderDevice* device,
                                                    uint32_t sampleCount, const pravik::RenderMultisampling& multisampling,
                                                    pravik::RenderFormat format, uint32_t flags,
                                                    const pravik::RenderClearValue* clearValue, bool committed) {
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
+    pravik::RenderTextureDesc desc = texture2DDescription(width, height, format, flags);
     desc.multisampling = multisampling;
     desc.multisampling.sampleCount = sampleCount;
     if (sampleCount < 2) {
         desc.multisampling = pravik::RenderMultisampling();
     }
-    desc.format = format;
-    desc.flags = flags;
     desc.optimizedClearValue = clearValue;
     desc.committed = committed;
     return device->createTexture(desc);
