@@ -77,8 +77,10 @@ int32_t integerAnchor(uint32_t framebufferWidth, float extAspectPercentage, uint
 // misalignment applies.
 int32_t snapAnchoredEdge(int32_t edge, float resolutionScaleY, int32_t misalignment) {
     const int32_t grid = roundToInt32(resolutionScaleY);
-    const int32_t remainder = grid != 0 && grid != -1 ? edge % grid : 0;
-    return edge - (remainder + misalignment);
+    const int64_t remainder = grid != 0 ? int64_t{edge} % grid : 0;
+    const int64_t snapped = int64_t{edge} - (remainder + misalignment);
+    return static_cast<int32_t>(std::clamp<int64_t>(snapped, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // x - fmodf(x, sy); no snapping on a zero scale (fmodf would give NaN).

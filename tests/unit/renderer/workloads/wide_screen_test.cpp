@@ -244,6 +244,10 @@ TEST_F(WideScreen, FixedRectsBecomePixelsSnappedOnAnchoredSides) {
                   c.expected)
             << c.what;
     }
+    // E = 0.5, alignment 100: anchor 31 x 0.5 + 160 x 0.5 = 95.5, rounded to 96 before
+    // compressing about it: (10 - 96) x 0.5 + 96 = 53 (52.75 about 95.5 would floor to 52).
+    EXPECT_EQ(Vexo::convertFixedRectToPixels(pixels(10, 0, 200, 10), {1.0f, 1.0f}, Width, 0.5f, 0.5f, 0, 100, 100),
+              (PixelRect{53, 0, 148, 10}));
 }
 
 TEST_F(WideScreen, FullWidthOnlyForUnanchoredWideScenesThatSpanThePair) {
