@@ -476,6 +476,37 @@ TEST_F(WideScreen, TransformValuesFallBackToTheDefaultEntry) {
     EXPECT_EQ(missing.hudAlignment, None);
 }
 
+// A projection is known to the HUD layer by its first draw call and that call's tiles;
+// only those tiles' hashes count, and a range past the list is cut.
+TEST_F(WideScreen, ClassificationAndTileCopiesReadOnlyTheDrawCallsTiles) {
+    Vexo::Workload workload;
+    workload.reset();
+    workload.drawTiles.resize(3);
+    Projection ortho = projection(ProjectionType::Orthographic, pixels(0, 0, 320, 240));
+    DrawCall call;
+    call.textureOn = 1;
+    call.tileIndex = 1;
+    call.tileCount = 4; // two of them exist
+    ortho.drawCalls.push_back(call);
+
+    const auto key = [&] {
+        Vexo::classifyProjection(ortho, workload, false);
+        return std::string(qev::hud_last_projection_key());
+    };
+    const std::string first = key();
+    workload.drawTiles[0].textureHash = 0x1234;
+    EXPECT_EQ(key(), first) << "a tile of another draw call";
+    workload.drawTiles[2].textureHash = 0x5678;
+    EXPECT_NE(key(), first) << "a tile of the first draw call";
+    EXPECT_EQ(key().substr(0, 6), "ortho#");
+
+    EXPECT_FALSE(Vexo::drawSamplesTileCopy(workload, call));
+    workload.drawTiles[0].tileCopy.found = true;
+    EXPECT_FALSE(Vexo::drawSamplesTileCopy(workload, call));
+    workload.drawTiles[2].tileCopy.found = true;
+    EXPECT_TRUE(Vexo::drawSamplesTileCopy(workload, call));
+}
+
 // The traces read their switches once per process: each runs in a child that sets
 // them first and exits 0 when standard error held exactly the expected lines.
 [[noreturn]] void exitWith(bool passed) { std::exit(passed ? 0 : 1); }
