@@ -113,7 +113,8 @@ void traceAspect(const WideScreenScene& scene, float scissorWidth, float scissor
     lastAdjust = scene.adjust;
     lastSource = in.aspectRatioSource;
     lastTarget = in.aspectRatioTarget;
-    std::fprintf(stderr, "[aspect] scissor=%.0fx%.0f ratio=%.4f source=%.4f target=%.4f adjust=%d scale=%.4f extPct=%.2f\n",
+    std::fprintf(stderr,
+                 "[aspect] scissor=%.0fx%.0f ratio=%.4f source=%.4f target=%.4f adjust=%d scale=%.4f extPct=%.2f\n",
                  static_cast<double>(scissorWidth), static_cast<double>(scissorHeight),
                  static_cast<double>(scene.ratio), static_cast<double>(in.aspectRatioSource),
                  static_cast<double>(in.aspectRatioTarget), scene.adjust ? 1 : 0, static_cast<double>(scene.scale),
