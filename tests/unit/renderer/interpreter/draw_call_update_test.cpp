@@ -155,7 +155,7 @@ protected:
         rdp().loadTile(0, 0, 0, 31 << 2, 15 << 2);
     }
 
-    Vexo::EmulatorConfiguration emulator;
+    Vexo::EmulatorConfiguration emulator{.copyWithGPU = false}; // tests that copy with the GPU say so
 };
 
 TEST_F(DrawCallUpdateTest, OneDrawCallPerRunOfIdenticalState) {
@@ -290,14 +290,14 @@ TEST_F(DrawCallUpdateTest, ATileWithoutALineIsInvalidAndA32BitTileCanExceedTMEM)
 
 TEST_F(DrawCallUpdateTest, ADrawTileOverFramebufferTexelsSamplesItsTileCopyWithCopyWithGPU) {
     drawWholeColorImage();
-    emulator.copyWithGPU = 1;
+    emulator.copyWithGPU = true;
     loadFromColorImage();
-    emulator.copyWithGPU = 0;
+    emulator.copyWithGPU = false;
     rdp().setCombine(combineValue(combine({}, {})));
 
     struct Case {
         const char* name;
-        uint8_t copyWithGPU;
+        bool copyWithGPU;
         uint8_t fmt, siz;
         uint32_t tlut;
         bool found;
@@ -305,10 +305,10 @@ TEST_F(DrawCallUpdateTest, ADrawTileOverFramebufferTexelsSamplesItsTileCopyWithC
         uint8_t reinterpret;
     };
     const std::vector<Case> cases = {
-        {"option off: TMEM, though it holds framebuffer texels", 0, 0, 2, 0, false, 0, 0},
-        {"as loaded", 1, 0, 2, 0, true, 32, 0},
-        {"16-bit pixels read as I8: twice as wide", 1, 4, 1, 0, true, 64, 1},
-        {"through a palette", 1, 0, 2, 0x8000, true, 32, 1},
+        {"option off: TMEM, though it holds framebuffer texels", false, 0, 2, 0, false, 0, 0},
+        {"as loaded", true, 0, 2, 0, true, 32, 0},
+        {"16-bit pixels read as I8: twice as wide", true, 4, 1, 0, true, 64, 1},
+        {"through a palette", true, 0, 2, 0x8000, true, 32, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,7 +390,7 @@ TEST_F(DrawCallUpdateTest, EndingAPairMovesPendingOperationsAndRecordsItsFramebu
 
 TEST_F(DrawCallUpdateTest, ALoadFromAKnownFramebufferCreatesOneTileCopyPerRectangle) {
     drawWholeColorImage();
-    emulator.copyWithGPU = 1;
+    emulator.copyWithGPU = true;
     loadFromColorImage();
     loadFromColorImage(); // the same rectangle again: the copy is reused
 

@@ -89,8 +89,9 @@ protected:
         return workers.device.log.copies.size();
     }
 
-    Vexo::EmulatorConfiguration emulator;
-    Vexo::EnhancementConfiguration enhancement;
+    // Tests that render to RAM, copy with the GPU or fix ULS say so.
+    Vexo::EmulatorConfiguration emulator{.renderToRAM = false, .copyWithGPU = false};
+    Vexo::EnhancementConfiguration enhancement{.reinterpretationFixULS = false};
     test::TextureCacheWorkers workers;
     Vexo::ShaderLibrary library{false, false};
     Vexo::TextureCache cache{&workers.direct, &workers.copy, 1, &library};
@@ -165,7 +166,7 @@ TEST_F(FramebufferPairReplayTest, AReplacementHashIsAskedForOnceWithoutTMEMData)
 class ReinterpretationTest : public FramebufferPairReplayTest {
 protected:
     ReinterpretationTest() {
-        emulator.copyWithGPU = 1;
+        emulator.copyWithGPU = true;
         // TMEM's first 64 words hold 16x16 pixels of a 16-bit RGBA framebuffer, copied
         // as tile copy 40.
         Vexo::FramebufferManager& manager = state.framebufferManager;
@@ -267,7 +268,7 @@ TEST_F(ReinterpretationTest, RectanglesSteppingWholePowersOfTwoTexelsKeepTheirCo
         SCOPED_TRACE(testing::Message() << "dsdx " << c.dsdx << " uls " << c.uls << " fix " << c.fix);
         workload().begin(state.rdram);
         state.framebufferManager.endFrame();
-        enhancement.fixReinterpretationULS = c.fix;
+        enhancement.reinterpretationFixULS = c.fix;
         state.drawCall.rectDsdx = c.dsdx;
         drawTile(4, 1, c.uls);
         replayFrame();

@@ -23,7 +23,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     state.core.device = &device;
     state.core.userConfig = &config;
 
-    config.antialiasing = Vexo::Antialiasing::MSAA4X;
+    config.antialiasing = Vexo::UserConfiguration::Antialiasing::MSAA4X;
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 4u);
     EXPECT_EQ(state.msaaShift, 2u);
@@ -37,7 +37,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     // Tile copies were taken from four-sample targets: they go too, ids start afresh.
     EXPECT_EQ(state.framebufferManager.findTileCopyId(40, 20), 1u);
     EXPECT_EQ(state.framebufferManager.findTileCopyId(40, 20), 2u);
-    config.antialiasing = Vexo::Antialiasing::None;
+    config.antialiasing = Vexo::UserConfiguration::Antialiasing::None;
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 1u);
     EXPECT_EQ(state.msaaShift, 0u);
@@ -48,7 +48,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
 
     // Without programmable sample locations the pattern has one sample.
     device.capabilities.sampleLocations = false;
-    config.antialiasing = Vexo::Antialiasing::MSAA8X;
+    config.antialiasing = Vexo::UserConfiguration::Antialiasing::MSAA8X;
     state.updateMultisampling();
     EXPECT_EQ(state.msaaShift, 0u);
 }
