@@ -235,7 +235,7 @@ void handOver(State& state, Workload& workload) {
 
     ++state.workloadCounter;
     workload.workloadId = state.workloadCounter;
-    workload.vi = state.viHistory.current();
+    workload.vi = state.viHistory.current().vi;
     workload.screenUpdateReplay = false;
 
     // The only wait of the frame end: a full ring holds the hand-over until the
