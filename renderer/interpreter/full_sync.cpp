@@ -234,7 +234,7 @@ void handOver(State& state, Workload& workload) {
 
     ++state.workloadCounter;
     workload.workloadId = state.workloadCounter;
-    workload.vi = state.viHistory.current();
+    workload.vi = state.viHistory.current().vi;
     workload.debugLimits = state.debugLimits;
     workload.screenUpdateReplay = false;
 
