@@ -1,5 +1,7 @@
 #include "workloads/workload_queue.h"
 
+#include "shaders/rsp_compute_stages.h"
+#include "workloads/render_target.h"
 #include "workloads/thread_helpers.h"
 
 namespace Vexo {

@@ -7,11 +7,17 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "app/profiling_timer.h"
 #include "gfxapi/render_interface.h"
+#include "workloads/frame_matching.h"
+#include "workloads/framebuffer_change_pool.h"
+#include "workloads/render_target_manager.h"
 #include "workloads/workload.h"
+#include "workloads/workload_parameters.h"
 
 namespace Vexo {
 
@@ -22,6 +28,34 @@ struct SharedResources;
 struct RasterShaderCache;
 class TextureCache;
 struct ShaderLibrary;
+struct RenderTarget;
+class RSPProcess;
+class RSPWorld;
+struct FramebufferRenderer;
+struct ProjectionProcessor;
+
+/// Everything one display frame of a workload is drawn with.
+struct DrawFrameArguments {
+    FrameMatching* currentMatching = nullptr;
+    FrameMatching* previousMatching = nullptr;
+    const WorkloadParameters* parameters = nullptr;
+    WorkloadDebugLimits debugLimits;
+    float curFrameWeight = 1.0f;  // end of this display frame as a fraction of the game frame
+    float prevFrameWeight = 0.0f; // its start
+    float deltaTime = 0.0f;       // seconds
+    RenderTargetKey candidateKey; // the framebuffer that was on screen, or empty
+    int32_t candidatePairIndex = -1;
+    RenderTarget* interpolationTarget = nullptr; // null: drawn into the framebuffer's own target
+    uint32_t interpolationTargetNumber = 0;      // 1-based, 0 = none
+    bool velocitiesUploaded = false;
+    bool tilesMoved = false;
+    bool lookAtsChanged = false;
+};
+
+/// Owns an object whose type the queue's header only names; the deleter comes from the
+/// code that creates it.
+template <typename T>
+using LateOwned = std::unique_ptr<T, void (*)(T*)>;
 
 struct WorkloadQueue {
     static constexpr uint32_t Size = 4;
@@ -69,8 +103,29 @@ struct WorkloadQueue {
     std::atomic<bool> running{false};
     bool ubershadersOnly = false;
     bool ubershadersVisible = false;
+
+    // Owned by the queue, used by frame drawing.
+    LateOwned<FramebufferRenderer> framebufferRenderer{nullptr, nullptr};
+    std::unique_ptr<RenderFramebufferManager> framebufferMap;
+    LateOwned<ProjectionProcessor> processorD{nullptr, nullptr};
+    std::unique_ptr<RSPProcess> rspProcess;
+    std::unique_ptr<RSPWorld> rspWorld;
+    std::unique_ptr<RenderTarget> spareDepthTarget; // made by frame drawing on first use
+    std::unique_ptr<pravik::RenderQueryPool> timestampPool;
+    FramebufferChangePool changesPool;
+    ProfilingTimer drawTimer{120};     // CPU time of frame drawing
+    ProfilingTimer gpuTimer{120};      // GPU time of each workload's command list
+    ProfilingTimer matchTimer{120};    // CPU time of frame matching
+    ProfilingTimer workloadTimer{120}; // CPU time of a whole workload
+    std::array<FrameMatching, 2> frameMatchings;
     uint32_t previousMatching = 1;
     uint32_t currentMatching = 0;
+
+    // Test and headless seams, set before `setup`: when set, the workload thread calls
+    // `drawFrameHook` in place of drawFrame and `waitForPresentHook` in place of the
+    // present queue's wait for the workload's present id.
+    std::function<void(const DrawFrameArguments&)> drawFrameHook;
+    std::function<void(uint64_t presentId)> waitForPresentHook;
 
     WorkloadQueue();
     ~WorkloadQueue();
@@ -98,6 +153,14 @@ struct WorkloadQueue {
     // Used by the workload thread.
     void publishProcessedWorkloadId(uint64_t id);
     void setIdleActive(bool active);
+
+    /// Refreshes the parameters from the shared resources for a VI view of this size and
+    /// applies pending configuration changes.
+    void updateParameters(uint32_t viewWidth, uint32_t viewHeight, WorkloadParameters& parameters);
+    /// Draws one display frame of the workloads of the current matching.
+    void drawFrame(const DrawFrameArguments& arguments);
+    /// Computes the targets and sizes of one framebuffer pair; false when the pair draws nothing.
+    bool setupFramebufferPair(uint32_t pairIndex);
 
 private:
     void threadLoop();

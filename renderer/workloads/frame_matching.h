@@ -1,0 +1,99 @@
+#pragma once
+// The correspondence between one game frame and the one before it, for drawing
+// in-between frames: the frame's projections sorted into transform groups (same target,
+// same view and projection), and per workload the interpolation state of every view,
+// world transform, texture tile and look-at. The workload thread keeps two records,
+// current and previous, and alternates them per game frame.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "inspector/presets.h"
+#include "workloads/interpolated_transform.h"
+#include "workloads/workload.h"
+
+namespace Vexo {
+
+struct RenderWorker;
+class BufferUploader;
+struct WorkloadQueue;
+
+using WorkloadRing = std::array<Workload, 4>;
+
+/// One projection of the frame: ring slot, framebuffer pair, projection.
+struct ProjectionRef {
+    uint32_t workloadIndex = 0;
+    uint32_t pairIndex = 0;
+    uint32_t projectionIndex = 0;
+};
+
+/// Never empty; its first member stands for the group in every comparison.
+using TransformGroup = std::vector<ProjectionRef>;
+
+struct MatchCandidate {
+    uint32_t currentIndex = 0;
+    uint32_t previousIndex = 0;
+    float distance = 0.0f;
+};
+
+/// Interpolation state of one RDP tile: change per game frame of uls, ult, lrs, lrt,
+/// and those values minus the velocity the tile carried into this frame.
+struct TileMatch {
+    float velocity[4] = {};
+    float previous[4] = {};
+    bool matched = false;
+};
+static_assert(sizeof(TileMatch) == 36, "tile matches are uploaded as 36-byte records");
+
+/// Interpolation state of one look-at: current minus previous x and y directions.
+struct alignas(16) LookAtMatch {
+    float4 xDelta;
+    float4 yDelta;
+    bool matched = false;
+};
+static_assert(sizeof(LookAtMatch) == 48, "look-at matches are uploaded as 48-byte records");
+
+struct WorkloadMatching {
+    std::vector<InterpolatedTransform> viewStates;  // per view-projection transform
+    std::vector<InterpolatedTransform> worldStates; // per world transform
+    std::vector<TileMatch> tileStates;              // per RDP tile
+    std::vector<LookAtMatch> lookAtStates;          // per look-at
+    // Per element of the previous workload: already paired with one of this workload.
+    std::vector<bool> previousWorldTaken;
+    std::vector<bool> previousTileTaken;
+    std::vector<bool> previousLookAtTaken;
+    uint32_t previousWorkloadIndex = 0;
+    bool valid = false;
+};
+
+/// Two projections draw into the same target: same slot and pair, or equal colour
+/// image (address, fmt, siz, width) and, when both pairs use depth, equal depth image.
+bool isSameFramebufferPair(const WorkloadRing& workloads, const ProjectionRef& a, const ProjectionRef& b);
+/// `ref` joins `group`: same target as the group's first member and view and projection
+/// matrices each within 1e-6 (summed absolute difference) of it.
+bool isSameTransformGroup(const WorkloadRing& workloads, const TransformGroup& group, const ProjectionRef& ref);
+
+struct FrameMatching {
+    PresetScene scene;
+    std::vector<WorkloadMatching> workloadMatchings; // by ring slot; four after buildGroups
+    std::vector<TransformGroup> perspectiveGroups;
+    std::vector<TransformGroup> orthographicGroups;
+    std::vector<uint32_t> workloadIndices; // the ring slots that make up the frame, in order
+    bool valid = false;                    // holds matching results
+
+    /// Sorts the projections of the given slots into transform groups and gives the
+    /// members of perspective groups their workload's preset point lights.
+    void buildGroups(WorkloadRing& workloads, const uint32_t* indices, uint32_t count);
+    /// Matches this record, already built, against `previous` (never written): group
+    /// pairs nearest first. The three flags go to the frame drawing.
+    void matchWith(RenderWorker* worker, WorkloadQueue& queue, const FrameMatching& previous, BufferUploader* uploader,
+                   bool& velocitiesUploaded, bool& tilesMoved, bool& lookAtsChanged);
+    /// Whether any workload of the frame was drawn with the inspector's free camera.
+    bool usesFreeCamera(const WorkloadQueue& queue) const;
+
+private:
+    void matchGroups(WorkloadRing& workloads, const std::vector<TransformGroup>& current,
+                     const std::vector<TransformGroup>& previous, bool& tilesMoved, bool& lookAtsChanged);
+};
+
+} // namespace Vexo
