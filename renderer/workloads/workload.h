@@ -107,10 +107,6 @@ struct Workload {
     // World transforms by matrix-group id, and those whose id is 0, for frame matching.
     std::multimap<uint32_t, uint32_t> transformIdIndex;
     std::vector<uint32_t> idZeroTransforms;
-    // Framebuffer changes the interpreter found in RDRAM for this frame, and copies of
-    // framebuffer bytes taken while recording, by pair and address.
-    FramebufferChangePool changesPool;
-    RAMSnapshotStore ramSnapshots;
 
     std::vector<FramebufferPair> fbPairs;
     uint32_t fbPairCount = 0;       // pairs in use (the list keeps earlier frames' records)
@@ -246,8 +242,6 @@ struct Workload {
         changesPool.reset();
         ramSnapshots.reset();
         clearRecording();
-        changesPool.reset();
-        ramSnapshots.reset();
         if (fbPairs.capacity() < 2) {
             fbPairs.reserve(2);
         }
