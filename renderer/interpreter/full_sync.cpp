@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -232,9 +233,11 @@ void handOver(State& state, Workload& workload) {
         RendererHooks::hudFrameEndHook();
     }
 
-    ++state.workloadCounter;
-    workload.workloadId = state.workloadCounter;
-    workload.vi = state.viHistory.current();
+    // One counter with the screen update's pause hand-over, so that present records
+    // name the workload they show.
+    workload.workloadId = ++state.workloadId;
+    state.workloadCounter = state.workloadId;
+    workload.vi = state.viHistory.current().vi;
     workload.debugLimits = state.debugLimits;
     workload.screenUpdateReplay = false;
 
@@ -381,6 +384,22 @@ uint32_t frameRateHint(uint16_t refreshRate, uint32_t viEstimate) {
     return std::max<uint32_t>(refreshRate, MinimumGameFrameRate);
 }
 
+// The VI state, of the three the history keeps, that shows a framebuffer this frame
+// drew: same address, the entry's view width as the framebuffer's width and the same
+// pixel size. The last framebuffer drawn is tried first, the entries in slot order.
+std::optional<VI> shownByFrame(const State& state, const Workload& workload) {
+    for (uint32_t i = workload.fbPairCount; i-- > 0;) {
+        const FramebufferPair::ColorImage& image = workload.fbPairs[i].colorImage;
+        for (const VIHistory::Entry& entry : state.viHistory.entries) {
+            if (entry.vi.visible() && entry.vi.fbAddress() == image.address &&
+                entry.width == image.width && entry.vi.fbSiz() == image.siz) {
+                return entry.vi;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void resetPerFrameState(State& state) {
     if (state.core.interpreter != nullptr) {
         state.core.interpreter->extendedOpcode = 0;
@@ -433,8 +452,8 @@ void State::fullSync() {
     }
     evictUnusedTextures(*this);
 
-    // The VI history's own estimate and view rectangle come with the screen update.
-    workload->frameRate = frameRateHint(refreshRate, 0);
+    workload->frameRate = frameRateHint(refreshRate, viHistory.rateFromFieldCounts());
+    const std::optional<VI> earlyPresent = shownByFrame(*this, *workload);
 
     if (displayListTimer.running()) {
         displayListTimer.end();
@@ -445,6 +464,11 @@ void State::fullSync() {
     lastWorkloadIndex = core.workloadQueue->writeCursor;
 
     handOver(*this, *workload);
+    // A frame that drew a framebuffer the VI shows is presented at once, without
+    // waiting for the next VI tick.
+    if (earlyPresent.has_value() && core.presentQueue != nullptr) {
+        updateScreen(*earlyPresent, true);
+    }
     resetPerFrameState(*this);
 }
 

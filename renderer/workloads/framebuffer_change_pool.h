@@ -44,6 +44,7 @@ struct FramebufferChangePool {
     ~FramebufferChangePool();
     FramebufferChangePool(const FramebufferChangePool&) = delete;
     FramebufferChangePool& operator=(const FramebufferChangePool&) = delete;
+    // Moved with the workload record that owns one.
     FramebufferChangePool(FramebufferChangePool&&) noexcept = default;
     FramebufferChangePool& operator=(FramebufferChangePool&&) noexcept = default;
 
