@@ -113,6 +113,11 @@ void State::updateMultisampling() {
     renderTargetManager.setMultisampling(multisampling);
     // The next frame that needs a fallback depth target creates it with the new count.
     dummyTarget.reset();
+    // Its dummy textures are made with the pairs' sample count; the next workload makes
+    // them again.
+    if (framebufferRenderer != nullptr) {
+        framebufferRenderer->resetDummyTextures();
+    }
     setShiftFromSampleCount(msaaShift, renderTargetManager.sampleCount());
 }
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../support/null_render_device.h"
 #include "../support/rdp_fixture.h"
+#include "../support/texture_cache_device.h"
 #include "app/configuration.h"
+#include "workloads/framebuffer_renderer.h"
 #include "workloads/render_target.h"
 #include "workloads/workload.h"
 
@@ -51,6 +55,38 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     config.antialiasing = Vexo::UserConfiguration::Antialiasing::MSAA8X;
     state.updateMultisampling();
     EXPECT_EQ(state.msaaShift, 0u);
+}
+
+TEST_F(StateMaintenanceTest, AMultisamplingChangeReleasesTheFramebufferRenderersDummyTextures) {
+    test::TextureCacheDevice device;
+    Vexo::UserConfiguration config;
+    state.core.device = &device;
+    state.core.userConfig = &config;
+    state.framebufferRenderer = std::make_unique<Vexo::FramebufferRenderer>(&device, nullptr);
+    pravik::RenderMultisampling fourSamples;
+    fourSamples.sampleCount = 4;
+    state.framebufferRenderer->beginWorkload(nullptr, false, 1.0f, fourSamples);
+    const auto dummies = [&] {
+        std::vector<const test::TextureCacheLog::TextureRecord*> found;
+        for (const auto& texture : device.log.textures) {
+            if (texture.name.find("Framebuffer Renderer") != std::string::npos) {
+                found.push_back(&texture);
+            }
+        }
+        return found;
+    };
+    ASSERT_EQ(dummies().size(), 2u);
+    EXPECT_EQ(dummies()[0]->desc.multisampling.sampleCount, 4u);
+
+    state.updateMultisampling();
+    for (const auto* texture : dummies()) {
+        EXPECT_TRUE(texture->destroyed) << texture->name;
+    }
+    // The next workload makes them with the new count.
+    state.framebufferRenderer->beginWorkload(nullptr, false, 1.0f, state.renderTargetManager.currentMultisampling());
+    ASSERT_EQ(dummies().size(), 4u);
+    EXPECT_EQ(dummies()[2]->desc.multisampling.sampleCount, 1u);
+    EXPECT_FALSE(dummies()[2]->destroyed);
 }
 
 TEST_F(StateMaintenanceTest, StampsHandOutSuccessiveIdentifiers) {

@@ -158,10 +158,18 @@ TEST_F(TextureCacheTest, PassObjectsSurviveAndTheSameHashTwiceIndexesTheSecond) 
     EXPECT_EQ(index, 1u);
     EXPECT_EQ(cache->getTexture(1)->width, 8u);
 
+    // The upload thread may have taken the two requests in one pass or in two; either
+    // way a later, smaller pass makes no new upload buffers.
+    size_t buffersBefore = 0;
+    {
+        std::lock_guard lock(log.mutex);
+        buffersBefore = log.buffersCreated;
+    }
+    EXPECT_GE(buffersBefore, 1u);
     cache->queueTMEMUpload(0x6, 2, bytes.data(), 4096, 4, 4, 0, {}, false);
     cache->waitForUploads();
     std::lock_guard lock(log.mutex);
-    EXPECT_EQ(log.buffersCreated, 2u); // a smaller pass makes no new upload buffers
+    EXPECT_EQ(log.buffersCreated, buffersBefore);
 }
 
 TEST_F(TextureCacheTest, EvictedRecordsAreFreedWhenTheLastHolderLetsGo) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "workloads/workload.h"
@@ -52,6 +53,12 @@ TEST(Workload, ResetGivesTheFrameItsDefaults) {
     workload.drawData.outputBuffers[0].usedBytes = 64;
     workload.drawData.outputBuffers[5].usedBytes = 64;
     workload.drawData.outputBuffers[6].usedBytes = 64;
+    workload.debugLimits.pairLimit = 2;
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    workload.ramSnapshots.store(0, 0x100000, bytes, sizeof(bytes));
+    auto& change = workload.changesPool.changes[1];
+    change = std::make_unique<Vexo::FramebufferChange>();
+    change->used = true;
     workload.reset();
 
     EXPECT_EQ(workload.submissionFrame, 0u);
@@ -77,6 +84,14 @@ TEST(Workload, ResetGivesTheFrameItsDefaults) {
     EXPECT_EQ(workload.presentId, 3u);
     EXPECT_TRUE(workload.screenUpdateReplay);
     EXPECT_EQ(workload.viewWidth, 320u);
+    EXPECT_EQ(workload.debugLimits.pairLimit, 2);
+    // The frame's framebuffer changes are free again and its snapshots gone; the pool
+    // keeps its textures and the store its bytes for the next frame.
+    ASSERT_EQ(workload.changesPool.changes.size(), 1u);
+    EXPECT_FALSE(workload.changesPool.changes[1]->used);
+    EXPECT_FALSE(workload.ramSnapshots.find(0, 0x100000).has_value());
+    EXPECT_EQ(workload.ramSnapshots.usedBytes, 0u);
+    EXPECT_GE(workload.ramSnapshots.bytes.size(), sizeof(bytes));
 
     EXPECT_EQ(workload.fbPairs.size(), 1u);
     EXPECT_GE(workload.fbPairs.capacity(), 2u);
