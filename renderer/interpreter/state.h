@@ -106,6 +106,15 @@ struct State {
     int32_t selectedFramebufferIndex = -1; // the inspector's framebuffer; negative = none
     uint32_t selectedFramebufferAddress = 0;
     VIHistory viHistory;
+    // The screen update's memory: the last VI snapshot from a tick, the hash of the shown
+    // bytes, and the fields counted since the VI last changed.
+    uint8_t renderingPaused = 0;      // the inspector's pause: ticks re-present the last frame
+    uint8_t repeatOnScreenUpdate = 0; // the runtime's VI events are paused: the same
+    VI lastScreenVI;
+    uint64_t lastRdramHash = 0;
+    uint32_t fieldCounter = 0;
+    ProfilingTimer screenUpdateTimer{ProfilingHistorySize}; // "Update Screen (CPU)"
+    ProfilingTimer viChangeTimer{ProfilingHistorySize};     // "Update Screen (VI Changed)"
     PresetDrawCallLibrary presetDrawCalls;
     std::map<std::string, PresetLights> presetLights;
     std::map<std::string, PresetMaterial> presetMaterials;
@@ -199,6 +208,9 @@ struct State {
 
     /// Closes the frame at the RDP's full-sync command.
     void fullSync();
+    /// Once per VI tick (and from the full sync when a frame drew the shown framebuffer):
+    /// writes a present record when the picture changed.
+    void updateScreen(const VI& vi, bool fromDisplayList);
     /// Replays the recorded TMEM loads of pair `pairIndex` draw call by draw call, each up
     /// to the last load the call needs, and names the texture of every tile the calls
     /// sample. The cursors are the next load operation and draw tile to handle; they only

@@ -138,7 +138,7 @@ protected:
     }
 
     test::RecordingFramebufferServices services;
-    Vexo::EmulatorConfiguration emulator;
+    Vexo::EmulatorConfiguration emulator{.copyWithGPU = false}; // tests that copy with the GPU say so
 };
 
 TEST_F(DrawCallUpdateTest, OneDrawCallPerRunOfIdenticalState) {

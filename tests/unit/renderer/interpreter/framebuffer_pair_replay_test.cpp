@@ -91,8 +91,9 @@ protected:
         return workers.device.log.copies.size();
     }
 
-    Vexo::EmulatorConfiguration emulator;
-    Vexo::EnhancementConfiguration enhancement;
+    // Tests that render to RAM, copy with the GPU or fix ULS say so.
+    Vexo::EmulatorConfiguration emulator{.renderToRAM = false, .copyWithGPU = false};
+    Vexo::EnhancementConfiguration enhancement{.reinterpretationFixULS = false};
     test::RecordingFramebufferServices services;
     test::TextureCacheWorkers workers;
     Vexo::ShaderLibrary library{false, false};
