@@ -68,8 +68,8 @@ void State::setup(const Core& newCore) {
     core = newCore;
     auxiliaryDescriptorSets = std::make_unique<DescriptorSetHolder>(DescriptorSetHolder{core.device});
     const bool usesHDR = core.shared != nullptr && core.shared->usesHDR;
-    framebufferRenderer =
-        std::make_unique<FramebufferRenderer>(FramebufferRenderer{core.worker, usesHDR, core.framebufferRendererValue});
+    const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
+    framebufferRenderer = std::make_unique<FramebufferRenderer>(core.device, library);
     framebufferObjectCache = std::make_unique<FramebufferObjectCache>(FramebufferObjectCache{core.device});
 
     const uint32_t sampleCount = core.userConfig != nullptr ? core.userConfig->msaaSampleCount() : 1;

@@ -26,6 +26,7 @@
 #include "workloads/framebuffer_manager.h"
 #include "workloads/framebuffer_operation.h"
 #include "workloads/framebuffer_pair.h"
+#include "workloads/framebuffer_renderer.h"
 #include "workloads/gpu_objects.h"
 #include "workloads/render_target_manager.h"
 
