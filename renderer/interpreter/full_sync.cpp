@@ -235,7 +235,7 @@ void handOver(State& state, Workload& workload) {
 
     ++state.workloadCounter;
     workload.workloadId = state.workloadCounter;
-    workload.vi = state.viHistory.current();
+    workload.vi = state.viHistory.current().vi;
     workload.screenUpdateReplay = false;
 
     // The only wait of the frame end: a full ring holds the hand-over until the
@@ -272,7 +272,7 @@ FullSyncSettings fullSyncSettings(const State& state) {
         settings.shader.scaleLOD = core.enhancementConfig->scaleLOD;
     }
     if (core.emulatorConfig != nullptr) {
-        settings.renderToRAMOption = core.emulatorConfig->renderToRAM != 0;
+        settings.renderToRAMOption = core.emulatorConfig->renderToRAM;
     }
     const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
     settings.shader.highPrecisionColor = library != nullptr && library->usesHDR;

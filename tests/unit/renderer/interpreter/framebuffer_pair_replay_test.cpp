@@ -168,7 +168,7 @@ TEST_F(FramebufferPairReplayTest, AReplacementHashIsAskedForOnceWithoutTMEMData)
 class ReinterpretationTest : public FramebufferPairReplayTest {
 protected:
     ReinterpretationTest() {
-        emulator.copyWithGPU = 1;
+        emulator.copyWithGPU = true;
         services.tileCopy.found = true;
         services.tileCopy.id = 40;
         services.tileCopy.width = 32;
@@ -265,7 +265,7 @@ TEST_F(ReinterpretationTest, RectanglesSteppingWholePowersOfTwoTexelsKeepTheirCo
         SCOPED_TRACE(testing::Message() << "dsdx " << c.dsdx << " uls " << c.uls << " fix " << c.fix);
         workload().begin(state.rdram);
         state.framebufferManager.endFrame();
-        enhancement.fixReinterpretationULS = c.fix;
+        enhancement.reinterpretationFixULS = c.fix;
         state.drawCall.rectDsdx = c.dsdx;
         drawTile(4, 1, c.uls);
         replayFrame();
