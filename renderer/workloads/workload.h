@@ -19,6 +19,8 @@
 #include "shaders/raster_shader_blocks.h"
 #include "workloads/draw_data.h"
 #include "workloads/draw_tile.h"
+#include "workloads/framebuffer_change_pool.h"
+#include "workloads/framebuffer_manager_snapshots.h"
 #include "workloads/framebuffer_pair.h"
 #include "workloads/light_summary.h"
 #include "workloads/transform_address_map.h"
@@ -113,6 +115,10 @@ struct Workload {
     // World transforms by matrix-group id, and those whose id is 0, for frame matching.
     std::multimap<uint32_t, uint32_t> transformIdIndex;
     std::vector<uint32_t> idZeroTransforms;
+    // Framebuffer changes the interpreter found in RDRAM for this frame, and copies of
+    // framebuffer bytes taken while recording, by pair and address.
+    FramebufferChangePool changesPool;
+    RAMSnapshotStore ramSnapshots;
 
     std::vector<FramebufferPair> fbPairs;
     uint32_t fbPairCount = 0;       // pairs in use (the list keeps earlier frames' records)
@@ -243,6 +249,8 @@ struct Workload {
         indexCount = 0;
         ditherNoiseStrength = 1.0f;
         pointLights.clear();
+        changesPool.reset();
+        ramSnapshots.reset();
         clearRecording();
         if (fbPairs.capacity() < 2) {
             fbPairs.reserve(2);
