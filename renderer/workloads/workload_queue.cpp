@@ -2,6 +2,7 @@
 
 #include "shaders/rsp_compute_stages.h"
 #include "workloads/render_target.h"
+#include "workloads/shared_resources.h"
 #include "workloads/thread_helpers.h"
 
 namespace Vexo {
@@ -20,6 +21,14 @@ WorkloadQueue::~WorkloadQueue() {
         std::lock_guard lock(idleMutex);
     }
     idleCondition.notify_all();
+    // The workload thread may be waiting for the present thread to show a frame; the
+    // present thread may itself be waiting for this queue, so wake the wait here.
+    if (links.sharedResources != nullptr) {
+        {
+            std::lock_guard lock(links.sharedResources->frameRecordMutex);
+        }
+        links.sharedResources->frameRecordChanged.notify_all();
+    }
     if (workloadThread.joinable()) {
         workloadThread.join();
     }

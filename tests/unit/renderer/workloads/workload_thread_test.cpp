@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -331,6 +332,38 @@ TEST_F(PacingFixture, ADeclaredRateBelowTheMinimumCannotMakeHundredsOfFrames) {
     finish(publish(declared, 1));
     EXPECT_EQ(currentRecord().frameCount, 1000u / Vexo::MinimumGameFrameRate);
     EXPECT_LE(shared.generatedTargets.size(), 99u);
+}
+
+TEST(WorkloadThreadStop, AThreadWaitingForThePresentThreadStopsWithTheQueue) {
+    // Nobody shows the generated frame of the first present, so the second workload's
+    // generated frame waits for its target; destroying the queue must end that wait.
+    SharedResources shared;
+    shared.framebufferManager.get(ShownAddress, 2, 320, 240).displayed = 1;
+    shared.userConfig.refreshRate = UserConfiguration::RefreshRate::Manual;
+    shared.userConfig.refreshRateTarget = 60;
+    std::atomic<int> frames{0};
+    auto queue = std::make_unique<WorkloadQueue>();
+    queue->waitForPresentHook = [](uint64_t) {};
+    queue->drawFrameHook = [&frames](const Vexo::DrawFrameArguments&) { ++frames; };
+    WorkloadQueue::Links links;
+    links.sharedResources = &shared;
+    queue->setup(links);
+    for (uint64_t id = 1; id <= 2; ++id) {
+        Vexo::Workload& workload = queue->currentWorkload();
+        workload.reset();
+        workload.fbPairCount = 1;
+        workload.fbPairs[0].colorImage = {ShownAddress, 0, 2, 320};
+        workload.fbPairs[0].drawColorRect = Vexo::FixedRect(0, 0, 1280, 960);
+        workload.frameRate = 30;
+        workload.presentId = id;
+        workload.workloadId = id;
+        queue->advanceToNextWorkload();
+    }
+    queue->waitForWorkloadId(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(frames.load(), 3);
+    queue.reset(); // returns: the thread left its wait
+    SUCCEED();
 }
 
 } // namespace
