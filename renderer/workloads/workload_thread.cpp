@@ -111,7 +111,7 @@ void WorkloadQueue::processWorkload(uint32_t index, WorkloadParameters& paramete
 
     const DisplayCandidate candidate = scanDisplayCandidate(workload);
 
-    const uint32_t rate = workload.frameRate;
+    const uint32_t rate = pacedGameRate(workload.frameRate);
     const uint32_t targetRate = parameters.targetRate;
     bool velocitiesUploaded = false;
     bool tilesMoved = false;
@@ -130,7 +130,7 @@ void WorkloadQueue::processWorkload(uint32_t index, WorkloadParameters& paramete
     bool presentIdChanged = false;
     {
         std::lock_guard lock(shared.configurationMutex);
-        shared.gameFrameRate = rate;
+        shared.gameFrameRate = workload.frameRate;
         if (workload.presentId != lastPresentId) {
             shared.frameRecordIndex ^= 1;
             lastPresentId = workload.presentId;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/renderer_hooks.h"
+#include "app/vi_history.h"
 #include "interpreter/full_sync.h"
 #include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
@@ -332,6 +333,21 @@ TEST_F(PacingFixture, ADeclaredRateBelowTheMinimumCannotMakeHundredsOfFrames) {
     finish(publish(declared, 1));
     EXPECT_EQ(currentRecord().frameCount, 1000u / Vexo::MinimumGameFrameRate);
     EXPECT_LE(shared.generatedTargets.size(), 99u);
+}
+
+TEST_F(PacingFixture, AGameRateFromTheFieldCountsBelowTheMinimumCountsAsTheMinimum) {
+    // Three game frames of 60 fields each: the VI history gives 1 frame a second.
+    Vexo::VIHistory history;
+    for (int i = 0; i < 3; ++i) {
+        history.pushFieldCount(60);
+    }
+    const uint32_t estimated = Vexo::frameRateHint(0xFFFF, history.rateFromFieldCounts());
+    ASSERT_EQ(estimated, 1u);
+    start(144);
+    finish(publish(estimated, 1));
+    EXPECT_EQ(currentRecord().frameCount, 14u); // not 144
+    std::lock_guard lock(shared.configurationMutex);
+    EXPECT_EQ(shared.gameFrameRate, 1u); // the present thread still sees the game's own rate
 }
 
 TEST(WorkloadThreadStop, AThreadWaitingForThePresentThreadStopsWithTheQueue) {
