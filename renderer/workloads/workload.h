@@ -24,6 +24,7 @@
 #include "workloads/framebuffer_pair.h"
 #include "workloads/light_summary.h"
 #include "workloads/transform_address_map.h"
+#include "workloads/workload_debug_limits.h"
 #include "workloads/vertex_lists.h"
 
 namespace Vexo {
@@ -77,15 +78,6 @@ struct DrawCallMaterial {
 };
 static_assert(sizeof(DrawCallMaterial) == 27 * 4, "a material is 27 words");
 
-/// The inspector's debugger settings at publishing; negative limits mean none.
-struct WorkloadDebugLimits {
-    int32_t pairIndex = -1;
-    int32_t pairLimit = -1;
-    int32_t drawCallIndex = -1;
-    int32_t drawCallLimit = -1;
-    float replayWeight = 0.0f;
-};
-
 struct Workload {
     // One of a fixed ring of slots, reused frame after frame: never copied.
     Workload() = default;
@@ -115,16 +107,14 @@ struct Workload {
     // World transforms by matrix-group id, and those whose id is 0, for frame matching.
     std::multimap<uint32_t, uint32_t> transformIdIndex;
     std::vector<uint32_t> idZeroTransforms;
-    // Framebuffer changes the interpreter found in RDRAM for this frame, and copies of
-    // framebuffer bytes taken while recording, by pair and address.
-    FramebufferChangePool changesPool;
-    RAMSnapshotStore ramSnapshots;
 
     std::vector<FramebufferPair> fbPairs;
     uint32_t fbPairCount = 0;       // pairs in use (the list keeps earlier frames' records)
     uint32_t fbPairEndedCount = 0;  // pairs ended so far
     uint32_t drawCallCount = 0;     // incremented per closed draw call
     uint32_t vertexTestZIndexCount = 0;
+    FramebufferChangePool changesPool; // framebuffer changes the interpreter found in RDRAM this frame
+    RAMSnapshotStore ramSnapshots;     // framebuffer bytes copied while recording, by pair and address
     std::vector<RDPTile> rdpTiles;
     std::vector<DrawTile> drawTiles; // grows together with rdpTiles
     std::vector<LoadOperation> loadOperations;
