@@ -142,6 +142,10 @@ void FrameMatching::buildGroups(WorkloadRing& workloads, const uint32_t* indices
     valid = false;
     perspectiveGroups.clear();
     orthographicGroups.clear();
+    // Building again for the same slots is a screen-update replay of the same recorded
+    // frame: its projections already carry the preset lights.
+    const bool sameSlots = count != 0 && workloadIndices.size() == count &&
+                           std::equal(workloadIndices.begin(), workloadIndices.end(), indices);
     workloadIndices.assign(indices, indices + count);
 
     for (const uint32_t w : workloadIndices) {
@@ -176,12 +180,14 @@ void FrameMatching::buildGroups(WorkloadRing& workloads, const uint32_t* indices
 
     scene = PresetScene{};
 
-    for (const TransformGroup& group : perspectiveGroups) {
-        for (const ProjectionRef& member : group) {
-            Workload& workload = workloads[member.workloadIndex];
-            Projection& projection = workload.fbPairs[member.pairIndex].projections[member.projectionIndex];
-            for (const PointLight& light : workload.pointLights) {
-                projection.addPointLight(light);
+    if (!sameSlots) {
+        for (const TransformGroup& group : perspectiveGroups) {
+            for (const ProjectionRef& member : group) {
+                Workload& workload = workloads[member.workloadIndex];
+                Projection& projection = workload.fbPairs[member.pairIndex].projections[member.projectionIndex];
+                for (const PointLight& light : workload.pointLights) {
+                    projection.addPointLight(light);
+                }
             }
         }
     }

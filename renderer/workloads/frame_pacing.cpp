@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "interpreter/full_sync.h"
+
 namespace Vexo {
 
 void FramePacing::reset(uint32_t rate, uint32_t targetRate) {
@@ -48,6 +50,10 @@ FrameWeights FramePacing::nextWeights(uint32_t rate, uint32_t targetRate) {
     weights.current = fraction(start + rate);
     consumedTicks += rate;
     return weights;
+}
+
+uint32_t pacedGameRate(uint32_t rate) {
+    return rate == 0 ? 0 : std::max(rate, MinimumGameFrameRate);
 }
 
 bool shouldDropFrame(uint32_t index, int64_t frameTimeUs, int64_t elapsedUs, int64_t budgetUs, int64_t remainingUs,

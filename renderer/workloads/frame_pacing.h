@@ -38,6 +38,12 @@ struct FramePacing {
     void reset(uint32_t rate, uint32_t targetRate);
 };
 
+/// The game rate the pacing works with: a known rate below the interpreter's minimum
+/// counts as the minimum, whether the game declared it or the VI field counts gave it,
+/// so a slow game frame (a loading screen at two frames a second) never becomes
+/// hundreds of display frames with a generated target each. 0 (unknown) stays 0.
+uint32_t pacedGameRate(uint32_t rate);
+
 /// Whether display frame `index` (> 0) of a batch is dropped: it starts later than its
 /// share of the time left, or drawing it at the average cost so far would overrun the
 /// game frame. `frameTimeUs` 0 (unknown game rate) never drops.

@@ -2,6 +2,7 @@
 
 #include "shaders/rsp_compute_stages.h"
 #include "workloads/render_target.h"
+#include "workloads/shared_resources.h"
 #include "workloads/thread_helpers.h"
 
 namespace Vexo {
@@ -20,6 +21,14 @@ WorkloadQueue::~WorkloadQueue() {
         std::lock_guard lock(idleMutex);
     }
     idleCondition.notify_all();
+    // The workload thread may be waiting for the present thread to show a frame; the
+    // present thread may itself be waiting for this queue, so wake the wait here.
+    if (links.sharedResources != nullptr) {
+        {
+            std::lock_guard lock(links.sharedResources->frameRecordMutex);
+        }
+        links.sharedResources->frameRecordChanged.notify_all();
+    }
     if (workloadThread.joinable()) {
         workloadThread.join();
     }
@@ -115,31 +124,6 @@ void WorkloadQueue::setIdleActive(bool active) {
         idleActive = active;
     }
     idleCondition.notify_all();
-}
-
-void WorkloadQueue::threadLoop() {
-    setCurrentThreadName("Vexo Workload");
-    while (running) {
-        uint32_t index;
-        {
-            std::unique_lock lock(cursorMutex);
-            while (writeCursor == readCursor && running) {
-                cursorCondition.wait(lock);
-            }
-            if (!running) {
-                return;
-            }
-            index = static_cast<uint32_t>(readCursor);
-            readCursor = static_cast<int32_t>((index + 1) & 3);
-        }
-
-        std::lock_guard processing(processingMutex);
-        const bool replay = links.drawWorkload ? links.drawWorkload(*this, index) : false;
-        if (!replay) {
-            std::lock_guard lock(cursorMutex);
-            processingCursor = (processingCursor + 1) & 3;
-        }
-    }
 }
 
 void WorkloadQueue::idleThreadLoop() {

@@ -123,6 +123,13 @@ TEST_F(MatchingFixture, PresetLightsGoToPerspectiveMembersOnly) {
     EXPECT_TRUE(pair.projections[1].pointLights.empty());
     EXPECT_EQ(pair.projections[2].pointLights.size(), 2u);
     EXPECT_FALSE(matching.scene.ambientEstimation); // the scene preset starts over
+
+    build(matching, {1}); // a replay of the same frame keeps one copy of each light
+    EXPECT_EQ(pair.projections[0].pointLights.size(), 2u);
+    FrameMatching other;
+    build(other, {0});
+    build(other, {1}); // a record that built another slot since takes the slot as newly recorded
+    EXPECT_EQ(pair.projections[0].pointLights.size(), 4u);
 }
 
 TEST_F(MatchingFixture, GroupsPairNearestFirstEachOnce) {

@@ -133,5 +133,13 @@ TEST(FramePacing, DropTest) {
     }
 }
 
+TEST(FramePacing, SlowGameRatesCountAsTheMinimum) {
+    EXPECT_EQ(Vexo::pacedGameRate(0), 0u);
+    EXPECT_EQ(Vexo::pacedGameRate(1), 10u);
+    EXPECT_EQ(Vexo::pacedGameRate(9), 10u);
+    EXPECT_EQ(Vexo::pacedGameRate(10), 10u);
+    EXPECT_EQ(Vexo::pacedGameRate(30), 30u);
+}
+
 } // namespace
 } // namespace frame_pacing_test

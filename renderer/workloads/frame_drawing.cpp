@@ -1,0 +1,379 @@
+// One display frame of the workloads of the current frame matching, drawn into their
+// render targets in one command list per workload: targets sized first, scenes
+// recorded next, then uploads, compute, framebuffer operations, RDRAM uploads and the
+// scenes themselves, bracketed by two GPU timestamps.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "shaders/rsp_compute_stages.h"
+#include "shaders/shader_library.h"
+#include "textures/texture_cache.h"
+#include "workloads/frame_drawing_steps.h"
+#include "workloads/framebuffer_renderer.h"
+#include "workloads/projection_processor.h"
+#include "workloads/render_worker.h"
+#include "workloads/shared_resources.h"
+#include "workloads/workload_queue.h"
+
+namespace Vexo {
+
+namespace {
+
+constexpr uint64_t GpuTileStride = 52; // one GPUTile
+constexpr uint32_t GpuTileUsage = 4;   // structured buffer
+constexpr uint32_t GpuTileRange = 19;
+
+// Scratch of the workload thread, kept between frames for its storage.
+struct FrameDrawingScratch {
+    const Workload* workload = nullptr; // the workload being drawn; its pairs are set up by index
+    FramebufferPairContext pairContext;
+    FramebufferPairSetup setup;
+    std::vector<RenderTarget*> resizedTargets;
+    std::vector<std::pair<RenderTarget*, RenderTarget*>> targetCombinations; // colour, depth
+    std::vector<BufferUploader*> uploaders;
+    std::vector<uint32_t> menuClearAddresses;
+    std::vector<BufferUpload> tileUploads;
+    std::vector<pravik::RenderTextureBarrier> barriers;
+};
+
+thread_local FrameDrawingScratch scratch;
+
+void noteResized(std::vector<RenderTarget*>& resized, RenderTarget* target) {
+    if (std::find(resized.begin(), resized.end(), target) == resized.end()) {
+        resized.push_back(target);
+    }
+}
+
+// A debug limit of n keeps the first n + 1 entries; never more than there are.
+uint32_t limitedCount(uint32_t count, int32_t limit) {
+    return limit < 0 ? count : std::min(count, uint32_t(limit) + 1);
+}
+
+template <typename T>
+void destroyLate(T* object) {
+    delete object;
+}
+
+} // namespace
+
+bool WorkloadQueue::setupFramebufferPair(uint32_t pairIndex) {
+    if (scratch.workload == nullptr) {
+        return false;
+    }
+    return Vexo::setupFramebufferPair(scratch.pairContext, *scratch.workload, pairIndex, scratch.setup);
+}
+
+void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
+    SharedResources& shared = *links.sharedResources;
+    RenderWorker* worker = links.worker;
+    const WorkloadParameters& parameters = *arguments.parameters;
+    const FrameMatching& current = *arguments.currentMatching;
+    const FrameMatching& previous = *arguments.previousMatching;
+    const FrameDrawingSwitches& switches = frameDrawingSwitches();
+    FramebufferManager& framebufferManager = shared.framebufferManager;
+    RenderTargetManager& targetManager = shared.renderTargetManager;
+    TextureCache* textureCache = links.textureCache;
+
+    std::lock_guard renderLock(shared.renderTargetManagerMutex);
+    const uint32_t sampleCount = targetManager.sampleCount();
+    drawTimer.start();
+
+    // Objects a headless queue was set up without are made on first use.
+    if (framebufferRenderer == nullptr) {
+        framebufferRenderer = {new FramebufferRenderer(links.device, links.shaderLibrary),
+                               &destroyLate<FramebufferRenderer>};
+    }
+    if (framebufferMap == nullptr) {
+        framebufferMap = std::make_unique<RenderFramebufferManager>(links.device);
+    }
+    if (processorD == nullptr) {
+        processorD = {new ProjectionProcessor(), &destroyLate<ProjectionProcessor>};
+        processorD->setup(links.device);
+    }
+    if (rspProcess == nullptr) {
+        rspProcess = std::make_unique<RSPProcess>(links.device);
+    }
+    if (timestampPool == nullptr) {
+        timestampPool = links.device->createQueryPool(2);
+    }
+
+    // Per-frame processors. The tile, look-at and world-transform interpolators
+    // (processors A, B and C) are not in the renderer yet: with them, C ran when the
+    // previous matching is valid, A when tiles moved and B when look-ats changed.
+    ProjectionProcessorArgs processorArgs;
+    processorArgs.worker = worker;
+    processorArgs.queue = this;
+    processorArgs.currentMatching = &current;
+    processorArgs.previousMatching = &previous;
+    processorArgs.curFrameWeight = arguments.curFrameWeight;
+    processorArgs.prevFrameWeight = arguments.prevFrameWeight;
+    processorArgs.aspectRatioScale = parameters.aspectRatioScale;
+    const bool processorDRan = std::fabs(parameters.aspectRatioScale - 1.0f) > 1e-6f || previous.valid ||
+                               current.usesFreeCamera(*this);
+    if (processorDRan) {
+        processorD->process(processorArgs);
+        processorD->upload(processorArgs);
+    }
+
+    framebufferManager.resetFrameTracking();
+    const bool overrideCandidate = arguments.interpolationTarget != nullptr && sampleCount < 2;
+    if (overrideCandidate) {
+        targetManager.setOverride(arguments.candidateKey, arguments.interpolationTarget);
+    }
+
+    FramebufferPairContext& pairContext = scratch.pairContext;
+    pairContext.resolutionScale = parameters.resolutionScale;
+    pairContext.downsampleMultiplier = parameters.downsampleMultiplier;
+    pairContext.framebufferManager = &framebufferManager;
+    pairContext.renderTargetManager = &targetManager;
+    pairContext.interpolationTarget = arguments.interpolationTarget;
+    pairContext.interpolationTargetNumber = arguments.interpolationTargetNumber;
+    pairContext.noFullHeight = switches.noFullHeight;
+    const FramebufferPairSetup& setup = scratch.setup;
+
+    for (const uint32_t workloadIndex : current.workloadIndices) {
+        Workload& workload = workloads[workloadIndex];
+        scratch.workload = &workload;
+        scratch.resizedTargets.clear();
+        scratch.targetCombinations.clear();
+        scratch.uploaders.clear();
+
+        workload.drawData.clearProcessOutputUse();
+        const DrawLists drawLists = drawListsOf(workload);
+        RSPProcess::UpdateArguments rspArguments;
+        rspArguments.worker = worker;
+        rspArguments.drawLists = &drawLists;
+        rspArguments.drawData = &workload.drawData;
+        rspArguments.prevFrameWeight = arguments.prevFrameWeight;
+        rspArguments.curFrameWeight = arguments.curFrameWeight;
+        rspProcess->update(rspArguments);
+        // The world-space vertex pass (rspWorld) is not in the renderer yet: with it,
+        // a valid previous matching cleared the world outputs and updated it here.
+        RSPWorld* updatedWorld = nullptr;
+
+        // The debug limits never reach past what the workload recorded.
+        const uint32_t pairCount = limitedCount(workload.fbPairCount, arguments.debugLimits.pairLimit);
+
+        // Sizing pass: targets grow before anything is recorded against them.
+        for (uint32_t k = 0; k < pairCount; ++k) {
+            const FramebufferPair& pair = workload.fbPairs[k];
+            std::array<float, 2> operationScale = parameters.resolutionScale;
+            if (setupFramebufferPair(k)) {
+                operationScale = setup.resolutionScale;
+                if (setup.colorFramebuffer != nullptr) {
+                    setup.colorFramebuffer->transfer.reset();
+                }
+                if (setup.depthFramebuffer != nullptr) {
+                    setup.depthFramebuffer->transfer.reset();
+                }
+                if (setup.colorTarget != nullptr && setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                    noteResized(scratch.resizedTargets, setup.colorTarget);
+                    if (setup.colorFramebuffer != nullptr) {
+                        setup.colorFramebuffer->uploadedRows = 0;
+                    }
+                }
+                RenderTarget* depthTarget = setup.depthTarget;
+                if (setup.depthFramebuffer == nullptr) {
+                    if (spareDepthTarget == nullptr) {
+                        spareDepthTarget = std::make_unique<RenderTarget>(
+                            0, RenderTarget::UsageDepth, targetManager.currentMultisampling(),
+                            targetManager.usesHighPrecision());
+                        spareDepthTarget->setupDepth(worker, setup.targetWidth, setup.targetHeight);
+                    }
+                    depthTarget = spareDepthTarget.get();
+                    if (depthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                        noteResized(scratch.resizedTargets, depthTarget);
+                    }
+                } else if (depthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                    noteResized(scratch.resizedTargets, depthTarget);
+                    setup.depthFramebuffer->uploadedRows = 0;
+                }
+                const std::pair<RenderTarget*, RenderTarget*> combination{setup.colorTarget, depthTarget};
+                if (std::find(scratch.targetCombinations.begin(), scratch.targetCombinations.end(), combination) ==
+                    scratch.targetCombinations.end()) {
+                    scratch.targetCombinations.push_back(combination);
+                }
+            }
+            framebufferManager.prepareOperations(worker, pair.startFbOperations, operationScale, targetManager,
+                                                 scratch.resizedTargets);
+            framebufferManager.prepareOperations(worker, pair.endFbOperations, operationScale, targetManager,
+                                                 scratch.resizedTargets);
+        }
+
+        // A depth target shared by colour targets of several sizes covers the largest.
+        for (const auto& [colorTarget, depthTarget] : scratch.targetCombinations) {
+            if (colorTarget != nullptr && depthTarget->resize(worker, colorTarget->width, colorTarget->height)) {
+                noteResized(scratch.resizedTargets, depthTarget);
+            }
+        }
+        for (RenderTarget* target : scratch.resizedTargets) {
+            framebufferMap->destroyAllWithRenderTarget(target);
+        }
+
+        const uint32_t drawCallLimit = limitedCount(workload.drawCallCount, arguments.debugLimits.drawCallLimit);
+
+        if (textureCache != nullptr) {
+            textureCache->incrementLock();
+            framebufferRenderer->updateTextureCache(textureCache);
+        }
+        for (uint32_t k = 0; k < pairCount; ++k) {
+            framebufferManager.discardFramebuffers(workload.fbPairs[k].discardAddresses);
+        }
+        changesPool.reset();
+        framebufferManager.resetReinterpretDescriptors();
+        framebufferRenderer->beginWorkload(worker, ubershadersVisible, workload.ditherNoiseStrength,
+                                           targetManager.currentMultisampling());
+
+        // Recording pass.
+        uint32_t drawn = 0;
+        for (uint32_t k = 0; k < pairCount; ++k) {
+            const FramebufferPair& pair = workload.fbPairs[k];
+            if (setupFramebufferPair(k)) {
+                RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : spareDepthTarget.get();
+                RasterSceneParams scene;
+                scene.worker = worker;
+                scene.framebufferStorage = framebufferMap->get(setup.framebufferKey, setup.colorTarget, depthTarget);
+                scene.workload = &workload;
+                scene.fbPairIndex = k;
+                scene.framebufferWidth = setup.framebufferWidth;
+                scene.framebufferHeight = setup.framebufferHeight;
+                scene.targetWidth = setup.targetWidth;
+                scene.targetHeight = setup.targetHeight;
+                scene.rasterShaderCache = links.rasterShaderCache;
+                // The ubershader comes in through the links once the queue carries it; until
+                // then the scene is recorded without one.
+                scene.resolutionScale[0] = setup.resolutionScale[0];
+                scene.resolutionScale[1] = setup.resolutionScale[1];
+                scene.aspectRatioSource = parameters.aspectRatioSource;
+                scene.aspectRatioTarget = parameters.aspectRatioTarget;
+                scene.extAspectPercentage = parameters.extAspectPercentage;
+                const RenderTarget* aligned = setup.colorTarget != nullptr ? setup.colorTarget : setup.depthTarget;
+                scene.horizontalMisalignment = float(aligned->horizontalMisalignment);
+                scene.presetScene = current.scene;
+                scene.submissionFrame = workload.submissionFrame;
+                scene.deltaTime = arguments.deltaTime;
+                scene.ubershadersOnly = ubershadersOnly ? 1 : 0;
+                scene.emulatorFlag0 = parameters.emulatorFlag0 ? 1 : 0;
+                scene.emulatorFlag1 = parameters.emulatorFlag1 ? 1 : 0;
+                scene.drawCallBudget = std::min(pair.drawCallCount, drawCallLimit - std::min(drawn, drawCallLimit));
+                framebufferRenderer->recordRasterScene(scene);
+            }
+            drawn += pair.drawCallCount;
+        }
+
+        if (!workload.gpuTiles.empty()) {
+            framebufferRenderer->resolveTiles(workload.drawTiles.data(), uint32_t(workload.drawTiles.size()),
+                                              workload.gpuTiles.data(), framebufferManager, textureCache,
+                                              workload.submissionFrame);
+            scratch.tileUploads.resize(1);
+            BufferUpload& upload = scratch.tileUploads.front();
+            upload.source = workload.gpuTiles.data();
+            upload.offset = 0;
+            upload.count = workload.gpuTiles.size();
+            upload.stride = GpuTileStride;
+            upload.usageFlags = GpuTileUsage;
+            upload.formats.clear();
+            upload.destination = &workload.drawData.drawBuffers[GpuTileRange];
+            links.tileUploader->submit(links.device, scratch.tileUploads);
+            scratch.uploaders.push_back(links.tileUploader);
+        }
+        if (arguments.velocitiesUploaded) {
+            scratch.uploaders.push_back(links.matchingUploader);
+        }
+        if (processorDRan) {
+            scratch.uploaders.push_back(processorD->uploader());
+        }
+
+        {
+            std::lock_guard workerLock(workerMutex);
+            pravik::RenderCommandList* list = worker->commandList.get();
+            list->begin();
+            list->resetQueryPool(timestampPool.get(), 0, 2);
+            list->writeTimestamp(timestampPool.get(), 0);
+            framebufferRenderer->uploadWorkloadData(worker, workload);
+            framebufferRenderer->recordUploadsAndCompute(worker, scratch.uploaders, rspProcess.get(), updatedWorld,
+                                                         workload.drawData);
+
+            scratch.menuClearAddresses.clear();
+            if (!switches.noMenuClear) {
+                collectMenuClearAddresses(workload, pairCount, scratch.menuClearAddresses);
+            }
+
+            PairTargetContext targetContext;
+            targetContext.worker = worker;
+            targetContext.shaderLibrary = links.shaderLibrary;
+            targetContext.ramSnapshots = &workload.ramSnapshots;
+            targetContext.changesPool = &changesPool;
+            targetContext.renderTargetManager = &targetManager;
+            targetContext.switches = switches;
+            targetContext.trace = &framebufferUploadTrace();
+
+            // Drawing pass.
+            uint32_t sceneIndex = 0;
+            for (uint32_t k = 0; k < pairCount; ++k) {
+                const FramebufferPair& pair = workload.fbPairs[k];
+                framebufferManager.recordOperations(worker, workload.changesPool, workload.ramSnapshots,
+                                                    links.shaderLibrary, textureCache, pair.startFbOperations,
+                                                    targetManager, k, workload.submissionFrame);
+                if (setupFramebufferPair(k)) {
+                    const PairTargetUpdates updates =
+                        updatePairTargets(targetContext, pair, k, setup, scratch.menuClearAddresses);
+                    framebufferRenderer->executeRasterScene(worker, sceneIndex);
+
+                    std::vector<pravik::RenderTextureBarrier>& barriers = scratch.barriers;
+                    barriers.clear();
+                    for (RenderTarget* target : {setup.colorTarget, setup.depthTarget}) {
+                        if (target != nullptr) {
+                            barriers.push_back({target->texture.get(), pravik::RenderTextureLayout::SHADER_READ});
+                        }
+                    }
+                    list->barriers(pravik::RenderBarrierStage::GRAPHICS, nullptr, 0, barriers.data(),
+                                   uint32_t(barriers.size()));
+
+                    if (int32_t(k) == arguments.candidatePairIndex && sampleCount >= 2 &&
+                        arguments.interpolationTarget != nullptr) {
+                        arguments.interpolationTarget->resize(worker, setup.colorTarget->width,
+                                                              setup.colorTarget->height);
+                        arguments.interpolationTarget->resolveFromTarget(worker, setup.colorTarget,
+                                                                         links.shaderLibrary);
+                    }
+
+                    markPairDrawn(pair, setup, updates, framebufferManager.nextTimestamp());
+                    ++sceneIndex;
+                }
+                framebufferManager.recordOperations(worker, workload.changesPool, workload.ramSnapshots,
+                                                    links.shaderLibrary, textureCache, pair.endFbOperations,
+                                                    targetManager, k, workload.submissionFrame);
+            }
+
+            list->writeTimestamp(timestampPool.get(), 1);
+            list->end();
+            framebufferRenderer->finishUploads();
+            worker->execute();
+            worker->wait();
+        }
+
+        timestampPool->queryResults();
+        const uint64_t* stamps = timestampPool->getResults();
+        if (stamps != nullptr && stamps[1] >= stamps[0]) {
+            gpuTimer.logValue(double(stamps[1] - stamps[0]) / 1e6);
+        }
+        if (textureCache != nullptr) {
+            textureCache->decrementLock();
+        }
+    }
+    scratch.workload = nullptr;
+
+    if (overrideCandidate) {
+        targetManager.removeOverride(arguments.candidateKey);
+    }
+    framebufferRenderer->advanceFrame();
+    drawTimer.end();
+    drawTimer.log();
+    drawTimer.clear();
+}
+
+} // namespace Vexo
