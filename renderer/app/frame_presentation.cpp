@@ -111,9 +111,15 @@ void markFrameRecordPresented(SharedResources* shared) {
     if (shared == nullptr) {
         return;
     }
+    uint32_t index;
+    {
+        // The workload thread flips the index under the configuration mutex.
+        std::lock_guard lock(shared->configurationMutex);
+        index = shared->frameRecordIndex % 2;
+    }
     {
         std::lock_guard lock(shared->frameRecordMutex);
-        SharedResources::FrameRecord& record = shared->frameRecords[shared->frameRecordIndex % 2];
+        SharedResources::FrameRecord& record = shared->frameRecords[index];
         record.presentedCount = record.frameCount;
     }
     shared->frameRecordChanged.notify_all();
