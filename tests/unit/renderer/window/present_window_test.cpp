@@ -1,8 +1,11 @@
 // The present thread on a real swap chain in a window of the private X server: a
 // screen update of a synthetic RDRAM picture reaches the window through the VI pass
 // (from the copied bytes, then from the render target the workload drew),
-// pillarboxed with its colours kept, and the thread stops cleanly at shut-down.
+// pillarboxed with its colours kept, a requested screenshot holds the same image at the
+// swap chain's size, and the thread stops cleanly at shut-down.
 #include <gtest/gtest.h>
+
+#include <stb_image.h>
 
 #include <chrono>
 #include <cstring>
@@ -14,8 +17,10 @@
 #include "app/configuration.h"
 #include "app/frame_presentation.h"
 #include "app/present_queue.h"
+#include "app/screenshots.h"
 #include "interpreter/state.h"
 #include "shaders/shader_library.h"
+#include "temp_folder.h"
 #include "vulkan_test_device.h"
 #include "window_pixels.h"
 #include "window_system.h"
@@ -159,6 +164,41 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
         auto second = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(2); });
         ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         expectPicture(1);
+
+        // A screenshot asked for through the capture request is the presented image at
+        // the swap chain's size.
+        test::TempFolder folder("present-window-");
+        const std::string shotPath = (folder.path() / "shot.png").string();
+        Vexo::requestScreenshot(shotPath);
+        rdram[Address + 2] ^= 0x01;
+        state.updateScreen(picture(), false);
+        auto third = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(3); });
+        ASSERT_EQ(third.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        presentQueue->waitForIdle();
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        stbi_uc* rgba = stbi_load(shotPath.c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(rgba, nullptr) << shotPath;
+        EXPECT_EQ(width, WindowWidth);
+        EXPECT_EQ(height, WindowHeight);
+        for (int y = 1; y < height; y += 7) {
+            for (int x = 0; x < width; x += 3) {
+                const stbi_uc* p = rgba + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+                const uint32_t got = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+                const uint32_t expected =
+                    x < 80 || x >= 720
+                        ? 0u
+                        : PaletteRGB[(patternIndex(static_cast<uint32_t>(x - 80) / 2, static_cast<uint32_t>(y) / 2) + 1) %
+                                     4];
+                if (got != expected) {
+                    ADD_FAILURE() << "screenshot at " << x << "," << y << ": " << std::hex << got;
+                    y = height;
+                    break;
+                }
+            }
+        }
+        stbi_image_free(rgba);
 
         {
             std::lock_guard lock(resources.configurationMutex);
