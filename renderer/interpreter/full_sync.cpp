@@ -150,18 +150,6 @@ std::span<T> callTiles(std::vector<T>& list, const DrawCall& call) {
     return std::span<T>(list).subspan(call.tileIndex, call.tileCount);
 }
 
-// The directional lights a projection's draw calls saw, grouped by direction.
-LightSummary summaryOf(const Projection& projection) {
-    if (!projection.lightSummary.groups.empty() || projection.lights.empty()) {
-        return projection.lightSummary;
-    }
-    LightSummary summary;
-    for (const ProjectionLight& light : projection.lights) {
-        summary.groups.push_back(LightSummary::Group{light.direction, light.weightedColor, light.weight});
-    }
-    return summary;
-}
-
 // Counts the frame's draw-data lists and, with a device and the interpreter's
 // uploaders, sends what the GPU copies lack and sizes the compute outputs.
 void prepareDrawData(const State& state, Workload& workload) {
@@ -225,6 +213,17 @@ void evictUnusedTextures(State& state) {
     }
 }
 
+// The framebuffers' bytes as this frame leaves them are the base against which the
+// next frame finds the CPU's writes; the frame's height and dither tracking start over.
+void endFramebufferFrame(State& state) {
+    FramebufferManager& manager = state.framebufferManager;
+    manager.storeRAMHashes(state.rdram);
+    manager.endFrame();
+    manager.resetFrameTracking();
+    manager.resetReinterpretDescriptors();
+    state.checkFramebuffersPending = true;
+}
+
 void handOver(State& state, Workload& workload) {
     // Light presets and the draw-call presets' materials and lights belong to the
     // inspector's preset library; without it every call keeps the defaults.
@@ -239,6 +238,7 @@ void handOver(State& state, Workload& workload) {
     workload.workloadId = ++state.workloadId;
     state.workloadCounter = state.workloadId;
     workload.vi = state.viHistory.current().vi;
+    workload.debugLimits = state.debugLimits;
     workload.screenUpdateReplay = false;
 
     // The only wait of the frame end: a full ring holds the hand-over until the
@@ -258,7 +258,7 @@ void handOver(State& state, Workload& workload) {
     next.begin(state.rdram);
     next.submissionFrame = state.frameCounter;
     ++state.frameCounter;
-    state.framebufferManager.endFrame();
+    endFramebufferFrame(state);
 }
 
 } // namespace
@@ -368,7 +368,7 @@ void applyMaterialsAndLights(Workload& workload, const State& state) {
             }
             if (estimateAmbient && projection.type == ProjectionType::Perspective) {
                 projection.addPointLight(
-                    summaryOf(projection).toPointLight(state.ambientEstimationScale, state.ambientEstimationDistance));
+                    projection.lightSummary.toPointLight(state.ambientEstimationScale, state.ambientEstimationDistance));
             }
         }
     }

@@ -68,8 +68,8 @@ void State::setup(const Core& newCore) {
     core = newCore;
     auxiliaryDescriptorSets = std::make_unique<DescriptorSetHolder>(DescriptorSetHolder{core.device});
     const bool usesHDR = core.shared != nullptr && core.shared->usesHDR;
-    framebufferRenderer =
-        std::make_unique<FramebufferRenderer>(FramebufferRenderer{core.worker, usesHDR, core.framebufferRendererValue});
+    const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
+    framebufferRenderer = std::make_unique<FramebufferRenderer>(core.device, library);
     framebufferObjectCache = std::make_unique<FramebufferObjectCache>(FramebufferObjectCache{core.device});
 
     const uint32_t sampleCount = core.userConfig != nullptr ? core.userConfig->msaaSampleCount() : 1;
@@ -106,6 +106,8 @@ void State::updateMultisampling() {
     const uint32_t sampleCount = core.userConfig != nullptr ? core.userConfig->msaaSampleCount() : 1;
     const pravik::RenderMultisampling multisampling =
         generateMultisamplingPattern(sampleCount, sampleLocationsSupported);
+    // Tile copies are sized and made from targets of the old count.
+    framebufferManager.clearTileCopies();
     // Targets made for the old count go; the next frame creates them with the new one.
     renderTargetManager.destroyAll();
     renderTargetManager.setMultisampling(multisampling);
@@ -117,6 +119,7 @@ void State::updateMultisampling() {
 void State::stampWorkload(Workload& workload, bool repeat) {
     workload.workloadId = ++workloadId;
     workload.presentId = presentId;
+    workload.debugLimits = debugLimits;
     workload.screenUpdateReplay = repeat;
 }
 

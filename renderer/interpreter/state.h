@@ -26,8 +26,10 @@
 #include "workloads/framebuffer_manager.h"
 #include "workloads/framebuffer_operation.h"
 #include "workloads/framebuffer_pair.h"
+#include "workloads/framebuffer_renderer.h"
 #include "workloads/gpu_objects.h"
 #include "workloads/render_target_manager.h"
+#include "workloads/workload_debug_limits.h"
 
 namespace Vexo {
 
@@ -89,6 +91,7 @@ struct State {
     bool hasLights = false;
     std::vector<FramebufferOperation> pendingLoadOperations;
     std::vector<uint32_t> pendingUploadIndices;
+    std::vector<uint32_t> pendingDiscardAddresses; // framebuffers the CPU redrew, forgotten before the next pair
     std::vector<DisplayList*> displayListStack;
     std::vector<Framebuffer*> framebufferChanges;
     float ambientEstimationScale = 1.5f;
@@ -121,6 +124,7 @@ struct State {
     std::map<std::string, PresetScene> presetScenes;
     PresetEditor presetEditor;
     DebuggerRecord debugger;
+    WorkloadDebugLimits debugLimits; // the inspector's limits, copied into every published frame
     std::stringstream textStream;
     ProfilingTimer displayListTimer{ProfilingHistorySize};
     ProfilingTimer rdpTimer{ProfilingHistorySize};
@@ -203,7 +207,7 @@ struct State {
     void checkFramebuffers();
     void beginObjectGroup(const void* key);
     void endObjectGroup();
-    /// Moves the pending framebuffer operations and uploads into `pair`.
+    /// Moves the pending framebuffer operations, uploads and discards into `pair`.
     void takePendingOperations(FramebufferPair& pair);
 
     /// Closes the frame at the RDP's full-sync command.
@@ -217,9 +221,9 @@ struct State {
     /// grow, so consecutive pairs continue where the previous one stopped.
     void replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, uint32_t& loadCursor,
                                     uint32_t& tileCursor);
-    /// Whether framebuffer operations or uploads wait for a pair to run in.
+    /// Whether framebuffer operations, uploads or discards wait for a pair to run in.
     bool hasPendingFramebufferOperations() const {
-        return !pendingLoadOperations.empty() || !pendingUploadIndices.empty();
+        return !pendingLoadOperations.empty() || !pendingUploadIndices.empty() || !pendingDiscardAddresses.empty();
     }
     /// Decodes a raw RDP triangle command (ids 0x08 to 0x0F) into one raw triangle.
     void rawTriangle(const DisplayList* command);
@@ -249,7 +253,7 @@ private:
     void recordProjectionLights(Projection& projection);
     void rebuildDrawTiles();
 
-    std::vector<Framebuffer*> framebufferCandidates; // scratch of checkFramebuffers
+    std::vector<FramebufferOperation> framebufferUploads; // scratch of checkFramebuffers
 };
 
 } // namespace Vexo

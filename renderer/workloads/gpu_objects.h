@@ -1,7 +1,6 @@
 #pragma once
-// The GPU objects a renderer state creates on the render device at its set-up: the
-// renderer of recorded framebuffer pairs and the two auxiliary objects beside it.
-// They are made once per set-up and live with the state.
+// The auxiliary GPU objects a renderer state creates on the render device at its set-up,
+// beside its framebuffer renderer. They are made once per set-up and live with the state.
 #include <cstdint>
 
 namespace pravik {
@@ -20,13 +19,6 @@ struct DescriptorSetHolder {
 /// Framebuffer objects over pairs of render targets.
 struct FramebufferObjectCache {
     pravik::RenderDevice* device = nullptr;
-};
-
-/// Draws the recorded framebuffer pairs into their render targets.
-struct FramebufferRenderer {
-    RenderWorker* worker = nullptr;
-    bool usesHDR = false;
-    uint32_t value = 0;
 };
 
 } // namespace Vexo

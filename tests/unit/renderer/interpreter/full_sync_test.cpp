@@ -475,7 +475,7 @@ TEST_F(FullSyncTest, PerspectiveProjectionsGetTheEstimatedLightOnlyWhenAsked) {
         Workload& frame = workload();
         frame.addFramebufferPair(0x100000, 0, 2, 320, 0);
         frame.fbPairs[0].addProjection(0, ProjectionType::Perspective);
-        frame.fbPairs[0].projections[0].lights.push_back({{0.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f});
+        frame.fbPairs[0].projections[0].lightSummary.groups.push_back({{0.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f});
         frame.fbPairs[0].addProjection(1, ProjectionType::Orthographic);
         Vexo::applyMaterialsAndLights(frame, state);
 
