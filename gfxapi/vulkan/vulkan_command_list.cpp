@@ -498,9 +498,9 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
                                           const RenderTextureCopyLocation& srcLocation, uint32_t dstX, uint32_t dstY,
                                           uint32_t dstZ, const RenderBox* srcBox) {
     closeRenderPass();
-    const VulkanTexture& dst = *asTexture(dstLocation.texture);
     if (dstLocation.type == RenderTextureCopyType::SUBRESOURCE &&
         srcLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT) {
+        const VulkanTexture& dst = *asTexture(dstLocation.texture);
         const auto& footprint = srcLocation.placedFootprint;
         const bool blocks = isBlockCompressed(dst.desc.format);
         VkBufferImageCopy region = {};
@@ -515,6 +515,29 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
                                toVkImageLayout(dst.textureLayout), 1, &region);
         return;
     }
+    if (dstLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT &&
+        srcLocation.type == RenderTextureCopyType::SUBRESOURCE) {
+        // Texture to buffer (read-backs such as screenshots): the footprint describes the buffer side.
+        const VulkanTexture& src = *asTexture(srcLocation.texture);
+        const auto& footprint = dstLocation.placedFootprint;
+        const bool blocks = isBlockCompressed(src.desc.format);
+        VkBufferImageCopy region = {};
+        region.bufferOffset = footprint.offset;
+        region.bufferRowLength = blocks ? roundUpTo4(footprint.rowWidth) : footprint.rowWidth;
+        region.bufferImageHeight = blocks ? roundUpTo4(footprint.height) : footprint.height;
+        region.imageSubresource = oneLayer(src, srcLocation.subresource.index, srcLocation.subresource.arrayIndex);
+        if (srcBox != nullptr) {
+            region.imageOffset = {srcBox->left, srcBox->top, srcBox->front};
+            region.imageExtent = {uint32_t(srcBox->right - srcBox->left), uint32_t(srcBox->bottom - srcBox->top),
+                                  uint32_t(srcBox->back - srcBox->front)};
+        } else {
+            region.imageExtent = {footprint.width, footprint.height, footprint.depth};
+        }
+        vkCmdCopyImageToBuffer(commandBuffer, src.vk, toVkImageLayout(src.textureLayout),
+                               asBuffer(dstLocation.buffer)->vk, 1, &region);
+        return;
+    }
+    const VulkanTexture& dst = *asTexture(dstLocation.texture);
     const VulkanTexture& src = *asTexture(srcLocation.texture);
     VkImageCopy region = {};
     region.srcSubresource = oneLayer(src, srcLocation.subresource.index, srcLocation.subresource.arrayIndex);

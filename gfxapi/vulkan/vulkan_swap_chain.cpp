@@ -217,6 +217,8 @@ bool VulkanSwapChain::resize() {
     createInfo.imageArrayLayers = 1;
     createInfo.imageUsage =
         VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    // Screenshots copy the presented image out, where the surface allows it.
+    createInfo.imageUsage |= surfaceCapabilities.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
     createInfo.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
     createInfo.queueFamilyIndexCount = 0;
     createInfo.pQueueFamilyIndices = nullptr;

@@ -122,7 +122,13 @@ PresentRectangles fitToWindow(float windowWidth, float windowHeight, float sourc
     out.scissorBottom = y1;
     const float maxX = std::round(windowWidth);
     const float maxY = std::round(windowHeight);
+    // A content rectangle too small for float precision makes the corners infinite or
+    // NaN; the scissor then stays inside the window (NaN counts as 0) rather than
+    // converting an out-of-range float.
     const auto clampTo = [](float value, float high) {
+        if (std::isnan(value)) {
+            return 0;
+        }
         return static_cast<int32_t>(std::clamp(std::round(value), 0.0f, high));
     };
     out.scissor = pravik::RenderRect{clampTo(x0, maxX), clampTo(y0, maxY), clampTo(x1, maxX), clampTo(y1, maxY)};

@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "app/configuration.h"
 #include "app/content_rect.h"
+#include "app/film_roll.h"
+#include "app/overlay_host.h"
 #include "app/platform_services.h"
 #include "app/present_queue.h"
 #include "app/profiling_timer.h"
+#include "app/screenshots.h"
 #include "app/timer.h"
 #include "app/vi_renderer.h"
 #include "app/window.h"
@@ -111,9 +116,15 @@ void markFrameRecordPresented(SharedResources* shared) {
     if (shared == nullptr) {
         return;
     }
+    uint32_t index;
+    {
+        // The workload thread flips the index under the configuration mutex.
+        std::lock_guard lock(shared->configurationMutex);
+        index = shared->frameRecordIndex % 2;
+    }
     {
         std::lock_guard lock(shared->frameRecordMutex);
-        SharedResources::FrameRecord& record = shared->frameRecords[shared->frameRecordIndex % 2];
+        SharedResources::FrameRecord& record = shared->frameRecords[index];
         record.presentedCount = record.frameCount;
     }
     shared->frameRecordChanged.notify_all();
@@ -212,6 +223,7 @@ void PresentQueue::presentFrame(Present& record, bool& swapChainValid) {
     // The image of the frame, chosen under the target lock; the first frame draws from it.
     uint32_t frameCount = 1;
     RenderTarget* target = nullptr;
+    std::optional<FilmRoll> activeRoll;
     // Lock order: the target manager, then the upload lock (as the workload thread takes
     // them). The first frame is drawn under both; later frames wait for their targets
     // without either and take the manager's lock again to draw.
@@ -281,9 +293,15 @@ void PresentQueue::presentFrame(Present& record, bool& swapChainValid) {
                 }
             }
             pushPresentedVI(viHistory, record, viFramebuffer->width);
+        } else if (!filmRollCompositeDisabled() &&
+                   (activeRoll = chooseFilmRoll(vi.origin, framebuffers, shared.renderTargetManager,
+                                                currentFramebufferAddress, previousFramebufferAddress))) {
+            // The picture runs from one framebuffer's target into the next one's.
+            uploadLock.lock();
+            pushPresentedVI(viHistory, record, vi.viewRectangle().width);
+            target = activeRoll->top;
         } else {
-            // The film-roll composite of the screenshot path would be tried first here; this
-            // build draws the bytes the screen update copied when no render target shows them.
+            // No render target shows this framebuffer: draw the bytes the screen update copied.
             const ViewSize view = vi.viewRectangle();
             uploadLock.lock();
             target = shared.renderTargetManager.get(RenderTargetKey(vi.fbAddress(), view.width, vi.fbSiz(), UsageColor));
@@ -370,6 +388,9 @@ void PresentQueue::presentFrame(Present& record, bool& swapChainValid) {
                 if (frameTarget->downsampleMultiplier < 2) {
                     frameTarget->resolveTarget(worker, shaderLibrary);
                     drawTexture = frameTarget->getResolvedTexture();
+                    if (activeRoll.has_value() && frameTarget == activeRoll->top) {
+                        drawTexture = rollComposite->build(*worker, *activeRoll, shaderLibrary);
+                    }
                 } else {
                     frameTarget->downsample(worker, shaderLibrary);
                     drawTexture = frameTarget->downsampledTexture.get();
@@ -404,7 +425,16 @@ void PresentQueue::presentFrame(Present& record, bool& swapChainValid) {
                 drawHook(list, swapChainFramebuffers[textureIndex].get());
             }
             std::unique_lock inspectorLock(inspectorMutex);
-            // The developer overlay records its draw data here once it is hosted.
+            if (inspector != nullptr) {
+                inspector->draw(list);
+            }
+
+            // A screenshot due now captures this frame as the window will show it.
+            const std::optional<std::string> screenshotPath = takeDueScreenshot();
+            ScreenshotCapture capture;
+            if (screenshotPath.has_value() && swapTexture != nullptr) {
+                capture.record(*ext.device, *list, *swapTexture, swapChain->getWidth(), swapChain->getHeight());
+            }
 
             textureBarrier(list, swapTexture, pravik::RenderTextureLayout::PRESENT);
             list->end();
@@ -413,6 +443,9 @@ void PresentQueue::presentFrame(Present& record, bool& swapChainValid) {
             pravik::RenderCommandSemaphore* signals[] = {presentSemaphores[textureIndex].get()};
             worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
             worker->wait();
+            if (capture.pending()) {
+                capture.write(*screenshotPath);
+            }
             inspectorLock.unlock();
         }
 

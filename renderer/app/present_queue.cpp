@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/film_roll.h"
 #include "app/frame_presentation.h"
+#include "app/overlay_host.h"
 #include "app/vi_renderer.h"
 #include "workloads/render_worker.h"
 #include "workloads/thread_helpers.h"
@@ -10,7 +12,7 @@
 
 namespace Vexo {
 
-PresentQueue::PresentQueue() = default;
+PresentQueue::PresentQueue() : rollComposite(std::make_unique<FilmRollComposite>()) {}
 
 PresentQueue::~PresentQueue() {
     running.exchange(false);

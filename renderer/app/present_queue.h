@@ -25,6 +25,7 @@
 namespace Vexo {
 
 class ApplicationWindow;
+class FilmRollComposite;
 struct Inspector;
 struct RenderTarget;
 struct RenderWorker;
@@ -64,8 +65,6 @@ struct PresentQueue {
         uint32_t createdGraphicsAPI = 0;
     };
 
-    using InspectorDeleter = void (*)(Inspector*);
-
     External ext;
     std::array<Present, Size> presents;
     int32_t cursor = 0;      // next record the present thread takes
@@ -90,17 +89,16 @@ struct PresentQueue {
     std::vector<std::unique_ptr<pravik::RenderCommandSemaphore>> presentSemaphores;
     std::unique_ptr<VIRenderer> viRenderer;
     // The developer overlay, created and destroyed by the application under inspectorMutex.
-    std::unique_ptr<Inspector, InspectorDeleter> inspector{nullptr, nullptr};
+    std::unique_ptr<Inspector> inspector;
     ProfilingTimer presentTimer{PresentTimerHistory};
     uint64_t lastPresentTime = 0; // steady-clock nanoseconds; 0 before the first present
     VIHistory viHistory;          // the VI states actually presented
     bool waitBeforePresent = false;
     uint32_t currentFramebufferAddress = 0; // the last two distinct framebuffers presented
     uint32_t previousFramebufferAddress = 0;
-    std::unique_ptr<pravik::RenderTexture> rollComposite;
-    uint32_t rollCompositeWidth = 0;
-    uint32_t rollCompositeHeight = 0;
-    pravik::RenderFormat rollCompositeFormat = pravik::RenderFormat::UNKNOWN;
+    // The picture of a film roll that runs from one framebuffer into the next, kept
+    // between frames while its size and format stay.
+    std::unique_ptr<FilmRollComposite> rollComposite;
 
     // Test and headless seam: when set, the present thread hands every record it keeps
     // to this in place of presentFrame (with presentMutex held, like presentFrame), then

@@ -106,7 +106,8 @@ void State::updateScreen(const VI& vi, bool fromDisplayList) {
     PresentQueue& queue = *core.presentQueue;
     PresentQueue::Present& record = queue.presents[static_cast<size_t>(queue.writeCursor)];
     record.framebufferOperations.clear();
-    record.rdramCopy.clear();
+    // The copy is emptied below when nothing is copied; kept otherwise, so that a tick
+    // of the same size overwrites it without filling it first.
 
     const bool presentEarly = !queue.ignoreFramebuffers &&
                               core.enhancementConfig != nullptr &&
@@ -158,6 +159,8 @@ void State::updateScreen(const VI& vi, bool fromDisplayList) {
         const uint64_t hash = XXH3_64bits(record.rdramCopy.data(), record.rdramCopy.size());
         rdramChanged = hash != lastRdramHash;
         lastRdramHash = hash;
+    } else {
+        record.rdramCopy.clear();
     }
 
     if (fromDisplayList || changed || uploaded || rdramChanged) {

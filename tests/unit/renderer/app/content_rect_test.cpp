@@ -105,5 +105,18 @@ TEST(FitToWindow, ContentRectangleIsCentredAndFitted) {
     EXPECT_FLOAT_EQ(half.viewport.width, 1440);
 }
 
+TEST(FitToWindow, AContentRectangleBelowFloatPrecisionKeepsTheScissorInsideTheWindow) {
+    ContentRect manual;
+    ASSERT_EQ(parseInsetMode("0,0,1e-45,240", manual), ModeManual);
+    const ContentRect normalized{manual.left / FrameWidth, 0, manual.right / FrameWidth, 1};
+    for (int32_t fill = 0; fill < 3; ++fill) {
+        const PresentRectangles r = fitToWindow(1920, 1080, 320, 240, 1, 1, 1, fill, normalized);
+        EXPECT_GE(r.scissor.left, 0);
+        EXPECT_LE(r.scissor.right, 1920);
+        EXPECT_GE(r.scissor.top, 0);
+        EXPECT_LE(r.scissor.bottom, 1080);
+    }
+}
+
 } // namespace
 } // namespace content_rect_test

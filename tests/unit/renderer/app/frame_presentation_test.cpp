@@ -41,6 +41,10 @@ struct SwapChain : pravik::RenderSwapChain {
     std::vector<Clock::time_point> presentTimes;
     std::vector<uint64_t> publishedAtPresent;
     uint32_t acquired = 0;
+    bool resizeNeeded = false;
+    uint32_t width = 640;
+    uint32_t refreshRate = 0;
+    int resizes = 0;
 
     bool present(uint32_t, pravik::RenderCommandSemaphore**, uint32_t) override {
         presentTimes.push_back(Clock::now());
@@ -49,11 +53,15 @@ struct SwapChain : pravik::RenderSwapChain {
         return true;
     }
     void wait() override {}
-    bool resize() override { return true; }
-    bool needsResize() const override { return false; }
+    bool resize() override {
+        ++resizes;
+        resizeNeeded = false;
+        return true;
+    }
+    bool needsResize() const override { return resizeNeeded; }
     void setVsync(bool) override {}
     bool isVsync() const override { return false; }
-    uint32_t getWidth() const override { return 640; }
+    uint32_t getWidth() const override { return width; }
     uint32_t getHeight() const override { return 480; }
     pravik::RenderTexture* getTexture(uint32_t) override { return nullptr; }
     uint32_t getTextureCount() const override { return 2; }
@@ -63,7 +71,7 @@ struct SwapChain : pravik::RenderSwapChain {
     }
     pravik::RenderWindow getWindow() const override { return nullptr; }
     bool isEmpty() const override { return false; }
-    uint32_t getRefreshRate() const override { return 0; }
+    uint32_t getRefreshRate() const override { return refreshRate; }
 };
 
 Vexo::VI picture() {
@@ -200,6 +208,26 @@ TEST_F(FramePresentation, PresentsArePacedToTheTargetRateOnlyWhenTheGameIsSlower
     present();
     present();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+}
+
+TEST_F(FramePresentation, ThePresentThreadResizesTheSwapChainAndPublishesItsSizeAndRate) {
+    device.capabilities.displayTiming = true;
+    swapChain.resizeNeeded = true;
+    swapChain.width = 1280;
+    swapChain.refreshRate = 75;
+    queue.running = false;
+    queue.presentOverride = [](PresentQueue::Present&, bool&) {};
+    queue.setup(queue.ext);
+    queue.presents[0].presentId = 1;
+    queue.advanceToNextPresent();
+    queue.waitForPresentId(1);
+    queue.waitForIdle();
+    EXPECT_EQ(swapChain.resizes, 1);
+    std::lock_guard lock(shared.configurationMutex);
+    EXPECT_EQ(shared.swapChainWidth, 1280u);
+    EXPECT_EQ(shared.swapChainHeight, 480u);
+    EXPECT_TRUE(shared.swapChainSizeChanged);
+    EXPECT_EQ(shared.swapChainRate, 75u) << "the display-timing rate, no window to lower it";
 }
 
 } // namespace

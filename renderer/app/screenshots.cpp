@@ -1,0 +1,183 @@
+#include "app/screenshots.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "gfxapi/render_interface.h"
+#include "platform/log.h"
+
+namespace Vexo {
+
+namespace {
+
+// Requests from the port's threads, taken by the present thread. The two locks are
+// never held together.
+std::mutex screenshotMutex;
+std::string screenshotPath;
+bool screenshotRequested = false;
+
+std::mutex burstMutex;
+std::string burstDirectory;
+int32_t burstRemaining = 0;
+int32_t burstIndex = 0;
+
+struct TriggerSwitches {
+    std::optional<std::string> trigger;
+    std::optional<std::string> out;
+};
+
+const TriggerSwitches& triggerSwitches() {
+    static const TriggerSwitches switches = [] {
+        TriggerSwitches read;
+        if (const char* trigger = std::getenv("VEXO_SHOT_TRIGGER")) {
+            read.trigger = trigger;
+        }
+        if (const char* out = std::getenv("VEXO_SHOT_OUT")) {
+            read.out = out;
+        }
+        return read;
+    }();
+    return switches;
+}
+
+void writeBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+} // namespace
+
+void requestScreenshot(const std::string& path) {
+    std::lock_guard lock(screenshotMutex);
+    screenshotPath = path;
+    screenshotRequested = true;
+}
+
+void requestScreenshotBurst(const std::string& directory, int32_t count) {
+    std::lock_guard lock(burstMutex);
+    burstDirectory = directory;
+    burstRemaining = count;
+    burstIndex = 0;
+}
+
+std::optional<std::string> takeDueScreenshot() {
+    {
+        std::lock_guard lock(burstMutex);
+        if (burstRemaining > 0) {
+            char name[64];
+            std::snprintf(name, sizeof(name), "/f%04d.png", burstIndex);
+            ++burstIndex;
+            --burstRemaining;
+            return burstDirectory + name;
+        }
+    }
+    {
+        std::lock_guard lock(screenshotMutex);
+        if (screenshotRequested) {
+            screenshotRequested = false;
+            return screenshotPath;
+        }
+    }
+    const TriggerSwitches& switches = triggerSwitches();
+    if (switches.trigger && switches.out) {
+        std::error_code error;
+        const std::filesystem::path trigger(*switches.trigger);
+        if (std::filesystem::exists(trigger, error)) {
+            // Deleted before the capture: a capture that fails does not bring it back.
+            std::filesystem::remove(trigger, error);
+            return *switches.out;
+        }
+    }
+    return std::nullopt;
+}
+
+uint32_t screenshotRowPitch(uint32_t width) {
+    return (width * 4 + 255) & ~255u;
+}
+
+bool writeScreenshotPng(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height,
+                        uint32_t rowPitch) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* source = bgra + static_cast<size_t>(y) * rowPitch;
+        uint8_t* destination = rgba.data() + static_cast<size_t>(y) * width * 4;
+        for (uint32_t x = 0; x < width; ++x) {
+            destination[x * 4 + 0] = source[x * 4 + 2];
+            destination[x * 4 + 1] = source[x * 4 + 1];
+            destination[x * 4 + 2] = source[x * 4 + 0];
+            destination[x * 4 + 3] = 255;
+        }
+    }
+    std::vector<uint8_t> encoded;
+    if (stbi_write_png_to_func(&writeBytes, &encoded, static_cast<int>(width), static_cast<int>(height), 4,
+                               rgba.data(), static_cast<int>(width * 4)) == 0) {
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
+    return std::fclose(file) == 0 && written;
+}
+
+ScreenshotCapture::ScreenshotCapture() = default;
+ScreenshotCapture::~ScreenshotCapture() = default;
+
+bool ScreenshotCapture::record(pravik::RenderDevice& device, pravik::RenderCommandList& list,
+                               const pravik::RenderTexture& swapChainTexture, uint32_t textureWidth,
+                               uint32_t textureHeight) {
+    width = textureWidth;
+    height = textureHeight;
+    rowPitch = screenshotRowPitch(width);
+    pravik::RenderBufferDesc desc;
+    desc.size = static_cast<uint64_t>(height) * rowPitch;
+    desc.heapType = pravik::RenderHeapType::READBACK;
+    buffer = device.createBuffer(desc);
+    if (buffer == nullptr) {
+        return false;
+    }
+    const pravik::RenderTextureBarrier barrier{&swapChainTexture, pravik::RenderTextureLayout::COPY_SOURCE};
+    list.barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
+    pravik::RenderTextureCopyLocation destination;
+    destination.buffer = buffer.get();
+    destination.type = pravik::RenderTextureCopyType::PLACED_FOOTPRINT;
+    destination.placedFootprint.format = pravik::RenderFormat::B8G8R8A8_UNORM;
+    destination.placedFootprint.width = width;
+    destination.placedFootprint.height = height;
+    destination.placedFootprint.depth = 1;
+    destination.placedFootprint.rowWidth = rowPitch / 4;
+    destination.placedFootprint.offset = 0;
+    pravik::RenderTextureCopyLocation source;
+    source.texture = &swapChainTexture;
+    source.type = pravik::RenderTextureCopyType::SUBRESOURCE;
+    source.subresource.index = 0;
+    source.subresource.arrayIndex = 0;
+    list.copyTextureRegion(destination, source, 0, 0, 0, nullptr);
+    return true;
+}
+
+void ScreenshotCapture::write(const std::string& path) {
+    if (buffer == nullptr) {
+        return;
+    }
+    const pravik::RenderRange whole{0, static_cast<uint64_t>(height) * rowPitch};
+    const void* mapped = buffer->map(0, &whole);
+    if (mapped != nullptr) {
+        writeScreenshotPng(path, static_cast<const uint8_t*>(mapped), width, height, rowPitch);
+        platform::log_line(platform::LogChannel::runtime, "[Vexo] screenshot -> %s (%ux%u)", path.c_str(), width,
+                           height);
+        const pravik::RenderRange nothing{0, 0};
+        buffer->unmap(0, &nothing);
+    }
+    buffer.reset();
+}
+
+} // namespace Vexo
