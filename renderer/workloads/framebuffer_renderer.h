@@ -118,6 +118,8 @@ struct RasterScene {
     std::vector<std::vector<uint32_t>> instructionLists;
     std::vector<RasterSceneSegment> segments;
     pravik::RenderViewport viewport;
+    uint32_t targetWidth = 0; // a clear of exactly this size clears the whole target
+    uint32_t targetHeight = 0;
 };
 
 /// One texture slot of the cache's copied table: the decoded texture and the one that
@@ -159,6 +161,8 @@ public:
     const FrameParams& currentFrameParams() const { return frameParams; }
     uint32_t textureSlotCount() const { return slotCount; }
     uint32_t textureArrayCapacity() const;
+    /// Fixed arrays filled this workload (devices without descriptor indexing; else 0).
+    uint32_t fixedTextureArrayGroups() const { return fixedArraySetCount; }
 
 private:
     struct TileCopyBinding {
@@ -175,6 +179,11 @@ private:
     void updateVertexTestDescriptors(const DrawData& drawData);
     void executeInstructions(RenderWorker* worker, RasterScene& scene, const std::vector<uint32_t>& list,
                              bool& depthReadOnly);
+    void writeTextureSlot(uint32_t slot, const pravik::RenderTexture* texture);
+    // Devices without descriptor indexing: splits the list's draws into groups whose
+    // textures fit the fixed array, fills one array per group, and gives each draw its
+    // group and the array positions of its two texels.
+    void planFixedGroups(const std::vector<uint32_t>& list);
 
     pravik::RenderDevice* device = nullptr;
 
@@ -200,7 +209,7 @@ private:
 
     std::array<pravik::RenderInputSlot, 3> inputSlots{};
     std::array<pravik::RenderVertexBufferView, 3> vertexGroup1{};
-    std::array<pravik::RenderVertexBufferView, 3> vertexGroup2{};
+    std::array<pravik::RenderVertexBufferView, 3> vertexGroup2{}; // filled once the streams are uploaded
     pravik::RenderIndexBufferView indexView1;
     pravik::RenderIndexBufferView indexView2;
 
@@ -210,6 +219,9 @@ private:
     const pravik::RenderPipeline* ditherNoiseSub2Pipeline = nullptr;
 
     std::unique_ptr<RasterCommonDescriptorSet> rasterSet;
+    // Stands in for a record list of the workload that is empty (say, no tiles): the
+    // shaders declare every list, so each binding must name a buffer.
+    std::unique_ptr<pravik::RenderBuffer> emptyRecords;
     std::unique_ptr<TextureArrayDescriptorSet> textureArraySet;
     std::vector<int32_t> boundVersions;
     uint32_t boundChangeCounter = 0;
@@ -217,10 +229,13 @@ private:
     // What each slot of the array holds, for devices whose fixed array is rebound per
     // group of draws.
     std::vector<const pravik::RenderTexture*> boundTextures;
-    std::vector<std::unique_ptr<TextureArrayDescriptorSet>> fixedArraySets;
+    std::vector<std::unique_ptr<TextureArrayDescriptorSet>> fixedArraySets; // reused per workload
     uint32_t fixedArraySetCount = 0;
-    const GPUTile* resolvedGpuTiles = nullptr;
-    uint32_t resolvedGpuTileCount = 0;
+    std::vector<TextureArrayDescriptorSet*> fixedGroupOf;    // per entry of the list being executed
+    std::vector<uint32_t> fixedPositionsOf;                  // texel 0's position | texel 1's << 16
+    std::vector<uint32_t> tileSlots; // each GPU tile's texture slot, for the rebinding plan
+    std::unique_ptr<pravik::RenderTexture> blankTexture; // fills the fixed array's unused slots
+    bool blankReady = false;
 
     std::unique_ptr<pravik::RenderTexture> dummyColorTexture;
     std::unique_ptr<pravik::RenderTexture> dummyDepthTexture;
@@ -234,6 +249,7 @@ private:
     const ShaderLibrary* shaderLibrary = nullptr;
     std::vector<RasterScene> sceneSlots;
     uint32_t sceneCounter = 0;
+    uint32_t vertexTestDestination = 0; // running start in the vertex-test output indices
     std::vector<BufferUploader*> lastUploaders;
     bool fixedTextureArray = false;
 };

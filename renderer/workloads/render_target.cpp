@@ -20,6 +20,14 @@ namespace Vexo {
 
 namespace {
 
+// Lavapipe's queue thread (Mesa 22.3.6) crashes on a command list that draws with a
+// pixel shader reading a uniform buffer and then records a hardware resolve, and every
+// raster pipeline reads its frame constants from one. On lavapipe resolves take the
+// shader path, which draws instead of resolving.
+bool hardwareResolveIsSafe(const pravik::RenderDevice* device) {
+    return device == nullptr || device->getDescription().name.rfind("llvmpipe", 0) != 0;
+}
+
 constexpr int32_t MaxScaledSide = 16384;
 
 struct TextureState {
@@ -387,7 +395,7 @@ void RenderTarget::resolveTarget(RenderWorker* worker, const ShaderLibrary* shad
         return;
     }
     pravik::RenderCommandList* list = worker->commandList.get();
-    if (shaderLibrary->hardwareResolve) {
+    if (shaderLibrary->hardwareResolve && hardwareResolveIsSafe(worker->device)) {
         textureBarriers(list, pravik::RenderBarrierStage::COPY,
                         {{texture.get(), pravik::RenderTextureLayout::RESOLVE_SOURCE},
                          {resolvedTexture.get(), pravik::RenderTextureLayout::RESOLVE_DEST}});
@@ -428,7 +436,8 @@ void RenderTarget::resolveFromTarget(RenderWorker* worker, RenderTarget* src, co
     pravik::RenderCommandList* list = worker->commandList.get();
     const uint32_t regionWidth = std::min(src->width, width);
     const uint32_t regionHeight = std::min(src->height, height);
-    if (shaderLibrary->hardwareResolve && worker->device->getCapabilities().resolveTextureRegion) {
+    if (shaderLibrary->hardwareResolve && worker->device->getCapabilities().resolveTextureRegion &&
+        hardwareResolveIsSafe(worker->device)) {
         textureBarriers(list, pravik::RenderBarrierStage::COPY,
                         {{src->texture.get(), pravik::RenderTextureLayout::RESOLVE_SOURCE},
                          {texture.get(), pravik::RenderTextureLayout::RESOLVE_DEST}});

@@ -12,8 +12,10 @@ layout(location = 0) out vec4 vertexColor;
 layout(location = 1) out vec2 vertexTexcoord;
 
 void main() {
-    gl_Position = vec4(inPosition.xy * gRaster.screenScale + gRaster.screenOffset * inPosition.w, inPosition.z,
-                       inPosition.w);
+    // Positions and the screen placement use device coordinates with y pointing up, as
+    // Direct3D has them; Vulkan's y points down, so it is turned over here.
+    const vec2 placed = inPosition.xy * gRaster.screenScale + gRaster.screenOffset * inPosition.w;
+    gl_Position = vec4(placed.x, -placed.y, inPosition.z, inPosition.w);
     vertexColor = inColor;
     vertexTexcoord = inTexcoord;
 }

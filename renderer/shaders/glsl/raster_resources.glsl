@@ -6,7 +6,7 @@
 
 layout(push_constant) uniform RasterParams {
     uint renderIndex;
-    uint padding;
+    uint padding; // fixed texture array only: texel 0's array position, texel 1's in bits 16-31
     layout(offset = 16) vec2 screenScale;
     vec2 screenOffset;
 } gRaster;

@@ -3,6 +3,8 @@
 // four pixel variants, which define RASTER_MULTISAMPLE (coverage from the sample mask)
 // and RASTER_TEXTURE_SLOTS (a fixed texture array where the device has no descriptor
 // indexing; the index is uniform per draw, so no non-uniform indexing is needed).
+// The fixed array holds a group of draws' textures at positions the renderer picks, so
+// there a draw's texel 0 and texel 1 take their positions from the push block.
 #extension GL_EXT_nonuniform_qualifier : enable
 #extension GL_EXT_samplerless_texture_functions : require
 #include "raster_resources.glsl"
@@ -75,9 +77,13 @@ vec4 fetchTexel(RDPTile tile, GPUTile gpu, ivec2 st) {
     return texelFetch(gTextures[gpu.textureIndex], texel, 0);
 }
 
-vec4 sampleTile(uint tileIndex, vec2 texcoord, uint filterMode) {
+// `texel`: 0 or 1, which of the draw's two texels this is.
+vec4 sampleTile(uint tileIndex, vec2 texcoord, uint filterMode, uint texel) {
     const RDPTile tile = gRDPTiles[tileIndex];
-    const GPUTile gpu = loadGPUTile(tileIndex);
+    GPUTile gpu = loadGPUTile(tileIndex);
+#ifdef RASTER_TEXTURE_SLOTS
+    gpu.textureIndex = bitfieldExtract(gRaster.padding, int(texel * 16u), 16);
+#endif
     const vec2 st = texcoord * vec2(tile.shifts, tile.shiftt) - vec2(tile.uls, tile.ult);
     const ivec2 base = ivec2(floor(st));
     if (filterMode == 0u) {
@@ -267,9 +273,10 @@ void main() {
     inputs.texel1 = vec4(0.0);
     if (indices.rdpTileCount > 0u) {
         const uint filterMode = bitsOf(params.omH, FilterShift, 2u);
-        inputs.texel0 = sampleTile(indices.rdpTileIndex, vertexTexcoord, filterMode);
-        inputs.texel1 = indices.rdpTileCount > 1u ? sampleTile(indices.rdpTileIndex + 1u, vertexTexcoord, filterMode)
-                                                 : inputs.texel0;
+        inputs.texel0 = sampleTile(indices.rdpTileIndex, vertexTexcoord, filterMode, 0u);
+        inputs.texel1 = indices.rdpTileCount > 1u
+                            ? sampleTile(indices.rdpTileIndex + 1u, vertexTexcoord, filterMode, 1u)
+                            : inputs.texel0;
     }
     inputs.prim = rdp.primColor;
     inputs.shade = vertexColor;

@@ -445,11 +445,12 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     framebufferSet.descriptorSet->setTexture(framebufferSet.gBackgroundDepth, backgroundDepth.get(),
                                              RenderTextureLayout::SHADER_READ, nullptr);
 
-    // Two triangles over the whole target; texture coordinates run from the corners.
+    // Two triangles over the whole target; texture coordinates run from the corners
+    // (device coordinates with y up: y = 1 is the top row).
     const float lo = d.texcoordBias, hi = float(side) * d.texcoordScale + d.texcoordBias;
     const float z = d.vertexZ;
-    const float positions[6][4] = {{-1, -1, z, 1}, {1, -1, z, 1}, {-1, 1, z, 1},
-                                   {1, -1, z, 1},  {1, 1, z, 1},  {-1, 1, z, 1}};
+    const float positions[6][4] = {{-1, 1, z, 1}, {1, 1, z, 1},   {-1, -1, z, 1},
+                                   {1, 1, z, 1},  {1, -1, z, 1},  {-1, -1, z, 1}};
     const float texcoords[6][2] = {{lo, lo}, {hi, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {lo, hi}};
     const uint32_t vertexCount = d.vertexCount;
     float colors[6][4];
@@ -504,7 +505,9 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     list.setGraphicsDescriptorSet(textures.descriptorSet.get(), 1);
     list.setGraphicsDescriptorSet(tmem.descriptorSet.get(), 2);
     list.setGraphicsDescriptorSet(framebufferSet.descriptorSet.get(), 3);
-    const Vexo::RasterParams push{};
+    Vexo::RasterParams push{};
+    // The fixed array's variant reads both texels' array positions from the push block.
+    push.padding[0] = d.textureIndex | (d.textureIndex << 16);
     list.setGraphicsPushConstants(0, &push, 0, sizeof(push));
     list.setVertexBuffers(0, views, 3, Vexo::rasterInputSlots.data());
     const RenderViewport viewport = {0.0f, 0.0f, float(side), float(side), 0.0f, 1.0f};

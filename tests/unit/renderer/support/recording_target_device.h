@@ -108,6 +108,16 @@ struct RecordingList : NullCommandList {
     void drawInstanced(uint32_t vertices, uint32_t instances, uint32_t firstVertex, uint32_t) override {
         counts(add("draw"), vertices, instances, firstVertex);
     }
+    void drawIndexedInstanced(uint32_t indices, uint32_t instances, uint32_t firstIndex, int32_t, uint32_t) override {
+        counts(add("drawIndexed"), indices, instances, firstIndex);
+    }
+    void setIndexBuffer(const pravik::RenderIndexBufferView* view) override {
+        add("indexBuffer").object = view != nullptr ? view->buffer.ref : nullptr;
+    }
+    void setVertexBuffers(uint32_t, const pravik::RenderVertexBufferView* views, uint32_t count,
+                          const pravik::RenderInputSlot*) override {
+        add("vertexBuffers").object = count > 0 ? views[0].buffer.ref : nullptr;
+    }
     void setPipeline(const pravik::RenderPipeline* pipeline) override { add("pipeline").object = pipeline; }
     void setComputePipelineLayout(const pravik::RenderPipelineLayout* layout) override {
         add("computeLayout").object = layout;
@@ -138,11 +148,20 @@ struct RecordingList : NullCommandList {
     void setFramebuffer(const pravik::RenderFramebuffer* framebuffer) override {
         add("framebuffer").object = framebuffer;
     }
-    void clearColor(uint32_t, const pravik::RenderColor& color, const pravik::RenderRect*, uint32_t) override {
-        add("clearColor").color = color;
+    // counts[0]: the number of clear rectangles (0: the whole target), `rect` the first.
+    void clearColor(uint32_t, const pravik::RenderColor& color, const pravik::RenderRect* rects,
+                    uint32_t count) override {
+        clearRects(add("clearColor"), rects, count).color = color;
     }
-    void clearDepth(bool, bool, float depth, uint32_t, const pravik::RenderRect*, uint32_t) override {
-        add("clearDepth").depth = depth;
+    void clearDepth(bool, bool, float depth, uint32_t, const pravik::RenderRect* rects, uint32_t count) override {
+        clearRects(add("clearDepth"), rects, count).depth = depth;
+    }
+    static RecordedCommand& clearRects(RecordedCommand& command, const pravik::RenderRect* rects, uint32_t count) {
+        command.counts[0] = count;
+        if (count > 0) {
+            command.rect = rects[0];
+        }
+        return command;
     }
     void copyBufferRegion(const pravik::RenderBufferReference& dst, const pravik::RenderBufferReference& src,
                           uint64_t size) override {

@@ -1,0 +1,369 @@
+// The framebuffer renderer on lavapipe with the validation layer: scenes recorded from a
+// workload, executed into 32 x 32 render targets with the ubershader, read back and
+// compared at interior pixels with what the draws describe (edges are skipped: with one
+// sample a pixel on an edge may fall either way). Covers a clear, a shaded triangle and
+// a textured rectangle; forty textures on a device whose texture array is the fixed one;
+// and a resolve recorded after raster draws in the same command list.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "interpreter/draw_call.h"
+#include "shaders/raster_shader_uber.h"
+#include "support/library_on_device.h"
+#include "textures/texture_cache.h"
+#include "workloads/buffer_uploader.h"
+#include "workloads/draw_data.h"
+#include "workloads/framebuffer_manager.h"
+#include "workloads/framebuffer_renderer.h"
+#include "workloads/render_target.h"
+#include "workloads/render_target_manager.h"
+#include "workloads/render_worker.h"
+#include "workloads/workload.h"
+
+namespace framebuffer_renderer_device_test {
+namespace {
+
+using Vexo::DrawCall;
+using Vexo::FixedRect;
+using Vexo::ProjectionType;
+using Vexo::RenderTarget;
+using RGBA = std::array<uint8_t, 4>;
+
+constexpr uint32_t side = 32;
+constexpr uint32_t textureSide = 4;
+constexpr uint32_t FillCycle = 3u << 20;
+constexpr uint32_t GPUTileRange = 19;
+
+// A one-cycle combine whose colour is `(ONE - ZERO) x input + ZERO` (the second cycle's
+// fields, which one cycle runs), likewise for alpha.
+DrawCall::Combine passThrough(uint32_t colorInput, uint32_t alphaInput) {
+    constexpr uint32_t one = 6, zero = 8, dZero = 7, alphaOne = 6, alphaZero = 7;
+    DrawCall::Combine combine;
+    combine.L = (one << 20) | (colorInput << 15) | (alphaOne << 12) | (alphaInput << 9) | (one << 5) | colorInput;
+    combine.H = (zero << 28) | (zero << 24) | (alphaOne << 21) | (alphaInput << 18) | (dZero << 15) |
+                (alphaZero << 12) | (alphaZero << 9) | (dZero << 6) | (alphaZero << 3) | alphaZero;
+    return combine;
+}
+constexpr uint32_t ShadeInput = 4, Texel0Input = 1;
+
+FixedRect pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return FixedRect(left * 4, top * 4, right * 4, bottom * 4);
+}
+
+class FramebufferRendererDevice : public Vexo::test::LibraryOnDevice {
+protected:
+    void SetUp() override {
+        Vexo::test::LibraryOnDevice::SetUp();
+        device = gpu->device;
+        worker = std::make_unique<Vexo::RenderWorker>(device, "Framebuffer Renderer Test",
+                                                      pravik::RenderCommandListType::DIRECT);
+        textureWorker = std::make_unique<Vexo::RenderWorker>(device, "Texture Test",
+                                                             pravik::RenderCommandListType::DIRECT);
+        cache = std::make_unique<Vexo::TextureCache>(textureWorker.get(), textureWorker.get(), 1, library.get());
+        workload.reset();
+        workload.fbPairCount = 1;
+        pair().scissorRect = pixels(0, 0, side, side);
+        pair().colorImage.siz = 3;
+    }
+    void TearDown() override {
+        renderer.reset();
+        framebuffers.reset();
+        color.reset();
+        depth.reset();
+        cache.reset();
+        textures.clear();
+        uber.reset();
+        textureWorker.reset();
+        worker.reset();
+        Vexo::test::LibraryOnDevice::TearDown();
+    }
+
+    Vexo::FramebufferPair& pair() { return workload.fbPairs[0]; }
+
+    // The targets, the ubershader and the renderer for `samples` per pixel.
+    void makeTargets(uint32_t samples) {
+        // Standard sample positions: lavapipe has no custom ones.
+        multisampling = pravik::RenderMultisampling{};
+        multisampling.sampleCount = samples;
+        uber = std::make_unique<Vexo::RasterShaderUber>(device, pravik::RenderShaderFormat::SPIRV, multisampling,
+                                                        *library, 2);
+        uber->waitForPipelineCreation();
+        color = std::make_unique<RenderTarget>(0x1000, RenderTarget::UsageColor, multisampling, false);
+        depth = std::make_unique<RenderTarget>(0x8000, RenderTarget::UsageDepth, multisampling, false);
+        {
+            Vexo::RenderWorkerScope scope(worker.get());
+            color->resize(worker.get(), side, side);
+            depth->resize(worker.get(), side, side);
+        }
+        framebuffers = std::make_unique<Vexo::RenderFramebufferManager>(device);
+        Vexo::RenderFramebufferKey key;
+        key.colorKey = {0x1000, side, 3, RenderTarget::UsageColor};
+        key.depthKey = {0x8000, side, 2, RenderTarget::UsageDepth};
+        storage = framebuffers->get(key, color.get(), depth.get());
+        renderer = std::make_unique<Vexo::FramebufferRenderer>(device, library.get());
+    }
+
+    // A 4 x 4 texture in the texture cache; returns its hash.
+    uint64_t addTexture(const std::function<RGBA(uint32_t, uint32_t)>& texelAt) {
+        std::vector<uint8_t> texels;
+        for (uint32_t y = 0; y < textureSide; y++) {
+            for (uint32_t x = 0; x < textureSide; x++) {
+                const RGBA t = texelAt(x, y);
+                texels.insert(texels.end(), t.begin(), t.end());
+            }
+        }
+        auto texture = std::make_unique<Vexo::Texture>();
+        texture->texture = gpu->texture(pravik::RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, 0);
+        gpu->upload(*texture->texture, pravik::RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, texels.data(), 4);
+        texture->width = texture->height = textureSide;
+        texture->format = pravik::RenderFormat::R8G8B8A8_UNORM;
+        const uint64_t hash = 0x5000 + textures.size();
+        textures.push_back(hash);
+        std::lock_guard lock(cache->textureLock());
+        cache->map().add(hash, 0, std::move(texture));
+        return hash;
+    }
+
+    // Appends a draw call of the pair's last projection with its per-draw records, as
+    // the interpreter's frame end leaves them.
+    void addDraw(DrawCall call) {
+        call.shaderDescription.ccL = call.combine.L;
+        call.shaderDescription.ccH = call.combine.H;
+        call.shaderDescription.omL = call.otherMode.low;
+        call.shaderDescription.omH = call.otherMode.high;
+        call.scissorRect = pixels(0, 0, side, side);
+        pair().addDrawCall(call);
+        workload.drawParams.push_back(call.rdpParams);
+        workload.shaderDescriptions.push_back(call.shaderDescription);
+    }
+    // A draw over raw vertices given in device coordinates, shaded with `shade`.
+    DrawCall rawDraw(const std::vector<Vexo::float4>& positions, const std::vector<Vexo::float2>& texcoords,
+                     Vexo::float4 shade) {
+        DrawCall call;
+        call.firstVertexIndex = static_cast<uint32_t>(workload.rawTrianglePositions.size());
+        call.triangleCount = static_cast<uint32_t>(positions.size() / 3);
+        workload.rawTrianglePositions.insert(workload.rawTrianglePositions.end(), positions.begin(), positions.end());
+        workload.rawTriangleTexcoords.insert(workload.rawTriangleTexcoords.end(), texcoords.begin(), texcoords.end());
+        workload.rawTriangleColors.insert(workload.rawTriangleColors.end(), positions.size(), shade);
+        return call;
+    }
+    // A rectangle over `rect` sampling the texture `hash` at point, s and t running from 0
+    // to 4 texels across it.
+    DrawCall textured(const FixedRect& rect, uint64_t hash) {
+        static const std::vector<Vexo::float4> quad = {{-1, 1, 0, 1}, {1, 1, 0, 1},  {-1, -1, 0, 1},
+                                                       {1, -1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}};
+        const float s = float(textureSide);
+        DrawCall call = rawDraw(quad, {{0, 0}, {s, 0}, {0, s}, {s, s}, {s, 0}, {0, s}}, {});
+        call.rect = rect;
+        call.combine = passThrough(Texel0Input, Texel0Input);
+        call.tileIndex = static_cast<uint32_t>(workload.drawTiles.size());
+        call.tileCount = 1;
+        Vexo::RDPTile tile;
+        tile.shifts = tile.shiftt = 1.0f;
+        tile.lrs = tile.lrt = float(textureSide - 1);
+        tile.cms = tile.cmt = 2; // clamp
+        workload.rdpTiles.push_back(tile);
+        Vexo::DrawTile drawTile;
+        drawTile.valid = 1;
+        drawTile.textureHash = hash;
+        drawTile.sampleWidth = drawTile.sampleHeight = textureSide;
+        workload.drawTiles.push_back(drawTile);
+        workload.gpuTiles.emplace_back();
+        return call;
+    }
+
+    // Records the pair, runs the workload's GPU work as the frame drawing orders it and
+    // returns the colour target's texels (the resolved ones when multisampled).
+    std::vector<uint8_t> drawPair(bool resolveAfter = false) {
+        renderer->updateTextureCache(cache.get());
+        renderer->beginWorkload(worker.get(), false, 1.0f, multisampling);
+        Vexo::RasterSceneParams params;
+        params.worker = worker.get();
+        params.framebufferStorage = storage;
+        params.workload = &workload;
+        params.framebufferWidth = side;
+        params.framebufferHeight = side;
+        params.targetWidth = side;
+        params.targetHeight = side;
+        params.ubershader = uber.get();
+        renderer->recordRasterScene(params);
+        Vexo::FramebufferManager framebufferManager;
+        renderer->resolveTiles(workload.drawTiles.data(), uint32_t(workload.drawTiles.size()), workload.gpuTiles.data(),
+                               framebufferManager, cache.get(), 1);
+
+        // The interpreter's draw-data upload and the frame drawing's GPU-tile upload.
+        Vexo::BufferUploader drawUploader(device);
+        const Vexo::DrawLists lists = Vexo::drawListsOf(workload);
+        workload.drawData.updateDrawRanges(lists);
+        std::vector<Vexo::BufferUpload> uploads = workload.drawData.drawDataUploads(lists, device->getCapabilities());
+        uploads.push_back({workload.gpuTiles.data(), 0, workload.gpuTiles.size(), sizeof(Vexo::GPUTile),
+                           pravik::RenderBufferFlag::STORAGE, {}, &workload.drawData.drawBuffers[GPUTileRange]});
+        drawUploader.submit(device, uploads);
+        workload.drawData.ensureOutputBuffers(device, 1, 3);
+
+        pravik::RenderCommandList& list = *worker->commandList;
+        list.begin();
+        renderer->uploadWorkloadData(worker.get(), workload);
+        renderer->recordUploadsAndCompute(worker.get(), {&drawUploader}, nullptr, nullptr, workload.drawData);
+        // The targets start cleared: colour to zero, depth to the far plane.
+        const pravik::RenderTextureBarrier toClear[] = {
+            {color->texture.get(), pravik::RenderTextureLayout::COLOR_WRITE},
+            {depth->texture.get(), pravik::RenderTextureLayout::DEPTH_WRITE}};
+        list.barriers(pravik::RenderBarrierStage::GRAPHICS, nullptr, 0, toClear, 2);
+        list.setFramebuffer(storage->framebuffer.get());
+        list.clearColor(0, pravik::RenderColor{}, nullptr, 0);
+        list.clearDepth(true, false, 1.0f, 0, nullptr, 0);
+        renderer->executeRasterScene(worker.get(), 0);
+        if (resolveAfter) {
+            // The library would take the hardware resolve where it is safe.
+            library->hardwareResolve = true;
+            color->resolveTarget(worker.get(), library.get());
+            library->hardwareResolve = false;
+        }
+        list.end();
+        renderer->finishUploads();
+        worker->execute();
+        worker->wait();
+        renderer->advanceFrame();
+        return gpu->readBack(*color->getResolvedTexture(), side, side, 4);
+    }
+
+    static RGBA pixel(const std::vector<uint8_t>& texels, uint32_t x, uint32_t y) {
+        const size_t at = (size_t(y) * side + x) * 4;
+        return {texels[at], texels[at + 1], texels[at + 2], texels[at + 3]};
+    }
+    static void expectColor(const std::vector<uint8_t>& texels, uint32_t x, uint32_t y, RGBA expected) {
+        const RGBA got = pixel(texels, x, y);
+        for (int c = 0; c < 3; c++) {
+            EXPECT_NEAR(got[c], expected[c], 1) << "pixel " << x << "," << y << " channel " << c;
+        }
+    }
+
+    pravik::RenderDevice* device = nullptr;
+    std::unique_ptr<Vexo::RenderWorker> worker;
+    std::unique_ptr<Vexo::RenderWorker> textureWorker;
+    std::unique_ptr<Vexo::TextureCache> cache;
+    std::vector<uint64_t> textures;
+    pravik::RenderMultisampling multisampling;
+    std::unique_ptr<Vexo::RasterShaderUber> uber;
+    std::unique_ptr<RenderTarget> color;
+    std::unique_ptr<RenderTarget> depth;
+    std::unique_ptr<Vexo::RenderFramebufferManager> framebuffers;
+    Vexo::RenderFramebufferStorage* storage = nullptr;
+    std::unique_ptr<Vexo::FramebufferRenderer> renderer;
+    Vexo::Workload workload;
+};
+
+RGBA patternTexel(uint32_t x, uint32_t y) { return {uint8_t(40 + 60 * x), uint8_t(30 + 50 * y), 200, 255}; }
+constexpr RGBA fillColor = {0x20, 0x40, 0x60, 0xFF};
+constexpr Vexo::float4 shade = {0.2f, 0.6f, 0.4f, 1.0f};
+constexpr RGBA shadeColor = {51, 153, 102, 255};
+
+TEST_F(FramebufferRendererDevice, AClearATriangleAndATexturedRectangleLandWhereTheyAreRecorded) {
+    makeTargets(1);
+    const uint64_t hash = addTexture(patternTexel);
+
+    pair().addProjection(0, ProjectionType::Rectangle);
+    DrawCall fill;
+    fill.rect = pixels(0, 0, side, side);
+    fill.otherMode.high = FillCycle;
+    fill.fillColor = 0x204060FF;
+    addDraw(fill);
+    // Device coordinates with y up: the triangle's corners at pixels (0.5, 0.5),
+    // (24.5, 0.5) and (0.5, 24.5) of the target.
+    pair().addProjection(0, ProjectionType::Triangle);
+    DrawCall triangle = rawDraw({{-1, 1, 0, 1}, {0.5f, 1, 0, 1}, {-1, -0.5f, 0, 1}}, {{0, 0}, {0, 0}, {0, 0}}, shade);
+    triangle.rect = pixels(0, 0, 24, 24);
+    triangle.combine = passThrough(ShadeInput, ShadeInput);
+    addDraw(triangle);
+    pair().addProjection(0, ProjectionType::Rectangle);
+    addDraw(textured(pixels(16, 16, side, side), hash));
+
+    const std::vector<uint8_t> texels = drawPair();
+    // Everything is placed half a pixel right and down (the pixel offset of the
+    // screen placement): the triangle's long edge is x + y = 25 at pixel centres + 0.5,
+    // and the rectangle spans 16.5 to 32.5 on both axes.
+    uint32_t checked[3] = {};
+    for (uint32_t y = 0; y < side; y++) {
+        for (uint32_t x = 0; x < side; x++) {
+            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+            if (cx > 17.5f && cy > 17.5f) {
+                const float s = (cx - 16.5f) / 4.0f, t = (cy - 16.5f) / 4.0f;
+                if (std::fabs(s - std::round(s)) < 0.2f || std::fabs(t - std::round(t)) < 0.2f) {
+                    continue; // on a texel boundary
+                }
+                expectColor(texels, x, y, patternTexel(uint32_t(s), uint32_t(t)));
+                checked[2]++;
+            } else if (cx > 1.5f && cy > 1.5f && cx + cy < 24.0f) {
+                expectColor(texels, x, y, shadeColor);
+                checked[1]++;
+            } else if (cx + cy > 26.5f && !(cx > 15.5f && cy > 15.5f)) {
+                expectColor(texels, x, y, fillColor);
+                checked[0]++;
+            }
+        }
+    }
+    EXPECT_GT(checked[0], 100u);
+    EXPECT_GT(checked[1], 150u);
+    EXPECT_GT(checked[2], 50u);
+    EXPECT_EQ(renderer->currentFrameParams().frameCount, 1u);
+}
+
+TEST_F(FramebufferRendererDevice, FortyTexturesDrawTheSamePixelsThroughTheFixedArray) {
+    makeTargets(1);
+    // On lavapipe the texture array is the fixed one of 32; forty textures need the
+    // renderer to fill it more than once. Where a device offers descriptor indexing the
+    // boundless array holds them all and the same pixels are expected.
+    const bool fixed = !device->getCapabilities().descriptorIndexing;
+    constexpr uint32_t columns = 8, rows = 5, cellWidth = 4, cellHeight = 6;
+    const auto cellColor = [](uint32_t k) {
+        return RGBA{uint8_t(10 + 6 * k), uint8_t(250 - 5 * k), uint8_t((k * 37) % 256), 255};
+    };
+    std::vector<uint64_t> hashes;
+    for (uint32_t k = 0; k < columns * rows; k++) {
+        hashes.push_back(addTexture([&](uint32_t, uint32_t) { return cellColor(k); }));
+    }
+    pair().addProjection(0, ProjectionType::Rectangle);
+    for (uint32_t k = 0; k < columns * rows; k++) {
+        const int32_t x = int32_t((k % columns) * cellWidth), y = int32_t((k / columns) * cellHeight);
+        addDraw(textured(pixels(x, y, x + int32_t(cellWidth), y + int32_t(cellHeight)), hashes[k]));
+    }
+    const std::vector<uint8_t> texels = drawPair();
+
+    EXPECT_EQ(renderer->textureArrayCapacity(), fixed ? Vexo::FixedTextureSlots : renderer->textureArrayCapacity());
+    if (fixed) {
+        EXPECT_EQ(renderer->fixedTextureArrayGroups(), 2u);
+    }
+    for (uint32_t k = 0; k < columns * rows; k++) {
+        const uint32_t x = (k % columns) * cellWidth + 2, y = (k / columns) * cellHeight + 3;
+        SCOPED_TRACE(k);
+        expectColor(texels, x, y, cellColor(k));
+    }
+}
+
+TEST_F(FramebufferRendererDevice, AResolveAfterRasterDrawsInOneCommandListKeepsThePicture) {
+    makeTargets(4);
+    pair().addProjection(0, ProjectionType::Triangle);
+    DrawCall triangle = rawDraw({{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, 1, 0, 1}, {1, -1, 0, 1},
+                                 {-1, -1, 0, 1}},
+                                {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, shade);
+    triangle.rect = pixels(0, 0, side, side);
+    triangle.combine = passThrough(ShadeInput, ShadeInput);
+    addDraw(triangle);
+    ASSERT_TRUE(color->usesResolve());
+    const std::vector<uint8_t> texels = drawPair(true);
+    EXPECT_EQ(color->dirty, 0);
+    for (uint32_t y = 2; y < side - 2; y += 5) {
+        for (uint32_t x = 2; x < side - 2; x += 5) {
+            expectColor(texels, x, y, shadeColor);
+        }
+    }
+}
+
+} // namespace
+} // namespace framebuffer_renderer_device_test
