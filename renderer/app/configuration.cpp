@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -14,6 +13,8 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/log.h"
 
 namespace Vexo {
 
@@ -320,7 +321,7 @@ bool UserConfiguration::read(std::istream& stream) {
         const auto it = root.find("configuration");
         *this = it != root.end() ? it->get<UserConfiguration>() : UserConfiguration{};
     } catch (const nlohmann::json::exception& error) {
-        std::fprintf(stderr, "JSON parsing error: %s\n", error.what());
+        platform::log_line(platform::LogChannel::runtime, "JSON parsing error: %s", error.what());
         *this = UserConfiguration{};
         return false;
     }

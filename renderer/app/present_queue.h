@@ -24,7 +24,7 @@
 
 namespace Vexo {
 
-struct ApplicationWindow;
+class ApplicationWindow;
 struct Inspector;
 struct RenderTarget;
 struct RenderWorker;
@@ -103,7 +103,8 @@ struct PresentQueue {
     pravik::RenderFormat rollCompositeFormat = pravik::RenderFormat::UNKNOWN;
 
     // Test and headless seam: when set, the present thread hands every record it keeps
-    // to this in place of presentFrame (with presentMutex held, like presentFrame).
+    // to this in place of presentFrame (with presentMutex held, like presentFrame), then
+    // publishes the record's id.
     std::function<void(Present& record, bool& swapChainValid)> presentOverride;
 
     PresentQueue();
@@ -129,6 +130,10 @@ struct PresentQueue {
 
 private:
     void threadLoop();
+    void publishPresentId(uint64_t id);
+    void createPresentSemaphores();
+    void upkeepSwapChain(bool& swapChainValid, uint32_t& cachedSwapChainRate, bool displayTiming);
+    void parkSwapChainTexture();
 };
 
 } // namespace Vexo

@@ -60,7 +60,8 @@ void traceHudOrtho(const Workload& workload, const Projection& projection, uint3
                 continue;
             }
         }
-        std::fprintf(stdout, "[hud-ortho] %s class=%d proj=%u call=%u tris=%u tex=%d screen=(%.1f,%.1f)-(%.1f,%.1f) state=%u\n",
+        std::fprintf(stdout,
+                     "[hud-ortho] %s class=%d proj=%u call=%u tris=%u tex=%d screen=(%.1f,%.1f)-(%.1f,%.1f) state=%u\n",
                      qev::hud_last_projection_key(), hudClass, projectionIndex, c, call.triangleCount,
                      static_cast<int>(call.textureOn), static_cast<double>(box.minX), static_cast<double>(box.minY),
                      static_cast<double>(box.maxX), static_cast<double>(box.maxY), state);

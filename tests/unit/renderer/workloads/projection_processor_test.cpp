@@ -220,8 +220,8 @@ TEST_F(ProjectionProcessing, FreeCameraReplacesThePerspectiveProjectionsOfItsGro
     addProjection(0, ProjectionType::Orthographic, hud, pixels(0, 0, 320, 240));
     processor.process(args);
 
-    expectMatrixNear(processed().viewProjections[first], translation(1.0f) * scaledColumns(projectionMatrix(1.0f), 0.75f),
-                     "group 0 keeps the game's camera");
+    const float4x4 gameCamera = translation(1.0f) * scaledColumns(projectionMatrix(1.0f), 0.75f);
+    expectMatrixNear(processed().viewProjections[first], gameCamera, "group 0 keeps the game's camera");
     expectMatrixNear(processed().views[second], cameraView, "group 1 view");
     expectMatrixNear(processed().projections[second], scaledColumns(cameraProjection, 0.75f), "group 1 projection");
     // The orthographic list's group 1 does not exist; its group 0 is never replaced.
