@@ -107,10 +107,6 @@ struct Workload {
     // World transforms by matrix-group id, and those whose id is 0, for frame matching.
     std::multimap<uint32_t, uint32_t> transformIdIndex;
     std::vector<uint32_t> idZeroTransforms;
-    // Framebuffer changes the interpreter found in RDRAM for this frame, and copies of
-    // framebuffer bytes taken while recording, by pair and address.
-    FramebufferChangePool changesPool;
-    RAMSnapshotStore ramSnapshots;
 
     std::vector<FramebufferPair> fbPairs;
     uint32_t fbPairCount = 0;       // pairs in use (the list keeps earlier frames' records)
@@ -243,8 +239,6 @@ struct Workload {
         indexCount = 0;
         ditherNoiseStrength = 1.0f;
         pointLights.clear();
-        changesPool.reset();
-        ramSnapshots.reset();
         clearRecording();
         changesPool.reset();
         ramSnapshots.reset();
