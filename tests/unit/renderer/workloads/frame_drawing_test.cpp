@@ -1,6 +1,7 @@
 // Whole display frames drawn by a thread-less workload queue on a recording device:
 // one command list per workload with its timestamps, RDRAM rows uploaded once across
-// frames, the debug limits, the spare depth target and the interpolation target.
+// frames, the debug limits, the spare depth target, framebuffers of grown targets
+// rebuilt, and the interpolation target.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -119,6 +120,23 @@ TEST_F(DrawFrame, PairsWithoutDepthDrawWithTheSpareDepthTarget) {
     ASSERT_NE(scene.framebufferStorage, nullptr);
     EXPECT_EQ(scene.framebufferStorage->depthTarget, queue.spareDepthTarget.get());
     EXPECT_EQ(scene.framebufferStorage->colorTarget, color);
+}
+
+TEST_F(DrawFrame, GrownTargetsDropTheFramebuffersBuiltOnThem) {
+    addFillPair(workload(), ColorAddress, 1);
+    draw();
+    const size_t built = device.framebuffers.size();
+    draw(); // same size: the framebuffers are reused
+    EXPECT_EQ(device.framebuffers.size(), built);
+    EXPECT_EQ(queue.framebufferMap->size(), 1u);
+
+    parameters.resolutionScale = {2.0f, 2.0f};
+    draw();
+    EXPECT_GT(device.framebuffers.size(), built);
+    EXPECT_EQ(queue.framebufferMap->size(), 1u); // the old storage went with its targets
+    const RasterScene& scene = queue.framebufferRenderer->scenes().front();
+    EXPECT_EQ(scene.framebufferStorage->colorTarget->width, 640u);
+    EXPECT_EQ(scene.framebufferStorage->depthTarget->height, 480u);
 }
 
 TEST_F(DrawFrame, TheCandidatePairDrawsIntoTheInterpolationTarget) {
