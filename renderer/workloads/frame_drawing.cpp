@@ -193,7 +193,8 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
                 if (setup.depthFramebuffer != nullptr) {
                     setup.depthFramebuffer->transfer.reset();
                 }
-                if (setup.colorTarget != nullptr && setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                if (setup.colorTarget != nullptr &&
+                    setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
                     noteResized(scratch.resizedTargets, setup.colorTarget);
                     if (setup.colorFramebuffer != nullptr) {
                         setup.colorFramebuffer->uploadedRows = 0;
@@ -309,6 +310,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
         if (processorDRan) {
             scratch.uploaders.push_back(processorD->uploader());
         }
+        // The uploaders of processors C, A and B follow here, in that order, once they exist.
 
         {
             std::lock_guard workerLock(workerMutex);

@@ -56,7 +56,8 @@ protected:
     void SetUp() override {
         Vexo::test::LibraryOnDevice::SetUp();
         device = gpu->device;
-        worker = std::make_unique<Vexo::RenderWorker>(device, "Workload Graphics", pravik::RenderCommandListType::DIRECT);
+        worker = std::make_unique<Vexo::RenderWorker>(device, "Workload Graphics",
+                                                      pravik::RenderCommandListType::DIRECT);
         uber = std::make_unique<Vexo::RasterShaderUber>(device, pravik::RenderShaderFormat::SPIRV,
                                                         pravik::RenderMultisampling{}, *library, 2);
         uber->waitForPipelineCreation();
@@ -151,14 +152,15 @@ protected:
     std::vector<uint8_t> drawAndRead(uint32_t& width, uint32_t& height) {
         recordFrame();
         queue->drawFrame(arguments);
-        Vexo::RenderTarget* target =
-            shared->renderTargetManager.get(Vexo::RenderTargetKey(ColorAddress, 320, 3, Vexo::RenderTarget::UsageColor));
+        const Vexo::RenderTargetKey key(ColorAddress, 320, 3, Vexo::RenderTarget::UsageColor);
+        Vexo::RenderTarget* target = shared->renderTargetManager.get(key);
         width = target->width;
         height = target->height;
         return gpu->readBack(*target->texture, width, height, 4);
     }
 
-    static void expectColor(const std::vector<uint8_t>& texels, uint32_t width, uint32_t x, uint32_t y, RGBA expected) {
+    static void expectColor(const std::vector<uint8_t>& texels, uint32_t width, uint32_t x, uint32_t y,
+                            RGBA expected) {
         const size_t at = (size_t(y) * width + x) * 4;
         for (size_t c = 0; c < 3; c++) {
             EXPECT_NEAR(texels[at + c], expected[c], 1) << "pixel " << x << "," << y << " channel " << c;
