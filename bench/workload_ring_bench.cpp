@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
 namespace {
@@ -69,11 +70,13 @@ BENCHMARK(WorkloadHandOff_Baseline)->Name("workload_handoff:baseline");
 
 void WorkloadHandOff_Ring(benchmark::State& state) {
     std::atomic<uint64_t> taken{0};
+    Vexo::SharedResources shared;
     Vexo::WorkloadQueue queue;
     Vexo::WorkloadQueue::Links links;
-    links.drawWorkload = [&taken](Vexo::WorkloadQueue&, uint32_t) {
+    links.sharedResources = &shared;
+    queue.waitForPresentHook = [](uint64_t) {};
+    queue.drawFrameHook = [&taken](const Vexo::DrawFrameArguments&) {
         taken.fetch_add(1, std::memory_order_release);
-        return false;
     };
     queue.setup(links);
     uint64_t count = 0;

@@ -117,31 +117,6 @@ void WorkloadQueue::setIdleActive(bool active) {
     idleCondition.notify_all();
 }
 
-void WorkloadQueue::threadLoop() {
-    setCurrentThreadName("Vexo Workload");
-    while (running) {
-        uint32_t index;
-        {
-            std::unique_lock lock(cursorMutex);
-            while (writeCursor == readCursor && running) {
-                cursorCondition.wait(lock);
-            }
-            if (!running) {
-                return;
-            }
-            index = static_cast<uint32_t>(readCursor);
-            readCursor = static_cast<int32_t>((index + 1) & 3);
-        }
-
-        std::lock_guard processing(processingMutex);
-        const bool replay = links.drawWorkload ? links.drawWorkload(*this, index) : false;
-        if (!replay) {
-            std::lock_guard lock(cursorMutex);
-            processingCursor = (processingCursor + 1) & 3;
-        }
-    }
-}
-
 void WorkloadQueue::idleThreadLoop() {
     setCurrentThreadName("Vexo Idle");
     while (running) {

@@ -28,6 +28,7 @@ struct SharedResources;
 struct RasterShaderCache;
 class TextureCache;
 struct ShaderLibrary;
+struct RasterShaderUber;
 struct RenderTarget;
 class RSPProcess;
 class RSPWorld;
@@ -73,13 +74,12 @@ struct WorkloadQueue {
         TextureCache* textureCache = nullptr;
         ShaderLibrary* shaderLibrary = nullptr;
         uint32_t graphicsApi = 0; // 0 D3D12, 1 Vulkan
+        // The ubershader's pipelines, which every raster scene draws with while no
+        // raster shader cache supplies specialised ones.
+        RasterShaderUber* ubershader = nullptr;
 
-        // Until frame drawing and the idle compute pipeline are in the renderer, the
-        // application hands the queue's threads their GPU work here. `drawWorkload`
-        // runs with the slot taken and `processingMutex` held, publishes the
-        // workload id after its first frame and returns whether it was a replay;
-        // `idleDispatch` runs with `workerMutex` held.
-        std::function<bool(WorkloadQueue& queue, uint32_t index)> drawWorkload;
+        // Until the idle compute pipeline is in the renderer, the application hands the
+        // idle thread its GPU work here; it runs with `workerMutex` held.
         std::function<void()> idleDispatch;
     };
 

@@ -1,16 +1,17 @@
 // The four-slot ring between the interpreter and the workload thread, the workload id
 // waits and the idle thread, on real threads. The drawer stands in for frame drawing:
-// it records the slots it is given and holds each until the test lets it go.
+// it records the slots it is given and holds each until the test lets it go. Without
+// a target rate every workload is one frame.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
 namespace workload_queue_test {
@@ -26,24 +27,18 @@ struct Drawer {
     uint32_t released = 0;
     uint32_t started = 0;
     bool open = false;                // let everything through
-    std::atomic<uint64_t> nextId{1};
-    std::deque<bool> replayPlan;      // whether each coming draw is a replay; empty: not
 
-    bool draw(WorkloadQueue& queue, uint32_t index) {
-        bool replay;
-        {
-            std::unique_lock lock(mutex);
-            started++;
-            condition.notify_all();
-            condition.wait(lock, [&] { return open || released >= started; });
-            drawn.push_back(index);
-            replay = !replayPlan.empty() && replayPlan.front();
-            if (!replayPlan.empty()) {
-                replayPlan.pop_front();
-            }
-        }
-        queue.publishProcessedWorkloadId(nextId++);
-        return replay;
+    void draw(const Vexo::DrawFrameArguments& arguments) {
+        std::unique_lock lock(mutex);
+        started++;
+        condition.notify_all();
+        condition.wait(lock, [&] { return open || released >= started; });
+        drawn.push_back(arguments.currentMatching->workloadIndices.front());
+        condition.notify_all();
+    }
+    void waitDrawn(size_t count) {
+        std::unique_lock lock(mutex);
+        condition.wait(lock, [&] { return drawn.size() >= count; });
     }
     void release() {
         std::lock_guard lock(mutex);
@@ -64,13 +59,30 @@ struct Drawer {
 struct RingFixture : ::testing::Test {
     Drawer drawer;
     std::atomic<int> idleDispatches{0};
+    Vexo::SharedResources shared;
     WorkloadQueue queue;
+    uint64_t nextId = 1;
 
     void start() {
         WorkloadQueue::Links links;
-        links.drawWorkload = [this](WorkloadQueue& q, uint32_t index) { return drawer.draw(q, index); };
+        links.sharedResources = &shared;
         links.idleDispatch = [this] { idleDispatches++; };
+        queue.drawFrameHook = [this](const Vexo::DrawFrameArguments& arguments) { drawer.draw(arguments); };
+        queue.waitForPresentHook = [](uint64_t) {};
         queue.setup(links);
+    }
+    // What the interpreter does when it publishes a frame.
+    void publish() {
+        queue.currentWorkload().workloadId = nextId++;
+        queue.currentWorkload().screenUpdateReplay = false;
+        queue.advanceToNextWorkload();
+    }
+    // What a screen update does: the newest frame again, under a new id.
+    void replay() {
+        Vexo::Workload& newest = queue.workloads[queue.lastWorkloadIndex()];
+        newest.workloadId = nextId++;
+        newest.screenUpdateReplay = true;
+        queue.repeatLastWorkload();
     }
     ~RingFixture() override {
         drawer.openAll(); // a thread inside a workload finishes it before it stops
@@ -87,14 +99,14 @@ TEST_F(RingFixture, AFreshRingHasItsCursorsAtTheStart) {
 
 TEST_F(RingFixture, TheThirdPublishWaitsUntilSlotZeroIsFinished) {
     start();
-    queue.advanceToNextWorkload(); // slot 0
-    queue.advanceToNextWorkload(); // slot 1
+    publish(); // slot 0
+    publish(); // slot 1
     EXPECT_EQ(queue.lastWorkloadIndex(), 1u);
     drawer.waitStarted(1); // slot 0 is being drawn and held
 
     std::atomic<bool> thirdDone{false};
     std::thread interpreter([&] {
-        queue.advanceToNextWorkload(); // slot 2: the write cursor would land on 3
+        publish(); // slot 2: the write cursor would land on 3
         thirdDone = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -127,7 +139,7 @@ TEST_F(RingFixture, ManyWorkloadsPassInOrderAndIdWaitsReturnInOrder) {
         }
     });
     for (uint64_t i = 0; i < count; i++) {
-        queue.advanceToNextWorkload();
+        publish();
     }
     presenter.join();
     queue.waitForIdle();
@@ -174,14 +186,10 @@ TEST_F(RingFixture, IdWaitsReturnAtOnceForZeroAndOnStopForIdsNeverReached) {
 TEST_F(RingFixture, ARepeatRedrawsTheNewestSlotAndKeepsTheProcessingCursor) {
     start();
     drawer.openAll();
-    queue.advanceToNextWorkload(); // slot 0
+    publish(); // slot 0
     queue.waitForWorkloadId(1);
     queue.waitForIdle();
-    {
-        std::lock_guard lock(drawer.mutex);
-        drawer.replayPlan = {true};
-    }
-    queue.repeatLastWorkload();
+    replay();
     queue.waitForWorkloadId(2);
     queue.waitForIdle();
     std::lock_guard cursors(queue.cursorMutex);
@@ -193,21 +201,17 @@ TEST_F(RingFixture, ARepeatRedrawsTheNewestSlotAndKeepsTheProcessingCursor) {
 
 TEST_F(RingFixture, TwoRepeatsBeforeTheThreadWakesDrawTheSlotOnce) {
     start();
-    {
-        std::lock_guard lock(drawer.mutex);
-        drawer.replayPlan = {false, true, true};
-    }
-    queue.advanceToNextWorkload(); // slot 0, held inside its draw
+    publish(); // slot 0, held inside its draw
     drawer.waitStarted(1);
+    queue.workloads[0].screenUpdateReplay = true; // the screen update marks the slot once
     queue.repeatLastWorkload();
     queue.repeatLastWorkload();
     drawer.openAll();
-    queue.waitForWorkloadId(2);
+    drawer.waitDrawn(2);
     queue.waitForIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // room for a wrong third draw
     std::lock_guard lock(drawer.mutex);
     EXPECT_EQ(drawer.drawn, (std::vector<uint32_t>{0, 0}));
-    EXPECT_EQ(drawer.replayPlan.size(), 1u);
 }
 
 TEST_F(RingFixture, TheIdleThreadDispatchesOnlyWhileActiveAndNeverWaitsForTheWorker) {
