@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "shaders/rsp_compute_stages.h"
 #include "shaders/shader_library.h"
 #include "textures/texture_cache.h"
-#include "workloads/frame_drawing.h"
 #include "workloads/frame_drawing_steps.h"
 #include "workloads/framebuffer_renderer.h"
 #include "workloads/projection_processor.h"
@@ -59,28 +57,7 @@ void destroyLate(T* object) {
     delete object;
 }
 
-std::mutex ubershaderMutex;
-std::unordered_map<const WorkloadQueue*, RasterShaderUber*>& attachedUbershaders() {
-    static std::unordered_map<const WorkloadQueue*, RasterShaderUber*> ubershaders;
-    return ubershaders;
-}
-
-RasterShaderUber* ubershaderOf(const WorkloadQueue& queue) {
-    std::lock_guard lock(ubershaderMutex);
-    const auto found = attachedUbershaders().find(&queue);
-    return found == attachedUbershaders().end() ? nullptr : found->second;
-}
-
 } // namespace
-
-void attachUbershader(const WorkloadQueue& queue, RasterShaderUber* ubershader) {
-    std::lock_guard lock(ubershaderMutex);
-    if (ubershader == nullptr) {
-        attachedUbershaders().erase(&queue);
-    } else {
-        attachedUbershaders()[&queue] = ubershader;
-    }
-}
 
 bool WorkloadQueue::setupFramebufferPair(uint32_t pairIndex) {
     if (scratch.workload == nullptr) {
@@ -147,7 +124,6 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
         targetManager.setOverride(arguments.candidateKey, arguments.interpolationTarget);
     }
 
-    RasterShaderUber* ubershader = ubershaderOf(*this);
     FramebufferPairContext& pairContext = scratch.pairContext;
     pairContext.resolutionScale = parameters.resolutionScale;
     pairContext.downsampleMultiplier = parameters.downsampleMultiplier;
@@ -268,7 +244,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
                 scene.targetWidth = setup.targetWidth;
                 scene.targetHeight = setup.targetHeight;
                 scene.rasterShaderCache = links.rasterShaderCache;
-                scene.ubershader = ubershader;
+                scene.ubershader = links.ubershader;
                 scene.resolutionScale[0] = setup.resolutionScale[0];
                 scene.resolutionScale[1] = setup.resolutionScale[1];
                 scene.aspectRatioSource = parameters.aspectRatioSource;

@@ -14,7 +14,6 @@
 #include "support/library_on_device.h"
 #include "workloads/buffer_uploader.h"
 #include "workloads/draw_data.h"
-#include "workloads/frame_drawing.h"
 #include "workloads/framebuffer_renderer.h"
 #include "workloads/render_worker.h"
 #include "workloads/shared_resources.h"
@@ -72,7 +71,7 @@ protected:
         // The interpreter's draw-data uploader rides in the matching uploader's place, so
         // the frame's list records its copies.
         links.matchingUploader = drawUploader.get();
-        Vexo::attachUbershader(*queue, uber.get());
+        links.ubershader = uber.get();
         queue->frameMatchings[0].workloadIndices = {0};
         arguments.currentMatching = &queue->frameMatchings[0];
         arguments.previousMatching = &queue->frameMatchings[1];
@@ -80,7 +79,6 @@ protected:
         arguments.velocitiesUploaded = true;
     }
     void TearDown() override {
-        Vexo::attachUbershader(*queue, nullptr);
         queue.reset();
         shared.reset();
         drawUploader.reset();

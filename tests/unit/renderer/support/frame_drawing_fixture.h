@@ -10,7 +10,6 @@
 #include "shaders/raster_shader_uber.h"
 #include "shaders/shader_library.h"
 #include "workloads/buffer_uploader.h"
-#include "workloads/frame_drawing.h"
 #include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
@@ -72,14 +71,12 @@ struct HeadlessFrameDrawing {
         links.matchingUploader = &matchingUploader;
         links.sharedResources = &shared;
         links.shaderLibrary = &library;
-        Vexo::attachUbershader(queue, ubershader.get());
+        links.ubershader = ubershader.get();
         queue.frameMatchings[0].workloadIndices = {0};
         arguments.currentMatching = &queue.frameMatchings[0];
         arguments.previousMatching = &queue.frameMatchings[1];
         arguments.parameters = &parameters;
     }
-
-    ~HeadlessFrameDrawing() { Vexo::attachUbershader(queue, nullptr); }
 
     Vexo::Workload& workload() { return queue.workloads[0]; }
     void draw() { queue.drawFrame(arguments); }
