@@ -240,8 +240,6 @@ struct Workload {
         ditherNoiseStrength = 1.0f;
         pointLights.clear();
         clearRecording();
-        changesPool.reset();
-        ramSnapshots.reset();
         if (fbPairs.capacity() < 2) {
             fbPairs.reserve(2);
         }
