@@ -239,6 +239,8 @@ struct Workload {
         indexCount = 0;
         ditherNoiseStrength = 1.0f;
         pointLights.clear();
+        changesPool.reset();
+        ramSnapshots.reset();
         clearRecording();
         if (fbPairs.capacity() < 2) {
             fbPairs.reserve(2);
