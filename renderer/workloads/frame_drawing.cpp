@@ -169,7 +169,8 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
                 if (setup.depthFramebuffer != nullptr) {
                     setup.depthFramebuffer->transfer.reset();
                 }
-                if (setup.colorTarget != nullptr && setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
+                if (setup.colorTarget != nullptr &&
+                    setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
                     noteResized(scratch.resizedTargets, setup.colorTarget);
                     if (setup.colorFramebuffer != nullptr) {
                         setup.colorFramebuffer->uploadedRows = 0;
@@ -243,8 +244,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
                 scene.targetWidth = setup.targetWidth;
                 scene.targetHeight = setup.targetHeight;
                 scene.rasterShaderCache = links.rasterShaderCache;
-                // The ubershader comes in through the links once the queue carries it; until
-                // then the scene is recorded without one.
+                scene.ubershader = links.ubershader;
                 scene.resolutionScale[0] = setup.resolutionScale[0];
                 scene.resolutionScale[1] = setup.resolutionScale[1];
                 scene.aspectRatioSource = parameters.aspectRatioSource;
@@ -286,6 +286,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
         if (processorDRan) {
             scratch.uploaders.push_back(processorD->uploader());
         }
+        // The uploaders of processors C, A and B follow here, in that order, once they exist.
 
         {
             std::lock_guard workerLock(workerMutex);

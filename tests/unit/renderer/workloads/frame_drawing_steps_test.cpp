@@ -292,6 +292,18 @@ TEST_F(PairTargets, SnapshotRowsReachTheColourTargetOnce) {
     EXPECT_EQ(changeDraws(), 1u);
 }
 
+TEST_F(PairTargets, AReusedWorkloadUploadsNothingOfItsPreviousFrame) {
+    workload.ramSnapshots.store(0, ColorAddress, rows.data(), uint32_t(rows.size()));
+    FramebufferChange* change = workload.changesPool.use(worker.get(), FramebufferChange::TypeColor, 32, 32, false);
+    ASSERT_NE(change, nullptr);
+    workload.reset();
+    EXPECT_FALSE(change->used);
+    addPair(workload, 320, 240);
+    size(0);
+    updatePairTargets(targetContext(), workload.fbPairs[0], 0, setup, menuClears);
+    EXPECT_EQ(changeDraws(), 0u);
+}
+
 TEST_F(PairTargets, WithoutUploadDrawingTheRowsStillCount) {
     addPair(workload, 320, 240);
     workload.ramSnapshots.store(0, ColorAddress, rows.data(), uint32_t(rows.size()));
