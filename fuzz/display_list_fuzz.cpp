@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.core.workloadQueue = &queue;
     const uint8_t selector = size > 1 ? data[1] : 0;
     Vexo::EnhancementConfiguration enhancements;
-    enhancements.framebufferFastPath = (selector & 0x20) != 0;
-    enhancements.fixBilerpMismatch = (selector & 0x10) != 0;
+    enhancements.s2dexFramebufferFastPath = (selector & 0x20) != 0;
+    enhancements.s2dexFixBilerpMismatch = (selector & 0x10) != 0;
     state.core.enhancementConfig = &enhancements;
     state.rdp->setRawGBI();
 

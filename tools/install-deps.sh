@@ -18,8 +18,8 @@ packages=(
   libdw-dev
   # test oracles
   xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
-  # swap-chain tests read the window's pixels back through Xlib
-  libx11-dev
+  # swap-chain tests read the window's pixels back through Xlib; window tests set display modes
+  libx11-dev libxrandr-dev
   # o32 calling-convention oracle: C compiled for the console's ABI, run under qemu-mips
   gcc-mips-linux-gnu libc6-dev-mips-cross
   # the guest address map check

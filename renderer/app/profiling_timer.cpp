@@ -55,6 +55,17 @@ void ProfilingTimer::logValue(double milliseconds) {
     index = (index + 1) % static_cast<uint32_t>(history.size());
 }
 
+void ProfilingTimer::logInterval() {
+    if (startTimestamp == 0) {
+        accumulatedMs = 0.0;
+        startTimestamp = nowNanoseconds();
+    }
+    const int64_t now = nowNanoseconds();
+    logValue(static_cast<double>(now - startTimestamp) / 1e6 + accumulatedMs);
+    accumulatedMs = 0.0;
+    startTimestamp = now;
+}
+
 double ProfilingTimer::average() const {
     if (history.empty()) {
         return 0.0;

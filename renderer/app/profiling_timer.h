@@ -22,6 +22,9 @@ public:
     /// Pushes the accumulated milliseconds into the history ring.
     void log();
     void logValue(double milliseconds);
+    /// Logs the milliseconds since the previous call (about zero for the first) plus
+    /// what was accumulated meanwhile, then starts the next interval.
+    void logInterval();
     double average() const;
 
     bool running() const { return startTimestamp != 0; }

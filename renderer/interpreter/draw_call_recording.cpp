@@ -245,7 +245,7 @@ void State::rebuildDrawTiles() {
     drawCall.tileIndex = static_cast<uint32_t>(workload->rdpTiles.size());
     workload->rdpTiles.resize(workload->rdpTiles.size() + drawCall.tileCount);
     workload->drawTiles.resize(workload->drawTiles.size() + drawCall.tileCount);
-    const bool copyWithGPU = core.emulatorConfig != nullptr && core.emulatorConfig->copyWithGPU != 0;
+    const bool copyWithGPU = core.emulatorConfig != nullptr && core.emulatorConfig->copyWithGPU;
     for (uint32_t i = 0; i < drawCall.tileCount; ++i) {
         const uint32_t n = (drawCall.textureTile + i) & (RDP::TileCount - 1);
         const TileDescriptor& tile = rdp->tiles[n];

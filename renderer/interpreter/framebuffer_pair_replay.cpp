@@ -82,7 +82,7 @@ void State::replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, u
     TextureCache* cache = core.textureCache;
     TextureHashTracker& tracker = textureHashTracker;
     const uint64_t frame = frameCounter;
-    const bool fixULS = core.enhancementConfig != nullptr && core.enhancementConfig->fixReinterpretationULS;
+    const bool fixULS = core.enhancementConfig != nullptr && core.enhancementConfig->reinterpretationFixULS;
 
     // Registers a raw TMEM range with the cache under its hash when the hash is new.
     const auto rawTMEM = [&](uint32_t offset, uint32_t size, uint16_t width, uint16_t height, uint32_t tlut,

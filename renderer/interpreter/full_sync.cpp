@@ -272,7 +272,7 @@ FullSyncSettings fullSyncSettings(const State& state) {
         settings.shader.scaleLOD = core.enhancementConfig->scaleLOD;
     }
     if (core.emulatorConfig != nullptr) {
-        settings.renderToRAMOption = core.emulatorConfig->renderToRAM != 0;
+        settings.renderToRAMOption = core.emulatorConfig->renderToRAM;
     }
     const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
     settings.shader.highPrecisionColor = library != nullptr && library->usesHDR;

@@ -68,7 +68,7 @@ LoadSource copySource(const Geometry& geometry, int64_t count) {
 }
 
 bool copyWithGPU(const State& state) {
-    return state.core.emulatorConfig != nullptr && state.core.emulatorConfig->copyWithGPU != 0;
+    return state.core.emulatorConfig != nullptr && state.core.emulatorConfig->copyWithGPU;
 }
 
 bool developerMode(const State& state) {

@@ -162,7 +162,7 @@ const float4* recordedPosition(const RSP& rsp, const std::vector<float4>& list, 
 }
 
 bool forcedBranch(const State& state, uint8_t forceBranch) {
-    return forceBranch != 0 || (state.core.enhancementConfig != nullptr && state.core.enhancementConfig->forceBranch);
+    return forceBranch != 0 || (state.core.enhancementConfig != nullptr && state.core.enhancementConfig->f3dexForceBranch);
 }
 
 } // namespace

@@ -47,11 +47,11 @@ const void* groupKey(uint64_t replacementHandle) {
 }
 
 bool fastPathOn(const State& state) {
-    return state.core.enhancementConfig != nullptr && state.core.enhancementConfig->framebufferFastPath;
+    return state.core.enhancementConfig != nullptr && state.core.enhancementConfig->s2dexFramebufferFastPath;
 }
 
 bool fixBilerpMismatch(const State& state) {
-    return state.core.enhancementConfig != nullptr && state.core.enhancementConfig->fixBilerpMismatch;
+    return state.core.enhancementConfig != nullptr && state.core.enhancementConfig->s2dexFixBilerpMismatch;
 }
 
 int64_t floorDivide(int64_t numerator, int64_t denominator) {

@@ -35,9 +35,9 @@ bool upscales(const DrawCall& call, ProjectionType type, const ShaderFlagOptions
     }
     const bool forced = (call.extendedFlags & ForceUpscaleBit) != 0;
     switch (options.upscale2D) {
-    case Upscale2DMode::All:
+    case UserConfiguration::Upscale2D::All:
         return true;
-    case Upscale2DMode::ScaledOnly:
+    case UserConfiguration::Upscale2D::ScaledOnly:
         return forced || !(isUnitStep(call.rectDsdx) && isUnitStep(call.rectDtdy));
     default:
         return forced;

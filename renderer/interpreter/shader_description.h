@@ -58,7 +58,7 @@ constexpr uint32_t MsaaShiftShift = 30;          // two bits
 /// The settings outside the draw call that the flags depend on.
 struct ShaderFlagOptions {
     bool threePointFiltering = true;
-    Upscale2DMode upscale2D = Upscale2DMode::ScaledOnly;
+    UserConfiguration::Upscale2D upscale2D = UserConfiguration::Upscale2D::ScaledOnly;
     bool scaleLOD = false;
     bool highPrecisionColor = false;
     uint32_t msaaShift = 0; // log2 of the sample count

@@ -20,6 +20,7 @@ class RenderDevice;
 namespace Vexo {
 
 struct FrameMatching;
+struct ProjectionRef;
 struct RenderWorker;
 struct WorkloadQueue;
 
@@ -87,6 +88,9 @@ public:
     const ProcessedTransforms& transforms(uint32_t workloadIndex) const { return processed[workloadIndex]; }
 
 private:
+    /// One projection of a transform group; `itemIndex` is the group's place in its list.
+    void processProjection(const ProjectionProcessorArgs& args, const ProjectionRef& ref, uint32_t itemIndex);
+
     std::unique_ptr<BufferUploader> bufferUploader;
     pravik::RenderDevice* device = nullptr;
     std::vector<BufferUpload> uploadList;

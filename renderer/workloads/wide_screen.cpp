@@ -77,8 +77,10 @@ int32_t integerAnchor(uint32_t framebufferWidth, float extAspectPercentage, uint
 // misalignment applies.
 int32_t snapAnchoredEdge(int32_t edge, float resolutionScaleY, int32_t misalignment) {
     const int32_t grid = roundToInt32(resolutionScaleY);
-    const int32_t remainder = grid != 0 && grid != -1 ? edge % grid : 0;
-    return edge - (remainder + misalignment);
+    const int64_t remainder = grid != 0 ? int64_t{edge} % grid : 0;
+    const int64_t snapped = int64_t{edge} - (remainder + misalignment);
+    return static_cast<int32_t>(std::clamp<int64_t>(snapped, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // x - fmodf(x, sy); no snapping on a zero scale (fmodf would give NaN).
@@ -111,7 +113,8 @@ void traceAspect(const WideScreenScene& scene, float scissorWidth, float scissor
     lastAdjust = scene.adjust;
     lastSource = in.aspectRatioSource;
     lastTarget = in.aspectRatioTarget;
-    std::fprintf(stderr, "[aspect] scissor=%.0fx%.0f ratio=%.4f source=%.4f target=%.4f adjust=%d scale=%.4f extPct=%.2f\n",
+    std::fprintf(stderr,
+                 "[aspect] scissor=%.0fx%.0f ratio=%.4f source=%.4f target=%.4f adjust=%d scale=%.4f extPct=%.2f\n",
                  static_cast<double>(scissorWidth), static_cast<double>(scissorHeight),
                  static_cast<double>(scene.ratio), static_cast<double>(in.aspectRatioSource),
                  static_cast<double>(in.aspectRatioTarget), scene.adjust ? 1 : 0, static_cast<double>(scene.scale),

@@ -138,7 +138,7 @@ protected:
     }
 
     test::RecordingFramebufferServices services;
-    Vexo::EmulatorConfiguration emulator;
+    Vexo::EmulatorConfiguration emulator{.copyWithGPU = false}; // tests that copy with the GPU say so
 };
 
 TEST_F(DrawCallUpdateTest, OneDrawCallPerRunOfIdenticalState) {
@@ -279,7 +279,7 @@ TEST_F(DrawCallUpdateTest, WithCopyWithGPUADrawTileSamplesAFramebufferTileCopy) 
     services.tileCopy.id = 7;
     draw();
     EXPECT_EQ(workload().drawTiles.back().tileCopy.found, false); // the option is off
-    emulator.copyWithGPU = 1;
+    emulator.copyWithGPU = true;
     state.setAttribute(Vexo::DrawAttribute::Texture);
     draw();
     EXPECT_EQ(workload().drawTiles.back().tileCopy.id, 7u);
@@ -363,7 +363,7 @@ TEST_F(DrawCallUpdateTest, ALoadFromAKnownFramebufferCreatesOneTileCopyPerRegion
     state.flush();
     workload().fbPairs[0].drawColorRect = Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
     state.endFramebufferPair(Vexo::FlushReason::ColorImageChanged);
-    emulator.copyWithGPU = 1;
+    emulator.copyWithGPU = true;
     services.regionFound = true;
     services.region = Vexo::FramebufferTileRegion{0, 0, 32, 16};
 

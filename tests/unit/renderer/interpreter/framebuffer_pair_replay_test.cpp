@@ -91,8 +91,9 @@ protected:
         return workers.device.log.copies.size();
     }
 
-    Vexo::EmulatorConfiguration emulator;
-    Vexo::EnhancementConfiguration enhancement;
+    // Tests that render to RAM, copy with the GPU or fix ULS say so.
+    Vexo::EmulatorConfiguration emulator{.renderToRAM = false, .copyWithGPU = false};
+    Vexo::EnhancementConfiguration enhancement{.reinterpretationFixULS = false};
     test::RecordingFramebufferServices services;
     test::TextureCacheWorkers workers;
     Vexo::ShaderLibrary library{false, false};
@@ -168,7 +169,7 @@ TEST_F(FramebufferPairReplayTest, AReplacementHashIsAskedForOnceWithoutTMEMData)
 class ReinterpretationTest : public FramebufferPairReplayTest {
 protected:
     ReinterpretationTest() {
-        emulator.copyWithGPU = 1;
+        emulator.copyWithGPU = true;
         services.tileCopy.found = true;
         services.tileCopy.id = 40;
         services.tileCopy.width = 32;
@@ -265,7 +266,7 @@ TEST_F(ReinterpretationTest, RectanglesSteppingWholePowersOfTwoTexelsKeepTheirCo
         SCOPED_TRACE(testing::Message() << "dsdx " << c.dsdx << " uls " << c.uls << " fix " << c.fix);
         workload().begin(state.rdram);
         state.framebufferManager.endFrame();
-        enhancement.fixReinterpretationULS = c.fix;
+        enhancement.reinterpretationFixULS = c.fix;
         state.drawCall.rectDsdx = c.dsdx;
         drawTile(4, 1, c.uls);
         replayFrame();

@@ -79,15 +79,15 @@ TEST_F(FullSyncTest, SettingsComeFromTheConfigurationsTheShaderLibraryAndTheSamp
     queue.links.shaderLibrary = &library;
     user.developerMode = true;
     user.threePointFiltering = false;
-    user.upscale2D = Vexo::Upscale2DMode::All;
+    user.upscale2D = Vexo::UserConfiguration::Upscale2D::All;
     enhancement.scaleLOD = true;
-    emulator.renderToRAM = 1;
+    emulator.renderToRAM = true;
     state.msaaShift = 2;
     const Vexo::FullSyncSettings settings = Vexo::fullSyncSettings(state);
     EXPECT_TRUE(settings.developerMode);
     EXPECT_TRUE(settings.renderToRAMOption);
     EXPECT_FALSE(settings.shader.threePointFiltering);
-    EXPECT_EQ(settings.shader.upscale2D, Vexo::Upscale2DMode::All);
+    EXPECT_EQ(settings.shader.upscale2D, Vexo::UserConfiguration::Upscale2D::All);
     EXPECT_TRUE(settings.shader.scaleLOD);
     EXPECT_TRUE(settings.shader.highPrecisionColor);
     EXPECT_EQ(settings.shader.msaaShift, 2u);
@@ -158,7 +158,7 @@ TEST_F(FullSyncTest, TheFrameKeepsTheGamesSettingsAndTheNextFrameStartsFromTheDe
     EXPECT_EQ(rdp().extendedFlags, 0u);
 
     // Without the game's choice the emulator option decides.
-    emulator.renderToRAM = 0;
+    emulator.renderToRAM = false;
     state.fullSync();
     EXPECT_FALSE(state.lastFrameRendersToRAM);
     EXPECT_EQ(published(1).frameRate, 0u);

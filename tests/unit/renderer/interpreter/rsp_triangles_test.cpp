@@ -250,7 +250,7 @@ TEST_F(RSPTrianglesTest, ForcedDepthBranchesAlwaysJump) {
 
     // The renderer's "Force Branch" setting does the same.
     Vexo::EnhancementConfiguration enhancement;
-    enhancement.forceBranch = true;
+    enhancement.f3dexForceBranch = true;
     state.core.enhancementConfig = &enhancement;
     rsp().branchW(0x3000, 0, 0, &dl);
     EXPECT_EQ(dl, target);

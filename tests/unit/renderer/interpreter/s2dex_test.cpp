@@ -236,7 +236,7 @@ TEST_F(S2DEXTest, WithTheFastPathOnAnImageNoTextureSystemSuppliesIsStillDrawnInS
     const auto slow = rectangles();
     clearRecording();
 
-    enhancements.framebufferFastPath = true;
+    enhancements.s2dexFramebufferFastPath = true;
     runOne(s2dex2::background1Cycle(RecordAddress));
     EXPECT_EQ(rectangles(), slow);
     EXPECT_FALSE(state.objectGroup.key != nullptr);

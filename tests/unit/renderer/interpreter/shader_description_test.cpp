@@ -20,7 +20,7 @@ using Vexo::DrawTile;
 using Vexo::ProjectionType;
 using Vexo::RDPTile;
 using Vexo::ShaderFlagOptions;
-using Vexo::Upscale2DMode;
+using Upscale2D = Vexo::UserConfiguration::Upscale2D;
 
 constexpr uint32_t TextureLOD = 1u << 16;
 constexpr uint32_t TwoCycle = 1u << 20;
@@ -132,7 +132,7 @@ TEST(ShaderFlags, ByDrawCall) {
          .mask = texelBits,
          .expected = F::UsesTexel1},
         {.name = "non-rectangles always upscale",
-         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2DMode::Original; },
+         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2D::Original; },
          .mask = F::Upscale,
          .expected = F::Upscale},
         {.name = "scaled-only: unit steps (1.0 and -1.0) are not upscaled",
@@ -148,18 +148,18 @@ TEST(ShaderFlags, ByDrawCall) {
         {.name = "original: a scaled rectangle is not upscaled",
          .type = ProjectionType::Rectangle,
          .call = [](DrawCall& c) { c.rectDsdx = 512; },
-         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2DMode::Original; },
+         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2D::Original; },
          .mask = F::Upscale,
          .expected = 0},
         {.name = "original: the force-upscale bit",
          .type = ProjectionType::Rectangle,
          .call = [](DrawCall& c) { c.extendedFlags = 1; },
-         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2DMode::Original; },
+         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2D::Original; },
          .mask = F::Upscale,
          .expected = F::Upscale},
         {.name = "all: unit rectangles too",
          .type = ProjectionType::Rectangle,
-         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2DMode::All; },
+         .options = [](ShaderFlagOptions& o) { o.upscale2D = Upscale2D::All; },
          .mask = F::Upscale,
          .expected = F::Upscale},
         {.name = "scale LOD by the option, with texture LOD",

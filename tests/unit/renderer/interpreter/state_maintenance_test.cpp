@@ -23,7 +23,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     state.core.device = &device;
     state.core.userConfig = &config;
 
-    config.antialiasing = Vexo::Antialiasing::MSAA4X;
+    config.antialiasing = Vexo::UserConfiguration::Antialiasing::MSAA4X;
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 4u);
     EXPECT_EQ(state.msaaShift, 2u);
@@ -34,7 +34,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     // samples are gone, and the next ones are single-sampled.
     state.dummyTarget = std::make_unique<Vexo::RenderTarget>(0, 1, state.renderTargetManager.currentMultisampling(),
                                                              false);
-    config.antialiasing = Vexo::Antialiasing::None;
+    config.antialiasing = Vexo::UserConfiguration::Antialiasing::None;
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 1u);
     EXPECT_EQ(state.msaaShift, 0u);
@@ -43,7 +43,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
 
     // Without programmable sample locations the pattern has one sample.
     device.capabilities.sampleLocations = false;
-    config.antialiasing = Vexo::Antialiasing::MSAA8X;
+    config.antialiasing = Vexo::UserConfiguration::Antialiasing::MSAA8X;
     state.updateMultisampling();
     EXPECT_EQ(state.msaaShift, 0u);
 }

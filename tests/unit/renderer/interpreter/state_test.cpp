@@ -134,16 +134,16 @@ TEST_F(StateTest, SetupTakesTheSampleCountOfTheAntialiasingSetting) {
     core.shared = &shared;
 
     const struct {
-        Vexo::Antialiasing setting;
+        Vexo::UserConfiguration::Antialiasing setting;
         bool sampleLocations;
         uint32_t shift;
     } cases[] = {
-        {Vexo::Antialiasing::None, true, 0},
-        {Vexo::Antialiasing::MSAA2X, true, 1},
-        {Vexo::Antialiasing::MSAA4X, true, 2},
-        {Vexo::Antialiasing::MSAA8X, true, 3},
+        {Vexo::UserConfiguration::Antialiasing::None, true, 0},
+        {Vexo::UserConfiguration::Antialiasing::MSAA2X, true, 1},
+        {Vexo::UserConfiguration::Antialiasing::MSAA4X, true, 2},
+        {Vexo::UserConfiguration::Antialiasing::MSAA8X, true, 3},
         // Without custom sample positions the description has a single sample.
-        {Vexo::Antialiasing::MSAA8X, false, 0},
+        {Vexo::UserConfiguration::Antialiasing::MSAA8X, false, 0},
     };
     for (const auto& test : cases) {
         user.antialiasing = test.setting;

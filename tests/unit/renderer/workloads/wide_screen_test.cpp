@@ -244,6 +244,10 @@ TEST_F(WideScreen, FixedRectsBecomePixelsSnappedOnAnchoredSides) {
                   c.expected)
             << c.what;
     }
+    // E = 0.5, alignment 100: anchor 31 x 0.5 + 160 x 0.5 = 95.5, rounded to 96 before
+    // compressing about it: (10 - 96) x 0.5 + 96 = 53 (52.75 about 95.5 would floor to 52).
+    EXPECT_EQ(Vexo::convertFixedRectToPixels(pixels(10, 0, 200, 10), {1.0f, 1.0f}, Width, 0.5f, 0.5f, 0, 100, 100),
+              (PixelRect{53, 0, 148, 10}));
 }
 
 TEST_F(WideScreen, FullWidthOnlyForUnanchoredWideScenesThatSpanThePair) {
@@ -470,6 +474,37 @@ TEST_F(WideScreen, TransformValuesFallBackToTheDefaultEntry) {
     EXPECT_EQ(missing.viewport.scale, (Vexo::float3{1.0f, 1.0f, 1.0f}));
     EXPECT_EQ(missing.clip, (std::array<int16_t, 4>{1, 1, -1, -1}));
     EXPECT_EQ(missing.hudAlignment, None);
+}
+
+// A projection is known to the HUD layer by its first draw call and that call's tiles;
+// only those tiles' hashes count, and a range past the list is cut.
+TEST_F(WideScreen, ClassificationAndTileCopiesReadOnlyTheDrawCallsTiles) {
+    Vexo::Workload workload;
+    workload.reset();
+    workload.drawTiles.resize(3);
+    Projection ortho = projection(ProjectionType::Orthographic, pixels(0, 0, 320, 240));
+    DrawCall call;
+    call.textureOn = 1;
+    call.tileIndex = 1;
+    call.tileCount = 4; // two of them exist
+    ortho.drawCalls.push_back(call);
+
+    const auto key = [&] {
+        Vexo::classifyProjection(ortho, workload, false);
+        return std::string(qev::hud_last_projection_key());
+    };
+    const std::string first = key();
+    workload.drawTiles[0].textureHash = 0x1234;
+    EXPECT_EQ(key(), first) << "a tile of another draw call";
+    workload.drawTiles[2].textureHash = 0x5678;
+    EXPECT_NE(key(), first) << "a tile of the first draw call";
+    EXPECT_EQ(key().substr(0, 6), "ortho#");
+
+    EXPECT_FALSE(Vexo::drawSamplesTileCopy(workload, call));
+    workload.drawTiles[0].tileCopy.found = true;
+    EXPECT_FALSE(Vexo::drawSamplesTileCopy(workload, call));
+    workload.drawTiles[2].tileCopy.found = true;
+    EXPECT_TRUE(Vexo::drawSamplesTileCopy(workload, call));
 }
 
 // The traces read their switches once per process: each runs in a child that sets
