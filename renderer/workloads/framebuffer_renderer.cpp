@@ -188,8 +188,9 @@ void FramebufferRenderer::updateTextureCache(TextureCache* textureCache) {
         cacheTextures.resize(map.textures.size());
         for (size_t i = 0; i < map.textures.size(); ++i) {
             const Texture* texture = map.textures[i].get();
-            cacheTextures[i] = texture != nullptr ? TextureCacheEntry{texture->texture.get(), texture->tmemTexture.get()}
-                                                  : TextureCacheEntry{};
+            cacheTextures[i] = texture != nullptr
+                                   ? TextureCacheEntry{texture->texture.get(), texture->tmemTexture.get()}
+                                   : TextureCacheEntry{};
         }
         cacheAlternateTextures.resize(map.replacements.size());
         for (size_t i = 0; i < map.replacements.size(); ++i) {
@@ -255,14 +256,14 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
             }
         }
         if (depthTarget != nullptr && depthTarget->texture != nullptr) {
-            scene.framebufferSetA->descriptorSet->setTexture(scene.framebufferSetA->gBackgroundDepth,
-                                                             depthTarget->texture.get(), RenderTextureLayout::DEPTH_READ,
-                                                             depthTarget->textureView.get());
+            FramebufferDescriptorSet& setA = *scene.framebufferSetA;
+            setA.descriptorSet->setTexture(setA.gBackgroundDepth, depthTarget->texture.get(),
+                                           RenderTextureLayout::DEPTH_READ, depthTarget->textureView.get());
         }
         if (dummyDepthTexture != nullptr) {
-            scene.framebufferSetB->descriptorSet->setTexture(scene.framebufferSetB->gBackgroundDepth,
-                                                             dummyDepthTexture.get(), RenderTextureLayout::DEPTH_READ,
-                                                             dummyDepthView.get());
+            FramebufferDescriptorSet& setB = *scene.framebufferSetB;
+            setB.descriptorSet->setTexture(setB.gBackgroundDepth, dummyDepthTexture.get(),
+                                           RenderTextureLayout::DEPTH_READ, dummyDepthView.get());
         }
     }
 
