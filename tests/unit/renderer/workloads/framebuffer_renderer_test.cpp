@@ -341,6 +341,53 @@ TEST_F(FramebufferRendererTest, ANewWorkloadReusesSlotZeroAndRewritesItsFramebuf
     EXPECT_EQ(renderer->instructions().size(), 1u);
 }
 
+TEST_F(FramebufferRendererTest, NoiseDitheredRectanglesAddTheDitherNoisePasses) {
+    constexpr uint32_t NoiseDither = 2u << 6;
+    const struct {
+        const char* name;
+        uint32_t otherModeLow;
+        uint8_t flag0, flag1;
+        std::vector<const pravik::RenderPipeline*> passes; // after the draw's own pipeline
+    } cases[] = {
+        {"add then subtract", 0, 1, 0, {uber.ditherNoiseAddPipeline.get(), uber.ditherNoiseSubPipeline.get()}},
+        {"the second subtract alone", 0, 1, 1, {uber.ditherNoiseSub2Pipeline.get()}},
+        {"not with depth", ZCompare, 1, 0, {}},
+        {"not unless enabled", 0, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pair().reset();
+        pair().scissorRect = pixels(0, 0, side, side);
+        addProjection(ProjectionType::Rectangle);
+        addCall(drawCall(2, 48, c.otherModeLow, NoiseDither));
+        addCall(drawCall(2, 54, c.otherModeLow, NoiseDither));
+        renderer->beginWorkload(worker.get(), false, 1.0f, {});
+        RasterSceneParams p = params();
+        p.emulatorFlag0 = c.flag0;
+        p.emulatorFlag1 = c.flag1;
+        renderer->recordRasterScene(p);
+        const test::RecordingList& list = execute();
+
+        const auto draws = list.ofKind("draw");
+        ASSERT_EQ(draws.size(), 2 * (1 + c.passes.size()));
+        EXPECT_EQ(draws[0]->counts[2], 0u) << "first rectangle vertex after the 48 face indices";
+        EXPECT_EQ(draws.back()->counts[2], 6u);
+        // Each draw sets its own pipeline again after the passes changed it.
+        std::vector<const void*> pipelines;
+        for (const test::RecordedCommand* command : list.ofKind("pipeline")) {
+            pipelines.push_back(command->object);
+        }
+        std::vector<const void*> expected;
+        for (int draw = 0; draw < 2; draw++) {
+            if (draw == 0 || !c.passes.empty()) {
+                expected.push_back(uber.getPipeline(c.otherModeLow != 0, false, false));
+            }
+            expected.insert(expected.end(), c.passes.begin(), c.passes.end());
+        }
+        EXPECT_EQ(pipelines, expected);
+    }
+}
+
 // ---- Texture array --------------------------------------------------------------------
 
 class TextureArrayTest : public FramebufferRendererTest {
