@@ -548,5 +548,73 @@ TEST_F(TextureArrayTest, TheAlternateTableAndTileCopiesTakeTheirSlots) {
     EXPECT_TRUE(copyRead);
 }
 
+TEST_F(TextureArrayTest, WithoutDescriptorIndexingDrawsShareFixedArraysUntilOneIsFull) {
+    device.capabilities.descriptorIndexing = false;
+    renderer = std::make_unique<FramebufferRenderer>(&device, &library);
+    addTextures(40);
+    // Draw k samples slots 2k and 2k + 1; a last draw samples slot 35 alone.
+    pair().reset();
+    pair().scissorRect = pixels(0, 0, side, side);
+    addProjection(ProjectionType::Rectangle);
+    const auto addTile = [&](uint64_t hash) {
+        DrawTile tile;
+        tile.valid = 1;
+        tile.textureHash = hash;
+        workload.drawTiles.push_back(tile);
+    };
+    for (uint32_t k = 0; k <= 20; k++) {
+        DrawCall call = drawCall(2, 48 + 6 * k);
+        call.tileIndex = static_cast<uint32_t>(workload.drawTiles.size());
+        call.tileCount = k < 20 ? 2 : 1;
+        addTile(k < 20 ? 2 * k + 1 : 36);
+        if (k < 20) {
+            addTile(2 * k + 2);
+        }
+        addCall(call);
+    }
+    std::vector<GPUTile> gpuTiles(workload.drawTiles.size());
+    renderer->updateTextureCache(&cache);
+    renderer->beginWorkload(worker.get(), false, 1.0f, {});
+    renderer->recordRasterScene(params());
+    FramebufferManager framebuffers;
+    renderer->resolveTiles(workload.drawTiles.data(), uint32_t(gpuTiles.size()), gpuTiles.data(), framebuffers, &cache,
+                           1);
+    renderer->uploadWorkloadData(worker.get(), workload);
+    const test::RecordingList& list = execute();
+
+    EXPECT_EQ(renderer->textureArrayCapacity(), FixedTextureSlots);
+    EXPECT_EQ(renderer->fixedTextureArrayGroups(), 2u);
+    std::vector<uint32_t> positions;
+    for (const test::RecordedCommand* push : list.ofKind("push")) {
+        RasterParams params;
+        std::memcpy(&params, push->push.data(), sizeof(params));
+        positions.push_back(params.padding[0]);
+    }
+    ASSERT_EQ(positions.size(), 21u);
+    for (uint32_t k = 0; k < 20; k++) {
+        const uint32_t first = 2 * (k % 16);
+        EXPECT_EQ(positions[k], first | ((first + 1) << 16)) << k;
+    }
+    EXPECT_EQ(positions[20], 3u | (3u << 16)) << "slot 35 is the fourth of the second array";
+
+    std::vector<const test::RecordedDescriptorSet*> arrays;
+    for (const test::RecordedCommand* command : list.ofKind("graphicsSet")) {
+        const auto* set = static_cast<const test::RecordedDescriptorSet*>(command->object);
+        if (command->index == 1 && (arrays.empty() || arrays.back() != set)) {
+            arrays.push_back(set);
+        }
+    }
+    ASSERT_EQ(arrays.size(), 2u);
+    for (uint32_t position = 0; position < FixedTextureSlots; position++) {
+        EXPECT_EQ(arrays[0]->boundAt(position), slotTexture(position)) << position;
+        if (position < 8) {
+            EXPECT_EQ(arrays[1]->boundAt(position), slotTexture(32 + position)) << position;
+        } else {
+            EXPECT_EQ(test::recorded(static_cast<const pravik::RenderTexture*>(arrays[1]->boundAt(position))).name,
+                      "Framebuffer Renderer Blank Texture");
+        }
+    }
+}
+
 } // namespace
 } // namespace framebuffer_renderer_test
