@@ -208,11 +208,9 @@ TEST_F(FramebufferRendererDevice, AClearATriangleAndATexturedRectangleLandWhereT
 
     pair().addProjection(0, ProjectionType::Rectangle);
     addDraw(Vexo::test::RasterSceneWorkload::fill(pixels(0, 0, side, side), 0x204060FF));
-    // Device coordinates with y up: the triangle's corners at pixels (0.5, 0.5),
-    // (24.5, 0.5) and (0.5, 24.5) of the target.
+    // A raw triangle in native pixels (the target's scale is 1).
     pair().addProjection(0, ProjectionType::Triangle);
-    DrawCall triangle =
-        scene.rawDraw({{-1, 1, 0, 1}, {0.5f, 1, 0, 1}, {-1, -0.5f, 0, 1}}, {{0, 0}, {0, 0}, {0, 0}}, shade);
+    DrawCall triangle = scene.rawDraw({{0, 0, 0, 1}, {24, 0, 0, 1}, {0, 24, 0, 1}}, {{0, 0}, {0, 0}, {0, 0}}, shade);
     triangle.rect = pixels(0, 0, 24, 24);
     triangle.combine = passThroughCombine(CombineShade, CombineShade);
     addDraw(triangle);
@@ -285,9 +283,10 @@ TEST_F(FramebufferRendererDevice, FortyTexturesDrawTheSamePixelsThroughTheFixedA
 TEST_F(FramebufferRendererDevice, AResolveAfterRasterDrawsInOneCommandListKeepsThePicture) {
     makeTargets(4);
     pair().addProjection(0, ProjectionType::Triangle);
-    DrawCall triangle = scene.rawDraw({{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, 1, 0, 1}, {1, -1, 0, 1},
-                                 {-1, -1, 0, 1}},
-                                {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, shade);
+    const float s = float(side);
+    DrawCall triangle = scene.rawDraw({{0, 0, 0, 1}, {s, 0, 0, 1}, {0, s, 0, 1}, {s, 0, 0, 1}, {s, s, 0, 1},
+                                       {0, s, 0, 1}},
+                                      {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, shade);
     triangle.rect = pixels(0, 0, side, side);
     triangle.combine = passThroughCombine(CombineShade, CombineShade);
     addDraw(triangle);

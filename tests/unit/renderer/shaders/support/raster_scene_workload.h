@@ -1,8 +1,8 @@
 #pragma once
 // Builds a workload's framebuffer pair the way the interpreter's frame end leaves it, for
 // GPU tests that draw it: draw calls with their per-draw records (RDP parameters and
-// render parameters, in draw order), raw vertices of rectangles and triangles given in
-// device coordinates with y up, texture tiles, and the draw-data upload that the
+// render parameters, in draw order), raw vertices of rectangles and triangles, texture
+// tiles, and the draw-data upload that the
 // interpreter and the frame drawing make before the workload is drawn.
 #include <algorithm>
 #include <cstdint>
@@ -66,8 +66,9 @@ struct RasterSceneWorkload {
         return call;
     }
 
-    /// A draw over raw vertices (three per triangle) in device coordinates with y up,
-    /// all shaded `shade`; numbered after the face indices as the interpreter numbers them.
+    /// A draw over raw vertices (three per triangle), all shaded `shade`; numbered after
+    /// the face indices as the interpreter numbers them. Raw triangles give native screen
+    /// pixels (with w); rectangles the unit quad in device coordinates with y up.
     DrawCall rawDraw(const std::vector<float4>& positions, const std::vector<float2>& texcoords, float4 shade) {
         DrawCall call;
         call.firstVertexIndex = static_cast<uint32_t>(workload.vertexLists.faceIndices.size() +
@@ -88,6 +89,7 @@ struct RasterSceneWorkload {
         DrawCall call = rawDraw(quad, {{0, 0}, {s, 0}, {0, s}, {s, s}, {s, 0}, {0, s}}, {});
         call.rect = rect;
         call.combine = passThroughCombine(CombineTexel0, CombineTexel0);
+        call.shaderDescription.flags |= ShaderFlag::Rectangle;
         call.tileIndex = static_cast<uint32_t>(workload.drawTiles.size());
         call.tileCount = 1;
         RDPTile tile;
