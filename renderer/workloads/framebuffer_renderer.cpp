@@ -295,6 +295,12 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
     indexView2 = {{testOutput.buffer.get(), 0}, static_cast<uint32_t>(testOutput.allocatedBytes),
                   pravik::RenderFormat::R32_UINT};
 
+    // The slot's first list keeps its storage from the last workload.
+    std::vector<uint32_t> indexList;
+    if (!scene.instructionLists.empty()) {
+        indexList = std::move(scene.instructionLists.front());
+        indexList.clear();
+    }
     scene.instructionLists.clear();
     scene.segments.clear();
     scene.framebufferStorage = storage;
@@ -316,7 +322,6 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
 
     // The interpreter numbers rectangle and raw-triangle vertices after the face indices.
     const auto rectangleVertexBase = static_cast<uint32_t>(workload.vertexLists.faceIndices.size());
-    std::vector<uint32_t> indexList;
     uint32_t recorded = 0;
     uint32_t instance = firstInstanceOfPair(workload, params.fbPairIndex);
     int64_t openGroup = -1; // index of the open vertex-test-Z instruction
