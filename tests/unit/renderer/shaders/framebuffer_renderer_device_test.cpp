@@ -253,6 +253,9 @@ TEST_F(FramebufferRendererDevice, FortyTexturesDrawTheSamePixelsThroughTheFixedA
     // renderer to fill it more than once. Where a device offers descriptor indexing the
     // boundless array holds them all and the same pixels are expected.
     const bool fixed = !device->getCapabilities().descriptorIndexing;
+    if (device->getDescription().name.rfind("llvmpipe", 0) == 0) {
+        EXPECT_TRUE(fixed) << "lavapipe offers no descriptor indexing";
+    }
     constexpr uint32_t columns = 8, rows = 5, cellWidth = 4, cellHeight = 6;
     const auto cellColor = [](uint32_t k) {
         return RGBA{uint8_t(10 + 6 * k), uint8_t(250 - 5 * k), uint8_t((k * 37) % 256), 255};
@@ -269,9 +272,12 @@ TEST_F(FramebufferRendererDevice, FortyTexturesDrawTheSamePixelsThroughTheFixedA
     }
     const std::vector<uint8_t> texels = drawPair();
 
-    EXPECT_EQ(renderer->textureArrayCapacity(), fixed ? Vexo::FixedTextureSlots : renderer->textureArrayCapacity());
     if (fixed) {
+        EXPECT_EQ(renderer->textureArrayCapacity(), Vexo::FixedTextureSlots);
         EXPECT_EQ(renderer->fixedTextureArrayGroups(), 2u);
+    } else {
+        EXPECT_GE(renderer->textureArrayCapacity(), 41u);
+        EXPECT_EQ(renderer->fixedTextureArrayGroups(), 0u);
     }
     for (uint32_t k = 0; k < columns * rows; k++) {
         const uint32_t x = (k % columns) * cellWidth + 2, y = (k / columns) * cellHeight + 3;
