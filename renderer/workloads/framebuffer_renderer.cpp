@@ -275,25 +275,7 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
         ditherNoiseSub2Pipeline = uber->ditherNoiseSub2Pipeline.get();
     }
 
-    // Group 1: the vertex pass's outputs; index view 1: the face indices; index view 2:
-    // the vertex-test output. Group 2 (the rectangle streams) is filled once they are
-    // uploaded, as their buffers may grow then.
-    const DrawData& drawData = workload.drawData;
-    const uint64_t vertexCount = workload.vertexLists.vertexCount();
-    const uint32_t strides[3] = {16, 8, 16};
-    const uint32_t outputs[3] = {OutputSlot::screenPositions, OutputSlot::textureCoordinates, OutputSlot::colors};
-    for (uint32_t i = 0; i < 3; ++i) {
-        const OutputBuffer& output = drawData.outputBuffers[outputs[i]];
-        const uint64_t bytes = std::min<uint64_t>(vertexCount * strides[i], output.allocatedBytes);
-        vertexGroup1[i] = {{output.buffer.get(), 0}, static_cast<uint32_t>(bytes)};
-    }
-    const uint64_t faceBytes = uint64_t(workload.vertexLists.faceIndices.size()) * 4;
-    indexView1 = {{drawData.drawBuffers[FaceIndexRange].gpuBuffer.get(), 0},
-                  static_cast<uint32_t>(std::min<uint64_t>(faceBytes, drawData.drawBuffers[FaceIndexRange].capacity)),
-                  pravik::RenderFormat::R32_UINT};
-    const OutputBuffer& testOutput = drawData.outputBuffers[OutputSlot::vertexTestIndices];
-    indexView2 = {{testOutput.buffer.get(), 0}, static_cast<uint32_t>(testOutput.allocatedBytes),
-                  pravik::RenderFormat::R32_UINT};
+    bindWorkloadBuffers(workload);
 
     // The slot's first list keeps its storage from the last workload.
     std::vector<uint32_t> indexList;
@@ -440,6 +422,28 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
     }
 }
 
+void FramebufferRenderer::bindWorkloadBuffers(const Workload& workload) {
+    // Group 1: the vertex pass's outputs; index view 1: the face indices; index view 2:
+    // the vertex-test output. Group 2 (the rectangle streams) is filled once they are
+    // uploaded.
+    const DrawData& drawData = workload.drawData;
+    const uint64_t vertexCount = workload.vertexLists.vertexCount();
+    const uint32_t strides[3] = {16, 8, 16};
+    const uint32_t outputs[3] = {OutputSlot::screenPositions, OutputSlot::textureCoordinates, OutputSlot::colors};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const OutputBuffer& output = drawData.outputBuffers[outputs[i]];
+        const uint64_t bytes = std::min<uint64_t>(vertexCount * strides[i], output.allocatedBytes);
+        vertexGroup1[i] = {{output.buffer.get(), 0}, static_cast<uint32_t>(bytes)};
+    }
+    const uint64_t faceBytes = uint64_t(workload.vertexLists.faceIndices.size()) * 4;
+    indexView1 = {{drawData.drawBuffers[FaceIndexRange].gpuBuffer.get(), 0},
+                  static_cast<uint32_t>(std::min<uint64_t>(faceBytes, drawData.drawBuffers[FaceIndexRange].capacity)),
+                  pravik::RenderFormat::R32_UINT};
+    const OutputBuffer& testOutput = drawData.outputBuffers[OutputSlot::vertexTestIndices];
+    indexView2 = {{testOutput.buffer.get(), 0}, static_cast<uint32_t>(testOutput.allocatedBytes),
+                  pravik::RenderFormat::R32_UINT};
+}
+
 void FramebufferRenderer::resolveTiles(const DrawTile* tiles, uint32_t tileCount, GPUTile* gpuTiles,
                                        FramebufferManager& framebufferManager, TextureCache* textureCache,
                                        uint64_t submissionFrame) {
@@ -524,6 +528,8 @@ void FramebufferRenderer::uploadWorkloadData(RenderWorker* worker, Workload& wor
     uploads.push_back({workload.rawTriangleColors.data(), 0, workload.rawTriangleColors.size(), 16,
                        pravik::RenderBufferFlag::VERTEX, {}, &rectangleColorBuffers});
     uploader->submit(device, uploads);
+    // The workload's buffers may have been replaced since the scenes were recorded.
+    bindWorkloadBuffers(workload);
     const UploadBuffers* streams[3] = {&rectanglePositionBuffers, &rectangleTexcoordBuffers, &rectangleColorBuffers};
     const uint64_t counts[3] = {workload.rawTrianglePositions.size(), workload.rawTriangleTexcoords.size(),
                                 workload.rawTriangleColors.size()};
@@ -865,13 +871,14 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
         commands->setGraphicsDescriptorSet(set->descriptorSet.get(), 3);
         commands->setViewports(&scene.viewport, 1);
     };
-    const auto switchDepth = [&](bool readOnly) {
+    // `stages`: where the depth is read next (the vertex test reads it in a compute pass).
+    const auto switchDepth = [&](bool readOnly, uint32_t stages = pravik::RenderBarrierStage::GRAPHICS) {
         if (depthTarget == nullptr || depthTarget->texture == nullptr) {
             return;
         }
         const pravik::RenderTextureBarrier entry{
             depthTarget->texture.get(), readOnly ? RenderTextureLayout::DEPTH_READ : RenderTextureLayout::DEPTH_WRITE};
-        commands->barriers(pravik::RenderBarrierStage::GRAPHICS, nullptr, 0, &entry, 1);
+        commands->barriers(stages, nullptr, 0, &entry, 1);
         commands->setFramebuffer(readOnly ? storage->framebufferDepthReadOnly.get() : storage->framebuffer.get());
         depthReadOnly = readOnly;
         if (canDraw) {
@@ -923,7 +930,7 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
         }
         case RasterInstructionType::VertexTestZ: {
             if (!depthReadOnly) {
-                switchDepth(true);
+                switchDepth(true, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE);
             }
             const pravik::RenderBuffer* output = indexView2.buffer.ref;
             if (output == nullptr || vertexTestSet == nullptr || shaderLibrary == nullptr ||

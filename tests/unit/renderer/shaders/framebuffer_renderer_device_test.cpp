@@ -123,7 +123,8 @@ protected:
 
     // Records the pair, runs the workload's GPU work as the frame drawing orders it and
     // returns the colour target's texels (the resolved ones when multisampled).
-    std::vector<uint8_t> drawPair(bool resolveAfter = false) {
+    // `afterUpload` runs once the draw data is on its way (to stand in for the vertex pass).
+    std::vector<uint8_t> drawPair(bool resolveAfter = false, const std::function<void()>& afterUpload = {}) {
         renderer->updateTextureCache(cache.get());
         renderer->beginWorkload(worker.get(), false, 1.0f, multisampling);
         Vexo::RasterSceneParams params;
@@ -142,6 +143,9 @@ protected:
 
         Vexo::BufferUploader drawUploader(device);
         scene.uploadDrawData(device, drawUploader);
+        if (afterUpload) {
+            afterUpload();
+        }
 
         pravik::RenderCommandList& list = *worker->commandList;
         list.begin();
@@ -302,6 +306,69 @@ TEST_F(FramebufferRendererDevice, AResolveAfterRasterDrawsInOneCommandListKeepsT
     for (uint32_t y = 2; y < side - 2; y += 5) {
         for (uint32_t x = 2; x < side - 2; x += 5) {
             expectColor(texels, x, y, shadeColor);
+        }
+    }
+}
+
+TEST_F(FramebufferRendererDevice, AVertexTestGroupDrawsItsTrianglesOnlyWhereTheTestedVertexIsInFront) {
+    // The vertex pass's output stands in place: vertices 0 to 3 the left half of the
+    // target at depth 0.5, vertex 4 the tested one at (8, 8); the background depth is 1.
+    const struct {
+        const char* name;
+        float testedDepth;
+        bool drawn;
+    } cases[] = {{"in front of the background", 0.5f, true}, {"behind the background", 2.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeTargets(1);
+        workload.reset();
+        workload.fbPairCount = 1;
+        pair().scissorRect = pixels(0, 0, side, side);
+        workload.viewports[0].scale = {float(side) / 2, float(side) / 2, 1.0f};
+        workload.viewports[0].translate = {float(side) / 2, float(side) / 2, 0.0f};
+        workload.vertexLists.positions.resize(5);
+        // The tested vertex's own three indices, then the group's two triangles.
+        workload.vertexLists.faceIndices = {4, 4, 4, 0, 1, 2, 0, 2, 3};
+        workload.indexCount = 9;
+        pair().addProjection(0, ProjectionType::Perspective);
+        DrawCall begin;
+        begin.rect = pixels(0, 0, side, side);
+        begin.vertexTestZMode = 1;
+        begin.vertexTestZIndex = 4;
+        begin.firstVertexIndex = 0;
+        addDraw(begin);
+        // It writes depth, so it draws with the depth writable again. (A draw with the
+        // depth read-only samples the depth it is bound to; on a device without the
+        // "none" store operation the render pass then stores that depth after the reads,
+        // which synchronisation validation reports.)
+        DrawCall draw;
+        draw.otherMode.low = 1u << 5;
+        draw.rect = pixels(0, 0, side, side);
+        draw.triangleCount = 2;
+        draw.firstVertexIndex = 3;
+        draw.combine = passThroughCombine(CombineShade, CombineShade);
+        addDraw(draw);
+
+        const float half = float(side) / 2, full = float(side);
+        const std::vector<Vexo::float4> positions = {
+            {0, 0, 0.5f, 1}, {half, 0, 0.5f, 1}, {half, full, 0.5f, 1}, {0, full, 0.5f, 1}, {8, 8, c.testedDepth, 1}};
+        const std::vector<Vexo::float2> texcoords(5);
+        const std::vector<Vexo::float4> colors(5, shade);
+        std::vector<std::unique_ptr<pravik::RenderBuffer>> streams;
+        const std::vector<uint8_t> texels = drawPair(false, [&] {
+            const void* data[3] = {positions.data(), texcoords.data(), colors.data()};
+            const uint64_t sizes[3] = {5 * 16, 5 * 8, 5 * 16};
+            for (uint32_t i = 0; i < 3; i++) {
+                Vexo::OutputBuffer& output = workload.drawData.outputBuffers[i];
+                output.buffer = gpu->buffer(pravik::RenderHeapType::UPLOAD, sizes[i],
+                                            pravik::RenderBufferFlag::VERTEX | pravik::RenderBufferFlag::STORAGE,
+                                            data[i]);
+                output.allocatedBytes = sizes[i];
+            }
+        });
+        for (uint32_t y = 2; y < side - 2; y += 3) {
+            expectColor(texels, 6, y, c.drawn ? shadeColor : RGBA{0, 0, 0, 0});
+            expectColor(texels, 24, y, RGBA{0, 0, 0, 0});
         }
     }
 }
