@@ -835,6 +835,8 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
     RenderTarget* colorTarget = storage->colorTarget;
     RenderTarget* depthTarget = storage->depthTarget;
     const bool hasColor = colorTarget != nullptr;
+    // Raster pipelines write a colour target: a pair without one (a depth image of its
+    // own) only takes its clears, and draws are skipped rather than recorded unbound.
     const bool canDraw = hasColor && uberLayout != nullptr && rasterSet != nullptr;
     if (canDraw && fixedTextureArray) {
         planFixedGroups(list);
