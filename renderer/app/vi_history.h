@@ -1,33 +1,46 @@
 #pragma once
-// The video interface's registers as the game last programmed them, and the State's
-// record of the last three such snapshots.
+// The last three VI snapshots that showed something new, each with the framebuffer
+// width it was shown with, and how many fields each of the last three game frames
+// stayed on screen: from those the game's frame rate is estimated.
 #include <array>
 #include <cstdint>
 
+#include "app/vi.h"
+
 namespace Vexo {
 
-/// One snapshot of the fourteen VI registers.
-struct VI {
-    uint32_t status = 0;
-    uint32_t origin = 0;
-    uint32_t width = 0;
-    uint32_t intr = 0;
-    uint32_t vCurrentLine = 0;
-    uint32_t burst = 0;
-    uint32_t vSync = 0;
-    uint32_t hSync = 0;
-    uint32_t leap = 0;
-    uint32_t hStart = 0;
-    uint32_t vStart = 0;
-    uint32_t vBurst = 0;
-    uint32_t xScale = 0;
-    uint32_t yScale = 0;
-};
-
 struct VIHistory {
-    std::array<VI, 3> snapshots{};  // the newest first
+    struct Entry {
+        VI vi;
+        uint32_t width = 0;
+    };
 
-    const VI& current() const { return snapshots[0]; }
+    std::array<Entry, 3> entries{};
+    std::array<uint32_t, 3> fieldCounts{};
+    int32_t index = 0;      // entry last written; the first push writes slot 1
+    int32_t countIndex = 0; // count last written
+
+    void push(const VI& vi, uint32_t width) {
+        index = (index + 1) % 3;
+        entries[static_cast<size_t>(index)] = Entry{vi, width};
+    }
+
+    void pushFieldCount(uint32_t count) {
+        countIndex = (countIndex + 1) % 3;
+        fieldCounts[static_cast<size_t>(countIndex)] = count;
+    }
+
+    const Entry& current() const { return entries[static_cast<size_t>(index)]; }
+
+    /// 60 divided by the fields per frame when the last three frames lasted equally long;
+    /// 0 when they did not or nothing was counted.
+    uint32_t rateFromFieldCounts() const {
+        const uint32_t first = fieldCounts[0];
+        if (first == 0 || fieldCounts[1] != first || fieldCounts[2] != first) {
+            return 0;
+        }
+        return 60 / first;
+    }
 };
 
 } // namespace Vexo

@@ -2,6 +2,7 @@
 // the marked attributes (with the texture tiles it samples), ending framebuffer pairs,
 // the per-frame check of framebuffers changed in RDRAM, and object groups.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/configuration.h"
@@ -10,7 +11,9 @@
 #include "interpreter/rdp.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
+#include "workloads/render_worker.h"
 #include "workloads/workload.h"
+#include "workloads/workload_queue.h"
 
 namespace Vexo {
 
@@ -22,6 +25,7 @@ constexpr uint32_t PointLightingGeometryBit = 0x00400000;
 constexpr uint8_t ClampBit = 2;
 constexpr uint16_t Unbounded = 0xFFFF;
 constexpr uint8_t Depth16Siz = 2;
+constexpr uint8_t DepthFormat = 5; // the format of a framebuffer drawn as depth
 
 constexpr bool marked(uint32_t attributes, DrawAttribute attribute) {
     return (attributes & (1u << static_cast<uint32_t>(attribute))) != 0;
@@ -62,11 +66,6 @@ bool axisSamplesNatively(uint16_t ul, uint16_t lr, uint8_t mask, uint8_t mode) {
 // 0 wrap, 1 mirror, 2 clamp.
 uint32_t addressMode(uint8_t mode) {
     return (mode & ClampBit) != 0 ? 2 : (mode & 1);
-}
-
-float4 normalizedBytes(const uint8_t* bytes) {
-    return float4{static_cast<float>(bytes[0]) / 255.0f, static_cast<float>(bytes[1]) / 255.0f,
-                  static_cast<float>(bytes[2]) / 255.0f, 0.0f};
 }
 
 } // namespace
@@ -131,35 +130,12 @@ void State::recordProjectionLights(Projection& projection) {
     const bool pointLighting = interpreter != nullptr && interpreter->hleGBI != nullptr &&
                                interpreter->hleGBI->flags.pointLighting &&
                                (drawCall.geometryMode & PointLightingGeometryBit) != 0;
+    // The RSP keeps the ambient light after the directional ones.
     const uint32_t lightCount = std::min<uint32_t>(rsp->numLights, RSP::LightCapacity - 1);
     for (uint32_t i = 0; i < lightCount; ++i) {
-        const uint8_t* bytes = rsp->lights[i].bytes.data();
-        // A positional light's attenuation sits where a directional light has padding.
-        if (pointLighting && bytes[3] != 0) {
-            continue;
-        }
-        const float3 direction{static_cast<float>(static_cast<int8_t>(bytes[8])) / 127.0f,
-                               static_cast<float>(static_cast<int8_t>(bytes[9])) / 127.0f,
-                               static_cast<float>(static_cast<int8_t>(bytes[10])) / 127.0f};
-        const float4 color = normalizedBytes(bytes);
-        const float weight = color.x * color.x + color.y * color.y + color.z * color.z;
-        const float3 weighted{color.x * weight, color.y * weight, color.z * weight};
-        const auto found = std::find_if(projection.lights.begin(), projection.lights.end(),
-                                        [&](const ProjectionLight& light) { return light.direction == direction; });
-        if (found != projection.lights.end()) {
-            found->weightedColor.x += weighted.x;
-            found->weightedColor.y += weighted.y;
-            found->weightedColor.z += weighted.z;
-            found->weight += weight;
-        } else {
-            projection.lights.push_back(ProjectionLight{direction, weighted, weight});
-        }
+        projection.lightSummary.addLight(rsp->lights[i], pointLighting);
     }
-    const float4 ambient = normalizedBytes(rsp->lights[lightCount].bytes.data());
-    projection.ambientSum.x += ambient.x;
-    projection.ambientSum.y += ambient.y;
-    projection.ambientSum.z += ambient.z;
-    ++projection.ambientCount;
+    projection.lightSummary.addAmbient(rsp->lights[lightCount]);
 }
 
 void State::updateDrawStatus() {
@@ -296,8 +272,10 @@ void State::rebuildDrawTiles() {
 
         const bool native = axisSamplesNatively(tile.uls, tile.lrs, tile.masks, cms) &&
                             axisSamplesNatively(tile.ult, tile.lrt, tile.maskt, cmt);
-        const TileCopyLookup copy = framebufferManager.findTileCopy(tile.tmem, cpu.lineWidth, tile.siz, tile.fmt);
-        cpu.fromFramebuffer = copy.found;
+        bool fromFramebuffer = false;
+        const TileCopyLookup copy =
+            framebufferManager.findTileCopy(tile.tmem, cpu.lineWidth, tile.siz, tile.fmt, cpu.tlut, fromFramebuffer);
+        cpu.fromFramebuffer = fromFramebuffer;
         if (copyWithGPU && copy.found) {
             cpu.tileCopy = copy;
             gpu.nativeSampler = 0;
@@ -329,11 +307,16 @@ void State::endFramebufferPair(FlushReason reason) {
         const auto usedWidth = [&](const FixedRect& area) {
             return rows < 2 ? std::min<uint32_t>(width, static_cast<uint32_t>(std::max(area.right(true), 0))) : width;
         };
+        // Colour and depth of one pair share the time of their drawing.
+        const uint64_t timestamp = framebufferManager.nextTimestamp();
         bool colorChanged = false;
         Framebuffer& color = framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, width, rows,
                                                     colorChanged);
         pair.colorChanged = colorChanged;
+        color.resetChangeFlags();
         const uint32_t colorUsedWidth = usedWidth(pair.drawColorRect);
+        framebufferManager.recordPairDrawing(color, colorUsedWidth, pair.colorImage.fmt, timestamp);
+        color.addDitherModeCounts(std::to_array(pair.ditherModeCounts));
         framebufferManager.markGpuOwnedRange(
             color, color.addressStart, color.addressStart + ((colorUsedWidth << color.siz) >> 1) * color.height);
 
@@ -341,6 +324,7 @@ void State::endFramebufferPair(FlushReason reason) {
             bool depthChanged = false;
             Framebuffer& depth = framebufferManager.get(pair.depthImageAddress, Depth16Siz, width, rows, depthChanged);
             pair.depthChanged = depthChanged;
+            depth.resetChangeFlags();
             for (uint32_t earlier = 0; earlier < pairIndex; ++earlier) {
                 FramebufferPair& other = workload->fbPairs[earlier];
                 if (other.colorImage.address == pair.depthImageAddress && other.colorImage.siz == Depth16Siz) {
@@ -348,6 +332,7 @@ void State::endFramebufferPair(FlushReason reason) {
                 }
             }
             const uint32_t depthUsedWidth = usedWidth(pair.drawDepthRect);
+            framebufferManager.recordPairDrawing(depth, depthUsedWidth, DepthFormat, timestamp);
             framebufferManager.markGpuOwnedRange(depth, depth.addressStart,
                                                  depth.addressStart + ((depthUsedWidth << Depth16Siz) >> 1) * depth.height);
         }
@@ -368,32 +353,36 @@ void State::takePendingOperations(FramebufferPair& pair) {
     pair.startFbOperations.insert(pair.startFbOperations.end(), pendingLoadOperations.begin(),
                                   pendingLoadOperations.end());
     pair.startFbUploads.insert(pair.startFbUploads.end(), pendingUploadIndices.begin(), pendingUploadIndices.end());
+    pair.discardAddresses.insert(pair.discardAddresses.end(), pendingDiscardAddresses.begin(),
+                                 pendingDiscardAddresses.end());
     pendingLoadOperations.clear();
     pendingUploadIndices.clear();
+    pendingDiscardAddresses.clear();
 }
 
 void State::checkFramebuffers() {
     if (!checkFramebuffersPending) {
         return;
     }
-    framebufferChanges.clear();
-    Workload* workload = currentWorkload();
-    if (workload != nullptr && workload->fbPairCount > 0) {
-        const FramebufferPair& pair = workload->fbPairs[workload->currentFramebufferPairIndex()];
-        framebufferCandidates.clear();
-        for (const uint32_t address : {pair.colorImage.address, pair.depthImageAddress}) {
-            if (Framebuffer* framebuffer = framebufferManager.find(address)) {
-                framebufferCandidates.push_back(framebuffer);
-            }
-        }
-        framebufferManager.checkChanges(rdram, framebufferCandidates, framebufferChanges);
-    }
-    if (!framebufferChanges.empty()) {
-        framebufferManager.uploadChanges(core.worker, rdram, framebufferChanges, pendingLoadOperations,
-                                         pendingUploadIndices);
-        framebufferManager.takeUploadIndices(pendingUploadIndices);
-    }
     checkFramebuffersPending = false;
+    Workload* workload = currentWorkload();
+    if (workload == nullptr) {
+        return;
+    }
+    // What the game had in memory as the frame starts, for the pairs that upload it.
+    framebufferManager.snapshotRAM(workload->ramSnapshots, rdram, workload->currentFramebufferPairIndex());
+    framebufferManager.findChangedFramebuffers(rdram, framebufferChanges, true);
+    const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
+    if (!framebufferChanges.empty() && core.worker != nullptr && library != nullptr) {
+        RenderWorkerScope scope(core.worker);
+        framebufferManager.uploadRAMChanges(core.worker, framebufferChanges, workload->changesPool, rdram, true,
+                                            framebufferUploads, pendingDiscardAddresses, library);
+        pendingLoadOperations.insert(pendingLoadOperations.end(), framebufferUploads.begin(),
+                                     framebufferUploads.end());
+    }
+    // The records go with their discards: nothing may keep pointing at them.
+    framebufferChanges.clear();
+    framebufferManager.discardFramebuffers(pendingDiscardAddresses);
 }
 
 void State::beginObjectGroup(const void* key) {

@@ -146,14 +146,14 @@ void State::replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, u
             key.paletteHash = rawTMEM(offset, size, 0, 0, 0, TileDescriptor{});
         }
 
-        std::unordered_map<uint64_t, uint32_t>& known = framebufferManager.reinterpretations();
+        std::unordered_map<uint64_t, uint64_t>& known = framebufferManager.reinterpretationCache;
         const uint64_t keyHash = hashKey(key);
         const auto found = known.find(keyHash);
         if (found != known.end()) {
             drawTile.textureHash = found->second;
             return;
         }
-        const uint32_t id = framebufferManager.findTileCopyId(copy.width, copy.height);
+        const auto id = static_cast<uint32_t>(framebufferManager.findTileCopyId(copy.width, copy.height));
         ReinterpretTileParams params;
         params.sourceId = copy.id;
         params.sourceSiz = key.sourceSiz;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -149,18 +150,6 @@ std::span<T> callTiles(std::vector<T>& list, const DrawCall& call) {
     return std::span<T>(list).subspan(call.tileIndex, call.tileCount);
 }
 
-// The directional lights a projection's draw calls saw, grouped by direction.
-LightSummary summaryOf(const Projection& projection) {
-    if (!projection.lightSummary.groups.empty() || projection.lights.empty()) {
-        return projection.lightSummary;
-    }
-    LightSummary summary;
-    for (const ProjectionLight& light : projection.lights) {
-        summary.groups.push_back(LightSummary::Group{light.direction, light.weightedColor, light.weight});
-    }
-    return summary;
-}
-
 // Counts the frame's draw-data lists and, with a device and the interpreter's
 // uploaders, sends what the GPU copies lack and sizes the compute outputs.
 void prepareDrawData(const State& state, Workload& workload) {
@@ -224,6 +213,17 @@ void evictUnusedTextures(State& state) {
     }
 }
 
+// The framebuffers' bytes as this frame leaves them are the base against which the
+// next frame finds the CPU's writes; the frame's height and dither tracking start over.
+void endFramebufferFrame(State& state) {
+    FramebufferManager& manager = state.framebufferManager;
+    manager.storeRAMHashes(state.rdram);
+    manager.endFrame();
+    manager.resetFrameTracking();
+    manager.resetReinterpretDescriptors();
+    state.checkFramebuffersPending = true;
+}
+
 void handOver(State& state, Workload& workload) {
     // Light presets and the draw-call presets' materials and lights belong to the
     // inspector's preset library; without it every call keeps the defaults.
@@ -233,9 +233,12 @@ void handOver(State& state, Workload& workload) {
         RendererHooks::hudFrameEndHook();
     }
 
-    ++state.workloadCounter;
-    workload.workloadId = state.workloadCounter;
-    workload.vi = state.viHistory.current();
+    // One counter with the screen update's pause hand-over, so that present records
+    // name the workload they show.
+    workload.workloadId = ++state.workloadId;
+    state.workloadCounter = state.workloadId;
+    workload.vi = state.viHistory.current().vi;
+    workload.debugLimits = state.debugLimits;
     workload.screenUpdateReplay = false;
 
     // The only wait of the frame end: a full ring holds the hand-over until the
@@ -255,7 +258,7 @@ void handOver(State& state, Workload& workload) {
     next.begin(state.rdram);
     next.submissionFrame = state.frameCounter;
     ++state.frameCounter;
-    state.framebufferManager.endFrame();
+    endFramebufferFrame(state);
 }
 
 } // namespace
@@ -365,7 +368,7 @@ void applyMaterialsAndLights(Workload& workload, const State& state) {
             }
             if (estimateAmbient && projection.type == ProjectionType::Perspective) {
                 projection.addPointLight(
-                    summaryOf(projection).toPointLight(state.ambientEstimationScale, state.ambientEstimationDistance));
+                    projection.lightSummary.toPointLight(state.ambientEstimationScale, state.ambientEstimationDistance));
             }
         }
     }
@@ -379,6 +382,22 @@ uint32_t frameRateHint(uint16_t refreshRate, uint32_t viEstimate) {
         return 0;
     }
     return std::max<uint32_t>(refreshRate, MinimumGameFrameRate);
+}
+
+// The VI state, of the three the history keeps, that shows a framebuffer this frame
+// drew: same address, the entry's view width as the framebuffer's width and the same
+// pixel size. The last framebuffer drawn is tried first, the entries in slot order.
+std::optional<VI> shownByFrame(const State& state, const Workload& workload) {
+    for (uint32_t i = workload.fbPairCount; i-- > 0;) {
+        const FramebufferPair::ColorImage& image = workload.fbPairs[i].colorImage;
+        for (const VIHistory::Entry& entry : state.viHistory.entries) {
+            if (entry.vi.visible() && entry.vi.fbAddress() == image.address &&
+                entry.width == image.width && entry.vi.fbSiz() == image.siz) {
+                return entry.vi;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void resetPerFrameState(State& state) {
@@ -433,8 +452,8 @@ void State::fullSync() {
     }
     evictUnusedTextures(*this);
 
-    // The VI history's own estimate and view rectangle come with the screen update.
-    workload->frameRate = frameRateHint(refreshRate, 0);
+    workload->frameRate = frameRateHint(refreshRate, viHistory.rateFromFieldCounts());
+    const std::optional<VI> earlyPresent = shownByFrame(*this, *workload);
 
     if (displayListTimer.running()) {
         displayListTimer.end();
@@ -445,6 +464,11 @@ void State::fullSync() {
     lastWorkloadIndex = core.workloadQueue->writeCursor;
 
     handOver(*this, *workload);
+    // A frame that drew a framebuffer the VI shows is presented at once, without
+    // waiting for the next VI tick.
+    if (earlyPresent.has_value() && core.presentQueue != nullptr) {
+        updateScreen(*earlyPresent, true);
+    }
     resetPerFrameState(*this);
 }
 

@@ -21,7 +21,7 @@ struct GBI;
 struct State;
 class FrameStages;
 struct FramebufferPair;
-struct TmemAssociation;
+struct TMEMRegion;
 
 /// Where a rectangle's or scissor's edges are placed relative to the colour image.
 struct AlignRecord {
@@ -95,7 +95,7 @@ struct RDP {
     std::vector<float4> rawPositions;
     std::vector<float2> rawTextureCoordinates;
     std::vector<float4> rawColors;
-    std::vector<TmemAssociation*> tileCopyTargets; // scratch of the framebuffer-tile registration
+    std::vector<TMEMRegion*> createdRegions; // scratch of the framebuffer-tile registration
     FrameStages* frameStages = nullptr; // the full synchronisation; not owned
 
     /// Clears the registers and builds the raw command lengths.
@@ -182,9 +182,11 @@ struct RDP {
     void loadTLUTOperation(const TileDescriptor& tile, const TextureImage& image, bool checkOnly);
     /// Ends the current framebuffer pair when [start, end) overlaps what it drew.
     void checkImageSampling(uint32_t start, uint32_t end);
-    /// Ties a TMEM range to the framebuffer its source lies in (Copy with GPU).
+    /// Ties a TMEM range to the framebuffer its source lies in (Copy with GPU) and, when
+    /// the load is a rectangle of it (`texels` of `imageSiz` by `rows`; 0 for blocks),
+    /// asks for the tile copy of that rectangle.
     void registerFramebufferTile(uint32_t tmemWord, uint32_t words, uint32_t mask, uint32_t start, uint32_t end,
-                                 uint32_t lineTexels, uint32_t rows, bool split);
+                                 int64_t texels, uint8_t imageSiz, uint32_t rows, bool split);
     void setTileReplacementHash(uint8_t tile, uint64_t hash);
     void clearTileReplacementHash(uint8_t tile);
     /// The hash of a load-tile source and its caller values; whether a texture pack replaces it.

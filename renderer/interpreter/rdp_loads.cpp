@@ -63,6 +63,23 @@ uint32_t clampWords(int64_t words) {
     return static_cast<uint32_t>(std::clamp<int64_t>(words, 0, MaxTMEMWords));
 }
 
+// A load's width in pixels of the framebuffer it reads: the same bytes counted in the
+// framebuffer's pixel size. 0 (no width) when the framebuffer's pixels have no byte size.
+uint32_t loadWidthInPixels(int64_t texels, uint8_t imageSiz, uint8_t framebufferSiz) {
+    if (texels <= 0 || framebufferSiz == 0) {
+        return 0;
+    }
+    const int64_t bytes = (texels << (imageSiz & 3)) >> 1;
+    return static_cast<uint32_t>(std::min<int64_t>((bytes << 1) >> (framebufferSiz & 3), UINT32_MAX));
+}
+
+// Whether a load of [start, end) overlaps rows of `framebuffer` drawn this frame.
+bool drawnRows(const Framebuffer& framebuffer, uint32_t start, uint32_t end) {
+    const uint64_t drawnEnd = uint64_t{framebuffer.addressStart} +
+                              uint64_t{framebuffer.imageRowBytes(framebuffer.width)} * framebuffer.maxHeight;
+    return start < drawnEnd && framebuffer.addressStart < end;
+}
+
 LoadSource copySource(const Geometry& geometry, int64_t count) {
     return LoadSource{clampAddress(geometry.start), geometry.rowBytes, geometry.rows, count};
 }
@@ -209,9 +226,8 @@ void RDP::loadTileOperation(const TileDescriptor& tile, const TextureImage& imag
     const uint32_t words =
         clampWords((int64_t{tile.line} * 8 * (geometry.rows - 1) + geometry.words * (split ? 4 : 8)) / 8);
     const uint32_t mask = split ? SplitMask : TMEMWordMask;
-    state->framebufferManager.clearTmemRange(tile.tmem, words, mask);
-    const uint32_t lineTexels = uint32_t{tile.line} << (4 - (tile.siz & 3) + (split ? 1 : 0));
-    registerFramebufferTile(tile.tmem, words, mask, start, end, lineTexels,
+    state->framebufferManager.clearTMEMRange(tile.tmem, words, mask);
+    registerFramebufferTile(tile.tmem, words, mask, start, end, std::max<int64_t>(geometry.entries, 0), image.siz,
                             static_cast<uint32_t>(std::max<int64_t>(geometry.rows, 0)), split);
 }
 
@@ -228,8 +244,9 @@ void RDP::loadBlockOperation(const TileDescriptor& tile, const TextureImage& ima
     checkImageSampling(start, end);
     const uint32_t words = clampWords((geometry.words << (split ? 2 : 3)) >> 3);
     const uint32_t mask = split ? SplitMask : TMEMWordMask;
-    state->framebufferManager.clearTmemRange(tile.tmem, words, mask);
-    registerFramebufferTile(tile.tmem, words, mask, start, end, 0, 0, split);
+    state->framebufferManager.clearTMEMRange(tile.tmem, words, mask);
+    // A block gives no rectangle: its rows follow from the framebuffer's.
+    registerFramebufferTile(tile.tmem, words, mask, start, end, 0, image.siz, 0, split);
 }
 
 void RDP::loadTLUTOperation(const TileDescriptor& tile, const TextureImage& image, bool checkOnly) {
@@ -247,15 +264,15 @@ void RDP::loadTLUTOperation(const TileDescriptor& tile, const TextureImage& imag
         (int64_t{tile.line} * 32 * (geometry.rows - 1) + (geometry.entries << (split ? 0 : 1))) / 8);
     const uint32_t mask = split ? SplitMask : TMEMWordMask;
     FramebufferManager& manager = state->framebufferManager;
-    manager.clearTmemRange(tile.tmem, words, mask);
+    manager.clearTMEMRange(tile.tmem, words, mask);
     if (start == end || !copyWithGPU(*state)) {
         return;
     }
-    if (const Framebuffer* framebuffer = manager.findFramebufferInRange(start, end)) {
-        const uint64_t framebufferEnd =
-            uint64_t{framebuffer->addressStart} + uint64_t{framebuffer->rowBytes()} * framebuffer->height;
-        const bool withinRows = start < framebufferEnd && framebuffer->addressStart < end;
-        manager.registerTmemRange(framebuffer->addressStart, tile.tmem, words, mask, split, withinRows, nullptr);
+    // A palette is no rectangle of the framebuffer: its words are only marked as
+    // framebuffer data.
+    if (const Framebuffer* framebuffer = manager.findMostRecentOverlap(start, end)) {
+        manager.insertTMEMRegions(framebuffer->addressStart, tile.tmem, std::min(words, MaxTMEMWords), mask, split,
+                                  drawnRows(*framebuffer, start, end), nullptr);
     }
 }
 
@@ -296,49 +313,27 @@ void RDP::checkImageSampling(uint32_t start, uint32_t end) {
 }
 
 void RDP::registerFramebufferTile(uint32_t tmemWord, uint32_t words, uint32_t mask, uint32_t start, uint32_t end,
-                                  uint32_t lineTexels, uint32_t rows, bool split) {
+                                  int64_t texels, uint8_t imageSiz, uint32_t rows, bool split) {
     if (start >= end || !copyWithGPU(*state)) {
         return;
     }
     FramebufferManager& manager = state->framebufferManager;
-    Framebuffer* framebuffer = manager.findFramebufferInRange(start, end);
+    Framebuffer* framebuffer = manager.findMostRecentOverlap(start, end);
     if (framebuffer == nullptr) {
         return;
     }
-    FramebufferTileRegion region;
-    const bool regionFound = manager.tileRegionInFramebuffer(*framebuffer, start, end, lineTexels, rows, region);
-    const uint64_t framebufferEnd =
-        uint64_t{framebuffer->addressStart} + uint64_t{framebuffer->rowBytes()} * framebuffer->height;
-    const bool withinRows = start < framebufferEnd && framebuffer->addressStart < end;
-    tileCopyTargets.clear();
-    manager.registerTmemRange(framebuffer->addressStart, tmemWord, std::min(words, MaxTMEMWords), mask, split, withinRows,
-                              regionFound ? &tileCopyTargets : nullptr);
-    if (!regionFound) {
+    FramebufferTile tile;
+    const bool valid =
+        makeFramebufferTile(*framebuffer, start, end, loadWidthInPixels(texels, imageSiz, framebuffer->siz), rows, tile);
+    manager.insertTMEMRegions(framebuffer->addressStart, tmemWord, std::min(words, MaxTMEMWords), mask, split,
+                              drawnRows(*framebuffer, start, end), valid ? &createdRegions : nullptr);
+    if (!valid) {
         return;
     }
-
-    // A framebuffer's tile copies stay valid while neither it nor the frame changed.
-    if (framebuffer->tileCopiesChangeCounter != framebuffer->changeCounter ||
-        framebuffer->tileCopiesFrameMarker != manager.frameMarker()) {
-        framebuffer->tileCopies.clear();
-        framebuffer->tileCopiesChangeCounter = framebuffer->changeCounter;
-        framebuffer->tileCopiesFrameMarker = manager.frameMarker();
-    }
-    const uint64_t regionHash = XXH3_64bits(&region, sizeof(region));
-    uint32_t tileCopyId = 0;
-    if (const auto known = framebuffer->tileCopies.find(regionHash); known != framebuffer->tileCopies.end()) {
-        tileCopyId = known->second;
-    } else {
-        tileCopyId = manager.findTileCopyId(region.width(), region.height());
-        FramebufferOperation operation;
-        FramebufferManager::makeCreateTileCopy(operation, tileCopyId, region);
-        operation.framebufferAddress = framebuffer->addressStart;
-        state->pendingLoadOperations.push_back(operation);
-        framebuffer->tileCopies.emplace(regionHash, tileCopyId);
-    }
-    for (TmemAssociation* association : tileCopyTargets) {
-        association->region = region;
-        association->tileCopyId = tileCopyId;
+    const uint64_t tileCopyId = manager.tileCopyIdForTile(*framebuffer, tile, state->pendingLoadOperations);
+    for (TMEMRegion* region : createdRegions) {
+        region->tile = tile;
+        region->tileCopyId = tileCopyId;
     }
 }
 
@@ -385,15 +380,14 @@ bool RDP::loadTileFramebufferRegion(uint8_t tile, uint16_t uls, uint16_t ult, ui
     const uint32_t end = std::max(
         start, clampAddress(geometry.start + geometry.rowBytes * (geometry.rows - 1) + geometry.words * 8));
     checkImageSampling(start, end);
-    const Framebuffer* framebuffer = state->framebufferManager.findFramebufferInRange(start, end);
+    const Framebuffer* framebuffer = state->framebufferManager.findMostRecentOverlap(start, end);
     if (framebuffer == nullptr) {
         return false;
     }
-    const uint32_t texelShift = (coordinates.splitsRGBA32() ? 5 : 4) - (coordinates.siz & 3);
-    FramebufferTileRegion region;
-    return state->framebufferManager.tileRegionInFramebuffer(
-        *framebuffer, start, end, uint32_t{coordinates.line} << texelShift,
-        static_cast<uint32_t>(std::max<int64_t>(geometry.rows, 0)), region);
+    FramebufferTile region;
+    return makeFramebufferTile(*framebuffer, start, end,
+                               loadWidthInPixels(geometry.entries, texture.siz, framebuffer->siz),
+                               static_cast<uint32_t>(std::max<int64_t>(geometry.rows, 0)), region);
 }
 
 } // namespace Vexo

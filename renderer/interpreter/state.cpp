@@ -106,6 +106,8 @@ void State::updateMultisampling() {
     const uint32_t sampleCount = core.userConfig != nullptr ? core.userConfig->msaaSampleCount() : 1;
     const pravik::RenderMultisampling multisampling =
         generateMultisamplingPattern(sampleCount, sampleLocationsSupported);
+    // Tile copies are sized and made from targets of the old count.
+    framebufferManager.clearTileCopies();
     // Targets made for the old count go; the next frame creates them with the new one.
     renderTargetManager.destroyAll();
     renderTargetManager.setMultisampling(multisampling);
@@ -117,6 +119,7 @@ void State::updateMultisampling() {
 void State::stampWorkload(Workload& workload, bool repeat) {
     workload.workloadId = ++workloadId;
     workload.presentId = presentId;
+    workload.debugLimits = debugLimits;
     workload.screenUpdateReplay = repeat;
 }
 

@@ -29,6 +29,7 @@
 #include "workloads/framebuffer_renderer.h"
 #include "workloads/gpu_objects.h"
 #include "workloads/render_target_manager.h"
+#include "workloads/workload_debug_limits.h"
 
 namespace Vexo {
 
@@ -90,6 +91,7 @@ struct State {
     bool hasLights = false;
     std::vector<FramebufferOperation> pendingLoadOperations;
     std::vector<uint32_t> pendingUploadIndices;
+    std::vector<uint32_t> pendingDiscardAddresses; // framebuffers the CPU redrew, forgotten before the next pair
     std::vector<DisplayList*> displayListStack;
     std::vector<Framebuffer*> framebufferChanges;
     float ambientEstimationScale = 1.5f;
@@ -107,12 +109,22 @@ struct State {
     int32_t selectedFramebufferIndex = -1; // the inspector's framebuffer; negative = none
     uint32_t selectedFramebufferAddress = 0;
     VIHistory viHistory;
+    // The screen update's memory: the last VI snapshot from a tick, the hash of the shown
+    // bytes, and the fields counted since the VI last changed.
+    uint8_t renderingPaused = 0;      // the inspector's pause: ticks re-present the last frame
+    uint8_t repeatOnScreenUpdate = 0; // the runtime's VI events are paused: the same
+    VI lastScreenVI;
+    uint64_t lastRdramHash = 0;
+    uint32_t fieldCounter = 0;
+    ProfilingTimer screenUpdateTimer{ProfilingHistorySize}; // "Update Screen (CPU)"
+    ProfilingTimer viChangeTimer{ProfilingHistorySize};     // "Update Screen (VI Changed)"
     PresetDrawCallLibrary presetDrawCalls;
     std::map<std::string, PresetLights> presetLights;
     std::map<std::string, PresetMaterial> presetMaterials;
     std::map<std::string, PresetScene> presetScenes;
     PresetEditor presetEditor;
     DebuggerRecord debugger;
+    WorkloadDebugLimits debugLimits; // the inspector's limits, copied into every published frame
     std::stringstream textStream;
     ProfilingTimer displayListTimer{ProfilingHistorySize};
     ProfilingTimer rdpTimer{ProfilingHistorySize};
@@ -195,20 +207,23 @@ struct State {
     void checkFramebuffers();
     void beginObjectGroup(const void* key);
     void endObjectGroup();
-    /// Moves the pending framebuffer operations and uploads into `pair`.
+    /// Moves the pending framebuffer operations, uploads and discards into `pair`.
     void takePendingOperations(FramebufferPair& pair);
 
     /// Closes the frame at the RDP's full-sync command.
     void fullSync();
+    /// Once per VI tick (and from the full sync when a frame drew the shown framebuffer):
+    /// writes a present record when the picture changed.
+    void updateScreen(const VI& vi, bool fromDisplayList);
     /// Replays the recorded TMEM loads of pair `pairIndex` draw call by draw call, each up
     /// to the last load the call needs, and names the texture of every tile the calls
     /// sample. The cursors are the next load operation and draw tile to handle; they only
     /// grow, so consecutive pairs continue where the previous one stopped.
     void replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, uint32_t& loadCursor,
                                     uint32_t& tileCursor);
-    /// Whether framebuffer operations or uploads wait for a pair to run in.
+    /// Whether framebuffer operations, uploads or discards wait for a pair to run in.
     bool hasPendingFramebufferOperations() const {
-        return !pendingLoadOperations.empty() || !pendingUploadIndices.empty();
+        return !pendingLoadOperations.empty() || !pendingUploadIndices.empty() || !pendingDiscardAddresses.empty();
     }
     /// Decodes a raw RDP triangle command (ids 0x08 to 0x0F) into one raw triangle.
     void rawTriangle(const DisplayList* command);
@@ -238,7 +253,7 @@ private:
     void recordProjectionLights(Projection& projection);
     void rebuildDrawTiles();
 
-    std::vector<Framebuffer*> framebufferCandidates; // scratch of checkFramebuffers
+    std::vector<FramebufferOperation> framebufferUploads; // scratch of checkFramebuffers
 };
 
 } // namespace Vexo

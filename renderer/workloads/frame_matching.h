@@ -73,6 +73,16 @@ bool isSameFramebufferPair(const WorkloadRing& workloads, const ProjectionRef& a
 /// matrices each within 1e-6 (summed absolute difference) of it.
 bool isSameTransformGroup(const WorkloadRing& workloads, const TransformGroup& group, const ProjectionRef& ref);
 
+/// Appends one candidate per (current, previous) pair of groups, in that order, with
+/// the summed view and projection differences of their first members as distance.
+void appendGroupCandidates(const WorkloadRing& workloads, const std::vector<TransformGroup>& current,
+                           const std::vector<TransformGroup>& previous, std::vector<MatchCandidate>& candidates);
+/// Stable-sorts the candidates by distance and takes them nearest first, each current
+/// and each previous index at most once; the taken pairs are appended to `pairs`.
+/// There is no distance limit.
+void pairNearestFirst(std::vector<MatchCandidate>& candidates, size_t currentCount, size_t previousCount,
+                      std::vector<MatchCandidate>& pairs);
+
 struct FrameMatching {
     PresetScene scene;
     std::vector<WorkloadMatching> workloadMatchings; // by ring slot; four after buildGroups

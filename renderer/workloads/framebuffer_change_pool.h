@@ -44,6 +44,9 @@ struct FramebufferChangePool {
     ~FramebufferChangePool();
     FramebufferChangePool(const FramebufferChangePool&) = delete;
     FramebufferChangePool& operator=(const FramebufferChangePool&) = delete;
+    // Moved with the workload record that owns one.
+    FramebufferChangePool(FramebufferChangePool&&) noexcept = default;
+    FramebufferChangePool& operator=(FramebufferChangePool&&) noexcept = default;
 
     // A change of that type, each side rounded up to a multiple of 32; marked used.
     FramebufferChange* use(RenderWorker* worker, uint32_t type, uint32_t width, uint32_t height, bool usesHDR);

@@ -60,10 +60,20 @@ Framebuffer& FramebufferManager::get(uint32_t address, uint8_t siz, uint32_t wid
     const bool known = framebuffers.contains(address);
     Framebuffer& framebuffer = get(address, siz, width, height);
     changed = known && (framebuffer.widthChanged != 0 || framebuffer.sizChanged != 0);
-    if (!known || changed) {
-        ++framebuffer.changeCounter;
-    }
     return framebuffer;
+}
+
+void FramebufferManager::recordPairDrawing(Framebuffer& framebuffer, uint32_t drawnWidth, uint8_t fmt,
+                                           uint64_t timestamp) {
+    const uint64_t bytes64 = uint64_t{framebuffer.imageRowBytes(drawnWidth)} * framebuffer.height;
+    const auto bytes = static_cast<uint32_t>(std::min<uint64_t>(bytes64, std::numeric_limits<uint32_t>::max()));
+    framebuffer.hashedBytes = std::max(framebuffer.hashedBytes, bytes);
+    framebuffer.changedBytes = framebuffer.changedBytes > bytes ? framebuffer.changedBytes - bytes : 0;
+    framebuffer.fmt = fmt;
+    framebuffer.modifiedTimestamp = timestamp;
+    const uint64_t end = uint64_t{framebuffer.addressStart} + bytes;
+    markOverlapped(framebuffer, framebuffer.addressStart,
+                   static_cast<uint32_t>(std::min<uint64_t>(end, std::numeric_limits<uint32_t>::max())));
 }
 
 Framebuffer* FramebufferManager::findMostRecentOverlap(uint32_t start, uint32_t end) {
@@ -88,7 +98,6 @@ void FramebufferManager::markOverlapped(const Framebuffer& except, uint32_t star
 void FramebufferManager::endFrame() {
     changePool.reset();
     reinterpretationCache.clear();
-    reinterpretedTileCopies.clear();
     ++frameCounter;
 }
 
@@ -167,66 +176,25 @@ void FramebufferManager::markGpuOwnedRange(Framebuffer& framebuffer, uint32_t st
     framebuffer.cpuExtent = framebuffer.cpuExtent > extent ? framebuffer.cpuExtent - extent : 0;
     OwnedRange& range = ownedRanges[start];
     range.end = std::max(range.end, end);
-    range.frameMarker = currentFrameMarker;
+    range.frame = frameCounter;
 }
 
-Framebuffer* FramebufferManager::findFramebufferInRange(uint32_t start, uint32_t end) {
-    Framebuffer* best = nullptr;
-    for (auto& [address, framebuffer] : framebuffers) {
-        const uint64_t framebufferEnd = uint64_t{address} + uint64_t{framebuffer.rowBytes()} * framebuffer.height;
-        const bool overlaps = start < framebufferEnd && address < end;
-        if (overlaps && (best == nullptr || framebuffer.changeCounter > best->changeCounter)) {
-            best = &framebuffer;
-        }
+TileCopyLookup FramebufferManager::findTileCopy(uint32_t tmemWord, uint32_t lineWidth, uint8_t siz, uint8_t fmt,
+                                                uint32_t tlut, bool& fromFramebuffer) const {
+    const TMEMTileCopy copy = findTileCopyForTMEM(tmemWord, lineWidth, siz, fmt);
+    fromFramebuffer = copy.drawn != 0 || copy.tileCopyId != 0;
+    TileCopyLookup lookup;
+    if (copy.tileCopyId == 0) {
+        return lookup;
     }
-    return best;
-}
-
-TileCopyLookup FramebufferManager::findTileCopy(uint32_t tmemWord, uint32_t lineWidth, uint8_t siz,
-                                                uint8_t fmt) const {
-    return services != nullptr ? services->findTileCopy(tmemWord, lineWidth, siz, fmt) : TileCopyLookup{};
-}
-
-void FramebufferManager::checkChanges(const uint8_t* rdram, const std::vector<Framebuffer*>& candidates,
-                                      std::vector<Framebuffer*>& changed) const {
-    if (services != nullptr) {
-        services->checkChanges(rdram, candidates, changed);
-    }
-}
-
-void FramebufferManager::uploadChanges(RenderWorker* worker, const uint8_t* rdram,
-                                       const std::vector<Framebuffer*>& changed,
-                                       std::vector<FramebufferOperation>& operations,
-                                       std::vector<uint32_t>& uploadIndices) const {
-    if (services != nullptr) {
-        services->uploadChanges(worker, rdram, changed, operations, uploadIndices);
-    }
-}
-
-void FramebufferManager::takeUploadIndices(std::vector<uint32_t>& uploadIndices) const {
-    if (services != nullptr) {
-        services->takeUploadIndices(uploadIndices);
-    }
-}
-
-bool FramebufferManager::tileRegionInFramebuffer(const Framebuffer& framebuffer, uint32_t start, uint32_t end,
-                                                 uint32_t lineTexels, uint32_t rows,
-                                                 FramebufferTileRegion& region) const {
-    return services != nullptr && services->tileRegionInFramebuffer(framebuffer, start, end, lineTexels, rows, region);
-}
-
-void FramebufferManager::clearTmemRange(uint32_t tmemWord, uint32_t words, uint32_t mask) const {
-    if (services != nullptr) {
-        services->clearTmemRange(tmemWord, words, mask);
-    }
-}
-
-void FramebufferManager::registerTmemRange(uint32_t framebufferAddress, uint32_t tmemWord, uint32_t words,
-                                           uint32_t mask, bool split, bool withinRows,
-                                           std::vector<TmemAssociation*>* tileCopyTargets) const {
-    if (services != nullptr) {
-        services->registerTmemRange(framebufferAddress, tmemWord, words, mask, split, withinRows, tileCopyTargets);
-    }
+    lookup.found = true;
+    lookup.id = static_cast<uint32_t>(copy.tileCopyId);
+    lookup.width = copy.width;
+    lookup.height = copy.height;
+    lookup.values[0] = copy.needsReinterpretation != 0 || tlut != 0 ? 1 : 0;
+    lookup.values[1] = copy.siz;
+    lookup.values[2] = copy.fmt;
+    return lookup;
 }
 
 void FramebufferManager::makeReinterpretTile(FramebufferOperation& out, uint32_t id,
@@ -243,21 +211,6 @@ void FramebufferManager::makeReinterpretTile(FramebufferOperation& out, uint32_t
     out.dstFmt = reinterpret.fmt;
     out.tlutHash = reinterpret.paletteHash;
     out.tlutType = reinterpret.tlut;
-}
-
-void FramebufferManager::makeCreateTileCopy(FramebufferOperation& out, uint32_t id,
-                                            const FramebufferTileRegion& region) {
-    out = FramebufferOperation();
-    out.type = FramebufferOperationType::CreateTileCopy;
-    out.id = id;
-    out.region = region;
-    // The GPU side copies the tile key's rectangle.
-    const auto edge = [](int64_t value) { return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, UINT32_MAX)); };
-    out.tile.left = edge(region.left);
-    out.tile.top = edge(region.top);
-    out.tile.right = edge(region.right);
-    out.tile.bottom = edge(region.bottom);
-    out.tile.lineWidth = out.tile.right > out.tile.left ? out.tile.right - out.tile.left : 0;
 }
 
 } // namespace Vexo

@@ -3,9 +3,6 @@
 // GPU last drew them, and whether the game's CPU code changed their bytes behind the
 // renderer's back (found by hashing, never by watching writes). The manager also keeps
 // which TMEM words came from framebuffers and the tile copies that stand for them.
-//
-// The interpreter reaches some framebuffer services through `FramebufferServices`,
-// which the application attaches; without them no tile copy or change is ever found.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -58,14 +55,8 @@ struct Framebuffer {
     uint8_t usedAsDepth = 0;
 
     // The interpreter's own bookkeeping.
-    uint64_t changeCounter = 0;  // grows whenever its size changes
     uint32_t gpuOwnedExtent = 0; // bytes from the address that the GPU drew, the largest seen
     uint32_t cpuExtent = 0;      // bytes the CPU still has to provide
-    // Tile copies of regions of this framebuffer, by region hash; valid for one change
-    // counter and one frame marker of the manager.
-    std::unordered_map<uint64_t, uint32_t> tileCopies;
-    uint64_t tileCopiesChangeCounter = 0;
-    uint64_t tileCopiesFrameMarker = 0;
 
     /// Bytes per row of `width` pixels; rows of 4-bit pixels and odd width round down.
     uint32_t imageRowBytes(uint32_t pixels) const {
@@ -105,52 +96,19 @@ struct Framebuffer {
     void readbackToRAM(uint8_t* rdram, uint32_t readWidth, uint32_t rowStart, uint32_t rowEnd);
 };
 
-/// What a draw tile finds for its TMEM address: a GPU tile copy of framebuffer data.
+/// What a draw tile samples in place of TMEM: a GPU tile copy of framebuffer data.
 struct TileCopyLookup {
     bool found = false;
-    const void* texture = nullptr;
     uint32_t id = 0;
-    uint32_t width = 0;
+    uint32_t width = 0; // texels of the sampling tile
     uint32_t height = 0;
-    // Reinterpretation values of the lookup: whether the tile reads the copy in another
-    // pixel format, and the copy's own pixel size and format.
+    // Whether the tile reads the copy in another pixel format or through a palette, and
+    // the copy's own pixel size and format.
     uint8_t values[3] = {};
 
     bool reinterpret() const { return values[0] != 0; }
     uint8_t copySiz() const { return values[1]; }
     uint8_t copyFmt() const { return values[2]; }
-};
-
-/// A TMEM range tied to a framebuffer, as the interpreter registers it.
-struct TmemAssociation {
-    uint32_t framebufferAddress = 0;
-    uint32_t tmemWord = 0;
-    uint32_t words = 0;
-    uint32_t mask = 0;
-    bool split = false;
-    bool withinRows = false;
-    FramebufferTileRegion region;
-    uint32_t tileCopyId = 0;
-};
-
-/// The GPU side of the framebuffer manager, as the interpreter calls it.
-class FramebufferServices {
-public:
-    virtual ~FramebufferServices() = default;
-
-    virtual TileCopyLookup findTileCopy(uint32_t tmemWord, uint32_t lineWidth, uint8_t siz, uint8_t fmt) = 0;
-    /// Appends the framebuffers among `candidates` whose RDRAM contents changed.
-    virtual void checkChanges(const uint8_t* rdram, const std::vector<Framebuffer*>& candidates,
-                              std::vector<Framebuffer*>& changed) = 0;
-    virtual void uploadChanges(RenderWorker* worker, const uint8_t* rdram, const std::vector<Framebuffer*>& changed,
-                               std::vector<FramebufferOperation>& operations, std::vector<uint32_t>& uploadIndices) = 0;
-    virtual void takeUploadIndices(std::vector<uint32_t>& uploadIndices) = 0;
-    virtual bool tileRegionInFramebuffer(const Framebuffer& framebuffer, uint32_t start, uint32_t end,
-                                         uint32_t lineTexels, uint32_t rows, FramebufferTileRegion& region) = 0;
-    virtual void clearTmemRange(uint32_t tmemWord, uint32_t words, uint32_t mask) = 0;
-    virtual void registerTmemRange(uint32_t framebufferAddress, uint32_t tmemWord, uint32_t words, uint32_t mask,
-                                   bool split, bool withinRows, std::vector<TmemAssociation*>* tileCopyTargets) = 0;
-    virtual uint32_t findTileCopyId(uint32_t width, uint32_t height) = 0;
 };
 
 class FramebufferManager {
@@ -172,6 +130,10 @@ public:
     Framebuffer& get(uint32_t address, uint8_t siz, uint32_t width, uint32_t height);
     /// As above; `changed` tells whether a known record's width or siz differ.
     Framebuffer& get(uint32_t address, uint8_t siz, uint32_t width, uint32_t height, bool& changed);
+    /// What closing a pair that drew `drawnWidth` pixels of each row into `framebuffer`
+    /// records: the bytes to hash from now on, the CPU's changes the drawing covered,
+    /// the format and time of the drawing, and the framebuffers it drew over.
+    void recordPairDrawing(Framebuffer& framebuffer, uint32_t drawnWidth, uint8_t fmt, uint64_t timestamp);
 
     /// Among the records overlapping [start, end), the one the GPU wrote last; of equal
     /// timestamps the later in iteration order. Null when none overlaps.
@@ -199,11 +161,7 @@ public:
     TMEMTileCopy findTileCopyForTMEM(uint32_t tmemAddress, uint32_t lineWidth, uint8_t siz, uint8_t fmt) const {
         return tmemRegions.findTileCopy(tmemAddress, lineWidth, siz, fmt);
     }
-    /// Attached services hand out the ids in their stead.
     uint64_t findTileCopyId(uint32_t width, uint32_t height) {
-        if (services != nullptr) {
-            return services->findTileCopyId(width, height);
-        }
         return Vexo::findTileCopyId(tileCopies, frameCounter, width, height);
     }
     /// The id of `tile`'s copy from the framebuffer's cache of this frame and drawing;
@@ -246,46 +204,23 @@ public:
     uint64_t timestampCounter = 0;
 
     // The interpreter's side.
-    void setServices(FramebufferServices* value) { services = value; }
-    FramebufferServices* getServices() const { return services; }
-
     /// The GPU now owns [start, end) of `framebuffer`.
     void markGpuOwnedRange(Framebuffer& framebuffer, uint32_t start, uint32_t end);
 
-    /// The known framebuffer overlapping [start, end), the most recently changed of
-    /// several; null when none.
-    Framebuffer* findFramebufferInRange(uint32_t start, uint32_t end);
-
-    /// The frame marker under which tile-copy maps were filled.
-    uint64_t frameMarker() const { return currentFrameMarker; }
-    void advanceFrameMarker() { ++currentFrameMarker; }
-
-    /// RDRAM ranges the GPU owns, by start: end and the frame marker they were registered under.
+    /// RDRAM ranges the GPU owns, by start: end and the frame they were registered in.
     struct OwnedRange {
         uint32_t end = 0;
-        uint64_t frameMarker = 0;
+        uint64_t frame = 0;
     };
     const std::map<uint32_t, OwnedRange>& gpuOwnedRanges() const { return ownedRanges; }
 
-    // The GPU services; the answers without attached services are "nothing found".
-    TileCopyLookup findTileCopy(uint32_t tmemWord, uint32_t lineWidth, uint8_t siz, uint8_t fmt) const;
-    void checkChanges(const uint8_t* rdram, const std::vector<Framebuffer*>& candidates,
-                      std::vector<Framebuffer*>& changed) const;
-    void uploadChanges(RenderWorker* worker, const uint8_t* rdram, const std::vector<Framebuffer*>& changed,
-                       std::vector<FramebufferOperation>& operations, std::vector<uint32_t>& uploadIndices) const;
-    void takeUploadIndices(std::vector<uint32_t>& uploadIndices) const;
-    bool tileRegionInFramebuffer(const Framebuffer& framebuffer, uint32_t start, uint32_t end, uint32_t lineTexels,
-                                 uint32_t rows, FramebufferTileRegion& region) const;
-    void clearTmemRange(uint32_t tmemWord, uint32_t words, uint32_t mask) const;
-    void registerTmemRange(uint32_t framebufferAddress, uint32_t tmemWord, uint32_t words, uint32_t mask, bool split,
-                           bool withinRows, std::vector<TmemAssociation*>* tileCopyTargets) const;
-    /// A create-tile-copy operation of `region` under `id`.
-    static void makeCreateTileCopy(FramebufferOperation& out, uint32_t id, const FramebufferTileRegion& region);
+    /// What a draw tile sampling TMEM at `tmemWord` with `lineWidth` texels per line of
+    /// (siz, fmt) samples instead; a palette (`tlut` not 0) always needs reinterpreting.
+    TileCopyLookup findTileCopy(uint32_t tmemWord, uint32_t lineWidth, uint8_t siz, uint8_t fmt, uint32_t tlut,
+                                bool& fromFramebuffer) const;
     /// A reinterpret-tile operation writing tile copy `id` from tile copy `reinterpret.sourceId`.
     static void makeReinterpretTile(FramebufferOperation& out, uint32_t id, const ReinterpretTileParams& reinterpret);
 
-    /// Tile copies made this frame by reinterpreting another, by reinterpretation key.
-    std::unordered_map<uint64_t, uint32_t>& reinterpretations() { return reinterpretedTileCopies; }
 
 private:
     void prepareTileCopy(RenderWorker* worker, const FramebufferOperation& operation, std::array<float, 2> scale,
@@ -296,9 +231,6 @@ private:
     // Ordered, so that ties between overlapping framebuffers resolve the same way each run.
     std::map<uint32_t, Framebuffer> framebuffers;
     std::map<uint32_t, OwnedRange> ownedRanges;
-    uint64_t currentFrameMarker = 0;
-    FramebufferServices* services = nullptr;
-    std::unordered_map<uint64_t, uint32_t> reinterpretedTileCopies;
 };
 
 } // namespace Vexo

@@ -340,15 +340,17 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
                                        pravik::RenderTextureLayout::SHADER_READ, nullptr);
         set->descriptorSet->setTexture(set->gOutput, destination.texture.get(), pravik::RenderTextureLayout::GENERAL,
                                        nullptr);
-        // Palettes come from the texture cache; one it cannot provide leaves the binding as
-        // it was, and a set never bound to one reads the dummy palette.
+        // Palettes come from the texture cache as the raw TMEM the palette was hashed
+        // over (the shader reads its entries from TMEM's upper half); one the cache cannot
+        // provide leaves the binding as it was, and a set never bound to one reads the
+        // dummy palette.
         bool paletteBound = false;
         if (operation.tlutHash != 0 && textureCache != nullptr) {
             uint32_t slot = 0;
             if (textureCache->useTexture(operation.tlutHash, textureUseId, slot)) {
                 const Texture* palette = textureCache->getTexture(slot);
-                if (palette != nullptr && palette->texture != nullptr) {
-                    set->descriptorSet->setTexture(set->gInputTLUT, palette->texture.get(),
+                if (palette != nullptr && palette->tmemTexture != nullptr) {
+                    set->descriptorSet->setTexture(set->gInputTLUT, palette->tmemTexture.get(),
                                                    pravik::RenderTextureLayout::SHADER_READ, nullptr);
                     paletteBound = true;
                 }

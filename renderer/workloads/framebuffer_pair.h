@@ -48,21 +48,11 @@ enum class ProjectionType : uint32_t {
     Triangle = 4,
 };
 
-/// A directional light seen by the projection's draw calls, summed by direction.
-struct ProjectionLight {
-    float3 direction;
-    float3 weightedColor; // colour x weight, summed
-    float weight = 0.0f;  // squared colour lengths, summed
-};
-
 struct Projection {
     ProjectionType type = ProjectionType::None;
     uint32_t transformsIndex = 0;
     std::vector<DrawCall> drawCalls;
-    std::vector<ProjectionLight> lights;
-    float3 ambientSum;
-    uint32_t ambientCount = 0;
-    LightSummary lightSummary;
+    LightSummary lightSummary; // the directional lights its draw calls saw
     std::vector<PointLight> pointLights;
     FixedRect rect; // union of the draw calls' rectangles
 
@@ -71,9 +61,6 @@ struct Projection {
         type = ProjectionType::None;
         transformsIndex = 0;
         drawCalls.clear();
-        lights.clear();
-        ambientSum = float3{};
-        ambientCount = 0;
         lightSummary.reset();
         pointLights.clear();
         rect.reset();

@@ -19,9 +19,12 @@
 #include "shaders/raster_shader_blocks.h"
 #include "workloads/draw_data.h"
 #include "workloads/draw_tile.h"
+#include "workloads/framebuffer_change_pool.h"
+#include "workloads/framebuffer_manager_snapshots.h"
 #include "workloads/framebuffer_pair.h"
 #include "workloads/light_summary.h"
 #include "workloads/transform_address_map.h"
+#include "workloads/workload_debug_limits.h"
 #include "workloads/vertex_lists.h"
 
 namespace Vexo {
@@ -75,15 +78,6 @@ struct DrawCallMaterial {
 };
 static_assert(sizeof(DrawCallMaterial) == 27 * 4, "a material is 27 words");
 
-/// The inspector's debugger settings at publishing; negative limits mean none.
-struct WorkloadDebugLimits {
-    int32_t pairIndex = -1;
-    int32_t pairLimit = -1;
-    int32_t drawCallIndex = -1;
-    int32_t drawCallLimit = -1;
-    float replayWeight = 0.0f;
-};
-
 struct Workload {
     // One of a fixed ring of slots, reused frame after frame: never copied.
     Workload() = default;
@@ -119,6 +113,8 @@ struct Workload {
     uint32_t fbPairEndedCount = 0;  // pairs ended so far
     uint32_t drawCallCount = 0;     // incremented per closed draw call
     uint32_t vertexTestZIndexCount = 0;
+    FramebufferChangePool changesPool; // framebuffer changes the interpreter found in RDRAM this frame
+    RAMSnapshotStore ramSnapshots;     // framebuffer bytes copied while recording, by pair and address
     std::vector<RDPTile> rdpTiles;
     std::vector<DrawTile> drawTiles; // grows together with rdpTiles
     std::vector<LoadOperation> loadOperations;
@@ -243,6 +239,8 @@ struct Workload {
         indexCount = 0;
         ditherNoiseStrength = 1.0f;
         pointLights.clear();
+        changesPool.reset();
+        ramSnapshots.reset();
         clearRecording();
         if (fbPairs.capacity() < 2) {
             fbPairs.reserve(2);

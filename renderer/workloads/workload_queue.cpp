@@ -34,6 +34,12 @@ WorkloadQueue::~WorkloadQueue() {
 
 void WorkloadQueue::setup(const Links& newLinks) {
     links = newLinks;
+    if (links.device != nullptr) {
+        rspProcess = std::make_unique<RSPProcess>(links.device);
+        rspWorld = std::make_unique<RSPWorld>(links.device);
+        framebufferMap = std::make_unique<RenderFramebufferManager>(links.device);
+        timestampPool = links.device->createQueryPool(2);
+    }
     running.exchange(true);
     workloadThread = std::thread(&WorkloadQueue::threadLoop, this);
     idleThread = std::thread(&WorkloadQueue::idleThreadLoop, this);

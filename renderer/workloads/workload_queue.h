@@ -33,6 +33,7 @@ class RSPProcess;
 class RSPWorld;
 struct FramebufferRenderer;
 struct ProjectionProcessor;
+struct FramePacing;
 
 /// Everything one display frame of a workload is drawn with.
 struct DrawFrameArguments {
@@ -132,7 +133,9 @@ struct WorkloadQueue {
     WorkloadQueue(const WorkloadQueue&) = delete;
     WorkloadQueue& operator=(const WorkloadQueue&) = delete;
 
-    /// Copies the links and starts the workload thread, then the idle thread.
+    /// Copies the links (the shared resources are required), creates the compute stages,
+    /// framebuffer map and timestamp pool on a device when there is one, and starts the
+    /// workload thread, then the idle thread.
     void setup(const Links& newLinks);
 
     /// Publishes the filled slot at the write cursor; waits (spinning) while the
@@ -163,7 +166,15 @@ struct WorkloadQueue {
     bool setupFramebufferPair(uint32_t pairIndex);
 
 private:
+    /// The framebuffer the present thread showed that this workload draws again.
+    struct DisplayCandidate {
+        RenderTargetKey key;
+        int32_t pairIndex = -1; // -1: none, the workload is not interpolated
+    };
+
     void threadLoop();
+    void processWorkload(uint32_t index, WorkloadParameters& parameters, FramePacing& pacing);
+    DisplayCandidate scanDisplayCandidate(const Workload& workload);
     void idleThreadLoop();
 };
 

@@ -3,14 +3,17 @@
 // many texture tiles a draw call samples, and each gets its GPU and CPU records.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
 #include "../support/rdp_fixture.h"
-#include "../support/recording_framebuffer_services.h"
+#include "../support/texture_cache_device.h"
 #include "app/configuration.h"
 #include "interpreter/combiner_inputs.h"
 #include "interpreter/rsp.h"
+#include "shaders/shader_library.h"
+#include "workloads/workload.h"
 
 namespace draw_call_update_test {
 namespace {
@@ -117,7 +120,6 @@ TEST(CombinerInputs, TexelUseFollowsTheCycleType) {
 class DrawCallUpdateTest : public test::RDPFixture {
 protected:
     DrawCallUpdateTest() {
-        state.framebufferManager.setServices(&services);
         state.core.emulatorConfig = &emulator;
         rdp().setColorImage(0, 2, 320, 0x100000);
         rdp().setDepthImage(0x200000);
@@ -137,7 +139,22 @@ protected:
         return all;
     }
 
-    test::RecordingFramebufferServices services;
+    // Closes the current pair as one that drew all of a 320x240 16-bit colour image.
+    void drawWholeColorImage() {
+        draw();
+        state.flush();
+        workload().fbPairs[workload().currentFramebufferPairIndex()].drawColorRect =
+            Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
+        state.endFramebufferPair(Vexo::FlushReason::ColorImageChanged);
+    }
+
+    // A load of the colour image's top-left 32x16 pixels into TMEM word 0.
+    void loadFromColorImage() {
+        rdp().setTextureImage(0, 2, 320, 0x100000);
+        rdp().setTile(0, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().loadTile(0, 0, 0, 31 << 2, 15 << 2);
+    }
+
     Vexo::EmulatorConfiguration emulator{.copyWithGPU = false}; // tests that copy with the GPU say so
 };
 
@@ -271,19 +288,46 @@ TEST_F(DrawCallUpdateTest, ATileWithoutALineIsInvalidAndA32BitTileCanExceedTMEM)
     EXPECT_EQ(workload().rdpTiles.back().stride, 0u);
 }
 
-TEST_F(DrawCallUpdateTest, WithCopyWithGPUADrawTileSamplesAFramebufferTileCopy) {
-    rdp().setCombine(combineValue(combine({}, {})));
-    rdp().setOtherMode(CopyCycle, 0);
-    rdp().setTile(0, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
-    services.tileCopy.found = true;
-    services.tileCopy.id = 7;
-    draw();
-    EXPECT_EQ(workload().drawTiles.back().tileCopy.found, false); // the option is off
+TEST_F(DrawCallUpdateTest, ADrawTileOverFramebufferTexelsSamplesItsTileCopyWithCopyWithGPU) {
+    drawWholeColorImage();
     emulator.copyWithGPU = true;
-    state.setAttribute(Vexo::DrawAttribute::Texture);
-    draw();
-    EXPECT_EQ(workload().drawTiles.back().tileCopy.id, 7u);
-    EXPECT_EQ(workload().rdpTiles.back().nativeSampler, 0u);
+    loadFromColorImage();
+    emulator.copyWithGPU = false;
+    rdp().setCombine(combineValue(combine({}, {})));
+
+    struct Case {
+        const char* name;
+        bool copyWithGPU;
+        uint8_t fmt, siz;
+        uint32_t tlut;
+        bool found;
+        uint32_t width;
+        uint8_t reinterpret;
+    };
+    const std::vector<Case> cases = {
+        {"option off: TMEM, though it holds framebuffer texels", false, 0, 2, 0, false, 0, 0},
+        {"as loaded", true, 0, 2, 0, true, 32, 0},
+        {"16-bit pixels read as I8: twice as wide", true, 4, 1, 0, true, 64, 1},
+        {"through a palette", true, 0, 2, 0x8000, true, 32, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator.copyWithGPU = c.copyWithGPU;
+        rdp().setOtherMode(CopyCycle | c.tlut, 0);
+        rdp().setTile(0, c.fmt, c.siz, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        draw();
+        const Vexo::DrawTile& tile = workload().drawTiles.back();
+        EXPECT_TRUE(tile.fromFramebuffer);
+        EXPECT_EQ(tile.tileCopy.found, c.found);
+        if (c.found) {
+            EXPECT_EQ(tile.tileCopy.id, 1u);
+            EXPECT_EQ(tile.tileCopy.width, c.width);
+            EXPECT_EQ(tile.tileCopy.height, 16u);
+            EXPECT_EQ(tile.tileCopy.values[0], c.reinterpret);
+            EXPECT_EQ(tile.tileCopy.copySiz(), 2);
+            EXPECT_EQ(workload().rdpTiles.back().nativeSampler, 0u);
+        }
+    }
 }
 
 TEST_F(DrawCallUpdateTest, EachDrawCallOwnsTheLoadsRecordedSinceThePreviousOne) {
@@ -344,42 +388,96 @@ TEST_F(DrawCallUpdateTest, EndingAPairMovesPendingOperationsAndRecordsItsFramebu
     EXPECT_EQ(workload().fbPairEndedCount, 1u);
 }
 
-TEST_F(DrawCallUpdateTest, FramebuffersChangedInRDRAMAreUploadedOncePerFrame) {
-    draw();
-    state.flush();
-    workload().fbPairs[0].drawColorRect = Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
-    state.endFramebufferPair(Vexo::FlushReason::ColorImageChanged);
-    services.changedAddresses = {0x100000};
+TEST_F(DrawCallUpdateTest, ALoadFromAKnownFramebufferCreatesOneTileCopyPerRectangle) {
+    drawWholeColorImage();
+    emulator.copyWithGPU = true;
+    loadFromColorImage();
+    loadFromColorImage(); // the same rectangle again: the copy is reused
 
-    state.checkFramebuffers();
-    state.checkFramebuffers();
-    EXPECT_EQ(services.uploadedAddresses, std::vector<uint32_t>{0x100000});
-    EXPECT_EQ(state.pendingUploadIndices, std::vector<uint32_t>{0});
-    EXPECT_FALSE(state.checkFramebuffersPending);
+    ASSERT_EQ(state.pendingLoadOperations.size(), 1u);
+    const Vexo::FramebufferOperation& operation = state.pendingLoadOperations[0];
+    EXPECT_EQ(operation.type, Vexo::FramebufferOperationType::CreateTileCopy);
+    EXPECT_EQ(operation.id, 1u);
+    EXPECT_EQ(operation.framebufferAddress, 0x100000u);
+    EXPECT_EQ(operation.tile.right, 32u);
+    EXPECT_EQ(operation.tile.bottom, 16u);
+    EXPECT_EQ(operation.tile.lineWidth, 32u);
+    // The second load trimmed away the first one's words.
+    const std::list<Vexo::TMEMRegion>& regions = state.framebufferManager.tmemRegions.regions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions.front().tileCopyId, 1u);
+    EXPECT_EQ(regions.front().end - regions.front().start, (8u * 8 * 15 + 8 * 8) / 8);
+    EXPECT_EQ(regions.front().drawn, 1);
+
+    // A load from outside any framebuffer forgets the words it overwrites.
+    rdp().setTextureImage(0, 2, 320, 0x300000);
+    rdp().loadTile(0, 0, 0, 31 << 2, 15 << 2);
+    EXPECT_TRUE(state.framebufferManager.tmemRegions.regions().empty());
 }
 
-TEST_F(DrawCallUpdateTest, ALoadFromAKnownFramebufferCreatesOneTileCopyPerRegion) {
+TEST_F(DrawCallUpdateTest, ClosingAPairRecordsTheDrawingOnItsFramebuffers) {
+    // Another framebuffer in the rows this pair draws.
+    bool changed = false;
+    state.framebufferManager.get(0x100000 + 640 * 10, 2, 64, 4, changed);
+    rdp().setOtherMode(OneCycle | (2u << 6), 0x20); // dither mode 2, depth update
     draw();
     state.flush();
-    workload().fbPairs[0].drawColorRect = Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
+    Vexo::FramebufferPair& pair = workload().fbPairs[0];
+    pair.drawColorRect = Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
+    pair.drawDepthRect = Vexo::FixedRect(0, 0, 320 << 2, 240 << 2);
     state.endFramebufferPair(Vexo::FlushReason::ColorImageChanged);
-    emulator.copyWithGPU = true;
-    services.regionFound = true;
-    services.region = Vexo::FramebufferTileRegion{0, 0, 32, 16};
 
-    rdp().setTextureImage(0, 2, 320, 0x100000);
-    rdp().setTile(0, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
-    rdp().loadTile(0, 0, 0, 31 << 2, 15 << 2);
-    rdp().loadTile(0, 0, 0, 31 << 2, 15 << 2);
-    ASSERT_EQ(state.pendingLoadOperations.size(), 1u);
-    EXPECT_EQ(state.pendingLoadOperations[0].type, Vexo::FramebufferOperationType::CreateTileCopy);
-    EXPECT_EQ(state.pendingLoadOperations[0].id, 1u);
-    EXPECT_EQ(state.pendingLoadOperations[0].framebufferAddress, 0x100000u);
-    ASSERT_EQ(services.associations.size(), 2u);
-    EXPECT_EQ(services.associations[1].tileCopyId, 1u);
-    EXPECT_EQ(services.associations[1].region.right, 32);
-    EXPECT_EQ(services.associations[1].words, (8u * 8 * 15 + 8 * 8) / 8);
-    EXPECT_TRUE(services.associations[1].withinRows);
+    const Vexo::Framebuffer* color = state.framebufferManager.find(0x100000);
+    const Vexo::Framebuffer* depth = state.framebufferManager.find(0x200000);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(color->hashedBytes, 640u * 240u);
+    EXPECT_EQ(color->fmt, 0);
+    EXPECT_EQ(depth->fmt, 5);
+    EXPECT_NE(color->modifiedTimestamp, 0u);
+    EXPECT_EQ(depth->modifiedTimestamp, color->modifiedTimestamp);
+    EXPECT_EQ(color->dominantDitherMode(), 2u);
+    EXPECT_EQ(color->widthChanged, 0); // read by the pair, then cleared
+    EXPECT_EQ(state.framebufferManager.find(0x100000 + 640 * 10)->overlapped, 1);
+}
+
+// Hands out host memory for buffers, so that framebuffer uploads run without a GPU.
+struct HostBufferDevice : test::TextureCacheDevice {
+    std::unique_ptr<pravik::RenderBuffer> createBuffer(const pravik::RenderBufferDesc& desc) override {
+        return std::make_unique<test::HostBuffer>(desc.size);
+    }
+};
+
+TEST_F(DrawCallUpdateTest, AFramebufferTheCPURewroteIsFoundAtTheNextFrameAndForgotten) {
+    HostBufferDevice device;
+    Vexo::RenderWorker worker{&device, "Framebuffer Graphics", pravik::RenderCommandListType::DIRECT};
+    Vexo::ShaderLibrary library{false, false};
+    state.core.worker = &worker;
+    queue.links.shaderLibrary = &library;
+    state.rdp->frameStages = nullptr; // the real frame end
+    state.checkFramebuffers(); // the first frame knows no framebuffer
+
+    drawWholeColorImage();
+    state.fullSync();
+    ASSERT_TRUE(state.checkFramebuffersPending);
+    state.checkFramebuffers(); // untouched since the frame end
+    EXPECT_TRUE(state.pendingDiscardAddresses.empty());
+    EXPECT_NE(state.framebufferManager.find(0x100000), nullptr);
+    EXPECT_EQ(workload().ramSnapshots.find(0, 0x100000)->length, 640u * 240u);
+
+    drawWholeColorImage();
+    state.fullSync();
+    ram.rdram()[0x100000 + 100] ^= 0xFF; // the game's CPU writes a pixel
+    state.checkFramebuffers();
+    state.checkFramebuffers(); // once per frame
+    EXPECT_EQ(state.pendingDiscardAddresses, std::vector<uint32_t>{0x100000});
+    EXPECT_EQ(state.framebufferManager.find(0x100000), nullptr);
+    EXPECT_EQ(workload().changesPool.changes.size(), 1u);
+
+    // The next pair forgets it on the workload thread's side too.
+    drawWholeColorImage();
+    EXPECT_EQ(workload().fbPairs[0].discardAddresses, std::vector<uint32_t>{0x100000});
+    EXPECT_TRUE(state.pendingDiscardAddresses.empty());
 }
 
 TEST_F(DrawCallUpdateTest, ObjectGroupsCountTheirDrawCalls) {
@@ -411,12 +509,12 @@ TEST_F(DrawCallUpdateTest, LightsAreSummedByDirectionPerProjection) {
     state.setAttribute(Vexo::DrawAttribute::Lights);
     draw();
     state.flush();
-    const Vexo::Projection& projection = workload().fbPairs[0].projections.back();
-    ASSERT_EQ(projection.lights.size(), 1u);
-    EXPECT_EQ(projection.lights[0].direction, (Vexo::float3{1.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(projection.lights[0].weight, 2.0f);
-    EXPECT_EQ(projection.ambientSum.x, 51.0f / 255.0f);
-    EXPECT_EQ(projection.ambientCount, 1u);
+    const Vexo::LightSummary& summary = workload().fbPairs[0].projections.back().lightSummary;
+    ASSERT_EQ(summary.groups.size(), 1u);
+    EXPECT_EQ(summary.groups[0].direction, (Vexo::float3{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(summary.groups[0].weightSum, 2.0f);
+    EXPECT_EQ(summary.ambientColorSum.x, 51.0f / 255.0f);
+    EXPECT_EQ(summary.ambientCount, 1u);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "../support/rdp_fixture.h"
-#include "../support/recording_framebuffer_services.h"
 #include "../support/texture_cache_device.h"
 #include "app/configuration.h"
 #include "shaders/shader_library.h"
@@ -47,7 +46,6 @@ protected:
         state.core.emulatorConfig = &emulator;
         state.core.enhancementConfig = &enhancement;
         state.core.textureCache = &cache;
-        state.framebufferManager.setServices(&services);
         rdp().setColorImage(0, 2, 320, 0x100000);
         for (uint32_t i = 0; i < 0x1000; ++i) {
             ram.rdram()[ImageA + i] = static_cast<uint8_t>(i * 7 + 1);
@@ -94,7 +92,6 @@ protected:
     // Tests that render to RAM, copy with the GPU or fix ULS say so.
     Vexo::EmulatorConfiguration emulator{.renderToRAM = false, .copyWithGPU = false};
     Vexo::EnhancementConfiguration enhancement{.reinterpretationFixULS = false};
-    test::RecordingFramebufferServices services;
     test::TextureCacheWorkers workers;
     Vexo::ShaderLibrary library{false, false};
     Vexo::TextureCache cache{&workers.direct, &workers.copy, 1, &library};
@@ -170,14 +167,21 @@ class ReinterpretationTest : public FramebufferPairReplayTest {
 protected:
     ReinterpretationTest() {
         emulator.copyWithGPU = true;
-        services.tileCopy.found = true;
-        services.tileCopy.id = 40;
-        services.tileCopy.width = 32;
-        services.tileCopy.height = 16;
-        services.tileCopy.values[0] = 1; // read in another format
-        services.tileCopy.values[1] = 2; // the copy holds 16-bit RGBA
-        services.tileCopy.values[2] = 0;
-        services.nextTileCopyId = 100;
+        // TMEM's first 64 words hold 16x16 pixels of a 16-bit RGBA framebuffer, copied
+        // as tile copy 40.
+        Vexo::FramebufferManager& manager = state.framebufferManager;
+        std::vector<Vexo::TMEMRegion*> created;
+        manager.insertTMEMRegions(0x100000, 0, 64, 511, false, true, &created);
+        Vexo::FramebufferTile& copied = created.front()->tile;
+        copied.address = 0x100000;
+        copied.siz = 2;
+        copied.right = 16;
+        copied.bottom = 16;
+        copied.lineWidth = 16;
+        created.front()->tileCopyId = 40;
+        // Ids handed out this frame are not reused: reinterpretations start at 100.
+        manager.tileCopies[99].id = 99;
+        manager.tileCopies[99].usedInFrame = manager.frameCounter;
     }
 
     // One draw of an 8-bit tile (or the given size and format) at the given ULS.
@@ -194,8 +198,7 @@ TEST_F(ReinterpretationTest, EachWayOfReadingACopyIsReinterpretedOncePerFrame) {
     drawTile(4, 1); // I8
     drawTile(4, 1);
     drawTile(3, 1); // IA8 reads the same copy differently
-    services.tileCopy.values[0] = 0;
-    drawTile(4, 1); // read as it is
+    drawTile(0, 2); // read as it is
     replayFrame();
 
     const std::vector<DrawTile>& tiles = workload().drawTiles;
@@ -220,7 +223,6 @@ TEST_F(ReinterpretationTest, EachWayOfReadingACopyIsReinterpretedOncePerFrame) {
     // The next frame reinterprets afresh.
     state.framebufferManager.endFrame();
     workload().begin(state.rdram);
-    services.tileCopy.values[0] = 1;
     drawTile(4, 1);
     replayFrame();
     EXPECT_EQ(workload().drawTiles[0].textureHash, 102u);
@@ -279,7 +281,7 @@ TEST_F(ReinterpretationTest, RectanglesSteppingWholePowersOfTwoTexelsKeepTheirCo
     workload().begin(state.rdram);
     state.framebufferManager.endFrame();
     state.drawCall.rectDsdx = 4 << 10;
-    drawTile(0, 2, 12);
+    drawTile(3, 2, 12); // IA16 over RGBA16
     replayFrame();
     ASSERT_EQ(operations().size(), 1u);
     EXPECT_EQ(operations()[0].reinterpret.ulsScale, -1);

@@ -11,6 +11,7 @@
 #include "../support/fake_render_device.h"
 #include "../support/rdp_fixture.h"
 #include "app/configuration.h"
+#include "app/present_queue.h"
 #include "interpreter/full_sync.h"
 #include "interpreter/rsp.h"
 #include "shaders/shader_library.h"
@@ -70,6 +71,40 @@ TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
     EXPECT_EQ(workload().submissionFrame, 1u);
     EXPECT_EQ(workload().fbPairCount, 0u);
     EXPECT_EQ(workload().rdram, state.rdram);
+}
+
+TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVIRate) {
+    Vexo::PresentQueue presentQueue; // no present thread: the record stays in the ring
+    state.core.presentQueue = &presentQueue;
+    enhancement.presentationMode = Vexo::PresentationMode::PresentEarly;
+    Vexo::VI vi;
+    vi.status = 0x3202;
+    vi.origin = 0x100000 + 640;
+    vi.width = 320;
+    vi.hStart = (108u << 16) | 748u;
+    vi.vStart = (37u << 16) | 511u;
+    vi.xScale = 0x200;
+    vi.yScale = 0x400;
+    // Each of the last three game frames stayed two fields on screen: 30 frames a second.
+    for (int i = 0; i < 4; ++i) {
+        state.updateScreen(vi, false);
+        state.updateScreen(vi, false);
+        vi.origin ^= 0x80000; // double buffering between two framebuffers
+    }
+    ASSERT_EQ(presentQueue.writeCursor, 0) << "Present Early: ticks write nothing";
+
+    rdp().checkFramebufferPair();
+    state.fullSync();
+    EXPECT_EQ(published(0).frameRate, 30u);
+    ASSERT_EQ(presentQueue.writeCursor, 1);
+    EXPECT_EQ(presentQueue.presents[0].workloadId, published(0).workloadId);
+    EXPECT_EQ(presentQueue.presents[0].vi.fbAddress(), 0x100000u);
+
+    rdp().setColorImage(0, 2, 320, 0x300000); // a framebuffer no VI state shows
+    rdp().checkFramebufferPair();
+    state.fullSync();
+    EXPECT_EQ(presentQueue.writeCursor, 1);
+    state.core.presentQueue = nullptr;
 }
 
 TEST_F(FullSyncTest, SettingsComeFromTheConfigurationsTheShaderLibraryAndTheSampleCount) {
@@ -440,7 +475,7 @@ TEST_F(FullSyncTest, PerspectiveProjectionsGetTheEstimatedLightOnlyWhenAsked) {
         Workload& frame = workload();
         frame.addFramebufferPair(0x100000, 0, 2, 320, 0);
         frame.fbPairs[0].addProjection(0, ProjectionType::Perspective);
-        frame.fbPairs[0].projections[0].lights.push_back({{0.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f});
+        frame.fbPairs[0].projections[0].lightSummary.groups.push_back({{0.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 2.0f});
         frame.fbPairs[0].addProjection(1, ProjectionType::Orthographic);
         Vexo::applyMaterialsAndLights(frame, state);
 

@@ -34,11 +34,16 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     // samples are gone, and the next ones are single-sampled.
     state.dummyTarget = std::make_unique<Vexo::RenderTarget>(0, 1, state.renderTargetManager.currentMultisampling(),
                                                              false);
+    // Tile copies were taken from four-sample targets: they go too, ids start afresh.
+    EXPECT_EQ(state.framebufferManager.findTileCopyId(40, 20), 1u);
+    EXPECT_EQ(state.framebufferManager.findTileCopyId(40, 20), 2u);
     config.antialiasing = Vexo::UserConfiguration::Antialiasing::None;
     state.updateMultisampling();
     EXPECT_EQ(state.renderTargetManager.sampleCount(), 1u);
     EXPECT_EQ(state.msaaShift, 0u);
     EXPECT_EQ(state.dummyTarget, nullptr);
+    EXPECT_TRUE(state.framebufferManager.tileCopies.empty());
+    EXPECT_EQ(state.framebufferManager.findTileCopyId(40, 20), 1u);
     EXPECT_EQ(state.renderTargetManager.get(key)->multisampling.sampleCount, 1u);
 
     // Without programmable sample locations the pattern has one sample.
@@ -51,8 +56,12 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
 TEST_F(StateMaintenanceTest, StampsHandOutSuccessiveIdentifiers) {
     state.presentId = 40;
     state.workloadId = 9;
+    state.debugLimits.drawCallLimit = 12;
     Vexo::Workload first, second;
+    EXPECT_EQ(first.debugLimits.pairLimit, -1); // no limit until the inspector sets one
+    EXPECT_EQ(first.debugLimits.drawCallLimit, -1);
     state.stampWorkload(first, false);
+    EXPECT_EQ(first.debugLimits.drawCallLimit, 12);
     state.stampWorkload(second, true);
     EXPECT_EQ(first.workloadId, 10u);
     EXPECT_EQ(second.workloadId, 11u);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "support/library_on_device.h"
+#include "textures/texture.h"
+#include "textures/texture_cache.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/framebuffer_manager_byte_order.h"
 #include "workloads/render_target_manager.h"
@@ -74,12 +76,19 @@ protected:
         return operations;
     }
 
-    void drawPair(const std::vector<FramebufferOperation>& operations) {
+    void drawPair(const std::vector<FramebufferOperation>& operations, TextureCache* textureCache = nullptr,
+                  uint64_t textureUseId = 0) {
         std::vector<RenderTarget*> resized;
         record([&] {
-            manager.processOperations(worker.get(), workloadPool, snapshots, library.get(), nullptr, operations,
-                                      targets, 0, 0, {1.0f, 1.0f}, resized);
+            manager.processOperations(worker.get(), workloadPool, snapshots, library.get(), textureCache, operations,
+                                      targets, 0, textureUseId, {1.0f, 1.0f}, resized);
         });
+    }
+
+    // The 16-bit word the CPU wrote at pixel (x, y).
+    uint16_t pixelWord(uint32_t x, uint32_t y) const {
+        const uint32_t at = Address + (y * Width + x) * 2;
+        return static_cast<uint16_t>((rdram[at ^ 3] << 8) | rdram[(at + 1) ^ 3]);
     }
 
     std::vector<uint8_t> rdram = std::vector<uint8_t>(FramebufferRDRAMSize);
@@ -183,6 +192,66 @@ TEST_F(FramebufferOperations, ATileCopyIsReinterpretedInTheSameList) {
             }
         }
     }
+}
+
+TEST_F(FramebufferOperations, APaletteReadFromTheTextureCacheColoursAReinterpretedCopy) {
+    writePixels(3);
+    std::vector<uint32_t> discards;
+    drawPair(uploadChanges(false, discards));
+
+    // TMEM as the palette's hash covered it: 256 RGBA16 entries from byte 2048, each
+    // repeated over a 64-bit word. Odd entries are opaque white, even ones opaque black.
+    std::vector<uint8_t> tmem(4096, 0);
+    for (uint32_t entry = 0; entry < 256; ++entry) {
+        const uint16_t colour = (entry & 1) != 0 ? 0xFFFF : 0x0001;
+        tmem[2048 + entry * 8] = static_cast<uint8_t>(colour >> 8);
+        tmem[2048 + entry * 8 + 1] = static_cast<uint8_t>(colour);
+    }
+    constexpr uint64_t PaletteHash = 0x5A1E77E;
+    constexpr uint64_t Frame = 1;
+    RenderWorker direct(gpu->device, "Texture Direct", pravik::RenderCommandListType::DIRECT);
+    RenderWorker copyWorker(gpu->device, "Texture Copy", pravik::RenderCommandListType::COPY);
+    TextureCache cache(&direct, &copyWorker, 1, library.get());
+    cache.queueTMEMUpload(PaletteHash, Frame, tmem.data(), 4096, 0, 0, 0, TileDescriptor{}, false);
+    cache.waitForUploads();
+
+    // The colour image's 4x2 pixels from (2, 1), read as 8-bit colour indices.
+    FramebufferTile tile{Address, 2, 0, {}, 2, 1, 6, 3, 4, NoDither};
+    std::vector<FramebufferOperation> operations;
+    const uint64_t copyId = manager.tileCopyIdForTile(*framebuffer, tile, operations);
+    ReinterpretParameters reinterpret;
+    reinterpret.srcId = copyId;
+    reinterpret.srcSiz = 2;
+    reinterpret.srcFmt = 0;
+    reinterpret.dstId = manager.findTileCopyId(8, 2);
+    reinterpret.dstSiz = 1;
+    reinterpret.dstFmt = 2;
+    reinterpret.tlutHash = PaletteHash;
+    reinterpret.tlutType = 0x8000; // RGBA16 palette
+    makeReinterpretTile(operations.emplace_back(), reinterpret);
+    drawPair(operations, &cache, Frame);
+
+    const TileCopy& indexed = manager.tileCopies.at(reinterpret.dstId);
+    ASSERT_NE(indexed.texture, nullptr);
+    const std::vector<uint8_t> colours =
+        gpu->readBack(*indexed.texture, indexed.textureWidth, indexed.textureHeight, 4);
+    uint32_t white = 0;
+    for (uint32_t y = 0; y < 2; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            // A 16-bit pixel holds two indices, high byte first.
+            const uint16_t word = pixelWord(2 + x / 2, 1 + y);
+            const uint32_t index = (x & 1) == 0 ? word >> 8 : word & 0xFF;
+            const uint8_t expected = (index & 1) != 0 ? 255 : 0;
+            white += expected != 0 ? 1 : 0;
+            const uint8_t* texel = &colours[(y * indexed.textureWidth + x) * 4];
+            EXPECT_EQ(texel[0], expected) << x << "," << y << " index " << index;
+            EXPECT_EQ(texel[1], expected) << x << "," << y;
+            EXPECT_EQ(texel[2], expected) << x << "," << y;
+            EXPECT_EQ(texel[3], 255) << x << "," << y;
+        }
+    }
+    EXPECT_GT(white, 0u); // both kinds of entry were looked up
+    EXPECT_LT(white, 16u);
 }
 
 TEST_F(FramebufferOperations, ANewTargetIsFirstFilledWithWhatThePairsSnapshotHeld) {

@@ -1,0 +1,256 @@
+#include "app/content_rect.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "app/vi.h"
+#include "gfxapi/render_interface.h"
+
+namespace Vexo {
+namespace content {
+
+int32_t parseInsetMode(const char* text, ContentRect& manual) {
+    if (text == nullptr) {
+        return ModeOff;
+    }
+    if (std::strcmp(text, "auto") == 0) {
+        return ModeAuto;
+    }
+    if (std::strcmp(text, "0") == 0) {
+        return ModeOff;
+    }
+    ContentRect rect;
+    if (std::sscanf(text, "%f,%f,%f,%f", &rect.left, &rect.top, &rect.right, &rect.bottom) != 4) {
+        return ModeOff;
+    }
+    const bool finite = std::isfinite(rect.left) && std::isfinite(rect.top) && std::isfinite(rect.right) &&
+                        std::isfinite(rect.bottom);
+    if (!finite || rect.left < 0.0f || rect.top < 0.0f || rect.right > FrameWidth || rect.bottom > FrameHeight ||
+        rect.left >= rect.right || rect.top >= rect.bottom) {
+        return ModeOff;
+    }
+    manual = rect;
+    return ModeManual;
+}
+
+float parseMinArea(const char* text) {
+    float value = 0.0f;
+    if (text != nullptr && std::sscanf(text, "%f", &value) == 1 && value > 0.0f && value <= 1.0f) {
+        return value;
+    }
+    return DefaultMinArea;
+}
+
+int32_t parsePresentFill(const char* text) {
+    if (text == nullptr) {
+        return -1;
+    }
+    if (std::strcmp(text, "Pillarbox") == 0) {
+        return 0;
+    }
+    if (std::strcmp(text, "Crop") == 0) {
+        return 1;
+    }
+    if (std::strcmp(text, "Stretch") == 0) {
+        return 2;
+    }
+    return -1;
+}
+
+void ScissorDetector::note(float left, float top, float right, float bottom, int64_t nowNs) {
+    const float width = right - left;
+    const float height = bottom - top;
+    if (width <= 0.0f || height <= 0.0f) {
+        return;
+    }
+    const float area = width * height;
+    if (area < minArea * FrameWidth * FrameHeight) {
+        return;
+    }
+    if (nowNs - windowStart >= CollectionWindowNs) {
+        if (haveCandidate) {
+            detectedRect = candidate;
+        }
+        windowStart = nowNs;
+    } else if (haveCandidate &&
+               (candidate.right - candidate.left) * (candidate.bottom - candidate.top) <= area) {
+        return;
+    }
+    candidate = ContentRect{left, top, right, bottom};
+    haveCandidate = true;
+}
+
+PresentRectangles fitToWindow(float windowWidth, float windowHeight, float sourceWidth, float sourceHeight,
+                              float scaleX, float scaleY, uint32_t downsampleFactor, int32_t fillMode,
+                              const ContentRect& normalizedContent) {
+    // Texture pixels per source pixel (the texture is the source at the target's scale).
+    const float factor = static_cast<float>(downsampleFactor);
+    const float cx = scaleX / factor;
+    const float cy = scaleY / factor;
+
+    const float ex = normalizedContent.left * sourceWidth * cx;
+    const float ey = normalizedContent.top * sourceHeight * cy;
+    const float fx = normalizedContent.right * sourceWidth * cx;
+    const float fy = normalizedContent.bottom * sourceHeight * cy;
+    const float dx = (ex + fx) / 2.0f;
+    const float dy = (ey + fy) / 2.0f;
+
+    float ax = windowWidth / (fx - ex);
+    float ay = windowHeight / (fy - ey);
+    if (fillMode == 1) {
+        ax = ay = std::max(ax, ay);
+    } else if (fillMode != 2) {
+        ax = ay = std::min(ax, ay);
+    }
+
+    // The view and crop rectangles are both the whole source.
+    const float x0 = (0.0f * cx - dx) * ax + windowWidth / 2.0f;
+    const float y0 = (0.0f * cy - dy) * ay + windowHeight / 2.0f;
+    const float x1 = (sourceWidth * cx - dx) * ax + windowWidth / 2.0f;
+    const float y1 = (sourceHeight * cy - dy) * ay + windowHeight / 2.0f;
+
+    PresentRectangles out;
+    out.viewport = pravik::RenderViewport{x0, y0, x1 - x0, y1 - y0, 0.0f, 1.0f};
+    out.scissorLeft = x0;
+    out.scissorTop = y0;
+    out.scissorRight = x1;
+    out.scissorBottom = y1;
+    const float maxX = std::round(windowWidth);
+    const float maxY = std::round(windowHeight);
+    const auto clampTo = [](float value, float high) {
+        return static_cast<int32_t>(std::clamp(std::round(value), 0.0f, high));
+    };
+    out.scissor = pravik::RenderRect{clampTo(x0, maxX), clampTo(y0, maxY), clampTo(x1, maxX), clampTo(y1, maxY)};
+    return out;
+}
+
+} // namespace content
+
+namespace {
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool debugContent() {
+    static const bool enabled = std::getenv("QEV_DBG_CONTENT") != nullptr;
+    return enabled;
+}
+
+bool debugVI() {
+    static const bool enabled = std::getenv("QEV_DBG_VI") != nullptr;
+    return enabled;
+}
+
+// The process-wide content state: the switches are read once, the detection runs on
+// the thread that interprets display lists and is read by the present thread.
+struct ContentState {
+    ContentRect manualContentRect{0.0f, 0.0f, content::FrameWidth, content::FrameHeight};
+    int32_t contentMode = content::ModeOff;
+    std::mutex contentMutex;
+    content::ScissorDetector detector;
+    ContentRect lastTracedContentRect{-1.0f, -1.0f, -1.0f, -1.0f};
+    int64_t lastViTraceTime = 0;
+
+    ContentState() : detector(qev::content_min_area()) {
+        contentMode = content::parseInsetMode(std::getenv("QEV_CONTENT_INSET"), manualContentRect);
+    }
+};
+
+ContentState& contentState() {
+    static ContentState state;
+    return state;
+}
+
+ContentRect normalizedContent() {
+    ContentState& state = contentState();
+    ContentRect rect{0.0f, 0.0f, content::FrameWidth, content::FrameHeight};
+    if (state.contentMode == content::ModeManual) {
+        rect = state.manualContentRect;
+    } else if (state.contentMode == content::ModeAuto) {
+        std::lock_guard lock(state.contentMutex);
+        rect = state.detector.detected();
+        if (debugContent() && rect != state.lastTracedContentRect) {
+            state.lastTracedContentRect = rect;
+            std::fprintf(stderr, "[content] presenting (%.1f,%.1f)-(%.1f,%.1f)  %.0fx%.0f\n", rect.left, rect.top,
+                         rect.right, rect.bottom, rect.right - rect.left, rect.bottom - rect.top);
+            std::fflush(stderr);
+        }
+    }
+    return ContentRect{rect.left / content::FrameWidth, rect.top / content::FrameHeight,
+                       rect.right / content::FrameWidth, rect.bottom / content::FrameHeight};
+}
+
+} // namespace
+
+void computePresentRectangles(const pravik::RenderSwapChain* swapChain, const VI& vi, const float resolutionScale[2],
+                              uint32_t downsampleFactor, bool removeBlackBorders, int32_t fillMode,
+                              pravik::RenderViewport& viewport, pravik::RenderRect& scissor) {
+    const ViewSize view = vi.viewRectangle();
+    const float sourceWidth = removeBlackBorders ? static_cast<float>(view.width) : content::FrameWidth;
+    const float sourceHeight = removeBlackBorders ? static_cast<float>(view.height) : content::FrameHeight;
+    const float windowWidth = static_cast<float>(swapChain->getWidth());
+    const float windowHeight = static_cast<float>(swapChain->getHeight());
+    const content::PresentRectangles rectangles =
+        content::fitToWindow(windowWidth, windowHeight, sourceWidth, sourceHeight, resolutionScale[0],
+                             resolutionScale[1], downsampleFactor, fillMode, normalizedContent());
+    viewport = rectangles.viewport;
+    scissor = rectangles.scissor;
+
+    if (debugVI()) {
+        ContentState& state = contentState();
+        const int64_t now = steadyNanoseconds();
+        if (now - state.lastViTraceTime > 1'000'000'000) {
+            state.lastViTraceTime = now;
+            const float factor = static_cast<float>(downsampleFactor);
+            const NormalizedRect viewRect = vi.viewRectNormalized();
+            const NormalizedRect cropRect = vi.cropRectNormalized();
+            std::fprintf(stderr,
+                         "[vi] fb=%.0fx%.0f sd=%.0fx%.0f hd=%.0fx%.0f win=%.0fx%.0f | "
+                         "viewRect=(%.4f,%.4f,%.4f,%.4f) cropRect=(%.4f,%.4f,%.4f,%.4f) | "
+                         "viewport=(%.0f,%.0f %.0fx%.0f) scissorPx=(%.0f,%.0f)-(%.0f,%.0f)\n",
+                         static_cast<double>(view.width), static_cast<double>(view.height), sourceWidth, sourceHeight,
+                         sourceWidth * resolutionScale[0] / factor, sourceHeight * resolutionScale[1] / factor,
+                         windowWidth, windowHeight, viewRect.x, viewRect.y, viewRect.width, viewRect.height,
+                         cropRect.x, cropRect.y, cropRect.width, cropRect.height, viewport.x, viewport.y,
+                         viewport.width, viewport.height, rectangles.scissorLeft, rectangles.scissorTop,
+                         rectangles.scissorRight, rectangles.scissorBottom);
+            std::fflush(stderr);
+        }
+    }
+}
+
+} // namespace Vexo
+
+namespace qev {
+
+void content_note_scissor(float left, float top, float right, float bottom) {
+    Vexo::ContentState& state = Vexo::contentState();
+    if (state.contentMode != Vexo::content::ModeAuto) {
+        return;
+    }
+    std::lock_guard lock(state.contentMutex);
+    state.detector.note(left, top, right, bottom, Vexo::steadyNanoseconds());
+}
+
+int32_t content_inset_mode() {
+    return Vexo::contentState().contentMode;
+}
+
+float content_min_area() {
+    static const float minArea = Vexo::content::parseMinArea(std::getenv("QEV_CONTENT_MIN_AREA"));
+    return minArea;
+}
+
+int32_t present_fill_override() {
+    static const int32_t mode = Vexo::content::parsePresentFill(std::getenv("QEV_PRESENT_FILL"));
+    return mode;
+}
+
+} // namespace qev

@@ -1,0 +1,63 @@
+#include "app/vi_renderer.h"
+
+#include "app/content_rect.h"
+#include "shaders/descriptor_sets.h"
+#include "shaders/shader_library.h"
+#include "shaders/shader_push_blocks.h"
+
+namespace Vexo {
+
+VIRenderer::VIRenderer() = default;
+
+VIRenderer::~VIRenderer() = default;
+
+void VIRenderer::render(const RenderParams& params) {
+    const ShaderLibrary& library = *params.shaderLibrary;
+    const ShaderRecord* record = &library.videoInterfaceNearest;
+    const pravik::RenderSampler* sampler = library.nearestSamplers.borderBorder.get();
+    if (params.filtering == UserConfiguration::Filtering::Linear) {
+        record = &library.videoInterfaceLinear;
+        sampler = library.linearSamplers.borderBorder.get();
+    } else if (params.filtering == UserConfiguration::Filtering::AntiAliasedPixelScaling) {
+        record = &library.videoInterfacePixelScaled;
+        sampler = library.linearSamplers.borderBorder.get();
+    }
+    // The linear and pixel-scaled records share one layout, so one set serves both.
+    if (descriptorSet == nullptr || descriptorSetLayout != record->pipelineLayout.get()) {
+        descriptorSet.reset();
+        descriptorSet = std::make_unique<VideoInterfaceDescriptorSet>(params.device, sampler);
+        descriptorSetLayout = record->pipelineLayout.get();
+    }
+    descriptorSet->descriptorSet->setTexture(descriptorSet->gInput, params.texture,
+                                             pravik::RenderTextureLayout::SHADER_READ, nullptr);
+
+    pravik::RenderViewport viewport;
+    pravik::RenderRect scissor;
+    const float scale[2] = {params.resolutionScale[0], params.resolutionScale[1]};
+    computePresentRectangles(params.swapChain, params.vi, scale, params.downsampleFactor, params.removeBlackBorders,
+                             params.fillMode, viewport, scissor);
+
+    pravik::RenderCommandList* list = params.commandList;
+    list->setViewports(&viewport, 1);
+    list->setScissors(&scissor, 1);
+
+    const ViewSize view = params.vi.viewRectangle();
+    const float factor = static_cast<float>(params.downsampleFactor);
+    VideoInterfaceCB constants{};
+    constants.videoResolution[0] = static_cast<float>(view.width) * params.resolutionScale[0] / factor;
+    constants.videoResolution[1] = static_cast<float>(view.height) * params.resolutionScale[1] / factor;
+    constants.textureResolution[0] = static_cast<float>(params.textureSize[0]);
+    constants.textureResolution[1] = static_cast<float>(params.textureSize[1]);
+    constants.gamma = params.vi.gamma();
+    constants.divotFilter = params.divotFilter ? 1u : 0u;
+    constants.divotThreshold = params.divotThreshold;
+
+    list->setPipeline(record->pipeline.get());
+    list->setGraphicsPipelineLayout(record->pipelineLayout.get());
+    list->setGraphicsDescriptorSet(descriptorSet->descriptorSet.get(), 0);
+    list->setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
+    list->setVertexBuffers(0, nullptr, 0, nullptr);
+    list->drawInstanced(3, 1, 0, 0);
+}
+
+} // namespace Vexo

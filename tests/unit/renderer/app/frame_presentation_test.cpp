@@ -1,0 +1,206 @@
+// One present record becoming several presents when the workload thread generates
+// frames between game frames, the early end of such a batch, the present id published
+// after the first frame, and pacing to the target rate; on a device that draws nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/present_queue.h"
+#include "../support/null_render_device.h"
+#include "workloads/render_target.h"
+#include "workloads/render_worker.h"
+#include "workloads/shared_resources.h"
+
+namespace frame_presentation_test {
+namespace {
+
+using Vexo::PresentQueue;
+using Vexo::SharedResources;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t Address = 0x100000;
+
+struct ListQueue : test::NullCommandQueue {
+    std::unique_ptr<pravik::RenderCommandList> createCommandList() override {
+        return std::make_unique<test::NullCommandList>();
+    }
+};
+
+struct Device : test::NullRenderDevice {
+    std::unique_ptr<pravik::RenderCommandQueue> createCommandQueue(pravik::RenderCommandListType) override {
+        return std::make_unique<ListQueue>();
+    }
+};
+
+// Records, for every present, when it came and which present id was published by then.
+struct SwapChain : pravik::RenderSwapChain {
+    PresentQueue* queue = nullptr;
+    std::vector<Clock::time_point> presentTimes;
+    std::vector<uint64_t> publishedAtPresent;
+    uint32_t acquired = 0;
+
+    bool present(uint32_t, pravik::RenderCommandSemaphore**, uint32_t) override {
+        presentTimes.push_back(Clock::now());
+        std::lock_guard lock(queue->presentIdMutex);
+        publishedAtPresent.push_back(queue->presentedId);
+        return true;
+    }
+    void wait() override {}
+    bool resize() override { return true; }
+    bool needsResize() const override { return false; }
+    void setVsync(bool) override {}
+    bool isVsync() const override { return false; }
+    uint32_t getWidth() const override { return 640; }
+    uint32_t getHeight() const override { return 480; }
+    pravik::RenderTexture* getTexture(uint32_t) override { return nullptr; }
+    uint32_t getTextureCount() const override { return 2; }
+    bool acquireTexture(pravik::RenderCommandSemaphore*, uint32_t* index) override {
+        *index = acquired++ % 2;
+        return true;
+    }
+    pravik::RenderWindow getWindow() const override { return nullptr; }
+    bool isEmpty() const override { return false; }
+    uint32_t getRefreshRate() const override { return 0; }
+};
+
+Vexo::VI picture() {
+    Vexo::VI vi;
+    vi.status = 0x3202;
+    vi.origin = Address + 640;
+    vi.width = 320;
+    vi.hStart = (108u << 16) | 748u;
+    vi.vStart = (37u << 16) | 511u;
+    vi.xScale = 0x200;
+    vi.yScale = 0x400;
+    return vi;
+}
+
+class FramePresentation : public ::testing::Test {
+protected:
+    FramePresentation() : worker(&device, "Present Graphics", pravik::RenderCommandListType::DIRECT) {
+        swapChain.queue = &queue;
+        queue.ext.device = &device;
+        queue.ext.swapChain = &swapChain;
+        queue.ext.presentGraphicsWorker = &worker;
+        queue.ext.sharedResources = &shared;
+        queue.presentSemaphores.resize(2);
+        queue.running = true;
+        // The workload drew the framebuffer the VI shows, and three generated targets.
+        shared.framebufferManager.get(Address, 2, 320, 240);
+        shared.workloadFramebufferAddresses = {Address};
+        for (int i = 0; i < 3; ++i) {
+            shared.generatedTargets.push_back(std::make_unique<Vexo::RenderTarget>(
+                Address, Vexo::RenderTarget::UsageColor, pravik::RenderMultisampling{}, false));
+        }
+        record.vi = picture();
+        record.presentId = 7;
+    }
+
+    SharedResources::FrameRecord& frameRecord() { return shared.frameRecords[shared.frameRecordIndex]; }
+
+    // The workload thread's side: frames generated one after the other, then done.
+    std::thread generate(uint32_t frames, bool endEarly) {
+        return std::thread([this, frames, endEarly] {
+            for (uint32_t i = 1; i <= frames; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                {
+                    std::lock_guard lock(shared.frameRecordMutex);
+                    frameRecord().generatedCount = i;
+                    frameRecord().complete = endEarly && i == frames;
+                }
+                shared.frameRecordChanged.notify_all();
+            }
+        });
+    }
+
+    void present() {
+        bool swapChainValid = true;
+        queue.presentFrame(record, swapChainValid);
+        EXPECT_TRUE(swapChainValid);
+    }
+
+    Device device;
+    Vexo::RenderWorker worker;
+    SharedResources shared;
+    SwapChain swapChain;
+    PresentQueue queue;
+    PresentQueue::Present record;
+};
+
+TEST_F(FramePresentation, GeneratedFramesFollowTheGameFrameAndTheIdIsPublishedAfterTheFirst) {
+    frameRecord().frameCount = 3;
+    std::thread workload = generate(2, false);
+    present();
+    workload.join();
+    ASSERT_EQ(swapChain.presentTimes.size(), 3u);
+    EXPECT_EQ(swapChain.publishedAtPresent, (std::vector<uint64_t>{7, 7, 7}));
+    // Frame 0 is the game frame's own target; frames 1 and 2 showed generated targets 0 and 1.
+    EXPECT_EQ(frameRecord().presentedCount, 2u);
+    EXPECT_EQ(queue.viHistory.current().vi, picture());
+    EXPECT_EQ(queue.currentFramebufferAddress, Address);
+}
+
+TEST_F(FramePresentation, MultisampledTargetsShowOnlyGeneratedFrames) {
+    pravik::RenderMultisampling four;
+    four.sampleCount = 4;
+    shared.renderTargetManager.setMultisampling(four);
+    frameRecord().frameCount = 3;
+    std::thread workload = generate(3, false);
+    present();
+    workload.join();
+    EXPECT_EQ(swapChain.presentTimes.size(), 3u);
+    EXPECT_EQ(frameRecord().presentedCount, 3u);
+}
+
+TEST_F(FramePresentation, AWorkloadThatEndsEarlyEndsTheBatch) {
+    frameRecord().frameCount = 3;
+    std::thread workload = generate(1, true);
+    present();
+    workload.join();
+    EXPECT_EQ(swapChain.presentTimes.size(), 2u) << "the frame never generated is not shown";
+    EXPECT_EQ(frameRecord().presentedCount, 3u) << "the whole batch counts as presented";
+}
+
+TEST_F(FramePresentation, AnInvisiblePictureIsOneBlackFrame) {
+    record.vi.hStart = 0;
+    frameRecord().frameCount = 3;
+    present();
+    EXPECT_EQ(swapChain.presentTimes.size(), 1u);
+    EXPECT_EQ(frameRecord().presentedCount, 3u);
+}
+
+TEST_F(FramePresentation, PresentsArePacedToTheTargetRateOnlyWhenTheGameIsSlower) {
+    frameRecord().frameCount = 3;
+    {
+        std::lock_guard lock(shared.configurationMutex);
+        shared.presentTargetRate = 100; // 10 ms apart
+        shared.gameFrameRate = 30;
+    }
+    std::thread workload = generate(2, false);
+    present();
+    workload.join();
+    ASSERT_EQ(swapChain.presentTimes.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GE(swapChain.presentTimes[i] - swapChain.presentTimes[i - 1], std::chrono::microseconds(9900)) << i;
+    }
+
+    // A game as fast as the target is not held back: at 1 Hz a paced frame would wait a second.
+    swapChain.presentTimes.clear();
+    {
+        std::lock_guard lock(shared.configurationMutex);
+        shared.presentTargetRate = 1;
+        shared.gameFrameRate = 60;
+    }
+    frameRecord() = SharedResources::FrameRecord{};
+    frameRecord().frameCount = 1;
+    const auto start = Clock::now();
+    present();
+    present();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+}
+
+} // namespace
+} // namespace frame_presentation_test
