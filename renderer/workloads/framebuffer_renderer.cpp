@@ -188,8 +188,9 @@ void FramebufferRenderer::updateTextureCache(TextureCache* textureCache) {
         cacheTextures.resize(map.textures.size());
         for (size_t i = 0; i < map.textures.size(); ++i) {
             const Texture* texture = map.textures[i].get();
-            cacheTextures[i] = texture != nullptr ? TextureCacheEntry{texture->texture.get(), texture->tmemTexture.get()}
-                                                  : TextureCacheEntry{};
+            cacheTextures[i] = texture != nullptr
+                                   ? TextureCacheEntry{texture->texture.get(), texture->tmemTexture.get()}
+                                   : TextureCacheEntry{};
         }
         cacheAlternateTextures.resize(map.replacements.size());
         for (size_t i = 0; i < map.replacements.size(); ++i) {
@@ -255,14 +256,14 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
             }
         }
         if (depthTarget != nullptr && depthTarget->texture != nullptr) {
-            scene.framebufferSetA->descriptorSet->setTexture(scene.framebufferSetA->gBackgroundDepth,
-                                                             depthTarget->texture.get(), RenderTextureLayout::DEPTH_READ,
-                                                             depthTarget->textureView.get());
+            FramebufferDescriptorSet& setA = *scene.framebufferSetA;
+            setA.descriptorSet->setTexture(setA.gBackgroundDepth, depthTarget->texture.get(),
+                                           RenderTextureLayout::DEPTH_READ, depthTarget->textureView.get());
         }
         if (dummyDepthTexture != nullptr) {
-            scene.framebufferSetB->descriptorSet->setTexture(scene.framebufferSetB->gBackgroundDepth,
-                                                             dummyDepthTexture.get(), RenderTextureLayout::DEPTH_READ,
-                                                             dummyDepthView.get());
+            FramebufferDescriptorSet& setB = *scene.framebufferSetB;
+            setB.descriptorSet->setTexture(setB.gBackgroundDepth, dummyDepthTexture.get(),
+                                           RenderTextureLayout::DEPTH_READ, dummyDepthView.get());
         }
     }
 
@@ -274,26 +275,14 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
         ditherNoiseSub2Pipeline = uber->ditherNoiseSub2Pipeline.get();
     }
 
-    // Group 1: the vertex pass's outputs; index view 1: the face indices; index view 2:
-    // the vertex-test output. Group 2 (the rectangle streams) is filled once they are
-    // uploaded, as their buffers may grow then.
-    const DrawData& drawData = workload.drawData;
-    const uint64_t vertexCount = workload.vertexLists.vertexCount();
-    const uint32_t strides[3] = {16, 8, 16};
-    const uint32_t outputs[3] = {OutputSlot::screenPositions, OutputSlot::textureCoordinates, OutputSlot::colors};
-    for (uint32_t i = 0; i < 3; ++i) {
-        const OutputBuffer& output = drawData.outputBuffers[outputs[i]];
-        const uint64_t bytes = std::min<uint64_t>(vertexCount * strides[i], output.allocatedBytes);
-        vertexGroup1[i] = {{output.buffer.get(), 0}, static_cast<uint32_t>(bytes)};
-    }
-    const uint64_t faceBytes = uint64_t(workload.vertexLists.faceIndices.size()) * 4;
-    indexView1 = {{drawData.drawBuffers[FaceIndexRange].gpuBuffer.get(), 0},
-                  static_cast<uint32_t>(std::min<uint64_t>(faceBytes, drawData.drawBuffers[FaceIndexRange].capacity)),
-                  pravik::RenderFormat::R32_UINT};
-    const OutputBuffer& testOutput = drawData.outputBuffers[OutputSlot::vertexTestIndices];
-    indexView2 = {{testOutput.buffer.get(), 0}, static_cast<uint32_t>(testOutput.allocatedBytes),
-                  pravik::RenderFormat::R32_UINT};
+    bindWorkloadBuffers(workload);
 
+    // The slot's first list keeps its storage from the last workload.
+    std::vector<uint32_t> indexList;
+    if (!scene.instructionLists.empty()) {
+        indexList = std::move(scene.instructionLists.front());
+        indexList.clear();
+    }
     scene.instructionLists.clear();
     scene.segments.clear();
     scene.framebufferStorage = storage;
@@ -315,7 +304,6 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
 
     // The interpreter numbers rectangle and raw-triangle vertices after the face indices.
     const auto rectangleVertexBase = static_cast<uint32_t>(workload.vertexLists.faceIndices.size());
-    std::vector<uint32_t> indexList;
     uint32_t recorded = 0;
     uint32_t instance = firstInstanceOfPair(workload, params.fbPairIndex);
     int64_t openGroup = -1; // index of the open vertex-test-Z instruction
@@ -434,6 +422,28 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
     }
 }
 
+void FramebufferRenderer::bindWorkloadBuffers(const Workload& workload) {
+    // Group 1: the vertex pass's outputs; index view 1: the face indices; index view 2:
+    // the vertex-test output. Group 2 (the rectangle streams) is filled once they are
+    // uploaded.
+    const DrawData& drawData = workload.drawData;
+    const uint64_t vertexCount = workload.vertexLists.vertexCount();
+    const uint32_t strides[3] = {16, 8, 16};
+    const uint32_t outputs[3] = {OutputSlot::screenPositions, OutputSlot::textureCoordinates, OutputSlot::colors};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const OutputBuffer& output = drawData.outputBuffers[outputs[i]];
+        const uint64_t bytes = std::min<uint64_t>(vertexCount * strides[i], output.allocatedBytes);
+        vertexGroup1[i] = {{output.buffer.get(), 0}, static_cast<uint32_t>(bytes)};
+    }
+    const uint64_t faceBytes = uint64_t(workload.vertexLists.faceIndices.size()) * 4;
+    indexView1 = {{drawData.drawBuffers[FaceIndexRange].gpuBuffer.get(), 0},
+                  static_cast<uint32_t>(std::min<uint64_t>(faceBytes, drawData.drawBuffers[FaceIndexRange].capacity)),
+                  pravik::RenderFormat::R32_UINT};
+    const OutputBuffer& testOutput = drawData.outputBuffers[OutputSlot::vertexTestIndices];
+    indexView2 = {{testOutput.buffer.get(), 0}, static_cast<uint32_t>(testOutput.allocatedBytes),
+                  pravik::RenderFormat::R32_UINT};
+}
+
 void FramebufferRenderer::resolveTiles(const DrawTile* tiles, uint32_t tileCount, GPUTile* gpuTiles,
                                        FramebufferManager& framebufferManager, TextureCache* textureCache,
                                        uint64_t submissionFrame) {
@@ -518,6 +528,8 @@ void FramebufferRenderer::uploadWorkloadData(RenderWorker* worker, Workload& wor
     uploads.push_back({workload.rawTriangleColors.data(), 0, workload.rawTriangleColors.size(), 16,
                        pravik::RenderBufferFlag::VERTEX, {}, &rectangleColorBuffers});
     uploader->submit(device, uploads);
+    // The workload's buffers may have been replaced since the scenes were recorded.
+    bindWorkloadBuffers(workload);
     const UploadBuffers* streams[3] = {&rectanglePositionBuffers, &rectangleTexcoordBuffers, &rectangleColorBuffers};
     const uint64_t counts[3] = {workload.rawTrianglePositions.size(), workload.rawTriangleTexcoords.size(),
                                 workload.rawTriangleColors.size()};
@@ -823,6 +835,8 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
     RenderTarget* colorTarget = storage->colorTarget;
     RenderTarget* depthTarget = storage->depthTarget;
     const bool hasColor = colorTarget != nullptr;
+    // Raster pipelines write a colour target: a pair without one (a depth image of its
+    // own) only takes its clears, and draws are skipped rather than recorded unbound.
     const bool canDraw = hasColor && uberLayout != nullptr && rasterSet != nullptr;
     if (canDraw && fixedTextureArray) {
         planFixedGroups(list);
@@ -859,13 +873,14 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
         commands->setGraphicsDescriptorSet(set->descriptorSet.get(), 3);
         commands->setViewports(&scene.viewport, 1);
     };
-    const auto switchDepth = [&](bool readOnly) {
+    // `stages`: where the depth is read next (the vertex test reads it in a compute pass).
+    const auto switchDepth = [&](bool readOnly, uint32_t stages = pravik::RenderBarrierStage::GRAPHICS) {
         if (depthTarget == nullptr || depthTarget->texture == nullptr) {
             return;
         }
         const pravik::RenderTextureBarrier entry{
             depthTarget->texture.get(), readOnly ? RenderTextureLayout::DEPTH_READ : RenderTextureLayout::DEPTH_WRITE};
-        commands->barriers(pravik::RenderBarrierStage::GRAPHICS, nullptr, 0, &entry, 1);
+        commands->barriers(stages, nullptr, 0, &entry, 1);
         commands->setFramebuffer(readOnly ? storage->framebufferDepthReadOnly.get() : storage->framebuffer.get());
         depthReadOnly = readOnly;
         if (canDraw) {
@@ -917,7 +932,7 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
         }
         case RasterInstructionType::VertexTestZ: {
             if (!depthReadOnly) {
-                switchDepth(true);
+                switchDepth(true, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE);
             }
             const pravik::RenderBuffer* output = indexView2.buffer.ref;
             if (output == nullptr || vertexTestSet == nullptr || shaderLibrary == nullptr ||

@@ -175,6 +175,7 @@ private:
         pravik::RenderTextureLayout layout = pravik::RenderTextureLayout::UNKNOWN;
     };
 
+    void bindWorkloadBuffers(const Workload& workload);
     void updateTextureDescriptors(const DrawData& drawData);
     void updateVertexTestDescriptors(const DrawData& drawData);
     void executeInstructions(RenderWorker* worker, RasterScene& scene, const std::vector<uint32_t>& list,

@@ -1,8 +1,16 @@
 #version 450
-// The raster vertex program: screen positions from the vertex stage, placed in the
-// target by the draw's screen scale and offset; texture coordinates (texels of the
-// tile, before its shift) and the shade colour pass through.
+// The raster vertex program: positions placed in the target by the draw's screen scale
+// and offset; texture coordinates (texels of the tile, before its shift) and the shade
+// colour pass through. Rectangles arrive as the unit quad in device coordinates; every
+// other draw (the vertex pass's output and raw triangles) in native screen pixels with
+// the clip w, which are brought to device coordinates here first.
 #include "raster_resources.glsl"
+
+layout(set = 3, binding = 0) uniform FramebufferParams {
+    vec2 resolution; // native pixels of the target
+    vec2 resolutionScale;
+    float horizontalMisalignment;
+} gFramebuffer;
 
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec2 inTexcoord;
@@ -11,11 +19,20 @@ layout(location = 2) in vec4 inColor;
 layout(location = 0) out vec4 vertexColor;
 layout(location = 1) out vec2 vertexTexcoord;
 
+const uint RectangleFlag = 1u; // render parameters' flags: the draw is a rectangle
+
 void main() {
-    // Positions and the screen placement use device coordinates with y pointing up, as
-    // Direct3D has them; Vulkan's y points down, so it is turned over here.
-    const vec2 placed = inPosition.xy * gRaster.screenScale + gRaster.screenOffset * inPosition.w;
-    gl_Position = vec4(placed.x, -placed.y, inPosition.z, inPosition.w);
+    vec4 position = inPosition;
+    const RenderParams params = loadRenderParams(loadRenderIndices(gRaster.renderIndex).instanceIndex);
+    if ((params.flags & RectangleFlag) == 0u) {
+        const vec2 device = vec2(position.x / (0.5 * gFramebuffer.resolution.x) - 1.0,
+                                 1.0 - position.y / (0.5 * gFramebuffer.resolution.y));
+        position.xyz = vec3(device, position.z) * position.w;
+    }
+    // Device coordinates here have y pointing up, as Direct3D has them; Vulkan's y
+    // points down, so it is turned over.
+    const vec2 placed = position.xy * gRaster.screenScale + gRaster.screenOffset * position.w;
+    gl_Position = vec4(placed.x, -placed.y, position.z, position.w);
     vertexColor = inColor;
     vertexTexcoord = inTexcoord;
 }

@@ -15,6 +15,7 @@
 #include "interpreter/draw_call.h"
 #include "shaders/raster_shader_uber.h"
 #include "support/library_on_device.h"
+#include "support/raster_scene_workload.h"
 #include "textures/texture_cache.h"
 #include "workloads/buffer_uploader.h"
 #include "workloads/draw_data.h"
@@ -36,23 +37,11 @@ using RGBA = std::array<uint8_t, 4>;
 
 constexpr uint32_t side = 32;
 constexpr uint32_t textureSide = 4;
-constexpr uint32_t FillCycle = 3u << 20;
-constexpr uint32_t GPUTileRange = 19;
-
-// A one-cycle combine whose colour is `(ONE - ZERO) x input + ZERO` (the second cycle's
-// fields, which one cycle runs), likewise for alpha.
-DrawCall::Combine passThrough(uint32_t colorInput, uint32_t alphaInput) {
-    constexpr uint32_t one = 6, zero = 8, dZero = 7, alphaOne = 6, alphaZero = 7;
-    DrawCall::Combine combine;
-    combine.L = (one << 20) | (colorInput << 15) | (alphaOne << 12) | (alphaInput << 9) | (one << 5) | colorInput;
-    combine.H = (zero << 28) | (zero << 24) | (alphaOne << 21) | (alphaInput << 18) | (dZero << 15) |
-                (alphaZero << 12) | (alphaZero << 9) | (dZero << 6) | (alphaZero << 3) | alphaZero;
-    return combine;
-}
-constexpr uint32_t ShadeInput = 4, Texel0Input = 1;
+using Vexo::test::CombineShade;
+using Vexo::test::passThroughCombine;
 
 FixedRect pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return FixedRect(left * 4, top * 4, right * 4, bottom * 4);
+    return Vexo::test::pixelRect(left, top, right, bottom);
 }
 
 class FramebufferRendererDevice : public Vexo::test::LibraryOnDevice {
@@ -119,7 +108,8 @@ protected:
         }
         auto texture = std::make_unique<Vexo::Texture>();
         texture->texture = gpu->texture(pravik::RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, 0);
-        gpu->upload(*texture->texture, pravik::RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, texels.data(), 4);
+        gpu->upload(*texture->texture, pravik::RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, texels.data(),
+                    4);
         texture->width = texture->height = textureSide;
         texture->format = pravik::RenderFormat::R8G8B8A8_UNORM;
         const uint64_t hash = 0x5000 + textures.size();
@@ -129,57 +119,12 @@ protected:
         return hash;
     }
 
-    // Appends a draw call of the pair's last projection with its per-draw records, as
-    // the interpreter's frame end leaves them.
-    void addDraw(DrawCall call) {
-        call.shaderDescription.ccL = call.combine.L;
-        call.shaderDescription.ccH = call.combine.H;
-        call.shaderDescription.omL = call.otherMode.low;
-        call.shaderDescription.omH = call.otherMode.high;
-        call.scissorRect = pixels(0, 0, side, side);
-        pair().addDrawCall(call);
-        workload.drawParams.push_back(call.rdpParams);
-        workload.shaderDescriptions.push_back(call.shaderDescription);
-    }
-    // A draw over raw vertices given in device coordinates, shaded with `shade`.
-    DrawCall rawDraw(const std::vector<Vexo::float4>& positions, const std::vector<Vexo::float2>& texcoords,
-                     Vexo::float4 shade) {
-        DrawCall call;
-        call.firstVertexIndex = static_cast<uint32_t>(workload.rawTrianglePositions.size());
-        call.triangleCount = static_cast<uint32_t>(positions.size() / 3);
-        workload.rawTrianglePositions.insert(workload.rawTrianglePositions.end(), positions.begin(), positions.end());
-        workload.rawTriangleTexcoords.insert(workload.rawTriangleTexcoords.end(), texcoords.begin(), texcoords.end());
-        workload.rawTriangleColors.insert(workload.rawTriangleColors.end(), positions.size(), shade);
-        return call;
-    }
-    // A rectangle over `rect` sampling the texture `hash` at point, s and t running from 0
-    // to 4 texels across it.
-    DrawCall textured(const FixedRect& rect, uint64_t hash) {
-        static const std::vector<Vexo::float4> quad = {{-1, 1, 0, 1}, {1, 1, 0, 1},  {-1, -1, 0, 1},
-                                                       {1, -1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}};
-        const float s = float(textureSide);
-        DrawCall call = rawDraw(quad, {{0, 0}, {s, 0}, {0, s}, {s, s}, {s, 0}, {0, s}}, {});
-        call.rect = rect;
-        call.combine = passThrough(Texel0Input, Texel0Input);
-        call.tileIndex = static_cast<uint32_t>(workload.drawTiles.size());
-        call.tileCount = 1;
-        Vexo::RDPTile tile;
-        tile.shifts = tile.shiftt = 1.0f;
-        tile.lrs = tile.lrt = float(textureSide - 1);
-        tile.cms = tile.cmt = 2; // clamp
-        workload.rdpTiles.push_back(tile);
-        Vexo::DrawTile drawTile;
-        drawTile.valid = 1;
-        drawTile.textureHash = hash;
-        drawTile.sampleWidth = drawTile.sampleHeight = textureSide;
-        workload.drawTiles.push_back(drawTile);
-        workload.gpuTiles.emplace_back();
-        return call;
-    }
+    void addDraw(const DrawCall& call) { scene.addDraw(call, pixels(0, 0, side, side)); }
 
     // Records the pair, runs the workload's GPU work as the frame drawing orders it and
     // returns the colour target's texels (the resolved ones when multisampled).
-    std::vector<uint8_t> drawPair(bool resolveAfter = false) {
+    // `afterUpload` runs once the draw data is on its way (to stand in for the vertex pass).
+    std::vector<uint8_t> drawPair(bool resolveAfter = false, const std::function<void()>& afterUpload = {}) {
         renderer->updateTextureCache(cache.get());
         renderer->beginWorkload(worker.get(), false, 1.0f, multisampling);
         Vexo::RasterSceneParams params;
@@ -196,15 +141,11 @@ protected:
         renderer->resolveTiles(workload.drawTiles.data(), uint32_t(workload.drawTiles.size()), workload.gpuTiles.data(),
                                framebufferManager, cache.get(), 1);
 
-        // The interpreter's draw-data upload and the frame drawing's GPU-tile upload.
         Vexo::BufferUploader drawUploader(device);
-        const Vexo::DrawLists lists = Vexo::drawListsOf(workload);
-        workload.drawData.updateDrawRanges(lists);
-        std::vector<Vexo::BufferUpload> uploads = workload.drawData.drawDataUploads(lists, device->getCapabilities());
-        uploads.push_back({workload.gpuTiles.data(), 0, workload.gpuTiles.size(), sizeof(Vexo::GPUTile),
-                           pravik::RenderBufferFlag::STORAGE, {}, &workload.drawData.drawBuffers[GPUTileRange]});
-        drawUploader.submit(device, uploads);
-        workload.drawData.ensureOutputBuffers(device, 1, 3);
+        scene.uploadDrawData(device, drawUploader);
+        if (afterUpload) {
+            afterUpload();
+        }
 
         pravik::RenderCommandList& list = *worker->commandList;
         list.begin();
@@ -257,6 +198,7 @@ protected:
     Vexo::RenderFramebufferStorage* storage = nullptr;
     std::unique_ptr<Vexo::FramebufferRenderer> renderer;
     Vexo::Workload workload;
+    Vexo::test::RasterSceneWorkload scene{workload};
 };
 
 RGBA patternTexel(uint32_t x, uint32_t y) { return {uint8_t(40 + 60 * x), uint8_t(30 + 50 * y), 200, 255}; }
@@ -269,20 +211,15 @@ TEST_F(FramebufferRendererDevice, AClearATriangleAndATexturedRectangleLandWhereT
     const uint64_t hash = addTexture(patternTexel);
 
     pair().addProjection(0, ProjectionType::Rectangle);
-    DrawCall fill;
-    fill.rect = pixels(0, 0, side, side);
-    fill.otherMode.high = FillCycle;
-    fill.fillColor = 0x204060FF;
-    addDraw(fill);
-    // Device coordinates with y up: the triangle's corners at pixels (0.5, 0.5),
-    // (24.5, 0.5) and (0.5, 24.5) of the target.
+    addDraw(Vexo::test::RasterSceneWorkload::fill(pixels(0, 0, side, side), 0x204060FF));
+    // A raw triangle in native pixels (the target's scale is 1).
     pair().addProjection(0, ProjectionType::Triangle);
-    DrawCall triangle = rawDraw({{-1, 1, 0, 1}, {0.5f, 1, 0, 1}, {-1, -0.5f, 0, 1}}, {{0, 0}, {0, 0}, {0, 0}}, shade);
+    DrawCall triangle = scene.rawDraw({{0, 0, 0, 1}, {24, 0, 0, 1}, {0, 24, 0, 1}}, {{0, 0}, {0, 0}, {0, 0}}, shade);
     triangle.rect = pixels(0, 0, 24, 24);
-    triangle.combine = passThrough(ShadeInput, ShadeInput);
+    triangle.combine = passThroughCombine(CombineShade, CombineShade);
     addDraw(triangle);
     pair().addProjection(0, ProjectionType::Rectangle);
-    addDraw(textured(pixels(16, 16, side, side), hash));
+    addDraw(scene.texturedRectangle(pixels(16, 16, side, side), hash, textureSide));
 
     const std::vector<uint8_t> texels = drawPair();
     // Everything is placed half a pixel right and down (the pixel offset of the
@@ -320,6 +257,9 @@ TEST_F(FramebufferRendererDevice, FortyTexturesDrawTheSamePixelsThroughTheFixedA
     // renderer to fill it more than once. Where a device offers descriptor indexing the
     // boundless array holds them all and the same pixels are expected.
     const bool fixed = !device->getCapabilities().descriptorIndexing;
+    if (device->getDescription().name.rfind("llvmpipe", 0) == 0) {
+        EXPECT_TRUE(fixed) << "lavapipe offers no descriptor indexing";
+    }
     constexpr uint32_t columns = 8, rows = 5, cellWidth = 4, cellHeight = 6;
     const auto cellColor = [](uint32_t k) {
         return RGBA{uint8_t(10 + 6 * k), uint8_t(250 - 5 * k), uint8_t((k * 37) % 256), 255};
@@ -331,13 +271,17 @@ TEST_F(FramebufferRendererDevice, FortyTexturesDrawTheSamePixelsThroughTheFixedA
     pair().addProjection(0, ProjectionType::Rectangle);
     for (uint32_t k = 0; k < columns * rows; k++) {
         const int32_t x = int32_t((k % columns) * cellWidth), y = int32_t((k / columns) * cellHeight);
-        addDraw(textured(pixels(x, y, x + int32_t(cellWidth), y + int32_t(cellHeight)), hashes[k]));
+        addDraw(scene.texturedRectangle(pixels(x, y, x + int32_t(cellWidth), y + int32_t(cellHeight)), hashes[k],
+                                         textureSide));
     }
     const std::vector<uint8_t> texels = drawPair();
 
-    EXPECT_EQ(renderer->textureArrayCapacity(), fixed ? Vexo::FixedTextureSlots : renderer->textureArrayCapacity());
     if (fixed) {
+        EXPECT_EQ(renderer->textureArrayCapacity(), Vexo::FixedTextureSlots);
         EXPECT_EQ(renderer->fixedTextureArrayGroups(), 2u);
+    } else {
+        EXPECT_GE(renderer->textureArrayCapacity(), 41u);
+        EXPECT_EQ(renderer->fixedTextureArrayGroups(), 0u);
     }
     for (uint32_t k = 0; k < columns * rows; k++) {
         const uint32_t x = (k % columns) * cellWidth + 2, y = (k / columns) * cellHeight + 3;
@@ -349,11 +293,12 @@ TEST_F(FramebufferRendererDevice, FortyTexturesDrawTheSamePixelsThroughTheFixedA
 TEST_F(FramebufferRendererDevice, AResolveAfterRasterDrawsInOneCommandListKeepsThePicture) {
     makeTargets(4);
     pair().addProjection(0, ProjectionType::Triangle);
-    DrawCall triangle = rawDraw({{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, 1, 0, 1}, {1, -1, 0, 1},
-                                 {-1, -1, 0, 1}},
-                                {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, shade);
+    const float s = float(side);
+    DrawCall triangle = scene.rawDraw({{0, 0, 0, 1}, {s, 0, 0, 1}, {0, s, 0, 1}, {s, 0, 0, 1}, {s, s, 0, 1},
+                                       {0, s, 0, 1}},
+                                      {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, shade);
     triangle.rect = pixels(0, 0, side, side);
-    triangle.combine = passThrough(ShadeInput, ShadeInput);
+    triangle.combine = passThroughCombine(CombineShade, CombineShade);
     addDraw(triangle);
     ASSERT_TRUE(color->usesResolve());
     const std::vector<uint8_t> texels = drawPair(true);
@@ -361,6 +306,69 @@ TEST_F(FramebufferRendererDevice, AResolveAfterRasterDrawsInOneCommandListKeepsT
     for (uint32_t y = 2; y < side - 2; y += 5) {
         for (uint32_t x = 2; x < side - 2; x += 5) {
             expectColor(texels, x, y, shadeColor);
+        }
+    }
+}
+
+TEST_F(FramebufferRendererDevice, AVertexTestGroupDrawsItsTrianglesOnlyWhereTheTestedVertexIsInFront) {
+    // The vertex pass's output stands in place: vertices 0 to 3 the left half of the
+    // target at depth 0.5, vertex 4 the tested one at (8, 8); the background depth is 1.
+    const struct {
+        const char* name;
+        float testedDepth;
+        bool drawn;
+    } cases[] = {{"in front of the background", 0.5f, true}, {"behind the background", 2.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeTargets(1);
+        workload.reset();
+        workload.fbPairCount = 1;
+        pair().scissorRect = pixels(0, 0, side, side);
+        workload.viewports[0].scale = {float(side) / 2, float(side) / 2, 1.0f};
+        workload.viewports[0].translate = {float(side) / 2, float(side) / 2, 0.0f};
+        workload.vertexLists.positions.resize(5);
+        // The tested vertex's own three indices, then the group's two triangles.
+        workload.vertexLists.faceIndices = {4, 4, 4, 0, 1, 2, 0, 2, 3};
+        workload.indexCount = 9;
+        pair().addProjection(0, ProjectionType::Perspective);
+        DrawCall begin;
+        begin.rect = pixels(0, 0, side, side);
+        begin.vertexTestZMode = 1;
+        begin.vertexTestZIndex = 4;
+        begin.firstVertexIndex = 0;
+        addDraw(begin);
+        // It writes depth, so it draws with the depth writable again. (A draw with the
+        // depth read-only samples the depth it is bound to; on a device without the
+        // "none" store operation the render pass then stores that depth after the reads,
+        // which synchronisation validation reports.)
+        DrawCall draw;
+        draw.otherMode.low = 1u << 5;
+        draw.rect = pixels(0, 0, side, side);
+        draw.triangleCount = 2;
+        draw.firstVertexIndex = 3;
+        draw.combine = passThroughCombine(CombineShade, CombineShade);
+        addDraw(draw);
+
+        const float half = float(side) / 2, full = float(side);
+        const std::vector<Vexo::float4> positions = {
+            {0, 0, 0.5f, 1}, {half, 0, 0.5f, 1}, {half, full, 0.5f, 1}, {0, full, 0.5f, 1}, {8, 8, c.testedDepth, 1}};
+        const std::vector<Vexo::float2> texcoords(5);
+        const std::vector<Vexo::float4> colors(5, shade);
+        std::vector<std::unique_ptr<pravik::RenderBuffer>> streams;
+        const std::vector<uint8_t> texels = drawPair(false, [&] {
+            const void* data[3] = {positions.data(), texcoords.data(), colors.data()};
+            const uint64_t sizes[3] = {5 * 16, 5 * 8, 5 * 16};
+            for (uint32_t i = 0; i < 3; i++) {
+                Vexo::OutputBuffer& output = workload.drawData.outputBuffers[i];
+                output.buffer = gpu->buffer(pravik::RenderHeapType::UPLOAD, sizes[i],
+                                            pravik::RenderBufferFlag::VERTEX | pravik::RenderBufferFlag::STORAGE,
+                                            data[i]);
+                output.allocatedBytes = sizes[i];
+            }
+        });
+        for (uint32_t y = 2; y < side - 2; y += 3) {
+            expectColor(texels, 6, y, c.drawn ? shadeColor : RGBA{0, 0, 0, 0});
+            expectColor(texels, 24, y, RGBA{0, 0, 0, 0});
         }
     }
 }

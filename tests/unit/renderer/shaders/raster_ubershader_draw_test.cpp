@@ -394,7 +394,8 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     indices.instanceIndex = 0;
     indices.rdpTileIndex = 0;
     indices.rdpTileCount = uint32_t(d.tiles.size());
-    const uint32_t renderParams[5] = {d.combine.L, d.combine.H, d.omL, d.omH, 0};
+    // Flag 1: a rectangle, whose positions are device coordinates already.
+    const uint32_t renderParams[5] = {d.combine.L, d.combine.H, d.omL, d.omH, 1};
     std::vector<Vexo::RDPTile> tiles = d.tiles;
     std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
     for (Vexo::GPUTile& g : gpuTiles) {

@@ -341,6 +341,53 @@ TEST_F(FramebufferRendererTest, ANewWorkloadReusesSlotZeroAndRewritesItsFramebuf
     EXPECT_EQ(renderer->instructions().size(), 1u);
 }
 
+TEST_F(FramebufferRendererTest, NoiseDitheredRectanglesAddTheDitherNoisePasses) {
+    constexpr uint32_t NoiseDither = 2u << 6;
+    const struct {
+        const char* name;
+        uint32_t otherModeLow;
+        uint8_t flag0, flag1;
+        std::vector<const pravik::RenderPipeline*> passes; // after the draw's own pipeline
+    } cases[] = {
+        {"add then subtract", 0, 1, 0, {uber.ditherNoiseAddPipeline.get(), uber.ditherNoiseSubPipeline.get()}},
+        {"the second subtract alone", 0, 1, 1, {uber.ditherNoiseSub2Pipeline.get()}},
+        {"not with depth", ZCompare, 1, 0, {}},
+        {"not unless enabled", 0, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pair().reset();
+        pair().scissorRect = pixels(0, 0, side, side);
+        addProjection(ProjectionType::Rectangle);
+        addCall(drawCall(2, 48, c.otherModeLow, NoiseDither));
+        addCall(drawCall(2, 54, c.otherModeLow, NoiseDither));
+        renderer->beginWorkload(worker.get(), false, 1.0f, {});
+        RasterSceneParams p = params();
+        p.emulatorFlag0 = c.flag0;
+        p.emulatorFlag1 = c.flag1;
+        renderer->recordRasterScene(p);
+        const test::RecordingList& list = execute();
+
+        const auto draws = list.ofKind("draw");
+        ASSERT_EQ(draws.size(), 2 * (1 + c.passes.size()));
+        EXPECT_EQ(draws[0]->counts[2], 0u) << "first rectangle vertex after the 48 face indices";
+        EXPECT_EQ(draws.back()->counts[2], 6u);
+        // Each draw sets its own pipeline again after the passes changed it.
+        std::vector<const void*> pipelines;
+        for (const test::RecordedCommand* command : list.ofKind("pipeline")) {
+            pipelines.push_back(command->object);
+        }
+        std::vector<const void*> expected;
+        for (int draw = 0; draw < 2; draw++) {
+            if (draw == 0 || !c.passes.empty()) {
+                expected.push_back(uber.getPipeline(c.otherModeLow != 0, false, false));
+            }
+            expected.insert(expected.end(), c.passes.begin(), c.passes.end());
+        }
+        EXPECT_EQ(pipelines, expected);
+    }
+}
+
 // ---- Texture array --------------------------------------------------------------------
 
 class TextureArrayTest : public FramebufferRendererTest {
@@ -499,6 +546,74 @@ TEST_F(TextureArrayTest, TheAlternateTableAndTileCopiesTakeTheirSlots) {
         }
     }
     EXPECT_TRUE(copyRead);
+}
+
+TEST_F(TextureArrayTest, WithoutDescriptorIndexingDrawsShareFixedArraysUntilOneIsFull) {
+    device.capabilities.descriptorIndexing = false;
+    renderer = std::make_unique<FramebufferRenderer>(&device, &library);
+    addTextures(40);
+    // Draw k samples slots 2k and 2k + 1; a last draw samples slot 35 alone.
+    pair().reset();
+    pair().scissorRect = pixels(0, 0, side, side);
+    addProjection(ProjectionType::Rectangle);
+    const auto addTile = [&](uint64_t hash) {
+        DrawTile tile;
+        tile.valid = 1;
+        tile.textureHash = hash;
+        workload.drawTiles.push_back(tile);
+    };
+    for (uint32_t k = 0; k <= 20; k++) {
+        DrawCall call = drawCall(2, 48 + 6 * k);
+        call.tileIndex = static_cast<uint32_t>(workload.drawTiles.size());
+        call.tileCount = k < 20 ? 2 : 1;
+        addTile(k < 20 ? 2 * k + 1 : 36);
+        if (k < 20) {
+            addTile(2 * k + 2);
+        }
+        addCall(call);
+    }
+    std::vector<GPUTile> gpuTiles(workload.drawTiles.size());
+    renderer->updateTextureCache(&cache);
+    renderer->beginWorkload(worker.get(), false, 1.0f, {});
+    renderer->recordRasterScene(params());
+    FramebufferManager framebuffers;
+    renderer->resolveTiles(workload.drawTiles.data(), uint32_t(gpuTiles.size()), gpuTiles.data(), framebuffers, &cache,
+                           1);
+    renderer->uploadWorkloadData(worker.get(), workload);
+    const test::RecordingList& list = execute();
+
+    EXPECT_EQ(renderer->textureArrayCapacity(), FixedTextureSlots);
+    EXPECT_EQ(renderer->fixedTextureArrayGroups(), 2u);
+    std::vector<uint32_t> positions;
+    for (const test::RecordedCommand* push : list.ofKind("push")) {
+        RasterParams params;
+        std::memcpy(&params, push->push.data(), sizeof(params));
+        positions.push_back(params.padding[0]);
+    }
+    ASSERT_EQ(positions.size(), 21u);
+    for (uint32_t k = 0; k < 20; k++) {
+        const uint32_t first = 2 * (k % 16);
+        EXPECT_EQ(positions[k], first | ((first + 1) << 16)) << k;
+    }
+    EXPECT_EQ(positions[20], 3u | (3u << 16)) << "slot 35 is the fourth of the second array";
+
+    std::vector<const test::RecordedDescriptorSet*> arrays;
+    for (const test::RecordedCommand* command : list.ofKind("graphicsSet")) {
+        const auto* set = static_cast<const test::RecordedDescriptorSet*>(command->object);
+        if (command->index == 1 && (arrays.empty() || arrays.back() != set)) {
+            arrays.push_back(set);
+        }
+    }
+    ASSERT_EQ(arrays.size(), 2u);
+    for (uint32_t position = 0; position < FixedTextureSlots; position++) {
+        EXPECT_EQ(arrays[0]->boundAt(position), slotTexture(position)) << position;
+        if (position < 8) {
+            EXPECT_EQ(arrays[1]->boundAt(position), slotTexture(32 + position)) << position;
+        } else {
+            EXPECT_EQ(test::recorded(static_cast<const pravik::RenderTexture*>(arrays[1]->boundAt(position))).name,
+                      "Framebuffer Renderer Blank Texture");
+        }
+    }
 }
 
 } // namespace
