@@ -89,6 +89,7 @@ bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool
     }
     message_slot(rdram, queue, slot) = msg;
     queue->validCount += 1;
+    recent_message_lines() = {mq, queue->msg + 4u * static_cast<uint32_t>(slot)};
 
     if (!thread_queue_empty(rdram, receivers_of(mq))) {
         schedule_running_thread(rdram, thread_queue_pop(rdram, receivers_of(mq)));
@@ -113,6 +114,7 @@ bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool bloc
         prefetch_for_write(&message); // the ring's next send writes this line again
         trelic::mem_wu(rdram, msg_out) = message;
     }
+    recent_message_lines() = {mq, queue->msg + 4u * static_cast<uint32_t>(queue->first)};
     queue->first = ring_index(queue->first + 1, queue->msgCount);
     queue->validCount -= 1;
 

@@ -8,6 +8,18 @@
 
 namespace pallix {
 
+/// The message queue and message slot of the calling thread's latest message
+/// operation (guest addresses, 0 before the first): the thread it hands the
+/// processor to gets them as notes, since that thread usually works on the same queues.
+struct RecentMessageLines {
+    uint32_t queue = 0;
+    uint32_t slot = 0;
+};
+inline RecentMessageLines& recent_message_lines() {
+    thread_local constinit RecentMessageLines lines;
+    return lines;
+}
+
 /// Puts `t` on the run queue and marks it started.
 inline void schedule_running_thread(uint8_t* rdram, uint32_t t) {
     thread_queue_insert(rdram, run_queue, t);
