@@ -105,7 +105,8 @@ bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool bloc
             return false;
         }
         thread_queue_insert(rdram, receivers_of(mq), this_thread());
-        run_next_thread_and_wait(rdram);
+        // The message goes to `msg_out` first thing after the wake-up.
+        run_next_thread_and_wait(rdram, msg_out != 0 ? &trelic::mem_wu(rdram, msg_out) : nullptr);
         prefetch_for_write(queue); // the thread that woke us has just written it
     }
 

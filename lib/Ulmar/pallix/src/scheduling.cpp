@@ -34,7 +34,7 @@ uint32_t pop_next_thread(uint8_t* rdram) {
 
 } // namespace
 
-void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context) {
+void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context, const void* first_write) {
     context->running.semaphore.wait();
     // The thread that handed over has just written our record, the run queue, the
     // lines in its notes and usually the record at the run queue's head; we read and
@@ -47,6 +47,9 @@ void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context) {
         if (const uint32_t address = note.load(std::memory_order_relaxed)) {
             prefetch_for_write(trelic::guest_ptr32(rdram, address));
         }
+    }
+    if (first_write != nullptr) {
+        prefetch_for_write(first_write);
     }
     if (thread_context(self) != context) {
         end_destroyed_thread();
@@ -67,10 +70,10 @@ void run_next_thread(uint8_t* rdram) {
     release_thread(rdram, pop_next_thread(rdram));
 }
 
-void run_next_thread_and_wait(uint8_t* rdram) {
+void run_next_thread_and_wait(uint8_t* rdram, const void* first_write) {
     UltraThreadContext* context = own_context(rdram);
     release_thread(rdram, pop_next_thread(rdram));
-    wait_for_resumed(rdram, context);
+    wait_for_resumed(rdram, context, first_write);
 }
 
 void detail::switch_to_run_queue_head(uint8_t* rdram) {
