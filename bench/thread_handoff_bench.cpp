@@ -6,9 +6,18 @@
 // batch of round trips started and awaited by the benchmark thread in the same
 // way on both sides. The benchmark thread waits for a batch by polling, so its
 // CPU time (which the ratio report compares) follows the batch's real time.
+//
+// On a shared machine the ratio swings with where the scheduler puts the two
+// threads; THREAD_HANDOFF_CPUS="a,b" pins the side that starts each round trip to
+// CPU a and the side that answers to CPU b, on both sides of the comparison.
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +38,22 @@ constexpr int round_trips_per_batch = 1000;
 
 using Semaphore = moodycamel::LightweightSemaphore;
 
+enum class Side { starts, answers };
+
+/// Pins the calling thread to its side's CPU when THREAD_HANDOFF_CPUS names them.
+void pin_to_cpu_of(Side side) {
+    const char* cpus = std::getenv("THREAD_HANDOFF_CPUS");
+    int first = 0;
+    int second = 0;
+    if (cpus == nullptr || std::sscanf(cpus, "%d,%d", &first, &second) != 2) {
+        return;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(side == Side::starts ? first : second, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+}
+
 // Started and awaited by the benchmark thread; the pair does the round trips.
 struct Batch {
     Semaphore go{0, pallix::light_semaphore_spins};
@@ -47,6 +72,7 @@ struct HostPingPong {
     HostPingPong() {
         // Both threads wait for ever between batches and end with the process.
         std::thread([this] {
+            pin_to_cpu_of(Side::starts);
             for (;;) {
                 batch.go.wait();
                 for (int i = 0; i < round_trips_per_batch; ++i) {
@@ -57,6 +83,7 @@ struct HostPingPong {
             }
         }).detach();
         std::thread([this] {
+            pin_to_cpu_of(Side::answers);
             for (;;) {
                 ping.wait();
                 pong.signal();
@@ -98,6 +125,7 @@ uint32_t call_entry(uint8_t* rdram, trelic_context* ctx, trelic_func_t* entry, u
 
 // Priority 11: answers every message.
 void echo(uint8_t* rdram, trelic_context* ctx) {
+    pin_to_cpu_of(Side::answers);
     for (;;) {
         call_entry(rdram, ctx, osRecvMesg_trelic, to_echo_queue, echo_received, pallix::OS_MESG_BLOCK);
         call_entry(rdram, ctx, osSendMesg_trelic, from_echo_queue, 2, pallix::OS_MESG_BLOCK);
@@ -110,6 +138,7 @@ void sender(uint8_t* rdram, trelic_context* ctx) {
     call_entry(rdram, ctx, osCreateMesgQueue_trelic, from_echo_queue, queue_messages + 4, 1);
     pallix::create_thread(rdram, echo_thread, 2, echo_function, 0, 0x80300000u, 11);
     pallix::start_thread(rdram, echo_thread); // outranks us: runs until it waits
+    pin_to_cpu_of(Side::starts);
 
     Batch& batch = guest_batch();
     for (;;) {

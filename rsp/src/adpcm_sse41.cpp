@@ -1,7 +1,12 @@
 // The ADPCM frames in SSE4.1 registers, eight samples at once. The arithmetic is
 // the scalar form's: every prediction sum is taken modulo 2^32 (multiply-add
 // pairs wrap exactly there, and only in the one case where the sum does), and
-// the output scale splits the sum at bit 16 so that each product fits 32 bits.
+// the output scale is applied to the sum's two 16-bit halves so that each
+// product fits 32 bits.
+//
+// A half frame's samples depend on the two newest samples before it, so the
+// halves form one chain through the whole command. Only the predictor terms and
+// the scaling lie on it; the residual sums are pair products of their own.
 #include "adpcm_lanes.h"
 
 #if defined(__x86_64__)
@@ -11,84 +16,115 @@ namespace rsp::audio::adpcm_lanes {
 
 namespace {
 
-/// The command's tables in the registers the frames use.
-struct LaneTables {
-    __m128i nibble_masks;       // masks 0..3 twice: four codes per word, two words per half
-    __m128i nibble_multipliers;
-    __m128i output_scale;       // 32-bit lanes
-    int16_t residual_weight;
+/// How `sum x output scale >> 16` is taken for the command's output scale.
+enum class Scaling {
+    shift,        // a power of two, 2^k: an arithmetic shift by 16 - k is exact
+    non_negative, // 0 ..< 2^15
+    negative,
 };
 
+/// The command's tables in the registers the frames use.
+struct LaneTables {
+    __m128i nibble_masks; // masks 0..3 twice: four codes per word, two words per half
+    __m128i nibble_multipliers;
+    __m128i scale_low;      // the scale's 16 bits in the low half of every 32-bit lane
+    __m128i one_and_scale;  // (1, scale) pairs
+    __m128i scale_shift;    // 16 - k for a scale of 2^k
+    __m128i residual_weight; // in every lane
+};
+
+RSP_LANES_SSE41_INLINE __m128i four_twice(const uint16_t* values) {
+    return _mm_setr_epi16(static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
+                          static_cast<int16_t>(values[2]), static_cast<int16_t>(values[3]),
+                          static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
+                          static_cast<int16_t>(values[2]), static_cast<int16_t>(values[3]));
+}
+
 RSP_LANES_SSE41_INLINE LaneTables lane_tables(const DecoderTables& tables) {
-    const uint16_t* masks = tables.nibble_masks;
-    const uint16_t* multipliers = tables.nibble_multipliers;
+    const auto scale_bits = static_cast<uint16_t>(tables.output_scale);
     LaneTables lanes;
-    lanes.nibble_masks = _mm_setr_epi16(static_cast<int16_t>(masks[0]), static_cast<int16_t>(masks[1]),
-                                        static_cast<int16_t>(masks[2]), static_cast<int16_t>(masks[3]),
-                                        static_cast<int16_t>(masks[0]), static_cast<int16_t>(masks[1]),
-                                        static_cast<int16_t>(masks[2]), static_cast<int16_t>(masks[3]));
-    lanes.nibble_multipliers =
-        _mm_setr_epi16(static_cast<int16_t>(multipliers[0]), static_cast<int16_t>(multipliers[1]),
-                       static_cast<int16_t>(multipliers[2]), static_cast<int16_t>(multipliers[3]),
-                       static_cast<int16_t>(multipliers[0]), static_cast<int16_t>(multipliers[1]),
-                       static_cast<int16_t>(multipliers[2]), static_cast<int16_t>(multipliers[3]));
-    lanes.output_scale = _mm_set1_epi32(tables.output_scale);
-    lanes.residual_weight = static_cast<int16_t>(tables.residual_weight);
+    lanes.nibble_masks = four_twice(tables.nibble_masks);
+    lanes.nibble_multipliers = four_twice(tables.nibble_multipliers);
+    lanes.scale_low = _mm_set1_epi32(scale_bits);
+    lanes.one_and_scale = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(scale_bits) << 16 | 1u));
+    const int power = tables.output_scale > 0 ? __builtin_ctz(static_cast<uint32_t>(tables.output_scale)) : 0;
+    lanes.scale_shift = _mm_cvtsi32_si128(16 - power);
+    lanes.residual_weight = _mm_set1_epi16(static_cast<int16_t>(tables.residual_weight));
     return lanes;
 }
 
-/// The residual weights of a half frame as eight rows: sample i adds row1[i - 1 - k] x
-/// residual k for k < i and the residual weight x residual i. Row i is the vector
-/// {row1[6], ..., row1[0], weight} moved down by 7 - i lanes.
-struct ResidualRows {
-    __m128i rows[8];
+Scaling scaling_of(int32_t output_scale) {
+    if (output_scale < 0) {
+        return Scaling::negative;
+    }
+    if (output_scale != 0 && (output_scale & (output_scale - 1)) == 0) {
+        return Scaling::shift;
+    }
+    return Scaling::non_negative;
+}
+
+/// sum x output scale >> 16 in each 32-bit lane. With the sum as high x 65536 +
+/// low (low unsigned): high x scale + floor(low x scale / 65536), the second term
+/// taken by an unsigned high multiply (which for a negative scale, read as
+/// scale + 65536, gives low too much).
+template <Scaling scaling>
+RSP_LANES_SSE41_INLINE __m128i scale_sums(__m128i sums, const LaneTables& lanes) {
+    if constexpr (scaling == Scaling::shift) {
+        return _mm_sra_epi32(sums, lanes.scale_shift);
+    } else {
+        __m128i low_part = _mm_mulhi_epu16(sums, lanes.scale_low);
+        if constexpr (scaling == Scaling::negative) {
+            low_part = _mm_sub_epi16(low_part, sums);
+        }
+        // (low part, high) pairs times (1, scale); the low part fits 16 signed bits.
+        return _mm_madd_epi16(_mm_blend_epi16(low_part, sums, 0xAA), lanes.one_and_scale);
+    }
+}
+
+/// The weights of one frame's residuals. Sample i of a half adds row1[i - 1 - k] x
+/// residual k for k < i and the residual weight x residual i. As pair products of
+/// residual pairs (2j, 2j + 1) broadcast to every 32-bit lane, samples 0..3 take
+/// `near` for pair 0 and `far` for pair 1; samples 4..7 take `back_far`,
+/// `back_near`, `near` and `far` for pairs 0..3.
+struct ResidualWeights {
+    __m128i near;
+    __m128i far;
+    __m128i back_near;
+    __m128i back_far;
 };
 
-RSP_LANES_SSE41_INLINE ResidualRows residual_rows(__m128i row1, int16_t residual_weight) {
-    const __m128i reverse_from_six = _mm_setr_epi8(12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, -1, -1);
-    const __m128i last = _mm_insert_epi16(_mm_shuffle_epi8(row1, reverse_from_six), residual_weight, 7);
-    ResidualRows weights;
-    weights.rows[0] = _mm_srli_si128(last, 14);
-    weights.rows[1] = _mm_srli_si128(last, 12);
-    weights.rows[2] = _mm_srli_si128(last, 10);
-    weights.rows[3] = _mm_srli_si128(last, 8);
-    weights.rows[4] = _mm_srli_si128(last, 6);
-    weights.rows[5] = _mm_srli_si128(last, 4);
-    weights.rows[6] = _mm_srli_si128(last, 2);
-    weights.rows[7] = last;
+RSP_LANES_SSE41_INLINE ResidualWeights residual_weights(__m128i row1, __m128i residual_weight) {
+    // row1[0..6] and the residual weight in lane 7; -1 picks a zero.
+    const __m128i lanes = _mm_blend_epi16(row1, residual_weight, 0x80);
+    ResidualWeights weights;
+    weights.near = _mm_shuffle_epi8(lanes, _mm_setr_epi8(14, 15, -1, -1, 0, 1, 14, 15, 2, 3, 0, 1, 4, 5, 2, 3));
+    weights.far = _mm_shuffle_epi8(lanes, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 14, 15, -1, -1, 0, 1, 14, 15));
+    weights.back_far = _mm_shuffle_epi8(lanes, _mm_setr_epi8(6, 7, 4, 5, 8, 9, 6, 7, 10, 11, 8, 9, 12, 13, 10, 11));
+    weights.back_near = _mm_shuffle_epi8(lanes, _mm_setr_epi8(2, 3, 0, 1, 4, 5, 2, 3, 6, 7, 4, 5, 8, 9, 6, 7));
     return weights;
 }
 
-/// Four of the eight residual sums, rows `first` .. `first` + 3, modulo 2^32.
-RSP_LANES_SSE41_INLINE __m128i residual_sums(const ResidualRows& weights, int first, __m128i residuals) {
-    const __m128i s0 = _mm_madd_epi16(weights.rows[first], residuals);
-    const __m128i s1 = _mm_madd_epi16(weights.rows[first + 1], residuals);
-    const __m128i s2 = _mm_madd_epi16(weights.rows[first + 2], residuals);
-    const __m128i s3 = _mm_madd_epi16(weights.rows[first + 3], residuals);
-    return _mm_hadd_epi32(_mm_hadd_epi32(s0, s1), _mm_hadd_epi32(s2, s3));
-}
-
-/// sum x output scale >> 16, for a 32-bit sum: its top half times the scale plus
-/// the floor of its bottom half times the scale over 65536.
-RSP_LANES_SSE41_INLINE __m128i scale_sums(__m128i sums, __m128i output_scale) {
-    const __m128i top = _mm_mullo_epi32(_mm_srai_epi32(sums, 16), output_scale);
-    const __m128i bottom = _mm_mullo_epi32(_mm_and_si128(sums, _mm_set1_epi32(0xFFFF)), output_scale);
-    return _mm_add_epi32(top, _mm_srai_epi32(bottom, 16));
-}
-
 /// Eight samples from the two newest before them (`previous`: the pair in every 32-bit lane).
+template <Scaling scaling>
 RSP_LANES_SSE41_INLINE __m128i predict_half(__m128i predictor_low, __m128i predictor_high,
-                                            const ResidualRows& weights, __m128i residuals, __m128i previous,
-                                            __m128i output_scale) {
-    const __m128i low = _mm_add_epi32(_mm_madd_epi16(predictor_low, previous), residual_sums(weights, 0, residuals));
-    const __m128i high = _mm_add_epi32(_mm_madd_epi16(predictor_high, previous), residual_sums(weights, 4, residuals));
-    return _mm_packs_epi32(scale_sums(low, output_scale), scale_sums(high, output_scale));
+                                            const ResidualWeights& weights, __m128i residuals, __m128i previous,
+                                            const LaneTables& lanes) {
+    const __m128i pair0 = _mm_shuffle_epi32(residuals, 0x00);
+    const __m128i pair1 = _mm_shuffle_epi32(residuals, 0x55);
+    const __m128i pair2 = _mm_shuffle_epi32(residuals, 0xAA);
+    const __m128i pair3 = _mm_shuffle_epi32(residuals, 0xFF);
+    const __m128i residual_low = _mm_add_epi32(_mm_madd_epi16(weights.near, pair0), _mm_madd_epi16(weights.far, pair1));
+    const __m128i residual_high =
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(weights.back_far, pair0), _mm_madd_epi16(weights.back_near, pair1)),
+                      _mm_add_epi32(_mm_madd_epi16(weights.near, pair2), _mm_madd_epi16(weights.far, pair3)));
+    // The chain to the next half runs through these two terms only.
+    const __m128i low = _mm_add_epi32(_mm_madd_epi16(predictor_low, previous), residual_low);
+    const __m128i high = _mm_add_epi32(_mm_madd_epi16(predictor_high, previous), residual_high);
+    return _mm_packs_epi32(scale_sums<scaling>(low, lanes), scale_sums<scaling>(high, lanes));
 }
 
-} // namespace
-
-RSP_LANES_SSE41 void decode_frames_sse41(State& state, const DecoderTables& tables, const FrameRun& run) {
-    const LaneTables lanes = lane_tables(tables);
+template <Scaling scaling>
+RSP_LANES_SSE41 void decode_frames(State& state, const LaneTables& lanes, const FrameRun& run) {
     // (prev2, prev1) in every 32-bit lane, the way the predictor pairs take them.
     const uint32_t prev1 = static_cast<uint16_t>(run.prev1);
     const uint32_t newest_pair = static_cast<uint16_t>(run.prev2) | prev1 << 16;
@@ -115,18 +151,35 @@ RSP_LANES_SSE41 void decode_frames_sse41(State& state, const DecoderTables& tabl
             residual = _mm_sra_epi16(residual, shift);
         }
 
-        const ResidualRows weights = residual_rows(row1, lanes.residual_weight);
+        const ResidualWeights weights = residual_weights(row1, lanes.residual_weight);
         const __m128i predictor_low = _mm_unpacklo_epi16(row0, row1);
         const __m128i predictor_high = _mm_unpackhi_epi16(row0, row1);
         const __m128i first =
-            predict_half(predictor_low, predictor_high, weights, residuals[0], previous, lanes.output_scale);
-        const __m128i second = predict_half(predictor_low, predictor_high, weights, residuals[1],
-                                            _mm_shuffle_epi32(first, 0xFF), lanes.output_scale);
+            predict_half<scaling>(predictor_low, predictor_high, weights, residuals[0], previous, lanes);
+        const __m128i second = predict_half<scaling>(predictor_low, predictor_high, weights, residuals[1],
+                                                     _mm_shuffle_epi32(first, 0xFF), lanes);
         dmem_lanes::store_eight(state, destination, first);
         dmem_lanes::store_eight(state, destination + 16, second);
         previous = _mm_shuffle_epi32(second, 0xFF);
         frame += frame_bytes;
         destination += frame_output_bytes;
+    }
+}
+
+} // namespace
+
+RSP_LANES_SSE41 void decode_frames_sse41(State& state, const DecoderTables& tables, const FrameRun& run) {
+    const LaneTables lanes = lane_tables(tables);
+    switch (scaling_of(tables.output_scale)) {
+    case Scaling::shift:
+        decode_frames<Scaling::shift>(state, lanes, run);
+        break;
+    case Scaling::non_negative:
+        decode_frames<Scaling::non_negative>(state, lanes, run);
+        break;
+    case Scaling::negative:
+        decode_frames<Scaling::negative>(state, lanes, run);
+        break;
     }
 }
 

@@ -22,8 +22,8 @@ using rsp_test::SignalCommandFixture;
 
 constexpr uint32_t segment_base = 0x200000;
 
-void put_game_tables(GuestDmem& d) {
-    d.set_u16(0x008, 32);
+void put_game_tables(GuestDmem& d, uint16_t output_scale) {
+    d.set_u16(0x008, output_scale);
     d.set_u16(0x00A, 2048);
     const uint16_t masks[4] = {0xF000, 0x0F00, 0x00F0, 0x000F};
     const uint16_t multipliers[4] = {1, 16, 256, 4096};
@@ -70,7 +70,11 @@ std::string first_difference() {
         Trial t;
         t.dmem = rsp_test::random_dmem(rng);
         if (trial % 3 == 0) {
-            put_game_tables(t.dmem); // otherwise the random DMEM's tables and scales
+            // The game's tables, with output scales from the edges of each way of scaling
+            // (powers of two shift; others multiply, negative ones apart); otherwise
+            // the random DMEM's tables and scales.
+            const uint16_t output_scales[] = {32, 1, 2, 0x4000, 0, 3, 0x7FFF, 0xFFFF, 0x8000, 0xC000};
+            put_game_tables(t.dmem, output_scales[(trial / 3) % 10]);
         }
         if (trial % 5 == 1) {
             put_extreme_codebook(t.dmem, rng);

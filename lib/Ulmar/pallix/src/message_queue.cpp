@@ -89,6 +89,7 @@ bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool
     }
     message_slot(rdram, queue, slot) = msg;
     queue->validCount += 1;
+    recent_message_lines() = {mq, queue->msg + 4u * static_cast<uint32_t>(slot)};
 
     if (!thread_queue_empty(rdram, receivers_of(mq))) {
         schedule_running_thread(rdram, thread_queue_pop(rdram, receivers_of(mq)));
@@ -104,7 +105,8 @@ bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool bloc
             return false;
         }
         thread_queue_insert(rdram, receivers_of(mq), this_thread());
-        run_next_thread_and_wait(rdram);
+        // The message goes to `msg_out` first thing after the wake-up.
+        run_next_thread_and_wait(rdram, msg_out != 0 ? &trelic::mem_wu(rdram, msg_out) : nullptr);
         prefetch_for_write(queue); // the thread that woke us has just written it
     }
 
@@ -113,6 +115,7 @@ bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool bloc
         prefetch_for_write(&message); // the ring's next send writes this line again
         trelic::mem_wu(rdram, msg_out) = message;
     }
+    recent_message_lines() = {mq, queue->msg + 4u * static_cast<uint32_t>(queue->first)};
     queue->first = ring_index(queue->first + 1, queue->msgCount);
     queue->validCount -= 1;
 

@@ -14,8 +14,15 @@ UltraThreadContext* own_context(uint8_t* rdram) {
     return thread_context(thread_record(rdram, this_thread()));
 }
 
+// Hands over with notes of what the caller has just written: its own record (it has
+// joined a queue) and the message queue lines it last worked on.
 void release_thread(uint8_t* rdram, uint32_t t) {
-    thread_context(thread_record(rdram, t))->running.signal();
+    RunningPermission& permission = thread_context(thread_record(rdram, t))->running;
+    const RecentMessageLines& lines = recent_message_lines();
+    permission.notes[0].store(this_thread(), std::memory_order_relaxed);
+    permission.notes[1].store(lines.queue, std::memory_order_relaxed);
+    permission.notes[2].store(lines.slot, std::memory_order_relaxed);
+    permission.signal();
 }
 
 uint32_t pop_next_thread(uint8_t* rdram) {
@@ -27,14 +34,23 @@ uint32_t pop_next_thread(uint8_t* rdram) {
 
 } // namespace
 
-void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context) {
-    context->running.wait();
-    // The thread that handed over has just written our record, the run queue and
-    // usually the record at its head; we read and write them next. Fetch them all for
-    // writing at once instead of one miss after another.
+void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context, const void* first_write) {
+    context->running.semaphore.wait();
+    // The thread that handed over has just written our record, the run queue, the
+    // lines in its notes and usually the record at the run queue's head; we read and
+    // write them next. Fetch them all for writing at once instead of one miss after
+    // another: the notes came with the permission, so no fetch waits for another.
     OSThread* self = thread_record(rdram, this_thread());
     prefetch_for_write(self);
     prefetch_for_write(&detail::run_queue_head);
+    for (const std::atomic<uint32_t>& note : context->running.notes) {
+        if (const uint32_t address = note.load(std::memory_order_relaxed)) {
+            prefetch_for_write(trelic::guest_ptr32(rdram, address));
+        }
+    }
+    if (first_write != nullptr) {
+        prefetch_for_write(first_write);
+    }
     if (thread_context(self) != context) {
         end_destroyed_thread();
     }
@@ -54,10 +70,10 @@ void run_next_thread(uint8_t* rdram) {
     release_thread(rdram, pop_next_thread(rdram));
 }
 
-void run_next_thread_and_wait(uint8_t* rdram) {
+void run_next_thread_and_wait(uint8_t* rdram, const void* first_write) {
     UltraThreadContext* context = own_context(rdram);
     release_thread(rdram, pop_next_thread(rdram));
-    wait_for_resumed(rdram, context);
+    wait_for_resumed(rdram, context, first_write);
 }
 
 void detail::switch_to_run_queue_head(uint8_t* rdram) {

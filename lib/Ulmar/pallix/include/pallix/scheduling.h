@@ -8,6 +8,18 @@
 
 namespace pallix {
 
+/// The message queue and message slot of the calling thread's latest message
+/// operation (guest addresses, 0 before the first): the thread it hands the
+/// processor to gets them as notes, since that thread usually works on the same queues.
+struct RecentMessageLines {
+    uint32_t queue = 0;
+    uint32_t slot = 0;
+};
+inline RecentMessageLines& recent_message_lines() {
+    thread_local constinit RecentMessageLines lines;
+    return lines;
+}
+
 /// Puts `t` on the run queue and marks it started.
 inline void schedule_running_thread(uint8_t* rdram, uint32_t t) {
     thread_queue_insert(rdram, run_queue, t);
@@ -15,15 +27,16 @@ inline void schedule_running_thread(uint8_t* rdram, uint32_t t) {
 }
 
 /// Waits for the running permission; a thread destroyed meanwhile ends there
-/// (end_destroyed_thread).
-void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context);
+/// (end_destroyed_thread). `first_write`, when given, is a place the caller writes
+/// as soon as it runs again: it is fetched with the lines the releasing thread noted.
+void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context, const void* first_write = nullptr);
 /// Hands the processor to `t` and waits to get it back.
 void swap_to_thread(uint8_t* rdram, uint32_t t);
 /// Hands the processor to the head of the run queue without waiting.
 void run_next_thread(uint8_t* rdram);
 /// Hands the processor to the head of the run queue and waits to get it back; the
 /// caller has already put itself on the queue it waits in (or on none).
-void run_next_thread_and_wait(uint8_t* rdram);
+void run_next_thread_and_wait(uint8_t* rdram, const void* first_write = nullptr);
 
 namespace detail {
 /// Puts the caller on the run queue in place of its head and swaps to that head.

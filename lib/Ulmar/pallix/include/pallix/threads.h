@@ -2,6 +2,7 @@
 // Emulated threads: every guest thread runs on a host thread of its own, and only
 // the one holding the processor executes guest code. The thread records stay in
 // emulated RAM in the console's layout.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,13 +20,25 @@ namespace pallix {
 /// Spins of a light semaphore before it blocks in the operating system.
 constexpr int semaphore_spin_count = light_semaphore_spins;
 
+/// A guest thread's permission to run, released by whoever hands the processor to it,
+/// with that thread's notes: guest addresses of records it has just written and the
+/// released thread usually reads next (0: no note). They share the permission's cache
+/// line, so they arrive with it, and the released thread fetches all those lines at
+/// once instead of missing on one after another.
+struct alignas(64) RunningPermission {
+    moodycamel::LightweightSemaphore semaphore{0, semaphore_spin_count};
+    std::atomic<uint32_t> notes[3]{};
+
+    void signal() { semaphore.signal(); }
+};
+static_assert(sizeof(RunningPermission) == 64, "the notes travel on the permission's own cache line");
+
 /// Host-side context of one guest thread, owned by the runtime until the thread
 /// cleaner frees it. Whole cache lines of its own: the running permission is polled
 /// by a waiting thread while another one runs, and no neighbouring data may share it.
 struct alignas(64) UltraThreadContext {
+    RunningPermission running;
     std::thread host_thread;
-    // Released by whoever hands the processor to this thread.
-    moodycamel::LightweightSemaphore running{0, semaphore_spin_count};
     // Released once by the new host thread after it has named itself.
     moodycamel::LightweightSemaphore initialized{0, semaphore_spin_count};
 };
