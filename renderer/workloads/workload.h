@@ -113,6 +113,8 @@ struct Workload {
     uint32_t fbPairEndedCount = 0;  // pairs ended so far
     uint32_t drawCallCount = 0;     // incremented per closed draw call
     uint32_t vertexTestZIndexCount = 0;
+    FramebufferChangePool changesPool; // framebuffer changes the interpreter found in RDRAM this frame
+    RAMSnapshotStore ramSnapshots;     // framebuffer bytes copied while recording, by pair and address
     std::vector<RDPTile> rdpTiles;
     std::vector<DrawTile> drawTiles; // grows together with rdpTiles
     std::vector<LoadOperation> loadOperations;
