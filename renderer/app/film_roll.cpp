@@ -118,8 +118,7 @@ pravik::RenderTexture* FilmRollComposite::build(RenderWorker& worker, const Film
         {topTexture, pravik::RenderTextureLayout::COPY_SOURCE},
         {bottomTexture, pravik::RenderTextureLayout::COPY_SOURCE},
     };
-    // A target that is both halves (never chosen, but harmless) takes one barrier.
-    list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, toCopy, topTexture == bottomTexture ? 2 : 3);
+    list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, toCopy, 3);
 
     pravik::RenderTextureCopyLocation destination;
     destination.texture = composite.get();
