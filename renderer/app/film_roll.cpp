@@ -1,9 +1,9 @@
 #include "app/film_roll.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "gfxapi/render_interface.h"
+#include "platform/switches.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/render_target.h"
 #include "workloads/render_target_manager.h"
@@ -27,7 +27,7 @@ RenderTarget* colourTarget(RenderTargetManager& targets, uint32_t address, const
 } // namespace
 
 bool filmRollCompositeDisabled() {
-    static const bool disabled = std::getenv("QEV_NO_ROLL_COMPOSE") != nullptr;
+    static const bool disabled = platform::switches::on<platform::switches::Switch::QEV_NO_ROLL_COMPOSE>();
     return disabled;
 }
 
@@ -118,8 +118,7 @@ pravik::RenderTexture* FilmRollComposite::build(RenderWorker& worker, const Film
         {topTexture, pravik::RenderTextureLayout::COPY_SOURCE},
         {bottomTexture, pravik::RenderTextureLayout::COPY_SOURCE},
     };
-    // A target that is both halves (never chosen, but harmless) takes one barrier.
-    list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, toCopy, topTexture == bottomTexture ? 2 : 3);
+    list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, toCopy, 3);
 
     pravik::RenderTextureCopyLocation destination;
     destination.texture = composite.get();

@@ -1,7 +1,6 @@
 #include "app/screenshots.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -11,6 +10,7 @@
 
 #include "gfxapi/render_interface.h"
 #include "platform/log.h"
+#include "platform/switches.h"
 
 namespace Vexo {
 
@@ -35,10 +35,11 @@ struct TriggerSwitches {
 const TriggerSwitches& triggerSwitches() {
     static const TriggerSwitches switches = [] {
         TriggerSwitches read;
-        if (const char* trigger = std::getenv("VEXO_SHOT_TRIGGER")) {
+        using platform::switches::Switch;
+        if (const char* trigger = platform::switches::text<Switch::VEXO_SHOT_TRIGGER>()) {
             read.trigger = trigger;
         }
-        if (const char* out = std::getenv("VEXO_SHOT_OUT")) {
+        if (const char* out = platform::switches::text<Switch::VEXO_SHOT_OUT>()) {
             read.out = out;
         }
         return read;
