@@ -448,10 +448,16 @@ struct HostBufferDevice : test::TextureCacheDevice {
     }
 };
 
-TEST_F(DrawCallUpdateTest, AFramebufferTheCPURewroteIsFoundAtTheNextFrameAndForgotten) {
+// Declared before the fixture's State and workloads, so the device and worker outlive
+// the framebuffer changes and snapshots made on them.
+struct HostDeviceHolder {
     HostBufferDevice device;
     Vexo::RenderWorker worker{&device, "Framebuffer Graphics", pravik::RenderCommandListType::DIRECT};
     Vexo::ShaderLibrary library{false, false};
+};
+class DrawCallUpdateOnHostDeviceTest : protected HostDeviceHolder, public DrawCallUpdateTest {};
+
+TEST_F(DrawCallUpdateOnHostDeviceTest, AFramebufferTheCPURewroteIsFoundAtTheNextFrameAndForgotten) {
     state.core.worker = &worker;
     queue.links.shaderLibrary = &library;
     state.rdp->frameStages = nullptr; // the real frame end

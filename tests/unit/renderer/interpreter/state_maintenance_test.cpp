@@ -20,6 +20,13 @@ namespace {
 
 class StateMaintenanceTest : public test::RDPFixture {};
 
+// The logging device comes first, so it outlives the State whose renderer made
+// textures on it.
+struct LoggingDeviceHolder {
+    test::TextureCacheDevice device;
+};
+class StateMaintenanceOnLoggingDeviceTest : protected LoggingDeviceHolder, public test::RDPFixture {};
+
 TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     test::NullRenderDevice device;
     device.capabilities.sampleLocations = true;
@@ -57,8 +64,7 @@ TEST_F(StateMaintenanceTest, AMultisamplingChangeRebuildsForTheNewSampleCount) {
     EXPECT_EQ(state.msaaShift, 0u);
 }
 
-TEST_F(StateMaintenanceTest, AMultisamplingChangeReleasesTheFramebufferRenderersDummyTextures) {
-    test::TextureCacheDevice device;
+TEST_F(StateMaintenanceOnLoggingDeviceTest, AMultisamplingChangeReleasesTheFramebufferRenderersDummyTextures) {
     Vexo::UserConfiguration config;
     state.core.device = &device;
     state.core.userConfig = &config;

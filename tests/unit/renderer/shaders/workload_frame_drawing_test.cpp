@@ -123,13 +123,12 @@ protected:
         fill.fillColor = 0xC03020FF;
         addDraw(pair, fill);
 
-        // Device coordinates, y up: corners at native pixels (200, 140), (300, 140) and (200, 220).
+        // Raw triangles arrive in native pixels, as the interpreter records them.
         pair.addProjection(0, ProjectionType::Triangle);
         DrawCall triangle;
         triangle.firstVertexIndex = uint32_t(frame.rawTrianglePositions.size());
         triangle.triangleCount = 1;
-        const Vexo::float4 corners[3] = {{0.25f, -1.0f / 6.0f, 0, 1}, {0.875f, -1.0f / 6.0f, 0, 1},
-                                         {0.25f, -5.0f / 6.0f, 0, 1}};
+        const Vexo::float4 corners[3] = {{200, 140, 0, 1}, {300, 140, 0, 1}, {200, 220, 0, 1}};
         for (const Vexo::float4& corner : corners) {
             frame.rawTrianglePositions.push_back(corner);
             frame.rawTriangleTexcoords.push_back({});
