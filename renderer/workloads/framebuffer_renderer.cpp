@@ -18,6 +18,7 @@
 #include "workloads/render_target.h"
 #include "workloads/render_target_manager.h"
 #include "workloads/render_worker.h"
+#include "workloads/texture_description.h"
 #include "workloads/wide_screen.h"
 #include "workloads/workload.h"
 
@@ -56,24 +57,9 @@ bool isEmptyRect(const pravik::RenderRect& rect) { return rect.left >= rect.righ
 
 std::unique_ptr<pravik::RenderTexture> createDummy(pravik::RenderDevice* device, pravik::RenderFormat format,
                                                     uint32_t flags, const pravik::RenderMultisampling& multisampling) {
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = 4;
-    desc.height = 4;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
+    pravik::RenderTextureDesc desc = texture2DDescription(4, 4, format, flags);
     desc.multisampling = multisampling;
-    desc.format = format;
-    desc.flags = flags;
     return device->createTexture(desc);
-}
-
-std::unique_ptr<pravik::RenderTextureView> createView(pravik::RenderTexture* texture, pravik::RenderFormat format) {
-    pravik::RenderTextureViewDesc desc;
-    desc.format = format;
-    desc.dimension = pravik::RenderTextureViewDimension::TEXTURE_2D;
-    return texture->createTextureView(desc);
 }
 
 // Number of draw calls of the pairs before `pairIndex` (in the workload's order of
@@ -160,14 +146,14 @@ void FramebufferRenderer::beginWorkload(RenderWorker* worker, bool viewUbershade
         const pravik::RenderFormat format = RenderTarget::colorBufferFormat(usesHDR);
         dummyColorTexture = createDummy(device, format, pravik::RenderTextureFlag::RENDER_TARGET, multisampling);
         dummyColorTexture->setName("Framebuffer Renderer Color Dummy");
-        dummyColorView = createView(dummyColorTexture.get(), format);
+        dummyColorView = createTextureView2D(dummyColorTexture.get(), format);
         dummyColorReady = false;
     }
     if (dummyDepthTexture == nullptr) {
         const pravik::RenderFormat format = RenderTarget::depthBufferFormat();
         dummyDepthTexture = createDummy(device, format, pravik::RenderTextureFlag::DEPTH_TARGET, multisampling);
         dummyDepthTexture->setName("Framebuffer Renderer Depth Dummy");
-        dummyDepthView = createView(dummyDepthTexture.get(), format);
+        dummyDepthView = createTextureView2D(dummyDepthTexture.get(), format);
         dummyDepthReady = false;
     }
     // Every position of a fixed array must name a texture the shaders can read.

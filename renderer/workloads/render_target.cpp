@@ -60,13 +60,6 @@ std::unique_ptr<pravik::RenderTexture> makeTexture(pravik::RenderDevice* device,
     return device->createTexture(desc);
 }
 
-std::unique_ptr<pravik::RenderTextureView> makeView(pravik::RenderTexture* texture, pravik::RenderFormat format) {
-    pravik::RenderTextureViewDesc desc;
-    desc.format = format;
-    desc.dimension = pravik::RenderTextureViewDimension::TEXTURE_2D;
-    return texture->createTextureView(desc);
-}
-
 pravik::RenderClearValue colorClearValue(pravik::RenderFormat format) {
     pravik::RenderClearValue value;
     value.format = format;
@@ -186,7 +179,7 @@ void RenderTarget::setupMain(RenderWorker* worker, uint32_t newWidth, uint32_t n
     texture = makeTexture(device, width, height, multisampling.sampleCount, multisampling, newFormat,
                           depth ? pravik::RenderTextureFlag::DEPTH_TARGET : pravik::RenderTextureFlag::RENDER_TARGET,
                           &clearValue, true);
-    textureView = makeView(texture.get(), newFormat);
+    textureView = createTextureView2D(texture.get(), newFormat);
     texture->setName((depth ? "Render Target Depth #" : "Render Target Color #") + std::to_string(address));
     generation++;
 }
@@ -198,7 +191,7 @@ void RenderTarget::setupColor(RenderWorker* worker, uint32_t newWidth, uint32_t 
         const pravik::RenderClearValue clearValue = colorClearValue(colorFormat);
         resolvedTexture = makeTexture(worker->device, width, height, 1, multisampling, colorFormat,
                                       pravik::RenderTextureFlag::RENDER_TARGET, &clearValue, true);
-        resolvedTextureView = makeView(resolvedTexture.get(), colorFormat);
+        resolvedTextureView = createTextureView2D(resolvedTexture.get(), colorFormat);
         resolvedTexture->setName("Render Target Color Resolved #" + std::to_string(address));
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The description of a one-sample 2-D texture with one mip level, the kind most of the
-// renderer's own textures are; callers change what differs (samples, clear value).
+// renderer's own textures are, and a 2-D view of one; callers change what differs
+// (samples, clear value).
 #include <cstdint>
+#include <memory>
 
+#include "gfxapi/render_interface.h"
 #include "gfxapi/render_records.h"
 
 namespace Vexo {
@@ -19,6 +22,14 @@ inline pravik::RenderTextureDesc texture2DDescription(uint32_t width, uint32_t h
     desc.format = format;
     desc.flags = flags;
     return desc;
+}
+
+inline std::unique_ptr<pravik::RenderTextureView> createTextureView2D(pravik::RenderTexture* texture,
+                                                                     pravik::RenderFormat format) {
+    pravik::RenderTextureViewDesc desc;
+    desc.format = format;
+    desc.dimension = pravik::RenderTextureViewDimension::TEXTURE_2D;
+    return texture->createTextureView(desc);
 }
 
 } // namespace Vexo
