@@ -13,19 +13,13 @@
 #include <thread>
 
 #include "private_xvfb.h"
+#include "sdl_window_system.h"
 #include "vulkan/vulkan_command_sync.h"
 #include "vulkan/vulkan_texture.h"
 
 namespace pravik::test {
 
 namespace {
-
-// Stops SDL's video after the shared device's tear-down (environments are torn down
-// in the reverse order of their registration), before the X server goes.
-class WindowSystemTearDown : public ::testing::Environment {
-public:
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-};
 
 struct X11Window {
     Display* display = nullptr;
@@ -69,22 +63,7 @@ VkImageMemoryBarrier imageBarrier(VkImage image, VkImageLayout from, VkImageLayo
 } // namespace
 
 bool startWindowSystem() {
-    static const bool started = [] {
-        ::test::PrivateXvfb& xvfb = ::test::shared_xvfb();
-        if (!xvfb.running()) {
-            ADD_FAILURE() << "the private Xvfb did not start";
-            return false;
-        }
-        setenv("DISPLAY", xvfb.display().c_str(), 1);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            ADD_FAILURE() << "SDL video: " << SDL_GetError();
-            return false;
-        }
-        ::testing::AddGlobalTestEnvironment(new WindowSystemTearDown());
-        return true;
-    }();
-    return started;
+    return ::test::start_sdl_window_system();
 }
 
 TestWindow::TestWindow(int width, int height) {
