@@ -195,6 +195,60 @@ TEST_F(FrameDrawingDevice, A320By240FrameAtScaleOne) {
     EXPECT_EQ(queue->gpuTimer.historyIndex(), 1u);
 }
 
+TEST_F(FrameDrawingDevice, A320By240FrameAtScaleTwo) {
+    parameters.aspectRatioSource = parameters.aspectRatioTarget = 4.0f / 3.0f;
+    parameters.resolutionScale = {2.0f, 2.0f};
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> texels = drawAndRead(width, height);
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 480u);
+    // Everything at twice its native place: the box 80 to 240 by 80 to 200.
+    for (const auto& [x, y] : {std::pair{82u, 82u}, {160u, 140u}, {237u, 197u}}) {
+        expectColor(texels, width, x, y, boxColor);
+    }
+    for (const auto& [x, y] : {std::pair{77u, 140u}, {243u, 140u}, {160u, 77u}, {160u, 203u}, {3u, 3u}, {636u, 476u}}) {
+        expectColor(texels, width, x, y, backgroundColor);
+    }
+    // The triangle's corners at (400, 280), (600, 280) and (400, 440).
+    for (const auto& [x, y] : {std::pair{405u, 285u}, {480u, 320u}, {405u, 430u}}) {
+        expectColor(texels, width, x, y, shadeColor);
+    }
+    expectColor(texels, width, 580, 400, backgroundColor);
+}
+
+TEST_F(FrameDrawingDevice, AWideFrameAtScaleOne) {
+    // A 4:3 game on a 16:9 target at scale 1: about 427 x 240, 53 extra pixels on each side.
+    parameters.aspectRatioSource = 4.0f / 3.0f;
+    parameters.aspectRatioTarget = 16.0f / 9.0f;
+    parameters.aspectRatioScale = parameters.aspectRatioTarget / parameters.aspectRatioSource;
+    parameters.extAspectPercentage = 0.0f;
+    parameters.resolutionScale = {parameters.aspectRatioScale, 1.0f};
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> texels = drawAndRead(width, height);
+    ASSERT_GE(width, 426u);
+    ASSERT_LE(width, 428u);
+    ASSERT_EQ(height, 240u);
+    // The stretched background reaches both edges.
+    for (const auto& [x, y] : {std::pair{1u, 3u}, {width - 2, 236u}, {50u, 120u}, {380u, 120u}}) {
+        expectColor(texels, width, x, y, backgroundColor);
+    }
+    // The box keeps its shape about the centre: x 93.3 to 173.3, y 40 to 100.
+    for (const auto& [x, y] : {std::pair{96u, 43u}, {133u, 70u}, {170u, 97u}}) {
+        expectColor(texels, width, x, y, boxColor);
+    }
+    for (const auto& [x, y] : {std::pair{90u, 70u}, {177u, 70u}, {133u, 37u}, {133u, 103u}}) {
+        expectColor(texels, width, x, y, backgroundColor);
+    }
+    // The raw triangle over the whole viewport: corners near (266.7, 140), (400, 140) and
+    // (266.7, 220), cut by the compressed scissor at x 373.3.
+    for (const auto& [x, y] : {std::pair{270u, 143u}, {310u, 160u}, {270u, 215u}, {370u, 142u}}) {
+        expectColor(texels, width, x, y, shadeColor);
+    }
+    for (const auto& [x, y] : {std::pair{377u, 142u}, {263u, 160u}, {345u, 210u}, {310u, 137u}}) {
+        expectColor(texels, width, x, y, backgroundColor);
+    }
+}
+
 TEST_F(FrameDrawingDevice, AWideFrameAtScaleTwo) {
     // A 4:3 game on a 16:9 target at scale 2: 854 x 480, 107 extra pixels on each side.
     parameters.aspectRatioSource = 4.0f / 3.0f;
@@ -217,7 +271,7 @@ TEST_F(FrameDrawingDevice, AWideFrameAtScaleTwo) {
     for (const auto& [x, y] : {std::pair{183u, 140u}, {351u, 140u}, {267u, 76u}, {267u, 204u}}) {
         expectColor(texels, width, x, y, backgroundColor);
     }
-    // Raw triangles are in device coordinates over the whole viewport (screen scale 1):
+    // Raw triangles cover the whole viewport (screen scale 1):
     // corners at (533.75, 280), (800.6, 280) and (533.75, 440), cut by the pair's scissor
     // compressed like the box, x 107 to 747.
     for (const auto& [x, y] : {std::pair{540u, 286u}, {620u, 320u}, {540u, 430u}, {744u, 284u}}) {
