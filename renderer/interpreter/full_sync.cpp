@@ -237,6 +237,8 @@ void handOver(State& state, Workload& workload) {
     // name the workload they show.
     workload.workloadId = ++state.workloadId;
     state.workloadCounter = state.workloadId;
+    // The workload thread draws it only once the present that was current now is shown.
+    workload.presentId = state.presentId;
     workload.vi = state.viHistory.current().vi;
     workload.debugLimits = state.debugLimits;
     workload.screenUpdateReplay = false;

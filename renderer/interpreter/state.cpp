@@ -124,6 +124,8 @@ void State::updateMultisampling() {
 void State::stampWorkload(Workload& workload, bool repeat) {
     workload.workloadId = ++workloadId;
     workload.presentId = presentId;
+    workload.inspectorSelectionBlock = inspectorSelectionBlock;
+    workload.cameraBlock = freeCameraBlock;
     workload.debugLimits = debugLimits;
     workload.screenUpdateReplay = repeat;
 }

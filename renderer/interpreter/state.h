@@ -108,6 +108,11 @@ struct State {
     uint64_t presentId = 0;
     int32_t selectedFramebufferIndex = -1; // the inspector's framebuffer; negative = none
     uint32_t selectedFramebufferAddress = 0;
+    // The inspector's selection and its free camera (enabled byte first, then the camera
+    // the projection processor reads), copied into every stamped workload; empty while no
+    // inspector writes them.
+    std::vector<uint8_t> inspectorSelectionBlock;
+    std::vector<uint8_t> freeCameraBlock;
     VIHistory viHistory;
     // The screen update's memory: the last VI snapshot from a tick, the hash of the shown
     // bytes, and the fields counted since the VI last changed.

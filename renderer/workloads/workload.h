@@ -104,6 +104,8 @@ struct Workload {
     VI vi; // the video interface as it was when the frame was published
     // The free-camera flag (first byte), then the inspector's free camera; written on publishing.
     std::vector<uint8_t> cameraBlock;
+    // The inspector's selection when the frame was stamped for a screen update.
+    std::vector<uint8_t> inspectorSelectionBlock;
     // World transforms by matrix-group id, and those whose id is 0, for frame matching.
     std::multimap<uint32_t, uint32_t> transformIdIndex;
     std::vector<uint32_t> idZeroTransforms;

@@ -53,9 +53,11 @@ protected:
 };
 
 TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
+    state.presentId = 5; // the latest present: the workload thread waits for it first
     state.fullSync(); // nothing recorded at all
     EXPECT_EQ(queue.writeCursor, 1);
     EXPECT_EQ(published(0).workloadId, 1u);
+    EXPECT_EQ(published(0).presentId, 5u);
     EXPECT_EQ(published(0).fbPairCount, 0u);
 
     rdp().checkFramebufferPair(); // a pair opened, nothing drawn into it

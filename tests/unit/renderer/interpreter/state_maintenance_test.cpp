@@ -126,6 +126,14 @@ TEST_F(StateMaintenanceTest, StampsHandOutSuccessiveIdentifiers) {
     EXPECT_EQ(present.presentId, 42u);
     EXPECT_TRUE(present.hasSelectedFramebuffer);
     EXPECT_EQ(present.selectedFramebufferAddress, 0x100000u);
+
+    // The inspector's selection and free camera travel with the stamped frame.
+    state.inspectorSelectionBlock = {7, 0, 0, 0};
+    state.freeCameraBlock = {1, 2, 3};
+    Vexo::Workload third;
+    state.stampWorkload(third, true);
+    EXPECT_EQ(third.inspectorSelectionBlock, state.inspectorSelectionBlock);
+    EXPECT_TRUE(third.usesFreeCamera());
 }
 
 TEST_F(StateMaintenanceTest, ResetRestoresTheExtendedSettingsAndTheFrameState) {
