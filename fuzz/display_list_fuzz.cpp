@@ -30,6 +30,7 @@
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
 #include "trelic/rdram.h"
+#include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
 namespace {
@@ -101,9 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interpreter.commandCap = 1u << 15;
     state.core.interpreter = &interpreter;
     // A workload for the loads, vertices and draw calls to record into.
+    // Made before the queue, so its workload thread stops before they go.
+    static Vexo::SharedResources shared;
     static Vexo::WorkloadQueue queue;
-    // A full-sync command hands the frame over: a workload thread takes each at once.
-    static const bool queueStarted = (queue.setup(Vexo::WorkloadQueue::Links{}), true);
+    // A full-sync command hands the frame over: a workload thread takes each at once and,
+    // with no device to draw on, draws nothing and waits for no present.
+    static const bool queueStarted = [] {
+        queue.drawFrameHook = [](const Vexo::DrawFrameArguments&) {};
+        queue.waitForPresentHook = [](uint64_t) {};
+        Vexo::WorkloadQueue::Links links;
+        links.sharedResources = &shared;
+        queue.setup(links);
+        return true;
+    }();
     (void)queueStarted;
     queue.currentWorkload().clearRecording();
     state.core.workloadQueue = &queue;

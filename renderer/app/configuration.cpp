@@ -224,7 +224,7 @@ void from_json(const nlohmann::json& j, UserConfiguration& c) {
         }
     };
     const auto asEnum = [](auto& field) {
-        return [&field](const nlohmann::json& value) {
+        return [](const nlohmann::json& value) {
             std::remove_reference_t<decltype(field)> out{};
             from_json(value, out);
             return out;

@@ -14,7 +14,7 @@
 #include "workloads/buffer_uploader.h"
 
 namespace pravik {
-class RenderDevice;
+struct RenderDevice;
 }
 
 namespace Vexo {

@@ -32,8 +32,8 @@ struct RasterShaderUber;
 struct RenderTarget;
 class RSPProcess;
 class RSPWorld;
-struct FramebufferRenderer;
-struct ProjectionProcessor;
+class FramebufferRenderer;
+class ProjectionProcessor;
 struct FramePacing;
 
 /// Everything one display frame of a workload is drawn with.
