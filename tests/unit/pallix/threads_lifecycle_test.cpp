@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -35,6 +37,18 @@ int host_thread_count() {
         closedir(tasks);
     }
     return count;
+}
+
+// Waits (generously) until the host thread with this kernel id has ended.
+bool host_thread_ended(pid_t tid) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid);
+    for (int i = 0; i < 5000; ++i) {
+        if (access(path.c_str(), F_OK) != 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // Waits (generously) until the process has `expected` host threads.
@@ -151,7 +165,12 @@ void waiter_entry(uint8_t* rdram, trelic_context* ctx) {
     SCENARIO_CHECK(false); // stopped for good, then destroyed
 }
 
+// The destroyer's host thread, which ends when it destroys itself: the ender counts
+// host threads only once it is gone, so that count drops by the one it destroys.
+std::atomic<pid_t> destroyer_host_thread{0};
+
 void destroyer_entry(uint8_t* rdram, trelic_context*) {
+    destroyer_host_thread = gettid();
     const int32_t waiter_priorities[3] = {30, 25, 22};
     for (uint32_t i = 0; i < 3; ++i) {
         pallix::create_thread(rdram, waiter[i], static_cast<int32_t>(i + 1), function_address(1), i + 1,
@@ -203,6 +222,7 @@ void ender_entry(uint8_t* rdram, trelic_context*) {
     trace(rdram, static_cast<uint32_t>(pallix::get_thread_id(rdram, 0)) * 100);
     SCENARIO_CHECK(pallix::thread_context(pallix::thread_record(rdram, thread_a)) == nullptr);
     // A stopped thread can be destroyed too; its host thread ends with its guest frames dropped.
+    SCENARIO_CHECK(host_thread_ended(destroyer_host_thread.load()));
     const int threads_before = host_thread_count();
     pallix::destroy_thread(rdram, waiter[0]);
     SCENARIO_CHECK(pallix::thread_context(pallix::thread_record(rdram, waiter[0])) == nullptr);
