@@ -78,6 +78,21 @@ VkRect2D toVkRect(const RenderRect& rect) {
     return {{rect.left, rect.top}, {uint32_t(rect.right - rect.left), uint32_t(rect.bottom - rect.top)}};
 }
 
+// The buffer side of a copy between a buffer footprint and one subresource of a texture;
+// block-compressed rows and heights are whole blocks of 4.
+VkBufferImageCopy bufferImageRegion(const RenderTextureCopyLocation& bufferLocation, const VulkanTexture& texture,
+                                    const RenderTextureCopyLocation& textureLocation) {
+    const auto& footprint = bufferLocation.placedFootprint;
+    const bool blocks = isBlockCompressed(texture.desc.format);
+    VkBufferImageCopy region = {};
+    region.bufferOffset = footprint.offset;
+    region.bufferRowLength = blocks ? roundUpTo4(footprint.rowWidth) : footprint.rowWidth;
+    region.bufferImageHeight = blocks ? roundUpTo4(footprint.height) : footprint.height;
+    region.imageSubresource =
+        oneLayer(texture, textureLocation.subresource.index, textureLocation.subresource.arrayIndex);
+    return region;
+}
+
 } // namespace
 
 VkPipelineStageFlags vulkanBarrierStages(uint32_t stages, const RenderDeviceCapabilities& capabilities) {
@@ -502,13 +517,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         srcLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT) {
         const VulkanTexture& dst = *asTexture(dstLocation.texture);
         const auto& footprint = srcLocation.placedFootprint;
-        const bool blocks = isBlockCompressed(dst.desc.format);
-        VkBufferImageCopy region = {};
-        region.bufferOffset = footprint.offset;
-        region.bufferRowLength = blocks ? roundUpTo4(footprint.rowWidth) : footprint.rowWidth;
-        region.bufferImageHeight = blocks ? roundUpTo4(footprint.height) : footprint.height;
-        region.imageSubresource =
-            oneLayer(dst, dstLocation.subresource.index, dstLocation.subresource.arrayIndex);
+        VkBufferImageCopy region = bufferImageRegion(srcLocation, dst, dstLocation);
         region.imageOffset = {int32_t(dstX), int32_t(dstY), int32_t(dstZ)};
         region.imageExtent = {footprint.width, footprint.height, footprint.depth};
         vkCmdCopyBufferToImage(commandBuffer, asBuffer(srcLocation.buffer)->vk, dst.vk,
@@ -520,12 +529,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         // Texture to buffer (read-backs such as screenshots): the footprint describes the buffer side.
         const VulkanTexture& src = *asTexture(srcLocation.texture);
         const auto& footprint = dstLocation.placedFootprint;
-        const bool blocks = isBlockCompressed(src.desc.format);
-        VkBufferImageCopy region = {};
-        region.bufferOffset = footprint.offset;
-        region.bufferRowLength = blocks ? roundUpTo4(footprint.rowWidth) : footprint.rowWidth;
-        region.bufferImageHeight = blocks ? roundUpTo4(footprint.height) : footprint.height;
-        region.imageSubresource = oneLayer(src, srcLocation.subresource.index, srcLocation.subresource.arrayIndex);
+        VkBufferImageCopy region = bufferImageRegion(dstLocation, src, srcLocation);
         if (srcBox != nullptr) {
             region.imageOffset = {srcBox->left, srcBox->top, srcBox->front};
             region.imageExtent = {uint32_t(srcBox->right - srcBox->left), uint32_t(srcBox->bottom - srcBox->top),
