@@ -156,6 +156,15 @@ protected:
         return gpu->readBack(*target->texture, width, height, 4);
     }
 
+    // A 4:3 game drawn for a 16:9 target at this scale, anchored elements left in place.
+    void useWideTarget(float scale) {
+        parameters.aspectRatioSource = 4.0f / 3.0f;
+        parameters.aspectRatioTarget = 16.0f / 9.0f;
+        parameters.aspectRatioScale = parameters.aspectRatioTarget / parameters.aspectRatioSource;
+        parameters.extAspectPercentage = 0.0f;
+        parameters.resolutionScale = {parameters.aspectRatioScale * scale, scale};
+    }
+
     static void expectColor(const std::vector<uint8_t>& texels, uint32_t width, uint32_t x, uint32_t y,
                             RGBA expected) {
         const size_t at = (size_t(y) * width + x) * 4;
@@ -218,11 +227,7 @@ TEST_F(FrameDrawingDevice, A320By240FrameAtScaleTwo) {
 
 TEST_F(FrameDrawingDevice, AWideFrameAtScaleOne) {
     // A 4:3 game on a 16:9 target at scale 1: about 427 x 240, 53 extra pixels on each side.
-    parameters.aspectRatioSource = 4.0f / 3.0f;
-    parameters.aspectRatioTarget = 16.0f / 9.0f;
-    parameters.aspectRatioScale = parameters.aspectRatioTarget / parameters.aspectRatioSource;
-    parameters.extAspectPercentage = 0.0f;
-    parameters.resolutionScale = {parameters.aspectRatioScale, 1.0f};
+    useWideTarget(1.0f);
     uint32_t width = 0, height = 0;
     const std::vector<uint8_t> texels = drawAndRead(width, height);
     ASSERT_GE(width, 426u);
@@ -251,11 +256,7 @@ TEST_F(FrameDrawingDevice, AWideFrameAtScaleOne) {
 
 TEST_F(FrameDrawingDevice, AWideFrameAtScaleTwo) {
     // A 4:3 game on a 16:9 target at scale 2: 854 x 480, 107 extra pixels on each side.
-    parameters.aspectRatioSource = 4.0f / 3.0f;
-    parameters.aspectRatioTarget = 16.0f / 9.0f;
-    parameters.aspectRatioScale = parameters.aspectRatioTarget / parameters.aspectRatioSource;
-    parameters.extAspectPercentage = 0.0f;
-    parameters.resolutionScale = {parameters.aspectRatioScale * 2.0f, 2.0f};
+    useWideTarget(2.0f);
     uint32_t width = 0, height = 0;
     const std::vector<uint8_t> texels = drawAndRead(width, height);
     ASSERT_EQ(width, 854u);
