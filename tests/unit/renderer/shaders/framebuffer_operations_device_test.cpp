@@ -76,6 +76,19 @@ protected:
         return operations;
     }
 
+    // A tile copy of the colour image's 4x2 pixels from (2, 1) and, for the caller to
+    // complete, its reinterpretation as an 8 x 2 tile of 8-bit texels.
+    ReinterpretParameters copyAsEightBitTile(std::vector<FramebufferOperation>& operations) {
+        FramebufferTile tile{Address, 2, 0, {}, 2, 1, 6, 3, 4, NoDither};
+        ReinterpretParameters reinterpret;
+        reinterpret.srcId = manager.tileCopyIdForTile(*framebuffer, tile, operations);
+        reinterpret.srcSiz = 2;
+        reinterpret.srcFmt = 0;
+        reinterpret.dstId = manager.findTileCopyId(8, 2);
+        reinterpret.dstSiz = 1;
+        return reinterpret;
+    }
+
     void drawPair(const std::vector<FramebufferOperation>& operations, TextureCache* textureCache = nullptr,
                   uint64_t textureUseId = 0) {
         std::vector<RenderTarget*> resized;
@@ -151,20 +164,13 @@ TEST_F(FramebufferOperations, ATileCopyIsReinterpretedInTheSameList) {
     std::vector<uint32_t> discards;
     drawPair(uploadChanges(false, discards));
 
-    FramebufferTile tile{Address, 2, 0, {}, 2, 1, 6, 3, 4, NoDither};
     std::vector<FramebufferOperation> operations;
-    const uint64_t copyId = manager.tileCopyIdForTile(*framebuffer, tile, operations);
-    ReinterpretParameters reinterpret;
-    reinterpret.srcId = copyId;
-    reinterpret.srcSiz = 2;
-    reinterpret.srcFmt = 0;
-    reinterpret.dstId = manager.findTileCopyId(8, 2);
-    reinterpret.dstSiz = 1;
+    ReinterpretParameters reinterpret = copyAsEightBitTile(operations);
     reinterpret.dstFmt = 4;
     makeReinterpretTile(operations.emplace_back(), reinterpret);
     drawPair(operations);
 
-    const TileCopy& copy = manager.tileCopies.at(copyId);
+    const TileCopy& copy = manager.tileCopies.at(reinterpret.srcId);
     EXPECT_EQ(copy.width, 4u);
     EXPECT_EQ(copy.height, 2u);
     EXPECT_EQ(copy.textureWidth, 32u);
@@ -216,15 +222,8 @@ TEST_F(FramebufferOperations, APaletteReadFromTheTextureCacheColoursAReinterpret
     cache.waitForUploads();
 
     // The colour image's 4x2 pixels from (2, 1), read as 8-bit colour indices.
-    FramebufferTile tile{Address, 2, 0, {}, 2, 1, 6, 3, 4, NoDither};
     std::vector<FramebufferOperation> operations;
-    const uint64_t copyId = manager.tileCopyIdForTile(*framebuffer, tile, operations);
-    ReinterpretParameters reinterpret;
-    reinterpret.srcId = copyId;
-    reinterpret.srcSiz = 2;
-    reinterpret.srcFmt = 0;
-    reinterpret.dstId = manager.findTileCopyId(8, 2);
-    reinterpret.dstSiz = 1;
+    ReinterpretParameters reinterpret = copyAsEightBitTile(operations);
     reinterpret.dstFmt = 2;
     reinterpret.tlutHash = PaletteHash;
     reinterpret.tlutType = 0x8000; // RGBA16 palette
