@@ -18,6 +18,7 @@
 #include "interpreter/frame_stages.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/rdp.h"
+#include "interpreter/render_to_ram.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
 #include "shaders/shader_library.h"
@@ -170,8 +171,7 @@ void prepareDrawData(const State& state, Workload& workload) {
 
 // Replays every pair's loads and names its textures, then makes the frame's uploads
 // visible to the GPU: the uploaders' copies on the render worker, and the texture
-// cache's queued uploads. A frame rendered to RAM needs the framebuffer renderer, which
-// this path does not use.
+// cache's queued uploads.
 void resolveFramebufferPairs(State& state, Workload& workload) {
     uint32_t loadCursor = 0;
     uint32_t tileCursor = 0;
@@ -449,10 +449,23 @@ void State::fullSync() {
     prepareDrawCalls(*workload, settings, shaderRequests);
     workload->gpuTiles.assign(workload->drawTiles.size(), GPUTile());
     prepareDrawData(*this, *workload);
-    if (!lastFrameRendersToRAM) {
+    // Without a device (or before the set-up made the state's GPU objects) the frame
+    // can only be replayed; the workload thread still draws it.
+    const bool drawsAtOnce = lastFrameRendersToRAM && canRenderToRAM(*this);
+    if (drawsAtOnce) {
+        auxiliaryDescriptorSets->prepare(core.worker, *workload);
+    }
+    if (drawsAtOnce) {
+        uint32_t loadCursor = 0;
+        uint32_t tileCursor = 0;
+        renderFramebufferPairsToRAM(*this, *workload, loadCursor, tileCursor);
+    } else {
         resolveFramebufferPairs(*this, *workload);
     }
     evictUnusedTextures(*this);
+    if (drawsAtOnce) {
+        finishRenderToRAM(*this);
+    }
 
     workload->frameRate = frameRateHint(refreshRate, viHistory.rateFromFieldCounts());
     const std::optional<VI> earlyPresent = shownByFrame(*this, *workload);
