@@ -26,7 +26,6 @@ constexpr uint32_t ColorAddress = 0x100000;
 constexpr uint16_t Width = 16;
 constexpr uint32_t Height = 8;
 constexpr uint8_t Siz16 = 2;
-constexpr uint32_t CopyCycle = 2u << 20;
 constexpr uint32_t FillCycle = 3u << 20;
 constexpr uint32_t NoDither = 3u << 6;
 
@@ -45,6 +44,16 @@ void setPixel(uint8_t* rdram, uint32_t x, uint32_t y, uint16_t value, uint32_t b
 // A 16-bit pattern with both coverage values, which reads back exactly when undithered.
 uint16_t pattern(uint32_t x, uint32_t y) {
     return uint16_t(((y * Width + x) * 2654435761u) >> 11);
+}
+
+// A one-cycle combine that passes texel 0 through, colour and alpha: the set-combine
+// command's first word in the low half.
+uint64_t textureThrough() {
+    constexpr uint32_t texel0 = 1, one = 6, zero = 8, dZero = 7, alphaOne = 6, alphaZero = 7;
+    const uint32_t low = (one << 20) | (texel0 << 15) | (alphaOne << 12) | (texel0 << 9) | (one << 5) | texel0;
+    const uint32_t high = (zero << 28) | (zero << 24) | (alphaOne << 21) | (texel0 << 18) | (dZero << 15) |
+                          (alphaZero << 12) | (alphaZero << 9) | (dZero << 6) | (alphaZero << 3) | alphaZero;
+    return (uint64_t(high) << 32) | low;
 }
 
 class RenderToRAMDevice : public Vexo::test::LibraryOnDevice {
@@ -158,6 +167,41 @@ TEST_F(RenderToRAMDevice, AFilledFrameIsInRDRAMAfterItsFullSync) {
     EXPECT_FALSE(state->lastFrameRendersToRAM);
     EXPECT_EQ(pixel(rdram(), 5, 3), grey);
     EXPECT_EQ(pixel(rdram(), 0, 0), pattern(0, 0));
+}
+
+// Without GPU copies a framebuffer read as a texture comes through RDRAM: the pair that
+// loads it replays its loads only after the pair that drew it is written back, so it
+// copies the drawn pixels, not the bytes that were there before the frame.
+TEST_F(RenderToRAMDevice, ALaterPairLoadsTheDrawnPixelsOfAnEarlierOne) {
+    emulator.copyWithGPU = false;
+    constexpr uint32_t copyAddress = 0x180000;
+    for (uint32_t y = 0; y < Height; y++) {
+        for (uint32_t x = 0; x < Width; x++) {
+            setPixel(rdram(), x, y, pattern(x, y));
+            setPixel(rdram(), x, y, 0x0842, copyAddress);
+        }
+    }
+    constexpr uint16_t grey = 0x7BDF;
+    fill(grey, 0, 0, Width - 1, Height - 1, ColorAddress);
+
+    // The first four rows of that framebuffer, loaded as a 16-bit texture and drawn.
+    rdp().setColorImage(0, Siz16, Width, copyAddress);
+    rdp().setOtherMode(NoDither, 0);
+    rdp().setCombine(textureThrough());
+    rdp().setTextureImage(0, Siz16, Width, ColorAddress);
+    rdp().setTile(0, 0, Siz16, Width * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
+    rdp().loadTile(0, 0, 0, (Width - 1) << 2, 3 << 2);
+    rdp().setTileSize(0, 0, 0, (Width - 1) << 2, 3 << 2);
+    rdp().texRect(0, 0, Width << 2, 4 << 2, 0, 0, 0, 1 << 10, 1 << 10, false);
+    state->fullSync();
+
+    ASSERT_EQ(queue->workloads[0].fbPairCount, 2u);
+    // Inside the copy (its top and left edge pixels are only partly covered).
+    for (uint32_t y = 1; y < 4; y++) {
+        for (uint32_t x = 1; x < Width; x++) {
+            EXPECT_EQ(pixel(rdram(), x, y, copyAddress), grey) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(RenderToRAMDevice, AFramebufferRunningPastRDRAMIsWrittenBackOnlyInsideIt) {
