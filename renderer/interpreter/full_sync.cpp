@@ -468,9 +468,11 @@ void State::fullSync() {
         auxiliaryDescriptorSets->prepare(core.worker, *workload);
     }
     if (drawsAtOnce) {
-        uint32_t loadCursor = 0;
-        uint32_t tileCursor = 0;
+        uint32_t loadCursor = workload->loadOperationsReplayed;
+        uint32_t tileCursor = workload->drawTilesResolved;
         renderFramebufferPairsToRAM(*this, *workload, loadCursor, tileCursor);
+        workload->loadOperationsReplayed = loadCursor;
+        workload->drawTilesResolved = tileCursor;
     } else {
         resolveFramebufferPairs(*this, *workload);
     }

@@ -11,6 +11,7 @@
 
 #include "app/configuration.h"
 #include "interpreter/state.h"
+#include "shaders/raster_shader_cache.h"
 #include "shaders/raster_shader_uber.h"
 #include "shaders/shader_library.h"
 #include "textures/texture_cache.h"
@@ -55,8 +56,29 @@ const WorkloadQueue::Links* linksOf(const State& state) {
 }
 
 const ShaderLibrary* shaderLibraryOf(const State& state) {
+    if (state.core.shaderLibrary != nullptr) {
+        return state.core.shaderLibrary;
+    }
     const WorkloadQueue::Links* links = linksOf(state);
     return links != nullptr ? links->shaderLibrary : nullptr;
+}
+
+RasterShaderCache* rasterShaderCacheOf(const State& state) {
+    if (state.core.rasterShaderCache != nullptr) {
+        return state.core.rasterShaderCache;
+    }
+    const WorkloadQueue::Links* links = linksOf(state);
+    return links != nullptr ? links->rasterShaderCache : nullptr;
+}
+
+// The ubershader draws whatever has no specialised shader yet.
+RasterShaderUber* ubershaderOf(const State& state) {
+    const WorkloadQueue::Links* links = linksOf(state);
+    if (links != nullptr && links->ubershader != nullptr) {
+        return links->ubershader;
+    }
+    const RasterShaderCache* cache = state.core.rasterShaderCache;
+    return cache != nullptr ? cache->shaderUber.get() : nullptr;
 }
 
 // The rows of a pair's read back, inside the framebuffer's rows.
@@ -195,7 +217,7 @@ void State::RenderToRamPass::run() {
         // The last range was empty. A frame that drew nothing still sends its draw data.
         if (!uploadersAdded) {
             pravik::RenderCommandList* list = worker->commandList.get();
-            for (BufferUploader* uploader : state.core.drawDataUploaders) {
+            for (BufferUploader* uploader : {state.core.drawDataUploaders[0], state.core.drawDataUploaders[1]}) {
                 if (uploader != nullptr) {
                     uploader->wait();
                     uploader->recordBarriersBeforeCopy(list);
@@ -217,8 +239,7 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
         return false;
     }
     RenderWorker* worker = state.core.worker;
-    const WorkloadQueue::Links& links = *linksOf(state);
-    const ShaderLibrary* library = links.shaderLibrary;
+    const ShaderLibrary* library = shaderLibraryOf(state);
     TextureCache* textureCache = state.core.textureCache;
     FramebufferManager& framebufferManager = state.framebufferManager;
     RenderTargetManager& targets = state.renderTargetManager;
@@ -252,8 +273,8 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
         scene.framebufferHeight = framebuffers.rows;
         scene.targetWidth = colorTarget->width;
         scene.targetHeight = colorTarget->height;
-        scene.rasterShaderCache = links.rasterShaderCache;
-        scene.ubershader = links.ubershader;
+        scene.rasterShaderCache = rasterShaderCacheOf(state);
+        scene.ubershader = ubershaderOf(state);
         scene.presetScene = PresetScene();
         scene.submissionFrame = workload->submissionFrame;
         scene.emulatorFlag0 = emulator != nullptr && emulator->postBlendNoise ? 1 : 0;
@@ -270,7 +291,7 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
     scratch.uploaders.clear();
     RSPProcess* vertexPasses = nullptr;
     if (!uploadersAdded) {
-        for (BufferUploader* uploader : state.core.drawDataUploaders) {
+        for (BufferUploader* uploader : {state.core.drawDataUploaders[0], state.core.drawDataUploaders[1]}) {
             if (uploader != nullptr) {
                 scratch.uploaders.push_back(uploader);
             }
@@ -283,7 +304,8 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
         state.framebufferRenderer->resolveTiles(&workload->drawTiles[uploadedTileCursor], resolved - uploadedTileCursor,
                                                 &workload->gpuTiles[uploadedTileCursor], framebufferManager,
                                                 textureCache, workload->submissionFrame);
-        BufferUploader* recordUploader = state.auxiliaryDescriptorSets->textureRecordUploader(nullptr);
+        BufferUploader* recordUploader =
+            state.auxiliaryDescriptorSets->textureRecordUploader(state.core.drawDataUploaders[2]);
         scratch.textureRecordUploads.resize(1);
         BufferUpload& upload = scratch.textureRecordUploads.front();
         upload.source = workload->gpuTiles.data();
@@ -442,15 +464,15 @@ void State::RenderToRamPass::writeBack(uint32_t index) {
 }
 
 bool canRenderToRAM(const State& state) {
-    const WorkloadQueue::Links* links = linksOf(state);
-    return state.core.device != nullptr && state.core.worker != nullptr && state.framebufferRenderer != nullptr &&
-           state.auxiliaryDescriptorSets != nullptr && state.framebufferObjectCache != nullptr && links != nullptr &&
-           links->shaderLibrary != nullptr && links->ubershader != nullptr;
+    return state.core.device != nullptr && state.core.worker != nullptr && state.core.workloadQueue != nullptr &&
+           state.framebufferRenderer != nullptr && state.auxiliaryDescriptorSets != nullptr &&
+           state.framebufferObjectCache != nullptr && shaderLibraryOf(state) != nullptr &&
+           ubershaderOf(state) != nullptr;
 }
 
 void renderFramebufferPairsToRAM(State& state, Workload& workload, uint32_t& loadCursor, uint32_t& tileCursor) {
     // The scenes draw with the ubershader wherever no specialised shader exists yet.
-    linksOf(state)->ubershader->waitForPipelineCreation();
+    ubershaderOf(state)->waitForPipelineCreation();
     State::RenderToRamPass pass{state};
     pass.workload = &workload;
     pass.loadCursor = &loadCursor;

@@ -18,7 +18,7 @@ struct RenderWorker;
 struct Workload;
 
 /// The descriptor sets of the vertex passes of a frame drawn at once, and the uploader
-/// of its texture records when the application gives the state none.
+/// of its texture records when the application gives the state no third uploader.
 struct DescriptorSetHolder {
     pravik::RenderDevice* device = nullptr;
     std::unique_ptr<RSPProcess> rspProcess;

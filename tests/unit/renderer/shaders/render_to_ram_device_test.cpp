@@ -93,6 +93,7 @@ protected:
         core.textureCache = textureCache.get();
         core.drawDataUploaders[0] = uploaders[0].get();
         core.drawDataUploaders[1] = uploaders[1].get();
+        core.shaderLibrary = library.get();
         state->setup(core);
         state->renderTargetManager.setMultisampling(multisampling);
         state->msaaShift = 2;
