@@ -155,7 +155,8 @@ void State::RenderToRamPass::beginRecording() {
 
 void State::RenderToRamPass::run() {
     RenderWorker* worker = state.core.worker;
-    const uint32_t pairCount = std::min<uint32_t>(workload->fbPairCount, static_cast<uint32_t>(workload->fbPairs.size()));
+    const uint32_t pairCount =
+        std::min<uint32_t>(workload->fbPairCount, static_cast<uint32_t>(workload->fbPairs.size()));
     scratch.targetPairs.clear();
     scratch.grownTargets.clear();
     firstUnrenderedPair = 0;
@@ -428,7 +429,8 @@ void State::RenderToRamPass::recordPair(uint32_t index, uint32_t sceneIndex) {
             depthTarget->clearDepth(worker);
             depth.uploadedRows = 0;
         }
-        updates.depthUploaded = uploadMissingRows(state, *workload, index, depth, depthTarget, UploadTypeDepth, DepthFmt);
+        updates.depthUploaded =
+            uploadMissingRows(state, *workload, index, depth, depthTarget, UploadTypeDepth, DepthFmt);
     }
 
     state.framebufferRenderer->executeRasterScene(worker, sceneIndex);
