@@ -46,15 +46,17 @@ uint16_t pattern(uint32_t x, uint32_t y) {
     return uint16_t(((y * Width + x) * 2654435761u) >> 11);
 }
 
-// A one-cycle combine that passes texel 0 through, colour and alpha: the set-combine
+// A one-cycle combine that passes one input through, colour and alpha: the set-combine
 // command's first word in the low half.
-uint64_t textureThrough() {
-    constexpr uint32_t texel0 = 1, one = 6, zero = 8, dZero = 7, alphaOne = 6, alphaZero = 7;
-    const uint32_t low = (one << 20) | (texel0 << 15) | (alphaOne << 12) | (texel0 << 9) | (one << 5) | texel0;
-    const uint32_t high = (zero << 28) | (zero << 24) | (alphaOne << 21) | (texel0 << 18) | (dZero << 15) |
+uint64_t passThrough(uint32_t input) {
+    constexpr uint32_t one = 6, zero = 8, dZero = 7, alphaOne = 6, alphaZero = 7;
+    const uint32_t low = (one << 20) | (input << 15) | (alphaOne << 12) | (input << 9) | (one << 5) | input;
+    const uint32_t high = (zero << 28) | (zero << 24) | (alphaOne << 21) | (input << 18) | (dZero << 15) |
                           (alphaZero << 12) | (alphaZero << 9) | (dZero << 6) | (alphaZero << 3) | alphaZero;
     return (uint64_t(high) << 32) | low;
 }
+constexpr uint32_t Texel0Input = 1;
+constexpr uint32_t PrimInput = 3;
 
 class RenderToRAMDevice : public Vexo::test::LibraryOnDevice {
 protected:
@@ -188,7 +190,7 @@ TEST_F(RenderToRAMDevice, ALaterPairLoadsTheDrawnPixelsOfAnEarlierOne) {
     // The first four rows of that framebuffer, loaded as a 16-bit texture and drawn.
     rdp().setColorImage(0, Siz16, Width, copyAddress);
     rdp().setOtherMode(NoDither, 0);
-    rdp().setCombine(textureThrough());
+    rdp().setCombine(passThrough(Texel0Input));
     rdp().setTextureImage(0, Siz16, Width, ColorAddress);
     rdp().setTile(0, 0, Siz16, Width * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
     rdp().loadTile(0, 0, 0, (Width - 1) << 2, 3 << 2);
@@ -203,6 +205,39 @@ TEST_F(RenderToRAMDevice, ALaterPairLoadsTheDrawnPixelsOfAnEarlierOne) {
             EXPECT_EQ(pixel(rdram(), x, y, copyAddress), grey) << x << "," << y;
         }
     }
+}
+
+// The depth image a pair wrote goes back too, as the console's 16-bit depth words.
+TEST_F(RenderToRAMDevice, TheDepthImageAFrameWroteIsWrittenBack) {
+    constexpr uint32_t depthAddress = 0x140000;
+    constexpr uint16_t farthest = 0xFFFC; // depth 1.0
+    constexpr uint32_t zSourcePrim = 1u << 2, depthCompare = 1u << 4, depthUpdate = 1u << 5;
+    for (uint32_t y = 0; y < Height; y++) {
+        for (uint32_t x = 0; x < Width; x++) {
+            setPixel(rdram(), x, y, farthest, depthAddress);
+        }
+    }
+    rdp().setColorImage(0, Siz16, Width, ColorAddress);
+    rdp().setDepthImage(depthAddress);
+    rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
+    rdp().setOtherMode(NoDither, zSourcePrim | depthCompare | depthUpdate);
+    rdp().setCombine(passThrough(PrimInput));
+    rdp().setPrimColor(0, 0, 0x808080FF);
+    rdp().setPrimDepth(0, 0); // depth 0.0, the word 0
+    rdp().fillRect(4 * 4, 2 * 4, 12 * 4, 6 * 4);
+    state->fullSync();
+
+    // Inside the rectangle (its edge pixels are only partly covered) and beside it on the
+    // rows it drew, which went up from RDRAM and come back as they were.
+    for (uint32_t y = 3; y < 5; y++) {
+        for (uint32_t x = 0; x < Width; x++) {
+            const bool inside = x >= 5 && x <= 10;
+            if (inside || x <= 2 || x >= 13) {
+                EXPECT_EQ(pixel(rdram(), x, y, depthAddress), inside ? 0u : farthest) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(pixel(rdram(), 6, 0, depthAddress), farthest) << "a row the frame did not draw";
 }
 
 TEST_F(RenderToRAMDevice, AFramebufferRunningPastRDRAMIsWrittenBackOnlyInsideIt) {
