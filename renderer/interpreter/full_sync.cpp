@@ -20,6 +20,7 @@
 #include "interpreter/rdp.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
+#include "shaders/raster_shader_cache.h"
 #include "shaders/shader_library.h"
 #include "textures/texture_cache.h"
 #include "workloads/buffer_uploader.h"
@@ -166,6 +167,26 @@ void prepareDrawData(const State& state, Workload& workload) {
     data.ensureOutputBuffers(device, workload.vertexLists.worldIndices.size(), workload.indexCount);
     transformUploader->submit(device, data.transformUploads(lists));
     data.markDrawDataUploaded();
+}
+
+// The frame's draw calls are drawn with the ubershader until their specialised shaders
+// exist; asking at the end of the frame lets the compile threads work while it is drawn.
+void requestSpecialisedShaders(const State& state) {
+    if (state.core.rasterShaderCache == nullptr) {
+        return;
+    }
+    for (const ShaderDescription& description : state.shaderRequests) {
+        state.core.rasterShaderCache->submit(description);
+    }
+}
+
+// The workload thread draws every call it has no specialised shader for with the
+// ubershader, so its pipelines must exist before the frame is handed over.
+void waitForUbershader(const State& state) {
+    RasterShaderCache* cache = state.core.rasterShaderCache;
+    if (cache != nullptr && cache->getUber() != nullptr) {
+        cache->getUber()->waitForPipelineCreation();
+    }
 }
 
 // Replays every pair's loads and names its textures, then makes the frame's uploads
@@ -459,8 +480,10 @@ void State::fullSync() {
     checkTextureTiles(*workload, settings.developerMode);
     shaderRequests.clear();
     prepareDrawCalls(*workload, settings, shaderRequests);
+    requestSpecialisedShaders(*this);
     workload->gpuTiles.assign(workload->drawTiles.size(), GPUTile());
     prepareDrawData(*this, *workload);
+    waitForUbershader(*this);
     if (!lastFrameRendersToRAM) {
         resolveFramebufferPairs(*this, *workload);
     }
