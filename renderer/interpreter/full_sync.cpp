@@ -193,8 +193,11 @@ void waitForUbershader(const State& state) {
 // visible to the GPU: the uploaders' copies on the render worker, and the texture
 // cache's queued uploads. A frame rendered to RAM needs the framebuffer renderer, which
 // this path does not use.
-void resolveFramebufferPairs(State& state, Workload& workload) {
-    replayFramebufferPairs(state, workload);
+void resolveFramebufferPairs(State& state, Workload& workload, uint32_t& loadCursor, uint32_t& tileCursor) {
+    const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
+    for (uint32_t p = 0; p < pairCount; ++p) {
+        state.replayFramebufferPairLoads(workload, p, loadCursor, tileCursor);
+    }
 
     BufferUploader* const* uploaders = state.core.drawDataUploaders;
     if (state.core.worker != nullptr && uploaders[0] != nullptr && uploaders[1] != nullptr) {
@@ -297,17 +300,6 @@ FullSyncSettings fullSyncSettings(const State& state) {
     settings.shader.highPrecisionColor = library != nullptr && library->usesHDR;
     settings.shader.msaaShift = state.msaaShift;
     return settings;
-}
-
-void replayFramebufferPairs(State& state, Workload& workload) {
-    uint32_t loadCursor = workload.loadOperationsReplayed;
-    uint32_t tileCursor = workload.drawTilesResolved;
-    const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
-    for (uint32_t p = 0; p < pairCount; ++p) {
-        state.replayFramebufferPairLoads(workload, p, loadCursor, tileCursor);
-    }
-    workload.loadOperationsReplayed = loadCursor;
-    workload.drawTilesResolved = tileCursor;
 }
 
 bool rendersToRAM(uint8_t gameChoice, bool option) {
@@ -484,9 +476,15 @@ void State::fullSync() {
     workload->gpuTiles.assign(workload->drawTiles.size(), GPUTile());
     prepareDrawData(*this, *workload);
     waitForUbershader(*this);
+    // The replay continues from the loads and tiles this frame has handled; both paths
+    // advance the same two cursors, so each load and tile is handled once, in order.
+    uint32_t loadCursor = workload->loadOperationsReplayed;
+    uint32_t tileCursor = workload->drawTilesResolved;
     if (!lastFrameRendersToRAM) {
-        resolveFramebufferPairs(*this, *workload);
+        resolveFramebufferPairs(*this, *workload, loadCursor, tileCursor);
     }
+    workload->loadOperationsReplayed = loadCursor;
+    workload->drawTilesResolved = tileCursor;
     evictUnusedTextures(*this);
 
     workload->frameRate = frameRateHint(refreshRate, viHistory.rateFromFieldCounts());
