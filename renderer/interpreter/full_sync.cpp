@@ -18,6 +18,7 @@
 #include "interpreter/frame_stages.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/rdp.h"
+#include "interpreter/render_to_ram.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
 #include "shaders/raster_shader_cache.h"
@@ -191,8 +192,7 @@ void waitForUbershader(const State& state) {
 
 // Replays every pair's loads and names its textures, then makes the frame's uploads
 // visible to the GPU: the uploaders' copies on the render worker, and the texture
-// cache's queued uploads. A frame rendered to RAM needs the framebuffer renderer, which
-// this path does not use.
+// cache's queued uploads.
 void resolveFramebufferPairs(State& state, Workload& workload, uint32_t& loadCursor, uint32_t& tileCursor) {
     const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
     for (uint32_t p = 0; p < pairCount; ++p) {
@@ -480,12 +480,21 @@ void State::fullSync() {
     // advance the same two cursors, so each load and tile is handled once, in order.
     uint32_t loadCursor = workload->loadOperationsReplayed;
     uint32_t tileCursor = workload->drawTilesResolved;
-    if (!lastFrameRendersToRAM) {
+    // Without a device (or before the set-up made the state's GPU objects) the frame
+    // can only be replayed; the workload thread still draws it.
+    const bool drawsAtOnce = lastFrameRendersToRAM && canRenderToRAM(*this);
+    if (drawsAtOnce) {
+        auxiliaryDescriptorSets->prepare(core.worker, *workload);
+        renderFramebufferPairsToRAM(*this, *workload, loadCursor, tileCursor);
+    } else {
         resolveFramebufferPairs(*this, *workload, loadCursor, tileCursor);
     }
     workload->loadOperationsReplayed = loadCursor;
     workload->drawTilesResolved = tileCursor;
     evictUnusedTextures(*this);
+    if (drawsAtOnce) {
+        finishRenderToRAM(*this);
+    }
 
     workload->frameRate = frameRateHint(refreshRate, viHistory.rateFromFieldCounts());
     takeViewRectangle(*workload, viHistory.current().vi);
