@@ -22,9 +22,12 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/rdp_commands.h"
 #include "interpreter/rsp.h"
+#include "app/overlay_host.h"
+#include "app/present_queue.h"
 #include "interpreter/state.h"
 #include "sdl_window_system.h"
 #include "shaders/raster_shader_cache.h"
+#include "textures/texture_cache.h"
 #include "temp_folder.h"
 #include "vulkan/vulkan_interface.h"
 #include "vulkan_test_device.h"
@@ -226,6 +229,29 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
 
     // A VI tick with the screen blank reaches the State.
     app->updateScreen();
+
+    // With developer mode on, F1 opens the overlay and a second F1 closes it.
+    app->userConfig.developerMode = true;
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_NE(app->presentQueue->inspector, nullptr);
+    EXPECT_TRUE(app->inspectorJustCreated);
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
+    // F3 flips whether presents skip the framebuffers' render targets.
+    SDL_Event f3 = f1;
+    f3.key.keysym.scancode = SDL_SCANCODE_F3;
+    const bool ignoring = app->presentQueue->ignoreFramebuffers.load();
+    EXPECT_TRUE(app->sdlEventFilter(&f3));
+    EXPECT_NE(app->presentQueue->ignoreFramebuffers.load(), ignoring);
+    // F4 switches the replacement textures off and on.
+    SDL_Event f4 = f1;
+    f4.key.keysym.scancode = SDL_SCANCODE_F4;
+    ASSERT_TRUE(app->textureCache->map().replacementsEnabled.load());
+    EXPECT_TRUE(app->sdlEventFilter(&f4));
+    EXPECT_FALSE(app->textureCache->map().replacementsEnabled.load());
 
     auto ended = std::async(std::launch::async, [&] { app->end(); });
     ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);
