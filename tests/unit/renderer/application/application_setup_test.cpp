@@ -31,6 +31,7 @@
 #include "temp_folder.h"
 #include "vulkan/vulkan_interface.h"
 #include "vulkan_test_device.h"
+#include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
 namespace application_setup_test {
@@ -100,30 +101,39 @@ Vexo::ApplicationConfiguration configurationIn(const std::filesystem::path& fold
     return config;
 }
 
-TEST(ApplicationSetup, MetalIsRefusedWithoutFallbackBeforeAnyDevice) {
+TEST(ApplicationSetup, MetalAndUnknownAPIsAreRefusedWithoutFallbackBeforeAnyDevice) {
     ASSERT_TRUE(::test::start_sdl_window_system());
-    test::TempFolder temp("vexo-application-");
-    std::vector<uint8_t> rdram(0x800000);
-    uint32_t miInterrupt = 0;
-    Vexo::ApplicationCore core;
-    core.rdram = rdram.data();
-    core.miIntrReg = &miInterrupt;
-    Vexo::Application app(core, configurationIn(temp.path()));
-    app.userConfig.graphicsAPI = GraphicsAPI::Metal;
-    int interfacesAsked = 0;
-    app.interfaceFactory = [&](GraphicsAPI) -> std::unique_ptr<pravik::RenderInterface> {
-        ++interfacesAsked;
-        return nullptr;
+    struct Case {
+        GraphicsAPI api;
+        const char* message;
     };
+    const Case cases[] = {
+        {GraphicsAPI::Metal, "Metal is not supported on this platform. Please select a different Graphics API.\n"},
+        {static_cast<GraphicsAPI>(7), "Unknown Graphics API specified in configuration.\n"},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder temp("vexo-application-");
+        std::vector<uint8_t> rdram(0x800000);
+        uint32_t miInterrupt = 0;
+        Vexo::ApplicationCore core;
+        core.rdram = rdram.data();
+        core.miIntrReg = &miInterrupt;
+        Vexo::Application app(core, configurationIn(temp.path()));
+        app.userConfig.graphicsAPI = c.api;
+        int interfacesAsked = 0;
+        app.interfaceFactory = [&](GraphicsAPI) -> std::unique_ptr<pravik::RenderInterface> {
+            ++interfacesAsked;
+            return nullptr;
+        };
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(app.setup(0), SetupResult::InvalidGraphicsAPI);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Metal is not supported on this platform. Please select a different Graphics API.\n");
-    EXPECT_EQ(interfacesAsked, 0);
-    EXPECT_EQ(app.device, nullptr);
-    EXPECT_EQ(app.createdGraphicsAPI, GraphicsAPI::Metal);
-    EXPECT_TRUE(rendererThreads().empty());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.setup(0), SetupResult::InvalidGraphicsAPI);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(interfacesAsked, 0);
+        EXPECT_EQ(app.device, nullptr);
+        EXPECT_EQ(app.createdGraphicsAPI, c.api);
+        EXPECT_TRUE(rendererThreads().empty());
+    }
 }
 
 TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
@@ -252,6 +262,22 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
     ASSERT_TRUE(app->textureCache->map().replacementsEnabled.load());
     EXPECT_TRUE(app->sdlEventFilter(&f4));
     EXPECT_FALSE(app->textureCache->map().replacementsEnabled.load());
+
+    // A multisampling change rebuilds the ubershader and the targets' description where
+    // the device can place samples, and is ignored elsewhere.
+    const Vexo::RasterShaderUber* uberBefore = app->rasterShaderCache->getUber();
+    app->userConfig.antialiasing = Vexo::UserConfiguration::Antialiasing::MSAA4X;
+    app->updateMultisampling();
+    if (app->device->getCapabilities().sampleLocations) {
+        EXPECT_NE(app->rasterShaderCache->getUber(), uberBefore);
+        EXPECT_EQ(app->workloadQueue->links.ubershader, app->rasterShaderCache->getUber());
+        EXPECT_EQ(app->rasterShaderCache->multisampling.sampleCount, 4u);
+        EXPECT_EQ(app->sharedResources->renderTargetManager.sampleCount(), 4u);
+        EXPECT_EQ(app->state->msaaShift, 2u);
+    } else {
+        EXPECT_EQ(app->rasterShaderCache->getUber(), uberBefore);
+        EXPECT_EQ(app->rasterShaderCache->multisampling.sampleCount, 1u);
+    }
 
     auto ended = std::async(std::launch::async, [&] { app->end(); });
     ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);
