@@ -6,7 +6,6 @@
 #include "app/application.h"
 
 #include <gtest/gtest.h>
-#include <volk.h>
 
 #include <chrono>
 #include <filesystem>
@@ -29,8 +28,7 @@
 #include "shaders/raster_shader_cache.h"
 #include "textures/texture_cache.h"
 #include "temp_folder.h"
-#include "vulkan/vulkan_interface.h"
-#include "vulkan_test_device.h"
+#include "validated_interface.h"
 #include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
@@ -39,39 +37,6 @@ namespace {
 
 using GraphicsAPI = Vexo::UserConfiguration::GraphicsAPI;
 using SetupResult = Vexo::Application::SetupResult;
-
-VKAPI_ATTR VkBool32 VKAPI_CALL failOnMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                             VkDebugUtilsMessageTypeFlagsEXT,
-                                             const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
-    ADD_FAILURE() << (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT ? "Vulkan validation error: "
-                                                                                 : "Vulkan validation warning: ")
-                  << (data != nullptr && data->pMessage != nullptr ? data->pMessage : "(no message)");
-    return VK_FALSE;
-}
-
-// The application's Vulkan interface with the validation layer and a failing messenger,
-// which goes before the instance does.
-struct ValidatedInterface : pravik::VulkanInterface {
-    VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
-
-    ValidatedInterface() : pravik::VulkanInterface(pravik::test::validatedInstanceOptions()) {
-        if (instance == VK_NULL_HANDLE || vkCreateDebugUtilsMessengerEXT == nullptr) {
-            return;
-        }
-        VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-        info.messageSeverity =
-            VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-        info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                           VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
-        info.pfnUserCallback = failOnMessage;
-        vkCreateDebugUtilsMessengerEXT(instance, &info, nullptr, &messenger);
-    }
-    ~ValidatedInterface() override {
-        if (messenger != VK_NULL_HANDLE) {
-            vkDestroyDebugUtilsMessengerEXT(instance, messenger, nullptr);
-        }
-    }
-};
 
 // The renderer's threads of this process by name.
 std::map<std::string, int> rendererThreads() {
@@ -166,7 +131,7 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
         if (api != GraphicsAPI::Vulkan) {
             return nullptr;
         }
-        auto made = std::make_unique<ValidatedInterface>();
+        auto made = std::make_unique<Vexo::test::ValidatedInterface>();
         EXPECT_NE(made->messenger, VK_NULL_HANDLE);
         return made->isValid() ? std::move(made) : nullptr;
     };
