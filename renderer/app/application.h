@@ -168,7 +168,7 @@ public:
 
 private:
     std::unique_ptr<pravik::RenderInterface> createInterface(UserConfiguration::GraphicsAPI api);
-    /// Steps 6 and 7 of the set-up: the interface and device of `createdGraphicsAPI`,
+    /// The interface and device of `createdGraphicsAPI`,
     /// with the fallback to the other API.
     SetupResult createInterfaceAndDevice();
     /// Replaces a Direct3D 12 device whose driver we avoid by a Vulkan one.
@@ -178,7 +178,7 @@ private:
     bool applyShortcut(DeveloperShortcut shortcut);
     void teardown();
 
-    bool dynamicLibrariesLoaded = false;
+    bool dynamicLibrariesLoaded = false; // Direct3D 12's shader-compiler libraries
     bool renderHooksInitialized = false; // the UI's init hook ran; its deinit hook is due
     bool fileDialogsInitialized = false;
 };
