@@ -22,7 +22,7 @@ void release_thread(uint8_t* rdram, uint32_t t) {
     permission.notes[0].store(this_thread(), std::memory_order_relaxed);
     permission.notes[1].store(lines.queue, std::memory_order_relaxed);
     permission.notes[2].store(lines.slot, std::memory_order_relaxed);
-    permission.signal();
+    permission.grant();
 }
 
 uint32_t pop_next_thread(uint8_t* rdram) {
@@ -35,7 +35,7 @@ uint32_t pop_next_thread(uint8_t* rdram) {
 } // namespace
 
 void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context, const void* first_write) {
-    context->running.semaphore.wait();
+    context->running.wait();
     // The thread that handed over has just written our record, the run queue, the
     // lines in its notes and usually the record at the run queue's head; we read and
     // write them next. Fetch them all for writing at once instead of one miss after
