@@ -14,14 +14,23 @@ UltraThreadContext* own_context(uint8_t* rdram) {
     return thread_context(thread_record(rdram, this_thread()));
 }
 
+// A note that already holds the value is left alone: threads that hand the processor
+// back and forth leave the same notes each time, and then the grant is the only
+// write to a line its waiter keeps reading.
+void set_note(std::atomic<uint32_t>& note, uint32_t address) {
+    if (note.load(std::memory_order_relaxed) != address) {
+        note.store(address, std::memory_order_relaxed);
+    }
+}
+
 // Hands over with notes of what the caller has just written: its own record (it has
 // joined a queue) and the message queue lines it last worked on.
 void release_thread(uint8_t* rdram, uint32_t t) {
     RunningPermission& permission = thread_context(thread_record(rdram, t))->running;
     const RecentMessageLines& lines = recent_message_lines();
-    permission.notes[0].store(this_thread(), std::memory_order_relaxed);
-    permission.notes[1].store(lines.queue, std::memory_order_relaxed);
-    permission.notes[2].store(lines.slot, std::memory_order_relaxed);
+    set_note(permission.notes[0], this_thread());
+    set_note(permission.notes[1], lines.queue);
+    set_note(permission.notes[2], lines.slot);
     permission.grant();
 }
 
