@@ -3,39 +3,50 @@
 // once it has created its device and workers. The State keeps a copy.
 #include <cstdint>
 
+#include "app/configuration.h"
+
 namespace pravik {
 struct RenderDevice;
-}
+struct RenderSwapChain;
+} // namespace pravik
 
 namespace Vexo {
 
 class Application;
+class ApplicationWindow;
 class BufferUploader;
+class ProfilingTimer;
 struct Interpreter;
+struct RasterShaderCache;
 struct RenderWorker;
+struct ShaderLibrary;
 struct SharedResources;
 class TextureCache;
 struct WorkloadQueue;
 struct PresentQueue;
-struct EmulatorConfiguration;
-struct EnhancementConfiguration;
-struct UserConfiguration;
 
 struct Core {
     Application* application = nullptr;
+    ApplicationWindow* appWindow = nullptr;
     Interpreter* interpreter = nullptr;
     pravik::RenderDevice* device = nullptr;
-    RenderWorker* worker = nullptr;
-    SharedResources* shared = nullptr;
+    pravik::RenderSwapChain* swapChain = nullptr;
+    RenderWorker* worker = nullptr; // "Framebuffer Graphics"
+    ShaderLibrary* shaderLibrary = nullptr;
+    // The interpreter's uploaders: the frame's draw data, then its view-projection and
+    // world transforms; the third is spare.
+    BufferUploader* drawDataUploaders[3] = {};
     WorkloadQueue* workloadQueue = nullptr;
     PresentQueue* presentQueue = nullptr;
+    SharedResources* shared = nullptr;
+    RasterShaderCache* rasterShaderCache = nullptr;
+    TextureCache* textureCache = nullptr;
     EmulatorConfiguration* emulatorConfig = nullptr;
     EnhancementConfiguration* enhancementConfig = nullptr;
     UserConfiguration* userConfig = nullptr;
-    TextureCache* textureCache = nullptr;
-    // The interpreter's two uploaders: the frame's draw data, then its view-projection
-    // and world transforms.
-    BufferUploader* drawDataUploaders[2] = {};
+    ProfilingTimer* dlApiProfiler = nullptr;     // "Display List (API)"
+    ProfilingTimer* screenApiProfiler = nullptr; // "Update Screen (API)"
+    UserConfiguration::GraphicsAPI createdGraphicsAPI = UserConfiguration::GraphicsAPI::Vulkan;
     uint32_t framebufferRendererValue = 0; // passed on to the framebuffer renderer
 };
 

@@ -13,6 +13,7 @@
 namespace Vexo {
 
 struct State;
+struct VI;
 struct Workload;
 struct DrawCallMaterial;
 
@@ -58,6 +59,10 @@ constexpr uint32_t MinimumGameFrameRate = 10;
 /// The workload's frame-rate hint: the game's declared rate (0xFFFF = none, raised to
 /// the minimum when below it; 0 stays "unknown") or else `viEstimate`.
 uint32_t frameRateHint(uint16_t refreshRate, uint32_t viEstimate);
+
+/// Gives the workload the view rectangle of the VI state `current` when that shows a
+/// picture, kept inside emulated RAM; a blank VI leaves the last size.
+void takeViewRectangle(Workload& workload, const VI& current);
 
 /// Returns the settings the game gives per frame to their defaults and resets the
 /// extended state of the RSP and the RDP.

@@ -56,10 +56,10 @@ protected:
         state.drawCall.textureOn = 1;
     }
 
-    // A 16x4 16-bit texture loaded into TMEM word 0 from `address`.
-    void loadImage(uint32_t address) {
+    // A 16x4 16-bit texture (128 bytes) loaded into TMEM at `tmemWord` from `address`.
+    void loadImage(uint32_t address, uint16_t tmemWord = 0) {
         rdp().setTextureImage(0, 2, 16, address);
-        rdp().setTile(0, 0, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().setTile(0, 0, 2, 4, tmemWord, 0, 0, 0, 0, 0, 0, 0);
         rdp().loadTile(0, 0, 0, 15 << 2, 3 << 2);
         rdp().setTileSize(0, 0, 0, 15 << 2, 3 << 2);
     }
@@ -119,6 +119,35 @@ TEST_F(FramebufferPairReplayTest, EachDrawCallIsHashedOverTheTMEMItsOwnLoadsLeft
     EXPECT_TRUE(texture(first)->decodeTMEM);
     // The TMEM word's record is the last load replayed there.
     EXPECT_EQ(rdp().tmemLoadOps[0], frame.loadOperations[2]);
+}
+
+TEST_F(FramebufferPairReplayTest, TheFrameEndsReplayContinuesFromTheLoadsAndTilesTheFrameHasHandled) {
+    loadImage(ImageA, 0);   // load 0 -> TMEM bytes 0..127, sampled by tile 0
+    draw();
+    loadImage(ImageB, 256); // load 1 -> TMEM bytes 2048..2175, sampled by tile 1
+    draw();
+    Vexo::Workload& frame = workload();
+    ASSERT_EQ(frame.loadOperations.size(), 2u);
+    ASSERT_EQ(frame.drawTiles.size(), 2u);
+
+    // An earlier replay of this frame got as far as the first draw call; TMEM no longer
+    // holds what its load wrote.
+    frame.loadOperationsReplayed = 1;
+    frame.drawTilesResolved = 1;
+    rdp().tmem.fill(0);
+    state.rdp->frameStages = nullptr; // the real frame end
+    state.fullSync();
+
+    EXPECT_EQ(rdp().tmem[0], 0) << "load 0 was replayed again";
+    EXPECT_EQ(frame.drawTiles[0].textureHash, 0u) << "tile 0 was resolved again";
+    EXPECT_EQ(rdp().tmem[2048], ram.rdram()[ImageB ^ 3]);
+    EXPECT_EQ(frame.drawTiles[1].textureHash,
+              Vexo::hashTMEM(rdp().tmem.data(), frame.drawTiles[1].tile, 16, 4, 0, Vexo::TextureHashVersion));
+    // Everything is handled now, and the next frame starts from nothing handled.
+    EXPECT_EQ(frame.loadOperationsReplayed, 2u);
+    EXPECT_EQ(frame.drawTilesResolved, 2u);
+    EXPECT_EQ(workload().loadOperationsReplayed, 0u);
+    EXPECT_EQ(workload().drawTilesResolved, 0u);
 }
 
 TEST_F(FramebufferPairReplayTest, TilesSamplingMoreThanTMEMAreNamedByAllOfItAndTheirSampledSize) {
