@@ -63,11 +63,6 @@ uint32_t senders_of(uint32_t mq) { return mq + 4; }
 [[gnu::always_inline]] inline bool take_message(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool block) {
     OSMesgQueue* queue = queue_record(rdram, mq);
     prefetch_for_write(queue); // read, then written
-    if (msg_out != 0) {
-        // Often next to what another thread has just written: fetched now, it is
-        // here before the next hand-over has to wait for the write to it.
-        prefetch_for_write(&trelic::mem_wu(rdram, msg_out));
-    }
     while (queue->validCount == 0) {
         if (!block) {
             return false;
