@@ -15,8 +15,8 @@ UltraThreadContext* own_context(uint8_t* rdram) {
 }
 
 // A note that already holds the value is left alone: threads that hand the processor
-// back and forth leave the same notes each time, and then the grant is the only
-// write to a line its waiter keeps reading.
+// back and forth leave the same notes each time, and a store to the line the waiter
+// polls would pull it away from the waiter once more before the grant.
 void set_note(std::atomic<uint32_t>& note, uint32_t address) {
     if (note.load(std::memory_order_relaxed) != address) {
         note.store(address, std::memory_order_relaxed);
