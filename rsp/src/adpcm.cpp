@@ -57,7 +57,16 @@ void store_zero_quad(State& state, uint32_t address) {
 void load_quad(const State& state, uint32_t address, Vector& lanes) {
     const uint32_t in_line = address & (quad_line_bytes - 1);
     if (in_line == 0) {
-        lanes = state.load_vector(address); // the whole register
+        // The whole register: four image words, each a pair of lanes, the first in
+        // its upper half. Written lane by lane into the register itself, never
+        // through a temporary the register would be copied from.
+        const uint8_t* words = state.dmem + (address & dmem_address_mask);
+        for (int i = 0; i < 4; ++i) {
+            uint32_t word;
+            std::memcpy(&word, words + 4 * i, sizeof(word));
+            lanes[2 * i] = static_cast<int16_t>(word >> 16);
+            lanes[2 * i + 1] = static_cast<int16_t>(word & 0xFFFF);
+        }
         return;
     }
     for (uint32_t byte = 0; byte < quad_line_bytes - in_line; ++byte) {

@@ -123,23 +123,63 @@ RSP_LANES_SSE41_INLINE __m128i predict_half(__m128i predictor_low, __m128i predi
     return _mm_packs_epi32(scale_sums<scaling>(low, lanes), scale_sums<scaling>(high, lanes));
 }
 
-template <Scaling scaling>
-RSP_LANES_SSE41 void decode_frames(State& state, const LaneTables& lanes, const FrameRun& run) {
-    // (prev2, prev1) in every 32-bit lane, the way the predictor pairs take them.
-    const uint32_t prev1 = static_cast<uint16_t>(run.prev1);
-    const uint32_t newest_pair = static_cast<uint16_t>(run.prev2) | prev1 << 16;
-    __m128i previous = _mm_set1_epi32(static_cast<int32_t>(newest_pair));
-    uint32_t frame = run.input;
-    uint32_t destination = run.destination;
-    for (uint32_t n = 0; n < run.frames; ++n) {
-        const uint8_t header = state.u8(frame);
+/// DMEM accesses of any run: each one checks for a place that is not whole words or
+/// wraps at the end of DMEM.
+struct CheckedAccess {
+    State& state;
+
+    uint8_t header(uint32_t address) const { return state.u8(address); }
+    RSP_LANES_SSE41_INLINE __m128i eight(uint32_t address) const { return dmem_lanes::load_eight(state, address); }
+    RSP_LANES_SSE41_INLINE __m128i four(uint32_t address) const { return dmem_lanes::load_four(state, address); }
+    RSP_LANES_SSE41_INLINE void store(uint32_t address, __m128i lanes) const {
+        dmem_lanes::store_eight(state, address, lanes);
+    }
+};
+
+/// DMEM accesses of a run whose frames and output lie inside the image without
+/// wrapping, the output in whole words (addresses already within 0..4095): plain
+/// loads and stores. Without the checks' calls on rare paths, nothing forces the
+/// loop to keep its chain value on the stack.
+struct DirectAccess {
+    uint8_t* dmem;
+
+    uint8_t header(uint32_t address) const { return dmem[address ^ 3]; }
+    RSP_LANES_SSE41_INLINE __m128i eight(uint32_t address) const {
+        return dmem_lanes::swap_lane_pairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + address)));
+    }
+    RSP_LANES_SSE41_INLINE __m128i four(uint32_t address) const {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + (address & ~3u)));
+        const auto* shuffle = reinterpret_cast<const __m128i*>(dmem_lanes::window_shuffles[address & 3].data());
+        return _mm_shuffle_epi8(bytes, _mm_load_si128(shuffle));
+    }
+    RSP_LANES_SSE41_INLINE void store(uint32_t address, __m128i lanes) const {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + address), dmem_lanes::swap_lane_pairs(lanes));
+    }
+};
+
+/// Whether the run's frames and output lie where DirectAccess may reach them.
+bool direct_access_fits(const FrameRun& run) {
+    const uint32_t input = run.input & dmem_address_mask;
+    const uint32_t destination = run.destination & dmem_address_mask;
+    // The last frame's codes are read as a 16-byte window from the word that holds them.
+    const uint32_t input_end = input + frame_bytes * run.frames + dmem_lanes::line_bytes;
+    const uint32_t output_end = destination + frame_output_bytes * run.frames;
+    return (destination & 3) == 0 && input_end <= trelic::dmem_size && output_end <= trelic::dmem_size;
+}
+
+template <Scaling scaling, typename Access>
+RSP_LANES_SSE41_INLINE void decode_frames(Access dmem, uint32_t frame, uint32_t destination, uint32_t frames,
+                                          const LaneTables& lanes, __m128i previous) {
+    for (uint32_t n = 0; n < frames; ++n) {
+        // Read after the frame before was stored: an output may overlap the frames.
+        const uint8_t header = dmem.header(frame);
         const uint32_t scale = header >> 4;
         const uint32_t entry = dmem_codebook + codebook_entry_bytes * (header & 0x0F);
-        const __m128i row0 = dmem_lanes::load_eight(state, entry);
-        const __m128i row1 = dmem_lanes::load_eight(state, entry + codebook_row_bytes);
+        const __m128i row0 = dmem.eight(entry);
+        const __m128i row1 = dmem.eight(entry + codebook_row_bytes);
 
         // Each code word spread over four lanes, then masked and moved to bits 15..12.
-        const __m128i codes = dmem_lanes::load_four(state, frame + 1);
+        const __m128i codes = dmem.four(frame + 1);
         const __m128i doubled = _mm_unpacklo_epi16(codes, codes);
         const __m128i shift = _mm_cvtsi32_si128(scale < unscaled_from ? static_cast<int>(unscaled_from - scale) : 0);
         __m128i residuals[2];
@@ -158,11 +198,25 @@ RSP_LANES_SSE41 void decode_frames(State& state, const LaneTables& lanes, const 
             predict_half<scaling>(predictor_low, predictor_high, weights, residuals[0], previous, lanes);
         const __m128i second = predict_half<scaling>(predictor_low, predictor_high, weights, residuals[1],
                                                      _mm_shuffle_epi32(first, 0xFF), lanes);
-        dmem_lanes::store_eight(state, destination, first);
-        dmem_lanes::store_eight(state, destination + 16, second);
+        dmem.store(destination, first);
+        dmem.store(destination + 16, second);
         previous = _mm_shuffle_epi32(second, 0xFF);
         frame += frame_bytes;
         destination += frame_output_bytes;
+    }
+}
+
+template <Scaling scaling>
+RSP_LANES_SSE41 void decode_frames(State& state, const LaneTables& lanes, const FrameRun& run) {
+    // (prev2, prev1) in every 32-bit lane, the way the predictor pairs take them.
+    const uint32_t prev1 = static_cast<uint16_t>(run.prev1);
+    const uint32_t newest_pair = static_cast<uint16_t>(run.prev2) | prev1 << 16;
+    const __m128i previous = _mm_set1_epi32(static_cast<int32_t>(newest_pair));
+    if (direct_access_fits(run)) {
+        decode_frames<scaling>(DirectAccess{state.dmem}, run.input & dmem_address_mask,
+                               run.destination & dmem_address_mask, run.frames, lanes, previous);
+    } else {
+        decode_frames<scaling>(CheckedAccess{state}, run.input, run.destination, run.frames, lanes, previous);
     }
 }
 

@@ -39,19 +39,25 @@ void post_external_message(uint32_t mq, uint32_t msg, bool jam, bool requeue) {
     if (mq == 0) {
         return;
     }
+    // Counted first, so that the count never falls below the messages one can take.
+    detail::posted_message_count.value.fetch_add(1, std::memory_order_relaxed);
     external_queue().push(QueuedMessage{mq, msg, jam, requeue});
 }
 
-bool external_message_waiting() {
-    return external_queue().has_entries();
-}
-
 bool try_take_external_message(QueuedMessage& out) {
-    return external_queue().try_pop(out);
+    if (!external_queue().try_pop(out)) {
+        return false;
+    }
+    detail::posted_message_count.value.fetch_sub(1, std::memory_order_relaxed);
+    return true;
 }
 
 bool take_external_message(QueuedMessage& out, int64_t timeout_us) {
-    return external_queue().pop(out, timeout_us);
+    if (!external_queue().pop(out, timeout_us)) {
+        return false;
+    }
+    detail::posted_message_count.value.fetch_sub(1, std::memory_order_relaxed);
+    return true;
 }
 
 } // namespace pallix

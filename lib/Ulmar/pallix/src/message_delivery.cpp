@@ -23,7 +23,9 @@ void post_again(const QueuedMessage& message) {
     post_external_message(message.mq, message.msg, message.jam, message.requeue);
 }
 
-[[gnu::noinline]] void drain_external_messages(uint8_t* rdram) {
+} // namespace
+
+void detail::drain_external_messages(uint8_t* rdram) {
     // Held back until the drain ends, so that one drain never takes them twice.
     std::vector<QueuedMessage> requeued;
     QueuedMessage message;
@@ -34,16 +36,6 @@ void post_again(const QueuedMessage& message) {
     }
     for (const QueuedMessage& held : requeued) {
         post_again(held);
-    }
-}
-
-} // namespace
-
-void dequeue_external_messages(uint8_t* rdram) {
-    // Every message operation of a game thread comes here, and nearly always finds
-    // nothing: that test stays free of the drain's set-up.
-    if (external_message_waiting()) {
-        drain_external_messages(rdram);
     }
 }
 

@@ -29,46 +29,9 @@ int32_t ring_index(int32_t index, int32_t count) {
 uint32_t receivers_of(uint32_t mq) { return mq; }
 uint32_t senders_of(uint32_t mq) { return mq + 4; }
 
-int32_t post_or_deliver(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, int32_t flag) {
-    if (!is_game_thread()) {
-        // Host threads never touch guest queues: a game thread delivers it later.
-        post_external_message(mq, msg, jam, false);
-        return 0;
-    }
-    dequeue_external_messages(rdram);
-    const bool inserted = mesg_queue_insert(rdram, mq, msg, jam, flag == OS_MESG_BLOCK);
-    check_running_queue(rdram);
-    return inserted ? 0 : -1;
-}
-
-} // namespace
-
-void create_message_queue(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t count) {
-    OSMesgQueue* queue = queue_record(rdram, mq);
-    queue->mtqueue = 0;
-    queue->fullqueue = 0;
-    queue->validCount = 0;
-    queue->first = 0;
-    queue->msgCount = count;
-    queue->msg = msg;
-}
-
-int32_t send_message(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) {
-    return post_or_deliver(rdram, mq, msg, false, flag);
-}
-
-int32_t jam_message(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) {
-    return post_or_deliver(rdram, mq, msg, true, flag);
-}
-
-int32_t receive_message(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) {
-    dequeue_external_messages(rdram);
-    const bool received = mesg_queue_receive(rdram, mq, msg_out, flag == OS_MESG_BLOCK);
-    check_running_queue(rdram);
-    return received ? 0 : -1;
-}
-
-bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool block) {
+// The queue work of a send and of a receive, inline in the message operations: they
+// run on every hand-over between guest threads.
+[[gnu::always_inline]] inline bool insert_message(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool block) {
     OSMesgQueue* queue = queue_record(rdram, mq);
     prefetch_for_write(queue); // read, then written
     while (queue->validCount >= queue->msgCount) {
@@ -97,7 +60,7 @@ bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool
     return true;
 }
 
-bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool block) {
+[[gnu::always_inline]] inline bool take_message(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool block) {
     OSMesgQueue* queue = queue_record(rdram, mq);
     prefetch_for_write(queue); // read, then written
     while (queue->validCount == 0) {
@@ -123,6 +86,53 @@ bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool bloc
         schedule_running_thread(rdram, thread_queue_pop(rdram, senders_of(mq)));
     }
     return true;
+}
+
+int32_t post_or_deliver(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, int32_t flag) {
+    if (!is_game_thread()) {
+        // Host threads never touch guest queues: a game thread delivers it later.
+        post_external_message(mq, msg, jam, false);
+        return 0;
+    }
+    dequeue_external_messages(rdram);
+    const bool inserted = insert_message(rdram, mq, msg, jam, flag == OS_MESG_BLOCK);
+    check_running_queue(rdram);
+    return inserted ? 0 : -1;
+}
+
+} // namespace
+
+void create_message_queue(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t count) {
+    OSMesgQueue* queue = queue_record(rdram, mq);
+    queue->mtqueue = 0;
+    queue->fullqueue = 0;
+    queue->validCount = 0;
+    queue->first = 0;
+    queue->msgCount = count;
+    queue->msg = msg;
+}
+
+int32_t send_message(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) {
+    return post_or_deliver(rdram, mq, msg, false, flag);
+}
+
+int32_t jam_message(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) {
+    return post_or_deliver(rdram, mq, msg, true, flag);
+}
+
+int32_t receive_message(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) {
+    dequeue_external_messages(rdram);
+    const bool received = take_message(rdram, mq, msg_out, flag == OS_MESG_BLOCK);
+    check_running_queue(rdram);
+    return received ? 0 : -1;
+}
+
+bool mesg_queue_insert(uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam, bool block) {
+    return insert_message(rdram, mq, msg, jam, block);
+}
+
+bool mesg_queue_receive(uint8_t* rdram, uint32_t mq, uint32_t msg_out, bool block) {
+    return take_message(rdram, mq, msg_out, block);
 }
 
 int32_t mesg_queue_count(uint8_t* rdram, uint32_t mq) {

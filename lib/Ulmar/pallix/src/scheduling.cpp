@@ -14,15 +14,24 @@ UltraThreadContext* own_context(uint8_t* rdram) {
     return thread_context(thread_record(rdram, this_thread()));
 }
 
+// A note that already holds the value is left alone: threads that hand the processor
+// back and forth leave the same notes each time, and a store to the line the waiter
+// polls would pull it away from the waiter once more before the grant.
+void set_note(std::atomic<uint32_t>& note, uint32_t address) {
+    if (note.load(std::memory_order_relaxed) != address) {
+        note.store(address, std::memory_order_relaxed);
+    }
+}
+
 // Hands over with notes of what the caller has just written: its own record (it has
 // joined a queue) and the message queue lines it last worked on.
 void release_thread(uint8_t* rdram, uint32_t t) {
     RunningPermission& permission = thread_context(thread_record(rdram, t))->running;
     const RecentMessageLines& lines = recent_message_lines();
-    permission.notes[0].store(this_thread(), std::memory_order_relaxed);
-    permission.notes[1].store(lines.queue, std::memory_order_relaxed);
-    permission.notes[2].store(lines.slot, std::memory_order_relaxed);
-    permission.signal();
+    set_note(permission.notes[0], this_thread());
+    set_note(permission.notes[1], lines.queue);
+    set_note(permission.notes[2], lines.slot);
+    permission.grant();
 }
 
 uint32_t pop_next_thread(uint8_t* rdram) {
@@ -35,7 +44,7 @@ uint32_t pop_next_thread(uint8_t* rdram) {
 } // namespace
 
 void wait_for_resumed(uint8_t* rdram, UltraThreadContext* context, const void* first_write) {
-    context->running.semaphore.wait();
+    context->running.wait();
     // The thread that handed over has just written our record, the run queue, the
     // lines in its notes and usually the record at the run queue's head; we read and
     // write them next. Fetch them all for writing at once instead of one miss after

@@ -102,7 +102,7 @@ void start_thread(uint8_t* rdram, uint32_t t) {
     OSThread* thread = thread_record(rdram, t);
     thread->state = 1;
     if (UltraThreadContext* context = thread_context(thread)) {
-        context->running.signal();
+        context->running.grant();
     }
 }
 
@@ -124,7 +124,7 @@ void destroy_thread(uint8_t* rdram, uint32_t t) {
     if (UltraThreadContext* context = thread_context(thread)) {
         // Its host thread wakes, finds itself detached and ends.
         set_thread_context(thread, nullptr);
-        context->running.signal();
+        context->running.grant();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Messages posted by host threads (VI, SP task, Gfx, timer, PI and SI completions)
 // for delivery into guest message queues by the running game thread.
+#include <atomic>
 #include <cstdint>
 
 namespace pallix {
@@ -23,8 +24,20 @@ void send_external_message(uint32_t mq, uint32_t msg, bool jam, ExternalMessageK
 /// Posts with an explicit requeue flag.
 void post_external_message(uint32_t mq, uint32_t msg, bool jam, bool requeue);
 
-/// Whether a posted message is waiting (a snapshot: one may arrive right after).
-bool external_message_waiting();
+namespace detail {
+// Messages posted and not yet taken. Every message operation of a game thread reads
+// it, posts are rare: on a line of its own it stays in every reader's cache.
+struct alignas(64) PostedMessageCount {
+    std::atomic<int32_t> value{0};
+};
+inline constinit PostedMessageCount posted_message_count;
+} // namespace detail
+
+/// Whether a posted message is waiting (a snapshot: one may arrive right after). A
+/// load inline: nearly every call finds nothing.
+inline bool external_message_waiting() {
+    return detail::posted_message_count.value.load(std::memory_order_relaxed) > 0;
+}
 /// Takes one posted message without waiting; false when none is there.
 bool try_take_external_message(QueuedMessage& out);
 /// Takes one posted message, waiting at most `timeout_us` microseconds (negative: no limit).

@@ -10,6 +10,7 @@
 
 // The light semaphore relies on definitions from the queue header.
 #include "pallix/counted_queue.h"
+#include "pallix/running_permission.h"
 #include "pallix/thread_state.h"
 
 #include "platform/disposable_stack.h"
@@ -20,22 +21,10 @@ namespace pallix {
 /// Spins of a light semaphore before it blocks in the operating system.
 constexpr int semaphore_spin_count = light_semaphore_spins;
 
-/// A guest thread's permission to run, released by whoever hands the processor to it,
-/// with that thread's notes: guest addresses of records it has just written and the
-/// released thread usually reads next (0: no note). They share the permission's cache
-/// line, so they arrive with it, and the released thread fetches all those lines at
-/// once instead of missing on one after another.
-struct alignas(64) RunningPermission {
-    moodycamel::LightweightSemaphore semaphore{0, semaphore_spin_count};
-    std::atomic<uint32_t> notes[3]{};
-
-    void signal() { semaphore.signal(); }
-};
-static_assert(sizeof(RunningPermission) == 64, "the notes travel on the permission's own cache line");
-
 /// Host-side context of one guest thread, owned by the runtime until the thread
 /// cleaner frees it. Whole cache lines of its own: the running permission is polled
 /// by a waiting thread while another one runs, and no neighbouring data may share it.
+/// Whoever hands the processor over notes on the permission what it has just written.
 struct alignas(64) UltraThreadContext {
     RunningPermission running;
     std::thread host_thread;
