@@ -5,7 +5,7 @@
 
 #include "app/player_update.h"
 #include "app/window.h"
-#include "hooks/screenshot_requests.h"
+#include "app/screenshots.h"
 #include "input/port_pad_state.h"
 #include "platform/log.h"
 #include "platform/switches.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "hooks/screenshot_requests.h"
+#include "app/screenshots.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"

@@ -1,11 +1,12 @@
 // The pad poll's switches: screenshots at poll counts, one burst, and scripted input.
+// The requests go to the renderer's capture, which the present thread asks each frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "app/pad_poll.h"
-#include "hooks/screenshot_requests.h"
+#include "app/screenshots.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ protected:
         for (const char* name : {"QEV_SHOTS", "QEV_SHOT_BURST", "QEV_AUTOPLAY"}) {
             unsetenv(name);
         }
-        while (Vexo::takeScreenshotRequest() || Vexo::takeScreenshotBurstRequest()) {
+        unsetenv("VEXO_SHOT_TRIGGER");
+        while (Vexo::takeDueScreenshot()) {
         }
     }
     void TearDown() override { SetUp(); }
@@ -40,7 +42,7 @@ TEST_F(AppPadPoll, ShotsFireInTheOrderGiven) {
     for (int i = 0; i < 119; ++i) {
         poll.poll(0, nullptr, nullptr);
     }
-    EXPECT_FALSE(Vexo::takeScreenshotRequest()); // b waits for a
+    EXPECT_FALSE(Vexo::takeDueScreenshot()); // b waits for a
     poll.poll(0, nullptr, nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[VantorTrelic] QEV_SHOTS: 2 scheduled\n"), std::string::npos);
@@ -49,7 +51,7 @@ TEST_F(AppPadPoll, ShotsFireInTheOrderGiven) {
     ASSERT_NE(a, std::string::npos) << err;
     ASSERT_NE(b, std::string::npos) << err;
     EXPECT_LT(a, b);
-    EXPECT_EQ(Vexo::takeScreenshotRequest(), std::optional<std::string>("b.png")); // the last one stands
+    EXPECT_EQ(Vexo::takeDueScreenshot(), std::optional<std::string>("b.png")); // the last one stands
 }
 
 TEST_F(AppPadPoll, OtherPortsDoNotAdvanceTheCounter) {
@@ -60,10 +62,10 @@ TEST_F(AppPadPoll, OtherPortsDoNotAdvanceTheCounter) {
     for (unsigned port : {1u, 2u, 3u, 4u, 9u}) {
         EXPECT_EQ(poll.poll(port, nullptr, nullptr), 0);
     }
-    EXPECT_FALSE(Vexo::takeScreenshotRequest());
+    EXPECT_FALSE(Vexo::takeDueScreenshot());
     poll.poll(0, nullptr, nullptr);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Vexo::takeScreenshotRequest(), std::optional<std::string>("x.png"));
+    EXPECT_EQ(Vexo::takeDueScreenshot(), std::optional<std::string>("x.png"));
 }
 
 TEST_F(AppPadPoll, BurstFiresOnceAtItsPollCount) {
@@ -72,18 +74,18 @@ TEST_F(AppPadPoll, BurstFiresOnceAtItsPollCount) {
     testing::internal::CaptureStderr();
     poll.poll(0, nullptr, nullptr);
     poll.poll(0, nullptr, nullptr);
-    EXPECT_FALSE(Vexo::takeScreenshotBurstRequest());
+    EXPECT_FALSE(Vexo::takeDueScreenshot());
     for (int i = 0; i < 5; ++i) {
         poll.poll(0, nullptr, nullptr);
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[VantorTrelic] QEV_SHOT_BURST: fc=3 dir=shots/run count=5\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[VantorTrelic] QEV_SHOT_BURST triggered @fc=3\n"), std::string::npos) << err;
-    const auto burst = Vexo::takeScreenshotBurstRequest();
-    ASSERT_TRUE(burst);
-    EXPECT_EQ(burst->folder, "shots/run");
-    EXPECT_EQ(burst->count, 5);
-    EXPECT_FALSE(Vexo::takeScreenshotBurstRequest());
+    // The next five drawn frames are the burst's, numbered from 0.
+    for (const char* shot : {"f0000", "f0001", "f0002", "f0003", "f0004"}) {
+        EXPECT_EQ(Vexo::takeDueScreenshot(), std::optional<std::string>(std::string("shots/run/") + shot + ".png"));
+    }
+    EXPECT_FALSE(Vexo::takeDueScreenshot());
 }
 
 TEST_F(AppPadPoll, BurstParsing) {
