@@ -1,8 +1,8 @@
 // The renderer context on lavapipe in a window of the private X server, with the
-// validation layer on: it sets the application up from the runtime's settings, applies
-// settings changes only when they differ, keeps the present path going with the dummy
-// workload, reports the display rate to the graphics page and joins every renderer
-// thread at shut-down.
+// validation layer on: it sets the application up from the runtime's settings, runs a
+// graphics task's display list, applies settings changes only when they differ, keeps
+// the present path going with the dummy workload, reports the display rate to the
+// graphics page and joins every renderer thread at shut-down.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +15,12 @@
 #include <string>
 
 #include "app/application.h"
+#include "first_picture_ucode.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/rdram_access.h"
 #include "interpreter/state.h"
 #include "pallix/graphics_config.h"
+#include "pallix/os_task.h"
 #include "pallix/vi.h"
 #include "sdl_window_system.h"
 #include "trelicui/graphics_tab.h"
@@ -31,6 +35,9 @@ namespace rt = pallix::renderer;
 constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
 constexpr uint32_t Framebuffer = 0x100000;
+constexpr uint32_t Scene = 0x200000;
+constexpr uint32_t SceneFramebuffer = 0x300000;
+constexpr uint32_t Kseg0 = 0x80000000;
 
 std::filesystem::path validationLog() {
     return std::filesystem::temp_directory_path() / ("vexo_context_validation_" + std::to_string(getpid()) + ".txt");
@@ -97,6 +104,10 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
     const rt::GraphicsConfig settings = startSettings();
     rt::set_graphics_config(settings);
     const trelicui::config::GraphicsTab& tab = trelicui::config::create_graphics_tab();
+    // A graphics task's scene with its made-up F3DEX2 microcode.
+    test::first_picture::register_ucode();
+    test::first_picture::write_scene(Scene, SceneFramebuffer,
+                                     [](uint32_t address, uint32_t word) { Vexo::rdramWriteWord(rdram, address, word); });
 
     {
         trelicui::renderer::VexoContext context(rdram, {window, static_cast<uint32_t>(SDL_ThreadID())},
@@ -140,6 +151,18 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
         if (rate != 0) {
             EXPECT_NE(tab.rrOption.description.find("rate: " + std::to_string(rate) + "hz"), std::string::npos);
         }
+
+        // A graphics task names its microcode and list by KSEG0 address; its list ends in
+        // a full sync that hands one workload over.
+        OSTask task{};
+        task.type = 1;
+        task.ucode = Kseg0 | (Scene + test::first_picture::layout::ucode_text);
+        task.ucode_data = Kseg0 | (Scene + test::first_picture::layout::ucode_data);
+        task.data_ptr = Kseg0 | (Scene + test::first_picture::layout::display_list);
+        const uint64_t beforeTask = app.state->workloadId;
+        context.send_dl(&task);
+        EXPECT_NE(app.interpreter->hleGBI, nullptr);
+        EXPECT_EQ(app.state->workloadId, beforeTask + 1);
 
         // Identical settings change nothing.
         const Vexo::UserConfiguration before = app.userConfig;
