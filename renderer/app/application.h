@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,10 @@ public:
     ProfilingTimer dlApiProfiler{ProfilerHistorySize};     // "Display List (API)"
     ProfilingTimer screenApiProfiler{ProfilerHistorySize}; // "Update Screen (API)"
 
+    // Test seam, set before `setup`: makes the render interface of an API in place of
+    // the back ends' own entry points (null: none for that API).
+    std::function<std::unique_ptr<pravik::RenderInterface>(UserConfiguration::GraphicsAPI)> interfaceFactory;
+
     /// Copies the core and the options, finds the data folder (created with its parents;
     /// a file-system error propagates) and initialises the file dialogs.
     Application(const ApplicationCore& core, const ApplicationConfiguration& appConfig);
@@ -162,13 +167,20 @@ public:
     bool windowMessageFilter(uint32_t message, uint64_t wParam, int64_t lParam) override;
 
 private:
-    SetupResult createDevice();
+    std::unique_ptr<pravik::RenderInterface> createInterface(UserConfiguration::GraphicsAPI api);
+    /// Steps 6 and 7 of the set-up: the interface and device of `createdGraphicsAPI`,
+    /// with the fallback to the other API.
+    SetupResult createInterfaceAndDevice();
+    /// Replaces a Direct3D 12 device whose driver we avoid by a Vulkan one.
     SetupResult fallBackToVulkan();
-    bool offerInputToInspector(const SDL_Event* event, uint32_t message, uint64_t wParam, int64_t lParam);
+    /// Whether the overlay took the input (an SDL event, or a window message when `event` is null).
+    bool offerInputToInspector(SDL_Event* event, uint32_t message, uint64_t wParam, int64_t lParam);
     bool applyShortcut(DeveloperShortcut shortcut);
-    std::filesystem::path dataFolder() const;
+    void teardown();
 
-    bool ended = false;
+    bool dynamicLibrariesLoaded = false;
+    bool renderHooksInitialized = false; // the UI's init hook ran; its deinit hook is due
+    bool fileDialogsInitialized = false;
 };
 
 } // namespace Vexo

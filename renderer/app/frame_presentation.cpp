@@ -294,9 +294,10 @@ void PresentQueue::presentFrame(Present& record, bool& swapChainValid) {
             }
             pushPresentedVI(viHistory, record, viFramebuffer->width);
         } else if (!filmRollCompositeDisabled() &&
-                   (activeRoll = chooseFilmRoll(vi.origin, framebuffers, shared.renderTargetManager,
+                   (activeRoll = chooseFilmRoll(vi.fbAddress(), framebuffers, shared.renderTargetManager,
                                                 currentFramebufferAddress, previousFramebufferAddress))) {
-            // The picture runs from one framebuffer's target into the next one's.
+            // The picture, from the VI's framebuffer address (a line before its origin),
+            // runs from one framebuffer's target into the next one's.
             uploadLock.lock();
             pushPresentedVI(viHistory, record, vi.viewRectangle().width);
             target = activeRoll->top;

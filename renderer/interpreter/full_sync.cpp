@@ -173,12 +173,7 @@ void prepareDrawData(const State& state, Workload& workload) {
 // cache's queued uploads. A frame rendered to RAM needs the framebuffer renderer, which
 // this path does not use.
 void resolveFramebufferPairs(State& state, Workload& workload) {
-    uint32_t loadCursor = 0;
-    uint32_t tileCursor = 0;
-    const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
-    for (uint32_t p = 0; p < pairCount; ++p) {
-        state.replayFramebufferPairLoads(workload, p, loadCursor, tileCursor);
-    }
+    replayFramebufferPairs(state, workload);
 
     BufferUploader* const* uploaders = state.core.drawDataUploaders;
     if (state.core.worker != nullptr && uploaders[0] != nullptr && uploaders[1] != nullptr) {
@@ -234,14 +229,12 @@ void handOver(State& state, Workload& workload) {
     }
 
     // One counter with the screen update's pause hand-over, so that present records
-    // name the workload they show.
-    workload.workloadId = ++state.workloadId;
+    // name the workload they show. The workload thread draws it only once the present
+    // that is current now is shown. The inspector's settings travel with the frame as
+    // they do with a replay.
+    state.stampWorkload(workload, false);
     state.workloadCounter = state.workloadId;
-    // The workload thread draws it only once the present that was current now is shown.
-    workload.presentId = state.presentId;
     workload.vi = state.viHistory.current().vi;
-    workload.debugLimits = state.debugLimits;
-    workload.screenUpdateReplay = false;
 
     // The only wait of the frame end: a full ring holds the hand-over until the
     // workload thread frees the next slot.
@@ -283,6 +276,17 @@ FullSyncSettings fullSyncSettings(const State& state) {
     settings.shader.highPrecisionColor = library != nullptr && library->usesHDR;
     settings.shader.msaaShift = state.msaaShift;
     return settings;
+}
+
+void replayFramebufferPairs(State& state, Workload& workload) {
+    uint32_t loadCursor = workload.loadOperationsReplayed;
+    uint32_t tileCursor = workload.drawTilesResolved;
+    const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
+    for (uint32_t p = 0; p < pairCount; ++p) {
+        state.replayFramebufferPairLoads(workload, p, loadCursor, tileCursor);
+    }
+    workload.loadOperationsReplayed = loadCursor;
+    workload.drawTilesResolved = tileCursor;
 }
 
 bool rendersToRAM(uint8_t gameChoice, bool option) {
@@ -386,6 +390,14 @@ uint32_t frameRateHint(uint16_t refreshRate, uint32_t viEstimate) {
     return std::max<uint32_t>(refreshRate, MinimumGameFrameRate);
 }
 
+void takeViewRectangle(Workload& workload, const VI& current) {
+    if (!current.visible()) {
+        return;
+    }
+    const ViewSize view = current.viewRectangle();
+    workload.setViewSize(view.width, view.height, current.fbAddress(), current.fbSiz());
+}
+
 // The VI state, of the three the history keeps, that shows a framebuffer this frame
 // drew: same address, the entry's view width as the framebuffer's width and the same
 // pixel size. The last framebuffer drawn is tried first, the entries in slot order.
@@ -455,6 +467,7 @@ void State::fullSync() {
     evictUnusedTextures(*this);
 
     workload->frameRate = frameRateHint(refreshRate, viHistory.rateFromFieldCounts());
+    takeViewRectangle(*workload, viHistory.current().vi);
     const std::optional<VI> earlyPresent = shownByFrame(*this, *workload);
 
     if (displayListTimer.running()) {

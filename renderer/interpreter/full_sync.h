@@ -13,6 +13,7 @@
 namespace Vexo {
 
 struct State;
+struct VI;
 struct Workload;
 struct DrawCallMaterial;
 
@@ -29,6 +30,12 @@ FullSyncSettings fullSyncSettings(const State& state);
 /// own choice when it made one (0xFF = none, any other non-zero value = on), else the
 /// emulator option.
 bool rendersToRAM(uint8_t gameChoice, bool option);
+
+/// Replays the TMEM loads and names the textures of every framebuffer pair in order,
+/// continuing from the loads and tiles the workload counts as handled; the counts
+/// advance with the replay, so every load and tile of the frame is handled once, in
+/// recording order.
+void replayFramebufferPairs(State& state, Workload& workload);
 
 /// Decides for every valid draw tile whether its tile copy covers what it samples and
 /// whether it can sample a texture instead of raw TMEM; developer mode adds a message
@@ -58,6 +65,10 @@ constexpr uint32_t MinimumGameFrameRate = 10;
 /// The workload's frame-rate hint: the game's declared rate (0xFFFF = none, raised to
 /// the minimum when below it; 0 stays "unknown") or else `viEstimate`.
 uint32_t frameRateHint(uint16_t refreshRate, uint32_t viEstimate);
+
+/// Gives the workload the view rectangle of the VI state `current` when that shows a
+/// picture, kept inside emulated RAM; a blank VI leaves the last size.
+void takeViewRectangle(Workload& workload, const VI& current);
 
 /// Returns the settings the game gives per frame to their defaults and resets the
 /// extended state of the RSP and the RDP.

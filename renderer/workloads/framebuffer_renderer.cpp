@@ -6,6 +6,7 @@
 
 #include "interpreter/draw_call.h"
 #include "shaders/raster_pipeline.h"
+#include "shaders/raster_shader_cache.h"
 #include "shaders/raster_shader_uber.h"
 #include "shaders/rsp_compute_stages.h"
 #include "shaders/shader_library.h"
@@ -254,6 +255,9 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
     }
 
     const RasterShaderUber* uber = params.ubershader;
+    if (uber == nullptr && params.rasterShaderCache != nullptr) {
+        uber = params.rasterShaderCache->getUber();
+    }
     if (uber != nullptr) {
         uberLayout = uber->pipelineLayout.get();
         ditherNoiseAddPipeline = uber->ditherNoiseAddPipeline.get();
@@ -346,10 +350,18 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
                 const bool zCmp = !copyCycle && (low & ZCompareBit) != 0 && zModeOf(low) != ZModeDecal;
                 const bool zUpd = !copyCycle && (low & ZUpdateBit) != 0;
                 const bool cvgAdd = (low & CvgAddBit) != 0;
-                // No raster shader cache exists yet to offer specialised shaders, so every
-                // draw takes the ubershader, as it does with ubershadersOnly.
+                // A specialised shader draws the call once the cache has built one;
+                // until then, and always with ubershadersOnly, the ubershader does.
                 instruction.draw.shaderDescription = call.shaderDescription;
-                instruction.draw.pipeline = uber != nullptr ? uber->getPipeline(zCmp, zUpd, cvgAdd) : nullptr;
+                const RasterShader* specialised =
+                    params.rasterShaderCache != nullptr && params.ubershadersOnly == 0
+                        ? params.rasterShaderCache->getShader(call.shaderDescription)
+                        : nullptr;
+                if (specialised != nullptr && specialised->pipeline != nullptr) {
+                    instruction.draw.pipeline = specialised->pipeline.get();
+                } else {
+                    instruction.draw.pipeline = uber != nullptr ? uber->getPipeline(zCmp, zUpd, cvgAdd) : nullptr;
+                }
                 instruction.triangleCount = call.triangleCount;
                 if (openGroup >= 0) {
                     instruction.flags |= RasterInstructionFlag::VertexTestIndices;

@@ -86,8 +86,8 @@ struct RasterSceneParams {
     uint32_t targetWidth = 0; // pixels
     uint32_t targetHeight = 0;
     RasterShaderCache* rasterShaderCache = nullptr; // may be null: every draw takes the ubershader
-    // The ubershader that draws what the cache has no specialised shader for. Passed on its
-    // own because the cache that would otherwise hand it over does not exist yet.
+    // The ubershader that draws what the cache has no specialised shader for; null takes
+    // the cache's own.
     RasterShaderUber* ubershader = nullptr;
     std::array<float, 4> resolutionScale = {1.0f, 1.0f, 1.0f, 1.0f}; // x and y used
     float aspectRatioSource = 4.0f / 3.0f;

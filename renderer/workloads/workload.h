@@ -121,6 +121,10 @@ struct Workload {
     std::vector<DrawTile> drawTiles; // grows together with rdpTiles
     std::vector<LoadOperation> loadOperations;
     uint32_t loadOperationCountAtUpdate = 0; // the list's length at the previous draw-call update
+    // How far the frame end's TMEM replay got: load operations replayed and draw tiles
+    // resolved. The replay continues from here, so each is handled once per frame.
+    uint32_t loadOperationsReplayed = 0;
+    uint32_t drawTilesResolved = 0;
     std::vector<WorkloadMessage> messages;
     std::vector<ObjectGroupRecord> objectGroups;
     VertexLists vertexLists;
@@ -159,6 +163,8 @@ struct Workload {
         drawTiles.clear();
         loadOperations.clear();
         loadOperationCountAtUpdate = 0;
+        loadOperationsReplayed = 0;
+        drawTilesResolved = 0;
         messages.clear();
         objectGroups.clear();
         vertexLists.clear();

@@ -1,7 +1,9 @@
 #include "workloads/workload_queue.h"
 
 #include "shaders/rsp_compute_stages.h"
+#include "shaders/shader_library.h"
 #include "workloads/render_target.h"
+#include "workloads/render_worker.h"
 #include "workloads/shared_resources.h"
 #include "workloads/thread_helpers.h"
 
@@ -140,13 +142,23 @@ void WorkloadQueue::idleThreadLoop() {
         }
         // Never wait for the workload thread: skip the dispatch while it draws.
         if (workerMutex.try_lock()) {
-            if (links.idleDispatch) {
-                links.idleDispatch();
-            }
+            dispatchIdleCompute();
             workerMutex.unlock();
         }
         sleepMilliseconds(1);
     }
+}
+
+void WorkloadQueue::dispatchIdleCompute() {
+    const ShaderLibrary* library = links.shaderLibrary;
+    if (links.worker == nullptr || library == nullptr || library->idleCompute.pipeline == nullptr) {
+        return;
+    }
+    RenderWorkerScope scope(links.worker);
+    pravik::RenderCommandList* list = links.worker->commandList.get();
+    list->setPipeline(library->idleCompute.pipeline.get());
+    list->setComputePipelineLayout(library->idleCompute.pipelineLayout.get());
+    list->dispatch(1, 1, 1);
 }
 
 } // namespace Vexo

@@ -77,10 +77,6 @@ struct WorkloadQueue {
         // The ubershader's pipelines, which every raster scene draws with while no
         // raster shader cache supplies specialised ones.
         RasterShaderUber* ubershader = nullptr;
-
-        // Until the idle compute pipeline is in the renderer, the application hands the
-        // idle thread its GPU work here; it runs with `workerMutex` held.
-        std::function<void()> idleDispatch;
     };
 
     Links links;
@@ -176,6 +172,9 @@ private:
     void processWorkload(uint32_t index, WorkloadParameters& parameters, FramePacing& pacing);
     DisplayCandidate scanDisplayCandidate(const Workload& workload);
     void idleThreadLoop();
+    /// One empty compute dispatch on the links' worker, waited for; nothing without a
+    /// worker or an idle pipeline.
+    void dispatchIdleCompute();
 };
 
 } // namespace Vexo

@@ -98,6 +98,8 @@ TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVI
     rdp().checkFramebufferPair();
     state.fullSync();
     EXPECT_EQ(published(0).frameRate, 30u);
+    EXPECT_EQ(published(0).viewWidth, 320u);
+    EXPECT_EQ(published(0).viewHeight, 240u);
     ASSERT_EQ(presentQueue.writeCursor, 1);
     EXPECT_EQ(presentQueue.presents[0].workloadId, published(0).workloadId);
     EXPECT_EQ(presentQueue.presents[0].vi.fbAddress(), 0x100000u);
@@ -107,6 +109,27 @@ TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVI
     state.fullSync();
     EXPECT_EQ(presentQueue.writeCursor, 1);
     state.core.presentQueue = nullptr;
+}
+
+TEST_F(FullSyncTest, TheFrameCarriesTheInspectorsSettingsLikeAReplayDoes) {
+    state.freeCameraBlock = {1, 9, 9};
+    state.inspectorSelectionBlock = {7, 0, 0, 0};
+    state.debugLimits.pairLimit = 2;
+    state.debugLimits.drawCallLimit = 5;
+    rdp().checkFramebufferPair();
+    state.fullSync();
+    const Workload& frame = published(0);
+    EXPECT_EQ(frame.cameraBlock, state.freeCameraBlock);
+    EXPECT_TRUE(frame.usesFreeCamera());
+    EXPECT_EQ(frame.inspectorSelectionBlock, state.inspectorSelectionBlock);
+    EXPECT_EQ(frame.debugLimits.pairLimit, 2);
+    EXPECT_EQ(frame.debugLimits.drawCallLimit, 5);
+    EXPECT_FALSE(frame.screenUpdateReplay);
+
+    // The inspector closes its camera: the next frame no longer uses it.
+    state.freeCameraBlock.clear();
+    state.fullSync();
+    EXPECT_FALSE(published(1).usesFreeCamera());
 }
 
 TEST_F(FullSyncTest, SettingsComeFromTheConfigurationsTheShaderLibraryAndTheSampleCount) {
@@ -512,6 +535,41 @@ TEST(FrameEndCaps, GameFrameRatesAreRaisedToTheMinimum) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refreshRate);
         EXPECT_EQ(Vexo::frameRateHint(c.refreshRate, c.viEstimate), c.expected);
+    }
+}
+
+TEST(FrameEndViewRectangle, ByVIState) {
+    // A 320-pixel line scanned over 640 screen pixels and 474 half-lines: 320 x 240.
+    const auto vi = [](uint32_t status, uint32_t framebuffer, uint32_t hStartField = 108) {
+        Vexo::VI state;
+        state.status = status;
+        state.width = 320;
+        state.origin = framebuffer + ((status & 3) == 3 ? 1280u : 640u); // one line in
+        state.hStart = (hStartField << 16) | 748u;
+        state.vStart = (37u << 16) | 511u;
+        state.xScale = 0x200;
+        state.yScale = 0x400;
+        return state;
+    };
+    const struct {
+        const char* name;
+        Vexo::VI vi;
+        uint32_t expectedWidth, expectedHeight;
+    } cases[] = {
+        {"a 16-bit picture", vi(0x3202, 0x100000), 320, 240},
+        {"a 32-bit picture", vi(0x3203, 0x200000), 320, 240},
+        {"rows past the end of RAM are cut", vi(0x3202, 0x7FF000), 320, 0x1000 / 640},
+        {"a blank VI keeps the last size", vi(0x3200, 0x100000), 100, 50},
+        {"no active line keeps the last size", vi(0x3202, 0x100000, 0), 100, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workload workload;
+        workload.viewWidth = 100; // the size an earlier frame in this slot had
+        workload.viewHeight = 50;
+        Vexo::takeViewRectangle(workload, c.vi);
+        EXPECT_EQ(workload.viewWidth, c.expectedWidth);
+        EXPECT_EQ(workload.viewHeight, c.expectedHeight);
     }
 }
 

@@ -8,9 +8,13 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/null_render_device.h"
+#include "shaders/shader_library.h"
+#include "workloads/render_worker.h"
 #include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
@@ -56,17 +60,91 @@ struct Drawer {
     }
 };
 
+// The GPU side of the idle thread: what the worker's list records, and the lists
+// the queue executes and waits for.
+struct IdleLog {
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    const pravik::RenderPipeline* pipeline = nullptr;
+    const pravik::RenderPipelineLayout* layout = nullptr;
+
+    void add(std::string call) {
+        std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+    }
+    // Completed dispatches: a list executed and waited for after a 1x1x1 dispatch.
+    int dispatches() {
+        std::lock_guard lock(mutex);
+        int count = 0;
+        for (size_t i = 0; i + 1 < calls.size(); ++i) {
+            count += calls[i] == "execute" && calls[i + 1] == "wait" ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+struct IdleList : test::NullCommandList {
+    IdleLog* log;
+    explicit IdleList(IdleLog* log) : log(log) {}
+    void begin() override { log->add("begin"); }
+    void end() override { log->add("end"); }
+    void setPipeline(const pravik::RenderPipeline* pipeline) override {
+        log->add(pipeline == log->pipeline ? "idle pipeline" : "other pipeline");
+    }
+    void setComputePipelineLayout(const pravik::RenderPipelineLayout* layout) override {
+        log->add(layout == log->layout ? "idle layout" : "other layout");
+    }
+    void dispatch(uint32_t x, uint32_t y, uint32_t z) override {
+        log->add("dispatch " + std::to_string(x) + "x" + std::to_string(y) + "x" + std::to_string(z));
+    }
+};
+
+struct IdleQueue : test::NullCommandQueue {
+    IdleLog* log;
+    explicit IdleQueue(IdleLog* log) : log(log) {}
+    std::unique_ptr<pravik::RenderCommandList> createCommandList() override { return std::make_unique<IdleList>(log); }
+    void executeCommandLists(const pravik::RenderCommandList**, uint32_t, pravik::RenderCommandSemaphore**, uint32_t,
+                             pravik::RenderCommandSemaphore**, uint32_t, pravik::RenderCommandFence*) override {
+        log->add("execute");
+    }
+    void waitForCommandFence(pravik::RenderCommandFence*) override { log->add("wait"); }
+};
+
+struct IdleDevice : test::NullRenderDevice {
+    IdleLog log;
+    std::unique_ptr<pravik::RenderCommandQueue> createCommandQueue(pravik::RenderCommandListType) override {
+        return std::make_unique<IdleQueue>(&log);
+    }
+};
+
+struct NamedPipeline : pravik::RenderPipeline {
+    void setName(const std::string&) override {}
+    pravik::RenderPipelineProgram getProgram(const std::string&) const override { return {}; }
+};
+
 struct RingFixture : ::testing::Test {
     Drawer drawer;
-    std::atomic<int> idleDispatches{0};
+    IdleDevice device;
+    Vexo::RenderWorker worker{&device, "Workload Graphics", pravik::RenderCommandListType::DIRECT};
+    Vexo::ShaderLibrary library{false, false};
     Vexo::SharedResources shared;
     WorkloadQueue queue;
     uint64_t nextId = 1;
 
+    RingFixture() {
+        library.idleCompute.pipeline = std::make_unique<NamedPipeline>();
+        library.idleCompute.pipelineLayout = std::make_unique<pravik::RenderPipelineLayout>();
+        device.log.pipeline = library.idleCompute.pipeline.get();
+        device.log.layout = library.idleCompute.pipelineLayout.get();
+    }
+
+    int idleDispatches() { return device.log.dispatches(); }
+
     void start() {
         WorkloadQueue::Links links;
         links.sharedResources = &shared;
-        links.idleDispatch = [this] { idleDispatches++; };
+        links.worker = &worker;
+        links.shaderLibrary = &library;
         queue.drawFrameHook = [this](const Vexo::DrawFrameArguments& arguments) { drawer.draw(arguments); };
         queue.waitForPresentHook = [](uint64_t) {};
         queue.setup(links);
@@ -217,23 +295,40 @@ TEST_F(RingFixture, TwoRepeatsBeforeTheThreadWakesDrawTheSlotOnce) {
 TEST_F(RingFixture, TheIdleThreadDispatchesOnlyWhileActiveAndNeverWaitsForTheWorker) {
     start();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(idleDispatches.load(), 0);
+    EXPECT_EQ(idleDispatches(), 0);
 
     queue.setIdleActive(true);
-    while (idleDispatches.load() < 3) {
+    while (idleDispatches() < 3) {
         std::this_thread::yield();
     }
     {
-        std::lock_guard worker(queue.workerMutex);
-        const int before = idleDispatches.load();
+        std::lock_guard workerLock(queue.workerMutex);
+        const int before = idleDispatches();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(idleDispatches.load(), before);
+        EXPECT_EQ(idleDispatches(), before);
     }
     queue.setIdleActive(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const int settled = idleDispatches.load();
+    const int settled = idleDispatches();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(idleDispatches.load(), settled);
+    EXPECT_EQ(idleDispatches(), settled);
+
+    // Each dispatch is the empty idle pipeline on the worker's list, executed and waited for.
+    std::lock_guard lock(device.log.mutex);
+    ASSERT_GE(device.log.calls.size(), 7u);
+    const std::vector<std::string> first(device.log.calls.begin(), device.log.calls.begin() + 7);
+    EXPECT_EQ(first, (std::vector<std::string>{"begin", "idle pipeline", "idle layout", "dispatch 1x1x1", "end",
+                                               "execute", "wait"}));
+    EXPECT_EQ(device.log.calls.size() % 7, 0u) << "a dispatch recorded differently";
+}
+
+TEST_F(RingFixture, AnIdleThreadWithoutTheIdlePipelineRecordsNothing) {
+    library.idleCompute.pipeline.reset(); // the library was not set up on a device
+    start();
+    queue.setIdleActive(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::lock_guard lock(device.log.mutex);
+    EXPECT_TRUE(device.log.calls.empty());
 }
 
 TEST_F(RingFixture, ResetReturnsAStoppedRingToItsStart) {

@@ -1,0 +1,134 @@
+// The renderer application's parts that need no device: the data folder and the user
+// configuration file, the developer shortcuts, and a graphics task while the
+// inspector holds the picture.
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "interpreter/interpreter.h"
+#include "interpreter/state.h"
+#include "temp_folder.h"
+
+namespace application_test {
+namespace {
+
+int interruptChecks = 0;
+void countInterruptCheck() {
+    ++interruptChecks;
+}
+
+Vexo::ApplicationConfiguration configurationIn(const std::filesystem::path& folder, bool useFile) {
+    Vexo::ApplicationConfiguration config;
+    config.detectDataPath = false;
+    config.dataPath = folder.wstring();
+    config.useConfigurationFile = useFile;
+    return config;
+}
+
+TEST(Application, TheDataFolderIsCreatedAndTheUserConfigurationRoundTripsThroughIt) {
+    test::TempFolder temp("vexo-application-");
+    const std::filesystem::path data = temp.path() / "nested" / "vexo";
+    {
+        Vexo::Application app({}, configurationIn(data, true));
+        EXPECT_TRUE(std::filesystem::is_directory(data));
+        EXPECT_FALSE(app.readUserConfig()); // no file yet
+        app.userConfig.developerMode = true;
+        app.userConfig.refreshRateTarget = 1000; // kept in range when read back
+        ASSERT_TRUE(app.writeUserConfig());
+        EXPECT_TRUE(std::filesystem::exists(data / "vexo.json"));
+    }
+    Vexo::Application app({}, configurationIn(data, true));
+    ASSERT_TRUE(app.readUserConfig());
+    EXPECT_TRUE(app.userConfig.developerMode);
+    Vexo::UserConfiguration expected;
+    expected.developerMode = true;
+    expected.refreshRateTarget = 1000;
+    expected.validate();
+    EXPECT_EQ(app.userConfig, expected);
+
+    // A file that does not parse gives the defaults.
+    std::ofstream(data / "vexo.json") << "not json";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.readUserConfig());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.userConfig, Vexo::UserConfiguration());
+}
+
+TEST(Application, WithoutTheConfigurationFileNothingIsReadOrWritten) {
+    test::TempFolder temp("vexo-application-");
+    std::ofstream(temp.path() / "vexo.json") << R"({"configuration":{"developerMode":true}})";
+    Vexo::Application app({}, configurationIn(temp.path(), false));
+    EXPECT_FALSE(app.readUserConfig());
+    EXPECT_FALSE(app.userConfig.developerMode);
+    std::filesystem::remove(temp.path() / "vexo.json");
+    EXPECT_FALSE(app.writeUserConfig());
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "vexo.json"));
+}
+
+SDL_Event keyDown(SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    return event;
+}
+
+TEST(Application, OnlyF1F3AndF4AreTakenAndF1WithoutDeveloperModeOnlyExplains) {
+    test::TempFolder temp("vexo-application-");
+    Vexo::Application app({}, configurationIn(temp.path(), false));
+    ASSERT_FALSE(app.userConfig.developerMode);
+    EXPECT_FALSE(app.usesWindowMessageFilter());
+
+    const std::string message = "Inspector is not available: developer mode is not enabled in the configuration.\n";
+    SDL_Event f1 = keyDown(SDL_SCANCODE_F1);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(app.sdlEventFilter(&f1));
+    EXPECT_TRUE(app.windowMessageFilter(Vexo::WindowMessage::KeyDown, Vexo::VirtualKey::F1, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), message + message);
+    EXPECT_FALSE(app.inspectorJustCreated);
+
+    struct Key {
+        SDL_Scancode scancode;
+        bool taken;
+    };
+    for (const Key key : {Key{SDL_SCANCODE_F3, true}, Key{SDL_SCANCODE_F4, true}, Key{SDL_SCANCODE_F2, false},
+                          Key{SDL_SCANCODE_A, false}, Key{SDL_SCANCODE_ESCAPE, false}}) {
+        SDL_Event event = keyDown(key.scancode);
+        EXPECT_EQ(app.sdlEventFilter(&event), key.taken) << key.scancode;
+    }
+    SDL_Event release = keyDown(SDL_SCANCODE_F1);
+    release.type = SDL_KEYUP;
+    EXPECT_FALSE(app.sdlEventFilter(&release));
+    EXPECT_TRUE(app.windowMessageFilter(Vexo::WindowMessage::KeyDown, Vexo::VirtualKey::F4, 0));
+    EXPECT_FALSE(app.windowMessageFilter(Vexo::WindowMessage::KeyDown, 0x71 /* F2 */, 0));
+    EXPECT_FALSE(app.windowMessageFilter(0x0101 /* key up */, Vexo::VirtualKey::F1, 0));
+}
+
+TEST(Application, APausedPictureTakesNoTaskAndRaisesDP) {
+    test::TempFolder temp("vexo-application-");
+    std::vector<uint8_t> rdram(0x800000);
+    uint32_t miInterrupt = 0;
+    Vexo::ApplicationCore core;
+    core.rdram = rdram.data();
+    core.miIntrReg = &miInterrupt;
+    core.checkInterrupts = countInterruptCheck;
+    Vexo::Application app(core, configurationIn(temp.path(), false));
+    // What the set-up's third step makes.
+    app.interpreter = std::make_unique<Vexo::Interpreter>();
+    app.state = std::make_unique<Vexo::State>(core.rdram, core.miIntrReg, core.checkInterrupts);
+    app.interpreter->state = app.state.get();
+    app.state->renderingPaused = 1;
+    interruptChecks = 0;
+    const uint64_t counterBefore = app.state->displayListCounter;
+
+    app.processDisplayLists(rdram.data(), 0x1000, 0, true);
+    EXPECT_EQ(miInterrupt, Vexo::Application::MiInterruptDP);
+    EXPECT_EQ(interruptChecks, 1);
+    EXPECT_EQ(app.state->displayListCounter, counterBefore);
+}
+
+} // namespace
+} // namespace application_test

@@ -1,0 +1,247 @@
+// The renderer application on lavapipe in a window of the private X server, with the
+// validation layer failing the test on any message: the whole set-up with the
+// automatic API falling back to Vulkan, the device lines, every renderer thread up and
+// then joined by `end`; a graphics task's end of list raising SP; and a Metal
+// configuration refused before any device exists.
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+#include <volk.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/display_list_encoder.h"
+#include "interpreter/gbi_families.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/rdp_commands.h"
+#include "interpreter/rsp.h"
+#include "interpreter/state.h"
+#include "sdl_window_system.h"
+#include "shaders/raster_shader_cache.h"
+#include "temp_folder.h"
+#include "vulkan/vulkan_interface.h"
+#include "vulkan_test_device.h"
+#include "workloads/workload_queue.h"
+
+namespace application_setup_test {
+namespace {
+
+using GraphicsAPI = Vexo::UserConfiguration::GraphicsAPI;
+using SetupResult = Vexo::Application::SetupResult;
+
+VKAPI_ATTR VkBool32 VKAPI_CALL failOnMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                             VkDebugUtilsMessageTypeFlagsEXT,
+                                             const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
+    ADD_FAILURE() << (severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT ? "Vulkan validation error: "
+                                                                                 : "Vulkan validation warning: ")
+                  << (data != nullptr && data->pMessage != nullptr ? data->pMessage : "(no message)");
+    return VK_FALSE;
+}
+
+// The application's Vulkan interface with the validation layer and a failing messenger,
+// which goes before the instance does.
+struct ValidatedInterface : pravik::VulkanInterface {
+    VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+
+    ValidatedInterface() : pravik::VulkanInterface(pravik::test::validatedInstanceOptions()) {
+        if (instance == VK_NULL_HANDLE || vkCreateDebugUtilsMessengerEXT == nullptr) {
+            return;
+        }
+        VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
+        info.messageSeverity =
+            VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+        info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                           VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+        info.pfnUserCallback = failOnMessage;
+        vkCreateDebugUtilsMessengerEXT(instance, &info, nullptr, &messenger);
+    }
+    ~ValidatedInterface() override {
+        if (messenger != VK_NULL_HANDLE) {
+            vkDestroyDebugUtilsMessengerEXT(instance, messenger, nullptr);
+        }
+    }
+};
+
+// The renderer's threads of this process by name.
+std::map<std::string, int> rendererThreads() {
+    std::map<std::string, int> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("Vexo ", 0) == 0) {
+            names[name]++;
+        }
+    }
+    return names;
+}
+
+
+int interruptChecks = 0;
+void countInterruptCheck() {
+    ++interruptChecks;
+}
+
+Vexo::ApplicationConfiguration configurationIn(const std::filesystem::path& folder) {
+    Vexo::ApplicationConfiguration config;
+    config.detectDataPath = false;
+    config.dataPath = folder.wstring();
+    config.useConfigurationFile = false;
+    return config;
+}
+
+TEST(ApplicationSetup, MetalIsRefusedWithoutFallbackBeforeAnyDevice) {
+    ASSERT_TRUE(::test::start_sdl_window_system());
+    test::TempFolder temp("vexo-application-");
+    std::vector<uint8_t> rdram(0x800000);
+    uint32_t miInterrupt = 0;
+    Vexo::ApplicationCore core;
+    core.rdram = rdram.data();
+    core.miIntrReg = &miInterrupt;
+    Vexo::Application app(core, configurationIn(temp.path()));
+    app.userConfig.graphicsAPI = GraphicsAPI::Metal;
+    int interfacesAsked = 0;
+    app.interfaceFactory = [&](GraphicsAPI) -> std::unique_ptr<pravik::RenderInterface> {
+        ++interfacesAsked;
+        return nullptr;
+    };
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.setup(0), SetupResult::InvalidGraphicsAPI);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Metal is not supported on this platform. Please select a different Graphics API.\n");
+    EXPECT_EQ(interfacesAsked, 0);
+    EXPECT_EQ(app.device, nullptr);
+    EXPECT_EQ(app.createdGraphicsAPI, GraphicsAPI::Metal);
+    EXPECT_TRUE(rendererThreads().empty());
+}
+
+TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
+    ASSERT_TRUE(::test::start_sdl_window_system());
+    SDL_Window* window = SDL_CreateWindow("Vexo", 0, 0, 640, 480, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr);
+    test::TempFolder temp("vexo-application-");
+    std::vector<uint8_t> rdram(0x800000);
+    uint32_t miInterrupt = 0;
+    uint32_t viRegisters[14] = {};
+    Vexo::ApplicationCore core;
+    core.window = window;
+    core.rdram = rdram.data();
+    core.miIntrReg = &miInterrupt;
+    core.checkInterrupts = countInterruptCheck;
+    uint32_t** vi[14] = {&core.viStatusReg, &core.viOriginReg, &core.viWidthReg,  &core.viIntrReg,
+                         &core.viCurrentReg, &core.viBurstReg, &core.viVSyncReg,  &core.viHSyncReg,
+                         &core.viLeapReg,   &core.viHStartReg, &core.viVStartReg, &core.viVBurstReg,
+                         &core.viXScaleReg, &core.viYScaleReg};
+    for (int i = 0; i < 14; ++i) {
+        *vi[i] = &viRegisters[i];
+    }
+
+    auto app = std::make_unique<Vexo::Application>(core, configurationIn(temp.path()));
+    ASSERT_EQ(app->userConfig.graphicsAPI, GraphicsAPI::Automatic);
+    // This platform offers no Direct3D 12 device here: the automatic choice falls back.
+    std::vector<GraphicsAPI> asked;
+    app->interfaceFactory = [&](GraphicsAPI api) -> std::unique_ptr<pravik::RenderInterface> {
+        asked.push_back(api);
+        if (api != GraphicsAPI::Vulkan) {
+            return nullptr;
+        }
+        auto made = std::make_unique<ValidatedInterface>();
+        EXPECT_NE(made->messenger, VK_NULL_HANDLE);
+        return made->isValid() ? std::move(made) : nullptr;
+    };
+    ASSERT_TRUE(rendererThreads().empty());
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const SetupResult result = app->setup(0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result, SetupResult::Success) << err;
+    EXPECT_EQ(asked, (std::vector<GraphicsAPI>{GraphicsAPI::D3D12, GraphicsAPI::Vulkan}));
+    EXPECT_NE(err.find("Unable to initialize a D3D12 device. Falling back to Vulkan.\n"), std::string::npos) << err;
+    EXPECT_EQ(app->createdGraphicsAPI, GraphicsAPI::Vulkan);
+    const pravik::RenderDeviceDescription& description = app->device->getDescription();
+    char vendorLine[64];
+    std::snprintf(vendorLine, sizeof(vendorLine), "Device Vendor: 0x%X\n", description.vendor);
+    EXPECT_NE(out.find("Device Name: " + description.name + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(vendorLine), std::string::npos) << out;
+    EXPECT_NE(out.find("Driver Version: 0x"), std::string::npos) << out;
+
+    // Every component exists and is wired.
+    ASSERT_NE(app->swapChain, nullptr);
+    ASSERT_NE(app->rasterShaderCache, nullptr);
+    ASSERT_NE(app->rasterShaderCache->getUber(), nullptr);
+    EXPECT_EQ(app->workloadQueue->links.rasterShaderCache, app->rasterShaderCache.get());
+    EXPECT_EQ(app->workloadQueue->links.ubershader, app->rasterShaderCache->getUber());
+    EXPECT_EQ(app->state->core.rasterShaderCache, app->rasterShaderCache.get());
+    EXPECT_EQ(app->state->core.application, app.get());
+
+    // The six uploaders of the application; the framebuffer renderers and processors that
+    // the State and the workload queue make bring their own.
+    const uint32_t hardware = std::max(std::thread::hardware_concurrency(), 1u);
+    const std::map<std::string, int> expected = {
+        {"Vexo Shader", static_cast<int>(std::max(hardware, 2u) / 2)},
+        {"Vexo Texture", 1},
+        {"Vexo Workload", 1},
+        {"Vexo Idle", 1},
+        {"Vexo Present", 1},
+    };
+    std::map<std::string, int> running;
+    for (int i = 0; i < 500; ++i) {
+        running = rendererThreads();
+        const int uploaders = running["Vexo Buffer"];
+        running.erase("Vexo Buffer");
+        if (running == expected && uploaders >= 6) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(running, expected);
+    EXPECT_GE(rendererThreads()["Vexo Buffer"], 6);
+
+    // An F3DEX2 task that only ends its list: the SP interrupt is raised and checked.
+    Vexo::GBI table{};
+    table.ucode = Vexo::GBIUCode::F3DEX2;
+    Vexo::setupRDPCommands(table, true);
+    if (const Vexo::GBIFamilySetup familySetup = Vexo::familySetup(table.ucode)) {
+        familySetup(table);
+    }
+    app->interpreter->hleGBI = &table;
+    app->state->rsp->setGBI(&table);
+    test::DisplayListEncoder(rdram.data(), 0x1000).end();
+    interruptChecks = 0;
+    const uint64_t listsBefore = app->state->displayListCounter;
+    app->processDisplayLists(rdram.data(), 0x1000, 0, true);
+    EXPECT_EQ(miInterrupt, Vexo::Application::MiInterruptSP);
+    EXPECT_EQ(interruptChecks, 1);
+    EXPECT_EQ(app->state->displayListCounter, listsBefore + 1);
+
+    // A VI tick with the screen blank reaches the State.
+    app->updateScreen();
+
+    auto ended = std::async(std::launch::async, [&] { app->end(); });
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    std::map<std::string, int> left = rendererThreads();
+    for (int i = 0; i < 100 && !left.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = rendererThreads();
+    }
+    EXPECT_EQ(left, (std::map<std::string, int>{}));
+    EXPECT_EQ(app->device, nullptr);
+    EXPECT_EQ(app->renderInterface, nullptr);
+    EXPECT_NE(app->interpreter, nullptr); // the interpreter and the window go with the destructor
+    EXPECT_NE(app->appWindow, nullptr);
+    app.reset();
+    SDL_DestroyWindow(window);
+}
+
+} // namespace
+} // namespace application_setup_test

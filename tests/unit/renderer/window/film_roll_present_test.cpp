@@ -1,0 +1,158 @@
+// The film-roll composite through the present thread on a real swap chain: the VI
+// scans from inside one framebuffer into the next, both drawn as render targets, and
+// the window shows the lower rows of the first target followed by the upper rows of
+// the second, not the bytes the screen update copied from RDRAM.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/configuration.h"
+#include "app/frame_presentation.h"
+#include "app/present_queue.h"
+#include "interpreter/state.h"
+#include "shaders/shader_library.h"
+#include "vulkan_test_device.h"
+#include "window_pixels.h"
+#include "window_system.h"
+#include "workloads/framebuffer_change_pool.h"
+#include "workloads/render_target.h"
+#include "workloads/render_worker.h"
+#include "workloads/shared_resources.h"
+#include "workloads/workload_queue.h"
+
+namespace film_roll_present_test {
+namespace {
+
+constexpr int WindowWidth = 800; // 320 x 240 at scale 2 with 80-pixel bars
+constexpr int WindowHeight = 480;
+constexpr uint32_t RowBytes = 640; // 320 16-bit pixels
+constexpr uint32_t FirstAddress = 0x100000;
+constexpr uint32_t SecondAddress = FirstAddress + RowBytes * 240; // right behind the first
+constexpr uint32_t RollRows = 100; // the picture starts 100 rows into the first framebuffer
+
+constexpr uint16_t Red5551 = 0xF801;
+constexpr uint16_t Green5551 = 0x07C1;
+constexpr uint16_t Blue5551 = 0x003F;
+constexpr uint32_t RedRGB = 0xFF0000;
+constexpr uint32_t BlueRGB = 0x0000FF;
+
+std::vector<uint8_t> solid(uint16_t pixel) {
+    std::vector<uint8_t> bytes(RowBytes * 240);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        std::memcpy(bytes.data() + i, &pixel, 2);
+    }
+    return bytes;
+}
+
+TEST(FilmRollPresent, APictureRunningIntoTheNextFramebufferIsComposedFromBothTargets) {
+    ASSERT_TRUE(Vexo::test::startWindowSystem());
+    pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
+    ASSERT_NE(shared, nullptr);
+    pravik::RenderDevice* device = &shared->device();
+    SDL_Window* window =
+        SDL_CreateWindow("Vexo roll", 0, 0, WindowWidth, WindowHeight, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr);
+
+    {
+        Vexo::ShaderLibrary library(false, false);
+        library.setup(&shared->renderInterface(), device);
+        library.setupMultisampling(&shared->renderInterface(), device, pravik::RenderMultisampling{});
+        Vexo::RenderWorker worker(device, "Present Graphics", pravik::RenderCommandListType::DIRECT);
+        pravik::RenderSwapChainDesc swapChainDesc;
+        swapChainDesc.renderWindow = window;
+        swapChainDesc.format = pravik::RenderFormat::B8G8R8A8_UNORM;
+        swapChainDesc.textureCount = 2;
+        std::unique_ptr<pravik::RenderSwapChain> swapChain = worker.commandQueue->createSwapChain(swapChainDesc);
+        ASSERT_NE(swapChain, nullptr);
+        Vexo::SharedResources resources;
+        {
+            std::lock_guard lock(resources.configurationMutex);
+            resources.userConfig.filtering = Vexo::UserConfiguration::Filtering::Nearest;
+            resources.userConfig.divotFilter = Vexo::UserConfiguration::DivotFilter::Off;
+            resources.enhancementConfig.removeBlackBorders = true;
+        }
+
+        // The workload drew the first framebuffer red and the second blue.
+        {
+            std::lock_guard framebufferLock(resources.framebufferMutex);
+            std::lock_guard targetLock(resources.renderTargetManagerMutex);
+            Vexo::RenderWorker drawWorker(device, "Workload Graphics", pravik::RenderCommandListType::DIRECT);
+            Vexo::FramebufferChangePool pool;
+            for (const auto& [address, pixel] : {std::pair{FirstAddress, Red5551}, std::pair{SecondAddress, Blue5551}}) {
+                resources.framebufferManager.get(address, 2, 320, 240);
+                Vexo::RenderTarget* target = resources.renderTargetManager.get(Vexo::RenderTargetKey(address, 320, 2, 1));
+                Vexo::Framebuffer description;
+                Vexo::RenderWorkerScope scope(&drawWorker);
+                ASSERT_TRUE(Vexo::uploadRDRAMImage(&drawWorker, description, pool, *target, solid(pixel), address,
+                                                   320, 240, 2, &library));
+            }
+        }
+
+        Vexo::WorkloadQueue workloadQueue; // not running: no workload to wait for
+        auto presentQueue = std::make_unique<Vexo::PresentQueue>();
+        presentQueue->setup({nullptr, device, swapChain.get(), &worker, &workloadQueue, &resources, &library, 1});
+
+        // RDRAM holds green everywhere: seen only if the present fell back to the copy.
+        std::vector<uint8_t> rdram(0x800000);
+        for (uint32_t i = 0; i + 1 < rdram.size(); i += 2) {
+            std::memcpy(rdram.data() + i, &Green5551, 2);
+        }
+        uint32_t miInterrupt = 0;
+        Vexo::State state(rdram.data(), &miInterrupt, [] {});
+        Vexo::EnhancementConfiguration enhancement;
+        enhancement.presentationMode = Vexo::PresentationMode::Console;
+        state.core.presentQueue = presentQueue.get();
+        state.core.workloadQueue = &workloadQueue;
+        state.core.enhancementConfig = &enhancement;
+
+        Vexo::VI vi;
+        vi.status = 0x3202; // 16-bit, no gamma, no divot
+        vi.width = 320;
+        vi.origin = FirstAddress + RollRows * RowBytes + RowBytes; // the VI's origin is one line in
+        vi.hStart = (108u << 16) | 748u;
+        vi.vStart = (37u << 16) | 511u;
+        vi.xScale = 0x200;
+        vi.yScale = 0x400;
+        ASSERT_EQ(vi.fbAddress(), FirstAddress + RollRows * RowBytes);
+        state.updateScreen(vi, false);
+        auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
+        ASSERT_EQ(presented.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+        // Picture rows 0..139 are rows 100..239 of the first target, rows 140..239 the
+        // second target's rows 0..99; each picture row is two window rows.
+        const uint32_t splitRow = 240 - RollRows;
+        std::vector<uint32_t> pixels;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            SDL_PumpEvents();
+            pixels = Vexo::test::windowPixels(window, WindowWidth, WindowHeight);
+            if (!pixels.empty() && pixels[10 * WindowWidth + 400] == RedRGB) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_EQ(pixels.size(), size_t{WindowWidth} * WindowHeight);
+        for (int y = 0; y < WindowHeight; ++y) {
+            for (int x = 0; x < WindowWidth; x += 5) {
+                const uint32_t got = pixels[static_cast<size_t>(y) * WindowWidth + static_cast<size_t>(x)];
+                const uint32_t expected =
+                    x < 80 || x >= 720 ? 0u : (static_cast<uint32_t>(y) / 2 < splitRow ? RedRGB : BlueRGB);
+                ASSERT_EQ(got, expected) << "window pixel " << x << "," << y;
+            }
+        }
+
+        auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
+        EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        stopped.wait();
+        swapChain.reset();
+    }
+    SDL_DestroyWindow(window);
+    EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0);
+}
+
+} // namespace
+} // namespace film_roll_present_test
