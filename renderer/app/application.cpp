@@ -330,23 +330,6 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     links.shaderLibrary = shaderLibrary.get();
     links.graphicsApi = apiIndex(createdGraphicsAPI);
     links.ubershader = rasterShaderCache->getUber();
-    // The idle thread keeps the GPU's clocks up with the empty compute dispatch, on the
-    // workload worker, which it holds while this runs.
-    RenderWorker* idleWorker = workloadGraphicsWorker.get();
-    const ShaderRecord* idleCompute = &shaderLibrary->idleCompute;
-    links.idleDispatch = [idleWorker, idleCompute] {
-        if (idleCompute->pipeline == nullptr || idleCompute->pipelineLayout == nullptr) {
-            return;
-        }
-        pravik::RenderCommandList* list = idleWorker->commandList.get();
-        list->begin();
-        list->setPipeline(idleCompute->pipeline.get());
-        list->setComputePipelineLayout(idleCompute->pipelineLayout.get());
-        list->dispatch(1, 1, 1);
-        list->end();
-        idleWorker->execute();
-        idleWorker->wait();
-    };
     workloadQueue->setup(links);
 
     // 21.
