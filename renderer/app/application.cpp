@@ -87,14 +87,17 @@ std::unique_ptr<pravik::RenderInterface> Application::createInterface(GraphicsAP
     }
     switch (api) {
     case GraphicsAPI::D3D12:
-        // Direct3D 12 cannot start without its shader-compiler libraries.
+        // Direct3D 12 cannot start without its back end or its shader-compiler libraries.
+        if (pravik::CreateD3D12Interface == nullptr) {
+            return nullptr;
+        }
         if (!dynamicLibrariesLoaded) {
             dynamicLibrariesLoaded = loadDynamicLibraries(GraphicsAPI::D3D12);
             if (!dynamicLibrariesLoaded) {
                 return nullptr;
             }
         }
-        return pravik::CreateD3D12Interface != nullptr ? pravik::CreateD3D12Interface() : nullptr;
+        return pravik::CreateD3D12Interface();
     case GraphicsAPI::Vulkan: return pravik::CreateVulkanInterface();
     default: return nullptr;
     }
@@ -161,13 +164,17 @@ Application::SetupResult Application::fallBackToVulkan() {
 }
 
 Application::SetupResult Application::setup(uint32_t threadId) {
-    // 1. Only Direct3D 12 needs the shader-compiler libraries. Where an automatic choice
-    // would pick it, their absence is left to the device creation, which falls back.
+    // 1. Only Direct3D 12 needs the shader-compiler libraries, and only where the program
+    // has that back end. Where an automatic choice would pick it, their absence is left
+    // to the device creation, which falls back.
     const GraphicsAPI wanted = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
-    dynamicLibrariesLoaded = loadDynamicLibraries(wanted);
-    if (!dynamicLibrariesLoaded && userConfig.graphicsAPI != GraphicsAPI::Automatic) {
-        printError("Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
-        return SetupResult::DynamicLibrariesNotFound;
+    const bool d3d12BackEnd = interfaceFactory || pravik::CreateD3D12Interface != nullptr;
+    if (wanted == GraphicsAPI::D3D12 && d3d12BackEnd) {
+        dynamicLibrariesLoaded = loadDynamicLibraries(GraphicsAPI::D3D12);
+        if (!dynamicLibrariesLoaded && userConfig.graphicsAPI != GraphicsAPI::Automatic) {
+            printError("Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
+            return SetupResult::DynamicLibrariesNotFound;
+        }
     }
 
     // 2.

@@ -178,7 +178,7 @@ private:
     bool applyShortcut(DeveloperShortcut shortcut);
     void teardown();
 
-    bool dynamicLibrariesLoaded = false;
+    bool dynamicLibrariesLoaded = false; // Direct3D 12's shader-compiler libraries
     bool renderHooksInitialized = false; // the UI's init hook ran; its deinit hook is due
     bool fileDialogsInitialized = false;
 };

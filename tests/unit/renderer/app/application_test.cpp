@@ -12,6 +12,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/state.h"
 #include "temp_folder.h"
+#include "workloads/shared_resources.h"
 
 namespace application_test {
 namespace {
@@ -128,6 +129,59 @@ TEST(Application, APausedPictureTakesNoTaskAndRaisesDP) {
     EXPECT_EQ(miInterrupt, Vexo::Application::MiInterruptDP);
     EXPECT_EQ(interruptChecks, 1);
     EXPECT_EQ(app.state->displayListCounter, counterBefore);
+}
+
+TEST(Application, ConfigurationUpdatesReachTheSharedCopiesAndASaveWaitsUntilApplied) {
+    test::TempFolder temp("vexo-application-");
+    std::vector<uint8_t> rdram(0x800000);
+    uint32_t miInterrupt = 0;
+    Vexo::ApplicationCore core;
+    core.rdram = rdram.data();
+    core.miIntrReg = &miInterrupt;
+    Vexo::Application app(core, configurationIn(temp.path(), true));
+    app.interpreter = std::make_unique<Vexo::Interpreter>();
+    app.state = std::make_unique<Vexo::State>(core.rdram, core.miIntrReg, core.checkInterrupts);
+    app.interpreter->state = app.state.get();
+    app.sharedResources = std::make_unique<Vexo::SharedResources>();
+    Vexo::SharedResources& shared = *app.sharedResources;
+    {
+        std::lock_guard lock(shared.configurationMutex);
+        shared.userConfigChanged = false;
+        shared.userConfigApplied = true;
+    }
+
+    app.userConfig.refreshRateTarget = 144;
+    app.updateUserConfig(true);
+    EXPECT_EQ(shared.userConfig.refreshRateTarget, 144);
+    EXPECT_TRUE(shared.userConfigChanged);
+    EXPECT_TRUE(shared.discardFramebuffersOnUserConfigChange);
+    EXPECT_FALSE(shared.userConfigApplied);
+    app.updateUserConfig(false);
+    EXPECT_FALSE(shared.discardFramebuffersOnUserConfigChange);
+
+    app.enhancementConfig.presentationMode = Vexo::PresentationMode::PresentEarly;
+    app.emulatorConfig.renderToRAM = false;
+    EXPECT_EQ(shared.enhancementConfig.presentationMode, Vexo::PresentationMode::SkipBuffering);
+    app.updateEnhancementConfig();
+    EXPECT_EQ(shared.enhancementConfig.presentationMode, Vexo::PresentationMode::PresentEarly);
+    EXPECT_TRUE(shared.emulatorConfig.renderToRAM);
+    app.updateEmulatorConfig();
+    EXPECT_FALSE(shared.emulatorConfig.renderToRAM);
+
+    // The Game editor's save request waits for the workload thread to take the change.
+    const std::filesystem::path file = temp.path() / "vexo.json";
+    app.state->developerFlags[0] |= 1;
+    app.processDisplayLists(rdram.data(), 0x1000, 0, true);
+    EXPECT_EQ(miInterrupt, Vexo::Application::MiInterruptSP);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(app.state->developerFlags[0] & 1, 1u);
+    {
+        std::lock_guard lock(shared.configurationMutex);
+        shared.userConfigApplied = true;
+    }
+    app.processDisplayLists(rdram.data(), 0x1000, 0, true);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(app.state->developerFlags[0] & 1, 0u);
 }
 
 } // namespace

@@ -22,12 +22,16 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/rdp_commands.h"
 #include "interpreter/rsp.h"
+#include "app/overlay_host.h"
+#include "app/present_queue.h"
 #include "interpreter/state.h"
 #include "sdl_window_system.h"
 #include "shaders/raster_shader_cache.h"
+#include "textures/texture_cache.h"
 #include "temp_folder.h"
 #include "vulkan/vulkan_interface.h"
 #include "vulkan_test_device.h"
+#include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
 namespace application_setup_test {
@@ -97,30 +101,39 @@ Vexo::ApplicationConfiguration configurationIn(const std::filesystem::path& fold
     return config;
 }
 
-TEST(ApplicationSetup, MetalIsRefusedWithoutFallbackBeforeAnyDevice) {
+TEST(ApplicationSetup, MetalAndUnknownAPIsAreRefusedWithoutFallbackBeforeAnyDevice) {
     ASSERT_TRUE(::test::start_sdl_window_system());
-    test::TempFolder temp("vexo-application-");
-    std::vector<uint8_t> rdram(0x800000);
-    uint32_t miInterrupt = 0;
-    Vexo::ApplicationCore core;
-    core.rdram = rdram.data();
-    core.miIntrReg = &miInterrupt;
-    Vexo::Application app(core, configurationIn(temp.path()));
-    app.userConfig.graphicsAPI = GraphicsAPI::Metal;
-    int interfacesAsked = 0;
-    app.interfaceFactory = [&](GraphicsAPI) -> std::unique_ptr<pravik::RenderInterface> {
-        ++interfacesAsked;
-        return nullptr;
+    struct Case {
+        GraphicsAPI api;
+        const char* message;
     };
+    const Case cases[] = {
+        {GraphicsAPI::Metal, "Metal is not supported on this platform. Please select a different Graphics API.\n"},
+        {static_cast<GraphicsAPI>(7), "Unknown Graphics API specified in configuration.\n"},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder temp("vexo-application-");
+        std::vector<uint8_t> rdram(0x800000);
+        uint32_t miInterrupt = 0;
+        Vexo::ApplicationCore core;
+        core.rdram = rdram.data();
+        core.miIntrReg = &miInterrupt;
+        Vexo::Application app(core, configurationIn(temp.path()));
+        app.userConfig.graphicsAPI = c.api;
+        int interfacesAsked = 0;
+        app.interfaceFactory = [&](GraphicsAPI) -> std::unique_ptr<pravik::RenderInterface> {
+            ++interfacesAsked;
+            return nullptr;
+        };
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(app.setup(0), SetupResult::InvalidGraphicsAPI);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Metal is not supported on this platform. Please select a different Graphics API.\n");
-    EXPECT_EQ(interfacesAsked, 0);
-    EXPECT_EQ(app.device, nullptr);
-    EXPECT_EQ(app.createdGraphicsAPI, GraphicsAPI::Metal);
-    EXPECT_TRUE(rendererThreads().empty());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.setup(0), SetupResult::InvalidGraphicsAPI);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(interfacesAsked, 0);
+        EXPECT_EQ(app.device, nullptr);
+        EXPECT_EQ(app.createdGraphicsAPI, c.api);
+        EXPECT_TRUE(rendererThreads().empty());
+    }
 }
 
 TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
@@ -226,6 +239,45 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
 
     // A VI tick with the screen blank reaches the State.
     app->updateScreen();
+
+    // With developer mode on, F1 opens the overlay and a second F1 closes it.
+    app->userConfig.developerMode = true;
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_NE(app->presentQueue->inspector, nullptr);
+    EXPECT_TRUE(app->inspectorJustCreated);
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
+    // F3 flips whether presents skip the framebuffers' render targets.
+    SDL_Event f3 = f1;
+    f3.key.keysym.scancode = SDL_SCANCODE_F3;
+    const bool ignoring = app->presentQueue->ignoreFramebuffers.load();
+    EXPECT_TRUE(app->sdlEventFilter(&f3));
+    EXPECT_NE(app->presentQueue->ignoreFramebuffers.load(), ignoring);
+    // F4 switches the replacement textures off and on.
+    SDL_Event f4 = f1;
+    f4.key.keysym.scancode = SDL_SCANCODE_F4;
+    ASSERT_TRUE(app->textureCache->map().replacementsEnabled.load());
+    EXPECT_TRUE(app->sdlEventFilter(&f4));
+    EXPECT_FALSE(app->textureCache->map().replacementsEnabled.load());
+
+    // A multisampling change rebuilds the ubershader and the targets' description where
+    // the device can place samples, and is ignored elsewhere.
+    const Vexo::RasterShaderUber* uberBefore = app->rasterShaderCache->getUber();
+    app->userConfig.antialiasing = Vexo::UserConfiguration::Antialiasing::MSAA4X;
+    app->updateMultisampling();
+    if (app->device->getCapabilities().sampleLocations) {
+        EXPECT_NE(app->rasterShaderCache->getUber(), uberBefore);
+        EXPECT_EQ(app->workloadQueue->links.ubershader, app->rasterShaderCache->getUber());
+        EXPECT_EQ(app->rasterShaderCache->multisampling.sampleCount, 4u);
+        EXPECT_EQ(app->sharedResources->renderTargetManager.sampleCount(), 4u);
+        EXPECT_EQ(app->state->msaaShift, 2u);
+    } else {
+        EXPECT_EQ(app->rasterShaderCache->getUber(), uberBefore);
+        EXPECT_EQ(app->rasterShaderCache->multisampling.sampleCount, 1u);
+    }
 
     auto ended = std::async(std::launch::async, [&] { app->end(); });
     ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);

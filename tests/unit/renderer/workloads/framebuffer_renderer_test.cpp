@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interpreter/draw_call.h"
+#include "shaders/raster_shader_cache.h"
 #include "shaders/raster_shader_uber.h"
 #include "shaders/shader_library.h"
 #include "../support/recording_target_device.h"
@@ -297,6 +298,32 @@ TEST_F(FramebufferRendererTest, VertexTestGroupsRedirectTheirDrawsToTheTestedInd
     EXPECT_EQ(framebuffers, (std::vector<const void*>{storage.framebuffer.get(), storage.framebufferDepthReadOnly.get(),
                                                       storage.framebuffer.get(),
                                                       storage.framebufferDepthReadOnly.get()}));
+}
+
+TEST_F(FramebufferRendererTest, ABuiltSpecialisedShaderDrawsItsCallsUnlessOnlyTheUbershaderIsWanted) {
+    RasterShaderCache cache(0, 1);
+    const DrawCall specialisedCall = drawCall(1, 30, ZCompare | ZUpdate);
+    auto shader = std::make_unique<RasterShader>();
+    shader->description = specialisedCall.shaderDescription;
+    shader->pipeline = std::make_unique<Pipeline>();
+    const pravik::RenderPipeline* specialised = shader->pipeline.get();
+    cache.shaders[rasterShaderDescriptionHash(specialisedCall.shaderDescription)] = std::move(shader);
+
+    addProjection(ProjectionType::Perspective);
+    addCall(specialisedCall);
+    addCall(drawCall(1, 33, ZCompare)); // nothing built for it yet
+    for (const uint8_t onlyUber : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(onlyUber);
+        renderer->beginWorkload(worker.get(), false, 1.0f, {});
+        RasterSceneParams p = params();
+        p.rasterShaderCache = &cache;
+        p.ubershadersOnly = onlyUber;
+        renderer->recordRasterScene(p);
+        const auto& instructions = renderer->instructions();
+        ASSERT_EQ(instructions.size(), 2u);
+        EXPECT_EQ(instructions[0].draw.pipeline, onlyUber ? uber.getPipeline(true, true, false) : specialised);
+        EXPECT_EQ(instructions[1].draw.pipeline, uber.getPipeline(true, false, false));
+    }
 }
 
 TEST_F(FramebufferRendererTest, AGroupLeftOpenLastsToTheEndOfTheScene) {
