@@ -18,8 +18,10 @@
 #include "interpreter/frame_stages.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/rdp.h"
+#include "interpreter/render_to_ram.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
+#include "shaders/raster_shader_cache.h"
 #include "shaders/shader_library.h"
 #include "textures/texture_cache.h"
 #include "workloads/buffer_uploader.h"
@@ -168,12 +170,34 @@ void prepareDrawData(const State& state, Workload& workload) {
     data.markDrawDataUploaded();
 }
 
+// The frame's draw calls are drawn with the ubershader until their specialised shaders
+// exist; asking at the end of the frame lets the compile threads work while it is drawn.
+void requestSpecialisedShaders(const State& state) {
+    if (state.core.rasterShaderCache == nullptr) {
+        return;
+    }
+    for (const ShaderDescription& description : state.shaderRequests) {
+        state.core.rasterShaderCache->submit(description);
+    }
+}
+
+// The workload thread draws every call it has no specialised shader for with the
+// ubershader, so its pipelines must exist before the frame is handed over.
+void waitForUbershader(const State& state) {
+    RasterShaderCache* cache = state.core.rasterShaderCache;
+    if (cache != nullptr && cache->getUber() != nullptr) {
+        cache->getUber()->waitForPipelineCreation();
+    }
+}
+
 // Replays every pair's loads and names its textures, then makes the frame's uploads
 // visible to the GPU: the uploaders' copies on the render worker, and the texture
-// cache's queued uploads. A frame rendered to RAM needs the framebuffer renderer, which
-// this path does not use.
-void resolveFramebufferPairs(State& state, Workload& workload) {
-    replayFramebufferPairs(state, workload);
+// cache's queued uploads.
+void resolveFramebufferPairs(State& state, Workload& workload, uint32_t& loadCursor, uint32_t& tileCursor) {
+    const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
+    for (uint32_t p = 0; p < pairCount; ++p) {
+        state.replayFramebufferPairLoads(workload, p, loadCursor, tileCursor);
+    }
 
     BufferUploader* const* uploaders = state.core.drawDataUploaders;
     if (state.core.worker != nullptr && uploaders[0] != nullptr && uploaders[1] != nullptr) {
@@ -276,17 +300,6 @@ FullSyncSettings fullSyncSettings(const State& state) {
     settings.shader.highPrecisionColor = library != nullptr && library->usesHDR;
     settings.shader.msaaShift = state.msaaShift;
     return settings;
-}
-
-void replayFramebufferPairs(State& state, Workload& workload) {
-    uint32_t loadCursor = workload.loadOperationsReplayed;
-    uint32_t tileCursor = workload.drawTilesResolved;
-    const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
-    for (uint32_t p = 0; p < pairCount; ++p) {
-        state.replayFramebufferPairLoads(workload, p, loadCursor, tileCursor);
-    }
-    workload.loadOperationsReplayed = loadCursor;
-    workload.drawTilesResolved = tileCursor;
 }
 
 bool rendersToRAM(uint8_t gameChoice, bool option) {
@@ -459,12 +472,29 @@ void State::fullSync() {
     checkTextureTiles(*workload, settings.developerMode);
     shaderRequests.clear();
     prepareDrawCalls(*workload, settings, shaderRequests);
+    requestSpecialisedShaders(*this);
     workload->gpuTiles.assign(workload->drawTiles.size(), GPUTile());
     prepareDrawData(*this, *workload);
-    if (!lastFrameRendersToRAM) {
-        resolveFramebufferPairs(*this, *workload);
+    waitForUbershader(*this);
+    // The replay continues from the loads and tiles this frame has handled; both paths
+    // advance the same two cursors, so each load and tile is handled once, in order.
+    uint32_t loadCursor = workload->loadOperationsReplayed;
+    uint32_t tileCursor = workload->drawTilesResolved;
+    // Without a device (or before the set-up made the state's GPU objects) the frame
+    // can only be replayed; the workload thread still draws it.
+    const bool drawsAtOnce = lastFrameRendersToRAM && canRenderToRAM(*this);
+    if (drawsAtOnce) {
+        auxiliaryDescriptorSets->prepare(core.worker, *workload);
+        renderFramebufferPairsToRAM(*this, *workload, loadCursor, tileCursor);
+    } else {
+        resolveFramebufferPairs(*this, *workload, loadCursor, tileCursor);
     }
+    workload->loadOperationsReplayed = loadCursor;
+    workload->drawTilesResolved = tileCursor;
     evictUnusedTextures(*this);
+    if (drawsAtOnce) {
+        finishRenderToRAM(*this);
+    }
 
     workload->frameRate = frameRateHint(refreshRate, viHistory.rateFromFieldCounts());
     takeViewRectangle(*workload, viHistory.current().vi);

@@ -31,12 +31,6 @@ FullSyncSettings fullSyncSettings(const State& state);
 /// emulator option.
 bool rendersToRAM(uint8_t gameChoice, bool option);
 
-/// Replays the TMEM loads and names the textures of every framebuffer pair in order,
-/// continuing from the loads and tiles the workload counts as handled; the counts
-/// advance with the replay, so every load and tile of the frame is handled once, in
-/// recording order.
-void replayFramebufferPairs(State& state, Workload& workload);
-
 /// Decides for every valid draw tile whether its tile copy covers what it samples and
 /// whether it can sample a texture instead of raw TMEM; developer mode adds a message
 /// per suspicious tile.

@@ -66,11 +66,11 @@ State::~State() = default;
 
 void State::setup(const Core& newCore) {
     core = newCore;
-    auxiliaryDescriptorSets = std::make_unique<DescriptorSetHolder>(DescriptorSetHolder{core.device});
+    auxiliaryDescriptorSets = std::make_unique<DescriptorSetHolder>(core.device);
     const bool usesHDR = core.shared != nullptr && core.shared->usesHDR;
     const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
     framebufferRenderer = std::make_unique<FramebufferRenderer>(core.device, library);
-    framebufferObjectCache = std::make_unique<FramebufferObjectCache>(FramebufferObjectCache{core.device});
+    framebufferObjectCache = std::make_unique<FramebufferObjectCache>(core.device);
 
     const uint32_t sampleCount = core.userConfig != nullptr ? core.userConfig->msaaSampleCount() : 1;
     const bool sampleLocationsSupported = core.device != nullptr && core.device->getCapabilities().sampleLocations;
@@ -109,6 +109,10 @@ void State::updateMultisampling() {
     // Tile copies are sized and made from targets of the old count.
     framebufferManager.clearTileCopies();
     // Targets made for the old count go; the next frame creates them with the new one.
+    // The framebuffer objects built on them go first.
+    if (framebufferObjectCache != nullptr) {
+        framebufferObjectCache->destroyAll();
+    }
     renderTargetManager.destroyAll();
     renderTargetManager.setMultisampling(multisampling);
     // The next frame that needs a fallback depth target creates it with the new count.

@@ -248,10 +248,44 @@ struct State {
             uint32_t depthRowEnd = 0;
         };
 
+        explicit RenderToRamPass(State& owner) : state(owner) {}
+
         State& state;
+        Workload* workload = nullptr;
+        uint32_t* loadCursor = nullptr;
+        uint32_t* tileCursor = nullptr;
+        // The pair set up last: its framebuffers, their targets (the depth target is the
+        // state's dummy target when the pair has no depth image) and the largest size of
+        // its framebuffers and targets.
+        PairFramebuffers framebuffers;
+        RenderTarget* colorTarget = nullptr;
+        RenderTarget* depthTarget = nullptr;
+        uint32_t largestWidth = 0;
+        uint32_t largestHeight = 0;
+        uint32_t firstUnrenderedPair = 0;
+        uint32_t uploadedTileCursor = 0; // the draw tiles whose texture records are on the GPU
+        bool uploadersAdded = false;     // the frame's draw data went with a submission already
+        bool commandListOpen = false;
 
         /// Whether pair `index` drew any colour; when it did, its framebuffers and row ranges.
         bool pairFramebuffers(uint32_t index, PairFramebuffers& out) const;
+
+        /// Draws the workload's pairs at once, each before the first replay that needs
+        /// its pixels, and writes them back to RDRAM. Leaves the texture cache locked.
+        void run();
+        /// Finds pair `index`'s framebuffers and targets; false when it drew no colour.
+        bool setupPairTargets(uint32_t index);
+        /// With `check` the depth targets grow to their colour targets first; every
+        /// target that grew loses the framebuffer objects built on it.
+        void resizeTargets(bool check);
+        /// Draws and writes back the pairs from the first not yet drawn up to `last` - 1;
+        /// false when there were none.
+        bool renderPairs(uint32_t last);
+
+    private:
+        void beginRecording();
+        void recordPair(uint32_t index, uint32_t sceneIndex);
+        void writeBack(uint32_t index);
     };
 
 private:

@@ -44,15 +44,9 @@ CopyArea modifiedArea(const Framebuffer& framebuffer) {
 }
 
 // The target that drew `framebuffer` last, as the other kind of target.
-RenderTarget* lastWriter(RenderTargetManager& manager, const Framebuffer& framebuffer) {
-    return manager.get(
-        RenderTargetKey(framebuffer.addressStart, framebuffer.width, framebuffer.siz, framebuffer.lastTargetType));
-}
-
 void convertFrom(const PairTargetContext& context, RenderTarget* target, RenderTarget* source,
                  const Framebuffer& framebuffer) {
-    const CopyArea area = modifiedArea(framebuffer);
-    target->copyFromTarget(context.worker, source, area.x, area.y, area.width, area.height, context.shaderLibrary);
+    convertDrawnArea(context.worker, target, source, framebuffer, context.shaderLibrary);
 }
 
 void mergeDrawn(Framebuffer& framebuffer, const FixedRect& rect, const std::array<float, 2>& scale, uint32_t type,
@@ -64,6 +58,17 @@ void mergeDrawn(Framebuffer& framebuffer, const FixedRect& rect, const std::arra
 }
 
 } // namespace
+
+RenderTarget* lastWriter(RenderTargetManager& manager, const Framebuffer& framebuffer) {
+    return manager.get(
+        RenderTargetKey(framebuffer.addressStart, framebuffer.width, framebuffer.siz, framebuffer.lastTargetType));
+}
+
+void convertDrawnArea(RenderWorker* worker, RenderTarget* target, RenderTarget* source,
+                      const Framebuffer& framebuffer, const ShaderLibrary* shaderLibrary) {
+    const CopyArea area = modifiedArea(framebuffer);
+    target->copyFromTarget(worker, source, area.x, area.y, area.width, area.height, shaderLibrary);
+}
 
 FrameDrawingSwitches readFrameDrawingSwitches() {
     FrameDrawingSwitches switches;

@@ -109,6 +109,13 @@ struct PairTargetUpdates {
 PairTargetUpdates updatePairTargets(const PairTargetContext& context, const FramebufferPair& pair, uint32_t pairIndex,
                                     const FramebufferPairSetup& setup, std::vector<uint32_t>& menuClearAddresses);
 
+/// The target of the other kind that drew `framebuffer` last (its `lastTargetType`).
+RenderTarget* lastWriter(RenderTargetManager& manager, const Framebuffer& framebuffer);
+/// Converts what `source` drew of `framebuffer` (its GPU-drawn area) into `target`,
+/// colour from depth or depth from colour.
+void convertDrawnArea(RenderWorker* worker, RenderTarget* target, RenderTarget* source,
+                      const Framebuffer& framebuffer, const ShaderLibrary* shaderLibrary);
+
 /// After the pair's scene: the areas it drew, at target scale, and who drew them last.
 void markPairDrawn(const FramebufferPair& pair, const FramebufferPairSetup& setup, const PairTargetUpdates& updates,
                    uint64_t timestamp);

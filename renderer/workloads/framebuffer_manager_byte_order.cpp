@@ -41,6 +41,13 @@ uint32_t copyRAMToConsoleOrder(const uint8_t* rdram, uint32_t address, uint64_t 
 
 uint32_t writeConsoleOrderToRAM(uint8_t* rdram, uint32_t address, const uint8_t* src, uint64_t length) {
     const uint32_t inside = rdramBytesFrom(address, length);
+    if ((address & 3) != 0) {
+        // Rows that start inside a word: each byte goes to its mirrored place in its word.
+        for (uint32_t byte = 0; byte < inside; ++byte) {
+            rdram[(address + byte) ^ 3] = src[byte];
+        }
+        return inside;
+    }
     uint8_t* destination = rdram + address;
     const uint32_t wholeWords = inside / 4;
     for (uint32_t word = 0; word < wholeWords; ++word) {

@@ -29,9 +29,9 @@ uint32_t copyRAMToConsoleOrder(const uint8_t* rdram, uint32_t address, uint64_t 
                                std::vector<uint8_t>& hostBytes);
 
 /// Writes `length` bytes in console order into RDRAM at `address`, clamped to RDRAM:
-/// whole words are swapped into place; the bytes of a last word written only in part
-/// are merged into what the word held, byte i going to position i ^ 3. Returns the
-/// bytes written.
+/// whole words are swapped into place; the bytes of a word written only in part (a
+/// last word, or every word when `address` is not word-aligned) are merged into what
+/// the word held, byte i going to position i ^ 3. Returns the bytes written.
 uint32_t writeConsoleOrderToRAM(uint8_t* rdram, uint32_t address, const uint8_t* src, uint64_t length);
 
 } // namespace Vexo

@@ -246,11 +246,29 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
     pravik::RenderDevice* device = worker->device;
     pravik::RenderCommandList* list = worker->commandList.get();
     target->resolveTarget(worker, shaderLibrary);
-    if (target->fbEncodeInputDescriptorSet == nullptr) {
-        target->fbEncodeInputDescriptorSet = std::make_unique<FbEncodeInputDescriptorSet>(device);
-        target->fbEncodeInputDescriptorSet->descriptorSet->setTexture(
-            target->fbEncodeInputDescriptorSet->gInput, target->getResolvedTexture(),
-            pravik::RenderTextureLayout::SHADER_READ, target->getResolvedTextureView());
+    // The encoder reads native pixels: a target drawn at a whole scale is box-filtered
+    // back to native size first, each block averaging to the pixel it was drawn from.
+    pravik::RenderTexture* input = target->getResolvedTexture();
+    FbEncodeInputDescriptorSet* inputSet = nullptr;
+    const uint32_t multiplier = fmt == PixelFormat::Depth ? 1 : target->nativeDownsampleMultiplier();
+    if (multiplier >= 2) {
+        target->downsampleBy(worker, multiplier, 0, shaderLibrary);
+        input = target->downsampledTexture.get();
+        if (target->fbEncodeDownsampledDescriptorSet == nullptr) {
+            target->fbEncodeDownsampledDescriptorSet = std::make_unique<FbEncodeInputDescriptorSet>(device);
+            target->fbEncodeDownsampledDescriptorSet->descriptorSet->setTexture(
+                target->fbEncodeDownsampledDescriptorSet->gInput, input, pravik::RenderTextureLayout::SHADER_READ,
+                nullptr);
+        }
+        inputSet = target->fbEncodeDownsampledDescriptorSet.get();
+    } else {
+        if (target->fbEncodeInputDescriptorSet == nullptr) {
+            target->fbEncodeInputDescriptorSet = std::make_unique<FbEncodeInputDescriptorSet>(device);
+            target->fbEncodeInputDescriptorSet->descriptorSet->setTexture(
+                target->fbEncodeInputDescriptorSet->gInput, target->getResolvedTexture(),
+                pravik::RenderTextureLayout::SHADER_READ, target->getResolvedTextureView());
+        }
+        inputSet = target->fbEncodeInputDescriptorSet.get();
     }
 
     FbCommonCB push;
@@ -319,11 +337,11 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
     }
 
     bufferBarriers(list, pravik::RenderBarrierStage::COMPUTE, {{slot.buffer.get(), pravik::RenderBufferAccess::WRITE}},
-                   {{target->getResolvedTexture(), pravik::RenderTextureLayout::SHADER_READ}});
+                   {{input, pravik::RenderTextureLayout::SHADER_READ}});
     bindRecord(list, *record);
     list->setComputePushConstants(0, &push, 0, sizeof(push));
     list->setComputeDescriptorSet(r.descriptorSet->descriptorSet.get(), 0);
-    list->setComputeDescriptorSet(target->fbEncodeInputDescriptorSet->descriptorSet.get(), 1);
+    list->setComputeDescriptorSet(inputSet->descriptorSet.get(), 1);
     list->dispatch((width + 7) / 8, (rowEnd - rowStart + 7) / 8, 1);
 
     bufferBarriers(list, pravik::RenderBarrierStage::COPY,

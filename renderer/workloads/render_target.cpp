@@ -147,6 +147,7 @@ pravik::RenderFormat RenderTarget::depthBufferFormat() {
 // their textures.
 void RenderTarget::releaseTextures() {
     fbEncodeInputDescriptorSet.reset();
+    fbEncodeDownsampledDescriptorSet.reset();
     boxFilterDescriptorSet.reset();
     textureResolveDescriptorSet.reset();
     textureCopyDescriptorSet.reset();
@@ -457,11 +458,28 @@ void RenderTarget::resolveFromTarget(RenderWorker* worker, RenderTarget* src, co
 }
 
 void RenderTarget::downsample(RenderWorker* worker, const ShaderLibrary* shaderLibrary) {
+    downsampleBy(worker, downsampleMultiplier, downsampleMisalignment, shaderLibrary);
+}
+
+uint32_t RenderTarget::nativeDownsampleMultiplier() const {
+    if (!isColor()) {
+        return 1;
+    }
+    const float scale = resolutionScale[1];
+    const long whole = std::lround(scale);
+    if (whole < 2 || std::fabs(scale - float(whole)) > 1e-6f || std::fabs(resolutionScale[0] - scale) > 1e-6f) {
+        return 1;
+    }
+    return uint32_t(whole);
+}
+
+void RenderTarget::downsampleBy(RenderWorker* worker, uint32_t m, int32_t misalignment,
+                                const ShaderLibrary* shaderLibrary) {
     resolveTarget(worker, shaderLibrary);
-    const uint32_t m = downsampleMultiplier;
     if (downsampledMultiplier != m) {
-        // The filter's set binds the old output, so it goes with it.
+        // The sets that bind the old output go with it.
         boxFilterDescriptorSet.reset();
+        fbEncodeDownsampledDescriptorSet.reset();
         downsampledTexture.reset();
         downsampledMultiplier = 0;
     }
@@ -492,7 +510,7 @@ void RenderTarget::downsample(RenderWorker* worker, const ShaderLibrary* shaderL
     list->setComputeDescriptorSet(boxFilterDescriptorSet->descriptorSet.get(), 0);
     const BoxFilterCB push = {.Resolution = {int32_t(width), int32_t(height)},
                               .ResolutionScale = {int32_t(m), int32_t(m)},
-                              .Misalignment = {downsampleMisalignment, 0}};
+                              .Misalignment = {misalignment, 0}};
     list->setComputePushConstants(0, &push, 0, sizeof(push));
     const uint32_t groupsX = m > width ? 1 : (dw + 7) / 8;
     const uint32_t groupsY = m > height ? 1 : (dh + 7) / 8;

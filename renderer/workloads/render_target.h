@@ -45,6 +45,8 @@ struct RenderTarget {
     std::unique_ptr<TextureCopyDescriptorSet> textureResolveDescriptorSet;
     std::unique_ptr<BoxFilterDescriptorSet> boxFilterDescriptorSet;
     std::unique_ptr<FbEncodeInputDescriptorSet> fbEncodeInputDescriptorSet;
+    // The readback's input when it reads the box-filtered native image of a scaled target.
+    std::unique_ptr<FbEncodeInputDescriptorSet> fbEncodeDownsampledDescriptorSet;
     uint32_t address = 0;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -80,6 +82,14 @@ struct RenderTarget {
                            uint32_t resolveWidth, uint32_t resolveHeight, const ShaderLibrary* shaderLibrary);
     void resolveFromTarget(RenderWorker* worker, RenderTarget* src, const ShaderLibrary* shaderLibrary);
     void downsample(RenderWorker* worker, const ShaderLibrary* shaderLibrary);
+    /// Box-filters `multiplier` x `multiplier` blocks (shifted right by `misalignment`)
+    /// into `downsampledTexture`, made anew when the multiplier changes.
+    void downsampleBy(RenderWorker* worker, uint32_t multiplier, int32_t misalignment,
+                      const ShaderLibrary* shaderLibrary);
+    /// The block size that brings a colour target drawn at a whole scale of at least 2,
+    /// alike on both axes, back to native pixels; 1 for any other target, which reads
+    /// back as it is.
+    uint32_t nativeDownsampleMultiplier() const;
     void markDirty() { dirty = 1; }
 
     pravik::RenderTexture* getResolvedTexture() const;

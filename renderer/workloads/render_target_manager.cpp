@@ -48,16 +48,11 @@ RenderFramebufferManager::RenderFramebufferManager(pravik::RenderDevice* device)
 
 RenderFramebufferManager::~RenderFramebufferManager() = default;
 
-RenderFramebufferStorage* RenderFramebufferManager::get(const RenderFramebufferKey& key, RenderTarget* colorTarget,
-                                                        RenderTarget* depthTarget) {
-    std::unique_ptr<RenderFramebufferStorage>& storage = storages[key.hash()];
-    if (storage == nullptr) {
-        storage = std::make_unique<RenderFramebufferStorage>();
-    }
-    if (storage->colorTarget != nullptr || storage->depthTarget != nullptr) {
-        return storage.get();
-    }
-
+std::unique_ptr<RenderFramebufferStorage> makeRenderFramebufferStorage(pravik::RenderDevice* device,
+                                                                       const RenderFramebufferKey& key,
+                                                                       RenderTarget* colorTarget,
+                                                                       RenderTarget* depthTarget) {
+    auto storage = std::make_unique<RenderFramebufferStorage>();
     storage->key = key;
     storage->colorTarget = colorTarget;
     storage->depthTarget = depthTarget;
@@ -73,6 +68,15 @@ RenderFramebufferStorage* RenderFramebufferManager::get(const RenderFramebufferK
     if (depthTarget != nullptr) {
         desc.depthAttachmentReadOnly = true;
         storage->framebufferDepthReadOnly = device->createFramebuffer(desc);
+    }
+    return storage;
+}
+
+RenderFramebufferStorage* RenderFramebufferManager::get(const RenderFramebufferKey& key, RenderTarget* colorTarget,
+                                                        RenderTarget* depthTarget) {
+    std::unique_ptr<RenderFramebufferStorage>& storage = storages[key.hash()];
+    if (storage == nullptr || (storage->colorTarget == nullptr && storage->depthTarget == nullptr)) {
+        storage = makeRenderFramebufferStorage(device, key, colorTarget, depthTarget);
     }
     return storage.get();
 }

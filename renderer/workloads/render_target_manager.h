@@ -78,6 +78,12 @@ struct RenderFramebufferStorage {
     uint64_t depthGeneration = 0;
 };
 
+/// The framebuffers over a colour and a depth target (either may be absent).
+std::unique_ptr<RenderFramebufferStorage> makeRenderFramebufferStorage(pravik::RenderDevice* device,
+                                                                       const RenderFramebufferKey& key,
+                                                                       RenderTarget* colorTarget,
+                                                                       RenderTarget* depthTarget);
+
 class RenderFramebufferManager {
 public:
     explicit RenderFramebufferManager(pravik::RenderDevice* device);

@@ -230,12 +230,32 @@ TEST_F(ScreenUpdate, WhilePausedEachTickPresentsTheLastRecordAgainWithNewIds) {
     state.updateScreen(picture(), false);
     ASSERT_TRUE(waitForId(presentQueue, 1));
 
+    // The newest workload is replayed with the inspector's settings of the moment and
+    // keeps what it recorded.
+    Vexo::Workload& newest = workloadQueue.workloads[workloadQueue.lastWorkloadIndex()];
+    newest.fbPairCount = 1;
+    newest.drawCallCount = 7;
+    state.freeCameraBlock = {1, 5};
+    state.inspectorSelectionBlock = {3, 0, 0, 0};
+    state.debugLimits.drawCallLimit = 4;
+    state.debugLimits.replayWeight = 0.5f;
+
     state.renderingPaused = 1;
     state.updateScreen(picture(), false);
     ASSERT_TRUE(waitForId(presentQueue, 2));
     state.updateScreen(picture(), false);
     ASSERT_TRUE(waitForId(presentQueue, 3));
     presentQueue.waitForIdle();
+
+    EXPECT_EQ(newest.workloadId, 2u);
+    EXPECT_EQ(newest.presentId, 2u) << "the present current when it was stamped";
+    EXPECT_TRUE(newest.screenUpdateReplay);
+    EXPECT_EQ(newest.cameraBlock, state.freeCameraBlock);
+    EXPECT_EQ(newest.inspectorSelectionBlock, state.inspectorSelectionBlock);
+    EXPECT_EQ(newest.debugLimits.drawCallLimit, 4);
+    EXPECT_EQ(newest.debugLimits.replayWeight, 0.5f);
+    EXPECT_EQ(newest.fbPairCount, 1u);
+    EXPECT_EQ(newest.drawCallCount, 7u);
 
     std::lock_guard lock(presenter.mutex);
     EXPECT_EQ(presenter.presented, (std::vector<uint64_t>{1, 2, 3}));

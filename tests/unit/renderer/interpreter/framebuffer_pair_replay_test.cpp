@@ -13,7 +13,6 @@
 #include "../support/rdp_fixture.h"
 #include "../support/texture_cache_device.h"
 #include "app/configuration.h"
-#include "interpreter/full_sync.h"
 #include "shaders/shader_library.h"
 #include "textures/hash_tmem.h"
 #include "textures/texture.h"
@@ -122,38 +121,33 @@ TEST_F(FramebufferPairReplayTest, EachDrawCallIsHashedOverTheTMEMItsOwnLoadsLeft
     EXPECT_EQ(rdp().tmemLoadOps[0], frame.loadOperations[2]);
 }
 
-TEST_F(FramebufferPairReplayTest, TheReplayContinuesFromTheLoadsAndTilesTheFrameHasHandled) {
+TEST_F(FramebufferPairReplayTest, TheFrameEndsReplayContinuesFromTheLoadsAndTilesTheFrameHasHandled) {
     loadImage(ImageA, 0);   // load 0 -> TMEM bytes 0..127, sampled by tile 0
     draw();
     loadImage(ImageB, 256); // load 1 -> TMEM bytes 2048..2175, sampled by tile 1
     draw();
-    state.flush();
-    state.endFramebufferPair(Vexo::FlushReason::DisplayListsProcessed);
     Vexo::Workload& frame = workload();
     ASSERT_EQ(frame.loadOperations.size(), 2u);
     ASSERT_EQ(frame.drawTiles.size(), 2u);
 
-    // An earlier pass of this frame got as far as the first draw call; TMEM no longer
+    // An earlier replay of this frame got as far as the first draw call; TMEM no longer
     // holds what its load wrote.
     frame.loadOperationsReplayed = 1;
     frame.drawTilesResolved = 1;
     rdp().tmem.fill(0);
-    Vexo::replayFramebufferPairs(state, frame);
+    state.rdp->frameStages = nullptr; // the real frame end
+    state.fullSync();
 
     EXPECT_EQ(rdp().tmem[0], 0) << "load 0 was replayed again";
     EXPECT_EQ(frame.drawTiles[0].textureHash, 0u) << "tile 0 was resolved again";
     EXPECT_EQ(rdp().tmem[2048], ram.rdram()[ImageB ^ 3]);
     EXPECT_EQ(frame.drawTiles[1].textureHash,
               Vexo::hashTMEM(rdp().tmem.data(), frame.drawTiles[1].tile, 16, 4, 0, Vexo::TextureHashVersion));
+    // Everything is handled now, and the next frame starts from nothing handled.
     EXPECT_EQ(frame.loadOperationsReplayed, 2u);
     EXPECT_EQ(frame.drawTilesResolved, 2u);
-
-    // Everything is handled now: replaying again touches neither TMEM nor any tile.
-    rdp().tmem[2048] ^= 0xFF;
-    const uint64_t second = frame.drawTiles[1].textureHash;
-    Vexo::replayFramebufferPairs(state, frame);
-    EXPECT_EQ(rdp().tmem[2048], ram.rdram()[ImageB ^ 3] ^ 0xFF);
-    EXPECT_EQ(frame.drawTiles[1].textureHash, second);
+    EXPECT_EQ(workload().loadOperationsReplayed, 0u);
+    EXPECT_EQ(workload().drawTilesResolved, 0u);
 }
 
 TEST_F(FramebufferPairReplayTest, TilesSamplingMoreThanTMEMAreNamedByAllOfItAndTheirSampledSize) {

@@ -5,6 +5,10 @@
 // the frame rate and view size the game and the VI can declare.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "app/present_queue.h"
 #include "interpreter/full_sync.h"
 #include "interpreter/rsp.h"
+#include "shaders/raster_shader_cache.h"
 #include "shaders/shader_library.h"
 #include "workloads/workload.h"
 
@@ -265,17 +270,80 @@ TEST_F(FullSyncTest, TheDrawDataIsUploadedThroughTheInterpretersTwoUploaders) {
 }
 
 TEST_F(FullSyncTest, FillRectanglesRequestNoShaderButEveryCallIsListed) {
+    Vexo::RasterShaderCache cache(0, 1); // no compile thread: the requests stay queued
+    state.core.rasterShaderCache = &cache;
     draw(FillCycle, 0);
     draw(OneCycle, 0x10); // another attribute closes the fill draw
+    draw(OneCycle, 0x20);
     state.fullSync();
+    state.core.rasterShaderCache = nullptr;
 
     const Workload& frame = published(0);
-    EXPECT_EQ(frame.shaderDescriptions.size(), 2u);
-    EXPECT_EQ(frame.drawParams.size(), 2u);
-    EXPECT_EQ(frame.materials.size(), 2u);
-    ASSERT_EQ(state.shaderRequests.size(), 1u);
+    EXPECT_EQ(frame.shaderDescriptions.size(), 3u);
+    EXPECT_EQ(frame.drawParams.size(), 3u);
+    EXPECT_EQ(frame.materials.size(), 3u);
+    ASSERT_EQ(state.shaderRequests.size(), 2u);
     EXPECT_EQ(state.shaderRequests[0].omH, OneCycle);
     EXPECT_EQ(state.shaderRequests[0], frame.shaderDescriptions[1]);
+    // The raster shader cache was asked for the two, in draw order.
+    std::lock_guard lock(cache.queueMutex);
+    ASSERT_EQ(cache.descriptionQueue.size(), 2u);
+    EXPECT_EQ(cache.descriptionQueue[0], frame.shaderDescriptions[1]);
+    EXPECT_EQ(cache.descriptionQueue[1], frame.shaderDescriptions[2]);
+}
+
+// Makes shaders and layouts; the ubershader's eight pipelines wait for the gate, the
+// dither-noise pipelines (made by the ubershader's constructor) do not.
+struct GatedPipelineDevice : test::NullRenderDevice {
+    struct StandInShader : pravik::RenderShader {
+        void setName(const std::string&) override {}
+    };
+    struct StandInPipeline : pravik::RenderPipeline {
+        void setName(const std::string&) override {}
+        pravik::RenderPipelineProgram getProgram(const std::string&) const override { return {}; }
+    };
+    test::MapGate gate;
+
+    GatedPipelineDevice() { gate.setOpen(false); }
+    std::unique_ptr<pravik::RenderShader> createShader(const void*, uint64_t, const char*,
+                                                       pravik::RenderShaderFormat) override {
+        return std::make_unique<StandInShader>();
+    }
+    std::unique_ptr<pravik::RenderPipelineLayout> createPipelineLayout(const pravik::RenderPipelineLayoutDesc&) override {
+        return std::make_unique<pravik::RenderPipelineLayout>();
+    }
+    std::unique_ptr<pravik::RenderPipeline> createGraphicsPipeline(const pravik::RenderGraphicsPipelineDesc& desc) override {
+        const pravik::RenderBlendDesc& blend = desc.renderTargetBlend[0];
+        if (blend.srcBlend != pravik::RenderBlend::ONE || blend.dstBlend != pravik::RenderBlend::ONE) {
+            gate.pass();
+        }
+        return std::make_unique<StandInPipeline>();
+    }
+};
+
+TEST_F(FullSyncTest, TheFrameIsHandedOverOnlyOnceTheUbershaderPipelinesExist) {
+    GatedPipelineDevice device;
+    const Vexo::ShaderLibrary library(false, false);
+    Vexo::RasterShaderCache cache(0, 2);
+    cache.shaderUber = std::make_unique<Vexo::RasterShaderUber>(&device, pravik::RenderShaderFormat::SPIRV,
+                                                                pravik::RenderMultisampling{}, library, 2);
+    state.core.rasterShaderCache = &cache;
+    draw(OneCycle, 0);
+    auto frameEnd = std::async(std::launch::async, [&] { state.fullSync(); });
+    EXPECT_EQ(frameEnd.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    {
+        std::lock_guard lock(queue.cursorMutex);
+        EXPECT_EQ(queue.writeCursor, 0) << "handed over before the ubershader exists";
+    }
+
+    device.gate.setOpen(true);
+    ASSERT_EQ(frameEnd.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    frameEnd.get();
+    EXPECT_EQ(queue.writeCursor, 1);
+    for (uint32_t i = 0; i < 8; ++i) {
+        EXPECT_NE(cache.getUber()->pipelines[i], nullptr) << i;
+    }
+    state.core.rasterShaderCache = nullptr;
 }
 
 // A pair of projections filled by hand: index ranges, flags, diagnostics and the

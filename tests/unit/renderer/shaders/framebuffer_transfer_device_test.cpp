@@ -114,18 +114,12 @@ TEST_F(TransferDevice, BytesSurviveTheRoundTripThroughATarget) {
     FramebufferChange* unchanged = nullptr;
     EXPECT_EQ(upload(unchanged, width, height, Siz16, original), 0u);
 
-    // At scale 2 every pixel covers a 2 x 2 block of the target, each reading back as the original pixel.
+    // At scale 2 every pixel covers a 2 x 2 block of the target; the readback filters the
+    // blocks back to native pixels, and the bytes come back exactly.
     RenderTarget* scaled = targetWith(*change, width, height, 2.0f);
     EXPECT_EQ(scaled->width, width * 2);
-    const std::vector<uint8_t> doubled = readBack(scaled, width * 2, height * 2, Siz16, 3);
-    for (uint32_t y = 0; y < height * 2; y++) {
-        for (uint32_t x = 0; x < width * 2; x++) {
-            const uint32_t source = ((y / 2) * width + x / 2) * 2;
-            const uint32_t read = (y * width * 2 + x) * 2;
-            EXPECT_EQ(doubled[read], original[source]) << x << "," << y;
-            EXPECT_EQ(doubled[read + 1], original[source + 1]) << x << "," << y;
-        }
-    }
+    EXPECT_EQ(readBack(scaled, width, height, Siz16, 3), original);
+    EXPECT_EQ(scaled->downsampledMultiplier, 2u);
 }
 
 TEST_F(TransferDevice, ChangedPixelsAreCountedAgainstThePreviousUpload) {

@@ -78,11 +78,11 @@ TEST(DescriptorSetsOnDevice, ASetBuiltWithTheDeviceDescribesWhatOneWithoutDoes) 
 
     struct Pair {
         std::string name;
-        test::BuiltLayout withDevice;
-        test::BuiltLayout without;
+        Vexo::test::BuiltLayout withDevice;
+        Vexo::test::BuiltLayout without;
     };
     std::vector<Pair> pairs;
-    for (const test::LayoutCase& layoutCase : test::plainLayoutCases()) {
+    for (const Vexo::test::LayoutCase& layoutCase : Vexo::test::plainLayoutCases()) {
         pairs.push_back({layoutCase.name, layoutCase.build(&device), layoutCase.build(nullptr)});
     }
     const pravik::RenderSampler* border = library.nearestSamplers.borderBorder.get();

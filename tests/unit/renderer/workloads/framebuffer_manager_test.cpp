@@ -224,6 +224,9 @@ TEST(FramebufferManager, AReadbackKeepsTheBytesItDoesNotCover) {
         {"one byte", 0x2000, 1},
         {"three bytes", 0x2000, 3},
         {"words and a part", 0x2000, 6},
+        // Rows of an odd number of 16-bit pixels start inside a word.
+        {"from the middle of a word", 0x2002, 6},
+        {"across words from an odd byte", 0x2001, 9},
         {"clamped at the end of RDRAM", RDRAMSize - 4, 64},
         {"wholly past RDRAM", RDRAMSize, 8},
     };

@@ -6,6 +6,7 @@
 #include "../support/recording_target_device.h"
 #include "shaders/descriptor_sets.h"
 #include "workloads/framebuffer_change_pool.h"
+#include "workloads/gpu_objects.h"
 #include "workloads/render_target_manager.h"
 
 namespace render_target_manager_test {
@@ -118,6 +119,32 @@ TEST_F(RenderFramebuffers, BuiltOnceAndDroppedWithTheirTargets) {
     EXPECT_EQ(framebuffers.get({otherKey, RenderTargetKey(), 0}, other, nullptr), unrelated);
     framebuffers.destroyAll();
     EXPECT_EQ(framebuffers.size(), 0u);
+}
+
+// The state's own cache, keyed by the target objects: a depth target shared by two
+// colour targets (the dummy of pairs without depth) takes both framebuffers when it grows.
+TEST_F(RenderFramebuffers, TheStatesCacheIsKeyedByTargetObjects) {
+    RenderTarget* first = made(RenderTargetKey(0x1000, 16, 2, RenderTarget::UsageColor));
+    RenderTarget* second = made(RenderTargetKey(0x3000, 16, 2, RenderTarget::UsageColor));
+    RenderTarget* dummy = made(RenderTargetKey(0, 16, 2, RenderTarget::UsageDepth));
+    FramebufferObjectCache cache(&device);
+
+    RenderFramebufferStorage* firstWithDummy = cache.get(first, dummy);
+    EXPECT_EQ(firstWithDummy->colorTarget, first);
+    EXPECT_EQ(firstWithDummy->depthTarget, dummy);
+    EXPECT_NE(firstWithDummy->framebufferDepthReadOnly, nullptr);
+    const size_t built = device.framebuffers.size();
+    EXPECT_EQ(cache.get(first, dummy), firstWithDummy);
+    EXPECT_EQ(device.framebuffers.size(), built) << "built once";
+    cache.get(second, dummy);
+    RenderFramebufferStorage* secondAlone = cache.get(second, nullptr);
+    EXPECT_EQ(cache.size(), 3u);
+
+    cache.dropTarget(dummy);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.get(second, nullptr), secondAlone);
+    cache.destroyAll();
+    EXPECT_EQ(cache.size(), 0u);
 }
 
 class ChangePool : public ::testing::Test {

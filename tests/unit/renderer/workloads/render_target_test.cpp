@@ -356,6 +356,29 @@ TEST_F(RenderTargetTest, DownsampleRemakesItsOutputOnlyWhenTheMultiplierChanges)
     EXPECT_EQ(list().ofKind("dispatch")[0]->counts[0], 1u);
 }
 
+// Readbacks box-filter only colour targets drawn at a whole scale alike on both axes:
+// there every native pixel is a whole block.
+TEST_F(RenderTargetTest, ReadbacksFilterOnlyColourTargetsAtAWholeEvenScale) {
+    struct Case {
+        uint32_t usage;
+        std::array<float, 2> scale;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {RenderTarget::UsageColor, {1.0f, 1.0f}, 1u},  {RenderTarget::UsageColor, {2.0f, 2.0f}, 2u},
+        {RenderTarget::UsageColor, {3.0f, 3.0f}, 3u},  {RenderTarget::UsageColor, {1.5f, 1.5f}, 1u},
+        {RenderTarget::UsageColor, {2.5f, 2.5f}, 1u},  {RenderTarget::UsageColor, {8.0f / 3.0f, 2.0f}, 1u},
+        {RenderTarget::UsageDepth, {2.0f, 2.0f}, 1u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usage << " " << c.scale[0] << "x" << c.scale[1]);
+        RenderTarget target(1, c.usage, samples(1), false);
+        target.resize(worker.get(), 16, 16);
+        target.resolutionScale = c.scale;
+        EXPECT_EQ(target.nativeDownsampleMultiplier(), c.expected);
+    }
+}
+
 TEST(RenderTargetSizes, ScaledSizesClampAndReportTheirMisalignment) {
     struct Case {
         uint32_t width, height;
