@@ -19,17 +19,9 @@ namespace test::first_picture {
 
 constexpr int colour_tolerance = 12;
 
-/// Which probes a check looks at: the clears (background and filled box), or every shape.
-enum class Shapes { fills, all };
-
-inline bool is_fill_probe(const Probe& probe) {
-    const std::string what = probe.what;
-    return what.rfind("background", 0) == 0 || what.rfind("fill box", 0) == 0;
-}
-
-/// The PNG at `path` shows the first picture's `shapes`; `width_out`/`height_out` get its size.
-inline ::testing::AssertionResult screenshot_shows_first_picture(const std::string& path, Shapes shapes,
-                                                                 int* width_out = nullptr, int* height_out = nullptr) {
+/// The PNG at `path` shows the first picture; `width_out`/`height_out` get its size.
+inline ::testing::AssertionResult screenshot_shows_first_picture(const std::string& path, int* width_out = nullptr,
+                                                                 int* height_out = nullptr) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (rgba == nullptr) {
@@ -46,9 +38,6 @@ inline ::testing::AssertionResult screenshot_shows_first_picture(const std::stri
     ::testing::AssertionResult result = ::testing::AssertionSuccess();
     std::string failures;
     for (const Probe& probe : probes()) {
-        if (shapes == Shapes::fills && !is_fill_probe(probe)) {
-            continue;
-        }
         const int x = static_cast<int>(left + probe.x * scale), y = static_cast<int>(top + probe.y * scale);
         const stbi_uc* p = rgba + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
         const int got[3] = {p[0], p[1], p[2]};

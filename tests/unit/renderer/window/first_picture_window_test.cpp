@@ -53,7 +53,7 @@ void runInChild(const fs::path& folder, int scale) {
     EXPECT_EQ(test::read_vulkan_validation_log(log), "");
 }
 
-void checkScreenshots(fp::Shapes shapes) {
+void checkScreenshots() {
     if (std::getenv(RunFolderVariable) != nullptr) {
         GTEST_SKIP() << "the run itself";
     }
@@ -63,21 +63,14 @@ void checkScreenshots(fp::Shapes shapes) {
         test::TempFolder folder("first-picture-window-");
         runInChild(folder.path(), scale);
         int width = 0, height = 0;
-        EXPECT_TRUE(fp::screenshot_shows_first_picture((folder.path() / ShotName).string(), shapes, &width, &height));
+        EXPECT_TRUE(fp::screenshot_shows_first_picture((folder.path() / ShotName).string(), &width, &height));
         EXPECT_EQ(width, 1280); // the application's own window
         EXPECT_EQ(height, 720);
     }
 }
 
-TEST(FirstPictureWindow, TheScreenshotShowsTheFilledBackgroundAndBoxAtScaleOneAndTwo) {
-    checkScreenshots(fp::Shapes::fills);
-}
-
-// Disabled while the ubershader's draws of the frame miss: the textured rectangle comes
-// out as a dot at its upper-left corner (the unit quad is placed as if in native
-// pixels) and the shaded triangle does not show; the clears are right.
-TEST(FirstPictureWindow, DISABLED_TheScreenshotShowsEveryShapeAtScaleOneAndTwo) {
-    checkScreenshots(fp::Shapes::all);
+TEST(FirstPictureWindow, TheScreenshotShowsEveryShapeAtScaleOneAndTwo) {
+    checkScreenshots();
 }
 
 // The run, in a child process that the test above starts.
