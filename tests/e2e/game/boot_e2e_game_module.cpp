@@ -229,7 +229,7 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
     // Posted by the Gfx thread around the renderer's send_dl: stage 0 after the SP
     // message, before the list is drawn; stage 1 after it and the DP message.
     for (uint32_t stage = 0; stage < 2; ++stage) {
-        pallix::add_display_list_message(work + stage_queue, stage_message(stage), work + display_list, stage);
+        pallix::add_display_list_message(work + stage_queue, stage_message(stage), task.u32(ostask_data_ptr), stage);
     }
 
     uint32_t command_queue = 0;
@@ -337,6 +337,10 @@ void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     own.set_u32(frames_drawn, own.u32(frames_drawn) + 1);
+    if (own.u32(frames_drawn) == 1) {
+        // The scheduler starts with the video blanked; a game lifts it once it has a frame to show.
+        game::kit::GuestCall(rdram, ctx).word(0).call(osViBlack_trelic);
+    }
     if (std::filesystem::exists(scenario().screenshot)) {
         trace().add("first_picture_shot", {{"frames_drawn", own.u32(frames_drawn)},
                                            {"stages_reached", own.u32(stages_reached)},

@@ -47,8 +47,10 @@ json trace_event(const fs::path& file, const std::string& name) {
     return nullptr;
 }
 
-// Disabled until the port builds the renderer's own context: the headless one draws
-// nothing, so no screenshot is taken.
+// Disabled: the port's renderer context is not in yet (the headless one draws nothing).
+// With it merged the program runs the whole road, the stage messages arrive, the shot
+// is written and the validation layer stays silent, but the shot is black throughout:
+// the game's framebuffer does not reach the window yet.
 TEST(FirstPictureEndToEnd, DISABLED_TheGamesFrameReachesTheWindowAndTheProgramsOwnScreenshot) {
     if (!test::shared_xvfb().running()) {
         GTEST_SKIP() << "Xvfb could not be started";
