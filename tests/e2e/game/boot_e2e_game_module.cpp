@@ -5,11 +5,16 @@
 // other modules (so they load elsewhere), sends one graphics task to the
 // scheduler's command queue and, once the task is done, both display-list stages
 // were reached and the video shows the task's framebuffer, ends the session
-// through the controller module.
+// through the controller module. In the first-picture scenario the task draws the
+// first picture with its made-up microcode, again on every pass once the last one is
+// done, and the passes read the controllers, until the port's screenshot exists.
 #include <array>
+#include <filesystem>
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
+#include "first_picture_scene.h"
+#include "vulkan_validation_log.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_memory.h"
@@ -71,6 +76,8 @@ constexpr uint32_t work_area = 0x08;      // heap block of the graphics state
 constexpr uint32_t task_done = 0x0C;      // the scheduler's done message arrived
 constexpr uint32_t stages_reached = 0x10; // display-list stage messages received
 constexpr uint32_t session_over = 0x14;
+constexpr uint32_t frames_drawn = 0x18; // first picture: graphics tasks completed
+constexpr uint32_t scene_block = 0x1C;  // first picture: the scene, then the controller read-out
 
 constexpr int32_t graphics_state = 7;
 constexpr uint32_t observe_pass = 1;
@@ -92,6 +99,10 @@ constexpr uint32_t framebuffer_bytes = 320 * 240 * 2;
 
 // OSTask fields (offsets inside the task).
 constexpr uint32_t ostask_type = 0x00;
+constexpr uint32_t ostask_ucode = 0x10;
+constexpr uint32_t ostask_ucode_size = 0x14;
+constexpr uint32_t ostask_ucode_data = 0x18;
+constexpr uint32_t ostask_ucode_data_size = 0x1C;
 constexpr uint32_t ostask_data_ptr = 0x30;
 constexpr uint32_t ostask_data_size = 0x34;
 
@@ -145,6 +156,54 @@ void take_first_state_modules(uint8_t* rdram, trelic_context* ctx) {
     trace().add("marker_left", {{"block", block}, {"markers_in_heap", count_markers(rdram)}});
 }
 
+// The first picture's scene block: the scene, then the controllers' read-out.
+constexpr uint32_t pads_offset = test::first_picture::layout::bytes;
+constexpr uint32_t scene_block_bytes = pads_offset + 4 * 8;
+constexpr uint32_t physical(uint32_t address) {
+    return address & 0x1FFFFFFFu;
+}
+
+/// The task's list and microcode: the first picture's scene into the framebuffer, or
+/// one end-of-list command.
+void write_task_list(uint8_t* rdram, trelic_context* ctx, uint32_t work, uint32_t framebuffer) {
+    const game::kit::GuestRecord area(rdram, work);
+    const game::kit::GuestRecord task(rdram, work + sc::task::list);
+    if (!scenario().first_picture) {
+        task.set_u32(ostask_data_ptr, work + display_list);
+        task.set_u32(ostask_data_size, 8);
+        area.set_u32(display_list, end_display_list);
+        area.set_u32(display_list + 4, 0);
+        return;
+    }
+    namespace fp = test::first_picture;
+    const uint32_t scene = allocate(rdram, ctx, scene_block_bytes);
+    own_state(rdram).set_u32(scene_block, scene);
+    fp::write_scene(physical(scene), physical(framebuffer), [&](uint32_t address, uint32_t word) {
+        guest_word(rdram, trelic::kseg0_base | address) = word;
+    });
+    task.set_u32(ostask_ucode, scene + fp::layout::ucode_text);
+    task.set_u32(ostask_ucode_size, fp::ucode_text_bytes);
+    task.set_u32(ostask_ucode_data, scene + fp::layout::ucode_data);
+    task.set_u32(ostask_ucode_data_size, fp::ucode_data_bytes);
+    task.set_u32(ostask_data_ptr, scene + fp::layout::display_list);
+    task.set_u32(ostask_data_size, fp::layout::projection - fp::layout::display_list);
+}
+
+/// Hands the task at `work` to the scheduler's command queue; the send's result.
+int32_t queue_task(uint8_t* rdram, trelic_context* ctx, uint32_t work, uint32_t* command_queue_out = nullptr) {
+    const uint32_t scheduler = guest_word(rdram, sc::record_pointer);
+    const uint32_t command_queue = game::kit::GuestCall(rdram, ctx).word(scheduler).call(ms::osScGetCmdQ_address).v0;
+    if (command_queue_out != nullptr) {
+        *command_queue_out = command_queue;
+    }
+    return static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
+                                    .word(command_queue)
+                                    .word(work)
+                                    .signed_word(pallix::OS_MESG_NOBLOCK)
+                                    .call(osSendMesg_trelic)
+                                    .v0);
+}
+
 void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
     game::kit::GuestCall(rdram, ctx).word(work).word(0).word(work_area_bytes).call(qzMemSet);
     const uint32_t framebuffer = allocate(rdram, ctx, framebuffer_bytes);
@@ -153,12 +212,9 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
     const game::kit::GuestRecord task(rdram, ostask);
     area.set_u32(sc::task::framebuffer, framebuffer);
     task.set_u32(ostask_type, sc::task::type_graphics);
-    task.set_u32(ostask_data_ptr, work + display_list);
-    task.set_u32(ostask_data_size, 8);
     area.set_u32(sc::task::msgQ, work + done_queue);
     area.set_u32(sc::task::msg, done_message);
-    area.set_u32(display_list, end_display_list);
-    area.set_u32(display_list + 4, 0);
+    write_task_list(rdram, ctx, work, framebuffer);
 
     game::kit::GuestCall(rdram, ctx)
         .word(work + done_queue)
@@ -173,19 +229,13 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
     // Posted by the Gfx thread around the renderer's send_dl: stage 0 after the SP
     // message, before the list is drawn; stage 1 after it and the DP message.
     for (uint32_t stage = 0; stage < 2; ++stage) {
-        pallix::add_display_list_message(work + stage_queue, stage_message(stage), work + display_list, stage);
+        pallix::add_display_list_message(work + stage_queue, stage_message(stage), task.u32(ostask_data_ptr), stage);
     }
 
-    const uint32_t scheduler = guest_word(rdram, sc::record_pointer);
-    const uint32_t command_queue = game::kit::GuestCall(rdram, ctx).word(scheduler).call(ms::osScGetCmdQ_address).v0;
-    const int32_t sent = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
-                                                  .word(command_queue)
-                                                  .word(work)
-                                                  .signed_word(pallix::OS_MESG_NOBLOCK)
-                                                  .call(osSendMesg_trelic)
-                                                  .v0);
+    uint32_t command_queue = 0;
+    const int32_t sent = queue_task(rdram, ctx, work, &command_queue);
     trace().add("graphics_task_sent", {{"task", work},
-                                       {"display_list", work + display_list},
+                                       {"display_list", task.u32(ostask_data_ptr)},
                                        {"framebuffer", framebuffer},
                                        {"command_queue", command_queue},
                                        {"send_result", sent}});
@@ -267,10 +317,50 @@ bool framebuffer_shown(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
     return shown == game::kit::GuestRecord(rdram, work).u32(sc::task::framebuffer);
 }
 
+/// A controller read as the game makes one each frame: the port counts these polls.
+void read_controllers(uint8_t* rdram, trelic_context* ctx) {
+    const uint32_t pads = own_state(rdram).u32(scene_block) + pads_offset;
+    game::kit::GuestCall(rdram, ctx).word(0).call(osContStartReadData_trelic);
+    game::kit::GuestCall(rdram, ctx).word(pads).call(osContGetReadData_trelic);
+}
+
+/// The first picture, drawn again whenever the last frame is done, until the port has
+/// written its screenshot.
+void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::GuestRecord own = own_state(rdram);
+    const uint32_t work = own.u32(work_area);
+    read_controllers(rdram, ctx);
+    while (receive(rdram, ctx, work, stage_queue)) {
+        own.set_u32(stages_reached, own.u32(stages_reached) + 1);
+    }
+    if (!receive(rdram, ctx, work, done_queue)) {
+        return;
+    }
+    own.set_u32(frames_drawn, own.u32(frames_drawn) + 1);
+    if (own.u32(frames_drawn) == 1) {
+        // The scheduler starts with the video blanked; a game lifts it once it has a frame to show.
+        game::kit::GuestCall(rdram, ctx).word(0).call(osViBlack_trelic);
+    }
+    if (std::filesystem::exists(scenario().screenshot)) {
+        trace().add("first_picture_shot", {{"frames_drawn", own.u32(frames_drawn)},
+                                           {"stages_reached", own.u32(stages_reached)},
+                                           {"pass", own.u32(passes)},
+                                           {"framebuffer_shown", framebuffer_shown(rdram, ctx, work)}});
+        trace().add("vulkan_validation", {{"layer_loaded", test::vulkan_validation_layer_loaded()}});
+        end_session(rdram, ctx);
+        return;
+    }
+    queue_task(rdram, ctx, work);
+}
+
 void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord own = own_state(rdram);
     const uint32_t work = own.u32(work_area);
     const uint32_t pass = own.u32(passes);
+    if (scenario().first_picture) {
+        follow_first_picture(rdram, ctx);
+        return;
+    }
     while (receive(rdram, ctx, work, stage_queue)) {
         own.set_u32(stages_reached, own.u32(stages_reached) + 1);
         trace().add("display_list_stage", {{"message", guest_word(rdram, work + received)}, {"pass", pass}});

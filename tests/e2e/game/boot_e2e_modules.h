@@ -9,6 +9,7 @@
 // (boot_e2e_game_module.cpp) that the trace records.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "kit/guest_module.h"
@@ -20,6 +21,12 @@ struct Scenario {
     /// Ports the stand-in controller module reports connected, besides those the
     /// runtime's controller set-up reports (bit n = port n).
     uint8_t simulated_controllers = 0;
+    /// The graphics state draws the first picture (tests/support/first_picture_scene.h)
+    /// with its made-up microcode instead of a one-command list, frame after frame,
+    /// reading the controllers on every pass (the port counts those polls for its
+    /// screenshot switch) until `screenshot` exists; then the session ends.
+    bool first_picture = false;
+    std::string screenshot;
 };
 
 /// Checks the stand-ins' places against the image's module files (a mismatch is a

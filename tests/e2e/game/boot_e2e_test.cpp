@@ -125,7 +125,9 @@ protected:
     }
 
     boot_e2e::ProgramRun program_run(uint8_t simulated_controllers) const {
-        return {folder_, std::getenv(display_variable), {simulated_controllers}};
+        boot_e2e::Scenario scenario;
+        scenario.simulated_controllers = simulated_controllers;
+        return {folder_, std::getenv(display_variable), scenario};
     }
     RunTrace trace() const { return RunTrace(folder_ / boot_e2e::trace_file_name); }
 

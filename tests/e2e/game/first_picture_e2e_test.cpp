@@ -1,0 +1,89 @@
+// The first picture through the whole program: the synthetic image's game code
+// builds an F3DEX2 frame (fill rectangles, a shaded triangle, a textured rectangle
+// from a TMEM load) and sends it through the game's scheduler; the runtime's Gfx
+// thread hands it to the renderer, which recognises the made-up microcode as F3DEX2
+// (registered in this test process only), interprets the list, draws the workload on
+// lavapipe with the ubershader and presents it through the VI pass. The port's
+// screenshot switch writes the window image, checked at interior points of every
+// shape; the validation layer, loaded into the program, logs nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "boot_e2e_program.h"
+#include "child_process.h"
+#include "first_picture_check.h"
+#include "first_picture_ucode.h"
+#include "private_xvfb.h"
+#include "temp_folder.h"
+#include "vulkan_validation_log.h"
+
+namespace first_picture_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+/// Port 1's polls before the shot: the game has drawn and shown its frame by then
+/// (it reads the controllers once a pass, a pass a retrace).
+constexpr int shot_poll_count = 30;
+
+json trace_event(const fs::path& file, const std::string& name) {
+    std::ifstream in(file);
+    if (!in.good()) {
+        return nullptr;
+    }
+    const json document = json::parse(in);
+    for (const json& event : document["events"]) {
+        if (event["event"] == name) {
+            return event;
+        }
+    }
+    return nullptr;
+}
+
+// Disabled: the port's renderer context is not in yet (the headless one draws nothing).
+// With it merged the program runs the whole road, the stage messages arrive, the shot
+// is written and the validation layer stays silent, but the shot is black throughout:
+// the game's framebuffer does not reach the window yet.
+TEST(FirstPictureEndToEnd, DISABLED_TheGamesFrameReachesTheWindowAndTheProgramsOwnScreenshot) {
+    if (!test::shared_xvfb().running()) {
+        GTEST_SKIP() << "Xvfb could not be started";
+    }
+    test::TempFolder temp("first-picture-e2e-");
+    const fs::path folder = temp.path();
+    const fs::path shot = folder / "first_picture.png";
+    const fs::path validation_log = folder / "validation.log";
+    boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
+    run.scenario.simulated_controllers = 0x1;
+    run.scenario.first_picture = true;
+    run.scenario.screenshot = shot.string();
+
+    const test::ChildResult result = test::run_in_child([&] {
+        test::first_picture::register_ucode();
+        test::enable_vulkan_validation_log(validation_log);
+        setenv("QEV_SHOTS", (std::to_string(shot_poll_count) + ":" + shot.string()).c_str(), 1);
+        boot_e2e::run_program(run);
+    });
+    EXPECT_TRUE(test::exited_with(result, 0, "\\[Vexo\\] screenshot -> ")) << result.describe();
+
+    const json drawn = trace_event(folder / boot_e2e::trace_file_name, "first_picture_shot");
+    ASSERT_TRUE(drawn.is_object()) << "the game never saw the screenshot: " << result.describe();
+    EXPECT_EQ(drawn["stages_reached"], 2) << "the first task's display-list stages";
+    EXPECT_GE(drawn["frames_drawn"], 1);
+    EXPECT_EQ(drawn["framebuffer_shown"], true);
+    const json layer = trace_event(folder / boot_e2e::trace_file_name, "vulkan_validation");
+    ASSERT_TRUE(layer.is_object());
+    EXPECT_EQ(layer["layer_loaded"], true);
+
+    EXPECT_TRUE(test::first_picture::screenshot_shows_first_picture(shot.string()));
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+}
+
+} // namespace
+} // namespace first_picture_e2e_test
