@@ -164,7 +164,7 @@ Application::SetupResult Application::fallBackToVulkan() {
 }
 
 Application::SetupResult Application::setup(uint32_t threadId) {
-    // 1. Only Direct3D 12 needs the shader-compiler libraries, and only where the program
+    // Only Direct3D 12 needs the shader-compiler libraries, and only where the program
     // has that back end. Where an automatic choice would pick it, their absence is left
     // to the device creation, which falls back.
     const GraphicsAPI wanted = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
@@ -177,17 +177,16 @@ Application::SetupResult Application::setup(uint32_t threadId) {
         }
     }
 
-    // 2.
+    // A missing or unreadable configuration file is written with the defaults.
     if (!readUserConfig()) {
         writeUserConfig();
     }
 
-    // 3.
     interpreter = std::make_unique<Interpreter>();
     state = std::make_unique<State>(core.rdram, core.miIntrReg, core.checkInterrupts);
     interpreter->state = state.get();
 
-    // 4.
+    // The window: the runtime's when it gives one, else our own.
     appWindow = std::make_unique<ApplicationWindow>();
     if (core.window != nullptr) {
         appWindow->setup(core.window, this, threadId);
@@ -196,7 +195,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     }
     appWindow->detectRefreshRate();
 
-    // 5.-7.
+    // A repeated set-up keeps the interface and device it has.
     createdGraphicsAPI = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
     if (device == nullptr) {
         const SetupResult created = createInterfaceAndDevice();
@@ -205,14 +204,13 @@ Application::SetupResult Application::setup(uint32_t threadId) {
         }
     }
 
-    // 8.
     pravik::RenderDeviceDescription description = device->getDescription();
     std::fprintf(stdout, "Device Name: %s\n", description.name.c_str());
     std::fprintf(stdout, "Device Vendor: 0x%X\n", description.vendor);
     std::fprintf(stdout, "Driver Version: 0x%llx\n", static_cast<unsigned long long>(description.driverVersion));
     std::fflush(stdout);
 
-    // 9. Driver workarounds.
+    // Drivers known to misbehave on Direct3D 12 move to Vulkan.
     DriverWorkaroundInput workaroundInput;
     workaroundInput.createdGraphicsAPI = createdGraphicsAPI;
     workaroundInput.configuredGraphicsAPI = userConfig.graphicsAPI;
@@ -232,7 +230,6 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     }
     const bool hardwareResolve = workarounds.hardwareResolve;
 
-    // 10.
     bool usesHDR = false;
     switch (userConfig.internalColorFormat) {
     case UserConfiguration::InternalColorFormat::High: usesHDR = true; break;
@@ -240,13 +237,13 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     default: usesHDR = false; break;
     }
 
-    // 11. The UI's drawing objects come before any renderer thread.
+    // The UI's drawing objects come before any renderer thread.
     if (RenderInitHook initHook = getRenderInitHook(); initHook != nullptr) {
         initHook(renderInterface.get(), device.get());
         renderHooksInitialized = true;
     }
 
-    // 12.
+    // Each uploader starts its own thread.
     for (auto& uploader : drawDataUploaders) {
         uploader = std::make_unique<BufferUploader>(device.get());
     }
@@ -254,7 +251,6 @@ Application::SetupResult Application::setup(uint32_t threadId) {
         uploader = std::make_unique<BufferUploader>(device.get());
     }
 
-    // 13.
     using ListType = pravik::RenderCommandListType;
     framebufferGraphicsWorker = std::make_unique<RenderWorker>(device.get(), "Framebuffer Graphics", ListType::DIRECT);
     textureDirectWorker = std::make_unique<RenderWorker>(device.get(), "Texture Direct", ListType::DIRECT);
@@ -262,7 +258,6 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     workloadGraphicsWorker = std::make_unique<RenderWorker>(device.get(), "Workload Graphics", ListType::DIRECT);
     presentGraphicsWorker = std::make_unique<RenderWorker>(device.get(), "Present Graphics", ListType::DIRECT);
 
-    // 14.
     pravik::RenderSwapChainDesc swapChainDesc;
     swapChainDesc.renderWindow = appWindow->windowHandle;
     swapChainDesc.format = pravik::RenderFormat::B8G8R8A8_UNORM;
@@ -273,7 +268,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     }
     swapChain = presentGraphicsWorker->commandQueue->createSwapChain(swapChainDesc);
 
-    // 15.
+    // A sample count the device cannot draw colour and depth with falls back to none.
     const pravik::RenderFormat colorFormat =
         usesHDR ? pravik::RenderFormat::R16G16B16A16_UNORM : pravik::RenderFormat::R8G8B8A8_UNORM;
     userConfig.antialiasing =
@@ -283,23 +278,20 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     const pravik::RenderMultisampling multisampling = generateMultisamplingPattern(
         static_cast<uint32_t>(userConfig.msaaSampleCount()), sampleLocationsSupported);
 
-    // 16.
     shaderLibrary = std::make_unique<ShaderLibrary>(usesHDR, hardwareResolve);
     shaderLibrary->setup(renderInterface.get(), device.get());
     shaderLibrary->setupMultisampling(renderInterface.get(), device.get(), multisampling);
 
-    // 17.
     const ThreadBudget budget = threadBudget(threadsAvailable);
     rasterShaderCache = std::make_unique<RasterShaderCache>(budget.shaderCompileThreads, budget.shaderUberThreads);
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
                              multisampling);
 
-    // 18.
     textureCache = std::make_unique<TextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
                                                   budget.textureStreamThreads, shaderLibrary.get());
     textureCache->setReplacementPoolLimit(replacementPoolLimit(description.dedicatedVideoMemory));
 
-    // 19.
+    // The queues' threads start only once everything they share exists.
     workloadQueue = std::make_unique<WorkloadQueue>();
     presentQueue = std::make_unique<PresentQueue>();
     sharedResources = std::make_unique<SharedResources>();
@@ -324,7 +316,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     sharedResources->renderTargetManager.setMultisampling(multisampling);
     sharedResources->renderTargetManager.setUsesHDR(usesHDR);
 
-    // 20.
+    // The workload threads start before the present thread that waits on them.
     WorkloadQueue::Links links;
     links.device = device.get();
     links.worker = workloadGraphicsWorker.get();
@@ -339,7 +331,6 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     links.ubershader = rasterShaderCache->getUber();
     workloadQueue->setup(links);
 
-    // 21.
     PresentQueue::External external;
     external.appWindow = appWindow.get();
     external.device = device.get();
@@ -351,7 +342,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     external.createdGraphicsAPI = apiIndex(createdGraphicsAPI);
     presentQueue->setup(external);
 
-    // 22.
+    // The State last: it records into everything above.
     Core stateCore;
     stateCore.application = this;
     stateCore.appWindow = appWindow.get();
