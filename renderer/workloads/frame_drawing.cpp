@@ -13,6 +13,7 @@
 #include "textures/texture_cache.h"
 #include "workloads/frame_drawing_steps.h"
 #include "workloads/framebuffer_renderer.h"
+#include "workloads/gpu_objects.h"
 #include "workloads/projection_processor.h"
 #include "workloads/render_worker.h"
 #include "workloads/shared_resources.h"
@@ -141,15 +142,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
         scratch.targetCombinations.clear();
         scratch.uploaders.clear();
 
-        workload.drawData.clearProcessOutputUse();
-        const DrawLists drawLists = drawListsOf(workload);
-        RSPProcess::UpdateArguments rspArguments;
-        rspArguments.worker = worker;
-        rspArguments.drawLists = &drawLists;
-        rspArguments.drawData = &workload.drawData;
-        rspArguments.prevFrameWeight = arguments.prevFrameWeight;
-        rspArguments.curFrameWeight = arguments.curFrameWeight;
-        rspProcess->update(rspArguments);
+        processWorkloadVertices(*rspProcess, worker, workload, arguments.prevFrameWeight, arguments.curFrameWeight);
         // The world-space vertex pass (rspWorld) is not in the renderer yet: with it,
         // a valid previous matching cleared the world outputs and updated it here.
         RSPWorld* updatedWorld = nullptr;

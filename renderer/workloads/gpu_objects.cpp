@@ -6,6 +6,19 @@
 
 namespace Vexo {
 
+void processWorkloadVertices(RSPProcess& process, RenderWorker* worker, Workload& workload, float prevFrameWeight,
+                             float curFrameWeight) {
+    workload.drawData.clearProcessOutputUse();
+    const DrawLists lists = drawListsOf(workload);
+    RSPProcess::UpdateArguments arguments;
+    arguments.worker = worker;
+    arguments.drawLists = &lists;
+    arguments.drawData = &workload.drawData;
+    arguments.prevFrameWeight = prevFrameWeight;
+    arguments.curFrameWeight = curFrameWeight;
+    process.update(arguments);
+}
+
 RSPProcess* DescriptorSetHolder::prepare(RenderWorker* worker, Workload& workload) {
     if (device == nullptr) {
         return nullptr;
@@ -13,16 +26,8 @@ RSPProcess* DescriptorSetHolder::prepare(RenderWorker* worker, Workload& workloa
     if (rspProcess == nullptr) {
         rspProcess = std::make_unique<RSPProcess>(device);
     }
-    workload.drawData.clearProcessOutputUse();
-    const DrawLists lists = drawListsOf(workload);
-    RSPProcess::UpdateArguments arguments;
-    arguments.worker = worker;
-    arguments.drawLists = &lists;
-    arguments.drawData = &workload.drawData;
     // A frame drawn at once is the recorded frame itself: no in-between weights.
-    arguments.prevFrameWeight = 0.0f;
-    arguments.curFrameWeight = 1.0f;
-    rspProcess->update(arguments);
+    processWorkloadVertices(*rspProcess, worker, workload, 0.0f, 1.0f);
     return rspProcess.get();
 }
 

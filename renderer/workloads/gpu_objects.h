@@ -17,6 +17,11 @@ namespace Vexo {
 struct RenderWorker;
 struct Workload;
 
+/// Runs the vertex passes over the workload's recorded vertices for a display frame
+/// that ends `curFrameWeight` and starts `prevFrameWeight` into the game frame.
+void processWorkloadVertices(RSPProcess& process, RenderWorker* worker, Workload& workload, float prevFrameWeight,
+                             float curFrameWeight);
+
 /// The descriptor sets of the vertex passes of a frame drawn at once, and the uploader
 /// of its texture records when the application gives the state no third uploader.
 struct DescriptorSetHolder {
