@@ -29,6 +29,7 @@
 #include "settings/graphics_settings.h"
 #include "settings/input_settings_file.h"
 #include "trelic/runtime_start.h"
+#include "trelicui/graphics_tab.h"
 
 namespace qev {
 
@@ -80,7 +81,9 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
 
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
     start_preempt_thread();
-    // The settings UI and the HUD inspector are installed here once they exist.
+    // The graphics page the renderer context reports to; the rest of the settings UI
+    // and the HUD inspector are installed here once they exist.
+    trelicui::config::create_graphics_tab();
     // Until then the input layer sees a general configuration without options:
     // no dead zone, no gyro or mouse aiming and a rumble strength of 0.
     trelicinput::InputUiServices input_ui;

@@ -5,6 +5,7 @@
 #include "app/headless_renderer_context.h"
 #include "app/window.h"
 #include "platform/log.h"
+#include "trelicui/renderer_context.h"
 
 namespace qev {
 
@@ -39,10 +40,21 @@ int output_height() {
 
 } // namespace
 
-std::unique_ptr<pallix::renderer::RendererContext> create_render_context(uint8_t*, pallix::WindowHandle, bool) {
+std::unique_ptr<pallix::renderer::RendererContext> create_render_context(uint8_t* rdram, pallix::WindowHandle window,
+                                                                         bool) {
     log_frontend("create_render_context: begin");
-    std::unique_ptr<pallix::renderer::RendererContext> context = std::make_unique<HeadlessRendererContext>(
-        pallix::renderer::get_graphics_config(), display_refresh_rate(), output_height());
+    std::unique_ptr<pallix::renderer::RendererContext> context;
+    if (window.window != nullptr && game_window() != nullptr) {
+        // The runtime carries the window system's handle; the graphics layer draws into
+        // the SDL window behind it. The port always asks for the console's presentation
+        // and the developer tools.
+        const pallix::WindowHandle sdl_window{game_window(), window.thread_id};
+        context = trelicui::renderer::create_render_context(rdram, sdl_window, Vexo::PresentationMode::Console, true);
+    } else {
+        // A run without a window draws nothing but still answers the runtime.
+        context = std::make_unique<HeadlessRendererContext>(pallix::renderer::get_graphics_config(),
+                                                            display_refresh_rate(), output_height());
+    }
     log_frontend(context != nullptr ? "create_render_context: ok" : "create_render_context: returned null");
     return context;
 }

@@ -7,8 +7,8 @@
 
 namespace qev {
 
-/// Builds the Gfx thread's renderer context for `window`. Until the display-list
-/// renderer exists this is the headless context, which draws nothing.
+/// Builds the Gfx thread's renderer context for `window`: the display-list renderer's,
+/// or the headless context, which draws nothing, when no window was given.
 std::unique_ptr<pallix::renderer::RendererContext> create_render_context(uint8_t* rdram,
                                                                          pallix::WindowHandle window,
                                                                          bool developer_mode);

@@ -100,10 +100,11 @@ void* create_gfx() {
     return nullptr;
 }
 
+// The renderer presents through Vulkan (directly or beneath Direct3D 12) into this window.
 pallix::WindowHandle create_window(void*) {
     const WindowSize size = parse_window_size(platform::switches::text<Switch::QEV_WINDOW_SIZE>());
     window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_VULKAN);
     if (window == nullptr) {
         platform::log_line(platform::LogChannel::app, "SDL_CreateWindow failed: %s", SDL_GetError());
         return no_window;

@@ -485,6 +485,12 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
         const std::string& old = before.at(entry);
         wanted[entry] = old.substr(0, old.find(": ") + 2) + test::describe_bytes(*bytes);
     }
+    // The renderer makes its data folder beside the settings folder when it sets up, and
+    // keeps nothing in it while it reads and writes no file of its own.
+    if (before.count("vexo") == 0 && after.count("vexo") != 0) {
+        EXPECT_EQ(after["vexo"].rfind("folder", 0), 0u) << after["vexo"];
+        wanted["vexo"] = after["vexo"];
+    }
     for (const auto& [entry, state] : wanted) {
         EXPECT_EQ(after.count(entry) != 0 ? after[entry] : "nothing", state) << entry;
     }
