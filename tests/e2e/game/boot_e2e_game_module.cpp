@@ -107,6 +107,7 @@ constexpr uint32_t ostask_data_ptr = 0x30;
 constexpr uint32_t ostask_data_size = 0x34;
 
 constexpr uint32_t end_display_list = 0xDF000000u;
+constexpr uint32_t vi_gamma_off = 0x02; // osViSetSpecialFeatures flag
 constexpr uint32_t done_message = 0x60D0DE01u;
 constexpr uint32_t stage_message(uint32_t stage) {
     return 0xD1500000u | stage;
@@ -329,9 +330,14 @@ void read_controllers(uint8_t* rdram, trelic_context* ctx) {
 void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord own = own_state(rdram);
     const uint32_t work = own.u32(work_area);
-    read_controllers(rdram, ctx);
     while (receive(rdram, ctx, work, stage_queue)) {
         own.set_u32(stages_reached, own.u32(stages_reached) + 1);
+    }
+    // Input is read once the frame is on screen: the port's screenshot counts these
+    // polls, so the shot falls after the picture is shown, not on the blanked video
+    // before it however long the first frame takes.
+    if (own.u32(frames_drawn) != 0 && framebuffer_shown(rdram, ctx, work)) {
+        read_controllers(rdram, ctx);
     }
     if (!receive(rdram, ctx, work, done_queue)) {
         return;
@@ -340,6 +346,8 @@ void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
     if (own.u32(frames_drawn) == 1) {
         // The scheduler starts with the video blanked; a game lifts it once it has a frame to show.
         game::kit::GuestCall(rdram, ctx).word(0).call(osViBlack_trelic);
+        // The game's VI mode has gamma on, which the picture's colours are not made for.
+        game::kit::GuestCall(rdram, ctx).word(vi_gamma_off).call(osViSetSpecialFeatures_trelic);
     }
     if (std::filesystem::exists(scenario().screenshot)) {
         trace().add("first_picture_shot", {{"frames_drawn", own.u32(frames_drawn)},

@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-/// Port 1's polls before the shot: the game has drawn and shown its frame by then
-/// (it reads the controllers once a pass, a pass a retrace).
+/// Port 1's polls before the shot: the game reads the controllers once a pass (a pass
+/// a retrace) from the moment its frame is on screen, so the shot shows that frame.
 constexpr int shot_poll_count = 30;
 
 json trace_event(const fs::path& file, const std::string& name) {
@@ -47,11 +47,7 @@ json trace_event(const fs::path& file, const std::string& name) {
     return nullptr;
 }
 
-// Disabled: the port's renderer context is not in yet (the headless one draws nothing).
-// With it merged the program runs the whole road, the stage messages arrive, the shot
-// is written and the validation layer stays silent, but the shot is black throughout:
-// the game's framebuffer does not reach the window yet.
-TEST(FirstPictureEndToEnd, DISABLED_TheGamesFrameReachesTheWindowAndTheProgramsOwnScreenshot) {
+TEST(FirstPictureEndToEnd, TheGamesFrameReachesTheWindowAndTheProgramsOwnScreenshot) {
     if (!test::shared_xvfb().running()) {
         GTEST_SKIP() << "Xvfb could not be started";
     }
