@@ -120,11 +120,7 @@ pravik::RenderTexture* FilmRollComposite::build(RenderWorker& worker, const Film
     };
     list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, toCopy, 3);
 
-    pravik::RenderTextureCopyLocation destination;
-    destination.texture = composite.get();
-    destination.type = pravik::RenderTextureCopyType::SUBRESOURCE;
-    destination.subresource.index = 0;
-    destination.subresource.arrayIndex = 0;
+    const auto destination = pravik::RenderTextureCopyLocation::Subresource(composite.get());
     pravik::RenderTextureCopyLocation source = destination;
     if (split < h) {
         source.texture = topTexture;

@@ -162,20 +162,9 @@ void Inspector::uploadFontTexture() {
     list->begin();
     const pravik::RenderTextureBarrier toCopy{fontTexture.get(), pravik::RenderTextureLayout::COPY_DEST};
     list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
-    pravik::RenderTextureCopyLocation destination;
-    destination.texture = fontTexture.get();
-    destination.type = pravik::RenderTextureCopyType::SUBRESOURCE;
-    destination.subresource.index = 0;
-    destination.subresource.arrayIndex = 0;
-    pravik::RenderTextureCopyLocation source;
-    source.buffer = staging.get();
-    source.type = pravik::RenderTextureCopyType::PLACED_FOOTPRINT;
-    source.placedFootprint.format = pravik::RenderFormat::R8G8B8A8_UNORM;
-    source.placedFootprint.width = w;
-    source.placedFootprint.height = h;
-    source.placedFootprint.depth = 1;
-    source.placedFootprint.rowWidth = rowPitch / 4;
-    source.placedFootprint.offset = 0;
+    const auto destination = pravik::RenderTextureCopyLocation::Subresource(fontTexture.get());
+    const auto source = pravik::RenderTextureCopyLocation::PlacedFootprint(
+        staging.get(), pravik::RenderFormat::R8G8B8A8_UNORM, w, h, 1, rowPitch / 4);
     list->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
     const pravik::RenderTextureBarrier toRead{fontTexture.get(), pravik::RenderTextureLayout::SHADER_READ};
     list->barriers(pravik::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);

@@ -147,20 +147,9 @@ bool ScreenshotCapture::record(pravik::RenderDevice& device, pravik::RenderComma
     }
     const pravik::RenderTextureBarrier barrier{&swapChainTexture, pravik::RenderTextureLayout::COPY_SOURCE};
     list.barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
-    pravik::RenderTextureCopyLocation destination;
-    destination.buffer = buffer.get();
-    destination.type = pravik::RenderTextureCopyType::PLACED_FOOTPRINT;
-    destination.placedFootprint.format = pravik::RenderFormat::B8G8R8A8_UNORM;
-    destination.placedFootprint.width = width;
-    destination.placedFootprint.height = height;
-    destination.placedFootprint.depth = 1;
-    destination.placedFootprint.rowWidth = rowPitch / 4;
-    destination.placedFootprint.offset = 0;
-    pravik::RenderTextureCopyLocation source;
-    source.texture = &swapChainTexture;
-    source.type = pravik::RenderTextureCopyType::SUBRESOURCE;
-    source.subresource.index = 0;
-    source.subresource.arrayIndex = 0;
+    const auto destination = pravik::RenderTextureCopyLocation::PlacedFootprint(
+        buffer.get(), pravik::RenderFormat::B8G8R8A8_UNORM, width, height, 1, rowPitch / 4);
+    const auto source = pravik::RenderTextureCopyLocation::Subresource(&swapChainTexture);
     list.copyTextureRegion(destination, source, 0, 0, 0, nullptr);
     return true;
 }

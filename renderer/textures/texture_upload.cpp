@@ -181,20 +181,9 @@ bool TextureCache::uploadPass() {
             // A request holds at most the 4 KiB of TMEM, the size of its upload buffer.
             const uint32_t byteCount =
                 static_cast<uint32_t>(std::min<size_t>(request.bytesTMEM.size(), TMEMUploadBufferSize));
-            pravik::RenderTextureCopyLocation destination;
-            destination.texture = record.tmemTexture.get();
-            destination.type = pravik::RenderTextureCopyType::SUBRESOURCE;
-            destination.subresource.index = 0;
-            destination.subresource.arrayIndex = 0;
-            pravik::RenderTextureCopyLocation source;
-            source.buffer = tmemUploadBuffers[k].get();
-            source.type = pravik::RenderTextureCopyType::PLACED_FOOTPRINT;
-            source.placedFootprint.format = pravik::RenderFormat::R8_UINT;
-            source.placedFootprint.width = byteCount;
-            source.placedFootprint.height = 1;
-            source.placedFootprint.depth = 1;
-            source.placedFootprint.rowWidth = byteCount;
-            source.placedFootprint.offset = 0;
+            const auto destination = pravik::RenderTextureCopyLocation::Subresource(record.tmemTexture.get());
+            const auto source = pravik::RenderTextureCopyLocation::PlacedFootprint(
+                tmemUploadBuffers[k].get(), pravik::RenderFormat::R8_UINT, byteCount, 1, 1, byteCount);
             copyList->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
         }
         placeBarrier(decodeBarriers, record.tmemTexture.get(), pravik::RenderTextureLayout::SHADER_READ);

@@ -413,6 +413,33 @@ struct RenderTextureCopyLocation {
     };
 
     RenderTextureCopyLocation() : placedFootprint() {}
+
+    /// One mip level and layer of a texture.
+    static RenderTextureCopyLocation Subresource(const RenderTexture* texture, uint32_t index = 0,
+                                                 uint32_t arrayIndex = 0) {
+        RenderTextureCopyLocation location;
+        location.texture = texture;
+        location.type = RenderTextureCopyType::SUBRESOURCE;
+        location.subresource.index = index;
+        location.subresource.arrayIndex = arrayIndex;
+        return location;
+    }
+
+    /// Texels laid out in a buffer, `rowWidth` texels apart, from `offset` bytes on.
+    static RenderTextureCopyLocation PlacedFootprint(const RenderBuffer* buffer, RenderFormat format, uint32_t width,
+                                                     uint32_t height, uint32_t depth, uint32_t rowWidth,
+                                                     uint64_t offset = 0) {
+        RenderTextureCopyLocation location;
+        location.buffer = buffer;
+        location.type = RenderTextureCopyType::PLACED_FOOTPRINT;
+        location.placedFootprint.format = format;
+        location.placedFootprint.width = width;
+        location.placedFootprint.height = height;
+        location.placedFootprint.depth = depth;
+        location.placedFootprint.rowWidth = rowWidth;
+        location.placedFootprint.offset = offset;
+        return location;
+    }
 };
 
 // ---- Ray-tracing build records (filled by the device, consumed by the command list) ----
