@@ -1,0 +1,21 @@
+# Unity batches for a library: neighbouring source files are compiled as one
+# translation unit, so the headers they share (the standard library, the runtime's
+# and the renderer's own) are parsed once a batch instead of once a file. Parsing
+# headers is most of a typical library file's compile time.
+#
+#   vantor_unity_batches(<target>)
+#
+# A file in a batch sees the names of the files before it, so file-local names
+# (anonymous namespaces, static functions and variables, macros, using-directives)
+# must not clash or leak: a library that takes batches keeps them unique per file
+# and undefines its macros at the file's end. A file that cannot be batched opts
+# out with the source property SKIP_UNITY_BUILD_INCLUSION.
+# -DVANTOR_UNITY_LIBRARIES=OFF builds every library file on its own, which shows a
+# file that leans on a name or include of its batch neighbours.
+option(VANTOR_UNITY_LIBRARIES "Compile library sources in unity batches" ON)
+
+function(vantor_unity_batches target)
+  if(VANTOR_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
