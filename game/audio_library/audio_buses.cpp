@@ -8,6 +8,7 @@
 #include "main_segment/library_remnants.h"
 #include "qev/translated_function.h"
 
+namespace audio_buses_cpp {
 namespace {
 
 using game::kit::GuestRecord;
@@ -79,4 +80,6 @@ TRELIC_FUNC void alAuxBusPull(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, cmd);
 }
+
+} // namespace audio_buses_cpp
 

@@ -19,8 +19,12 @@ void copy_bytes(uint8_t* rdram, uint32_t source, uint32_t destination, int32_t c
 
 } // namespace game::audio_library
 
+namespace audio_copy_cpp {
+
 TRELIC_FUNC void alCopy(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     game::audio_library::copy_bytes(rdram, args.word(0), args.word(1), args.signed_word(2));
 }
+
+} // namespace audio_copy_cpp

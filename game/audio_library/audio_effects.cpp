@@ -16,6 +16,7 @@
 #include "main_segment/library_remnants.h"
 #include "qev/translated_function.h"
 
+namespace audio_effects_cpp {
 namespace {
 
 using game::kit::GuestCall;
@@ -227,4 +228,6 @@ TRELIC_FUNC void alFxParam(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, 0);
 }
+
+} // namespace audio_effects_cpp
 

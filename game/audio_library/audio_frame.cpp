@@ -12,6 +12,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace audio_frame_cpp {
+
 using game::kit::guest_f64;
 
 using namespace game::audio_library;
@@ -109,3 +111,5 @@ TRELIC_FUNC void alAudioFrame(uint8_t* rdram, trelic_context* ctx) {
     GuestCall(rdram, ctx).word(synthesizer.address()).call(_collectPVoices);
     game::kit::return_unsigned(ctx, cmd);
 }
+
+} // namespace audio_frame_cpp

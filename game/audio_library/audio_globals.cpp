@@ -8,6 +8,8 @@
 #include "trelic/abi.h"
 
 
+namespace audio_globals_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void alInit(uint8_t* rdram, trelic_context* ctx) {
@@ -22,3 +24,5 @@ TRELIC_FUNC void alInit(uint8_t* rdram, trelic_context* ctx) {
     globals = state;
     game::kit::GuestCall(rdram, ctx).word(state).word(args.word(1)).call(alSynNew_address);
 }
+
+} // namespace audio_globals_cpp

@@ -38,6 +38,8 @@ uint32_t heap_alloc(uint8_t* rdram, trelic_context* ctx, uint32_t heap, int32_t 
 
 } // namespace game::audio_library
 
+namespace audio_heap_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void alHeapCheck(uint8_t* rdram, trelic_context* ctx) {
@@ -64,3 +66,5 @@ TRELIC_FUNC void alHeapInit(uint8_t* rdram, trelic_context* ctx) {
     heap.set_s32(al_heap::len, args.signed_word(2));
     heap.set_s32(al_heap::count, 0);
 }
+
+} // namespace audio_heap_cpp

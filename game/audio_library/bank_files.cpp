@@ -118,6 +118,8 @@ void patch_instrument(uint8_t* rdram, uint32_t address, uint32_t file, uint32_t 
 
 } // namespace game::audio_library
 
+namespace bank_files_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void _bnkfPatchInst(uint8_t* rdram, trelic_context* ctx) {
@@ -177,3 +179,5 @@ TRELIC_FUNC void alSeqFileNew(uint8_t* rdram, trelic_context* ctx) {
         file.set_u32(entry + al_seq_file::entry_offset, file.u32(entry + al_seq_file::entry_offset) + base);
     }
 }
+
+} // namespace bank_files_cpp

@@ -284,6 +284,8 @@ void copy_marker_to_seq(uint8_t* rdram, uint32_t marker, uint32_t seq) {
 
 } // namespace game::audio_library
 
+namespace compact_sequence_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void alCSeqNew(uint8_t* rdram, trelic_context* ctx) {
@@ -410,3 +412,5 @@ TRELIC_FUNC void alCSeqTicksToSec(uint8_t* rdram, trelic_context* ctx) {
     const double seconds = static_cast<double>(product) / (factor * static_cast<double>(division));
     game::kit::return_single(ctx, static_cast<float>(seconds));
 }
+
+} // namespace compact_sequence_cpp

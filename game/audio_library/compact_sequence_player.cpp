@@ -13,6 +13,8 @@
 #include "qev/translated_function.h"
 
 
+namespace compact_sequence_player_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void alCSPNew(uint8_t* rdram, trelic_context* ctx) {
@@ -66,3 +68,5 @@ TRELIC_FUNC void alCSPDelete(uint8_t* rdram, trelic_context* ctx) {
         .word(player)
         .call(alSynRemovePlayer_address);
 }
+
+} // namespace compact_sequence_player_cpp

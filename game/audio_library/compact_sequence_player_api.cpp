@@ -49,6 +49,8 @@ uint8_t channel_byte(uint8_t* rdram, trelic_context* ctx, uint32_t field) {
 
 } // namespace game::audio_library::compact_player
 
+namespace compact_sequence_player_api_cpp {
+
 using namespace game::audio_library;
 using namespace game::audio_library::compact_player;
 
@@ -206,3 +208,5 @@ TRELIC_FUNC void alCSPGetTempo(uint8_t* rdram, trelic_context* ctx) {
     const float qnpt = game::kit::GuestRecord(rdram, target).f32(compact_seq::qnpt);
     game::kit::return_signed(ctx, trelic::truncate_to_word(static_cast<float>(player.s32(seq_player::uspt)) / qnpt));
 }
+
+} // namespace compact_sequence_player_api_cpp

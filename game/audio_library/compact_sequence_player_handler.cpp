@@ -251,6 +251,8 @@ void Handler::set_bank(uint32_t bank) {
 
 } // namespace game::audio_library::compact_player
 
+namespace compact_sequence_player_handler_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void __CSPVoiceHandler(uint8_t* rdram, trelic_context* ctx) {
@@ -259,3 +261,5 @@ TRELIC_FUNC void __CSPVoiceHandler(uint8_t* rdram, trelic_context* ctx) {
     compact_player::Handler handler(rdram, ctx, args.word(0));
     game::kit::return_signed(ctx, handler.run());
 }
+
+} // namespace compact_sequence_player_handler_cpp

@@ -145,6 +145,8 @@ void handle_meta_message(uint8_t* rdram, trelic_context* ctx, uint32_t player, u
 
 } // namespace game::audio_library::compact_player
 
+namespace compact_sequence_player_tempo_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void __setUsptFromTempo(uint8_t* rdram, trelic_context* ctx) {
@@ -166,3 +168,5 @@ TRELIC_FUNC void __CSPHandleMetaMsg(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t event = game::kit::register_word(ctx, game::kit::Gpr::a1);
     compact_player::handle_meta_message(rdram, ctx, player, event);
 }
+
+} // namespace compact_sequence_player_tempo_cpp

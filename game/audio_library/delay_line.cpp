@@ -7,6 +7,7 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace delay_line_cpp {
 namespace {
 
 using game::audio_library::physical_address;
@@ -130,3 +131,5 @@ TRELIC_FUNC void _doModFunc(uint8_t* rdram, trelic_context* ctx) {
     value = static_cast<float>(static_cast<double>(value) - 1.0);
     game::kit::return_single(ctx, delay.f32(delay_record::rsgain) * value);
 }
+
+} // namespace delay_line_cpp

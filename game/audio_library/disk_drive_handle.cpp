@@ -10,6 +10,8 @@
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 
+namespace disk_drive_handle_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void osDiskDriveHandleInit(uint8_t* rdram, trelic_context* ctx) {
@@ -37,3 +39,5 @@ TRELIC_FUNC void osDiskDriveHandleInit(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall(rdram, ctx).word(enabled).call(__osRestoreInt_trelic);
     game::kit::return_unsigned(ctx, disk_drive::handle);
 }
+
+} // namespace disk_drive_handle_cpp

@@ -13,6 +13,7 @@
 #include "qev/translated_function.h"
 #include "trelic/abi.h"
 
+namespace effect_pull_cpp {
 namespace {
 
 using game::kit::GuestCall;
@@ -171,3 +172,5 @@ TRELIC_FUNC void alFxPull(uint8_t* rdram, trelic_context* ctx) {
     cmd = write_dmemmove(rdram, cmd, effect_dmem::aux_right, effect_dmem::aux_left, count_bytes);
     game::kit::return_unsigned(ctx, cmd);
 }
+
+} // namespace effect_pull_cpp

@@ -11,7 +11,11 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace envelope_mixer_cpp {
+
 using namespace game::audio_library;
+
+} // namespace envelope_mixer_cpp
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
 
@@ -22,6 +26,8 @@ int16_t equal_power_gain(uint8_t* rdram, int32_t index) {
 }
 
 } // namespace game::audio_library
+
+namespace envelope_mixer_cpp {
 
 TRELIC_FUNC void alEnvmixerNew(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -93,3 +99,5 @@ TRELIC_FUNC void alEnvmixerParam(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, 0);
 }
+
+} // namespace envelope_mixer_cpp

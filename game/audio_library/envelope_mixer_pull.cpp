@@ -11,6 +11,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace envelope_mixer_pull_cpp {
+
 using namespace game::audio_library;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -173,3 +175,5 @@ TRELIC_FUNC void alEnvmixerPull(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, cmd);
 }
+
+} // namespace envelope_mixer_pull_cpp

@@ -8,7 +8,11 @@
 #include "kit/register_convention.h"
 #include "qev/translated_function.h"
 
+namespace envelope_mixer_subframe_cpp {
+
 using namespace game::audio_library;
+
+} // namespace envelope_mixer_subframe_cpp
 using game::kit::Gpr;
 using game::kit::GuestRecord;
 using game::kit::register_signed;
@@ -30,6 +34,8 @@ uint32_t pull_sub_frame(uint8_t* rdram, trelic_context* ctx, uint32_t mixer, uin
 }
 
 } // namespace game::audio_library
+
+namespace envelope_mixer_subframe_cpp {
 
 TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -81,3 +87,5 @@ TRELIC_FUNC void _pullSubFrame(uint8_t* rdram, trelic_context* ctx) {
     e.set_s32(env_mixer::delta, e.s32(env_mixer::delta) + out_count);
     game::kit::return_signed(ctx, static_cast<int32_t>(cmd));
 }
+
+} // namespace envelope_mixer_subframe_cpp

@@ -10,7 +10,11 @@
 #include "kit/register_convention.h"
 #include "qev/translated_function.h"
 
+namespace envelope_ramps_cpp {
+
 using namespace game::audio_library;
+
+} // namespace envelope_ramps_cpp
 using game::kit::Fpr;
 using game::kit::Gpr;
 using game::kit::GuestRecord;
@@ -20,12 +24,14 @@ using game::kit::register_signed;
 using game::kit::register_single;
 using game::kit::register_word;
 
+namespace envelope_ramps_cpp {
 namespace {
 
 constexpr double two_to_30 = 1073741824.0;
 constexpr int exponent_rounds = 32;
 
 } // namespace
+} // namespace envelope_ramps_cpp
 
 namespace game::audio_library {
 
@@ -51,6 +57,8 @@ int16_t ramp_rate(uint8_t* rdram, trelic_context* ctx, double vol, double tgt, i
 }
 
 } // namespace game::audio_library
+
+namespace envelope_ramps_cpp {
 
 TRELIC_FUNC void _getVol(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -167,3 +175,5 @@ TRELIC_FUNC void _getRate(uint8_t* rdram, trelic_context* ctx) {
         TRUNC_W_D(guest_f64(rdram, ramp_fraction_scale) * (r - static_cast<double>(integer_part))));
     game::kit::return_signed(ctx, integer_part);
 }
+
+} // namespace envelope_ramps_cpp

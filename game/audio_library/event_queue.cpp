@@ -106,6 +106,8 @@ void flush_type(uint8_t* rdram, uint32_t queue, int16_t type) {
 
 } // namespace game::audio_library
 
+namespace event_queue_cpp {
+
 using namespace game::audio_library;
 
 TRELIC_FUNC void alEvtqNew(uint8_t* rdram, trelic_context* ctx) {
@@ -165,3 +167,5 @@ TRELIC_FUNC void alEvtqFlushType(uint8_t* rdram, trelic_context* ctx) {
     const MaskedInterrupts masked(rdram, ctx);
     flush_type(rdram, queue, type);
 }
+
+} // namespace event_queue_cpp

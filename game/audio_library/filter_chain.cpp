@@ -7,7 +7,11 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace filter_chain_cpp {
+
 using namespace game::audio_library;
+
+} // namespace filter_chain_cpp
 using game::kit::Arguments;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -41,6 +45,8 @@ void set_source_param(uint8_t* rdram, trelic_context* ctx, uint32_t filter_addre
 
 } // namespace game::audio_library
 
+namespace filter_chain_cpp {
+
 TRELIC_FUNC void alSaveNew(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t save = Arguments(rdram, ctx).word(0);
@@ -71,3 +77,5 @@ TRELIC_FUNC void alSaveParam(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, 0);
 }
+
+} // namespace filter_chain_cpp

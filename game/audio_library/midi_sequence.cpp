@@ -240,6 +240,8 @@ void seq_set_loc(uint8_t* rdram, uint32_t seq, uint32_t marker) {
 
 } // namespace game::audio_library
 
+namespace midi_sequence_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 
@@ -327,3 +329,5 @@ TRELIC_FUNC void alSeqGetTicks(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void alSeqEmpty183A0(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
 }
+
+} // namespace midi_sequence_cpp

@@ -108,6 +108,8 @@ void seqp_queue_next_event(uint8_t* rdram, trelic_context* ctx, uint32_t player_
 
 } // namespace game::audio_library
 
+namespace midi_sequence_player_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 
@@ -128,3 +130,5 @@ TRELIC_FUNC void alSeqpQueueNextEvent(uint8_t* rdram, trelic_context* ctx) {
     const Arguments args(rdram, ctx);
     seqp_queue_next_event(rdram, ctx, args.word(0));
 }
+
+} // namespace midi_sequence_player_cpp

@@ -6,6 +6,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace output_filter_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestRecord;
@@ -74,3 +76,5 @@ TRELIC_FUNC void alAuxBusParam(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, 0);
 }
+
+} // namespace output_filter_cpp

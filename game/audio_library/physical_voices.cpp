@@ -10,7 +10,11 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace physical_voices_cpp {
+
 using namespace game::audio_library;
+
+} // namespace physical_voices_cpp
 using game::kit::Arguments;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -23,6 +27,8 @@ void relink(uint8_t* rdram, trelic_context* ctx, uint32_t element, uint32_t afte
 }
 
 } // namespace game::audio_library
+
+namespace physical_voices_cpp {
 
 TRELIC_FUNC void _freePVoice(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -74,3 +80,5 @@ TRELIC_FUNC void _allocatePVoice(uint8_t* rdram, trelic_context* ctx) {
     out.set_u32(0, stolen);
     game::kit::return_signed(ctx, 1);
 }
+
+} // namespace physical_voices_cpp

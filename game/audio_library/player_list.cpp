@@ -7,6 +7,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace player_list_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestRecord;
@@ -49,3 +51,5 @@ TRELIC_FUNC void alSynRemovePlayer(uint8_t* rdram, trelic_context* ctx) {
         previous = current;
     }
 }
+
+} // namespace player_list_cpp

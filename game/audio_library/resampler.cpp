@@ -13,6 +13,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace resampler_cpp {
+
 using game::kit::guest_f64;
 
 using namespace game::audio_library;
@@ -127,3 +129,5 @@ TRELIC_FUNC void alResamplePull(uint8_t* rdram, trelic_context* ctx) {
     r.set_s32(resampler::first, 0);
     game::kit::return_unsigned(ctx, cmd);
 }
+
+} // namespace resampler_cpp

@@ -13,10 +13,15 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace sample_loader_cpp {
+
 using namespace game::audio_library;
+
+} // namespace sample_loader_cpp
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
 
+namespace sample_loader_cpp {
 namespace {
 
 void copy_loop(const GuestRecord& loader, const GuestRecord& loop) {
@@ -85,6 +90,7 @@ void reset_loader(uint8_t* rdram, const GuestRecord& loader) {
 }
 
 } // namespace
+} // namespace sample_loader_cpp
 
 namespace game::audio_library {
 
@@ -108,6 +114,8 @@ int32_t next_loop_pass(uint8_t* rdram, uint32_t loader_address, int32_t out_coun
 }
 
 } // namespace game::audio_library
+
+namespace sample_loader_cpp {
 
 TRELIC_FUNC void alLoadNew(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -147,3 +155,5 @@ TRELIC_FUNC void alLoadParam(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, 0);
 }
+
+} // namespace sample_loader_cpp

@@ -13,9 +13,14 @@
 #include "kit/register_convention.h"
 #include "qev/translated_function.h"
 
+namespace sample_loader_adpcm_cpp {
+
 using namespace game::audio_library;
+
+} // namespace sample_loader_adpcm_cpp
 using game::kit::GuestRecord;
 
+namespace sample_loader_adpcm_cpp {
 namespace {
 
 constexpr int16_t decoder_in = 0;           // DMEM offset the compressed bytes are loaded to
@@ -32,6 +37,7 @@ int32_t decoded_advance(int32_t lastsam) {
 }
 
 } // namespace
+} // namespace sample_loader_adpcm_cpp
 
 namespace game::audio_library {
 
@@ -50,6 +56,8 @@ uint32_t decode_chunk(uint8_t* rdram, trelic_context* ctx, const DecodeChunk& ch
 }
 
 } // namespace game::audio_library
+
+namespace sample_loader_adpcm_cpp {
 
 TRELIC_FUNC void _decodeChunk(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -172,3 +180,5 @@ TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, cmd);
 }
+
+} // namespace sample_loader_adpcm_cpp

@@ -10,6 +10,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace sample_loader_raw_cpp {
+
 using namespace game::audio_library;
 using game::kit::GuestRecord;
 
@@ -96,3 +98,5 @@ TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, cmd);
 }
+
+} // namespace sample_loader_raw_cpp

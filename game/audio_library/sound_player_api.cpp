@@ -42,6 +42,8 @@ void post_sound_event(uint8_t* rdram, trelic_context* ctx, uint32_t player, int1
 
 } // namespace game::audio_library
 
+namespace sound_player_api_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestRecord;
@@ -183,3 +185,5 @@ TRELIC_FUNC void alSndpSetFXMix(uint8_t* rdram, trelic_context* ctx) {
     const Arguments args(rdram, ctx);
     post_for_selected(rdram, ctx, args.word(0), sndp_event_type::fx, byte_value(args.word(1)), 0);
 }
+
+} // namespace sound_player_api_cpp

@@ -9,6 +9,8 @@
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 
+namespace sound_player_event_removal_cpp {
+
 using namespace game::audio_library;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -39,3 +41,5 @@ TRELIC_FUNC void _removeEvents(uint8_t* rdram, trelic_context* ctx) {
     }
     GuestCall(rdram, ctx).word(mask).call(osSetIntMask_trelic);
 }
+
+} // namespace sound_player_event_removal_cpp

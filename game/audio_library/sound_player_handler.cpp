@@ -17,6 +17,8 @@
 #include "kit/register_convention.h"
 #include "qev/translated_function.h"
 
+namespace sound_player_handler_cpp {
+
 using namespace game::audio_library;
 using game::kit::guest_f64;
 using game::kit::GuestCall;
@@ -240,3 +242,5 @@ TRELIC_FUNC void _sndpVoiceHandler(uint8_t* rdram, trelic_context* ctx) {
     player.set_u32(al_sound_player::cur_time, player.u32(al_sound_player::cur_time) + static_cast<uint32_t>(delta));
     game::kit::return_signed(ctx, delta);
 }
+
+} // namespace sound_player_handler_cpp

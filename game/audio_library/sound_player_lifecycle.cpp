@@ -9,6 +9,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace sound_player_lifecycle_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestCall;
@@ -78,3 +80,5 @@ TRELIC_FUNC void alSndpDelete(uint8_t* rdram, trelic_context* ctx) {
     const Arguments args(rdram, ctx);
     GuestCall(rdram, ctx).word(current_synth(rdram)).word(args.word(0)).call(alSynRemovePlayer_address);
 }
+
+} // namespace sound_player_lifecycle_cpp

@@ -20,7 +20,11 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace synthesizer_cpp {
+
 using namespace game::audio_library;
+
+} // namespace synthesizer_cpp
 using game::kit::Arguments;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -44,6 +48,7 @@ int32_t rate_time_to_samples(int32_t rate, int32_t micros, double divisor) {
 
 } // namespace game::audio_library
 
+namespace synthesizer_cpp {
 namespace {
 
 void call_param(uint8_t* rdram, trelic_context* ctx, uint32_t handler, uint32_t filter_address, int32_t id,
@@ -230,3 +235,5 @@ TRELIC_FUNC void alSynEmptyAD00(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void alSynEmptyB2A0(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
 }
+
+} // namespace synthesizer_cpp

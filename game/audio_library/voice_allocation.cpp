@@ -9,6 +9,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace voice_allocation_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestCall;
@@ -111,3 +113,5 @@ TRELIC_FUNC void alSynSetPriority(uint8_t* rdram, trelic_context* ctx) {
     const Arguments args(rdram, ctx);
     GuestRecord(rdram, args.word(1)).set_u16(al_voice::priority, static_cast<uint16_t>(args.word(2)));
 }
+
+} // namespace voice_allocation_cpp

@@ -121,6 +121,8 @@ void handle_meta_message(uint8_t* rdram, uint32_t player, uint32_t event) {
 
 } // namespace game::audio_library::sequence_helpers
 
+namespace voice_state_mix_cpp {
+
 namespace helpers = game::audio_library::sequence_helpers;
 using game::kit::Arguments;
 
@@ -167,3 +169,5 @@ TRELIC_FUNC void alCents2Ratio(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::return_single(ctx, helpers::cents_to_ratio(rdram, Arguments(rdram, ctx).signed_word(0)));
 }
+
+} // namespace voice_state_mix_cpp

@@ -389,6 +389,8 @@ void PlayerEvent::post(uint32_t player, int32_t delta) {
 } // namespace game::audio_library::sequence_helpers
 
 
+namespace voice_states_cpp {
+
 namespace helpers = game::audio_library::sequence_helpers;
 using game::kit::Arguments;
 
@@ -447,3 +449,5 @@ TRELIC_FUNC void __seqpStopOsc(uint8_t* rdram, trelic_context* ctx) {
     const Arguments args(rdram, ctx);
     helpers::stop_oscillators(rdram, ctx, args.word(0), args.word(1));
 }
+
+} // namespace voice_states_cpp

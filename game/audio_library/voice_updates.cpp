@@ -9,6 +9,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace voice_updates_cpp {
+
 using namespace game::audio_library;
 using game::kit::Arguments;
 using game::kit::GuestCall;
@@ -110,3 +112,5 @@ TRELIC_FUNC void alSynSetFXMix(uint8_t* rdram, trelic_context* ctx) {
     queue_word_update(rdram, ctx, update_type::set_fx_amount, al_param::fx_mix,
                       static_cast<uint8_t>(Arguments(rdram, ctx).word(2)));
 }
+
+} // namespace voice_updates_cpp

@@ -47,6 +47,8 @@ const kit::GuestModule& module() {
 
 } // namespace game::callback_lists
 
+namespace callback_lists_cpp {
+
 using namespace game::callback_lists;
 
 TRELIC_FUNC void qzCbInit(uint8_t* rdram, trelic_context* ctx) {
@@ -189,3 +191,5 @@ TRELIC_FUNC void qzCbContains(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, 0);
 }
+
+} // namespace callback_lists_cpp

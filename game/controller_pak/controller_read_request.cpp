@@ -9,6 +9,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace controller_read_request_cpp {
+
 using game::kit::fill_guest_bytes;
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
@@ -36,3 +38,5 @@ TRELIC_FUNC void osContBuildReadRequest(uint8_t* rdram, trelic_context* ctx) {
     }
     guest_put_u8(rdram, at, pif::end);
 }
+
+} // namespace controller_read_request_cpp

@@ -93,6 +93,8 @@ int32_t fetch_with_retries(uint8_t* rdram, trelic_context* ctx, uint32_t queue, 
 
 } // namespace game::controller_pak
 
+namespace pak_block_transfer_cpp {
+
 using namespace game::controller_pak;
 
 TRELIC_FUNC void __osContRamRead(uint8_t* rdram, trelic_context* ctx) {
@@ -171,3 +173,5 @@ TRELIC_FUNC void __osPfsSelectBank(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, code);
 }
+
+} // namespace pak_block_transfer_cpp

@@ -12,6 +12,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace pak_checker_cpp {
+
 using namespace game::controller_pak;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -214,3 +216,5 @@ TRELIC_FUNC void osPfsChecker(uint8_t* rdram, trelic_context* ctx) {
     handle.set_s32(pfs::status, fixes > 0 ? (status | pfs::PFS_CORRUPTED) : (status & ~pfs::PFS_CORRUPTED));
     finish(PFS_OK);
 }
+
+} // namespace pak_checker_cpp

@@ -16,6 +16,7 @@ using game::kit::copy_guest_bytes;
 
 namespace game::controller_pak {
 
+namespace pak_file_create_cpp {
 namespace {
 
 using namespace file_operations;
@@ -28,7 +29,7 @@ struct Identity {
     uint32_t ext_name;  // guest address of 4 bytes
 };
 
-int32_t find_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, const Identity& identity,
+int32_t find_file_by_identity(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, const Identity& identity,
                   uint32_t file_number_address) {
     return static_cast<int32_t>(kit::GuestCall(rdram, ctx)
                                     .word(pfs.address())
@@ -133,7 +134,7 @@ int32_t allocate_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs,
     const int32_t pages = rounded_up / static_cast<int32_t>(page_bytes);
 
     const CreationFrame temps(ctx);
-    if (const int32_t result = find_file(rdram, ctx, pfs, identity, file_number_address);
+    if (const int32_t result = find_file_by_identity(rdram, ctx, pfs, identity, file_number_address);
         result != PFS_OK && result != PFS_ERR_INVALID) {
         return result;
     }
@@ -153,7 +154,7 @@ int32_t allocate_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs,
     if (pages <= 0) {
         return PFS_ERR_INVALID;
     }
-    if (const int32_t result = find_file(rdram, ctx, pfs, Identity{0, 0, 0, 0}, file_number_address);
+    if (const int32_t result = find_file_by_identity(rdram, ctx, pfs, Identity{0, 0, 0, 0}, file_number_address);
         result != PFS_OK && result != PFS_ERR_INVALID) {
         return result;
     }
@@ -182,10 +183,14 @@ int32_t allocate_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs,
 }
 
 } // namespace
+} // namespace pak_file_create_cpp
 
 } // namespace game::controller_pak
 
+namespace pak_file_create_cpp {
+
 using namespace game::controller_pak;
+using namespace game::controller_pak::pak_file_create_cpp;
 
 TRELIC_FUNC void osPfsAllocateFile(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -194,3 +199,5 @@ TRELIC_FUNC void osPfsAllocateFile(uint8_t* rdram, trelic_context* ctx) {
     const Identity identity{static_cast<uint16_t>(args.word(1)), args.word(2), args.word(3), args.word(4)};
     game::kit::return_signed(ctx, allocate_file(rdram, ctx, pfs, identity, args.signed_word(5), args.word(6)));
 }
+
+} // namespace pak_file_create_cpp

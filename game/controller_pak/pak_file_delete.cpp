@@ -16,6 +16,7 @@ using game::kit::guest_word;
 
 namespace game::controller_pak {
 
+namespace pak_file_delete_cpp {
 namespace {
 
 using namespace file_operations;
@@ -96,10 +97,14 @@ int32_t delete_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, u
 }
 
 } // namespace
+} // namespace pak_file_delete_cpp
 
 } // namespace game::controller_pak
 
+namespace pak_file_delete_cpp {
+
 using namespace game::controller_pak;
+using namespace game::controller_pak::pak_file_delete_cpp;
 
 TRELIC_FUNC void osPfsDeleteFile(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -108,3 +113,5 @@ TRELIC_FUNC void osPfsDeleteFile(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_signed(ctx, delete_file(rdram, ctx, pfs, static_cast<uint16_t>(args.word(1)), args.word(2),
                                               args.word(3), args.word(4)));
 }
+
+} // namespace pak_file_delete_cpp

@@ -12,6 +12,7 @@ using game::kit::guest_word;
 
 namespace game::controller_pak {
 
+namespace pak_file_lookup_cpp {
 namespace {
 
 using namespace file_operations;
@@ -125,10 +126,14 @@ int32_t read_file_state(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pf
 }
 
 } // namespace
+} // namespace pak_file_lookup_cpp
 
 } // namespace game::controller_pak
 
+namespace pak_file_lookup_cpp {
+
 using namespace game::controller_pak;
+using namespace game::controller_pak::pak_file_lookup_cpp;
 
 TRELIC_FUNC void osPfsFindFile(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -144,3 +149,5 @@ TRELIC_FUNC void osPfsFileState(uint8_t* rdram, trelic_context* ctx) {
     const file_operations::PfsHandle pfs(rdram, args.word(0));
     game::kit::return_signed(ctx, read_file_state(rdram, ctx, pfs, args.signed_word(1), args.word(2)));
 }
+
+} // namespace pak_file_lookup_cpp

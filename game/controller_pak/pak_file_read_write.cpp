@@ -15,6 +15,7 @@ using game::kit::guest_put_u8;
 
 namespace game::controller_pak {
 
+namespace pak_file_read_write_cpp {
 namespace {
 
 using namespace file_operations;
@@ -147,10 +148,14 @@ int32_t read_write_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pf
 }
 
 } // namespace
+} // namespace pak_file_read_write_cpp
 
 } // namespace game::controller_pak
 
+namespace pak_file_read_write_cpp {
+
 using namespace game::controller_pak;
+using namespace game::controller_pak::pak_file_read_write_cpp;
 
 TRELIC_FUNC void osPfsReadWriteFile(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -160,3 +165,5 @@ TRELIC_FUNC void osPfsReadWriteFile(uint8_t* rdram, trelic_context* ctx) {
                             args.signed_word(4), args.word(5)};
     game::kit::return_signed(ctx, read_write_file(rdram, ctx, pfs, transfer));
 }
+
+} // namespace pak_file_read_write_cpp

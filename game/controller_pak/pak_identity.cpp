@@ -10,6 +10,8 @@
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 
+namespace pak_identity_cpp {
+
 using namespace game::controller_pak;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -257,3 +259,5 @@ TRELIC_FUNC void __osCheckId(uint8_t* rdram, trelic_context* ctx) {
     finish(guest_bytes_differ(rdram, ctx, id, pfs + game::controller_pak::pfs::id, pack_id::size) ? PFS_ERR_NEW_PACK
                                                                                                : PFS_OK);
 }
+
+} // namespace pak_identity_cpp

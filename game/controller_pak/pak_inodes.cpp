@@ -7,6 +7,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace pak_inodes_cpp {
+
 using namespace game::controller_pak;
 using game::kit::GuestRecord;
 
@@ -126,3 +128,5 @@ TRELIC_FUNC void __osPfsGetNextPage(uint8_t* rdram, trelic_context* ctx) {
     link_cell.set_u16(0, next);
     finish(link_is_valid(next, inode_start_page, banks) ? PFS_OK : invalid_link_result(next));
 }
+
+} // namespace pak_inodes_cpp

@@ -13,6 +13,8 @@
 #include "pallix/pak_data_crc.h"
 #include "qev/translated_function.h"
 
+namespace pak_link_crc_cpp {
+
 using game::kit::guest_u8;
 
 namespace {
@@ -55,3 +57,5 @@ TRELIC_FUNC void __osContDataCrc(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, pallix::pak_data_crc(bytes.data()));
 }
+
+} // namespace pak_link_crc_cpp

@@ -23,7 +23,7 @@ namespace {
 
 uint32_t motor_image(int32_t channel) { return link_globals::motor_data + pif::size * static_cast<uint32_t>(channel); }
 
-int32_t select_bank(uint8_t* rdram, trelic_context* ctx, uint32_t pfs, uint8_t bank) {
+int32_t select_motor_pak_bank(uint8_t* rdram, trelic_context* ctx, uint32_t pfs, uint8_t bank) {
     return static_cast<int32_t>(kit::GuestCall(rdram, ctx).word(pfs).word(bank).call(__osPfsSelectBank).v0);
 }
 
@@ -42,6 +42,8 @@ int32_t read_probe_block(uint8_t* rdram, trelic_context* ctx, uint32_t queue, in
 } // namespace
 
 } // namespace game::controller_pak
+
+namespace pak_motor_cpp {
 
 using namespace game::controller_pak;
 
@@ -82,9 +84,9 @@ TRELIC_FUNC void osMotorInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t block = frame.reserve(ram_format::data_size);
     const uint32_t last_byte = block + ram_format::data_size - 1;
 
-    int32_t code = select_bank(rdram, ctx, pfs_address, MOTOR_PROBE_BANK);
+    int32_t code = select_motor_pak_bank(rdram, ctx, pfs_address, MOTOR_PROBE_BANK);
     if (code == PFS_ERR_NEW_PACK) {
-        code = select_bank(rdram, ctx, pfs_address, MOTOR_ENABLE_BANK);
+        code = select_motor_pak_bank(rdram, ctx, pfs_address, MOTOR_ENABLE_BANK);
     }
     if (code == PFS_OK) {
         code = read_probe_block(rdram, ctx, queue, channel, block);
@@ -98,7 +100,7 @@ TRELIC_FUNC void osMotorInit(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
 
-    code = select_bank(rdram, ctx, pfs_address, MOTOR_ENABLE_BANK);
+    code = select_motor_pak_bank(rdram, ctx, pfs_address, MOTOR_ENABLE_BANK);
     code = code == PFS_ERR_NEW_PACK ? PFS_ERR_CONTRFAIL : code;
     if (code == PFS_OK) {
         code = read_probe_block(rdram, ctx, queue, channel, block);
@@ -153,3 +155,5 @@ TRELIC_FUNC void __osMotorAccess(uint8_t* rdram, trelic_context* ctx) {
     si_unlock(rdram, ctx);
     game::kit::return_signed(ctx, code);
 }
+
+} // namespace pak_motor_cpp

@@ -8,6 +8,8 @@
 #include "qev/game_calls.h"
 #include "qev/translated_function.h"
 
+namespace pak_mount_cpp {
+
 using namespace game::controller_pak;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -102,3 +104,5 @@ TRELIC_FUNC void osPfsRepairId(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, r);
 }
+
+} // namespace pak_mount_cpp

@@ -11,6 +11,7 @@
 
 namespace game::controller_pak {
 
+namespace pak_page_claims_cpp {
 namespace {
 
 using namespace file_operations;
@@ -77,10 +78,14 @@ uint16_t release_pages(uint8_t* rdram, const PfsHandle& pfs, uint32_t page_buffe
 }
 
 } // namespace
+} // namespace pak_page_claims_cpp
 
 } // namespace game::controller_pak
 
+namespace pak_page_claims_cpp {
+
 using namespace game::controller_pak;
+using namespace game::controller_pak::pak_page_claims_cpp;
 
 TRELIC_FUNC void __osPfsAllocatePages(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -102,3 +107,5 @@ TRELIC_FUNC void __osPfsReleasePages(uint8_t* rdram, trelic_context* ctx) {
     file_operations::set_guest_link(rdram, link_address, left_by);
     game::kit::return_signed(ctx, PFS_OK);
 }
+
+} // namespace pak_page_claims_cpp

@@ -8,6 +8,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace pak_page_map_cpp {
+
 using namespace game::controller_pak;
 using game::kit::GuestRecord;
 
@@ -99,3 +101,5 @@ TRELIC_FUNC void __osPfsCountPageRefs(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, static_cast<int32_t>(hits));
 }
+
+} // namespace pak_page_map_cpp

@@ -10,6 +10,7 @@
 
 namespace game::controller_pak {
 
+namespace pak_space_queries_cpp {
 namespace {
 
 using namespace file_operations;
@@ -69,10 +70,14 @@ int32_t num_files(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, uin
 }
 
 } // namespace
+} // namespace pak_space_queries_cpp
 
 } // namespace game::controller_pak
 
+namespace pak_space_queries_cpp {
+
 using namespace game::controller_pak;
+using namespace game::controller_pak::pak_space_queries_cpp;
 
 TRELIC_FUNC void osPfsFreeBlocks(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -87,3 +92,5 @@ TRELIC_FUNC void osPfsNumFiles(uint8_t* rdram, trelic_context* ctx) {
     const file_operations::PfsHandle pfs(rdram, args.word(0));
     game::kit::return_signed(ctx, num_files(rdram, ctx, pfs, args.word(1), args.word(2)));
 }
+
+} // namespace pak_space_queries_cpp

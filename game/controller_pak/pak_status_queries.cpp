@@ -58,6 +58,8 @@ void exchange(uint8_t* rdram, trelic_context* ctx, uint32_t queue) {
 
 } // namespace game::controller_pak
 
+namespace pak_status_queries_cpp {
+
 using namespace game::controller_pak;
 
 TRELIC_FUNC void __osPfsRequestOneChannel(uint8_t* rdram, trelic_context* ctx) {
@@ -204,3 +206,5 @@ TRELIC_FUNC void osPfsIsPlug(uint8_t* rdram, trelic_context* ctx) {
     guest_put_u8(rdram, pattern_out, bits);
     game::kit::return_signed(ctx, PFS_OK);
 }
+
+} // namespace pak_status_queries_cpp

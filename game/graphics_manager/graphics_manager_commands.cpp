@@ -74,6 +74,8 @@ uint32_t scissor_coordinate(int32_t pixels) {
 
 } // namespace game::graphics_manager
 
+namespace graphics_manager_commands_cpp {
+
 using namespace game::graphics_manager;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -263,3 +265,5 @@ TRELIC_FUNC void qzGfxSetPrimDepth(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     append(rdram, command::prim_depth, game::kit::Arguments(rdram, ctx).word(0) << 16);
 }
+
+} // namespace graphics_manager_commands_cpp

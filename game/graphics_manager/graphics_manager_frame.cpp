@@ -160,6 +160,8 @@ const kit::GuestModule& module() {
 
 } // namespace game::graphics_manager
 
+namespace graphics_manager_frame_cpp {
+
 using namespace game::graphics_manager;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -512,3 +514,5 @@ TRELIC_FUNC void qzGfxGetScreenWidth(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::return_unsigned(ctx, cells(rdram).u16(state::screen_width));
 }
+
+} // namespace graphics_manager_frame_cpp

@@ -7,6 +7,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace asset_acquire_release_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzAssetAcquire(uint8_t* rdram, trelic_context* ctx) {
@@ -59,3 +61,5 @@ TRELIC_FUNC void qzAssetClearRefCounts(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 }
+
+} // namespace asset_acquire_release_cpp

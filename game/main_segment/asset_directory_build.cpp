@@ -13,6 +13,8 @@
 #include "main_segment/file_slots.h"
 #include "qev/translated_function.h"
 
+namespace asset_directory_build_cpp {
+
 using game::kit::guest_be32;
 using game::kit::guest_word;
 
@@ -111,3 +113,5 @@ TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx) {
 
     game::kit::GuestCall(rdram, ctx).signed_word(handle).call(qzFileClose);
 }
+
+} // namespace asset_directory_build_cpp

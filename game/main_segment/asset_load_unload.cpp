@@ -11,6 +11,8 @@
 #include "main_segment/module_directory.h"
 #include "qev/translated_function.h"
 
+namespace asset_load_unload_cpp {
+
 using namespace game::main_segment;
 
 namespace {
@@ -98,3 +100,5 @@ TRELIC_FUNC void qzModuleRegister(uint8_t* rdram, trelic_context* ctx) {
         game::kit::GuestRecord(rdram, entry).set_u32(asset_entry::data, exports);
     }
 }
+
+} // namespace asset_load_unload_cpp

@@ -49,6 +49,8 @@ AssetEntryArguments asset_entry_arguments(uint8_t* rdram, trelic_context* ctx) {
 
 } // namespace game::main_segment
 
+namespace asset_lookup_cpp {
+
 using namespace game::main_segment;
 
 namespace {
@@ -137,3 +139,5 @@ TRELIC_FUNC void qzAssetGetSize(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::return_unsigned(ctx, entry_field(rdram, ctx, asset_entry::size, false));
 }
+
+} // namespace asset_lookup_cpp

@@ -27,6 +27,8 @@ std::optional<uint32_t> linked_texture_id(uint8_t* rdram, uint32_t tag, uint32_t
 
 } // namespace game::main_segment
 
+namespace asset_texture_links_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzAssetSetTextureLinks(uint8_t* rdram, trelic_context* ctx) {
@@ -39,3 +41,5 @@ TRELIC_FUNC void qzAssetSetTextureLinks(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::GuestRecord(rdram, asset_globals::texture_links).set_u32(0, table);
 }
+
+} // namespace asset_texture_links_cpp

@@ -10,6 +10,8 @@
 #include "kit/guest_memory.h"
 #include "qev/translated_function.h"
 
+namespace asset_usage_reports_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -120,3 +122,5 @@ TRELIC_FUNC void qzAssetFindByRomAddress(uint8_t* rdram, trelic_context* ctx) {
     guest_word(rdram, id_out) = best_id;
     guest_word(rdram, offset_out) = address - best_location;
 }
+
+} // namespace asset_usage_reports_cpp

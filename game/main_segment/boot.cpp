@@ -16,6 +16,8 @@
 #include "trelic/function_lookup.h"
 #include "trelic/pi.h"
 
+namespace boot_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -81,4 +83,6 @@ TRELIC_FUNC void qzMainThread(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::GuestCall(rdram, ctx).call(qzMain);
 }
+
+} // namespace boot_cpp
 

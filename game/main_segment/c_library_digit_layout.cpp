@@ -11,6 +11,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace c_library_digit_layout_cpp {
+
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
 
@@ -177,3 +179,5 @@ TRELIC_FUNC void _Genld(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 }
+
+} // namespace c_library_digit_layout_cpp

@@ -12,6 +12,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace c_library_double_digits_cpp {
+
 using game::kit::guest_f64;
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
@@ -174,3 +176,5 @@ TRELIC_FUNC void _Ldtob(uint8_t* rdram, trelic_context* ctx) {
         .signed_word(static_cast<int16_t>(exponent))
         .call(_Genld);
 }
+
+} // namespace c_library_double_digits_cpp

@@ -11,6 +11,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace c_library_integer_digits_cpp {
+
 using game::kit::guest_doubleword;
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
@@ -79,3 +81,5 @@ TRELIC_FUNC void _Litob(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 }
+
+} // namespace c_library_integer_digits_cpp

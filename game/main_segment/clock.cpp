@@ -52,6 +52,8 @@ double elapsed_seconds(uint8_t* rdram, trelic_context* ctx, int32_t timer_id) {
 
 } // namespace game::main_segment
 
+namespace clock_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzTimerGet(uint8_t* rdram, trelic_context* ctx) {
@@ -91,3 +93,5 @@ TRELIC_FUNC void qzTimerReset(uint8_t* rdram, trelic_context* ctx) {
         guest_word(rdram, record + timer::record_count) = guest_word(rdram, clock::last_count);
     }
 }
+
+} // namespace clock_cpp

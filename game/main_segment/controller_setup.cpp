@@ -42,6 +42,8 @@ void wait_for_controllers(uint8_t* rdram, trelic_context* ctx) {
 
 } // namespace game::main_segment
 
+namespace controller_setup_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzContInit(uint8_t* rdram, trelic_context* ctx) {
@@ -67,3 +69,5 @@ TRELIC_FUNC void qzContInit(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestRecord(rdram, queue_out).set_u32(0, controller_setup::si_queue);
     game::kit::return_unsigned(ctx, pattern.u8(0));
 }
+
+} // namespace controller_setup_cpp

@@ -6,6 +6,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace engine_heap_allocate_cpp {
+
 using game::kit::fill_guest_bytes;
 using game::kit::guest_word;
 
@@ -94,3 +96,5 @@ TRELIC_FUNC void qzMemAlloc16(uint8_t* rdram, trelic_context* ctx) {
         game::kit::GuestCall(rdram, ctx).word(game::kit::Arguments(rdram, ctx).word(0)).word(16).call(qzMemAllocAligned);
     game::kit::return_unsigned(ctx, allocated.v0);
 }
+
+} // namespace engine_heap_allocate_cpp

@@ -5,6 +5,8 @@
 #include "kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
+namespace engine_heap_allocate_at_cpp {
+
 using game::kit::fill_guest_bytes;
 using game::kit::guest_word;
 
@@ -65,3 +67,5 @@ TRELIC_FUNC void qzMemAllocAt(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_signed(ctx, 0);
 }
+
+} // namespace engine_heap_allocate_at_cpp

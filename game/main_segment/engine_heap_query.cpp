@@ -5,6 +5,8 @@
 #include "kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
+namespace engine_heap_query_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -44,3 +46,5 @@ TRELIC_FUNC void qzMemWalkFree(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, 0);
 }
+
+} // namespace engine_heap_query_cpp

@@ -7,6 +7,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace engine_heap_release_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -75,3 +77,5 @@ TRELIC_FUNC void qzMemFreeBlock(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::GuestCall(rdram, ctx).word(game::kit::Arguments(rdram, ctx).word(0)).call(qzMemFree);
 }
+
+} // namespace engine_heap_release_cpp

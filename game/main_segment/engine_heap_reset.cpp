@@ -8,6 +8,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace engine_heap_reset_cpp {
+
 using game::kit::guest_u8;
 using game::kit::guest_word;
 
@@ -88,3 +90,5 @@ TRELIC_FUNC void qzMemFillStack(uint8_t* rdram, trelic_context* ctx) {
         .word(end - boot::main_stack_base)
         .call(qzMemSet_address);
 }
+
+} // namespace engine_heap_reset_cpp

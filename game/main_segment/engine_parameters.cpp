@@ -18,6 +18,8 @@ uint32_t engine_parameter_word(int32_t key) {
 
 } // namespace game::main_segment
 
+namespace engine_parameters_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzParamsSet(uint8_t* rdram, trelic_context* ctx) {
@@ -39,3 +41,5 @@ TRELIC_FUNC void qzParamGet(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t address = engine_parameter_word(game::kit::Arguments(rdram, ctx).signed_word(0));
     game::kit::return_unsigned(ctx, address == 0 ? 0 : guest_word(rdram, address));
 }
+
+} // namespace engine_parameters_cpp

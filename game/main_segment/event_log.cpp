@@ -8,6 +8,8 @@
 #include "main_segment/scheduler_state.h"
 #include "qev/translated_function.h"
 
+namespace event_log_cpp {
+
 using game::kit::guest_f64;
 using game::kit::guest_put_f64;
 using game::kit::guest_u8;
@@ -82,3 +84,5 @@ TRELIC_FUNC void qzPerfFrameTime(uint8_t* rdram, trelic_context* ctx) {
     const double earlier = guest_f64(rdram, frame_start((frame + 1) % event_log::frame_count));
     game::kit::return_double(ctx, later - earlier);
 }
+
+} // namespace event_log_cpp

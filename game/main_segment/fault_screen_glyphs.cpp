@@ -10,6 +10,7 @@
 
 namespace game::main_segment {
 
+namespace fault_screen_glyphs_cpp {
 namespace {
 
 using namespace fault_screen;
@@ -48,10 +49,14 @@ void draw_glyph(uint8_t* rdram, trelic_context* ctx, int32_t x, int32_t y, uint1
 }
 
 } // namespace
+} // namespace fault_screen_glyphs_cpp
 
 } // namespace game::main_segment
 
+namespace fault_screen_glyphs_cpp {
+
 using namespace game::main_segment;
+using namespace game::main_segment::fault_screen_glyphs_cpp;
 
 TRELIC_FUNC void qzFaultDrawGlyph(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -129,3 +134,5 @@ TRELIC_FUNC void qzFaultDrawText(uint8_t* rdram, trelic_context* ctx) {
         x += fault_screen::glyph_advance;
     }
 }
+
+} // namespace fault_screen_glyphs_cpp

@@ -17,6 +17,7 @@ using game::kit::guest_word;
 
 namespace game::main_segment {
 
+namespace fault_screen_locations_cpp {
 namespace {
 
 using namespace fault_screen;
@@ -79,10 +80,14 @@ Caller find_caller(uint8_t* rdram, uint32_t pc, uint32_t sp, int32_t depth) {
 }
 
 } // namespace
+} // namespace fault_screen_locations_cpp
 
 } // namespace game::main_segment
 
+namespace fault_screen_locations_cpp {
+
 using namespace game::main_segment;
+using namespace game::main_segment::fault_screen_locations_cpp;
 
 TRELIC_FUNC void qzFaultDrawAddress(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -131,3 +136,5 @@ TRELIC_FUNC void qzFaultStackTrace(uint8_t* rdram, trelic_context* ctx) {
         .call(qzFaultStackTrace);
     depth.set_s32(0, depth.s32(0) - 1);
 }
+
+} // namespace fault_screen_locations_cpp

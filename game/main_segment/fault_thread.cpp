@@ -13,6 +13,8 @@
 #include "pallix/threads.h"
 #include "qev/translated_function.h"
 
+namespace fault_thread_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -47,3 +49,5 @@ TRELIC_FUNC void qzFaultThread(uint8_t* rdram, trelic_context* ctx) {
         guest_word(rdram, qzFaultThreadId) = static_cast<uint32_t>(thread->id);
     }
 }
+
+} // namespace fault_thread_cpp

@@ -11,6 +11,8 @@
 #include "trelic/rdram.h"
 #include "qev/translated_function.h"
 
+namespace file_read_chunk_cpp {
+
 using namespace game::main_segment;
 
 namespace {
@@ -91,4 +93,6 @@ TRELIC_FUNC void qzLzDecode(uint8_t* rdram, trelic_context* ctx) {
     lz_decode(rdram, source, static_cast<uint32_t>(ram_window_end - source), destination,
               static_cast<uint32_t>(ram_window_end - destination));
 }
+
+} // namespace file_read_chunk_cpp
 

@@ -42,6 +42,8 @@ void store_word(uint8_t* rdram, uint32_t address, uint32_t value) {
 
 } // namespace game::main_segment
 
+namespace file_slots_cpp {
+
 using namespace game::main_segment;
 
 namespace {
@@ -159,3 +161,5 @@ TRELIC_FUNC void qzFileFindChunk(uint8_t* rdram, trelic_context* ctx) {
     slot->set_u32(file_slot::cursor, saved_cursor);
     game::kit::return_unsigned(ctx, found);
 }
+
+} // namespace file_slots_cpp

@@ -12,6 +12,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace formatted_output_field_cpp {
+
 using game::kit::guest_put_doubleword;
 using game::kit::guest_put_u16;
 using game::kit::guest_put_u8;
@@ -148,3 +150,5 @@ TRELIC_FUNC void _Putfld(uint8_t* rdram, trelic_context* ctx) {
         break;
     }
 }
+
+} // namespace formatted_output_field_cpp

@@ -18,6 +18,7 @@ using game::kit::guest_put_u8;
 using game::kit::guest_u8;
 using game::kit::guest_word;
 
+namespace formatted_output_printf_cpp {
 namespace {
 
 namespace ms = game::main_segment;
@@ -202,6 +203,8 @@ TRELIC_FUNC void proutSprintf(uint8_t* rdram, trelic_context* ctx) {
         game::main_segment::c_library::memcpy);
     game::kit::return_unsigned(ctx, position + count);
 }
+
+} // namespace formatted_output_printf_cpp
 
 namespace game::main_segment::c_library {
 

@@ -14,6 +14,8 @@
 #include "main_segment/module_slot_call.h"
 #include "qev/translated_function.h"
 
+namespace game_state_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -258,3 +260,5 @@ TRELIC_FUNC void qzEngineInit(uint8_t* rdram, trelic_context* ctx) {
     call(engine_calls::qzModuleDirInit_address);
     call(engine_calls::qzProfReset_address);
 }
+
+} // namespace game_state_cpp

@@ -9,6 +9,8 @@
 #include "qev/translated_function.h"
 #include "trelic/exit_flag.h"
 
+namespace halt_screen_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -66,3 +68,5 @@ TRELIC_FUNC void qzHaltScreen(uint8_t* rdram, trelic_context* ctx) {
         draw_frame(rdram, ctx);
     } while (!trelic::is_exit_requested());
 }
+
+} // namespace halt_screen_cpp

@@ -5,6 +5,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace library_remnants_audio_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void alFilterNew(uint8_t* rdram, trelic_context* ctx) {
@@ -18,3 +20,5 @@ TRELIC_FUNC void alFilterNew(uint8_t* rdram, trelic_context* ctx) {
     filter.set_u16(audio_filter::outp, 0);
     filter.set_s32(audio_filter::type, args.signed_word(3));
 }
+
+} // namespace library_remnants_audio_cpp

@@ -35,6 +35,8 @@ void read_domain_timings(uint8_t* rdram, uint32_t registers, uint32_t handle, ui
 
 } // namespace game::main_segment
 
+namespace library_remnants_os_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void osSpTaskCopyPhysical(uint8_t* rdram, trelic_context* ctx) {
@@ -90,3 +92,5 @@ TRELIC_FUNC void qzStubVoid(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void osStubVoid(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
 }
+
+} // namespace library_remnants_os_cpp

@@ -80,6 +80,8 @@ void copy_from_rom(uint8_t* rdram, trelic_context* ctx, uint32_t destination, ui
 
 } // namespace game::main_segment
 
+namespace memory_copy_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzMemSet(uint8_t* rdram, trelic_context* ctx) {
@@ -103,3 +105,5 @@ TRELIC_FUNC void qzMemCopy(uint8_t* rdram, trelic_context* ctx) {
     }
     copy_from_rom(rdram, ctx, destination, source, count);
 }
+
+} // namespace memory_copy_cpp

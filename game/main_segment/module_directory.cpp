@@ -15,6 +15,8 @@
 #include "main_segment/memory_copy.h"
 #include "qev/translated_function.h"
 
+namespace module_directory_cpp {
+
 using game::kit::fill_guest_bytes;
 using game::kit::guest_word;
 
@@ -162,5 +164,7 @@ TRELIC_FUNC void qzModuleFindByAddress(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::return_unsigned(ctx, nearest_id < 0 ? 0 : table_word(rdram, module_globals::name_tags, nearest_id));
 }
+
+} // namespace module_directory_cpp
 
 

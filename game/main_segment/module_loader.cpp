@@ -16,6 +16,8 @@
 #include "main_segment/memory_copy.h"
 #include "qev/translated_function.h"
 
+namespace module_loader_cpp {
+
 using game::kit::fill_guest_bytes;
 
 using namespace game::main_segment;
@@ -135,3 +137,5 @@ TRELIC_FUNC void qzModuleLoad(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall(rdram, ctx).word(block).call(image + header.u32(module_header::entry_offset));
     game::kit::return_unsigned(ctx, block);
 }
+
+} // namespace module_loader_cpp

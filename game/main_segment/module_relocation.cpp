@@ -12,6 +12,8 @@
 #include "kit/guest_record.h"
 #include "qev/translated_function.h"
 
+namespace module_relocation_cpp {
+
 using game::kit::guest_be32;
 using game::kit::guest_put_u8;
 
@@ -133,3 +135,5 @@ TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 }
+
+} // namespace module_relocation_cpp

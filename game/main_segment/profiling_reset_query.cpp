@@ -8,6 +8,8 @@
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 
+namespace profiling_reset_query_cpp {
+
 using game::kit::guest_f64;
 using game::kit::guest_put_f64;
 using game::kit::guest_word;
@@ -97,3 +99,5 @@ TRELIC_FUNC void qzProfReset(uint8_t* rdram, trelic_context* ctx) {
     }
     GuestCall(rdram, ctx).signed_word(timer::profiling).call(qzTimerReset);
 }
+
+} // namespace profiling_reset_query_cpp

@@ -24,6 +24,8 @@ uint32_t profiling_slot(int32_t slot) {
 
 } // namespace game::main_segment
 
+namespace profiling_slots_cpp {
+
 using namespace game::main_segment;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -165,3 +167,5 @@ TRELIC_FUNC void qzStubArg(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzNop(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
 }
+
+} // namespace profiling_slots_cpp

@@ -19,6 +19,8 @@ constexpr uint32_t pi_direction_read = 0;
 
 } // namespace game::main_segment
 
+namespace rom_dma_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzRomDmaWait(uint8_t* rdram, trelic_context* ctx) {
@@ -57,3 +59,5 @@ TRELIC_FUNC void qzRomDma(uint8_t* rdram, trelic_context* ctx) {
         .call(osPiStartDma_trelic);
     game::kit::GuestCall(rdram, ctx).word(0).call(qzRomDmaWait);
 }
+
+} // namespace rom_dma_cpp

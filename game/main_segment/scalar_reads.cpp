@@ -43,6 +43,8 @@ uint64_t read_scalar(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint
 
 } // namespace game::main_segment
 
+namespace scalar_reads_cpp {
+
 using namespace game::main_segment;
 
 TRELIC_FUNC void qzReadScalar(uint8_t* rdram, trelic_context* ctx) {
@@ -68,3 +70,5 @@ TRELIC_FUNC void qzCursorRead(uint8_t* rdram, trelic_context* ctx) {
     }
     guest_word(rdram, cursor_address) = cursor + size;
 }
+
+} // namespace scalar_reads_cpp

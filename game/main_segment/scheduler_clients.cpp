@@ -5,6 +5,8 @@
 #include "main_segment/scheduler_state.h"
 #include "qev/translated_function.h"
 
+namespace scheduler_clients_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -44,3 +46,5 @@ TRELIC_FUNC void qzSchedClearClients(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     guest_word(rdram, current_record(rdram) + record::clientList) = 0;
 }
+
+} // namespace scheduler_clients_cpp

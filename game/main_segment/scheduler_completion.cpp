@@ -9,6 +9,8 @@
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 
+namespace scheduler_completion_cpp {
+
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
 using game::kit::guest_word;
@@ -115,3 +117,5 @@ TRELIC_FUNC void osScHandlePreNmi(uint8_t* rdram, trelic_context* ctx) {
         game::kit::GuestCall(rdram, ctx).call(pak_reset);
     }
 }
+
+} // namespace scheduler_completion_cpp

@@ -14,6 +14,8 @@
 #include "pallix/message_queue.h"
 #include "qev/translated_function.h"
 
+namespace scheduler_frame_pacing_cpp {
+
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
 using game::kit::guest_word;
@@ -186,3 +188,5 @@ TRELIC_FUNC void osScHandleGfxDone(uint8_t* rdram, trelic_context* ctx) {
     guest_word(rdram, doneTask) = t;
     guest_word(rdram, slot) = 0;
 }
+
+} // namespace scheduler_frame_pacing_cpp

@@ -16,6 +16,7 @@ using game::kit::guest_word;
 
 namespace game::main_segment {
 
+namespace scheduler_setup_cpp {
 namespace {
 
 using namespace scheduler;
@@ -79,10 +80,14 @@ void bind_events(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t f
 }
 
 } // namespace
+} // namespace scheduler_setup_cpp
 
 } // namespace game::main_segment
 
+namespace scheduler_setup_cpp {
+
 using namespace game::main_segment;
+using namespace game::main_segment::scheduler_setup_cpp;
 using namespace game::main_segment::scheduler;
 
 TRELIC_FUNC void qzSchedInit(uint8_t* rdram, trelic_context* ctx) {
@@ -150,3 +155,5 @@ TRELIC_FUNC void qzSchedReset(uint8_t* rdram, trelic_context* ctx) {
         guest_put_u8(rdram, cell, 0);
     }
 }
+
+} // namespace scheduler_setup_cpp

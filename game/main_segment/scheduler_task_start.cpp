@@ -6,6 +6,8 @@
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 
+namespace scheduler_task_start_cpp {
+
 using game::kit::guest_put_u8;
 using game::kit::guest_u8;
 using game::kit::guest_word;
@@ -54,3 +56,5 @@ TRELIC_FUNC void osScStartAudioTask(uint8_t* rdram, trelic_context* ctx) {
     log_event(rdram, ctx, log_list_b, log_audio_started);
     start_rsp_task(rdram, ctx, t);
 }
+
+} // namespace scheduler_task_start_cpp

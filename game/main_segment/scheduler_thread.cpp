@@ -9,6 +9,8 @@
 #include "pallix/message_queue.h"
 #include "qev/translated_function.h"
 
+namespace scheduler_thread_cpp {
+
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -33,3 +35,5 @@ TRELIC_FUNC void osScThread(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 }
+
+} // namespace scheduler_thread_cpp

@@ -27,6 +27,8 @@ const kit::GuestModule module(tag::vertices, routines(), code_bytes, exports);
 
 } // namespace game::render_core::frame_vertices
 
+namespace frame_vertices_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::frame_vertices;
 using game::kit::GuestCall;
@@ -228,3 +230,5 @@ TRELIC_FUNC void qzDgeoFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     GuestCall(rdram, ctx).word(1).call(module.address_of(qzDgeoSwapBuffers_offset));
 }
+
+} // namespace frame_vertices_cpp

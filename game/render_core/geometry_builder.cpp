@@ -67,6 +67,8 @@ void end_primitive(uint8_t* rdram, trelic_context* ctx, uint32_t begin_result, u
 
 } // namespace game::render_core::geometry_builder
 
+namespace geometry_builder_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::geometry_builder;
 using game::kit::GuestRecord;
@@ -136,3 +138,5 @@ TRELIC_FUNC void qzGeomEnd(uint8_t* rdram, trelic_context* ctx) {
     CommandWriter(rdram, list_pointer, start + data.u32(pool_size) * 8).put(command::end_list, 0);
     data.set_u32(pool_current, game::kit::guest_word(rdram, list_pointer));
 }
+
+} // namespace geometry_builder_cpp

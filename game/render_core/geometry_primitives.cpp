@@ -4,6 +4,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace geometry_primitives_cpp {
+
 using namespace game::render_core::geometry_builder;
 using game::kit::GuestRecord;
 
@@ -209,3 +211,5 @@ TRELIC_FUNC void qzGeomDrawGridWide(uint8_t* rdram, trelic_context* ctx) {
     }
     end_primitive(rdram, ctx, start.begin_result, list_pointer);
 }
+
+} // namespace geometry_primitives_cpp

@@ -7,6 +7,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace geometry_screen_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::geometry_builder;
 
@@ -79,3 +81,5 @@ TRELIC_FUNC void qzGeomFillRect(uint8_t* rdram, trelic_context* ctx) {
     out.put(command::pipe_sync, 0);
     out.put(command::cycle_type, command::two_cycle);
 }
+
+} // namespace geometry_screen_cpp

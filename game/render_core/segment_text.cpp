@@ -23,6 +23,8 @@ const kit::GuestModule module(tag::segment_text, routines(), code_bytes, exports
 
 } // namespace game::render_core::segment_text
 
+namespace segment_text_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::segment_text;
 using game::kit::GuestRecord;
@@ -84,3 +86,5 @@ TRELIC_FUNC void qzUledSetColor(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 }
+
+} // namespace segment_text_cpp

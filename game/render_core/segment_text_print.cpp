@@ -11,6 +11,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace segment_text_print_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::segment_text;
 using game::kit::GuestCall;
@@ -240,3 +242,5 @@ TRELIC_FUNC void qzUledPrintf(uint8_t* rdram, trelic_context* ctx) {
     cells.set_u16(cursor_x, static_cast<uint16_t>(truncate_to_word(x)));
     cells.set_u16(cursor_y, static_cast<uint16_t>(truncate_to_word(y)));
 }
+
+} // namespace segment_text_print_cpp

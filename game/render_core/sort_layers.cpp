@@ -23,6 +23,8 @@ const kit::GuestModule module(tag::sorter, routines(), code_bytes, exports);
 
 } // namespace game::render_core::sort_layers
 
+namespace sort_layers_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::sort_layers;
 using game::kit::GuestCall;
@@ -234,3 +236,5 @@ TRELIC_FUNC void qzSortSetLayerOptions(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 }
+
+} // namespace sort_layers_cpp

@@ -8,6 +8,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace sort_layers_draw_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::sort_layers;
 using game::kit::GuestCall;
@@ -117,3 +119,5 @@ TRELIC_FUNC void qzSortOrderLayer(uint8_t* rdram, trelic_context* ctx) {
     }
     record.set_u8(layer::flags, static_cast<uint8_t>(record.u8(layer::flags) | flag::ordered));
 }
+
+} // namespace sort_layers_draw_cpp

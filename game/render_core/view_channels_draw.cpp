@@ -12,6 +12,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace view_channels_draw_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::view_channels;
 using game::kit::GuestCall;
@@ -183,3 +185,5 @@ TRELIC_FUNC void qzChanDebugViewDraw(uint8_t* rdram, trelic_context* ctx) {
     GuestCall(rdram, ctx).call_export(vertices, dgeo_slot::draw_fan);
     GuestCall(rdram, ctx).call_export(state, stat_slot::pop);
 }
+
+} // namespace view_channels_draw_cpp

@@ -10,6 +10,8 @@
 #include "kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
+namespace view_channels_frustum_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::view_channels;
 using game::kit::GuestCall;
@@ -139,3 +141,5 @@ TRELIC_FUNC void qzChanSphereVisible(uint8_t* rdram, trelic_context* ctx) {
     const float qz = z + c * d;
     game::kit::return_signed(ctx, ((a * qx + b * qy) + c * qz) + radius < 0.0f ? 0 : 1);
 }
+
+} // namespace view_channels_frustum_cpp

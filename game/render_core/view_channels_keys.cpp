@@ -8,6 +8,8 @@
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"
 
+namespace view_channels_keys_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::view_channels;
 using game::kit::ArgumentList;
@@ -181,3 +183,5 @@ TRELIC_FUNC void qzChanSetViewport(uint8_t* rdram, trelic_context* ctx) {
     }
     set.word(key::end).call(module.address_of(qzChanSet_offset));
 }
+
+} // namespace view_channels_keys_cpp

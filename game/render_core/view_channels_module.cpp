@@ -41,6 +41,8 @@ uint32_t channel_address(uint8_t* rdram, int32_t index) {
 
 } // namespace game::render_core::view_channels
 
+namespace view_channels_module_cpp {
+
 using namespace game::render_core;
 using namespace game::render_core::view_channels;
 using game::kit::GuestCall;
@@ -166,3 +168,5 @@ TRELIC_FUNC void qzChanSetDrawCallback(uint8_t* rdram, trelic_context* ctx) {
         channel.set_u32(field, 0);
     }
 }
+
+} // namespace view_channels_module_cpp

@@ -161,6 +161,8 @@ void apply_word(uint8_t* rdram, trelic_context* ctx, uint32_t new_word) {
 
 } // namespace game::render_state
 
+namespace render_state_apply_cpp {
+
 using namespace game::render_state;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -550,3 +552,5 @@ TRELIC_FUNC void qzStateFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     }
     call_own(rdram, ctx, qzStateBeginFrame_offset);
 }
+
+} // namespace render_state_apply_cpp

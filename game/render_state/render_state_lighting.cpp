@@ -92,6 +92,8 @@ struct Frame {
 
 } // namespace game::render_state
 
+namespace render_state_lighting_cpp {
+
 using namespace game::render_state;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -252,3 +254,5 @@ TRELIC_FUNC void qzStateLookAtHilite(uint8_t* rdram, trelic_context* ctx) {
     }
     write_look_at(rdram, look_at, right, up_dash);
 }
+
+} // namespace render_state_lighting_cpp

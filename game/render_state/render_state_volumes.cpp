@@ -41,6 +41,8 @@ int32_t edge(int32_t pixels) {
 
 } // namespace game::render_state
 
+namespace render_state_volumes_cpp {
+
 using namespace game::render_state;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -158,3 +160,5 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
            (static_cast<uint32_t>(static_cast<uint16_t>(dsdx)) << 16) |
                (static_cast<uint32_t>(-int32_t{dtdy}) & 0xFFFF));
 }
+
+} // namespace render_state_volumes_cpp
