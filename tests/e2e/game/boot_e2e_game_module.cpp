@@ -333,10 +333,12 @@ void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
     while (receive(rdram, ctx, work, stage_queue)) {
         own.set_u32(stages_reached, own.u32(stages_reached) + 1);
     }
-    // Input is read once the frame is on screen: the port's screenshot counts these
-    // polls, so the shot falls after the picture is shown, not on the blanked video
-    // before it however long the first frame takes.
-    if (own.u32(frames_drawn) != 0 && framebuffer_shown(rdram, ctx, work)) {
+    // Input is read once the renderer has drawn a frame made after the video was
+    // unblanked: the port's screenshot counts these polls, so the shot falls on the
+    // picture. The first frame is swapped in while the video is still blank, and the
+    // renderer runs behind the game (its first frame waits for the shaders); its ring
+    // holds four frames, so when the sixth is done the second has been drawn.
+    if (own.u32(frames_drawn) >= 6 && framebuffer_shown(rdram, ctx, work)) {
         read_controllers(rdram, ctx);
     }
     if (!receive(rdram, ctx, work, done_queue)) {
