@@ -66,15 +66,18 @@ CommandOutcome run(lanes::Form form, const Trial& t) {
 /// Runs seeded random commands in both forms; what differs in the first trial that differs, or "".
 std::string first_difference() {
     std::mt19937 rng(0xADC1);
-    for (int trial = 0; trial < 3000; ++trial) {
+    for (int trial = 0; trial < 3600; ++trial) {
         Trial t;
         t.dmem = rsp_test::random_dmem(rng);
-        if (trial % 3 == 0) {
-            // The game's tables, with output scales from the edges of each way of scaling
-            // (powers of two shift; others multiply, negative ones apart); otherwise
-            // the random DMEM's tables and scales.
+        const int placement = trial % 12; // where the frames and output lie: see below
+        // Every third trial (every other one of the last two placements) takes the
+        // game's tables, with output scales from the edges of each way of scaling
+        // (powers of two shift; others multiply, negative ones apart); the others
+        // the random DMEM's tables and scales.
+        const bool game_tables = placement >= 10 ? (trial / 12) % 2 == 0 : trial % 3 == 0;
+        if (game_tables) {
             const uint16_t output_scales[] = {32, 1, 2, 0x4000, 0, 3, 0x7FFF, 0xFFFF, 0x8000, 0xC000};
-            put_game_tables(t.dmem, output_scales[(trial / 3) % 10]);
+            put_game_tables(t.dmem, output_scales[(placement >= 10 ? trial / 24 : trial / 3) % 10]);
         }
         if (trial % 5 == 1) {
             put_extreme_codebook(t.dmem, rng);
@@ -84,11 +87,15 @@ std::string first_difference() {
         }
         t.dmem.set_u32(0x320 + 4, segment_base);
 
-        // Frames start at any byte; outputs are mostly aligned, sometimes not,
-        // and every tenth trial anywhere in DMEM, wrapping included.
+        // Frames start at any byte; outputs are mostly aligned, sometimes not
+        // (near the frames, overlapping them or not), every twelfth trial anywhere
+        // in DMEM, wrapping included. One placement keeps the output off the
+        // frames for runs of up to 50 frames; another puts it over the codebook
+        // the frames use, so that a frame may read an entry just written.
         uint32_t input = 0x5C0 + rng() % 0x400;
         uint32_t output = 0xA00 + 16 * (rng() % 33);
-        const int placement = trial % 10;
+        const uint32_t counts[] = {0, 1, 31, 32, 33, 0x170, static_cast<uint32_t>(rng() % 0x3C1)};
+        uint32_t count = counts[rng() % 7];
         if (placement == 3) {
             output += 2 * (1 + rng() % 7);
         } else if (placement == 7) {
@@ -96,11 +103,18 @@ std::string first_difference() {
         } else if (placement == 9) {
             input = rng() & 0xFFFF;
             output = rng() & 0xFFFF;
+        } else if (placement == 10 || placement == 11) {
+            // Up to 50 frames apart from their output; or the output over the
+            // codebook's second half, the frames after it.
+            const bool long_run = placement == 10;
+            input = long_run ? 0x6C0 + rng() % 16 : 0x800 + rng() % 0x100;
+            output = long_run ? 0x8F0 + 4 * (rng() % 4) : 0x5A0 + 4 * (rng() % 8);
+            const uint32_t long_counts[] = {0x400, 0x420, 0x640, static_cast<uint32_t>(32 * (1 + rng() % 50))};
+            count = long_run ? long_counts[rng() % 4] : static_cast<uint32_t>(32 * (1 + rng() % 20));
         }
-        const uint32_t counts[] = {0, 1, 31, 32, 33, 0x170, static_cast<uint32_t>(rng() % 0x3C1)};
         t.dmem.set_u16(0x360, static_cast<uint16_t>(input));
         t.dmem.set_u16(0x362, static_cast<uint16_t>(output));
-        t.dmem.set_u16(0x364, static_cast<uint16_t>(counts[rng() % 7]));
+        t.dmem.set_u16(0x364, static_cast<uint16_t>(count));
         t.loop_ram = 0x300000 + 8 * (rng() % 0x2000);
         t.dmem.set_u32(0x370, t.loop_ram + rng() % 8); // transfers align the RAM side down to 8
 
