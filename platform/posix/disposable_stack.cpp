@@ -165,3 +165,6 @@ bool on_disposable_stack() {
 }
 
 } // namespace platform
+
+#undef PLATFORM_STACK_ADDRESS_SANITIZER
+#undef PLATFORM_STACK_THREAD_SANITIZER

@@ -80,8 +80,8 @@ void load_quad(const State& state, uint32_t address, Vector& lanes) {
 
 /// Eight samples of one half frame. The prediction sum wraps at 32 bits as the
 /// accumulator's upper half does; the output scale then brings it back to 16 bits.
-void predict_half(const Vector& row0, const Vector& row1, const int32_t* residuals, int16_t prev2, int16_t prev1,
-                  const DecoderTables& tables, int16_t* out) {
+void predict_half_scalar(const Vector& row0, const Vector& row1, const int32_t* residuals, int16_t prev2,
+                         int16_t prev1, const DecoderTables& tables, int16_t* out) {
     for (int i = 0; i < 8; ++i) {
         uint32_t sum = static_cast<uint32_t>(row0[i] * prev2) + static_cast<uint32_t>(row1[i] * prev1);
         for (int k = 0; k < i; ++k) {
@@ -116,8 +116,8 @@ void decode_frame(const State& state, uint32_t frame, const DecoderTables& table
         }
     }
 
-    predict_half(row0, row1, residuals, prev2, prev1, tables, samples);
-    predict_half(row0, row1, residuals + 8, samples[6], samples[7], tables, samples + 8);
+    predict_half_scalar(row0, row1, residuals, prev2, prev1, tables, samples);
+    predict_half_scalar(row0, row1, residuals + 8, samples[6], samples[7], tables, samples + 8);
 }
 
 bool detect_simd() {

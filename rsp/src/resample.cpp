@@ -39,7 +39,7 @@ int64_t wrap48(int64_t value) {
 }
 
 /// The accumulator's low slice of a 48-bit sum, pinned as a lane reads it.
-uint16_t clamp_low(int64_t accumulator) { return mixing::accumulator_low_clamped(wrap48(accumulator)); }
+uint16_t clamp_accumulator_low(int64_t accumulator) { return mixing::accumulator_low_clamped(wrap48(accumulator)); }
 
 int64_t as_unsigned(int16_t lane) { return static_cast<uint16_t>(lane); }
 
@@ -101,10 +101,12 @@ LanePosition place_lane(const StepConstants& constants, int i, int64_t position,
     LanePosition lane;
     position = wrap48(position);
     lane.integer = saturate16(position >> 16);
-    lane.fraction = clamp_low(position + unit * constants.address[fraction_offset_lane]);
-    lane.input = clamp_low(unit * history_start + as_unsigned(lane.integer) * constants.address[sample_stride_lane]);
+    lane.fraction = clamp_accumulator_low(position + unit * constants.address[fraction_offset_lane]);
+    lane.input =
+        clamp_accumulator_low(unit * history_start + as_unsigned(lane.integer) * constants.address[sample_stride_lane]);
     const int64_t row = lane.fraction >> row_shift;
-    lane.row = clamp_low(row * constants.address[row_stride_lane] + unit * static_cast<int64_t>(dmem_resample_table));
+    lane.row =
+        clamp_accumulator_low(row * constants.address[row_stride_lane] + unit * static_cast<int64_t>(dmem_resample_table));
     return lane;
 }
 
@@ -133,7 +135,7 @@ Vector assemble_output(const StepConstants& constants, const int16_t* results) {
             const int16_t result = results[m < 4 ? j : j + 4];
             sum += as_unsigned(constants.selectors[j][m]) * result;
         }
-        output[m] = static_cast<int16_t>(clamp_low(wrap48(sum)));
+        output[m] = static_cast<int16_t>(clamp_accumulator_low(wrap48(sum)));
     }
     return output;
 }

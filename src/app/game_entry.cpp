@@ -46,3 +46,5 @@ uint64_t game_entrypoint_address() {
 const char* default_rom_file_name() { return "trelic.z64"; }
 
 } // namespace qev
+
+#undef VANTOR_ROM_HASH

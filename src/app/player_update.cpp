@@ -25,7 +25,7 @@ namespace qev {
 
 namespace {
 
-constexpr int32_t port_count = 4;
+constexpr int32_t player_port_count = 4;
 constexpr uint32_t rumble_duration_ms = 250;
 
 // Read by game threads without a lock.
@@ -58,13 +58,13 @@ void queue_escape_to_ui() {
 // L + R + Start on a raphnet adapter stands for the Escape key the adapter's pad
 // lacks. Returns, per port, whether the combination is held (the port's game
 // input is withheld for the pass).
-std::array<bool, port_count> run_menu_combination() {
+std::array<bool, player_port_count> run_menu_combination() {
     const bool allow = SDL_GetKeyboardFocus() != nullptr && !trelicinput::is_input_claimed() &&
                        !trelicinput::is_scanning_input() && !trelicinput::has_scan_ended() &&
                        !trelicinput::ui_captures_input();
-    std::array<bool, port_count> suppressed{};
+    std::array<bool, player_port_count> suppressed{};
     bool open_menu = false;
-    for (int32_t port = 0; port < port_count; ++port) {
+    for (int32_t port = 0; port < player_port_count; ++port) {
         SDL_GameController* controller = port_controller(port);
         if (controller == nullptr || !is_raphnet_adapter(controller)) {
             continue;
@@ -94,10 +94,10 @@ PortPadState evaluate_port(int32_t port, bool has, uint8_t mode) {
     return pack_port_pad_state(buttons, stick_byte(x), stick_byte(y), has);
 }
 
-void update_pad_tables(const std::array<bool, port_count>& suppressed, bool background) {
-    std::array<PortPadState, port_count> focused{};
-    std::array<PortPadState, port_count> unfocused{};
-    for (int32_t port = 0; port < port_count; ++port) {
+void update_pad_tables(const std::array<bool, player_port_count>& suppressed, bool background) {
+    std::array<PortPadState, player_port_count> focused{};
+    std::array<PortPadState, player_port_count> unfocused{};
+    for (int32_t port = 0; port < player_port_count; ++port) {
         const bool has = trelicinput::player_has_device(port, false);
         const bool evaluate = has && !suppressed[port];
         focused[port] = evaluate ? evaluate_port(port, has, static_cast<uint8_t>(trelicinput::EvaluationMode::AllDevices))
@@ -111,16 +111,16 @@ void update_pad_tables(const std::array<bool, port_count>& suppressed, bool back
 
 void update_port_rumble() {
     if (rumble_raw_enabled()) {
-        for (int32_t port = 0; port < port_count; ++port) {
+        for (int32_t port = 0; port < player_port_count; ++port) {
             trelicinput::set_player_rumble(port, (get_port_rumble_state(static_cast<uint32_t>(port)) & 1) != 0);
         }
         trelicinput::update_rumble();
         return;
     }
-    uint16_t levels[port_count] = {};
-    uint8_t changed[port_count] = {};
+    uint16_t levels[player_port_count] = {};
+    uint8_t changed[player_port_count] = {};
     update_rumble_filter(trelicinput::general_rumble_strength(), muted_for_focus(), levels, changed);
-    for (int32_t port = 0; port < port_count; ++port) {
+    for (int32_t port = 0; port < player_port_count; ++port) {
         if (changed[port] != 1 || !trelicinput::player_has_device(port, false)) {
             continue;
         }
@@ -149,7 +149,7 @@ void update_players() {
     trelicinput::pump_sdl_events();
     trelicinput::update_device_state();
     update_player_layout();
-    const std::array<bool, port_count> suppressed = run_menu_combination();
+    const std::array<bool, player_port_count> suppressed = run_menu_combination();
     const bool background = trelicinput::background_input_mode();
     trelicinput::update_active_controllers();
     update_pad_tables(suppressed, background);

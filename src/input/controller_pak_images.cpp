@@ -16,7 +16,7 @@ namespace qev {
 
 namespace {
 
-constexpr uint32_t port_count = 4;
+constexpr uint32_t pak_port_count = 4;
 
 struct PakSlot {
     PakImage image{};
@@ -27,7 +27,7 @@ struct PakSlot {
     bool failure_reported = false; // a failed write was reported; cleared by the next success
 };
 
-std::array<PakSlot, port_count> paks;
+std::array<PakSlot, pak_port_count> paks;
 
 // The identification block's tail, stored at offset 0x19 of each of its four copies.
 constexpr uint8_t id_block_tail[] = {0x01, 0x01, 0x00, 0x01, 0x01, 0xFE, 0xF1};
@@ -172,7 +172,7 @@ bool ensure_pak_loaded(uint32_t port) {
 }
 
 bool read_pak_block(uint32_t port, uint32_t block, uint8_t* dst) {
-    if (block >= pak_block_count || port >= port_count || dst == nullptr) {
+    if (block >= pak_block_count || port >= pak_port_count || dst == nullptr) {
         return false;
     }
     std::lock_guard lock(pak_storage_mutex());
@@ -184,7 +184,7 @@ bool read_pak_block(uint32_t port, uint32_t block, uint8_t* dst) {
 }
 
 bool write_pak_block(uint32_t port, uint32_t block, const uint8_t* src) {
-    if (block >= pak_block_count || port >= port_count || src == nullptr) {
+    if (block >= pak_block_count || port >= pak_port_count || src == nullptr) {
         return false;
     }
     std::lock_guard lock(pak_storage_mutex());
@@ -201,7 +201,7 @@ bool write_pak_block(uint32_t port, uint32_t block, const uint8_t* src) {
 
 void flush_controller_paks() {
     std::lock_guard lock(pak_storage_mutex());
-    for (uint32_t port = 0; port < port_count; ++port) {
+    for (uint32_t port = 0; port < pak_port_count; ++port) {
         PakSlot& pak = paks[port];
         if (pak.loaded && pak.dirty && !pak.read_only && save_pak_image(port)) {
             pak.dirty = false;

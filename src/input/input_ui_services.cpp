@@ -6,13 +6,13 @@
 namespace trelicinput {
 namespace {
 
-InputUiServices& services() {
+InputUiServices& ui_services() {
     static InputUiServices installed;
     return installed;
 }
 
 const InputUiServices& general_config() {
-    const InputUiServices& installed = services();
+    const InputUiServices& installed = ui_services();
     if (!installed.general_config_created) {
         throw std::runtime_error("General config has not been created yet. Call create_general_tab() first.");
     }
@@ -26,11 +26,11 @@ double read(const std::function<double()>& reader) {
 } // namespace
 
 void install_input_ui_services(InputUiServices installed) {
-    services() = std::move(installed);
+    ui_services() = std::move(installed);
 }
 
 bool ui_captures_input() {
-    const InputUiServices& installed = services();
+    const InputUiServices& installed = ui_services();
     return installed.is_context_capturing_input && installed.is_context_capturing_input();
 }
 
@@ -59,36 +59,36 @@ double general_rumble_strength() {
 }
 
 void close_assign_players_modal() {
-    if (services().close_assign_players_modal) {
-        services().close_assign_players_modal();
+    if (ui_services().close_assign_players_modal) {
+        ui_services().close_assign_players_modal();
     }
 }
 
 bool background_input_mode() {
-    const InputUiServices& installed = services();
+    const InputUiServices& installed = ui_services();
     return installed.background_input_mode && installed.background_input_mode();
 }
 
 bool is_cursor_wanted() {
-    const InputUiServices& installed = services();
+    const InputUiServices& installed = ui_services();
     return installed.is_cursor_wanted && installed.is_cursor_wanted();
 }
 
 void queue_ui_event(const SDL_Event& event) {
-    if (services().queue_event) {
-        services().queue_event(event);
+    if (ui_services().queue_event) {
+        ui_services().queue_event(event);
     }
 }
 
 void apply_draw_distance() {
-    if (services().apply_draw_distance) {
-        services().apply_draw_distance();
+    if (ui_services().apply_draw_distance) {
+        ui_services().apply_draw_distance();
     }
 }
 
 void refresh_mod_menu_on_game_start() {
-    if (services().refresh_mod_menu_on_game_start) {
-        services().refresh_mod_menu_on_game_start();
+    if (ui_services().refresh_mod_menu_on_game_start) {
+        ui_services().refresh_mod_menu_on_game_start();
     }
 }
 

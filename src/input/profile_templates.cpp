@@ -39,7 +39,7 @@ int32_t find_by_name(InputDevice device, const std::string& name, int32_t skip) 
     return -1;
 }
 
-bool is_player(int32_t player) { return static_cast<uint32_t>(player) < player_count_max; }
+bool is_player_in_range(int32_t player) { return static_cast<uint32_t>(player) < player_count_max; }
 
 void copy_inputs(const ProfileBindings& from, ProfileBindings& to, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -186,7 +186,7 @@ bool delete_profile(int32_t profile) {
 bool apply_profile_template(int32_t player, int32_t profile_template) {
     // The slot is read across several calls: the player tables stay locked.
     const auto players_locked = lock_player_tables();
-    if (!is_player(player) || !is_valid_profile(profile_template) || !player_has_device(player, false)) {
+    if (!is_player_in_range(player) || !is_valid_profile(profile_template) || !player_has_device(player, false)) {
         return false;
     }
     const PlayerSlot& slot = get_player_slot(player, false);

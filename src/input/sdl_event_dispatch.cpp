@@ -40,7 +40,7 @@ DispatchState& dispatch() {
     return state;
 }
 
-bool is_menu_navigation_input(GameInput input) {
+bool is_menu_navigation_game_input(GameInput input) {
     return input == GameInput::TOGGLE_MENU || input == GameInput::ACCEPT_MENU || input == GameInput::APPLY_MENU;
 }
 
@@ -68,7 +68,7 @@ void handle_axis_motion(const SDL_Event& event) {
         forward_event_to_ui(event);
         return;
     }
-    if (is_menu_navigation_input(get_scanning_game_input())) {
+    if (is_menu_navigation_game_input(get_scanning_game_input())) {
         return;
     }
     const float v = static_cast<float>(axis.value) / 32768.0f;

@@ -41,7 +41,7 @@ void write_boot_block(std::vector<uint8_t>& image) {
     }
 }
 
-uint32_t align_up(uint32_t value, uint32_t alignment) {
+uint32_t align_asset_offset(uint32_t value, uint32_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
 }
 
@@ -88,7 +88,7 @@ SyntheticImage build_synthetic_image() {
         }
         put(image.bytes, next, *file.bytes);
         image.assets.push_back({file.type, file.id, next, size});
-        next = align_up(next + size, layout::asset_file_alignment);
+        next = align_asset_offset(next + size, layout::asset_file_alignment);
     }
 
     image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count), true},

@@ -7,13 +7,11 @@
 
 namespace trelic {
 
-using namespace heap_layout;
-
 namespace {
 
 // Offsets are relative to the heap start; 0 means "none" (the header sits there).
 struct HeapHeader {
-    uint32_t bins[bin_count]; // bin k: first free fragment of size in [32 * 2^k, 32 * 2^(k+1))
+    uint32_t bins[heap_layout::bin_count]; // bin k: first free fragment of size in [32 * 2^k, 32 * 2^(k+1))
     uint32_t nonempty_bin_mask;
     uint32_t capacity;
     uint32_t allocated;
@@ -21,7 +19,7 @@ struct HeapHeader {
     uint32_t peak_request_size;
     uint64_t oom_count;
 };
-static_assert(sizeof(HeapHeader) == header_size);
+static_assert(sizeof(HeapHeader) == heap_layout::header_size);
 static_assert(offsetof(HeapHeader, oom_count) == 152);
 
 // The 16-byte fragment header, then (only while the fragment is free) its bin links.
@@ -34,11 +32,11 @@ struct Fragment {
     uint32_t next_free;
     uint32_t prev_free;
 };
-static_assert(offsetof(Fragment, next_free) == fragment_header_size);
-static_assert(sizeof(Fragment) <= min_fragment_size);
+static_assert(offsetof(Fragment, next_free) == heap_layout::fragment_header_size);
+static_assert(sizeof(Fragment) <= heap_layout::min_fragment_size);
 
 uint32_t bin_of(uint32_t size) {
-    return static_cast<uint32_t>(std::bit_width(size / min_fragment_size)) - 1;
+    return static_cast<uint32_t>(std::bit_width(size / heap_layout::min_fragment_size)) - 1;
 }
 
 class HeapAccess {
@@ -95,25 +93,27 @@ private:
 } // namespace
 
 std::optional<GuestHeap> GuestHeap::create(uint8_t* area, size_t size) {
-    if (area == nullptr || reinterpret_cast<uintptr_t>(area) % alignment != 0 || size < min_heap_size) {
+    if (area == nullptr || reinterpret_cast<uintptr_t>(area) % heap_layout::alignment != 0 ||
+        size < heap_layout::min_heap_size) {
         return std::nullopt;
     }
     const HeapAccess heap(area);
     HeapHeader& h = heap.header();
     std::memset(&h, 0, sizeof(h));
-    h.capacity = static_cast<uint32_t>(std::min<size_t>(size - header_size, max_capacity)) & ~(min_fragment_size - 1);
+    h.capacity = static_cast<uint32_t>(std::min<size_t>(size - heap_layout::header_size, heap_layout::max_capacity)) &
+                 ~(heap_layout::min_fragment_size - 1);
 
-    Fragment& first = heap.at(header_size);
+    Fragment& first = heap.at(heap_layout::header_size);
     first.next = 0;
     first.prev = 0;
     first.size = h.capacity;
     first.used = 0;
-    heap.put_into_bin(header_size);
+    heap.put_into_bin(heap_layout::header_size);
     return GuestHeap(area);
 }
 
 uint32_t GuestHeap::end_offset() const {
-    return header_size + HeapAccess(start_).header().capacity;
+    return heap_layout::header_size + HeapAccess(start_).header().capacity;
 }
 
 uint32_t GuestHeap::allocate(uint32_t amount) {
@@ -121,8 +121,8 @@ uint32_t GuestHeap::allocate(uint32_t amount) {
     HeapHeader& h = heap.header();
     uint32_t block = 0;
 
-    if (amount != 0 && amount <= h.capacity - fragment_header_size) {
-        const uint32_t fragment_size = std::bit_ceil(amount + fragment_header_size);
+    if (amount != 0 && amount <= h.capacity - heap_layout::fragment_header_size) {
+        const uint32_t fragment_size = std::bit_ceil(amount + heap_layout::fragment_header_size);
         // Every fragment in bin k or above is at least 32 * 2^k bytes, so the
         // lowest non-empty bin from the request's own class always fits.
         const uint32_t suitable = h.nonempty_bin_mask & (~0u << bin_of(fragment_size));
@@ -133,7 +133,7 @@ uint32_t GuestHeap::allocate(uint32_t amount) {
             Fragment& fragment = heap.at(offset);
             const uint32_t leftover = fragment.size - fragment_size;
             fragment.size = fragment_size;
-            if (leftover >= min_fragment_size) {
+            if (leftover >= heap_layout::min_fragment_size) {
                 const uint32_t rest_offset = offset + fragment_size;
                 Fragment& rest = heap.at(rest_offset);
                 rest.size = leftover;
@@ -146,7 +146,7 @@ uint32_t GuestHeap::allocate(uint32_t amount) {
             h.allocated += fragment_size;
             h.peak_allocated = std::max(h.peak_allocated, h.allocated);
             fragment.used = 1;
-            block = offset + fragment_header_size;
+            block = offset + heap_layout::fragment_header_size;
         }
     }
 
@@ -160,15 +160,16 @@ uint32_t GuestHeap::allocate(uint32_t amount) {
 void GuestHeap::free(uint32_t block_offset) {
     // Mods hand these addresses in: a value that cannot be a live block is left
     // alone instead of rewriting whatever memory it points at.
-    if (block_offset % alignment != 0 || block_offset < header_size + fragment_header_size ||
+    if (block_offset % heap_layout::alignment != 0 ||
+        block_offset < heap_layout::header_size + heap_layout::fragment_header_size ||
         block_offset >= end_offset()) {
         return;
     }
     const HeapAccess heap(start_);
     HeapHeader& h = heap.header();
-    const uint32_t offset = block_offset - fragment_header_size;
+    const uint32_t offset = block_offset - heap_layout::fragment_header_size;
     Fragment& fragment = heap.at(offset);
-    if (fragment.used != 1 || !std::has_single_bit(fragment.size) || fragment.size < min_fragment_size ||
+    if (fragment.used != 1 || !std::has_single_bit(fragment.size) || fragment.size < heap_layout::min_fragment_size ||
         fragment.size > end_offset() - offset) {
         return;
     }
@@ -217,16 +218,17 @@ HeapDiagnostics GuestHeap::diagnostics() const {
 
 bool GuestHeap::check_invariants() const {
     const HeapHeader& h = HeapAccess(start_).header();
-    for (uint32_t bin = 0; bin < bin_count; ++bin) {
+    for (uint32_t bin = 0; bin < heap_layout::bin_count; ++bin) {
         const bool marked = (h.nonempty_bin_mask >> bin & 1u) != 0;
         if (marked != (h.bins[bin] != 0)) {
             return false;
         }
     }
-    if (h.capacity < min_fragment_size || h.capacity > max_capacity || h.capacity % min_fragment_size != 0) {
+    if (h.capacity < heap_layout::min_fragment_size || h.capacity > heap_layout::max_capacity ||
+        h.capacity % heap_layout::min_fragment_size != 0) {
         return false;
     }
-    if (h.allocated % min_fragment_size != 0 || h.peak_allocated % min_fragment_size != 0) {
+    if (h.allocated % heap_layout::min_fragment_size != 0 || h.peak_allocated % heap_layout::min_fragment_size != 0) {
         return false;
     }
     if (h.allocated > h.peak_allocated || h.peak_allocated > h.capacity) {
@@ -238,7 +240,8 @@ bool GuestHeap::check_invariants() const {
     if (h.peak_request_size == 0) {
         return h.allocated == 0 && h.peak_allocated == 0 && h.oom_count == 0;
     }
-    return h.oom_count != 0 || uint64_t{h.peak_allocated} >= uint64_t{h.peak_request_size} + fragment_header_size;
+    return h.oom_count != 0 ||
+           uint64_t{h.peak_allocated} >= uint64_t{h.peak_request_size} + heap_layout::fragment_header_size;
 }
 
 } // namespace trelic

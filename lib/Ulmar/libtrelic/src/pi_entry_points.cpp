@@ -124,3 +124,5 @@ TRELIC_FUNC void pi_second_noop_entry_trelic(uint8_t* rdram, trelic_context* ctx
 TRELIC_FUNC void pi_zero_entry_trelic(uint8_t* rdram, trelic_context* ctx) {
     ctx->r2 = 0;
 }
+
+#undef RAW_DMA_STUB_MESSAGE

@@ -13,7 +13,7 @@ constexpr uint32_t pfs_channel_offset = 0x08; // s32
 constexpr uint32_t pfs_marker_offset = 0x65;  // u8, set to 0xFF
 constexpr uint32_t pfs_motor_initialised = 0x8;
 
-constexpr uint32_t device_controller = 1;
+constexpr uint32_t device_kind_controller = 1;
 constexpr uint32_t pak_rumble = 1;
 
 } // namespace
@@ -29,7 +29,7 @@ int32_t motor_init(uint8_t* rdram, uint32_t mq, uint32_t pfs, int32_t channel) {
         return motor_no_controller;
     }
     const ConnectedDeviceInfo info = callbacks.get_connected_device_info(channel);
-    if (info.device != device_controller) {
+    if (info.device != device_kind_controller) {
         return motor_no_controller;
     }
     if (info.pak == 0) {

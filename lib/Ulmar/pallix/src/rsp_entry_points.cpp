@@ -3,12 +3,10 @@
 #include "pallix/gfx.h"
 #include "pallix/libultra_entry_points.h"
 
-using namespace pallix::entry;
-
 TRELIC_FUNC void osSpTaskLoad_trelic(uint8_t* rdram, trelic_context* ctx) {
     // Nothing to load: osSpTaskStartGo hands over the whole task.
 }
 
 TRELIC_FUNC void osSpTaskStartGo_trelic(uint8_t* rdram, trelic_context* ctx) {
-    pallix::submit_rsp_task(rdram, word(rdram, ctx, 0));
+    pallix::submit_rsp_task(rdram, pallix::entry::word(rdram, ctx, 0));
 }

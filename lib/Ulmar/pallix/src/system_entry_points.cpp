@@ -4,18 +4,16 @@
 #include "pallix/libultra_entry_points.h"
 #include "trelic/rdram.h"
 
-using namespace pallix::entry;
-
 TRELIC_FUNC void osInitialize_trelic(uint8_t* rdram, trelic_context* ctx) {
     // The runtime has set the machine up before the game's boot code runs.
 }
 
 TRELIC_FUNC void osGetMemSize_trelic(uint8_t* rdram, trelic_context* ctx) {
-    return_unsigned(ctx, trelic::console_memory_size);
+    pallix::entry::return_unsigned(ctx, trelic::console_memory_size);
 }
 
 TRELIC_FUNC void noop_entry_trelic(uint8_t* rdram, trelic_context* ctx) {}
 
 TRELIC_FUNC void zero_entry_trelic(uint8_t* rdram, trelic_context* ctx) {
-    return_signed(ctx, 0);
+    pallix::entry::return_signed(ctx, 0);
 }

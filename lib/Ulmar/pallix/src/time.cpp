@@ -8,7 +8,7 @@ namespace pallix {
 
 namespace {
 
-constexpr int64_t ns_per_ms = 1'000'000;
+constexpr int64_t sleep_unit_ns = 1'000'000; // sleeps are taken in whole milliseconds
 
 int64_t time_origin() {
     // The monotonic clock already counts nanoseconds, so no counter-frequency
@@ -59,12 +59,12 @@ void sleep_until(int64_t time) {
     if (remaining <= 0) {
         return;
     }
-    const int64_t whole_ms = (remaining + ns_per_ms - 1) / ns_per_ms;
-    platform::sleep_ns(whole_ms * ns_per_ms);
+    const int64_t whole_ms = (remaining + sleep_unit_ns - 1) / sleep_unit_ns;
+    platform::sleep_ns(whole_ms * sleep_unit_ns);
 }
 
 void sleep_milliseconds(uint32_t ms) {
-    platform::sleep_ns(static_cast<int64_t>(ms) * ns_per_ms);
+    platform::sleep_ns(static_cast<int64_t>(ms) * sleep_unit_ns);
 }
 
 } // namespace pallix

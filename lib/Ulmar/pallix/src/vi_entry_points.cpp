@@ -3,8 +3,6 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/vi.h"
 
-using namespace pallix::entry;
-
 namespace {
 
 // The console passes these flags as a u8.
@@ -15,33 +13,34 @@ bool low_byte_set(uint32_t value) {
 } // namespace
 
 TRELIC_FUNC void osViSetEvent_trelic(uint8_t* rdram, trelic_context* ctx) {
-    pallix::set_vi_event(rdram, word(rdram, ctx, 0), word(rdram, ctx, 1), signed_word(rdram, ctx, 2));
+    pallix::set_vi_event(rdram, pallix::entry::word(rdram, ctx, 0), pallix::entry::word(rdram, ctx, 1),
+                         pallix::entry::signed_word(rdram, ctx, 2));
 }
 
 TRELIC_FUNC void osViSetMode_trelic(uint8_t* rdram, trelic_context* ctx) {
-    pallix::vi_set_mode(rdram, word(rdram, ctx, 0));
+    pallix::vi_set_mode(rdram, pallix::entry::word(rdram, ctx, 0));
 }
 
 TRELIC_FUNC void osViSetSpecialFeatures_trelic(uint8_t* rdram, trelic_context* ctx) {
-    pallix::vi_set_special_features(word(rdram, ctx, 0));
+    pallix::vi_set_special_features(pallix::entry::word(rdram, ctx, 0));
 }
 
 TRELIC_FUNC void osViBlack_trelic(uint8_t* rdram, trelic_context* ctx) {
-    pallix::vi_black(low_byte_set(word(rdram, ctx, 0)));
+    pallix::vi_black(low_byte_set(pallix::entry::word(rdram, ctx, 0)));
 }
 
 TRELIC_FUNC void osViRepeatLine_trelic(uint8_t* rdram, trelic_context* ctx) {
-    pallix::vi_repeat_line(low_byte_set(word(rdram, ctx, 0)));
+    pallix::vi_repeat_line(low_byte_set(pallix::entry::word(rdram, ctx, 0)));
 }
 
 TRELIC_FUNC void osViSwapBuffer_trelic(uint8_t* rdram, trelic_context* ctx) {
-    pallix::vi_swap_buffer(rdram, word(rdram, ctx, 0));
+    pallix::vi_swap_buffer(rdram, pallix::entry::word(rdram, ctx, 0));
 }
 
 TRELIC_FUNC void osViGetCurrentFramebuffer_trelic(uint8_t* rdram, trelic_context* ctx) {
-    return_signed(ctx, static_cast<int32_t>(pallix::get_current_framebuffer()));
+    pallix::entry::return_signed(ctx, static_cast<int32_t>(pallix::get_current_framebuffer()));
 }
 
 TRELIC_FUNC void osViGetNextFramebuffer_trelic(uint8_t* rdram, trelic_context* ctx) {
-    return_signed(ctx, static_cast<int32_t>(pallix::get_next_framebuffer()));
+    pallix::entry::return_signed(ctx, static_cast<int32_t>(pallix::get_next_framebuffer()));
 }
