@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -192,10 +194,37 @@ void debug_overlays_case(const char* value, const std::string& expected) {
     CHILD_CHECK_EQ(err, expected);
 }
 
+// The hook reads the switch once a run, and a forked child keeps the answer the
+// tests before it got: each value is tried in a new copy of this program, which runs
+// only this test with the switch set and the expected report in this variable.
+constexpr const char* debug_overlays_expected_variable = "MODULE_RELOCATION_DEBUG_OVERLAYS_EXPECTED";
+
 TEST(ModuleRelocationSwitch, DebugOverlaysReportsEveryPlacementWhateverItsValue) {
-    RUN_IN_CHILD(debug_overlays_case(nullptr, ""));
-    RUN_IN_CHILD(debug_overlays_case("", "[VantorTrelic] overlay 'GMGR' (id 97) -> 0x80523450\n"));
-    RUN_IN_CHILD(debug_overlays_case("0", "[VantorTrelic] overlay 'GMGR' (id 97) -> 0x80523450\n"));
+    if (const char* expected = std::getenv(debug_overlays_expected_variable)) {
+        debug_overlays_case(std::getenv("QEV_DEBUG_OVERLAYS"), expected);
+        hooks_test::finish_child();
+    }
+    const struct {
+        const char* value;
+        const char* expected;
+    } cases[] = {{nullptr, ""},
+                 {"", "[VantorTrelic] overlay 'GMGR' (id 97) -> 0x80523450\n"},
+                 {"0", "[VantorTrelic] overlay 'GMGR' (id 97) -> 0x80523450\n"}};
+    for (const auto& switch_case : cases) {
+        SCOPED_TRACE(switch_case.value == nullptr ? "unset" : switch_case.value);
+        test::ChildOptions options;
+        options.set(debug_overlays_expected_variable, switch_case.expected);
+        if (switch_case.value == nullptr) {
+            options.unset("QEV_DEBUG_OVERLAYS");
+        } else {
+            options.set("QEV_DEBUG_OVERLAYS", switch_case.value);
+        }
+        EXPECT_TRUE(test::exited_with(
+            test::run_command({std::filesystem::read_symlink("/proc/self/exe").string(),
+                               "--gtest_filter=ModuleRelocationSwitch.DebugOverlaysReportsEveryPlacementWhateverItsValue"},
+                              options),
+            0));
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@ struct TextureCacheLog {
         const pravik::RenderBuffer* source = nullptr;
         uint32_t width = 0;
         uint32_t rowWidth = 0;
+        // The source's bytes when the copy was recorded: a later pass reuses the buffer.
+        std::vector<uint8_t> sourceBytes;
     };
     struct Dispatch {
         uint32_t x = 0, y = 0, z = 0;
@@ -113,8 +115,10 @@ struct LoggedCommandList : NullCommandList {
                            const pravik::RenderTextureCopyLocation& source, uint32_t, uint32_t, uint32_t,
                            const pravik::RenderBox*) override {
         std::lock_guard lock(log.mutex);
+        const auto* host = dynamic_cast<const HostBuffer*>(source.buffer);
         log.copies.push_back({destination.texture, source.buffer, source.placedFootprint.width,
-                              source.placedFootprint.rowWidth});
+                              source.placedFootprint.rowWidth,
+                              host != nullptr ? host->bytes : std::vector<uint8_t>{}});
     }
 };
 

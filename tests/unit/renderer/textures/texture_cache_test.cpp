@@ -105,7 +105,7 @@ TEST_F(TextureCacheTest, UploadPassesCopyDecodeAndPublishEveryRequest) {
     EXPECT_EQ(log.copies[0].destination, a->tmemTexture.get());
     EXPECT_EQ(log.copies[0].width, 4096u);
     EXPECT_EQ(log.copies[0].rowWidth, 4096u);
-    EXPECT_EQ(static_cast<const test::HostBuffer*>(log.copies[0].source)->bytes, bytesA);
+    EXPECT_EQ(log.copies[0].sourceBytes, bytesA);
     EXPECT_EQ(log.copies[1].destination, c->tmemTexture.get());
 
     // One dispatch per decoded request: 8 x 8 texel groups and the tile's parameters.
@@ -143,8 +143,15 @@ TEST_F(TextureCacheTest, UploadPassesCopyDecodeAndPublishEveryRequest) {
               (std::vector<RenderTextureLayout>{RenderTextureLayout::COPY_DEST, RenderTextureLayout::SHADER_READ}));
     EXPECT_EQ(layoutsRGBA,
               (std::vector<RenderTextureLayout>{RenderTextureLayout::GENERAL, RenderTextureLayout::SHADER_READ}));
-    EXPECT_EQ(log.buffersCreated, 4u);
-    EXPECT_EQ(log.descriptorSetsCreated, 4u);
+    // Upload buffers and decode descriptor sets grow to the largest pass: all four
+    // when the requests were taken in one pass.
+    const size_t passes = log.executions.size() / 2;
+    EXPECT_LE(log.buffersCreated, 4u);
+    EXPECT_GE(log.buffersCreated, 1u);
+    EXPECT_EQ(log.descriptorSetsCreated, log.buffersCreated);
+    if (passes == 1) {
+        EXPECT_EQ(log.buffersCreated, 4u);
+    }
 }
 
 TEST_F(TextureCacheTest, PassObjectsSurviveAndTheSameHashTwiceIndexesTheSecond) {
