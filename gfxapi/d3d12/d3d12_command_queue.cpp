@@ -11,7 +11,7 @@ namespace pravik {
 
 namespace {
 
-constexpr HRESULT DXGI_UNSUPPORTED = static_cast<HRESULT>(0x887A0004u);
+constexpr HRESULT DXGI_SWAP_CHAIN_UNSUPPORTED = static_cast<HRESULT>(0x887A0004u);
 
 bool toD3D12ListType(RenderCommandListType type, D3D12_COMMAND_LIST_TYPE& listType) {
     switch (type) {
@@ -161,7 +161,7 @@ D3D12SwapChain::D3D12SwapChain(D3D12CommandQueue* commandQueue, const RenderSwap
       maxFrameLatency(desc.maxFrameLatency), commandQueue(commandQueue), nativeFormat(toDXGI(desc.format)) {
     // Flip-model swap chains are made by the DXGI factory, which this platform lacks:
     // the swap chain stays empty, without buffers.
-    reportD3D12Failure("CreateSwapChainForHwnd", DXGI_UNSUPPORTED);
+    reportD3D12Failure("CreateSwapChainForHwnd", DXGI_SWAP_CHAIN_UNSUPPORTED);
 }
 
 D3D12SwapChain::~D3D12SwapChain() {

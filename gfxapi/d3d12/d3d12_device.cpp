@@ -325,7 +325,7 @@ D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS buildFlags(bool preferFastBu
     return static_cast<D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS>(flags);
 }
 
-D3D12_GPU_VIRTUAL_ADDRESS addressOf(const RenderBufferReference& reference) {
+D3D12_GPU_VIRTUAL_ADDRESS bufferAddressOf(const RenderBufferReference& reference) {
     return reference.ref != nullptr ? reference.ref->getDeviceAddress() + reference.offset : 0;
 }
 
@@ -366,8 +366,8 @@ void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildI
         triangles.VertexFormat = toDXGI(mesh.vertexFormat);
         triangles.IndexCount = mesh.indexCount;
         triangles.VertexCount = mesh.vertexCount;
-        triangles.IndexBuffer = addressOf(mesh.indexBuffer);
-        triangles.VertexBuffer.StartAddress = addressOf(mesh.vertexBuffer);
+        triangles.IndexBuffer = bufferAddressOf(mesh.indexBuffer);
+        triangles.VertexBuffer.StartAddress = bufferAddressOf(mesh.vertexBuffer);
         triangles.VertexBuffer.StrideInBytes = mesh.vertexStride;
     }
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
@@ -400,7 +400,7 @@ void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
         record.InstanceMask = instance.instanceMask & 0xFFu;
         record.InstanceContributionToHitGroupIndex = instance.instanceContributionToHitGroupIndex & 0xFFFFFFu;
         record.Flags = instance.cullDisable & 0xFFu;
-        record.AccelerationStructure = addressOf(instance.bottomLevelAS);
+        record.AccelerationStructure = bufferAddressOf(instance.bottomLevelAS);
     }
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
     inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;

@@ -10,7 +10,7 @@ namespace {
 
 bool inRange(uint32_t value, uint32_t first, uint32_t last) { return value >= first && value <= last; }
 
-D3D12_RENDER_TARGET_BLEND_DESC toD3D12(const RenderBlendDesc& blend, bool logicOpEnabled,
+D3D12_RENDER_TARGET_BLEND_DESC toD3D12RenderTargetBlend(const RenderBlendDesc& blend, bool logicOpEnabled,
                                        RenderLogicOperation logicOp) {
     D3D12_RENDER_TARGET_BLEND_DESC target = {};
     target.BlendEnable = blend.blendEnabled;
@@ -32,7 +32,7 @@ bool sameBlend(const RenderBlendDesc& a, const RenderBlendDesc& b) {
            a.blendOpAlpha == b.blendOpAlpha && a.renderTargetWriteMask == b.renderTargetWriteMask;
 }
 
-D3D12_DEPTH_STENCILOP_DESC toD3D12(const RenderStencilFaceDesc& face) {
+D3D12_DEPTH_STENCILOP_DESC toD3D12StencilFace(const RenderStencilFaceDesc& face) {
     D3D12_DEPTH_STENCILOP_DESC op = {};
     op.StencilFailOp = toD3D12(face.failOp);
     op.StencilDepthFailOp = toD3D12(face.depthFailOp);
@@ -130,8 +130,8 @@ bool buildGraphicsPipelineStateDesc(const RenderGraphicsPipelineDesc& desc, D3D1
     d.DepthStencilState.StencilEnable = desc.stencilEnabled;
     d.DepthStencilState.StencilReadMask = static_cast<UINT8>(desc.stencilReadMask);
     d.DepthStencilState.StencilWriteMask = static_cast<UINT8>(desc.stencilWriteMask);
-    d.DepthStencilState.FrontFace = toD3D12(desc.stencilFrontFace);
-    d.DepthStencilState.BackFace = toD3D12(desc.stencilBackFace);
+    d.DepthStencilState.FrontFace = toD3D12StencilFace(desc.stencilFrontFace);
+    d.DepthStencilState.BackFace = toD3D12StencilFace(desc.stencilBackFace);
 
     // Direct3D 12 has room for eight render targets.
     const uint32_t targetCount = std::min(desc.renderTargetCount, RenderGraphicsPipelineDesc::MAX_RENDER_TARGETS);
@@ -140,7 +140,8 @@ bool buildGraphicsPipelineStateDesc(const RenderGraphicsPipelineDesc& desc, D3D1
     bool blendsDiffer = false;
     for (uint32_t i = 0; i < targetCount; i++) {
         d.RTVFormats[i] = toDXGI(desc.renderTargetFormat[i]);
-        d.BlendState.RenderTarget[i] = toD3D12(desc.renderTargetBlend[i], desc.logicOpEnabled, desc.logicOp);
+        d.BlendState.RenderTarget[i] =
+            toD3D12RenderTargetBlend(desc.renderTargetBlend[i], desc.logicOpEnabled, desc.logicOp);
         blendsDiffer |= !sameBlend(desc.renderTargetBlend[i], desc.renderTargetBlend[0]);
     }
     // Without it every target would blend as the first one does; logic operations

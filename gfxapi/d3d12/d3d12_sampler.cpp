@@ -17,7 +17,7 @@ D3D12_FILTER toD3D12Filter(const RenderSamplerDesc& desc) {
     return static_cast<D3D12_FILTER>(filter);
 }
 
-D3D12_TEXTURE_ADDRESS_MODE toD3D12(RenderTextureAddressMode mode) {
+D3D12_TEXTURE_ADDRESS_MODE toD3D12AddressMode(RenderTextureAddressMode mode) {
     switch (mode) {
     case RenderTextureAddressMode::MIRROR:
         return D3D12_TEXTURE_ADDRESS_MODE_MIRROR;
@@ -57,9 +57,9 @@ void setBorderColor(RenderBorderColor borderColor, FLOAT (&color)[4]) {
 D3D12_SAMPLER_DESC toD3D12SamplerDesc(const RenderSamplerDesc& desc) {
     D3D12_SAMPLER_DESC samplerDesc = {};
     samplerDesc.Filter = toD3D12Filter(desc);
-    samplerDesc.AddressU = toD3D12(desc.addressU);
-    samplerDesc.AddressV = toD3D12(desc.addressV);
-    samplerDesc.AddressW = toD3D12(desc.addressW);
+    samplerDesc.AddressU = toD3D12AddressMode(desc.addressU);
+    samplerDesc.AddressV = toD3D12AddressMode(desc.addressV);
+    samplerDesc.AddressW = toD3D12AddressMode(desc.addressW);
     samplerDesc.MipLODBias = desc.mipLODBias;
     samplerDesc.MaxAnisotropy = desc.anisotropyEnabled ? desc.maxAnisotropy : 1;
     samplerDesc.ComparisonFunc = toD3D12ComparisonFunc(desc);

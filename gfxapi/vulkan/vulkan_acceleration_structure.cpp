@@ -17,11 +17,11 @@ uint64_t roundUpToMultiple(uint64_t value, uint64_t alignment) {
     return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
 }
 
-VkDeviceAddress addressOf(const RenderBufferReference& reference) {
+VkDeviceAddress deviceAddressOf(const RenderBufferReference& reference) {
     return reference.ref != nullptr ? static_cast<const VulkanBuffer*>(reference.ref)->getDeviceAddress() : 0;
 }
 
-VkAccelerationStructureTypeKHR toVk(RenderAccelerationStructureType type) {
+VkAccelerationStructureTypeKHR toVkAccelerationStructureType(RenderAccelerationStructureType type) {
     switch (type) {
     case RenderAccelerationStructureType::TOP_LEVEL: return VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR;
     case RenderAccelerationStructureType::BOTTOM_LEVEL: return VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
@@ -44,7 +44,7 @@ VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice* device,
     info.buffer = desc.buffer.ref != nullptr ? static_cast<const VulkanBuffer*>(desc.buffer.ref)->vk : VK_NULL_HANDLE;
     info.offset = desc.buffer.offset;
     info.size = desc.size;
-    info.type = toVk(desc.type);
+    info.type = toVkAccelerationStructureType(desc.type);
     const VkResult result = vkCreateAccelerationStructureKHR(device->vk, &info, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vkCreateAccelerationStructureKHR", result);
@@ -197,7 +197,7 @@ void setVulkanBottomLevelASBuildInfo(VulkanDevice* device, RenderBottomLevelASBu
     uint32_t primitiveTotal = 0;
     for (uint32_t i = 0; i < meshCount; i++) {
         const RenderBottomLevelASMesh& mesh = meshes[i];
-        geometries[i] = vulkanMeshGeometry(mesh, addressOf(mesh.vertexBuffer), addressOf(mesh.indexBuffer));
+        geometries[i] = vulkanMeshGeometry(mesh, deviceAddressOf(mesh.vertexBuffer), deviceAddressOf(mesh.indexBuffer));
         primitiveCounts[i] = vulkanMeshPrimitiveCount(mesh);
         primitiveTotal += primitiveCounts[i];
     }
@@ -233,7 +233,7 @@ void setVulkanTopLevelASBuildInfo(VulkanDevice* device, RenderTopLevelASBuildInf
     buildInfo.instancesBufferData.assign(size_t{64} * instanceCount, 0);
     for (uint32_t i = 0; i < instanceCount; i++) {
         writeVulkanInstanceRecord(buildInfo.instancesBufferData.data() + size_t{64} * i, instances[i],
-                                  addressOf(instances[i].bottomLevelAS) + instances[i].bottomLevelAS.offset);
+                                  deviceAddressOf(instances[i].bottomLevelAS) + instances[i].bottomLevelAS.offset);
     }
 
     VkAccelerationStructureGeometryKHR geometry = {};

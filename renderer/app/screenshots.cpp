@@ -47,7 +47,7 @@ const TriggerSwitches& triggerSwitches() {
     return switches;
 }
 
-void writeBytes(void* context, void* data, int size) {
+void appendPngBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     const auto* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
@@ -117,7 +117,7 @@ bool writeScreenshotPng(const std::string& path, const uint8_t* bgra, uint32_t w
         }
     }
     std::vector<uint8_t> encoded;
-    if (stbi_write_png_to_func(&writeBytes, &encoded, static_cast<int>(width), static_cast<int>(height), 4,
+    if (stbi_write_png_to_func(&appendPngBytes, &encoded, static_cast<int>(width), static_cast<int>(height), 4,
                                rgba.data(), static_cast<int>(width * 4)) == 0) {
         return false;
     }

@@ -85,7 +85,7 @@ void setViewport(State* state, DisplayList** dl) {
     state->rsp->setViewportAligned(address->w1, origin, 0, 0);
 }
 
-void setScissor(State* state, DisplayList** dl) {
+void setExtendedScissor(State* state, DisplayList** dl) {
     const DisplayList command = **dl;
     const DisplayList* corners = next(state, dl);
     if (corners == nullptr) {
@@ -204,7 +204,7 @@ void setRenderToRAM(State* state, DisplayList** dl) {
     state->setRenderToRAM(static_cast<uint8_t>((*dl)->p1(0, 1)));
 }
 
-void vertex(State* state, DisplayList** dl) {
+void extendedVertex(State* state, DisplayList** dl) {
     const uint32_t count = (*dl)->p1(8, 8);
     const uint32_t index = (*dl)->p1(0, 8);
     const DisplayList* address = next(state, dl);
@@ -308,7 +308,7 @@ void fillExtendedCommandTable(ExtendedCommandTable& table) {
     set(ExtendedCommand::TexRect, texRect);
     set(ExtendedCommand::FillRect, fillRect);
     set(ExtendedCommand::SetViewport, setViewport);
-    set(ExtendedCommand::SetScissor, setScissor);
+    set(ExtendedCommand::SetScissor, setExtendedScissor);
     set(ExtendedCommand::SetRectAlign, setRectAlign);
     set(ExtendedCommand::SetViewportAlign, setViewportAlign);
     set(ExtendedCommand::SetScissorAlign, setScissorAlign);
@@ -323,7 +323,7 @@ void fillExtendedCommandTable(ExtendedCommandTable& table) {
     set(ExtendedCommand::ForceBranch, forceBranch);
     set(ExtendedCommand::SetRenderToRAM, setRenderToRAM);
     set(ExtendedCommand::EditGroupByAddress, editGroupByAddress);
-    set(ExtendedCommand::Vertex, vertex);
+    set(ExtendedCommand::Vertex, extendedVertex);
     set(ExtendedCommand::PushViewport, rspStack<&RSP::pushViewport>);
     set(ExtendedCommand::PopViewport, rspStack<&RSP::popViewport>);
     set(ExtendedCommand::PushScissor, rdpStack<&RDP::pushScissor>);

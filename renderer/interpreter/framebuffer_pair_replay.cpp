@@ -25,7 +25,7 @@ constexpr uint32_t PaletteStart = 2048;     // palettes live in TMEM's upper hal
 constexpr uint32_t PaletteBankBytes = 128;  // one 16-entry palette of a 4-bit tile
 constexpr uint32_t FourBitPaletteBytes = 256;
 constexpr uint32_t EightBitPaletteBytes = 2048;
-constexpr uint32_t MaximumDumpDimension = 4096;
+constexpr uint32_t MaximumFramebufferDumpDimension = 4096;
 constexpr uint16_t WholeTexelStep = 1u << 10; // rectangle texel steps are 5.10 fixed point
 
 // The key of one reinterpretation of a tile copy. Two tiles reading the same copy the
@@ -91,8 +91,8 @@ void State::replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, u
         if (cache != nullptr && tracker.requestedHashes.insert(hash).second) {
             cache->queueTMEMUpload(hash, frame, rdp->tmem.data(), RDP::TMEMSize, width, height, tlut, tile, false);
         }
-        if (!dumpPath.empty() && width >= 1 && width <= MaximumDumpDimension && height >= 1 &&
-            height <= MaximumDumpDimension) {
+        if (!dumpPath.empty() && width >= 1 && width <= MaximumFramebufferDumpDimension && height >= 1 &&
+            height <= MaximumFramebufferDumpDimension) {
             tracker.dumpTexture(hash, *this, tile, width, height, tlut);
         }
         return hash;
@@ -204,3 +204,5 @@ void State::replayFramebufferPairLoads(Workload& workload, uint32_t pairIndex, u
 }
 
 } // namespace Vexo
+
+#undef XXH_STATIC_LINKING_ONLY

@@ -33,7 +33,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint8_t ClampBit = 2;
+constexpr uint8_t TileClampBit = 2;
 constexpr uint16_t UnboundedSampleSize = 4096; // sampled sizes above it mean unbounded
 constexpr uint32_t FillCycle = 3;
 constexpr uint32_t DepthCompareBit = 1u << 4;
@@ -79,7 +79,7 @@ SampledRange sampledRange(int32_t minCoord, int32_t maxCoord, uint8_t shift, uin
         range.min = saturated(static_cast<int64_t>(std::trunc(minCoord * scale)) - origin);
         range.max = saturated(static_cast<int64_t>(std::trunc(std::ceil(maxCoord * scale))) - origin);
     }
-    if ((mode & ClampBit) != 0 || mask == 0) {
+    if ((mode & TileClampBit) != 0 || mask == 0) {
         range.min = std::max(range.min, 0);
         range.max = std::min(range.max, (static_cast<int32_t>(lr) - static_cast<int32_t>(ul) + 3) >> 2);
     }
@@ -94,14 +94,14 @@ void checkTile(Workload& workload, uint32_t index, bool developerMode) {
     DrawTile& drawTile = workload.drawTiles[index];
     const TileDescriptor& tile = drawTile.tile;
     if (developerMode) {
-        if (((tile.cms & ClampBit) != 0 || tile.masks == 0) && tile.uls > tile.lrs) {
+        if (((tile.cms & TileClampBit) != 0 || tile.masks == 0) && tile.uls > tile.lrs) {
             workload.addTileMessage(formatted("Texture tile #%u: The tile uses horizontal clamp, but the left coordinate "
                                               "is a higher value than the right coordinate. Only one column of "
                                               "pixels can be used.",
                                               index),
                                     index);
         }
-        if (((tile.cmt & ClampBit) != 0 || tile.maskt == 0) && tile.ult > tile.lrt) {
+        if (((tile.cmt & TileClampBit) != 0 || tile.maskt == 0) && tile.ult > tile.lrt) {
             workload.addTileMessage(formatted("Texture tile #%u: The tile uses vertical clamp, but the top coordinate "
                                               "is a higher value than the bottom coordinate. Only one row of pixels "
                                               "can be used.",

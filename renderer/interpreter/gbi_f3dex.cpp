@@ -7,6 +7,7 @@
 
 namespace Vexo {
 
+namespace f3dex {
 namespace {
 
 void vertex(State* state, DisplayList** dl) {
@@ -49,18 +50,19 @@ void modifyVertex(State* state, DisplayList** dl) {
 }
 
 } // namespace
+} // namespace f3dex
 
 void setupF3DEX(GBI& gbi) {
     setupF3D(gbi);
     gbi.resetFromLoad = f3d::reset;
-    gbi.map[0x04] = vertex;
+    gbi.map[0x04] = f3dex::vertex;
     gbi.map[0xAF] = gbi_common::loadUCode;
-    gbi.map[0xB0] = branchOnDepth;
-    gbi.map[0xB1] = twoTriangles;
-    gbi.map[0xB2] = modifyVertex;
-    gbi.map[0xB5] = quadrangle;
+    gbi.map[0xB0] = f3dex::branchOnDepth;
+    gbi.map[0xB1] = f3dex::twoTriangles;
+    gbi.map[0xB2] = f3dex::modifyVertex;
+    gbi.map[0xB5] = f3dex::quadrangle;
     gbi.map[0xBE] = gbi_common::ignore; // cull display list
-    gbi.map[0xBF] = oneTriangle;
+    gbi.map[0xBF] = f3dex::oneTriangle;
 }
 
 } // namespace Vexo

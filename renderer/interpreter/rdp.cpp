@@ -10,29 +10,29 @@ namespace {
 
 // Triangles (0x08 to 0x0F) carry edge words, then shade, texture and depth blocks as
 // their flag bits say; texture rectangles carry their coordinates in a second word.
-constexpr uint32_t TriangleFirst = 0x08;
-constexpr uint32_t TriangleLast = 0x0F;
+constexpr uint32_t TriangleOpcodeFirst = 0x08;
+constexpr uint32_t TriangleOpcodeLast = 0x0F;
 constexpr uint32_t TriangleDepthBit = 0x01;
 constexpr uint32_t TriangleTextureBit = 0x02;
 constexpr uint32_t TriangleShadeBit = 0x04;
-constexpr uint32_t TextureRectangle = 0x24;
-constexpr uint32_t TextureRectangleFlip = 0x25;
+constexpr uint32_t TextureRectangleOpcode = 0x24;
+constexpr uint32_t TextureRectangleFlipOpcode = 0x25;
 
 constexpr uint32_t ImageAddressMask = 0xFFFFFF;
 constexpr uint32_t ExtendedImageAddressMask = 0x7FFFFFFF;
-constexpr uint32_t ExtendedAddressBit = 0x80000000;
+constexpr uint32_t ExtendedImageAddressBit = 0x80000000;
 // 2048 x 2048 pixels in 10.2.
 constexpr int32_t ResetScissorEdge = 8192;
 
 uint8_t rawCommandWords(uint32_t opcode) {
-    if (opcode >= TriangleFirst && opcode <= TriangleLast) {
+    if (opcode >= TriangleOpcodeFirst && opcode <= TriangleOpcodeLast) {
         uint32_t words = 4;
         words += (opcode & TriangleShadeBit) != 0 ? 8 : 0;
         words += (opcode & TriangleTextureBit) != 0 ? 8 : 0;
         words += (opcode & TriangleDepthBit) != 0 ? 2 : 0;
         return static_cast<uint8_t>(words);
     }
-    if (opcode == TextureRectangle || opcode == TextureRectangleFlip) {
+    if (opcode == TextureRectangleOpcode || opcode == TextureRectangleFlipOpcode) {
         return 2;
     }
     return 1;
@@ -111,7 +111,7 @@ void RDP::setRawGBI() {
 }
 
 uint32_t RDP::maskAddress(uint32_t address) const {
-    if ((address & ExtendedAddressBit) != 0 && state->extendRDRAM) {
+    if ((address & ExtendedImageAddressBit) != 0 && state->extendRDRAM) {
         return address & ExtendedImageAddressMask;
     }
     return address & ImageAddressMask;

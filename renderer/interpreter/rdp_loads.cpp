@@ -391,3 +391,5 @@ bool RDP::loadTileFramebufferRegion(uint8_t tile, uint16_t uls, uint16_t ult, ui
 }
 
 } // namespace Vexo
+
+#undef XXH_STATIC_LINKING_ONLY

@@ -17,7 +17,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t DepthUpdateBit = 0x20; // other-mode low word
+constexpr uint32_t PrimitiveDepthUpdateBit = 0x20; // other-mode low word
 
 bool scissorTraceOn() {
     static const bool on = platform::switches::on<platform::switches::Switch::QEV_DBG_SCISSOR>();
@@ -122,7 +122,7 @@ void RDP::mergeDrawnArea(FramebufferPair& pair, const FixedRect& area) const {
         return;
     }
     pair.drawColorRect.merge(drawn);
-    if ((otherModeLow() & DepthUpdateBit) != 0) {
+    if ((otherModeLow() & PrimitiveDepthUpdateBit) != 0) {
         pair.drawDepthRect.merge(drawn);
     }
 }

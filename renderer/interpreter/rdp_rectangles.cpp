@@ -27,7 +27,7 @@ namespace {
 using platform::switches::Switch;
 
 constexpr uint32_t CycleTypeShift = 20; // other-mode high word, two bits
-constexpr uint32_t CycleCopy = 2;
+constexpr uint32_t CopyCycleType = 2;
 constexpr uint32_t CycleFill = 3;
 constexpr uint32_t CopyOrFillBit = 1u << 21;
 constexpr uint32_t OverscanBlack = 0x0001; // black with coverage, 16-bit RGBA
@@ -55,7 +55,7 @@ bool rectTraceOn() {
     return on;
 }
 
-int32_t saturated(int64_t value) {
+int32_t saturatedInt32(int64_t value) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
@@ -64,7 +64,7 @@ int32_t withOrigin(int32_t value, uint16_t origin, uint16_t width) {
     if (origin >= AlignRecord::NoOrigin) {
         return value;
     }
-    return saturated(int64_t{value} + ((uint32_t{width} * origin) >> 8));
+    return saturatedInt32(int64_t{value} + ((uint32_t{width} * origin) >> 8));
 }
 
 // The black border strips a game draws over the overscan: within a tenth of the
@@ -126,7 +126,7 @@ void RDP::texRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t ti
 void RDP::texRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
                          int16_t dsdx, int16_t dtdy, bool flip, const AlignRecord& align) {
     setDrawTexture(tile, 1);
-    if (((otherModeHigh() >> CycleTypeShift) & 3) == CycleCopy) {
+    if (((otherModeHigh() >> CycleTypeShift) & 3) == CopyCycleType) {
         // Copy cycles step four texels per pixel.
         lrx |= 3;
         lry |= 3;
@@ -143,10 +143,10 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
         ulx &= ~3;
         uly &= ~3;
     }
-    ulx = saturated(int64_t{ulx} + align.ulxOffset);
-    uly = saturated(int64_t{uly} + align.ulyOffset);
-    lrx = saturated(int64_t{lrx} + align.lrxOffset);
-    lry = saturated(int64_t{lry} + align.lryOffset);
+    ulx = saturatedInt32(int64_t{ulx} + align.ulxOffset);
+    uly = saturatedInt32(int64_t{uly} + align.ulyOffset);
+    lrx = saturatedInt32(int64_t{lrx} + align.lrxOffset);
+    lry = saturatedInt32(int64_t{lry} + align.lryOffset);
 
     const FixedRect& scissor = currentScissor();
     const EnhancementConfiguration* enhancements = state->core.enhancementConfig;

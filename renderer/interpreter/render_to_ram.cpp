@@ -28,8 +28,8 @@ namespace {
 
 constexpr uint32_t UploadTypeColor = 1; // the framebuffer upload's kinds
 constexpr uint32_t UploadTypeDepth = 2;
-constexpr uint8_t Depth16Siz = 2;
-constexpr uint8_t DepthFmt = 5; // a framebuffer drawn as depth
+constexpr uint8_t DepthTargetSiz = 2;
+constexpr uint8_t DepthTargetFmt = 5; // a framebuffer drawn as depth
 constexpr uint64_t TextureRecordStride = 52; // one GPUTile
 constexpr uint32_t TextureRecordUsage = 4;   // structured buffer
 constexpr uint32_t TextureRecordRange = 19;
@@ -43,11 +43,12 @@ struct RenderToRamScratch {
     std::vector<BufferUpload> textureRecordUploads;
 };
 
-thread_local RenderToRamScratch scratch;
+thread_local RenderToRamScratch renderToRamScratch;
 
 void noteGrown(RenderTarget* target) {
-    if (std::find(scratch.grownTargets.begin(), scratch.grownTargets.end(), target) == scratch.grownTargets.end()) {
-        scratch.grownTargets.push_back(target);
+    if (std::find(renderToRamScratch.grownTargets.begin(), renderToRamScratch.grownTargets.end(), target) ==
+        renderToRamScratch.grownTargets.end()) {
+        renderToRamScratch.grownTargets.push_back(target);
     }
 }
 
@@ -123,7 +124,7 @@ bool State::RenderToRamPass::setupPairTargets(uint32_t index) {
     depthTarget = nullptr;
     if (framebuffers.depth != nullptr) {
         depthTarget = targets.get(
-            RenderTargetKey(pair.depthImageAddress, pair.colorImage.width, Depth16Siz, RenderTarget::UsageDepth));
+            RenderTargetKey(pair.depthImageAddress, pair.colorImage.width, DepthTargetSiz, RenderTarget::UsageDepth));
         largestWidth = std::max({largestWidth, framebuffers.depth->width, depthTarget->width});
         largestHeight = std::max({largestHeight, framebuffers.depth->height, depthTarget->height});
     }
@@ -132,16 +133,16 @@ bool State::RenderToRamPass::setupPairTargets(uint32_t index) {
 
 void State::RenderToRamPass::resizeTargets(bool check) {
     if (check) {
-        for (const auto& [color, depth] : scratch.targetPairs) {
+        for (const auto& [color, depth] : renderToRamScratch.targetPairs) {
             if (depth->resize(state.core.worker, color->width, color->height)) {
                 noteGrown(depth);
             }
         }
     }
-    for (RenderTarget* target : scratch.grownTargets) {
+    for (RenderTarget* target : renderToRamScratch.grownTargets) {
         state.framebufferObjectCache->dropTarget(target);
     }
-    scratch.grownTargets.clear();
+    renderToRamScratch.grownTargets.clear();
 }
 
 void State::RenderToRamPass::beginRecording() {
@@ -157,8 +158,8 @@ void State::RenderToRamPass::run() {
     RenderWorker* worker = state.core.worker;
     const uint32_t pairCount =
         std::min<uint32_t>(workload->fbPairCount, static_cast<uint32_t>(workload->fbPairs.size()));
-    scratch.targetPairs.clear();
-    scratch.grownTargets.clear();
+    renderToRamScratch.targetPairs.clear();
+    renderToRamScratch.grownTargets.clear();
     firstUnrenderedPair = 0;
     uploadedTileCursor = *tileCursor;
     uploadersAdded = false;
@@ -193,8 +194,9 @@ void State::RenderToRamPass::run() {
             framebuffers.depth->uploadedRows = 0;
         }
         const std::pair<RenderTarget*, RenderTarget*> targets{colorTarget, depth};
-        if (std::find(scratch.targetPairs.begin(), scratch.targetPairs.end(), targets) == scratch.targetPairs.end()) {
-            scratch.targetPairs.push_back(targets);
+        if (std::find(renderToRamScratch.targetPairs.begin(), renderToRamScratch.targetPairs.end(), targets) ==
+            renderToRamScratch.targetPairs.end()) {
+            renderToRamScratch.targetPairs.push_back(targets);
         }
     }
     resizeTargets(true);
@@ -248,16 +250,16 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
 
     for (uint32_t i = firstUnrenderedPair; i < last; ++i) {
         const FramebufferPair& pair = workload->fbPairs[i];
-        scratch.operationTargets.clear();
+        renderToRamScratch.operationTargets.clear();
         framebufferManager.prepareOperations(worker, pair.startFbOperations, nativeScale, targets,
-                                             scratch.operationTargets);
+                                             renderToRamScratch.operationTargets);
         framebufferManager.prepareOperations(worker, pair.endFbOperations, nativeScale, targets,
-                                             scratch.operationTargets);
-        for (RenderTarget* target : scratch.operationTargets) {
+                                             renderToRamScratch.operationTargets);
+        for (RenderTarget* target : renderToRamScratch.operationTargets) {
             noteGrown(target);
         }
     }
-    resizeTargets(!scratch.grownTargets.empty());
+    resizeTargets(!renderToRamScratch.grownTargets.empty());
 
     const EmulatorConfiguration* emulator = state.core.emulatorConfig;
     for (uint32_t i = firstUnrenderedPair; i < last; ++i) {
@@ -289,12 +291,12 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
     }
 
     // Texture records of the tiles the replay resolved since the last range.
-    scratch.uploaders.clear();
+    renderToRamScratch.uploaders.clear();
     RSPProcess* vertexPasses = nullptr;
     if (!uploadersAdded) {
         for (BufferUploader* uploader : {state.core.drawDataUploaders[0], state.core.drawDataUploaders[1]}) {
             if (uploader != nullptr) {
-                scratch.uploaders.push_back(uploader);
+                renderToRamScratch.uploaders.push_back(uploader);
             }
         }
         vertexPasses = state.auxiliaryDescriptorSets->rspProcess.get();
@@ -307,8 +309,8 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
                                                 textureCache, workload->submissionFrame);
         BufferUploader* recordUploader =
             state.auxiliaryDescriptorSets->textureRecordUploader(state.core.drawDataUploaders[2]);
-        scratch.textureRecordUploads.resize(1);
-        BufferUpload& upload = scratch.textureRecordUploads.front();
+        renderToRamScratch.textureRecordUploads.resize(1);
+        BufferUpload& upload = renderToRamScratch.textureRecordUploads.front();
         upload.source = workload->gpuTiles.data();
         upload.offset = uploadedTileCursor;
         upload.count = resolved;
@@ -316,12 +318,12 @@ bool State::RenderToRamPass::renderPairs(uint32_t last) {
         upload.usageFlags = TextureRecordUsage;
         upload.formats.clear();
         upload.destination = &workload->drawData.drawBuffers[TextureRecordRange];
-        recordUploader->submit(state.core.device, scratch.textureRecordUploads);
-        scratch.uploaders.push_back(recordUploader);
+        recordUploader->submit(state.core.device, renderToRamScratch.textureRecordUploads);
+        renderToRamScratch.uploaders.push_back(recordUploader);
         uploadedTileCursor = resolved;
     }
     state.framebufferRenderer->uploadWorkloadData(worker, *workload);
-    state.framebufferRenderer->recordUploadsAndCompute(worker, scratch.uploaders, vertexPasses, nullptr,
+    state.framebufferRenderer->recordUploadsAndCompute(worker, renderToRamScratch.uploaders, vertexPasses, nullptr,
                                                        workload->drawData);
 
     uint32_t sceneIndex = 0;
@@ -430,7 +432,7 @@ void State::RenderToRamPass::recordPair(uint32_t index, uint32_t sceneIndex) {
             depth.uploadedRows = 0;
         }
         updates.depthUploaded =
-            uploadMissingRows(state, *workload, index, depth, depthTarget, UploadTypeDepth, DepthFmt);
+            uploadMissingRows(state, *workload, index, depth, depthTarget, UploadTypeDepth, DepthTargetFmt);
     }
 
     state.framebufferRenderer->executeRasterScene(worker, sceneIndex);
@@ -448,7 +450,7 @@ void State::RenderToRamPass::recordPair(uint32_t index, uint32_t sceneIndex) {
     }
     if (const RowRange rows = depthRows(framebuffers); !rows.empty()) {
         framebuffers.depth->copyTargetToRAM(worker, depthTarget, framebuffers.depthWidth, rows.start, rows.end,
-                                            DepthFmt, seed, library);
+                                            DepthTargetFmt, seed, library);
     }
 }
 

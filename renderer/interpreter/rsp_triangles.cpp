@@ -19,7 +19,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t DepthUpdateBit = 0x20;
+constexpr uint32_t TriangleDepthUpdateBit = 0x20;
 constexpr float BranchZScale = 1024.0f;
 constexpr float BranchValueScale = 65536.0f;
 
@@ -123,7 +123,7 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
         const FixedRect drawn = bounds.intersection(scissor);
         if (!drawn.isNull()) {
             pair.drawColorRect.merge(drawn);
-            if ((otherMode().low & DepthUpdateBit) != 0) {
+            if ((otherMode().low & TriangleDepthUpdateBit) != 0) {
                 pair.drawDepthRect.merge(drawn);
             }
         }

@@ -30,7 +30,7 @@ constexpr uint32_t ExtendedStride = 24;
 constexpr uint32_t MaxRecordSize = ExtendedStride;
 
 // The vertex-buffer copy keeps 8-byte alignment; the compact format is 4-byte aligned.
-constexpr uint32_t AlignedMask8 = 0xFFFFF8;
+constexpr uint32_t VertexColorBaseMask = 0xFFFFF8;
 
 constexpr uint16_t ModifyColor = 0x10;
 constexpr uint16_t ModifyTextureCoordinates = 0x14;
@@ -169,7 +169,7 @@ void RSP::setVertexEx(uint32_t address, uint32_t count, uint32_t destIndex) {
 }
 
 void RSP::setVertexColorBase(uint32_t address) {
-    vertexColorBase = fromSegmentedMasked(address) & AlignedMask8;
+    vertexColorBase = fromSegmentedMasked(address) & VertexColorBaseMask;
 }
 
 void RSP::setVertexOverride(uint8_t which, bool enabled, uint32_t address, uint32_t baseAddress) {

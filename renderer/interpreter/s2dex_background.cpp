@@ -14,13 +14,13 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint8_t LoadTileIndex = 7;
+constexpr uint8_t BackgroundLoadTile = 7;
 constexpr uint8_t DrawTileIndex = 0;
 constexpr uint8_t ColorIndexedFormat = 2;
 constexpr uint8_t Texel32Bit = 3;
 constexpr uint8_t Texel16Bit = 2;
 constexpr uint32_t BilinearFilterMask = 0x3000; // other-mode high bits 12-13
-constexpr uint32_t BilinearFilter = 0x2000;
+constexpr uint32_t OtherModeBilinearFilter = 0x2000;
 constexpr uint32_t ObjRenderModeBilerp = 0x8; // the strips load one extra row for the filter
 constexpr int16_t CopyDsdx = 4096;            // 4 texels per pixel in copy mode, 5.10
 constexpr int16_t CopyDtdy = 1024;
@@ -94,12 +94,12 @@ struct StripLoader {
     uint16_t tline(int64_t value) const { return fullWidth ? 0 : u16(value); }
 
     void setLoadTile(int64_t tmem) {
-        rdp.setTile(LoadTileIndex, 0, loadSize, u16(lineWords), u16(tmem), 0, 0, 0, 0, 0, 0, 0);
+        rdp.setTile(BackgroundLoadTile, 0, loadSize, u16(lineWords), u16(tmem), 0, 0, 0, 0, 0, 0, 0);
     }
 
     void load(int64_t address, int64_t lrs, int64_t lrt) {
         rdp.setTextureImage(0, loadSize, u16(rowBytes >> 1), u32(address));
-        rdp.loadTile(LoadTileIndex, 0, 0, u16(lrs), tline(lrt));
+        rdp.loadTile(BackgroundLoadTile, 0, 0, u16(lrs), tline(lrt));
     }
 
     // An address one row before `from`, kept in the image's top byte.
@@ -202,7 +202,7 @@ void drawBackgroundCopy(State& state, uint32_t address) {
     const int32_t lineShift = bg.imageSiz + 1 + (bg.imageSiz != Texel32Bit ? 1 : 0);
     const auto line = static_cast<uint16_t>(bg.imageW >> lineShift);
     const auto palette = static_cast<uint8_t>(bg.imagePal & 0xFF);
-    rdp.setTile(LoadTileIndex, bg.imageFmt, bg.imageSiz, line, 0, palette, 0, 0, 0, 0, 0, 0);
+    rdp.setTile(BackgroundLoadTile, bg.imageFmt, bg.imageSiz, line, 0, palette, 0, 0, 0, 0, 0, 0);
     rdp.setTile(DrawTileIndex, bg.imageFmt, bg.imageSiz, line, 0, palette, 0, 0, 0, 0, 0, 0);
 
     const int32_t w = bg.imageW - 4;
@@ -211,14 +211,14 @@ void drawBackgroundCopy(State& state, uint32_t address) {
     if (fastPathOn(state)) {
         const int32_t h = bg.imageH - 4;
         uint64_t handle = 0;
-        const bool replaced = rdp.hashLoadSource(LoadTileIndex, 0, 0, u16(w), u16(h), bg.imageSiz, bg.imageFmt,
+        const bool replaced = rdp.hashLoadSource(BackgroundLoadTile, 0, 0, u16(w), u16(h), bg.imageSiz, bg.imageFmt,
                                                  bg.imageLoad, bg.imagePal, handle);
-        const bool framebuffer = !replaced && rdp.loadTileFramebufferRegion(LoadTileIndex, 0, 0, u16(w), u16(h));
+        const bool framebuffer = !replaced && rdp.loadTileFramebufferRegion(BackgroundLoadTile, 0, 0, u16(w), u16(h));
         state.beginObjectGroup(groupKey(handle));
         if (replaced || framebuffer) {
             rdp.setTileReplacementHash(DrawTileIndex, handle);
             rdp.setTileSize(DrawTileIndex, 0, 0, u16(w), u16(h));
-            rdp.loadTile(LoadTileIndex, 0, 0, u16(w), u16(h));
+            rdp.loadTile(BackgroundLoadTile, 0, 0, u16(w), u16(h));
             rdp.texRect(left, bg.frameY, right, bg.frameY + bg.frameH - 4, DrawTileIndex, 0, 0, CopyDsdx, CopyDtdy,
                         false);
             rdp.clearTileReplacementHash(DrawTileIndex);
@@ -232,7 +232,7 @@ void drawBackgroundCopy(State& state, uint32_t address) {
     rdp.setTileSize(DrawTileIndex, 0, 0, u16(w), u16(rows - 4));
     for (int32_t i = 0; i < strips; ++i) {
         const int32_t top = rows * i;
-        rdp.loadTile(LoadTileIndex, 0, u16(top), u16(w), u16(rows + top - 4));
+        rdp.loadTile(BackgroundLoadTile, 0, u16(top), u16(w), u16(rows + top - 4));
         rdp.texRect(left, bg.frameY + top, right, bg.frameY + top + (rows - 4), DrawTileIndex, 0, 0, CopyDsdx,
                     CopyDtdy, false);
     }
@@ -279,7 +279,7 @@ void drawBackground1Cycle(State& state, uint32_t address) {
 
     int64_t extraRow = 0;
     if ((rsp.objRenderMode & ObjRenderModeBilerp) != 0) {
-        const bool bilinear = (rdp.otherModeHigh() & BilinearFilterMask) == BilinearFilter;
+        const bool bilinear = (rdp.otherModeHigh() & BilinearFilterMask) == OtherModeBilinearFilter;
         extraRow = bilinear ? 1 : 1 - (fixBilerpMismatch(state) ? 1 : 0);
     }
 
@@ -350,7 +350,7 @@ void drawBackground1Cycle(State& state, uint32_t address) {
     }
 
     const uint8_t loadSize = bg.imageSiz == Texel32Bit ? Texel32Bit : Texel16Bit;
-    rdp.setTile(LoadTileIndex, 0, loadSize, u16(lineWords), 0, 0, 0, 0, 0, 0, 0, 0);
+    rdp.setTile(BackgroundLoadTile, 0, loadSize, u16(lineWords), 0, 0, 0, 0, 0, 0, 0, 0);
     rdp.setTile(DrawTileIndex, bg.imageFmt, bg.imageSiz, u16(lineWords), 0, static_cast<uint8_t>(bg.imagePal & 0xFF), 1,
                 1, 15, 15, 0, 0);
 
@@ -374,14 +374,14 @@ void drawBackground1Cycle(State& state, uint32_t address) {
         rdp.setTextureImage(0, loadSize, u16(rowBytes >> 1), u32(loader.loadAddress));
         rdp.setTileSize(DrawTileIndex, u16(tileS), u16(tileT), lrs, lrt);
         uint64_t handle = 0;
-        const bool replaced = rdp.hashLoadSource(LoadTileIndex, u16(tileS), u16(tileT), lrs, lrt, bg.imageSiz,
+        const bool replaced = rdp.hashLoadSource(BackgroundLoadTile, u16(tileS), u16(tileT), lrs, lrt, bg.imageSiz,
                                                  bg.imageFmt, bg.imageLoad, bg.imagePal, handle);
         const bool framebuffer =
-            !replaced && rdp.loadTileFramebufferRegion(LoadTileIndex, u16(tileS), u16(tileT), lrs, lrt);
+            !replaced && rdp.loadTileFramebufferRegion(BackgroundLoadTile, u16(tileS), u16(tileT), lrs, lrt);
         state.beginObjectGroup(groupKey(handle));
         if (replaced || framebuffer) {
             rdp.setTileReplacementHash(DrawTileIndex, handle);
-            rdp.loadTile(LoadTileIndex, u16(tileS), u16(tileT), lrs, lrt);
+            rdp.loadTile(BackgroundLoadTile, u16(tileS), u16(tileT), lrs, lrt);
             const int64_t alignedTop = top & ~int64_t{3};
             rdp.texRect(s32(left), s32(alignedTop), s32(right), s32(alignedTop + drawH), DrawTileIndex, s16(tileS),
                         s16(tileT), s16(sW), s16(sH), false);

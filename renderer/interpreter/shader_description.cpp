@@ -9,7 +9,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t TextureLODBit = 1u << 16;
+constexpr uint32_t OtherModeTextureLODBit = 1u << 16;
 constexpr uint32_t OneCycle = 0;
 constexpr uint32_t ForceUpscaleBit = 1u << 0;
 constexpr uint32_t ForceScaleLODBit = 1u << 3;
@@ -84,7 +84,7 @@ uint32_t shaderFlags(const DrawCall& call, ProjectionType projectionType, std::s
         }
     }
 
-    const bool textureLOD = (high & TextureLODBit) != 0;
+    const bool textureLOD = (high & OtherModeTextureLODBit) != 0;
     if (!rdpTiles.empty()) {
         bool tilesAgree = true;
         for (const RDPTile& tile : rdpTiles.subspan(1)) {

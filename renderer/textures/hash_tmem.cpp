@@ -191,3 +191,5 @@ uint64_t hashTMEMRange(const uint8_t* tmem, uint16_t address, uint16_t count) {
 }
 
 } // namespace Vexo
+
+#undef XXH_STATIC_LINKING_ONLY

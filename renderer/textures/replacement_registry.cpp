@@ -113,3 +113,5 @@ void ReplacementRegistry::removeReference(Texture* texture) {
 }
 
 } // namespace Vexo
+
+#undef XXH_STATIC_LINKING_ONLY

@@ -12,7 +12,7 @@ constexpr float FixedToFloat = 1.0f / 65536.0f;
 // The element in 16.16 fixed point, truncated. Elements written as floats may lie
 // outside the 32-bit range (or be NaN); they saturate instead of converting with
 // undefined behaviour.
-uint32_t toFixed(float element) {
+uint32_t toFixedElement(float element) {
     const double scaled = static_cast<double>(element) * 65536.0;
     if (std::isnan(scaled)) {
         return 0;
@@ -46,14 +46,14 @@ void fixedMatrixToFloat(const uint8_t* source, float4x4& out) {
 
 float setMatrixIntegerPart(float4x4& matrix, uint32_t row, uint32_t column, uint16_t value) {
     float& element = matrix[row][column];
-    const uint32_t fixed = toFixed(element);
+    const uint32_t fixed = toFixedElement(element);
     element = fromFixed((static_cast<uint32_t>(value) << 16) | (fixed & 0xFFFFu));
     return element;
 }
 
 float setMatrixFractionPart(float4x4& matrix, uint32_t row, uint32_t column, uint16_t value) {
     float& element = matrix[row][column];
-    const uint32_t fixed = toFixed(element);
+    const uint32_t fixed = toFixedElement(element);
     element = fromFixed((fixed & 0xFFFF0000u) | value);
     return element;
 }

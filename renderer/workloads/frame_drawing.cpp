@@ -40,7 +40,7 @@ struct FrameDrawingScratch {
     std::vector<pravik::RenderTextureBarrier> barriers;
 };
 
-thread_local FrameDrawingScratch scratch;
+thread_local FrameDrawingScratch frameDrawingScratch;
 
 void noteResized(std::vector<RenderTarget*>& resized, RenderTarget* target) {
     if (std::find(resized.begin(), resized.end(), target) == resized.end()) {
@@ -61,10 +61,11 @@ void destroyLate(T* object) {
 } // namespace
 
 bool WorkloadQueue::setupFramebufferPair(uint32_t pairIndex) {
-    if (scratch.workload == nullptr) {
+    if (frameDrawingScratch.workload == nullptr) {
         return false;
     }
-    return Vexo::setupFramebufferPair(scratch.pairContext, *scratch.workload, pairIndex, scratch.setup);
+    return Vexo::setupFramebufferPair(frameDrawingScratch.pairContext, *frameDrawingScratch.workload, pairIndex,
+                                      frameDrawingScratch.setup);
 }
 
 void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
@@ -125,7 +126,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
         targetManager.setOverride(arguments.candidateKey, arguments.interpolationTarget);
     }
 
-    FramebufferPairContext& pairContext = scratch.pairContext;
+    FramebufferPairContext& pairContext = frameDrawingScratch.pairContext;
     pairContext.resolutionScale = parameters.resolutionScale;
     pairContext.downsampleMultiplier = parameters.downsampleMultiplier;
     pairContext.framebufferManager = &framebufferManager;
@@ -133,14 +134,14 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
     pairContext.interpolationTarget = arguments.interpolationTarget;
     pairContext.interpolationTargetNumber = arguments.interpolationTargetNumber;
     pairContext.noFullHeight = switches.noFullHeight;
-    const FramebufferPairSetup& setup = scratch.setup;
+    const FramebufferPairSetup& setup = frameDrawingScratch.setup;
 
     for (const uint32_t workloadIndex : current.workloadIndices) {
         Workload& workload = workloads[workloadIndex];
-        scratch.workload = &workload;
-        scratch.resizedTargets.clear();
-        scratch.targetCombinations.clear();
-        scratch.uploaders.clear();
+        frameDrawingScratch.workload = &workload;
+        frameDrawingScratch.resizedTargets.clear();
+        frameDrawingScratch.targetCombinations.clear();
+        frameDrawingScratch.uploaders.clear();
 
         processWorkloadVertices(*rspProcess, worker, workload, arguments.prevFrameWeight, arguments.curFrameWeight);
         // The world-space vertex pass (rspWorld) is not in the renderer yet: with it,
@@ -164,7 +165,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
                 }
                 if (setup.colorTarget != nullptr &&
                     setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                    noteResized(scratch.resizedTargets, setup.colorTarget);
+                    noteResized(frameDrawingScratch.resizedTargets, setup.colorTarget);
                     if (setup.colorFramebuffer != nullptr) {
                         setup.colorFramebuffer->uploadedRows = 0;
                     }
@@ -179,31 +180,32 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
                     }
                     depthTarget = spareDepthTarget.get();
                     if (depthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                        noteResized(scratch.resizedTargets, depthTarget);
+                        noteResized(frameDrawingScratch.resizedTargets, depthTarget);
                     }
                 } else if (depthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                    noteResized(scratch.resizedTargets, depthTarget);
+                    noteResized(frameDrawingScratch.resizedTargets, depthTarget);
                     setup.depthFramebuffer->uploadedRows = 0;
                 }
                 const std::pair<RenderTarget*, RenderTarget*> combination{setup.colorTarget, depthTarget};
-                if (std::find(scratch.targetCombinations.begin(), scratch.targetCombinations.end(), combination) ==
-                    scratch.targetCombinations.end()) {
-                    scratch.targetCombinations.push_back(combination);
+                if (std::find(frameDrawingScratch.targetCombinations.begin(),
+                              frameDrawingScratch.targetCombinations.end(),
+                              combination) == frameDrawingScratch.targetCombinations.end()) {
+                    frameDrawingScratch.targetCombinations.push_back(combination);
                 }
             }
             framebufferManager.prepareOperations(worker, pair.startFbOperations, operationScale, targetManager,
-                                                 scratch.resizedTargets);
+                                                 frameDrawingScratch.resizedTargets);
             framebufferManager.prepareOperations(worker, pair.endFbOperations, operationScale, targetManager,
-                                                 scratch.resizedTargets);
+                                                 frameDrawingScratch.resizedTargets);
         }
 
         // A depth target shared by colour targets of several sizes covers the largest.
-        for (const auto& [colorTarget, depthTarget] : scratch.targetCombinations) {
+        for (const auto& [colorTarget, depthTarget] : frameDrawingScratch.targetCombinations) {
             if (colorTarget != nullptr && depthTarget->resize(worker, colorTarget->width, colorTarget->height)) {
-                noteResized(scratch.resizedTargets, depthTarget);
+                noteResized(frameDrawingScratch.resizedTargets, depthTarget);
             }
         }
-        for (RenderTarget* target : scratch.resizedTargets) {
+        for (RenderTarget* target : frameDrawingScratch.resizedTargets) {
             framebufferMap->destroyAllWithRenderTarget(target);
         }
 
@@ -261,8 +263,8 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
             framebufferRenderer->resolveTiles(workload.drawTiles.data(), uint32_t(workload.drawTiles.size()),
                                               workload.gpuTiles.data(), framebufferManager, textureCache,
                                               workload.submissionFrame);
-            scratch.tileUploads.resize(1);
-            BufferUpload& upload = scratch.tileUploads.front();
+            frameDrawingScratch.tileUploads.resize(1);
+            BufferUpload& upload = frameDrawingScratch.tileUploads.front();
             upload.source = workload.gpuTiles.data();
             upload.offset = 0;
             upload.count = workload.gpuTiles.size();
@@ -270,14 +272,14 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
             upload.usageFlags = GpuTileUsage;
             upload.formats.clear();
             upload.destination = &workload.drawData.drawBuffers[GpuTileRange];
-            links.tileUploader->submit(links.device, scratch.tileUploads);
-            scratch.uploaders.push_back(links.tileUploader);
+            links.tileUploader->submit(links.device, frameDrawingScratch.tileUploads);
+            frameDrawingScratch.uploaders.push_back(links.tileUploader);
         }
         if (arguments.velocitiesUploaded) {
-            scratch.uploaders.push_back(links.matchingUploader);
+            frameDrawingScratch.uploaders.push_back(links.matchingUploader);
         }
         if (processorDRan) {
-            scratch.uploaders.push_back(processorD->uploader());
+            frameDrawingScratch.uploaders.push_back(processorD->uploader());
         }
         // The uploaders of processors C, A and B follow here, in that order, once they exist.
 
@@ -288,12 +290,12 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
             list->resetQueryPool(timestampPool.get(), 0, 2);
             list->writeTimestamp(timestampPool.get(), 0);
             framebufferRenderer->uploadWorkloadData(worker, workload);
-            framebufferRenderer->recordUploadsAndCompute(worker, scratch.uploaders, rspProcess.get(), updatedWorld,
-                                                         workload.drawData);
+            framebufferRenderer->recordUploadsAndCompute(worker, frameDrawingScratch.uploaders, rspProcess.get(),
+                                                         updatedWorld, workload.drawData);
 
-            scratch.menuClearAddresses.clear();
+            frameDrawingScratch.menuClearAddresses.clear();
             if (!switches.noMenuClear) {
-                collectMenuClearAddresses(workload, pairCount, scratch.menuClearAddresses);
+                collectMenuClearAddresses(workload, pairCount, frameDrawingScratch.menuClearAddresses);
             }
 
             PairTargetContext targetContext;
@@ -314,10 +316,10 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
                                                     targetManager, k, workload.submissionFrame);
                 if (setupFramebufferPair(k)) {
                     const PairTargetUpdates updates =
-                        updatePairTargets(targetContext, pair, k, setup, scratch.menuClearAddresses);
+                        updatePairTargets(targetContext, pair, k, setup, frameDrawingScratch.menuClearAddresses);
                     framebufferRenderer->executeRasterScene(worker, sceneIndex);
 
-                    std::vector<pravik::RenderTextureBarrier>& barriers = scratch.barriers;
+                    std::vector<pravik::RenderTextureBarrier>& barriers = frameDrawingScratch.barriers;
                     barriers.clear();
                     for (RenderTarget* target : {setup.colorTarget, setup.depthTarget}) {
                         if (target != nullptr) {
@@ -359,7 +361,7 @@ void WorkloadQueue::drawFrame(const DrawFrameArguments& arguments) {
             textureCache->decrementLock();
         }
     }
-    scratch.workload = nullptr;
+    frameDrawingScratch.workload = nullptr;
 
     if (overrideCandidate) {
         targetManager.removeOverride(arguments.candidateKey);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t ChangeTypeColor = 1;
 constexpr uint32_t ChangeTypeDepth = 2;
-constexpr uint8_t Depth16Siz = 2;
+constexpr uint8_t DepthFramebufferSiz = 2;
 constexpr uint8_t DepthFmt = 5; // the renderer's own format code for a framebuffer drawn as depth
 
 bool isSet(const char* name) { return std::getenv(name) != nullptr; }
@@ -137,7 +137,7 @@ bool setupFramebufferPair(const FramebufferPairContext& context, const Workload&
     const bool depthThroughColor = (pair.flags & 1) != 0;
     if (pair.depthRead || pair.depthWrite || depthThroughColor) {
         const uint32_t address = depthThroughColor ? pair.colorImage.address : pair.depthImageAddress;
-        setup.depthFramebuffer = &framebuffers.get(address, Depth16Siz, width, height);
+        setup.depthFramebuffer = &framebuffers.get(address, DepthFramebufferSiz, width, height);
         setup.depthFramebuffer->usedAsDepth = 1;
     }
     if (!depthThroughColor) {

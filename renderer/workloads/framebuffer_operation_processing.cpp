@@ -57,7 +57,7 @@ struct RecordingScratch {
     }
 };
 
-thread_local RecordingScratch scratch;
+thread_local RecordingScratch recordingScratch;
 
 uint32_t scaledExtent(double value, uint32_t low) {
     const long rounded = std::lround(value);
@@ -200,7 +200,7 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
                                           uint64_t textureUseId) {
     pravik::RenderCommandList* list = worker->commandList.get();
     const bool usesHDR = renderTargetManager.usesHighPrecision();
-    scratch.clear();
+    recordingScratch.clear();
 
     const auto recordWriteChanges = [&](const FramebufferOperation& operation) {
         Framebuffer* framebuffer = find(operation.framebufferAddress);
@@ -270,7 +270,7 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
             framebuffer->clearGpuState();
         }
         colour->resolveTarget(worker, shaderLibrary);
-        scratch.sourceTargets.insert(colour);
+        recordingScratch.sourceTargets.insert(colour);
         if (colour->textureCopyDescriptorSet == nullptr) {
             colour->textureCopyDescriptorSet = std::make_unique<TextureCopyDescriptorSet>(worker->device);
             colour->textureCopyDescriptorSet->descriptorSet->setTexture(
@@ -278,7 +278,7 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
                 pravik::RenderTextureLayout::SHADER_READ, colour->getResolvedTextureView());
         }
         if (copy.textureNew != 0) {
-            scratch.newTextures.push_back(copy.texture.get());
+            recordingScratch.newTextures.push_back(copy.texture.get());
             copy.textureNew = 0;
         }
         TileCopyDraw draw;
@@ -294,7 +294,7 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
             int64_t{std::min<uint32_t>(copy.top + copy.height, colour->height)} - int64_t{copy.top});
         // A rectangle wholly outside the target has nothing to draw.
         if (draw.push.uvScale[0] > 0.0f && draw.push.uvScale[1] > 0.0f) {
-            scratch.draws.push_back(draw);
+            recordingScratch.draws.push_back(draw);
         }
     };
 
@@ -323,7 +323,7 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
         push.ditherOffset[1] = destination.ditherOffset[1];
         push.usesHDR = usesHDR ? 1 : 0;
         if (destination.textureNew != 0) {
-            scratch.newTextures.push_back(destination.texture.get());
+            recordingScratch.newTextures.push_back(destination.texture.get());
             destination.textureNew = 0;
         }
 
@@ -377,7 +377,7 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
         dispatch.source = source.texture.get();
         dispatch.destination = destination.texture.get();
         dispatch.descriptorSet = set->descriptorSet.get();
-        scratch.dispatches.push_back(dispatch);
+        recordingScratch.dispatches.push_back(dispatch);
     };
 
     for (const FramebufferOperation& operation : operations) {
@@ -396,32 +396,32 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
         }
     }
 
-    std::vector<pravik::RenderTextureBarrier>& barriers = scratch.barriers;
-    if (!scratch.newTextures.empty()) {
+    std::vector<pravik::RenderTextureBarrier>& barriers = recordingScratch.barriers;
+    if (!recordingScratch.newTextures.empty()) {
         // Their contents are undefined until drawn or dispatched into.
         barriers.clear();
-        for (pravik::RenderTexture* texture : scratch.newTextures) {
+        for (pravik::RenderTexture* texture : recordingScratch.newTextures) {
             barriers.push_back({texture, pravik::RenderTextureLayout::COLOR_WRITE});
         }
         barrier(list, pravik::RenderBarrierStage::GRAPHICS, barriers);
-        for (pravik::RenderTexture* texture : scratch.newTextures) {
+        for (pravik::RenderTexture* texture : recordingScratch.newTextures) {
             list->discardTexture(texture);
         }
     }
 
-    if (!scratch.draws.empty()) {
+    if (!recordingScratch.draws.empty()) {
         barriers.clear();
-        for (const TileCopyDraw& draw : scratch.draws) {
+        for (const TileCopyDraw& draw : recordingScratch.draws) {
             barriers.push_back({draw.texture, pravik::RenderTextureLayout::COLOR_WRITE});
         }
-        for (RenderTarget* target : scratch.sourceTargets) {
+        for (RenderTarget* target : recordingScratch.sourceTargets) {
             barriers.push_back({target->getResolvedTexture(), pravik::RenderTextureLayout::SHADER_READ});
         }
         barrier(list, pravik::RenderBarrierStage::GRAPHICS, barriers);
         list->setPipeline(shaderLibrary->textureCopy.pipeline.get());
         list->setGraphicsPipelineLayout(shaderLibrary->textureCopy.pipelineLayout.get());
         pravik::RenderDescriptorSet* boundSet = nullptr;
-        for (const TileCopyDraw& draw : scratch.draws) {
+        for (const TileCopyDraw& draw : recordingScratch.draws) {
             list->setFramebuffer(draw.framebuffer);
             pravik::RenderViewport viewport;
             viewport.width = draw.push.uvScale[0];
@@ -441,27 +441,27 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
             list->drawInstanced(3, 1, 0, 0);
         }
         barriers.clear();
-        for (const TileCopyDraw& draw : scratch.draws) {
+        for (const TileCopyDraw& draw : recordingScratch.draws) {
             barriers.push_back({draw.texture, pravik::RenderTextureLayout::SHADER_READ});
         }
         barrier(list, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, barriers);
     }
 
-    if (!scratch.dispatches.empty()) {
+    if (!recordingScratch.dispatches.empty()) {
         barriers.clear();
-        for (const ReinterpretDispatch& dispatch : scratch.dispatches) {
+        for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
             barriers.push_back({dispatch.destination, pravik::RenderTextureLayout::GENERAL});
         }
         barrier(list, pravik::RenderBarrierStage::COMPUTE, barriers);
         list->setPipeline(shaderLibrary->fbReinterpret.pipeline.get());
         list->setComputePipelineLayout(shaderLibrary->fbReinterpret.pipelineLayout.get());
-        for (const ReinterpretDispatch& dispatch : scratch.dispatches) {
+        for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
             list->setComputeDescriptorSet(dispatch.descriptorSet, 0);
             list->setComputePushConstants(0, &dispatch.push, 0, sizeof(dispatch.push));
             list->dispatch((dispatch.push.resolution[0] + 7) / 8, (dispatch.push.resolution[1] + 7) / 8, 1);
         }
         barriers.clear();
-        for (const ReinterpretDispatch& dispatch : scratch.dispatches) {
+        for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
             barriers.push_back({dispatch.destination, pravik::RenderTextureLayout::SHADER_READ});
         }
         barrier(list, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, barriers);

@@ -46,7 +46,7 @@ constexpr uint32_t CvgAddBit = 1u << 8;
 constexpr uint32_t ZModeDecal = 3;
 // Cycle types of other mode high.
 constexpr uint32_t CopyCycle = 2;
-constexpr uint32_t FillCycle = 3;
+constexpr uint32_t FillCycleType = 3;
 constexpr uint32_t NoiseDither = 2;
 
 uint32_t cycleTypeOf(uint32_t otherModeHigh) { return (otherModeHigh >> 20) & 3; }
@@ -318,7 +318,7 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
             RasterInstruction instruction;
             const uint32_t low = call.otherMode.low;
             const uint32_t high = call.otherMode.high;
-            if (cycleTypeOf(high) == FillCycle) {
+            if (cycleTypeOf(high) == FillCycleType) {
                 instruction.type = RasterInstructionType::Clear;
                 std::array<float, 4> value{};
                 if (highlightColor != 0) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr float minimumLength = 1e-6f;
 
-float length3(const float4& v) {
+float lengthXYZ(const float4& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
@@ -35,7 +35,7 @@ float4 quaternionProduct(const float4& a, const float4& b) {
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-float dot4(const float4& a, const float4& b) {
+float quaternionDot(const float4& a, const float4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
@@ -45,12 +45,12 @@ float dot4(const float4& a, const float4& b) {
 void alignFlippedRotation(DecomposedTransform& previous, const DecomposedTransform& current) {
     const float4 q = previous.rotation;
     const float4 halfTurns[3] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
-    float best = std::fabs(dot4(q, current.rotation));
+    float best = std::fabs(quaternionDot(q, current.rotation));
     int winner = -1;
     float4 winnerRotation = q;
     for (int axis = 0; axis < 3; ++axis) {
         const float4 candidate = quaternionProduct(q, halfTurns[axis]);
-        const float closeness = std::fabs(dot4(candidate, current.rotation));
+        const float closeness = std::fabs(quaternionDot(candidate, current.rotation));
         if (closeness > best) {
             best = closeness;
             winner = axis;
@@ -87,8 +87,8 @@ float4 InterpolatedTransform::checkTranslation(const float4x4& previous, const f
     const float4 now = row(currentMatrix, 3);
     const float4 before = row(previous, 3);
     const float4 delta{now.x - before.x, now.y - before.y, now.z - before.z, now.w - before.w};
-    const float len = std::max(length3(delta), minimumLength);
-    const float prevLen = std::max(length3(translationDelta), minimumLength);
+    const float len = std::max(lengthXYZ(delta), minimumLength);
+    const float prevLen = std::max(lengthXYZ(translationDelta), minimumLength);
     const float cosine = std::max((delta.x / len) * (translationDelta.x / prevLen) +
                                       (delta.y / len) * (translationDelta.y / prevLen) +
                                       (delta.z / len) * (translationDelta.z / prevLen),

@@ -18,7 +18,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t FillCycle = 3;
+constexpr uint32_t ShaderFillCycle = 3;
 constexpr int32_t SlicedMenuGameState = 14;
 constexpr size_t SliceTraceLimit = 200;
 
@@ -431,7 +431,7 @@ DrawPlacement placeRectangleDraw(const WideScreenScene& scene, const ProjectionP
     // In the sliced menus a thin full-width strip is one slice of a picture drawn in
     // strips: stretching each would misplace the slices, so it stays compressed.
     bool stretch = true;
-    const bool fill = cycleType(drawCall.shaderDescription.omH) == FillCycle;
+    const bool fill = cycleType(drawCall.shaderDescription.omH) == ShaderFillCycle;
     const int32_t scissorHeight = in.pairScissor.height(false, true);
     const int32_t rectHeight = rect.height(false, true);
     if (!fill && !sliceStretchSwitch() && qev::hud_game_state() == SlicedMenuGameState && scissorHeight > 0) {

@@ -10,7 +10,7 @@ namespace {
 // A buffer below this size wastes most of a placement slot.
 constexpr uint64_t SMALL_BUFFER_SIZE = D3D12_DEFAULT_RESOURCE_PLACEMENT_ALIGNMENT / 2;
 
-D3D12_HEAP_PROPERTIES heapPropertiesOf(D3D12_HEAP_TYPE type) {
+D3D12_HEAP_PROPERTIES blockHeapPropertiesOf(D3D12_HEAP_TYPE type) {
     D3D12_HEAP_PROPERTIES properties{};
     properties.Type = type;
     properties.CPUPageProperty = D3D12_CPU_PAGE_PROPERTY_UNKNOWN;
@@ -67,7 +67,7 @@ D3D12MemoryPool* D3D12MemoryAllocator::defaultPool(D3D12_HEAP_TYPE heapType, Res
     std::unique_ptr<D3D12MemoryPool>& pool = defaultPools[{heapType, kind}];
     if (pool == nullptr) {
         D3D12PoolDesc desc;
-        desc.heapProperties = heapPropertiesOf(heapType);
+        desc.heapProperties = blockHeapPropertiesOf(heapType);
         uint32_t heapFlags = defaultPoolHeapFlags;
         switch (kind) {
         case ResourceKind::Buffer:
