@@ -82,6 +82,9 @@ void idle_entry(uint8_t* rdram, trelic_context* ctx) {
 /// Boots the test game in this (child) process: `prepare` writes the game's data
 /// before any guest thread runs. Returns once the idle thread was started.
 void boot(void (*body)(uint8_t*, trelic_context*), void (*prepare)(uint8_t*)) {
+    // The scenario's process is forked from the test program, which may already hold
+    // the engine calls of the tests that ran before it.
+    engine_calls() = EngineCalls{};
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::seconds(30));
         std::fprintf(stderr, "scheduler scenario timed out\n");
