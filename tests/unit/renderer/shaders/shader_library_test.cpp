@@ -22,17 +22,17 @@ using pravik::RenderShaderFormat;
 
 struct Built {
     explicit Built(RenderShaderFormat format, bool usesHDR = false) : renderInterface(format), library(usesHDR, false) {}
-    test::RecordingInterface renderInterface;
-    test::RecordingDevice device;
+    Vexo::test::RecordingInterface renderInterface;
+    Vexo::test::RecordingDevice device;
     ShaderLibrary library;
 };
 
 std::string nameOf(const pravik::RenderPipeline* pipeline) {
-    return static_cast<const test::RecordingDevice::Pipeline&>(*pipeline).name;
+    return static_cast<const Vexo::test::RecordingDevice::Pipeline&>(*pipeline).name;
 }
 
 // The bytes a device should get for a shader's SPIR-V words in the given format.
-void expectShaderForm(const test::DeviceLog::Shader& shader, RenderShaderFormat format, std::span<const uint32_t> spirv,
+void expectShaderForm(const Vexo::test::DeviceLog::Shader& shader, RenderShaderFormat format, std::span<const uint32_t> spirv,
                       const char* entryPoint) {
     EXPECT_EQ(shader.format, format);
     EXPECT_EQ(shader.entryPoint, entryPoint);
@@ -59,7 +59,7 @@ void expectBuiltAsCatalogued(const Built& built, const PipelineCatalogueEntry& r
     const ShaderRecord& record = built.library.*row.record;
     ASSERT_NE(record.pipeline, nullptr);
     ASSERT_NE(record.pipelineLayout, nullptr);
-    const test::DeviceLog& log = built.device.log;
+    const Vexo::test::DeviceLog& log = built.device.log;
     const pravik::RenderPipeline* pipeline = record.pipeline.get();
     expectShaderForm(log.shaders[log.mainShaderOf.at(pipeline)], format, spirv,
                      row.kind == PipelineKind::Compute ? "CSMain" : "PSMain");
@@ -127,7 +127,7 @@ TEST(ShaderLibrary, SetupBuildsEverySetupRowFromTheFormTheInterfaceReads) {
         }
         EXPECT_EQ(layouts.size(), rows) << "every record owns a layout of its own";
         // One full-screen vertex shader and one shader a row, all released once used.
-        const test::DeviceLog& log = built.device.log;
+        const Vexo::test::DeviceLog& log = built.device.log;
         EXPECT_EQ(log.shaders.size(), rows + 1);
         EXPECT_EQ(log.shaders[0].entryPoint, "VSMain");
         EXPECT_EQ(std::count_if(log.destroyed.begin(), log.destroyed.end(),
@@ -174,8 +174,8 @@ TEST(ShaderLibrary, SamplerSetsAreNearestThenLinearInTheirTenAddressPairs) {
 }
 
 TEST(ShaderLibrary, ReleasesRecordsInReverseWithLayoutsFirstThenNearestThenLinearSamplers) {
-    test::RecordingInterface renderInterface(RenderShaderFormat::SPIRV);
-    test::RecordingDevice device;
+    Vexo::test::RecordingInterface renderInterface(RenderShaderFormat::SPIRV);
+    Vexo::test::RecordingDevice device;
     auto library = std::make_unique<ShaderLibrary>(false, false);
     library->setup(&renderInterface, &device);
     library->setupMultisampling(&renderInterface, &device, {.sampleCount = 4});
@@ -188,7 +188,7 @@ TEST(ShaderLibrary, ReleasesRecordsInReverseWithLayoutsFirstThenNearestThenLinea
     std::vector<std::string> expected;
     for (const ShaderRecord* record : records) {
         ASSERT_NE(record->pipelineLayout, nullptr);
-        expected.push_back(static_cast<const test::RecordingDevice::Layout&>(*record->pipelineLayout).name);
+        expected.push_back(static_cast<const Vexo::test::RecordingDevice::Layout&>(*record->pipelineLayout).name);
         expected.push_back(nameOf(record->pipeline.get()));
     }
     for (int i = 9; i >= 0; i--) {

@@ -112,7 +112,7 @@ private:
     int width, height;
 };
 
-class VideoInterface : public test::LibraryOnDevice {
+class VideoInterface : public Vexo::test::LibraryOnDevice {
 protected:
     // Draws the variant's record over `source` into a B8G8R8A8 target and compares every
     // pixel with the model within `tolerance` (in 8-bit steps).
