@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/application_core_fixture.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/state.h"
 #include "temp_folder.h"
@@ -108,19 +109,20 @@ TEST(Application, OnlyF1F3AndF4AreTakenAndF1WithoutDeveloperModeOnlyExplains) {
     EXPECT_FALSE(app.windowMessageFilter(0x0101 /* key up */, Vexo::VirtualKey::F1, 0));
 }
 
-TEST(Application, APausedPictureTakesNoTaskAndRaisesDP) {
-    test::TempFolder temp("vexo-application-");
-    std::vector<uint8_t> rdram(0x800000);
-    uint32_t miInterrupt = 0;
-    Vexo::ApplicationCore core;
-    core.rdram = rdram.data();
-    core.miIntrReg = &miInterrupt;
-    core.checkInterrupts = countInterruptCheck;
-    Vexo::Application app(core, configurationIn(temp.path(), false));
-    // What the set-up's third step makes.
+// The interpreter and its State, as the application's set-up makes them.
+void giveInterpreterAndState(Vexo::Application& app, const Vexo::ApplicationCore& core) {
     app.interpreter = std::make_unique<Vexo::Interpreter>();
     app.state = std::make_unique<Vexo::State>(core.rdram, core.miIntrReg, core.checkInterrupts);
     app.interpreter->state = app.state.get();
+}
+
+TEST(Application, APausedPictureTakesNoTaskAndRaisesDP) {
+    test::TempFolder temp("vexo-application-");
+    test::ApplicationCoreFixture emulated;
+    auto& [rdram, miInterrupt, core] = emulated;
+    core.checkInterrupts = countInterruptCheck;
+    Vexo::Application app(core, configurationIn(temp.path(), false));
+    giveInterpreterAndState(app, core);
     app.state->renderingPaused = 1;
     interruptChecks = 0;
     const uint64_t counterBefore = app.state->displayListCounter;
@@ -133,15 +135,10 @@ TEST(Application, APausedPictureTakesNoTaskAndRaisesDP) {
 
 TEST(Application, ConfigurationUpdatesReachTheSharedCopiesAndASaveWaitsUntilApplied) {
     test::TempFolder temp("vexo-application-");
-    std::vector<uint8_t> rdram(0x800000);
-    uint32_t miInterrupt = 0;
-    Vexo::ApplicationCore core;
-    core.rdram = rdram.data();
-    core.miIntrReg = &miInterrupt;
+    test::ApplicationCoreFixture emulated;
+    auto& [rdram, miInterrupt, core] = emulated;
     Vexo::Application app(core, configurationIn(temp.path(), true));
-    app.interpreter = std::make_unique<Vexo::Interpreter>();
-    app.state = std::make_unique<Vexo::State>(core.rdram, core.miIntrReg, core.checkInterrupts);
-    app.interpreter->state = app.state.get();
+    giveInterpreterAndState(app, core);
     app.sharedResources = std::make_unique<Vexo::SharedResources>();
     Vexo::SharedResources& shared = *app.sharedResources;
     {

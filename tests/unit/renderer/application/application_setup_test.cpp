@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/application_core_fixture.h"
 #include "../support/display_list_encoder.h"
 #include "interpreter/gbi_families.h"
 #include "interpreter/interpreter.h"
@@ -78,11 +79,8 @@ TEST(ApplicationSetup, MetalAndUnknownAPIsAreRefusedWithoutFallbackBeforeAnyDevi
     };
     for (const Case& c : cases) {
         test::TempFolder temp("vexo-application-");
-        std::vector<uint8_t> rdram(0x800000);
-        uint32_t miInterrupt = 0;
-        Vexo::ApplicationCore core;
-        core.rdram = rdram.data();
-        core.miIntrReg = &miInterrupt;
+        test::ApplicationCoreFixture emulated;
+        Vexo::ApplicationCore& core = emulated.core;
         Vexo::Application app(core, configurationIn(temp.path()));
         app.userConfig.graphicsAPI = c.api;
         int interfacesAsked = 0;
@@ -106,13 +104,9 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
     SDL_Window* window = SDL_CreateWindow("Vexo", 0, 0, 640, 480, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr);
     test::TempFolder temp("vexo-application-");
-    std::vector<uint8_t> rdram(0x800000);
-    uint32_t miInterrupt = 0;
+    test::ApplicationCoreFixture emulated(window);
+    auto& [rdram, miInterrupt, core] = emulated;
     uint32_t viRegisters[14] = {};
-    Vexo::ApplicationCore core;
-    core.window = window;
-    core.rdram = rdram.data();
-    core.miIntrReg = &miInterrupt;
     core.checkInterrupts = countInterruptCheck;
     uint32_t** vi[14] = {&core.viStatusReg, &core.viOriginReg, &core.viWidthReg,  &core.viIntrReg,
                          &core.viCurrentReg, &core.viBurstReg, &core.viVSyncReg,  &core.viHSyncReg,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../application/validated_interface.h"
+#include "../support/application_core_fixture.h"
 #include "../support/null_render_device.h"
 #include "sdl_window_system.h"
 #include "shaders/shader_library.h"
@@ -40,18 +41,13 @@ TEST(DriverFallback, AnAvoidedDirect3D12DriverMakesTheRendererRunOnVulkan) {
     SDL_Window* window = SDL_CreateWindow("Vexo", 0, 0, 320, 240, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr);
     test::TempFolder temp("vexo-application-");
-    std::vector<uint8_t> rdram(0x800000);
-    uint32_t miInterrupt = 0;
-    Vexo::ApplicationCore core;
-    core.window = window;
-    core.rdram = rdram.data();
-    core.miIntrReg = &miInterrupt;
+    test::ApplicationCoreFixture emulated(window);
     Vexo::ApplicationConfiguration config;
     config.detectDataPath = false;
     config.dataPath = temp.path().wstring();
     config.useConfigurationFile = false;
 
-    auto app = std::make_unique<Vexo::Application>(core, config);
+    auto app = std::make_unique<Vexo::Application>(emulated.core, config);
     app->interfaceFactory = [](GraphicsAPI api) -> std::unique_ptr<pravik::RenderInterface> {
         if (api == GraphicsAPI::D3D12) {
             return std::make_unique<OldIntelInterface>();
