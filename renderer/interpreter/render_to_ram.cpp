@@ -384,55 +384,62 @@ bool uploadMissingRows(State& state, Workload& workload, uint32_t pairIndex, Fra
     return true;
 }
 
+/// What bringing a framebuffer's target up to date did.
+struct TargetRefresh {
+    bool wasOtherType = false; // the framebuffer had last been drawn by a target of the other kind
+    bool uploaded = false;     // rows from RDRAM were drawn
+};
+
+/// Brings `target` up to date with `framebuffer` before a pair draws into it: what a
+/// target of the other kind drew comes over first; a framebuffer that changed shape,
+/// or one that no target holds yet, starts cleared; then the rows RDRAM holds and the
+/// target lacks.
+TargetRefresh refreshTarget(State& state, Workload& workload, uint32_t pairIndex, Framebuffer& framebuffer,
+                            RenderTarget* target, bool changed, uint32_t usage, uint32_t uploadType, uint8_t fmt) {
+    RenderWorker* worker = state.core.worker;
+    TargetRefresh refresh;
+    bool converted = false;
+    if (changed) {
+        framebuffer.clearGpuState();
+    } else if (framebuffer.writtenAsOtherType(usage)) {
+        refresh.wasOtherType = true;
+        RenderTarget* source = lastWriter(state.renderTargetManager, framebuffer);
+        if (!source->isEmpty()) {
+            convertDrawnArea(worker, target, source, framebuffer, shaderLibraryOf(state));
+            converted = true;
+        }
+        framebuffer.clearGpuState();
+    }
+    if ((!converted && framebuffer.uploadedRows == 0) || changed) {
+        if (usage == RenderTarget::UsageColor) {
+            target->clearColor(worker);
+        } else {
+            target->clearDepth(worker);
+        }
+        framebuffer.uploadedRows = 0;
+    }
+    refresh.uploaded = uploadMissingRows(state, workload, pairIndex, framebuffer, target, uploadType, fmt);
+    return refresh;
+}
+
 } // namespace
 
 void State::RenderToRamPass::recordPair(uint32_t index, uint32_t sceneIndex) {
     RenderWorker* worker = state.core.worker;
     const ShaderLibrary* library = shaderLibraryOf(state);
     const FramebufferPair& pair = workload->fbPairs[index];
-    RenderTargetManager& targets = state.renderTargetManager;
 
-    // Colour: what a depth target drew of it comes over first; a framebuffer that changed
-    // shape, or one that no target holds yet, starts from black.
     Framebuffer& color = *framebuffers.color;
-    bool converted = false;
-    if (pair.colorChanged) {
-        color.clearGpuState();
-    } else if (color.writtenAsOtherType(RenderTarget::UsageColor)) {
-        RenderTarget* source = lastWriter(targets, color);
-        if (!source->isEmpty()) {
-            convertDrawnArea(worker, colorTarget, source, color, library);
-            converted = true;
-        }
-        color.clearGpuState();
-    }
-    if ((!converted && color.uploadedRows == 0) || pair.colorChanged) {
-        colorTarget->clearColor(worker);
-        color.uploadedRows = 0;
-    }
-    uploadMissingRows(state, *workload, index, color, colorTarget, UploadTypeColor, pair.colorImage.fmt);
+    refreshTarget(state, *workload, index, color, colorTarget, pair.colorChanged, RenderTarget::UsageColor,
+                  UploadTypeColor, pair.colorImage.fmt);
 
     PairTargetUpdates updates;
     if (framebuffers.depth != nullptr) {
-        Framebuffer& depth = *framebuffers.depth;
-        bool depthConverted = false;
-        if (pair.depthChanged) {
-            depth.clearGpuState();
-        } else if (depth.writtenAsOtherType(RenderTarget::UsageDepth)) {
-            updates.depthWasColor = true;
-            RenderTarget* source = lastWriter(targets, depth);
-            if (!source->isEmpty()) {
-                convertDrawnArea(worker, depthTarget, source, depth, library);
-                depthConverted = true;
-            }
-            depth.clearGpuState();
-        }
-        if ((!depthConverted && depth.uploadedRows == 0) || pair.depthChanged) {
-            depthTarget->clearDepth(worker);
-            depth.uploadedRows = 0;
-        }
-        updates.depthUploaded =
-            uploadMissingRows(state, *workload, index, depth, depthTarget, UploadTypeDepth, DepthTargetFmt);
+        const TargetRefresh depth = refreshTarget(state, *workload, index, *framebuffers.depth, depthTarget,
+                                                  pair.depthChanged, RenderTarget::UsageDepth, UploadTypeDepth,
+                                                  DepthTargetFmt);
+        updates.depthWasColor = depth.wasOtherType;
+        updates.depthUploaded = depth.uploaded;
     }
 
     state.framebufferRenderer->executeRasterScene(worker, sceneIndex);
