@@ -3,7 +3,7 @@
 # and the renderer's own) are parsed once a batch instead of once a file. Parsing
 # headers is most of a typical library file's compile time.
 #
-#   vantor_unity_batches(<target>)
+#   vantor_unity_batches(<target> [<files per batch>])   (eight when not given)
 #
 # A file in a batch sees the names of the files before it, so file-local names
 # (anonymous namespaces, static functions and variables, macros, using-directives)
@@ -15,7 +15,11 @@
 option(VANTOR_UNITY_LIBRARIES "Compile library sources in unity batches" ON)
 
 function(vantor_unity_batches target)
+  set(batch_size 8)
+  if(ARGC GREATER 1)
+    set(batch_size ${ARGV1})
+  endif()
   if(VANTOR_UNITY_LIBRARIES)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
   endif()
 endfunction()
