@@ -22,6 +22,7 @@
 
 #include "support/synthetic_frame.h"
 
+namespace full_sync_bench {
 namespace {
 
 using namespace synthetic_frame;
@@ -123,3 +124,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace full_sync_bench
