@@ -10,9 +10,9 @@
 # must not clash or leak: a library that takes batches keeps them unique per file
 # and undefines its macros at the file's end. A file that cannot be batched opts
 # out with the source property SKIP_UNITY_BUILD_INCLUSION.
-# -DVANTOR_UNITY_LIBRARIES=OFF builds every library file on its own, which shows a
+# -DVANTOR_UNITY_LIBRARIES=OFF builds every library and benchmark file on its own, which shows a
 # file that leans on a name or include of its batch neighbours.
-option(VANTOR_UNITY_LIBRARIES "Compile library sources in unity batches" ON)
+option(VANTOR_UNITY_LIBRARIES "Compile library and benchmark sources in unity batches" ON)
 
 function(vantor_unity_batches target)
   set(batch_size 8)
