@@ -11,6 +11,7 @@
 #include "emulated_ram.h"
 #include "rsp/audio_microcode_state.h"
 
+namespace audio_adpcm_bench {
 namespace {
 
 namespace audio = rsp::audio;
@@ -86,3 +87,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace audio_adpcm_bench

@@ -9,6 +9,7 @@
 
 #include "audio_golden_frame_world.h"
 
+namespace audio_frame_bench {
 namespace {
 
 namespace ag = audio_golden;
@@ -61,3 +62,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace audio_frame_bench

@@ -9,6 +9,7 @@
 
 #include "../tests/e2e/game/audio_road_world.h"
 
+namespace audio_road_bench {
 namespace {
 
 namespace ag = audio_golden;
@@ -94,3 +95,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace audio_road_bench

@@ -26,6 +26,7 @@
 
 #include "support/synthetic_frame.h"
 
+namespace display_list_bench {
 namespace {
 
 // Heap allocations of the thread while it measures; other benchmarks and threads
@@ -34,12 +35,13 @@ thread_local bool countAllocations = false;
 thread_local uint64_t allocationCount = 0;
 
 } // namespace
+} // namespace display_list_bench
 
 // Counts, then allocates as the standard library's own operator new does (with malloc,
 // which its operator delete frees; so only this one function is replaced).
 void* operator new(std::size_t size) {
-    if (countAllocations) {
-        ++allocationCount;
+    if (display_list_bench::countAllocations) {
+        ++display_list_bench::allocationCount;
     }
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
@@ -47,6 +49,7 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+namespace display_list_bench {
 namespace {
 
 using namespace synthetic_frame;
@@ -147,3 +150,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace display_list_bench

@@ -9,6 +9,7 @@
 #include "emulated_ram.h"
 #include "main_segment/engine_heap.h"
 
+namespace engine_heap_bench {
 namespace {
 
 constexpr uint32_t fragment_payload = 8;  // too small for the measured request
@@ -55,3 +56,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace engine_heap_bench

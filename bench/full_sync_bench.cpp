@@ -18,10 +18,12 @@
 #include "interpreter/rdp_commands.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
+#include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
 #include "support/synthetic_frame.h"
 
+namespace full_sync_bench {
 namespace {
 
 using namespace synthetic_frame;
@@ -37,6 +39,7 @@ struct SyncedFrame {
     uint32_t miInterrupt = 0;
     Vexo::Interpreter interpreter;
     Vexo::State state{ram.rdram(), &miInterrupt, +[] {}};
+    Vexo::SharedResources shared;
     Vexo::WorkloadQueue queue;
     NoFullSync noFullSync;
     Vexo::GBI highLevel;
@@ -57,7 +60,13 @@ struct SyncedFrame {
         rawEnd = writeRawBuffer(ram.rdram());
         // A workload thread that takes each frame at once, so the ring never stays full
         // for long; what the hand-over still waits is measured apart.
-        queue.setup(Vexo::WorkloadQueue::Links{});
+        // There is no device: the thread draws nothing and waits for no present, but it
+        // reads each frame's parameters under the shared resources' lock.
+        queue.drawFrameHook = [](const Vexo::DrawFrameArguments&) {};
+        queue.waitForPresentHook = [](uint64_t) {};
+        Vexo::WorkloadQueue::Links links;
+        links.sharedResources = &shared;
+        queue.setup(links);
     }
 
     Vexo::DisplayList* at(uint32_t address) {
@@ -123,3 +132,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace full_sync_bench

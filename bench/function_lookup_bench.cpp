@@ -10,6 +10,7 @@
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 
+namespace function_lookup_bench {
 namespace {
 
 using namespace trelic::overlays;
@@ -82,3 +83,4 @@ BENCHMARK(direct_call)->Name("function_lookup:baseline");
 BENCHMARK(lookup_and_call)->Name("function_lookup:subject");
 
 } // namespace
+} // namespace function_lookup_bench

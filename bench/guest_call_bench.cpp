@@ -17,6 +17,7 @@
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 
+namespace guest_call_bench {
 namespace {
 
 using game::kit::GuestCall;
@@ -113,3 +114,4 @@ BENCHMARK(guest_call_by_address)->Name("guest_call:subject_guest_call_address");
 BENCHMARK(guest_call_by_function)->Name("guest_call:subject_guest_call_function");
 
 } // namespace
+} // namespace guest_call_bench

@@ -8,6 +8,7 @@
 #include "emulated_ram.h"
 #include "trelic/heap.h"
 
+namespace guest_heap_bench {
 namespace {
 
 uint8_t* heap_rdram() {
@@ -97,3 +98,4 @@ const bool registered = [] {
 }();
 
 } // namespace
+} // namespace guest_heap_bench

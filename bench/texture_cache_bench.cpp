@@ -254,3 +254,5 @@ BENCHMARK(publishBaseline<16>)->Name("texture_publish_16:baseline");
 BENCHMARK(publishCache<16>)->Name("texture_publish_16:cache");
 BENCHMARK(publishBaseline<128>)->Name("texture_publish_128:baseline");
 BENCHMARK(publishCache<128>)->Name("texture_publish_128:cache");
+
+#undef XXH_STATIC_LINKING_ONLY

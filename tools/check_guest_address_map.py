@@ -19,6 +19,7 @@ Code below the game (the runtime, the platform layer, the audio microcode and th
 tests) cannot see the game's names; there only the runtime's addresses count.
 """
 import argparse
+import bisect
 import os
 import re
 import sys
@@ -51,39 +52,49 @@ NAMESPACE = re.compile(r"(?:^|\s)namespace(?:\s+([\w:]+))?\s*$")
 CLASS = re.compile(r"(?:^|\s)(?:class|struct|union|enum(?:\s+class)?)\s+(\w+)[^;]*$")
 
 
+# What the stripper meets, in the order it tries them at a place: line comments,
+# block comments, raw strings, digit separators (kept), then string and character
+# literals, which end at their quote, at the end of their line or of the file.
+STRIPPED = re.compile(
+    r"(?P<line>//[^\n]*)"
+    r"|(?P<block>/\*.*?(?:\*/|\Z))"
+    r"|(?P<raw>R\"(?P<delimiter>[^(]*)\()"
+    r"|(?P<separator>(?<=\d)'(?=[^\W_]))"
+    r"|(?P<literal>(?P<quote>[\"'])(?:\\(?:.|\Z)|(?!(?P=quote))[^\\\n])*(?:(?P<closed>(?P=quote)|\n)|\Z))",
+    re.DOTALL)
+
+
+def blank(text):
+    """Spaces in place of every character but the newlines."""
+    return re.sub(r"[^\n]", " ", text)
+
+
 def strip_comments_and_strings(text):
     """Blanks comments and literals out, keeping every newline (for line numbers)."""
     out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c == '"' and text[max(0, i - 1)] == "R" and re.match(r'R"([^(]*)\(', text[i - 1:]):
-            delimiter = re.match(r'R"([^(]*)\(', text[i - 1:]).group(1)
-            end = text.find(")" + delimiter + '"', i)
-            end = n if end < 0 else end + len(delimiter) + 2
-            out.append('"' + "".join(ch if ch == "\n" else " " for ch in text[i + 1:end - 1]) + '"')
-            i = end
-        elif c == "'" and i > 0 and text[i - 1].isdigit() and text[i + 1:i + 2].isalnum():
-            out.append(c)  # a digit separator (2'000'000), not a character literal
-            i += 1
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
+    kept_from = 0
+    position = 0
+    while match := STRIPPED.search(text, position):
+        start, stop = match.span()
+        position = stop
+        if match.group("separator"):
+            continue
+        out.append(text[kept_from:start])
+        if match.group("block"):
+            out.append(blank(match.group("block")))
+        elif match.group("raw"):
+            # The R and both quotes stay; everything between the quotes is blanked.
+            delimiter = match.group("delimiter")
+            end = text.find(")" + delimiter + '"', start + 1)
+            stop = position = len(text) if end < 0 else end + len(delimiter) + 2
+            out.append('R"' + blank(text[start + 2:stop - 1]) + '"')
+        elif match.group("literal"):
+            # A literal cut short by its line's end takes that newline with it.
+            quote = match.group("quote")
+            out.append(quote + " " * (stop - start - 2) + quote if match.group("closed")
+                       else quote + " " * (stop - start - 1))
+        kept_from = stop
+    out.append(text[kept_from:])
     return "".join(out)
 
 
@@ -99,59 +110,59 @@ class Definition:
         return f"{self.path}:{self.line}"
 
 
+STATEMENT_END = re.compile(r"[{};]")
+NOT_SPACE = re.compile(r"\S")
+
+
 def definitions_in(path, text):
-    """Integer constants with the namespace and class scope they sit in. Each carries
-    the id of the brace block it sits in, so a record's fields can be found."""
-    text = strip_comments_and_strings(text)
+    """Integer constants with the namespace and class scope they sit in, from text
+    already stripped of comments and literals. Each carries the id of the brace block
+    it sits in, so a record's fields can be found."""
+    newlines = [newline.start() for newline in re.finditer("\n", text)]
     found = []
     scope = []  # (kind, name, block id)
     statement_start = 0
     block_ids = [0]
     next_block = 1
-    line = 1
-    statement_line = 1
-    for i, c in enumerate(text):
-        if c == "\n":
-            line += 1
-        if c in "{};":
-            statement = " ".join(text[statement_start:i].split())
-            if c == ";":
-                match = DEFINITION.match(statement)
-                if match:
-                    number = match.group(2)
-                    value = int(number, 16) if number[:2] in ("0x", "0X") else int(number, 10)
-                    names = [name if kind != "block" else "{}" for kind, name, _ in scope]
-                    found.append((Definition(path, statement_line, names, match.group(1), value), block_ids[-1]))
-            if c == "{":
-                ns = NAMESPACE.search(statement)
-                cls = CLASS.search(statement)
-                if ns:
-                    scope.append(("namespace", ns.group(1) or "(anonymous)", next_block))
-                elif cls and "(" not in statement and "=" not in statement:
-                    scope.append(("class", cls.group(1), next_block))
-                else:
-                    scope.append(("block", None, next_block))
-                block_ids.append(next_block)
-                next_block += 1
-            elif c == "}":
-                if scope:
-                    scope.pop()
-                    block_ids.pop()
-            statement_start = i + 1
-            statement_line = line
-        elif not text[statement_start:i].strip():
-            statement_line = line
+    for end in STATEMENT_END.finditer(text):
+        i = end.start()
+        c = text[i]
+        statement = " ".join(text[statement_start:i].split())
+        if c == ";":
+            match = DEFINITION.match(statement)
+            if match:
+                # A definition's line is that of its first character.
+                first = NOT_SPACE.search(text, statement_start, i).start()
+                statement_line = bisect.bisect_left(newlines, first) + 1
+                number = match.group(2)
+                value = int(number, 16) if number[:2] in ("0x", "0X") else int(number, 10)
+                names = [name if kind != "block" else "{}" for kind, name, _ in scope]
+                found.append((Definition(path, statement_line, names, match.group(1), value), block_ids[-1]))
+        elif c == "{":
+            ns = NAMESPACE.search(statement)
+            cls = CLASS.search(statement)
+            if ns:
+                scope.append(("namespace", ns.group(1) or "(anonymous)", next_block))
+            elif cls and "(" not in statement and "=" not in statement:
+                scope.append(("class", cls.group(1), next_block))
+            else:
+                scope.append(("block", None, next_block))
+            block_ids.append(next_block)
+            next_block += 1
+        elif scope:
+            scope.pop()
+            block_ids.pop()
+        statement_start = i + 1
     return found
 
 
-def addresses_in(path, text):
-    """The guest addresses a file names: plain address constants, and the fields of
-    every record block (record + offset)."""
+def addresses_in(path, stripped):
+    """The guest addresses a file names (its text stripped of comments and literals):
+    plain address constants, and the fields of every record block (record + offset)."""
     named = []
     by_block = defaultdict(list)
-    for definition, block in definitions_in(path, text):
+    for definition, block in definitions_in(path, stripped):
         by_block[block].append(definition)
-    stripped = strip_comments_and_strings(text)
     first_namespace = FIRST_NAMESPACE.search(stripped)
     routine_scope = first_namespace.group(1).split("::") if first_namespace else []
     for match in ROUTINE_ENTRY.finditer(stripped):
@@ -175,9 +186,10 @@ def layer_of(path):
     return "below" if BELOW_GAME & set(parts[:-1]) else "above"
 
 
-def literals_in(path, text):
-    """(line, value) of every 8-digit hexadecimal number in the code (not in comments)."""
-    for number, line in enumerate(strip_comments_and_strings(text).split("\n"), 1):
+def literals_in(stripped):
+    """(line, value) of every 8-digit hexadecimal number in the code (text stripped
+    of comments and literals)."""
+    for number, line in enumerate(stripped.split("\n"), 1):
         for match in LITERAL.finditer(line):
             yield number, int(match.group(1), 16)
 
@@ -192,12 +204,12 @@ def scan(root):
                 full = os.path.join(folder, file)
                 path = os.path.relpath(full, root)
                 with open(full, encoding="utf-8", errors="replace") as source:
-                    text = source.read()
-                named = addresses_in(path, text)
+                    stripped = strip_comments_and_strings(source.read())
+                named = addresses_in(path, stripped)
                 (owned if top in OWNERS else used).extend(named)
                 if top in BY_NAME_ONLY:
                     defined = {d.line for d in named}
-                    literals += [(path, line, value) for line, value in literals_in(path, text) if line not in defined]
+                    literals += [(path, line, value) for line, value in literals_in(stripped) if line not in defined]
     return owned, used, literals
 
 

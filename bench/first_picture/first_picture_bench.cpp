@@ -16,6 +16,7 @@
 #include "private_xvfb.h"
 #include "vulkan_validation_log.h"
 
+namespace first_picture_bench {
 namespace {
 
 namespace fp = test::first_picture;
@@ -71,3 +72,4 @@ BENCHMARK(firstPictureScale1)->Name("first_picture:baseline")->UseManualTime()->
 BENCHMARK(firstPictureScale2)->Name("first_picture:scale2")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+} // namespace first_picture_bench

@@ -9,6 +9,7 @@
 #include "../support/frame_drawing_fixture.h"
 #include "workloads/framebuffer_renderer.h"
 
+namespace frame_drawing_bench {
 namespace {
 
 using namespace Vexo;
@@ -86,3 +87,4 @@ BENCHMARK(CopyDrawCalls)->Name("draw_frame_2000_calls:baseline")->Unit(benchmark
 BENCHMARK(DrawFrame)->Name("draw_frame_2000_calls:recording_device")->Unit(benchmark::kMicrosecond);
 
 } // namespace
+} // namespace frame_drawing_bench

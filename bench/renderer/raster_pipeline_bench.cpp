@@ -16,6 +16,7 @@
 #include "shaders/shader_library.h"
 #include "vulkan/vulkan_device.h"
 
+namespace raster_pipeline_bench {
 namespace {
 
 using namespace pravik;
@@ -118,3 +119,4 @@ BENCHMARK(wholeUbershader)->Name("raster_pipeline:ubershader_threads")->Arg(1)->
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+} // namespace raster_pipeline_bench

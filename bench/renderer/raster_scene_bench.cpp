@@ -16,6 +16,7 @@
 #include "vulkan/vulkan_device.h"
 #include "workloads/workload.h"
 
+namespace raster_scene_bench {
 namespace {
 
 using namespace pravik;
@@ -130,3 +131,4 @@ void recordRasterScene(benchmark::State& state) {
 BENCHMARK(recordRasterScene)->Name("raster_scene:record_2000_draw_calls");
 
 } // namespace
+} // namespace raster_scene_bench

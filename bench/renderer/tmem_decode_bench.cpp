@@ -25,6 +25,7 @@
 #include "vulkan/vulkan_device.h"
 #include "vulkan/vulkan_texture.h"
 
+namespace tmem_decode_bench {
 namespace {
 
 using namespace pravik;
@@ -239,3 +240,4 @@ void gpuDecode(benchmark::State& state) {
 BENCHMARK(gpuDecode)->Name("tmem_decode:gpu")->UseRealTime();
 
 } // namespace
+} // namespace tmem_decode_bench
