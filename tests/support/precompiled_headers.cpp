@@ -1,0 +1,2 @@
+// The test programs' precompiled header is built with this target; a target needs a
+// source file of its own.
