@@ -64,15 +64,21 @@ void copyEntry(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t 
     }
 }
 
-// Rows that a later row of the same load would overwrite are not copied: only the last
-// rows that fit in TMEM (or in one half of it when split) are, at the place they would
-// have reached. Returns the rows to skip.
-int64_t rowsToSkip(int64_t rows, uint32_t stride, int64_t rowTMEMBytes, bool split) {
-    if (stride == 0 || rowTMEMBytes > stride) {
-        return 0;
-    }
-    const int64_t fitting = (int64_t{stride} + (split ? 2047 : 4095)) / stride;
-    return fitting < rows ? rows - fitting : 0;
+// Only the last rows that can show are copied, at the place they would have reached:
+// as many as fit in TMEM (or in one half of it when split) a stride apart. A row wider
+// than its stride hides every row before those too, as each covers at least a stride
+// of TMEM; rows all at one place alternate their word order, so the last two show.
+// Returns the rows to skip.
+int64_t rowsToSkip(int64_t rows, uint32_t stride, bool split) {
+    const int64_t showing = stride == 0 ? 2 : (int64_t{stride} + (split ? 2047 : 4095)) / stride;
+    return showing < rows ? rows - showing : 0;
+}
+
+// Words of a row beyond TMEM (or one half) wrap onto its earlier words in the same
+// order: only the last ones that fit are copied. Returns the first word to copy.
+int64_t firstShowingWord(int64_t count, bool split) {
+    const int64_t fitting = split ? (HalfMask + 1) / 4 : (TMEMMask + 1) / 8;
+    return count > fitting ? count - fitting : 0;
 }
 
 } // namespace
@@ -88,14 +94,14 @@ void copyTileToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& sou
     uint32_t from = source.start;
     int64_t rows = source.rows;
     bool odd = false;
-    if (const int64_t skipped = rowsToSkip(rows, stride, source.count * wordBytes, split); skipped > 0) {
+    if (const int64_t skipped = rowsToSkip(rows, stride, split); skipped > 0) {
         from += static_cast<uint32_t>(skipped * source.rowBytes);
         address = (address + static_cast<uint32_t>(skipped) * stride) & (split ? SplitStartMask : StartMask);
         odd = (skipped & 1) != 0;
         rows -= skipped;
     }
     for (int64_t row = 0; row < rows; ++row) {
-        for (int64_t word = 0; word < source.count; ++word) {
+        for (int64_t word = firstShowingWord(source.count, split); word < source.count; ++word) {
             copyWord(tmem, rdram, from + static_cast<uint32_t>(word * 8),
                      wrap(address + static_cast<uint32_t>(word) * wordBytes, split), odd, split);
         }
@@ -134,14 +140,14 @@ void copyTLUTToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& sou
     uint32_t from = source.start;
     int64_t rows = source.rows;
     bool odd = false;
-    if (const int64_t skipped = rowsToSkip(rows, stride, source.count * wordBytes, split); skipped > 0) {
+    if (const int64_t skipped = rowsToSkip(rows, stride, split); skipped > 0) {
         from += static_cast<uint32_t>(skipped * source.rowBytes);
         address = (address + static_cast<uint32_t>(skipped) * stride) & (split ? SplitStartMask : StartMask);
         odd = (skipped & 1) != 0;
         rows -= skipped;
     }
     for (int64_t row = 0; row < rows; ++row) {
-        for (int64_t entry = 0; entry < source.count; ++entry) {
+        for (int64_t entry = firstShowingWord(source.count, split); entry < source.count; ++entry) {
             copyEntry(tmem, rdram, from + static_cast<uint32_t>(entry * 2),
                       wrap(address + static_cast<uint32_t>(entry) * wordBytes, split), odd, split);
         }
