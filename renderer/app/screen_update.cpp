@@ -7,6 +7,7 @@
 
 #include "app/configuration.h"
 #include "app/present_queue.h"
+#include "interpreter/rdram_access.h"
 #include "interpreter/state.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/render_worker.h"
@@ -15,9 +16,6 @@
 namespace Vexo {
 
 namespace {
-
-// 8 MiB of emulated RDRAM; copies past its end are cut there.
-constexpr uint32_t RDRAMSize = 0x800000;
 
 void fillRecord(State& state, PresentQueue::Present& record, const VI& vi) {
     PresentStamp stamp;

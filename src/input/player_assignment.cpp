@@ -429,7 +429,8 @@ void set_players_from_slots(const PlayerSlot* slots, uint64_t n) {
     state.active = table;
 
     clear_all_player_profiles();
-    for (uint64_t i = 0; i < std::min(copied, table.count); ++i) {
+    // table.count never exceeds copied; the bound says so for the compiler too.
+    for (uint64_t i = 0; i < copied && i < table.count; ++i) {
         const PlayerSlot& slot = table.slots[i];
         const auto player = static_cast<int32_t>(i);
         if (slot.controller != nullptr) {
