@@ -5,7 +5,7 @@
 #
 #   vantor_unity_batches(<target>)
 #
-# Thirty-two files a batch build the libraries in a quarter less compile time than
+# Thirty-two files a batch build the libraries in about a tenth less compile time than
 # sixteen: most of a file's time is still the headers it shares with its neighbours.
 # Editing one file recompiles its batch; -DVANTOR_UNITY_LIBRARIES=OFF suits long
 # work on a few files.
