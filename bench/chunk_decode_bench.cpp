@@ -8,9 +8,9 @@
 
 #include "../tests/unit/game/main_segment/chunk_lz_encoder.h"
 #include "emulated_ram.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
-#include "main_segment/gzip_chunk.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
+#include "game/main_segment/gzip_chunk.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "emulated_ram.h"
-#include "main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap.h"
 
 namespace engine_heap_bench {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "main_segment/boot.h"
+#include "game/main_segment/boot.h"
 #include "pallix/external_messages.h"
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"

@@ -2,20 +2,25 @@
 # "renderer/interpreter/state.h"), so a name means one file, and a target sees only the
 # folders it was given, so an include of a layer above does not build.
 #
-#   vantor_include_root(<target> <PUBLIC|PRIVATE|INTERFACE> <prefix> <folder>)
+#   vantor_include_root(<target> <PUBLIC|PRIVATE|INTERFACE> <prefix> <folder or file>)
 #
-# Makes <folder> includable as "<prefix>/...": a folder of the build tree holding just a
-# link named <prefix> to <folder> joins the target's include path. Its siblings and parents
-# stay out of sight, which a plain include directory of a parent folder cannot give.
-function(vantor_include_root target scope prefix folder)
-  get_filename_component(folder "${folder}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT IS_DIRECTORY "${folder}")
-    message(FATAL_ERROR "vantor_include_root(${target}): ${folder} is not a folder")
+# Makes <folder> includable as "<prefix>/..." (a file as "<prefix>"): a folder of the build
+# tree holding links named by their prefixes joins the target's include path, one such
+# folder per target and scope. The linked folders' siblings and parents stay out of sight,
+# which a plain include directory of a parent folder cannot give.
+
+# Links of an earlier configuration could still show a folder that is no longer given.
+file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/include_roots")
+
+function(vantor_include_root target scope prefix path)
+  get_filename_component(path "${path}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "vantor_include_root(${target}): ${path} does not exist")
   endif()
-  string(MAKE_C_IDENTIFIER "${target}__${prefix}" root_name)
-  set(root "${CMAKE_BINARY_DIR}/include_roots/${root_name}")
+  string(TOLOWER "${scope}" scope_name)
+  set(root "${CMAKE_BINARY_DIR}/include_roots/${target}.${scope_name}")
   get_filename_component(link_parent "${root}/${prefix}" DIRECTORY)
   file(MAKE_DIRECTORY "${link_parent}")
-  file(CREATE_LINK "${folder}" "${root}/${prefix}" SYMBOLIC)
+  file(CREATE_LINK "${path}" "${root}/${prefix}" SYMBOLIC)
   target_include_directories(${target} ${scope} "${root}")
 endfunction()

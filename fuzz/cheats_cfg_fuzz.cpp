@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "cheats/cheats.h"
+#include "qev/cheats/cheats.h"
 #include "fuzz_support.h"
 
 namespace {

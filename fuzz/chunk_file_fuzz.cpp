@@ -7,9 +7,9 @@
 #include <span>
 
 #include "fuzz_support.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/gzip_chunk.h"
-#include "main_segment/lz_decode.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/gzip_chunk.h"
+#include "game/main_segment/lz_decode.h"
 
 namespace {
 

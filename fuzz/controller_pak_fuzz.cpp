@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_file_system.h"
 #include "emulated_ram.h"
 #include "fuzz_support.h"
 #include "pak_stand_in_link.h"

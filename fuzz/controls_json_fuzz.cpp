@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
-#include "input/input_profiles.h"
-#include "input/profiles_file.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/profiles_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "fuzz_support.h"
-#include "settings/graphics_config_json.h"
-#include "settings/graphics_settings.h"
+#include "qev/settings/graphics_config_json.h"
+#include "qev/settings/graphics_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path path = fuzz::scratch_folder() / "graphics.json";

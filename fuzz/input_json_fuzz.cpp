@@ -5,8 +5,8 @@
 #include <span>
 
 #include "fuzz_support.h"
-#include "settings/config_folder.h"
-#include "settings/input_settings_file.h"
+#include "qev/settings/config_folder.h"
+#include "qev/settings/input_settings_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The configuration folder is chosen once per process: inside the scratch folder.

@@ -1,4 +1,4 @@
-#include "preemption.h"
+#include "qev/preemption.h"
 
 #include <chrono>
 #include <cstdlib>

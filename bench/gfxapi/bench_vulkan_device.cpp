@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
 
 namespace pravik {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_vulkan_device.h"
-#include "vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_device.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_vulkan_device.h"
-#include "vulkan/vulkan_command_list.h"
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_framebuffer.h"
-#include "vulkan/vulkan_interface.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_command_list.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_framebuffer.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 #include <array>
 #include <memory>

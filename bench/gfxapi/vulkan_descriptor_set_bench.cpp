@@ -10,9 +10,9 @@
 
 #include "gfxapi/render_descriptor_set_builder.h"
 #include "bench_vulkan_device.h"
-#include "vulkan/vulkan_descriptor_set.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
 
 #include <cstdio>
 #include <memory>

@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_vulkan_device.h"
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_command_sync.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_sync.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
 
 #include <memory>
 #include <string>

@@ -14,7 +14,7 @@
 #include "shaders/raster_pipeline.h"
 #include "shaders/raster_shader_uber.h"
 #include "shaders/shader_library.h"
-#include "vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_device.h"
 
 namespace raster_pipeline_bench {
 namespace {

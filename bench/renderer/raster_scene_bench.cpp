@@ -13,7 +13,7 @@
 #include "shaders/shader_library.h"
 #include "workloads/framebuffer_renderer.h"
 #include "workloads/render_target_manager.h"
-#include "vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_device.h"
 #include "workloads/workload.h"
 
 namespace raster_scene_bench {

@@ -20,10 +20,10 @@
 #include "renderer_spirv.h"
 #include "shaders/texture_decode_block.h"
 #include "tmem_reference_decoder.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_command_list.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_command_list.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 namespace tmem_decode_bench {
 namespace {

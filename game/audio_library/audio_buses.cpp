@@ -1,11 +1,11 @@
-#include "audio_library/audio_buses.h"
+#include "game/audio_library/audio_buses.h"
 
-#include "audio_library/audio_commands.h"
-#include "audio_library/filter_chain.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "main_segment/library_remnants.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/library_remnants.h"
 #include "qev/translated_function.h"
 
 namespace audio_buses_cpp {

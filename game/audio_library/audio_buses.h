@@ -5,7 +5,7 @@
 // filter_chain.h. Guest routines of the main segment.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The bus routines at their guest addresses, for the main segment's function table.

@@ -1,7 +1,7 @@
-#include "audio_library/audio_commands.h"
+#include "game/audio_library/audio_commands.h"
 
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "pallix/libultra_entry_points.h"
 
 namespace game::audio_library {

@@ -1,8 +1,8 @@
-#include "audio_library/audio_copy.h"
+#include "game/audio_library/audio_copy.h"
 
-#include "audio_library/guest_ram_bounds.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
+#include "game/audio_library/guest_ram_bounds.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;

@@ -3,7 +3,7 @@
 // with it). Guest routine of the main segment at a fixed address.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The copier with its guest address, for the main segment's function table.

@@ -1,19 +1,19 @@
 // The effect's construction from a parameter table, its attachment to a bus, its two
 // parameter handlers and the low-pass coefficient set-up.
-#include "audio_library/audio_effects.h"
+#include "game/audio_library/audio_effects.h"
 
 #include <algorithm>
 
-#include "audio_library/audio_buses.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/resampler.h"
-#include "audio_library/synthesizer.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "main_segment/library_remnants.h"
+#include "game/audio_library/audio_buses.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/resampler.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/library_remnants.h"
 #include "qev/translated_function.h"
 
 namespace audio_effects_cpp {

@@ -5,7 +5,7 @@
 // routines that write the delay line's commands. Guest routines of the main segment.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The effect's routines at their guest addresses, for the main segment's function table.

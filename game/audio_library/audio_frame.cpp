@@ -1,15 +1,15 @@
 // One audio frame: run every player whose next event falls inside the frame, then pull
 // the output filter in slices of at most maxOutSamples into the frame's command list.
-#include "audio_library/audio_commands.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/physical_voices.h"
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace audio_frame_cpp {

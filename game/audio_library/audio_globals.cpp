@@ -1,9 +1,9 @@
-#include "audio_library/audio_globals.h"
-#include "audio_library/synthesizer.h"
+#include "game/audio_library/audio_globals.h"
+#include "game/audio_library/synthesizer.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 #include "trelic/abi.h"
 

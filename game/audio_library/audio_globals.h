@@ -4,7 +4,7 @@
 // Also the PI handle of the disk drive expansion, which sits among these routines.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The global-state routines at their guest addresses, for the main segment's function table.

@@ -1,8 +1,8 @@
-#include "audio_library/audio_heap.h"
+#include "game/audio_library/audio_heap.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace game::audio_library {

@@ -4,7 +4,7 @@
 // the heap up again to get its memory back. Guest routines at fixed addresses.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The heap routines at their guest addresses, for the main segment's function table.

@@ -3,7 +3,7 @@
 // the main segment's function table.
 #include <vector>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 
 namespace game::audio_library {
 

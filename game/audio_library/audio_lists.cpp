@@ -1,7 +1,7 @@
-#include "audio_library/audio_lists.h"
+#include "game/audio_library/audio_lists.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace game::audio_library {

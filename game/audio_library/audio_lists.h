@@ -4,7 +4,7 @@
 // an ALLink. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The list routines at their guest addresses, for the main segment's function table.

@@ -1,8 +1,8 @@
-#include "audio_library/bank_files.h"
+#include "game/audio_library/bank_files.h"
 
-#include "audio_library/guest_ram_bounds.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/guest_ram_bounds.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace game::audio_library {

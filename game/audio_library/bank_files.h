@@ -7,7 +7,7 @@
 // console's memory: a table or record that would reach past it is not touched.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The bank-file routines at their guest addresses, for the main segment's function table.

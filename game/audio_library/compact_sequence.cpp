@@ -1,17 +1,17 @@
-#include "audio_library/compact_sequence.h"
+#include "game/audio_library/compact_sequence.h"
 
 #include <bit>
 #include <cmath>
 #include <utility>
 
-#include "audio_library/event_queue.h"
-#include "audio_library/guest_ram_bounds.h"
-#include "audio_library/sequence_player_helpers.h"
-#include "audio_library/sequence_player_records.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/guest_ram_bounds.h"
+#include "game/audio_library/sequence_player_helpers.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::audio_library {

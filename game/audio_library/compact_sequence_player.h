@@ -7,8 +7,8 @@
 // Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
-#include "audio_library/sequence_player_records.h"
-#include "kit/routine_table.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // a0 = player.

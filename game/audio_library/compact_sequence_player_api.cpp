@@ -1,12 +1,12 @@
 // The player's public operations: setters that only post an event for the handler,
 // and getters that read the record directly.
-#include "audio_library/compact_sequence.h"
-#include "audio_library/compact_sequence_player.h"
-#include "audio_library/compact_sequence_player_internal.h"
-#include "audio_library/sequence_player_helpers.h"
-#include "audio_library/sequence_player_records.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/compact_sequence.h"
+#include "game/audio_library/compact_sequence_player.h"
+#include "game/audio_library/compact_sequence_player_internal.h"
+#include "game/audio_library/sequence_player_helpers.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 #include "trelic/abi.h"
 

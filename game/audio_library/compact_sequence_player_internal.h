@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "kit/guest_record.h"
+#include "game/kit/guest_record.h"
 #include "trelic/abi.h"
 
 namespace game::audio_library::compact_player {

@@ -1,10 +1,10 @@
 // The commands that move slices of the effect's circular delay line between RAM and
 // the microcode's DMEM, the low-pass step over a DMEM buffer, and the chorus
 // modulation oscillator.
-#include "audio_library/audio_commands.h"
-#include "audio_library/audio_effects.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/audio_effects.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace delay_line_cpp {

@@ -1,12 +1,12 @@
 // The disk drive expansion's PI handle, registered on the console's PI handle list.
 // Nothing in the game calls it.
-#include "audio_library/audio_globals.h"
+#include "game/audio_library/audio_globals.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "main_segment/library_remnants.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/library_remnants.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

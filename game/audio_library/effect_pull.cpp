@@ -3,13 +3,13 @@
 // left in both aux buffers for the main bus.
 #include <utility>
 
-#include "audio_library/audio_commands.h"
-#include "audio_library/audio_effects.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/resampler.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/audio_effects.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/resampler.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 #include "trelic/abi.h"
 

@@ -1,14 +1,14 @@
 // The envelope mixer's construction and parameter handler: updates are queued here,
 // start and reset set the mixer's motion, and the rest passes on to the resampler.
-#include "audio_library/envelope_mixer.h"
+#include "game/audio_library/envelope_mixer.h"
 
-#include "audio_library/audio_heap.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/sample_loader.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/sample_loader.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace envelope_mixer_cpp {

@@ -4,7 +4,7 @@
 // the main and aux buffers with volumes that ramp exponentially towards their targets.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The envelope mixer's routines at their guest addresses.

@@ -1,14 +1,14 @@
 // The envelope mixer's pull: cuts the request at the sample times of the queued
 // updates, renders each piece, applies the update, and renders the rest.
-#include "audio_library/envelope_mixer.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/physical_voices.h"
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace envelope_mixer_pull_cpp {

@@ -1,11 +1,11 @@
 // One sub-frame of a voice: pull the resampler, point the mixer at the main and aux
 // buffers, and (after an update) set the start volumes, targets, ramp rates and gains.
-#include "audio_library/audio_commands.h"
-#include "audio_library/envelope_mixer.h"
-#include "audio_library/filter_chain.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
-#include "kit/register_convention.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/register_convention.h"
 #include "qev/translated_function.h"
 
 namespace envelope_mixer_subframe_cpp {

@@ -1,13 +1,13 @@
 // Volume ramps of the envelope mixer: a ramp multiplies the volume by a 16.16 rate once
 // every 8 samples, so the volume after n samples is a power of the rate (repeated
 // squaring), and the rate for a ramp is found from the logarithm of target / start.
-#include "audio_library/envelope_mixer.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "kit/register_convention.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/kit/register_convention.h"
 #include "qev/translated_function.h"
 
 namespace envelope_ramps_cpp {

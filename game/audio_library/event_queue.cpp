@@ -1,10 +1,10 @@
-#include "audio_library/event_queue.h"
+#include "game/audio_library/event_queue.h"
 
-#include "audio_library/audio_copy.h"
-#include "audio_library/audio_lists.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_copy.h"
+#include "game/audio_library/audio_lists.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

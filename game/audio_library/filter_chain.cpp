@@ -1,10 +1,10 @@
 // The filter protocol's calls through guest handler addresses, and the save filter's
 // constructor and parameter handler.
-#include "audio_library/filter_chain.h"
+#include "game/audio_library/filter_chain.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace filter_chain_cpp {

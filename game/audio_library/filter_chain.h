@@ -4,8 +4,8 @@
 // filter that ends the chain by writing the frame's interleaved stereo to RAM.
 #include <cstdint>
 
-#include "kit/routine_table.h"
-#include "main_segment/library_remnants.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/library_remnants.h"
 #include "trelic/abi.h"
 
 // The filter chain's routines at their guest addresses.

@@ -1,15 +1,15 @@
-#include "audio_library/midi_messages.h"
+#include "game/audio_library/midi_messages.h"
 
 #include <bit>
 
-#include "audio_library/sequence_player_helpers.h"
-#include "audio_library/sequence_player_records.h"
-#include "audio_library/voice_api.h"
-#include "audio_library/voice_states.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_stack_frame.h"
-#include "kit/register_convention.h"
+#include "game/audio_library/sequence_player_helpers.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/audio_library/voice_api.h"
+#include "game/audio_library/voice_states.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/kit/register_convention.h"
 #include "qev/translated_function.h"
 #include "trelic/abi.h"
 

@@ -6,7 +6,7 @@
 // sequence_player_records.h.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The MIDI message handlers at their guest addresses, for the main segment's function table.

@@ -5,7 +5,7 @@
 // sequence player is the only reader. Guest routines of the main segment.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The MIDI-file reader's routines at their guest addresses, for the main segment's function table.

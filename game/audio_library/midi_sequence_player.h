@@ -7,7 +7,7 @@
 // Records (and its configuration) in sequence_player_records.h.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // a0 = player, a1 = ALSeqpConfig.

@@ -1,16 +1,16 @@
 // The standard sequence player's handling of one queued event: sequence reading,
 // the API's requests, note ends, envelope steps and oscillator steps.
-#include "audio_library/event_queue.h"
-#include "audio_library/midi_messages.h"
-#include "audio_library/midi_sequence.h"
-#include "audio_library/midi_sequence_player.h"
-#include "audio_library/sequence_player_helpers.h"
-#include "audio_library/sequence_player_records.h"
-#include "audio_library/voice_api.h"
-#include "audio_library/voice_states.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/midi_messages.h"
+#include "game/audio_library/midi_sequence.h"
+#include "game/audio_library/midi_sequence_player.h"
+#include "game/audio_library/sequence_player_helpers.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/audio_library/voice_api.h"
+#include "game/audio_library/voice_states.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "trelic/abi.h"
 
 using game::kit::GuestCall;

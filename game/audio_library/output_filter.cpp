@@ -1,9 +1,9 @@
 // The end of the chain: the main bus mixes the effect sends into the dry mix, and the
 // save filter interleaves the two main buffers and writes them to the output buffer.
-#include "audio_library/audio_commands.h"
-#include "audio_library/filter_chain.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace output_filter_cpp {

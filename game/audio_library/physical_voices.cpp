@@ -1,13 +1,13 @@
 // Moving physical voices between the synthesizer's lists: retiring one during a frame,
 // collecting the retired ones at its end, and picking one for a new client voice.
-#include "audio_library/audio_lists.h"
-#include "audio_library/physical_voices.h"
+#include "game/audio_library/audio_lists.h"
+#include "game/audio_library/physical_voices.h"
 
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace physical_voices_cpp {

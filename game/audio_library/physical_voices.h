@@ -3,7 +3,7 @@
 // exactly one of the synthesizer's free, allocated and lame (retired) lists.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The physical-voice routines at their guest addresses.

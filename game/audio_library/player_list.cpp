@@ -1,10 +1,10 @@
 // The synthesizer's player list, which alAudioFrame walks to run the players. The
 // audio thread may be walking it, so changes happen with interrupts masked.
-#include "audio_library/event_queue.h"
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace player_list_cpp {

@@ -1,16 +1,16 @@
 // The resampler: construction, parameters (pitch, unity pitch, start and reset, the
 // rest forwarded to the loader) and the pull that sizes the loader's request by pitch.
-#include "audio_library/resampler.h"
+#include "game/audio_library/resampler.h"
 
-#include "audio_library/audio_commands.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/sample_loader.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/sample_loader.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace resampler_cpp {

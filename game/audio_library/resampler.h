@@ -3,7 +3,7 @@
 // input samples as the pitch needs for one sub-frame and writes the resample command.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The resampler's routines at their guest addresses.

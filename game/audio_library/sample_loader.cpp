@@ -1,16 +1,16 @@
 // The sample loader's construction, its parameter handler (wave selection and reset)
 // and the DMA fetch that every pull goes through.
-#include "audio_library/audio_copy.h"
-#include "audio_library/sample_loader.h"
+#include "game/audio_library/audio_copy.h"
+#include "game/audio_library/sample_loader.h"
 
 #include <algorithm>
 
-#include "audio_library/audio_heap.h"
-#include "audio_library/bank_files.h"
-#include "audio_library/filter_chain.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/bank_files.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace sample_loader_cpp {

@@ -4,7 +4,7 @@
 // raw 16-bit samples as they are, ADPCM frames decoded by the microcode.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The loader's routines at their guest addresses.

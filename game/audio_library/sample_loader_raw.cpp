@@ -2,12 +2,12 @@
 // wraps at the loop end while the loop count allows, and clears past the wave's end.
 #include <algorithm>
 
-#include "audio_library/audio_commands.h"
-#include "audio_library/bank_files.h"
-#include "audio_library/sample_loader.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/bank_files.h"
+#include "game/audio_library/sample_loader.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace sample_loader_raw_cpp {

@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "audio_library/guest_ram_bounds.h"
-#include "audio_library/sequence_player_records.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/guest_ram_bounds.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "trelic/abi.h"
 
 namespace game::audio_library::sequence_helpers {

@@ -5,7 +5,7 @@
 // translated game modules read them too.
 #include <cstdint>
 
-#include "audio_library/bank_files.h"
+#include "game/audio_library/bank_files.h"
 
 namespace game::audio_library {
 

@@ -3,13 +3,13 @@
 // player's callback decides on the audio thread whether each applies.
 #include <limits>
 
-#include "audio_library/bank_files.h"
-#include "audio_library/event_queue.h"
-#include "audio_library/sound_player.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/bank_files.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/sound_player.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::audio_library {

@@ -1,11 +1,11 @@
 // Dropping every queued event of one sound state when its sound ends, so that a
 // late decay or stop cannot touch the voice after it was given back.
-#include "audio_library/audio_lists.h"
-#include "audio_library/event_queue.h"
-#include "audio_library/sound_player.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/register_convention.h"
+#include "game/audio_library/audio_lists.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/sound_player.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/register_convention.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

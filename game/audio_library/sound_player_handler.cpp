@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <limits>
 
-#include "audio_library/bank_files.h"
-#include "audio_library/event_queue.h"
-#include "audio_library/sound_player.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "kit/register_convention.h"
+#include "game/audio_library/bank_files.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/sound_player.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/kit/register_convention.h"
 #include "qev/translated_function.h"
 
 namespace sound_player_handler_cpp {

@@ -1,12 +1,12 @@
 // Making a sound player and taking it out of the synthesizer again.
-#include "audio_library/audio_heap.h"
-#include "audio_library/event_queue.h"
-#include "audio_library/sound_player.h"
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/sound_player.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace sound_player_lifecycle_cpp {

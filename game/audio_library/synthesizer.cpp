@@ -1,23 +1,23 @@
 // The synthesizer's construction and its small driver routines: time conversion, the
 // update-record pool, shutdown and the effect entry points.
-#include "audio_library/audio_buses.h"
-#include "audio_library/audio_effects.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/audio_lists.h"
-#include "audio_library/envelope_mixer.h"
-#include "audio_library/resampler.h"
-#include "audio_library/sample_loader.h"
-#include "audio_library/synthesizer.h"
+#include "game/audio_library/audio_buses.h"
+#include "game/audio_library/audio_effects.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/audio_lists.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/audio_library/resampler.h"
+#include "game/audio_library/sample_loader.h"
+#include "game/audio_library/synthesizer.h"
 
 #include <cmath>
 
-#include "audio_library/filter_chain.h"
-#include "audio_library/physical_voices.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace synthesizer_cpp {

@@ -4,8 +4,8 @@
 // time conversion, the pool of update records, shutdown and the effect entry points.
 #include <cstdint>
 
-#include "audio_library/audio_globals.h"
-#include "kit/routine_table.h"
+#include "game/audio_library/audio_globals.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The synthesizer's routines at their guest addresses.

@@ -1,12 +1,12 @@
 // Giving client voices physical voices and taking them back: allocation with
 // take-over from a lower-priority client, freeing, and the priority setter.
-#include "audio_library/physical_voices.h"
-#include "audio_library/voice_api.h"
-#include "audio_library/voice_update_queue.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/voice_api.h"
+#include "game/audio_library/voice_update_queue.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace voice_allocation_cpp {

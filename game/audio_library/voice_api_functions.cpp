@@ -1,2 +1,2 @@
-#include "audio_library/voice_api.h"
+#include "game/audio_library/voice_api.h"
 

@@ -1,12 +1,12 @@
 // A sounding note's volume, pan and remaining envelope time, the lookups of a key's
 // voice and sound, cents to pitch ratios and the standard player's tempo event.
 
-#include "audio_library/midi_sequence.h"
-#include "audio_library/sequence_player_helpers.h"
-#include "audio_library/sequence_player_records.h"
-#include "audio_library/voice_states.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
+#include "game/audio_library/midi_sequence.h"
+#include "game/audio_library/sequence_player_helpers.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/audio_library/voice_states.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 #include "trelic/abi.h"
 

@@ -7,7 +7,7 @@
 // sequence_player_records.h.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // a0 = player, a1 = key, a2 = velocity, a3 = channel; v0 = voice state or 0.

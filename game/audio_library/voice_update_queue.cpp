@@ -1,11 +1,11 @@
-#include "audio_library/voice_update_queue.h"
+#include "game/audio_library/voice_update_queue.h"
 
-#include "audio_library/filter_chain.h"
-#include "audio_library/physical_voices.h"
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 
 namespace game::audio_library {
 

@@ -1,12 +1,12 @@
 // Queueing changes on a client voice's physical voice: start, start with all
 // parameters, stop, pitch, volume, pan and effect mix. Each waits in the envelope
 // mixer's queue until the frame being built reaches paramSamples + the voice's offset.
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
-#include "audio_library/voice_update_queue.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/audio_library/voice_update_queue.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace voice_updates_cpp {

@@ -1,11 +1,11 @@
-#include "binding/port_games.h"
+#include "game/binding/port_games.h"
 
 #include <vector>
 
-#include "app/game_entry.h"
-#include "binding/port_replacements.h"
-#include "main_segment/boot.h"
-#include "sections/game_sections.h"
+#include "qev/app/game_entry.h"
+#include "game/binding/port_replacements.h"
+#include "game/main_segment/boot.h"
+#include "game/sections/game_sections.h"
 
 namespace game::binding {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game as the port hands it to the runtime: its registry entry with the
 // translated boot entry, and its code-section tables with the port's replacements.
-#include "app/port_main.h"
+#include "qev/app/port_main.h"
 
 namespace game::binding {
 

@@ -1,12 +1,12 @@
-#include "binding/port_replacements.h"
+#include "game/binding/port_replacements.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics_manager/graphics_manager.h"
-#include "hooks/game_routines.h"
-#include "hooks/replacement_table.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "qev/hooks/game_routines.h"
+#include "qev/hooks/replacement_table.h"
 #include "platform/log.h"
 #include "qev/module_tags.h"
 

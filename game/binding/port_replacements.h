@@ -6,9 +6,9 @@
 
 #include <span>
 
-#include "kit/guest_module.h"
-#include "sections/game_sections.h"
-#include "sections/main_segment_functions.h"
+#include "game/kit/guest_module.h"
+#include "game/sections/game_sections.h"
+#include "game/sections/main_segment_functions.h"
 
 namespace game::binding {
 

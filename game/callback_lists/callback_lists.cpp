@@ -1,10 +1,10 @@
-#include "callback_lists/callback_lists.h"
+#include "game/callback_lists/callback_lists.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/memory_copy.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/memory_copy.h"
 #include "qev/module_tags.h"
 #include "qev/translated_function.h"
 

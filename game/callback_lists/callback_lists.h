@@ -4,8 +4,8 @@
 // manager runs two of them around every frame; view channels keep one per channel.
 #include <cstdint>
 
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image.
 #define CALLBACK_LIST_ROUTINES(routine) \

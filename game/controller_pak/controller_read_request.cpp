@@ -1,12 +1,12 @@
 // The controller read request: one buttons-and-stick read per controller, the
 // answer bytes preset to 0xFF.
-#include "controller_pak/pak_link.h"
+#include "game/controller_pak/pak_link.h"
 
 #include <algorithm>
 
-#include "controller_pak/pak_link_exchange.h"
-#include "controller_pak/pak_results.h"
-#include "kit/guest_record.h"
+#include "game/controller_pak/pak_link_exchange.h"
+#include "game/controller_pak/pak_results.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace controller_read_request_cpp {

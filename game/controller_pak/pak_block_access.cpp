@@ -1,10 +1,10 @@
-#include "controller_pak/pak_block_access.h"
+#include "game/controller_pak/pak_block_access.h"
 
-#include "controller_pak/pak_file_system.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/c_library.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/c_library.h"
 
 namespace game::controller_pak {
 

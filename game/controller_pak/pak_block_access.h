@@ -4,8 +4,8 @@
 // routines are reached by their guest addresses.
 #include <cstdint>
 
-#include "controller_pak/pak_link.h"
-#include "controller_pak/pak_link_exchange.h" // guest_bcopy
+#include "game/controller_pak/pak_link.h"
+#include "game/controller_pak/pak_link_exchange.h" // guest_bcopy
 #include "trelic/abi.h"
 
 namespace game::controller_pak {

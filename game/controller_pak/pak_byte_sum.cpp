@@ -1,7 +1,7 @@
 // The plain byte sum the pak code keeps beside its other checksums.
-#include "controller_pak/pak_file_system.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 TRELIC_FUNC void __osSumcalc(uint8_t* rdram, trelic_context* ctx) {

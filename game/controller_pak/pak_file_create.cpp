@@ -4,12 +4,12 @@
 // checker frees at the next mounting.
 #include <cstdint>
 
-#include "controller_pak/pak_file_operation_calls.h"
-#include "controller_pak/pak_file_operations.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_stack_frame.h"
+#include "game/controller_pak/pak_file_operation_calls.h"
+#include "game/controller_pak/pak_file_operations.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;

@@ -2,13 +2,13 @@
 // back, and only then is its directory entry cleared.
 #include <cstdint>
 
-#include "controller_pak/pak_file_operation_calls.h"
-#include "controller_pak/pak_file_operations.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/library_remnants.h"
+#include "game/controller_pak/pak_file_operation_calls.h"
+#include "game/controller_pak/pak_file_operations.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/library_remnants.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_be16;

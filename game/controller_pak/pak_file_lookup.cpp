@@ -1,11 +1,11 @@
 // Finding a file in the directory by its identity, and reading a file's state.
 #include <cstdint>
 
-#include "controller_pak/pak_file_operation_calls.h"
-#include "controller_pak/pak_file_operations.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_stack_frame.h"
+#include "game/controller_pak/pak_file_operation_calls.h"
+#include "game/controller_pak/pak_file_operations.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_word;

@@ -1,7 +1,7 @@
 // Calls from the file operations into the link layer and the file-system core.
-#include "controller_pak/pak_file_operation_calls.h"
+#include "game/controller_pak/pak_file_operation_calls.h"
 
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 
 namespace game::controller_pak::file_operations {
 

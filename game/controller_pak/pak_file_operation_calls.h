@@ -5,11 +5,11 @@
 // addresses, as the game's own calls do.
 #include <cstdint>
 
-#include "controller_pak/pak_block_access.h"
-#include "controller_pak/pak_file_system.h"
-#include "controller_pak/pak_results.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/controller_pak/pak_block_access.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_results.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "trelic/abi.h"
 
 namespace game::controller_pak::file_operations {

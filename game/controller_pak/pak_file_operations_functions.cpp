@@ -1,2 +1,2 @@
-#include "controller_pak/pak_file_operations.h"
+#include "game/controller_pak/pak_file_operations.h"
 

@@ -5,8 +5,8 @@
 // check the file system. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
-#include "controller_pak/pak_results.h"
-#include "kit/routine_table.h"
+#include "game/controller_pak/pak_results.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The mounting, id, inode and checker routines at their guest addresses, for the main segment's function table.

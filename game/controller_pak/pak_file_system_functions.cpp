@@ -1,2 +1,2 @@
-#include "controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_file_system.h"
 

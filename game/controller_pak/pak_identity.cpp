@@ -1,12 +1,12 @@
 // The pak id: its sums, the three copies that heal a damaged id, the rebuild that
 // counts the banks and writes a fresh id, the re-read that refreshes a handle's
 // layout, and the check that the pak in the controller is still the mounted one.
-#include "controller_pak/pak_block_access.h"
-#include "controller_pak/pak_file_system.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/controller_pak/pak_block_access.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

@@ -1,10 +1,10 @@
 // Inode pages: reading and writing one bank's page with its backup copy and the
 // one-page cache in main data, and the step along a file's chain of pages.
-#include "controller_pak/pak_block_access.h"
-#include "controller_pak/pak_file_system.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/controller_pak/pak_block_access.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace pak_inodes_cpp {

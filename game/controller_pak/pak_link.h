@@ -6,7 +6,7 @@
 // Rumble Pak motor. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The link layer's routines at their guest addresses, for the main segment's function table.

@@ -3,13 +3,13 @@
 // message followed by as many zero bits as the CRC is wide, as the PIF checks them.
 // The data CRC is the one the port's PIF answers with, so both take it from the
 // console-library layer's one implementation.
-#include "controller_pak/pak_link.h"
+#include "game/controller_pak/pak_link.h"
 
 #include <array>
 
-#include "controller_pak/pak_link_exchange.h"
-#include "controller_pak/pak_results.h"
-#include "kit/guest_arguments.h"
+#include "game/controller_pak/pak_link_exchange.h"
+#include "game/controller_pak/pak_results.h"
+#include "game/kit/guest_arguments.h"
 #include "pallix/pak_data_crc.h"
 #include "qev/translated_function.h"
 

@@ -1,9 +1,9 @@
 // The SI steps of the link routines.
-#include "controller_pak/pak_link_exchange.h"
+#include "game/controller_pak/pak_link_exchange.h"
 
-#include "controller_pak/pak_link.h"
-#include "kit/guest_call.h"
-#include "main_segment/library_remnants.h"
+#include "game/controller_pak/pak_link.h"
+#include "game/kit/guest_call.h"
+#include "game/main_segment/library_remnants.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "qev/game_calls.h"

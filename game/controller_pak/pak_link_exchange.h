@@ -4,7 +4,7 @@
 // the PIF images in guest RAM.
 #include <cstdint>
 
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 #include "trelic/abi.h"
 
 namespace game::controller_pak {

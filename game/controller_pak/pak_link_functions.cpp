@@ -1,3 +1,3 @@
 // The link layer's function table.
-#include "controller_pak/pak_link.h"
+#include "game/controller_pak/pak_link.h"
 

@@ -2,15 +2,15 @@
 // block (a Controller Pak keeps what was written there, a Rumble Pak does not)
 // and prepares one motor command image per channel; the motor switch then only
 // fills in the 32 data bytes and checks the CRC the pak answers with.
-#include "controller_pak/pak_link.h"
+#include "game/controller_pak/pak_link.h"
 
-#include "controller_pak/pak_file_system.h"
-#include "controller_pak/pak_link_exchange.h"
-#include "controller_pak/pak_results.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_link_exchange.h"
+#include "game/controller_pak/pak_results.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;

@@ -3,10 +3,10 @@
 // caller reads and writes the page.
 #include <cstdint>
 
-#include "controller_pak/pak_file_operation_calls.h"
-#include "controller_pak/pak_file_operations.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
+#include "game/controller_pak/pak_file_operation_calls.h"
+#include "game/controller_pak/pak_file_operations.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 
 namespace game::controller_pak {

@@ -1,11 +1,11 @@
 // The checker's map of which banks' inode pages point into each sector of pages,
 // and the count of links to one page that it narrows down to those banks.
-#include "controller_pak/pak_block_access.h"
-#include "controller_pak/pak_file_system.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/controller_pak/pak_block_access.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace pak_page_map_cpp {

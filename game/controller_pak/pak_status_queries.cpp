@@ -1,16 +1,16 @@
 // Status queries over the pak PIF image: the one-channel query that tells a failed
 // transfer apart from a pulled or missing pak, and the all-channel presence query.
 // Each builder marks the image as no longer holding a read or write block.
-#include "controller_pak/pak_link.h"
+#include "game/controller_pak/pak_link.h"
 
 #include <algorithm>
 
-#include "controller_pak/pak_link_exchange.h"
-#include "controller_pak/pak_results.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/controller_pak/pak_link_exchange.h"
+#include "game/controller_pak/pak_results.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 using game::kit::fill_guest_bytes;

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "guest_map/graphics_manager/routines.h"
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image. The viewport set-up
 // (qzGfxSetupViewport) is not among them: the port provides it at its offset.

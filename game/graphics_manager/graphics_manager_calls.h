@@ -3,10 +3,10 @@
 // at its own write pointer, and the calls it makes to the console library.
 #include <cstdint>
 
-#include "graphics_manager/graphics_manager.h"
-#include "kit/display_list.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/display_list.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
 #include "pallix/libultra_entry_points.h"
 
 namespace game::graphics_manager {

@@ -1,8 +1,8 @@
 // The graphics manager's single commands: a list call, colours, colour conversion,
 // fills, the viewport stack with its scissor, the perspective normalisation, the
 // depth clear, the depth source and the primitive depth.
-#include "graphics_manager/graphics_manager_calls.h"
-#include "kit/guest_arguments.h"
+#include "game/graphics_manager/graphics_manager_calls.h"
+#include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
 namespace game::graphics_manager {

@@ -4,7 +4,7 @@
 // modules read and advance too, so it is read and stored back around every command.
 #include <cstdint>
 
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 
 namespace game::kit {
 

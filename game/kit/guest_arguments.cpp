@@ -1,4 +1,4 @@
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 
 #include <bit>
 

@@ -7,7 +7,7 @@
 // makes afterwards may clobber them, as on the console.
 #include <cstdint>
 
-#include "kit/argument_layout.h"
+#include "game/kit/argument_layout.h"
 #include "trelic/abi.h"
 
 namespace game::kit {

@@ -1,9 +1,9 @@
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 
 #include <bit>
 
-#include "kit/guest_stack_frame.h"
-#include "kit/module_exports.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/kit/module_exports.h"
 #include "pallix/errors.h"
 #include "trelic/function_lookup.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kit/argument_layout.h"
+#include "game/kit/argument_layout.h"
 #include "trelic/abi.h"
 
 namespace game::kit {

@@ -1,11 +1,11 @@
-#include "kit/guest_module.h"
+#include "game/kit/guest_module.h"
 
 #include <optional>
 
 #include "qev/module_tags.h"
-#include "kit/guest_call.h"
-#include "kit/module_exports.h"
-#include "main_segment/asset_directory.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/module_exports.h"
+#include "game/main_segment/asset_directory.h"
 #include "pallix/errors.h"
 
 namespace game::kit {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <span>
 
-#include "kit/guest_record.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 namespace game::kit {

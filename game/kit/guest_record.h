@@ -3,7 +3,7 @@
 // offsets from its guest address, through the host-order word layout.
 #include <cstdint>
 
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 
 namespace game::kit {
 

@@ -1,4 +1,4 @@
-#include "kit/guest_stack_frame.h"
+#include "game/kit/guest_stack_frame.h"
 
 #include "pallix/errors.h"
 

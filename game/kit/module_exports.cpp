@@ -1,4 +1,4 @@
-#include "kit/module_exports.h"
+#include "game/kit/module_exports.h"
 
 #include "trelic/function_lookup.h"
 

@@ -1,4 +1,4 @@
-#include "kit/register_convention.h"
+#include "game/kit/register_convention.h"
 
 #include "pallix/errors.h"
 #include "trelic/function_lookup.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 #include "trelic/abi.h"
 
 namespace game::kit {

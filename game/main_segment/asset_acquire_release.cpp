@@ -1,10 +1,10 @@
 // Reference counting: an asset is loaded when its count goes from 0 to 1 and
 // unloaded when it comes back to 0.
-#include "main_segment/asset_directory.h"
-#include "main_segment/asset_entry_access.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/asset_entry_access.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace asset_acquire_release_cpp {

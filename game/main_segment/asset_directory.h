@@ -5,8 +5,8 @@
 // routines of the main segment at fixed addresses.
 #include <cstdint>
 
-#include "kit/routine_table.h"
-#include "main_segment/chunk_file.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/chunk_file.h"
 #include "trelic/abi.h"
 
 // The asset directory routines at their guest addresses, for the main segment's function table.

@@ -1,16 +1,16 @@
 // Building the asset directory from its chunk file in ROM: one type per chunk,
 // one entry per big-endian value of the chunk's (unpacked) data.
-#include "main_segment/asset_directory.h"
-#include "main_segment/asset_entry_access.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/asset_entry_access.h"
 
 #include <algorithm>
 
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
 #include "qev/translated_function.h"
 
 namespace asset_directory_build_cpp {

@@ -1,2 +1,2 @@
-#include "main_segment/asset_directory.h"
+#include "game/main_segment/asset_directory.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "kit/guest_record.h"
+#include "game/kit/guest_record.h"
 #include "trelic/abi.h"
 
 namespace game::main_segment {

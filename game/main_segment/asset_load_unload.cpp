@@ -1,14 +1,14 @@
 // Loading and unloading one asset: module files through the module loader,
 // texture aliases through their target, plain values in place, and every other
 // type through the load and unload exports of the module named by the type tag.
-#include "main_segment/asset_directory.h"
-#include "main_segment/asset_entry_access.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/asset_entry_access.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/module_exports.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/module_directory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/module_exports.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/module_directory.h"
 #include "qev/translated_function.h"
 
 namespace asset_load_unload_cpp {

@@ -1,9 +1,9 @@
 // Texture aliases: a 'QZTP' asset lists texture ids that share another texture.
-#include "main_segment/asset_directory.h"
-#include "main_segment/asset_entry_access.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/asset_entry_access.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace game::main_segment {

@@ -1,13 +1,13 @@
 // Debug reports over the directory: ROM and memory use per type, and which asset
 // file a ROM address falls in.
-#include "main_segment/asset_directory.h"
-#include "main_segment/asset_entry_access.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/asset_entry_access.h"
 
 #include <algorithm>
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 
 namespace asset_usage_reports_cpp {

@@ -2,13 +2,13 @@
 // boot routine, which reads the boot block from ROM and starts the idle thread; the
 // idle thread starts the fault and main threads and then idles at the lowest priority,
 // so that some thread is always ready while the others wait.
-#include "main_segment/boot.h"
+#include "game/main_segment/boot.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/console_library_calls.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/console_library_calls.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/scheduling.h"
 #include "qev/game_calls.h"

@@ -7,15 +7,15 @@
 #include <cstdint>
 
 #include "guest_map/main_segment/routines.h"
-#include "kit/module_exports.h"
-#include "kit/routine_table.h"
-#include "main_segment/asset_directory.h"
-#include "main_segment/clock.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/fault_thread.h"
-#include "main_segment/module_directory.h"
-#include "main_segment/profiling.h"
-#include "main_segment/scheduler.h"
+#include "game/kit/module_exports.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/clock.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/fault_thread.h"
+#include "game/main_segment/module_directory.h"
+#include "game/main_segment/profiling.h"
+#include "game/main_segment/scheduler.h"
 #include "trelic/abi.h"
 
 // The boot, main-loop and game-state routines at their guest addresses, for the main segment's function table

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The conversion routines at their guest addresses, for the main segment's function table.

@@ -1,10 +1,10 @@
 // Byte-range comparison and the single-precision square root.
 #include <cmath>
 
-#include "main_segment/c_library.h"
+#include "game/main_segment/c_library.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_u8;

@@ -1,14 +1,14 @@
 // Lays out the significant digits of a double in %f or %e style: digits and the
 // point go to the field's body, the digits after a leading "0." or the exponent go
 // to its tail, and runs of zeros are only counted, never written.
-#include "main_segment/c_library.h"
-#include "main_segment/formatted_output_field.h"
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/formatted_output_field.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace c_library_digit_layout_cpp {

@@ -3,12 +3,12 @@
 // fires for a negative quotient with a positive remainder.
 #include <limits>
 
-#include "main_segment/c_library.h"
+#include "game/main_segment/c_library.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_put_doubleword;

@@ -1,15 +1,15 @@
 // Significant decimal digits of a double: the value is scaled by powers of ten from
 // the game's table to a few integer digits, then taken eight digits at a time and
 // rounded to the precision; _Genld lays the digits out.
-#include "main_segment/c_library.h"
-#include "main_segment/formatted_output_field.h"
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/formatted_output_field.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace c_library_double_digits_cpp {

@@ -1,14 +1,14 @@
 // Integer digits of a formatted field: octal, decimal or hexadecimal, built from
 // the right in a local buffer with digit characters from the game's tables.
-#include "main_segment/c_library.h"
-#include "main_segment/formatted_output_field.h"
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/formatted_output_field.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace c_library_integer_digits_cpp {

@@ -1,8 +1,8 @@
-#include "chunk_file.h"
+#include "game/main_segment/chunk_file.h"
 
 #include <algorithm>
 
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 
 using game::kit::guest_be32;
 

@@ -1,9 +1,9 @@
 // The 64-bit engine clock over the count register, and the timers read against it.
-#include "main_segment/clock.h"
+#include "game/main_segment/clock.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

@@ -1,6 +1,6 @@
-#include "main_segment/console_library_calls.h"
+#include "game/main_segment/console_library_calls.h"
 
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 #include "pallix/libultra_entry_points.h"
 
 namespace game::main_segment::os {

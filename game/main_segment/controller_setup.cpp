@@ -1,12 +1,12 @@
 // The controller set-up. The pattern byte doubles as the "already done" flag: with
 // no controller at all it stays 0, and a later call sets up again.
-#include "main_segment/controller_setup.h"
+#include "game/main_segment/controller_setup.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/console_library_calls.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/console_library_calls.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "pallix/timers.h"

@@ -5,7 +5,7 @@
 // connected controllers. Guest routine of the main segment at a fixed address.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The controller set-up with its guest address, for the main segment's function table.

@@ -1,9 +1,9 @@
 // Allocation: first fit with alignment, and the thin entry points over it.
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_heap_layout.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap_layout.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace engine_heap_allocate_cpp {

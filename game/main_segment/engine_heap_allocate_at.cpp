@@ -1,8 +1,8 @@
 // Taking a caller-chosen range out of the free list (the graphics manager's framebuffers).
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_heap_layout.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap_layout.h"
 
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
 namespace engine_heap_allocate_at_cpp {

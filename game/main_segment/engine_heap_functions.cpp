@@ -1,6 +1,6 @@
-#include "main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap.h"
 
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 
 namespace game::main_segment {
 

@@ -4,8 +4,8 @@
 // header = (pad / 4) << 20 | block size / 4.
 #include <cstdint>
 
-#include "kit/guest_memory.h"
-#include "main_segment/boot.h"
+#include "game/kit/guest_memory.h"
+#include "game/main_segment/boot.h"
 #include "trelic/abi.h"
 #include "trelic/rdram.h"
 

@@ -1,8 +1,8 @@
 // Walks of the free list that report on it.
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_heap_layout.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap_layout.h"
 
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
 namespace engine_heap_query_cpp {

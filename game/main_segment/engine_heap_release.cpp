@@ -1,10 +1,10 @@
 // Release: a block goes back into the address-ordered free list, merged with the
 // free neighbours it touches.
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_heap_layout.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap_layout.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace engine_heap_release_cpp {

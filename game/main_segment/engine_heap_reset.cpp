@@ -1,11 +1,11 @@
 // Building the heap empty (start-up and every game-state change) and the debug
 // fills of free memory and of the main thread's unused stack.
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_heap_layout.h"
-#include "main_segment/memory_copy.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap_layout.h"
+#include "game/main_segment/memory_copy.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace engine_heap_reset_cpp {

@@ -1,8 +1,8 @@
 // Storing and reading the engine parameter table.
-#include "main_segment/engine_parameters.h"
+#include "game/main_segment/engine_parameters.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_word;

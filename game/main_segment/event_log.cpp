@@ -1,11 +1,11 @@
 // The per-frame event log and the frame ring it lives in.
-#include "main_segment/event_log.h"
+#include "game/main_segment/event_log.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "main_segment/clock.h"
-#include "main_segment/scheduler_state.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/main_segment/clock.h"
+#include "game/main_segment/scheduler_state.h"
 #include "qev/translated_function.h"
 
 namespace event_log_cpp {

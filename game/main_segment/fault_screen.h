@@ -6,7 +6,7 @@
 // at fixed addresses.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The fault screen's routines at their guest addresses, for the main segment's function table.

@@ -1,11 +1,11 @@
 // Glyphs, hexadecimal digits and the text of the fault screen. Pixels go straight
 // into both framebuffers, so the screen shows whichever one the video interface scans.
-#include "main_segment/fault_screen.h"
+#include "game/main_segment/fault_screen.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace game::main_segment {

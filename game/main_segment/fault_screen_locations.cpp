@@ -1,15 +1,15 @@
 // Code locations on the fault screen: an address printed as its module's tag and the
 // offset in the module's image (or as an offset in the main segment), and a stack walk
 // that finds each caller by reading the epilogue that follows the faulting address.
-#include "main_segment/fault_screen.h"
+#include "game/main_segment/fault_screen.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/boot.h"
-#include "main_segment/module_directory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/module_directory.h"
 #include "qev/translated_function.h"
 #include "trelic/rdram.h"
 

@@ -1,13 +1,13 @@
 // The fault watcher. Its priority puts it ahead of every other game thread, so a
 // faulted thread is stopped and reported before anything else runs on.
-#include "main_segment/fault_thread.h"
+#include "game/main_segment/fault_thread.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "main_segment/console_library_calls.h"
-#include "main_segment/game_globals.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/console_library_calls.h"
+#include "game/main_segment/game_globals.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "pallix/threads.h"

@@ -1,13 +1,13 @@
 // Reading a whole chunk into a fresh heap buffer, unpacking 'GZIP' chunks, and the
 // guest entry of the LZ decoder.
-#include "main_segment/file_slots.h"
+#include "game/main_segment/file_slots.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slot_walk.h"
-#include "main_segment/gzip_chunk.h"
-#include "main_segment/lz_decode.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slot_walk.h"
+#include "game/main_segment/gzip_chunk.h"
+#include "game/main_segment/lz_decode.h"
 #include "trelic/rdram.h"
 #include "qev/translated_function.h"
 

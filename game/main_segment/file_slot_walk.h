@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "kit/guest_record.h"
-#include "main_segment/chunk_file.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/chunk_file.h"
 #include "trelic/abi.h"
 
 namespace game::main_segment {

@@ -1,14 +1,14 @@
 // The ten open-file slots: opening a chunk file, its header fields, and walking
 // its chunks.
-#include "main_segment/file_slots.h"
+#include "game/main_segment/file_slots.h"
 
 #include <optional>
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/file_slot_walk.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/file_slot_walk.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_word;

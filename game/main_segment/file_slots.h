@@ -4,7 +4,7 @@
 // the main segment at fixed addresses.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The file slot routines and reads at their guest addresses, for the main segment's function table.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The formatted-output routines at their guest addresses, for the main segment's function table.

@@ -1,15 +1,15 @@
 // One conversion of the formatted output: takes its argument from the argument
 // list, puts the prefix (sign, alternate-form prefix or a single character) into
 // the prefix buffer and has the digits converted behind it.
-#include "main_segment/c_library.h"
-#include "main_segment/formatted_output.h"
-#include "main_segment/formatted_output_field.h"
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/formatted_output.h"
+#include "game/main_segment/formatted_output_field.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace formatted_output_field_cpp {

@@ -5,7 +5,7 @@
 // variable arguments that both share.
 #include <cstdint>
 
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 
 namespace game::main_segment::print_field {
 

@@ -2,16 +2,16 @@
 // qualifier of each conversion, has _Putfld build the field and emits its pieces
 // through the caller's output routine (a guest function). Fills come from the
 // game's constant runs of spaces and zeros, so no fill is ever built in memory.
-#include "main_segment/c_library.h"
-#include "main_segment/formatted_output.h"
-#include "main_segment/formatted_output_field.h"
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/formatted_output.h"
+#include "game/main_segment/formatted_output_field.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_put_u8;

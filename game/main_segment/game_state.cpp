@@ -4,14 +4,14 @@
 // main loop runs one game update per pass and changes state only between passes.
 #include <bit>
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "main_segment/boot.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/game_globals.h"
-#include "main_segment/module_slot_call.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/game_globals.h"
+#include "game/main_segment/module_slot_call.h"
 #include "qev/translated_function.h"
 
 namespace game_state_cpp {

@@ -1,8 +1,8 @@
-#include "gzip_chunk.h"
+#include "game/main_segment/gzip_chunk.h"
 
 #include <algorithm>
 
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 
 using game::kit::guest_be32;
 

@@ -3,7 +3,7 @@
 // tag, the unpacked size and then the LZ stream.
 #include <cstdint>
 
-#include "lz_decode.h"
+#include "game/main_segment/lz_decode.h"
 
 namespace game::main_segment {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 #include "trelic/rsp.h"
 

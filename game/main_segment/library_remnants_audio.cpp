@@ -1,8 +1,8 @@
 // The audio library's filter-header initialiser, run first by every filter's constructor.
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace library_remnants_audio_cpp {

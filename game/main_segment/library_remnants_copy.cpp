@@ -1,9 +1,9 @@
 // The C library's byte copies and clear. Aligned words of the emulated RAM are
 // host-order words, so whole words move as they are and only the ends go byte by byte.
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;

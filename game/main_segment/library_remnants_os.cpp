@@ -1,12 +1,12 @@
 // Console library routines that the runtime no longer reaches through their callers,
 // and the empty routines of the kernel range. They stay at their guest addresses so
 // that any call into them still lands on working code.
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "main_segment/console_library_calls.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/console_library_calls.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "qev/translated_function.h"

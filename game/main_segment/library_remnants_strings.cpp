@@ -1,8 +1,8 @@
 // The C library's string routines over zero-terminated guest strings.
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/library_remnants.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 #include "qev/translated_function.h"
 
 using game::kit::guest_u8;

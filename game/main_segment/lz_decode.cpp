@@ -1,8 +1,8 @@
-#include "lz_decode.h"
+#include "game/main_segment/lz_decode.h"
 
 #include <algorithm>
 
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 
 using game::kit::guest_be16;
 using game::kit::guest_be32;

@@ -1,16 +1,16 @@
 // Byte fill and byte copy. A copy from ROM is also the engine's ROM reader: DMA only
 // reaches 8-aligned RAM, so the 2 to 6 bytes up to the next multiple of 8 of the
 // destination come from single ROM words instead.
-#include "main_segment/memory_copy.h"
+#include "game/main_segment/memory_copy.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/file_slots.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/file_slots.h"
 #include "pallix/errors.h"
 #include "qev/translated_function.h"
 

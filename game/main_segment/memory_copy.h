@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "guest_map/main_segment/routines.h"
-#include "kit/module_exports.h"
-#include "kit/routine_table.h"
+#include "game/kit/module_exports.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // The fill, copy and ROM DMA routines at their guest addresses, for the main segment's function table.

@@ -2,17 +2,17 @@
 // read from each module file's header at engine initialisation, and the routines
 // that find a module by tag (or by an address inside it) and count its users
 // through the asset directory.
-#include "main_segment/module_directory.h"
+#include "game/main_segment/module_directory.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/asset_directory.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
-#include "main_segment/memory_copy.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
+#include "game/main_segment/memory_copy.h"
 #include "qev/translated_function.h"
 
 namespace module_directory_cpp {

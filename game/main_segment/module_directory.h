@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "guest_map/main_segment/routines.h"
-#include "kit/module_exports.h"
-#include "kit/routine_table.h"
-#include "main_segment/chunk_file.h"
+#include "game/kit/module_exports.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/chunk_file.h"
 #include "trelic/abi.h"
 
 // The module routines at their guest addresses, for the main segment's function table.

@@ -3,17 +3,17 @@
 // zero-initialised data, relocates it through the relocation step's guest address
 // (where the port's hook registers the module's translated code first) and runs
 // its entry function with the block.
-#include "main_segment/module_directory.h"
+#include "game/main_segment/module_directory.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
-#include "main_segment/memory_copy.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
+#include "game/main_segment/memory_copy.h"
 #include "qev/translated_function.h"
 
 namespace module_loader_cpp {

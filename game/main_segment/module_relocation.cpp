@@ -2,14 +2,14 @@
 // records to its image, as the console did. In this program the translated code
 // does not run from these words, but the module's data (pointers, jump tables)
 // and anything that reads its code words sees them patched exactly as there.
-#include "main_segment/module_directory.h"
+#include "game/main_segment/module_directory.h"
 
 #include <array>
 #include <optional>
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
 #include "qev/translated_function.h"
 
 namespace module_relocation_cpp {

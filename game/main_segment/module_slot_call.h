@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/module_exports.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/module_exports.h"
 #include "trelic/abi.h"
 
 namespace game::main_segment {

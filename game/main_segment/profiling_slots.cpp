@@ -1,10 +1,10 @@
 // Registering profiling sections, timing them with start and stop, and pausing them.
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "main_segment/clock.h"
-#include "main_segment/profiling.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/clock.h"
+#include "game/main_segment/profiling.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

@@ -1,10 +1,10 @@
 // The engine's ROM DMA: one transfer with the engine's one request record, waited
 // for before returning, so engine ROM reads never overlap.
-#include "main_segment/memory_copy.h"
+#include "game/main_segment/memory_copy.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "main_segment/boot.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/main_segment/boot.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "trelic/pi.h"

@@ -1,11 +1,11 @@
 // Scalar and cursor reads that work on RAM and ROM addresses alike.
-#include "main_segment/file_slots.h"
+#include "game/main_segment/file_slots.h"
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/memory_copy.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/memory_copy.h"
 #include "qev/translated_function.h"
 
 using game::kit::copy_guest_bytes;

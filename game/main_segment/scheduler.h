@@ -6,7 +6,7 @@
 // retrace. Guest routines of the main segment at fixed addresses.
 #include <cstdint>
 
-#include "kit/routine_table.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 // Set-up, clients and the game's setters.

@@ -1,8 +1,8 @@
 // The scheduler's clients, which get a message at every retrace, and its command
 // queue, through which tasks arrive.
-#include "kit/guest_arguments.h"
-#include "main_segment/scheduler.h"
-#include "main_segment/scheduler_state.h"
+#include "game/kit/guest_arguments.h"
+#include "game/main_segment/scheduler.h"
+#include "game/main_segment/scheduler_state.h"
 #include "qev/translated_function.h"
 
 namespace scheduler_clients_cpp {

@@ -3,9 +3,9 @@
 // On this system the runtime posts SP done for a graphics task before its display
 // list is processed and DP done after it, so a graphics task is complete only when
 // both have arrived.
-#include "kit/guest_call.h"
-#include "main_segment/scheduler.h"
-#include "main_segment/scheduler_state.h"
+#include "game/kit/guest_call.h"
+#include "game/main_segment/scheduler.h"
+#include "game/main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

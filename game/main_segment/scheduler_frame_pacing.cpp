@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <utility>
 
-#include "kit/guest_call.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/scheduler.h"
-#include "main_segment/scheduler_state.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/scheduler.h"
+#include "game/main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "qev/translated_function.h"

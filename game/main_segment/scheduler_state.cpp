@@ -1,7 +1,7 @@
 // Steps shared by the scheduler's handlers.
-#include "main_segment/scheduler_state.h"
+#include "game/main_segment/scheduler_state.h"
 
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 

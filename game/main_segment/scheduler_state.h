@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "guest_map/main_segment/frame_pacing.h"
-#include "kit/guest_memory.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/clock.h"
-#include "main_segment/event_log.h"
-#include "main_segment/module_directory.h"
+#include "game/kit/guest_memory.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/clock.h"
+#include "game/main_segment/event_log.h"
+#include "game/main_segment/module_directory.h"
 #include "trelic/abi.h"
 
 namespace game::main_segment::scheduler {

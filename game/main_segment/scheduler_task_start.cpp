@@ -1,8 +1,8 @@
 // Putting a task on the RSP: one at a time, audio whenever it waits, graphics only
 // when the previous frame has left the RDP and its framebuffer has been taken up.
-#include "main_segment/scheduler.h"
-#include "main_segment/scheduler_state.h"
-#include "kit/guest_call.h"
+#include "game/main_segment/scheduler.h"
+#include "game/main_segment/scheduler_state.h"
+#include "game/kit/guest_call.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
 

@@ -1,10 +1,10 @@
 // The scheduler thread: waits on the interrupt queue and hands each message to its
 // handler. It runs at priority 127, above every game thread but the fault watcher,
 // so each message is handled as soon as it is delivered.
-#include "kit/guest_call.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/scheduler.h"
-#include "main_segment/scheduler_state.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/scheduler.h"
+#include "game/main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "qev/translated_function.h"

@@ -4,10 +4,10 @@
 // table, so these numbers are the whole of the contract between them.
 #include <cstdint>
 
-#include "callback_lists/callback_lists.h"
-#include "graphics_manager/graphics_manager.h"
-#include "main_segment/chunk_file.h"
-#include "render_state/render_state.h"
+#include "game/callback_lists/callback_lists.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/render_state/render_state.h"
 
 namespace game::render_core {
 

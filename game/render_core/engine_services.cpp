@@ -1,9 +1,9 @@
-#include "render_core/engine_services.h"
+#include "game/render_core/engine_services.h"
 
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_parameters.h"
-#include "main_segment/memory_copy.h"
-#include "main_segment/module_directory.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_parameters.h"
+#include "game/main_segment/memory_copy.h"
+#include "game/main_segment/module_directory.h"
 
 namespace game::render_core {
 

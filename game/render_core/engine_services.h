@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
 #include "trelic/abi.h"
 
 namespace game::render_core {

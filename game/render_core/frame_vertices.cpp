@@ -1,13 +1,13 @@
 // The frame vertex buffer: its start and stop, the frame switch, adding vertices,
 // marks and ranges, and drawing through the geometry builder.
-#include "render_core/frame_vertices.h"
+#include "game/render_core/frame_vertices.h"
 
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
 #include "guest_map/render_core/geometry_builder.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_stack_frame.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::render_core::frame_vertices {

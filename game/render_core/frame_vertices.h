@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "guest_map/render_core/frame_vertices.h"
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 
 #define FRAME_VERTEX_ROUTINES(routine)        \
     routine(qzDgeoInit, 0x000u)               \

@@ -1,11 +1,11 @@
 // The geometry builder's start and stop, its command writer and the shared start
 // and end of its vertex primitives.
-#include "render_core/geometry_builder.h"
+#include "game/render_core/geometry_builder.h"
 
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace game::render_core::geometry_builder {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "guest_map/render_core/geometry_builder.h"
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
 #define GEOMETRY_BUILDER_ROUTINES(routine)   \

@@ -1,7 +1,7 @@
 // Triangle strips, fans and vertex grids through the 16-slot vertex cache.
-#include "render_core/geometry_builder.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/render_core/geometry_builder.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace geometry_primitives_cpp {

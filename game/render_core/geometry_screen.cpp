@@ -1,10 +1,10 @@
 // The geometry builder's screen helpers: a flat colour and a filled rectangle,
 // written into the graphics manager's current display list.
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "render_core/geometry_builder.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/render_core/geometry_builder.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace geometry_screen_cpp {

@@ -1,11 +1,11 @@
 // The segment-font printer's start and stop, its cursor, glyph size and colour.
-#include "render_core/segment_text.h"
+#include "game/render_core/segment_text.h"
 
-#include "render_core/console_float.h"
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/render_core/console_float.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace game::render_core::segment_text {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "guest_map/render_core/segment_text.h"
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 
 #define SEGMENT_TEXT_ROUTINES(routine)        \
     routine(qzUledInit, 0x000u)               \

@@ -1,14 +1,14 @@
 // Printing with the segment font: strings, numbers and the small formatted print.
 // Each glyph is a model matrix (scale on the diagonal, the glyph's position as its
 // translation) followed by calls of the font's display lists.
-#include "render_core/segment_text.h"
+#include "game/render_core/segment_text.h"
 
-#include "render_core/console_float.h"
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_stack_frame.h"
+#include "game/render_core/console_float.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace segment_text_print_cpp {

@@ -1,11 +1,11 @@
 // The sorter's start and stop, its layers and its attachment to view channels.
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "render_core/sort_layers.h"
-#include "render_core/view_channels.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_stack_frame.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/render_core/sort_layers.h"
+#include "game/render_core/view_channels.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::render_core::sort_layers {

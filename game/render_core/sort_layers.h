@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "guest_map/render_core/sort_layers.h"
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 
 #define SORT_LAYER_ROUTINES(routine)          \
     routine(qzSortInit, 0x000u)               \

@@ -2,10 +2,10 @@
 // layer callbacks in ascending id, each ordering its layer and drawing its items.
 #include <bitset>
 
-#include "render_core/engine_services.h"
-#include "render_core/sort_layers.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/render_core/engine_services.h"
+#include "game/render_core/sort_layers.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace sort_layers_draw_cpp {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "guest_map/render_core/view_channels.h"
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 
 #define VIEW_CHANNEL_ROUTINES(routine)          \
     routine(qzChanInit, 0x0000u)                \

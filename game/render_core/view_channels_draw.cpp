@@ -3,13 +3,13 @@
 // debug overhead view.
 #include <bit>
 
-#include "render_core/console_float.h"
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "render_core/view_channels.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_stack_frame.h"
+#include "game/render_core/console_float.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/render_core/view_channels.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace view_channels_draw_cpp {

@@ -1,11 +1,11 @@
 // The keyed getter and setter of the view channels and the three setters built on
 // them. A list is walked key by key until key 0; a key an operation does not
 // handle takes no argument, so the next word is read as the next key.
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "render_core/view_channels.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/render_core/view_channels.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace view_channels_keys_cpp {

@@ -1,9 +1,9 @@
 // The view channel module's start and stop, and the opening and closing of channels.
-#include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
-#include "render_core/view_channels.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/engine_services.h"
+#include "game/render_core/view_channels.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace game::render_core::view_channels {

@@ -8,8 +8,8 @@
 // and clipped screen rectangles.
 #include <cstdint>
 
-#include "kit/guest_module.h"
-#include "kit/routine_table.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image.
 #define RENDER_STATE_ROUTINES(routine)                  \

@@ -3,15 +3,15 @@
 // per-frame statistics.
 #include <algorithm>
 
-#include "callback_lists/callback_lists.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_stack_frame.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_parameters.h"
-#include "main_segment/module_directory.h"
+#include "game/callback_lists/callback_lists.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_parameters.h"
+#include "game/main_segment/module_directory.h"
 #include "qev/module_tags.h"
 #include "qev/translated_function.h"
-#include "render_state/render_state_calls.h"
+#include "game/render_state/render_state_calls.h"
 
 namespace game::render_state {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "graphics_manager/graphics_manager.h"
-#include "kit/display_list.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "render_state/render_state.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/display_list.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/render_state/render_state.h"
 
 namespace game::render_state {
 

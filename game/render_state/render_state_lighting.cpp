@@ -2,10 +2,10 @@
 // for reflection mapping and specular highlights, and the highlight tile origins.
 #include <cmath>
 
-#include "kit/guest_arguments.h"
-#include "kit/guest_stack_frame.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
-#include "render_state/render_state_calls.h"
+#include "game/render_state/render_state_calls.h"
 
 namespace game::render_state {
 

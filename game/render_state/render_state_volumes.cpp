@@ -1,10 +1,10 @@
 // Two drawing services that write whole command sequences themselves: the two-pass
 // depth volume and the clipped screen rectangle.
-#include "kit/guest_arguments.h"
-#include "main_segment/asset_directory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/main_segment/asset_directory.h"
 #include "pallix/libultra_entry_points.h"
 #include "qev/translated_function.h"
-#include "render_state/render_state_calls.h"
+#include "game/render_state/render_state_calls.h"
 
 namespace game::render_state {
 

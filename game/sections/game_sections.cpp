@@ -1,9 +1,9 @@
-#include "sections/game_sections.h"
+#include "game/sections/game_sections.h"
 
 #include <algorithm>
 
 #include "qev/module_tags.h"
-#include "sections/main_segment_functions.h"
+#include "game/sections/main_segment_functions.h"
 
 namespace game::sections {
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "kit/guest_module.h"
-#include "sections/main_segment_functions.h"
-#include "sections/program_modules.h"
+#include "game/kit/guest_module.h"
+#include "game/sections/main_segment_functions.h"
+#include "game/sections/program_modules.h"
 #include "trelic/overlays.h"
 
 namespace game::sections {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/routine_table.h"
-#include "main_segment/asset_directory.h"
-#include "main_segment/boot.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/boot.h"
 
 namespace game::sections {
 

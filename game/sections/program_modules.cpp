@@ -1,13 +1,13 @@
-#include "sections/program_modules.h"
+#include "game/sections/program_modules.h"
 
-#include "callback_lists/callback_lists.h"
-#include "graphics_manager/graphics_manager.h"
-#include "render_core/frame_vertices.h"
-#include "render_core/geometry_builder.h"
-#include "render_core/segment_text.h"
-#include "render_core/sort_layers.h"
-#include "render_core/view_channels.h"
-#include "render_state/render_state.h"
+#include "game/callback_lists/callback_lists.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/render_core/frame_vertices.h"
+#include "game/render_core/geometry_builder.h"
+#include "game/render_core/segment_text.h"
+#include "game/render_core/sort_layers.h"
+#include "game/render_core/view_channels.h"
+#include "game/render_state/render_state.h"
 
 namespace game::sections {
 

@@ -4,7 +4,7 @@
 // every load. Each module joins this list as it is translated.
 #include <span>
 
-#include "kit/guest_module.h"
+#include "game/kit/guest_module.h"
 
 namespace game::sections {
 

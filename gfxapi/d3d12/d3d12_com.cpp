@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_com.h"
 
 #include <platform/log.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the device-facing objects: releasing COM references and the report
 // of a descriptor heap without room.
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 
 namespace pravik {
 

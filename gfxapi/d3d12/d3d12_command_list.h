@@ -6,7 +6,7 @@
 // multisampled depth targets around the commands that need them.
 #include <cstdint>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {

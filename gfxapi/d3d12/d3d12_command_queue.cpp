@@ -1,11 +1,11 @@
-#include "d3d12/d3d12_command_queue.h"
+#include "gfxapi/d3d12/d3d12_command_queue.h"
 
-#include "d3d12/d3d12_com.h"
-#include "d3d12/d3d12_command_list.h"
-#include "d3d12/d3d12_device.h"
-#include "d3d12/d3d12_format.h"
-#include "d3d12/d3d12_result.h"
-#include "d3d12/d3d12_vkd3d.h"
+#include "gfxapi/d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_command_list.h"
+#include "gfxapi/d3d12/d3d12_device.h"
+#include "gfxapi/d3d12/d3d12_format.h"
+#include "gfxapi/d3d12/d3d12_result.h"
+#include "gfxapi/d3d12/d3d12_vkd3d.h"
 
 namespace pravik {
 

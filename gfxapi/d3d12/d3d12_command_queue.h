@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
-#include "d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
 #include "gfxapi/render_interface.h"
 
 struct IDXGISwapChain3;

@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_component_mapping.h"
+#include "gfxapi/d3d12/d3d12_component_mapping.h"
 
 namespace pravik {
 

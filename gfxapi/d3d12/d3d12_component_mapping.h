@@ -1,6 +1,6 @@
 #pragma once
 // The Shader4ComponentMapping of a texture view's swizzle.
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_records.h"
 
 namespace pravik {

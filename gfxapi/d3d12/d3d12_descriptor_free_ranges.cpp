@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_descriptor_free_ranges.h"
+#include "gfxapi/d3d12/d3d12_descriptor_free_ranges.h"
 
 namespace pravik {
 

@@ -1,6 +1,6 @@
-#include "d3d12/d3d12_descriptor_heap_allocator.h"
+#include "gfxapi/d3d12/d3d12_descriptor_heap_allocator.h"
 
-#include "d3d12/d3d12_result.h"
+#include "gfxapi/d3d12/d3d12_result.h"
 
 namespace pravik {
 

@@ -4,8 +4,8 @@
 // framebuffers take single slots from the render-target and depth-stencil heaps.
 #include <mutex>
 
-#include "d3d12/d3d12_descriptor_free_ranges.h"
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_descriptor_free_ranges.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 
 namespace pravik {
 

@@ -1,9 +1,9 @@
 #pragma once
 // A descriptor set: one range of the device's CBV/SRV/UAV heap and one of its sampler
 // heap. The setters write views straight into the set's slots.
-#include "d3d12/d3d12_descriptor_free_ranges.h"
-#include "d3d12/d3d12_descriptor_set_slots.h"
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_descriptor_free_ranges.h"
+#include "gfxapi/d3d12/d3d12_descriptor_set_slots.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {

@@ -5,7 +5,7 @@
 // order, which is also the order of the root signature's descriptor-table offsets.
 #include <vector>
 
-#include "d3d12/d3d12_descriptor_free_ranges.h"
+#include "gfxapi/d3d12/d3d12_descriptor_free_ranges.h"
 #include "gfxapi/render_records.h"
 
 namespace pravik {

@@ -1,23 +1,23 @@
-#include "d3d12/d3d12_device.h"
+#include "gfxapi/d3d12/d3d12_device.h"
 
 #include <platform/log.h>
 
 #include <cstring>
 
-#include "d3d12/d3d12_com.h"
-#include "d3d12/d3d12_command_queue.h"
-#include "d3d12/d3d12_descriptor_heap_allocator.h"
-#include "d3d12/d3d12_descriptor_set.h"
-#include "d3d12/d3d12_format.h"
-#include "d3d12/d3d12_framebuffer.h"
-#include "d3d12/d3d12_pipeline.h"
-#include "d3d12/d3d12_pipeline_layout.h"
-#include "d3d12/d3d12_query_pool.h"
-#include "d3d12/d3d12_resources.h"
-#include "d3d12/d3d12_result.h"
-#include "d3d12/d3d12_sampler.h"
-#include "d3d12/d3d12_shader_binding_table.h"
-#include "d3d12/d3d12_vkd3d.h"
+#include "gfxapi/d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_command_queue.h"
+#include "gfxapi/d3d12/d3d12_descriptor_heap_allocator.h"
+#include "gfxapi/d3d12/d3d12_descriptor_set.h"
+#include "gfxapi/d3d12/d3d12_format.h"
+#include "gfxapi/d3d12/d3d12_framebuffer.h"
+#include "gfxapi/d3d12/d3d12_pipeline.h"
+#include "gfxapi/d3d12/d3d12_pipeline_layout.h"
+#include "gfxapi/d3d12/d3d12_query_pool.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_result.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_shader_binding_table.h"
+#include "gfxapi/d3d12/d3d12_vkd3d.h"
 
 namespace pravik {
 

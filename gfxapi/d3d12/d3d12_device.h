@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
-#include "d3d12/memory/d3d12_memory_allocator.h"
+#include "gfxapi/d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_allocator.h"
 #include "gfxapi/render_interface.h"
 
 struct IDXGIFactory4;
@@ -39,9 +39,6 @@ struct D3D12Interface : RenderInterface {
     const std::vector<std::string>& getDeviceNames() const override;
     const RenderInterfaceCapabilities& getCapabilities() const override;
 };
-
-/// Null when the interface cannot be made.
-std::unique_ptr<RenderInterface> CreateD3D12Interface();
 
 struct D3D12Device : RenderDevice {
     ID3D12Device* d3d = nullptr;

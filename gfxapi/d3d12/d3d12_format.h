@@ -1,7 +1,7 @@
 #pragma once
 // The DXGI format of each render-interface format, used by every Direct3D 12 object,
 // and the format changes that some uses of a format need.
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_enums.h"
 #include "gfxapi/render_format.h"
 

@@ -1,10 +1,10 @@
-#include "d3d12/d3d12_framebuffer.h"
+#include "gfxapi/d3d12/d3d12_framebuffer.h"
 
-#include "d3d12/d3d12_com.h"
-#include "d3d12/d3d12_descriptor_heap_allocator.h"
-#include "d3d12/d3d12_device.h"
-#include "d3d12/d3d12_format.h"
-#include "d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_descriptor_heap_allocator.h"
+#include "gfxapi/d3d12/d3d12_device.h"
+#include "gfxapi/d3d12/d3d12_format.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
 
 namespace pravik {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {

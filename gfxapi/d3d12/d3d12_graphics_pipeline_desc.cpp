@@ -1,8 +1,8 @@
-#include "d3d12/d3d12_graphics_pipeline_desc.h"
+#include "gfxapi/d3d12/d3d12_graphics_pipeline_desc.h"
 
 #include <algorithm>
 
-#include "d3d12/d3d12_format.h"
+#include "gfxapi/d3d12/d3d12_format.h"
 
 namespace pravik {
 

@@ -4,7 +4,7 @@
 // The root signature and shader bytecode are the pipeline's to fill in.
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_records.h"
 
 namespace pravik {

@@ -1,14 +1,14 @@
-#include "d3d12/d3d12_pipeline.h"
+#include "gfxapi/d3d12/d3d12_pipeline.h"
 
 #include <algorithm>
 
-#include "d3d12/d3d12_com.h"
-#include "d3d12/d3d12_device.h"
-#include "d3d12/d3d12_format.h"
-#include "d3d12/d3d12_graphics_pipeline_desc.h"
-#include "d3d12/d3d12_pipeline_layout.h"
-#include "d3d12/d3d12_resources.h"
-#include "d3d12/d3d12_result.h"
+#include "gfxapi/d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_device.h"
+#include "gfxapi/d3d12/d3d12_format.h"
+#include "gfxapi/d3d12/d3d12_graphics_pipeline_desc.h"
+#include "gfxapi/d3d12/d3d12_pipeline_layout.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_result.h"
 
 namespace pravik {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {

@@ -1,8 +1,8 @@
-#include "d3d12/d3d12_pipeline_layout.h"
+#include "gfxapi/d3d12/d3d12_pipeline_layout.h"
 
 #include <platform/log.h>
 
-#include "d3d12/d3d12_result.h"
+#include "gfxapi/d3d12/d3d12_result.h"
 
 namespace pravik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A pipeline layout: the root signature built from its push-constant ranges, descriptor
 // sets and root descriptors, and the root-parameter indices command lists bind by.
-#include "d3d12/d3d12_root_signature_layout.h"
+#include "gfxapi/d3d12/d3d12_root_signature_layout.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {

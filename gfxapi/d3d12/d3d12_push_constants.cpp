@@ -1,8 +1,8 @@
-#include "d3d12/d3d12_push_constants.h"
+#include "gfxapi/d3d12/d3d12_push_constants.h"
 
 #include <algorithm>
 
-#include "d3d12/d3d12_root_signature_layout.h"
+#include "gfxapi/d3d12/d3d12_root_signature_layout.h"
 
 namespace pravik {
 

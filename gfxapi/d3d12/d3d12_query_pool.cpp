@@ -1,10 +1,10 @@
-#include "d3d12/d3d12_query_pool.h"
+#include "gfxapi/d3d12/d3d12_query_pool.h"
 
 #include <cstring>
 
-#include "d3d12/d3d12_com.h"
-#include "d3d12/d3d12_device.h"
-#include "d3d12/d3d12_result.h"
+#include "gfxapi/d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_device.h"
+#include "gfxapi/d3d12/d3d12_result.h"
 
 namespace pravik {
 

@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_resource_states.h"
+#include "gfxapi/d3d12/d3d12_resource_states.h"
 
 namespace pravik {
 

@@ -2,7 +2,7 @@
 // The barrier state machine of command lists: the resource state a buffer access or a
 // texture layout needs at a pipeline stage, and what moving a resource from the state it
 // is in to that state records (a transition, a UAV barrier, or nothing).
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_records.h"
 
 namespace pravik {

@@ -1,14 +1,14 @@
-#include "d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
 
 #include <algorithm>
 
-#include "d3d12/d3d12_component_mapping.h"
-#include "d3d12/d3d12_device.h"
-#include "d3d12/d3d12_format.h"
-#include "d3d12/d3d12_com.h"
-#include "d3d12/d3d12_result.h"
-#include "d3d12/d3d12_vkd3d.h"
-#include "d3d12/memory/d3d12_memory_allocator.h"
+#include "gfxapi/d3d12/d3d12_component_mapping.h"
+#include "gfxapi/d3d12/d3d12_device.h"
+#include "gfxapi/d3d12/d3d12_format.h"
+#include "gfxapi/d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_result.h"
+#include "gfxapi/d3d12/d3d12_vkd3d.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_allocator.h"
 
 namespace pravik {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
-#include "d3d12/d3d12_sampler.h"
-#include "d3d12/memory/d3d12_allocation.h"
-#include "d3d12/memory/d3d12_memory_pool.h"
+#include "gfxapi/d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/memory/d3d12_allocation.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_pool.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {

@@ -2,7 +2,7 @@
 // How the Direct3D 12 back end reports a failed native call: its name and the HRESULT
 // as an unsigned value, on standard error. The object that made the call stays alive
 // without the part the call should have made.
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 
 namespace pravik {
 

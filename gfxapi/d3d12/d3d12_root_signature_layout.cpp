@@ -1,6 +1,6 @@
-#include "d3d12/d3d12_root_signature_layout.h"
+#include "gfxapi/d3d12/d3d12_root_signature_layout.h"
 
-#include "d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
 
 namespace pravik {
 

@@ -5,7 +5,7 @@
 // descriptors. Command lists and shader binding tables index parameters by it.
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_records.h"
 
 namespace pravik {

@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
 
 namespace pravik {
 

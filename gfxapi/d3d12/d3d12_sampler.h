@@ -1,7 +1,7 @@
 #pragma once
 // Samplers: the D3D12_SAMPLER_DESC written into sampler heaps, and what static samplers
 // of a root signature need besides it.
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/render_interface.h"
 
 namespace pravik {

@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_shader_binding_table.h"
+#include "gfxapi/d3d12/d3d12_shader_binding_table.h"
 
 namespace pravik {
 

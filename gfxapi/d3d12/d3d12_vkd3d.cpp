@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_vkd3d.h"
+#include "gfxapi/d3d12/d3d12_vkd3d.h"
 
 namespace pravik {
 

@@ -5,7 +5,7 @@
 // declare the D3D12 types again, so these few plain C functions are declared here.
 #include <vulkan/vulkan.h>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 
 extern "C" {
 HANDLE vkd3d_create_event(void);

@@ -1,13 +1,13 @@
-#include "vulkan/vulkan_acceleration_structure.h"
+#include "gfxapi/vulkan/vulkan_acceleration_structure.h"
 
 #include <cstring>
 #include <vector>
 
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_format.h"
-#include "vulkan/vulkan_pipeline.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_format.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

@@ -3,7 +3,7 @@
 // the device's allocator (or a pool of it); the description's flags decide the usage
 // bits and the kind of memory.
 #include "gfxapi/render_interface.h"
-#include "vulkan/memory/memory_allocation.h"
+#include "gfxapi/vulkan/memory/memory_allocation.h"
 
 #include <volk.h>
 

@@ -1,20 +1,20 @@
-#include "vulkan/vulkan_command_list.h"
+#include "gfxapi/vulkan/vulkan_command_list.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "vulkan/vulkan_acceleration_structure.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_descriptor_set.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_framebuffer.h"
-#include "vulkan/vulkan_mapping.h"
-#include "vulkan/vulkan_pipeline.h"
-#include "vulkan/vulkan_pipeline_layout.h"
-#include "vulkan/vulkan_query_pool.h"
-#include "vulkan/vulkan_result.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_acceleration_structure.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_framebuffer.h"
+#include "gfxapi/vulkan/vulkan_mapping.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_query_pool.h"
+#include "gfxapi/vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 namespace pravik {
 

@@ -1,8 +1,8 @@
-#include "vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
 
-#include "vulkan/vulkan_command_sync.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_command_sync.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

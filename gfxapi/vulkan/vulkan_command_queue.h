@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_queue_family.h"
+#include "gfxapi/vulkan/vulkan_queue_family.h"
 
 namespace pravik {
 

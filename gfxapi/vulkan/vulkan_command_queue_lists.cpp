@@ -1,6 +1,6 @@
 // The command queue's side of the command list: making one for the queue's type.
-#include "vulkan/vulkan_command_list.h"
-#include "vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_list.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
 
 namespace pravik {
 

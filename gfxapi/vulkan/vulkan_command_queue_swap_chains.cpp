@@ -1,8 +1,8 @@
 // The command queue's side of the swap chain: a swap chain presents on the native
 // queue of the command queue that made it.
-#include "vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
 
-#include "vulkan/vulkan_swap_chain.h"
+#include "gfxapi/vulkan/vulkan_swap_chain.h"
 
 namespace pravik {
 

@@ -1,11 +1,11 @@
-#include "vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
 
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_mapping.h"
-#include "vulkan/vulkan_result.h"
-#include "vulkan/vulkan_sampler.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_mapping.h"
+#include "gfxapi/vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_sampler.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 #include <algorithm>
 

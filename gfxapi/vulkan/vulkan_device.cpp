@@ -1,17 +1,17 @@
-#include "vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_device.h"
 
 #include <algorithm>
 
 #include <platform/log.h>
 
-#include "vulkan/vulkan_command_sync.h"
-#include "vulkan/vulkan_device_features.h"
-#include "vulkan/vulkan_device_selection.h"
-#include "vulkan/vulkan_entry_points.h"
-#include "vulkan/vulkan_extension_sets.h"
-#include "vulkan/vulkan_memory_facts.h"
-#include "vulkan/vulkan_queue_families.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_command_sync.h"
+#include "gfxapi/vulkan/vulkan_device_features.h"
+#include "gfxapi/vulkan/vulkan_device_selection.h"
+#include "gfxapi/vulkan/vulkan_entry_points.h"
+#include "gfxapi/vulkan/vulkan_extension_sets.h"
+#include "gfxapi/vulkan/vulkan_memory_facts.h"
+#include "gfxapi/vulkan/vulkan_queue_families.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

@@ -12,9 +12,9 @@
 #include <volk.h>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/memory/vulkan_memory_allocator.h"
-#include "vulkan/vulkan_interface.h"
-#include "vulkan/vulkan_queue_family.h"
+#include "gfxapi/vulkan/memory/vulkan_memory_allocator.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_queue_family.h"
 
 namespace pravik {
 

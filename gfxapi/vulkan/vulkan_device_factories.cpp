@@ -1,18 +1,18 @@
 // The device's factories of the objects that live in files of their own.
-#include "vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_device.h"
 
-#include "vulkan/vulkan_acceleration_structure.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_descriptor_set.h"
-#include "vulkan/vulkan_framebuffer.h"
-#include "vulkan/vulkan_pipeline.h"
-#include "vulkan/vulkan_pipeline_layout.h"
-#include "vulkan/vulkan_pool.h"
-#include "vulkan/vulkan_query_pool.h"
-#include "vulkan/vulkan_sampler.h"
-#include "vulkan/vulkan_shader.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_acceleration_structure.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_framebuffer.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_pool.h"
+#include "gfxapi/vulkan/vulkan_query_pool.h"
+#include "gfxapi/vulkan/vulkan_sampler.h"
+#include "gfxapi/vulkan/vulkan_shader.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 namespace pravik {
 

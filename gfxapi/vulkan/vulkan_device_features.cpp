@@ -1,9 +1,9 @@
 // The portability-subset record is a provisional extension's: its declarations
 // appear only with the beta extensions switched on, here alone.
 #define VK_ENABLE_BETA_EXTENSIONS
-#include "vulkan/vulkan_device_features.h"
+#include "gfxapi/vulkan/vulkan_device_features.h"
 
-#include "vulkan/vulkan_extension_sets.h"
+#include "gfxapi/vulkan/vulkan_extension_sets.h"
 
 namespace pravik {
 

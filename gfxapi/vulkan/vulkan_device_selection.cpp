@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_device_selection.h"
+#include "gfxapi/vulkan/vulkan_device_selection.h"
 
 namespace pravik {
 

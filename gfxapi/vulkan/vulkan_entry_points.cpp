@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_entry_points.h"
+#include "gfxapi/vulkan/vulkan_entry_points.h"
 
 #include <volk.h>
 

@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_extension_sets.h"
+#include "gfxapi/vulkan/vulkan_extension_sets.h"
 
 #include <SDL.h>
 #include <SDL_vulkan.h>

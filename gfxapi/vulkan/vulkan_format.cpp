@@ -1,4 +1,4 @@
-#include "vulkan_format.h"
+#include "gfxapi/vulkan/vulkan_format.h"
 
 #include <array>
 

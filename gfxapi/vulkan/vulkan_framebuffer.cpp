@@ -1,9 +1,9 @@
-#include "vulkan_framebuffer.h"
+#include "gfxapi/vulkan/vulkan_framebuffer.h"
 
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_format.h"
-#include "vulkan/vulkan_result.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_format.h"
+#include "gfxapi/vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 #include <algorithm>
 

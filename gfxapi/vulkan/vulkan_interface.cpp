@@ -1,10 +1,10 @@
-#include "vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
 
 #include <platform/log.h>
 
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_extension_sets.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_extension_sets.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

@@ -9,7 +9,7 @@
 #include <volk.h>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_loader.h"
+#include "gfxapi/vulkan/vulkan_loader.h"
 
 namespace pravik {
 

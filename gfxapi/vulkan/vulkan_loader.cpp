@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_loader.h"
+#include "gfxapi/vulkan/vulkan_loader.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

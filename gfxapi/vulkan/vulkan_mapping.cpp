@@ -1,4 +1,4 @@
-#include "vulkan_mapping.h"
+#include "gfxapi/vulkan/vulkan_mapping.h"
 
 namespace pravik {
 

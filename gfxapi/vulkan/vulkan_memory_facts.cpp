@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_memory_facts.h"
+#include "gfxapi/vulkan/vulkan_memory_facts.h"
 
 #include <algorithm>
 

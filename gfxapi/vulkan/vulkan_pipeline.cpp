@@ -1,9 +1,9 @@
-#include "vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
 
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_pipeline_layout.h"
-#include "vulkan/vulkan_result.h"
-#include "vulkan/vulkan_shader.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_shader.h"
 
 namespace pravik {
 

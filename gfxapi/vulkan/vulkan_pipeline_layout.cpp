@@ -1,8 +1,8 @@
-#include "vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
 
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_mapping.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_mapping.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

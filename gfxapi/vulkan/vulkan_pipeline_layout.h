@@ -2,7 +2,7 @@
 // Pipeline layouts of the Vulkan back end: one set layout per set number and the
 // push-constant ranges in the order of the description.
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
 
 #include <volk.h>
 

@@ -2,7 +2,7 @@
 // A pool of device memory blocks that buffers and textures are placed in, one after
 // another when the linear algorithm is asked for.
 #include "gfxapi/render_interface.h"
-#include "vulkan/memory/memory_pool.h"
+#include "gfxapi/vulkan/memory/memory_pool.h"
 
 #include <volk.h>
 

@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_queue_families.h"
+#include "gfxapi/vulkan/vulkan_queue_families.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 #include <platform/log.h>
 

@@ -1,7 +1,7 @@
-#include "vulkan_shader.h"
+#include "gfxapi/vulkan/vulkan_shader.h"
 
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

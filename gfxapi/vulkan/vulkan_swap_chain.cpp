@@ -1,4 +1,4 @@
-#include "vulkan/vulkan_swap_chain.h"
+#include "gfxapi/vulkan/vulkan_swap_chain.h"
 
 #include <SDL.h>
 #include <SDL_vulkan.h>
@@ -9,11 +9,11 @@
 #include <cmath>
 #include <mutex>
 
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_command_sync.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_format.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_sync.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_format.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 namespace pravik {
 

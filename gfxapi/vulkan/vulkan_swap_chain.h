@@ -15,7 +15,7 @@
 #include <volk.h>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 namespace pravik {
 

@@ -1,11 +1,11 @@
-#include "vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
-#include "vulkan/memory/vulkan_memory_allocator.h"
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_format.h"
-#include "vulkan/vulkan_mapping.h"
-#include "vulkan/vulkan_pool.h"
-#include "vulkan/vulkan_result.h"
+#include "gfxapi/vulkan/memory/vulkan_memory_allocator.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_format.h"
+#include "gfxapi/vulkan/vulkan_mapping.h"
+#include "gfxapi/vulkan/vulkan_pool.h"
+#include "gfxapi/vulkan/vulkan_result.h"
 
 #include <algorithm>
 

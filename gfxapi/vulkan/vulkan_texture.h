@@ -2,7 +2,7 @@
 // Textures and texture views of the Vulkan back end. A texture owns its image and
 // memory unless it wraps an image of someone else's (the swap chain's).
 #include "gfxapi/render_interface.h"
-#include "vulkan/memory/memory_allocation.h"
+#include "gfxapi/vulkan/memory/memory_allocation.h"
 
 #include <volk.h>
 

@@ -20,14 +20,6 @@
 #include "workloads/shared_resources.h"
 #include "workloads/workload_queue.h"
 
-
-namespace pravik {
-// The Direct3D 12 back end's entry, present when the program links that back end. The
-// renderer does not link it itself: on this platform it runs through a translation
-// layer whose Vulkan loader cannot share a process with the Vulkan back end's.
-__attribute__((weak)) std::unique_ptr<RenderInterface> CreateD3D12Interface();
-} // namespace pravik
-
 namespace Vexo {
 
 namespace {

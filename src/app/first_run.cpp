@@ -1,11 +1,11 @@
-#include "app/first_run.h"
+#include "qev/app/first_run.h"
 
 #include <atomic>
 
 #include <SDL.h>
 
 #include "platform/log.h"
-#include "settings/input_settings_file.h"
+#include "qev/settings/input_settings_file.h"
 
 namespace qev {
 

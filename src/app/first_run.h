@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "input/input_config.h"
+#include "qev/input/input_config.h"
 
 namespace qev {
 

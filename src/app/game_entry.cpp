@@ -1,4 +1,4 @@
-#include "app/game_entry.h"
+#include "qev/app/game_entry.h"
 
 #include <cstdlib>
 

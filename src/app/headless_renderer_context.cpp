@@ -1,4 +1,4 @@
-#include "app/headless_renderer_context.h"
+#include "qev/app/headless_renderer_context.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/message_box.h"
+#include "qev/app/message_box.h"
 
 #include <SDL.h>
 #include <cstdio>

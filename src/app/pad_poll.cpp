@@ -1,12 +1,12 @@
-#include "app/pad_poll.h"
+#include "qev/app/pad_poll.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "app/player_update.h"
-#include "app/window.h"
+#include "qev/app/player_update.h"
+#include "qev/app/window.h"
 #include "app/screenshots.h"
-#include "input/port_pad_state.h"
+#include "qev/input/port_pad_state.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 

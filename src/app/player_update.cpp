@@ -1,4 +1,4 @@
-#include "app/player_update.h"
+#include "qev/app/player_update.h"
 
 #include <SDL.h>
 
@@ -8,18 +8,18 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "audio/audio_output.h"
-#include "input/binding_evaluation.h"
-#include "input/controller_rumble.h"
-#include "input/device_registry.h"
-#include "input/frame_input_services.h"
-#include "input/input_scanning.h"
-#include "input/input_ui_services.h"
-#include "input/motor_activity.h"
-#include "input/player_assignment.h"
-#include "input/port_pad_state.h"
-#include "input/rumble_filter.h"
-#include "input/sdl_event_pump.h"
+#include "qev/audio/audio_output.h"
+#include "qev/input/binding_evaluation.h"
+#include "qev/input/controller_rumble.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/frame_input_services.h"
+#include "qev/input/input_scanning.h"
+#include "qev/input/input_ui_services.h"
+#include "qev/input/motor_activity.h"
+#include "qev/input/player_assignment.h"
+#include "qev/input/port_pad_state.h"
+#include "qev/input/rumble_filter.h"
+#include "qev/input/sdl_event_pump.h"
 
 namespace qev {
 

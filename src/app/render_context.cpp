@@ -1,9 +1,9 @@
-#include "app/render_context.h"
+#include "qev/app/render_context.h"
 
 #include <SDL.h>
 
-#include "app/headless_renderer_context.h"
-#include "app/window.h"
+#include "qev/app/headless_renderer_context.h"
+#include "qev/app/window.h"
 #include "platform/log.h"
 #include "trelicui/renderer_context.h"
 

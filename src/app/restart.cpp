@@ -1,4 +1,4 @@
-#include "app/restart.h"
+#include "qev/app/restart.h"
 
 #include <spawn.h>
 

@@ -1,4 +1,4 @@
-#include "app/roll_trace.h"
+#include "qev/app/roll_trace.h"
 
 #include <algorithm>
 #include <cstdlib>

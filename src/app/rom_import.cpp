@@ -1,8 +1,8 @@
-#include "app/rom_import.h"
+#include "qev/app/rom_import.h"
 
 #include <filesystem>
 
-#include "app/message_box.h"
+#include "qev/app/message_box.h"
 
 namespace qev {
 

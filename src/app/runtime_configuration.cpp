@@ -1,12 +1,12 @@
-#include "app/runtime_configuration.h"
+#include "qev/app/runtime_configuration.h"
 
-#include "app/message_box.h"
-#include "app/render_context.h"
-#include "app/thread_naming.h"
-#include "app/window.h"
-#include "audio/audio_output.h"
-#include "audio/task_dispatch.h"
-#include "input/runtime_input_callbacks.h"
+#include "qev/app/message_box.h"
+#include "qev/app/render_context.h"
+#include "qev/app/thread_naming.h"
+#include "qev/app/window.h"
+#include "qev/audio/audio_output.h"
+#include "qev/audio/task_dispatch.h"
+#include "qev/input/runtime_input_callbacks.h"
 #include "platform/switches.h"
 
 namespace qev {

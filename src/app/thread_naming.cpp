@@ -1,4 +1,4 @@
-#include "app/thread_naming.h"
+#include "qev/app/thread_naming.h"
 
 namespace qev {
 

@@ -1,4 +1,4 @@
-#include "app/window.h"
+#include "qev/app/window.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/player_update.h"
-#include "debug/hang_watchdog.h"
-#include "input/controller_pak_images.h"
+#include "qev/app/player_update.h"
+#include "qev/debug/hang_watchdog.h"
+#include "qev/input/controller_pak_images.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"

@@ -1,4 +1,4 @@
-#include "audio/audio_output.h"
+#include "qev/audio/audio_output.h"
 
 #include <SDL.h>
 
@@ -11,10 +11,10 @@
 #include <span>
 #include <vector>
 
-#include "app/window.h"
-#include "audio/audio_statistics.h"
-#include "audio/audio_switches.h"
-#include "audio/sample_conversion.h"
+#include "qev/app/window.h"
+#include "qev/audio/audio_statistics.h"
+#include "qev/audio/audio_switches.h"
+#include "qev/audio/sample_conversion.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 

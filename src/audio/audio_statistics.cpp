@@ -1,4 +1,4 @@
-#include "audio/audio_statistics.h"
+#include "qev/audio/audio_statistics.h"
 
 #include <cstddef>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "audio/sample_conversion.h"
+#include "qev/audio/sample_conversion.h"
 
 namespace qev {
 

@@ -1,4 +1,4 @@
-#include "audio/audio_switches.h"
+#include "qev/audio/audio_switches.h"
 
 #include "platform/switches.h"
 

@@ -1,4 +1,4 @@
-#include "audio/sample_conversion.h"
+#include "qev/audio/sample_conversion.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "audio/audio_switches.h"
+#include "qev/audio/audio_switches.h"
 
 namespace qev {
 

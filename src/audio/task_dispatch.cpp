@@ -1,6 +1,6 @@
-#include "audio/task_dispatch.h"
+#include "qev/audio/task_dispatch.h"
 
-#include "audio/audio_switches.h"
+#include "qev/audio/audio_switches.h"
 #include "platform/log.h"
 #include "rsp/audio_microcode_state.h"
 

@@ -1,7 +1,7 @@
 #include <atomic>
 #include <string>
 
-#include "cheats/cheats.h"
+#include "qev/cheats/cheats.h"
 #include "guest_map/main_segment/game_globals.h"
 #include "platform/log.h"
 #include "trelic/abi.h"

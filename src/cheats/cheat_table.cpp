@@ -1,7 +1,7 @@
 #include <array>
 #include <atomic>
 
-#include "cheats/cheats.h"
+#include "qev/cheats/cheats.h"
 
 namespace qev::cheats {
 

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "cheats/cheats.h"
+#include "qev/cheats/cheats.h"
 #include "platform/file_read.h"
-#include "settings/config_folder.h"
+#include "qev/settings/config_folder.h"
 
 namespace qev::cheats {
 

@@ -1,4 +1,4 @@
-#include "debug/crash_handler.h"
+#include "qev/debug/crash_handler.h"
 
 #include <cxxabi.h>
 #include <unistd.h>

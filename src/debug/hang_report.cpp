@@ -2,7 +2,7 @@
 #include <ctime>
 #include <string>
 
-#include "debug/hang_watchdog.h"
+#include "qev/debug/hang_watchdog.h"
 #include "platform/source_lines.h"
 #include "platform/stack_trace.h"
 

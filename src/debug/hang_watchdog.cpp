@@ -1,4 +1,4 @@
-#include "debug/hang_watchdog.h"
+#include "qev/debug/hang_watchdog.h"
 
 #include <chrono>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "platform/switches.h"
 #include "platform/thread_name.h"
 #include "platform/thread_stacks.h"
-#include "settings/config_folder.h"
+#include "qev/settings/config_folder.h"
 
 namespace qev {
 

@@ -1,8 +1,8 @@
-#include "hooks/frame_time.h"
+#include "qev/hooks/frame_time.h"
 
 #include <mutex>
 
-#include "hooks/game_routines.h"
+#include "qev/hooks/game_routines.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"

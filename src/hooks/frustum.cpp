@@ -1,11 +1,11 @@
-#include "hooks/frustum.h"
+#include "qev/hooks/frustum.h"
 
 #include <array>
 #include <cstring>
 
 #include "guest_map/main_segment/game_globals.h"
-#include "hooks/frustum_state.h"
-#include "hooks/frustum_trace.h"
+#include "qev/hooks/frustum_state.h"
+#include "qev/hooks/frustum_trace.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "trelic/abi.h"

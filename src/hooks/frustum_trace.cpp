@@ -1,4 +1,4 @@
-#include "hooks/frustum_trace.h"
+#include "qev/hooks/frustum_trace.h"
 
 #include <array>
 #include <cstring>

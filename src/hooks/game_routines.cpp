@@ -1,4 +1,4 @@
-#include "hooks/game_routines.h"
+#include "qev/hooks/game_routines.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "hooks/intro_and_aspect.h"
+#include "qev/hooks/intro_and_aspect.h"
 
-#include "hooks/frustum_state.h"
+#include "qev/hooks/frustum_state.h"
 #include "platform/switches.h"
 
 namespace qev {

@@ -1,6 +1,6 @@
-#include "hooks/module_relocation.h"
+#include "qev/hooks/module_relocation.h"
 
-#include "hooks/game_routines.h"
+#include "qev/hooks/game_routines.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "qev/module_tags.h"

@@ -1,4 +1,4 @@
-#include "hooks/pi_word_read.h"
+#include "qev/hooks/pi_word_read.h"
 
 #include <span>
 

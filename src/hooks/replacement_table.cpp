@@ -1,11 +1,11 @@
-#include "hooks/replacement_table.h"
+#include "qev/hooks/replacement_table.h"
 
 #include "guest_map/graphics_manager/routines.h"
 #include "guest_map/main_segment/routines.h"
-#include "hooks/frame_time.h"
-#include "hooks/module_relocation.h"
-#include "hooks/pi_word_read.h"
-#include "hooks/viewport.h"
+#include "qev/hooks/frame_time.h"
+#include "qev/hooks/module_relocation.h"
+#include "qev/hooks/pi_word_read.h"
+#include "qev/hooks/viewport.h"
 #include "qev/module_tags.h"
 
 namespace qev {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "hooks/game_routines.h"
+#include "qev/hooks/game_routines.h"
 #include "trelic/abi.h"
 
 namespace qev {

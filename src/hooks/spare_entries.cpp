@@ -1,4 +1,4 @@
-#include "hooks/spare_entries.h"
+#include "qev/hooks/spare_entries.h"
 
 #include "pallix/audio.h"
 #include "qev/translated_function.h"

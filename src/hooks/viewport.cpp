@@ -1,8 +1,8 @@
-#include "hooks/viewport.h"
+#include "qev/hooks/viewport.h"
 
 #include <algorithm>
 
-#include "hooks/game_routines.h"
+#include "qev/hooks/game_routines.h"
 
 namespace qev {
 

@@ -1,12 +1,12 @@
-#include "input/binding_evaluation.h"
+#include "qev/input/binding_evaluation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "input/device_registry.h"
-#include "input/input_profiles.h"
-#include "input/player_assignment.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/player_assignment.h"
 
 namespace trelicinput {
 namespace {

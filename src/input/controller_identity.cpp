@@ -1,4 +1,4 @@
-#include "input/controller_identity.h"
+#include "qev/input/controller_identity.h"
 
 #include <xxhash.h>
 
@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "input/input_profiles.h"
+#include "qev/input/input_profiles.h"
 
 namespace trelicinput {
 namespace {

@@ -1,4 +1,4 @@
-#include "input/controller_pak_images.h"
+#include "qev/input/controller_pak_images.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
 #include "platform/log.h"
-#include "settings/config_folder.h"
+#include "qev/settings/config_folder.h"
 
 namespace qev {
 

@@ -1,4 +1,4 @@
-#include "input/controller_rumble.h"
+#include "qev/input/controller_rumble.h"
 
 #include <algorithm>
 #include <mutex>

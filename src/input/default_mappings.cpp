@@ -1,4 +1,4 @@
-#include "input/default_mappings.h"
+#include "qev/input/default_mappings.h"
 
 #include <stdexcept>
 

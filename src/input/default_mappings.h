@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "input/game_input.h"
+#include "qev/input/game_input.h"
 
 namespace trelicinput {
 

@@ -1,4 +1,4 @@
-#include "input/device_registry.h"
+#include "qev/input/device_registry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "input/controller_rumble.h"
-#include "input/input_ui_services.h"
-#include "input/player_assignment.h"
+#include "qev/input/controller_rumble.h"
+#include "qev/input/input_ui_services.h"
+#include "qev/input/player_assignment.h"
 
 namespace trelicinput {
 namespace {

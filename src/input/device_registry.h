@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "input/input_profiles.h"
-#include "input/motion_fusion.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/motion_fusion.h"
 
 namespace trelicinput {
 

@@ -1,4 +1,4 @@
-#include "input/frame_input_services.h"
+#include "qev/input/frame_input_services.h"
 
 #include <utility>
 

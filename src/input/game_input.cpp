@@ -1,4 +1,4 @@
-#include "input/game_input.h"
+#include "qev/input/game_input.h"
 
 #include <array>
 #include <stdexcept>

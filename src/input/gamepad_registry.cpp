@@ -1,4 +1,4 @@
-#include "input/gamepad_registry.h"
+#include "qev/input/gamepad_registry.h"
 
 #include <algorithm>
 #include <map>

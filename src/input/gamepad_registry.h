@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "input/input_config.h"
+#include "qev/input/input_config.h"
 
 namespace qev {
 

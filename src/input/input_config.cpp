@@ -1,11 +1,11 @@
-#include "input/input_config.h"
+#include "qev/input/input_config.h"
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <utility>
 
-#include "settings/input_settings_file.h"
+#include "qev/settings/input_settings_file.h"
 
 namespace qev::input_config {
 

@@ -1,4 +1,4 @@
-#include "input/input_event_services.h"
+#include "qev/input/input_event_services.h"
 
 #include <utility>
 

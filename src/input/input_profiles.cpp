@@ -1,4 +1,4 @@
-#include "input/input_profiles.h"
+#include "qev/input/input_profiles.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "input/input_scanning.h"
+#include "qev/input/input_scanning.h"
 
-#include "input/player_assignment.h"
+#include "qev/input/player_assignment.h"
 
 namespace trelicinput {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "input/input_profiles.h"
+#include "qev/input/input_profiles.h"
 
 namespace trelicinput {
 

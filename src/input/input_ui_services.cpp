@@ -1,4 +1,4 @@
-#include "input/input_ui_services.h"
+#include "qev/input/input_ui_services.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "input/motion_fusion.h"
+#include "qev/input/motion_fusion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "input/motor_activity.h"
+#include "qev/input/motor_activity.h"
 
 #include <algorithm>
 #include <array>

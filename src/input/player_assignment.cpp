@@ -1,4 +1,4 @@
-#include "input/player_assignment.h"
+#include "qev/input/player_assignment.h"
 
 #include <pallix/time.h>
 
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "input/controller_identity.h"
-#include "input/device_registry.h"
-#include "input/input_profiles.h"
-#include "input/input_scanning.h"
-#include "input/input_ui_services.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/input_scanning.h"
+#include "qev/input/input_ui_services.h"
 
 namespace trelicinput {
 namespace {

@@ -1,7 +1,7 @@
 // The per-pass player layout: the port's own handles to the open controllers,
 // the first-pass set-up from player_layout.json, the older input.json or the
 // defaults, Auto-configure, the re-solve and the user's changes.
-#include "input/player_layout.h"
+#include "qev/input/player_layout.h"
 
 #include <atomic>
 #include <cstdio>
@@ -10,12 +10,12 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "input/controller_identity.h"
-#include "input/input_config.h"
-#include "input/input_profiles.h"
-#include "input/player_assignment.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/input_config.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/player_assignment.h"
 #include "platform/log.h"
-#include "settings/config_folder.h"
+#include "qev/settings/config_folder.h"
 #include "trelic/backup_file.h"
 
 namespace qev::layout {

@@ -2,7 +2,7 @@
 // is not used at all) and its text.
 #include <nlohmann/json.hpp>
 
-#include "input/player_layout.h"
+#include "qev/input/player_layout.h"
 
 namespace qev::layout {
 namespace {

@@ -2,7 +2,7 @@
 // identities coming back, and placing newcomers on free ports.
 #include <algorithm>
 
-#include "input/player_layout.h"
+#include "qev/input/player_layout.h"
 
 namespace qev::layout {
 

@@ -1,4 +1,4 @@
-#include "input/port_pad_state.h"
+#include "qev/input/port_pad_state.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
-#include "input/profile_templates.h"
+#include "qev/input/profile_templates.h"
 
 #include <string_view>
 
-#include "input/controller_identity.h"
-#include "input/input_profiles.h"
-#include "input/player_assignment.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/player_assignment.h"
 
 namespace trelicinput {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "input/game_input.h"
+#include "qev/input/game_input.h"
 
 namespace trelicinput {
 

@@ -1,4 +1,4 @@
-#include "input/profiles_file.h"
+#include "qev/input/profiles_file.h"
 
 #include <cmath>
 #include <optional>
@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/controller_identity.h"
-#include "input/default_mappings.h"
-#include "input/input_profiles.h"
-#include "settings/json_whole_number.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/default_mappings.h"
+#include "qev/input/input_profiles.h"
+#include "qev/settings/json_whole_number.h"
 #include "trelic/config/json_file.h"
 
 namespace trelicinput {

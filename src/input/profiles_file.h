@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "input/game_input.h"
+#include "qev/input/game_input.h"
 
 namespace trelicinput {
 

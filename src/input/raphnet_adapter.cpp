@@ -1,4 +1,4 @@
-#include "input/raphnet_adapter.h"
+#include "qev/input/raphnet_adapter.h"
 
 #include <algorithm>
 #include <vector>

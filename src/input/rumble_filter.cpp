@@ -1,10 +1,10 @@
-#include "input/rumble_filter.h"
+#include "qev/input/rumble_filter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "input/motor_activity.h"
+#include "qev/input/motor_activity.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"

@@ -1,11 +1,11 @@
-#include "input/runtime_input_callbacks.h"
+#include "qev/input/runtime_input_callbacks.h"
 
 #include <cstdint>
 
-#include "app/pad_poll.h"
-#include "input/input_config.h"
-#include "input/motor_activity.h"
-#include "input/port_pad_state.h"
+#include "qev/app/pad_poll.h"
+#include "qev/input/input_config.h"
+#include "qev/input/motor_activity.h"
+#include "qev/input/port_pad_state.h"
 
 namespace qev {
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "input/controller_identity.h"
+#include "qev/input/controller_identity.h"
 
 namespace trelicinput {
 

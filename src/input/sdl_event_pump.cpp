@@ -1,11 +1,11 @@
-#include "input/sdl_event_pump.h"
+#include "qev/input/sdl_event_pump.h"
 
 #include <SDL.h>
 
-#include "input/device_registry.h"
-#include "input/frame_input_services.h"
-#include "input/input_scanning.h"
-#include "input/input_ui_services.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/frame_input_services.h"
+#include "qev/input/input_scanning.h"
+#include "qev/input/input_ui_services.h"
 #include "trelic/game_status.h"
 
 namespace trelicinput {

@@ -1,17 +1,17 @@
-#include "input/si_emulation.h"
+#include "qev/input/si_emulation.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/pad_poll.h"
+#include "qev/app/pad_poll.h"
 #include "guest_map/controller_pak/link_globals.h"
-#include "input/controller_pak_images.h"
-#include "input/motor_activity.h"
-#include "input/port_pad_state.h"
-#include "input/si_poll_duties.h"
-#include "input/si_switches.h"
+#include "qev/input/controller_pak_images.h"
+#include "qev/input/motor_activity.h"
+#include "qev/input/port_pad_state.h"
+#include "qev/input/si_poll_duties.h"
+#include "qev/input/si_switches.h"
 #include "pallix/events.h"
 #include "pallix/pak_data_crc.h"
 #include "platform/log.h"

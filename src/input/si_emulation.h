@@ -6,7 +6,7 @@
 // are among the game's calls (qev/game_calls.h).
 #include <cstdint>
 
-#include "input/input_config.h"
+#include "qev/input/input_config.h"
 #include "qev/game_calls.h"
 #include "trelic/abi.h"
 

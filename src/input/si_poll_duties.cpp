@@ -1,4 +1,4 @@
-#include "input/si_poll_duties.h"
+#include "qev/input/si_poll_duties.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "cheats/cheats.h"
+#include "qev/cheats/cheats.h"
 #include "guest_map/main_segment/frame_pacing.h"
 #include "guest_map/main_segment/game_globals.h"
-#include "input/hud_game_state.h"
-#include "input/si_switches.h"
+#include "qev/input/hud_game_state.h"
+#include "qev/input/si_switches.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"

@@ -1,4 +1,4 @@
-#include "input/si_switches.h"
+#include "qev/input/si_switches.h"
 
 #include "platform/switches.h"
 

@@ -1,4 +1,4 @@
-#include "settings/config_folder.h"
+#include "qev/settings/config_folder.h"
 
 #include <string>
 #include <system_error>

@@ -1,12 +1,12 @@
-#include "settings/graphics_config_json.h"
+#include "qev/settings/graphics_config_json.h"
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
-#include "settings/graphics_enum_names.h"
-#include "settings/json_whole_number.h"
+#include "qev/settings/graphics_enum_names.h"
+#include "qev/settings/json_whole_number.h"
 
 namespace qev {
 

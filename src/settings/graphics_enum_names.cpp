@@ -1,4 +1,4 @@
-#include "settings/graphics_enum_names.h"
+#include "qev/settings/graphics_enum_names.h"
 
 namespace qev {
 

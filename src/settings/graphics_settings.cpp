@@ -1,4 +1,4 @@
-#include "settings/graphics_settings.h"
+#include "qev/settings/graphics_settings.h"
 
 #include <exception>
 #include <fstream>
@@ -10,8 +10,8 @@
 
 #include "platform/file_read.h"
 #include "platform/log.h"
-#include "settings/config_folder.h"
-#include "settings/graphics_config_json.h"
+#include "qev/settings/config_folder.h"
+#include "qev/settings/graphics_config_json.h"
 
 namespace qev {
 

@@ -1,4 +1,4 @@
-#include "settings/input_settings_file.h"
+#include "qev/settings/input_settings_file.h"
 
 #include <array>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
 #include "platform/log.h"
-#include "settings/config_folder.h"
-#include "settings/json_whole_number.h"
+#include "qev/settings/config_folder.h"
+#include "qev/settings/json_whole_number.h"
 
 namespace qev::input_config {
 

@@ -2,7 +2,7 @@
 // input.json in the configuration folder: the controller set-up of the four ports
 // and the saved binding profiles, members sorted by key and indented by 4 spaces.
 // Enumerations are written by name; an unknown name reads as the table's first entry.
-#include "input/input_config.h"
+#include "qev/input/input_config.h"
 
 namespace qev::input_config {
 

@@ -8,14 +8,14 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "audio_library/audio_effects.h"
-#include "audio_library/envelope_mixer.h"
-#include "audio_library/resampler.h"
-#include "audio_library/synthesizer.h"
+#include "game/audio_library/audio_effects.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/audio_library/resampler.h"
+#include "game/audio_library/synthesizer.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
-#include "sections/game_sections.h"
+#include "game/sections/game_sections.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 

@@ -36,16 +36,16 @@
 #include <unistd.h>
 
 #include "threads_scenario.h"
-#include "input/controller_pak_images.h"
-#include "input/input_config.h"
-#include "input/port_pad_state.h"
-#include "kit/routine_table.h"
-#include "main_segment/controller_setup.h"
+#include "qev/input/controller_pak_images.h"
+#include "qev/input/input_config.h"
+#include "qev/input/port_pad_state.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/controller_setup.h"
 #include "pallix/events.h"
 #include "pallix/message_queue.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
-#include "settings/config_folder.h"
+#include "qev/settings/config_folder.h"
 #include "trelic/abi.h"
 #include "trelic/overlays.h"
 

@@ -1,7 +1,7 @@
-#include "d3d12/memory/d3d12_allocation.h"
+#include "gfxapi/d3d12/memory/d3d12_allocation.h"
 
-#include "d3d12/memory/d3d12_memory_block.h"
-#include "d3d12/memory/d3d12_memory_pool.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_block.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_pool.h"
 
 namespace pravik {
 

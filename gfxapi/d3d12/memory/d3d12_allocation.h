@@ -5,7 +5,7 @@
 // released first.
 #include <cstdint>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 
 namespace pravik {
 

@@ -4,7 +4,7 @@
 // D3D12 Memory Allocator, whose settings the device passes unchanged.
 #include <cstdint>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 
 namespace pravik {
 

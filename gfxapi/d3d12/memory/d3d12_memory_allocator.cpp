@@ -1,7 +1,7 @@
-#include "d3d12/memory/d3d12_memory_allocator.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_allocator.h"
 
-#include "d3d12/d3d12_com.h"
-#include "d3d12/d3d12_vkd3d.h"
+#include "gfxapi/d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_vkd3d.h"
 
 namespace pravik {
 

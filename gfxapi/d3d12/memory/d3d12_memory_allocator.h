@@ -19,10 +19,10 @@
 #include <mutex>
 #include <utility>
 
-#include "d3d12/d3d12_native.h"
-#include "d3d12/memory/d3d12_allocation.h"
-#include "d3d12/memory/d3d12_allocator_desc.h"
-#include "d3d12/memory/d3d12_memory_pool.h"
+#include "gfxapi/d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/memory/d3d12_allocation.h"
+#include "gfxapi/d3d12/memory/d3d12_allocator_desc.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_pool.h"
 
 namespace pravik {
 

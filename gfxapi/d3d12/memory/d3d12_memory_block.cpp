@@ -1,6 +1,6 @@
-#include "d3d12/memory/d3d12_memory_block.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_block.h"
 
-#include "d3d12/d3d12_com.h"
+#include "gfxapi/d3d12/d3d12_com.h"
 #include "gfxapi/memory/general_block_metadata.h"
 #include "gfxapi/memory/linear_block_metadata.h"
 

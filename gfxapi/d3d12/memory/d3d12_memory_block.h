@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 #include "gfxapi/memory/block_metadata.h"
 
 namespace pravik {

@@ -1,4 +1,4 @@
-#include "d3d12/memory/d3d12_memory_pool.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_pool.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <vector>
 
-#include "d3d12/d3d12_native.h"
-#include "d3d12/memory/d3d12_allocator_desc.h"
-#include "d3d12/memory/d3d12_memory_block.h"
+#include "gfxapi/d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/memory/d3d12_allocator_desc.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_block.h"
 
 namespace pravik {
 

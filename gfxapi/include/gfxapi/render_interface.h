@@ -264,4 +264,10 @@ struct RenderInterface {
 // The Vulkan back end's entry: null when Vulkan cannot be used on this machine.
 std::unique_ptr<RenderInterface> CreateVulkanInterface();
 
+// The Direct3D 12 back end's entry: null when the interface cannot be made. Weak, so it is
+// itself null where the program does not link that back end: the renderer never links it,
+// because on this platform it runs through a translation layer whose Vulkan loader cannot
+// share a process with the Vulkan back end's.
+__attribute__((weak)) std::unique_ptr<RenderInterface> CreateD3D12Interface();
+
 } // namespace pravik

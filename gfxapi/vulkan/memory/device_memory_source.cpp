@@ -1,4 +1,4 @@
-#include "vulkan/memory/device_memory_source.h"
+#include "gfxapi/vulkan/memory/device_memory_source.h"
 
 namespace pravik {
 

@@ -3,7 +3,7 @@
 // is kept under the device's maxMemoryAllocationCount.
 #include <cstdint>
 
-#include "vulkan/memory/device_memory_backend.h"
+#include "gfxapi/vulkan/memory/device_memory_backend.h"
 
 namespace pravik {
 

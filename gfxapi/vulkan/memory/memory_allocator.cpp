@@ -1,9 +1,9 @@
-#include "vulkan/memory/memory_allocator.h"
+#include "gfxapi/vulkan/memory/memory_allocator.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "vulkan/memory/memory_type_choice.h"
+#include "gfxapi/vulkan/memory/memory_type_choice.h"
 
 namespace pravik {
 

@@ -8,12 +8,12 @@
 #include <mutex>
 #include <vector>
 
-#include "vulkan/memory/device_memory_backend.h"
-#include "vulkan/memory/device_memory_source.h"
-#include "vulkan/memory/memory_allocation.h"
-#include "vulkan/memory/memory_pool.h"
-#include "vulkan/memory/memory_type_choice.h"
-#include "vulkan/memory/memory_usage.h"
+#include "gfxapi/vulkan/memory/device_memory_backend.h"
+#include "gfxapi/vulkan/memory/device_memory_source.h"
+#include "gfxapi/vulkan/memory/memory_allocation.h"
+#include "gfxapi/vulkan/memory/memory_pool.h"
+#include "gfxapi/vulkan/memory/memory_type_choice.h"
+#include "gfxapi/vulkan/memory/memory_usage.h"
 #include "gfxapi/memory/suballocation_kind.h"
 
 namespace pravik {

@@ -1,4 +1,4 @@
-#include "vulkan/memory/memory_block.h"
+#include "gfxapi/vulkan/memory/memory_block.h"
 
 namespace pravik {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gfxapi/memory/block_metadata.h"
-#include "vulkan/memory/device_memory_source.h"
+#include "gfxapi/vulkan/memory/device_memory_source.h"
 
 namespace pravik {
 

@@ -1,4 +1,4 @@
-#include "vulkan/memory/memory_pool.h"
+#include "gfxapi/vulkan/memory/memory_pool.h"
 
 #include <algorithm>
 

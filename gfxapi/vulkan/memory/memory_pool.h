@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "vulkan/memory/memory_allocation.h"
-#include "vulkan/memory/memory_block.h"
+#include "gfxapi/vulkan/memory/memory_allocation.h"
+#include "gfxapi/vulkan/memory/memory_block.h"
 #include "gfxapi/memory/suballocation_kind.h"
 
 namespace pravik {

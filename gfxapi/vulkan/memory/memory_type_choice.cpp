@@ -1,4 +1,4 @@
-#include "vulkan/memory/memory_type_choice.h"
+#include "gfxapi/vulkan/memory/memory_type_choice.h"
 
 #include <bit>
 

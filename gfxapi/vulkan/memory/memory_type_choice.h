@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "vulkan/memory/memory_usage.h"
+#include "gfxapi/vulkan/memory/memory_usage.h"
 
 namespace pravik {
 

@@ -1,4 +1,4 @@
-#include "vulkan/memory/vulkan_device_memory_backend.h"
+#include "gfxapi/vulkan/memory/vulkan_device_memory_backend.h"
 
 namespace pravik {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The allocator's device calls on a real Vulkan device.
-#include "vulkan/memory/device_memory_backend.h"
+#include "gfxapi/vulkan/memory/device_memory_backend.h"
 
 namespace pravik {
 

@@ -1,6 +1,6 @@
-#include "vulkan/memory/vulkan_memory_allocator.h"
+#include "gfxapi/vulkan/memory/vulkan_memory_allocator.h"
 
-#include "vulkan/memory/vulkan_device_memory_backend.h"
+#include "gfxapi/vulkan/memory/vulkan_device_memory_backend.h"
 
 namespace pravik {
 

@@ -4,7 +4,7 @@
 // and binds it, in one call.
 #include <memory>
 
-#include "vulkan/memory/memory_allocator.h"
+#include "gfxapi/vulkan/memory/memory_allocator.h"
 
 namespace pravik {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "audio_library/physical_voices.h"
-#include "audio_library/resampler.h"
-#include "audio_library/envelope_mixer.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/resampler.h"
+#include "game/audio_library/envelope_mixer.h"
 #include "audio_road_sox.h"
 #include "audio_road_world.h"
 

@@ -19,14 +19,14 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/task_dispatch.h"
+#include "qev/audio/task_dispatch.h"
 #include "audio_golden_frame_world.h"
-#include "audio_library/bank_files.h"
-#include "audio_library/compact_sequence.h"
-#include "audio_library/compact_sequence_player.h"
-#include "audio_library/envelope_mixer.h"
-#include "audio_library/voice_api.h"
-#include "audio_library/voice_states.h"
+#include "game/audio_library/bank_files.h"
+#include "game/audio_library/compact_sequence.h"
+#include "game/audio_library/compact_sequence_player.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/audio_library/voice_api.h"
+#include "game/audio_library/voice_states.h"
 #include "pallix/audio.h"
 #include "pallix/libultra_entry_points.h"
 #include "trelic/rsp.h"

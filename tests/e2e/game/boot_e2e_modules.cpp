@@ -6,11 +6,11 @@
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "main_segment/scheduler.h"
-#include "main_segment/scheduler_state.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/main_segment/scheduler.h"
+#include "game/main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 

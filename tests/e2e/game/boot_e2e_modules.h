@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/guest_module.h"
+#include "game/kit/guest_module.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace boot_e2e {

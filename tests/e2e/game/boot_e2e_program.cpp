@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/port_main.h"
-#include "binding/port_replacements.h"
+#include "qev/app/port_main.h"
+#include "game/binding/port_replacements.h"
 #include "boot_e2e_trace.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
-#include "main_segment/boot.h"
-#include "sections/game_sections.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/main_segment/boot.h"
+#include "game/sections/game_sections.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_status.h"

@@ -8,13 +8,13 @@
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_memory.h"
-#include "kit/guest_record.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/controller_setup.h"
-#include "main_segment/engine_heap.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/controller_setup.h"
+#include "game/main_segment/engine_heap.h"
 #include "qev/translated_function.h"
 
 // The modules' routines at their places in the image's module files.

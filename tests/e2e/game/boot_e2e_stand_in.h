@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "boot_e2e_modules.h"
-#include "kit/guest_module.h"
-#include "kit/guest_record.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/guest_record.h"
 #include "trelic/abi.h"
 
 namespace boot_e2e::stand_in {

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "controller_pak/pak_file_operations.h"
-#include "controller_pak/pak_file_system.h"
-#include "controller_pak/pak_link.h"
-#include "kit/guest_call.h"
-#include "main_segment/c_library.h"
-#include "main_segment/library_remnants.h"
+#include "game/controller_pak/pak_file_operations.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_link.h"
+#include "game/kit/guest_call.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/library_remnants.h"
 #include "pak_image_builder.h"
 #include "pak_test_support.h"
 

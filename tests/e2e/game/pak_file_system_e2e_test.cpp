@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "input/controller_pak_images.h"
-#include "input/input_config.h"
+#include "qev/input/controller_pak_images.h"
+#include "qev/input/input_config.h"
 #include "pak_file_calls.h"
 #include "pak_test_support.h"
 

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
-#include "app/port_main.h"
+#include "qev/app/port_main.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
 #include "one_thread_game.h"

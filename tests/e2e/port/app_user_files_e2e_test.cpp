@@ -28,11 +28,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/port_main.h"
+#include "qev/app/port_main.h"
 #include "child_process.h"
 #include "temp_folder.h"
 #include "file_stand_ins.h"
-#include "input/controller_pak_images.h"
+#include "qev/input/controller_pak_images.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
 #include "one_thread_game.h"

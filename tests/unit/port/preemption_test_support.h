@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "threads_scenario.h"
-#include "preemption.h"
+#include "qev/preemption.h"
 
 namespace preemption_test {
 

@@ -14,8 +14,8 @@
 
 #include "child_process.h"
 #include "emulated_ram.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
 #include "qev/module_tags.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/chunk_file_writer.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "audio_library/bank_files.h"
+#include "game/audio_library/bank_files.h"
 #include "emulated_ram.h"
 
 namespace {

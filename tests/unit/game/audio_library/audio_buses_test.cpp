@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "audio_command_list.h"
-#include "audio_library/audio_buses.h"
-#include "audio_library/audio_commands.h"
-#include "audio_library/filter_chain.h"
+#include "game/audio_library/audio_buses.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/filter_chain.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
 
 namespace audio_buses_test {

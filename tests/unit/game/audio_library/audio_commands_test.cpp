@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio_command_list.h"
-#include "audio_library/audio_commands.h"
+#include "game/audio_library/audio_commands.h"
 #include "emulated_ram.h"
 
 namespace audio_commands_test {

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "audio_library/compact_sequence.h"
+#include "game/audio_library/compact_sequence.h"
 #include "emulated_ram.h"
 
 namespace compact_sequence_test {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio_compact_sequence_fixture.h"
-#include "audio_library/compact_sequence.h"
-#include "audio_library/event_queue.h"
+#include "game/audio_library/compact_sequence.h"
+#include "game/audio_library/event_queue.h"
 #include "emulated_ram.h"
 
 namespace audio_compact_sequence_test {

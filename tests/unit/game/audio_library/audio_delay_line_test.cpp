@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio_command_list.h"
-#include "audio_library/audio_effects.h"
+#include "game/audio_library/audio_effects.h"
 #include "emulated_ram.h"
 
 namespace audio_delay_line_test {

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "audio_library/audio_buses.h"
-#include "audio_library/audio_effects.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/synthesizer.h"
+#include "game/audio_library/audio_buses.h"
+#include "game/audio_library/audio_effects.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/synthesizer.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
 
 namespace audio_effects_test {

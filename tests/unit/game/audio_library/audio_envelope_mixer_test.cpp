@@ -4,9 +4,9 @@
 #include <bit>
 #include <cmath>
 
-#include "audio_library/physical_voices.h"
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
 #include "audio_loader_fixture.h"
 
 namespace audio_envelope_mixer_test {

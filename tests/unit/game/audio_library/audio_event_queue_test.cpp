@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "audio_library/event_queue.h"
+#include "game/audio_library/event_queue.h"
 #include "emulated_ram.h"
 #include "pallix/thread_state.h"
 

@@ -2,8 +2,8 @@
 // pulls and parameters, and the physical voices' lists.
 #include <array>
 
-#include "audio_library/audio_commands.h"
-#include "audio_library/voice_api.h"
+#include "game/audio_library/audio_commands.h"
+#include "game/audio_library/voice_api.h"
 #include "audio_synth_fixture.h"
 
 namespace audio_frame_test {

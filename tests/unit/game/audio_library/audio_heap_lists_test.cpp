@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio_library/audio_copy.h"
-#include "audio_library/audio_globals.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/audio_lists.h"
-#include "audio_library/synthesizer.h"
+#include "game/audio_library/audio_copy.h"
+#include "game/audio_library/audio_globals.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/audio_lists.h"
+#include "game/audio_library/synthesizer.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "audio_command_list.h"
-#include "audio_library/audio_copy.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/envelope_mixer.h"
-#include "audio_library/resampler.h"
-#include "audio_library/sample_loader.h"
+#include "game/audio_library/audio_copy.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/audio_library/resampler.h"
+#include "game/audio_library/sample_loader.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
-#include "main_segment/library_remnants.h"
+#include "game/kit/guest_arguments.h"
+#include "game/main_segment/library_remnants.h"
 #include "registered_functions.h"
 
 namespace audio_loader_test {

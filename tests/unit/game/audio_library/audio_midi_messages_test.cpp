@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "audio_library/midi_messages.h"
+#include "game/audio_library/midi_messages.h"
 #include "audio_sequence_player_fixture.h"
 
 namespace audio_sequence_test {

@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio_library/audio_globals.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/event_queue.h"
-#include "audio_library/midi_messages.h"
-#include "audio_library/midi_sequence.h"
-#include "audio_library/midi_sequence_player.h"
-#include "audio_library/sequence_player_records.h"
-#include "audio_library/voice_api.h"
-#include "audio_library/voice_states.h"
+#include "game/audio_library/audio_globals.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/midi_messages.h"
+#include "game/audio_library/midi_sequence.h"
+#include "game/audio_library/midi_sequence_player.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/audio_library/voice_api.h"
+#include "game/audio_library/voice_states.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
 
 namespace audio_midi_sequence_player_test {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio_library/event_queue.h"
-#include "audio_library/midi_sequence.h"
-#include "audio_library/sequence_player_records.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/midi_sequence.h"
+#include "game/audio_library/sequence_player_records.h"
 #include "emulated_ram.h"
 
 namespace audio_midi_sequence_test {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio_library/event_queue.h"
-#include "audio_library/sequence_player_records.h"
-#include "audio_library/voice_api.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/sequence_player_records.h"
+#include "game/audio_library/voice_api.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
 
 namespace audio_sequence_test {

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "audio_library/audio_globals.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/audio_lists.h"
-#include "audio_library/bank_files.h"
-#include "audio_library/event_queue.h"
-#include "audio_library/sound_player.h"
-#include "audio_library/voice_api.h"
+#include "game/audio_library/audio_globals.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/audio_lists.h"
+#include "game/audio_library/bank_files.h"
+#include "game/audio_library/event_queue.h"
+#include "game/audio_library/sound_player.h"
+#include "game/audio_library/voice_api.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
 

@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio_library/audio_buses.h"
-#include "audio_library/audio_effects.h"
-#include "audio_library/audio_heap.h"
-#include "audio_library/audio_lists.h"
-#include "audio_library/envelope_mixer.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/physical_voices.h"
-#include "audio_library/resampler.h"
-#include "audio_library/sample_loader.h"
-#include "audio_library/synthesizer.h"
+#include "game/audio_library/audio_buses.h"
+#include "game/audio_library/audio_effects.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/audio_lists.h"
+#include "game/audio_library/envelope_mixer.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/resampler.h"
+#include "game/audio_library/sample_loader.h"
+#include "game/audio_library/synthesizer.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
 
 namespace audio_synth_test {

@@ -9,13 +9,13 @@
 #include <functional>
 #include <vector>
 
-#include "audio_library/audio_globals.h"
-#include "audio_library/filter_chain.h"
-#include "audio_library/physical_voices.h"
-#include "audio_library/synthesizer.h"
-#include "audio_library/voice_api.h"
+#include "game/audio_library/audio_globals.h"
+#include "game/audio_library/filter_chain.h"
+#include "game/audio_library/physical_voices.h"
+#include "game/audio_library/synthesizer.h"
+#include "game/audio_library/voice_api.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
 

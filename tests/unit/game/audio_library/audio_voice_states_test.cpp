@@ -3,8 +3,8 @@
 // release and oscillator stop, the tempo event and cents to ratios.
 #include <gtest/gtest.h>
 
-#include "audio_library/midi_sequence.h"
-#include "audio_library/voice_states.h"
+#include "game/audio_library/midi_sequence.h"
+#include "game/audio_library/voice_states.h"
 #include "audio_sequence_player_fixture.h"
 
 namespace audio_sequence_test {

@@ -2,7 +2,7 @@
 // that close the gap, the order test of contains, and runs that see the list change.
 #include <gtest/gtest.h>
 
-#include "callback_lists/callback_lists.h"
+#include "game/callback_lists/callback_lists.h"
 #include "registered_functions.h"
 #include "../graphics_manager/graphics_world.h"
 

@@ -11,14 +11,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "controller_pak/pak_file_operations.h"
-#include "controller_pak/pak_file_system.h"
-#include "controller_pak/pak_link.h"
+#include "game/controller_pak/pak_file_operations.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_link.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_memory.h"
-#include "main_segment/c_library.h"
-#include "main_segment/library_remnants.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/library_remnants.h"
 #include "pak_image_builder.h"
 #include "registered_functions.h"
 

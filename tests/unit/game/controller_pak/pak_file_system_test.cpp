@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_file_system.h"
 #include "pak_image_builder.h"
 #include "pak_stand_in_link.h"
 #include "emulated_ram.h"

@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "controller_pak/pak_file_system.h"
-#include "controller_pak/pak_link.h"
-#include "controller_pak/pak_results.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_link.h"
+#include "game/controller_pak/pak_results.h"
 #include "emulated_ram.h"
-#include "kit/guest_call.h"
+#include "game/kit/guest_call.h"
 #include "pak_test_support.h"
 #include "pallix/events.h"
 #include "pallix/message_queue.h"

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "controller_pak/pak_file_operations.h"
-#include "controller_pak/pak_file_system.h"
+#include "game/controller_pak/pak_file_operations.h"
+#include "game/controller_pak/pak_file_system.h"
 #include "emulated_ram.h"
 
 namespace pak_page_claims_test {

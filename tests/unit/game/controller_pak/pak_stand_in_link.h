@@ -8,10 +8,10 @@
 #include <map>
 #include <vector>
 
-#include "controller_pak/pak_block_access.h"
-#include "controller_pak/pak_file_system.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_record.h"
+#include "game/controller_pak/pak_block_access.h"
+#include "game/controller_pak/pak_file_system.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
 #include "registered_functions.h"
 
 namespace test::pak {

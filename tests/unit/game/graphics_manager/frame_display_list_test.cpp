@@ -17,7 +17,7 @@
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
 #include "graphics_world.h"
-#include "render_state/render_state.h"
+#include "game/render_state/render_state.h"
 #include "workloads/workload_queue.h"
 
 namespace graphics_test {

@@ -5,7 +5,7 @@
 
 #include <bit>
 
-#include "callback_lists/callback_lists.h"
+#include "game/callback_lists/callback_lists.h"
 #include "registered_functions.h"
 #include "graphics_world.h"
 

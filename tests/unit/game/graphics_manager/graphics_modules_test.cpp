@@ -4,14 +4,14 @@
 // and the port's replacements standing in the graphics manager's section.
 #include <gtest/gtest.h>
 
-#include "callback_lists/callback_lists.h"
-#include "hooks/frame_time.h"
-#include "hooks/viewport.h"
-#include "kit/module_exports.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/module_directory.h"
+#include "game/callback_lists/callback_lists.h"
+#include "qev/hooks/frame_time.h"
+#include "qev/hooks/viewport.h"
+#include "game/kit/module_exports.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/module_directory.h"
 #include "graphics_world.h"
-#include "render_state/render_state.h"
+#include "game/render_state/render_state.h"
 
 namespace graphics_test {
 namespace {

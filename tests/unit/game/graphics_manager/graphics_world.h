@@ -18,19 +18,19 @@
 #include <utility>
 #include <vector>
 
-#include "binding/port_replacements.h"
+#include "game/binding/port_replacements.h"
 #include "emulated_ram.h"
-#include "graphics_manager/graphics_manager.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_module.h"
-#include "main_segment/engine_parameters.h"
-#include "main_segment/scheduler_state.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_module.h"
+#include "game/main_segment/engine_parameters.h"
+#include "game/main_segment/scheduler_state.h"
 #include "../main_segment/module_world.h"
 #include "pallix/message_queue.h"
 #include "pallix/thread_state.h"
-#include "sections/game_sections.h"
-#include "sections/program_modules.h"
+#include "game/sections/game_sections.h"
+#include "game/sections/program_modules.h"
 #include "synthetic_rom/test_modules.h"
 #include "trelic/function_lookup.h"
 

@@ -16,8 +16,8 @@
 
 #include "child_process.h"
 #include "emulated_ram.h"
-#include "kit/guest_call.h"
-#include "kit/module_exports.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/module_exports.h"
 #include "registered_functions.h"
 #include "settings_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "kit/guest_memory.h"
+#include "game/kit/guest_memory.h"
 
 namespace kit_guest_memory_test {
 namespace {

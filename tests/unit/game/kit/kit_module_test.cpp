@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "binding/port_replacements.h"
+#include "game/binding/port_replacements.h"
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_module.h"
-#include "main_segment/engine_heap.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_module.h"
+#include "game/main_segment/engine_heap.h"
 #include "../main_segment/module_toolchain.h"
 #include "../main_segment/module_world.h"
 #include "registered_functions.h"
-#include "sections/game_sections.h"
+#include "game/sections/game_sections.h"
 #include "synthetic_rom/test_modules.h"
 #include "qev/translated_function.h"
 #include "trelic/function_lookup.h"

@@ -6,11 +6,11 @@
 #include <bit>
 
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_call.h"
-#include "kit/guest_record.h"
-#include "kit/guest_stack_frame.h"
-#include "kit/module_exports.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/kit/module_exports.h"
 #include "registered_functions.h"
 #include "trelic/function_lookup.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "emulated_ram.h"
-#include "kit/register_convention.h"
+#include "game/kit/register_convention.h"
 
 namespace register_convention_test {
 namespace {

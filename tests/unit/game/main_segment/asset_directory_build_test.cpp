@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "asset_directory_fixture.h"
-#include "main_segment/engine_heap_layout.h"
+#include "game/main_segment/engine_heap_layout.h"
 
 namespace asset_directory_build_test {
 namespace {

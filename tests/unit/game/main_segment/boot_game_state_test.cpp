@@ -15,9 +15,9 @@
 
 #include "boot_test_doubles.h"
 #include "emulated_ram.h"
-#include "main_segment/boot.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/game_globals.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/game_globals.h"
 #include "trelic/exit_flag.h"
 
 namespace {

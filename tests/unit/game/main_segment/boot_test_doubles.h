@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
+#include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
 #include "trelic/abi.h"
 #include "trelic/overlays.h"

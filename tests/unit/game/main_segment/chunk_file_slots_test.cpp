@@ -5,9 +5,9 @@
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
-#include "main_segment/chunk_file.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
+#include "game/main_segment/chunk_file.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
 
 namespace chunk_file_slots_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
-#include "main_segment/chunk_file.h"
+#include "game/main_segment/chunk_file.h"
 #include "trelic/rdram.h"
 
 namespace chunk_file_test {

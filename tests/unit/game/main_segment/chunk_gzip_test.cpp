@@ -2,7 +2,7 @@
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
-#include "main_segment/gzip_chunk.h"
+#include "game/main_segment/gzip_chunk.h"
 #include "trelic/rdram.h"
 
 namespace chunk_gzip_test {

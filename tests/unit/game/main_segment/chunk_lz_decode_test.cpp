@@ -5,7 +5,7 @@
 
 #include "chunk_lz_encoder.h"
 #include "emulated_ram.h"
-#include "main_segment/lz_decode.h"
+#include "game/main_segment/lz_decode.h"
 #include "trelic/rdram.h"
 
 namespace chunk_lz_decode_test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "clock_fixture.h"
-#include "main_segment/event_log.h"
-#include "main_segment/scheduler_state.h"
+#include "game/main_segment/event_log.h"
+#include "game/main_segment/scheduler_state.h"
 
 namespace clock_test {
 namespace {

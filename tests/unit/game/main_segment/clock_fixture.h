@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "emulated_ram.h"
-#include "main_segment/clock.h"
+#include "game/main_segment/clock.h"
 #include "pallix/thread_state.h"
 
 namespace clock_test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clock_fixture.h"
-#include "main_segment/profiling.h"
+#include "game/main_segment/profiling.h"
 
 namespace clock_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "clock_fixture.h"
 #include "emulated_ram.h"
-#include "main_segment/clock.h"
+#include "game/main_segment/clock.h"
 #include "pallix/time.h"
 
 namespace clock_test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/library_remnants.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "main_segment/library_remnants.h"
+#include "game/main_segment/library_remnants.h"
 #include "pallix/message_delivery.h"
 #include "pallix/message_queue.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "threads_scenario.h"
-#include "kit/guest_call.h"
-#include "main_segment/controller_setup.h"
+#include "game/kit/guest_call.h"
+#include "game/main_segment/controller_setup.h"
 #include "pallix/controller.h"
 #include "pallix/events.h"
 #include "pallix/message_queue.h"

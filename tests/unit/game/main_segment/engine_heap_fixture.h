@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/engine_heap_layout.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_heap_layout.h"
 
 namespace heap_test {
 

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "engine_heap_fixture.h"
-#include "main_segment/memory_copy.h"
+#include "game/main_segment/memory_copy.h"
 #include "registered_functions.h"
 
 namespace heap_test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "main_segment/engine_parameters.h"
+#include "game/main_segment/engine_parameters.h"
 
 namespace {
 

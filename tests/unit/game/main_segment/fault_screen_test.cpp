@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "kit/guest_arguments.h"
-#include "main_segment/fault_screen.h"
-#include "main_segment/module_directory.h"
+#include "game/kit/guest_arguments.h"
+#include "game/main_segment/fault_screen.h"
+#include "game/main_segment/module_directory.h"
 #include "trelic/overlays.h"
 
 namespace fault_screen_test {

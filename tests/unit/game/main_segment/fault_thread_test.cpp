@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "threads_scenario.h"
-#include "main_segment/boot.h"
-#include "main_segment/fault_thread.h"
-#include "main_segment/game_globals.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/fault_thread.h"
+#include "game/main_segment/game_globals.h"
 #include "pallix/message_queue.h"
 #include "pallix/threads.h"
 

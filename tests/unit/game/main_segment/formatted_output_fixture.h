@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "main_segment/c_library.h"
-#include "main_segment/formatted_output.h"
-#include "main_segment/library_remnants.h"
-#include "sections/main_segment_functions.h"
+#include "game/main_segment/c_library.h"
+#include "game/main_segment/formatted_output.h"
+#include "game/main_segment/library_remnants.h"
+#include "game/sections/main_segment_functions.h"
 #include "trelic/overlays.h"
 
 namespace printf_test {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "formatted_output_fixture.h"
-#include "main_segment/formatted_output_field.h"
+#include "game/main_segment/formatted_output_field.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "hooks/pi_word_read.h"
-#include "kit/routine_table.h"
-#include "main_segment/asset_directory.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
-#include "main_segment/memory_copy.h"
-#include "main_segment/module_directory.h"
-#include "sections/main_segment_functions.h"
+#include "qev/hooks/pi_word_read.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
+#include "game/main_segment/memory_copy.h"
+#include "game/main_segment/module_directory.h"
+#include "game/sections/main_segment_functions.h"
 #include "trelic/overlays.h"
 
 namespace test {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "hooks/pi_word_read.h"
-#include "kit/guest_arguments.h"
-#include "main_segment/boot.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/file_slots.h"
-#include "main_segment/memory_copy.h"
+#include "qev/hooks/pi_word_read.h"
+#include "game/kit/guest_arguments.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/file_slots.h"
+#include "game/main_segment/memory_copy.h"
 #include "pallix/external_messages.h"
 #include "pallix/message_queue.h"
 #include "registered_functions.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "main_segment/engine_heap_layout.h"
+#include "game/main_segment/engine_heap_layout.h"
 #include "module_world.h"
 #include "trelic/function_lookup.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "main_segment/module_directory.h"
+#include "game/main_segment/module_directory.h"
 
 namespace {
 

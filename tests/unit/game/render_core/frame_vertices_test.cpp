@@ -3,7 +3,7 @@
 // buffer switch at every frame.
 #include <gtest/gtest.h>
 
-#include "render_core/frame_vertices.h"
+#include "game/render_core/frame_vertices.h"
 #include "render_core_world.h"
 
 namespace frame_vertices_test {

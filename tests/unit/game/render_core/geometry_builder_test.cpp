@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "render_core/geometry_builder.h"
+#include "game/render_core/geometry_builder.h"
 #include "render_core_world.h"
 
 namespace geometry_builder_test {

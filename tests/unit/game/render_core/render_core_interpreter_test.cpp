@@ -14,7 +14,7 @@
 #include "interpreter/rdp_commands.h"
 #include "interpreter/rsp.h"
 #include "interpreter/state.h"
-#include "render_core/geometry_builder.h"
+#include "game/render_core/geometry_builder.h"
 #include "render_core_world.h"
 #include "workloads/workload_queue.h"
 

@@ -4,11 +4,11 @@
 // constants of its initialised data read from where the module put them.
 #include <gtest/gtest.h>
 
-#include "render_core/frame_vertices.h"
-#include "render_core/geometry_builder.h"
-#include "render_core/segment_text.h"
-#include "render_core/sort_layers.h"
-#include "render_core/view_channels.h"
+#include "game/render_core/frame_vertices.h"
+#include "game/render_core/geometry_builder.h"
+#include "game/render_core/segment_text.h"
+#include "game/render_core/sort_layers.h"
+#include "game/render_core/view_channels.h"
 #include "render_core_world.h"
 #include "trelic/function_lookup.h"
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <utility>
 
-#include "binding/port_replacements.h"
-#include "kit/guest_arguments.h"
-#include "kit/guest_module.h"
-#include "kit/guest_record.h"
-#include "main_segment/engine_parameters.h"
-#include "sections/program_modules.h"
+#include "game/binding/port_replacements.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/guest_record.h"
+#include "game/main_segment/engine_parameters.h"
+#include "game/sections/program_modules.h"
 #include "trelic/function_lookup.h"
 
 namespace render_core_test {

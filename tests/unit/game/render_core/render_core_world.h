@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "../main_segment/module_world.h"
-#include "render_core/engine_exports.h"
-#include "sections/game_sections.h"
+#include "game/render_core/engine_exports.h"
+#include "game/sections/game_sections.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace render_core_test {

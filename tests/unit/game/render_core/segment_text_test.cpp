@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "render_core/segment_text.h"
+#include "game/render_core/segment_text.h"
 #include "render_core_world.h"
 
 namespace segment_text_test {

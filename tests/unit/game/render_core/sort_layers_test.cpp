@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "registered_functions.h"
-#include "render_core/sort_layers.h"
-#include "render_core/view_channels.h"
+#include "game/render_core/sort_layers.h"
+#include "game/render_core/view_channels.h"
 #include "render_core_world.h"
 
 namespace sort_layers_test {

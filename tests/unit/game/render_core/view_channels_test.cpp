@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include "render_core/view_channels.h"
+#include "game/render_core/view_channels.h"
 #include "render_core_world.h"
 
 namespace view_channels_test {

@@ -5,10 +5,10 @@
 
 #include <bit>
 
-#include "main_segment/asset_directory.h"
+#include "game/main_segment/asset_directory.h"
 #include "registered_functions.h"
 #include "../graphics_manager/graphics_world.h"
-#include "render_state/render_state.h"
+#include "game/render_state/render_state.h"
 
 namespace graphics_test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <bit>
 
-#include "callback_lists/callback_lists.h"
+#include "game/callback_lists/callback_lists.h"
 #include "../graphics_manager/graphics_world.h"
-#include "render_state/render_state.h"
+#include "game/render_state/render_state.h"
 
 namespace graphics_test {
 namespace {

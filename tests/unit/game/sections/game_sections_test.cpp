@@ -4,17 +4,17 @@
 // places them.
 #include <gtest/gtest.h>
 
-#include "binding/port_replacements.h"
+#include "game/binding/port_replacements.h"
 #include "emulated_ram.h"
-#include "hooks/module_relocation.h"
-#include "hooks/pi_word_read.h"
-#include "kit/guest_module.h"
-#include "main_segment/engine_heap.h"
-#include "main_segment/memory_copy.h"
-#include "main_segment/module_directory.h"
+#include "qev/hooks/module_relocation.h"
+#include "qev/hooks/pi_word_read.h"
+#include "game/kit/guest_module.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/memory_copy.h"
+#include "game/main_segment/module_directory.h"
 #include "qev/module_tags.h"
-#include "sections/game_sections.h"
-#include "sections/main_segment_functions.h"
+#include "game/sections/game_sections.h"
+#include "game/sections/main_segment_functions.h"
 #include "trelic/function_lookup.h"
 #include "trelic/libultra_entry_table.h"
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d12/d3d12_command_list.h"
-#include "d3d12/d3d12_command_queue.h"
-#include "d3d12/d3d12_pipeline_layout.h"
-#include "d3d12/d3d12_query_pool.h"
-#include "d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_command_list.h"
+#include "gfxapi/d3d12/d3d12_command_queue.h"
+#include "gfxapi/d3d12/d3d12_pipeline_layout.h"
+#include "gfxapi/d3d12/d3d12_query_pool.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
 #include "d3d12_test_device.h"
 
 namespace pravik {

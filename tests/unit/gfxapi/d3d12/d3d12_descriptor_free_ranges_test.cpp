@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "d3d12/d3d12_descriptor_free_ranges.h"
+#include "gfxapi/d3d12/d3d12_descriptor_free_ranges.h"
 
 namespace d3d12_descriptor_free_ranges_test {
 namespace {

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "d3d12/d3d12_descriptor_heap_allocator.h"
-#include "d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_descriptor_heap_allocator.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
 #include "d3d12_test_device.h"
 
 namespace d3d12_descriptor_heap_allocator_test {

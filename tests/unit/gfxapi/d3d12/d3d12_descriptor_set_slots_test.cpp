@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "d3d12/d3d12_descriptor_set_slots.h"
-#include "d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_descriptor_set_slots.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
 
 namespace d3d12_descriptor_set_slots_test {
 namespace {

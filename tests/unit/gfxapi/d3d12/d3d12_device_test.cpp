@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "d3d12/d3d12_descriptor_heap_allocator.h"
+#include "gfxapi/d3d12/d3d12_descriptor_heap_allocator.h"
 #include "d3d12_test_device.h"
 
 namespace pravik {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "d3d12/d3d12_component_mapping.h"
-#include "d3d12/d3d12_push_constants.h"
-#include "d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_component_mapping.h"
+#include "gfxapi/d3d12/d3d12_push_constants.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
 
 namespace d3d12_encodings_test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d3d12/d3d12_format.h"
+#include "gfxapi/d3d12/d3d12_format.h"
 
 namespace d3d12_format_test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d3d12/d3d12_graphics_pipeline_desc.h"
+#include "gfxapi/d3d12/d3d12_graphics_pipeline_desc.h"
 
 namespace d3d12_graphics_pipeline_desc_test {
 namespace {

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "d3d12/d3d12_command_queue.h"
-#include "d3d12/d3d12_descriptor_heap_allocator.h"
-#include "d3d12/d3d12_descriptor_set.h"
-#include "d3d12/d3d12_framebuffer.h"
-#include "d3d12/d3d12_pipeline.h"
-#include "d3d12/d3d12_pipeline_layout.h"
-#include "d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_command_queue.h"
+#include "gfxapi/d3d12/d3d12_descriptor_heap_allocator.h"
+#include "gfxapi/d3d12/d3d12_descriptor_set.h"
+#include "gfxapi/d3d12/d3d12_framebuffer.h"
+#include "gfxapi/d3d12/d3d12_pipeline.h"
+#include "gfxapi/d3d12/d3d12_pipeline_layout.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
 #include "d3d12_test_device.h"
 
 namespace pravik {

@@ -3,8 +3,8 @@
 #include <thread>
 #include <vector>
 
-#include "d3d12/d3d12_pipeline_layout.h"
-#include "d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_pipeline_layout.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
 #include "d3d12_test_device.h"
 
 namespace d3d12_pipeline_layout_test {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "d3d12/d3d12_resource_states.h"
+#include "gfxapi/d3d12/d3d12_resource_states.h"
 
 namespace d3d12_resource_states_test {
 namespace {

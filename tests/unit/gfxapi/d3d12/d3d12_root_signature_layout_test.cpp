@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "d3d12/d3d12_root_signature_layout.h"
-#include "d3d12/d3d12_sampler.h"
+#include "gfxapi/d3d12/d3d12_root_signature_layout.h"
+#include "gfxapi/d3d12/d3d12_sampler.h"
 
 namespace d3d12_root_signature_layout_test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d3d12/d3d12_shader_binding_table.h"
+#include "gfxapi/d3d12/d3d12_shader_binding_table.h"
 
 namespace d3d12_shader_binding_table_test {
 namespace {

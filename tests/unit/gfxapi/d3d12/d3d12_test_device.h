@@ -3,8 +3,8 @@
 // the Khronos validation layer writing into a log file that every test checks.
 #include <string>
 
-#include "d3d12/d3d12_device.h"
-#include "d3d12/d3d12_native.h"
+#include "gfxapi/d3d12/d3d12_device.h"
+#include "gfxapi/d3d12/d3d12_native.h"
 
 namespace pravik::test {
 

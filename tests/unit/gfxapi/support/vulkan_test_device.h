@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "vulkan/vulkan_device.h"
-#include "vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
 
 namespace pravik::test {
 

@@ -4,9 +4,9 @@
 // the missing-extension report of every operation that would call the extensions.
 #include <gtest/gtest.h>
 
-#include "vulkan/vulkan_acceleration_structure.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_acceleration_structure.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
 #include "vulkan_test_device.h"
 
 #include <cstring>

@@ -7,9 +7,9 @@
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "support/command_list_harness.h"
 #include "vulkan_test_device.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_framebuffer.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_framebuffer.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 #include "vulkan_test_shaders.h"
 
 #include <array>

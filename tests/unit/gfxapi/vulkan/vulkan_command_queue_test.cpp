@@ -4,8 +4,8 @@
 // native queue (the validation layer's thread checks report any unlocked overlap).
 #include <gtest/gtest.h>
 
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_command_sync.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_sync.h"
 #include "vulkan_test_device.h"
 
 #include <cstring>

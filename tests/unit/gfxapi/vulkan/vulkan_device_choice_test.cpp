@@ -2,9 +2,9 @@
 // lists that no machine here has.
 #include <gtest/gtest.h>
 
-#include "vulkan/vulkan_device_selection.h"
-#include "vulkan/vulkan_memory_facts.h"
-#include "vulkan/vulkan_queue_families.h"
+#include "gfxapi/vulkan/vulkan_device_selection.h"
+#include "gfxapi/vulkan/vulkan_memory_facts.h"
+#include "gfxapi/vulkan/vulkan_queue_families.h"
 
 namespace pravik {
 namespace vulkan_device_choice_test {

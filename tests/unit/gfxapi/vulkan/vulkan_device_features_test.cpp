@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vulkan/vulkan_device_features.h"
+#include "gfxapi/vulkan/vulkan_device_features.h"
 #include "vulkan_test_device.h"
 
 namespace pravik {

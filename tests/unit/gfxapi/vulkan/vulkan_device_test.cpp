@@ -3,8 +3,8 @@
 // device whose optional features are forced off.
 #include <gtest/gtest.h>
 
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_command_sync.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_command_sync.h"
 #include "vulkan_test_device.h"
 
 namespace pravik {

@@ -2,7 +2,7 @@
 // through a null pointer.
 #include <gtest/gtest.h>
 
-#include "vulkan/vulkan_entry_points.h"
+#include "gfxapi/vulkan/vulkan_entry_points.h"
 #include "vulkan_test_device.h"
 
 namespace pravik {

@@ -10,12 +10,12 @@
 #include "support/one_shot_commands.h"
 #include "support/test_resources.h"
 #include "vulkan_test_device.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_descriptor_set.h"
-#include "vulkan/vulkan_framebuffer.h"
-#include "vulkan/vulkan_pipeline.h"
-#include "vulkan/vulkan_pipeline_layout.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_framebuffer.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 #include "vulkan_test_shaders.h"
 
 #include <array>

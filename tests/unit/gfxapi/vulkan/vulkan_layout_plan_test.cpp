@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gfxapi/render_descriptor_set_builder.h"
-#include "vulkan/vulkan_descriptor_set.h"
-#include "vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
 
 #include <cmath>
 #include <limits>

@@ -2,12 +2,12 @@
 // vocabulary, and the usage and view choices of buffers and textures.
 #include <gtest/gtest.h>
 
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_format.h"
-#include "vulkan/vulkan_mapping.h"
-#include "vulkan/vulkan_pipeline_layout.h"
-#include "vulkan/vulkan_sampler.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_format.h"
+#include "gfxapi/vulkan/vulkan_mapping.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_sampler.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 namespace pravik {
 namespace vulkan_mapping_test {

@@ -3,7 +3,7 @@
 
 #include "support/command_list_harness.h"
 #include "vulkan_test_device.h"
-#include "vulkan/vulkan_query_pool.h"
+#include "gfxapi/vulkan/vulkan_query_pool.h"
 
 #include <vector>
 

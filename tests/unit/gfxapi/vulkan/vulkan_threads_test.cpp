@@ -5,9 +5,9 @@
 
 #include "gfxapi/render_descriptor_set_builder.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
-#include "vulkan/vulkan_descriptor_set.h"
-#include "vulkan/vulkan_pipeline.h"
-#include "vulkan/vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
 #include "vulkan_test_device.h"
 #include "vulkan_test_shaders.h"
 

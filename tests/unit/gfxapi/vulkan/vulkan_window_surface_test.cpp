@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "private_xvfb.h"
-#include "vulkan/vulkan_extension_sets.h"
+#include "gfxapi/vulkan/vulkan_extension_sets.h"
 #include "vulkan_test_device.h"
 
 namespace pravik {

@@ -14,8 +14,8 @@
 
 #include "private_xvfb.h"
 #include "sdl_window_system.h"
-#include "vulkan/vulkan_command_sync.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_command_sync.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 
 namespace pravik::test {
 

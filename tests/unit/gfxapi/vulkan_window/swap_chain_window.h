@@ -14,8 +14,8 @@
 #include <volk.h>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_device.h"
 
 namespace pravik::test {
 

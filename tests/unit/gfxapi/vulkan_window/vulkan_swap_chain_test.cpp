@@ -9,8 +9,8 @@
 #include <string>
 
 #include "swap_chain_window.h"
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_swap_chain.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_swap_chain.h"
 #include "vulkan_test_device.h"
 
 namespace pravik {

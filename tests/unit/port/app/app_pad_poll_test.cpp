@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pad_poll.h"
+#include "qev/app/pad_poll.h"
 #include "app/screenshots.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "app/first_run.h"
-#include "app/headless_renderer_context.h"
-#include "app/rom_import.h"
-#include "app/runtime_configuration.h"
-#include "app/thread_naming.h"
-#include "app/window.h"
+#include "qev/app/first_run.h"
+#include "qev/app/headless_renderer_context.h"
+#include "qev/app/rom_import.h"
+#include "qev/app/runtime_configuration.h"
+#include "qev/app/thread_naming.h"
+#include "qev/app/window.h"
 
 namespace app_switches_test {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_output.h"
-#include "audio/audio_statistics.h"
-#include "audio/audio_switches.h"
-#include "audio/sample_conversion.h"
+#include "qev/audio/audio_output.h"
+#include "qev/audio/audio_statistics.h"
+#include "qev/audio/audio_switches.h"
+#include "qev/audio/sample_conversion.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "audio/task_dispatch.h"
+#include "qev/audio/task_dispatch.h"
 #include "emulated_ram.h"
 #include "trelic/rsp.h"
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/audio_output.h"
+#include "qev/audio/audio_output.h"
 #include "child_process.h"
 #include "sox_stat.h"
 #include "temp_folder.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "cheats/cheats.h"
+#include "qev/cheats/cheats.h"
 #include "emulated_ram.h"
 #include "file_stand_ins.h"
 #include "settings_test_support.h"

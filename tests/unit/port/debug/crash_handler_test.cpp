@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "debug/crash_handler.h"
+#include "qev/debug/crash_handler.h"
 #include "platform/fatal_signals.h"
 #include "trelic/abi.h"
 #include "trelic/rdram.h"

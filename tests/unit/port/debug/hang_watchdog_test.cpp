@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "debug/hang_watchdog.h"
+#include "qev/debug/hang_watchdog.h"
 #include "platform/thread_name.h"
 #include "platform/thread_stacks.h"
 #include "settings_test_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "hooks/frame_time.h"
+#include "qev/hooks/frame_time.h"
 #include "hooks_test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "guest_map/main_segment/game_globals.h"
-#include "hooks/frustum.h"
-#include "hooks/intro_and_aspect.h"
-#include "hooks/renderer_hooks.h"
+#include "qev/hooks/frustum.h"
+#include "qev/hooks/intro_and_aspect.h"
+#include "qev/hooks/renderer_hooks.h"
 #include "hooks_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Stand-ins for the translated game routines that the replacements run, handed
 // to the port the way the program's binding hands over the game's own.
-#include "hooks/game_routines.h"
+#include "qev/hooks/game_routines.h"
 #include "hooks_test_support.h"
 
 namespace hooks_test {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "hooks/module_relocation.h"
+#include "qev/hooks/module_relocation.h"
 #include "hooks_test_support.h"
 #include "qev/module_tags.h"
 #include "trelic/function_lookup.h"

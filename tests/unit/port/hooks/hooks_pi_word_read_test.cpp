@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "hooks/pi_word_read.h"
+#include "qev/hooks/pi_word_read.h"
 #include "hooks_test_support.h"
 #include "trelic/game_registry.h"
 

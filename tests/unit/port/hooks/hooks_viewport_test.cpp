@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "hooks/viewport.h"
+#include "qev/hooks/viewport.h"
 #include "hooks_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "input/default_mappings.h"
+#include "qev/input/default_mappings.h"
 
 namespace default_mappings_test {
 

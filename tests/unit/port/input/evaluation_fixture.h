@@ -6,11 +6,11 @@
 
 #include <SDL.h>
 
-#include "input/binding_evaluation.h"
-#include "input/device_registry.h"
-#include "input/input_profiles.h"
-#include "input/input_ui_services.h"
-#include "input/player_assignment.h"
+#include "qev/input/binding_evaluation.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/input_ui_services.h"
+#include "qev/input/player_assignment.h"
 
 namespace evaluation_fixture {
 

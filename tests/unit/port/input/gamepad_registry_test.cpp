@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/gamepad_registry.h"
-#include "input/input_config.h"
+#include "qev/input/gamepad_registry.h"
+#include "qev/input/input_config.h"
 
 namespace gamepad_registry_test {
 namespace {

@@ -10,10 +10,10 @@
 #include <limits>
 #include <vector>
 
-#include "input/device_registry.h"
-#include "input/input_profiles.h"
-#include "input/input_ui_services.h"
-#include "input/player_assignment.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/input_ui_services.h"
+#include "qev/input/player_assignment.h"
 #include "virtual_pad_support.h"
 
 namespace input_device_registry_test {

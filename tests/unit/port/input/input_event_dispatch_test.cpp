@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "input/device_registry.h"
-#include "input/input_event_services.h"
-#include "input/input_profiles.h"
-#include "input/input_scanning.h"
-#include "input/input_ui_services.h"
-#include "input/player_assignment.h"
-#include "input/sdl_event_dispatch.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/input_event_services.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/input_scanning.h"
+#include "qev/input/input_ui_services.h"
+#include "qev/input/player_assignment.h"
+#include "qev/input/sdl_event_dispatch.h"
 #include "trelic/exit_flag.h"
 #include "trelic/game_status.h"
 #include "virtual_pad_support.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "input/controller_identity.h"
-#include "input/input_config.h"
-#include "input/input_profiles.h"
-#include "input/player_assignment.h"
-#include "input/player_layout.h"
-#include "input/sdl_event_dispatch.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/input_config.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/player_assignment.h"
+#include "qev/input/player_layout.h"
+#include "qev/input/sdl_event_dispatch.h"
 #include "trelic/game_registry.h"
 #include "virtual_pad_support.h"
 

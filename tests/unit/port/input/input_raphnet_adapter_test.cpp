@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "input/input_profiles.h"
-#include "input/player_assignment.h"
-#include "input/raphnet_adapter.h"
-#include "input/sdl_event_dispatch.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/player_assignment.h"
+#include "qev/input/raphnet_adapter.h"
+#include "qev/input/sdl_event_dispatch.h"
 
 namespace input_raphnet_adapter_test {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "input/controller_rumble.h"
-#include "input/rumble_filter.h"
+#include "qev/input/controller_rumble.h"
+#include "qev/input/rumble_filter.h"
 
 namespace {
 

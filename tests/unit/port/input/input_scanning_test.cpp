@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
-#include "input/device_registry.h"
-#include "input/input_profiles.h"
-#include "input/input_scanning.h"
-#include "input/player_assignment.h"
+#include "qev/input/device_registry.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/input_scanning.h"
+#include "qev/input/player_assignment.h"
 #include "virtual_pad_support.h"
 
 namespace input_scanning_test {

@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "file_stand_ins.h"
-#include "input/input_config.h"
-#include "settings/config_folder.h"
-#include "settings/input_settings_file.h"
+#include "qev/input/input_config.h"
+#include "qev/settings/config_folder.h"
+#include "qev/settings/input_settings_file.h"
 #include "settings_test_support.h"
 
 namespace input_settings_test {

@@ -18,7 +18,7 @@
 #include <sys/resource.h>
 
 #include "file_stand_ins.h"
-#include "input/controller_pak_images.h"
+#include "qev/input/controller_pak_images.h"
 #include "pallix/pak_data_crc.h"
 #include "settings_test_support.h"
 #include "si_test_support.h"

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "input/controller_identity.h"
-#include "input/default_mappings.h"
-#include "input/input_profiles.h"
-#include "input/player_assignment.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/default_mappings.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/player_assignment.h"
 
 namespace profile_defaults_test {
 

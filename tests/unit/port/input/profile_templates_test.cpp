@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "input/controller_identity.h"
-#include "input/input_profiles.h"
-#include "input/player_assignment.h"
-#include "input/profile_templates.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/player_assignment.h"
+#include "qev/input/profile_templates.h"
 #include "virtual_pad_support.h"
 
 namespace profile_templates_test {

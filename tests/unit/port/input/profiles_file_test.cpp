@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/controller_identity.h"
-#include "input/default_mappings.h"
-#include "input/input_profiles.h"
-#include "input/profiles_file.h"
+#include "qev/input/controller_identity.h"
+#include "qev/input/default_mappings.h"
+#include "qev/input/input_profiles.h"
+#include "qev/input/profiles_file.h"
 #include "temp_folder.h"
 
 namespace profiles_file_test {

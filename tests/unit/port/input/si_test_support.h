@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "input/input_config.h"
-#include "input/port_pad_state.h"
-#include "input/si_emulation.h"
+#include "qev/input/input_config.h"
+#include "qev/input/port_pad_state.h"
+#include "qev/input/si_emulation.h"
 
 namespace si_test {
 

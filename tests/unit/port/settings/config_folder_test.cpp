@@ -16,7 +16,7 @@
 
 #include "child_process.h"
 #include "platform/user_folders.h"
-#include "settings/config_folder.h"
+#include "qev/settings/config_folder.h"
 #include "settings_test_support.h"
 #include "trelic/game_registry.h"
 

@@ -13,9 +13,9 @@
 
 #include "file_stand_ins.h"
 #include "pallix/graphics_config.h"
-#include "settings/config_folder.h"
-#include "settings/graphics_enum_names.h"
-#include "settings/graphics_settings.h"
+#include "qev/settings/config_folder.h"
+#include "qev/settings/graphics_enum_names.h"
+#include "qev/settings/graphics_settings.h"
 #include "settings_test_support.h"
 
 namespace graphics_settings_test {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <volk.h>
 
-#include "vulkan/vulkan_interface.h"
+#include "gfxapi/vulkan/vulkan_interface.h"
 #include "vulkan_test_device.h"
 
 namespace Vexo::test {

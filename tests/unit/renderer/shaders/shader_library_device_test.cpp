@@ -7,9 +7,9 @@
 #include "descriptor_set_layouts.h"
 #include "shaders/pipeline_catalogue.h"
 #include "shaders/shader_library.h"
-#include "vulkan/vulkan_descriptor_set.h"
-#include "vulkan/vulkan_pipeline.h"
-#include "vulkan/vulkan_pipeline_layout.h"
+#include "gfxapi/vulkan/vulkan_descriptor_set.h"
+#include "gfxapi/vulkan/vulkan_pipeline.h"
+#include "gfxapi/vulkan/vulkan_pipeline_layout.h"
 #include "vulkan_test_device.h"
 
 namespace shader_library_device_test {

@@ -15,7 +15,7 @@
 #include "app/screenshots.h"
 #include "gfxapi/render_interface.h"
 #include "temp_folder.h"
-#include "vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
 #include "vulkan_test_device.h"
 #include "window_system.h"
 

@@ -10,7 +10,7 @@
 #include <stb_image.h>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
 #include "temp_folder.h"
 #include "vulkan_test_device.h"
 #include "window_system.h"

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "d3d12/d3d12_resources.h"
-#include "d3d12/d3d12_vkd3d.h"
-#include "d3d12/memory/d3d12_memory_allocator.h"
+#include "gfxapi/d3d12/d3d12_resources.h"
+#include "gfxapi/d3d12/d3d12_vkd3d.h"
+#include "gfxapi/d3d12/memory/d3d12_memory_allocator.h"
 #include "../d3d12_test_device.h"
 
 namespace pravik {

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "vulkan/memory/device_memory_backend.h"
+#include "gfxapi/vulkan/memory/device_memory_backend.h"
 
 namespace pravik::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_memory_backend.h"
-#include "vulkan/memory/memory_allocator.h"
+#include "gfxapi/vulkan/memory/memory_allocator.h"
 
 namespace pravik {
 namespace memory_allocator_test {

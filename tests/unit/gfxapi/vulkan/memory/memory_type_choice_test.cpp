@@ -1,7 +1,7 @@
 // The memory type each use gets on the usual kinds of device.
 #include <gtest/gtest.h>
 
-#include "vulkan/memory/memory_type_choice.h"
+#include "gfxapi/vulkan/memory/memory_type_choice.h"
 
 #include <vector>
 

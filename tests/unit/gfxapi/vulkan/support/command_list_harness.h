@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "vulkan/vulkan_command_list.h"
-#include "vulkan/vulkan_command_queue.h"
-#include "vulkan/vulkan_device.h"
+#include "gfxapi/vulkan/vulkan_command_list.h"
+#include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_device.h"
 
 namespace pravik::test {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_command_list.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_command_list.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 #include "vulkan_test_device.h"
 
 namespace Vexo::test {

@@ -15,9 +15,9 @@
 #include "gfxapi/render_interface.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "shaders/shader_library.h"
-#include "vulkan/vulkan_buffer.h"
-#include "vulkan/vulkan_command_list.h"
-#include "vulkan/vulkan_texture.h"
+#include "gfxapi/vulkan/vulkan_buffer.h"
+#include "gfxapi/vulkan/vulkan_command_list.h"
+#include "gfxapi/vulkan/vulkan_texture.h"
 #include "vulkan_test_device.h"
 
 namespace shader_gpu {

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Cases of the layer check, each on a small source tree of its own."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+
+# A header in each layer the cases include.
+HEADERS = [
+    "platform/include/platform/log.h",
+    "gfxapi/include/gfxapi/render_interface.h",
+    "gfxapi/vulkan/vulkan_device.h",
+    "renderer/common/draw_call.h",
+    "renderer/interpreter/state.h",
+    "renderer/app/application.h",
+    "src/include/qev/translated_function.h",
+    "src/app/window.h",
+    "game/kit/guest_call.h",
+    "game/binding/port_games.h",
+]
+
+
+class CheckTree(unittest.TestCase):
+    def run_check(self, path, include):
+        with tempfile.TemporaryDirectory() as root:
+            for header in HEADERS:
+                os.makedirs(os.path.join(root, os.path.dirname(header)), exist_ok=True)
+                open(os.path.join(root, header), "w").close()
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
+                out.write(f'#pragma once\n#include <vector>\n#include "{include}"\n')
+            result = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
+        return result.returncode, result.stdout
+
+    def test_includes_that_reach_up_or_aside_fail_and_name_the_file_and_line(self):
+        cases = [
+            ("game/render_state/apply.cpp", "renderer/interpreter/state.h", "game", "renderer_interpreter"),
+            ("game/kit/guest_call.cpp", "qev/app/window.h", "game", "qev"),
+            ("src/app/window.cpp", "gfxapi/vulkan/vulkan_device.h", "qev", "gfxapi_vulkan"),
+            ("renderer/interpreter/rdp.cpp", "renderer/app/application.h", "renderer_interpreter", "renderer_app"),
+            ("renderer/common/tile.h", "renderer/interpreter/state.h", "renderer_common", "renderer_interpreter"),
+            ("gfxapi/src/render_format.cpp", "gfxapi/vulkan/vulkan_device.h", "gfxapi", "gfxapi_vulkan"),
+            ("platform/posix/clock.cpp", "gfxapi/render_interface.h", "platform", "gfxapi"),
+            ("src/app/port_main.cpp", "game/binding/port_games.h", "qev", "game_binding"),
+            # A relative path reaches the same file, and the same layer.
+            ("renderer/interpreter/rdp.cpp", "../app/application.h", "renderer_interpreter", "renderer_app"),
+        ]
+        for path, include, layer, target in cases:
+            with self.subTest(path=path, include=include):
+                status, out = self.run_check(path, include)
+                self.assertEqual(status, 1, out)
+                self.assertIn(f'{path}:3: {layer} includes "{include}" of {target}', out)
+
+    def test_includes_of_the_own_layer_or_below_pass(self):
+        cases = [
+            ("game/render_state/apply.cpp", "game/kit/guest_call.h"),
+            ("game/render_state/apply.cpp", "renderer/common/draw_call.h"),
+            ("game/render_state/apply.cpp", "qev/translated_function.h"),
+            ("renderer/app/application.cpp", "renderer/interpreter/state.h"),
+            ("renderer/app/application.cpp", "gfxapi/render_interface.h"),
+            ("src/app/port_main.cpp", "renderer/app/application.h"),
+            ("src/main.cpp", "game/binding/port_games.h"),
+            ("gfxapi/vulkan/vulkan_buffer.cpp", "gfxapi/vulkan/vulkan_device.h"),
+            ("renderer/interpreter/rdp.cpp", "state.h"),
+            # Tests stand above every layer.
+            ("tests/unit/game/kit_test.cpp", "renderer/app/application.h"),
+            # Outside the tree: a system or generated header.
+            ("renderer/app/application.cpp", "renderer_spirv.h"),
+        ]
+        for path, include in cases:
+            with self.subTest(path=path, include=include):
+                status, out = self.run_check(path, include)
+                self.assertEqual(status, 0, out)
+
+
+if __name__ == "__main__":
+    unittest.main()
