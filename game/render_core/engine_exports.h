@@ -1,29 +1,14 @@
 #pragma once
-// The export slots of the engine modules that the render core's modules call, and
-// the tags they acquire them by. Each module is reached only through its export
-// table, so these numbers are the whole of the contract between them.
+// The export slots of the engine modules that the render core's modules call. Each
+// module is reached only through its export table, so these numbers (and the tag it
+// is acquired by) are the whole of the contract between them.
 #include <cstdint>
 
 #include "callback_lists/callback_lists.h"
 #include "graphics_manager/graphics_manager.h"
-#include "main_segment/chunk_file.h"
 #include "render_state/render_state.h"
 
 namespace game::render_core {
-
-namespace tag {
-constexpr uint32_t callbacks = main_segment::four_cc("CBCK");
-constexpr uint32_t channels = main_segment::four_cc("CHAN");
-constexpr uint32_t matrices = main_segment::four_cc("FMTX");
-constexpr uint32_t vectors = main_segment::four_cc("FVEC");
-constexpr uint32_t math = main_segment::four_cc("MATH");
-constexpr uint32_t graphics = main_segment::four_cc("GMGR");
-constexpr uint32_t state = main_segment::four_cc("STAT");
-constexpr uint32_t vertices = main_segment::four_cc("DGEO");
-constexpr uint32_t geometry = main_segment::four_cc("GEOM");
-constexpr uint32_t sorter = main_segment::four_cc("SORT");
-constexpr uint32_t segment_text = main_segment::four_cc("ULED");
-} // namespace tag
 
 /// The graphics manager's, callback lists' and render state's slots, as those modules
 /// number them.

@@ -2,8 +2,8 @@
 // layer callbacks in ascending id, each ordering its layer and drawing its items.
 #include <bitset>
 
-#include "render_core/engine_services.h"
 #include "render_core/sort_layers.h"
+#include "kit/engine_services.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "qev/translated_function.h"

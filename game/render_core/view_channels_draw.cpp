@@ -5,8 +5,8 @@
 
 #include "render_core/console_float.h"
 #include "render_core/engine_exports.h"
-#include "render_core/engine_services.h"
 #include "render_core/view_channels.h"
+#include "kit/engine_services.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_stack_frame.h"
