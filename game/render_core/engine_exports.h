@@ -6,15 +6,20 @@
 
 #include "callback_lists/callback_lists.h"
 #include "graphics_manager/graphics_manager.h"
+#include "render_core/frame_vertices.h"
+#include "render_core/geometry_builder.h"
+#include "render_core/view_channels.h"
 #include "render_state/render_state.h"
 
 namespace game::render_core {
 
-/// The graphics manager's, callback lists' and render state's slots, as those modules
-/// number them.
+/// The translated modules' slots, as those modules number them.
 namespace gmgr_slot = graphics_manager::slot;
 namespace cbck_slot = callback_lists::slot;
 namespace stat_slot = render_state::slot;
+namespace chan_slot = view_channels::slot;
+namespace geom_slot = geometry_builder::slot;
+namespace dgeo_slot = frame_vertices::slot;
 
 namespace gmgr_callback_list = graphics_manager::callback_list;
 
@@ -42,27 +47,6 @@ constexpr uint32_t normalise = 2;
 constexpr uint32_t copy = 7;
 constexpr uint32_t cross = 9;
 } // namespace fvec_slot
-
-/// The geometry list builder.
-namespace geom_slot {
-constexpr uint32_t draw_strip = 1;
-constexpr uint32_t draw_grid = 2;
-constexpr uint32_t set_color = 3;
-constexpr uint32_t fill_rect = 4;
-constexpr uint32_t draw_fan = 5;
-} // namespace geom_slot
-
-/// The frame vertex buffer.
-namespace dgeo_slot {
-constexpr uint32_t add_vertex = 1;
-constexpr uint32_t mark_fan = 3;
-constexpr uint32_t draw_fan = 8;
-} // namespace dgeo_slot
-
-/// The view channels' keyed getter, which the sorter reads.
-namespace chan_slot {
-constexpr uint32_t get = 1;
-} // namespace chan_slot
 
 /// Engine parameter keys.
 namespace parameter {

@@ -16,7 +16,7 @@ namespace game::render_core::frame_vertices {
 namespace {
 
 // The add is exported twice, in slots 1 and 9.
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzDgeoShutdown_offset,  qzDgeoAddVertex_offset, qzDgeoSetRange_offset, qzDgeoMarkFan_offset,
     qzDgeoMarkGrid_offset,  qzDgeoMarkStrip_offset, qzDgeoDrawStrip_offset, qzDgeoDrawGrid_offset,
     qzDgeoDrawFan_offset,   qzDgeoAddVertex_offset,

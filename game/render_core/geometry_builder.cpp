@@ -13,7 +13,7 @@ namespace game::render_core::geometry_builder {
 
 namespace {
 
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzGeomShutdown_offset, qzGeomDrawStrip_offset, qzGeomDrawGrid_offset,
     qzGeomSetColor_offset, qzGeomFillRect_offset,  qzGeomDrawFan_offset,
 };

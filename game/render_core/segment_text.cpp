@@ -13,7 +13,7 @@ namespace game::render_core::segment_text {
 
 namespace {
 
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzUledShutdown_offset, qzUledPrint_offset,     qzUledPrintDec_offset, qzUledPrintBin_offset, qzUledPrintHex_offset,
     qzUledSetCursor_offset, qzUledSetSize_offset,  qzUledSetColor_offset, qzUledPrintf_offset,
 };

@@ -13,7 +13,7 @@ namespace game::render_core::sort_layers {
 
 namespace {
 
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzSortShutdown_offset, qzSortCreateLayer_offset, qzSortNop_offset,
     qzSortAttachChannel_offset, qzSortAddItem_offset, qzSortSetLayerOptions_offset,
 };

@@ -11,7 +11,7 @@ namespace game::render_core::view_channels {
 
 namespace {
 
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzChanShutdown_offset,    qzChanGet_offset,         qzChanSet_offset,       qzChanSetFlags_offset,
     qzChanSetFrustum_offset,  qzChanSetViewport_offset, qzChanSetDrawCallback_offset, qzChanOpen_offset,
     qzChanClose_offset,       qzChanDraw_offset,        qzChanSetCamera_offset, qzChanSphereVisible_offset,
