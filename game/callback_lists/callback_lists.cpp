@@ -1,11 +1,10 @@
 #include "game/callback_lists/callback_lists.h"
 
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
-#include "game/main_segment/engine_heap.h"
-#include "game/main_segment/memory_copy.h"
-#include "qev/module_tags.h"
 #include "qev/translated_function.h"
 
 namespace game::callback_lists {
@@ -14,9 +13,6 @@ namespace {
 
 constexpr uint32_t exports[] = {qzCbShutdown_offset, qzCbCreate_offset, qzCbDestroy_offset, qzCbRun_offset,
                                 qzCbAdd_offset,      qzCbRemove_offset, qzCbContains_offset};
-
-const kit::GuestModule callback_lists_module(qev::make_module_tag("CBCK"), callback_list_routines(), code_size,
-                                             exports);
 
 struct Entry {
     uint32_t function;
@@ -41,9 +37,7 @@ void open_gap(const kit::GuestRecord& l, uint32_t index, uint32_t capacity) {
 
 } // namespace
 
-const kit::GuestModule& module() {
-    return callback_lists_module;
-}
+const kit::GuestModule module(kit::four_cc("CBCK"), routines(), code_bytes, exports);
 
 } // namespace game::callback_lists
 
@@ -53,7 +47,7 @@ using namespace game::callback_lists;
 
 TRELIC_FUNC void qzCbInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::callback_lists::module().register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzCbShutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
@@ -62,10 +56,10 @@ TRELIC_FUNC void qzCbCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t capacity = game::kit::Arguments(rdram, ctx).signed_word(0);
     const uint32_t bytes = static_cast<uint32_t>(capacity) * list::entry_size + list::entries;
-    const uint32_t block = game::kit::GuestCall(rdram, ctx).word(bytes).call(qzMemAlloc).v0;
+    const uint32_t block = game::kit::engine_heap_allocate(rdram, ctx, bytes);
     // An exhausted heap gives no list: the caller gets 0, which every operation treats as no list.
     if (block != 0) {
-        game::kit::GuestCall(rdram, ctx).word(block).word(0).word(bytes).call(qzMemSet);
+        game::kit::engine_fill_memory(rdram, ctx, block, 0, bytes);
         game::kit::GuestRecord(rdram, block).set_s32(list::capacity, capacity);
     }
     game::kit::return_unsigned(ctx, block);
@@ -73,8 +67,7 @@ TRELIC_FUNC void qzCbCreate(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzCbDestroy(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
-    game::kit::GuestCall(rdram, ctx).word(block).call(qzMemFree);
+    game::kit::engine_heap_free(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzCbRun(uint8_t* rdram, trelic_context* ctx) {

@@ -21,9 +21,10 @@ KIT_DECLARE_ROUTINES(CALLBACK_LIST_ROUTINES)
 
 namespace game::callback_lists {
 
-KIT_MODULE_ROUTINES(callback_list_routines, CALLBACK_LIST_ROUTINES)
+KIT_MODULE_ROUTINES(routines, CALLBACK_LIST_ROUTINES)
+constexpr uint32_t code_bytes = 0x420;
 
-constexpr uint32_t code_size = 0x420;
+extern const kit::GuestModule module;
 
 /// Export slots.
 namespace slot {
@@ -45,7 +46,5 @@ constexpr uint32_t function = 0x00; // within an entry; 0 = empty
 constexpr uint32_t order = 0x04;
 constexpr uint32_t entry(uint32_t index) { return entries + entry_size * index; }
 } // namespace list
-
-const kit::GuestModule& module();
 
 } // namespace game::callback_lists

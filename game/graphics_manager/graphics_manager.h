@@ -58,9 +58,11 @@ KIT_DECLARE_ROUTINES(GRAPHICS_MANAGER_ROUTINES)
 
 namespace game::graphics_manager {
 
-KIT_MODULE_ROUTINES(graphics_manager_routines, GRAPHICS_MANAGER_ROUTINES)
+KIT_MODULE_ROUTINES(routines, GRAPHICS_MANAGER_ROUTINES)
+constexpr uint32_t code_bytes = 0x2260;
 
-constexpr uint32_t code_size = 0x2260;
+extern const kit::GuestModule module;
+
 constexpr uint32_t qzGfxSetupViewport_offset = qzGfxSetupViewport_image_offset;
 
 /// Export slots (38).
@@ -243,7 +245,5 @@ constexpr uint32_t gfx_ucode_data = 0x800218B0u;
 constexpr uint32_t frame_timer = 103;
 /// The VI's framebuffer before anything was shown.
 constexpr uint32_t vi_initial_framebuffer = 0x00100000u;
-
-const kit::GuestModule& module();
 
 } // namespace game::graphics_manager

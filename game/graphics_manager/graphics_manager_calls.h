@@ -13,11 +13,11 @@ namespace game::graphics_manager {
 
 /// The module's cells, by image offset.
 inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module().record(rdram, 0);
+    return module.record(rdram, 0);
 }
 
 inline void append(uint8_t* rdram, uint32_t w0, uint32_t w1) {
-    kit::append_command(rdram, module().address_of(state::list_pointer), w0, w1);
+    kit::append_command(rdram, module.address_of(state::list_pointer), w0, w1);
 }
 
 inline uint32_t to_physical(uint8_t* rdram, trelic_context* ctx, uint32_t address) {

@@ -62,7 +62,7 @@ void restore_after_fill(uint8_t* rdram) {
 }
 
 uint32_t viewport_entry(uint32_t index) {
-    return module().address_of(state::viewports + viewport::size * index);
+    return module.address_of(state::viewports + viewport::size * index);
 }
 
 uint32_t scissor_coordinate(int32_t pixels) {
@@ -144,7 +144,7 @@ TRELIC_FUNC void qzGfxFillViewport(uint8_t* rdram, trelic_context* ctx) {
     append(rdram, command::pipe_sync, 0);
     append_cycle(rdram, command::cycle_fill);
     append(rdram, command::fill_color, fill_pair(rgba5551(args.word(0), args.word(1), args.word(2), 1)));
-    append_fill_rect(rdram, rect_at(module().record(rdram, state::viewport_rect)), s.u16(state::screen_height));
+    append_fill_rect(rdram, rect_at(module.record(rdram, state::viewport_rect)), s.u16(state::screen_height));
     restore_after_fill(rdram);
 }
 
@@ -181,8 +181,8 @@ TRELIC_FUNC void qzGfxPushViewport(uint8_t* rdram, trelic_context* ctx) {
         .signed_word(x1)
         .signed_word(y0)
         .signed_word(y1)
-        .call(module().address_of(qzGfxSetupViewport_offset));
-    GuestCall(rdram, ctx).signed_word(depth).call(module().address_of(qzGfxApplyViewport_offset));
+        .call(module.address_of(qzGfxSetupViewport_offset));
+    GuestCall(rdram, ctx).signed_word(depth).call(module.address_of(qzGfxApplyViewport_offset));
     s.set_s32(state::viewport_depth, depth + 1);
 }
 
@@ -204,7 +204,7 @@ TRELIC_FUNC void qzGfxApplyViewport(uint8_t* rdram, trelic_context* ctx) {
     const int32_t y1 = e.s16(viewport::y1);
     append(rdram, command::scissor | (scissor_coordinate(x0) << 12) | scissor_coordinate(height - y1),
            (scissor_coordinate(x1) << 12) | scissor_coordinate(height - y0));
-    const GuestRecord rect = module().record(rdram, state::viewport_rect);
+    const GuestRecord rect = module.record(rdram, state::viewport_rect);
     rect.set_u16(0, static_cast<uint16_t>(x0));
     rect.set_u16(2, static_cast<uint16_t>(x1));
     rect.set_u16(4, static_cast<uint16_t>(y0));
@@ -253,7 +253,7 @@ TRELIC_FUNC void qzGfxClearDepth(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxCallInitList(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    append(rdram, command::call_list, module().address_of(state::init_list));
+    append(rdram, command::call_list, module.address_of(state::init_list));
 }
 
 TRELIC_FUNC void qzGfxSetDepthSource(uint8_t* rdram, trelic_context* ctx) {

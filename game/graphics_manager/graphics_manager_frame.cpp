@@ -3,17 +3,16 @@
 
 #include "game/callback_lists/callback_lists.h"
 #include "game/graphics_manager/graphics_manager_calls.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/main_segment/clock.h"
 #include "game/main_segment/engine_heap.h"
-#include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/event_log.h"
 #include "game/main_segment/memory_copy.h"
-#include "game/main_segment/module_directory.h"
 #include "game/main_segment/scheduler.h"
 #include "game/main_segment/scheduler_state.h"
-#include "qev/module_tags.h"
 #include "qev/translated_function.h"
 
 namespace game::graphics_manager {
@@ -36,10 +35,7 @@ constexpr uint32_t exports[slot::count] = {
     qzGfxSetDepthSource_offset,    qzGfxSetPrimDepth_offset,
 };
 
-const kit::GuestModule graphics_manager_module(qev::make_module_tag("GMGR"), graphics_manager_routines(), code_size,
-                                               exports);
-
-constexpr uint32_t callback_module_tag = qev::make_module_tag("CBCK");
+constexpr uint32_t callback_module_tag = kit::four_cc("CBCK");
 constexpr int32_t queue_messages = 10;
 
 // OSScTask values the frame's task carries.
@@ -66,7 +62,12 @@ void reserve(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint32_t byt
     kit::GuestStackFrame frame(ctx, 8);
     const uint32_t before = frame.reserve(4);
     const uint32_t after = frame.reserve(4);
-    kit::GuestCall(rdram, ctx).word(address).word(bytes).word(before).word(after).call(qzMemAllocAt);
+    kit::GuestCall(rdram, ctx)
+        .word(address)
+        .word(bytes)
+        .word(before)
+        .word(after)
+        .call(main_segment::qzMemAllocAt_address);
 }
 
 void call_with_buffers(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t framebuffer, uint32_t depth) {
@@ -74,18 +75,15 @@ void call_with_buffers(uint8_t* rdram, trelic_context* ctx, uint32_t function, u
 }
 
 void run_callback_list(uint8_t* rdram, trelic_context* ctx, uint32_t list_cell) {
-    const kit::GuestRecord s = cells(rdram);
-    const uint32_t list = s.u32(list_cell);
+    const uint32_t list = cells(rdram).u32(list_cell);
     if (list != 0) {
-        kit::GuestCall(rdram, ctx)
-            .word(list)
-            .word(0)
-            .call_export(s.u32(state::callback_module), callback_lists::slot::run);
+        kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), callback_lists::slot::run,
+                              {list, 0});
     }
 }
 
 void log_event(uint8_t* rdram, trelic_context* ctx, uint32_t value) {
-    kit::GuestCall(rdram, ctx).word(0).word(value).call(qzPerfLogEvent);
+    kit::GuestCall(rdram, ctx).word(0).word(value).call(main_segment::qzPerfLogEvent_address);
 }
 
 /// Swap callback, frame time, then both indices move on.
@@ -97,10 +95,11 @@ void rotate(uint8_t* rdram, trelic_context* ctx) {
         call_with_buffers(rdram, ctx, swap, shown, s.u32(state::depth_buffer));
         writeback_data_cache(rdram, ctx, shown, frame_bytes(s));
     }
-    const double elapsed = kit::GuestCall(rdram, ctx).signed_word(frame_timer).call(qzTimerElapsed).f0_double;
+    const double elapsed =
+        kit::GuestCall(rdram, ctx).signed_word(frame_timer).call(main_segment::qzTimerElapsed_address).f0_double;
     // A framebuffer count beyond the table is held at its last entry when it is set up.
     s.set_f32(state::frame_times + 4 * s.u16(state::draw_index), static_cast<float>(elapsed));
-    kit::GuestCall(rdram, ctx).signed_word(frame_timer).call(qzTimerReset);
+    kit::GuestCall(rdram, ctx).signed_word(frame_timer).call(main_segment::qzTimerReset_address);
     log_event(rdram, ctx, log_rotation);
 
     const uint16_t current = s.u16(state::current_list);
@@ -140,8 +139,8 @@ void fill_task(uint8_t* rdram, trelic_context* ctx, uint32_t task) {
     t.set_u32(sc_task::data_size, s.u32(state::list_length) * 8);
     t.set_u32(sc_task::yield_data, s.u32(state::yield_buffer));
     t.set_u32(sc_task::yield_data_size, yield_data_size);
-    t.set_u32(sc_task::reply_queue, module().address_of(state::done_queue));
-    t.set_u32(sc_task::reply_message, module().address_of(state::reply_messages + 4 * s.u16(state::draw_index)));
+    t.set_u32(sc_task::reply_queue, module.address_of(state::done_queue));
+    t.set_u32(sc_task::reply_message, module.address_of(state::reply_messages + 4 * s.u16(state::draw_index)));
 }
 
 void call_own(uint8_t* rdram, trelic_context* ctx, uint32_t offset, std::initializer_list<uint32_t> arguments = {}) {
@@ -149,14 +148,12 @@ void call_own(uint8_t* rdram, trelic_context* ctx, uint32_t offset, std::initial
     for (const uint32_t argument : arguments) {
         call.word(argument);
     }
-    call.call(module().address_of(offset));
+    call.call(module.address_of(offset));
 }
 
 } // namespace
 
-const kit::GuestModule& module() {
-    return graphics_manager_module;
-}
+const kit::GuestModule module(kit::four_cc("GMGR"), routines(), code_bytes, exports);
 
 } // namespace game::graphics_manager
 
@@ -165,18 +162,18 @@ namespace graphics_manager_frame_cpp {
 using namespace game::graphics_manager;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::kit::call_module_slot;
+using game::kit::engine_heap_allocate_aligned;
 
 TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    module().register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord s = cells(rdram);
 
-    s.set_u32(state::dram_stack,
-              GuestCall(rdram, ctx).word(placement::dram_stack_bytes).word(16).call(qzMemAllocAligned).v0);
+    s.set_u32(state::dram_stack, engine_heap_allocate_aligned(rdram, ctx, placement::dram_stack_bytes, 16));
     s.set_u32(state::fifo_base, placement::fifo);
     reserve(rdram, ctx, placement::fifo, placement::fifo_bytes);
-    s.set_u32(state::yield_buffer,
-              GuestCall(rdram, ctx).word(placement::yield_bytes).word(16).call(qzMemAllocAligned).v0);
+    s.set_u32(state::yield_buffer, engine_heap_allocate_aligned(rdram, ctx, placement::yield_bytes, 16));
 
     uint16_t width = 320;
     uint16_t height = 240;
@@ -189,7 +186,7 @@ TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t i = 0; i < 3; ++i) {
         s.set_u32(state::framebuffers + 4 * i, 0);
     }
-    const uint32_t block = GuestCall(rdram, ctx).signed_word(params::key).call(qzParamGet).v0;
+    const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, params::key);
     if (block != 0) {
         const GuestRecord p(rdram, block);
         const auto or_default = [](uint16_t value, uint16_t fallback) { return value != 0 ? value : fallback; };
@@ -234,14 +231,12 @@ TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
     s.set_u32(state::list_buffers, lists[0]);
     s.set_u32(state::list_buffers + 4, lists[1]);
 
-    const uint32_t callbacks = GuestCall(rdram, ctx).word(callback_module_tag).call(qzModuleAcquire).v0;
-    s.set_u32(state::callback_module, callbacks);
-    s.set_u32(
-        state::callback_list_1,
-        GuestCall(rdram, ctx).signed_word(capacity_1).call_export(callbacks, game::callback_lists::slot::create).v0);
-    s.set_u32(
-        state::callback_list_2,
-        GuestCall(rdram, ctx).signed_word(capacity_2).call_export(callbacks, game::callback_lists::slot::create).v0);
+    s.set_u32(state::callback_module, game::kit::acquire_module(rdram, ctx, callback_module_tag));
+    const uint32_t callbacks = module.address_of(state::callback_module);
+    s.set_u32(state::callback_list_1,
+              call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::create, {capacity_1}).v0);
+    s.set_u32(state::callback_list_2,
+              call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::create, {capacity_2}).v0);
 
     s.set_u16(state::current_list, 0);
     s.set_u16(state::previous_list, 1);
@@ -254,21 +249,21 @@ TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
     }
 
     GuestCall(rdram, ctx)
-        .word(module().address_of(state::done_queue))
-        .word(module().address_of(state::done_messages))
+        .word(module.address_of(state::done_queue))
+        .word(module.address_of(state::done_messages))
         .signed_word(queue_messages)
         .call(osCreateMesgQueue_trelic);
     GuestCall(rdram, ctx)
-        .word(module().address_of(state::retrace_queue))
-        .word(module().address_of(state::retrace_messages))
+        .word(module.address_of(state::retrace_queue))
+        .word(module.address_of(state::retrace_messages))
         .signed_word(queue_messages)
         .call(osCreateMesgQueue_trelic);
     const uint32_t scheduler = game::kit::guest_word(rdram, game::main_segment::scheduler::record_pointer);
     GuestCall(rdram, ctx)
         .word(scheduler)
-        .word(module().address_of(state::scheduler_client))
-        .word(module().address_of(state::retrace_queue))
-        .call(osScAddClient);
+        .word(module.address_of(state::scheduler_client))
+        .word(module.address_of(state::retrace_queue))
+        .call(game::main_segment::osScAddClient_address);
 
     const uint32_t base = s.u32(state::fifo_base);
     const uint32_t start = base % 16 != 0 ? base + 8 : base;
@@ -278,7 +273,7 @@ TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t shown = GuestCall(rdram, ctx).call(osViGetCurrentFramebuffer_trelic).v0;
     if (shown == vi_initial_framebuffer) {
         const uint32_t first = s.u32(state::framebuffers + 4);
-        GuestCall(rdram, ctx).word(first).word(0).word(frame).call(qzMemSet);
+        game::kit::engine_fill_memory(rdram, ctx, first, 0, frame);
         GuestCall(rdram, ctx).word(0).call(osViBlack_trelic);
         GuestCall(rdram, ctx).word(first).call(osViSwapBuffer_trelic);
         s.set_u16(state::draw_index, 0);
@@ -298,14 +293,10 @@ TRELIC_FUNC void qzGfxShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     call_own(rdram, ctx, qzGfxSync_offset);
     const GuestRecord s = cells(rdram);
-    const uint32_t callbacks = s.u32(state::callback_module);
-    GuestCall(rdram, ctx)
-        .word(s.u32(state::callback_list_1))
-        .call_export(callbacks, game::callback_lists::slot::destroy);
-    GuestCall(rdram, ctx)
-        .word(s.u32(state::callback_list_2))
-        .call_export(callbacks, game::callback_lists::slot::destroy);
-    GuestCall(rdram, ctx).word(callback_module_tag).call(qzModuleRelease);
+    const uint32_t callbacks = module.address_of(state::callback_module);
+    call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::destroy, {s.u32(state::callback_list_1)});
+    call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::destroy, {s.u32(state::callback_list_2)});
+    game::kit::release_module(rdram, ctx, callback_module_tag);
 }
 
 TRELIC_FUNC void qzGfxBeginFrame(uint8_t* rdram, trelic_context* ctx) {
@@ -327,7 +318,7 @@ TRELIC_FUNC void qzGfxBeginFrame(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxGetListCursor(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_unsigned(ctx, module().address_of(state::list_pointer));
+    game::kit::return_unsigned(ctx, module.address_of(state::list_pointer));
 }
 
 TRELIC_FUNC void qzGfxGetCallbackList(uint8_t* rdram, trelic_context* ctx) {
@@ -374,7 +365,7 @@ TRELIC_FUNC void qzGfxEndFrame(uint8_t* rdram, trelic_context* ctx) {
     append(rdram, command::end_list, 0);
     const uint16_t current = s.u16(state::current_list);
     s.set_u32(state::list_length, (s.u32(state::list_pointer) - s.u32(state::list_buffers + 4 * current)) / 8);
-    const uint32_t task = module().address_of(state::tasks + sc_task::size * current);
+    const uint32_t task = module.address_of(state::tasks + sc_task::size * current);
     fill_task(rdram, ctx, task);
     log_event(rdram, ctx, log_frame_sent);
 
@@ -386,7 +377,8 @@ TRELIC_FUNC void qzGfxEndFrame(uint8_t* rdram, trelic_context* ctx) {
     }
     writeback_data_cache_all(rdram, ctx);
     const uint32_t scheduler = game::kit::guest_word(rdram, game::main_segment::scheduler::record_pointer);
-    const uint32_t commands = GuestCall(rdram, ctx).word(scheduler).call(osScGetCmdQ).v0;
+    const uint32_t commands =
+        GuestCall(rdram, ctx).word(scheduler).call(game::main_segment::osScGetCmdQ_address).v0;
     GuestCall(rdram, ctx).word(commands).word(task).signed_word(1).call(osSendMesg_trelic);
     run_callback_list(rdram, ctx, state::callback_list_2);
 
@@ -404,7 +396,7 @@ TRELIC_FUNC void qzGfxWaitFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     if (game::kit::Arguments(rdram, ctx).signed_word(0) == 0) {
         GuestCall(rdram, ctx)
-            .word(module().address_of(state::done_queue))
+            .word(module.address_of(state::done_queue))
             .word(0)
             .signed_word(1)
             .call(osRecvMesg_trelic);
@@ -422,7 +414,7 @@ TRELIC_FUNC void qzGfxPollFrame(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t flag = state::in_flight + 4 * s.u16(state::previous_list);
     if (s.u32(flag) != 0) {
         const int32_t received = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                                          .word(module().address_of(state::done_queue))
+                                                          .word(module.address_of(state::done_queue))
                                                           .word(0)
                                                           .signed_word(0)
                                                           .call(osRecvMesg_trelic)
@@ -491,7 +483,11 @@ TRELIC_FUNC void qzGfxCopyBuffer(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t drawn = framebuffer_at(s, s.u16(state::draw_index));
     const uint32_t destination = direction == 0 ? drawn : shown;
     const uint32_t source = direction == 0 ? shown : drawn;
-    GuestCall(rdram, ctx).word(destination).word(source).word(frame_bytes(s)).call(qzMemCopy);
+    GuestCall(rdram, ctx)
+        .word(destination)
+        .word(source)
+        .word(frame_bytes(s))
+        .call(game::main_segment::qzMemCopy_address);
     writeback_data_cache_all(rdram, ctx);
 }
 

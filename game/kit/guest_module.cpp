@@ -2,11 +2,10 @@
 
 #include <optional>
 
-#include "qev/module_tags.h"
-#include "game/kit/guest_call.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/module_exports.h"
-#include "game/main_segment/asset_directory.h"
 #include "pallix/errors.h"
+#include "qev/module_tags.h"
 
 namespace game::kit {
 
@@ -27,7 +26,7 @@ uint32_t GuestModule::base() const {
 }
 
 void GuestModule::register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t block) const {
-    GuestCall(rdram, ctx).word(block).call(main_segment::qzModuleRegister_address);
+    register_module(rdram, ctx, block);
     const uint32_t image = base();
     for (size_t slot = 0; slot < exports_.size(); ++slot) {
         GuestRecord(rdram, block).set_u32(4 * static_cast<uint32_t>(slot), image + exports_[slot]);

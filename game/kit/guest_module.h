@@ -9,8 +9,8 @@
 // A module's entry (the loader calls it with a0 = the block, whose start is the
 // export table) begins with register_exports; its other routines reach their
 // siblings by guest address (GuestCall::call(module.address_of(offset))) and other
-// modules through their export tables (GuestCall::call_export), so that a routine
-// patched at its entry is honoured by every caller.
+// modules through their export tables (call_module_slot, GuestCall::call_export),
+// so that a routine patched at its entry is honoured by every caller.
 #include <cstdint>
 #include <span>
 
@@ -23,12 +23,12 @@ namespace game::kit {
 class GuestModule {
 public:
     /// `exports`: the image offset of the routine in each export slot, slot 0 first.
-    constexpr GuestModule(uint32_t tag, RoutineTable routines, uint32_t code_size, std::span<const uint32_t> exports)
-        : tag_(tag), routines_(routines), code_size_(code_size), exports_(exports) {}
+    constexpr GuestModule(uint32_t tag, RoutineTable routines, uint32_t code_bytes, std::span<const uint32_t> exports)
+        : tag_(tag), routines_(routines), code_bytes_(code_bytes), exports_(exports) {}
 
     uint32_t tag() const { return tag_; }
     RoutineTable routines() const { return routines_; }
-    uint32_t code_size() const { return code_size_; }
+    uint32_t code_bytes() const { return code_bytes_; }
     std::span<const uint32_t> exports() const { return exports_; }
 
     /// The overlay id its tag gives; a tag that names no game module ends the process.
@@ -49,7 +49,7 @@ public:
 private:
     uint32_t tag_;
     RoutineTable routines_;
-    uint32_t code_size_;
+    uint32_t code_bytes_;
     std::span<const uint32_t> exports_;
 };
 

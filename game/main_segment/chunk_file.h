@@ -6,19 +6,16 @@
 // damaged size can neither send a read outside the file nor stall the cursor.
 #include <cstdint>
 
+#include "game/kit/four_cc.h"
+
 namespace game::main_segment {
 
 constexpr uint32_t form_header_size = 12;
 constexpr uint32_t chunk_header_size = 8;
 constexpr uint32_t pad_chunk_tag = 0x50414420u; // 'PAD '
 
-/// Four-character code as the file stores it (first character most significant).
-constexpr uint32_t four_cc(const char (&text)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[3]));
-}
+/// Chunk tags and form types are four-character codes.
+using kit::four_cc;
 
 struct ChunkFile {
     uint32_t location;  // guest address of the file

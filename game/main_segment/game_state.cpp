@@ -4,6 +4,7 @@
 // main loop runs one game update per pass and changes state only between passes.
 #include <bit>
 
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
@@ -11,11 +12,11 @@
 #include "game/main_segment/boot.h"
 #include "game/main_segment/chunk_file.h"
 #include "game/main_segment/game_globals.h"
-#include "game/main_segment/module_slot_call.h"
 #include "qev/translated_function.h"
 
 namespace game_state_cpp {
 
+using game::kit::call_module_slot;
 using game::kit::guest_word;
 
 using namespace game::main_segment;

@@ -1,16 +1,17 @@
 // The screen shown instead of the game when no controller is found at start: four
 // centred lines of text, redrawn every frame. The game never starts from here; the
 // loop ends only when the program is quitting, so that the main thread can end.
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/boot.h"
 #include "game/main_segment/chunk_file.h"
 #include "game/main_segment/game_globals.h"
-#include "game/main_segment/module_slot_call.h"
 #include "qev/translated_function.h"
 #include "trelic/exit_flag.h"
 
 namespace halt_screen_cpp {
 
+using game::kit::call_module_slot;
 using game::kit::guest_word;
 
 using namespace game::main_segment;

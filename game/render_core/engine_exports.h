@@ -1,35 +1,25 @@
 #pragma once
-// The export slots of the engine modules that the render core's modules call, and
-// the tags they acquire them by. Each module is reached only through its export
-// table, so these numbers are the whole of the contract between them.
+// The export slots of the engine modules that the render core's modules call. Each
+// module is reached only through its export table, so these numbers (and the tag it
+// is acquired by) are the whole of the contract between them.
 #include <cstdint>
 
 #include "game/callback_lists/callback_lists.h"
 #include "game/graphics_manager/graphics_manager.h"
-#include "game/main_segment/chunk_file.h"
+#include "game/render_core/frame_vertices.h"
+#include "game/render_core/geometry_builder.h"
+#include "game/render_core/view_channels.h"
 #include "game/render_state/render_state.h"
 
 namespace game::render_core {
 
-namespace tag {
-constexpr uint32_t callbacks = main_segment::four_cc("CBCK");
-constexpr uint32_t channels = main_segment::four_cc("CHAN");
-constexpr uint32_t matrices = main_segment::four_cc("FMTX");
-constexpr uint32_t vectors = main_segment::four_cc("FVEC");
-constexpr uint32_t math = main_segment::four_cc("MATH");
-constexpr uint32_t graphics = main_segment::four_cc("GMGR");
-constexpr uint32_t state = main_segment::four_cc("STAT");
-constexpr uint32_t vertices = main_segment::four_cc("DGEO");
-constexpr uint32_t geometry = main_segment::four_cc("GEOM");
-constexpr uint32_t sorter = main_segment::four_cc("SORT");
-constexpr uint32_t segment_text = main_segment::four_cc("ULED");
-} // namespace tag
-
-/// The graphics manager's, callback lists' and render state's slots, as those modules
-/// number them.
+/// The translated modules' slots, as those modules number them.
 namespace gmgr_slot = graphics_manager::slot;
 namespace cbck_slot = callback_lists::slot;
 namespace stat_slot = render_state::slot;
+namespace chan_slot = view_channels::slot;
+namespace geom_slot = geometry_builder::slot;
+namespace dgeo_slot = frame_vertices::slot;
 
 namespace gmgr_callback_list = graphics_manager::callback_list;
 
@@ -57,27 +47,6 @@ constexpr uint32_t normalise = 2;
 constexpr uint32_t copy = 7;
 constexpr uint32_t cross = 9;
 } // namespace fvec_slot
-
-/// The geometry list builder.
-namespace geom_slot {
-constexpr uint32_t draw_strip = 1;
-constexpr uint32_t draw_grid = 2;
-constexpr uint32_t set_color = 3;
-constexpr uint32_t fill_rect = 4;
-constexpr uint32_t draw_fan = 5;
-} // namespace geom_slot
-
-/// The frame vertex buffer.
-namespace dgeo_slot {
-constexpr uint32_t add_vertex = 1;
-constexpr uint32_t mark_fan = 3;
-constexpr uint32_t draw_fan = 8;
-} // namespace dgeo_slot
-
-/// The view channels' keyed getter, which the sorter reads.
-namespace chan_slot {
-constexpr uint32_t get = 1;
-} // namespace chan_slot
 
 /// Engine parameter keys.
 namespace parameter {

@@ -3,8 +3,9 @@
 #include "game/render_core/frame_vertices.h"
 
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
 #include "guest_map/render_core/geometry_builder.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"
@@ -15,7 +16,7 @@ namespace game::render_core::frame_vertices {
 namespace {
 
 // The add is exported twice, in slots 1 and 9.
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzDgeoShutdown_offset,  qzDgeoAddVertex_offset, qzDgeoSetRange_offset, qzDgeoMarkFan_offset,
     qzDgeoMarkGrid_offset,  qzDgeoMarkStrip_offset, qzDgeoDrawStrip_offset, qzDgeoDrawGrid_offset,
     qzDgeoDrawFan_offset,   qzDgeoAddVertex_offset,
@@ -23,7 +24,7 @@ constexpr uint32_t exports[] = {
 
 } // namespace
 
-const kit::GuestModule module(tag::vertices, routines(), code_bytes, exports);
+const kit::GuestModule module(kit::four_cc("DGEO"), routines(), code_bytes, exports);
 
 } // namespace game::render_core::frame_vertices
 
@@ -33,6 +34,14 @@ using namespace game::render_core;
 using namespace game::render_core::frame_vertices;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::kit::acquire_module;
+using game::kit::call_module_slot;
+using game::kit::engine_fill_memory;
+using game::kit::engine_heap_allocate_aligned;
+using game::kit::engine_heap_free;
+using game::kit::engine_parameter_block;
+using game::kit::four_cc;
+using game::kit::release_module;
 
 namespace {
 
@@ -41,7 +50,7 @@ GuestRecord data(uint8_t* rdram) {
 }
 
 uint32_t begin_frame_list(uint8_t* rdram, trelic_context* ctx) {
-    return call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
+    return call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
                      {gmgr_callback_list::begin_frame})
         .v0;
 }
@@ -73,7 +82,8 @@ uint32_t span_vertices(uint8_t* rdram, const Span& span) {
 }
 
 void draw_through_geometry(uint8_t* rdram, trelic_context* ctx, uint32_t mark_cell, uint32_t slot) {
-    const uint32_t cursor = call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_list_cursor).v0;
+    const uint32_t cursor =
+        call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_list_cursor).v0;
     const Span span = take_span(rdram, mark_cell);
     if (!span.valid) {
         return;
@@ -94,15 +104,15 @@ TRELIC_FUNC void qzDgeoInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord cells = data(rdram);
-    const uint32_t parameters = engine_parameter(rdram, ctx, parameter::frame_vertices);
+    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::frame_vertices);
     int32_t room = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : 0;
     room = room != 0 ? room : default_capacity;
     const uint32_t bytes = static_cast<uint32_t>(room) * vertex_bytes;
     bool allocated = true;
     for (const uint32_t cell : {buffer_0, buffer_1}) {
-        const uint32_t buffer = heap_alloc_aligned(rdram, ctx, bytes, 16);
+        const uint32_t buffer = engine_heap_allocate_aligned(rdram, ctx, bytes, 16);
         if (buffer != 0) {
-            heap_fill(rdram, ctx, buffer, 0, bytes);
+            engine_fill_memory(rdram, ctx, buffer, 0, bytes);
         }
         allocated = allocated && buffer != 0;
         cells.set_u32(cell, buffer);
@@ -114,25 +124,25 @@ TRELIC_FUNC void qzDgeoInit(uint8_t* rdram, trelic_context* ctx) {
     cells.set_u16(count, 0);
     cells.set_u16(range_first, 0xFFFF);
     cells.set_u16(range_end, 0xFFFF);
-    cells.set_u32(geometry_module, acquire_module(rdram, ctx, tag::geometry));
-    cells.set_u32(callbacks_module, acquire_module(rdram, ctx, tag::callbacks));
-    cells.set_u32(graphics_module, acquire_module(rdram, ctx, tag::graphics));
-    call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
+    cells.set_u32(geometry_module, acquire_module(rdram, ctx, four_cc("GEOM")));
+    cells.set_u32(callbacks_module, acquire_module(rdram, ctx, four_cc("CBCK")));
+    cells.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
+    call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
               {begin_frame_list(rdram, ctx), module.address_of(qzDgeoFrameCallback_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzDgeoShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord cells = data(rdram);
-    call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::remove,
+    call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::remove,
               {begin_frame_list(rdram, ctx), module.address_of(qzDgeoFrameCallback_offset)});
-    heap_free(rdram, ctx, cells.u32(buffer_0));
-    heap_free(rdram, ctx, cells.u32(buffer_1));
-    release_module(rdram, ctx, tag::geometry);
+    engine_heap_free(rdram, ctx, cells.u32(buffer_0));
+    engine_heap_free(rdram, ctx, cells.u32(buffer_1));
+    release_module(rdram, ctx, four_cc("GEOM"));
     cells.set_u32(geometry_module, 0);
-    release_module(rdram, ctx, tag::callbacks);
+    release_module(rdram, ctx, four_cc("CBCK"));
     cells.set_u32(callbacks_module, 0);
-    release_module(rdram, ctx, tag::graphics);
+    release_module(rdram, ctx, four_cc("GMGR"));
     cells.set_u32(graphics_module, 0);
 }
 
@@ -197,7 +207,8 @@ TRELIC_FUNC void qzDgeoDrawGrid(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t dims[] = {args.word(0), args.word(1), args.word(2), args.word(3)};
-    const uint32_t cursor = call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_list_cursor).v0;
+    const uint32_t cursor =
+        call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_list_cursor).v0;
     const Span span = take_span(rdram, grid_mark);
     if (!span.valid) {
         return;

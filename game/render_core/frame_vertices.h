@@ -30,6 +30,21 @@ constexpr uint32_t code_bytes = 0x700;
 
 extern const kit::GuestModule module;
 
+/// Export slots (10).
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t add_vertex = 1;
+constexpr uint32_t set_range = 2;
+constexpr uint32_t mark_fan = 3;
+constexpr uint32_t mark_grid = 4;
+constexpr uint32_t mark_strip = 5;
+constexpr uint32_t draw_strip = 6;
+constexpr uint32_t draw_grid = 7;
+constexpr uint32_t draw_fan = 8;
+constexpr uint32_t add_vertex_again = 9; // the add is exported twice
+constexpr uint32_t count = 10;
+} // namespace slot
+
 constexpr int32_t default_capacity = 100;
 constexpr uint32_t vertex_bytes = 16;
 

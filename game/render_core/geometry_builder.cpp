@@ -3,7 +3,8 @@
 #include "game/render_core/geometry_builder.h"
 
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
@@ -12,7 +13,7 @@ namespace game::render_core::geometry_builder {
 
 namespace {
 
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzGeomShutdown_offset, qzGeomDrawStrip_offset, qzGeomDrawGrid_offset,
     qzGeomSetColor_offset, qzGeomFillRect_offset,  qzGeomDrawFan_offset,
 };
@@ -33,7 +34,7 @@ uint32_t pool_limit(uint8_t* rdram) {
 
 } // namespace
 
-const kit::GuestModule module(tag::geometry, routines(), code_bytes, exports);
+const kit::GuestModule module(kit::four_cc("GEOM"), routines(), code_bytes, exports);
 
 void CommandWriter::put(uint32_t w0, uint32_t w1) {
     const uint32_t at = kit::guest_word(rdram_, list_pointer_);
@@ -72,32 +73,38 @@ namespace geometry_builder_cpp {
 using namespace game::render_core;
 using namespace game::render_core::geometry_builder;
 using game::kit::GuestRecord;
+using game::kit::acquire_module;
+using game::kit::engine_heap_allocate_aligned;
+using game::kit::engine_heap_free;
+using game::kit::engine_parameter_block;
+using game::kit::four_cc;
+using game::kit::release_module;
 
 TRELIC_FUNC void qzGeomInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord data = module.record(rdram, 0);
-    const uint32_t parameters = engine_parameter(rdram, ctx, parameter::geometry_pool);
+    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::geometry_pool);
     uint32_t size = parameters != 0 ? game::kit::guest_word(rdram, parameters) : 0;
     size = size != 0 ? size : default_pool_commands;
     uint32_t start = parameters != 0 ? game::kit::guest_word(rdram, parameters + 4) : 0;
     data.set_u32(pool_size, size);
     if (start == 0) {
-        start = heap_alloc_aligned(rdram, ctx, size * 8, 16);
+        start = engine_heap_allocate_aligned(rdram, ctx, size * 8, 16);
         data.set_u16(flags, static_cast<uint16_t>(data.u16(flags) | own_pool_flag));
     }
     data.set_u32(pool_start, start);
     data.set_u32(pool_current, start);
-    data.set_u32(graphics_module, acquire_module(rdram, ctx, tag::graphics));
+    data.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
 }
 
 TRELIC_FUNC void qzGeomShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord data = module.record(rdram, 0);
-    release_module(rdram, ctx, tag::graphics);
+    release_module(rdram, ctx, four_cc("GMGR"));
     data.set_u32(graphics_module, 0);
     if ((data.u16(flags) & own_pool_flag) != 0) {
-        heap_free(rdram, ctx, data.u32(pool_start));
+        engine_heap_free(rdram, ctx, data.u32(pool_start));
     }
 }
 

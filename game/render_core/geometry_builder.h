@@ -30,6 +30,17 @@ constexpr uint32_t code_bytes = 0xC80;
 
 extern const kit::GuestModule module;
 
+/// Export slots (6).
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t draw_strip = 1;
+constexpr uint32_t draw_grid = 2;
+constexpr uint32_t set_color = 3;
+constexpr uint32_t fill_rect = 4;
+constexpr uint32_t draw_fan = 5;
+constexpr uint32_t count = 6;
+} // namespace slot
+
 constexpr uint32_t default_pool_commands = 1000;
 constexpr uint32_t info_kind = 0x00160FFFu;
 constexpr uint32_t vertex_bytes = 16;

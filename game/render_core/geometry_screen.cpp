@@ -1,8 +1,8 @@
 // The geometry builder's screen helpers: a flat colour and a filled rectangle,
 // written into the graphics manager's current display list.
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
 #include "game/render_core/geometry_builder.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
@@ -11,6 +11,7 @@ namespace geometry_screen_cpp {
 
 using namespace game::render_core;
 using namespace game::render_core::geometry_builder;
+using game::kit::call_module_slot;
 
 namespace {
 
@@ -35,7 +36,7 @@ uint32_t clamp_to(int32_t value, uint32_t size) {
 }
 
 uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
-    return call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_list_cursor).v0;
+    return call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_list_cursor).v0;
 }
 
 } // namespace
@@ -63,8 +64,8 @@ TRELIC_FUNC void qzGeomFillRect(uint8_t* rdram, trelic_context* ctx) {
     const int32_t y1 = args.signed_word(3);
     const uint32_t cursor = list_cursor(rdram, ctx);
     const uint32_t graphics = module.address_of(graphics_module);
-    const uint32_t height = call_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
-    const uint32_t width = call_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
+    const uint32_t height = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
+    const uint32_t width = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
     // The arguments count upward from the bottom edge; the RDP counts down from the top.
     const int32_t bottom_row = static_cast<int32_t>(height) - 1;
     const uint32_t ulx = clamp_to(x0, width);

@@ -5,7 +5,7 @@
 
 #include "game/render_core/console_float.h"
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"
@@ -17,6 +17,7 @@ using namespace game::render_core;
 using namespace game::render_core::segment_text;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::kit::call_module_slot;
 
 namespace {
 
@@ -30,7 +31,7 @@ GuestRecord data(uint8_t* rdram) {
 }
 
 void call_list(uint8_t* rdram, trelic_context* ctx, uint32_t list) {
-    call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::call_list, {list});
+    call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::call_list, {list});
 }
 
 /// The set-up of every print: the screen's orthographic projection, then a model
@@ -40,8 +41,10 @@ public:
     GlyphPlacer(uint8_t* rdram, trelic_context* ctx) : rdram_(rdram), ctx_(ctx), frame_(ctx, 2 * matrix_bytes) {
         const uint32_t graphics = module.address_of(graphics_module);
         const uint32_t matrices = data(rdram).u32(matrix_module);
-        const auto width = static_cast<float>(call_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF);
-        const auto height = static_cast<float>(call_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF);
+        const auto width =
+            static_cast<float>(call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF);
+        const auto height =
+            static_cast<float>(call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF);
         const uint32_t projection = frame_.reserve(matrix_bytes);
         model_ = frame_.reserve(matrix_bytes);
         GuestCall(rdram, ctx)

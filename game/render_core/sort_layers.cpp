@@ -1,8 +1,9 @@
 // The sorter's start and stop, its layers and its attachment to view channels.
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
 #include "game/render_core/sort_layers.h"
 #include "game/render_core/view_channels.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"
@@ -12,14 +13,14 @@ namespace game::render_core::sort_layers {
 
 namespace {
 
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzSortShutdown_offset, qzSortCreateLayer_offset, qzSortNop_offset,
     qzSortAttachChannel_offset, qzSortAddItem_offset, qzSortSetLayerOptions_offset,
 };
 
 } // namespace
 
-const kit::GuestModule module(tag::sorter, routines(), code_bytes, exports);
+const kit::GuestModule module(kit::four_cc("SORT"), routines(), code_bytes, exports);
 
 } // namespace game::render_core::sort_layers
 
@@ -29,6 +30,13 @@ using namespace game::render_core;
 using namespace game::render_core::sort_layers;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::kit::acquire_module;
+using game::kit::call_module_slot;
+using game::kit::engine_heap_allocate;
+using game::kit::engine_heap_free;
+using game::kit::engine_parameter_block;
+using game::kit::four_cc;
+using game::kit::release_module;
 
 namespace {
 
@@ -58,10 +66,10 @@ uint32_t channel_word(uint8_t* rdram, trelic_context* ctx, int32_t channel, uint
 void add_layer_callback(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint8_t id) {
     const uint32_t callbacks = module.address_of(callbacks_module);
     const uint32_t draw = module.address_of(qzSortDrawLayer_offset);
-    if (call_slot(rdram, ctx, callbacks, cbck_slot::contains, {list, draw, id}).v0 == 1) {
+    if (call_module_slot(rdram, ctx, callbacks, cbck_slot::contains, {list, draw, id}).v0 == 1) {
         return;
     }
-    call_slot(rdram, ctx, callbacks, cbck_slot::add, {list, draw, 0, id});
+    call_module_slot(rdram, ctx, callbacks, cbck_slot::add, {list, draw, 0, id});
 }
 
 } // namespace
@@ -70,11 +78,11 @@ TRELIC_FUNC void qzSortInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord cells = data(rdram);
-    cells.set_u32(channels_module, acquire_module(rdram, ctx, tag::channels));
-    cells.set_u32(callbacks_module, acquire_module(rdram, ctx, tag::callbacks));
-    cells.set_u32(graphics_module, acquire_module(rdram, ctx, tag::graphics));
+    cells.set_u32(channels_module, acquire_module(rdram, ctx, four_cc("CHAN")));
+    cells.set_u32(callbacks_module, acquire_module(rdram, ctx, four_cc("CBCK")));
+    cells.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
 
-    const uint32_t parameters = engine_parameter(rdram, ctx, parameter::sort_layers);
+    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::sort_layers);
     int32_t count = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : 0;
     int32_t items = parameters != 0 ? game::kit::guest_s32(rdram, parameters + 4) : 0;
     count = count != 0 ? count : default_layer_count;
@@ -82,11 +90,12 @@ TRELIC_FUNC void qzSortInit(uint8_t* rdram, trelic_context* ctx) {
     cells.set_s32(layer_count, count);
     cells.set_s32(capacity, items);
 
-    const uint32_t table = heap_alloc(rdram, ctx, static_cast<uint32_t>(count) * layer::record_bytes);
+    const uint32_t table = engine_heap_allocate(rdram, ctx, static_cast<uint32_t>(count) * layer::record_bytes);
     cells.set_u32(layer_table, table);
     for (int32_t k = 0; k < count; ++k) {
         const GuestRecord record = layer_record(rdram, static_cast<uint32_t>(k));
-        record.set_u32(layer::items, heap_alloc(rdram, ctx, static_cast<uint32_t>(items) * item::record_bytes));
+        record.set_u32(layer::items,
+                       engine_heap_allocate(rdram, ctx, static_cast<uint32_t>(items) * item::record_bytes));
         record.set_u8(layer::in_use, 0);
         record.set_u8(layer::order_entry, order_end);
         // The table is not cleared; a layer drawn before the first reset holds nothing.
@@ -96,10 +105,10 @@ TRELIC_FUNC void qzSortInit(uint8_t* rdram, trelic_context* ctx) {
                   static_cast<int32_t>(channel_word(rdram, ctx, 0, game::render_core::view_channels::key::count)));
 
     const uint32_t begin_frame =
-        call_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
+        call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
                   {gmgr_callback_list::begin_frame})
             .v0;
-    call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
+    call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
               {begin_frame, module.address_of(qzSortFrameNop_offset), 0, 0});
 }
 
@@ -108,14 +117,14 @@ TRELIC_FUNC void qzSortShutdown(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord cells = data(rdram);
     const int32_t count = cells.s32(layer_count);
     for (int32_t k = 0; k < count; ++k) {
-        heap_free(rdram, ctx, layer_record(rdram, static_cast<uint32_t>(k)).u32(layer::items));
+        engine_heap_free(rdram, ctx, layer_record(rdram, static_cast<uint32_t>(k)).u32(layer::items));
     }
-    heap_free(rdram, ctx, cells.u32(layer_table));
-    release_module(rdram, ctx, tag::channels);
+    engine_heap_free(rdram, ctx, cells.u32(layer_table));
+    release_module(rdram, ctx, four_cc("CHAN"));
     cells.set_u32(channels_module, 0);
-    release_module(rdram, ctx, tag::callbacks);
+    release_module(rdram, ctx, four_cc("CBCK"));
     cells.set_u32(callbacks_module, 0);
-    release_module(rdram, ctx, tag::graphics);
+    release_module(rdram, ctx, four_cc("GMGR"));
     cells.set_u32(graphics_module, 0);
 }
 
@@ -186,7 +195,7 @@ TRELIC_FUNC void qzSortAttachChannel(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t list = channel_word(rdram, ctx, c, game::render_core::view_channels::key::callbacks);
-    call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
+    call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
               {list, module.address_of(qzSortReset_offset), 0, static_cast<uint32_t>(reset_order)});
     const auto count = static_cast<uint32_t>(cells.s32(layer_count));
     for (uint32_t k = 0; k < count; ++k) {

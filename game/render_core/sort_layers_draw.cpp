@@ -2,8 +2,8 @@
 // layer callbacks in ascending id, each ordering its layer and drawing its items.
 #include <bitset>
 
-#include "game/render_core/engine_services.h"
 #include "game/render_core/sort_layers.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "qev/translated_function.h"

@@ -36,6 +36,23 @@ constexpr uint32_t code_bytes = 0x1CA0;
 
 extern const kit::GuestModule module;
 
+/// Export slots (12).
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t get = 1;
+constexpr uint32_t set = 2;
+constexpr uint32_t set_flags = 3;
+constexpr uint32_t set_frustum = 4;
+constexpr uint32_t set_viewport = 5;
+constexpr uint32_t set_draw_callback = 6;
+constexpr uint32_t open = 7;
+constexpr uint32_t close = 8;
+constexpr uint32_t draw = 9;
+constexpr uint32_t set_camera = 10;
+constexpr uint32_t sphere_visible = 11;
+constexpr uint32_t count = 12;
+} // namespace slot
+
 /// Keys of the keyed getter and setter; a list ends with `end`.
 namespace key {
 constexpr uint32_t end = 0;

@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
 #include "game/render_core/view_channels.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"

@@ -2,8 +2,8 @@
 // them. A list is walked key by key until key 0; a key an operation does not
 // handle takes no argument, so the next word is read as the next key.
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
 #include "game/render_core/view_channels.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
@@ -15,6 +15,7 @@ using namespace game::render_core::view_channels;
 using game::kit::ArgumentList;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::kit::call_module_slot;
 using game::kit::guest_word;
 using Prototype = game::kit::ArgumentLayout::Prototype;
 
@@ -47,13 +48,13 @@ void set_debug_view(uint8_t* rdram, trelic_context* ctx, const GuestRecord& chan
     const uint32_t begin = module.address_of(qzChanDebugViewBegin_offset);
     const uint32_t draw = module.address_of(qzChanDebugViewDraw_offset);
     if (current == 0 && value != 0) {
-        call_slot(rdram, ctx, callbacks, cbck_slot::add,
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::add,
                   {list, begin, 0, static_cast<uint32_t>(order::debug_view_begin)});
-        call_slot(rdram, ctx, callbacks, cbck_slot::add,
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::add,
                   {list, draw, 0, static_cast<uint32_t>(order::debug_view_draw)});
     } else if (current != 0 && value == 0) {
-        call_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, begin});
-        call_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, draw});
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, begin});
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, draw});
     }
     data.set_u32(debug_view, value);
 }

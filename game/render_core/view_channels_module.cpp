@@ -1,7 +1,8 @@
 // The view channel module's start and stop, and the opening and closing of channels.
 #include "game/render_core/engine_exports.h"
-#include "game/render_core/engine_services.h"
 #include "game/render_core/view_channels.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
@@ -10,7 +11,7 @@ namespace game::render_core::view_channels {
 
 namespace {
 
-constexpr uint32_t exports[] = {
+constexpr uint32_t exports[slot::count] = {
     qzChanShutdown_offset,    qzChanGet_offset,         qzChanSet_offset,       qzChanSetFlags_offset,
     qzChanSetFrustum_offset,  qzChanSetViewport_offset, qzChanSetDrawCallback_offset, qzChanOpen_offset,
     qzChanClose_offset,       qzChanDraw_offset,        qzChanSetCamera_offset, qzChanSphereVisible_offset,
@@ -22,14 +23,15 @@ struct Neighbour {
     uint32_t handle;
 };
 constexpr Neighbour neighbours[] = {
-    {tag::callbacks, callbacks_module}, {tag::math, math_module},      {tag::vectors, vector_module},
-    {tag::matrices, matrix_module},     {tag::graphics, graphics_module}, {tag::state, state_module},
-    {tag::vertices, vertex_module},     {tag::geometry, geometry_module},
+    {kit::four_cc("CBCK"), callbacks_module}, {kit::four_cc("MATH"), math_module},
+    {kit::four_cc("FVEC"), vector_module},    {kit::four_cc("FMTX"), matrix_module},
+    {kit::four_cc("GMGR"), graphics_module},  {kit::four_cc("STAT"), state_module},
+    {kit::four_cc("DGEO"), vertex_module},    {kit::four_cc("GEOM"), geometry_module},
 };
 
 } // namespace
 
-const kit::GuestModule module(tag::channels, routines(), code_bytes, exports);
+const kit::GuestModule module(kit::four_cc("CHAN"), routines(), code_bytes, exports);
 
 uint32_t channel_address(uint8_t* rdram, int32_t index) {
     const kit::GuestRecord data = module.record(rdram, 0);
@@ -47,6 +49,13 @@ using namespace game::render_core;
 using namespace game::render_core::view_channels;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::kit::acquire_module;
+using game::kit::call_module_slot;
+using game::kit::engine_fill_memory;
+using game::kit::engine_heap_allocate;
+using game::kit::engine_heap_free;
+using game::kit::engine_parameter_block;
+using game::kit::release_module;
 
 TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -56,12 +65,12 @@ TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
     for (const Neighbour& neighbour : neighbours) {
         data.set_u32(neighbour.handle, acquire_module(rdram, ctx, neighbour.tag));
     }
-    const uint32_t parameters = engine_parameter(rdram, ctx, parameter::view_channels);
+    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::view_channels);
     const int32_t count = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : default_channel_count;
     const uint32_t bytes = static_cast<uint32_t>(count) * channel::record_bytes;
-    const uint32_t table = heap_alloc(rdram, ctx, bytes);
+    const uint32_t table = engine_heap_allocate(rdram, ctx, bytes);
     if (table != 0) {
-        heap_fill(rdram, ctx, table, 0, bytes);
+        engine_fill_memory(rdram, ctx, table, 0, bytes);
     }
     data.set_u32(channel_table, table);
     // Without its table the module has no channel to hand out.
@@ -78,7 +87,7 @@ TRELIC_FUNC void qzChanShutdown(uint8_t* rdram, trelic_context* ctx) {
     }
     // The table is a heap block of its own: the module's memory goes with the unload,
     // the table would not.
-    heap_free(rdram, ctx, data.u32(channel_table));
+    engine_heap_free(rdram, ctx, data.u32(channel_table));
     data.set_u32(channel_table, 0);
     data.set_s32(channel_count, 0);
 }
@@ -86,7 +95,7 @@ TRELIC_FUNC void qzChanShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord data = module.record(rdram, 0);
-    const uint32_t parameters = engine_parameter(rdram, ctx, parameter::view_channels);
+    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::view_channels);
     const int32_t capacity =
         parameters != 0 ? game::kit::guest_s32(rdram, parameters + 4) : default_list_capacity;
     const int32_t count = data.s32(channel_count);
@@ -96,9 +105,9 @@ TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         channel.set_u8(channel::in_use, 1);
-        const uint32_t list =
-            call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::create, {static_cast<uint32_t>(capacity)})
-                .v0;
+        const uint32_t list = call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::create,
+                                               {static_cast<uint32_t>(capacity)})
+                                  .v0;
         if (list == 0) {
             // No heap for its list: the channel could never draw, so it is handed back.
             channel.set_u8(channel::in_use, 0);
@@ -106,8 +115,8 @@ TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
         }
         channel.set_u32(channel::callbacks, list);
         const uint32_t graphics = module.address_of(graphics_module);
-        const uint32_t width = call_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
-        const uint32_t height = call_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
+        const uint32_t width = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
+        const uint32_t height = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
         channel.set_u16(channel::x0, 0);
         channel.set_u16(channel::x1, static_cast<uint16_t>(width - 1));
         channel.set_u16(channel::y0, 0);
@@ -115,11 +124,11 @@ TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
         channel.set_u8(channel::clip_ratio, 2);
         const uint32_t matrices = module.address_of(matrix_module);
         for (const uint32_t field : {channel::view, channel::camera, channel::projection}) {
-            call_slot(rdram, ctx, matrices, fmtx_slot::identity, {channel.field_address(field)});
+            call_module_slot(rdram, ctx, matrices, fmtx_slot::identity, {channel.field_address(field)});
         }
         const uint32_t set_up = module.address_of(qzChanBeginDraw_offset);
         for (const int32_t order : {order::set_up_first, order::set_up_second}) {
-            call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
+            call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
                       {list, set_up, 0, static_cast<uint32_t>(order)});
         }
         game::kit::return_signed(ctx, index);
@@ -139,7 +148,7 @@ TRELIC_FUNC void qzChanClose(uint8_t* rdram, trelic_context* ctx) {
     channel.set_u8(channel::in_use, 0);
     const uint32_t list = channel.u32(channel::callbacks);
     if (list != 0) {
-        call_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::destroy, {list});
+        call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::destroy, {list});
         channel.set_u32(channel::callbacks, 0);
     }
 }
@@ -161,10 +170,10 @@ TRELIC_FUNC void qzChanSetDrawCallback(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t callbacks = module.address_of(callbacks_module);
     const uint32_t list = channel.u32(channel::callbacks);
     if (function != 0) {
-        call_slot(rdram, ctx, callbacks, cbck_slot::add, {list, function, 0, static_cast<uint32_t>(order)});
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::add, {list, function, 0, static_cast<uint32_t>(order)});
         channel.set_u32(field, function);
     } else if (channel.u32(field) != 0) {
-        call_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, channel.u32(field)});
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, channel.u32(field)});
         channel.set_u32(field, 0);
     }
 }

@@ -49,9 +49,10 @@ KIT_DECLARE_ROUTINES(RENDER_STATE_ROUTINES)
 
 namespace game::render_state {
 
-KIT_MODULE_ROUTINES(render_state_routines, RENDER_STATE_ROUTINES)
+KIT_MODULE_ROUTINES(routines, RENDER_STATE_ROUTINES)
+constexpr uint32_t code_bytes = 0x2C00;
 
-constexpr uint32_t code_size = 0x2C00;
+extern const kit::GuestModule module;
 
 /// Export slots (31; 28 to 30 hold data addresses).
 namespace slot {
@@ -183,7 +184,5 @@ constexpr int32_t default_hilite_capacity = 1;
 /// QzLookAt (32 bytes) and QzHilite (16 bytes).
 constexpr uint32_t look_at_size = 32;
 constexpr uint32_t hilite_size = 16;
-
-const kit::GuestModule& module();
 
 } // namespace game::render_state

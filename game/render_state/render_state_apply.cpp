@@ -4,12 +4,10 @@
 #include <algorithm>
 
 #include "game/callback_lists/callback_lists.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/main_segment/engine_heap.h"
-#include "game/main_segment/engine_parameters.h"
-#include "game/main_segment/module_directory.h"
-#include "qev/module_tags.h"
 #include "qev/translated_function.h"
 #include "game/render_state/render_state_calls.h"
 
@@ -51,13 +49,10 @@ constexpr uint32_t exports[slot::count] = {
     state::shared_word_2,
 };
 
-const kit::GuestModule render_state_module(qev::make_module_tag("STAT"), render_state_routines(), code_size, exports);
-
 // Acquired in this order, released in `release_order`.
-constexpr uint32_t acquire_tags[acquired::count] = {qev::make_module_tag("GMGR"), qev::make_module_tag("GEOM"),
-                                                    qev::make_module_tag("TEXT"), qev::make_module_tag("LGHT"),
-                                                    qev::make_module_tag("CBCK"), qev::make_module_tag("IMTX"),
-                                                    qev::make_module_tag("FMTX"), qev::make_module_tag("MATH")};
+constexpr uint32_t acquire_tags[acquired::count] = {kit::four_cc("GMGR"), kit::four_cc("GEOM"), kit::four_cc("TEXT"),
+                                                    kit::four_cc("LGHT"), kit::four_cc("CBCK"), kit::four_cc("IMTX"),
+                                                    kit::four_cc("FMTX"), kit::four_cc("MATH")};
 constexpr uint32_t release_order[acquired::count] = {
     acquired::graphics, acquired::geometry,     acquired::textures,       acquired::callbacks,
     acquired::lights,   acquired::int_matrices, acquired::float_matrices, acquired::math};
@@ -143,9 +138,7 @@ float clamp_unit(float value) {
 
 } // namespace
 
-const kit::GuestModule& module() {
-    return render_state_module;
-}
+const kit::GuestModule module(kit::four_cc("STAT"), routines(), code_bytes, exports);
 
 void apply_word(uint8_t* rdram, trelic_context* ctx, uint32_t new_word) {
     kit::GuestStackFrame frame(ctx, record::size);
@@ -156,7 +149,7 @@ void apply_word(uint8_t* rdram, trelic_context* ctx, uint32_t new_word) {
     }
     r.set_u32(record::word, new_word);
     r.set_u16(record::light_set, 0xFFFF);
-    kit::GuestCall(rdram, ctx).word(address).call(module().address_of(qzStateApply_offset));
+    kit::GuestCall(rdram, ctx).word(address).call(module.address_of(qzStateApply_offset));
 }
 
 } // namespace game::render_state
@@ -166,14 +159,15 @@ namespace render_state_apply_cpp {
 using namespace game::render_state;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
+using game::kit::engine_heap_allocate_aligned;
 
 TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    module().register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord s = cells(rdram);
     int32_t look_ats = params::default_look_at_capacity;
     int32_t hilites = params::default_hilite_capacity;
-    const uint32_t block = GuestCall(rdram, ctx).signed_word(params::key).call(qzParamGet).v0;
+    const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, params::key);
     if (block != 0) {
         const GuestRecord p(rdram, block);
         look_ats = p.s32(0) != 0 ? p.s32(0) : look_ats;
@@ -183,28 +177,22 @@ TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
     s.set_s32(state::hilite_capacity, hilites);
     for (uint32_t p = 0; p < 2; ++p) {
         if (look_ats > 0) {
-            s.set_u32(state::look_at_buffers + 4 * p, GuestCall(rdram, ctx)
-                                                          .word(static_cast<uint32_t>(look_ats) * look_at_size)
-                                                          .word(8)
-                                                          .call(qzMemAllocAligned)
-                                                          .v0);
+            s.set_u32(state::look_at_buffers + 4 * p,
+                      engine_heap_allocate_aligned(rdram, ctx, static_cast<uint32_t>(look_ats) * look_at_size, 8));
         }
         if (hilites > 0) {
-            s.set_u32(state::hilite_buffers + 4 * p, GuestCall(rdram, ctx)
-                                                         .word(static_cast<uint32_t>(hilites) * hilite_size)
-                                                         .word(8)
-                                                         .call(qzMemAllocAligned)
-                                                         .v0);
+            s.set_u32(state::hilite_buffers + 4 * p,
+                      engine_heap_allocate_aligned(rdram, ctx, static_cast<uint32_t>(hilites) * hilite_size, 8));
         }
     }
     for (uint32_t which = 0; which < acquired::count; ++which) {
-        s.set_u32(state::modules + 4 * which, GuestCall(rdram, ctx).word(acquire_tags[which]).call(qzModuleAcquire).v0);
+        s.set_u32(state::modules + 4 * which, game::kit::acquire_module(rdram, ctx, acquire_tags[which]));
     }
     s.set_u32(state::user_word_a, 0);
     s.set_u32(state::user_word_b, 0);
     GuestCall(rdram, ctx)
         .word(graphics_callback_list_1(rdram, ctx))
-        .word(module().address_of(qzStateFrameCallback_offset))
+        .word(module.address_of(qzStateFrameCallback_offset))
         .word(0)
         .signed_word(0)
         .call_export(acquired_module(rdram, acquired::callbacks), game::callback_lists::slot::add);
@@ -215,15 +203,15 @@ TRELIC_FUNC void qzStateShutdown(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord s = cells(rdram);
     GuestCall(rdram, ctx)
         .word(graphics_callback_list_1(rdram, ctx))
-        .word(module().address_of(qzStateFrameCallback_offset))
+        .word(module.address_of(qzStateFrameCallback_offset))
         .call_export(acquired_module(rdram, acquired::callbacks), game::callback_lists::slot::remove);
     for (const uint32_t which : release_order) {
-        GuestCall(rdram, ctx).word(acquire_tags[which]).call(qzModuleRelease);
+        game::kit::release_module(rdram, ctx, acquire_tags[which]);
     }
     // The record buffers go back to the heap: each load allocates them afresh.
     for (uint32_t p = 0; p < 2; ++p) {
-        GuestCall(rdram, ctx).word(s.u32(state::look_at_buffers + 4 * p)).call(qzMemFree);
-        GuestCall(rdram, ctx).word(s.u32(state::hilite_buffers + 4 * p)).call(qzMemFree);
+        game::kit::engine_heap_free(rdram, ctx, s.u32(state::look_at_buffers + 4 * p));
+        game::kit::engine_heap_free(rdram, ctx, s.u32(state::hilite_buffers + 4 * p));
         s.set_u32(state::look_at_buffers + 4 * p, 0);
         s.set_u32(state::hilite_buffers + 4 * p, 0);
     }
@@ -361,13 +349,13 @@ TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord s = cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
     append(rdram, cursor, command::geometry_set, s.f32(state::fog_start) > 0.0f ? 0x00210405u : 0x00200405u);
-    append(rdram, cursor, command::call_list, module().address_of(state::frame_start_list));
+    append(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
     s.set_u32(state::current_word, word::frame_start);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
     GuestCall(rdram, ctx)
         .single(s.f32(state::fog_start))
         .single(s.f32(state::fog_amount))
-        .call(module().address_of(qzStateSetFog_offset));
+        .call(module.address_of(qzStateSetFog_offset));
 }
 
 TRELIC_FUNC void qzStateSetZBuffer(uint8_t* rdram, trelic_context* ctx) {

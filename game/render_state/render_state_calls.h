@@ -15,7 +15,7 @@
 namespace game::render_state {
 
 inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module().record(rdram, 0);
+    return module.record(rdram, 0);
 }
 
 inline uint32_t acquired_module(uint8_t* rdram, uint32_t which) {
@@ -53,7 +53,7 @@ inline int32_t truncate_word(float value) {
 }
 
 inline void call_own(uint8_t* rdram, trelic_context* ctx, uint32_t offset) {
-    kit::GuestCall(rdram, ctx).call(module().address_of(offset));
+    kit::GuestCall(rdram, ctx).call(module.address_of(offset));
 }
 
 /// Applies a record holding only a state word (no list, light set -1), as the setters do.

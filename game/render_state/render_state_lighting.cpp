@@ -138,7 +138,7 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
             .single(up.x)
             .single(up.y)
             .single(up.z)
-            .call(module().address_of(qzStateLookAtReflect_offset));
+            .call(module.address_of(qzStateLookAtReflect_offset));
     } else {
         const int32_t hilites_used = s.s32(state::hilite_used);
         if (hilites_used >= s.s32(state::hilite_capacity) || s.u32(state::hilite_buffers + 4 * p) == 0) {
@@ -146,8 +146,8 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
         }
         const uint32_t hilite =
             s.u32(state::hilite_buffers + 4 * p) + hilite_size * static_cast<uint32_t>(hilites_used);
-        const Vec3 light_1 = vec_at(rdram, module().address_of(state::hilite_lights));
-        const Vec3 light_2 = vec_at(rdram, module().address_of(state::hilite_lights + 12));
+        const Vec3 light_1 = vec_at(rdram, module.address_of(state::hilite_lights));
+        const Vec3 light_2 = vec_at(rdram, module.address_of(state::hilite_lights + 12));
         GuestCall(rdram, ctx)
             .word(look_at)
             .word(hilite)
@@ -168,7 +168,7 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
             .single(light_2.z)
             .signed_word(hilite_texels)
             .signed_word(hilite_texels)
-            .call(module().address_of(qzStateLookAtHilite_offset));
+            .call(module.address_of(qzStateLookAtHilite_offset));
         const GuestRecord h(rdram, hilite);
         const uint32_t x1 = static_cast<uint32_t>(h.s32(0));
         const uint32_t y1 = static_cast<uint32_t>(h.s32(4));
@@ -193,7 +193,7 @@ TRELIC_FUNC void qzStateSetHiliteLight(uint8_t* rdram, trelic_context* ctx) {
     if (index != 0 && index != 1) {
         return;
     }
-    const GuestRecord light = module().record(rdram, state::hilite_lights + 12 * static_cast<uint32_t>(index));
+    const GuestRecord light = module.record(rdram, state::hilite_lights + 12 * static_cast<uint32_t>(index));
     light.set_u32(0, args.word(1));
     light.set_u32(4, args.word(2));
     light.set_u32(8, args.word(3));
@@ -241,7 +241,7 @@ TRELIC_FUNC void qzStateLookAtHilite(uint8_t* rdram, trelic_context* ctx) {
         const Vec3 d = scaled(lights[k], via_double(1.0, length(lights[k])));
         Vec3 half = d + look;
         const float n = length(half);
-        const double threshold = game::kit::guest_f64(rdram, module().address_of(state::hilite_thresholds + 8 * k));
+        const double threshold = game::kit::guest_f64(rdram, module.address_of(state::hilite_thresholds + 8 * k));
         int32_t x = 2 * width;
         int32_t y = 2 * height;
         if (threshold < static_cast<double>(n)) {

@@ -51,7 +51,7 @@ std::vector<SectionFunction> module_section_functions(const kit::GuestModule& mo
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
     std::vector<SectionFunction> functions;
     for (size_t i = 0; i < placed.size(); ++i) {
-        const uint32_t next = i + 1 < placed.size() ? placed[i + 1].offset : module.code_size();
+        const uint32_t next = i + 1 < placed.size() ? placed[i + 1].offset : module.code_bytes();
         const uint32_t size = !placed[i].replacement && next > placed[i].offset ? next - placed[i].offset : 0;
         functions.push_back({placed[i].function, placed[i].offset, size});
     }
@@ -103,7 +103,7 @@ GameSections::GameSections(std::span<const kit::GuestModule* const> modules,
             if (code->overlay_id() == id) {
                 module.functions = module_functions_[id].data();
                 module.function_count = module_functions_[id].size();
-                module.size = code->code_size();
+                module.size = code->code_bytes();
             }
         }
         positions_[id] = static_cast<uint32_t>(sections_.size());

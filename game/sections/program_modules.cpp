@@ -13,9 +13,9 @@ namespace game::sections {
 
 std::span<const kit::GuestModule* const> program_modules() {
     static const kit::GuestModule* const modules[] = {
-        &graphics_manager::module(),
-        &callback_lists::module(),
-        &render_state::module(),
+        &graphics_manager::module,
+        &callback_lists::module,
+        &render_state::module,
         &render_core::view_channels::module,
         &render_core::sort_layers::module,
         &render_core::geometry_builder::module,

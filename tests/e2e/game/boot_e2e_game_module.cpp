@@ -15,6 +15,7 @@
 #include "boot_e2e_trace.h"
 #include "first_picture_scene.h"
 #include "vulkan_validation_log.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
@@ -26,7 +27,6 @@
 #include "game/main_segment/game_globals.h"
 #include "game/main_segment/memory_copy.h"
 #include "game/main_segment/module_directory.h"
-#include "game/main_segment/module_slot_call.h"
 #include "game/main_segment/scheduler.h"
 #include "game/main_segment/scheduler_state.h"
 #include "pallix/gfx.h"
@@ -299,7 +299,7 @@ void end_session(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord own = own_state(rdram);
     if (own.u32(session_over) == 0) {
         own.set_u32(session_over, 1);
-        ms::call_module_slot(rdram, ctx, ms::module_slots::controller, controller_end_session);
+        game::kit::call_module_slot(rdram, ctx, ms::module_slots::controller, controller_end_session);
     }
 }
 

@@ -39,7 +39,7 @@ void check(bool agrees, const std::string& module, const std::string& what) {
 void check_against_file(const game::kit::GuestModule& module, const synthetic_rom::TestModule& file) {
     const std::string name = stand_in::module_name(module);
     const synthetic_rom::ModuleHeaderFields& header = file.module.header;
-    check(module.code_size() == header.section_sizes[0], name, "code size");
+    check(module.code_bytes() == header.section_sizes[0], name, "code size");
     const game::kit::RoutineTable routines = module.routines();
     check(std::any_of(routines.begin(), routines.end(),
                       [&](const game::kit::Routine& r) { return r.position == header.entry_offset; }),

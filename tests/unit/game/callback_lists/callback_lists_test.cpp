@@ -24,7 +24,7 @@ class CallbackLists : public GraphicsWorld {
 protected:
     void SetUp() override {
         GraphicsWorld::SetUp();
-        handle_ = acquire(cb::module().tag());
+        handle_ = acquire(cb::module.tag());
         ASSERT_NE(handle_, 0u);
     }
 

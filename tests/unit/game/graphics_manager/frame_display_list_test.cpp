@@ -126,8 +126,8 @@ class FrameDisplayList : public GraphicsWorld {
 protected:
     void SetUp() override {
         GraphicsWorld::SetUp();
-        stat_ = acquire(st::module().tag());
-        graphics_ = acquire(gm::module().tag());
+        stat_ = acquire(st::module.tag());
+        graphics_ = acquire(gm::module.tag());
         ASSERT_NE(stat_, 0u);
         graphics_image_ = image_of("GMGR", graphics_);
 

@@ -20,7 +20,7 @@ constexpr uint32_t cmd_queue = sched::record_address + sched::record::cmdQ;
 class GraphicsManager : public GraphicsWorld {
 protected:
     void load() {
-        handle_ = acquire(gm::module().tag());
+        handle_ = acquire(gm::module.tag());
         ASSERT_NE(handle_, 0u);
         image_ = image_of("GMGR", handle_);
     }

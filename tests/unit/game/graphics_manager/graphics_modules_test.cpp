@@ -51,13 +51,13 @@ protected:
 };
 
 TEST_F(GraphicsModules, EachLoadsAtTwoAddressesWithEverySlotAnswering) {
-    load_twice(game::callback_lists::module(), "CBCK");
-    load_twice(game::graphics_manager::module(), "GMGR");
-    load_twice(game::render_state::module(), "STAT");
+    load_twice(game::callback_lists::module, "CBCK");
+    load_twice(game::graphics_manager::module, "GMGR");
+    load_twice(game::render_state::module, "STAT");
 }
 
 TEST_F(GraphicsModules, ThePortsFrameTimeAndViewportSetUpStandInTheGraphicsManagersSection) {
-    const uint32_t block = acquire(game::graphics_manager::module().tag());
+    const uint32_t block = acquire(game::graphics_manager::module.tag());
     const uint32_t image = image_of("GMGR", block);
     EXPECT_EQ(LOOKUP_FUNC(game::kit::export_slot(rdram(), block, game::graphics_manager::slot::get_frame_time)),
               qev::frame_time_hook);
@@ -69,7 +69,7 @@ TEST_F(GraphicsModules, ThePortsFrameTimeAndViewportSetUpStandInTheGraphicsManag
 }
 
 TEST_F(GraphicsModules, TheRenderStateDataSlotsPointIntoItsZeroInitialisedData) {
-    const uint32_t block = acquire(game::render_state::module().tag());
+    const uint32_t block = acquire(game::render_state::module.tag());
     const uint32_t image = image_of("STAT", block);
     EXPECT_EQ(game::kit::export_slot(rdram(), block, game::render_state::slot::sync_mode), image + 0x2D00u);
     EXPECT_EQ(game::kit::export_slot(rdram(), block, game::render_state::slot::shared_word_2), image + 0x2D08u);

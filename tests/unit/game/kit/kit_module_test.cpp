@@ -16,6 +16,7 @@
 
 #include "game/binding/port_replacements.h"
 #include "emulated_ram.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
@@ -53,7 +54,7 @@ constexpr uint32_t metrics_exports[] = {
 constexpr uint32_t export_pointers = 0xA0; // data: the stub addresses, relocated by the loader
 constexpr uint32_t entries_run = 0xE0;     // zero-initialised data: entries run since this load
 
-const game::kit::GuestModule metrics(game::main_segment::four_cc("FONT"), metrics_routines(), metrics_code_size,
+const game::kit::GuestModule metrics(game::kit::four_cc("FONT"), metrics_routines(), metrics_code_size,
                                      metrics_exports);
 
 } // namespace

@@ -28,7 +28,7 @@ class FrameVertices : public RenderCoreWorld {
 protected:
     void SetUp() override {
         RenderCoreWorld::SetUp();
-        dgeo_ = acquire(rc::tag::vertices);
+        dgeo_ = acquire(four_cc("DGEO"));
         ASSERT_NE(dgeo_, 0u);
     }
 
@@ -50,16 +50,16 @@ protected:
     /// Runs the graphics manager's begin-frame list, as it does at every frame start.
     void begin_frame() {
         const uint32_t list = ram.read_u32(graphics_base() + graphics_stand_in::begin_frame_list);
-        call_slot(get(rc::tag::callbacks), rc::cbck_slot::run, {list, 0});
+        call_slot(get(four_cc("CBCK")), rc::cbck_slot::run, {list, 0});
     }
 
     uint32_t dgeo_ = 0;
 };
 
 TEST_F(FrameVertices, VerticesAreWrittenInTheConsolesLayoutUpToTheCapacity) {
-    release(rc::tag::vertices);
+    release(four_cc("DGEO"));
     set_parameter(rc::parameter::frame_vertices, {3});
-    dgeo_ = acquire(rc::tag::vertices);
+    dgeo_ = acquire(four_cc("DGEO"));
     EXPECT_EQ(add(10), 0);
     EXPECT_EQ(add(11, 0, add_vertex_again), 1); // the second entry is the same add
     EXPECT_EQ(add(12), 2);
@@ -113,7 +113,7 @@ TEST_F(FrameVertices, DrawsFromTheMarkOrAnExplicitRange) {
     call_slot(dgeo_, draw_grid, {2, 2, 0, 0});
     const uint32_t grid = current() + 11 * 16;
     EXPECT_EQ(display_list(), (Commands{vtx(2, 0, grid), vtx(2, 2, grid + 32), tri(0, 2, 3), tri(0, 3, 1)}));
-    const std::vector<SpyCall> cursors = calls_to(rc::tag::graphics, rc::gmgr_slot::get_list_cursor);
+    const std::vector<SpyCall> cursors = calls_to(four_cc("GMGR"), rc::gmgr_slot::get_list_cursor);
     EXPECT_FALSE(cursors.empty()) << "the commands went to the graphics manager's list";
 }
 
@@ -133,8 +133,8 @@ TEST_F(FrameVertices, EachFrameStartsAnEmptyBufferInTheOtherHalf) {
     EXPECT_EQ(current(), first);
 
     // The unload takes the frame function off the begin-frame list.
-    release(rc::tag::vertices);
-    const std::vector<SpyCall> removed = calls_to(rc::tag::callbacks, rc::cbck_slot::remove);
+    release(four_cc("DGEO"));
+    const std::vector<SpyCall> removed = calls_to(four_cc("CBCK"), rc::cbck_slot::remove);
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0].word(1), fv::module.address_of(fv::qzDgeoFrameCallback_offset));
 }
@@ -152,9 +152,9 @@ TEST_F(FrameVertices, ARangeOutsideTheBufferDrawsNothing) {
 }
 
 TEST_F(FrameVertices, BuffersTheHeapCannotHoldRefuseEveryVertex) {
-    release(rc::tag::vertices);
+    release(four_cc("DGEO"));
     set_parameter(rc::parameter::frame_vertices, {0x01000000});
-    dgeo_ = acquire(rc::tag::vertices);
+    dgeo_ = acquire(four_cc("DGEO"));
     ASSERT_NE(dgeo_, 0u);
     EXPECT_EQ(ram.read_u32(fv::module.address_of(fv::buffer_0)), 0u);
     EXPECT_EQ(add(1), 0);

@@ -27,7 +27,7 @@ class GeometryBuilder : public RenderCoreWorld {
 protected:
     void SetUp() override {
         RenderCoreWorld::SetUp();
-        geom_ = acquire(rc::tag::geometry);
+        geom_ = acquire(four_cc("GEOM"));
         ASSERT_NE(geom_, 0u);
         vertices_ = alloc(64 * 16);
         list_ = alloc(512 * 8);
@@ -214,10 +214,10 @@ TEST_F(GeometryBuilder, WithoutAListPointerTheCommandsGoToThePoolAndEnd) {
 }
 
 TEST_F(GeometryBuilder, AListThatWouldOverrunThePoolIsCutShortAndStillEnds) {
-    release(rc::tag::geometry);
+    release(four_cc("GEOM"));
     const uint32_t own_pool = alloc(6 * 8);
     set_parameter(rc::parameter::geometry_pool, {6, own_pool});
-    geom_ = acquire(rc::tag::geometry);
+    geom_ = acquire(four_cc("GEOM"));
     EXPECT_EQ(ram.read_u32(gb::module.address_of(gb::pool_start)), own_pool);
     EXPECT_EQ(ram.read_u16(gb::module.address_of(gb::flags)) & 1, 0) << "a caller's pool is not GEOM's to free";
     ram.write_u32(list_pointer_, 0);

@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(RenderCoreInterpreter, StripsFansAndGridsDecodeIntoTheTrianglesTheBuilderCounted) {
-    const uint32_t geom = acquire(rc::tag::geometry);
+    const uint32_t geom = acquire(four_cc("GEOM"));
     ASSERT_NE(geom, 0u);
     // Vertices within clip space: a zig-zag strip, a fan round the centre, a 3 x 3 grid.
     const uint32_t vertices = alloc(32 * 16);
@@ -132,7 +132,7 @@ TEST_F(RenderCoreInterpreter, StripsFansAndGridsDecodeIntoTheTrianglesTheBuilder
 }
 
 TEST_F(RenderCoreInterpreter, TheSegmentFontsListsDrawTheirGlyphsTriangles) {
-    const uint32_t uled = acquire(rc::tag::segment_text);
+    const uint32_t uled = acquire(four_cc("ULED"));
     ASSERT_NE(uled, 0u);
     caller().single(10.0f).single(14.0f).call_export(uled, set_size);
     clear_display_list();

@@ -83,14 +83,14 @@ TEST_F(RenderCoreModules, InitialisedDataIsReadWhereTheImagePutIt) {
     namespace vc = rc::view_channels;
     namespace sl = rc::sort_layers;
     namespace st = rc::segment_text;
-    const synthetic_rom::TestModule& chan = module_file(rc::tag::channels);
+    const synthetic_rom::TestModule& chan = module_file(four_cc("CHAN"));
     EXPECT_EQ(chan.module.symbol_offsets.at("debug_view_near"), vc::debug_view_near);
     EXPECT_EQ(chan.module.symbol_offsets.at("debug_view_far"), vc::debug_view_far);
     EXPECT_EQ(chan.module.header.bss_size, vc::bss_bytes);
-    const synthetic_rom::TestModule& sort = module_file(rc::tag::sorter);
+    const synthetic_rom::TestModule& sort = module_file(four_cc("SORT"));
     EXPECT_EQ(sort.module.symbol_offsets.at("ordering_floor"), sl::floor);
     EXPECT_EQ(sort.module.symbol_offsets.at("first_draw_position"), sl::draw_position);
-    const synthetic_rom::TestModule& uled = module_file(rc::tag::segment_text);
+    const synthetic_rom::TestModule& uled = module_file(four_cc("ULED"));
     EXPECT_EQ(uled.module.symbol_offsets.at("character_masks"), st::character_masks);
     EXPECT_EQ(uled.module.symbol_offsets.at("digit_masks"), st::digit_masks);
     EXPECT_EQ(uled.module.symbol_offsets.at("glyph_vertices"), st::glyph_vertices);
@@ -101,13 +101,13 @@ TEST_F(RenderCoreModules, InitialisedDataIsReadWhereTheImagePutIt) {
     EXPECT_EQ(uled.module.symbol_offsets.at("segment_list_table"), st::segment_list_table);
     EXPECT_EQ(uled.module.symbol_offsets.at("segment_0"), st::segment_lists);
 
-    ASSERT_NE(acquire(rc::tag::channels), 0u);
+    ASSERT_NE(acquire(four_cc("CHAN")), 0u);
     EXPECT_EQ(ram.read_f32(vc::module.address_of(vc::debug_view_near)), -2048.5f);
     EXPECT_EQ(ram.read_f32(vc::module.address_of(vc::debug_view_far)), 8191.75f);
-    ASSERT_NE(acquire(rc::tag::sorter), 0u);
+    ASSERT_NE(acquire(four_cc("SORT")), 0u);
     EXPECT_EQ(ram.read_f32(sl::module.address_of(sl::floor)), 0.0625f);
     EXPECT_EQ(static_cast<int32_t>(ram.read_u32(sl::module.address_of(sl::draw_position))), 7);
-    ASSERT_NE(acquire(rc::tag::segment_text), 0u);
+    ASSERT_NE(acquire(four_cc("ULED")), 0u);
     // The segment list table holds the lists' addresses as relocated for this load.
     for (uint32_t segment = 0; segment < 14; ++segment) {
         EXPECT_EQ(ram.read_u32(st::module.address_of(st::segment_list_table) + 4 * segment),
@@ -117,20 +117,20 @@ TEST_F(RenderCoreModules, InitialisedDataIsReadWhereTheImagePutIt) {
 
 TEST_F(RenderCoreModules, NeighboursAreAcquiredAndReleasedInTheirOrder) {
     namespace vc = rc::view_channels;
-    ASSERT_NE(acquire(rc::tag::channels), 0u);
+    ASSERT_NE(acquire(four_cc("CHAN")), 0u);
     const game::kit::GuestRecord data = vc::module.record(rdram(), 0);
     const uint32_t cells[] = {vc::callbacks_module, vc::math_module, vc::vector_module, vc::matrix_module,
                               vc::graphics_module,  vc::state_module, vc::vertex_module, vc::geometry_module};
-    const uint32_t tags[] = {rc::tag::callbacks, rc::tag::math, rc::tag::vectors, rc::tag::matrices,
-                             rc::tag::graphics,  rc::tag::state, rc::tag::vertices, rc::tag::geometry};
+    const uint32_t tags[] = {four_cc("CBCK"), four_cc("MATH"), four_cc("FVEC"), four_cc("FMTX"),
+                             four_cc("GMGR"), four_cc("STAT"), four_cc("DGEO"), four_cc("GEOM")};
     for (size_t k = 0; k < std::size(cells); ++k) {
         EXPECT_EQ(data.u32(cells[k]), get(tags[k])) << k;
         EXPECT_NE(data.u32(cells[k]), 0u) << k;
     }
-    release(rc::tag::channels);
+    release(four_cc("CHAN"));
     // CHAN's release was the last hold on GEOM and DGEO.
-    EXPECT_EQ(get(rc::tag::geometry), 0u);
-    EXPECT_EQ(get(rc::tag::vertices), 0u);
+    EXPECT_EQ(get(four_cc("GEOM")), 0u);
+    EXPECT_EQ(get(four_cc("DGEO")), 0u);
 }
 
 } // namespace render_core_modules_test

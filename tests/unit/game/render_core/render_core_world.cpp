@@ -275,7 +275,7 @@ void record(uint8_t* rdram, trelic_context* ctx, uint32_t index, uint32_t slot) 
     }
     const bool takes_matrix = slot == rc::fmtx_slot::load_model_view || slot == rc::fmtx_slot::load_projection ||
                               slot == rc::fmtx_slot::set_view;
-    if (stand_in_tags[index] == rc::tag::matrices && takes_matrix) {
+    if (stand_in_tags[index] == four_cc("FMTX") && takes_matrix) {
         for (uint32_t i = 0; i < 16; ++i) {
             call.matrix[i] = f32_at(rdram, args.word(0) + 4 * i);
         }
@@ -287,10 +287,10 @@ template <uint32_t Index, uint32_t Slot>
 void stand_in_slot(uint8_t* rdram, trelic_context* ctx) {
     record(rdram, ctx, Index, Slot);
     switch (stand_in_tags[Index]) {
-    case rc::tag::graphics: graphics_slot(rdram, ctx, Slot); break;
-    case rc::tag::callbacks: callbacks_slot(rdram, ctx, Slot); break;
-    case rc::tag::matrices: matrices_slot(rdram, ctx, Slot); break;
-    case rc::tag::vectors: vectors_slot(rdram, ctx, Slot); break;
+    case four_cc("GMGR"): graphics_slot(rdram, ctx, Slot); break;
+    case four_cc("CBCK"): callbacks_slot(rdram, ctx, Slot); break;
+    case four_cc("FMTX"): matrices_slot(rdram, ctx, Slot); break;
+    case four_cc("FVEC"): vectors_slot(rdram, ctx, Slot); break;
     default: break;
     }
 }
@@ -298,7 +298,7 @@ void stand_in_slot(uint8_t* rdram, trelic_context* ctx) {
 template <uint32_t Index>
 void stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
     stand_in(Index).register_exports(rdram, ctx, Arguments(rdram, ctx).word(0));
-    if (stand_in_tags[Index] == rc::tag::graphics) {
+    if (stand_in_tags[Index] == four_cc("GMGR")) {
         const GuestRecord cells(rdram, stand_in_base(Index));
         const uint32_t list = GuestCall(rdram, ctx).word(display_list_bytes).call(game::main_segment::qzMemAlloc_address).v0;
         cells.set_u32(graphics_stand_in::list_start, list);
@@ -306,7 +306,7 @@ void stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
         cells.set_u16(graphics_stand_in::screen_height, 240);
         cells.set_u16(graphics_stand_in::screen_width, 320);
         const uint32_t callbacks =
-            GuestCall(rdram, ctx).word(rc::tag::callbacks).call(game::main_segment::qzModuleAcquire_address).v0;
+            GuestCall(rdram, ctx).word(four_cc("CBCK")).call(game::main_segment::qzModuleAcquire_address).v0;
         cells.set_u32(graphics_stand_in::begin_frame_list,
                       GuestCall(rdram, ctx).word(10).call_export(callbacks, rc::cbck_slot::create).v0);
     }

@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "../main_segment/module_world.h"
+#include "game/kit/four_cc.h"
 #include "game/render_core/engine_exports.h"
 #include "game/sections/game_sections.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace render_core_test {
+
+using game::kit::four_cc;
 
 /// One call that reached a stand-in's export slot.
 struct SpyCall {
@@ -41,9 +44,8 @@ struct SpyCall {
 std::vector<SpyCall>& spy_log();
 
 /// The stand-ins' module tags, in the order of their module files in the world.
-constexpr uint32_t stand_in_tags[] = {game::render_core::tag::graphics, game::render_core::tag::callbacks,
-                                      game::render_core::tag::state,    game::render_core::tag::matrices,
-                                      game::render_core::tag::vectors,  game::render_core::tag::math};
+constexpr uint32_t stand_in_tags[] = {four_cc("GMGR"), four_cc("CBCK"), four_cc("STAT"),
+                                      four_cc("FMTX"), four_cc("FVEC"), four_cc("MATH")};
 
 /// The graphics manager stand-in's cells, at offsets from its image start.
 namespace graphics_stand_in {

@@ -31,7 +31,7 @@ class SegmentText : public RenderCoreWorld {
 protected:
     void SetUp() override {
         RenderCoreWorld::SetUp();
-        uled_ = acquire(rc::tag::segment_text);
+        uled_ = acquire(four_cc("ULED"));
         ASSERT_NE(uled_, 0u);
         text_ = alloc(0x100);
     }
@@ -52,10 +52,10 @@ protected:
     std::vector<Glyph> glyphs() {
         std::vector<Glyph> found;
         for (const SpyCall& call : spy_log()) {
-            if (call.tag == rc::tag::matrices && call.slot == rc::fmtx_slot::load_model_view) {
+            if (call.tag == four_cc("FMTX") && call.slot == rc::fmtx_slot::load_model_view) {
                 EXPECT_EQ(call.word(1), 2u) << "load, model-view, no push";
                 found.push_back({call.matrix[12], call.matrix[13], call.matrix[0], call.matrix[5], {}});
-            } else if (call.tag == rc::tag::graphics && call.slot == rc::gmgr_slot::call_list && !found.empty()) {
+            } else if (call.tag == four_cc("GMGR") && call.slot == rc::gmgr_slot::call_list && !found.empty()) {
                 found.back().lists.push_back(list_name(call.word(0)));
             }
         }
@@ -147,12 +147,12 @@ TEST_F(SegmentText, NumbersStartOneCellRightOfTheCursorWhichEndsOnTheLastDigit) 
         EXPECT_EQ(cursor_x(), c.positions.front());
     }
     // Every print sets up the screen's projection first.
-    const std::vector<SpyCall> ortho = calls_to(rc::tag::matrices, rc::fmtx_slot::screen_orthographic);
+    const std::vector<SpyCall> ortho = calls_to(four_cc("FMTX"), rc::fmtx_slot::screen_orthographic);
     ASSERT_EQ(ortho.size(), 1u);
     EXPECT_EQ((std::vector<float>{ortho[0].single_word(1), ortho[0].single_word(2), ortho[0].single_word(3),
                                   ortho[0].single_word(4)}),
               (std::vector<float>{0.0f, 320.0f, 0.0f, 240.0f}));
-    EXPECT_EQ(calls_to(rc::tag::matrices, rc::fmtx_slot::load_projection).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("FMTX"), rc::fmtx_slot::load_projection).size(), 1u);
 
     // Every digit of the widest values: ten in base 10, 32 in base 2 (with the minus).
     const std::pair<Slot, int32_t> widest[] = {{print_dec, INT_MAX}, {print_dec, INT_MIN}, {print_bin, INT_MIN}};
@@ -201,8 +201,8 @@ TEST_F(SegmentText, GlyphsComeFromTheMasksInTheModulesData) {
     EXPECT_EQ(drawn[0].lists, (std::vector<std::string>{"g1", "s0", "s6"}));
     EXPECT_EQ(drawn[1].lists, (std::vector<std::string>{"g1", "g2", "s7", "g3", "s13"}));
     // Before a size is set, glyphs are placed at scale 0.
-    release(rc::tag::segment_text);
-    uled_ = acquire(rc::tag::segment_text);
+    release(four_cc("ULED"));
+    uled_ = acquire(four_cc("ULED"));
     clear_display_list();
     call_slot(uled_, print_dec, {8});
     ASSERT_EQ(glyphs().size(), 1u);

@@ -40,9 +40,9 @@ protected:
         RenderCoreWorld::SetUp();
         drawn().clear();
         functions_.add(item_function, draw_item);
-        sort_ = acquire(rc::tag::sorter);
+        sort_ = acquire(four_cc("SORT"));
         ASSERT_NE(sort_, 0u);
-        chan_ = get(rc::tag::channels);
+        chan_ = get(four_cc("CHAN"));
     }
 
 public:
@@ -214,9 +214,9 @@ TEST_F(SortLayers, AFullLayerIgnoresFurtherItems) {
 }
 
 TEST_F(SortLayers, ParameterSixteenSetsLayersAndCapacity) {
-    release(rc::tag::sorter);
+    release(four_cc("SORT"));
     set_parameter(rc::parameter::sort_layers, {2, 3});
-    sort_ = acquire(rc::tag::sorter);
+    sort_ = acquire(four_cc("SORT"));
     EXPECT_EQ(create(10), 0);
     EXPECT_EQ(create(20), 1);
     EXPECT_EQ(create(30), -1);
@@ -238,7 +238,7 @@ TEST_F(SortLayers, UncheckedIndicesAreBoundedAndAPositionPastTheLayersDrawsNothi
     for (const uint32_t channel : {4u, 32u, 40u, 0xFFFFFFFFu}) {
         call_slot(sort_, attach_channel, {channel});
     }
-    EXPECT_TRUE(calls_to(rc::tag::callbacks).empty());
+    EXPECT_TRUE(calls_to(four_cc("CBCK")).empty());
     EXPECT_EQ(ram.read_u32(sl::module.address_of(sl::channel_mask)), 0u);
     for (uint32_t k = 0; k < 4; ++k) {
         EXPECT_EQ(ram.read_u16(table + k * sl::layer::record_bytes + sl::layer::count), 0) << k;

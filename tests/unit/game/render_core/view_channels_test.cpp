@@ -25,7 +25,7 @@ class ViewChannels : public RenderCoreWorld {
 protected:
     void SetUp() override {
         RenderCoreWorld::SetUp();
-        chan_ = acquire(rc::tag::channels);
+        chan_ = acquire(four_cc("CHAN"));
         ASSERT_NE(chan_, 0u);
         scratch_ = alloc(0x200);
     }
@@ -58,7 +58,7 @@ TEST_F(ViewChannels, OpenHandsOutTheLowestFreeChannelWithItsDefaults) {
     EXPECT_EQ(open_channel(), -1);
     call_slot(chan_, close, {2});
     EXPECT_EQ(record(2).u32(ch::callbacks), 0u);
-    EXPECT_EQ(calls_to(rc::tag::callbacks, rc::cbck_slot::destroy).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("CBCK"), rc::cbck_slot::destroy).size(), 1u);
     EXPECT_EQ(open_channel(), 2);
 
     const game::kit::GuestRecord c = record(2);
@@ -88,22 +88,22 @@ TEST_F(ViewChannels, OpenHandsOutTheLowestFreeChannelWithItsDefaults) {
     EXPECT_TRUE(spy_log().empty());
     call_slot(chan_, set_flags, {2, vc::flag::drawn});
     call_slot(chan_, draw, {2});
-    EXPECT_EQ(calls_to(rc::tag::graphics, rc::gmgr_slot::push_viewport).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("GMGR"), rc::gmgr_slot::push_viewport).size(), 1u);
 }
 
 TEST_F(ViewChannels, ParameterElevenSetsTheCountAndTheListCapacity) {
-    release(rc::tag::channels);
+    release(four_cc("CHAN"));
     set_parameter(rc::parameter::view_channels, {2, 7});
-    chan_ = acquire(rc::tag::channels);
+    chan_ = acquire(four_cc("CHAN"));
     EXPECT_EQ(open_channel(), 0);
     EXPECT_EQ(open_channel(), 1);
     EXPECT_EQ(open_channel(), -1);
     EXPECT_EQ(ram.read_u32(record(1).u32(ch::callbacks)), 7u);
 
     // A table the heap cannot hold leaves the module without channels.
-    release(rc::tag::channels);
+    release(four_cc("CHAN"));
     set_parameter(rc::parameter::view_channels, {0x00100000, 7});
-    chan_ = acquire(rc::tag::channels);
+    chan_ = acquire(four_cc("CHAN"));
     EXPECT_EQ(ram.read_u32(vc::module.address_of(vc::channel_table)), 0u);
     EXPECT_EQ(open_channel(), -1);
 }
@@ -140,7 +140,7 @@ TEST_F(ViewChannels, KeyListsSetAndGetByTable) {
         EXPECT_EQ(c.f32(ch::camera + 4 * i), static_cast<float>(i) + 0.5f);
     }
     // Key 4 rebuilt the projection through FMTX slot 20 with the six values.
-    const std::vector<SpyCall> built = calls_to(rc::tag::matrices, rc::fmtx_slot::frustum);
+    const std::vector<SpyCall> built = calls_to(four_cc("FMTX"), rc::fmtx_slot::frustum);
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(built[0].word(0), c.field_address(ch::projection));
     for (uint32_t i = 0; i < 6; ++i) {
@@ -220,7 +220,7 @@ TEST_F(ViewChannels, ClipRatioIsBoundedAndItsFourCommandsOpenEveryChannelDrawing
     std::vector<std::pair<uint32_t, uint32_t>> expected = ratio_commands;
     expected.insert(expected.end(), ratio_commands.begin(), ratio_commands.end());
     EXPECT_EQ(display_list(), expected);
-    EXPECT_EQ(calls_to(rc::tag::state, rc::stat_slot::begin_frame).size(), 2u);
+    EXPECT_EQ(calls_to(four_cc("STAT"), rc::stat_slot::begin_frame).size(), 2u);
 }
 
 TEST_F(ViewChannels, FrustumPointsAndPlanesWithAnIdentityCamera) {
@@ -302,13 +302,13 @@ TEST_F(ViewChannels, DrawingCallsTheNeighboursInOrderThenTheChannelsList) {
         order.emplace_back(call.tag, call.slot);
     }
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {rc::tag::graphics, rc::gmgr_slot::push_viewport},    {rc::tag::matrices, rc::fmtx_slot::load_projection},
-        {rc::tag::matrices, rc::fmtx_slot::set_origin},       {rc::tag::matrices, rc::fmtx_slot::relative_to_origin},
-        {rc::tag::matrices, rc::fmtx_slot::rigid_inverse},    {rc::tag::matrices, rc::fmtx_slot::set_view},
-        {rc::tag::graphics, rc::gmgr_slot::set_persp_norm},   {rc::tag::graphics, rc::gmgr_slot::clear_depth},
-        {rc::tag::callbacks, rc::cbck_slot::run},             {rc::tag::graphics, rc::gmgr_slot::get_list_cursor},
-        {rc::tag::state, rc::stat_slot::begin_frame},         {rc::tag::graphics, rc::gmgr_slot::get_list_cursor},
-        {rc::tag::state, rc::stat_slot::begin_frame},         {rc::tag::matrices, rc::fmtx_slot::pop_model_view},
+        {four_cc("GMGR"), rc::gmgr_slot::push_viewport},   {four_cc("FMTX"), rc::fmtx_slot::load_projection},
+        {four_cc("FMTX"), rc::fmtx_slot::set_origin},      {four_cc("FMTX"), rc::fmtx_slot::relative_to_origin},
+        {four_cc("FMTX"), rc::fmtx_slot::rigid_inverse},   {four_cc("FMTX"), rc::fmtx_slot::set_view},
+        {four_cc("GMGR"), rc::gmgr_slot::set_persp_norm},  {four_cc("GMGR"), rc::gmgr_slot::clear_depth},
+        {four_cc("CBCK"), rc::cbck_slot::run},             {four_cc("GMGR"), rc::gmgr_slot::get_list_cursor},
+        {four_cc("STAT"), rc::stat_slot::begin_frame},     {four_cc("GMGR"), rc::gmgr_slot::get_list_cursor},
+        {four_cc("STAT"), rc::stat_slot::begin_frame},     {four_cc("FMTX"), rc::fmtx_slot::pop_model_view},
     };
     EXPECT_EQ(order, expected);
     const SpyCall& viewport = spy_log()[0];
@@ -325,7 +325,7 @@ TEST_F(ViewChannels, DrawingCallsTheNeighboursInOrderThenTheChannelsList) {
     call_slot(chan_, set_flags, {0, vc::flag::drawn | vc::flag::keep_depth});
     spy_log().clear();
     call_slot(chan_, draw, {0});
-    EXPECT_TRUE(calls_to(rc::tag::graphics, rc::gmgr_slot::clear_depth).empty());
+    EXPECT_TRUE(calls_to(four_cc("GMGR"), rc::gmgr_slot::clear_depth).empty());
 }
 
 TEST_F(ViewChannels, PreAndPostCallbacksAndTheDebugViewEnterTheList) {
@@ -381,17 +381,17 @@ TEST_F(ViewChannels, TheDebugViewDrawsAnOverheadTriangle) {
     clear_display_list();
     call_slot(chan_, draw, {0});
 
-    const std::vector<SpyCall> ortho = calls_to(rc::tag::matrices, rc::fmtx_slot::orthographic);
+    const std::vector<SpyCall> ortho = calls_to(four_cc("FMTX"), rc::fmtx_slot::orthographic);
     ASSERT_EQ(ortho.size(), 1u);
     const float bounds[] = {-200.0f, 200.0f, -200.0f, 200.0f, -2048.5f, 8191.75f}; // near and far from the image
     for (uint32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(ortho[0].single_word(1 + i), bounds[i]) << i;
     }
-    const std::vector<SpyCall> turn = calls_to(rc::tag::matrices, rc::fmtx_slot::rotate);
+    const std::vector<SpyCall> turn = calls_to(four_cc("FMTX"), rc::fmtx_slot::rotate);
     ASSERT_EQ(turn.size(), 1u);
     EXPECT_EQ(turn[0].word(1), 0x3FC90FDAu);
     EXPECT_EQ(turn[0].word(2), static_cast<uint32_t>('x'));
-    const std::vector<SpyCall> state = calls_to(rc::tag::state);
+    const std::vector<SpyCall> state = calls_to(four_cc("STAT"));
     std::vector<uint32_t> state_slots;
     for (const SpyCall& call : state) {
         state_slots.push_back(call.slot);

@@ -35,10 +35,10 @@ class RenderStateDrawing : public GraphicsWorld {
 protected:
     void SetUp() override {
         GraphicsWorld::SetUp();
-        handle_ = acquire(st::module().tag());
+        handle_ = acquire(st::module.tag());
         ASSERT_NE(handle_, 0u);
         image_ = image_of("STAT", handle_);
-        graphics_ = acquire(gm::module().tag());
+        graphics_ = acquire(gm::module.tag());
         graphics_image_ = image_of("GMGR", graphics_);
         spy_behaviours()[{"FMTX", 14}] = write_camera;
         camera_position = {0.0f, 0.0f, 0.0f};
@@ -110,7 +110,7 @@ TEST_F(RenderStateDrawing, DirectionComponentsOfOneAndMinusOneBecome127AndMinus1
         .single(0.0f)
         .single(1.0f)
         .single(0.0f)
-        .call(st::module().address_of(st::qzStateLookAtReflect_offset));
+        .call(st::module.address_of(st::qzStateLookAtReflect_offset));
     EXPECT_EQ(ram.read_bytes(record + 8, 3), (std::vector<uint8_t>{0x80, 0, 0}));
     EXPECT_EQ(ram.read_bytes(record + 24, 3), (std::vector<uint8_t>{0, 0x7F, 0}));
 }

@@ -22,10 +22,10 @@ class RenderState : public GraphicsWorld {
 protected:
     void SetUp() override {
         GraphicsWorld::SetUp();
-        handle_ = acquire(st::module().tag());
+        handle_ = acquire(st::module.tag());
         ASSERT_NE(handle_, 0u);
         image_ = image_of("STAT", handle_);
-        graphics_ = acquire(gm::module().tag());
+        graphics_ = acquire(gm::module.tag());
         graphics_image_ = image_of("GMGR", graphics_);
         spy_calls().clear();
     }
@@ -78,7 +78,7 @@ TEST_F(RenderState, LoadingAcquiresItsNeighboursAndPutsItsFrameCallbackOnTheBegi
     EXPECT_EQ(cell(st::state::hilite_capacity), 1u);
     EXPECT_NE(cell(st::state::look_at_buffers), 0u);
     EXPECT_NE(cell(st::state::hilite_buffers + 4), 0u);
-    release(st::module().tag());
+    release(st::module.tag());
     EXPECT_EQ(ram.read_u32(list + 4), 0u) << "the shutdown takes its callback off";
 }
 

@@ -1,0 +1,37 @@
+#include "game/kit/engine_services.h"
+
+namespace game::kit {
+
+void register_module(uint8_t* rdram, trelic_context* ctx, uint32_t block) {
+    GuestCall(rdram, ctx).word(block).call(engine_service_routines.module_register);
+}
+
+uint32_t acquire_module(uint8_t* rdram, trelic_context* ctx, uint32_t tag) {
+    return GuestCall(rdram, ctx).word(tag).call(engine_service_routines.module_acquire).v0;
+}
+
+void release_module(uint8_t* rdram, trelic_context* ctx, uint32_t tag) {
+    GuestCall(rdram, ctx).word(tag).call(engine_service_routines.module_release);
+}
+
+uint32_t engine_parameter_block(uint8_t* rdram, trelic_context* ctx, int32_t key) {
+    return GuestCall(rdram, ctx).signed_word(key).call(engine_service_routines.parameter_get).v0;
+}
+
+uint32_t engine_heap_allocate(uint8_t* rdram, trelic_context* ctx, uint32_t bytes) {
+    return GuestCall(rdram, ctx).word(bytes).call(engine_service_routines.heap_allocate).v0;
+}
+
+uint32_t engine_heap_allocate_aligned(uint8_t* rdram, trelic_context* ctx, uint32_t bytes, uint32_t alignment) {
+    return GuestCall(rdram, ctx).word(bytes).word(alignment).call(engine_service_routines.heap_allocate_aligned).v0;
+}
+
+void engine_heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t block) {
+    GuestCall(rdram, ctx).word(block).call(engine_service_routines.heap_free);
+}
+
+void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint8_t value, uint32_t count) {
+    GuestCall(rdram, ctx).word(address).word(value).word(count).call(engine_service_routines.fill_memory);
+}
+
+} // namespace game::kit

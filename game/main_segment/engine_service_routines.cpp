@@ -1,0 +1,22 @@
+// The main segment's routines behind the module kit's engine services.
+#include "game/kit/engine_services.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_parameters.h"
+#include "game/main_segment/memory_copy.h"
+#include "game/main_segment/module_directory.h"
+
+namespace game::kit {
+
+const EngineServiceRoutines engine_service_routines = {
+    .module_register = main_segment::qzModuleRegister_address,
+    .module_acquire = main_segment::qzModuleAcquire_address,
+    .module_release = main_segment::qzModuleRelease_address,
+    .parameter_get = qzParamGet,
+    .heap_allocate = main_segment::qzMemAlloc_address,
+    .heap_allocate_aligned = main_segment::qzMemAllocAligned_address,
+    .heap_free = main_segment::qzMemFree_address,
+    .fill_memory = main_segment::qzMemSet_address,
+};
+
+} // namespace game::kit
