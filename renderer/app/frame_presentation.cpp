@@ -5,7 +5,6 @@
 #include "app/frame_presentation.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "app/timer.h"
 #include "app/vi_renderer.h"
 #include "app/window.h"
+#include "platform/switches.h"
 #include "shaders/shader_library.h"
 #include "workloads/framebuffer_change_pool.h"
 #include "workloads/framebuffer_manager_snapshots.h"
@@ -32,18 +32,11 @@ namespace Vexo {
 
 namespace {
 
-constexpr float DefaultDivotThreshold = 0.12f;
 constexpr uint32_t UsageColor = 1;
 
 float divotThreshold() {
-    static const float threshold = [] {
-        const char* text = std::getenv("QEV_DIVOT_THRESHOLD");
-        if (text == nullptr) {
-            return DefaultDivotThreshold;
-        }
-        const float value = static_cast<float>(std::atof(text));
-        return value >= 0.0f ? value : DefaultDivotThreshold;
-    }();
+    static const auto threshold =
+        static_cast<float>(platform::switches::number<platform::switches::Switch::QEV_DIVOT_THRESHOLD>());
     return threshold;
 }
 
