@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "environment_value.h"
 #include "scenario_game.h"
 #include "emulated_ram.h"
 #include "pallix/counted_queue.h"
@@ -42,7 +43,7 @@ enum class Side { starts, answers };
 
 /// Pins the calling thread to its side's CPU when THREAD_HANDOFF_CPUS names them.
 void pin_to_cpu_of(Side side) {
-    const char* cpus = std::getenv("THREAD_HANDOFF_CPUS");
+    const char* cpus = test::environment_value("THREAD_HANDOFF_CPUS");
     int first = 0;
     int second = 0;
     if (cpus == nullptr || std::sscanf(cpus, "%d,%d", &first, &second) != 2) {

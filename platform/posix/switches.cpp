@@ -30,6 +30,11 @@ std::optional<double> parse_number(NumberSyntax syntax, const char* text) {
         const float value = std::strtof(text, &end);
         return end == text ? std::nullopt : std::optional<double>(value);
     }
+    case NumberSyntax::decimal_or_zero_float: {
+        // atof's reading: a double, narrowed afterwards (not strtof's single rounding).
+        const double value = std::strtod(text, &end);
+        return end == text ? 0.0 : static_cast<double>(static_cast<float>(value));
+    }
     }
     return std::nullopt;
 }

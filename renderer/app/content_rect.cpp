@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "app/vi.h"
 #include "gfxapi/render_interface.h"
+#include "platform/switches.h"
 
 namespace Vexo {
 namespace content {
@@ -39,11 +39,9 @@ int32_t parseInsetMode(const char* text, ContentRect& manual) {
 }
 
 float parseMinArea(const char* text) {
-    float value = 0.0f;
-    if (text != nullptr && std::sscanf(text, "%f", &value) == 1 && value > 0.0f && value <= 1.0f) {
-        return value;
-    }
-    return DefaultMinArea;
+    using platform::switches::Switch;
+    static_assert(platform::switches::describe_switch(Switch::QEV_CONTENT_MIN_AREA).unset_value == DefaultMinArea);
+    return static_cast<float>(*platform::switches::number_from_text(Switch::QEV_CONTENT_MIN_AREA, text).value);
 }
 
 int32_t parsePresentFill(const char* text) {
@@ -139,18 +137,20 @@ PresentRectangles fitToWindow(float windowWidth, float windowHeight, float sourc
 
 namespace {
 
+using platform::switches::Switch;
+
 int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 bool debugContent() {
-    static const bool enabled = std::getenv("QEV_DBG_CONTENT") != nullptr;
+    static const bool enabled = platform::switches::on<Switch::QEV_DBG_CONTENT>();
     return enabled;
 }
 
 bool debugVI() {
-    static const bool enabled = std::getenv("QEV_DBG_VI") != nullptr;
+    static const bool enabled = platform::switches::on<Switch::QEV_DBG_VI>();
     return enabled;
 }
 
@@ -165,7 +165,7 @@ struct ContentState {
     int64_t lastViTraceTime = 0;
 
     ContentState() : detector(qev::content_min_area()) {
-        contentMode = content::parseInsetMode(std::getenv("QEV_CONTENT_INSET"), manualContentRect);
+        contentMode = content::parseInsetMode(platform::switches::text<Switch::QEV_CONTENT_INSET>(), manualContentRect);
     }
 };
 
@@ -250,12 +250,14 @@ int32_t content_inset_mode() {
 }
 
 float content_min_area() {
-    static const float minArea = Vexo::content::parseMinArea(std::getenv("QEV_CONTENT_MIN_AREA"));
+    static const float minArea = Vexo::content::parseMinArea(
+        platform::switches::raw_text(platform::switches::Switch::QEV_CONTENT_MIN_AREA));
     return minArea;
 }
 
 int32_t present_fill_override() {
-    static const int32_t mode = Vexo::content::parsePresentFill(std::getenv("QEV_PRESENT_FILL"));
+    static const int32_t mode = Vexo::content::parsePresentFill(
+        platform::switches::text<platform::switches::Switch::QEV_PRESENT_FILL>());
     return mode;
 }
 

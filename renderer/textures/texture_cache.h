@@ -73,6 +73,18 @@ public:
 private:
     void uploadThreadLoop();
     bool uploadPass();
+    // The steps of one upload pass, in their order; the pass's own lists travel in UploadPass.
+    struct UploadPass;
+    void takeQueuedWork(UploadPass& pass);
+    void registerStreamResults(UploadPass& pass);
+    void ensureUploadResources(size_t count);
+    void createTMEMTextures(UploadPass& pass);
+    void recordTMEMCopies(UploadPass& pass);
+    void resolveReplacementChecks(UploadPass& pass);
+    void submitCopies();
+    void decodeTextures(UploadPass& pass);
+    void publishTextures(UploadPass& pass);
+    void retireRequests(size_t count);
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;

@@ -35,13 +35,6 @@ struct DecodePushConstants {
     uint32_t palette;
 };
 
-struct ReplacementResult {
-    uint64_t textureHash = 0;
-    Texture* replacement = nullptr;
-    bool shiftHalf = false;
-    bool referenced = false;
-};
-
 void placeBarrier(std::vector<pravik::RenderTextureBarrier>& list, const pravik::RenderTexture* texture,
                   pravik::RenderTextureLayout layout) {
     list.push_back({texture, layout});
@@ -56,85 +49,113 @@ void TextureCache::uploadThreadLoop() {
     }
 }
 
-bool TextureCache::uploadPass() {
+// What one pass took from the queues, and the lists its steps fill for later ones.
+struct TextureCache::UploadPass {
+    struct ReplacementResult {
+        uint64_t textureHash = 0;
+        Texture* replacement = nullptr;
+        bool shiftHalf = false;
+        bool referenced = false;
+    };
+
     std::vector<TextureUpload> requests;
     std::vector<ReplacementCheck> checks;
     std::vector<StreamResult> streamResults;
-    {
-        std::unique_lock<std::mutex> lock(uploadQueueMutex);
-        uploadQueueChanged.wait(lock, [this] {
-            return !uploadThreadRunning.load() || !uploadQueue.empty() || !replacementCheckQueue.empty() ||
-                   !streamResultQueue.empty();
-        });
-        // The requests stay queued until they are published, which is what
-        // waitForUploads waits for.
-        requests = uploadQueue;
-        checks = std::move(replacementCheckQueue);
-        replacementCheckQueue.clear();
-        streamResults = std::move(streamResultQueue);
-        streamResultQueue.clear();
-    }
-
     std::vector<pravik::RenderTextureBarrier> copyBarriers;
     std::vector<pravik::RenderTextureBarrier> decodeBarriers;
     std::vector<pravik::RenderTextureBarrier> finalBarriers;
     std::vector<ReplacementResult> replacementResults;
+    std::vector<std::pair<uint64_t, std::unique_ptr<Texture>>> newTextures;
+};
 
-    if (!streamResults.empty()) {
-        std::lock_guard<std::mutex> lock(textureMapMutex);
-        ReplacementRegistry& registry = textureMap.replacementRegistry;
-        std::vector<std::pair<const pravik::RenderTexture*, std::pair<uint32_t, std::string>>> arrived;
-        for (StreamResult& result : streamResults) {
-            arrived.push_back({result.texture->texture.get(), {result.packIndex, result.relativePath}});
-            const uint64_t memorySize = result.texture->memorySize;
-            registry.addLoaded(std::move(result.texture), result.packIndex, result.relativePath, !result.preload);
-            if (result.preload) {
-                registry.pinnedBytes += memorySize;
-                registry.cachedBytes += memorySize;
-            }
-        }
-        for (const auto& [texture, where] : arrived) {
-            placeBarrier(finalBarriers, texture, pravik::RenderTextureLayout::SHADER_READ);
-            const auto& [packIndex, path] = where;
-            if (packIndex < registry.pendingByPath.size()) {
-                auto& pending = registry.pendingByPath[packIndex];
-                const auto range = pending.equal_range(path);
-                for (auto waiting = range.first; waiting != range.second; ++waiting) {
-                    checks.push_back(waiting->second);
-                }
-                pending.erase(range.first, range.second);
-            }
-        }
-    }
-
-    if (requests.empty() && checks.empty() && finalBarriers.empty()) {
+bool TextureCache::uploadPass() {
+    UploadPass pass;
+    takeQueuedWork(pass);
+    registerStreamResults(pass);
+    if (pass.requests.empty() && pass.checks.empty() && pass.finalBarriers.empty()) {
         return false;
     }
 
-    const size_t count = requests.size();
-    pravik::RenderDevice* copyDevice = copyWorker->device;
-    pravik::RenderDevice* directDevice = directWorker->device;
-    {
-        std::lock_guard<std::mutex> lock(tmemUploadBuffersMutex);
-        while (tmemUploadBuffers.size() < count) {
-            pravik::RenderBufferDesc desc;
-            desc.size = TMEMUploadBufferSize;
-            desc.heapType = pravik::RenderHeapType::UPLOAD;
-            desc.flags = pravik::RenderBufferFlag::NONE;
-            tmemUploadBuffers.push_back(uploadPool->createBuffer(desc));
-        }
-        while (decodeDescriptorSets.size() < count) {
-            decodeDescriptorSets.push_back(std::make_unique<TextureDecodeDescriptorSet>(directDevice));
+    const size_t count = pass.requests.size();
+    ensureUploadResources(count);
+    copyWorker->commandList->begin();
+    createTMEMTextures(pass);
+    recordTMEMCopies(pass);
+    resolveReplacementChecks(pass);
+    submitCopies();
+    decodeTextures(pass);
+    replacementUploadResources.clear();
+    publishTextures(pass);
+    retireRequests(count);
+    return true;
+}
+
+void TextureCache::takeQueuedWork(UploadPass& pass) {
+    std::unique_lock<std::mutex> lock(uploadQueueMutex);
+    uploadQueueChanged.wait(lock, [this] {
+        return !uploadThreadRunning.load() || !uploadQueue.empty() || !replacementCheckQueue.empty() ||
+               !streamResultQueue.empty();
+    });
+    // The requests stay queued until they are published, which is what
+    // waitForUploads waits for.
+    pass.requests = uploadQueue;
+    pass.checks = std::move(replacementCheckQueue);
+    replacementCheckQueue.clear();
+    pass.streamResults = std::move(streamResultQueue);
+    streamResultQueue.clear();
+}
+
+void TextureCache::registerStreamResults(UploadPass& pass) {
+    if (pass.streamResults.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(textureMapMutex);
+    ReplacementRegistry& registry = textureMap.replacementRegistry;
+    std::vector<std::pair<const pravik::RenderTexture*, std::pair<uint32_t, std::string>>> arrived;
+    for (StreamResult& result : pass.streamResults) {
+        arrived.push_back({result.texture->texture.get(), {result.packIndex, result.relativePath}});
+        const uint64_t memorySize = result.texture->memorySize;
+        registry.addLoaded(std::move(result.texture), result.packIndex, result.relativePath, !result.preload);
+        if (result.preload) {
+            registry.pinnedBytes += memorySize;
+            registry.cachedBytes += memorySize;
         }
     }
+    for (const auto& [texture, where] : arrived) {
+        placeBarrier(pass.finalBarriers, texture, pravik::RenderTextureLayout::SHADER_READ);
+        const auto& [packIndex, path] = where;
+        if (packIndex < registry.pendingByPath.size()) {
+            auto& pending = registry.pendingByPath[packIndex];
+            const auto range = pending.equal_range(path);
+            for (auto waiting = range.first; waiting != range.second; ++waiting) {
+                pass.checks.push_back(waiting->second);
+            }
+            pending.erase(range.first, range.second);
+        }
+    }
+}
 
-    pravik::RenderCommandList* copyList = copyWorker->commandList.get();
-    copyList->begin();
+void TextureCache::ensureUploadResources(size_t count) {
+    std::lock_guard<std::mutex> lock(tmemUploadBuffersMutex);
+    while (tmemUploadBuffers.size() < count) {
+        pravik::RenderBufferDesc desc;
+        desc.size = TMEMUploadBufferSize;
+        desc.heapType = pravik::RenderHeapType::UPLOAD;
+        desc.flags = pravik::RenderBufferFlag::NONE;
+        tmemUploadBuffers.push_back(uploadPool->createBuffer(desc));
+    }
+    while (decodeDescriptorSets.size() < count) {
+        decodeDescriptorSets.push_back(std::make_unique<TextureDecodeDescriptorSet>(directWorker->device));
+    }
+}
 
-    std::vector<std::pair<uint64_t, std::unique_ptr<Texture>>> newTextures;
-    newTextures.reserve(count);
+// A texture record and its TMEM texture per request, the bytes in its upload buffer.
+void TextureCache::createTMEMTextures(UploadPass& pass) {
+    pravik::RenderDevice* copyDevice = copyWorker->device;
+    const size_t count = pass.requests.size();
+    pass.newTextures.reserve(count);
     for (size_t k = 0; k < count; k++) {
-        const TextureUpload& request = requests[k];
+        const TextureUpload& request = pass.requests[k];
         auto record = std::make_unique<Texture>();
         record->creationFrame = request.creationFrame;
         record->format = pravik::RenderFormat::R8_UINT;
@@ -167,16 +188,22 @@ bool TextureCache::uploadPass() {
                 buffer->unmap(0, nullptr);
             }
         }
-        placeBarrier(copyBarriers, record->tmemTexture.get(), pravik::RenderTextureLayout::COPY_DEST);
-        newTextures.emplace_back(request.hash, std::move(record));
+        placeBarrier(pass.copyBarriers, record->tmemTexture.get(), pravik::RenderTextureLayout::COPY_DEST);
+        pass.newTextures.emplace_back(request.hash, std::move(record));
     }
 
-    copyList->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, copyBarriers.data(),
-                       static_cast<uint32_t>(copyBarriers.size()));
+    copyWorker->commandList->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, pass.copyBarriers.data(),
+                                      static_cast<uint32_t>(pass.copyBarriers.size()));
+}
 
-    for (size_t k = 0; k < count; k++) {
-        const TextureUpload& request = requests[k];
-        Texture& record = *newTextures[k].second;
+// The copies into the TMEM textures, the RGBA textures that decodes write, and each
+// request's replacement lookup.
+void TextureCache::recordTMEMCopies(UploadPass& pass) {
+    pravik::RenderCommandList* copyList = copyWorker->commandList.get();
+    pravik::RenderDevice* directDevice = directWorker->device;
+    for (size_t k = 0; k < pass.requests.size(); k++) {
+        const TextureUpload& request = pass.requests[k];
+        Texture& record = *pass.newTextures[k].second;
         if (!request.bytesTMEM.empty()) {
             // A request holds at most the 4 KiB of TMEM, the size of its upload buffer.
             const uint32_t byteCount =
@@ -186,7 +213,7 @@ bool TextureCache::uploadPass() {
                 tmemUploadBuffers[k].get(), pravik::RenderFormat::R8_UINT, byteCount, 1, 1, byteCount);
             copyList->copyTextureRegion(destination, source, 0, 0, 0, nullptr);
         }
-        placeBarrier(decodeBarriers, record.tmemTexture.get(), pravik::RenderTextureLayout::SHADER_READ);
+        placeBarrier(pass.decodeBarriers, record.tmemTexture.get(), pravik::RenderTextureLayout::SHADER_READ);
 
         if (request.decodeTMEM) {
             record.format = pravik::RenderFormat::R8G8B8A8_UNORM;
@@ -208,15 +235,17 @@ bool TextureCache::uploadPass() {
                                           nullptr);
             set.descriptorSet->setTexture(set.RGBA32, record.texture.get(), pravik::RenderTextureLayout::GENERAL,
                                           nullptr);
-            placeBarrier(decodeBarriers, record.texture.get(), pravik::RenderTextureLayout::GENERAL);
+            placeBarrier(pass.decodeBarriers, record.texture.get(), pravik::RenderTextureLayout::GENERAL);
         }
 
         std::lock_guard<std::mutex> lock(textureMapMutex);
         lookupReplacement(request.hash, request.width, request.height, request.tlut, request.tile, request.bytesTMEM,
-                          request.decodeTMEM, checks, 0);
+                          request.decodeTMEM, pass.checks, 0);
     }
+}
 
-    for (const ReplacementCheck& check : checks) {
+void TextureCache::resolveReplacementChecks(UploadPass& pass) {
+    for (const ReplacementCheck& check : pass.checks) {
         std::lock_guard<std::mutex> lock(textureMapMutex);
         const ReplacementRegistry& registry = textureMap.replacementRegistry;
         const PackIndexEntry& entry = check.entry;
@@ -225,30 +254,35 @@ bool TextureCache::uploadPass() {
         }
         const bool shiftHalf = entry.shift == ReplacementShift::Half;
         if (Texture* loaded = registry.findLoaded(entry.packIndex, entry.relativePath)) {
-            replacementResults.push_back(
+            pass.replacementResults.push_back(
                 {check.textureHash, loaded, shiftHalf, entry.operation != ReplacementOperation::Preload});
         }
         // Files not yet in memory are read through the pack's file system, which the
         // pack loader opens; until it has, a check finds only loaded replacements.
     }
+}
 
+void TextureCache::submitCopies() {
+    pravik::RenderCommandList* copyList = copyWorker->commandList.get();
     copyList->end();
-    {
-        const pravik::RenderCommandList* lists[] = {copyList};
-        pravik::RenderCommandSemaphore* signal[] = {copySemaphore.get()};
-        copyWorker->commandQueue->executeCommandLists(lists, 1, nullptr, 0, signal, 1, nullptr);
-    }
+    const pravik::RenderCommandList* lists[] = {copyList};
+    pravik::RenderCommandSemaphore* signal[] = {copySemaphore.get()};
+    copyWorker->commandQueue->executeCommandLists(lists, 1, nullptr, 0, signal, 1, nullptr);
+}
 
+// The RGBA decodes on the direct queue once the copies are done; the pass's work is
+// complete on the GPU when this returns.
+void TextureCache::decodeTextures(UploadPass& pass) {
     pravik::RenderCommandList* directList = directWorker->commandList.get();
     directList->begin();
     directList->barriers(pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, nullptr, 0,
-                         decodeBarriers.data(), static_cast<uint32_t>(decodeBarriers.size()));
-    for (size_t k = 0; k < count; k++) {
-        const TextureUpload& request = requests[k];
+                         pass.decodeBarriers.data(), static_cast<uint32_t>(pass.decodeBarriers.size()));
+    for (size_t k = 0; k < pass.requests.size(); k++) {
+        const TextureUpload& request = pass.requests[k];
         if (!request.decodeTMEM) {
             continue;
         }
-        const Texture& record = *newTextures[k].second;
+        const Texture& record = *pass.newTextures[k].second;
         const DecodePushConstants constants{request.width,
                                             request.height,
                                             request.tile.fmt,
@@ -263,41 +297,38 @@ bool TextureCache::uploadPass() {
         directList->setComputeDescriptorSet(decodeDescriptorSets[k]->descriptorSet.get(), 0);
         directList->dispatch((request.width + DecodeGroupSize - 1) / DecodeGroupSize,
                              (request.height + DecodeGroupSize - 1) / DecodeGroupSize, 1);
-        placeBarrier(finalBarriers, record.texture.get(), pravik::RenderTextureLayout::SHADER_READ);
+        placeBarrier(pass.finalBarriers, record.texture.get(), pravik::RenderTextureLayout::SHADER_READ);
     }
-    if (!finalBarriers.empty()) {
+    if (!pass.finalBarriers.empty()) {
         directList->barriers(pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, nullptr, 0,
-                             finalBarriers.data(), static_cast<uint32_t>(finalBarriers.size()));
+                             pass.finalBarriers.data(), static_cast<uint32_t>(pass.finalBarriers.size()));
     }
     directList->end();
-    {
-        const pravik::RenderCommandList* lists[] = {directList};
-        pravik::RenderCommandSemaphore* wait[] = {copySemaphore.get()};
-        directWorker->commandQueue->executeCommandLists(lists, 1, wait, 1, nullptr, 0,
-                                                        directWorker->commandFence.get());
-        directWorker->wait();
+    const pravik::RenderCommandList* lists[] = {directList};
+    pravik::RenderCommandSemaphore* wait[] = {copySemaphore.get()};
+    directWorker->commandQueue->executeCommandLists(lists, 1, wait, 1, nullptr, 0, directWorker->commandFence.get());
+    directWorker->wait();
+}
+
+void TextureCache::publishTextures(UploadPass& pass) {
+    std::lock_guard<std::mutex> lock(textureMapMutex);
+    for (auto& [hash, record] : pass.newTextures) {
+        const uint64_t creationFrame = record->creationFrame;
+        textureMap.add(hash, creationFrame, std::move(record));
     }
-
-    replacementUploadResources.clear();
-
-    {
-        std::lock_guard<std::mutex> lock(textureMapMutex);
-        for (auto& [hash, record] : newTextures) {
-            const uint64_t creationFrame = record->creationFrame;
-            textureMap.add(hash, creationFrame, std::move(record));
-        }
-        for (const ReplacementResult& result : replacementResults) {
-            textureMap.replace(result.textureHash, result.replacement, result.shiftHalf, result.referenced);
-        }
-        textureMap.replacementRegistry.evict(textureMap.evictedTextures);
+    for (const UploadPass::ReplacementResult& result : pass.replacementResults) {
+        textureMap.replace(result.textureHash, result.replacement, result.shiftHalf, result.referenced);
     }
+    textureMap.replacementRegistry.evict(textureMap.evictedTextures);
+}
 
+// The requests this pass took leave the queue; those queued meanwhile stay.
+void TextureCache::retireRequests(size_t count) {
     {
         std::lock_guard<std::mutex> lock(uploadQueueMutex);
         uploadQueue.erase(uploadQueue.begin(), uploadQueue.begin() + static_cast<ptrdiff_t>(count));
     }
     uploadQueueFinished.notify_all();
-    return true;
 }
 
 } // namespace Vexo

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "platform/switches.h"
 #include "workloads/framebuffer_manager.h"
 #include "workloads/framebuffer_pair.h"
 #include "workloads/render_target.h"
@@ -17,8 +17,6 @@ constexpr uint32_t ChangeTypeColor = 1;
 constexpr uint32_t ChangeTypeDepth = 2;
 constexpr uint8_t DepthFramebufferSiz = 2;
 constexpr uint8_t DepthFmt = 5; // the renderer's own format code for a framebuffer drawn as depth
-
-bool isSet(const char* name) { return std::getenv(name) != nullptr; }
 
 // The framebuffer's GPU-drawn area, in target pixels, as copy arguments.
 struct CopyArea {
@@ -72,11 +70,13 @@ void convertDrawnArea(RenderWorker* worker, RenderTarget* target, RenderTarget* 
 
 FrameDrawingSwitches readFrameDrawingSwitches() {
     FrameDrawingSwitches switches;
-    switches.noFullHeight = isSet("QEV_NO_FB_FULL_HEIGHT");
-    switches.noFbCopy = isSet("QEV_NO_FBCOPY");
-    switches.noFbUpload = isSet("QEV_NO_FBUPLOAD");
-    switches.debugFbUpload = isSet("QEV_DBG_FBUPLOAD");
-    switches.noMenuClear = isSet("QEV_NO_MENU_CLEAR");
+    using platform::switches::on;
+    using platform::switches::Switch;
+    switches.noFullHeight = on<Switch::QEV_NO_FB_FULL_HEIGHT>();
+    switches.noFbCopy = on<Switch::QEV_NO_FBCOPY>();
+    switches.noFbUpload = on<Switch::QEV_NO_FBUPLOAD>();
+    switches.debugFbUpload = on<Switch::QEV_DBG_FBUPLOAD>();
+    switches.noMenuClear = on<Switch::QEV_NO_MENU_CLEAR>();
     return switches;
 }
 

@@ -228,6 +228,14 @@ private:
     void prepareReinterpret(RenderWorker* worker, const FramebufferOperation& operation, bool usesHDR);
     void prepareTexture(RenderWorker* worker, TileCopy& copy, bool usesHDR);
 
+    // The steps of recordOperations, each for one operation of its list.
+    struct OperationRecording;
+    void recordWriteChanges(const OperationRecording& recording, const FramebufferOperation& operation);
+    void recordTileCopy(const OperationRecording& recording, const FramebufferOperation& operation);
+    void fillFromSnapshot(const OperationRecording& recording, Framebuffer& framebuffer, RenderTarget* target,
+                          uint32_t type);
+    void recordReinterpret(const OperationRecording& recording, const FramebufferOperation& operation);
+
     // Ordered, so that ties between overlapping framebuffers resolve the same way each run.
     std::map<uint32_t, Framebuffer> framebuffers;
     std::map<uint32_t, OwnedRange> ownedRanges;

@@ -70,6 +70,88 @@ void barrier(pravik::RenderCommandList* list, uint32_t stages, const std::vector
     }
 }
 
+// The textures made for this list: their contents are undefined until drawn or dispatched into.
+void discardNewTextures(pravik::RenderCommandList* list) {
+    if (recordingScratch.newTextures.empty()) {
+        return;
+    }
+    std::vector<pravik::RenderTextureBarrier>& barriers = recordingScratch.barriers;
+    barriers.clear();
+    for (pravik::RenderTexture* texture : recordingScratch.newTextures) {
+        barriers.push_back({texture, pravik::RenderTextureLayout::COLOR_WRITE});
+    }
+    barrier(list, pravik::RenderBarrierStage::GRAPHICS, barriers);
+    for (pravik::RenderTexture* texture : recordingScratch.newTextures) {
+        list->discardTexture(texture);
+    }
+}
+
+void drawTileCopies(pravik::RenderCommandList* list, const ShaderLibrary* shaderLibrary) {
+    if (recordingScratch.draws.empty()) {
+        return;
+    }
+    std::vector<pravik::RenderTextureBarrier>& barriers = recordingScratch.barriers;
+    barriers.clear();
+    for (const TileCopyDraw& draw : recordingScratch.draws) {
+        barriers.push_back({draw.texture, pravik::RenderTextureLayout::COLOR_WRITE});
+    }
+    for (RenderTarget* target : recordingScratch.sourceTargets) {
+        barriers.push_back({target->getResolvedTexture(), pravik::RenderTextureLayout::SHADER_READ});
+    }
+    barrier(list, pravik::RenderBarrierStage::GRAPHICS, barriers);
+    list->setPipeline(shaderLibrary->textureCopy.pipeline.get());
+    list->setGraphicsPipelineLayout(shaderLibrary->textureCopy.pipelineLayout.get());
+    pravik::RenderDescriptorSet* boundSet = nullptr;
+    for (const TileCopyDraw& draw : recordingScratch.draws) {
+        list->setFramebuffer(draw.framebuffer);
+        pravik::RenderViewport viewport;
+        viewport.width = draw.push.uvScale[0];
+        viewport.height = draw.push.uvScale[1];
+        viewport.minDepth = 0.0f;
+        viewport.maxDepth = 1.0f;
+        list->setViewports(&viewport, 1);
+        pravik::RenderRect scissor;
+        scissor.right = static_cast<int32_t>(std::lround(draw.push.uvScale[0]));
+        scissor.bottom = static_cast<int32_t>(std::lround(draw.push.uvScale[1]));
+        list->setScissors(&scissor, 1);
+        if (draw.descriptorSet != boundSet) {
+            list->setGraphicsDescriptorSet(draw.descriptorSet, 0);
+            boundSet = draw.descriptorSet;
+        }
+        list->setGraphicsPushConstants(0, &draw.push, 0, sizeof(draw.push));
+        list->drawInstanced(3, 1, 0, 0);
+    }
+    barriers.clear();
+    for (const TileCopyDraw& draw : recordingScratch.draws) {
+        barriers.push_back({draw.texture, pravik::RenderTextureLayout::SHADER_READ});
+    }
+    barrier(list, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, barriers);
+}
+
+void dispatchReinterpretations(pravik::RenderCommandList* list, const ShaderLibrary* shaderLibrary) {
+    if (recordingScratch.dispatches.empty()) {
+        return;
+    }
+    std::vector<pravik::RenderTextureBarrier>& barriers = recordingScratch.barriers;
+    barriers.clear();
+    for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
+        barriers.push_back({dispatch.destination, pravik::RenderTextureLayout::GENERAL});
+    }
+    barrier(list, pravik::RenderBarrierStage::COMPUTE, barriers);
+    list->setPipeline(shaderLibrary->fbReinterpret.pipeline.get());
+    list->setComputePipelineLayout(shaderLibrary->fbReinterpret.pipelineLayout.get());
+    for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
+        list->setComputeDescriptorSet(dispatch.descriptorSet, 0);
+        list->setComputePushConstants(0, &dispatch.push, 0, sizeof(dispatch.push));
+        list->dispatch((dispatch.push.resolution[0] + 7) / 8, (dispatch.push.resolution[1] + 7) / 8, 1);
+    }
+    barriers.clear();
+    for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
+        barriers.push_back({dispatch.destination, pravik::RenderTextureLayout::SHADER_READ});
+    }
+    barrier(list, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, barriers);
+}
+
 } // namespace
 
 void FramebufferManager::prepareTexture(RenderWorker* worker, TileCopy& copy, bool usesHDR) {
@@ -192,6 +274,207 @@ void FramebufferManager::prepareOperations(RenderWorker* worker, const std::vect
     }
 }
 
+// What one recordOperations call records with.
+struct FramebufferManager::OperationRecording {
+    RenderWorker* worker;
+    FramebufferChangePool& workloadChangePool;
+    const RAMSnapshotStore& snapshotStore;
+    const ShaderLibrary* shaderLibrary;
+    TextureCache* textureCache;
+    RenderTargetManager& renderTargetManager;
+    uint32_t pairIndex;
+    uint64_t textureUseId;
+    pravik::RenderCommandList* list;
+    bool usesHDR;
+};
+
+void FramebufferManager::recordWriteChanges(const OperationRecording& recording,
+                                            const FramebufferOperation& operation) {
+    Framebuffer* framebuffer = find(operation.framebufferAddress);
+    if (framebuffer == nullptr || framebuffer->lastTargetType == 0) {
+        return;
+    }
+    FramebufferChange* change = recording.workloadChangePool.get(operation.id);
+    RenderTarget* target = recording.renderTargetManager.get(RenderTargetKey(
+        framebuffer->addressStart, framebuffer->width, framebuffer->siz, framebuffer->lastTargetType));
+    if (change == nullptr || target == nullptr || target->isEmpty()) {
+        return;
+    }
+    target->copyFromChanges(recording.worker, *change, framebuffer->width,
+                            framebuffer->rowsInRDRAM(0, framebuffer->height), 0, recording.shaderLibrary);
+}
+
+void FramebufferManager::fillFromSnapshot(const OperationRecording& recording, Framebuffer& framebuffer,
+                                          RenderTarget* target, uint32_t type) {
+    FramebufferChange* change =
+        framebuffer.uploadSnapshotToChange(recording.worker, recording.snapshotStore, changePool, type, framebuffer.fmt,
+                                           recording.pairIndex, 0, framebuffer.height, recording.shaderLibrary);
+    if (change != nullptr) {
+        target->copyFromChanges(recording.worker, *change, framebuffer.width,
+                                framebuffer.rowsInRDRAM(0, framebuffer.height), 0, recording.shaderLibrary);
+    }
+}
+
+void FramebufferManager::recordTileCopy(const OperationRecording& recording, const FramebufferOperation& operation) {
+    RenderWorker* worker = recording.worker;
+    const ShaderLibrary* shaderLibrary = recording.shaderLibrary;
+    RenderTargetManager& renderTargetManager = recording.renderTargetManager;
+    const auto found = tileCopies.find(operation.id);
+    if (found == tileCopies.end() || found->second.skip != 0) {
+        return;
+    }
+    TileCopy& copy = found->second;
+    // A framebuffer discarded after preparation leaves nothing to copy from.
+    Framebuffer* framebuffer = find(operation.framebufferAddress);
+    if (framebuffer == nullptr || copy.texture == nullptr) {
+        return;
+    }
+    RenderTarget* colour = renderTargetManager.get(
+        RenderTargetKey(framebuffer->addressStart, framebuffer->width, framebuffer->siz, ColorUsage));
+    if (colour == nullptr || colour->isEmpty()) {
+        return;
+    }
+    if (copy.colorTargetNew != 0) {
+        // A target that did not exist before first holds what the game had in memory.
+        colour->clearColor(worker);
+        fillFromSnapshot(recording, *framebuffer, colour, 1);
+    }
+    if (framebuffer->lastTargetType == LastTargetDepth) {
+        RenderTarget* depth = renderTargetManager.get(
+            RenderTargetKey(framebuffer->addressStart, framebuffer->width, framebuffer->siz, DepthUsage));
+        if (depth != nullptr && !depth->isEmpty()) {
+            if (copy.depthTargetNew != 0) {
+                depth->clearDepth(worker);
+                fillFromSnapshot(recording, *framebuffer, depth, 2);
+            }
+            const FixedRect& area = framebuffer->gpuModifiedRect;
+            if (!area.isEmpty()) {
+                const int32_t x = std::max(area.left(false), 0);
+                const int32_t y = std::max(area.top(false), 0);
+                const int32_t w = area.right(true) - x;
+                const int32_t h = area.bottom(true) - y;
+                if (w > 0 && h > 0) {
+                    colour->copyFromTarget(worker, depth, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                           static_cast<uint32_t>(w), static_cast<uint32_t>(h), shaderLibrary);
+                }
+            }
+        }
+        framebuffer->clearGpuState();
+    }
+    colour->resolveTarget(worker, shaderLibrary);
+    recordingScratch.sourceTargets.insert(colour);
+    if (colour->textureCopyDescriptorSet == nullptr) {
+        colour->textureCopyDescriptorSet = std::make_unique<TextureCopyDescriptorSet>(worker->device);
+        colour->textureCopyDescriptorSet->descriptorSet->setTexture(
+            colour->textureCopyDescriptorSet->gInput, colour->getResolvedTexture(),
+            pravik::RenderTextureLayout::SHADER_READ, colour->getResolvedTextureView());
+    }
+    if (copy.textureNew != 0) {
+        recordingScratch.newTextures.push_back(copy.texture.get());
+        copy.textureNew = 0;
+    }
+    TileCopyDraw draw;
+    draw.source = colour->getResolvedTexture();
+    draw.texture = copy.texture.get();
+    draw.framebuffer = copy.framebuffer.get();
+    draw.descriptorSet = colour->textureCopyDescriptorSet->descriptorSet.get();
+    draw.push.uvScroll[0] = static_cast<float>(copy.left);
+    draw.push.uvScroll[1] = static_cast<float>(copy.top);
+    draw.push.uvScale[0] =
+        static_cast<float>(int64_t{std::min<uint32_t>(copy.left + copy.width, colour->width)} - int64_t{copy.left});
+    draw.push.uvScale[1] =
+        static_cast<float>(int64_t{std::min<uint32_t>(copy.top + copy.height, colour->height)} - int64_t{copy.top});
+    // A rectangle wholly outside the target has nothing to draw.
+    if (draw.push.uvScale[0] > 0.0f && draw.push.uvScale[1] > 0.0f) {
+        recordingScratch.draws.push_back(draw);
+    }
+}
+
+void FramebufferManager::recordReinterpret(const OperationRecording& recording,
+                                           const FramebufferOperation& operation) {
+    RenderWorker* worker = recording.worker;
+    TextureCache* textureCache = recording.textureCache;
+    const auto sourceFound = tileCopies.find(operation.srcId);
+    const auto destinationFound = tileCopies.find(operation.id);
+    if (sourceFound == tileCopies.end() || sourceFound->second.skip != 0 || destinationFound == tileCopies.end() ||
+        destinationFound->second.texture == nullptr) {
+        return;
+    }
+    TileCopy& source = sourceFound->second;
+    TileCopy& destination = destinationFound->second;
+    ReinterpretDispatch dispatch;
+    FbReinterpretCB& push = dispatch.push;
+    push.resolution[0] = destination.width;
+    push.resolution[1] = destination.height;
+    push.sampleScale = destination.sampleScale;
+    push.srcSiz = operation.srcSiz;
+    push.srcFmt = operation.srcFmt;
+    push.dstSiz = operation.dstSiz;
+    push.dstFmt = operation.dstFmt;
+    push.tlutFormat = operation.tlutHash != 0 ? operation.tlutType + 1 : 0;
+    push.ditherPattern = destination.ditherPattern;
+    push.ditherRandomSeed = static_cast<uint32_t>(destination.id) + static_cast<uint32_t>(timestampCounter);
+    push.ditherOffset[0] = destination.ditherOffset[0];
+    push.ditherOffset[1] = destination.ditherOffset[1];
+    push.usesHDR = recording.usesHDR ? 1 : 0;
+    if (destination.textureNew != 0) {
+        recordingScratch.newTextures.push_back(destination.texture.get());
+        destination.textureNew = 0;
+    }
+
+    const uint32_t index = reinterpretDescriptorCount++;
+    if (reinterpretDescriptorSets.size() <= index) {
+        reinterpretDescriptorSets.resize(index + 1);
+    }
+    std::unique_ptr<FbReinterpretDescriptorSet>& set = reinterpretDescriptorSets[index];
+    const bool created = set == nullptr;
+    if (created) {
+        set = std::make_unique<FbReinterpretDescriptorSet>(worker->device);
+    }
+    set->descriptorSet->setTexture(set->gInputColor, source.texture.get(), pravik::RenderTextureLayout::SHADER_READ,
+                                   nullptr);
+    set->descriptorSet->setTexture(set->gOutput, destination.texture.get(), pravik::RenderTextureLayout::GENERAL,
+                                   nullptr);
+    // Palettes come from the texture cache as the raw TMEM the palette was hashed
+    // over (the shader reads its entries from TMEM's upper half); one the cache cannot
+    // provide leaves the binding as it was, and a set never bound to one reads the
+    // dummy palette.
+    bool paletteBound = false;
+    if (operation.tlutHash != 0 && textureCache != nullptr) {
+        uint32_t slot = 0;
+        if (textureCache->useTexture(operation.tlutHash, recording.textureUseId, slot)) {
+            const Texture* palette = textureCache->getTexture(slot);
+            if (palette != nullptr && palette->tmemTexture != nullptr) {
+                set->descriptorSet->setTexture(set->gInputTLUT, palette->tmemTexture.get(),
+                                               pravik::RenderTextureLayout::SHADER_READ, nullptr);
+                paletteBound = true;
+            }
+        }
+    }
+    if (!paletteBound && (operation.tlutHash == 0 || created)) {
+        if (dummyTLUT == nullptr) {
+            pravik::RenderTextureDesc desc;
+            desc.dimension = pravik::RenderTextureDimension::TEXTURE_1D;
+            desc.width = 4;
+            desc.height = 1;
+            desc.depth = 1;
+            desc.mipLevels = 1;
+            desc.arraySize = 1;
+            desc.format = pravik::RenderFormat::R8_UINT;
+            dummyTLUT = worker->device->createTexture(desc);
+            dummyTLUT->setName("Dummy TLUT");
+            const pravik::RenderTextureBarrier toRead{dummyTLUT.get(), pravik::RenderTextureLayout::SHADER_READ};
+            recording.list->barriers(pravik::RenderBarrierStage::COMPUTE, nullptr, 0, &toRead, 1);
+        }
+        set->descriptorSet->setTexture(set->gInputTLUT, dummyTLUT.get(), pravik::RenderTextureLayout::SHADER_READ,
+                                       nullptr);
+    }
+    dispatch.source = source.texture.get();
+    dispatch.destination = destination.texture.get();
+    dispatch.descriptorSet = set->descriptorSet.get();
+    recordingScratch.dispatches.push_back(dispatch);
+}
+
 void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,
                                           const RAMSnapshotStore& snapshotStore, const ShaderLibrary* shaderLibrary,
                                           TextureCache* textureCache,
@@ -199,273 +482,31 @@ void FramebufferManager::recordOperations(RenderWorker* worker, FramebufferChang
                                           RenderTargetManager& renderTargetManager, uint32_t pairIndex,
                                           uint64_t textureUseId) {
     pravik::RenderCommandList* list = worker->commandList.get();
-    const bool usesHDR = renderTargetManager.usesHighPrecision();
+    const OperationRecording recording{worker,          workloadChangePool, snapshotStore,
+                                       shaderLibrary,   textureCache,       renderTargetManager,
+                                       pairIndex,       textureUseId,       list,
+                                       renderTargetManager.usesHighPrecision()};
     recordingScratch.clear();
-
-    const auto recordWriteChanges = [&](const FramebufferOperation& operation) {
-        Framebuffer* framebuffer = find(operation.framebufferAddress);
-        if (framebuffer == nullptr || framebuffer->lastTargetType == 0) {
-            return;
-        }
-        FramebufferChange* change = workloadChangePool.get(operation.id);
-        RenderTarget* target = renderTargetManager.get(RenderTargetKey(
-            framebuffer->addressStart, framebuffer->width, framebuffer->siz, framebuffer->lastTargetType));
-        if (change == nullptr || target == nullptr || target->isEmpty()) {
-            return;
-        }
-        target->copyFromChanges(worker, *change, framebuffer->width, framebuffer->rowsInRDRAM(0, framebuffer->height),
-                                0, shaderLibrary);
-    };
-
-    const auto fillFromSnapshot = [&](Framebuffer& framebuffer, RenderTarget* target, uint32_t type) {
-        FramebufferChange* change = framebuffer.uploadSnapshotToChange(
-            worker, snapshotStore, changePool, type, framebuffer.fmt, pairIndex, 0, framebuffer.height, shaderLibrary);
-        if (change != nullptr) {
-            target->copyFromChanges(worker, *change, framebuffer.width, framebuffer.rowsInRDRAM(0, framebuffer.height),
-                                    0, shaderLibrary);
-        }
-    };
-
-    const auto recordTileCopy = [&](const FramebufferOperation& operation) {
-        const auto found = tileCopies.find(operation.id);
-        if (found == tileCopies.end() || found->second.skip != 0) {
-            return;
-        }
-        TileCopy& copy = found->second;
-        // A framebuffer discarded after preparation leaves nothing to copy from.
-        Framebuffer* framebuffer = find(operation.framebufferAddress);
-        if (framebuffer == nullptr || copy.texture == nullptr) {
-            return;
-        }
-        RenderTarget* colour = renderTargetManager.get(
-            RenderTargetKey(framebuffer->addressStart, framebuffer->width, framebuffer->siz, ColorUsage));
-        if (colour == nullptr || colour->isEmpty()) {
-            return;
-        }
-        if (copy.colorTargetNew != 0) {
-            // A target that did not exist before first holds what the game had in memory.
-            colour->clearColor(worker);
-            fillFromSnapshot(*framebuffer, colour, 1);
-        }
-        if (framebuffer->lastTargetType == LastTargetDepth) {
-            RenderTarget* depth = renderTargetManager.get(
-                RenderTargetKey(framebuffer->addressStart, framebuffer->width, framebuffer->siz, DepthUsage));
-            if (depth != nullptr && !depth->isEmpty()) {
-                if (copy.depthTargetNew != 0) {
-                    depth->clearDepth(worker);
-                    fillFromSnapshot(*framebuffer, depth, 2);
-                }
-                const FixedRect& area = framebuffer->gpuModifiedRect;
-                if (!area.isEmpty()) {
-                    const int32_t x = std::max(area.left(false), 0);
-                    const int32_t y = std::max(area.top(false), 0);
-                    const int32_t w = area.right(true) - x;
-                    const int32_t h = area.bottom(true) - y;
-                    if (w > 0 && h > 0) {
-                        colour->copyFromTarget(worker, depth, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                               static_cast<uint32_t>(w), static_cast<uint32_t>(h), shaderLibrary);
-                    }
-                }
-            }
-            framebuffer->clearGpuState();
-        }
-        colour->resolveTarget(worker, shaderLibrary);
-        recordingScratch.sourceTargets.insert(colour);
-        if (colour->textureCopyDescriptorSet == nullptr) {
-            colour->textureCopyDescriptorSet = std::make_unique<TextureCopyDescriptorSet>(worker->device);
-            colour->textureCopyDescriptorSet->descriptorSet->setTexture(
-                colour->textureCopyDescriptorSet->gInput, colour->getResolvedTexture(),
-                pravik::RenderTextureLayout::SHADER_READ, colour->getResolvedTextureView());
-        }
-        if (copy.textureNew != 0) {
-            recordingScratch.newTextures.push_back(copy.texture.get());
-            copy.textureNew = 0;
-        }
-        TileCopyDraw draw;
-        draw.source = colour->getResolvedTexture();
-        draw.texture = copy.texture.get();
-        draw.framebuffer = copy.framebuffer.get();
-        draw.descriptorSet = colour->textureCopyDescriptorSet->descriptorSet.get();
-        draw.push.uvScroll[0] = static_cast<float>(copy.left);
-        draw.push.uvScroll[1] = static_cast<float>(copy.top);
-        draw.push.uvScale[0] = static_cast<float>(
-            int64_t{std::min<uint32_t>(copy.left + copy.width, colour->width)} - int64_t{copy.left});
-        draw.push.uvScale[1] = static_cast<float>(
-            int64_t{std::min<uint32_t>(copy.top + copy.height, colour->height)} - int64_t{copy.top});
-        // A rectangle wholly outside the target has nothing to draw.
-        if (draw.push.uvScale[0] > 0.0f && draw.push.uvScale[1] > 0.0f) {
-            recordingScratch.draws.push_back(draw);
-        }
-    };
-
-    const auto recordReinterpret = [&](const FramebufferOperation& operation) {
-        const auto sourceFound = tileCopies.find(operation.srcId);
-        const auto destinationFound = tileCopies.find(operation.id);
-        if (sourceFound == tileCopies.end() || sourceFound->second.skip != 0 || destinationFound == tileCopies.end() ||
-            destinationFound->second.texture == nullptr) {
-            return;
-        }
-        TileCopy& source = sourceFound->second;
-        TileCopy& destination = destinationFound->second;
-        ReinterpretDispatch dispatch;
-        FbReinterpretCB& push = dispatch.push;
-        push.resolution[0] = destination.width;
-        push.resolution[1] = destination.height;
-        push.sampleScale = destination.sampleScale;
-        push.srcSiz = operation.srcSiz;
-        push.srcFmt = operation.srcFmt;
-        push.dstSiz = operation.dstSiz;
-        push.dstFmt = operation.dstFmt;
-        push.tlutFormat = operation.tlutHash != 0 ? operation.tlutType + 1 : 0;
-        push.ditherPattern = destination.ditherPattern;
-        push.ditherRandomSeed = static_cast<uint32_t>(destination.id) + static_cast<uint32_t>(timestampCounter);
-        push.ditherOffset[0] = destination.ditherOffset[0];
-        push.ditherOffset[1] = destination.ditherOffset[1];
-        push.usesHDR = usesHDR ? 1 : 0;
-        if (destination.textureNew != 0) {
-            recordingScratch.newTextures.push_back(destination.texture.get());
-            destination.textureNew = 0;
-        }
-
-        const uint32_t index = reinterpretDescriptorCount++;
-        if (reinterpretDescriptorSets.size() <= index) {
-            reinterpretDescriptorSets.resize(index + 1);
-        }
-        std::unique_ptr<FbReinterpretDescriptorSet>& set = reinterpretDescriptorSets[index];
-        const bool created = set == nullptr;
-        if (created) {
-            set = std::make_unique<FbReinterpretDescriptorSet>(worker->device);
-        }
-        set->descriptorSet->setTexture(set->gInputColor, source.texture.get(),
-                                       pravik::RenderTextureLayout::SHADER_READ, nullptr);
-        set->descriptorSet->setTexture(set->gOutput, destination.texture.get(), pravik::RenderTextureLayout::GENERAL,
-                                       nullptr);
-        // Palettes come from the texture cache as the raw TMEM the palette was hashed
-        // over (the shader reads its entries from TMEM's upper half); one the cache cannot
-        // provide leaves the binding as it was, and a set never bound to one reads the
-        // dummy palette.
-        bool paletteBound = false;
-        if (operation.tlutHash != 0 && textureCache != nullptr) {
-            uint32_t slot = 0;
-            if (textureCache->useTexture(operation.tlutHash, textureUseId, slot)) {
-                const Texture* palette = textureCache->getTexture(slot);
-                if (palette != nullptr && palette->tmemTexture != nullptr) {
-                    set->descriptorSet->setTexture(set->gInputTLUT, palette->tmemTexture.get(),
-                                                   pravik::RenderTextureLayout::SHADER_READ, nullptr);
-                    paletteBound = true;
-                }
-            }
-        }
-        if (!paletteBound && (operation.tlutHash == 0 || created)) {
-            if (dummyTLUT == nullptr) {
-                pravik::RenderTextureDesc desc;
-                desc.dimension = pravik::RenderTextureDimension::TEXTURE_1D;
-                desc.width = 4;
-                desc.height = 1;
-                desc.depth = 1;
-                desc.mipLevels = 1;
-                desc.arraySize = 1;
-                desc.format = pravik::RenderFormat::R8_UINT;
-                dummyTLUT = worker->device->createTexture(desc);
-                dummyTLUT->setName("Dummy TLUT");
-                const pravik::RenderTextureBarrier toRead{dummyTLUT.get(), pravik::RenderTextureLayout::SHADER_READ};
-                list->barriers(pravik::RenderBarrierStage::COMPUTE, nullptr, 0, &toRead, 1);
-            }
-            set->descriptorSet->setTexture(set->gInputTLUT, dummyTLUT.get(), pravik::RenderTextureLayout::SHADER_READ,
-                                           nullptr);
-        }
-        dispatch.source = source.texture.get();
-        dispatch.destination = destination.texture.get();
-        dispatch.descriptorSet = set->descriptorSet.get();
-        recordingScratch.dispatches.push_back(dispatch);
-    };
 
     for (const FramebufferOperation& operation : operations) {
         switch (operation.type) {
         case FramebufferOperationType::ReinterpretTile:
-            recordReinterpret(operation);
+            recordReinterpret(recording, operation);
             break;
         case FramebufferOperationType::CreateTileCopy:
-            recordTileCopy(operation);
+            recordTileCopy(recording, operation);
             break;
         case FramebufferOperationType::WriteChanges:
-            recordWriteChanges(operation);
+            recordWriteChanges(recording, operation);
             break;
         default:
             break;
         }
     }
 
-    std::vector<pravik::RenderTextureBarrier>& barriers = recordingScratch.barriers;
-    if (!recordingScratch.newTextures.empty()) {
-        // Their contents are undefined until drawn or dispatched into.
-        barriers.clear();
-        for (pravik::RenderTexture* texture : recordingScratch.newTextures) {
-            barriers.push_back({texture, pravik::RenderTextureLayout::COLOR_WRITE});
-        }
-        barrier(list, pravik::RenderBarrierStage::GRAPHICS, barriers);
-        for (pravik::RenderTexture* texture : recordingScratch.newTextures) {
-            list->discardTexture(texture);
-        }
-    }
-
-    if (!recordingScratch.draws.empty()) {
-        barriers.clear();
-        for (const TileCopyDraw& draw : recordingScratch.draws) {
-            barriers.push_back({draw.texture, pravik::RenderTextureLayout::COLOR_WRITE});
-        }
-        for (RenderTarget* target : recordingScratch.sourceTargets) {
-            barriers.push_back({target->getResolvedTexture(), pravik::RenderTextureLayout::SHADER_READ});
-        }
-        barrier(list, pravik::RenderBarrierStage::GRAPHICS, barriers);
-        list->setPipeline(shaderLibrary->textureCopy.pipeline.get());
-        list->setGraphicsPipelineLayout(shaderLibrary->textureCopy.pipelineLayout.get());
-        pravik::RenderDescriptorSet* boundSet = nullptr;
-        for (const TileCopyDraw& draw : recordingScratch.draws) {
-            list->setFramebuffer(draw.framebuffer);
-            pravik::RenderViewport viewport;
-            viewport.width = draw.push.uvScale[0];
-            viewport.height = draw.push.uvScale[1];
-            viewport.minDepth = 0.0f;
-            viewport.maxDepth = 1.0f;
-            list->setViewports(&viewport, 1);
-            pravik::RenderRect scissor;
-            scissor.right = static_cast<int32_t>(std::lround(draw.push.uvScale[0]));
-            scissor.bottom = static_cast<int32_t>(std::lround(draw.push.uvScale[1]));
-            list->setScissors(&scissor, 1);
-            if (draw.descriptorSet != boundSet) {
-                list->setGraphicsDescriptorSet(draw.descriptorSet, 0);
-                boundSet = draw.descriptorSet;
-            }
-            list->setGraphicsPushConstants(0, &draw.push, 0, sizeof(draw.push));
-            list->drawInstanced(3, 1, 0, 0);
-        }
-        barriers.clear();
-        for (const TileCopyDraw& draw : recordingScratch.draws) {
-            barriers.push_back({draw.texture, pravik::RenderTextureLayout::SHADER_READ});
-        }
-        barrier(list, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, barriers);
-    }
-
-    if (!recordingScratch.dispatches.empty()) {
-        barriers.clear();
-        for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
-            barriers.push_back({dispatch.destination, pravik::RenderTextureLayout::GENERAL});
-        }
-        barrier(list, pravik::RenderBarrierStage::COMPUTE, barriers);
-        list->setPipeline(shaderLibrary->fbReinterpret.pipeline.get());
-        list->setComputePipelineLayout(shaderLibrary->fbReinterpret.pipelineLayout.get());
-        for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
-            list->setComputeDescriptorSet(dispatch.descriptorSet, 0);
-            list->setComputePushConstants(0, &dispatch.push, 0, sizeof(dispatch.push));
-            list->dispatch((dispatch.push.resolution[0] + 7) / 8, (dispatch.push.resolution[1] + 7) / 8, 1);
-        }
-        barriers.clear();
-        for (const ReinterpretDispatch& dispatch : recordingScratch.dispatches) {
-            barriers.push_back({dispatch.destination, pravik::RenderTextureLayout::SHADER_READ});
-        }
-        barrier(list, pravik::RenderBarrierStage::GRAPHICS | pravik::RenderBarrierStage::COMPUTE, barriers);
-    }
+    discardNewTextures(list);
+    drawTileCopies(list, shaderLibrary);
+    dispatchReinterpretations(list, shaderLibrary);
 }
 
 void FramebufferManager::processOperations(RenderWorker* worker, FramebufferChangePool& workloadChangePool,

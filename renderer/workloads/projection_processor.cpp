@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -11,6 +10,7 @@
 
 #include "app/hud_classifier.h"
 #include "app/hud_state.h"
+#include "platform/switches.h"
 #include "workloads/frame_matching.h"
 #include "workloads/matrix_math.h"
 #include "workloads/render_worker.h"
@@ -31,7 +31,7 @@ constexpr uint8_t WidenAutomatic = 0;
 constexpr uint8_t WidenAlways = 2;
 
 bool projectionTraceSwitch() {
-    static const bool set = std::getenv("QEV_DBG_PROJ") != nullptr;
+    static const bool set = platform::switches::on<platform::switches::Switch::QEV_DBG_PROJ>();
     return set;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/switches.h"
 #include "shaders/descriptor_sets.h"
 #include "shaders/framebuffer_shader_blocks.h"
 #include "shaders/shader_library.h"
@@ -101,7 +102,7 @@ int32_t clampScaledSide(long value) {
 // The upload diagnostic: a line whenever the placement of a change differs from the last printed one.
 void traceChangePlacement(uint32_t width, uint32_t height, float sx, float sy, bool pillarBox, float left,
                           float drawnWidth) {
-    static const bool enabled = std::getenv("QEV_DBG_FBUPLOAD") != nullptr;
+    static const bool enabled = platform::switches::on<platform::switches::Switch::QEV_DBG_FBUPLOAD>();
     if (!enabled) {
         return;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -11,6 +10,7 @@
 #include "app/hud_classifier.h"
 #include "app/hud_state.h"
 #include "interpreter/draw_call.h"
+#include "platform/switches.h"
 #include "workloads/framebuffer_pair.h"
 #include "workloads/workload.h"
 
@@ -18,22 +18,24 @@ namespace Vexo {
 
 namespace {
 
+using platform::switches::Switch;
+
 constexpr uint32_t ShaderFillCycle = 3;
 constexpr int32_t SlicedMenuGameState = 14;
 constexpr size_t SliceTraceLimit = 200;
 
 bool sliceStretchSwitch() {
-    static const bool set = std::getenv("QEV_SLICE_STRETCH") != nullptr;
+    static const bool set = platform::switches::on<Switch::QEV_SLICE_STRETCH>();
     return set;
 }
 
 bool sliceTraceSwitch() {
-    static const bool set = std::getenv("QEV_DBG_SLICE") != nullptr;
+    static const bool set = platform::switches::on<Switch::QEV_DBG_SLICE>();
     return set;
 }
 
 bool aspectTraceSwitch() {
-    static const bool set = std::getenv("QEV_DBG_ASPECT") != nullptr;
+    static const bool set = platform::switches::on<Switch::QEV_DBG_ASPECT>();
     return set;
 }
 

@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "environment_value.h"
+
 namespace test {
 
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
+        if (const char* old = environment_value(name)) {
             old_ = std::string(old);
         }
         assign(value);

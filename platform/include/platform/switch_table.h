@@ -74,6 +74,24 @@ enum class Switch : uint8_t {
     QEV_SPLIT_DIVIDERS,
     QEV_SPLIT_TILE,
     QEV_ASPECT_COVER,
+    // the renderer's content rectangle and frame presentation
+    QEV_CONTENT_INSET,
+    QEV_CONTENT_MIN_AREA,
+    QEV_PRESENT_FILL,
+    QEV_DBG_CONTENT,
+    QEV_DBG_VI,
+    QEV_DIVOT_THRESHOLD,
+    // the renderer's wide-screen placement and projections
+    QEV_SLICE_STRETCH,
+    QEV_DBG_SLICE,
+    QEV_DBG_ASPECT,
+    QEV_DBG_PROJ,
+    // the renderer's render targets and frame drawing
+    QEV_NO_FB_FULL_HEIGHT,
+    QEV_NO_FBCOPY,
+    QEV_NO_FBUPLOAD,
+    QEV_DBG_FBUPLOAD,
+    QEV_NO_MENU_CLEAR,
 };
 
 enum class Kind : uint8_t {
@@ -98,6 +116,7 @@ enum class NumberSyntax : uint8_t {
     whole_integer,   // decimal digits and nothing after them
     decimal,         // a leading number as strtod (and atof) read it
     decimal_float,   // a leading number as strtof (and "%f") read it: range checks see the float
+    decimal_or_zero_float, // a leading number as atof reads it, text without one being 0, as a float
 };
 
 inline constexpr double unbounded = std::numeric_limits<double>::infinity();
@@ -291,6 +310,41 @@ inline constexpr SwitchInfo switch_table[] = {
     describe::number(Switch::QEV_ASPECT_COVER, "QEV_ASPECT_COVER", NumberSyntax::leading_integer,
         {1, true, 100, true}, 80, 80,
         "percentage of the frame's width from which a viewport counts as spanning it; 100 turns the rule off"),
+
+    describe::text(Switch::QEV_CONTENT_INSET, "QEV_CONTENT_INSET",
+        "auto, or left,top,right,bottom in 320x240 pixels: the part of the frame presented; 0 or anything else is off"),
+    describe::number(Switch::QEV_CONTENT_MIN_AREA, "QEV_CONTENT_MIN_AREA", NumberSyntax::decimal_float,
+        {0, false, 1, true}, 0.5, 0.5,
+        "smallest scissor, as a share of the frame's area, that the automatic content rectangle follows"),
+    describe::text(Switch::QEV_PRESENT_FILL, "QEV_PRESENT_FILL",
+        "Pillarbox, Crop or Stretch: the picture's fit into the window in place of the setting's"),
+    describe::presence(Switch::QEV_DBG_CONTENT, "QEV_DBG_CONTENT",
+        "traces each new automatic content rectangle on standard error"),
+    describe::presence(Switch::QEV_DBG_VI, "QEV_DBG_VI",
+        "traces the VI rectangles and the present viewport about once a second on standard error"),
+    describe::number(Switch::QEV_DIVOT_THRESHOLD, "QEV_DIVOT_THRESHOLD", NumberSyntax::decimal_or_zero_float,
+        {0, true, unbounded, true}, 0.12, 0.12,
+        "the divot filter's threshold: neighbours closer than it and a pixel at least that far off give the median"),
+
+    describe::presence(Switch::QEV_SLICE_STRETCH, "QEV_SLICE_STRETCH",
+        "thin full-width strips in the sliced menus are stretched like other full-width rectangles"),
+    describe::presence(Switch::QEV_DBG_SLICE, "QEV_DBG_SLICE",
+        "traces the full-width strips kept compressed in the sliced menus"),
+    describe::presence(Switch::QEV_DBG_ASPECT, "QEV_DBG_ASPECT",
+        "traces each raster scene's wide-screen placement"),
+    describe::presence(Switch::QEV_DBG_PROJ, "QEV_DBG_PROJ",
+        "traces the widening decision of each projection"),
+
+    describe::presence(Switch::QEV_NO_FB_FULL_HEIGHT, "QEV_NO_FB_FULL_HEIGHT",
+        "a picture that stops a few rows short of the output is not drawn down to the output's bottom"),
+    describe::presence(Switch::QEV_NO_FBCOPY, "QEV_NO_FBCOPY",
+        "no colour conversion of a framebuffer last drawn as depth"),
+    describe::presence(Switch::QEV_NO_FBUPLOAD, "QEV_NO_FBUPLOAD",
+        "framebuffer rows the CPU wrote count as uploaded but are not drawn into the target"),
+    describe::presence(Switch::QEV_DBG_FBUPLOAD, "QEV_DBG_FBUPLOAD",
+        "traces framebuffer uploads and their placement in the target"),
+    describe::presence(Switch::QEV_NO_MENU_CLEAR, "QEV_NO_MENU_CLEAR",
+        "no clear of the framebuffer pairs that are flagged to start with one"),
 };
 // clang-format on
 
@@ -309,7 +363,7 @@ constexpr bool table_follows_the_enum() {
             return false;
         }
     }
-    return switch_count == static_cast<size_t>(Switch::QEV_ASPECT_COVER) + 1;
+    return switch_count == static_cast<size_t>(Switch::QEV_NO_MENU_CLEAR) + 1;
 }
 
 } // namespace detail

@@ -24,6 +24,7 @@
 
 #include "boot_e2e_program.h"
 #include "child_process.h"
+#include "environment_value.h"
 #include "private_xvfb.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/initialised_data.h"
@@ -127,7 +128,7 @@ protected:
     boot_e2e::ProgramRun program_run(uint8_t simulated_controllers) const {
         boot_e2e::Scenario scenario;
         scenario.simulated_controllers = simulated_controllers;
-        return {folder_, std::getenv(display_variable), scenario};
+        return {folder_, test::environment_value(display_variable), scenario};
     }
     RunTrace trace() const { return RunTrace(folder_ / boot_e2e::trace_file_name); }
 

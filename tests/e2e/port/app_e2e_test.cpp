@@ -19,6 +19,7 @@
 
 #include "child_process.h"
 #include "qev/app/port_main.h"
+#include "environment_value.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
 #include "one_thread_game.h"
@@ -65,7 +66,7 @@ struct ProgramRun {
 };
 
 [[noreturn]] void run_program(const ProgramRun& run) {
-    setenv("DISPLAY", std::getenv(display_variable), 1);
+    setenv("DISPLAY", test::environment_value(display_variable), 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
     setenv("QEV_TEST_QUIT_AFTER_MS", "1000", 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);

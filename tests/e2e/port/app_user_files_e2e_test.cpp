@@ -30,6 +30,7 @@
 
 #include "qev/app/port_main.h"
 #include "child_process.h"
+#include "environment_value.h"
 #include "temp_folder.h"
 #include "file_stand_ins.h"
 #include "qev/input/controller_pak_images.h"
@@ -372,7 +373,7 @@ void become_unprivileged() {
     if (log_fd < 0 || ::dup2(log_fd, STDERR_FILENO) < 0) {
         std::_Exit(91);
     }
-    setenv("DISPLAY", std::getenv(display_variable), 1);
+    setenv("DISPLAY", test::environment_value(display_variable), 1);
     setenv("LOCALAPPDATA", folders.home.c_str(), 1);
     setenv("QEV_TEST_QUIT_AFTER_MS", "1000", 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);

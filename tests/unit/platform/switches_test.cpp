@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "environment_value.h"
 #include "platform/switches.h"
 
 namespace {
@@ -171,6 +173,14 @@ TEST(Switches, NumbersKeptOnlyInsideTheirRange) {
         {Switch::QEV_ASPECT_COVER, "100", true, 100.0},
         {Switch::QEV_ASPECT_COVER, "0", false, 80.0},
         {Switch::QEV_ASPECT_COVER, "150", false, 80.0},
+        // atof's reading as a float in [0, no bound]: text that is no number is 0; 0.12 unset or negative
+        {Switch::QEV_DIVOT_THRESHOLD, nullptr, false, 0.12},
+        {Switch::QEV_DIVOT_THRESHOLD, "0.3", true, static_cast<double>(0.3f)},
+        {Switch::QEV_DIVOT_THRESHOLD, "soft", true, 0.0},
+        {Switch::QEV_DIVOT_THRESHOLD, "", true, 0.0},
+        {Switch::QEV_DIVOT_THRESHOLD, "-0.1", false, 0.12},
+        {Switch::QEV_DIVOT_THRESHOLD, "nan", false, 0.12},
+        {Switch::QEV_DIVOT_THRESHOLD, "1e300", true, std::numeric_limits<double>::infinity()}, // a float's infinity
     };
     for (const Case& c : cases) {
         const platform::switches::NumberReading reading = platform::switches::number_from_text(c.id, c.text);
@@ -185,7 +195,7 @@ TEST(Switches, NumbersKeptOnlyInsideTheirRange) {
 class ScopedVariable {
 public:
     ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
+        if (const char* old = test::environment_value(name)) {
             old_ = old;
         }
         set(value);

@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "emulated_ram.h"
+#include "environment_value.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/module_exports.h"
 #include "registered_functions.h"
@@ -90,7 +91,7 @@ std::vector<std::string> traced_allocations(const std::filesystem::path& trace) 
 }
 
 TEST(GuestKitCall, BuildingAndMakingCallsAllocatesNothing) {
-    if (std::getenv(trace_variable) != nullptr) {
+    if (test::environment_value(trace_variable) != nullptr) {
         trace_calls();
         return;
     }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "environment_value.h"
+
 namespace pravik::test {
 
 namespace {
@@ -21,7 +23,7 @@ std::string validationLogPath() {
 // Errors and warnings fail a test; D3D12_TEST_REPORT_FLAGS widens the set when looking
 // into a run.
 std::string reportFlags() {
-    const char* flags = std::getenv("D3D12_TEST_REPORT_FLAGS");
+    const char* flags = ::test::environment_value("D3D12_TEST_REPORT_FLAGS");
     return flags != nullptr ? flags : "error,warn";
 }
 

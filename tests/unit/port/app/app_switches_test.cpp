@@ -13,6 +13,7 @@
 #include "qev/app/runtime_configuration.h"
 #include "qev/app/thread_naming.h"
 #include "qev/app/window.h"
+#include "environment_value.h"
 
 namespace app_switches_test {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
+        if (const char* old = test::environment_value(name)) {
             old_ = old;
         }
         if (value != nullptr) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "qev/debug/hang_watchdog.h"
+#include "environment_value.h"
 #include "platform/thread_name.h"
 #include "platform/thread_stacks.h"
 #include "settings_test_support.h"
@@ -46,7 +47,7 @@ class HangWatchdog : public testing::Test {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        if (const char* inherited = std::getenv(folder_variable)) {
+        if (const char* inherited = test::environment_value(folder_variable)) {
             folder_ = inherited;
         } else {
             std::random_device random;
@@ -57,7 +58,7 @@ protected:
         }
         // The configuration folder becomes <folder>/VantorTrelic. Other suites of this
         // process chose theirs from the value before, which TearDown puts back.
-        if (const char* previous = std::getenv("LOCALAPPDATA")) {
+        if (const char* previous = test::environment_value("LOCALAPPDATA")) {
             previous_local_app_data_ = previous;
         }
         setenv("LOCALAPPDATA", folder_.c_str(), 1);

@@ -9,8 +9,10 @@
 #include <set>
 #include <string>
 
+#include "environment_value.h"
 #include "qev/hooks/module_relocation.h"
 #include "hooks_test_support.h"
+#include "platform/switches.h"
 #include "qev/module_tags.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
@@ -200,8 +202,8 @@ void debug_overlays_case(const char* value, const std::string& expected) {
 constexpr const char* debug_overlays_expected_variable = "MODULE_RELOCATION_DEBUG_OVERLAYS_EXPECTED";
 
 TEST(ModuleRelocationSwitch, DebugOverlaysReportsEveryPlacementWhateverItsValue) {
-    if (const char* expected = std::getenv(debug_overlays_expected_variable)) {
-        debug_overlays_case(std::getenv("QEV_DEBUG_OVERLAYS"), expected);
+    if (const char* expected = test::environment_value(debug_overlays_expected_variable)) {
+        debug_overlays_case(platform::switches::raw_text(platform::switches::Switch::QEV_DEBUG_OVERLAYS), expected);
         hooks_test::finish_child();
     }
     const struct {

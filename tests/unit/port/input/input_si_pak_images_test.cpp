@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "environment_value.h"
 #include "file_stand_ins.h"
 #include "qev/input/controller_pak_images.h"
 #include "pallix/pak_data_crc.h"
@@ -39,7 +40,7 @@ using si_test::Tally;
 class SharedTempFolder {
 public:
     explicit SharedTempFolder(const std::string& prefix) {
-        if (const char* inherited = std::getenv(variable)) {
+        if (const char* inherited = test::environment_value(variable)) {
             path_ = inherited;
             return;
         }

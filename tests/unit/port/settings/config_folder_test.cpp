@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "environment_value.h"
 #include "platform/user_folders.h"
 #include "qev/settings/config_folder.h"
 #include "settings_test_support.h"
@@ -231,7 +232,7 @@ TEST(ConfigDir, UncreatableFolderFallsBackToTheWorkingDirectoryWithAMessage) {
 // The program is run from a folder of its own with "portable.txt" beside it; the
 // copy runs this same test, which then only reports the folder it chose.
 TEST(ConfigDir, PortableMarkerBesideTheProgramWins) {
-    if (const char* report = std::getenv("CONFIG_DIR_PROBE_REPORT")) {
+    if (const char* report = test::environment_value("CONFIG_DIR_PROBE_REPORT")) {
         settings_test::write_file(report, qev::get_config_dir().string());
         return;
     }

@@ -13,6 +13,8 @@
 #include <stb_image.h>
 
 #include "child_process.h"
+#include "environment_value.h"
+#include "platform/switches.h"
 #include "temp_folder.h"
 
 namespace screenshots_test {
@@ -88,7 +90,7 @@ TEST(Screenshots, ThePngHoldsTheRowsAsOpaqueRGBA) {
 constexpr const char* ChildMarker = "VEXO_SHOT_TRIGGER_TEST_CHILD";
 
 void triggerChild() {
-    const char* trigger = std::getenv("VEXO_SHOT_TRIGGER");
+    const char* trigger = platform::switches::text<platform::switches::Switch::VEXO_SHOT_TRIGGER>();
     ASSERT_NE(trigger, nullptr);
     EXPECT_FALSE(Vexo::takeDueScreenshot().has_value()); // no trigger file yet
     std::ofstream(trigger) << "x";
@@ -99,7 +101,7 @@ void triggerChild() {
 }
 
 TEST(Screenshots, ATriggerFileIsTakenOnceAndOnlyWithAnOutputPath) {
-    if (std::getenv(ChildMarker) != nullptr) {
+    if (test::environment_value(ChildMarker) != nullptr) {
         triggerChild();
         return;
     }

@@ -16,6 +16,7 @@
 
 #include "app/screenshots.h"
 #include "child_process.h"
+#include "environment_value.h"
 #include "first_picture_application.h"
 #include "first_picture_check.h"
 #include "first_picture_ucode.h"
@@ -54,7 +55,7 @@ void runInChild(const fs::path& folder, int scale) {
 }
 
 void checkScreenshots() {
-    if (std::getenv(RunFolderVariable) != nullptr) {
+    if (test::environment_value(RunFolderVariable) != nullptr) {
         GTEST_SKIP() << "the run itself";
     }
     ASSERT_TRUE(test::shared_xvfb().running());
@@ -75,12 +76,12 @@ TEST(FirstPictureWindow, TheScreenshotShowsEveryShapeAtScaleOneAndTwo) {
 
 // The run, in a child process that the test above starts.
 TEST(FirstPictureWindowRun, DrawsTheFirstPictureAndTakesItsScreenshot) {
-    const char* folder = std::getenv(RunFolderVariable);
+    const char* folder = test::environment_value(RunFolderVariable);
     if (folder == nullptr) {
         GTEST_SKIP() << "runs only as a child of FirstPictureWindow";
     }
     fp::register_ucode();
-    fp::ApplicationRun run(static_cast<uint32_t>(std::atoi(std::getenv(RunScaleVariable))));
+    fp::ApplicationRun run(static_cast<uint32_t>(std::atoi(test::environment_value(RunScaleVariable))));
     ASSERT_EQ(run.setup(), Vexo::Application::SetupResult::Success);
     EXPECT_TRUE(test::vulkan_validation_layer_loaded());
 
