@@ -121,7 +121,10 @@ struct ThreadRecord {
     uint32_t address;
 };
 constexpr ThreadRecord start_up_threads[] = {
-    {"idle", 0x8002FA80u}, {"fault", 0x8002F5A0u}, {"main", 0x8002F8D0u}, {"scheduler", 0x8002F278u + 0xB0u}};
+    {"idle", ms::boot::idle_thread},
+    {"fault", ms::boot::fault_thread},
+    {"main", ms::boot::main_thread},
+    {"scheduler", sc::record_address + sc::record::thread}};
 constexpr uint32_t thread_priority = 0x04;
 constexpr uint32_t thread_state = 0x10; // u16: 1 once started
 constexpr uint32_t thread_id = 0x14;
@@ -269,7 +272,7 @@ void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
                                       {"running_thread_id", running},
                                       {"current_game_state", globals.s32(ms::game_globals::current_game_state)},
                                       {"boot_values",
-                                       {guest_word(rdram, 0x80000300u), guest_word(rdram, 0x80000308u),
+                                       {guest_word(rdram, sc::tv_type), guest_word(rdram, 0x80000308u),
                                         guest_word(rdram, 0x8000030Cu), guest_word(rdram, 0x80000318u)}}});
 }
 

@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "emulated_ram.h"
+#include "guest_map/main_segment/routines.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
 #include "kit/guest_record.h"
@@ -228,7 +229,7 @@ TEST(GuestKitModule, WritesTheExportTableAndFindsTheModuleBase) {
     EXPECT_EQ(ram.read_u32(0x80400008u), 0x80400A04u);
     EXPECT_EQ(game::kit::export_slot(ram.rdram(), 0x80400000u, 1), 0x80400120u);
 
-    std::array<uint32_t, 3> addresses = {0x80000400u, 0x80123000u, 0x80377770u};
+    std::array<uint32_t, 3> addresses = {game::main_segment::qzEntryPoint_address, 0x80123000u, 0x80377770u};
     uint32_t* const saved = section_addresses;
     section_addresses = addresses.data();
     EXPECT_EQ(game::kit::module_base(2), 0x80377770u);
