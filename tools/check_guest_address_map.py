@@ -11,7 +11,8 @@ Reported, each as one line, and the exit status is 1 when there is any:
   - an address that owners name twice (also a record field whose address is named
     elsewhere),
   - an owner's name that stands for two addresses,
-  - a definition outside the owners that names an owned address,
+  - a definition outside the owners that names an owned address (unless allowed,
+    as below),
   - a definition outside the owners that takes an owner's name for another address,
   - an owned address written as a number outside the owners, not by its name, unless
     the allow-list (tools/guest_address_allow_list.txt) names the file, the address
@@ -38,8 +39,9 @@ BY_NAME_ONLY = ["src", "tests", "bench", "fuzz", "tools"]
 # Numbers that stay numbers, each with its reason (relative to the root).
 ALLOW_LIST = os.path.join("tools", "guest_address_allow_list.txt")
 # Folder names whose code sits below the game in the layer order (the renderer and
-# the graphics API too: they see no game names, not even the map's).
-BELOW_GAME = {"lib", "platform", "rsp", "runtime", "trelic", "libtrelic", "pallix", "support", "renderer", "gfxapi",
+# the graphics API too: they see no game names, not even the map's). The tests' shared
+# support/ folders are not among them: their helpers include the game's headers.
+BELOW_GAME = {"lib", "platform", "rsp", "runtime", "trelic", "libtrelic", "pallix", "renderer", "gfxapi",
               "trelicui"}
 
 # The console's RAM and the runtime's cells right above it (KSEG0); the segment
@@ -124,7 +126,9 @@ class Definition:
         return f"{self.path}:{self.line}"
 
 
-STATEMENT_END = re.compile(r"[{};]")
+# Statements end at these; so does a line that is a macro call alone (a routine table's
+# `KIT_FIXED_ROUTINES(...)`), or the definition after it would be read as its tail.
+STATEMENT_END = re.compile(r"[{};]|^[ \t]*[A-Z][A-Z0-9_]*\([^;{}\n]*\)[ \t]*$", re.MULTILINE)
 NOT_SPACE = re.compile(r"\S")
 
 
@@ -141,6 +145,9 @@ def definitions_in(path, text):
     for end in STATEMENT_END.finditer(text):
         i = end.start()
         c = text[i]
+        if c not in "{};":
+            statement_start = end.end()
+            continue
         statement = " ".join(text[statement_start:i].split())
         if c == ";":
             match = DEFINITION.match(statement)
@@ -278,6 +285,13 @@ def visible_owners(by_address, value, path):
 
 def check(owned, used, literals=(), allowed=()):
     problems = []
+
+    def allow(path, value, owners):
+        """Whether an allow-list entry keeps this number; the entry counts as used."""
+        entry = next((e for e in allowed if e.allows(path, value, owners)), None)
+        if entry:
+            entry.used = True
+        return entry is not None
     by_address = defaultdict(list)
     by_name = defaultdict(list)
     for d in owned:
@@ -299,7 +313,7 @@ def check(owned, used, literals=(), allowed=()):
         owners_by_leaf[d.name].append(d)
     for d in used:
         visible = visible_owners(by_address, d.value, d.path)
-        if not visible:
+        if not visible or allow(d.path, d.value, visible):
             continue
         listed = ", ".join(f"{o.qualified} ({o.where()})" for o in visible)
         problem = f"0x{d.value:08X} is named {d.qualified} at {d.where()}; its owner names it {listed}"
@@ -311,9 +325,7 @@ def check(owned, used, literals=(), allowed=()):
 
     for path, line, value in literals:
         owners = visible_owners(by_address, value, path)
-        entry = next((e for e in allowed if e.allows(path, value, owners)), None) if owners else None
-        if entry:
-            entry.used = True
+        if allow(path, value, owners):
             continue
         for o in owners:
             problems.append(f"0x{value:08X} is written as a number at {path}:{line}; its owner names it "

@@ -100,6 +100,7 @@ class CheckTree(unittest.TestCase):
                 const Entry spot_checks[] = {{0x80000450u, qzMain}, {0x80004C20u, qzBoot}};
                 void f() { write(0x80025D94u, 5); }
                 """,
+            "tests/support/other_game.h": "constexpr uint32_t entry_address = 0x80000450u;\n",
         }
         allow = "tools/guest_address_allow_list.txt"
         # A pattern over the owners' names, and an address.
@@ -107,6 +108,7 @@ class CheckTree(unittest.TestCase):
             # file  address-or-pattern  reason
             tests/unit/game/boot_test.cpp  *_address   routine places against the game's addresses
             tests/unit/game/boot_test.cpp  0x80025D94  the state by the game's number
+            tests/support/other_game.h     0x80000450  another game's entry
             """})
         self.assertEqual((status, lines), (0, []))
         # An entry allows only its file and its addresses; one without a reason, one that
@@ -121,6 +123,8 @@ class CheckTree(unittest.TestCase):
         self.assertEqual(lines, [
             "guest_address_allow_list.txt:4: tests/unit/game/boot_test.cpp 0x80025CF0 gives no reason",
             "guest_address_allow_list.txt:5: not `file address-or-pattern reason`: tests/unit/game/boot_test.cpp",
+            "0x80000450 is named entry_address at tests/support/other_game.h:1; its owner names it "
+            "game::main_segment::qzMain_address (game/main_segment/boot.h:2)",
             "0x80004C20 is written as a number at tests/unit/game/boot_test.cpp:2; its owner names it "
             "game::main_segment::qzBoot_address (game/main_segment/boot.h:2)",
             "0x80025D94 is written as a number at tests/unit/game/boot_test.cpp:3; its owner names it "
@@ -205,6 +209,24 @@ class CheckTree(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(len(lines), 1, lines)
         self.assertIn("0x80800000 is named handle at tests/unit/runtime/start_scenario.h:3", lines[0])
+
+    def test_a_definition_right_after_a_macro_line_is_read(self):
+        # A routine table's macro call ends without a semicolon; the cell after it is
+        # still the owner's, and its number in a test is found.
+        status, lines = self.run_check({
+            "game/audio_library/voice_states.h": """
+                namespace game::audio_library {
+                KIT_FIXED_ROUTINES(voice_states_functions, VOICE_STATES_ROUTINES)
+
+                inline constexpr uint32_t cent_ratio_up_address = 0x80021700u;
+                }
+                """,
+            "tests/support/audio_world.h": "void f() { write_f32(0x80021700u, 1.0f); }\n",
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, [
+            "0x80021700 is written as a number at tests/support/audio_world.h:1; its owner names it "
+            "game::audio_library::cent_ratio_up_address (game/audio_library/voice_states.h:5)"])
 
     def test_the_renderer_sees_no_game_names(self):
         # The renderer's tests lie below the game (and its map): a game address there is

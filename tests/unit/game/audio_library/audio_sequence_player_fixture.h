@@ -128,7 +128,7 @@ protected:
         ram.fill(player, al::seq_player::size, 0);
         ram.fill(channels, 16 * al::chan_state::size, 0);
         ram.fill(voices, pool_size * al::voice_state::size, 0);
-        ram.write_f32(0x80021700u, cent_up);
+        ram.write_f32(al::cent_ratio_up_address, cent_up);
         ram.write_f32(al::cent_ratio_down_address, cent_down);
 
         test::RecordWriter(ram, player)

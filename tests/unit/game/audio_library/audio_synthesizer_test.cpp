@@ -148,7 +148,7 @@ TEST_F(AudioSynthesizer, TimeToSamplesUsesTheDivisorInRamAndAlwaysGivesMultiples
         {-250000.0, 1100, -144}, // -140.3 truncates toward zero to -140, then the low bits clear
     }};
     for (const Case& c : cases) {
-        ram.write_f64(0x80021160u, c.divisor);
+        ram.write_f64(al::time_to_samples_divisor, c.divisor);
         ram.write_f64(al::player_time_divisor, 7.0); // the players' divisor plays no part here
         const trelic_context ctx =
             test::call(rdram(), _timeToSamples, {synth, static_cast<uint32_t>(c.micros)});
