@@ -14,6 +14,7 @@
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
 #include "first_picture_scene.h"
+#include "trelic/runtime_start.h"
 #include "vulkan_validation_log.h"
 #include "kit/guest_arguments.h"
 #include "kit/guest_call.h"
@@ -272,8 +273,10 @@ void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
                                       {"running_thread_id", running},
                                       {"current_game_state", globals.s32(ms::game_globals::current_game_state)},
                                       {"boot_values",
-                                       {guest_word(rdram, sc::tv_type), guest_word(rdram, 0x80000308u),
-                                        guest_word(rdram, 0x8000030Cu), guest_word(rdram, 0x80000318u)}}});
+                                       {guest_word(rdram, trelic::boot_tv_type_address),
+                                        guest_word(rdram, trelic::boot_rom_base_address),
+                                        guest_word(rdram, trelic::boot_reset_type_address),
+                                        guest_word(rdram, trelic::boot_memory_size_address)}}});
 }
 
 /// The scheduler's event log, oldest frame of the ring first: list B holds the task's
