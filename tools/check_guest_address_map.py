@@ -292,6 +292,7 @@ def check(owned, used, literals=(), allowed=()):
         if entry:
             entry.used = True
         return entry is not None
+
     by_address = defaultdict(list)
     by_name = defaultdict(list)
     for d in owned:
@@ -325,7 +326,7 @@ def check(owned, used, literals=(), allowed=()):
 
     for path, line, value in literals:
         owners = visible_owners(by_address, value, path)
-        if allow(path, value, owners):
+        if not owners or allow(path, value, owners):
             continue
         for o in owners:
             problems.append(f"0x{value:08X} is written as a number at {path}:{line}; its owner names it "
