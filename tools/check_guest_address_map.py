@@ -4,33 +4,45 @@
 Owners are the game (game/) and the runtime libraries (lib/); they name the cells
 and routines they own as `constexpr` integer constants, and a record as a namespace
 holding `record` (its address) beside its fields (offsets from it). Everything else
-(the port in src/, tests/, bench/) uses those names and defines none of its own for
-an owned address.
+(the port in src/, tests/, bench/, fuzz/ and the synthetic image builder in tools/)
+uses those names and defines none of its own for an owned address.
 
 Reported, each as one line, and the exit status is 1 when there is any:
   - an address that owners name twice (also a record field whose address is named
     elsewhere),
   - an owner's name that stands for two addresses,
-  - a definition outside the owners that names an owned address,
+  - a definition outside the owners that names an owned address (unless allowed,
+    as below),
   - a definition outside the owners that takes an owner's name for another address,
-  - an owned address written as a number in the port's code (src/), not by its name.
+  - an owned address written as a number outside the owners, not by its name, unless
+    the allow-list (tools/guest_address_allow_list.txt) names the file, the address
+    or a pattern over the owner's names, and the reason: a test whose numbers are
+    its oracle,
+  - an allow-list entry without a reason, or one that allows nothing (gone stale).
 
-Code below the game (the runtime, the platform layer, the audio microcode and their
-tests) cannot see the game's names; there only the runtime's addresses count.
+Code below the game (the runtime, the platform layer, the audio microcode, the
+renderer and their tests) cannot see the game's names; there only the runtime's
+addresses count.
 """
 import argparse
 import bisect
+import fnmatch
 import os
 import re
 import sys
 from collections import defaultdict
 
-SCANNED = ["src", "game", "lib", "tests", "bench"]
+SCANNED = ["src", "game", "lib", "tests", "bench", "fuzz", "tools"]
 OWNERS = ["game", "lib"]
 # Code that reaches owned addresses by name only, never by number.
-BY_NAME_ONLY = ["src"]
-# Folder names whose code sits below the game in the layer order.
-BELOW_GAME = {"lib", "platform", "rsp", "runtime", "trelic", "libtrelic", "pallix", "support"}
+BY_NAME_ONLY = ["src", "tests", "bench", "fuzz", "tools"]
+# Numbers that stay numbers, each with its reason (relative to the root).
+ALLOW_LIST = os.path.join("tools", "guest_address_allow_list.txt")
+# Folder names whose code sits below the game in the layer order (the renderer and
+# the graphics API too: they see no game names, not even the map's). The tests' shared
+# support/ folders are not among them: their helpers include the game's headers.
+BELOW_GAME = {"lib", "platform", "rsp", "runtime", "trelic", "libtrelic", "pallix", "renderer", "gfxapi",
+              "trelicui"}
 
 # The console's RAM and the runtime's cells right above it (KSEG0); the segment
 # base itself is also a mask and a size, so it names nothing.
@@ -38,6 +50,10 @@ ADDRESS_FIRST = 0x80000001
 ADDRESS_END = 0x81000000
 # Offsets of record fields.
 OFFSET_END = 0x10000
+# A file holds a guest address only if its text has one of these somewhere (an address
+# in hexadecimal, 0x80xxxxxx, or in decimal, 214xxxxxxx to 216xxxxxxx): most files have
+# none, and reading them no further is most of the check's speed.
+MAY_HOLD_ADDRESS = re.compile(r"0[xX]0*80[0-9A-Fa-f]{6}|21[4-6]\d{7}")
 
 DEFINITION = re.compile(
     r"^(?:(?:inline|static|extern)\s+)*(?:constexpr|const)\s+(?:inline\s+)?(?:std::)?"
@@ -110,7 +126,9 @@ class Definition:
         return f"{self.path}:{self.line}"
 
 
-STATEMENT_END = re.compile(r"[{};]")
+# Statements end at these; so does a line that is a macro call alone (a routine table's
+# `KIT_FIXED_ROUTINES(...)`), or the definition after it would be read as its tail.
+STATEMENT_END = re.compile(r"[{};]|^[ \t]*[A-Z][A-Z0-9_]*\([^;{}\n]*\)[ \t]*$", re.MULTILINE)
 NOT_SPACE = re.compile(r"\S")
 
 
@@ -127,6 +145,9 @@ def definitions_in(path, text):
     for end in STATEMENT_END.finditer(text):
         i = end.start()
         c = text[i]
+        if c not in "{};":
+            statement_start = end.end()
+            continue
         statement = " ".join(text[statement_start:i].split())
         if c == ";":
             match = DEFINITION.match(statement)
@@ -202,9 +223,12 @@ def scan(root):
                 if not file.endswith((".h", ".cpp", ".hpp", ".inc")):
                     continue
                 full = os.path.join(folder, file)
-                path = os.path.relpath(full, root)
                 with open(full, encoding="utf-8", errors="replace") as source:
-                    stripped = strip_comments_and_strings(source.read())
+                    text = source.read()
+                if not MAY_HOLD_ADDRESS.search(text):
+                    continue
+                path = os.path.relpath(full, root)
+                stripped = strip_comments_and_strings(text)
                 named = addresses_in(path, stripped)
                 (owned if top in OWNERS else used).extend(named)
                 if top in BY_NAME_ONLY:
@@ -213,8 +237,62 @@ def scan(root):
     return owned, used, literals
 
 
-def check(owned, used, literals=()):
+ALLOWED = re.compile(r"^(\S+)\s+(\S+)(?:\s+(.*\S))?\s*$")
+
+
+class AllowEntry:
+    """One line of the allow-list: a file, an address (0x80025CF0) or a pattern over
+    the owner's names (`*_address`, fnmatch style), and the reason the numbers stay."""
+
+    def __init__(self, where, path, pattern):
+        self.where, self.path, self.pattern, self.used = where, path, pattern, False
+        self.address = int(pattern, 16) if re.fullmatch(r"0[xX][0-9A-Fa-f]{8}", pattern) else None
+
+    def allows(self, path, value, owners):
+        if path != self.path:
+            return False
+        if self.address is not None:
+            return value == self.address
+        return any(fnmatch.fnmatchcase(o.qualified, self.pattern) for o in owners)
+
+
+def read_allow_list(path):
+    """The allow-list's entries, and the problems of the list itself. A line is
+    `file address-or-pattern reason`; `#` starts a comment."""
+    entries, problems = [], []
+    if not os.path.exists(path):
+        return entries, problems
+    name = os.path.basename(path)
+    with open(path, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            match = ALLOWED.match(line)
+            if not match:
+                problems.append(f"{name}:{number}: not `file address-or-pattern reason`: {line}")
+            elif not match.group(3):
+                problems.append(f"{name}:{number}: {match.group(1)} {match.group(2)} gives no reason")
+            else:
+                entries.append(AllowEntry(f"{name}:{number}", match.group(1), match.group(2)))
+    return entries, problems
+
+
+def visible_owners(by_address, value, path):
+    """The owners' names for an address that code at `path` can see."""
+    return [o for o in by_address.get(value, []) if o.path.startswith("lib" + os.sep) or layer_of(path) == "above"]
+
+
+def check(owned, used, literals=(), allowed=()):
     problems = []
+
+    def allow(path, value, owners):
+        """Whether an allow-list entry keeps this number; the entry counts as used."""
+        entry = next((e for e in allowed if e.allows(path, value, owners)), None)
+        if entry:
+            entry.used = True
+        return entry is not None
+
     by_address = defaultdict(list)
     by_name = defaultdict(list)
     for d in owned:
@@ -235,9 +313,8 @@ def check(owned, used, literals=()):
     for d in owned:
         owners_by_leaf[d.name].append(d)
     for d in used:
-        visible = [o for o in by_address.get(d.value, [])
-                   if o.path.startswith("lib" + os.sep) or layer_of(d.path) == "above"]
-        if not visible:
+        visible = visible_owners(by_address, d.value, d.path)
+        if not visible or allow(d.path, d.value, visible):
             continue
         listed = ", ".join(f"{o.qualified} ({o.where()})" for o in visible)
         problem = f"0x{d.value:08X} is named {d.qualified} at {d.where()}; its owner names it {listed}"
@@ -248,9 +325,16 @@ def check(owned, used, literals=()):
         problems.append(problem)
 
     for path, line, value in literals:
-        for o in by_address.get(value, []):
+        owners = visible_owners(by_address, value, path)
+        if not owners or allow(path, value, owners):
+            continue
+        for o in owners:
             problems.append(f"0x{value:08X} is written as a number at {path}:{line}; its owner names it "
                             f"{o.qualified} ({o.where()})")
+    for entry in allowed:
+        if not entry.used:
+            problems.append(f"{entry.where}: {entry.path} {entry.pattern} allows nothing: no owned address is "
+                            f"written there as a number")
     return problems
 
 
@@ -259,11 +343,13 @@ def main():
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
     parser.add_argument("--list", action="store_true", help="print every owned name and its address")
     args = parser.parse_args()
-    owned, used, literals = scan(os.path.abspath(args.root))
+    root = os.path.abspath(args.root)
+    owned, used, literals = scan(root)
     if args.list:
         for d in sorted(owned, key=lambda d: (d.value, d.qualified)):
             print(f"0x{d.value:08X}  {d.qualified}  {d.where()}")
-    problems = check(owned, used, literals)
+    allowed, problems = read_allow_list(os.path.join(root, ALLOW_LIST))
+    problems += check(owned, used, literals, allowed)
     for problem in problems:
         print(problem)
     print(f"guest address map: {len(owned)} owned names, {len(used)} other definitions, "

@@ -13,6 +13,7 @@
 #include "game/main_segment/event_log.h"
 #include "game/main_segment/module_directory.h"
 #include "trelic/abi.h"
+#include "trelic/runtime_start.h"
 
 namespace game::main_segment::scheduler {
 
@@ -103,7 +104,7 @@ constexpr uint32_t retraceCount = 0x8001F7C4u;       // fields since the current
 constexpr uint32_t graphics_queue = 0x8002EE10u;  // for the graphics manager
 constexpr uint32_t graphics_queue_messages = 0x8002EE28u;
 constexpr int32_t graphics_queue_slots = 10;
-constexpr uint32_t tv_type = 0x80000300u;
+constexpr uint32_t tv_type = trelic::boot_tv_type_address;
 constexpr uint32_t vi_mode_table = 0x8001F850u;   // OSViMode records of the game's initialised data
 constexpr uint32_t vi_mode_size = 80;
 constexpr int32_t vi_manager_priority = 254;

@@ -12,14 +12,21 @@
 #include "game/audio_library/envelope_mixer.h"
 #include "game/audio_library/resampler.h"
 #include "game/audio_library/synthesizer.h"
+#include "game/audio_library/audio_globals.h"
+#include "game/audio_library/audio_heap.h"
+#include "game/audio_library/voice_api.h"
 #include "emulated_ram.h"
 #include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
 #include "game/sections/game_sections.h"
+#include "game/sections/main_segment_functions.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
+#include "trelic/runtime_start.h"
 
 namespace audio_golden {
+
+namespace al = game::audio_library;
 
 // Where everything lives in the test's RAM.
 constexpr uint32_t globals = 0x80400000u;   // ALSynth
@@ -84,7 +91,8 @@ public:
     explicit World(test::EmulatedRam& ram) : ram_(ram) {
         trelic::overlays::register_overlays(sections_.sections(), sections_.overlays());
         trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(0x1000, 0x80000400u, 0x100000);
+        trelic::overlays::load_overlays(trelic::boot_rom_offset, game::sections::boot_stub_address,
+                                        trelic::boot_copy_size);
         registered_.add(dma_routine, dma_double);
         registered_.add(dma_new_routine, dma_new_double);
         registered_.add(player_handler, player_handler_double);
@@ -96,8 +104,8 @@ public:
 
     /// alHeapInit, then alInit with `voices` physical voices and the given effect type.
     void create_synthesizer(int32_t voices, uint8_t effect_type) {
-        ram_.write_u32(0x80020C00u, 0); // alGlobals: the library is closed
-        call(0x8000D860u, {heap, heap_base, static_cast<uint32_t>(heap_length)}); // alHeapInit
+        ram_.write_u32(al::alGlobals, 0); // the library is closed
+        call(al::alHeapInit_address, {heap, heap_base, static_cast<uint32_t>(heap_length)});
         test::RecordWriter(ram_, config)
             .u32(0x00, 0)
             .u32(0x04, static_cast<uint32_t>(voices))     // maxPVoices
@@ -108,28 +116,29 @@ public:
             .u32(0x18, static_cast<uint32_t>(output_rate))
             .u8(0x1C, effect_type)
             .u32(0x20, 0);
-        call(0x8000D7BCu, {globals, config}); // alInit
+        call(al::alInit_address, {globals, config});
         // The player whose handler the frame runs; it queues nothing itself.
         test::RecordWriter(ram_, player).u32(0x00, 0).u32(0x04, player).u32(0x08, player_handler).u32(0x0C, 0).u32(0x10, 0);
-        call(0x80014390u, {globals, player}); // alSynAddPlayer
+        call(al::alSynAddPlayer_address, {globals, player});
     }
 
     /// alSynAllocVoice and alSynStartVoiceParams (ramp 0 µs) on client voice `index`.
     void start_voice(int index, const VoiceStart& start) {
         const uint32_t voice = client_voices + 28u * static_cast<uint32_t>(index);
         test::RecordWriter(ram_, voice_config).u16(0, static_cast<uint16_t>(start.priority)).u16(2, 0).u8(4, 0);
-        call(0x80014728u, {globals, voice, voice_config}); // alSynAllocVoice
+        call(al::alSynAllocVoice_address, {globals, voice, voice_config});
         uint32_t pitch_bits;
         static_assert(sizeof(pitch_bits) == sizeof(start.pitch));
         std::memcpy(&pitch_bits, &start.pitch, sizeof(pitch_bits));
-        call(0x800148C0u, {globals, voice, start.wave, pitch_bits, static_cast<uint32_t>(static_cast<int32_t>(start.volume)),
-                           start.pan, start.fx_mix, 0u}); // alSynStartVoiceParams
+        call(al::alSynStartVoiceParams_address, {globals, voice, start.wave, pitch_bits,
+                                                 static_cast<uint32_t>(static_cast<int32_t>(start.volume)), start.pan,
+                                                 start.fx_mix, 0u});
     }
 
     /// alAudioFrame for `samples` output samples; returns the end of the command list.
     /// The output buffer goes in physical, as the game's audio manager hands it over.
     uint32_t audio_frame(int32_t samples) {
-        return call(0x8000AD08u,
+        return call(al::alAudioFrame_address,
                     {command_list, command_count, output_buffer & 0x1FFFFFFFu, static_cast<uint32_t>(samples)});
     }
 

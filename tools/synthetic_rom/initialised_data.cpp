@@ -1,8 +1,17 @@
 #include "synthetic_rom/initialised_data.h"
 
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/clock.h"
+#include "game/main_segment/engine_heap_layout.h"
+#include "game/main_segment/fault_screen.h"
+#include "game/main_segment/game_globals.h"
+#include "game/main_segment/scheduler_state.h"
 #include "synthetic_rom/big_endian.h"
 
 namespace synthetic_rom::init_data {
+
+namespace main_segment = game::main_segment;
 
 namespace {
 
@@ -55,31 +64,36 @@ std::vector<uint8_t> vi_mode(uint32_t index) {
 
 std::vector<InitialisedBytes> initialised_data() {
     std::vector<InitialisedBytes> items;
-    items.push_back({main_stack_size_address, word(main_stack_size), "main thread stack size"});
-    items.push_back({halt_text_pointers_address, words(halt_text_addresses), "halt screen text pointers"});
+    items.push_back({main_segment::boot::main_stack_size, word(main_stack_size), "main thread stack size"});
+    items.push_back({main_segment::halt_screen::text_lines, words(halt_text_addresses), "halt screen text pointers"});
     for (size_t k = 0; k < halt_texts.size(); ++k) {
         items.push_back({halt_text_addresses[k], text(halt_texts[k]), "halt screen text"});
     }
-    items.push_back({saved_interrupt_mask_address, word(no_saved_interrupt_mask), "profiling saved mask (none)"});
-    items.push_back({profiling_mode_address, word(profiling_mode), "profiling mode"});
-    items.push_back({find_type_cache_address, word(find_type_cache), "asset type cache"});
-    items.push_back({lookup_type_cache_address, word(lookup_type_cache), "asset type lookup cache"});
-    items.push_back({heap_statistics_address, words(heap_statistics), "heap statistics"});
-    items.push_back({frame_divider_address, word(frame_divider), "frame divider"});
-    items.push_back({heap_fill_byte_address, {heap_fill_byte}, "heap fill byte"});
-    items.push_back({first_init_address, word(first_init), "qzFirstInit"});
-    items.push_back({hex_glyphs_address, halfwords(hex_glyphs), "fault screen hex glyphs"});
-    items.push_back({fault_pattern_address, halfwords(fault_pattern), "fault screen pattern"});
+    items.push_back(
+        {main_segment::profiling::saved_mask, word(no_saved_interrupt_mask), "profiling saved mask (none)"});
+    items.push_back({main_segment::profiling::mode, word(profiling_mode), "profiling mode"});
+    items.push_back({main_segment::asset_globals::find_type_cache, word(find_type_cache), "asset type cache"});
+    items.push_back(
+        {main_segment::asset_globals::lookup_type_cache, word(lookup_type_cache), "asset type lookup cache"});
+    items.push_back({main_segment::heap::free_block_count, words(heap_statistics), "heap statistics"});
+    items.push_back({main_segment::scheduler::frameDivider, word(frame_divider), "frame divider"});
+    items.push_back({main_segment::heap::fill_byte, {heap_fill_byte}, "heap fill byte"});
+    items.push_back({main_segment::qzFirstInit, word(first_init), "qzFirstInit"});
+    items.push_back({main_segment::fault_screen::digit_glyphs, halfwords(hex_glyphs), "fault screen hex glyphs"});
+    items.push_back({main_segment::fault_screen::text_glyphs, halfwords(fault_pattern), "fault screen pattern"});
     for (const uint32_t index : vi_mode_indices) {
-        items.push_back({vi_mode_table_address + vi_mode_size * index, vi_mode(index), "VI mode"});
+        const uint32_t mode = main_segment::scheduler::vi_mode_table + main_segment::scheduler::vi_mode_size * index;
+        items.push_back({mode, vi_mode(index), "VI mode"});
     }
-    items.push_back({globals_6fa0_source_address, single(globals_6fa0_source), "game globals float (+0x6FA0)"});
-    items.push_back({globals_080_source_address, single(globals_080_source), "game globals float (+0x080)"});
-    items.push_back({settle_margin_address, single(settle_margin), "state change settle margin"});
+    items.push_back(
+        {main_segment::game_state::first_float_source, single(globals_6fa0_source), "game globals float (+0x6FA0)"});
+    items.push_back(
+        {main_segment::game_state::second_float_source, single(globals_080_source), "game globals float (+0x080)"});
+    items.push_back({main_segment::game_state::settle_margin, single(settle_margin), "state change settle margin"});
     std::vector<uint8_t> clock;
     append_be_f64(clock, counter_period);
     append_be_f64(clock, counter_rate);
-    items.push_back({counter_period_address, clock, "seconds per counter period, counter rate"});
+    items.push_back({main_segment::clock::seconds_per_period, clock, "seconds per counter period, counter rate"});
     return items;
 }
 

@@ -5,53 +5,47 @@
 // were read from emulated RAM rather than built into the code; every value the
 // image carries for the main segment is listed here and nowhere else.
 //
+// Each item lies at the address the game's map names it by (listed with the value).
 // Left zero on purpose (their start values must be 0 for the game to run):
-// qzFaultPending 0x8001F7D4, qzFaultThreadId 0x8001F7D8, the stack-walk depth
-// 0x8001F81C, the controller bit pattern byte 0x8001F820, retraceCount 0x8001F7C4.
+// qzFaultPending, qzFaultThreadId, the fault screen's walk depth, the controller set-up's
+// bit pattern byte and the scheduler's retraceCount.
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "game/main_segment/profiling.h"
+
 namespace synthetic_rom::init_data {
 
-// Main thread stack: top = 0x80022BD8 + size - 16 (8-aligned, below the module slots at 0x80025BD8).
-constexpr uint32_t main_stack_size_address = 0x8001F630u;
+// boot::main_stack_size: the main thread's stack, whose top is boot::main_stack_base + size - 16
+// (8-aligned, below the module slots).
 constexpr uint32_t main_stack_size = 0x2FE8u;
 
-// The halt screen's four text lines: pointers, and the texts they point at.
-constexpr uint32_t halt_text_pointers_address = 0x8001F634u;
+// halt_screen::text_lines: the halt screen's four text lines, pointers to the texts here.
 constexpr std::array<uint32_t, 4> halt_text_addresses = {0x8001F660u, 0x8001F680u, 0x8001F6A0u, 0x8001F6C0u};
 constexpr std::array<std::string_view, 4> halt_texts = {"NO CONTROLLER IN PORT 1", "SYNTHETIC TEST IMAGE",
                                                         "INSERT A CONTROLLER", "THEN RESET"};
 
-// Profiling: the saved-mask word must say "none saved" (1); the mode is on without masking.
-constexpr uint32_t saved_interrupt_mask_address = 0x8001F770u;
-constexpr uint32_t no_saved_interrupt_mask = 1;
-constexpr uint32_t profiling_mode_address = 0x8001F780u;
+// profiling::saved_mask must say "none saved"; profiling::mode is on without masking.
+constexpr uint32_t no_saved_interrupt_mask = game::main_segment::profiling::nothing_saved;
 constexpr uint32_t profiling_mode = 1;
 
-// The asset type caches start on type index 1 (a valid index, not the first).
-constexpr uint32_t find_type_cache_address = 0x8001F790u;
+// asset_globals' type caches start on type index 1 (a valid index, not the first).
 constexpr uint32_t find_type_cache = 1;
-constexpr uint32_t lookup_type_cache_address = 0x8001F794u;
 constexpr uint32_t lookup_type_cache = 1;
 
-// Heap statistics words 0x8001F7A0..0x8001F7BC, in address order.
-constexpr uint32_t heap_statistics_address = 0x8001F7A0u;
+// The heap's eight statistics words from heap::free_block_count, in address order.
 constexpr std::array<uint32_t, 8> heap_statistics = {0x0000000Bu, 0x0000000Du, 0x00000111u, 0x00000222u,
                                                      0x00000333u, 0x00000444u, 0x00000055u, 0x00000666u};
 
-// Fields per game frame (20 frames a second at 60 fields).
-constexpr uint32_t frame_divider_address = 0x8001F7C0u;
+// scheduler::frameDivider: fields per game frame (20 frames a second at 60 fields).
 constexpr uint32_t frame_divider = 3;
 
-// Byte written into free heap memory; non-zero also switches the fill on.
-constexpr uint32_t heap_fill_byte_address = 0x8001F7D0u;
+// heap::fill_byte: written into free heap memory; non-zero also switches the fill on.
 constexpr uint8_t heap_fill_byte = 0xA5;
 
 // qzFirstInit: non-zero as a word, zero in its top and bottom bytes.
-constexpr uint32_t first_init_address = 0x8001F7DCu;
 constexpr uint32_t first_init = 0x00000100u;
 
 // 3x5 glyph masks: rows from bit 15 down, 3 bits each; bit 0 is ignored by the
@@ -59,24 +53,21 @@ constexpr uint32_t first_init = 0x00000100u;
 constexpr uint16_t glyph_mask(uint16_t r0, uint16_t r1, uint16_t r2, uint16_t r3, uint16_t r4) {
     return static_cast<uint16_t>((r0 << 13) | (r1 << 10) | (r2 << 7) | (r3 << 4) | (r4 << 1) | 1);
 }
-constexpr uint32_t hex_glyphs_address = 0x8001F7E0u;
+// fault_screen::digit_glyphs.
 constexpr std::array<uint16_t, 16> hex_glyphs = {
     glyph_mask(7, 5, 5, 5, 7), glyph_mask(2, 6, 2, 2, 7), glyph_mask(7, 1, 7, 4, 7), glyph_mask(7, 1, 7, 1, 7),
     glyph_mask(5, 5, 7, 1, 1), glyph_mask(7, 4, 7, 1, 7), glyph_mask(7, 4, 7, 5, 7), glyph_mask(7, 1, 1, 1, 1),
     glyph_mask(7, 5, 7, 5, 7), glyph_mask(7, 5, 7, 1, 7), glyph_mask(2, 5, 7, 5, 5), glyph_mask(6, 5, 6, 5, 6),
     glyph_mask(7, 4, 4, 4, 7), glyph_mask(6, 5, 5, 5, 6), glyph_mask(7, 4, 7, 4, 7), glyph_mask(7, 4, 7, 4, 4)};
 
-// The fault screen's 13-mask pattern: "BAD", a new row, "F00D", a new row, "CAFE".
-constexpr uint32_t fault_pattern_address = 0x8001F800u;
+// fault_screen::text_glyphs, 13 masks: "BAD", a new row, "F00D", a new row, "CAFE".
 constexpr std::array<uint16_t, 13> fault_pattern = {
     hex_glyphs[0xB], hex_glyphs[0xA], hex_glyphs[0xD], 0, hex_glyphs[0xF], hex_glyphs[0x0], hex_glyphs[0x0],
     hex_glyphs[0xD], 0, hex_glyphs[0xC], hex_glyphs[0xA], hex_glyphs[0xF], hex_glyphs[0xE]};
 
-// VI modes, 80 bytes each: the entries the scheduler picks for TV types 1, 0 and 2
+// scheduler::vi_mode_table: the entries the scheduler picks for TV types 1, 0 and 2
 // hold a 320x240 16-bit mode whose type byte is the index; the control word
 // (resampling only, no divot) differs from the runtime's idle mode (0x311E).
-constexpr uint32_t vi_mode_table_address = 0x8001F850u;
-constexpr uint32_t vi_mode_size = 80;
 constexpr std::array<uint32_t, 3> vi_mode_indices = {2, 16, 30};
 constexpr uint32_t vi_mode_control = 0x0000320Eu;
 // Words 1..19 of each mode (word 0 is the type byte in the top byte): comRegs, then both fields.
@@ -85,20 +76,15 @@ constexpr std::array<uint32_t, 19> vi_mode_registers = {
     0x280, 0x400, 0x002501FFu, 0x000E0204u, 2,
     0x280, 0x400, 0x002501FFu, 0x000E0204u, 2};
 
-// Floats that qzMain copies into qzGameGlobals (+0x6FA0 and +0x080).
-constexpr uint32_t globals_6fa0_source_address = 0x80020FF8u;
+// game_state's float sources that qzMain copies into qzGameGlobals (+0x6FA0 and +0x080).
 constexpr float globals_6fa0_source = 1.71875f;
-constexpr uint32_t globals_080_source_address = 0x80020FFCu;
 constexpr float globals_080_source = 0.34375f;
 
-// Settle margin of a state change: positive, so the settle loop is not entered.
-constexpr uint32_t settle_margin_address = 0x80021000u;
+// game_state::settle_margin of a state change: positive, so the settle loop is not entered.
 constexpr float settle_margin = 0.046875f;
 
-// Clock conversion: counter rate R and seconds per counter period P = 2^32 / R
+// The clock's conversion: counter rate R and seconds per counter period P = 2^32 / R
 // (a 50 MHz counter, not the console's 46.875 MHz).
-constexpr uint32_t counter_period_address = 0x80021030u;
-constexpr uint32_t counter_rate_address = 0x80021038u;
 constexpr double counter_rate = 50000000.0;
 constexpr double counter_period = 4294967296.0 / counter_rate;
 

@@ -6,11 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "guest_map/main_segment/routines.h"
+
 namespace synthetic_rom::header {
 
 constexpr uint32_t pi_settings = 0x80371240u; // also the big-endian byte-order mark
 constexpr uint32_t clock_rate = 0x0000000Fu;
-constexpr uint32_t boot_address = 0x80000400u;
+constexpr uint32_t boot_address = game::main_segment::qzEntryPoint_address;
 constexpr uint32_t release = 0x0000144Bu;
 constexpr uint32_t name_offset = 0x20;
 constexpr uint32_t name_length = 20;

@@ -14,6 +14,7 @@
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
 #include "first_picture_scene.h"
+#include "trelic/runtime_start.h"
 #include "vulkan_validation_log.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
@@ -121,7 +122,10 @@ struct ThreadRecord {
     uint32_t address;
 };
 constexpr ThreadRecord start_up_threads[] = {
-    {"idle", 0x8002FA80u}, {"fault", 0x8002F5A0u}, {"main", 0x8002F8D0u}, {"scheduler", 0x8002F278u + 0xB0u}};
+    {"idle", ms::boot::idle_thread},
+    {"fault", ms::boot::fault_thread},
+    {"main", ms::boot::main_thread},
+    {"scheduler", sc::record_address + sc::record::thread}};
 constexpr uint32_t thread_priority = 0x04;
 constexpr uint32_t thread_state = 0x10; // u16: 1 once started
 constexpr uint32_t thread_id = 0x14;
@@ -269,8 +273,10 @@ void observe_start_up(uint8_t* rdram, trelic_context* ctx) {
                                       {"running_thread_id", running},
                                       {"current_game_state", globals.s32(ms::game_globals::current_game_state)},
                                       {"boot_values",
-                                       {guest_word(rdram, 0x80000300u), guest_word(rdram, 0x80000308u),
-                                        guest_word(rdram, 0x8000030Cu), guest_word(rdram, 0x80000318u)}}});
+                                       {guest_word(rdram, trelic::boot_tv_type_address),
+                                        guest_word(rdram, trelic::boot_rom_base_address),
+                                        guest_word(rdram, trelic::boot_reset_type_address),
+                                        guest_word(rdram, trelic::boot_memory_size_address)}}});
 }
 
 /// The scheduler's event log, oldest frame of the ring first: list B holds the task's

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "boot_e2e_modules.h"
+#include "game/main_segment/boot.h"
 
 namespace boot_e2e {
 
@@ -15,8 +16,10 @@ constexpr const char* mod_game_id = "vsynth";
 constexpr const char* trace_file_name = "boot_trace.json";
 /// Guest words the runtime's boot copy fills and the boot stub must clear, and
 /// one just below the cleared area that must survive; placed before the boot stub runs.
-constexpr uint32_t cleared_sentinels[] = {0x80022BD0u, 0x80022BD4u, 0x80033768u, 0x8003376Cu};
-constexpr uint32_t kept_sentinel = 0x80022BCCu;
+constexpr uint32_t cleared_sentinels[] = {
+    game::main_segment::boot::zero_data_start, game::main_segment::boot::zero_data_start + 4,
+    game::main_segment::boot::zero_data_end - 8, game::main_segment::boot::zero_data_end - 4};
+constexpr uint32_t kept_sentinel = game::main_segment::boot::zero_data_start - 4;
 constexpr uint32_t sentinel_value = 0x5E471E1Au;
 
 struct ProgramRun {

@@ -25,6 +25,7 @@
 #include "boot_e2e_program.h"
 #include "child_process.h"
 #include "environment_value.h"
+#include "game/main_segment/scheduler_state.h"
 #include "private_xvfb.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/initialised_data.h"
@@ -36,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace sr = synthetic_rom;
+namespace sc = game::main_segment::scheduler;
 using nlohmann::json;
 
 constexpr const char* display_variable = "BOOT_E2E_DISPLAY";
@@ -252,7 +254,7 @@ TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsClea
     // reached stage 0 (before send_dl) and then stage 1 (after it).
     const json sent = t.one("graphics_task_sent");
     EXPECT_EQ(sent["send_result"], 0);
-    EXPECT_EQ(sent["command_queue"], 0x8002F278u + 0x78u);
+    EXPECT_EQ(sent["command_queue"], sc::record_address + sc::record::cmdQ);
     const std::vector<json> stages = t.all("display_list_stage");
     ASSERT_EQ(stages.size(), 2u);
     EXPECT_EQ(stages[0]["message"], 0xD1500000u);

@@ -7,6 +7,7 @@
 
 #include "emulated_ram.h"
 #include "trelic/abi.h"
+#include "trelic/pi.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(AbiMemory, SubWordAccessorsReadTheBigEndianBytesOfAWord) {
 TEST(AbiMemory, AddressFormsReachTheCellsOfTheRegisterForms) {
     test::EmulatedRam ram;
     uint8_t* rdram = ram.rdram();
-    for (const uint32_t address : {0x80000000u, 0x80000108u, 0x807FFFF8u, 0x80800000u}) {
+    for (const uint32_t address : {0x80000000u, 0x80000108u, 0x807FFFF8u, trelic::cart_pi_handle_address}) {
         SCOPED_TRACE(testing::Message() << std::hex << address);
         const gpr reg = trelic::sign_extend_word(address);
         trelic::store_doubleword(rdram, reg, 0x0123456789ABCDEFu);

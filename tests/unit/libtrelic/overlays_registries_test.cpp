@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "overlays_test_sections.h"
+#include "trelic/runtime_start.h"
 
 namespace overlays_registries_test {
 namespace {
@@ -21,8 +22,8 @@ constexpr SectionFunction patch_functions_1[] = {{marked<patch_second>, 0x10, 0x
 constexpr SectionReloc patch_relocs_1[] = {{0x14, 0x0, 0, 4}};
 // Both sections claim the same ROM address: the ROM map keeps the first.
 constexpr CodeSection patch_sections[] = {
-    {0x300000, 0x80801000, 0x40, patch_functions_0, 2, nullptr, 0, 0},
-    {0x300000, 0x80802000, 0x20, patch_functions_1, 1, patch_relocs_1, 1, 1},
+    {0x300000, trelic::patch_data_address, 0x40, patch_functions_0, 2, nullptr, 0, 0},
+    {0x300000, trelic::patch_data_address + 0x1000, 0x20, patch_functions_1, 1, patch_relocs_1, 1, 1},
 };
 
 class OverlaysRegistries : public ::testing::Test {

@@ -79,8 +79,8 @@ TEST_F(PiEntryPointsTest, CartAndDriveInitFillOnlyTheirHandleFields) {
         uint32_t base;
     };
     const Case cases[] = {
-        {osCartRomInit_trelic, 0x80800000u, 0, 0xB0000000u},
-        {osDriveRomInit_trelic, 0x8080005Cu, 1, 0xA6000000u},
+        {osCartRomInit_trelic, trelic::cart_pi_handle_address, 0, 0xB0000000u},
+        {osDriveRomInit_trelic, trelic::drive_pi_handle_address, 1, 0xA6000000u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("handle " + std::to_string(c.handle));
@@ -112,7 +112,8 @@ TEST_F(PiEntryPointsTest, HandleDmaReadsTheIoMessageAndMasksTheBusAddress) {
         .u32(16, 11);            // length
     fill_raw(ram_, destination, 11, 0xA5);
 
-    const trelic_context ctx = test::call(ram_.rdram(), osEPiStartDma_trelic, {0x80800000u, io_message, 0});
+    const trelic_context ctx =
+        test::call(ram_.rdram(), osEPiStartDma_trelic, {trelic::cart_pi_handle_address, io_message, 0});
 
     EXPECT_EQ(ctx.r2, 0u);
     EXPECT_EQ(raw_guest_bytes(ram_, destination, 11), rom_bytes(0x123, 11));
@@ -130,12 +131,14 @@ TEST_F(PiEntryPointsTest, ReadIoStoresTheBigEndianRomWord) {
     };
     const uint32_t untouched = 0xDEADBEEFu;
     const uint32_t end = static_cast<uint32_t>(rom_.size());
+    constexpr uint32_t cart = trelic::cart_pi_handle_address;
+    constexpr uint32_t drive = trelic::drive_pi_handle_address;
     const Case cases[] = {
-        {0x80800000u, 0, rom_word(0)},               // the image's first word
-        {0x80800000u, 0x1000, rom_word(0x1000)},
-        {0x80800000u, 0x1001, rom_word(0x1001)},     // unaligned offsets read the bytes there
-        {0x80800000u, end - 2, rom_word(end - 2)},   // the last two bytes, then zeros
-        {0x8080005Cu, 0x40, untouched},              // the drive's bus address is not ROM
+        {cart, 0, rom_word(0)},             // the image's first word
+        {cart, 0x1000, rom_word(0x1000)},
+        {cart, 0x1001, rom_word(0x1001)},   // unaligned offsets read the bytes there
+        {cart, end - 2, rom_word(end - 2)}, // the last two bytes, then zeros
+        {drive, 0x40, untouched},           // the drive's bus address is not ROM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("device address " + std::to_string(c.device_address));

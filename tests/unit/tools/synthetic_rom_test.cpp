@@ -16,6 +16,16 @@
 #include "emulated_ram.h"
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/file_slots.h"
+#include "guest_map/main_segment/frame_pacing.h"
+#include "guest_map/main_segment/routines.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/clock.h"
+#include "game/main_segment/controller_setup.h"
+#include "game/main_segment/engine_heap_layout.h"
+#include "game/main_segment/fault_screen.h"
+#include "game/main_segment/game_globals.h"
+#include "game/main_segment/profiling.h"
+#include "game/main_segment/scheduler_state.h"
 #include "qev/module_tags.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/chunk_file_writer.h"
@@ -33,6 +43,7 @@ namespace {
 namespace sr = synthetic_rom;
 namespace init = synthetic_rom::init_data;
 namespace layout = synthetic_rom::layout;
+namespace ms = game::main_segment;
 using sr::four_cc;
 
 const sr::SyntheticImage& image() {
@@ -69,7 +80,7 @@ TEST(SyntheticRom, HeaderIsAcceptedByATestGameRegisteredWithItsHashAndNameOnly) 
     const std::vector<uint8_t>& bytes = image().bytes;
     ASSERT_EQ(bytes.size(), layout::image_size);
     EXPECT_EQ(rom_word(0x00), 0x80371240u);
-    EXPECT_EQ(rom_word(0x08), 0x80000400u);
+    EXPECT_EQ(rom_word(0x08), ms::qzEntryPoint_address);
     EXPECT_EQ(std::string(bytes.begin() + 0x20, bytes.begin() + 0x34), "Vantor Synthetic ROM");
 
     TempFolder folder;
@@ -111,32 +122,33 @@ TEST(SyntheticRom, InitialisedDataReachesItsGuestAddressesThroughTheBootCopy) {
     }
     EXPECT_LE(previous_end, layout::main_segment_end_ram);
 
-    EXPECT_EQ(ram.read_u32(0x8001F630u), init::main_stack_size);
-    EXPECT_EQ((0x80022BD8u + init::main_stack_size - 16) % 8, 0u);
+    EXPECT_EQ(ram.read_u32(ms::boot::main_stack_size), init::main_stack_size);
+    EXPECT_EQ((ms::boot::main_stack_base + init::main_stack_size - ms::boot::main_stack_top_gap) % 8, 0u);
     for (uint32_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(ram.read_string(ram.read_u32(0x8001F634u + 4 * k)), init::halt_texts[k]);
+        EXPECT_EQ(ram.read_string(ram.read_u32(ms::halt_screen::text_lines + 4 * k)), init::halt_texts[k]);
     }
-    EXPECT_EQ(ram.read_u32(0x8001F770u), 1u);
-    EXPECT_EQ(ram.read_u32(0x8001F780u), init::profiling_mode);
-    EXPECT_EQ(ram.read_u32(0x8001F7C0u), init::frame_divider);
-    EXPECT_EQ(ram.read_u8(0x8001F7D0u), init::heap_fill_byte);
-    EXPECT_NE(ram.read_u32(0x8001F7DCu), 0u);
-    for (const uint32_t zero_start : {0x8001F7D4u, 0x8001F7D8u, 0x8001F81Cu, 0x8001F7C4u}) {
+    EXPECT_EQ(ram.read_u32(ms::profiling::saved_mask), ms::profiling::nothing_saved);
+    EXPECT_EQ(ram.read_u32(ms::profiling::mode), init::profiling_mode);
+    EXPECT_EQ(ram.read_u32(ms::scheduler::frameDivider), init::frame_divider);
+    EXPECT_EQ(ram.read_u8(ms::heap::fill_byte), init::heap_fill_byte);
+    EXPECT_NE(ram.read_u32(ms::qzFirstInit), 0u);
+    for (const uint32_t zero_start :
+         {ms::qzFaultPending, ms::qzFaultThreadId, ms::fault_screen::walk_depth, ms::scheduler::retraceCount}) {
         EXPECT_EQ(ram.read_u32(zero_start), 0u) << std::hex << zero_start;
     }
-    EXPECT_EQ(ram.read_u8(0x8001F820u), 0u);
-    EXPECT_EQ(ram.read_u16(0x8001F7E0u + 2 * 0xB), init::hex_glyphs[0xB]);
-    EXPECT_EQ(ram.read_u16(0x8001F800u + 2 * 3), 0u); // a row break in the fault pattern
+    EXPECT_EQ(ram.read_u8(ms::controller_setup::bit_pattern), 0u);
+    EXPECT_EQ(ram.read_u16(ms::fault_screen::digit_glyphs + 2 * 0xB), init::hex_glyphs[0xB]);
+    EXPECT_EQ(ram.read_u16(ms::fault_screen::text_glyphs + 2 * 3), 0u); // a row break in the fault pattern
     // The scheduler's mode for TV type 1 (NTSC, what the runtime reports).
-    const uint32_t ntsc_mode = 0x8001F850u + 80 * 2;
+    const uint32_t ntsc_mode = ms::scheduler::vi_mode_table + ms::scheduler::vi_mode_size * 2;
     EXPECT_EQ(ram.read_u8(ntsc_mode), 2u);
     EXPECT_EQ(ram.read_u32(ntsc_mode + 4), init::vi_mode_control);
     EXPECT_EQ(ram.read_u32(ntsc_mode + 8), 320u);
-    EXPECT_EQ(ram.read_f32(0x80020FF8u), init::globals_6fa0_source);
-    EXPECT_EQ(ram.read_f32(0x80020FFCu), init::globals_080_source);
-    EXPECT_GT(ram.read_f32(0x80021000u), 0.0f);
-    EXPECT_EQ(ram.read_f64(0x80021038u), init::counter_rate);
-    EXPECT_DOUBLE_EQ(ram.read_f64(0x80021030u) * init::counter_rate, 4294967296.0);
+    EXPECT_EQ(ram.read_f32(ms::game_state::first_float_source), init::globals_6fa0_source);
+    EXPECT_EQ(ram.read_f32(ms::game_state::second_float_source), init::globals_080_source);
+    EXPECT_GT(ram.read_f32(ms::game_state::settle_margin), 0.0f);
+    EXPECT_EQ(ram.read_f64(ms::clock::count_rate), init::counter_rate);
+    EXPECT_DOUBLE_EQ(ram.read_f64(ms::clock::seconds_per_period) * init::counter_rate, 4294967296.0);
 
     for (uint32_t k = 0; k < layout::boot_block_words; ++k) {
         EXPECT_EQ(rom_word(0xFFB000u + 4 * k), init::boot_block_word(k));

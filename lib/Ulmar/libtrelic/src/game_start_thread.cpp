@@ -33,10 +33,10 @@ struct BootValue {
     uint32_t value;
 };
 constexpr BootValue boot_values[] = {
-    {0x80000300u, 1},                     // TV type: NTSC
-    {0x80000308u, 0xB0000000u},           // ROM base address
-    {0x8000030Cu, 0},                     // reset type: cold
-    {0x80000318u, console_memory_size},   // memory size
+    {boot_tv_type_address, 1},                         // NTSC
+    {boot_rom_base_address, 0xB0000000u},
+    {boot_reset_type_address, 0},                      // cold
+    {boot_memory_size_address, console_memory_size},
 };
 
 void write_boot_values(uint8_t* rdram) {

@@ -26,7 +26,8 @@ TEST(AudioBuses, ConstructorsSetHandlersTypeAndAnEmptySourceArray) {
         trelic_func_t* constructor;
         uint32_t pull, param, type;
     };
-    const std::vector<Case> cases = {{alMainBusNew, 0x800108D0u, 0x800108A0u, 7}, {alAuxBusNew, 0x800124D0u, 0x800124A0u, 6}};
+    const std::vector<Case> cases = {{alMainBusNew, al::alMainBusPull_address, al::alMainBusParam_address, 7},
+                                     {alAuxBusNew, al::alAuxBusPull_address, al::alAuxBusParam_address, 6}};
     for (const Case& c : cases) {
         test::EmulatedRam ram;
         ram.fill(bus_address, 32, 0xEE);

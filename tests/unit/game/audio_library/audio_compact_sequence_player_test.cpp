@@ -418,8 +418,8 @@ protected:
         test::RecordWriter(ram, sound).u32(0, envelope).u32(4, key_map).u32(8, wave_table).u8(0x0C, 64).u8(0x0D, 127);
         test::RecordWriter(ram, envelope).u32(0, 1000).u32(4, 2000).u32(8, 3000).u8(0x0C, 127).u8(0x0D, 100);
         test::RecordWriter(ram, key_map).u8(0, 0).u8(1, 127).u8(2, 0).u8(3, 127).u8(4, 60).u8(5, 0);
-        ram.write_f32(0x80021700u, 1.0005778f);
-        ram.write_f32(0x80021704u, 0.99942255f);
+        ram.write_f32(al::cent_ratio_up_address, 1.0005778f);
+        ram.write_f32(al::cent_ratio_down_address, 0.99942255f);
         make_player();
         test::call(rdram(), alCSPSetBank, {player, bank});
     }

@@ -76,8 +76,8 @@ protected:
         test::RecordWriter(ram, output_filter).u32(al::filter::handler, pull_address).u32(al::filter::set_param,
                                                                                          param_address);
         // An unusual divisor: 1000 microseconds at 32000 Hz are 128 samples, not 32.
-        ram.write_f64(0x80021168u, 250000.0);
-        ram.write_f64(0x80021160u, 3.0); // the other conversion plays no part in a frame
+        ram.write_f64(al::player_time_divisor, 250000.0);
+        ram.write_f64(al::time_to_samples_divisor, 3.0); // the other conversion plays no part in a frame
         ram.fill(cmd_list, 0x100, 0xAA);
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "game/audio_library/synthesizer.h"
 #include "emulated_ram.h"
 #include "game/kit/guest_arguments.h"
+#include "game/main_segment/library_remnants.h"
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
 
@@ -189,14 +190,15 @@ TEST(AudioCopy, CopiesFrontToBackByteWiseAndIgnoresBadCounts) {
 TEST(DiskDriveHandle, FillsTheHandleAndPutsItAtTheHeadOfThePiList) {
     test::EmulatedRam ram;
     namespace dd = al::disk_drive;
+    constexpr uint32_t old_head = game::main_segment::pi_timings::domain1_handle;
     ram.fill(dd::handle, 0x14 + dd::transfer_info_bytes + 4, 0xAB);
-    ram.write_u32(dd::pi_handle_list, 0x80030F30u);
+    ram.write_u32(dd::pi_handle_list, old_head);
     ram.write_u32(dd::current_handle, 0);
     pallix::host_thread_state().interrupts_enabled = 1;
 
     const trelic_context ctx = test::call(ram.rdram(), osDiskDriveHandleInit, {});
     EXPECT_EQ(test::v0(ctx), dd::handle);
-    EXPECT_EQ(ram.read_u32(dd::handle), 0x80030F30u) << "linked in front of the old head";
+    EXPECT_EQ(ram.read_u32(dd::handle), old_head) << "linked in front of the old head";
     EXPECT_EQ(ram.read_u32(dd::pi_handle_list), dd::handle);
     EXPECT_EQ(ram.read_u32(dd::current_handle), dd::handle);
     EXPECT_EQ(ram.read_bytes(dd::handle + 4, 6), (std::vector<uint8_t>{2, 3, 6, 2, 6, 1}));

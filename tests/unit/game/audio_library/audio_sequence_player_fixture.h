@@ -12,6 +12,7 @@
 #include "game/audio_library/event_queue.h"
 #include "game/audio_library/sequence_player_records.h"
 #include "game/audio_library/voice_api.h"
+#include "game/audio_library/voice_states.h"
 #include "emulated_ram.h"
 #include "game/kit/guest_arguments.h"
 #include "registered_functions.h"
@@ -127,8 +128,8 @@ protected:
         ram.fill(player, al::seq_player::size, 0);
         ram.fill(channels, 16 * al::chan_state::size, 0);
         ram.fill(voices, pool_size * al::voice_state::size, 0);
-        ram.write_f32(0x80021700u, cent_up);
-        ram.write_f32(0x80021704u, cent_down);
+        ram.write_f32(al::cent_ratio_up_address, cent_up);
+        ram.write_f32(al::cent_ratio_down_address, cent_down);
 
         test::RecordWriter(ram, player)
             .u32(al::seq_player::drvr, synthesizer)

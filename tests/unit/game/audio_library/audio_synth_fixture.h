@@ -58,9 +58,9 @@ class AudioSynthFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         calls().clear();
-        registered_.add(0x8000D730u, alUnlink);
-        registered_.add(0x8000D760u, alLink);
-        registered_.add(0x8000D800u, alHeapDBAlloc);
+        registered_.add(al::alUnlink_address, alUnlink);
+        registered_.add(al::alLink_address, alLink);
+        registered_.add(al::alHeapDBAlloc_address, alHeapDBAlloc);
         add_double(al::alMainBusNew_address, record_bus_new<al::alMainBusNew_address>);
         add_double(al::alAuxBusNew_address, record_bus_new<al::alAuxBusNew_address>);
         add_double(al::alMainBusParam_address, record_call<al::alMainBusParam_address>);

@@ -73,8 +73,8 @@ TEST_F(AudioSynthesizer, NewBuildsTheRecordAndWiresEveryVoiceIntoTheAuxBus) {
 
     // The save filter ends the chain and pulls the main bus.
     EXPECT_EQ(word(save + al::filter::source), main);
-    EXPECT_EQ(word(save + al::filter::handler), 0x800125E4u);
-    EXPECT_EQ(word(save + al::filter::set_param), 0x800125B0u);
+    EXPECT_EQ(word(save + al::filter::handler), al::alSavePull_address);
+    EXPECT_EQ(word(save + al::filter::set_param), al::alSaveParam_address);
     EXPECT_EQ(s32(save + al::filter::type), 3);
     EXPECT_EQ(word(save + al::save_filter::dramout), 0u);
     EXPECT_EQ(s32(save + al::save_filter::first), 1);
@@ -148,8 +148,8 @@ TEST_F(AudioSynthesizer, TimeToSamplesUsesTheDivisorInRamAndAlwaysGivesMultiples
         {-250000.0, 1100, -144}, // -140.3 truncates toward zero to -140, then the low bits clear
     }};
     for (const Case& c : cases) {
-        ram.write_f64(0x80021160u, c.divisor);
-        ram.write_f64(0x80021168u, 7.0); // the players' divisor plays no part here
+        ram.write_f64(al::time_to_samples_divisor, c.divisor);
+        ram.write_f64(al::player_time_divisor, 7.0); // the players' divisor plays no part here
         const trelic_context ctx =
             test::call(rdram(), _timeToSamples, {synth, static_cast<uint32_t>(c.micros)});
         EXPECT_EQ(static_cast<int32_t>(test::v0(ctx)), c.samples) << c.divisor << " " << c.micros;

@@ -350,7 +350,7 @@ TEST_F(VoiceStates, CentsToRatioUsesTheRatiosInReadOnlyData) {
         EXPECT_EQ(ctx.f0.fl, ratio) << cents;
     }
     // The most negative value ends too (every ratio squares down to 0).
-    ram.write_f32(0x80021704u, 0.999f);
+    ram.write_f32(al::cent_ratio_down_address, 0.999f);
     const auto ctx = test::call(rdram(), alCents2Ratio, {0x80000000u});
     EXPECT_EQ(ctx.f0.fl, 0.0f);
 }

@@ -71,7 +71,7 @@ TEST_F(GraphicsManager, WithoutAParameterBlockTheDefaultScreenAndFixedPlacesAreU
     EXPECT_EQ(cell(gm::state::list_buffers + 4), 0x80308340u);
     EXPECT_EQ(cell(gm::state::list_capacity), 4200u);
     EXPECT_EQ(cursor(), 0x80300000u);
-    EXPECT_EQ(cell(gm::state::fifo_start), 0x800FDF80u);
+    EXPECT_EQ(cell(gm::state::fifo_start), gm::placement::fifo);
     EXPECT_EQ(cell(gm::state::fifo_end), 0x80100000u);
     EXPECT_EQ(cell(gm::state::show_depth), 0u) << "the file's value is cleared at load";
     EXPECT_EQ(half(gm::state::framebuffer_count), 2);
@@ -141,11 +141,11 @@ TEST_F(GraphicsManager, AFrameOpensSubmitsItsTaskWaitsForThePreviousOneAndRotate
     EXPECT_EQ(t.u32(gm::sc_task::flags), 0x53u);
     EXPECT_EQ(t.u32(gm::sc_task::framebuffer), drawn);
     EXPECT_EQ(t.u32(gm::sc_task::type), 1u);
-    EXPECT_EQ(t.u32(gm::sc_task::boot_ucode), 0x80019CE0u);
-    EXPECT_EQ(t.u32(gm::sc_task::ucode), 0x80019DB0u);
-    EXPECT_EQ(t.u32(gm::sc_task::ucode_data), 0x800218B0u);
+    EXPECT_EQ(t.u32(gm::sc_task::boot_ucode), gm::placement::boot_ucode);
+    EXPECT_EQ(t.u32(gm::sc_task::ucode), gm::placement::gfx_ucode);
+    EXPECT_EQ(t.u32(gm::sc_task::ucode_data), gm::placement::gfx_ucode_data);
     EXPECT_EQ(t.u32(gm::sc_task::dram_stack_size), 0x400u);
-    EXPECT_EQ(t.u32(gm::sc_task::output_buffer), 0x800FDF80u);
+    EXPECT_EQ(t.u32(gm::sc_task::output_buffer), gm::placement::fifo);
     EXPECT_EQ(t.u32(gm::sc_task::output_buffer_size), 0x80100000u);
     EXPECT_EQ(t.u32(gm::sc_task::data_ptr), 0x80300000u);
     EXPECT_EQ(t.u32(gm::sc_task::data_size), 8u * 8); // five opening commands, the call, full sync and end

@@ -11,6 +11,7 @@
 #include "game/kit/guest_record.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/kit/module_exports.h"
+#include "guest_map/main_segment/routines.h"
 #include "registered_functions.h"
 #include "trelic/function_lookup.h"
 
@@ -228,7 +229,7 @@ TEST(GuestKitModule, WritesTheExportTableAndFindsTheModuleBase) {
     EXPECT_EQ(ram.read_u32(0x80400008u), 0x80400A04u);
     EXPECT_EQ(game::kit::export_slot(ram.rdram(), 0x80400000u, 1), 0x80400120u);
 
-    std::array<uint32_t, 3> addresses = {0x80000400u, 0x80123000u, 0x80377770u};
+    std::array<uint32_t, 3> addresses = {game::main_segment::qzEntryPoint_address, 0x80123000u, 0x80377770u};
     uint32_t* const saved = section_addresses;
     section_addresses = addresses.data();
     EXPECT_EQ(game::kit::module_base(2), 0x80377770u);

@@ -272,8 +272,8 @@ TEST_F(GameState, MainInitialisesEveryTabledGlobalAndNothingElse) {
     constexpr uint32_t checked = ms::game_globals::initialised_bytes + 16;
     constexpr uint8_t untouched = 0xA5;
     ram.fill(globals, checked, untouched);
-    ram.write_u32(0x80020FF8u, 0xC2F6E979u); // -123.456f
-    ram.write_u32(0x80020FFCu, 0x3F9DF3B6u); // 1.234f
+    ram.write_u32(ms::game_state::first_float_source, 0xC2F6E979u); // -123.456f
+    ram.write_u32(ms::game_state::second_float_source, 0x3F9DF3B6u); // 1.234f
     // A graphics manager left loaded lets the record be seen as the main routine
     // hands it to the first state change.
     install_modules();
@@ -324,7 +324,7 @@ TEST_F(GameState, MainInitialisesEveryTabledGlobalAndNothingElse) {
     words(0x6EC0, {0, 0, 0, 0});
     words(0x6F74, {1, 25, 50, 75, 100});
     words(0x6FA0, {0xC2F6E979u});
-    words(0x6FB0, {0x80020F90u, 0x80020FA0u});
+    words(0x6FB0, {ms::game_state::first_data_pointer, ms::game_state::second_data_pointer});
     put(0x6FB8, 0x3639, 2);
     words(0x6FBC, {0x4E4E5345u});
     words(0x7050, {0, 0, 0, 0});

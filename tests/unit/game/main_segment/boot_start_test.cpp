@@ -37,7 +37,7 @@ TEST(BootStub, ClearsExactlyTheZeroInitialisedDataAndJumpsToTheBootRoutineOnItsS
     test::call(ram.rdram(), qzEntryPoint, {});
 
     EXPECT_EQ(boot_test::join(boot_test::call_log()), "qzBoot()\n");
-    EXPECT_EQ(boot_sp, 0x80022CD8u);
+    EXPECT_EQ(boot_sp, boot::boot_stack_top);
     const std::vector<uint8_t> below = ram.read_bytes(boot::zero_data_start - margin, margin);
     const std::vector<uint8_t> cleared =
         ram.read_bytes(boot::zero_data_start, boot::zero_data_end - boot::zero_data_start);
@@ -94,14 +94,14 @@ TRELIC_FUNC void main_thread_double(uint8_t* rdram, trelic_context* ctx) {
         SCENARIO_CHECK_EQ(threads_test::word(rdram, boot_block + 4 * k), (0xFFB000u + 4 * k) ^ rom_word_marker);
     }
     SCENARIO_CHECK_EQ(pallix::this_thread(), boot::main_thread);
-    check_thread(rdram, boot::main_thread, 6, 10, 0x80022BD8u + main_stack_size - 16);
-    check_thread(rdram, boot::idle_thread, 1, 0, 0x8002F7C8u);
-    check_thread(rdram, boot::fault_thread, 0, 250, 0x8002F570u);
+    check_thread(rdram, boot::main_thread, 6, 10, boot::main_stack_base + main_stack_size - boot::main_stack_top_gap);
+    check_thread(rdram, boot::idle_thread, 1, 0, boot::idle_stack_top);
+    check_thread(rdram, boot::fault_thread, 0, 250, boot::fault_stack_top);
 
     const auto* dma_queue = reinterpret_cast<const pallix::OSMesgQueue*>(trelic::guest_ptr32(rdram, boot::dma_queue));
     SCENARIO_CHECK_EQ(dma_queue->validCount, 0);
     SCENARIO_CHECK_EQ(dma_queue->msgCount, 1);
-    SCENARIO_CHECK_EQ(dma_queue->msg, 0x8002F7F8u);
+    SCENARIO_CHECK_EQ(dma_queue->msg, boot::dma_messages);
     SCENARIO_CHECK_EQ(audio_frequency.load(), 22050u);
     SCENARIO_CHECK_TRACE(rdram, fault_thread_ran, main_thread_ran);
     threads_test::signal_done();

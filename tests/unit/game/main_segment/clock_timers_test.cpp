@@ -25,10 +25,12 @@ TEST(ClockTimers, TimerIdsMapToTheirRecords) {
         int32_t id;
         uint32_t record;
     };
-    const Case cases[] = {{0, 0x8002D948u},   {1, 0x8002D950u},   {2, 0x8002D958u},   {100, 0x8002D960u},
-                          {101, 0x8002D968u}, {103, 0x8002D978u}, {105, 0x8002D988u}, {107, 0x8002D998u},
-                          {3, 0},             {50, 0},            {99, 0},            {108, 0},
-                          {-1, 0},            {INT_MAX, 0},       {INT_MIN, 0},       {-100, 0}};
+    constexpr uint32_t low = ms::timer::low_table;
+    constexpr uint32_t high = ms::timer::high_table;
+    const Case cases[] = {{0, low},          {1, low + 8},      {2, low + 16},     {100, high},
+                          {101, high + 8},   {103, high + 24},  {105, high + 40},  {107, high + 56},
+                          {3, 0},            {50, 0},           {99, 0},           {108, 0},
+                          {-1, 0},           {INT_MAX, 0},      {INT_MIN, 0},      {-100, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(test::v0(test::call(ram.rdram(), qzTimerGet, {static_cast<uint32_t>(c.id)})), c.record)
             << "id " << c.id;
@@ -125,8 +127,8 @@ TEST(ClockTimers, IdsWithoutARecordReportZeroAndResetNothing) {
     test::EmulatedRam ram;
     ram.write_f64(ms::clock::seconds_per_period, 3.0);
     ram.write_f64(ms::clock::count_rate, 7.0);
-    ram.fill(0x8002D940u, 0x68, 0xA5); // the clock and every timer record
-    const std::vector<uint8_t> records = ram.read_bytes(0x8002D948u, 0x58);
+    ram.fill(ms::clock::last_count, 0x68, 0xA5); // the clock and every timer record
+    const std::vector<uint8_t> records = ram.read_bytes(ms::timer::low_table, 0x58);
 
     for (int32_t id : {3, 99, -1, 108}) {
         ram.write_u32(ms::clock::last_count, 0x1234u);
@@ -134,7 +136,7 @@ TEST(ClockTimers, IdsWithoutARecordReportZeroAndResetNothing) {
         EXPECT_EQ(ram.read_u32(ms::clock::last_count), 0x1234u) << "no record, no clock update";
         test::call(ram.rdram(), qzTimerReset, {static_cast<uint32_t>(id)});
     }
-    EXPECT_EQ(ram.read_bytes(0x8002D948u, 0x58), records);
+    EXPECT_EQ(ram.read_bytes(ms::timer::low_table, 0x58), records);
 }
 
 TEST(ClockTimers, EveryRoutineStandsAtItsGuestAddress) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/audio_library/sample_loader.h"
 #include "emulated_ram.h"
 #include "game/main_segment/library_remnants.h"
 #include "pallix/message_delivery.h"
@@ -14,6 +15,7 @@
 namespace {
 
 namespace ms = game::main_segment;
+namespace al = game::audio_library;
 
 TEST(OsRemnants, TaskCopyConvertsTheNonZeroAddressWordsOfAStaticCopy) {
     test::EmulatedRam ram;
@@ -111,10 +113,10 @@ TEST(OsRemnants, AFilterHeaderTakesItsHandlersAndTypeWithEverythingElseCleared) 
     test::EmulatedRam ram;
     constexpr uint32_t filter = 0x80140000u;
     ram.fill(filter, 24, 0xCC);
-    test::call(ram.rdram(), alFilterNew, {filter, 0x8001109Cu, 0x800109F0u, 0xFFFFFFFEu});
+    test::call(ram.rdram(), alFilterNew, {filter, al::alAdpcmPull_address, al::alLoadParam_address, 0xFFFFFFFEu});
     EXPECT_EQ(ram.read_u32(filter + 0x00), 0u);
-    EXPECT_EQ(ram.read_u32(filter + 0x04), 0x8001109Cu);
-    EXPECT_EQ(ram.read_u32(filter + 0x08), 0x800109F0u);
+    EXPECT_EQ(ram.read_u32(filter + 0x04), al::alAdpcmPull_address);
+    EXPECT_EQ(ram.read_u32(filter + 0x08), al::alLoadParam_address);
     EXPECT_EQ(ram.read_u16(filter + 0x0C), 0u);
     EXPECT_EQ(ram.read_u16(filter + 0x0E), 0u);
     EXPECT_EQ(ram.read_u32(filter + 0x10), 0xFFFFFFFEu);

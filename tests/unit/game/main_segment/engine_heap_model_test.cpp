@@ -11,7 +11,7 @@ namespace {
 // First fit over address-ordered free blocks kept in a map, merging on release.
 class FreeListModel {
 public:
-    FreeListModel() { blocks_[0x80033770u] = 0x80800000u - 0x80033770u; }
+    FreeListModel() { blocks_[layout::region_start] = layout::region_end - layout::region_start; }
 
     /// The payload address, or 0.
     uint32_t allocate(uint32_t size, uint32_t alignment) {
@@ -69,8 +69,8 @@ void expect_invariants(const FreeList& blocks) {
         ASSERT_EQ(block % 4, 0u);
         ASSERT_EQ(size % 4, 0u);
         ASSERT_GE(size, 8u); // an 8-byte block freed between two live ones stays as it is
-        ASSERT_GE(block, 0x80033770u);
-        ASSERT_LE(uint64_t{block} + size, 0x80800000ull);
+        ASSERT_GE(block, layout::region_start);
+        ASSERT_LE(uint64_t{block} + size, uint64_t{layout::region_end});
         if (i + 1 < blocks.size()) {
             ASSERT_LT(block + size, blocks[i + 1].first) << "overlapping or touching free blocks";
         }
@@ -117,7 +117,7 @@ TEST_P(EngineHeapModel, RandomSequencesMatchTheModel) {
     for (uint32_t payload : live) {
         release(payload);
     }
-    EXPECT_EQ(free_list(), (FreeList{{0x80033770u, 0x80800000u - 0x80033770u}}));
+    EXPECT_EQ(free_list(), (FreeList{{layout::region_start, layout::region_end - layout::region_start}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EngineHeapModel, ::testing::Values(1u, 0xC0FFEEu, 20261216u, 77u));

@@ -15,22 +15,22 @@ constexpr uint32_t heap_bytes = 0x007CC890u;
 
 TEST_F(EngineHeap, StartsAsOneFreeBlockOverTheWholeRegion) {
     EXPECT_EQ(free_total(), heap_bytes);
-    EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}}));
+    EXPECT_EQ(free_list(), (FreeList{{layout::region_start, heap_bytes}}));
     EXPECT_EQ(word(layout::free_block_count), 1u);
     EXPECT_EQ(word(layout::free_block_high_water), 1u);
 }
 
 TEST_F(EngineHeap, WorkedAllocationsOnAFreshHeap) {
-    EXPECT_EQ(alloc(1), 0x80033778u);
-    EXPECT_EQ(word(0x80033774u), (1u << 20) | 3u);
-    EXPECT_EQ(free_list(), (FreeList{{0x8003377Cu, heap_bytes - 12}}));
+    EXPECT_EQ(alloc(1), layout::region_start + 8);
+    EXPECT_EQ(word(layout::region_start + 4), (1u << 20) | 3u);
+    EXPECT_EQ(free_list(), (FreeList{{layout::region_start + 12, heap_bytes - 12}}));
     EXPECT_EQ(word(layout::allocation_count), 1u);
     EXPECT_EQ(word(layout::allocation_fragmentation_sum), 1u);
 
     test::call(rdram(), qzMemReset, {0});
-    EXPECT_EQ(alloc16(100), 0x80033780u);
-    EXPECT_EQ(word(0x8003377Cu), (3u << 20) | ((12u + 104u) / 4u));
-    EXPECT_EQ(free_list().front().first, 0x80033770u + 116u);
+    EXPECT_EQ(alloc16(100), layout::region_start + 16);
+    EXPECT_EQ(word(layout::region_start + 12), (3u << 20) | ((12u + 104u) / 4u));
+    EXPECT_EQ(free_list().front().first, layout::region_start + 116u);
 }
 
 TEST_F(EngineHeap, FirstFitSkipsABlockOfExactlyTheNeededSizeAndTakesOneFourLargerWhole) {
@@ -61,7 +61,7 @@ TEST_F(EngineHeap, FreeingThreeNeighboursInAnyOrderLeavesOneBlock) {
         for (int index : order) {
             release(blocks[index]);
         }
-        EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}}));
+        EXPECT_EQ(free_list(), (FreeList{{layout::region_start, heap_bytes}}));
         EXPECT_EQ(word(layout::free_block_count), 1u);
     } while (std::next_permutation(order.begin(), order.end()));
 }
@@ -81,7 +81,7 @@ TEST_F(EngineHeap, ReleaseMergesOnlyWithTouchingNeighboursAndKeepsStatistics) {
     EXPECT_EQ(word(layout::release_count), 2u);
     EXPECT_EQ(word(layout::release_fragmentation_sum), 4u);
     release(c);
-    EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}}));
+    EXPECT_EQ(free_list(), (FreeList{{layout::region_start, heap_bytes}}));
 }
 
 TEST_F(EngineHeap, SizesOutsideTheRangeGiveZeroWithoutTheFailureFlag) {
@@ -111,7 +111,7 @@ TEST_F(EngineHeap, BlocksTheHeaderCannotDescribeAreRefused) {
     const uint32_t big = alloc(0x3FFFE0u);
     ASSERT_NE(big, 0u);
     release(big);
-    EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}}));
+    EXPECT_EQ(free_list(), (FreeList{{layout::region_start, heap_bytes}}));
 }
 
 TEST_F(EngineHeap, AlignmentsTheHeaderCannotHoldAreRefused) {
@@ -119,7 +119,7 @@ TEST_F(EngineHeap, AlignmentsTheHeaderCannotHoldAreRefused) {
     EXPECT_EQ(alloc_aligned(16, 24), 0u);
     const uint32_t p = alloc_aligned(16, 64);
     EXPECT_EQ(p % 64, 0u);
-    EXPECT_EQ(word(p - 4) >> 20, (p - 4 - 0x80033770u) / 4);
+    EXPECT_EQ(word(p - 4) >> 20, (p - 4 - layout::region_start) / 4);
 }
 
 TEST_F(EngineHeap, TheClearFlagZeroesExactlyTheRequestedSizeOfAReusedBlock) {
@@ -137,7 +137,7 @@ TEST_F(EngineHeap, ModuleBlocksGoBackThroughTheFreeBlockEntry) {
     const uint32_t block = alloc16(0x1234);
     EXPECT_EQ(block % 16, 0u);
     test::call(rdram(), qzMemFreeBlock, {block});
-    EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}}));
+    EXPECT_EQ(free_list(), (FreeList{{layout::region_start, heap_bytes}}));
 }
 
 TEST_F(EngineHeap, FreeStatsAndWalk) {
@@ -195,7 +195,7 @@ TEST_F(EngineHeap, AllocationAtAnAddressFollowsTheRemainderTable) {
 
 TEST_F(EngineHeap, AllocationAtAnAddressEightBytesIntoAFreshHeapTakesTheWholeBlock) {
     constexpr uint32_t outs = 0x80050000u;
-    const trelic_context ctx = test::call(rdram(), qzMemAllocAt, {0x80033778u, 0x100, outs, outs + 4});
+    const trelic_context ctx = test::call(rdram(), qzMemAllocAt, {layout::region_start + 8, 0x100, outs, outs + 4});
     EXPECT_EQ(test::v0(ctx), 0u);
     EXPECT_EQ(word(outs), 8u);
     EXPECT_EQ(word(outs + 4), heap_bytes - 8 - 0x100);
@@ -255,7 +255,7 @@ TEST_F(EngineHeapFill, ResetReleasesEverythingAndClearsTheStatisticsButNotTheRel
     ASSERT_GT(word(layout::free_block_count), 1u);
     const uint32_t releases = word(layout::release_count);
     test::call(rdram(), qzMemReset, {0});
-    EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}}));
+    EXPECT_EQ(free_list(), (FreeList{{layout::region_start, heap_bytes}}));
     for (uint32_t address : {layout::allocation_count, layout::allocation_fragmentation_sum, layout::release_fragmentation_sum,
                              layout::last_search_length, layout::total_search_length}) {
         EXPECT_EQ(word(address), 0u) << std::hex << address;
@@ -263,7 +263,7 @@ TEST_F(EngineHeapFill, ResetReleasesEverythingAndClearsTheStatisticsButNotTheRel
     EXPECT_EQ(word(layout::free_block_count), 1u);
     EXPECT_EQ(word(layout::free_block_high_water), 1u);
     EXPECT_EQ(word(layout::release_count), releases);
-    EXPECT_EQ(ram.read_u8(0x80033770u + 8), 0u); // no fill asked for, none configured
+    EXPECT_EQ(ram.read_u8(layout::region_start + 8), 0u); // no fill asked for, none configured
 }
 
 TEST_F(EngineHeapFill, ResetFillsFreeMemoryAndTheMainStackWithTheConfiguredByte) {
@@ -280,7 +280,7 @@ TEST_F(EngineHeapFill, ResetFillsFreeMemoryAndTheMainStackWithTheConfiguredByte)
         {0, 0, 0x5B, true},
     }};
     for (const Case& c : cases) {
-        ram.fill(0x80033770u, 64, 0xEE);
+        ram.fill(layout::region_start, 64, 0xEE);
         ram.fill(0x807FFFF0u, 16, 0xEE);
         ram.fill(game::main_segment::boot::main_stack_base, 0x100, 0xEE);
         ram.write_u32(layout::clear_flag, c.clear_flag);
@@ -288,21 +288,21 @@ TEST_F(EngineHeapFill, ResetFillsFreeMemoryAndTheMainStackWithTheConfiguredByte)
         test::call(rdram(), qzMemReset, {c.request}, main_stack_sp);
         const uint8_t expected = c.fills ? c.fill_byte : 0xEE;
         SCOPED_TRACE(testing::Message() << "request " << c.request << " fill byte " << int(c.fill_byte));
-        EXPECT_EQ(ram.read_u8(0x80033770u + 8), expected);
+        EXPECT_EQ(ram.read_u8(layout::region_start + 8), expected);
         EXPECT_EQ(ram.read_u8(0x807FFFFFu), expected);
-        EXPECT_EQ(free_list(), (FreeList{{0x80033770u, heap_bytes}})); // the node stays intact
+        EXPECT_EQ(free_list(), (FreeList{{layout::region_start, heap_bytes}})); // the node stays intact
         EXPECT_EQ(ram.read_u8(game::main_segment::boot::main_stack_base), expected);
     }
 }
 
 TEST_F(EngineHeapFill, StartupFillsOnlyWhenTheClearFlagOrFillByteIsSet) {
-    ram.fill(0x80033778u, 8, 0xEE);
+    ram.fill(layout::region_start + 8, 8, 0xEE);
     ram.write_u8(layout::fill_byte, 0);
     test::call(rdram(), qzMemStartup, {}, main_stack_sp);
-    EXPECT_EQ(ram.read_u8(0x80033778u), 0xEE);
+    EXPECT_EQ(ram.read_u8(layout::region_start + 8), 0xEE);
     ram.write_u8(layout::fill_byte, 0x96);
     test::call(rdram(), qzMemStartup, {}, main_stack_sp);
-    EXPECT_EQ(ram.read_u8(0x80033778u), 0x96);
+    EXPECT_EQ(ram.read_u8(layout::region_start + 8), 0x96);
     EXPECT_EQ(ram.read_u8(game::main_segment::boot::main_stack_base), 0x96);
 }
 

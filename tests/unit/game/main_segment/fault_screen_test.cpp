@@ -12,6 +12,7 @@
 #include "game/kit/guest_arguments.h"
 #include "game/main_segment/fault_screen.h"
 #include "game/main_segment/module_directory.h"
+#include "game/sections/main_segment_functions.h"
 #include "trelic/overlays.h"
 
 namespace fault_screen_test {
@@ -19,6 +20,7 @@ namespace {
 
 namespace ms = game::main_segment;
 namespace fs = game::main_segment::fault_screen;
+namespace sections = game::sections;
 
 constexpr uint16_t guard = 0xEEEE;
 constexpr uint32_t framebuffer_bytes = 320 * 240 * 2;
@@ -49,12 +51,12 @@ TRELIC_FUNC void module_get_double(uint8_t* rdram, trelic_context* ctx) {
 }
 
 const trelic::overlays::SectionFunction main_segment_doubles[] = {
-    {module_get_double, ms::qzModuleGet_address - 0x80000450u, 4},
-    {find_by_address_double, ms::qzModuleFindByAddress_address - 0x80000450u, 4},
+    {module_get_double, ms::qzModuleGet_address - ms::qzMain_address, 4},
+    {find_by_address_double, ms::qzModuleFindByAddress_address - ms::qzMain_address, 4},
 };
 // The runtime keeps (and sorts) the registered array, so it outlives every test.
 std::array<trelic::overlays::CodeSection, 1> main_segment_section{
-    {{0x1050, 0x80000450u, 0x22780, main_segment_doubles, 2, nullptr, 0, 1}}};
+    {{sections::main_segment_rom, sections::main_segment_address, 0x22780, main_segment_doubles, 2, nullptr, 0, 1}}};
 
 // ---- What the screen should show ------------------------------------------------
 
@@ -98,7 +100,7 @@ protected:
         trelic::overlays::register_overlays({main_segment_section.data(), main_segment_section.size(), 2},
                                             {nullptr, 0});
         trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(0x1050, 0x80000450u, 0x22780);
+        trelic::overlays::load_overlays(sections::main_segment_rom, sections::main_segment_address, 0x22780);
         modules = ModuleDouble{};
 
         for (uint32_t fb : fs::framebuffers) {
@@ -265,7 +267,7 @@ TEST_F(FaultScreen, AnAddressOutsideEveryModuleShowsOnlyItsOffsetInTheMainSegmen
     EXPECT_EQ(modules.find_calls, (std::vector<uint32_t>{0x80012345u}));
     EXPECT_TRUE(modules.get_calls.empty());
     Screen expected;
-    expected.hex32(0x80012345u - 0x80000450u, 120, 33, digits);
+    expected.hex32(0x80012345u - ms::qzMain_address, 120, 33, digits);
     expect_screen(expected);
 }
 
@@ -309,8 +311,8 @@ TEST_F(FaultStackWalk, EachFrameFollowsTheEpilogueToItsCallerOneRowLower) {
     EXPECT_EQ(modules.find_calls, (std::vector<uint32_t>{0x80100000u, 0x8011000Cu}));
     EXPECT_EQ(depth(), 0);
     Screen expected;
-    expected.hex32(0x80100000u - 0x80000450u, 120, 20, digits);
-    expected.hex32(0x8011000Cu - 0x80000450u, 120, 36, digits);
+    expected.hex32(0x80100000u - ms::qzMain_address, 120, 20, digits);
+    expected.hex32(0x8011000Cu - ms::qzMain_address, 120, 36, digits);
     expect_screen(expected);
 }
 

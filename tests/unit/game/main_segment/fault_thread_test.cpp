@@ -96,8 +96,8 @@ TEST(FaultThread, EachNotificationReportsTheFaultedThreadToTheMainLoop) {
 
 TEST(FaultThread, TheFaultedThreadRecordIsTheWordTheConsoleLibraryWrites) {
     test::EmulatedRam ram;
-    ram.write_u32(fault::faulted_thread, 0x8002FA80u);
-    EXPECT_EQ(test::v0(test::call(ram.rdram(), qzGetFaultedThread, {})), 0x8002FA80u);
+    ram.write_u32(fault::faulted_thread, ms::boot::idle_thread);
+    EXPECT_EQ(test::v0(test::call(ram.rdram(), qzGetFaultedThread, {})), ms::boot::idle_thread);
 }
 
 } // namespace

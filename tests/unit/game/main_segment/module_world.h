@@ -223,7 +223,7 @@ protected:
         module_functions_[cont_id] = section_functions<cont_id>();
         module_functions_[gmgr_id] = section_functions<gmgr_id>();
 
-        sections_[0] = {0x1000, 0x80000400u, 0x50, nullptr, 0, nullptr, 0, 0};
+        sections_[0] = {0x1000, ms::qzEntryPoint_address, 0x50, nullptr, 0, nullptr, 0, 0};
         sections_[1] = {main_segment_rom, main_segment_link, main_segment_size, main_functions_.data(),
                         main_functions_.size(), nullptr, 0, 1};
         for (uint32_t id = 0; id < qev::module_count; ++id) {

@@ -140,11 +140,15 @@ Messages poll_all(uint8_t* rdram, trelic_context* ctx, uint32_t queue) {
 void start_scheduler_and_add_client(uint8_t* rdram, trelic_context* ctx) {
     GuestCall(rdram, ctx).call(ms::qzSchedInit_address);
     pallix::create_message_queue(rdram, client_queue, client_messages, client_slots);
-    GuestCall(rdram, ctx).word(sc::record_address).word(client_record).word(client_queue).call(0x80004284u);
+    GuestCall(rdram, ctx)
+        .word(sc::record_address)
+        .word(client_record)
+        .word(client_queue)
+        .call(ms::osScAddClient_address);
 }
 
 uint32_t command_queue(uint8_t* rdram, trelic_context* ctx) {
-    return GuestCall(rdram, ctx).word(sc::record_address).call(0x800042DCu).v0;
+    return GuestCall(rdram, ctx).word(sc::record_address).call(ms::osScGetCmdQ_address).v0;
 }
 
 // ---- Creation ----------------------------------------------------------------------------------------

@@ -12,11 +12,13 @@
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/memory_copy.h"
 #include "game/main_segment/module_directory.h"
+#include "guest_map/main_segment/routines.h"
 #include "qev/module_tags.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "trelic/function_lookup.h"
 #include "trelic/libultra_entry_table.h"
+#include "trelic/runtime_start.h"
 
 #define TEST_MODULE_ROUTINES(routine) \
     routine(test_module_entry, 0x00u)     \
@@ -39,7 +41,8 @@ void register_and_boot_copy(GameSections& table) {
     trelic::overlays::register_overlays(table.sections(), table.overlays());
     trelic::overlays::init_overlays();
     // What the runtime's boot copy does: the first MiB of the image from ROM 0x1000.
-    trelic::overlays::load_overlays(0x1000, 0x80000400u, 0x100000);
+    trelic::overlays::load_overlays(trelic::boot_rom_offset, game::main_segment::qzEntryPoint_address,
+                                    trelic::boot_copy_size);
 }
 
 TEST(GameSections, BootCopyPlacesEveryMainSegmentFunctionAtItsAddress) {

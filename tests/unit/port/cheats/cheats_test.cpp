@@ -14,6 +14,7 @@
 #include "qev/cheats/cheats.h"
 #include "emulated_ram.h"
 #include "file_stand_ins.h"
+#include "guest_map/main_segment/game_globals.h"
 #include "settings_test_support.h"
 
 namespace cheats_test {
@@ -181,11 +182,20 @@ TEST_F(Cheats, WhatCannotBeReadAsAFileIsNeitherReadNorChanged) {
 
 // ---- effects on guest memory ------------------------------------------------------
 
+namespace globals = game::main_segment::game_globals;
+namespace progress = game::main_segment::progress;
+
 // The guest cells the cheats write, with a few neighbours on each side.
-constexpr uint32_t progress_begin = 0x8002CFE8u;
-constexpr uint32_t progress_end = 0x8002D024u;
-constexpr uint32_t race_begin = 0x80025D10u;
-constexpr uint32_t race_end = 0x80025DB4u;
+constexpr uint32_t progress_begin = progress::unlockLevelA - 8;
+constexpr uint32_t progress_end = progress::cheat_unlocked + progress::cheat_count + 9;
+constexpr uint32_t race_begin = globals::record + globals::opponent_count - 8;
+constexpr uint32_t race_end = globals::record + globals::perf_display + 8;
+constexpr uint32_t opponent_count = globals::record + globals::opponent_count;
+constexpr uint32_t endless_race = globals::record + globals::endless_race;
+constexpr uint32_t top_speed_factor = globals::record + globals::top_speed_factor;
+constexpr uint32_t input_scaling = globals::record + globals::input_scaling;
+constexpr uint32_t perf_display = globals::record + globals::perf_display;
+constexpr uint32_t sun_glare = globals::record + globals::sun_glare;
 constexpr uint8_t untouched = 0xA5;
 
 using Bytes = std::map<uint32_t, uint8_t>; // guest address → byte
@@ -238,22 +248,24 @@ std::string differences(const Bytes& actual, const Bytes& expected) {
 }
 
 Writes arena_writes() {
-    return {{{0x8002CFFCu, 9}}, ones(0x8002D000u, 0x8002D008u)};
+    return {{{progress::awardLevel, 9}},
+            ones(progress::arena_unlocked, progress::arena_unlocked + progress::arena_count - 1)};
 }
 
 TEST_F(Cheats, EachCheatWritesItsCellsAndNothingElse) {
     Writes unlock_all = arena_writes();
-    unlock_all.words.insert(unlock_all.words.begin(), {{0x8002CFF0u, 6}, {0x8002CFF4u, 11}, {0x8002CFF8u, 4}});
+    unlock_all.words.insert(unlock_all.words.begin(),
+                            {{progress::unlockLevelA, 6}, {progress::unlockLevelB, 11}, {progress::unlockLevelC, 4}});
     const Writes per_cheat[9] = {
         unlock_all,
         arena_writes(),
-        {{}, ones(0x8002D009u, 0x8002D01Au)},
-        {{{0x80025D18u, 0}}, {}},
-        {{{0x80025DA4u, 1}}, {}},
-        {{{0x80025D20u, 0x44160000u}}, {}},
-        {{{0x80025D30u, 1}}, {}},
-        {{{0x80025DACu, 1}}, {}},
-        {{{0x80025D98u, 0}}, {}},
+        {{}, ones(progress::cheat_unlocked, progress::cheat_unlocked + progress::cheat_count - 1)},
+        {{{opponent_count, 0}}, {}},
+        {{{endless_race, 1}}, {}},
+        {{{top_speed_factor, 0x44160000u}}, {}},
+        {{{input_scaling, 1}}, {}},
+        {{{perf_display, 1}}, {}},
+        {{{sun_glare, 0}}, {}},
     };
     test::EmulatedRam ram;
     for (unsigned index = 0; index < cheat_count; ++index) {
@@ -267,10 +279,10 @@ TEST_F(Cheats, EachCheatWritesItsCellsAndNothingElse) {
     disable_all();
     set_cheat_enabled(5, true); // super_speed
     apply_cheats(ram.rdram());
-    EXPECT_EQ(ram.read_f32(0x80025D20u), 600.0f);
+    EXPECT_EQ(ram.read_f32(top_speed_factor), 600.0f);
     // Words are the console's: the most significant byte at the lowest address.
-    EXPECT_EQ(ram.read_u8(0x80025D20u), 0x44);
-    EXPECT_EQ(ram.read_u8(0x80025D21u), 0x16);
+    EXPECT_EQ(ram.read_u8(top_speed_factor), 0x44);
+    EXPECT_EQ(ram.read_u8(top_speed_factor + 1), 0x16);
 }
 
 TEST_F(Cheats, AllTogetherAndNoneAtAll) {
@@ -284,10 +296,11 @@ TEST_F(Cheats, AllTogetherAndNoneAtAll) {
     }
     apply_cheats(ram.rdram());
     Writes all = arena_writes();
-    all.words.insert(all.words.end(), {{0x8002CFF0u, 6}, {0x8002CFF4u, 11}, {0x8002CFF8u, 4}, {0x80025D18u, 0},
-                                       {0x80025DA4u, 1}, {0x80025D20u, 0x44160000u}, {0x80025D30u, 1},
-                                       {0x80025DACu, 1}, {0x80025D98u, 0}});
-    const auto menu = ones(0x8002D009u, 0x8002D01Au);
+    all.words.insert(all.words.end(), {{progress::unlockLevelA, 6}, {progress::unlockLevelB, 11},
+                                       {progress::unlockLevelC, 4}, {opponent_count, 0}, {endless_race, 1},
+                                       {top_speed_factor, 0x44160000u}, {input_scaling, 1}, {perf_display, 1},
+                                       {sun_glare, 0}});
+    const auto menu = ones(progress::cheat_unlocked, progress::cheat_unlocked + progress::cheat_count - 1);
     all.bytes.insert(all.bytes.end(), menu.begin(), menu.end());
     EXPECT_EQ(differences(snapshot(ram), expected_after(all)), "");
 }
@@ -296,16 +309,16 @@ TEST_F(Cheats, ValuesAreForcedAgainOnEveryPollAndStayWhenSwitchedOff) {
     test::EmulatedRam ram;
     set_cheat_enabled(4, true); // infinite_laps
     apply_cheats(ram.rdram());
-    ram.write_u32(0x80025DA4u, 3); // the game changes the value
+    ram.write_u32(endless_race, 3); // the game changes the value
     apply_cheats(ram.rdram());
-    EXPECT_EQ(ram.read_u32(0x80025DA4u), 1u);
+    EXPECT_EQ(ram.read_u32(endless_race), 1u);
 
     set_cheat_enabled(4, false);
     apply_cheats(ram.rdram());
-    EXPECT_EQ(ram.read_u32(0x80025DA4u), 1u) << "switching off restores nothing";
-    ram.write_u32(0x80025DA4u, 3);
+    EXPECT_EQ(ram.read_u32(endless_race), 1u) << "switching off restores nothing";
+    ram.write_u32(endless_race, 3);
     apply_cheats(ram.rdram());
-    EXPECT_EQ(ram.read_u32(0x80025DA4u), 3u);
+    EXPECT_EQ(ram.read_u32(endless_race), 3u);
 }
 
 // ---- once per process -----------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "environment_value.h"
 #include "qev/hooks/module_relocation.h"
+#include "guest_map/main_segment/routines.h"
 #include "hooks_test_support.h"
 #include "platform/switches.h"
 #include "qev/module_tags.h"
@@ -80,8 +81,9 @@ struct SectionTable {
     std::array<uint32_t, qev::module_count> positions{};
 
     SectionTable() {
-        sections[0] = {0x1000, 0x80000400u, 0x50, main_functions, 1, nullptr, 0, 0};
-        sections[1] = {0x1050, 0x80000450u, 0x1000, main_functions, 1, nullptr, 0, 1};
+        constexpr uint32_t boot_stub = game::main_segment::qzEntryPoint_address;
+        sections[0] = {0x1000, boot_stub, 0x50, main_functions, 1, nullptr, 0, 0};
+        sections[1] = {0x1050, boot_stub + 0x50, 0x1000, main_functions, 1, nullptr, 0, 1};
         for (uint32_t id = 0; id < qev::module_count; ++id) {
             const trelic::overlays::SectionFunction* functions = id == 102   ? upper_isct_functions
                                                                  : id == 103 ? lower_isct_functions

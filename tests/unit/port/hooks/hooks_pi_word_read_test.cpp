@@ -7,7 +7,9 @@
 
 #include "qev/hooks/pi_word_read.h"
 #include "hooks_test_support.h"
+#include "trelic/abi.h"
 #include "trelic/game_registry.h"
+#include "trelic/rdram.h"
 
 namespace hooks_pi_word_read_test {
 namespace {
@@ -45,7 +47,7 @@ const PiCase pi_cases[] = {
     {"cartridge view's top bits", 0xF0000010u, 0x80100020u, false},
     {"destination through KSEG1", 0xB0000020u, 0xA0100024u, true, 0x020, 0x80100024u},
     {"last word of RAM", 0xB0000030u, 0x807FFFFCu, true, 0x030, 0x807FFFFCu},
-    {"past RAM", 0xB0000030u, 0x80800000u, false},
+    {"past RAM", 0xB0000030u, trelic::kseg0_base + trelic::console_memory_size, false},
     {"unaligned at RAM's end", 0xB0000030u, 0x807FFFFEu, false},
     {"unaligned destination", 0xB0000030u, 0x80100026u, false},
     {"destination below KSEG0", 0xB0000030u, 0x7FFFFFFCu, false},

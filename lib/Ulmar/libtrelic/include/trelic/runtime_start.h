@@ -43,6 +43,12 @@ constexpr uint32_t boot_copy_size = 0x100000;
 constexpr uint32_t patch_data_address = 0x80801000u;
 constexpr uint32_t mod_code_address = 0x81000000u;
 
+/// Words the console's boot code leaves in low RAM for the game, written at every game start.
+constexpr uint32_t boot_tv_type_address = 0x80000300u;     // 0 PAL, 1 NTSC, 2 MPAL
+constexpr uint32_t boot_rom_base_address = 0x80000308u;    // the cartridge's bus address
+constexpr uint32_t boot_reset_type_address = 0x8000030Cu;  // 0 cold, 1 warm
+constexpr uint32_t boot_memory_size_address = 0x80000318u; // bytes of RAM
+
 /// The runtime's whole life: returns once the program has been asked to end and
 /// the runtime's threads have been joined.
 void start(const Configuration& config);
