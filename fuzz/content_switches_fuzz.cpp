@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/content_rect.h"
 #include "fuzz_support.h"
+#include "renderer/workloads/content_rect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

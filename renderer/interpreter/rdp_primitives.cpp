@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/content_rect.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "workloads/workload.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/content_rect.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -11,14 +11,14 @@
 #include <mutex>
 #include <set>
 
-#include "app/configuration.h"
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/hud_classifier.h"
+#include "renderer/workloads/hud_state.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "workloads/projection_processor.h"
+#include "renderer/workloads/projection_processor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,14 @@
 #include <mutex>
 #include <set>
 
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "workloads/frame_matching.h"
-#include "workloads/matrix_math.h"
-#include "workloads/render_worker.h"
-#include "workloads/wide_screen.h"
-#include "workloads/workload.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/workloads/frame_matching.h"
+#include "renderer/workloads/hud_classifier.h"
+#include "renderer/workloads/hud_state.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/wide_screen.h"
+#include "renderer/workloads/workload.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "workloads/wide_screen.h"
+#include "renderer/workloads/wide_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <mutex>
 #include <set>
 
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "interpreter/draw_call.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/workload.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/hud_classifier.h"
+#include "renderer/workloads/hud_state.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

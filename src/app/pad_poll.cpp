@@ -5,10 +5,10 @@
 
 #include "app/player_update.h"
 #include "app/window.h"
-#include "app/screenshots.h"
 #include "input/port_pad_state.h"
 #include "platform/log.h"
 #include "platform/switches.h"
+#include "renderer/app/screenshots.h"
 
 namespace qev {
 

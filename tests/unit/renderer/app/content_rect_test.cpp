@@ -2,7 +2,7 @@
 // picture into the window.
 #include <gtest/gtest.h>
 
-#include "app/content_rect.h"
+#include "renderer/workloads/content_rect.h"
 
 namespace content_rect_test {
 namespace {

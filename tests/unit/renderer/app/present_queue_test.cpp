@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/configuration.h"
-#include "app/present_queue.h"
-#include "interpreter/state.h"
-#include "workloads/workload_queue.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace present_queue_test {
 namespace {

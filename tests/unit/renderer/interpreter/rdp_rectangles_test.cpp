@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "../support/rdp_fixture.h"
+#include "renderer/common/configuration.h"
+#include "renderer/workloads/hud_classifier.h"
+#include "renderer/workloads/hud_state.h"
+#include "renderer/workloads/workload.h"
 #include "scoped_env.h"
-#include "app/configuration.h"
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "workloads/workload.h"
 
 namespace rdp_rectangles_test {
 namespace {

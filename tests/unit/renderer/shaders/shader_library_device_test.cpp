@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "descriptor_set_layouts.h"
-#include "shaders/pipeline_catalogue.h"
-#include "shaders/shader_library.h"
+#include "renderer/shaders/pipeline_catalogue.h"
+#include "renderer/shaders/shader_library.h"
 #include "vulkan/vulkan_descriptor_set.h"
 #include "vulkan/vulkan_pipeline.h"
 #include "vulkan/vulkan_pipeline_layout.h"

@@ -1,5 +1,5 @@
 // A screenshot of a real swap-chain image on lavapipe, with the validation layer on.
-#include "app/screenshots.h"
+#include "renderer/app/screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <stb_image.h>
 
 #include "gfxapi/render_interface.h"
-#include "vulkan/vulkan_command_queue.h"
 #include "temp_folder.h"
+#include "vulkan/vulkan_command_queue.h"
 #include "vulkan_test_device.h"
 #include "window_system.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "../support/fake_render_device.h"
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "app/renderer_hooks.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/workloads/frame_matching.h"
+#include "renderer/workloads/hud_classifier.h"
+#include "renderer/workloads/hud_state.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/projection_processor.h"
+#include "renderer/workloads/wide_screen.h"
+#include "renderer/workloads/workload_queue.h"
 #include "scoped_env.h"
-#include "workloads/frame_matching.h"
-#include "workloads/matrix_math.h"
-#include "workloads/projection_processor.h"
-#include "workloads/wide_screen.h"
-#include "workloads/workload_queue.h"
 
 namespace projection_processor_test {
 namespace {

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "interpreter/draw_call.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/hud_classifier.h"
+#include "renderer/workloads/hud_state.h"
+#include "renderer/workloads/vertex_lists.h"
+#include "renderer/workloads/wide_screen.h"
+#include "renderer/workloads/workload.h"
 #include "scoped_env.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/vertex_lists.h"
-#include "workloads/wide_screen.h"
-#include "workloads/workload.h"
 
 namespace wide_screen_test {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "gfxapi/render_interface.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
-#include "shaders/shader_library.h"
+#include "renderer/shaders/shader_library.h"
 #include "vulkan/vulkan_buffer.h"
 #include "vulkan/vulkan_command_list.h"
 #include "vulkan/vulkan_texture.h"

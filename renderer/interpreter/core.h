@@ -3,7 +3,7 @@
 // once it has created its device and workers. The State keeps a copy.
 #include <cstdint>
 
-#include "app/configuration.h"
+#include "renderer/common/configuration.h"
 
 namespace pravik {
 struct RenderDevice;

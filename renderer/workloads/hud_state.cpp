@@ -1,4 +1,4 @@
-#include "app/hud_state.h"
+#include "renderer/workloads/hud_state.h"
 
 #include <atomic>
 

@@ -6,7 +6,7 @@
 // frame, and how far a cover element is scaled.
 #include <cstdint>
 
-#include "interpreter/fixed_rect.h"
+#include "renderer/common/fixed_rect.h"
 
 namespace Vexo {
 struct Projection;

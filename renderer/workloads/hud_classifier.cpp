@@ -1,4 +1,4 @@
-#include "app/hud_classifier.h"
+#include "renderer/workloads/hud_classifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "app/hud_state.h"
-#include "app/hud_tag_table.h"
-#include "app/renderer_hooks.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "workloads/framebuffer_pair.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/hud_state.h"
+#include "renderer/workloads/hud_tag_table.h"
 
 namespace qev {
 

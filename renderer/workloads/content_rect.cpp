@@ -1,4 +1,4 @@
-#include "app/content_rect.h"
+#include "renderer/workloads/content_rect.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/vi.h"
 #include "gfxapi/render_interface.h"
+#include "renderer/common/vi.h"
 
 namespace Vexo {
 namespace content {
