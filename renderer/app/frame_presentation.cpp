@@ -19,10 +19,10 @@
 #include "renderer/app/vi_renderer.h"
 #include "renderer/app/window.h"
 #include "renderer/common/configuration.h"
+#include "renderer/common/picture_content.h"
 #include "renderer/common/profiling_timer.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/shaders/shader_library.h"
-#include "renderer/workloads/content_rect.h"
 #include "renderer/workloads/framebuffer_change_pool.h"
 #include "renderer/workloads/framebuffer_manager_snapshots.h"
 #include "renderer/workloads/render_target.h"
@@ -400,7 +400,7 @@ void PresentQueue::presentFrame(Present& record, bool& swapChainValid) {
                                           frameTarget->height / params.downsampleFactor};
                 }
             }
-            const int32_t fillOverride = qev::present_fill_override();
+            const int32_t fillOverride = pictureContent().presentFillOverride();
 
             list->setFramebuffer(swapChainFramebuffers[textureIndex].get());
             list->clearColor(0, pravik::RenderColor{0.0f, 0.0f, 0.0f, 1.0f}, nullptr, 0);

@@ -1,9 +1,9 @@
 #include "renderer/app/vi_renderer.h"
 
+#include "renderer/app/content_rect.h"
 #include "renderer/shaders/descriptor_sets.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/shaders/shader_push_blocks.h"
-#include "renderer/workloads/content_rect.h"
 
 namespace Vexo {
 

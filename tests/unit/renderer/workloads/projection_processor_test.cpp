@@ -9,10 +9,11 @@
 #include <string>
 
 #include "../support/fake_render_device.h"
+#include "hud/hud_classifier.h"
+#include "hud/hud_state.h"
+#include "hud/port_hud_placement.h"
 #include "renderer/common/renderer_hooks.h"
 #include "renderer/workloads/frame_matching.h"
-#include "renderer/workloads/hud_classifier.h"
-#include "renderer/workloads/hud_state.h"
 #include "renderer/workloads/matrix_math.h"
 #include "renderer/workloads/projection_processor.h"
 #include "renderer/workloads/wide_screen.h"
@@ -73,6 +74,7 @@ int32_t tagLookup(const char*, const char*, int32_t* hudClass) {
 class ProjectionProcessing : public testing::Test {
 protected:
     void SetUp() override {
+        qev::install_hud_placement();
         qev::hud_set_game_state(0);
         taggedClass = qev::HudCenter;
         Vexo::RendererHooks::hudTagLookupHook = tagLookup;
@@ -93,6 +95,7 @@ protected:
     void TearDown() override {
         Vexo::RendererHooks::hudTagLookupHook = nullptr;
         qev::hud_set_game_state(0);
+        Vexo::installHudPlacement(nullptr);
     }
 
     // A transform of slot `slot` whose viewport clips to the whole frame; returns its index.

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "hud/hud_classifier.h"
+#include "hud/hud_state.h"
+#include "hud/port_hud_placement.h"
 #include "renderer/common/draw_call.h"
 #include "renderer/workloads/framebuffer_pair.h"
-#include "renderer/workloads/hud_classifier.h"
-#include "renderer/workloads/hud_state.h"
 #include "renderer/workloads/vertex_lists.h"
 #include "renderer/workloads/wide_screen.h"
 #include "renderer/workloads/workload.h"
@@ -94,8 +95,14 @@ float targetX(const WideScreenScene& scene, Vexo::float2 scale, Vexo::float2 off
 
 class WideScreen : public testing::Test {
 protected:
-    void SetUp() override { qev::hud_set_game_state(0); }
-    void TearDown() override { qev::hud_set_game_state(0); }
+    void SetUp() override {
+        qev::install_hud_placement();
+        qev::hud_set_game_state(0);
+    }
+    void TearDown() override {
+        qev::hud_set_game_state(0);
+        Vexo::installHudPlacement(nullptr);
+    }
 };
 
 TEST_F(WideScreen, ScissorAspectDecidesWhetherTheSceneIsAdjusted) {

@@ -1,4 +1,4 @@
-#include "renderer/workloads/hud_state.h"
+#include "hud/hud_state.h"
 
 #include <atomic>
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "hud/hud_classifier.h"
+#include "hud/hud_state.h"
+#include "hud/hud_tag_table.h"
 #include "renderer/common/fixed_rect.h"
 #include "renderer/common/renderer_hooks.h"
 #include "renderer/workloads/framebuffer_pair.h"
-#include "renderer/workloads/hud_classifier.h"
-#include "renderer/workloads/hud_state.h"
-#include "renderer/workloads/hud_tag_table.h"
 #include "scoped_env.h"
 
 namespace hud_classifier_test {

@@ -1,4 +1,4 @@
-#include "renderer/workloads/hud_classifier.h"
+#include "hud/hud_classifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
+#include "hud/hud_state.h"
+#include "hud/hud_tag_table.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "renderer/common/renderer_hooks.h"
 #include "renderer/workloads/framebuffer_pair.h"
-#include "renderer/workloads/hud_state.h"
-#include "renderer/workloads/hud_tag_table.h"
 
 namespace qev {
 

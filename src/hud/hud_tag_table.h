@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "renderer/workloads/hud_classifier.h"
+#include "hud/hud_classifier.h"
 
 namespace qev {
 
