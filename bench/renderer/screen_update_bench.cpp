@@ -49,6 +49,7 @@ void ScreenUpdate_Tick(benchmark::State& state, uint32_t width, bool thirtyTwoBi
     Vexo::EnhancementConfiguration enhancement;
     enhancement.presentationMode = Vexo::PresentationMode::Console;
     renderState.core.presentQueue = &presentQueue;
+    renderState.core.earlyPresenter = &presentQueue;
     renderState.core.workloadQueue = &workloadQueue;
     renderState.core.enhancementConfig = &enhancement;
     const Vexo::VI vi = picture(width, thirtyTwoBit);

@@ -356,6 +356,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     }
     stateCore.workloadQueue = workloadQueue.get();
     stateCore.presentQueue = presentQueue.get();
+    stateCore.earlyPresenter = presentQueue.get();
     stateCore.shared = sharedResources.get();
     stateCore.rasterShaderCache = rasterShaderCache.get();
     stateCore.textureCache = textureCache.get();

@@ -93,6 +93,10 @@ bool uploadCPUChanges(State& state, PresentQueue& queue, PresentQueue::Present& 
 
 } // namespace
 
+void PresentQueue::presentNow(State& state, const VI& vi) {
+    state.updateScreen(vi, true);
+}
+
 void State::updateScreen(const VI& vi, bool fromDisplayList) {
     if (!fromDisplayList && (renderingPaused != 0 || repeatOnScreenUpdate != 0)) {
         // In developer mode the game editor is drawn before a paused hand-over; this

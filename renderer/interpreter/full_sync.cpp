@@ -16,6 +16,7 @@
 #include "renderer/common/render_worker.h"
 #include "renderer/common/renderer_hooks.h"
 #include "renderer/interpreter/blender_analysis.h"
+#include "renderer/interpreter/early_presenter.h"
 #include "renderer/interpreter/frame_stages.h"
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/rdp.h"
@@ -512,8 +513,8 @@ void State::fullSync() {
     handOver(*this, *workload);
     // A frame that drew a framebuffer the VI shows is presented at once, without
     // waiting for the next VI tick.
-    if (earlyPresent.has_value() && core.presentQueue != nullptr) {
-        updateScreen(*earlyPresent, true);
+    if (earlyPresent.has_value() && core.earlyPresenter != nullptr) {
+        core.earlyPresenter->presentNow(*this, *earlyPresent);
     }
     resetPerFrameState(*this);
 }

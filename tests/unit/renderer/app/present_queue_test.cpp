@@ -143,6 +143,7 @@ protected:
 
     ScreenUpdate() : rdram(0x800000), state(rdram.data(), &miInterrupt, [] {}) {
         state.core.presentQueue = &presentQueue;
+        state.core.earlyPresenter = &presentQueue;
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
         state.core.userConfig = &user;

@@ -83,6 +83,7 @@ TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
 TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVIRate) {
     Vexo::PresentQueue presentQueue; // no present thread: the record stays in the ring
     state.core.presentQueue = &presentQueue;
+    state.core.earlyPresenter = &presentQueue;
     enhancement.presentationMode = Vexo::PresentationMode::PresentEarly;
     Vexo::VI vi;
     vi.status = 0x3202;
@@ -114,6 +115,7 @@ TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVI
     state.fullSync();
     EXPECT_EQ(presentQueue.writeCursor, 1);
     state.core.presentQueue = nullptr;
+    state.core.earlyPresenter = nullptr;
 }
 
 TEST_F(FullSyncTest, TheFrameCarriesTheInspectorsSettingsLikeAReplayDoes) {

@@ -107,6 +107,7 @@ TEST(FilmRollPresent, APictureRunningIntoTheNextFramebufferIsComposedFromBothTar
         Vexo::EnhancementConfiguration enhancement;
         enhancement.presentationMode = Vexo::PresentationMode::Console;
         state.core.presentQueue = presentQueue.get();
+        state.core.earlyPresenter = presentQueue.get();
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
 

@@ -99,6 +99,7 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
         Vexo::EnhancementConfiguration enhancement;
         enhancement.presentationMode = Vexo::PresentationMode::Console;
         state.core.presentQueue = presentQueue.get();
+        state.core.earlyPresenter = presentQueue.get();
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
 
