@@ -15,14 +15,14 @@
 #include <new>
 
 #include "emulated_ram.h"
-#include "interpreter/frame_stages.h"
-#include "interpreter/gbi_families.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/workload_queue.h"
+#include "renderer/interpreter/frame_stages.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 #include "support/synthetic_frame.h"
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "null_render_device.h"
-#include "shaders/shader_library.h"
-#include "textures/hash_tmem.h"
-#include "textures/texture_cache.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/hash_tmem.h"
+#include "renderer/textures/texture_cache.h"
 
 namespace {
 

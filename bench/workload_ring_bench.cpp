@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace {
 

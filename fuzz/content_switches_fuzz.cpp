@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/content_rect.h"
 #include "fuzz_support.h"
+#include "qev/hud/content_inset.h"
+#include "renderer/app/content_rect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    using namespace Vexo::content;
+    using namespace qev::content;
 
     Vexo::ContentRect manual{0.0f, 0.0f, FrameWidth, FrameHeight};
     const int32_t mode = parseInsetMode(text.c_str(), manual);
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Vexo::ContentRect normalized{manual.left / FrameWidth, manual.top / FrameHeight,
                                            manual.right / FrameWidth, manual.bottom / FrameHeight};
         for (int32_t fill = 0; fill < 3; ++fill) {
-            const PresentRectangles r = fitToWindow(1920, 1080, 320, 240, 1, 1, 1, fill, normalized);
+            const Vexo::content::PresentRectangles r =
+                Vexo::content::fitToWindow(1920, 1080, 320, 240, 1, 1, 1, fill, normalized);
             FUZZ_CHECK(r.scissor.left >= 0 && r.scissor.right <= 1920 && r.scissor.top >= 0 && r.scissor.bottom <= 1080);
         }
     }

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
-#include "textures/texture_dump_json.h"
+#include "renderer/textures/texture_dump_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const nlohmann::json json = nlohmann::json::parse(data, data + size, nullptr, false);

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/configuration.h"
 #include "fuzz_support.h"
+#include "renderer/common/configuration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

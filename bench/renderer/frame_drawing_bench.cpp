@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../support/frame_drawing_fixture.h"
-#include "workloads/framebuffer_renderer.h"
+#include "renderer/workloads/framebuffer_renderer.h"
 
 namespace frame_drawing_bench {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/timer.h"
+#include "renderer/app/timer.h"
 
 namespace {
 

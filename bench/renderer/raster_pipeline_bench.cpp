@@ -9,12 +9,12 @@
 
 #include "bench_vulkan_device.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
-#include "renderer_spirv.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/raster_pipeline.h"
-#include "shaders/raster_shader_uber.h"
-#include "shaders/shader_library.h"
 #include "gfxapi/vulkan/vulkan_device.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/raster_pipeline.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer_spirv.h"
 
 namespace raster_pipeline_bench {
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bench_vulkan_device.h"
-#include "shaders/raster_shader_uber.h"
-#include "shaders/shader_library.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/render_target_manager.h"
 #include "gfxapi/vulkan/vulkan_device.h"
-#include "workloads/workload.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/workload.h"
 
 namespace raster_scene_bench {
 namespace {

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/configuration.h"
-#include "app/present_queue.h"
-#include "interpreter/state.h"
-#include "workloads/workload_queue.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace {
 
@@ -49,6 +49,7 @@ void ScreenUpdate_Tick(benchmark::State& state, uint32_t width, bool thirtyTwoBi
     Vexo::EnhancementConfiguration enhancement;
     enhancement.presentationMode = Vexo::PresentationMode::Console;
     renderState.core.presentQueue = &presentQueue;
+    renderState.core.earlyPresenter = &presentQueue;
     renderState.core.workloadQueue = &workloadQueue;
     renderState.core.enhancementConfig = &enhancement;
     const Vexo::VI vi = picture(width, thirtyTwoBit);

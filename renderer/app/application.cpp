@@ -1,24 +1,24 @@
-#include "app/application.h"
+#include "renderer/app/application.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
-#include "app/driver_workarounds.h"
-#include "app/present_queue.h"
 #include "gfxapi/render_interface.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/shader_library.h"
-#include "textures/texture_cache.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/multisampling_pattern.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/app/driver_workarounds.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/multisampling_pattern.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 
@@ -314,7 +314,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     links.worker = workloadGraphicsWorker.get();
     links.matchingUploader = workloadUploaders[0].get();
     links.tileUploader = workloadUploaders[1].get();
-    links.presentQueue = presentQueue.get();
+    links.presentWaiter = presentQueue.get();
     links.sharedResources = sharedResources.get();
     links.rasterShaderCache = rasterShaderCache.get();
     links.textureCache = textureCache.get();
@@ -348,6 +348,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     }
     stateCore.workloadQueue = workloadQueue.get();
     stateCore.presentQueue = presentQueue.get();
+    stateCore.earlyPresenter = presentQueue.get();
     stateCore.shared = sharedResources.get();
     stateCore.rasterShaderCache = rasterShaderCache.get();
     stateCore.textureCache = textureCache.get();

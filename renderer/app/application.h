@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "app/configuration.h"
-#include "app/platform_services.h"
-#include "app/profiling_timer.h"
-#include "app/window.h"
+#include "renderer/app/platform_services.h"
+#include "renderer/app/window.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/profiling_timer.h"
 
 namespace pravik {
 struct RenderDevice;

@@ -3,19 +3,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/application.h"
-#include "app/present_queue.h"
-#include "app/vi.h"
-#include "interpreter/gbi.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/state.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/shader_library.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/multisampling_pattern.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/app/application.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/vi.h"
+#include "renderer/interpreter/gbi.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/multisampling_pattern.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

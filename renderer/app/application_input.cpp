@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/application.h"
-#include "app/overlay_host.h"
-#include "app/present_queue.h"
-#include "interpreter/state.h"
-#include "textures/texture_cache.h"
+#include "renderer/app/application.h"
+#include "renderer/app/overlay_host.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/textures/texture_cache.h"
 
 namespace Vexo {
 

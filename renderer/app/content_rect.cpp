@@ -1,87 +1,17 @@
-#include "app/content_rect.h"
+#include "renderer/app/content_rect.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
+#include <cstdlib>
 
-#include "app/vi.h"
 #include "gfxapi/render_interface.h"
 #include "platform/switches.h"
+#include "renderer/common/vi.h"
 
 namespace Vexo {
 namespace content {
-
-int32_t parseInsetMode(const char* text, ContentRect& manual) {
-    if (text == nullptr) {
-        return ModeOff;
-    }
-    if (std::strcmp(text, "auto") == 0) {
-        return ModeAuto;
-    }
-    if (std::strcmp(text, "0") == 0) {
-        return ModeOff;
-    }
-    ContentRect rect;
-    if (std::sscanf(text, "%f,%f,%f,%f", &rect.left, &rect.top, &rect.right, &rect.bottom) != 4) {
-        return ModeOff;
-    }
-    const bool finite = std::isfinite(rect.left) && std::isfinite(rect.top) && std::isfinite(rect.right) &&
-                        std::isfinite(rect.bottom);
-    if (!finite || rect.left < 0.0f || rect.top < 0.0f || rect.right > FrameWidth || rect.bottom > FrameHeight ||
-        rect.left >= rect.right || rect.top >= rect.bottom) {
-        return ModeOff;
-    }
-    manual = rect;
-    return ModeManual;
-}
-
-float parseMinArea(const char* text) {
-    using platform::switches::Switch;
-    static_assert(platform::switches::describe_switch(Switch::QEV_CONTENT_MIN_AREA).unset_value == DefaultMinArea);
-    return static_cast<float>(*platform::switches::number_from_text(Switch::QEV_CONTENT_MIN_AREA, text).value);
-}
-
-int32_t parsePresentFill(const char* text) {
-    if (text == nullptr) {
-        return -1;
-    }
-    if (std::strcmp(text, "Pillarbox") == 0) {
-        return 0;
-    }
-    if (std::strcmp(text, "Crop") == 0) {
-        return 1;
-    }
-    if (std::strcmp(text, "Stretch") == 0) {
-        return 2;
-    }
-    return -1;
-}
-
-void ScissorDetector::note(float left, float top, float right, float bottom, int64_t nowNs) {
-    const float width = right - left;
-    const float height = bottom - top;
-    if (width <= 0.0f || height <= 0.0f) {
-        return;
-    }
-    const float area = width * height;
-    if (area < minArea * FrameWidth * FrameHeight) {
-        return;
-    }
-    if (nowNs - windowStart >= CollectionWindowNs) {
-        if (haveCandidate) {
-            detectedRect = candidate;
-        }
-        windowStart = nowNs;
-    } else if (haveCandidate &&
-               (candidate.right - candidate.left) * (candidate.bottom - candidate.top) <= area) {
-        return;
-    }
-    candidate = ContentRect{left, top, right, bottom};
-    haveCandidate = true;
-}
 
 PresentRectangles fitToWindow(float windowWidth, float windowHeight, float sourceWidth, float sourceHeight,
                               float scaleX, float scaleY, uint32_t downsampleFactor, int32_t fillMode,
@@ -137,61 +67,17 @@ PresentRectangles fitToWindow(float windowWidth, float windowHeight, float sourc
 
 namespace {
 
-using platform::switches::Switch;
-
 int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-bool debugContent() {
-    static const bool enabled = platform::switches::on<Switch::QEV_DBG_CONTENT>();
-    return enabled;
-}
-
 bool debugVI() {
-    static const bool enabled = platform::switches::on<Switch::QEV_DBG_VI>();
+    static const bool enabled = platform::switches::on<platform::switches::Switch::QEV_DBG_VI>();
     return enabled;
 }
 
-// The process-wide content state: the switches are read once, the detection runs on
-// the thread that interprets display lists and is read by the present thread.
-struct ContentState {
-    ContentRect manualContentRect{0.0f, 0.0f, content::FrameWidth, content::FrameHeight};
-    int32_t contentMode = content::ModeOff;
-    std::mutex contentMutex;
-    content::ScissorDetector detector;
-    ContentRect lastTracedContentRect{-1.0f, -1.0f, -1.0f, -1.0f};
-    int64_t lastViTraceTime = 0;
-
-    ContentState() : detector(qev::content_min_area()) {
-        contentMode = content::parseInsetMode(platform::switches::text<Switch::QEV_CONTENT_INSET>(), manualContentRect);
-    }
-};
-
-ContentState& contentState() {
-    static ContentState state;
-    return state;
-}
-
-ContentRect normalizedContent() {
-    ContentState& state = contentState();
-    ContentRect rect{0.0f, 0.0f, content::FrameWidth, content::FrameHeight};
-    if (state.contentMode == content::ModeManual) {
-        rect = state.manualContentRect;
-    } else if (state.contentMode == content::ModeAuto) {
-        std::lock_guard lock(state.contentMutex);
-        rect = state.detector.detected();
-        if (debugContent() && rect != state.lastTracedContentRect) {
-            state.lastTracedContentRect = rect;
-            std::fprintf(stderr, "[content] presenting (%.1f,%.1f)-(%.1f,%.1f)  %.0fx%.0f\n", rect.left, rect.top,
-                         rect.right, rect.bottom, rect.right - rect.left, rect.bottom - rect.top);
-            std::fflush(stderr);
-        }
-    }
-    return ContentRect{rect.left / content::FrameWidth, rect.top / content::FrameHeight,
-                       rect.right / content::FrameWidth, rect.bottom / content::FrameHeight};
-}
+int64_t lastViTraceTime = 0;
 
 } // namespace
 
@@ -205,15 +91,14 @@ void computePresentRectangles(const pravik::RenderSwapChain* swapChain, const VI
     const float windowHeight = static_cast<float>(swapChain->getHeight());
     const content::PresentRectangles rectangles =
         content::fitToWindow(windowWidth, windowHeight, sourceWidth, sourceHeight, resolutionScale[0],
-                             resolutionScale[1], downsampleFactor, fillMode, normalizedContent());
+                             resolutionScale[1], downsampleFactor, fillMode, pictureContent().normalizedContent());
     viewport = rectangles.viewport;
     scissor = rectangles.scissor;
 
     if (debugVI()) {
-        ContentState& state = contentState();
         const int64_t now = steadyNanoseconds();
-        if (now - state.lastViTraceTime > 1'000'000'000) {
-            state.lastViTraceTime = now;
+        if (now - lastViTraceTime > 1'000'000'000) {
+            lastViTraceTime = now;
             const float factor = static_cast<float>(downsampleFactor);
             const NormalizedRect viewRect = vi.viewRectNormalized();
             const NormalizedRect cropRect = vi.cropRectNormalized();
@@ -233,32 +118,3 @@ void computePresentRectangles(const pravik::RenderSwapChain* swapChain, const VI
 }
 
 } // namespace Vexo
-
-namespace qev {
-
-void content_note_scissor(float left, float top, float right, float bottom) {
-    Vexo::ContentState& state = Vexo::contentState();
-    if (state.contentMode != Vexo::content::ModeAuto) {
-        return;
-    }
-    std::lock_guard lock(state.contentMutex);
-    state.detector.note(left, top, right, bottom, Vexo::steadyNanoseconds());
-}
-
-int32_t content_inset_mode() {
-    return Vexo::contentState().contentMode;
-}
-
-float content_min_area() {
-    static const float minArea = Vexo::content::parseMinArea(
-        platform::switches::raw_text(platform::switches::Switch::QEV_CONTENT_MIN_AREA));
-    return minArea;
-}
-
-int32_t present_fill_override() {
-    static const int32_t mode = Vexo::content::parsePresentFill(
-        platform::switches::text<platform::switches::Switch::QEV_PRESENT_FILL>());
-    return mode;
-}
-
-} // namespace qev

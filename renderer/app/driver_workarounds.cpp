@@ -1,4 +1,4 @@
-#include "app/driver_workarounds.h"
+#include "renderer/app/driver_workarounds.h"
 
 #include <algorithm>
 

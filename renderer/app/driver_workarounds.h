@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/configuration.h"
+#include "renderer/common/configuration.h"
 
 namespace Vexo {
 

@@ -1,14 +1,14 @@
-#include "app/film_roll.h"
+#include "renderer/app/film_roll.h"
 
 #include <algorithm>
 
 #include "gfxapi/render_interface.h"
 #include "platform/switches.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/render_target.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/render_worker.h"
-#include "workloads/texture_description.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/texture_description.h"
 
 namespace Vexo {
 

@@ -2,31 +2,31 @@
 // the swap chain's texture, let the UI and the developer overlay draw over it, and
 // present; one record becomes several presents when the workload thread generated
 // frames between two game frames.
-#include "app/frame_presentation.h"
+#include "renderer/app/frame_presentation.h"
 
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "app/configuration.h"
-#include "app/content_rect.h"
-#include "app/film_roll.h"
-#include "app/overlay_host.h"
-#include "app/platform_services.h"
-#include "app/present_queue.h"
-#include "app/profiling_timer.h"
-#include "app/screenshots.h"
-#include "app/timer.h"
-#include "app/vi_renderer.h"
-#include "app/window.h"
 #include "platform/switches.h"
-#include "shaders/shader_library.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/framebuffer_manager_snapshots.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
+#include "renderer/app/film_roll.h"
+#include "renderer/app/overlay_host.h"
+#include "renderer/app/platform_services.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/app/screenshots.h"
+#include "renderer/app/timer.h"
+#include "renderer/app/vi_renderer.h"
+#include "renderer/app/window.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/picture_content.h"
+#include "renderer/common/profiling_timer.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_manager_snapshots.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/shared_resources.h"
 
 namespace Vexo {
 
@@ -487,7 +487,7 @@ void FramePresentation::recordVIPass(RenderTarget* frameTarget, pravik::RenderCo
                                   frameTarget->height / params.downsampleFactor};
         }
     }
-    const int32_t fillOverride = qev::present_fill_override();
+    const int32_t fillOverride = pictureContent().presentFillOverride();
 
     pravik::RenderFramebuffer* swapChainFramebuffer = queue.swapChainFramebuffers[textureIndex].get();
     list->setFramebuffer(swapChainFramebuffer);

@@ -1,4 +1,4 @@
-#include "app/overlay_host.h"
+#include "renderer/app/overlay_host.h"
 
 #include <cstring>
 #include <string>
@@ -10,9 +10,9 @@
 #include "gfxapi/render_interface.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "platform/log.h"
+#include "renderer/shaders/shader_creation.h"
+#include "renderer/workloads/texture_description.h"
 #include "renderer_spirv.h"
-#include "shaders/shader_creation.h"
-#include "workloads/texture_description.h"
 
 namespace Vexo {
 

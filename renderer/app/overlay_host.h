@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/configuration.h"
+#include "renderer/common/configuration.h"
 
 struct ImGuiContext;
 

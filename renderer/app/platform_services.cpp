@@ -1,4 +1,4 @@
-#include "app/platform_services.h"
+#include "renderer/app/platform_services.h"
 
 #include <dlfcn.h>
 #include <spawn.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/configuration.h"
+#include "renderer/common/configuration.h"
 
 namespace pravik {
 struct RenderInterface;

@@ -1,14 +1,14 @@
-#include "app/present_queue.h"
+#include "renderer/app/present_queue.h"
 
 #include <algorithm>
 
-#include "app/film_roll.h"
-#include "app/frame_presentation.h"
-#include "app/overlay_host.h"
-#include "app/vi_renderer.h"
-#include "workloads/render_worker.h"
-#include "workloads/thread_helpers.h"
-#include "workloads/workload_queue.h"
+#include "renderer/app/film_roll.h"
+#include "renderer/app/frame_presentation.h"
+#include "renderer/app/overlay_host.h"
+#include "renderer/app/vi_renderer.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/common/thread_helpers.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

@@ -14,13 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/profiling_timer.h"
-#include "app/vi.h"
-#include "app/vi_history.h"
 #include "gfxapi/render_interface.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_operation.h"
+#include "renderer/common/profiling_timer.h"
+#include "renderer/common/vi.h"
+#include "renderer/common/vi_history.h"
+#include "renderer/interpreter/early_presenter.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_operation.h"
+#include "renderer/workloads/present_waiter.h"
 
 namespace Vexo {
 
@@ -34,7 +36,7 @@ struct ShaderLibrary;
 struct VIRenderer;
 struct WorkloadQueue;
 
-struct PresentQueue {
+struct PresentQueue final : PresentWaiter, EarlyPresenter {
     static constexpr uint32_t Size = 4;
     static constexpr uint32_t PresentTimerHistory = 120;
 
@@ -120,7 +122,9 @@ struct PresentQueue {
     /// Returns once no record is being presented.
     void waitForIdle();
     /// Returns once the record with this id was presented or skipped, or the queue stopped.
-    void waitForPresentId(uint64_t id);
+    void waitForPresentId(uint64_t id) override;
+    /// The state's screen update for a frame shown as its display list ends.
+    void presentNow(State& state, const VI& vi) override;
 
     /// Draws and presents one record (one or more frames); swapChainValid turns false
     /// after a failed acquire or present.

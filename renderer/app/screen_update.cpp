@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/configuration.h"
-#include "app/present_queue.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/state.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload_queue.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 
@@ -92,6 +92,10 @@ bool uploadCPUChanges(State& state, PresentQueue& queue, PresentQueue::Present& 
 }
 
 } // namespace
+
+void PresentQueue::presentNow(State& state, const VI& vi) {
+    state.updateScreen(vi, true);
+}
 
 void State::updateScreen(const VI& vi, bool fromDisplayList) {
     if (!fromDisplayList && (renderingPaused != 0 || repeatOnScreenUpdate != 0)) {

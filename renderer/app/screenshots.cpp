@@ -1,4 +1,4 @@
-#include "app/screenshots.h"
+#include "renderer/app/screenshots.h"
 
 #include <cstdio>
 #include <filesystem>

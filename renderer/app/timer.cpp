@@ -1,4 +1,4 @@
-#include "app/timer.h"
+#include "renderer/app/timer.h"
 
 #include <chrono>
 #include <cmath>

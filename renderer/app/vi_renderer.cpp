@@ -1,9 +1,9 @@
-#include "app/vi_renderer.h"
+#include "renderer/app/vi_renderer.h"
 
-#include "app/content_rect.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/shader_library.h"
-#include "shaders/shader_push_blocks.h"
+#include "renderer/app/content_rect.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/shaders/shader_push_blocks.h"
 
 namespace Vexo {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/configuration.h"
-#include "app/vi.h"
 #include "gfxapi/render_interface.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/vi.h"
 
 namespace Vexo {
 

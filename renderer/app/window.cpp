@@ -1,4 +1,4 @@
-#include "app/window.h"
+#include "renderer/app/window.h"
 
 #include "platform/log.h"
 

@@ -1,4 +1,4 @@
-#include "interpreter/blender_analysis.h"
+#include "renderer/interpreter/blender_analysis.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "interpreter/combiner_inputs.h"
+#include "renderer/interpreter/combiner_inputs.h"
 
 #include <array>
 

@@ -1,7 +1,8 @@
-#include "interpreter/display_list_flow.h"
+#include "renderer/interpreter/display_list_flow.h"
 
-#include "interpreter/rdram_access.h"
-#include "interpreter/state.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/command_access.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

@@ -5,7 +5,7 @@
 // where they lead is checked by the walker before anything is read there.
 #include <cstdint>
 
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 namespace Vexo {
 

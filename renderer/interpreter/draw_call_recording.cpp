@@ -5,15 +5,15 @@
 #include <array>
 #include <cmath>
 
-#include "app/configuration.h"
-#include "interpreter/combiner_inputs.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/interpreter/combiner_inputs.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

@@ -3,14 +3,15 @@
 // has named the opcode that carries them. Commands that need more than one command's
 // worth of fields read the commands after their own and step the walk over them; a
 // command whose fields would lie past the end of RDRAM ends the walk instead.
-#include "interpreter/extended_commands.h"
+#include "renderer/interpreter/extended_commands.h"
 
-#include "interpreter/display_list_flow.h"
-#include "interpreter/gbi_families.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/command_access.h"
+#include "renderer/interpreter/display_list_flow.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

@@ -10,7 +10,7 @@
 // edge, 512 its centre); 2048 and above leave it where it is.
 #include <cstdint>
 
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 namespace Vexo {
 

@@ -10,12 +10,12 @@
 #include <bit>
 #include <cstring>
 
-#include "app/configuration.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
-#include "textures/hash_tmem.h"
-#include "textures/texture_cache.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/textures/hash_tmem.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -1,6 +1,6 @@
 // The end of a frame at the RDP's full-sync command. A test or benchmark may attach
 // its own frame stages to the RDP in place of this one.
-#include "interpreter/full_sync.h"
+#include "renderer/interpreter/full_sync.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,22 +12,24 @@
 #include <span>
 #include <string>
 
-#include "app/configuration.h"
-#include "app/renderer_hooks.h"
-#include "interpreter/blender_analysis.h"
-#include "interpreter/frame_stages.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/render_to_ram.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/shader_library.h"
-#include "textures/texture_cache.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/interpreter/blender_analysis.h"
+#include "renderer/interpreter/early_presenter.h"
+#include "renderer/interpreter/frame_stages.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/render_to_ram.h"
+#include "renderer/interpreter/shader_flags.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/workload.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 
@@ -511,8 +513,8 @@ void State::fullSync() {
     handOver(*this, *workload);
     // A frame that drew a framebuffer the VI shows is presented at once, without
     // waiting for the next VI tick.
-    if (earlyPresent.has_value() && core.presentQueue != nullptr) {
-        updateScreen(*earlyPresent, true);
+    if (earlyPresent.has_value() && core.earlyPresenter != nullptr) {
+        core.earlyPresenter->presentNow(*this, *earlyPresent);
     }
     resetPerFrameState(*this);
 }

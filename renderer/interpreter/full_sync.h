@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "interpreter/shader_description.h"
+#include "renderer/common/shader_description.h"
+#include "renderer/workloads/frame_pacing.h"
 
 namespace Vexo {
 
@@ -50,11 +51,6 @@ DrawCallMaterial defaultMaterial(uint32_t otherModeLow, uint16_t lightingFlags, 
 /// Appends every draw call's material and gives each perspective projection its
 /// estimated light when the State asks for the estimate.
 void applyMaterialsAndLights(Workload& workload, const State& state);
-
-/// The lowest frame rate a game may declare. At a lower rate a display frame would be
-/// interpolated into hundreds of frames per game frame (one target each), so lower
-/// declared rates count as this one.
-constexpr uint32_t MinimumGameFrameRate = 10;
 
 /// The workload's frame-rate hint: the game's declared rate (0xFFFF = none, raised to
 /// the minimum when below it; 0 stays "unknown") or else `viEstimate`.

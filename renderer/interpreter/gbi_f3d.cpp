@@ -1,13 +1,13 @@
 // The F3D table and its three game-specific variants (GoldenEye, Perfect Dark, Wave
 // Race), and the commands every family shares.
-#include "interpreter/gbi_f3d.h"
+#include "renderer/interpreter/gbi_f3d.h"
 
-#include "interpreter/display_list_flow.h"
-#include "interpreter/extended_commands.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/display_list_flow.h"
+#include "renderer/interpreter/extended_commands.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

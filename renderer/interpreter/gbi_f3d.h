@@ -3,7 +3,7 @@
 // variants, and F3DEX): RSP commands at the low opcodes and at 0xAF to 0xC0 on top of
 // the RDP commands. The commands that move the walk and a few state commands are the
 // same in every family, whatever their opcode; they are shared from here.
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 namespace Vexo {
 

@@ -1,9 +1,9 @@
 // The F3DEX table: the F3D layout with a vertex buffer of up to 128 slots addressed
 // by doubled indices, two-triangle commands, depth branches and microcode loads.
-#include "interpreter/gbi_f3d.h"
+#include "renderer/interpreter/gbi_f3d.h"
 
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

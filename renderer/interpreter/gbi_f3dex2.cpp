@@ -1,14 +1,14 @@
 // The F3DEX2 table and its two variants: F3DZEX2 (depth branches on w) and L3DEX2
 // (lines, which are not drawn).
-#include "interpreter/gbi_f3dex2.h"
+#include "renderer/interpreter/gbi_f3dex2.h"
 
 #include <algorithm>
 
-#include "interpreter/extended_commands.h"
-#include "interpreter/gbi_f3d.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/extended_commands.h"
+#include "renderer/interpreter/gbi_f3d.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

@@ -3,7 +3,7 @@
 // branches on w and with lines): geometry commands at 0x01 to 0x08, RSP state at
 // 0xD5 to 0xE3 and 0xF1, RDP commands at 0xE4 to 0xFF. The game's own display lists
 // are written in this layout.
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 namespace Vexo {
 

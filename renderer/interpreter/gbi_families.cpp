@@ -1,8 +1,8 @@
-#include "interpreter/gbi_families.h"
+#include "renderer/interpreter/gbi_families.h"
 
-#include "interpreter/gbi_f3d.h"
-#include "interpreter/gbi_f3dex2.h"
-#include "interpreter/gbi_s2dex.h"
+#include "renderer/interpreter/gbi_f3d.h"
+#include "renderer/interpreter/gbi_f3dex2.h"
+#include "renderer/interpreter/gbi_s2dex.h"
 
 namespace Vexo {
 namespace {

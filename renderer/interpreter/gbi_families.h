@@ -1,7 +1,7 @@
 #pragma once
 // Where each family's own commands and the extended commands come from: detection
 // builds a table through these and knows nothing of the families themselves.
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 #include <array>
 #include <cstddef>

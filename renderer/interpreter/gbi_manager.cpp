@@ -1,8 +1,8 @@
-#include "interpreter/gbi_manager.h"
+#include "renderer/interpreter/gbi_manager.h"
 
-#include "interpreter/gbi_families.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/rdram_access.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/rdp_commands.h"
 
 #include "platform/log.h"
 

@@ -4,8 +4,8 @@
 // database and hands out the family table of the variant both lookups name,
 // building each table on first use. It also owns the raw RDP table and the
 // dispatcher of the extended commands.
-#include "interpreter/gbi.h"
-#include "interpreter/ucode_database.h"
+#include "renderer/interpreter/gbi.h"
+#include "renderer/interpreter/ucode_database.h"
 
 #include <array>
 #include <cstdint>

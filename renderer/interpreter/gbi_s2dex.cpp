@@ -1,15 +1,16 @@
-#include "interpreter/gbi_s2dex.h"
+#include "renderer/interpreter/gbi_s2dex.h"
 
 #include <cstring>
 
-#include "interpreter/extended_commands.h"
-#include "interpreter/gbi_f3d.h"
-#include "interpreter/gbi_f3dex2.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/s2dex_background.h"
-#include "interpreter/state.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/command_access.h"
+#include "renderer/interpreter/extended_commands.h"
+#include "renderer/interpreter/gbi_f3d.h"
+#include "renderer/interpreter/gbi_f3dex2.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/s2dex_background.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

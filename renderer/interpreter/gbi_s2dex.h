@@ -2,7 +2,7 @@
 // The family tables of the 2D microcodes: S2DEX (older layout) and S2DEX2 (newer
 // layout). They draw backgrounds and load object textures described by records in
 // RDRAM; object rectangles and sprites are not drawn (their opcodes have no handler).
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 namespace Vexo {
 

@@ -1,13 +1,14 @@
-#include "interpreter/interpreter.h"
+#include "renderer/interpreter/interpreter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
 #include "platform/log.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/command_access.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

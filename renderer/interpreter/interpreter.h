@@ -8,8 +8,8 @@
 // buffers, whose commands have variable lengths and may be cut at a buffer's end.
 #include <cstdint>
 
-#include "interpreter/gbi.h"
-#include "interpreter/gbi_manager.h"
+#include "renderer/interpreter/gbi.h"
+#include "renderer/interpreter/gbi_manager.h"
 
 namespace Vexo {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <limits>
 
-#include "interpreter/gbi.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
-#include "workloads/workload.h"
+#include "renderer/interpreter/gbi.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -1,8 +1,8 @@
-#include "interpreter/rdp.h"
+#include "renderer/interpreter/rdp.h"
 
-#include "interpreter/interpreter.h"
-#include "interpreter/state.h"
-#include "workloads/workload.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -11,9 +11,9 @@
 #include <limits>
 #include <vector>
 
-#include "interpreter/fixed_rect.h"
-#include "interpreter/tmem_records.h"
-#include "interpreter/vector_types.h"
+#include "renderer/common/fixed_rect.h"
+#include "renderer/common/tmem_records.h"
+#include "renderer/common/vector_types.h"
 
 namespace Vexo {
 

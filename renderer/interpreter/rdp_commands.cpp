@@ -1,8 +1,9 @@
-#include "interpreter/rdp_commands.h"
+#include "renderer/interpreter/rdp_commands.h"
 
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/state.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/command_access.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 namespace {

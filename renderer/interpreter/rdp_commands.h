@@ -1,7 +1,7 @@
 #pragma once
 // The RDP commands every family table starts with: the commands the RSP passes
 // through to the RDP unchanged.
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 namespace Vexo {
 

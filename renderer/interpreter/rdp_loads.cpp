@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/configuration.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/state.h"
-#include "interpreter/tmem_copy.h"
-#include "textures/texture_cache.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/interpreter/tmem_copy.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/content_rect.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "workloads/workload.h"
+#include "renderer/common/picture_content.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 
@@ -52,8 +52,8 @@ int32_t boundedInt(double value) {
 
 void RDP::setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
     // Every scissor the game sets is a candidate for the picture's content rectangle.
-    qev::content_note_scissor(static_cast<float>(ulx) * 0.25f, static_cast<float>(uly) * 0.25f,
-                              static_cast<float>(lrx) * 0.25f, static_cast<float>(lry) * 0.25f);
+    pictureContent().noteScissor(static_cast<float>(ulx) * 0.25f, static_cast<float>(uly) * 0.25f,
+                                 static_cast<float>(lrx) * 0.25f, static_cast<float>(lry) * 0.25f);
     setScissorAligned(mode, ulx, uly, lrx, lry, scissorAlign);
 }
 

@@ -11,14 +11,13 @@
 #include <mutex>
 #include <set>
 
-#include "app/configuration.h"
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/hud_placement.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 
@@ -32,7 +31,6 @@ constexpr uint32_t CycleFill = 3;
 constexpr uint32_t CopyOrFillBit = 1u << 21;
 constexpr uint32_t OverscanBlack = 0x0001; // black with coverage, 16-bit RGBA
 constexpr size_t RectTraceLimit = 4000;
-constexpr int32_t HudStretchGameState = 14;
 constexpr const char* CycleTypeNames[] = {"1cycle", "2cycle", "copy", "fill"};
 
 // Unit-quad corners of the two triangles.
@@ -112,7 +110,7 @@ void RDP::fillRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, co
         lrx |= 3;
         lry |= 3;
         if (((otherModeHigh() >> CycleTypeShift) & 3) == CycleFill) {
-            qev::hud_fix_split_divider(colorImage.width, currentFillColor(), ulx, uly, lrx, lry);
+            hudPlacement().fixSplitDivider(colorImage.width, currentFillColor(), ulx, uly, lrx, lry);
         }
     }
     drawRect(ulx, uly, lrx, lry, 0, 0, 0, 0, false, align);
@@ -206,24 +204,24 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     }
 
     const int32_t hudClass =
-        qev::hud_classify_rect(rect, colorImage.width, fill, texture.address,
+        hudPlacement().classifyRect(rect, colorImage.width, fill, texture.address,
                                static_cast<uint32_t>(state->displayListAddress), call.textureOn != 0,
                                currentFillColor());
-    if (hudClass == qev::HudLeft || hudClass == qev::HudRight) {
-        call.rectLeftOrigin = static_cast<uint16_t>(qev::hud_alignment_for_type(hudClass));
-        call.rectRightOrigin = static_cast<uint16_t>(qev::hud_alignment_for_type(hudClass));
+    if (hudClass == HudLeft || hudClass == HudRight) {
+        call.rectLeftOrigin = static_cast<uint16_t>(hudPlacement().alignmentForType(hudClass));
+        call.rectRightOrigin = static_cast<uint16_t>(hudPlacement().alignmentForType(hudClass));
     }
-    if (hudClass == qev::HudLeft || hudClass == qev::HudRight || hudClass == qev::HudSpill) {
-        call.scissorLeftOrigin = qev::HudAnchorLeft;
-        call.scissorRightOrigin = qev::HudAnchorRight;
+    if (hudClass == HudLeft || hudClass == HudRight || hudClass == HudSpill) {
+        call.scissorLeftOrigin = HudAnchorLeft;
+        call.scissorRightOrigin = HudAnchorRight;
         state->setAttribute(DrawAttribute::Scissor);
-    } else if (hudClass == qev::HudStretch) {
-        if (pair != nullptr && qev::hud_game_state() == HudStretchGameState) {
+    } else if (hudClass == HudStretch) {
+        if (pair != nullptr && hudPlacement().slicedMenuShown()) {
             pair->hudStretch = true;
         }
         call.rectFlag = 1;
-        call.scissorLeftOrigin = qev::HudAnchorLeft;
-        call.scissorRightOrigin = qev::HudAnchorRight;
+        call.scissorLeftOrigin = HudAnchorLeft;
+        call.scissorRightOrigin = HudAnchorRight;
         state->setAttribute(DrawAttribute::Scissor);
     }
 

@@ -3,24 +3,24 @@
 // and read back into RDRAM: a pair whose TMEM loads may read an earlier pair's pixels
 // waits until those pairs are drawn and written back, so its replay hashes the drawn
 // pixels. Each drawn range is one command list, executed and waited for.
-#include "interpreter/render_to_ram.h"
+#include "renderer/interpreter/render_to_ram.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "app/configuration.h"
-#include "interpreter/state.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/raster_shader_uber.h"
-#include "shaders/shader_library.h"
-#include "textures/texture_cache.h"
-#include "workloads/frame_drawing_steps.h"
-#include "workloads/framebuffer_manager_byte_order.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/frame_drawing_steps.h"
+#include "renderer/workloads/framebuffer_manager_byte_order.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/workload.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

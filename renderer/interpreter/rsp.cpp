@@ -1,6 +1,6 @@
-#include "interpreter/rsp.h"
+#include "renderer/interpreter/rsp.h"
 
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 namespace Vexo {
 

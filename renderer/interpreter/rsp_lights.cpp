@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

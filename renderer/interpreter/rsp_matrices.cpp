@@ -2,11 +2,11 @@
 // the matrix word writes.
 #include <cstring>
 
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/fixed_point_matrix.h"
-#include "workloads/matrix_math.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/fixed_point_matrix.h"
+#include "renderer/workloads/matrix_math.h"
 
 namespace Vexo {
 

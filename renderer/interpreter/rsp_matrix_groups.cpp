@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/matrix_math.h"
-#include "workloads/workload.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

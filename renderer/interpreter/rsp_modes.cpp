@@ -1,8 +1,8 @@
 // The RSP's geometry-mode and other-mode words with their push/pop stacks, the
 // texture state, the object render mode and the near-clipping switch.
-#include "interpreter/rdp.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

@@ -1,8 +1,8 @@
 // Segmented address translation and the image commands whose addresses the RSP
 // resolves before the RDP sees them.
-#include "interpreter/rdp.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

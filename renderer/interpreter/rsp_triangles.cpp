@@ -8,12 +8,13 @@
 #include <cmath>
 #include <limits>
 
-#include "app/configuration.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/command_access.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

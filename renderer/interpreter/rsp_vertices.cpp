@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "interpreter/gbi.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/matrix_math.h"
-#include "workloads/workload.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/gbi.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -2,13 +2,13 @@
 // projection into the frame's workload.
 #include <cmath>
 
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/matrix_math.h"
-#include "workloads/workload.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -1,14 +1,14 @@
-#include "interpreter/s2dex_background.h"
+#include "renderer/interpreter/s2dex_background.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "app/configuration.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
 #include "platform/log.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace Vexo {
 

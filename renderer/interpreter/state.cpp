@@ -1,16 +1,16 @@
-#include "interpreter/state.h"
+#include "renderer/interpreter/state.h"
 
 #include <cstdio>
 
-#include "app/configuration.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rsp.h"
 #include "platform/log.h"
-#include "workloads/multisampling_pattern.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/workloads/multisampling_pattern.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

@@ -14,22 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "app/core.h"
-#include "app/profiling_timer.h"
-#include "app/vi_history.h"
-#include "inspector/editor_records.h"
-#include "inspector/presets.h"
-#include "interpreter/draw_call.h"
-#include "interpreter/shader_description.h"
-#include "interpreter/vector_types.h"
-#include "textures/texture_hash_tracker.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_operation.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/gpu_objects.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/workload_debug_limits.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/editor_records.h"
+#include "renderer/common/presets.h"
+#include "renderer/common/profiling_timer.h"
+#include "renderer/common/shader_description.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/common/vi_history.h"
+#include "renderer/interpreter/core.h"
+#include "renderer/interpreter/texture_hash_tracker.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_operation.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/gpu_objects.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/workload_debug_limits.h"
 
 namespace Vexo {
 

@@ -1,6 +1,6 @@
-#include "interpreter/tmem_copy.h"
+#include "renderer/interpreter/tmem_copy.h"
 
-#include "interpreter/rdram_access.h"
+#include "renderer/common/rdram_access.h"
 
 namespace Vexo {
 

@@ -1,7 +1,7 @@
 // The microcode database as data: the known variants, then the text and data
 // entries that name them, each in its order of definition. Entries refer to variants
 // by name; the names are resolved while compiling, so a misspelt one does not build.
-#include "interpreter/ucode_database.h"
+#include "renderer/interpreter/ucode_database.h"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // the text and data databases that name the variants having a segment whose first
 // `size` bytes hash to `hash`. A microcode is recognised when its text entry and its
 // data entry name a variant in common.
-#include "interpreter/gbi.h"
+#include "renderer/interpreter/gbi.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "shaders/descriptor_sets.h"
+#include "renderer/shaders/descriptor_sets.h"
 
-#include "shaders/shader_library.h"
+#include "renderer/shaders/shader_library.h"
 
 namespace Vexo {
 

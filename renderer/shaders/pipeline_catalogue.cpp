@@ -1,10 +1,10 @@
-#include "shaders/pipeline_catalogue.h"
+#include "renderer/shaders/pipeline_catalogue.h"
 
+#include "renderer/shaders/framebuffer_shader_blocks.h"
+#include "renderer/shaders/rsp_compute_blocks.h"
+#include "renderer/shaders/shader_push_blocks.h"
+#include "renderer/shaders/texture_decode_block.h"
 #include "renderer_spirv.h"
-#include "shaders/framebuffer_shader_blocks.h"
-#include "shaders/rsp_compute_blocks.h"
-#include "shaders/shader_push_blocks.h"
-#include "shaders/texture_decode_block.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "shaders/raster_pipeline.h"
+#include "renderer/shaders/raster_pipeline.h"
 
 namespace Vexo {
 

@@ -1,12 +1,12 @@
-#include "shaders/raster_shader_cache.h"
+#include "renderer/shaders/raster_shader_cache.h"
 
 #include <xxhash.h>
 
 #include <array>
 #include <cstring>
 
-#include "shaders/shader_library.h"
-#include "workloads/thread_helpers.h"
+#include "renderer/common/thread_helpers.h"
+#include "renderer/shaders/shader_library.h"
 
 namespace Vexo {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "interpreter/shader_description.h"
-#include "shaders/raster_shader_uber.h"
+#include "renderer/common/shader_description.h"
+#include "renderer/shaders/raster_shader_uber.h"
 
 namespace Vexo {
 

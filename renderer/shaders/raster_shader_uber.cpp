@@ -1,13 +1,13 @@
-#include "shaders/raster_shader_uber.h"
+#include "renderer/shaders/raster_shader_uber.h"
 
 #include <algorithm>
 #include <span>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/shader_creation.h"
+#include "renderer/shaders/shader_library.h"
 #include "renderer_spirv.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/shader_creation.h"
-#include "shaders/shader_library.h"
 
 namespace Vexo {
 

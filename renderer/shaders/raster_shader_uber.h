@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "shaders/raster_pipeline.h"
+#include "renderer/shaders/raster_pipeline.h"
 
 namespace Vexo {
 

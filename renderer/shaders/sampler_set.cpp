@@ -1,4 +1,4 @@
-#include "shaders/sampler_set.h"
+#include "renderer/shaders/sampler_set.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "shaders/shader_creation.h"
+#include "renderer/shaders/shader_creation.h"
 
 #include "renderer_spirv.h"
 

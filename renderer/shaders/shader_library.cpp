@@ -1,13 +1,13 @@
-#include "shaders/shader_library.h"
+#include "renderer/shaders/shader_library.h"
 
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
-#include "shaders/pipeline_catalogue.h"
-#include "shaders/shader_creation.h"
-#include "workloads/render_target.h"
+#include "renderer/common/target_formats.h"
+#include "renderer/shaders/pipeline_catalogue.h"
+#include "renderer/shaders/shader_creation.h"
 
 namespace Vexo {
 
@@ -160,7 +160,7 @@ private:
         desc.pixelShader = shader.get();
         desc.renderTargetFormat[0] = row.graphics.colour == ColourTarget::SwapChain
                                          ? pravik::RenderFormat::B8G8R8A8_UNORM
-                                         : RenderTarget::colorBufferFormat(library.usesHDR);
+                                         : colorTargetFormat(library.usesHDR);
         if (row.graphics.depthTarget) {
             desc.depthTargetFormat = pravik::RenderFormat::D32_FLOAT;
             desc.depthEnabled = true;

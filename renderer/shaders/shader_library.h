@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "gfxapi/render_interface.h"
-#include "shaders/sampler_set.h"
+#include "renderer/shaders/sampler_set.h"
 
 namespace Vexo {
 

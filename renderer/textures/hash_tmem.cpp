@@ -1,4 +1,4 @@
-#include "textures/hash_tmem.h"
+#include "renderer/textures/hash_tmem.h"
 
 #define XXH_STATIC_LINKING_ONLY // the hash state lives on the stack
 #include <xxhash.h>

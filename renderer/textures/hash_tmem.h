@@ -4,7 +4,7 @@
 // kept because texture packs made with them still look textures up by them.
 #include <cstdint>
 
-#include "interpreter/tmem_records.h"
+#include "renderer/common/tmem_records.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "textures/replacement_registry.h"
+#include "renderer/textures/replacement_registry.h"
 
 #define XXH_STATIC_LINKING_ONLY // the hash state lives on the stack
 #include <xxhash.h>

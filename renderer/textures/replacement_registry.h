@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "textures/texture.h"
+#include "renderer/textures/texture.h"
 
 namespace Vexo {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "interpreter/tmem_records.h"
+#include "renderer/common/tmem_records.h"
 
 namespace Vexo {
 

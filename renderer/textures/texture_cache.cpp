@@ -1,9 +1,9 @@
-#include "textures/texture_cache.h"
+#include "renderer/textures/texture_cache.h"
 
 #include <array>
 
-#include "textures/hash_tmem.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/textures/hash_tmem.h"
 
 namespace Vexo {
 

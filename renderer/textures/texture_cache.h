@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "shaders/descriptor_sets.h"
-#include "textures/texture.h"
-#include "textures/texture_map.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/textures/texture.h"
+#include "renderer/textures/texture_map.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "textures/texture_dump_json.h"
+#include "renderer/textures/texture_dump_json.h"
 
 #include <limits>
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "interpreter/tmem_records.h"
+#include "renderer/common/tmem_records.h"
 
 namespace Vexo {
 

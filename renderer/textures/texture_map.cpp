@@ -1,4 +1,4 @@
-#include "textures/texture_map.h"
+#include "renderer/textures/texture_map.h"
 
 #include <algorithm>
 

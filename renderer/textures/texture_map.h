@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "interpreter/vector_types.h"
-#include "textures/replacement_registry.h"
-#include "textures/texture.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/textures/replacement_registry.h"
+#include "renderer/textures/texture.h"
 
 namespace Vexo {
 

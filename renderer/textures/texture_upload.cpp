@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "shaders/shader_library.h"
-#include "textures/texture_cache.h"
-#include "workloads/render_worker.h"
-#include "workloads/thread_helpers.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/common/thread_helpers.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "workloads/buffer_uploader.h"
+#include "renderer/workloads/buffer_uploader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "workloads/decomposed_transform.h"
+#include "renderer/workloads/decomposed_transform.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "workloads/matrix_math.h"
+#include "renderer/workloads/matrix_math.h"
 
 namespace Vexo {
 

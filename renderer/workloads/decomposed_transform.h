@@ -2,7 +2,7 @@
 // Affine transforms split into rotation, scale, shear, translation and perspective
 // (after the unmatrix decomposition of Graphics Gems II, with the matrix rows as the
 // basis vectors), put back together, and interpolated part by part.
-#include "interpreter/vector_types.h"
+#include "renderer/common/vector_types.h"
 
 namespace Vexo {
 

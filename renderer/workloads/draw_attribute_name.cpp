@@ -1,4 +1,4 @@
-#include "workloads/draw_attribute_name.h"
+#include "renderer/workloads/draw_attribute_name.h"
 
 namespace Vexo {
 

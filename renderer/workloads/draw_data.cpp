@@ -1,6 +1,6 @@
-#include "workloads/draw_data.h"
+#include "renderer/workloads/draw_data.h"
 
-#include "workloads/workload.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "workloads/buffer_uploader.h"
 #include "gfxapi/render_interface.h"
+#include "renderer/workloads/buffer_uploader.h"
 
 namespace Vexo {
 

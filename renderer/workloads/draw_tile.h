@@ -4,8 +4,8 @@
 // inspector. Both lists of the workload grow together.
 #include <cstdint>
 
-#include "interpreter/tmem_records.h"
-#include "workloads/framebuffer_manager.h"
+#include "renderer/common/tmem_records.h"
+#include "renderer/workloads/framebuffer_manager.h"
 
 namespace Vexo {
 

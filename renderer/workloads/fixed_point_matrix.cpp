@@ -1,4 +1,4 @@
-#include "workloads/fixed_point_matrix.h"
+#include "renderer/workloads/fixed_point_matrix.h"
 
 #include <cmath>
 #include <cstring>

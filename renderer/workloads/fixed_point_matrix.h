@@ -7,7 +7,7 @@
 // so the value of column c sits at halfword c ^ 1 of its row.
 #include <cstdint>
 
-#include "interpreter/vector_types.h"
+#include "renderer/common/vector_types.h"
 
 namespace Vexo {
 

@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "shaders/rsp_compute_stages.h"
-#include "shaders/shader_library.h"
-#include "textures/texture_cache.h"
-#include "workloads/frame_drawing_steps.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/gpu_objects.h"
-#include "workloads/projection_processor.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/frame_drawing_steps.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/gpu_objects.h"
+#include "renderer/workloads/projection_processor.h"
+#include "renderer/workloads/rsp_compute_stages.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

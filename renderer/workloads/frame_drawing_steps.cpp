@@ -1,13 +1,13 @@
-#include "workloads/frame_drawing_steps.h"
+#include "renderer/workloads/frame_drawing_steps.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/switches.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/render_target.h"
-#include "workloads/workload.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

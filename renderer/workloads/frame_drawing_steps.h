@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "workloads/render_target_manager.h"
+#include "renderer/workloads/render_target_manager.h"
 
 namespace Vexo {
 

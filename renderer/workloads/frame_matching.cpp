@@ -1,13 +1,13 @@
-#include "workloads/frame_matching.h"
+#include "renderer/workloads/frame_matching.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "workloads/buffer_uploader.h"
-#include "workloads/draw_data.h"
-#include "workloads/matrix_math.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "inspector/presets.h"
-#include "workloads/interpolated_transform.h"
-#include "workloads/workload.h"
+#include "renderer/common/presets.h"
+#include "renderer/workloads/interpolated_transform.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

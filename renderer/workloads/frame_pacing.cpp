@@ -1,8 +1,6 @@
-#include "workloads/frame_pacing.h"
+#include "renderer/workloads/frame_pacing.h"
 
 #include <algorithm>
-
-#include "interpreter/full_sync.h"
 
 namespace Vexo {
 

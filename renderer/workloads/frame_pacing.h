@@ -9,6 +9,11 @@
 
 namespace Vexo {
 
+/// The lowest frame rate a game may declare. At a lower rate a display frame would be
+/// interpolated into hundreds of frames per game frame (one target each), so lower
+/// declared rates count as this one.
+constexpr uint32_t MinimumGameFrameRate = 10;
+
 struct FrameWeights {
     float previous = 0.0f; // start of the display frame as a fraction of the game frame
     float current = 1.0f;  // its end

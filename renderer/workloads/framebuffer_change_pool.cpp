@@ -1,9 +1,9 @@
-#include "workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
 
-#include "shaders/descriptor_sets.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
-#include "workloads/texture_description.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/texture_description.h"
 
 namespace Vexo {
 

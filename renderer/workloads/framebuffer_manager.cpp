@@ -1,11 +1,11 @@
-#include "workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_manager.h"
 
 #include <algorithm>
 #include <limits>
 
 #include <xxhash.h>
 
-#include "workloads/framebuffer_manager_byte_order.h"
+#include "renderer/workloads/framebuffer_manager_byte_order.h"
 
 namespace Vexo {
 

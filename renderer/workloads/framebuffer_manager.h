@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "interpreter/fixed_rect.h"
-#include "shaders/descriptor_sets.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/framebuffer_manager_snapshots.h"
-#include "workloads/framebuffer_operation.h"
-#include "workloads/framebuffer_tiles.h"
-#include "workloads/framebuffer_transfer.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/tile_copies.h"
+#include "renderer/common/fixed_rect.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_manager_snapshots.h"
+#include "renderer/workloads/framebuffer_operation.h"
+#include "renderer/workloads/framebuffer_tiles.h"
+#include "renderer/workloads/framebuffer_transfer.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/tile_copies.h"
 
 namespace Vexo {
 

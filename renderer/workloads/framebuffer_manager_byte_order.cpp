@@ -1,4 +1,4 @@
-#include "workloads/framebuffer_manager_byte_order.h"
+#include "renderer/workloads/framebuffer_manager_byte_order.h"
 
 #include <cstring>
 

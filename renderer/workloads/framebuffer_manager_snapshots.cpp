@@ -1,4 +1,4 @@
-#include "workloads/framebuffer_manager_snapshots.h"
+#include "renderer/workloads/framebuffer_manager_snapshots.h"
 
 #include <cstring>
 

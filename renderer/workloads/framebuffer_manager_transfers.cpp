@@ -2,9 +2,9 @@
 // framebuffers that the CPU changed.
 #include <algorithm>
 
-#include "shaders/shader_library.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_manager_byte_order.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_manager_byte_order.h"
 
 namespace Vexo {
 

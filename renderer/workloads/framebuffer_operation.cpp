@@ -1,4 +1,4 @@
-#include "workloads/framebuffer_operation.h"
+#include "renderer/workloads/framebuffer_operation.h"
 
 namespace Vexo {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <set>
 
-#include "shaders/framebuffer_shader_blocks.h"
-#include "shaders/shader_library.h"
-#include "shaders/shader_push_blocks.h"
-#include "textures/texture_cache.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/render_worker.h"
-#include "workloads/texture_description.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/framebuffer_shader_blocks.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/shaders/shader_push_blocks.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/texture_description.h"
 
 namespace Vexo {
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "interpreter/draw_call.h"
-#include "interpreter/fixed_rect.h"
-#include "interpreter/vector_types.h"
-#include "workloads/framebuffer_operation.h"
-#include "workloads/light_summary.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/fixed_rect.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/workloads/framebuffer_operation.h"
+#include "renderer/workloads/light_summary.h"
 
 namespace Vexo {
 

@@ -1,27 +1,27 @@
-#include "workloads/framebuffer_renderer.h"
+#include "renderer/workloads/framebuffer_renderer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-#include "interpreter/draw_call.h"
-#include "shaders/raster_pipeline.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/raster_shader_uber.h"
-#include "shaders/rsp_compute_stages.h"
-#include "shaders/shader_library.h"
-#include "textures/texture_cache.h"
-#include "workloads/draw_data.h"
-#include "workloads/draw_tile.h"
-#include "workloads/fill_values.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/render_target.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/render_worker.h"
-#include "workloads/texture_description.h"
-#include "workloads/wide_screen.h"
-#include "workloads/workload.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/raster_pipeline.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/draw_tile.h"
+#include "renderer/workloads/fill_values.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/rsp_compute_stages.h"
+#include "renderer/workloads/texture_description.h"
+#include "renderer/workloads/wide_screen.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

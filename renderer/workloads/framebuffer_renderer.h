@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "inspector/presets.h"
-#include "interpreter/shader_description.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/raster_shader_blocks.h"
-#include "shaders/rsp_compute_blocks.h"
-#include "workloads/buffer_uploader.h"
+#include "renderer/common/presets.h"
+#include "renderer/common/shader_description.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/raster_shader_blocks.h"
+#include "renderer/shaders/rsp_compute_blocks.h"
+#include "renderer/workloads/buffer_uploader.h"
 
 namespace Vexo {
 

@@ -1,8 +1,8 @@
-#include "workloads/framebuffer_tiles.h"
+#include "renderer/workloads/framebuffer_tiles.h"
 
 #include <algorithm>
 
-#include "workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_manager.h"
 
 namespace Vexo {
 

@@ -7,7 +7,7 @@
 #include <list>
 #include <vector>
 
-#include "workloads/framebuffer_operation.h"
+#include "renderer/workloads/framebuffer_operation.h"
 
 namespace Vexo {
 

@@ -1,14 +1,14 @@
-#include "workloads/framebuffer_transfer.h"
+#include "renderer/workloads/framebuffer_transfer.h"
 
 #include <cstring>
 #include <utility>
 
-#include "shaders/descriptor_sets.h"
-#include "shaders/framebuffer_shader_blocks.h"
-#include "shaders/shader_library.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/framebuffer_shader_blocks.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/render_target.h"
 
 namespace Vexo {
 

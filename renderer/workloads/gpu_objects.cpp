@@ -1,8 +1,8 @@
 // The state's auxiliary GPU objects.
-#include "workloads/gpu_objects.h"
+#include "renderer/workloads/gpu_objects.h"
 
-#include "workloads/draw_data.h"
-#include "workloads/workload.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "gfxapi/render_interface.h"
-#include "shaders/rsp_compute_stages.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/render_target_manager.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/rsp_compute_stages.h"
 
 namespace Vexo {
 

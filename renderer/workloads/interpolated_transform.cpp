@@ -1,9 +1,9 @@
-#include "workloads/interpolated_transform.h"
+#include "renderer/workloads/interpolated_transform.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "workloads/matrix_math.h"
+#include "renderer/workloads/matrix_math.h"
 
 namespace Vexo {
 

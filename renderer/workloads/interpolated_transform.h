@@ -5,8 +5,8 @@
 // parts are interpolated, not the matrix elements.
 #include <cstdint>
 
-#include "interpreter/vector_types.h"
-#include "workloads/decomposed_transform.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/workloads/decomposed_transform.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "workloads/light_summary.h"
+#include "renderer/workloads/light_summary.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "interpreter/rsp.h"
-#include "interpreter/vector_types.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/common/rsp_records.h"
 
 namespace Vexo {
 

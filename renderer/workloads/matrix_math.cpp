@@ -1,4 +1,4 @@
-#include "workloads/matrix_math.h"
+#include "renderer/workloads/matrix_math.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "interpreter/vector_types.h"
+#include "renderer/common/vector_types.h"
 
 namespace Vexo {
 

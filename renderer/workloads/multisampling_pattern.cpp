@@ -1,4 +1,4 @@
-#include "workloads/multisampling_pattern.h"
+#include "renderer/workloads/multisampling_pattern.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "workloads/projection_processor.h"
+#include "renderer/workloads/projection_processor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +8,14 @@
 #include <mutex>
 #include <set>
 
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
 #include "platform/switches.h"
-#include "workloads/frame_matching.h"
-#include "workloads/matrix_math.h"
-#include "workloads/render_worker.h"
-#include "workloads/wide_screen.h"
-#include "workloads/workload.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/hud_placement.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/workloads/frame_matching.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/wide_screen.h"
+#include "renderer/workloads/workload.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 
@@ -46,7 +45,7 @@ void traceHudOrtho(const Workload& workload, const Projection& projection, uint3
                    int32_t hudClass) {
     static std::mutex mutex;
     static std::set<uint64_t> printed;
-    const auto state = static_cast<uint32_t>(qev::hud_game_state());
+    const auto state = static_cast<uint32_t>(hudPlacement().gameState());
     for (uint32_t c = 0; c < projection.drawCalls.size(); ++c) {
         const DrawCall& call = projection.drawCalls[c];
         const ScreenBox box = drawScreenBox(workload.vertexLists, call.firstVertexIndex, call.triangleCount);
@@ -62,7 +61,7 @@ void traceHudOrtho(const Workload& workload, const Projection& projection, uint3
         }
         std::fprintf(stdout,
                      "[hud-ortho] %s class=%d proj=%u call=%u tris=%u tex=%d screen=(%.1f,%.1f)-(%.1f,%.1f) state=%u\n",
-                     qev::hud_last_projection_key(), hudClass, projectionIndex, c, call.triangleCount,
+                     hudPlacement().lastProjectionKey(), hudClass, projectionIndex, c, call.triangleCount,
                      static_cast<int>(call.textureOn), static_cast<double>(box.minX), static_cast<double>(box.minY),
                      static_cast<double>(box.maxX), static_cast<double>(box.maxY), state);
         std::fflush(stdout);
@@ -205,9 +204,9 @@ void ProjectionProcessor::processProjection(const ProjectionProcessorArgs& args,
     int32_t hudClass = 0;
     if (alignment == NoAlignment) {
         hudClass = classifyProjection(projection, workload, true);
-        alignment = static_cast<uint32_t>(qev::hud_alignment_for_class(hudClass));
+        alignment = static_cast<uint32_t>(hudPlacement().alignmentForClass(hudClass));
     }
-    if (projection.type == ProjectionType::Orthographic && qev::hud_trace_verbose()) {
+    if (projection.type == ProjectionType::Orthographic && hudPlacement().traceVerbose()) {
         traceHudOrtho(workload, projection, ref.projectionIndex, hudClass);
     }
     if (projection.rect.isNull()) {
@@ -248,9 +247,9 @@ void ProjectionProcessor::processProjection(const ProjectionProcessorArgs& args,
         bool widen = false;
         const bool horizontal = visible.width(true, true) > visible.height(true, true);
         if (!visible.isEmpty()) {
-            covers = qev::hud_rect_covers_width(projection.type == ProjectionType::Perspective, visible,
+            covers = hudPlacement().rectCoversWidth(projection.type == ProjectionType::Perspective, visible,
                                                 pair.scissorRect);
-            widen = hudClass != qev::HudStretch && hudClass != qev::HudCover && horizontal && covers &&
+            widen = hudClass != HudStretch && hudClass != HudCover && horizontal && covers &&
                     alignment == NoAlignment;
         }
         if (widen) {
@@ -269,13 +268,13 @@ void ProjectionProcessor::processProjection(const ProjectionProcessorArgs& args,
         projectionMatrix = camera.projection;
     }
     scaleColumn(projectionMatrix, 0, widening);
-    if (hudClass == qev::HudCover) {
+    if (hudClass == HudCover) {
         float scaleX = 1.0f;
         float scaleY = 1.0f;
         if (!projection.drawCalls.empty()) {
             const DrawCall& first = projection.drawCalls.front();
             const ScreenBox box = drawScreenBox(workload.vertexLists, first.firstVertexIndex, first.triangleCount);
-            qev::hud_cover_scale(qev::HudCover, box.minX, box.minY, box.maxX, box.maxY, scaleX, scaleY);
+            hudPlacement().coverScale(HudCover, box.minX, box.minY, box.maxX, box.maxY, scaleX, scaleY);
         }
         scaleColumn(projectionMatrix, 0, scaleX);
         scaleColumn(projectionMatrix, 1, scaleY);

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "interpreter/vector_types.h"
-#include "workloads/buffer_uploader.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/workloads/buffer_uploader.h"
 
 namespace pravik {
 struct RenderDevice;

@@ -1,4 +1,4 @@
-#include "workloads/render_target.h"
+#include "renderer/workloads/render_target.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/switches.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/framebuffer_shader_blocks.h"
-#include "shaders/shader_library.h"
-#include "shaders/shader_push_blocks.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/render_worker.h"
-#include "workloads/texture_description.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/common/target_formats.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/framebuffer_shader_blocks.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/shaders/shader_push_blocks.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/texture_description.h"
 
 namespace Vexo {
 
@@ -137,11 +138,11 @@ RenderTarget::~RenderTarget() {
 }
 
 pravik::RenderFormat RenderTarget::colorBufferFormat(bool usesHDR) {
-    return usesHDR ? pravik::RenderFormat::R16G16B16A16_UNORM : pravik::RenderFormat::R8G8B8A8_UNORM;
+    return colorTargetFormat(usesHDR);
 }
 
 pravik::RenderFormat RenderTarget::depthBufferFormat() {
-    return pravik::RenderFormat::D32_FLOAT;
+    return depthTargetFormat();
 }
 
 // Descriptor sets before the framebuffers, framebuffers before the views, views before

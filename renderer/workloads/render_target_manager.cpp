@@ -1,4 +1,4 @@
-#include "workloads/render_target_manager.h"
+#include "renderer/workloads/render_target_manager.h"
 
 #include <xxhash.h>
 

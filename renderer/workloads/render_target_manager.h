@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "gfxapi/render_interface.h"
-#include "workloads/render_target.h"
+#include "renderer/workloads/render_target.h"
 
 namespace Vexo {
 

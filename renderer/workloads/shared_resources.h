@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/configuration.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/render_target.h"
-#include "workloads/render_target_manager.h"
+#include "renderer/common/configuration.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/render_target_manager.h"
 
 namespace Vexo {
 

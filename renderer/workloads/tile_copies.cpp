@@ -1,4 +1,4 @@
-#include "workloads/tile_copies.h"
+#include "renderer/workloads/tile_copies.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "workloads/wide_screen.h"
+#include "renderer/workloads/wide_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,11 @@
 #include <mutex>
 #include <set>
 
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "interpreter/draw_call.h"
 #include "platform/switches.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/workload.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/hud_placement.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 
@@ -21,7 +20,6 @@ namespace {
 using platform::switches::Switch;
 
 constexpr uint32_t ShaderFillCycle = 3;
-constexpr int32_t SlicedMenuGameState = 14;
 constexpr size_t SliceTraceLimit = 200;
 
 bool sliceStretchSwitch() {
@@ -127,7 +125,7 @@ void traceAspect(const WideScreenScene& scene, float scissorWidth, float scissor
 void traceSlice(int32_t rectHeight, int32_t scissorHeight, bool fill) {
     static std::mutex mutex;
     static std::set<uint64_t> printed;
-    const auto state = static_cast<uint32_t>(qev::hud_game_state());
+    const auto state = static_cast<uint32_t>(hudPlacement().gameState());
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(rectHeight) & 0xFFFF) << 32) |
                          (uint64_t{fill ? 1u : 0u} << 16) | (state & 0xFF);
     {
@@ -272,7 +270,7 @@ int32_t classifyProjection(const Projection& projection, const Workload& workloa
         }
         tileCount = end;
     }
-    return qev::hud_classify_projection(kind, projection, projection.rect, tileCount != 0 ? tileHashes.data() : nullptr,
+    return hudPlacement().classifyProjection(kind, projection, projection.rect, tileCount != 0 ? tileHashes.data() : nullptr,
                                         tileCount, trace);
 }
 
@@ -283,10 +281,10 @@ ProjectionAlignment projectionAlignment(ProjectionType type, uint16_t tableAlign
         return result;
     }
     result.hudClass = hudClass;
-    result.alignment = static_cast<uint32_t>(qev::hud_alignment_for_class(hudClass));
+    result.alignment = static_cast<uint32_t>(hudPlacement().alignmentForClass(hudClass));
     result.useDrawCallScissorAlignment = result.alignment == NoAlignment;
     result.classSideDraws =
-        hudClass == qev::HudSides && result.alignment == LeftAlignment && type == ProjectionType::Orthographic;
+        hudClass == HudSides && result.alignment == LeftAlignment && type == ProjectionType::Orthographic;
     return result;
 }
 
@@ -311,7 +309,7 @@ ProjectionPlacement placeProjection(const WideScreenScene& scene, const Projecti
     const FixedRect clip = viewportClipRect(values);
     const FixedRect visible = projection.rect.intersection(clip);
     const bool covers =
-        qev::hud_rect_covers_width(projection.type == ProjectionType::Perspective, visible, in.pairScissor);
+        hudPlacement().rectCoversWidth(projection.type == ProjectionType::Perspective, visible, in.pairScissor);
     placement.fullWidth = a == NoAlignment && !visible.isEmpty() && covers &&
                           visible.width(true, true) > visible.height(true, true);
     float offsetX = scene.pixelOffset.x;
@@ -393,15 +391,15 @@ DrawPlacement placeProjectionDraw(const WideScreenScene& scene, const Projection
     draw.screenScale = placement.screenScale;
     draw.screenOffset = placement.screenOffset;
     if (placement.alignment.classSideDraws) {
-        int32_t side = qev::HudCenter;
+        int32_t side = HudCenter;
         if (drawCall.triangleCount != 0) {
             const ScreenBox box = drawScreenBox(vertexLists, faceIndicesStart, drawCall.triangleCount);
             if (box.minX <= box.maxX) {
-                side = qev::hud_resolve_sides(qev::HudSides, (box.minX + box.maxX) * 0.5f,
+                side = hudPlacement().resolveSides(HudSides, (box.minX + box.maxX) * 0.5f,
                                               static_cast<int32_t>(in.framebufferWidth));
             }
         }
-        draw.screenOffset.x = anchoredOffsetX(scene, side == qev::HudRight ? RightAlignment : LeftAlignment);
+        draw.screenOffset.x = anchoredOffsetX(scene, side == HudRight ? RightAlignment : LeftAlignment);
     }
     const std::array<uint16_t, 2> align = scissorAlignment(placement, drawCall);
     const PixelRect own = convertFixedRectToPixels(drawCall.scissorRect, {in.resolutionScaleX, in.resolutionScaleY},
@@ -436,7 +434,7 @@ DrawPlacement placeRectangleDraw(const WideScreenScene& scene, const ProjectionP
     const bool fill = cycleType(drawCall.shaderDescription.omH) == ShaderFillCycle;
     const int32_t scissorHeight = in.pairScissor.height(false, true);
     const int32_t rectHeight = rect.height(false, true);
-    if (!fill && !sliceStretchSwitch() && qev::hud_game_state() == SlicedMenuGameState && scissorHeight > 0) {
+    if (!fill && !sliceStretchSwitch() && hudPlacement().slicedMenuShown() && scissorHeight > 0) {
         stretch = static_cast<int64_t>(rectHeight) * 4 >= scissorHeight;
     }
     if (sliceTraceSwitch() && fullWidth && !stretch) {

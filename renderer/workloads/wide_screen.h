@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "interpreter/fixed_rect.h"
-#include "interpreter/rsp.h"
-#include "interpreter/vector_types.h"
+#include "renderer/common/fixed_rect.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/common/rsp_records.h"
 
 namespace Vexo {
 

@@ -1,6 +1,6 @@
-#include "workloads/workload.h"
+#include "renderer/workloads/workload.h"
 
-#include "interpreter/rdram_access.h"
+#include "renderer/common/rdram_access.h"
 
 namespace Vexo {
 

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "app/vi_history.h"
-#include "interpreter/draw_call.h"
-#include "interpreter/shader_description.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/shader_description.h"
+#include "renderer/common/vi_history.h"
 
-#include "interpreter/rsp.h"
-#include "interpreter/tmem_records.h"
-#include "interpreter/vector_types.h"
-#include "shaders/raster_shader_blocks.h"
-#include "workloads/draw_data.h"
-#include "workloads/draw_tile.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/framebuffer_manager_snapshots.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/light_summary.h"
-#include "workloads/transform_address_map.h"
-#include "workloads/workload_debug_limits.h"
-#include "workloads/vertex_lists.h"
+#include "renderer/common/tmem_records.h"
+#include "renderer/common/vector_types.h"
+#include "renderer/common/rsp_records.h"
+#include "renderer/shaders/raster_shader_blocks.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/draw_tile.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_manager_snapshots.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/light_summary.h"
+#include "renderer/workloads/transform_address_map.h"
+#include "renderer/workloads/vertex_lists.h"
+#include "renderer/workloads/workload_debug_limits.h"
 
 namespace Vexo {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/renderer_hooks.h"
-#include "workloads/render_target.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 

@@ -1,11 +1,11 @@
-#include "workloads/workload_queue.h"
+#include "renderer/workloads/workload_queue.h"
 
-#include "shaders/rsp_compute_stages.h"
-#include "shaders/shader_library.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
-#include "workloads/thread_helpers.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/common/thread_helpers.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/rsp_compute_stages.h"
+#include "renderer/workloads/shared_resources.h"
 
 namespace Vexo {
 

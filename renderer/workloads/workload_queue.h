@@ -11,19 +11,19 @@
 #include <mutex>
 #include <thread>
 
-#include "app/profiling_timer.h"
 #include "gfxapi/render_interface.h"
-#include "workloads/frame_matching.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/workload.h"
-#include "workloads/workload_parameters.h"
+#include "renderer/common/profiling_timer.h"
+#include "renderer/workloads/frame_matching.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/workload.h"
+#include "renderer/workloads/workload_parameters.h"
 
 namespace Vexo {
 
 struct RenderWorker;
 class BufferUploader;
-struct PresentQueue;
+struct PresentWaiter;
 struct SharedResources;
 struct RasterShaderCache;
 class TextureCache;
@@ -68,7 +68,7 @@ struct WorkloadQueue {
         RenderWorker* worker = nullptr; // "Workload Graphics"
         BufferUploader* matchingUploader = nullptr;
         BufferUploader* tileUploader = nullptr;
-        PresentQueue* presentQueue = nullptr;
+        PresentWaiter* presentWaiter = nullptr; // the application's present queue
         SharedResources* sharedResources = nullptr;
         RasterShaderCache* rasterShaderCache = nullptr;
         TextureCache* textureCache = nullptr;

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/present_queue.h"
-#include "app/renderer_hooks.h"
-#include "workloads/frame_pacing.h"
-#include "workloads/render_target.h"
-#include "workloads/shared_resources.h"
-#include "workloads/thread_helpers.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/common/thread_helpers.h"
+#include "renderer/workloads/frame_pacing.h"
+#include "renderer/workloads/present_waiter.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 
@@ -50,8 +50,8 @@ void WorkloadQueue::threadLoop() {
         const uint64_t presentId = workloads[index].presentId;
         if (waitForPresentHook) {
             waitForPresentHook(presentId);
-        } else if (links.presentQueue != nullptr) {
-            links.presentQueue->waitForPresentId(presentId);
+        } else if (links.presentWaiter != nullptr) {
+            links.presentWaiter->waitForPresentId(presentId);
         }
         if (!running) {
             return;

@@ -5,10 +5,10 @@
 
 #include "qev/app/player_update.h"
 #include "qev/app/window.h"
-#include "app/screenshots.h"
 #include "qev/input/port_pad_state.h"
 #include "platform/log.h"
 #include "platform/switches.h"
+#include "renderer/app/screenshots.h"
 
 namespace qev {
 

@@ -4,6 +4,8 @@
 
 #include "qev/app/headless_renderer_context.h"
 #include "qev/app/window.h"
+#include "qev/hud/content_inset.h"
+#include "qev/hud/port_hud_placement.h"
 #include "platform/log.h"
 #include "trelicui/renderer_context.h"
 
@@ -43,6 +45,9 @@ int output_height() {
 std::unique_ptr<pallix::renderer::RendererContext> create_render_context(uint8_t* rdram, pallix::WindowHandle window,
                                                                          bool) {
     log_frontend("create_render_context: begin");
+    // The renderer asks the port where HUD elements go and which part of the picture is content.
+    install_hud_placement();
+    install_picture_content();
     std::unique_ptr<pallix::renderer::RendererContext> context;
     if (window.window != nullptr && game_window() != nullptr) {
         // The runtime carries the window system's handle; the graphics layer draws into

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/screenshots.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/switches.h"
+#include "renderer/app/screenshots.h"
 
 namespace qev {
 

@@ -1,3 +1,3 @@
 #pragma once
 // The renderer's hook slots live with the renderer.
-#include "app/renderer_hooks.h"
+#include "renderer/common/renderer_hooks.h"

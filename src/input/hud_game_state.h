@@ -1,3 +1,3 @@
 #pragma once
-// The HUD state the SI handler reports lives with the renderer's HUD layer.
-#include "app/hud_state.h"
+// The HUD state the SI handler reports lives with the port's HUD layer.
+#include "qev/hud/hud_state.h"

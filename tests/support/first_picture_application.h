@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/application.h"
-#include "app/present_queue.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/raster_shader_uber.h"
 #include "first_picture_scene.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/app/application.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/raster_shader_uber.h"
 
 namespace test::first_picture {
 

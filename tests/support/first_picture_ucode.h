@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "first_picture_scene.h"
-#include "interpreter/ucode_database.h"
+#include "renderer/interpreter/ucode_database.h"
 
 namespace test::first_picture {
 

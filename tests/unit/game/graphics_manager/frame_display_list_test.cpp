@@ -9,16 +9,16 @@
 
 #include "../../renderer/support/family_commands.h"
 #include "../../renderer/support/recording_frame_stages.h"
-#include "app/configuration.h"
-#include "interpreter/gbi_families.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "graphics_world.h"
 #include "game/render_state/render_state.h"
-#include "workloads/workload_queue.h"
+#include "graphics_world.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace graphics_test {
 namespace {

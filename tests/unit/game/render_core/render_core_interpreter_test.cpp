@@ -8,15 +8,15 @@
 
 #include "../../renderer/support/family_commands.h"
 #include "../../renderer/support/recording_frame_stages.h"
-#include "app/configuration.h"
-#include "interpreter/gbi_families.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
 #include "game/render_core/geometry_builder.h"
 #include "render_core_world.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace render_core_interpreter_test {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "qev/app/pad_poll.h"
-#include "app/screenshots.h"
+#include "renderer/app/screenshots.h"
 
 namespace {
 

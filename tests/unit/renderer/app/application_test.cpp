@@ -1,7 +1,7 @@
 // The renderer application's parts that need no device: the data folder and the user
 // configuration file, the developer shortcuts, and a graphics task while the
 // inspector holds the picture.
-#include "app/application.h"
+#include "renderer/app/application.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../support/application_core_fixture.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/shared_resources.h"
 #include "temp_folder.h"
-#include "workloads/shared_resources.h"
 
 namespace application_test {
 namespace {

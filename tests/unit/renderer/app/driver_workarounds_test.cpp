@@ -1,7 +1,7 @@
 // The set-up's pure decisions: which Direct3D 12 drivers make the renderer run on
 // Vulkan and which keep the region resolve, the thread and memory budgets, and the
 // multisampling check.
-#include "app/driver_workarounds.h"
+#include "renderer/app/driver_workarounds.h"
 
 #include <gtest/gtest.h>
 

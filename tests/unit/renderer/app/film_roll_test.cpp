@@ -1,4 +1,4 @@
-#include "app/film_roll.h"
+#include "renderer/app/film_roll.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "../support/null_render_device.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/render_target.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/render_target_manager.h"
 
 namespace film_roll_test {
 namespace {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/present_queue.h"
 #include "../support/null_render_device.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/shared_resources.h"
 
 namespace frame_presentation_test {
 namespace {

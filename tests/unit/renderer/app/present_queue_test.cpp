@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/configuration.h"
-#include "app/present_queue.h"
-#include "interpreter/state.h"
-#include "workloads/workload_queue.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace present_queue_test {
 namespace {
@@ -143,6 +143,7 @@ protected:
 
     ScreenUpdate() : rdram(0x800000), state(rdram.data(), &miInterrupt, [] {}) {
         state.core.presentQueue = &presentQueue;
+        state.core.earlyPresenter = &presentQueue;
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
         state.core.userConfig = &user;

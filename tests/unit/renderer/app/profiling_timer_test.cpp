@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/profiling_timer.h"
+#include "renderer/common/profiling_timer.h"
 
 namespace profiling_timer_test {
 namespace {

@@ -1,11 +1,11 @@
-#include "app/timer.h"
+#include "renderer/app/timer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "app/profiling_timer.h"
+#include "renderer/common/profiling_timer.h"
 
 namespace timer_test {
 namespace {

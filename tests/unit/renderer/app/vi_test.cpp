@@ -3,9 +3,9 @@
 
 #include <bit>
 
-#include "app/vi.h"
-#include "app/vi_history.h"
-#include "interpreter/draw_call.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/vi.h"
+#include "renderer/common/vi_history.h"
 
 namespace vi_test {
 namespace {

@@ -3,7 +3,7 @@
 // automatic API falling back to Vulkan, the device lines, every renderer thread up and
 // then joined by `end`; a graphics task's end of list raising SP; and a Metal
 // configuration refused before any device exists.
-#include "app/application.h"
+#include "renderer/app/application.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,20 @@
 
 #include "../support/application_core_fixture.h"
 #include "../support/display_list_encoder.h"
-#include "interpreter/gbi_families.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/rsp.h"
-#include "app/overlay_host.h"
-#include "app/present_queue.h"
-#include "interpreter/state.h"
+#include "renderer/app/overlay_host.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 #include "sdl_window_system.h"
-#include "shaders/raster_shader_cache.h"
-#include "textures/texture_cache.h"
 #include "temp_folder.h"
 #include "validated_interface.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
 
 namespace application_setup_test {
 namespace {

@@ -1,7 +1,7 @@
 // A Direct3D 12 device whose driver the renderer avoids: the application prints its
 // device lines once, falls back to Vulkan (lavapipe, validation layer on) and sets up
 // there, keeping the region-resolve decision made for the first device.
-#include "app/application.h"
+#include "renderer/app/application.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "../application/validated_interface.h"
 #include "../support/application_core_fixture.h"
 #include "../support/null_render_device.h"
+#include "renderer/shaders/shader_library.h"
 #include "sdl_window_system.h"
-#include "shaders/shader_library.h"
 #include "temp_folder.h"
 
 namespace driver_fallback_test {

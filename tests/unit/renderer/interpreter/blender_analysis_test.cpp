@@ -3,7 +3,7 @@
 // two special cases of two-cycle blends.
 #include <gtest/gtest.h>
 
-#include "interpreter/blender_analysis.h"
+#include "renderer/interpreter/blender_analysis.h"
 
 namespace blender_analysis_test {
 namespace {

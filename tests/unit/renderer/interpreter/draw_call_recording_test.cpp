@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../support/console_ram.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/workload_queue.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace draw_call_recording_test {
 namespace {

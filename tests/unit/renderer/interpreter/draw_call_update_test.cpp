@@ -9,11 +9,11 @@
 
 #include "../support/rdp_fixture.h"
 #include "../support/texture_cache_device.h"
-#include "app/configuration.h"
-#include "interpreter/combiner_inputs.h"
-#include "interpreter/rsp.h"
-#include "shaders/shader_library.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/combiner_inputs.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/workload.h"
 
 namespace draw_call_update_test {
 namespace {

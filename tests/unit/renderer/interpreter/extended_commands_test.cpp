@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "../support/rdp_fixture.h"
-#include "interpreter/extended_commands.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/extended_commands.h"
+#include "renderer/interpreter/rsp.h"
 
 namespace extended_commands_test {
 namespace {

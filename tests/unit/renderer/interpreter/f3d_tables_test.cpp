@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "../support/family_fixture.h"
-#include "workloads/vertex_lists.h"
+#include "renderer/workloads/vertex_lists.h"
 
 namespace f3d_tables_test {
 namespace {

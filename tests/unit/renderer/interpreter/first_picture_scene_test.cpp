@@ -7,14 +7,14 @@
 
 #include "../support/console_ram.h"
 #include "../support/recording_frame_stages.h"
-#include "app/configuration.h"
 #include "first_picture_ucode.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace first_picture_scene_test {
 namespace {

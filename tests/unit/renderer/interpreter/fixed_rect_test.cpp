@@ -2,7 +2,7 @@
 // versus null, pixel edges with arithmetic shifts, and outward scaling.
 #include <gtest/gtest.h>
 
-#include "interpreter/fixed_rect.h"
+#include "renderer/common/fixed_rect.h"
 
 namespace fixed_rect_test {
 namespace {

@@ -12,12 +12,12 @@
 
 #include "../support/rdp_fixture.h"
 #include "../support/texture_cache_device.h"
-#include "app/configuration.h"
-#include "shaders/shader_library.h"
-#include "textures/hash_tmem.h"
-#include "textures/texture.h"
-#include "textures/texture_cache.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/hash_tmem.h"
+#include "renderer/textures/texture.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/workload.h"
 
 namespace framebuffer_pair_replay_test {
 namespace {

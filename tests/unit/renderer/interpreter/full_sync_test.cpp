@@ -14,13 +14,13 @@
 
 #include "../support/fake_render_device.h"
 #include "../support/rdp_fixture.h"
-#include "app/configuration.h"
-#include "app/present_queue.h"
-#include "interpreter/full_sync.h"
-#include "interpreter/rsp.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/shader_library.h"
-#include "workloads/workload.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/full_sync.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/workload.h"
 
 namespace full_sync_test {
 namespace {
@@ -83,6 +83,7 @@ TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
 TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVIRate) {
     Vexo::PresentQueue presentQueue; // no present thread: the record stays in the ring
     state.core.presentQueue = &presentQueue;
+    state.core.earlyPresenter = &presentQueue;
     enhancement.presentationMode = Vexo::PresentationMode::PresentEarly;
     Vexo::VI vi;
     vi.status = 0x3202;
@@ -114,6 +115,7 @@ TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVI
     state.fullSync();
     EXPECT_EQ(presentQueue.writeCursor, 1);
     state.core.presentQueue = nullptr;
+    state.core.earlyPresenter = nullptr;
 }
 
 TEST_F(FullSyncTest, TheFrameCarriesTheInspectorsSettingsLikeAReplayDoes) {

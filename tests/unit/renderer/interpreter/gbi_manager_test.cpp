@@ -1,7 +1,7 @@
 // Microcode detection: synthetic microcode images in emulated RAM, hashed over the
 // database entries' prefixes, against databases the tests fill themselves.
-#include "interpreter/gbi_manager.h"
-#include "interpreter/rdp_commands.h"
+#include "renderer/interpreter/gbi_manager.h"
+#include "renderer/interpreter/rdp_commands.h"
 
 #include "../support/console_ram.h"
 #include "child_process.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "../support/console_ram.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 
 namespace load_ucode_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "../support/rsp_fixture.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/matrix_math.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/matrix_math.h"
 
 namespace matrix_groups_test {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "../support/console_ram.h"
 #include "../support/display_list_encoder.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
 
 namespace raw_rdp_walk_test {
 namespace {

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "../support/rdp_fixture.h"
+#include "qev/hud/hud_classifier.h"
+#include "qev/hud/hud_state.h"
+#include "qev/hud/port_hud_placement.h"
+#include "renderer/common/configuration.h"
+#include "renderer/workloads/workload.h"
 #include "scoped_env.h"
-#include "app/configuration.h"
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "workloads/workload.h"
 
 namespace rdp_rectangles_test {
 namespace {
@@ -45,12 +46,14 @@ protected:
         rdp().setColorImage(0, 2, 320, ColorAddress);
         rdp().setDepthImage(DepthAddress);
         rdp().setScissor(0, 0, 0, 1280, 960);
+        qev::install_hud_placement();
         qev::hud_set_racing(0);
         qev::hud_set_game_state(0);
     }
     ~RDPRectangles() override {
         qev::hud_set_racing(0);
         qev::hud_set_game_state(0);
+        Vexo::installHudPlacement(nullptr);
     }
 
     void cycle(uint32_t high, uint32_t low = 0) { rdp().setOtherMode(high, low); }

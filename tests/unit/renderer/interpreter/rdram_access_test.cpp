@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/console_ram.h"
-#include "interpreter/rdram_access.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/command_access.h"
 
 namespace rdram_access_test {
 namespace {

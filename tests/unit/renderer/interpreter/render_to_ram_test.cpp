@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "interpreter/render_to_ram.h"
-#include "workloads/framebuffer_pair.h"
+#include "renderer/interpreter/render_to_ram.h"
+#include "renderer/workloads/framebuffer_pair.h"
 
 namespace render_to_ram_test {
 namespace {

@@ -8,9 +8,9 @@
 #include <random>
 
 #include "../support/rsp_fixture.h"
-#include "interpreter/rdp.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/matrix_math.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/matrix_math.h"
 
 namespace rsp_matrices_test {
 namespace {

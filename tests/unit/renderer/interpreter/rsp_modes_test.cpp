@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "../support/rsp_fixture.h"
-#include "interpreter/draw_call.h"
-#include "interpreter/rdp.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/interpreter/rdp.h"
 
 namespace rsp_modes_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/rsp_geometry_fixture.h"
-#include "app/configuration.h"
+#include "renderer/common/configuration.h"
 
 #include <utility>
 

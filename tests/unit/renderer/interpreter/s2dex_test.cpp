@@ -8,8 +8,8 @@
 #include <xxhash.h>
 
 #include "../support/family_fixture.h"
-#include "interpreter/s2dex_background.h"
-#include "interpreter/ucode_database.h"
+#include "renderer/interpreter/s2dex_background.h"
+#include "renderer/interpreter/ucode_database.h"
 
 namespace s2dex_test {
 namespace {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "interpreter/draw_call.h"
-#include "interpreter/shader_description.h"
-#include "workloads/draw_tile.h"
-#include "workloads/framebuffer_pair.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/interpreter/shader_flags.h"
+#include "renderer/workloads/draw_tile.h"
+#include "renderer/workloads/framebuffer_pair.h"
 
 namespace shader_description_test {
 namespace {

@@ -10,10 +10,10 @@
 #include "../support/null_render_device.h"
 #include "../support/rdp_fixture.h"
 #include "../support/texture_cache_device.h"
-#include "app/configuration.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/render_target.h"
-#include "workloads/workload.h"
+#include "renderer/common/configuration.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/workload.h"
 
 namespace state_maintenance_test {
 namespace {

@@ -9,12 +9,12 @@
 
 #include "../support/console_ram.h"
 #include "../support/null_render_device.h"
-#include "app/configuration.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/shared_resources.h"
 #include "temp_folder.h"
-#include "workloads/shared_resources.h"
 
 namespace state_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "emulated_ram.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/tmem_copy.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/tmem_copy.h"
 
 namespace tmem_copy_test {
 namespace {

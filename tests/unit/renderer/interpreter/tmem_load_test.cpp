@@ -11,11 +11,11 @@
 
 #include "../support/rdp_fixture.h"
 #include "../support/texture_cache_device.h"
-#include "app/configuration.h"
-#include "interpreter/rdram_access.h"
-#include "shaders/shader_library.h"
-#include "textures/hash_tmem.h"
-#include "textures/texture_cache.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/hash_tmem.h"
+#include "renderer/textures/texture_cache.h"
 
 namespace tmem_load_test {
 namespace {

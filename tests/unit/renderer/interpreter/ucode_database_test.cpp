@@ -1,6 +1,6 @@
 // The built-in microcode database: its counts, names, references and sizes, and the
 // variants its entries resolve to when they meet.
-#include "interpreter/ucode_database.h"
+#include "renderer/interpreter/ucode_database.h"
 
 #include <gtest/gtest.h>
 

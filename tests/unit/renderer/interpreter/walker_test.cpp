@@ -8,9 +8,9 @@
 #include "../support/console_ram.h"
 #include "../support/display_list_encoder.h"
 #include "../support/flow_command_table.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/state.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/state.h"
 
 namespace walker_test {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "shaders/shader_library.h"
+#include "renderer/shaders/shader_library.h"
 #include "support/shader_gpu.h"
 #include "gfxapi/vulkan/vulkan_buffer.h"
 #include "gfxapi/vulkan/vulkan_command_list.h"

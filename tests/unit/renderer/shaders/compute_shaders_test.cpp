@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "shaders/descriptor_sets.h"
-#include "shaders/shader_push_blocks.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/shader_push_blocks.h"
 #include "support/library_on_device.h"
 
 namespace compute_shaders_test {

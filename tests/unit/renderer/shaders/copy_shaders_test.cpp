@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/shader_push_blocks.h"
 #include "renderer_spirv.h"
 #include "renderer_test_shaders.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/shader_push_blocks.h"
 #include "support/library_on_device.h"
 #include "support/sample_pattern.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shaders/descriptor_sets.h"
+#include "renderer/shaders/descriptor_sets.h"
 
 namespace Vexo::test {
 

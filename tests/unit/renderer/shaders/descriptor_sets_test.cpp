@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "descriptor_set_layouts.h"
-#include "shaders/shader_library.h"
+#include "renderer/shaders/shader_library.h"
 #include "support/recording_device.h"
 
 namespace descriptor_sets_test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shaders/descriptor_sets.h"
-#include "shaders/framebuffer_shader_blocks.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/framebuffer_shader_blocks.h"
 #include "support/shader_gpu.h"
 
 namespace fb_changes_draw_test {

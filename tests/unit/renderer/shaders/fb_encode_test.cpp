@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/framebuffer_shader_blocks.h"
 #include "renderer_test_shaders.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/framebuffer_shader_blocks.h"
 #include "support/pixel_conversions_reference.h"
 #include "support/shader_gpu.h"
 

@@ -5,13 +5,13 @@
 
 #include <vector>
 
+#include "renderer/common/render_worker.h"
+#include "renderer/textures/texture.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_manager_byte_order.h"
+#include "renderer/workloads/render_target_manager.h"
 #include "support/library_on_device.h"
-#include "textures/texture.h"
-#include "textures/texture_cache.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_manager_byte_order.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/render_worker.h"
 
 namespace framebuffer_operations_device_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shaders/shader_library.h"
+#include "renderer/shaders/shader_library.h"
 #include "support/recording_device.h"
 
 namespace framebuffer_pipeline_rows_test {

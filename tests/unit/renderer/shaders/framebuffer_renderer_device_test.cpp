@@ -12,19 +12,19 @@
 #include <memory>
 #include <vector>
 
-#include "interpreter/draw_call.h"
-#include "shaders/raster_shader_uber.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/workload.h"
 #include "support/library_on_device.h"
 #include "support/raster_scene_workload.h"
-#include "textures/texture_cache.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/draw_data.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/render_target.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload.h"
 
 namespace framebuffer_renderer_device_test {
 namespace {

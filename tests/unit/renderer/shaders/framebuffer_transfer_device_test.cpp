@@ -6,12 +6,12 @@
 #include <array>
 #include <vector>
 
-#include "shaders/framebuffer_shader_blocks.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/framebuffer_shader_blocks.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_transfer.h"
+#include "renderer/workloads/render_target.h"
 #include "support/library_on_device.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/framebuffer_transfer.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
 
 namespace framebuffer_transfer_device_test {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "renderer/shaders/pipeline_catalogue.h"
 #include "renderer_spirv.h"
-#include "shaders/pipeline_catalogue.h"
 
 namespace pipeline_catalogue_test {
 namespace {

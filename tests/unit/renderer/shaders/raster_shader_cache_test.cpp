@@ -2,7 +2,7 @@
 // builder: a description is requested once until the cache forgets it, a lookup finds
 // nothing until the build is done, draining drops what is queued, and one thread
 // builds in submission order.
-#include "shaders/raster_shader_cache.h"
+#include "renderer/shaders/raster_shader_cache.h"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "shaders/raster_pipeline.h"
-#include "shaders/raster_shader_uber.h"
-#include "shaders/shader_library.h"
-#include "workloads/multisampling_pattern.h"
+#include "renderer/shaders/raster_pipeline.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/multisampling_pattern.h"
 
 namespace raster_shader_uber_test {
 namespace {

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/combiner_inputs.h"
-#include "interpreter/draw_call.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/raster_shader_blocks.h"
-#include "shaders/raster_shader_uber.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/interpreter/combiner_inputs.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/raster_shader_blocks.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/workloads/draw_tile.h"
 #include "support/shader_gpu.h"
-#include "workloads/draw_tile.h"
 
 namespace raster_ubershader_draw_test {
 namespace {

@@ -8,12 +8,12 @@
 #include <span>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/workloads/render_target.h"
 #include "renderer_spirv.h"
 #include "renderer_test_shaders.h"
 #include "support/library_on_device.h"
 #include "support/sample_pattern.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
 
 namespace render_target_device_test {
 namespace {

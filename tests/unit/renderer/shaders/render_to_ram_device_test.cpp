@@ -8,16 +8,16 @@
 #include <memory>
 
 #include "../support/console_ram.h"
-#include "app/configuration.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
-#include "shaders/raster_shader_uber.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/workload_queue.h"
 #include "support/library_on_device.h"
-#include "textures/texture_cache.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload_queue.h"
 
 namespace render_to_ram_device_test {
 namespace {

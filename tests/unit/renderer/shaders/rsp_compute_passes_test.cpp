@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "../support/fake_render_device.h"
-#include "shaders/rsp_compute_stages.h"
-#include "shaders/shader_library.h"
-#include "workloads/draw_data.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/rsp_compute_stages.h"
 
 namespace rsp_compute_passes_test {
 namespace {

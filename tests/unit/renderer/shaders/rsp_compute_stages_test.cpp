@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "shaders/rsp_compute_stages.h"
-#include "shaders/shader_library.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/draw_data.h"
-#include "workloads/render_worker.h"
-#include "workloads/workload.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/rsp_compute_stages.h"
+#include "renderer/workloads/workload.h"
 
 namespace rsp_compute_stages_test {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/rsp_compute_blocks.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/rsp_compute_blocks.h"
 
 namespace rsp_modify_test {
 namespace {

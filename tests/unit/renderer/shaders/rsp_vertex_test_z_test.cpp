@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "compute_fixture.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/rsp_compute_blocks.h"
 #include "renderer_test_shaders.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/rsp_compute_blocks.h"
 #include "support/shader_gpu.h"
 
 namespace rsp_vertex_test_z_test {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "shaders/descriptor_sets.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/rsp_compute_blocks.h"
 #include "rsp_vertex_math.h"
-#include "shaders/rsp_compute_blocks.h"
 
 namespace rsp_world_test {
 namespace {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "descriptor_set_layouts.h"
-#include "shaders/pipeline_catalogue.h"
-#include "shaders/shader_library.h"
 #include "gfxapi/vulkan/vulkan_descriptor_set.h"
 #include "gfxapi/vulkan/vulkan_pipeline.h"
 #include "gfxapi/vulkan/vulkan_pipeline_layout.h"
+#include "renderer/shaders/pipeline_catalogue.h"
+#include "renderer/shaders/shader_library.h"
 #include "vulkan_test_device.h"
 
 namespace shader_library_device_test {

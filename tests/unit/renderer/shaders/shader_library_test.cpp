@@ -8,9 +8,9 @@
 #include <limits>
 #include <set>
 
+#include "renderer/shaders/pipeline_catalogue.h"
+#include "renderer/shaders/shader_library.h"
 #include "renderer_spirv.h"
-#include "shaders/pipeline_catalogue.h"
-#include "shaders/shader_library.h"
 #include "support/recording_device.h"
 
 namespace shader_library_test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "textures/texture_cache.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/textures/texture_cache.h"
 
 namespace texture_cache_gpu_test {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "compute_fixture.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/texture_decode_block.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/texture_decode_block.h"
 #include "tmem_reference_decoder.h"
 
 namespace texture_decode_test {

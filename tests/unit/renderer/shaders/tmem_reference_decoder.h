@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shaders/texture_decode_block.h"
+#include "renderer/shaders/texture_decode_block.h"
 
 namespace Vexo::tmem_reference {
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/frame_presentation.h"
-#include "app/vi.h"
-#include "app/vi_renderer.h"
+#include "renderer/app/frame_presentation.h"
+#include "renderer/app/vi_renderer.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/common/vi.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/render_target.h"
 #include "support/library_on_device.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
 
 namespace vi_pass_test {
 namespace {

@@ -9,10 +9,10 @@
 #include <cmath>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/shader_creation.h"
+#include "renderer/shaders/shader_push_blocks.h"
 #include "renderer_spirv.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/shader_creation.h"
-#include "shaders/shader_push_blocks.h"
 #include "support/library_on_device.h"
 
 namespace video_interface_shaders_test {

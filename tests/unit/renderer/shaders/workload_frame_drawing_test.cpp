@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "interpreter/draw_call.h"
-#include "shaders/raster_shader_uber.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 #include "support/library_on_device.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/draw_data.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
 
 namespace workload_frame_drawing_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/application.h"
+#include "renderer/app/application.h"
 
 namespace test {
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "display_list_encoder.h"
-#include "interpreter/rdram_access.h"
+#include "renderer/common/rdram_access.h"
 
 namespace test {
 

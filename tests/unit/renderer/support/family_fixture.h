@@ -7,18 +7,18 @@
 
 #include <string>
 
-#include "app/configuration.h"
 #include "console_ram.h"
 #include "display_list_encoder.h"
 #include "family_commands.h"
-#include "interpreter/gbi_families.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
 #include "recording_frame_stages.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace test {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "interpreter/display_list_flow.h"
-#include "interpreter/gbi.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/display_list_flow.h"
+#include "renderer/interpreter/gbi.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/state.h"
 
 namespace test {
 

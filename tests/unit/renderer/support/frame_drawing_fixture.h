@@ -7,11 +7,11 @@
 #include <string>
 
 #include "recording_target_device.h"
-#include "shaders/raster_shader_uber.h"
-#include "shaders/shader_library.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace test {
 

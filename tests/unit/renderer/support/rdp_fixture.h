@@ -8,12 +8,12 @@
 #include "console_ram.h"
 #include "display_list_encoder.h"
 #include "flow_command_table.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdp_commands.h"
-#include "interpreter/state.h"
 #include "recording_frame_stages.h"
-#include "workloads/workload_queue.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace test {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/frame_stages.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
+#include "renderer/interpreter/frame_stages.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
 
 namespace test {
 

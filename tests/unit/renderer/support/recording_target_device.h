@@ -11,7 +11,7 @@
 
 #include "fake_render_device.h"
 #include "null_render_device.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
 
 namespace test {
 

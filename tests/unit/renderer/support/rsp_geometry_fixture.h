@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "console_ram.h"
-#include "interpreter/gbi.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
 #include "recording_frame_stages.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/gbi.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace test {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "null_render_device.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
 
 namespace test {
 

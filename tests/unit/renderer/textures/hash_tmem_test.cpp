@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "textures/hash_tmem.h"
+#include "renderer/textures/hash_tmem.h"
 
 namespace hash_tmem_test {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../support/texture_cache_device.h"
-#include "shaders/shader_library.h"
-#include "textures/texture_cache.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
 
 namespace texture_cache_test {
 namespace {

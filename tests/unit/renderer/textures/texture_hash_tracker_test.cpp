@@ -16,12 +16,12 @@
 
 #include "../support/console_ram.h"
 #include "../support/texture_cache_device.h"
-#include "interpreter/rdp.h"
-#include "interpreter/state.h"
-#include "shaders/shader_library.h"
-#include "textures/hash_tmem.h"
-#include "textures/texture_cache.h"
-#include "textures/texture_dump_json.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/hash_tmem.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/textures/texture_dump_json.h"
 
 namespace texture_hash_tracker_test {
 namespace {

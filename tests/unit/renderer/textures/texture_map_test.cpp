@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "textures/texture_map.h"
+#include "renderer/textures/texture_map.h"
 
 namespace texture_map_test {
 namespace {

@@ -11,19 +11,19 @@
 #include <thread>
 #include <vector>
 
-#include "app/configuration.h"
-#include "app/frame_presentation.h"
-#include "app/present_queue.h"
-#include "interpreter/state.h"
-#include "shaders/shader_library.h"
+#include "renderer/app/frame_presentation.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 #include "vulkan_test_device.h"
 #include "window_pixels.h"
 #include "window_system.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/render_target.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
 
 namespace film_roll_present_test {
 namespace {
@@ -107,6 +107,7 @@ TEST(FilmRollPresent, APictureRunningIntoTheNextFramebufferIsComposedFromBothTar
         Vexo::EnhancementConfiguration enhancement;
         enhancement.presentationMode = Vexo::PresentationMode::Console;
         state.core.presentQueue = presentQueue.get();
+        state.core.earlyPresenter = presentQueue.get();
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <thread>
 
-#include "app/screenshots.h"
 #include "child_process.h"
 #include "environment_value.h"
 #include "first_picture_application.h"
 #include "first_picture_check.h"
 #include "first_picture_ucode.h"
 #include "private_xvfb.h"
+#include "renderer/app/screenshots.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
 

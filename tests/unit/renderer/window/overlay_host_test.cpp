@@ -1,6 +1,6 @@
 // The developer overlay on lavapipe, drawn into a real swap-chain image and read back
 // through a screenshot; the validation layer is on.
-#include "app/overlay_host.h"
+#include "renderer/app/overlay_host.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -12,8 +12,8 @@
 
 #include <stb_image.h>
 
-#include "app/screenshots.h"
 #include "gfxapi/render_interface.h"
+#include "renderer/app/screenshots.h"
 #include "temp_folder.h"
 #include "gfxapi/vulkan/vulkan_command_queue.h"
 #include "vulkan_test_device.h"

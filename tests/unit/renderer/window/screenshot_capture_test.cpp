@@ -1,5 +1,5 @@
 // A screenshot of a real swap-chain image on lavapipe, with the validation layer on.
-#include "app/screenshots.h"
+#include "renderer/app/screenshots.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "../support/fake_render_device.h"
-#include "workloads/buffer_uploader.h"
+#include "renderer/workloads/buffer_uploader.h"
 
 namespace buffer_uploader_test {
 namespace {

@@ -1,7 +1,7 @@
 // The inspector's draw-attribute names: every bit it visits, 0 to 27.
 #include <gtest/gtest.h>
 
-#include "workloads/draw_attribute_name.h"
+#include "renderer/workloads/draw_attribute_name.h"
 
 namespace draw_attribute_name_test {
 namespace {

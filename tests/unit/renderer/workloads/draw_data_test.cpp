@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "../support/fake_render_device.h"
-#include "workloads/draw_data.h"
-#include "workloads/workload.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/workload.h"
 
 namespace draw_data_test {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "../support/recording_target_device.h"
-#include "shaders/shader_library.h"
-#include "workloads/frame_drawing_steps.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/workload.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/frame_drawing_steps.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/workload.h"
 
 namespace frame_drawing_steps_test {
 namespace {

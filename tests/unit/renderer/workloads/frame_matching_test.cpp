@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "workloads/frame_matching.h"
-#include "workloads/workload_queue.h"
+#include "renderer/workloads/frame_matching.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace frame_matching_test {
 namespace {

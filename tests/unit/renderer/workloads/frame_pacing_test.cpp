@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "workloads/frame_pacing.h"
+#include "renderer/workloads/frame_pacing.h"
 
 namespace frame_pacing_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_manager_byte_order.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_manager_byte_order.h"
 
 namespace framebuffer_manager_test {
 namespace {

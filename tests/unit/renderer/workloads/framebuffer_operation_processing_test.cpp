@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "../support/recording_target_device.h"
-#include "shaders/framebuffer_shader_blocks.h"
-#include "shaders/shader_library.h"
-#include "shaders/shader_push_blocks.h"
-#include "workloads/framebuffer_manager.h"
+#include "renderer/shaders/framebuffer_shader_blocks.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/shaders/shader_push_blocks.h"
+#include "renderer/workloads/framebuffer_manager.h"
 
 namespace framebuffer_operation_processing_test {
 namespace {

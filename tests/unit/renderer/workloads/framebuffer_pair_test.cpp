@@ -2,7 +2,7 @@
 // and the display-candidate blender test.
 #include <gtest/gtest.h>
 
-#include "workloads/workload.h"
+#include "renderer/workloads/workload.h"
 
 namespace framebuffer_pair_test {
 namespace {

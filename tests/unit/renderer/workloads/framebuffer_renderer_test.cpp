@@ -7,19 +7,19 @@
 #include <memory>
 #include <vector>
 
-#include "interpreter/draw_call.h"
-#include "shaders/raster_shader_cache.h"
-#include "shaders/raster_shader_uber.h"
-#include "shaders/shader_library.h"
 #include "../support/recording_target_device.h"
 #include "../support/texture_cache_device.h"
-#include "textures/texture_cache.h"
-#include "workloads/fill_values.h"
-#include "workloads/framebuffer_manager.h"
-#include "workloads/framebuffer_renderer.h"
-#include "workloads/render_target.h"
-#include "workloads/render_target_manager.h"
-#include "workloads/workload.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/shaders/raster_shader_cache.h"
+#include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/fill_values.h"
+#include "renderer/workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_renderer.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/render_target_manager.h"
+#include "renderer/workloads/workload.h"
 
 namespace framebuffer_renderer_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "workloads/framebuffer_manager.h"
+#include "renderer/workloads/framebuffer_manager.h"
 
 namespace framebuffer_tiles_test {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "../support/recording_target_device.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/shader_library.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/framebuffer_transfer.h"
-#include "workloads/render_target.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/framebuffer_transfer.h"
+#include "renderer/workloads/render_target.h"
 
 namespace framebuffer_transfer_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "workloads/interpolated_transform.h"
-#include "workloads/matrix_math.h"
+#include "renderer/workloads/interpolated_transform.h"
+#include "renderer/workloads/matrix_math.h"
 
 namespace interpolated_transform_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "workloads/light_summary.h"
+#include "renderer/workloads/light_summary.h"
 
 namespace light_summary_test {
 namespace {

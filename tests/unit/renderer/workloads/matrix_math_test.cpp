@@ -9,9 +9,9 @@
 #include <random>
 
 #include "../support/rsp_fixture.h"
-#include "workloads/decomposed_transform.h"
-#include "workloads/fixed_point_matrix.h"
-#include "workloads/matrix_math.h"
+#include "renderer/workloads/decomposed_transform.h"
+#include "renderer/workloads/fixed_point_matrix.h"
+#include "renderer/workloads/matrix_math.h"
 
 namespace matrix_math_test {
 namespace {

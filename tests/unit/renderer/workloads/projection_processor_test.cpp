@@ -9,15 +9,16 @@
 #include <string>
 
 #include "../support/fake_render_device.h"
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "app/renderer_hooks.h"
+#include "qev/hud/hud_classifier.h"
+#include "qev/hud/hud_state.h"
+#include "qev/hud/port_hud_placement.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/workloads/frame_matching.h"
+#include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/projection_processor.h"
+#include "renderer/workloads/wide_screen.h"
+#include "renderer/workloads/workload_queue.h"
 #include "scoped_env.h"
-#include "workloads/frame_matching.h"
-#include "workloads/matrix_math.h"
-#include "workloads/projection_processor.h"
-#include "workloads/wide_screen.h"
-#include "workloads/workload_queue.h"
 
 namespace projection_processor_test {
 namespace {
@@ -73,6 +74,7 @@ int32_t tagLookup(const char*, const char*, int32_t* hudClass) {
 class ProjectionProcessing : public testing::Test {
 protected:
     void SetUp() override {
+        qev::install_hud_placement();
         qev::hud_set_game_state(0);
         taggedClass = qev::HudCenter;
         Vexo::RendererHooks::hudTagLookupHook = tagLookup;
@@ -93,6 +95,7 @@ protected:
     void TearDown() override {
         Vexo::RendererHooks::hudTagLookupHook = nullptr;
         qev::hud_set_game_state(0);
+        Vexo::installHudPlacement(nullptr);
     }
 
     // A transform of slot `slot` whose viewport clips to the whole frame; returns its index.

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../support/recording_target_device.h"
-#include "shaders/descriptor_sets.h"
-#include "workloads/framebuffer_change_pool.h"
-#include "workloads/gpu_objects.h"
-#include "workloads/render_target_manager.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/workloads/framebuffer_change_pool.h"
+#include "renderer/workloads/gpu_objects.h"
+#include "renderer/workloads/render_target_manager.h"
 
 namespace render_target_manager_test {
 namespace {

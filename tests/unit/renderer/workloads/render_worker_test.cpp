@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../support/null_render_device.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
 
 namespace render_worker_test {
 namespace {

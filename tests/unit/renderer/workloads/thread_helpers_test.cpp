@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/thread_name.h"
-#include "workloads/thread_helpers.h"
+#include "renderer/common/thread_helpers.h"
 
 namespace thread_helpers_test {
 namespace {

@@ -2,7 +2,7 @@
 // reinterpreted as another pixel size.
 #include <gtest/gtest.h>
 
-#include "workloads/tile_copies.h"
+#include "renderer/workloads/tile_copies.h"
 
 namespace tile_copies_test {
 namespace {

@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "interpreter/draw_call.h"
+#include "qev/hud/hud_classifier.h"
+#include "qev/hud/hud_state.h"
+#include "qev/hud/port_hud_placement.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/workloads/framebuffer_pair.h"
+#include "renderer/workloads/vertex_lists.h"
+#include "renderer/workloads/wide_screen.h"
+#include "renderer/workloads/workload.h"
 #include "scoped_env.h"
-#include "workloads/framebuffer_pair.h"
-#include "workloads/vertex_lists.h"
-#include "workloads/wide_screen.h"
-#include "workloads/workload.h"
 
 namespace wide_screen_test {
 namespace {
@@ -94,8 +95,14 @@ float targetX(const WideScreenScene& scene, Vexo::float2 scale, Vexo::float2 off
 
 class WideScreen : public testing::Test {
 protected:
-    void SetUp() override { qev::hud_set_game_state(0); }
-    void TearDown() override { qev::hud_set_game_state(0); }
+    void SetUp() override {
+        qev::install_hud_placement();
+        qev::hud_set_game_state(0);
+    }
+    void TearDown() override {
+        qev::hud_set_game_state(0);
+        Vexo::installHudPlacement(nullptr);
+    }
 };
 
 TEST_F(WideScreen, ScissorAspectDecidesWhetherTheSceneIsAdjusted) {

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <thread>
 
-#include "workloads/render_target.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/workloads/render_target.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace workload_parameters_test {
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../support/null_render_device.h"
-#include "shaders/shader_library.h"
-#include "workloads/render_worker.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace workload_queue_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "workloads/workload.h"
+#include "renderer/workloads/workload.h"
 
 namespace workload_test {
 namespace {

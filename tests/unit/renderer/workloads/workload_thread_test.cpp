@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/renderer_hooks.h"
-#include "app/vi_history.h"
-#include "interpreter/full_sync.h"
-#include "workloads/shared_resources.h"
-#include "workloads/workload_queue.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/common/vi_history.h"
+#include "renderer/interpreter/full_sync.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace workload_thread_test {
 namespace {

@@ -14,18 +14,18 @@
 #include <sstream>
 #include <string>
 
-#include "app/application.h"
 #include "first_picture_ucode.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/state.h"
 #include "pallix/graphics_config.h"
 #include "pallix/os_task.h"
 #include "pallix/vi.h"
+#include "renderer/app/application.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/shared_resources.h"
 #include "sdl_window_system.h"
 #include "trelicui/graphics_tab.h"
 #include "trelicui/renderer_context.h"
-#include "workloads/shared_resources.h"
 
 namespace vexo_context_window_test {
 namespace {

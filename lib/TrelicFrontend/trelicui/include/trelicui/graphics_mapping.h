@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/configuration.h"
 #include "pallix/graphics_config.h"
 #include "pallix/renderer_context.h"
+#include "renderer/common/configuration.h"
 
 namespace trelicui::renderer {
 

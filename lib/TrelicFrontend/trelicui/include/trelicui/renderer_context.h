@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/configuration.h"
 #include "pallix/graphics_config.h"
 #include "pallix/renderer_context.h"
+#include "renderer/common/configuration.h"
 
 namespace Vexo {
 class Application;

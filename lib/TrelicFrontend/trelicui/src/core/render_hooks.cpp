@@ -1,6 +1,6 @@
 #include "trelicui/render_hooks.h"
 
-#include "app/platform_services.h"
+#include "renderer/app/platform_services.h"
 
 namespace trelicui {
 

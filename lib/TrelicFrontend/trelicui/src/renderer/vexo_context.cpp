@@ -3,21 +3,21 @@
 #include <array>
 #include <mutex>
 
-#include "app/application.h"
 #include "gfxapi/render_interface.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/rdp.h"
-#include "interpreter/rsp.h"
-#include "interpreter/state.h"
 #include "pallix/os_task.h"
 #include "pallix/vi.h"
 #include "platform/log.h"
+#include "renderer/app/application.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
 #include "renderer/msaa_support.h"
-#include "shaders/shader_library.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/shared_resources.h"
 #include "trelicui/graphics_mapping.h"
 #include "trelicui/graphics_tab.h"
 #include "trelicui/render_hooks.h"
-#include "workloads/shared_resources.h"
 
 namespace trelicui::renderer {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "shaders/shader_library.h"
 #include "gpu_harness.h"
+#include "renderer/shaders/shader_library.h"
 
 namespace Vexo::test {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "interpreter/draw_call.h"
-#include "workloads/buffer_uploader.h"
-#include "workloads/draw_data.h"
-#include "workloads/workload.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/workloads/buffer_uploader.h"
+#include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo::test {
 

@@ -14,10 +14,10 @@
 
 #include "gfxapi/render_interface.h"
 #include "gfxapi/render_pipeline_layout_builder.h"
-#include "shaders/shader_library.h"
 #include "gfxapi/vulkan/vulkan_buffer.h"
 #include "gfxapi/vulkan/vulkan_command_list.h"
 #include "gfxapi/vulkan/vulkan_texture.h"
+#include "renderer/shaders/shader_library.h"
 #include "vulkan_test_device.h"
 
 namespace shader_gpu {

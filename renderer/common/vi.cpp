@@ -1,9 +1,9 @@
-#include "app/vi.h"
+#include "renderer/common/vi.h"
 
 #include <bit>
 #include <cmath>
 
-#include "interpreter/draw_call.h"
+#include "renderer/common/draw_call.h"
 
 namespace Vexo {
 

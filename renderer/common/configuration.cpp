@@ -1,4 +1,4 @@
-#include "app/configuration.h"
+#include "renderer/common/configuration.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "app/profiling_timer.h"
+#include "renderer/common/profiling_timer.h"
 
 #include <algorithm>
 #include <chrono>

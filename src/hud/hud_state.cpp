@@ -1,4 +1,4 @@
-#include "app/hud_state.h"
+#include "qev/hud/hud_state.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "inspector/presets.h"
+#include "renderer/common/presets.h"
 
 namespace Vexo {
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "gfxapi/render_interface.h"
-#include "shaders/descriptor_sets.h"
-#include "shaders/rsp_compute_blocks.h"
-#include "workloads/draw_data.h"
+#include "renderer/shaders/descriptor_sets.h"
+#include "renderer/shaders/rsp_compute_blocks.h"
+#include "renderer/workloads/draw_data.h"
 
 namespace Vexo {
 

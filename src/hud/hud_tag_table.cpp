@@ -1,6 +1,6 @@
 // The built-in HUD tags: element identities of the game's HUD art and the class
 // each one takes. No key appears twice, so the order of the rows changes no result.
-#include "app/hud_tag_table.h"
+#include "qev/hud/hud_tag_table.h"
 
 namespace qev {
 

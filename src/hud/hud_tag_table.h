@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/hud_classifier.h"
+#include "qev/hud/hud_classifier.h"
 
 namespace qev {
 

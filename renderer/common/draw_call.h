@@ -4,9 +4,9 @@
 // parts of the snapshot changed since it was last refreshed.
 #include <cstdint>
 
-#include "interpreter/fixed_rect.h"
-#include "interpreter/shader_description.h"
-#include "interpreter/vector_types.h"
+#include "renderer/common/fixed_rect.h"
+#include "renderer/common/shader_description.h"
+#include "renderer/common/vector_types.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "workloads/thread_helpers.h"
+#include "renderer/common/thread_helpers.h"
 
 #include <array>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "interpreter/shader_description.h"
+#include "renderer/interpreter/shader_flags.h"
 
-#include "interpreter/combiner_inputs.h"
-#include "interpreter/draw_call.h"
-#include "workloads/draw_tile.h"
-#include "workloads/framebuffer_pair.h"
+#include "renderer/common/draw_call.h"
+#include "renderer/interpreter/combiner_inputs.h"
+#include "renderer/workloads/draw_tile.h"
+#include "renderer/workloads/framebuffer_pair.h"
 
 namespace Vexo {
 

@@ -1,7 +1,7 @@
-#include "shaders/rsp_compute_stages.h"
+#include "renderer/workloads/rsp_compute_stages.h"
 
-#include "shaders/shader_library.h"
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/shaders/shader_library.h"
 
 namespace Vexo {
 

@@ -1,4 +1,4 @@
-#include "workloads/render_worker.h"
+#include "renderer/common/render_worker.h"
 
 namespace Vexo {
 

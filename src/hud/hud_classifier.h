@@ -6,7 +6,8 @@
 // frame, and how far a cover element is scaled.
 #include <cstdint>
 
-#include "interpreter/fixed_rect.h"
+#include "renderer/common/fixed_rect.h"
+#include "renderer/common/hud_placement.h"
 
 namespace Vexo {
 struct Projection;
@@ -14,20 +15,18 @@ struct Projection;
 
 namespace qev {
 
-enum HudClass : int32_t {
-    HudCenter = 0,
-    HudLeft = 1,
-    HudRight = 2,
-    HudStretch = 3,
-    HudSpill = 4,
-    HudCover = 5,
-    HudSides = 6,
-};
-
-/// Anchors in 1024ths of the widening: 0 the left edge, 1024 the right; 2048 none.
-constexpr int32_t HudAnchorLeft = 0;
-constexpr int32_t HudAnchorRight = 1024;
-constexpr int32_t HudAnchorNone = 2048;
+// The classes and anchors are the renderer's (its `HudPlacement` asks for them).
+using Vexo::HudAnchorLeft;
+using Vexo::HudAnchorNone;
+using Vexo::HudAnchorRight;
+using Vexo::HudCenter;
+using Vexo::HudClass;
+using Vexo::HudCover;
+using Vexo::HudLeft;
+using Vexo::HudRight;
+using Vexo::HudSides;
+using Vexo::HudSpill;
+using Vexo::HudStretch;
 
 /// "center", "left", ... ; "center" for a value outside the classes.
 const char* hud_class_name(int32_t hudClass);

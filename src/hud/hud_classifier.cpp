@@ -1,4 +1,4 @@
-#include "app/hud_classifier.h"
+#include "qev/hud/hud_classifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "app/hud_state.h"
-#include "app/hud_tag_table.h"
-#include "app/renderer_hooks.h"
+#include "qev/hud/hud_state.h"
+#include "qev/hud/hud_tag_table.h"
 #include "platform/log.h"
 #include "platform/switches.h"
-#include "workloads/framebuffer_pair.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/workloads/framebuffer_pair.h"
 
 namespace qev {
 

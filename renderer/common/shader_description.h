@@ -4,17 +4,10 @@
 // (projection kind, culling and shading, filtering, the blender's special case, how the
 // call's texture tiles are addressed, upscaling, colour precision and multisampling).
 #include <cstdint>
-#include <span>
 
-#include "app/configuration.h"
-#include "interpreter/blender_analysis.h"
+#include "renderer/common/configuration.h"
 
 namespace Vexo {
-
-struct DrawCall;
-struct DrawTile;
-struct RDPTile;
-enum class ProjectionType : uint32_t;
 
 /// Read by the GPU as the draw's render parameters (20 bytes).
 struct ShaderDescription {
@@ -63,14 +56,5 @@ struct ShaderFlagOptions {
     bool highPrecisionColor = false;
     uint32_t msaaShift = 0; // log2 of the sample count
 };
-
-/// The flags word of `call`, drawn under a projection of `projectionType`. `drawTiles`
-/// and `rdpTiles` are the call's own tile records (its `tileCount` of each).
-uint32_t shaderFlags(const DrawCall& call, ProjectionType projectionType, std::span<const DrawTile> drawTiles,
-                     std::span<const RDPTile> rdpTiles, const BlenderAnalysis& blender,
-                     const ShaderFlagOptions& options);
-
-/// The description of `call` with its flags cleared.
-ShaderDescription describeDrawCall(const DrawCall& call);
 
 } // namespace Vexo

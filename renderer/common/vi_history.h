@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/vi.h"
+#include "renderer/common/vi.h"
 
 namespace Vexo {
 

@@ -3,7 +3,7 @@
 // once it has created its device and workers. The State keeps a copy.
 #include <cstdint>
 
-#include "app/configuration.h"
+#include "renderer/common/configuration.h"
 
 namespace pravik {
 struct RenderDevice;
@@ -24,6 +24,7 @@ struct SharedResources;
 class TextureCache;
 struct WorkloadQueue;
 struct PresentQueue;
+struct EarlyPresenter;
 
 struct Core {
     Application* application = nullptr;
@@ -38,6 +39,7 @@ struct Core {
     BufferUploader* drawDataUploaders[3] = {};
     WorkloadQueue* workloadQueue = nullptr;
     PresentQueue* presentQueue = nullptr;
+    EarlyPresenter* earlyPresenter = nullptr; // the present queue, for frames shown as their display list ends
     SharedResources* shared = nullptr;
     RasterShaderCache* rasterShaderCache = nullptr;
     TextureCache* textureCache = nullptr;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/hud_classifier.h"
-#include "app/hud_state.h"
-#include "app/hud_tag_table.h"
-#include "app/renderer_hooks.h"
-#include "interpreter/fixed_rect.h"
+#include "qev/hud/hud_classifier.h"
+#include "qev/hud/hud_state.h"
+#include "qev/hud/hud_tag_table.h"
+#include "renderer/common/fixed_rect.h"
+#include "renderer/common/renderer_hooks.h"
+#include "renderer/workloads/framebuffer_pair.h"
 #include "scoped_env.h"
-#include "workloads/framebuffer_pair.h"
 
 namespace hud_classifier_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "textures/texture_hash_tracker.h"
+#include "renderer/interpreter/texture_hash_tracker.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "interpreter/rdp.h"
-#include "interpreter/rdram_access.h"
-#include "interpreter/state.h"
-#include "textures/hash_tmem.h"
-#include "textures/texture_cache.h"
-#include "textures/texture_dump_json.h"
+#include "renderer/common/rdram_access.h"
+#include "renderer/interpreter/rdp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/textures/hash_tmem.h"
+#include "renderer/textures/texture_cache.h"
+#include "renderer/textures/texture_dump_json.h"
 
 namespace Vexo {
 

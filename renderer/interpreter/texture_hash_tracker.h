@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "interpreter/tmem_records.h"
+#include "renderer/common/tmem_records.h"
 
 namespace Vexo {
 
