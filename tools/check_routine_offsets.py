@@ -62,7 +62,9 @@ BRACES = re.compile(r"[{};]")
 NAMESPACE = re.compile(r"\bnamespace(?:\s+([\w:]+))?\s*$")
 CONSTANT = re.compile(r"\b(?:constexpr|const)\s+(?:inline\s+)?(?:std::)?(?:u?int(?:8|16|32|64)_t|unsigned|int)\s+"
                       r"(\w+)\s*=\s*([^;{}]+?)\s*;")
-TAG = re.compile(r'^(?:[\w:]*::)?(?:four_cc|make_module_tag)\(\s*"(.{4})"\s*\)$')
+# A tag is made from its four characters (four_cc, make_module_tag, or the like).
+TAG = re.compile(r'^(?:[\w:]*::)?\w+\(\s*"(.{4})"\s*\)$')
+ALIAS = re.compile(r"\bnamespace\s+(\w+)\s*=\s*([\w:]+)\s*;")
 MODULE_TABLE = re.compile(r"\bKIT_MODULE_ROUTINES\(\s*(\w+)\s*,\s*(\w+)\s*\)")
 MODULE = re.compile(r"\bGuestModule\s+(\w+)\s*[({]\s*([^,]+?)\s*,\s*([\w:]+)\s*\(\s*\)\s*,\s*([^,]+?)\s*,")
 DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)\(\s*(\w+)\s*\)")
@@ -188,6 +190,7 @@ class Tree:
     def __init__(self):
         self.sources = []
         self.constants = {}  # qualified name tuple -> (expression, source, position)
+        self.aliases = {}  # qualified alias tuple -> (the namespace it names, the scope it is named in)
         self.tables = {}  # qualified table name -> (list macro, source, position)
         self.lists = {}  # list macro -> (parameter, source, first line, last line)
         self.modules = []  # (tag expression, table reference, size expression, source, position, scope)
@@ -200,6 +203,10 @@ class Tree:
             scope = source.scope_at(match.start())
             if scope is not None:
                 self.constants[scope + (match.group(1),)] = (match.group(2), source, match.start())
+        for match in ALIAS.finditer(source.code):
+            scope = source.scope_at(match.start())
+            if scope is not None:
+                self.aliases[scope + (match.group(1),)] = (match.group(2), scope)
         for match in MODULE_TABLE.finditer(source.code):
             scope = source.scope_at(match.start())
             if scope is not None:
@@ -225,6 +232,10 @@ class Tree:
             found = table.get(scope[:depth] + parts)
             if found is not None:
                 return found
+            alias = self.aliases.get(scope[:depth] + parts[:1])
+            if alias is not None and len(parts) > 1:
+                target, alias_scope = alias
+                return self.lookup(table, alias_scope, "::".join((target,) + parts[1:]))
         return None
 
     def value(self, expression, scope, seen=()):
@@ -395,6 +406,9 @@ def modules_of(tree):
                 places.append(Place(function, offset, f"{constant_source.path}:{line}", notes, from_table=False))
         size = tree.value(size_expression, scope)
         found.append((tag, places, size if isinstance(size, int) else None, where))
+    if not tree.tables and not tree.modules:
+        tree.problems.append("found no module routine table (KIT_MODULE_ROUTINES) and no GuestModule under "
+                             + ", ".join(SCANNED))
     for name, (_, source, position) in sorted(tree.tables.items()):
         if name not in used_tables:
             tree.problems.append(f"{source.path}:{source.line_of(position)}: the routine table {'::'.join(name)} "

@@ -65,6 +65,17 @@ SORT_LAYERS_CPP = """
     const kit::GuestModule module(tag::sorter, routines(), code_bytes, exports);
     }
     """
+# The tag through a namespace alias.
+DRAW_LISTS_H = """
+    #define DRAW_LIST_ROUTINES(routine) routine(qzDrawInit, 0x000u) /* chosen */
+    namespace game::draw_lists {
+    namespace tag = render_core::tag;
+    KIT_MODULE_ROUTINES(routines, DRAW_LIST_ROUTINES)
+    constexpr uint32_t code_bytes = 0x100;
+    extern const kit::GuestModule module;
+    const kit::GuestModule module(tag::graphics, routines(), code_bytes, exports);
+    }
+    """
 
 
 def graphics_manager_files(setup_viewport):
@@ -121,6 +132,7 @@ class CheckTree(unittest.TestCase):
             "game/render_core/sort_layers.cpp": SORT_LAYERS_CPP,
         })
         files.update(graphics_manager_files(0x13E0))
+        files["game/draw_lists/draw_lists.h"] = DRAW_LISTS_H
         self.assertEqual(self.run_check(files), (0, []))
 
     def test_each_kind_of_misplaced_routine(self):
@@ -178,6 +190,9 @@ class CheckTree(unittest.TestCase):
                 }
                 """,
         }
+        # A tree the check finds nothing in (its names changed) fails rather than passes.
+        self.assertEqual(self.run_check({"game/kit/guest_module.h": "namespace game::kit {}\n"}),
+                         (1, ["found no module routine table (KIT_MODULE_ROUTINES) and no GuestModule under game"]))
         status, lines = self.run_check(files)
         self.assertEqual(status, 1)
         self.assertEqual(sorted(line.split(": ", 1)[1] for line in lines), [
