@@ -188,7 +188,6 @@ class Place:
 
 class Tree:
     def __init__(self):
-        self.sources = []
         self.constants = {}  # qualified name tuple -> (expression, source, position)
         self.aliases = {}  # qualified alias tuple -> (the namespace it names, the scope it is named in)
         self.tables = {}  # qualified table name -> (list macro, source, position)
@@ -198,7 +197,6 @@ class Tree:
 
     def read(self, path, text):
         source = Source(path, text)
-        self.sources.append(source)
         for match in CONSTANT.finditer(source.code):
             scope = source.scope_at(match.start())
             if scope is not None:
@@ -281,7 +279,7 @@ class Tree:
         parameter, source, first, last = self.lists[list_name]
         entry = re.compile(r"\b" + re.escape(parameter) + r"\(")
         places = []
-        for number in range(first + 1 if first < last else first, last + 1):
+        for number in range(first, last + 1):
             raw = source.lines[number - 1]
             code = source.code_lines[number - 1]
             for match in entry.finditer(code):
@@ -309,7 +307,7 @@ def module_name_of(word, tag):
     return MODULE_WORDS.get(word, word) == tag
 
 
-def check_module(tree, tag, places, code_size, where):
+def check_module(tag, places, code_size, where):
     problems = []
     by_offset = defaultdict(list)
     loaded = []
@@ -430,7 +428,7 @@ def main():
                 how = ", ".join(f"func_{w}_{a:08X}" for w, a in place.game_names) or (
                     "chosen" if place.chosen else "unmarked")
                 print(f"{tag}  0x{place.offset:04X}  {place.function}  {how}  {place.where}")
-        problems += check_module(tree, tag, places, size, where)
+        problems += check_module(tag, places, size, where)
     for problem in problems:
         print(problem)
     routines = sum(len(places) for _, places, _, _ in modules)
