@@ -7,16 +7,17 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
-// The module's routines at their offsets in its image.
-#define CALLBACK_LIST_ROUTINES(routine) \
-    routine(qzCbInit, 0x000u)           \
-    routine(qzCbShutdown, 0x060u)       \
-    routine(qzCbCreate, 0x068u)         \
-    routine(qzCbDestroy, 0x0D0u)        \
-    routine(qzCbRun, 0x100u)            \
-    routine(qzCbAdd, 0x170u)            \
-    routine(qzCbRemove, 0x300u)         \
-    routine(qzCbContains, 0x3A0u)
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known.
+#define CALLBACK_LIST_ROUTINES(routine)               \
+    routine(qzCbInit, 0x000u) /* chosen */            \
+    routine(qzCbShutdown, 0x060u) /* chosen */        \
+    routine(qzCbCreate, 0x068u) /* chosen */          \
+    routine(qzCbDestroy, 0x0D0u) /* chosen */         \
+    routine(qzCbRun, 0x100u) /* chosen */             \
+    routine(qzCbAdd, 0x16Cu) /* func_CBCK_0040016C */ \
+    routine(qzCbRemove, 0x300u) /* chosen */          \
+    routine(qzCbContains, 0x3A0u) /* chosen */
 KIT_DECLARE_ROUTINES(CALLBACK_LIST_ROUTINES)
 
 namespace game::callback_lists {

@@ -12,48 +12,49 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
-// The module's routines at their offsets in its image. The viewport set-up
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known. The viewport set-up
 // (qzGfxSetupViewport) is not among them: the port provides it at its offset.
 #define GRAPHICS_MANAGER_ROUTINES(routine)                                                     \
-    routine(qzGfxInit, 0x0000u)                                                                \
-    routine(qzGfxShutdown, 0x03A0u)                                                            \
-    routine(qzGfxBeginFrame, 0x0400u)                                                          \
-    routine(qzGfxGetListCursor, 0x0560u)                                                       \
-    routine(qzGfxCallList, 0x0570u)                                                            \
-    routine(qzGfxGetCallbackList, 0x05A0u)                                                     \
-    routine(qzGfxSetSwapCallback, 0x05E0u)                                                     \
-    routine(qzGfxSetFinishCallback, 0x0600u)                                                   \
-    routine(qzGfxSetShowDepth, 0x0620u)                                                        \
-    routine(qzGfxEndFrame, 0x0630u)                                                            \
-    routine(qzGfxWaitFrame, 0x0900u)                                                           \
-    routine(qzGfxSetSwapAtBegin, 0x0940u)                                                      \
-    routine(qzGfxPollFrame, 0x0950u)                                                           \
-    routine(qzGfxSetFixedFrameTime, 0x09E0u)                                                   \
+    routine(qzGfxInit, 0x0000u) /* chosen */                                                   \
+    routine(qzGfxShutdown, 0x03A0u) /* chosen */                                               \
+    routine(qzGfxBeginFrame, 0x0400u) /* chosen */                                             \
+    routine(qzGfxGetListCursor, 0x0560u) /* chosen */                                          \
+    routine(qzGfxCallList, 0x0570u) /* chosen */                                               \
+    routine(qzGfxGetCallbackList, 0x05A0u) /* chosen */                                        \
+    routine(qzGfxSetSwapCallback, 0x05E0u) /* chosen */                                        \
+    routine(qzGfxSetFinishCallback, 0x0600u) /* chosen */                                      \
+    routine(qzGfxSetShowDepth, 0x0620u) /* chosen */                                           \
+    routine(qzGfxEndFrame, 0x0630u) /* chosen */                                               \
+    routine(qzGfxWaitFrame, 0x0900u) /* chosen */                                              \
+    routine(qzGfxSetSwapAtBegin, 0x0940u) /* chosen */                                         \
+    routine(qzGfxPollFrame, 0x0950u) /* chosen */                                              \
+    routine(qzGfxSetFixedFrameTime, 0x09E0u) /* chosen */                                      \
     routine(qzGfxGetFrameTime, ::game::graphics_manager::qzGfxGetFrameTime_image_offset)       \
-    routine(qzGfxSetGamma, 0x0A40u)                                                            \
-    routine(qzGfxSetPrimFillColorF, 0x0A80u)                                                   \
-    routine(qzGfxSetPrimFillColor, 0x0C00u)                                                    \
-    routine(qzGfxSetEnvColorF, 0x0D00u)                                                        \
-    routine(qzGfxSetEnvColor, 0x0E20u)                                                         \
-    routine(qzGfxSetConvert, 0x0E80u)                                                          \
-    routine(qzGfxFillViewport, 0x0F40u)                                                        \
-    routine(qzGfxClearScreen, 0x1100u)                                                         \
-    routine(qzGfxPushViewport, 0x1220u)                                                        \
-    routine(qzGfxApplyViewport, 0x12C0u)                                                       \
-    routine(qzGfxSetPerspNorm, 0x1440u)                                                        \
-    routine(qzGfxClearDepth, 0x1470u)                                                          \
-    routine(qzGfxGetDepthBuffer, 0x1700u)                                                      \
-    routine(qzGfxGetDrawBuffer, 0x1710u)                                                       \
-    routine(qzGfxGetShownBuffer, 0x1730u)                                                      \
-    routine(qzGfxSync, 0x1750u)                                                                \
-    routine(qzGfxCopyBuffer, 0x1790u)                                                          \
-    routine(qzGfxSetScreenHeight, 0x1840u)                                                     \
-    routine(qzGfxSetScreenWidth, 0x1850u)                                                      \
+    routine(qzGfxSetGamma, 0x0A40u) /* chosen */                                               \
+    routine(qzGfxSetPrimFillColorF, 0x107Cu) /* func_GMGR_0040107C */                          \
+    routine(qzGfxSetPrimFillColor, 0x12B4u) /* chosen */                                       \
+    routine(qzGfxSetEnvColorF, 0x1434u) /* chosen */                                           \
+    routine(qzGfxSetEnvColor, 0x15E0u) /* chosen */                                            \
+    routine(qzGfxSetConvert, 0x166Cu) /* chosen */                                             \
+    routine(qzGfxFillViewport, 0x178Cu) /* chosen */                                           \
+    routine(qzGfxClearScreen, 0x1A24u) /* chosen */                                            \
+    routine(qzGfxPushViewport, 0x1BD4u) /* func_GMGR_00401BD4 */                               \
+    routine(qzGfxApplyViewport, 0x1C64u) /* chosen */                                          \
+    routine(qzGfxSetPerspNorm, 0x1DC4u) /* chosen */                                           \
+    routine(qzGfxClearDepth, 0x1DF0u) /* chosen */                                             \
+    routine(qzGfxGetDepthBuffer, 0x2044u) /* chosen */                                         \
+    routine(qzGfxGetDrawBuffer, 0x2054u) /* chosen */                                          \
+    routine(qzGfxGetShownBuffer, 0x2070u) /* chosen */                                         \
+    routine(qzGfxSync, 0x2090u) /* func_GMGR_00402090, the sync: the wait is slot 9 */         \
+    routine(qzGfxCopyBuffer, 0x20D0u) /* chosen */                                             \
+    routine(qzGfxSetScreenHeight, 0x218Cu) /* chosen */                                        \
+    routine(qzGfxSetScreenWidth, 0x219Cu) /* chosen */                                         \
     routine(qzGfxGetScreenHeight, ::game::graphics_manager::qzGfxGetScreenHeight_image_offset) \
     routine(qzGfxGetScreenWidth, ::game::graphics_manager::qzGfxGetScreenWidth_image_offset)   \
-    routine(qzGfxCallInitList, 0x1880u)                                                        \
-    routine(qzGfxSetDepthSource, 0x18B0u)                                                      \
-    routine(qzGfxSetPrimDepth, 0x18F0u)
+    routine(qzGfxCallInitList, 0x21C8u) /* chosen */                                           \
+    routine(qzGfxSetDepthSource, 0x21F4u) /* chosen */                                         \
+    routine(qzGfxSetPrimDepth, 0x2230u) /* chosen */
 KIT_DECLARE_ROUTINES(GRAPHICS_MANAGER_ROUTINES)
 
 namespace game::graphics_manager {

@@ -8,19 +8,21 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
-#define FRAME_VERTEX_ROUTINES(routine)        \
-    routine(qzDgeoInit, 0x000u)               \
-    routine(qzDgeoShutdown, 0x100u)           \
-    routine(qzDgeoAddVertex, 0x1A0u)          \
-    routine(qzDgeoSetRange, 0x260u)           \
-    routine(qzDgeoMarkFan, 0x290u)            \
-    routine(qzDgeoMarkGrid, 0x2A0u)           \
-    routine(qzDgeoMarkStrip, 0x2B0u)          \
-    routine(qzDgeoDrawStrip, 0x2C0u)          \
-    routine(qzDgeoDrawGrid, 0x3C0u)           \
-    routine(qzDgeoDrawFan, 0x500u)            \
-    routine(qzDgeoSwapBuffers, 0x640u)        \
-    routine(qzDgeoFrameCallback, 0x6A0u)
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known.
+#define FRAME_VERTEX_ROUTINES(routine)                        \
+    routine(qzDgeoInit, 0x000u) /* chosen */                  \
+    routine(qzDgeoShutdown, 0x100u) /* chosen */              \
+    routine(qzDgeoAddVertex, 0x290u) /* func_DGEO_00400290 */ \
+    routine(qzDgeoSetRange, 0x3E4u) /* chosen */              \
+    routine(qzDgeoMarkFan, 0x43Cu) /* func_DGEO_0040043C */   \
+    routine(qzDgeoMarkGrid, 0x444u) /* chosen */              \
+    routine(qzDgeoMarkStrip, 0x44Cu) /* chosen */             \
+    routine(qzDgeoDrawStrip, 0x458u) /* chosen */             \
+    routine(qzDgeoDrawGrid, 0x4F4u) /* chosen */              \
+    routine(qzDgeoDrawFan, 0x5B8u) /* func_DGEO_004005B8 */   \
+    routine(qzDgeoSwapBuffers, 0x640u) /* chosen */           \
+    routine(qzDgeoFrameCallback, 0x6A0u) /* chosen */
 KIT_DECLARE_ROUTINES(FRAME_VERTEX_ROUTINES)
 
 namespace game::render_core::frame_vertices {

@@ -10,23 +10,25 @@
 #include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
-#define GEOMETRY_BUILDER_ROUTINES(routine)   \
-    routine(qzGeomInit, 0x000u)              \
-    routine(qzGeomShutdown, 0x0C0u)          \
-    routine(qzGeomDrawStrip, 0x120u)         \
-    routine(qzGeomDrawGrid, 0x300u)          \
-    routine(qzGeomSetColor, 0x600u)          \
-    routine(qzGeomFillRect, 0x700u)          \
-    routine(qzGeomDrawFan, 0x880u)           \
-    routine(qzGeomBegin, 0xA40u)             \
-    routine(qzGeomEnd, 0xAC0u)               \
-    routine(qzGeomDrawGridWide, 0xB00u)
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known.
+#define GEOMETRY_BUILDER_ROUTINES(routine)                    \
+    routine(qzGeomInit, 0x0000u) /* chosen */                 \
+    routine(qzGeomShutdown, 0x00C0u) /* chosen */             \
+    routine(qzGeomDrawStrip, 0x0120u) /* chosen */            \
+    routine(qzGeomDrawGrid, 0x0300u) /* chosen */             \
+    routine(qzGeomSetColor, 0x0F40u) /* func_GEOM_00400F40 */ \
+    routine(qzGeomFillRect, 0x1270u) /* func_GEOM_00401270 */ \
+    routine(qzGeomDrawFan, 0x13F0u) /* chosen */              \
+    routine(qzGeomBegin, 0x15B0u) /* chosen */                \
+    routine(qzGeomEnd, 0x1630u) /* chosen */                  \
+    routine(qzGeomDrawGridWide, 0x1670u) /* chosen */
 KIT_DECLARE_ROUTINES(GEOMETRY_BUILDER_ROUTINES)
 
 namespace game::render_core::geometry_builder {
 
 KIT_MODULE_ROUTINES(routines, GEOMETRY_BUILDER_ROUTINES)
-constexpr uint32_t code_bytes = 0xC80;
+constexpr uint32_t code_bytes = 0x17F0;
 
 extern const kit::GuestModule module;
 

@@ -9,20 +9,22 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
-#define SEGMENT_TEXT_ROUTINES(routine)        \
-    routine(qzUledInit, 0x000u)               \
-    routine(qzUledShutdown, 0x0C0u)           \
-    routine(qzUledPrint, 0x100u)              \
-    routine(qzUledPrintDec, 0x1C0u)           \
-    routine(qzUledPrintBin, 0x1E0u)           \
-    routine(qzUledPrintHex, 0x200u)           \
-    routine(qzUledSetCursor, 0x220u)          \
-    routine(qzUledSetSize, 0x260u)            \
-    routine(qzUledSetColor, 0x300u)           \
-    routine(qzUledPrintf, 0x380u)             \
-    routine(qzUledPrintNumber, 0x580u)        \
-    routine(qzUledDrawDigit, 0x680u)          \
-    routine(qzUledDrawChar, 0x700u)
+// The module's routines at their offsets in its image: no address of any is known,
+// so all are chosen.
+#define SEGMENT_TEXT_ROUTINES(routine)              \
+    routine(qzUledInit, 0x000u) /* chosen */        \
+    routine(qzUledShutdown, 0x0C0u) /* chosen */    \
+    routine(qzUledPrint, 0x100u) /* chosen */       \
+    routine(qzUledPrintDec, 0x1C0u) /* chosen */    \
+    routine(qzUledPrintBin, 0x1E0u) /* chosen */    \
+    routine(qzUledPrintHex, 0x200u) /* chosen */    \
+    routine(qzUledSetCursor, 0x220u) /* chosen */   \
+    routine(qzUledSetSize, 0x260u) /* chosen */     \
+    routine(qzUledSetColor, 0x300u) /* chosen */    \
+    routine(qzUledPrintf, 0x380u) /* chosen */      \
+    routine(qzUledPrintNumber, 0x580u) /* chosen */ \
+    routine(qzUledDrawDigit, 0x680u) /* chosen */   \
+    routine(qzUledDrawChar, 0x700u) /* chosen */
 KIT_DECLARE_ROUTINES(SEGMENT_TEXT_ROUTINES)
 
 namespace game::render_core::segment_text {

@@ -8,18 +8,20 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
-#define SORT_LAYER_ROUTINES(routine)          \
-    routine(qzSortInit, 0x000u)               \
-    routine(qzSortShutdown, 0x140u)           \
-    routine(qzSortCreateLayer, 0x1E0u)        \
-    routine(qzSortNop, 0x360u)                \
-    routine(qzSortAttachChannel, 0x370u)      \
-    routine(qzSortAddItem, 0x480u)            \
-    routine(qzSortSetLayerOptions, 0x500u)    \
-    routine(qzSortFrameNop, 0x580u)           \
-    routine(qzSortReset, 0x590u)              \
-    routine(qzSortDrawLayer, 0x600u)          \
-    routine(qzSortOrderLayer, 0x700u)
+// The module's routines at their offsets in its image: no address of any is known,
+// so all are chosen.
+#define SORT_LAYER_ROUTINES(routine)                    \
+    routine(qzSortInit, 0x000u) /* chosen */            \
+    routine(qzSortShutdown, 0x140u) /* chosen */        \
+    routine(qzSortCreateLayer, 0x1E0u) /* chosen */     \
+    routine(qzSortNop, 0x360u) /* chosen */             \
+    routine(qzSortAttachChannel, 0x370u) /* chosen */   \
+    routine(qzSortAddItem, 0x480u) /* chosen */         \
+    routine(qzSortSetLayerOptions, 0x500u) /* chosen */ \
+    routine(qzSortFrameNop, 0x580u) /* chosen */        \
+    routine(qzSortReset, 0x590u) /* chosen */           \
+    routine(qzSortDrawLayer, 0x600u) /* chosen */       \
+    routine(qzSortOrderLayer, 0x700u) /* chosen */
 KIT_DECLARE_ROUTINES(SORT_LAYER_ROUTINES)
 
 namespace game::render_core::sort_layers {

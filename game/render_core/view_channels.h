@@ -9,24 +9,26 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
-#define VIEW_CHANNEL_ROUTINES(routine)          \
-    routine(qzChanInit, 0x0000u)                \
-    routine(qzChanShutdown, 0x0180u)            \
-    routine(qzChanGet, 0x0220u)                 \
-    routine(qzChanSet, 0x0600u)                 \
-    routine(qzChanSetFlags, 0x0B00u)            \
-    routine(qzChanSetFrustum, 0x0B40u)          \
-    routine(qzChanSetViewport, 0x0BC0u)         \
-    routine(qzChanSetDrawCallback, 0x0C10u)     \
-    routine(qzChanOpen, 0x0D00u)                \
-    routine(qzChanClose, 0x0E40u)               \
-    routine(qzChanDraw, 0x0EC0u)                \
-    routine(qzChanSetCamera, 0x1080u)           \
-    routine(qzChanSphereVisible, 0x1140u)       \
-    routine(qzChanBeginDraw, 0x1300u)           \
-    routine(qzChanUpdateFrustum, 0x13C0u)       \
-    routine(qzChanDebugViewBegin, 0x1900u)      \
-    routine(qzChanDebugViewDraw, 0x1AA0u)
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known.
+#define VIEW_CHANNEL_ROUTINES(routine)                   \
+    routine(qzChanInit, 0x0000u) /* chosen */            \
+    routine(qzChanShutdown, 0x0180u) /* chosen */        \
+    routine(qzChanGet, 0x0288u) /* func_CHAN_00400288 */ \
+    routine(qzChanSet, 0x0600u) /* chosen */             \
+    routine(qzChanSetFlags, 0x0B00u) /* chosen */        \
+    routine(qzChanSetFrustum, 0x0B40u) /* chosen */      \
+    routine(qzChanSetViewport, 0x0BC0u) /* chosen */     \
+    routine(qzChanSetDrawCallback, 0x0C10u) /* chosen */ \
+    routine(qzChanOpen, 0x0D00u) /* chosen */            \
+    routine(qzChanClose, 0x0E40u) /* chosen */           \
+    routine(qzChanDraw, 0x0EC0u) /* chosen */            \
+    routine(qzChanSetCamera, 0x1080u) /* chosen */       \
+    routine(qzChanSphereVisible, 0x1140u) /* chosen */   \
+    routine(qzChanBeginDraw, 0x1300u) /* chosen */       \
+    routine(qzChanUpdateFrustum, 0x13C0u) /* chosen */   \
+    routine(qzChanDebugViewBegin, 0x1900u) /* chosen */  \
+    routine(qzChanDebugViewDraw, 0x1AA0u) /* chosen */
 KIT_DECLARE_ROUTINES(VIEW_CHANNEL_ROUTINES)
 
 namespace game::render_core::view_channels {

@@ -11,40 +11,42 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
-// The module's routines at their offsets in its image.
-#define RENDER_STATE_ROUTINES(routine)                  \
-    routine(qzStateInit, 0x0000u)                       \
-    routine(qzStateShutdown, 0x0180u)                   \
-    routine(qzStateSetColorDither, 0x0220u)             \
-    routine(qzStateSetReflection, 0x0260u)              \
-    routine(qzStateSetFlags, 0x0480u)                   \
-    routine(qzStateClearFlags, 0x04E0u)                 \
-    routine(qzStateSetTextureIndex, 0x0540u)            \
-    routine(qzStateRecClearFlags, 0x05A0u)              \
-    routine(qzStateRecSetFlags, 0x05C0u)                \
-    routine(qzStateRecSetTextureIndex, 0x05E0u)         \
-    routine(qzStateRecReplaceTextureIndex, 0x0610u)     \
-    routine(qzStateRecHasTextureIndex, 0x0650u)         \
-    routine(qzStateSetUserWordB, 0x0680u)               \
-    routine(qzStateSetUserWordA, 0x0690u)               \
-    routine(qzStateDrawVolume, 0x06C0u)                 \
-    routine(qzStateApply, 0x0940u)                      \
-    routine(qzStateBeginFrame, 0x0D80u)                 \
-    routine(qzStateSetZBuffer, 0x0E40u)                 \
-    routine(qzStateSetFog, 0x0F00u)                     \
-    routine(qzStateGetFog, 0x1080u)                     \
-    routine(qzStateSetCulling, 0x10B0u)                 \
-    routine(qzStatePush, 0x1180u)                       \
-    routine(qzStatePop, 0x11D0u)                        \
-    routine(qzStateResetCombiner, 0x1240u)              \
-    routine(qzStateDrawRect, 0x12C0u)                   \
-    routine(func_qzgfxstate_rom_004029B8, 0x1700u)      \
-    routine(qzStateSetUserPair, 0x17F0u)                \
-    routine(qzStateSetHiliteLight, 0x1810u)             \
-    routine(qzStatePipeSync, 0x1850u)                   \
-    routine(qzStateFrameCallback, 0x1890u)              \
-    routine(qzStateLookAtReflect, 0x1940u)              \
-    routine(qzStateLookAtHilite, 0x1C00u)
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known.
+// The game names them by the module's own word, func_qzgfxstate_rom_<linked address>.
+#define RENDER_STATE_ROUTINES(routine)                                          \
+    routine(qzStateInit, 0x0000u) /* chosen */                                  \
+    routine(qzStateShutdown, 0x0180u) /* chosen */                              \
+    routine(qzStateSetColorDither, 0x0220u) /* chosen */                        \
+    routine(qzStateSetReflection, 0x0260u) /* chosen */                         \
+    routine(qzStateLookAtReflect, 0x0480u) /* chosen */                         \
+    routine(qzStateLookAtHilite, 0x0740u) /* chosen */                          \
+    routine(qzStateSetFlags, 0x1314u) /* func_qzgfxstate_rom_00401314 */        \
+    routine(qzStateClearFlags, 0x1354u) /* func_qzgfxstate_rom_00401354 */      \
+    routine(qzStateSetTextureIndex, 0x1398u) /* func_qzgfxstate_rom_00401398 */ \
+    routine(qzStateRecClearFlags, 0x1404u) /* chosen */                         \
+    routine(qzStateRecSetFlags, 0x1428u) /* chosen */                           \
+    routine(qzStateRecSetTextureIndex, 0x144Cu) /* chosen */                    \
+    routine(qzStateRecReplaceTextureIndex, 0x1480u) /* chosen */                \
+    routine(qzStateRecHasTextureIndex, 0x14C8u) /* chosen */                    \
+    routine(qzStateSetUserWordB, 0x1500u) /* chosen */                          \
+    routine(qzStateSetUserWordA, 0x1510u) /* chosen */                          \
+    routine(qzStateDrawVolume, 0x1548u) /* chosen */                            \
+    routine(qzStateApply, 0x1818u) /* chosen */                                 \
+    routine(qzStateBeginFrame, 0x1CE8u) /* func_qzgfxstate_rom_00401CE8 */      \
+    routine(qzStateSetZBuffer, 0x1DE0u) /* chosen */                            \
+    routine(qzStateSetFog, 0x1ED8u) /* chosen */                                \
+    routine(qzStateGetFog, 0x20CCu) /* chosen */                                \
+    routine(qzStateSetCulling, 0x2108u) /* chosen */                            \
+    routine(qzStatePush, 0x2218u) /* func_qzgfxstate_rom_00402218 */            \
+    routine(qzStatePop, 0x2254u) /* func_qzgfxstate_rom_00402254 */             \
+    routine(qzStateResetCombiner, 0x22C8u) /* chosen */                         \
+    routine(qzStateDrawRect, 0x2350u) /* func_qzgfxstate_rom_00402350 */        \
+    routine(func_qzgfxstate_rom_004029B8, 0x29B8u)                              \
+    routine(qzStateSetUserPair, 0x2AA8u) /* chosen */                           \
+    routine(qzStateSetHiliteLight, 0x2AC8u) /* chosen */                        \
+    routine(qzStatePipeSync, 0x2B0Cu) /* chosen */                              \
+    routine(qzStateFrameCallback, 0x2B4Cu) /* chosen */
 KIT_DECLARE_ROUTINES(RENDER_STATE_ROUTINES)
 
 namespace game::render_state {

@@ -11,7 +11,7 @@ module_entry:
 export_slot_0:
     jr      $ra                     # shutdown
     nop
-    .org    0x220
+    .org    0x288
     .globl  export_slot_1
 export_slot_1:
     jr      $ra                     # get

@@ -11,44 +11,44 @@ module_entry:
 export_slot_0:
     jr      $ra                     # shutdown
     nop
-    .org    0x1A0
+    .org    0x290
     .globl  export_slot_1
 export_slot_1:
     .globl  export_slot_9
 export_slot_9:
     jr      $ra                     # add_vertex
     nop
-    .org    0x260
+    .org    0x3E4
     .globl  export_slot_2
 export_slot_2:
     jr      $ra                     # set_range
     nop
-    .org    0x290
+    .org    0x43C
     .globl  export_slot_3
 export_slot_3:
     jr      $ra                     # mark_fan
     nop
-    .org    0x2A0
+    .org    0x444
     .globl  export_slot_4
 export_slot_4:
     jr      $ra                     # mark_grid
     nop
-    .org    0x2B0
+    .org    0x44C
     .globl  export_slot_5
 export_slot_5:
     jr      $ra                     # mark_strip
     nop
-    .org    0x2C0
+    .org    0x458
     .globl  export_slot_6
 export_slot_6:
     jr      $ra                     # draw_strip
     nop
-    .org    0x3C0
+    .org    0x4F4
     .globl  export_slot_7
 export_slot_7:
     jr      $ra                     # draw_grid
     nop
-    .org    0x500
+    .org    0x5B8
     .globl  export_slot_8
 export_slot_8:
     jr      $ra                     # draw_fan

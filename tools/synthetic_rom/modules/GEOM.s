@@ -21,30 +21,30 @@ export_slot_1:
 export_slot_2:
     jr      $ra                     # draw_grid
     nop
-    .org    0x600
+    .org    0xF40
     .globl  export_slot_3
 export_slot_3:
     jr      $ra                     # set_color
     nop
-    .org    0x700
+    .org    0x1270
     .globl  export_slot_4
 export_slot_4:
     jr      $ra                     # fill_rect
     nop
-    .org    0x880
+    .org    0x13F0
     .globl  export_slot_5
 export_slot_5:
     jr      $ra                     # draw_fan
     nop
-    .org    0xA40
+    .org    0x15B0
     jr      $ra                     # begin
     nop
-    .org    0xAC0
+    .org    0x1630
     jr      $ra                     # end
     nop
-    .org    0xB00
+    .org    0x1670
     jr      $ra                     # draw_grid_wide
     nop
-    .org    0xC80
+    .org    0x17F0
     .bss
     .space  0x20

@@ -6,12 +6,14 @@
 namespace game::render_core::geometry_builder {
 
 // ---- Module data (offsets from the image start) ------------------------------------
-constexpr uint32_t image_bytes = 0xC80;
-constexpr uint32_t pool_size = 0xC80;       // u32: commands in the pool
-constexpr uint32_t pool_start = 0xC84;      // u32
-constexpr uint32_t graphics_module = 0xC88; // handle of GMGR
-constexpr uint32_t pool_current = 0xC8C;    // u32: where the next pool list begins
-constexpr uint32_t flags = 0xC90;           // u16: bit 0, the pool is the module's own
+// The code reaches past the fill-rectangle routine at the game's 0x1270; the data's
+// place behind it is chosen.
+constexpr uint32_t image_bytes = 0x17F0;
+constexpr uint32_t pool_size = 0x17F0;       // u32: commands in the pool
+constexpr uint32_t pool_start = 0x17F4;      // u32
+constexpr uint32_t graphics_module = 0x17F8; // handle of GMGR
+constexpr uint32_t pool_current = 0x17FC;    // u32: where the next pool list begins
+constexpr uint32_t flags = 0x1800;           // u16: bit 0, the pool is the module's own
 constexpr uint32_t bss_bytes = 0x20;
 
 /// QzGeomInfo, 20 bytes, filled for the caller.
