@@ -1,2 +1,0 @@
-#include "audio_library/voice_api.h"
-

@@ -1,2 +1,0 @@
-#include "main_segment/asset_directory.h"
-
