@@ -8,6 +8,7 @@
 #include "emulated_ram.h"
 #include "trelic/abi.h"
 
+namespace abi_memory_test {
 namespace {
 
 TEST(AbiMemory, SubWordAccessorsReadTheBigEndianBytesOfAWord) {
@@ -120,3 +121,4 @@ TEST(AbiMemory, RelocatedAddressPairsRebuildTheAddress) {
 }
 
 } // namespace
+} // namespace abi_memory_test

@@ -9,6 +9,7 @@
 
 #include "platform/switches.h"
 
+namespace switches_test {
 namespace {
 
 using platform::switches::Switch;
@@ -232,3 +233,4 @@ TEST(Switches, ReadsTheEnvironmentAtEachCall) {
 }
 
 } // namespace
+} // namespace switches_test

@@ -28,6 +28,7 @@
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"
 
+namespace synthetic_rom_test {
 namespace {
 
 namespace sr = synthetic_rom;
@@ -401,3 +402,4 @@ TEST(SyntheticRom, CommandLineBuilderReplacesAnExistingFileOnlyWhenForced) {
 }
 
 } // namespace
+} // namespace synthetic_rom_test

@@ -29,6 +29,7 @@
 #endif
 #endif
 
+namespace guest_call_allocation_test {
 namespace {
 
 using game::kit::GuestCall;
@@ -117,5 +118,6 @@ TEST(GuestKitCall, BuildingAndMakingCallsAllocatesNothing) {
 }
 
 } // namespace
+} // namespace guest_call_allocation_test
 
 #undef GUEST_CALL_TEST_SANITIZED

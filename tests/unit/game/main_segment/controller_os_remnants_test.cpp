@@ -11,6 +11,7 @@
 #include "pallix/message_delivery.h"
 #include "pallix/message_queue.h"
 
+namespace controller_os_remnants_test {
 namespace {
 
 namespace ms = game::main_segment;
@@ -122,3 +123,4 @@ TEST(OsRemnants, AFilterHeaderTakesItsHandlersAndTypeWithEverythingElseCleared) 
 }
 
 } // namespace
+} // namespace controller_os_remnants_test

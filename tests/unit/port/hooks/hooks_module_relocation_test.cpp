@@ -15,6 +15,7 @@
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 
+namespace hooks_module_relocation_test {
 namespace {
 
 using hooks_test::relocs_calls;
@@ -228,3 +229,4 @@ TEST(ModuleRelocationSwitch, DebugOverlaysReportsEveryPlacementWhateverItsValue)
 }
 
 } // namespace
+} // namespace hooks_module_relocation_test
