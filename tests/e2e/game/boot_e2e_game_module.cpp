@@ -36,17 +36,19 @@
 #include "qev/translated_function.h"
 #include "trelic/rdram.h"
 
-using game::kit::guest_word;
-
 // The module's routines at their places in the image's 'game' module file.
 #define GAME_STAND_IN_ROUTINES(routine) \
     routine(game_stand_in_entry, 0x0Cu)  \
     routine(game_stand_in_pass, 0x40u)   \
     routine(game_stand_in_enter, 0x48u)  \
     routine(game_stand_in_leave, 0x50u)
-KIT_DECLARE_ROUTINES(GAME_STAND_IN_ROUTINES)
 
 namespace boot_e2e::stand_in {
+namespace boot_e2e_game_module {
+
+KIT_DECLARE_ROUTINES(GAME_STAND_IN_ROUTINES)
+
+using game::kit::guest_word;
 
 namespace {
 
@@ -57,10 +59,12 @@ constexpr auto game_exports = stub_exports<4>(game_stand_in_entry_offset);
 constexpr uint32_t game_state = 0x80;
 
 } // namespace
+} // namespace boot_e2e_game_module
 
-const game::kit::GuestModule game_module(game::main_segment::four_cc("game"), game_routines(), game_code_size,
-                                         game_exports);
+const game::kit::GuestModule game_module(game::main_segment::four_cc("game"), boot_e2e_game_module::game_routines(),
+                                         boot_e2e_game_module::game_code_size, boot_e2e_game_module::game_exports);
 
+namespace boot_e2e_game_module {
 namespace {
 
 game::kit::GuestRecord own_state(uint8_t* rdram) {
@@ -450,6 +454,7 @@ TRELIC_FUNC void game_stand_in_leave(uint8_t* rdram, trelic_context* ctx) {
     trace().add("state_left", {{"state", left}, {"passes", own_state(rdram).u32(passes)}});
 }
 
+} // namespace boot_e2e_game_module
 } // namespace boot_e2e::stand_in
 
 #undef GAME_STAND_IN_ROUTINES

@@ -16,6 +16,7 @@
 
 namespace boot_e2e {
 
+namespace boot_e2e_modules {
 namespace {
 
 namespace ms = game::main_segment;
@@ -52,27 +53,28 @@ void check_against_file(const game::kit::GuestModule& module, const synthetic_ro
 }
 
 } // namespace
+} // namespace boot_e2e_modules
 
 void prepare_stand_in_modules(const std::vector<synthetic_rom::TestModule>& files, const Scenario& scenario) {
-    prepared_scenario() = scenario;
-    for (const game::kit::GuestModule* module : modules) {
+    boot_e2e_modules::prepared_scenario() = scenario;
+    for (const game::kit::GuestModule* module : boot_e2e_modules::modules) {
         const auto file = std::find_if(files.begin(), files.end(),
                                        [module](const synthetic_rom::TestModule& m) { return m.tag == module->tag(); });
         if (file == files.end()) {
             throw std::runtime_error("the image has no module " + stand_in::module_name(*module));
         }
-        check_against_file(*module, *file);
+        boot_e2e_modules::check_against_file(*module, *file);
     }
 }
 
 std::span<const game::kit::GuestModule* const> stand_in_modules() {
-    return modules;
+    return boot_e2e_modules::modules;
 }
 
 namespace stand_in {
 
 const Scenario& scenario() {
-    return prepared_scenario();
+    return boot_e2e_modules::prepared_scenario();
 }
 
 std::string module_name(const game::kit::GuestModule& module) {
@@ -111,12 +113,12 @@ void wait_for_retrace(uint8_t* rdram, trelic_context* ctx, const RetraceClient& 
             .word(messages)
             .word(client.message_count)
             .call(osCreateMesgQueue_trelic);
-        const uint32_t scheduler = game::kit::guest_word(rdram, ms::scheduler::record_pointer);
+        const uint32_t scheduler = game::kit::guest_word(rdram, game::main_segment::scheduler::record_pointer);
         game::kit::GuestCall(rdram, ctx)
             .word(scheduler)
             .word(client_record)
             .word(queue)
-            .call(ms::osScAddClient_address);
+            .call(game::main_segment::osScAddClient_address);
         registered = 1;
     }
     game::kit::GuestCall(rdram, ctx).word(queue).word(0).signed_word(pallix::OS_MESG_BLOCK).call(osRecvMesg_trelic);

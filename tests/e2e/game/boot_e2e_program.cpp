@@ -24,7 +24,7 @@
 extern char** environ;
 
 namespace boot_e2e {
-
+namespace boot_e2e_program {
 namespace {
 
 /// Long enough for a loaded machine; the scenario itself closes the window much sooner.
@@ -132,12 +132,13 @@ trelic::GameEntry synthetic_game(uint64_t rom_hash) {
 }
 
 } // namespace
+} // namespace boot_e2e_program
 
 void run_program(const ProgramRun& run) {
-    alarm(hang_limit_seconds);
+    alarm(boot_e2e_program::hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", quit_fallback_ms, 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", boot_e2e_program::quit_fallback_ms, 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
@@ -148,9 +149,9 @@ void run_program(const ProgramRun& run) {
     std::ofstream(rom, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
 
-    const trelic::GameEntry entries[] = {synthetic_game(synthetic_rom::image_hash(image.bytes))};
+    const trelic::GameEntry entries[] = {boot_e2e_program::synthetic_game(synthetic_rom::image_hash(image.bytes))};
     // Lives until the process ends: threads that are never joined still read it.
-    auto* sections = new ObservedSections();
+    auto* sections = new boot_e2e_program::ObservedSections();
 
     std::string program = "VantorTrelic";
     std::string rom_path = rom.string();

@@ -44,14 +44,16 @@
     routine(qzft_stand_in_shutdown, 0x34u)       \
     routine(qzft_stand_in_load, 0x3Cu)           \
     routine(qzft_stand_in_unload, 0x44u)
+
+namespace boot_e2e::stand_in {
+namespace boot_e2e_service_modules {
+
 KIT_DECLARE_ROUTINES(CONT_STAND_IN_ROUTINES)
 KIT_DECLARE_ROUTINES(FONT_STAND_IN_ROUTINES)
 KIT_DECLARE_ROUTINES(GMGR_STAND_IN_ROUTINES)
 KIT_DECLARE_ROUTINES(QZFT_STAND_IN_ROUTINES)
 
 using game::kit::guest_u8;
-
-namespace boot_e2e::stand_in {
 
 namespace {
 
@@ -73,12 +75,21 @@ constexpr uint32_t gmgr_state = 0x22C0;
 constexpr uint32_t qzft_state = 0x70;
 
 } // namespace
+} // namespace boot_e2e_service_modules
 
-const game::kit::GuestModule controller_module(ms::four_cc("CONT"), cont_routines(), 0x110, cont_exports);
-const game::kit::GuestModule font_module(ms::four_cc("FONT"), font_routines(), 0xA0, font_exports);
-const game::kit::GuestModule graphics_manager_module(ms::four_cc("GMGR"), gmgr_routines(), 0x2260, gmgr_exports);
-const game::kit::GuestModule font_loader_module(ms::four_cc("QZFT"), qzft_routines(), 0x50, qzft_exports);
+const game::kit::GuestModule controller_module(game::main_segment::four_cc("CONT"),
+                                               boot_e2e_service_modules::cont_routines(), 0x110,
+                                               boot_e2e_service_modules::cont_exports);
+const game::kit::GuestModule font_module(game::main_segment::four_cc("FONT"), boot_e2e_service_modules::font_routines(),
+                                         0xA0, boot_e2e_service_modules::font_exports);
+const game::kit::GuestModule graphics_manager_module(game::main_segment::four_cc("GMGR"),
+                                                     boot_e2e_service_modules::gmgr_routines(), 0x2260,
+                                                     boot_e2e_service_modules::gmgr_exports);
+const game::kit::GuestModule font_loader_module(game::main_segment::four_cc("QZFT"),
+                                                boot_e2e_service_modules::qzft_routines(), 0x50,
+                                                boot_e2e_service_modules::qzft_exports);
 
+namespace boot_e2e_service_modules {
 namespace {
 
 // CONT's state.
@@ -333,6 +344,7 @@ TRELIC_FUNC void qzft_stand_in_unload(uint8_t* rdram, trelic_context* ctx) {
     trace().call("QZFT", 2, {game::kit::Arguments(rdram, ctx).word(0)});
 }
 
+} // namespace boot_e2e_service_modules
 } // namespace boot_e2e::stand_in
 
 #undef CONT_STAND_IN_ROUTINES

@@ -33,6 +33,7 @@
 #include "synthetic_rom/synthetic_image.h"
 #include "temp_folder.h"
 
+namespace boot_e2e_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -352,3 +353,4 @@ TEST_F(BootEndToEnd, WithoutAControllerTheHaltScreenDrawsTheImagesLinesCentred) 
 }
 
 } // namespace
+} // namespace boot_e2e_test

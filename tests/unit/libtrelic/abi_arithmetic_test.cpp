@@ -12,6 +12,7 @@
 #include "emulated_ram.h"
 #include "trelic/abi.h"
 
+namespace abi_arithmetic_test {
 namespace {
 
 constexpr uint64_t all_ones = ~uint64_t{0};
@@ -172,3 +173,4 @@ TEST(AbiArithmetic, CopOneControlKeepsTheRoundingModeInTheHost) {
 }
 
 } // namespace
+} // namespace abi_arithmetic_test

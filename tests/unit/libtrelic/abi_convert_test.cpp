@@ -9,6 +9,7 @@
 
 #include "trelic/abi.h"
 
+namespace abi_convert_test {
 namespace {
 
 constexpr float float_nan = std::numeric_limits<float>::quiet_NaN();
@@ -94,3 +95,4 @@ TEST(AbiConvert, FloatAndDoubleToDoubleword) {
 }
 
 } // namespace
+} // namespace abi_convert_test

@@ -10,6 +10,7 @@
 
 #include "trelic/abi.h"
 
+namespace abi_cop0_and_stops_test {
 namespace {
 
 constexpr uint32_t fr_bit = 0x04000000u;
@@ -78,3 +79,4 @@ TEST(AbiStopsDeathTest, SwitchErrorAndBreakReportAndEndTheProcess) {
 }
 
 } // namespace
+} // namespace abi_cop0_and_stops_test

@@ -9,6 +9,7 @@
 #include "trelic/abi.h"
 #include "trelic/pi.h"
 
+namespace abi_memory_test {
 namespace {
 
 TEST(AbiMemory, SubWordAccessorsReadTheBigEndianBytesOfAWord) {
@@ -121,3 +122,4 @@ TEST(AbiMemory, RelocatedAddressPairsRebuildTheAddress) {
 }
 
 } // namespace
+} // namespace abi_memory_test

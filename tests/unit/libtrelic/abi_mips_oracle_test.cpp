@@ -13,6 +13,7 @@
 #include "mips_oracle.h"
 #include "trelic/abi.h"
 
+namespace abi_mips_oracle_test {
 namespace {
 
 // Bytes with high bits set and clear alternately, so sign extension shows.
@@ -191,3 +192,4 @@ TEST(AbiMipsOracle, DoublewordAccessesMultiplyDivideAndHelpersMatchA64BitMips) {
 }
 
 } // namespace
+} // namespace abi_mips_oracle_test

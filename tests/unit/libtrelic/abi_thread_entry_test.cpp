@@ -15,6 +15,7 @@
 #include "trelic/overlays.h"
 #include "trelic/thread_entry.h"
 
+namespace abi_thread_entry_test {
 namespace {
 
 struct Seen {
@@ -98,3 +99,4 @@ TEST(AbiThreadEntry, WithoutASelectedGameRunsNothing) {
 }
 
 } // namespace
+} // namespace abi_thread_entry_test

@@ -9,6 +9,7 @@
 
 namespace test {
 
+namespace mips_oracle {
 namespace {
 
 std::string describe(const std::vector<std::string>& argv) {
@@ -47,6 +48,7 @@ std::string asm_data(const std::string& label, const char* directive, const std:
 }
 
 } // namespace
+} // namespace mips_oracle
 
 MipsOracle::MipsOracle() {
     std::string pattern = (std::filesystem::temp_directory_path() / "trelic-mips-XXXXXX").string();
@@ -74,11 +76,11 @@ std::vector<uint8_t> MipsOracle::run(const std::string& snippet, MipsAbi abi) {
     // The console's CPU is a VR4300 (MIPS III); qemu runs its instructions on a
     // newer core of the same width.
     const bool n32 = abi == MipsAbi::n32;
-    run_program({"mips-linux-gnu-as", "-march=vr4300", n32 ? "-mabi=n32" : "-mabi=32", "-EB", "-I", folder_.string(),
-                 "-o", object.string(), source.string()});
-    run_program({"mips-linux-gnu-ld", "-m", n32 ? "elf32btsmipn32" : "elf32btsmip", "-e", "__start", "-o",
-                 program.string(), object.string()});
-    const std::string output = run_program({n32 ? "qemu-mipsn32" : "qemu-mips", program.string()});
+    mips_oracle::run_program({"mips-linux-gnu-as", "-march=vr4300", n32 ? "-mabi=n32" : "-mabi=32", "-EB", "-I",
+                              folder_.string(), "-o", object.string(), source.string()});
+    mips_oracle::run_program({"mips-linux-gnu-ld", "-m", n32 ? "elf32btsmipn32" : "elf32btsmip", "-e", "__start", "-o",
+                              program.string(), object.string()});
+    const std::string output = mips_oracle::run_program({n32 ? "qemu-mipsn32" : "qemu-mips", program.string()});
     return std::vector<uint8_t>(output.begin(), output.end());
 }
 
@@ -109,15 +111,15 @@ std::vector<uint8_t> BigEndianReader::bytes(size_t count) {
 }
 
 std::string asm_bytes(const std::string& label, const std::vector<uint8_t>& values) {
-    return asm_data(label, ".byte", values);
+    return mips_oracle::asm_data(label, ".byte", values);
 }
 
 std::string asm_words(const std::string& label, const std::vector<uint32_t>& values) {
-    return asm_data(label, ".word", values);
+    return mips_oracle::asm_data(label, ".word", values);
 }
 
 std::string asm_doublewords(const std::string& label, const std::vector<uint64_t>& values) {
-    return asm_data(label, ".dword", values);
+    return mips_oracle::asm_data(label, ".dword", values);
 }
 
 } // namespace test

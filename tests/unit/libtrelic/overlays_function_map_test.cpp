@@ -8,6 +8,7 @@
 
 #include "../../../lib/Ulmar/libtrelic/src/function_map.h"
 
+namespace overlays_function_map_test {
 namespace {
 
 using trelic::overlays::detail::FunctionMap;
@@ -64,3 +65,4 @@ TEST(OverlaysFunctionMap, NullFunctionLeavesNoEntry) {
 }
 
 } // namespace
+} // namespace overlays_function_map_test

@@ -13,6 +13,7 @@
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"
 
+namespace pi_entry_points_test {
 namespace {
 
 using pi_test::fill_raw;
@@ -224,3 +225,4 @@ TEST_F(PiEntryPointsTest, RawDmaStubsShowTheirMessageAndEndTheProcess) {
 }
 
 } // namespace
+} // namespace pi_entry_points_test

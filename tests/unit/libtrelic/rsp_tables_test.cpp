@@ -3,6 +3,7 @@
 
 #include "trelic/rsp.h"
 
+namespace rsp_tables_test {
 namespace {
 
 // The square-root table's definition, counted up literally: slow, but free of the
@@ -53,3 +54,4 @@ TEST(RspTables, FillingTwiceGivesTheSameTables) {
 }
 
 } // namespace
+} // namespace rsp_tables_test

@@ -3,6 +3,7 @@
 #include "trelic/game_registry.h"
 #include "trelic/version.h"
 
+namespace version_test {
 namespace {
 
 struct VersionCase {
@@ -77,3 +78,5 @@ TEST(Version, ProjectVersionIsKept) {
     EXPECT_EQ(kept.patch, 2);
     EXPECT_EQ(kept.suffix, "-alpha");
 }
+
+} // namespace version_test

@@ -10,6 +10,7 @@
 #include "pallix/audio.h"
 #include "trelic/abi.h"
 
+namespace audio_interface_test {
 namespace {
 
 // A fake output that records what the audio interface hands it.
@@ -153,3 +154,4 @@ TEST(AudioBufferEnvironment, MarginComesFromTheVariableWhenInRange) {
 }
 
 } // namespace
+} // namespace audio_interface_test

@@ -11,6 +11,7 @@
 #include "pallix/events.h"
 #include "pallix/external_messages.h"
 
+namespace controller_interface_test {
 namespace {
 
 struct FakePort {
@@ -229,3 +230,4 @@ TEST_F(ControllerInterface, StartCallsPostTheSiSlotMessage) {
 }
 
 } // namespace
+} // namespace controller_interface_test

@@ -20,6 +20,7 @@
 #include "pallix/timers.h"
 #include "threads_scenario.h"
 
+namespace entry_points_arguments_test {
 namespace {
 
 constexpr gpr minus_one = ~gpr{0};
@@ -302,5 +303,6 @@ TEST(EntryPointsChild, ContInitWritesTheBitPatternByte) {
 }
 
 } // namespace
+} // namespace entry_points_arguments_test
 
 #undef RUN_IN_CHILD

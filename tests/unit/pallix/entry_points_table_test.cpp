@@ -9,6 +9,7 @@
 #include "trelic/libultra_entry_table.h"
 #include "trelic/pi.h"
 
+namespace entry_points_table_test {
 namespace {
 
 std::map<uint32_t, trelic_func_t*> table_by_address() {
@@ -52,3 +53,4 @@ TEST(EntryPointsTable, PlacesTheEntriesOfEachConcern) {
 }
 
 } // namespace
+} // namespace entry_points_table_test

@@ -8,6 +8,7 @@
 #include "pallix/events.h"
 #include "pallix/external_messages.h"
 
+namespace event_slots_test {
 namespace {
 
 constexpr uint32_t slot_events[] = {pallix::event_sp, pallix::event_si, pallix::event_ai, pallix::event_dp};
@@ -85,3 +86,4 @@ TEST(EventSlots, SendersPostTheirSlotWithTheirKind) {
 }
 
 } // namespace
+} // namespace event_slots_test

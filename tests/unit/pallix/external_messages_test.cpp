@@ -9,6 +9,7 @@
 #include "pallix/external_messages.h"
 #include "platform/clock.h"
 
+namespace external_messages_test {
 namespace {
 
 using pallix::ExternalMessageKind;
@@ -120,3 +121,4 @@ TEST(ExternalMessages, ManyProducersOnRealThreadsAllArrive) {
 }
 
 } // namespace
+} // namespace external_messages_test

@@ -8,6 +8,7 @@
 #include "pallix/threads.h"
 #include "threads_scenario.h"
 
+namespace scheduling_queue_test {
 namespace {
 
 using threads_test::thread_address;
@@ -123,3 +124,5 @@ TEST(SchedulingQueue, RemovingFromTheMiddleOfAWaitListKeepsTheRest) {
 TEST(SchedulingQueue, RunQueueKeepsTheSameOrder) {
     RUN_SCENARIO(run_queue_order_scenario);
 }
+
+} // namespace scheduling_queue_test

@@ -13,6 +13,7 @@
 #include "pallix/threads.h"
 #include "platform/thread_name.h"
 
+namespace threads_state_test {
 namespace {
 
 // Runs `body` on a fresh host thread, so it starts from the initial per-thread state.
@@ -126,3 +127,5 @@ TEST(ThreadsState, GuestThreadNameComesFromThePortWhenRegistered) {
     thread.id = -3;
     EXPECT_EQ(pallix::get_thread_name(&thread), "Game Thread -3");
 }
+
+} // namespace threads_state_test

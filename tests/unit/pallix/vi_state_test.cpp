@@ -14,6 +14,7 @@
 #include "pallix/events.h"
 #include "pallix/vi.h"
 
+namespace vi_state_test {
 namespace {
 
 constexpr uint32_t mode_address = 0x80300000;
@@ -220,3 +221,4 @@ TEST(ViFrameRate, SwapsArePrintedAboutOnceASecond) {
 }
 
 } // namespace
+} // namespace vi_state_test

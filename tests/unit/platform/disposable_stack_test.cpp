@@ -13,6 +13,7 @@
 
 #include "platform/disposable_stack.h"
 
+namespace disposable_stack_test {
 namespace {
 
 int frames_ended = 0;
@@ -165,3 +166,4 @@ TEST(DisposableStack, OverflowFaultsOnTheGuardPage) {
 }
 
 } // namespace
+} // namespace disposable_stack_test

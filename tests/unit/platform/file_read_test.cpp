@@ -13,6 +13,7 @@
 #include "file_stand_ins.h"
 #include "platform/file_read.h"
 
+namespace file_read_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,3 +79,4 @@ TEST_F(FileRead, WhatCannotBeReadWholeIsNamedNotRead) {
 }
 
 } // namespace
+} // namespace file_read_test

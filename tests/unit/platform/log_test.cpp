@@ -20,6 +20,7 @@
 
 #include "platform/log.h"
 
+namespace log_test {
 namespace {
 
 using platform::LogChannel;
@@ -205,3 +206,4 @@ TEST(Fatal, AJoinableStaticThreadDoesNotTurnTheEndIntoTerminate) {
 }
 
 } // namespace
+} // namespace log_test

@@ -7,6 +7,7 @@
 
 #include "platform/switches.h"
 
+namespace switches_readme_test {
 namespace {
 
 constexpr const char* switch_section = "## Switches (environment variables)";
@@ -56,3 +57,4 @@ TEST(SwitchesReadme, TableListsEveryRegisteredSwitchAndNoOther) {
 }
 
 } // namespace
+} // namespace switches_readme_test

@@ -11,6 +11,7 @@
 #include "environment_value.h"
 #include "platform/switches.h"
 
+namespace switches_test {
 namespace {
 
 using platform::switches::Switch;
@@ -242,3 +243,4 @@ TEST(Switches, ReadsTheEnvironmentAtEachCall) {
 }
 
 } // namespace
+} // namespace switches_test

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace virtual_memory_test {
+
 // The opened window ends at 512 MiB: its last byte is usable, the next page faults.
 TEST(EmulatedRamReservation, OpenWindowAndGuardedRest) {
     test::EmulatedRam ram;
@@ -36,3 +38,5 @@ TEST(MonotonicClock, SleepUntilReachesDeadline) {
     platform::sleep_until_ns(start + 2'000'000);
     EXPECT_GE(platform::monotonic_ns() - start, 2'000'000);
 }
+
+} // namespace virtual_memory_test

@@ -38,6 +38,7 @@
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"
 
+namespace synthetic_rom_test {
 namespace {
 
 namespace sr = synthetic_rom;
@@ -413,3 +414,4 @@ TEST(SyntheticRom, CommandLineBuilderReplacesAnExistingFileOnlyWhenForced) {
 }
 
 } // namespace
+} // namespace synthetic_rom_test

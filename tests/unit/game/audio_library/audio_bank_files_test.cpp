@@ -8,6 +8,7 @@
 #include "game/audio_library/bank_files.h"
 #include "emulated_ram.h"
 
+namespace audio_bank_files_test {
 namespace {
 
 namespace al = game::audio_library;
@@ -165,3 +166,4 @@ TEST(SequenceBankFile, AddsTheBaseToEveryOffsetEachTimeWithoutARevisionCheck) {
 }
 
 } // namespace
+} // namespace audio_bank_files_test

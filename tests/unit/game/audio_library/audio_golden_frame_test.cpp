@@ -11,6 +11,7 @@
 #include "audio_command_list.h"
 #include "audio_golden_frame_world.h"
 
+namespace audio_golden_frame_test {
 namespace {
 
 using test::AudioCommand;
@@ -214,3 +215,4 @@ TEST_F(AudioGoldenFrame, BothVoicesThroughTheEffectBus) {
 }
 
 } // namespace
+} // namespace audio_golden_frame_test

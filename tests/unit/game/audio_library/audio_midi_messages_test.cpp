@@ -9,6 +9,7 @@
 #include "audio_sequence_player_fixture.h"
 
 namespace audio_sequence_test {
+namespace audio_midi_messages_test {
 namespace {
 
 constexpr uint32_t event = 0x80110000u;
@@ -353,4 +354,5 @@ TEST_F(MidiMessages, PressureChangesVelocityAndVolume) {
 }
 
 } // namespace
+} // namespace audio_midi_messages_test
 } // namespace audio_sequence_test

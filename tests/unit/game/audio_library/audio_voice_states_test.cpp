@@ -8,6 +8,7 @@
 #include "audio_sequence_player_fixture.h"
 
 namespace audio_sequence_test {
+namespace audio_voice_states_test {
 namespace {
 
 using VoiceStates = SequencePlayerFixture;
@@ -356,4 +357,5 @@ TEST_F(VoiceStates, CentsToRatioUsesTheRatiosInReadOnlyData) {
 }
 
 } // namespace
+} // namespace audio_voice_states_test
 } // namespace audio_sequence_test

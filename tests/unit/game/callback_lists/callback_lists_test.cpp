@@ -7,6 +7,7 @@
 #include "../graphics_manager/graphics_world.h"
 
 namespace graphics_test {
+namespace callback_lists_test {
 namespace {
 
 namespace cb = game::callback_lists;
@@ -146,4 +147,5 @@ TEST_F(CallbackLists, RunCallsEveryFunctionInIndexOrderAndSeesTheListChange) {
 }
 
 } // namespace
+} // namespace callback_lists_test
 } // namespace graphics_test

@@ -21,6 +21,7 @@
 #include "renderer/workloads/workload_queue.h"
 
 namespace graphics_test {
+namespace frame_display_list_test {
 namespace {
 
 namespace st = game::render_state;
@@ -313,4 +314,5 @@ TEST_F(FrameThroughTheInterpreter, TheFrameRunsWithoutComplaintAndRecordsItsDraw
 }
 
 } // namespace
+} // namespace frame_display_list_test
 } // namespace graphics_test

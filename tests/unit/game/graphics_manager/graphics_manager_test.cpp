@@ -10,6 +10,7 @@
 #include "graphics_world.h"
 
 namespace graphics_test {
+namespace graphics_manager_test {
 namespace {
 
 namespace gm = game::graphics_manager;
@@ -428,4 +429,5 @@ TEST_F(GraphicsManager, TheDepthClearWithAnEmptyStackCoversTheScreenAndWithoutBu
 }
 
 } // namespace
+} // namespace graphics_manager_test
 } // namespace graphics_test

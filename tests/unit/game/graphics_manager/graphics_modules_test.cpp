@@ -14,6 +14,7 @@
 #include "game/render_state/render_state.h"
 
 namespace graphics_test {
+namespace graphics_modules_test {
 namespace {
 
 class GraphicsModules : public GraphicsWorld {
@@ -80,4 +81,5 @@ TEST_F(GraphicsModules, TheRenderStateDataSlotsPointIntoItsZeroInitialisedData) 
 }
 
 } // namespace
+} // namespace graphics_modules_test
 } // namespace graphics_test

@@ -30,6 +30,7 @@
 #endif
 #endif
 
+namespace guest_call_allocation_test {
 namespace {
 
 using game::kit::GuestCall;
@@ -118,5 +119,6 @@ TEST(GuestKitCall, BuildingAndMakingCallsAllocatesNothing) {
 }
 
 } // namespace
+} // namespace guest_call_allocation_test
 
 #undef GUEST_CALL_TEST_SANITIZED

@@ -37,6 +37,9 @@
     routine(metrics_total_width, 0x50u)   \
     routine(metrics_aspect, 0x58u)        \
     routine(metrics_centred_left, 0x60u)
+
+namespace kit_module_test {
+
 KIT_DECLARE_ROUTINES(METRICS_ROUTINES)
 
 namespace {
@@ -409,5 +412,6 @@ TEST(KitArgumentLayout, TheArgumentReaderFindsEveryArgumentTheCompilersCallerPla
 }
 
 } // namespace
+} // namespace kit_module_test
 
 #undef METRICS_ROUTINES

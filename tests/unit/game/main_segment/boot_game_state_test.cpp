@@ -20,6 +20,7 @@
 #include "game/main_segment/game_globals.h"
 #include "trelic/exit_flag.h"
 
+namespace boot_game_state_test {
 namespace {
 
 namespace ms = game::main_segment;
@@ -465,3 +466,4 @@ TEST_F(HaltScreen, WithoutAControllerItDrawsCentredLinesUntilTheProgramQuits) {
 }
 
 } // namespace
+} // namespace boot_game_state_test

@@ -11,6 +11,7 @@
 
 #include "formatted_output_fixture.h"
 
+namespace c_library_test {
 namespace {
 
 using printf_test::PrintfWorld;
@@ -176,3 +177,4 @@ TEST(CLibraryFunctions, EveryRoutineStandsAtItsGuestAddress) {
 }
 
 } // namespace
+} // namespace c_library_test

@@ -11,6 +11,7 @@
 #include "game/main_segment/scheduler_state.h"
 
 namespace clock_test {
+namespace clock_event_log_test {
 namespace {
 
 namespace elog = game::main_segment::event_log;
@@ -154,4 +155,5 @@ TEST(EventLogFunctions, EveryRoutineStandsAtItsGuestAddress) {
 }
 
 } // namespace
+} // namespace clock_event_log_test
 } // namespace clock_test

@@ -11,6 +11,7 @@
 #include "game/main_segment/profiling.h"
 
 namespace clock_test {
+namespace clock_profiling_test {
 namespace {
 
 namespace prof = game::main_segment::profiling;
@@ -265,4 +266,5 @@ TEST(ProfilingFunctions, EveryRoutineStandsAtItsGuestAddress) {
 }
 
 } // namespace
+} // namespace clock_profiling_test
 } // namespace clock_test

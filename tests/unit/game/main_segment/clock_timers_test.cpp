@@ -13,6 +13,7 @@
 #include "pallix/time.h"
 
 namespace clock_test {
+namespace clock_timers_test {
 namespace {
 
 double timer_elapsed(uint8_t* rdram, int32_t id) {
@@ -153,4 +154,5 @@ TEST(ClockTimers, EveryRoutineStandsAtItsGuestAddress) {
 }
 
 } // namespace
+} // namespace clock_timers_test
 } // namespace clock_test

@@ -10,6 +10,7 @@
 #include "emulated_ram.h"
 #include "game/main_segment/library_remnants.h"
 
+namespace controller_bcopy_remnants_test {
 namespace {
 
 namespace lib = game::main_segment::c_library;
@@ -106,3 +107,4 @@ TEST_F(ByteRoutines, StrchrFindsTheFirstMatchOfTheLowByteOrTheTerminator) {
 }
 
 } // namespace
+} // namespace controller_bcopy_remnants_test

@@ -12,6 +12,7 @@
 #include "pallix/message_delivery.h"
 #include "pallix/message_queue.h"
 
+namespace controller_os_remnants_test {
 namespace {
 
 namespace ms = game::main_segment;
@@ -124,3 +125,4 @@ TEST(OsRemnants, AFilterHeaderTakesItsHandlersAndTypeWithEverythingElseCleared) 
 }
 
 } // namespace
+} // namespace controller_os_remnants_test

@@ -6,6 +6,7 @@
 #include "engine_heap_fixture.h"
 
 namespace heap_test {
+namespace engine_heap_model_test {
 namespace {
 
 // First fit over address-ordered free blocks kept in a map, merging on release.
@@ -123,4 +124,5 @@ TEST_P(EngineHeapModel, RandomSequencesMatchTheModel) {
 INSTANTIATE_TEST_SUITE_P(Seeds, EngineHeapModel, ::testing::Values(1u, 0xC0FFEEu, 20261216u, 77u));
 
 } // namespace
+} // namespace engine_heap_model_test
 } // namespace heap_test

@@ -9,6 +9,7 @@
 #include "registered_functions.h"
 
 namespace heap_test {
+namespace engine_heap_test {
 namespace {
 
 constexpr uint32_t heap_bytes = 0x007CC890u;
@@ -345,4 +346,5 @@ TEST(EngineHeapFunctions, EveryRoutineStandsAtItsGuestAddress) {
 }
 
 } // namespace
+} // namespace engine_heap_test
 } // namespace heap_test

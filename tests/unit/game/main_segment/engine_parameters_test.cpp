@@ -8,6 +8,7 @@
 #include "emulated_ram.h"
 #include "game/main_segment/engine_parameters.h"
 
+namespace engine_parameters_test {
 namespace {
 
 namespace params = game::main_segment::engine_parameters;
@@ -93,3 +94,4 @@ TEST_F(EngineParameters, KeysOutsideTheTableReadAsUnset) {
 }
 
 } // namespace
+} // namespace engine_parameters_test

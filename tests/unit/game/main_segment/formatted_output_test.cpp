@@ -13,6 +13,7 @@
 #include "formatted_output_fixture.h"
 #include "game/main_segment/formatted_output_field.h"
 
+namespace formatted_output_test {
 namespace {
 
 using printf_test::PrintfWorld;
@@ -250,3 +251,4 @@ TEST(FormattedOutputFunctions, EveryRoutineStandsAtItsGuestAddress) {
 }
 
 } // namespace
+} // namespace formatted_output_test

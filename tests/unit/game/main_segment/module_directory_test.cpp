@@ -6,6 +6,7 @@
 #include "module_world.h"
 
 namespace module_test {
+namespace module_directory_test {
 namespace {
 
 constexpr uint32_t absent_tag = four_cc("zzzz");
@@ -150,4 +151,5 @@ TEST_F(ModuleDirectory, FindByAddressNamesTheLoadedModuleStartingNearestBelow) {
 }
 
 } // namespace
+} // namespace module_directory_test
 } // namespace module_test

@@ -12,6 +12,7 @@
 #include "synthetic_rom/module_file.h"
 
 namespace module_test {
+namespace module_file_test {
 namespace {
 
 using synthetic_rom::build_module_file;
@@ -167,4 +168,5 @@ TEST(ModuleFile, DamagedObjectsAreErrorsNotReadsOutsideThem) {
 }
 
 } // namespace
+} // namespace module_file_test
 } // namespace module_test

@@ -12,6 +12,7 @@
 #include "trelic/function_lookup.h"
 
 namespace module_test {
+namespace module_loader_test {
 namespace {
 
 namespace heap = game::main_segment::heap;
@@ -205,4 +206,5 @@ TEST_F(ModuleLoader, FilesThatBreakTheFormatAreRefusedWithoutLeaks) {
 }
 
 } // namespace
+} // namespace module_loader_test
 } // namespace module_test

@@ -11,6 +11,7 @@
 #include "emulated_ram.h"
 #include "game/main_segment/module_directory.h"
 
+namespace module_relocation_test {
 namespace {
 
 namespace ms = game::main_segment;
@@ -175,3 +176,4 @@ TEST_F(ModuleRelocator, RecordsReachingOutsideTheModuleAreSkipped) {
 }
 
 } // namespace
+} // namespace module_relocation_test

@@ -11,6 +11,7 @@
 
 namespace module_test {
 
+namespace module_toolchain {
 namespace {
 
 const char* const assembler = "/usr/bin/mips-linux-gnu-as";
@@ -48,6 +49,7 @@ std::string hex(uint32_t value) {
 }
 
 } // namespace
+} // namespace module_toolchain
 
 MipsToolchain::MipsToolchain() {
     std::string pattern = (std::filesystem::temp_directory_path() / "module-tests-XXXXXX").string();
@@ -77,14 +79,14 @@ AssembledObject MipsToolchain::assemble(const std::filesystem::path& source, con
     const std::string suffix = abi == MipsAbi::n32 ? "-n32" : "-o32";
     const std::filesystem::path object = folder_ / (stem + suffix + ".o");
     // -non_shared is the assembler's spelling of the compiler's -mno-abicalls.
-    run_tool({assembler, "-EB", abi == MipsAbi::n32 ? "-mabi=n32" : "-mabi=32", "-march=mips3", "-non_shared", "-o",
-              object.string(), source.string()});
-    return {object, read_file(object)};
+    module_toolchain::run_tool({module_toolchain::assembler, "-EB", abi == MipsAbi::n32 ? "-mabi=n32" : "-mabi=32",
+                                "-march=mips3", "-non_shared", "-o", object.string(), source.string()});
+    return {object, module_toolchain::read_file(object)};
 }
 
 std::vector<uint8_t> MipsToolchain::link_image(const AssembledObject& object, const std::array<uint32_t, 4>& addresses,
                                                MipsAbi abi) {
-    const std::string stem = object.path.stem().string() + "-" + hex(addresses[0]);
+    const std::string stem = object.path.stem().string() + "-" + module_toolchain::hex(addresses[0]);
     // The object is written afresh: it may come from another toolchain's folder.
     const std::filesystem::path input = folder_ / (stem + ".o");
     std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(object.bytes.data()),
@@ -93,32 +95,35 @@ std::vector<uint8_t> MipsToolchain::link_image(const AssembledObject& object, co
     const std::filesystem::path linked = folder_ / (stem + ".elf");
     const std::filesystem::path image = folder_ / (stem + ".bin");
     // The ABI's own sections go far away so they cannot overlap the module's.
-    std::ofstream(script, std::ios::binary) << "SECTIONS {\n"
-                                            << "  .text " << hex(addresses[0]) << " : { *(.text) }\n"
-                                            << "  .data " << hex(addresses[1]) << " : { *(.data) }\n"
-                                            << "  .rodata " << hex(addresses[2]) << " : { *(.rodata) }\n"
-                                            << "  .bss " << hex(addresses[3]) << " : { *(.bss) }\n"
-                                            << "  .reginfo 0x90000000 : { *(.reginfo) }\n"
-                                            << "  .MIPS.abiflags 0x90001000 : { *(.MIPS.abiflags) }\n"
-                                            << "  .MIPS.options 0x90002000 : { *(.MIPS.options) }\n"
-                                            << "}\n";
-    run_tool({linker, "-m", abi == MipsAbi::n32 ? "elf32btsmipn32" : "elf32btsmip", "-T", script.string(), "-e",
-              "module_entry", "-o", linked.string(), input.string()});
-    run_tool({objcopy, "-O", "binary", "-j", ".text", "-j", ".data", "-j", ".rodata", linked.string(), image.string()});
-    return read_file(image);
+    std::ofstream(script, std::ios::binary)
+        << "SECTIONS {\n"
+        << "  .text " << module_toolchain::hex(addresses[0]) << " : { *(.text) }\n"
+        << "  .data " << module_toolchain::hex(addresses[1]) << " : { *(.data) }\n"
+        << "  .rodata " << module_toolchain::hex(addresses[2]) << " : { *(.rodata) }\n"
+        << "  .bss " << module_toolchain::hex(addresses[3]) << " : { *(.bss) }\n"
+        << "  .reginfo 0x90000000 : { *(.reginfo) }\n"
+        << "  .MIPS.abiflags 0x90001000 : { *(.MIPS.abiflags) }\n"
+        << "  .MIPS.options 0x90002000 : { *(.MIPS.options) }\n"
+        << "}\n";
+    module_toolchain::run_tool({module_toolchain::linker, "-m", abi == MipsAbi::n32 ? "elf32btsmipn32" : "elf32btsmip",
+                                "-T", script.string(), "-e", "module_entry", "-o", linked.string(), input.string()});
+    module_toolchain::run_tool({module_toolchain::objcopy, "-O", "binary", "-j", ".text", "-j", ".data", "-j",
+                                ".rodata", linked.string(), image.string()});
+    return module_toolchain::read_file(image);
 }
 
 std::string MipsToolchain::run_program(const std::vector<std::string>& fixtures) {
-    std::vector<std::string> command = {compiler, "-mabi=32", "-mfp32", "-O1", "-ffp-contract=off", "-static",
-                                        "-Wno-cast-function-type"};
+    std::vector<std::string> command = {
+        module_toolchain::compiler, "-mabi=32", "-mfp32", "-O1", "-ffp-contract=off", "-static",
+        "-Wno-cast-function-type"};
     for (const std::string& fixture : fixtures) {
         command.push_back((std::filesystem::path(TEST_FIXTURES_DIR) / "mips" / fixture).string());
     }
     const std::string stem = std::filesystem::path(fixtures.front()).stem().string();
     const std::filesystem::path program = folder_ / stem;
     command.insert(command.end(), {"-o", program.string()});
-    run_tool(command);
-    return run_tool({emulator, program.string()});
+    module_toolchain::run_tool(command);
+    return module_toolchain::run_tool({module_toolchain::emulator, program.string()});
 }
 
 const AssembledObject& cached_fixture_object(const std::string& fixture, MipsAbi abi) {

@@ -15,7 +15,7 @@
 
 namespace render_core_test {
 
-namespace stand_ins {
+namespace render_core_world {
 
 using game::kit::Arguments;
 using game::kit::GuestCall;
@@ -348,9 +348,7 @@ const std::vector<synthetic_rom::TestModule>& image_modules() {
     return modules;
 }
 
-} // namespace stand_ins
-
-using namespace stand_ins;
+} // namespace render_core_world
 
 float SpyCall::single_word(size_t n) const {
     return std::bit_cast<float>(words.at(n));
@@ -383,13 +381,13 @@ void RenderCoreWorld::SetUp() {
     spy_log().clear();
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> files;
-    for (const synthetic_rom::TestModule& file : image_modules()) {
+    for (const synthetic_rom::TestModule& file : render_core_world::image_modules()) {
         if (file.translated) {
             files.emplace_back(file.module.bytes);
         }
     }
     for (const uint32_t tag : stand_in_tags) {
-        files.emplace_back(stand_in_file(tag));
+        files.emplace_back(render_core_world::stand_in_file(tag));
     }
     install_world(files);
 }
@@ -410,7 +408,8 @@ void RenderCoreWorld::register_sections() {
                 list.push_back(module);
             }
         }
-        list.insert(list.end(), std::begin(stand_in_modules), std::end(stand_in_modules));
+        list.insert(list.end(), std::begin(render_core_world::stand_in_modules),
+                    std::end(render_core_world::stand_in_modules));
         return list;
     }();
     sections_ = std::make_unique<game::sections::GameSections>(modules, game::binding::bind_port_replacements());
@@ -422,7 +421,7 @@ void RenderCoreWorld::register_sections() {
 }
 
 const synthetic_rom::TestModule& RenderCoreWorld::module_file(uint32_t tag) const {
-    for (const synthetic_rom::TestModule& file : image_modules()) {
+    for (const synthetic_rom::TestModule& file : render_core_world::image_modules()) {
         if (file.tag == tag) {
             return file;
         }
@@ -441,7 +440,7 @@ void RenderCoreWorld::set_parameter(int32_t key, std::initializer_list<uint32_t>
 }
 
 game::kit::CallResult RenderCoreWorld::call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words) {
-    GuestCall call(rdram(), &ctx_);
+    game::kit::GuestCall call(rdram(), &ctx_);
     for (const uint32_t word : words) {
         call.word(word);
     }
@@ -449,11 +448,11 @@ game::kit::CallResult RenderCoreWorld::call_slot(uint32_t handle, uint32_t slot,
 }
 
 game::kit::GuestCall RenderCoreWorld::caller() {
-    return GuestCall(rdram(), &ctx_);
+    return game::kit::GuestCall(rdram(), &ctx_);
 }
 
 uint32_t RenderCoreWorld::graphics_base() const {
-    return stand_in(0).base();
+    return render_core_world::stand_in(0).base();
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> RenderCoreWorld::display_list() {

@@ -11,6 +11,7 @@
 #include "game/render_state/render_state.h"
 
 namespace graphics_test {
+namespace render_state_drawing_test {
 namespace {
 
 namespace st = game::render_state;
@@ -262,4 +263,5 @@ TEST_F(Rectangles, ATextureIndexWithoutALoadedTextureDrawsNothing) {
 }
 
 } // namespace
+} // namespace render_state_drawing_test
 } // namespace graphics_test

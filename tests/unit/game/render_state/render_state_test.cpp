@@ -11,6 +11,7 @@
 #include "game/render_state/render_state.h"
 
 namespace graphics_test {
+namespace render_state_test {
 namespace {
 
 namespace st = game::render_state;
@@ -318,4 +319,5 @@ TEST_F(RenderState, UserWordsAndTheirClear) {
 }
 
 } // namespace
+} // namespace render_state_test
 } // namespace graphics_test

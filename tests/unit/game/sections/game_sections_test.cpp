@@ -23,6 +23,9 @@
 #define TEST_MODULE_ROUTINES(routine) \
     routine(test_module_entry, 0x00u)     \
     routine(test_module_second, 0x20u)
+
+namespace game_sections_test {
+
 KIT_DECLARE_ROUTINES(TEST_MODULE_ROUTINES)
 
 TRELIC_FUNC void test_module_entry(uint8_t*, trelic_context*) {}
@@ -120,5 +123,6 @@ TEST(GameSections, ModulesArePlacedOnlyByTheirOverlayIdAndMoveWithIt) {
 }
 
 } // namespace
+} // namespace game_sections_test
 
 #undef TEST_MODULE_ROUTINES

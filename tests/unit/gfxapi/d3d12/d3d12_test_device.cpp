@@ -12,6 +12,7 @@
 
 namespace pravik::test {
 
+namespace d3d12_test_device {
 namespace {
 
 std::string validationLogPath() {
@@ -60,10 +61,11 @@ void prepareVulkanEnvironment() {
 }
 
 } // namespace
+} // namespace d3d12_test_device
 
 D3D12TestDevice& d3d12TestDevice() {
     static D3D12TestDevice testDevice = [] {
-        prepareVulkanEnvironment();
+        d3d12_test_device::prepareVulkanEnvironment();
         D3D12TestDevice made;
         ::testing::internal::CaptureStderr();
         made.renderInterface = CreateD3D12Interface();
@@ -78,7 +80,7 @@ D3D12TestDevice& d3d12TestDevice() {
 
 std::string takeValidationMessages() {
     static std::streamoff consumed = 0;
-    std::ifstream log(validationLogPath());
+    std::ifstream log(d3d12_test_device::validationLogPath());
     if (!log) {
         return {};
     }

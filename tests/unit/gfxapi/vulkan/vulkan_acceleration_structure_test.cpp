@@ -301,12 +301,6 @@ TEST(VulkanRaytracingOnLavapipe, EveryOperationReportsTheMissingExtension) {
     structure.reset(); // before its buffer
 }
 
-} // namespace
-} // namespace pravik
-
-namespace pravik {
-namespace {
-
 // The device path of a device with ray tracing, on lavapipe: the two entry points it
 // calls are stood in for (volk's pointers are swapped while the test runs), and the
 // capability is switched on for the test's length.

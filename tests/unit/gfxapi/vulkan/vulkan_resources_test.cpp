@@ -276,12 +276,6 @@ TEST(VulkanFramebuffer, AttachmentsViewsAndSizes) {
     }
 }
 
-} // namespace
-} // namespace pravik
-
-namespace pravik {
-namespace {
-
 TEST(VulkanBuffer, AFailedCreationIsReportedAndLeavesNullHandles) {
     test::VulkanTestDevice* testDevice = test::VulkanTestDevice::get();
     ASSERT_NE(testDevice, nullptr);

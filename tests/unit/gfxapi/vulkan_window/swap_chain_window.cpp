@@ -19,6 +19,7 @@
 
 namespace pravik::test {
 
+namespace swap_chain_window {
 namespace {
 
 struct X11Window {
@@ -61,6 +62,7 @@ VkImageMemoryBarrier imageBarrier(VkImage image, VkImageLayout from, VkImageLayo
 }
 
 } // namespace
+} // namespace swap_chain_window
 
 bool startWindowSystem() {
     return ::test::start_sdl_window_system();
@@ -72,7 +74,7 @@ TestWindow::TestWindow(int width, int height) {
         ADD_FAILURE() << "SDL_CreateWindow: " << SDL_GetError();
         return;
     }
-    const X11Window x11 = x11Of(window);
+    const swap_chain_window::X11Window x11 = swap_chain_window::x11Of(window);
     if (x11.display != nullptr) {
         XSync(x11.display, False);
     }
@@ -86,7 +88,7 @@ TestWindow::~TestWindow() {
 
 void TestWindow::resize(int width, int height) {
     SDL_SetWindowSize(window, width, height);
-    const X11Window x11 = x11Of(window);
+    const swap_chain_window::X11Window x11 = swap_chain_window::x11Of(window);
     if (x11.display == nullptr) {
         return;
     }
@@ -104,7 +106,7 @@ void TestWindow::resize(int width, int height) {
 }
 
 void TestWindow::setMinimised(bool minimised) {
-    const X11Window x11 = x11Of(window);
+    const swap_chain_window::X11Window x11 = swap_chain_window::x11Of(window);
     if (x11.display == nullptr) {
         return;
     }
@@ -126,7 +128,7 @@ void TestWindow::setMinimised(bool minimised) {
 }
 
 uint32_t TestWindow::pixel(int x, int y) const {
-    const X11Window x11 = x11Of(window);
+    const swap_chain_window::X11Window x11 = swap_chain_window::x11Of(window);
     if (x11.display == nullptr) {
         ADD_FAILURE() << "the window has no X11 window";
         return 0xFFFFFFFFu;
@@ -186,17 +188,16 @@ bool ClearFrames::present(RenderSwapChain& swapChain, uint32_t rgb) {
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(commandBuffer, &beginInfo);
-    const VkImageMemoryBarrier toClear = imageBarrier(texture->vk, VK_IMAGE_LAYOUT_UNDEFINED,
-                                                      VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-                                                      VK_ACCESS_TRANSFER_WRITE_BIT);
+    const VkImageMemoryBarrier toClear = swap_chain_window::imageBarrier(
+        texture->vk, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
     vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr,
                          0, nullptr, 1, &toClear);
-    const VkClearColorValue colour = clearColourOf(rgb);
+    const VkClearColorValue colour = swap_chain_window::clearColourOf(rgb);
     const VkImageSubresourceRange range = texture->imageSubresourceRange;
     vkCmdClearColorImage(commandBuffer, texture->vk, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1, &range);
-    const VkImageMemoryBarrier toPresent = imageBarrier(texture->vk, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                                        VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_ACCESS_TRANSFER_WRITE_BIT,
-                                                        0);
+    const VkImageMemoryBarrier toPresent =
+        swap_chain_window::imageBarrier(texture->vk, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                        VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_ACCESS_TRANSFER_WRITE_BIT, 0);
     vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, 0,
                          nullptr, 0, nullptr, 1, &toPresent);
     vkEndCommandBuffer(commandBuffer);

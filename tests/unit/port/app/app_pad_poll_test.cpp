@@ -8,6 +8,7 @@
 #include "qev/app/pad_poll.h"
 #include "renderer/app/screenshots.h"
 
+namespace app_pad_poll_test {
 namespace {
 
 // Each test runs a fresh poll state under its own switch values.
@@ -154,3 +155,4 @@ TEST_F(AppPadPoll, WithoutSwitchesNothingIsConnectedYet) {
 }
 
 } // namespace
+} // namespace app_pad_poll_test

@@ -13,6 +13,7 @@
 #include "qev/audio/audio_switches.h"
 #include "qev/audio/sample_conversion.h"
 
+namespace audio_conversion_test {
 namespace {
 
 std::vector<int16_t> converted(const std::vector<int16_t>& delivered, int mode) {
@@ -202,3 +203,4 @@ TEST(AudioStatistics, ShortQueuesAndLateCallsAreReportedAndEverySixtiethSummaris
 }
 
 } // namespace
+} // namespace audio_conversion_test

@@ -26,6 +26,7 @@
 #include "sox_stat.h"
 #include "temp_folder.h"
 
+namespace audio_output_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -283,3 +284,4 @@ TEST_F(AudioOutput, ACaptureFileThatCannotBeOpenedIsReportedNotAnnounced) {
 }
 
 } // namespace
+} // namespace audio_output_test

@@ -23,6 +23,7 @@
 #include "trelic/abi.h"
 #include "trelic/rdram.h"
 
+namespace crash_handler_test {
 namespace {
 
 // The first guest address past the 512 MiB that the reservation opens.
@@ -238,3 +239,4 @@ TEST(CrashHandler, AReportThatHangsIsEndedAfterTenSeconds) {
 }
 
 } // namespace
+} // namespace crash_handler_test

@@ -30,6 +30,7 @@
 #include "platform/thread_stacks.h"
 #include "settings_test_support.h"
 
+namespace hang_watchdog_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -365,8 +366,8 @@ TEST(HangReport, WritesEveryKindOfThreadAndFrame) {
         "time=[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  frame_counter=12345  pump_tid=4242  threads=3\n"
         "\n"
         "--- thread 4242  \\[SDL PUMP -- this is the stalled one\\]  \"Game 6\"\n"
-        "  # 0 \\(anonymous namespace\\)::known_function_a\\(int\\) \\+0x4" + line_info +
-        "  # 1 \\(anonymous namespace\\)::known_function_b\\(int\\) \\+0x6" + line_info +
+        "  # 0 hang_watchdog_test::\\(anonymous namespace\\)::known_function_a\\(int\\) \\+0x4" + line_info +
+        "  # 1 hang_watchdog_test::\\(anonymous namespace\\)::known_function_b\\(int\\) \\+0x6" + line_info +
         "  # 2 " + program_name + "\\+0x10\n"
         "  # 3 0x10\n"
         "\n"
@@ -418,3 +419,4 @@ TEST(ThreadStackCapture, ThreadsThatCannotAnswerAreGivenUpAndOthersStillCaptured
 }
 
 } // namespace
+} // namespace hang_watchdog_test

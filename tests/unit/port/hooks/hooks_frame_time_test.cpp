@@ -10,6 +10,7 @@
 #include "qev/hooks/frame_time.h"
 #include "hooks_test_support.h"
 
+namespace hooks_frame_time_test {
 namespace {
 
 struct FilterCase {
@@ -136,3 +137,4 @@ TEST(FrameTimeFilter, NoReportWithoutTheDebugSwitch) {
 }
 
 } // namespace
+} // namespace hooks_frame_time_test

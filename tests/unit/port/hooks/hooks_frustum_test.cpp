@@ -12,6 +12,7 @@
 #include "qev/hooks/renderer_hooks.h"
 #include "hooks_test_support.h"
 
+namespace hooks_frustum_test {
 namespace {
 
 constexpr uint32_t matrix = 0x80150000u;
@@ -357,3 +358,4 @@ TEST(IntroSkip, OnUnlessTheSwitchIsSetToAnything) {
 }
 
 } // namespace
+} // namespace hooks_frustum_test

@@ -15,6 +15,7 @@ std::function<void(uint8_t* rdram, trelic_context* ctx)>& on_module_relocs() {
     return callback;
 }
 
+namespace hooks_game_doubles {
 namespace {
 
 void clobber_caller_saved(trelic_context* ctx) {
@@ -50,12 +51,13 @@ void screen_height_double(uint8_t* rdram, trelic_context* ctx) {
 }
 
 } // namespace
+} // namespace hooks_game_doubles
 
 void hand_over_game_doubles() {
-    qev::hand_over_game_routine(qev::GameRoutine::module_relocs, module_relocs_double);
-    qev::hand_over_game_routine(qev::GameRoutine::frame_time, frame_time_double);
-    qev::hand_over_game_routine(qev::GameRoutine::screen_width, screen_width_double);
-    qev::hand_over_game_routine(qev::GameRoutine::screen_height, screen_height_double);
+    qev::hand_over_game_routine(qev::GameRoutine::module_relocs, hooks_game_doubles::module_relocs_double);
+    qev::hand_over_game_routine(qev::GameRoutine::frame_time, hooks_game_doubles::frame_time_double);
+    qev::hand_over_game_routine(qev::GameRoutine::screen_width, hooks_game_doubles::screen_width_double);
+    qev::hand_over_game_routine(qev::GameRoutine::screen_height, hooks_game_doubles::screen_height_double);
 }
 
 } // namespace hooks_test

@@ -18,6 +18,7 @@
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 
+namespace hooks_module_relocation_test {
 namespace {
 
 using hooks_test::relocs_calls;
@@ -232,3 +233,4 @@ TEST(ModuleRelocationSwitch, DebugOverlaysReportsEveryPlacementWhateverItsValue)
 }
 
 } // namespace
+} // namespace hooks_module_relocation_test

@@ -17,6 +17,7 @@
 #include "pallix/audio.h"
 #include "qev/module_tags.h"
 
+namespace hooks_replacements_test {
 namespace {
 
 TEST(GameFunctionReplacements, StandAtTheReplacedRoutinesAddresses) {
@@ -74,3 +75,4 @@ TEST(SpareEntries, ReportRemainingAudioBytesZeroExtendedAndOne) {
 }
 
 } // namespace
+} // namespace hooks_replacements_test

@@ -8,6 +8,7 @@
 #include "qev/hooks/viewport.h"
 #include "hooks_test_support.h"
 
+namespace hooks_viewport_test {
 namespace {
 
 using Quad = std::array<int32_t, 4>;
@@ -106,3 +107,4 @@ TEST(ViewportSetup, CallerFindsItsSavedRegistersAsItLeftThem) {
 }
 
 } // namespace
+} // namespace hooks_viewport_test

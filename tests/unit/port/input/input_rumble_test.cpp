@@ -13,6 +13,7 @@
 #include "qev/input/controller_rumble.h"
 #include "qev/input/rumble_filter.h"
 
+namespace input_rumble_test {
 namespace {
 
 using qev::RumbleFilter;
@@ -266,3 +267,4 @@ TEST(RaphnetAdapter, VendorAndProducts) {
 }
 
 } // namespace
+} // namespace input_rumble_test

@@ -318,3 +318,5 @@ TEST_F(ReinterpretationTest, RectanglesSteppingWholePowersOfTwoTexelsKeepTheirCo
 
 } // namespace
 } // namespace framebuffer_pair_replay_test
+
+#undef XXH_STATIC_LINKING_ONLY

@@ -482,3 +482,5 @@ TEST(S2DEXLoadTest, AMicrocodeLoadInsideAListSwitchesToThe2DTableAndBack) {
 
 } // namespace
 } // namespace s2dex_test
+
+#undef XXH_INLINE_ALL

@@ -216,3 +216,5 @@ TEST(HashTMEM, PalettesNeverReadPastTheEndOfTMEM) {
 
 } // namespace
 } // namespace hash_tmem_test
+
+#undef XXH_STATIC_LINKING_ONLY

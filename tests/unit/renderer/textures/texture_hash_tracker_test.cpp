@@ -263,3 +263,5 @@ TEST(TextureDumpJson, ReadingTakesMissingOrMalformedKeysAsZero) {
 
 } // namespace
 } // namespace texture_hash_tracker_test
+
+#undef XXH_STATIC_LINKING_ONLY

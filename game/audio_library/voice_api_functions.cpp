@@ -1,2 +1,0 @@
-#include "game/audio_library/voice_api.h"
-

@@ -1,2 +1,0 @@
-#include "game/controller_pak/pak_file_system.h"
-

@@ -1,2 +1,0 @@
-#include "game/main_segment/asset_directory.h"
-
