@@ -7,38 +7,6 @@
 namespace Vexo {
 namespace {
 
-// RDP command ids; at a display-list opcode the id has bits 6 and 7 set.
-constexpr uint8_t TriangleFirst = 0x08;
-constexpr uint8_t TriangleLast = 0x0F;
-constexpr uint8_t TextureRectangle = 0x24;
-constexpr uint8_t TextureRectangleFlip = 0x25;
-constexpr uint8_t LoadSync = 0x26;
-constexpr uint8_t PipeSync = 0x27;
-constexpr uint8_t TileSync = 0x28;
-constexpr uint8_t FullSync = 0x29;
-constexpr uint8_t SetKeyGB = 0x2A;
-constexpr uint8_t SetKeyR = 0x2B;
-constexpr uint8_t SetConvert = 0x2C;
-constexpr uint8_t SetScissor = 0x2D;
-constexpr uint8_t SetPrimDepth = 0x2E;
-constexpr uint8_t SetOtherModes = 0x2F;
-constexpr uint8_t LoadTLUT = 0x30;
-constexpr uint8_t SetTileSize = 0x32;
-constexpr uint8_t LoadBlock = 0x33;
-constexpr uint8_t LoadTile = 0x34;
-constexpr uint8_t SetTile = 0x35;
-constexpr uint8_t FillRectangle = 0x36;
-constexpr uint8_t SetFillColor = 0x37;
-constexpr uint8_t SetFogColor = 0x38;
-constexpr uint8_t SetBlendColor = 0x39;
-constexpr uint8_t SetPrimColor = 0x3A;
-constexpr uint8_t SetEnvColor = 0x3B;
-constexpr uint8_t SetCombine = 0x3C;
-constexpr uint8_t SetTextureImage = 0x3D;
-constexpr uint8_t SetDepthImage = 0x3E;
-constexpr uint8_t SetColorImage = 0x3F;
-constexpr uint8_t HighLevelBits = 0xC0;
-
 void noOperation(State*, DisplayList**) {}
 
 // The texture coordinates of a display-list rectangle come in the two commands that
@@ -172,39 +140,41 @@ void rawTriangle(State* state, DisplayList** dl) {
 } // namespace
 
 void setupRDPCommands(GBI& gbi, bool highLevel) {
-    const auto at = [&gbi, highLevel](uint8_t id) -> GBIFunction& {
-        return gbi.map[highLevel ? (id | HighLevelBits) : id];
+    using namespace rcp;
+    // Raw command buffers use the RDP's own ids, display lists the opcodes.
+    const auto at = [&gbi, highLevel](uint8_t opcode) -> GBIFunction& {
+        return gbi.map[highLevel ? opcode : rdpCommandId(opcode)];
     };
     gbi.map[0] = noOperation;
-    at(TextureRectangle) = highLevel ? textureRectangleHighLevel<false> : textureRectangleRaw<false>;
-    at(TextureRectangleFlip) = highLevel ? textureRectangleHighLevel<true> : textureRectangleRaw<true>;
-    at(LoadSync) = noOperation;
-    at(PipeSync) = noOperation;
-    at(TileSync) = noOperation;
-    at(FullSync) = fullSync;
-    at(SetKeyGB) = setKeyGB;
-    at(SetKeyR) = setKeyR;
-    at(SetConvert) = setConvert;
-    at(SetScissor) = setScissor;
-    at(SetPrimDepth) = setPrimDepth;
-    at(SetOtherModes) = setOtherModes;
-    at(LoadTLUT) = tileCommand<&RDP::loadTLUT>;
-    at(SetTileSize) = tileCommand<&RDP::setTileSize>;
-    at(LoadBlock) = tileCommand<&RDP::loadBlock>;
-    at(LoadTile) = tileCommand<&RDP::loadTile>;
-    at(SetTile) = setTile;
-    at(FillRectangle) = fillRectangle;
-    at(SetFillColor) = colorCommand<&RDP::setFillColor>;
-    at(SetFogColor) = colorCommand<&RDP::setFogColor>;
-    at(SetBlendColor) = colorCommand<&RDP::setBlendColor>;
-    at(SetPrimColor) = setPrimColor;
-    at(SetEnvColor) = colorCommand<&RDP::setEnvColor>;
-    at(SetCombine) = setCombine;
-    at(SetTextureImage) = imageCommand<&RDP::setTextureImage>;
-    at(SetDepthImage) = setDepthImage;
-    at(SetColorImage) = imageCommand<&RDP::setColorImage>;
+    at(G_TEXRECT) = highLevel ? textureRectangleHighLevel<false> : textureRectangleRaw<false>;
+    at(G_TEXRECTFLIP) = highLevel ? textureRectangleHighLevel<true> : textureRectangleRaw<true>;
+    at(G_RDPLOADSYNC) = noOperation;
+    at(G_RDPPIPESYNC) = noOperation;
+    at(G_RDPTILESYNC) = noOperation;
+    at(G_RDPFULLSYNC) = fullSync;
+    at(G_SETKEYGB) = setKeyGB;
+    at(G_SETKEYR) = setKeyR;
+    at(G_SETCONVERT) = setConvert;
+    at(G_SETSCISSOR) = setScissor;
+    at(G_SETPRIMDEPTH) = setPrimDepth;
+    at(G_RDPSETOTHERMODE) = setOtherModes;
+    at(G_LOADTLUT) = tileCommand<&RDP::loadTLUT>;
+    at(G_SETTILESIZE) = tileCommand<&RDP::setTileSize>;
+    at(G_LOADBLOCK) = tileCommand<&RDP::loadBlock>;
+    at(G_LOADTILE) = tileCommand<&RDP::loadTile>;
+    at(G_SETTILE) = setTile;
+    at(G_FILLRECT) = fillRectangle;
+    at(G_SETFILLCOLOR) = colorCommand<&RDP::setFillColor>;
+    at(G_SETFOGCOLOR) = colorCommand<&RDP::setFogColor>;
+    at(G_SETBLENDCOLOR) = colorCommand<&RDP::setBlendColor>;
+    at(G_SETPRIMCOLOR) = setPrimColor;
+    at(G_SETENVCOLOR) = colorCommand<&RDP::setEnvColor>;
+    at(G_SETCOMBINE) = setCombine;
+    at(G_SETTIMG) = imageCommand<&RDP::setTextureImage>;
+    at(G_SETZIMG) = setDepthImage;
+    at(G_SETCIMG) = imageCommand<&RDP::setColorImage>;
     if (!highLevel) {
-        for (uint8_t id = TriangleFirst; id <= TriangleLast; ++id) {
+        for (uint8_t id = rdpCommandId(G_TRI_FILL); id <= rdpCommandId(G_TRI_SHADE_TXTR_ZBUFF); ++id) {
             gbi.map[id] = rawTriangle;
         }
     }

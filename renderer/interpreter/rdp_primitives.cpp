@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/content_rect.h"
+#include "common/console_graphics.h"
 #include "interpreter/rdp.h"
 #include "interpreter/state.h"
 #include "platform/log.h"
@@ -17,7 +18,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t PrimitiveDepthUpdateBit = 0x20; // other-mode low word
+constexpr uint32_t PrimitiveDepthUpdateBit = rcp::Z_UPD;
 
 bool scissorTraceOn() {
     static const bool on = platform::switches::on<platform::switches::Switch::QEV_DBG_SCISSOR>();

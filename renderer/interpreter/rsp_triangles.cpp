@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/configuration.h"
+#include "common/console_graphics.h"
 #include "interpreter/rdp.h"
 #include "interpreter/rdram_access.h"
 #include "interpreter/rsp.h"
@@ -19,7 +20,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t TriangleDepthUpdateBit = 0x20;
+constexpr uint32_t TriangleDepthUpdateBit = rcp::Z_UPD;
 constexpr float BranchZScale = 1024.0f;
 constexpr float BranchValueScale = 65536.0f;
 

@@ -10,6 +10,7 @@
 
 #include "app/hud_classifier.h"
 #include "app/hud_state.h"
+#include "common/console_graphics.h"
 #include "interpreter/draw_call.h"
 #include "workloads/framebuffer_pair.h"
 #include "workloads/workload.h"
@@ -18,7 +19,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t ShaderFillCycle = 3;
+constexpr uint32_t ShaderFillCycle = rcp::OtherModeH::CycleType.of(rcp::G_CYC_FILL);
 constexpr int32_t SlicedMenuGameState = 14;
 constexpr size_t SliceTraceLimit = 200;
 
@@ -61,7 +62,7 @@ int32_t toInt32(float value) {
 
 int32_t roundToInt32(float value) { return toInt32(std::round(value)); }
 
-uint32_t cycleType(uint32_t otherModeHigh) { return (otherModeHigh >> 20) & 3; }
+uint32_t cycleType(uint32_t otherModeHigh) { return rcp::OtherModeH::CycleType.of(otherModeHigh); }
 
 // The anchor of `convertFixedRectToPixels`: rounded for an anchored side, the integer
 // centre otherwise.
