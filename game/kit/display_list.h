@@ -2,8 +2,10 @@
 // Appending graphics commands to a display list in emulated RAM: each command is two
 // big-endian words, and the list's write pointer lives in a guest word that other
 // modules read and advance too, so it is read and stored back around every command.
+// The commands' words are built from the console's graphics constants.
 #include <cstdint>
 
+#include "common/console_graphics.h"
 #include "kit/guest_memory.h"
 
 namespace game::kit {
