@@ -547,6 +547,23 @@ constexpr BitRange RectangleX{12, 12};
 constexpr BitRange RectangleY{0, 12};
 constexpr BitRange CommandTile{24, 3};
 
+/// Set tile: format, size, line (in 64-bit words) and TMEM address in w0; the tile, palette
+/// and each axis's clamp and mirror, mask and shift in w1.
+struct SetTileFields {
+    static constexpr BitRange Format = ImageFormat;
+    static constexpr BitRange Size = ImageSize;
+    static constexpr BitRange Line{9, 9};
+    static constexpr BitRange TMEM{0, 9};
+    static constexpr BitRange Tile = CommandTile;
+    static constexpr BitRange Palette{20, 4};
+    static constexpr BitRange ClampMirrorT{18, 2};
+    static constexpr BitRange MaskT{14, 4};
+    static constexpr BitRange ShiftT{10, 4};
+    static constexpr BitRange ClampMirrorS{8, 2};
+    static constexpr BitRange MaskS{4, 4};
+    static constexpr BitRange ShiftS{0, 4};
+};
+
 // Colour combiner inputs, by field (A and B of the colour sub, C the multiplier, D the
 // addend; the same letters for alpha). 0 is the largest value each field holds.
 constexpr uint32_t G_CCMUX_COMBINED = 0;

@@ -26,9 +26,9 @@ constexpr uint32_t LookAtSlots = 2;
 
 void vertex(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    const uint32_t count = c.p0(12, 8);
+    const uint32_t count = rcp::f3dex2::VertexCount.of(c.w0);
     // The command names the slot after the last one; a count past it wraps and is refused by the RSP.
-    state->rsp->setVertex(c.w1, count, c.p0(1, 7) - count);
+    state->rsp->setVertex(c.w1, count, rcp::f3dex2::VertexEnd.of(c.w0) - count);
 }
 
 void modifyVertex(State* state, DisplayList** dl) {
@@ -46,17 +46,19 @@ void branchOnW(State* state, DisplayList** dl) {
     state->rsp->branchW(state->rdpHalf1, static_cast<uint16_t>(c.p0(1, 7)), c.w1, dl);
 }
 
+void drawTriangleWord(RSP& rsp, uint32_t word) {
+    using namespace rcp::f3dex2;
+    rsp.drawIndexedTriangle(TriangleVertexA.of(word), TriangleVertexB.of(word), TriangleVertexC.of(word), false);
+}
+
 void oneTriangle(State* state, DisplayList** dl) {
-    const DisplayList& c = **dl;
-    state->rsp->drawIndexedTriangle(c.p0(17, 7), c.p0(9, 7), c.p0(1, 7), false);
+    drawTriangleWord(*state->rsp, (*dl)->w0);
 }
 
 // Also the quadrangle: its two triangles are encoded the same way.
 void twoTriangles(State* state, DisplayList** dl) {
-    const DisplayList& c = **dl;
-    RSP& rsp = *state->rsp;
-    rsp.drawIndexedTriangle(c.p0(17, 7), c.p0(9, 7), c.p0(1, 7), false);
-    rsp.drawIndexedTriangle(c.p1(17, 7), c.p1(9, 7), c.p1(1, 7), false);
+    drawTriangleWord(*state->rsp, (*dl)->w0);
+    drawTriangleWord(*state->rsp, (*dl)->w1);
 }
 
 void special1(State* state, DisplayList** dl) {
@@ -79,7 +81,7 @@ void popMatrix(State* state, DisplayList** dl) {
 }
 
 void geometryMode(State* state, DisplayList** dl) {
-    state->rsp->modifyGeometryMode((*dl)->p0(0, 24), (*dl)->w1);
+    state->rsp->modifyGeometryMode(rcp::f3dex2::GeometryModeKeep.of((*dl)->w0), (*dl)->w1);
 }
 
 void matrix(State* state, DisplayList** dl) {
@@ -91,12 +93,12 @@ void matrix(State* state, DisplayList** dl) {
 void moveMemory(State* state, DisplayList** dl) {
     RSP& rsp = *state->rsp;
     const DisplayList& c = **dl;
-    switch (c.p0(0, 8)) {
+    switch (rcp::f3dex2::MoveMemoryIndex.of(c.w0)) {
     case rcp::f3dex2::G_MV_VIEWPORT:
         rsp.setViewport(c.w1);
         break;
     case rcp::f3dex2::G_MV_LIGHT: {
-        const uint32_t offset = c.p0(8, 8);
+        const uint32_t offset = rcp::f3dex2::MoveMemoryOffset.of(c.w0);
         const uint32_t record = (offset & 0x1F) / 3;
         if (((offset >> 1) & 0xF) < 3) {
             rsp.setLookAt(static_cast<uint8_t>(record), c.w1);
@@ -117,15 +119,15 @@ void moveMemory(State* state, DisplayList** dl) {
 
 void setOtherModeL(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    const int32_t a = static_cast<int32_t>(c.p0(0, 8));
-    const int32_t b = static_cast<int32_t>(c.p0(8, 8));
+    const auto a = static_cast<int32_t>(rcp::f3dex2::OtherModeLengthMinus1.of(c.w0));
+    const auto b = static_cast<int32_t>(rcp::f3dex2::OtherModeTopDistance.of(c.w0));
     state->rsp->setOtherModeL(static_cast<uint32_t>(a + 1), static_cast<uint32_t>(std::max(31 - a - b, 0)), c.w1);
 }
 
 void setOtherModeH(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    const int32_t a = static_cast<int32_t>(c.p0(0, 8));
-    const int32_t b = static_cast<int32_t>(c.p0(8, 8));
+    const auto a = static_cast<int32_t>(rcp::f3dex2::OtherModeLengthMinus1.of(c.w0));
+    const auto b = static_cast<int32_t>(rcp::f3dex2::OtherModeTopDistance.of(c.w0));
     state->rsp->setOtherModeH(static_cast<uint32_t>(a + 1), static_cast<uint32_t>(std::max(31 - a - b, 0)), c.w1);
 }
 

@@ -9,6 +9,16 @@ namespace {
 
 void noOperation(State*, DisplayList**) {}
 
+int32_t rectangleX(uint32_t word) {
+    return static_cast<int32_t>(rcp::RectangleX.of(word));
+}
+int32_t rectangleY(uint32_t word) {
+    return static_cast<int32_t>(rcp::RectangleY.of(word));
+}
+uint8_t tileOf(uint32_t word) {
+    return static_cast<uint8_t>(rcp::CommandTile.of(word));
+}
+
 // The texture coordinates of a display-list rectangle come in the two commands that
 // follow it, whatever they are; the walk goes on after them. Where they would lie
 // past RDRAM nothing is drawn and the walker stops at them.
@@ -21,9 +31,8 @@ void textureRectangleHighLevel(State* state, DisplayList** dl) {
     if (coordinates == nullptr || steps == nullptr) {
         return;
     }
-    state->rdp->texRect(static_cast<int32_t>(command.p1(12, 12)), static_cast<int32_t>(command.p1(0, 12)),
-                        static_cast<int32_t>(command.p0(12, 12)), static_cast<int32_t>(command.p0(0, 12)),
-                        static_cast<uint8_t>(command.p1(24, 3)), static_cast<int16_t>(coordinates->p1(16, 16)),
+    state->rdp->texRect(rectangleX(command.w1), rectangleY(command.w1), rectangleX(command.w0), rectangleY(command.w0),
+                        tileOf(command.w1), static_cast<int16_t>(coordinates->p1(16, 16)),
                         static_cast<int16_t>(coordinates->p1(0, 16)), static_cast<int16_t>(steps->p1(16, 16)),
                         static_cast<int16_t>(steps->p1(0, 16)), Flip);
 }
@@ -34,9 +43,8 @@ template <bool Flip>
 void textureRectangleRaw(State* state, DisplayList** dl) {
     const DisplayList& command = (*dl)[0];
     const DisplayList& coordinates = (*dl)[1];
-    state->rdp->texRect(static_cast<int32_t>(command.p1(12, 12)), static_cast<int32_t>(command.p1(0, 12)),
-                        static_cast<int32_t>(command.p0(12, 12)), static_cast<int32_t>(command.p0(0, 12)),
-                        static_cast<uint8_t>(command.p1(24, 3)), static_cast<int16_t>(coordinates.p0(16, 16)),
+    state->rdp->texRect(rectangleX(command.w1), rectangleY(command.w1), rectangleX(command.w0), rectangleY(command.w0),
+                        tileOf(command.w1), static_cast<int16_t>(coordinates.p0(16, 16)),
                         static_cast<int16_t>(coordinates.p0(0, 16)), static_cast<int16_t>(coordinates.p1(16, 16)),
                         static_cast<int16_t>(coordinates.p1(0, 16)), Flip);
 }
@@ -66,9 +74,8 @@ void setConvert(State* state, DisplayList** dl) {
 
 void setScissor(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rdp->setScissor(static_cast<uint8_t>(c.p1(24, 2)), static_cast<int32_t>(c.p0(12, 12)),
-                           static_cast<int32_t>(c.p0(0, 12)), static_cast<int32_t>(c.p1(12, 12)),
-                           static_cast<int32_t>(c.p1(0, 12)));
+    state->rdp->setScissor(static_cast<uint8_t>(c.p1(24, 2)), rectangleX(c.w0), rectangleY(c.w0), rectangleX(c.w1),
+                           rectangleY(c.w1));
 }
 
 void setPrimDepth(State* state, DisplayList** dl) {
@@ -86,25 +93,25 @@ void setOtherModes(State* state, DisplayList** dl) {
 template <void (RDP::*Method)(uint8_t, uint16_t, uint16_t, uint16_t, uint16_t)>
 void tileCommand(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    (state->rdp.get()->*Method)(static_cast<uint8_t>(c.p1(24, 3)), static_cast<uint16_t>(c.p0(12, 12)),
-                                static_cast<uint16_t>(c.p0(0, 12)), static_cast<uint16_t>(c.p1(12, 12)),
-                                static_cast<uint16_t>(c.p1(0, 12)));
+    (state->rdp.get()->*Method)(tileOf(c.w1), static_cast<uint16_t>(rectangleX(c.w0)),
+                                static_cast<uint16_t>(rectangleY(c.w0)), static_cast<uint16_t>(rectangleX(c.w1)),
+                                static_cast<uint16_t>(rectangleY(c.w1)));
 }
 
 void setTile(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rdp->setTile(static_cast<uint8_t>(c.p1(24, 3)), static_cast<uint8_t>(c.p0(21, 3)),
-                        static_cast<uint8_t>(c.p0(19, 2)), static_cast<uint16_t>(c.p0(9, 9)),
-                        static_cast<uint16_t>(c.p0(0, 9)), static_cast<uint8_t>(c.p1(20, 4)),
-                        static_cast<uint8_t>(c.p1(18, 2)), static_cast<uint8_t>(c.p1(8, 2)),
-                        static_cast<uint8_t>(c.p1(14, 4)), static_cast<uint8_t>(c.p1(4, 4)),
-                        static_cast<uint8_t>(c.p1(10, 4)), static_cast<uint8_t>(c.p1(0, 4)));
+    using Field = rcp::SetTileFields;
+    const auto w0 = [&c](rcp::BitRange field) { return static_cast<uint8_t>(field.of(c.w0)); };
+    const auto w1 = [&c](rcp::BitRange field) { return static_cast<uint8_t>(field.of(c.w1)); };
+    state->rdp->setTile(w1(Field::Tile), w0(Field::Format), w0(Field::Size),
+                        static_cast<uint16_t>(Field::Line.of(c.w0)), static_cast<uint16_t>(Field::TMEM.of(c.w0)),
+                        w1(Field::Palette), w1(Field::ClampMirrorT), w1(Field::ClampMirrorS), w1(Field::MaskT),
+                        w1(Field::MaskS), w1(Field::ShiftT), w1(Field::ShiftS));
 }
 
 void fillRectangle(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rdp->fillRect(static_cast<int32_t>(c.p1(12, 12)), static_cast<int32_t>(c.p1(0, 12)),
-                         static_cast<int32_t>(c.p0(12, 12)), static_cast<int32_t>(c.p0(0, 12)));
+    state->rdp->fillRect(rectangleX(c.w1), rectangleY(c.w1), rectangleX(c.w0), rectangleY(c.w0));
 }
 
 template <void (RDP::*Method)(uint32_t)>
@@ -125,8 +132,9 @@ void setCombine(State* state, DisplayList** dl) {
 template <void (RDP::*Method)(uint8_t, uint8_t, uint16_t, uint32_t)>
 void imageCommand(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    (state->rdp.get()->*Method)(static_cast<uint8_t>(c.p0(21, 3)), static_cast<uint8_t>(c.p0(19, 2)),
-                                static_cast<uint16_t>(c.p0(0, 12) + 1), c.w1);
+    (state->rdp.get()->*Method)(static_cast<uint8_t>(rcp::ImageFormat.of(c.w0)),
+                                static_cast<uint8_t>(rcp::ImageSize.of(c.w0)),
+                                static_cast<uint16_t>(rcp::ImageWidthMinus1.of(c.w0) + 1), c.w1);
 }
 
 void setDepthImage(State* state, DisplayList** dl) {

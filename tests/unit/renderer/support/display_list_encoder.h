@@ -150,11 +150,12 @@ public:
     DisplayListEncoder& setTile(uint32_t tile, uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem,
                                 uint32_t palette, uint32_t cmt, uint32_t maskt, uint32_t shiftt, uint32_t cms,
                                 uint32_t masks, uint32_t shifts) {
-        return command(listOpcode(rdp::SetTile) | encodeField(fmt, 21, 3) | encodeField(siz, 19, 2) |
-                           encodeField(line, 9, 9) | encodeField(tmem, 0, 9),
-                       encodeField(tile, 24, 3) | encodeField(palette, 20, 4) | encodeField(cmt, 18, 2) |
-                           encodeField(maskt, 14, 4) | encodeField(shiftt, 10, 4) | encodeField(cms, 8, 2) |
-                           encodeField(masks, 4, 4) | encodeField(shifts, 0, 4));
+        using Field = rcp::SetTileFields;
+        return command(listOpcode(rdp::SetTile) | Field::Format.place(fmt) | Field::Size.place(siz) |
+                           Field::Line.place(line) | Field::TMEM.place(tmem),
+                       Field::Tile.place(tile) | Field::Palette.place(palette) | Field::ClampMirrorT.place(cmt) |
+                           Field::MaskT.place(maskt) | Field::ShiftT.place(shiftt) | Field::ClampMirrorS.place(cms) |
+                           Field::MaskS.place(masks) | Field::ShiftS.place(shifts));
     }
     /// Load TLUT, set tile size, load block and load tile share one layout (the last
     /// field is lrt, or dxt for load block).
