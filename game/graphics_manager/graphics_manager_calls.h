@@ -37,7 +37,7 @@ namespace command {
 constexpr uint32_t pipe_sync = rcp::commandWord0(rcp::G_RDPPIPESYNC);
 constexpr uint32_t full_sync = rcp::commandWord0(rcp::G_RDPFULLSYNC);
 constexpr uint32_t end_list = rcp::commandWord0(rcp::f3dex2::G_ENDDL);
-constexpr uint32_t call_list = rcp::commandWord0(rcp::f3dex2::G_DL);
+constexpr uint32_t call_list = rcp::commandWord0(rcp::f3dex2::G_DL) | rcp::DisplayListPush.place(rcp::G_DL_PUSH);
 constexpr uint32_t segment_0 = rcp::f3dex2::moveWordWord0(rcp::G_MW_SEGMENT, 0);
 constexpr uint32_t persp_norm = rcp::f3dex2::moveWordWord0(rcp::G_MW_PERSPNORM, 0);
 constexpr uint32_t move_viewport = rcp::f3dex2::moveMemoryWord0(rcp::f3dex2::G_MV_VIEWPORT, 0, 16);

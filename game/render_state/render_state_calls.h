@@ -63,7 +63,7 @@ void apply_word(uint8_t* rdram, trelic_context* ctx, uint32_t word);
 namespace command {
 constexpr uint32_t pipe_sync = rcp::commandWord0(rcp::G_RDPPIPESYNC);
 constexpr uint32_t geometry_set = rcp::f3dex2::geometryModeWord0(0);
-constexpr uint32_t call_list = rcp::commandWord0(rcp::f3dex2::G_DL);
+constexpr uint32_t call_list = rcp::commandWord0(rcp::f3dex2::G_DL) | rcp::DisplayListPush.place(rcp::G_DL_PUSH);
 constexpr uint32_t render_mode =
     rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_L, rcp::G_MDSFT_RENDERMODE, 29);
 constexpr uint32_t cycle_type = rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_CYCLETYPE, 2);

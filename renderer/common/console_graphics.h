@@ -5,6 +5,7 @@
 // and tile formats. One copy serves the interpreter that decodes display lists, the game
 // modules that write them and the tests that encode them, so the two sides cannot drift.
 // Fields are named bit ranges; the helpers below build whole command words from them.
+// The namespace is named after the console's graphics co-processor (RSP and RDP).
 #include <cstdint>
 
 namespace rcp {
@@ -81,6 +82,12 @@ constexpr uint32_t G_TEXTURE_GEN = 0x00040000;
 constexpr uint32_t G_TEXTURE_GEN_LINEAR = 0x00080000;
 constexpr uint32_t G_LOD = 0x00100000;
 constexpr uint32_t G_CLIPPING = 0x00800000;
+
+// The call of G_DL, in both layouts: a call returns to the caller at the callee's end, a
+// branch does not.
+constexpr uint8_t G_DL_PUSH = 0x00;
+constexpr uint8_t G_DL_NOPUSH = 0x01;
+constexpr BitRange DisplayListPush{16, 8};
 
 // Move-word indices, the same in both layouts.
 constexpr uint8_t G_MW_MATRIX = 0x00;
@@ -228,11 +235,6 @@ constexpr uint8_t G_MV_MATRIX = 14;
 constexpr uint16_t G_MVO_LOOKATX = 0;
 constexpr uint16_t G_MVO_LOOKATY = 24;
 constexpr uint16_t G_MVO_L0 = 48; // light n at 48 + 24 n
-
-// The call of G_DL: a call returns to the caller at the callee's end, a branch does not.
-constexpr uint8_t G_DL_PUSH = 0x00;
-constexpr uint8_t G_DL_NOPUSH = 0x01;
-constexpr BitRange DisplayListPush{16, 8};
 
 /// Vertex loads: the count, and the slot after the last one loaded.
 constexpr BitRange VertexCount{12, 8};

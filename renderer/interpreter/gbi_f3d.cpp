@@ -17,7 +17,7 @@ namespace gbi_common {
 void displayList(State* state, DisplayList** dl) {
     const uint32_t target = state->rsp->fromSegmentedMasked((*dl)->w1);
     // A set push flag makes it a branch: the end of the target returns to our caller.
-    if ((*dl)->p0(16, 1) == 0) {
+    if ((rcp::DisplayListPush.of((*dl)->w0) & rcp::G_DL_NOPUSH) == 0) {
         callDisplayList(state, dl, target);
     } else {
         branchDisplayList(state, dl, target);
@@ -44,8 +44,9 @@ void loadUCode(State* state, DisplayList** dl) {
 
 void setTextureImage(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rsp->setTextureImage(static_cast<uint8_t>(c.p0(21, 3)), static_cast<uint8_t>(c.p0(19, 2)),
-                                static_cast<uint16_t>(c.p0(0, 12) + 1), c.w1);
+    state->rsp->setTextureImage(static_cast<uint8_t>(rcp::ImageFormat.of(c.w0)),
+                                static_cast<uint8_t>(rcp::ImageSize.of(c.w0)),
+                                static_cast<uint16_t>(rcp::ImageWidthMinus1.of(c.w0) + 1), c.w1);
 }
 
 void setDepthImage(State* state, DisplayList** dl) {
@@ -54,8 +55,9 @@ void setDepthImage(State* state, DisplayList** dl) {
 
 void setColorImage(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rsp->setColorImage(static_cast<uint8_t>(c.p0(21, 3)), static_cast<uint8_t>(c.p0(19, 2)),
-                              static_cast<uint16_t>(c.p0(0, 12) + 1), c.w1);
+    state->rsp->setColorImage(static_cast<uint8_t>(rcp::ImageFormat.of(c.w0)),
+                              static_cast<uint8_t>(rcp::ImageSize.of(c.w0)),
+                              static_cast<uint16_t>(rcp::ImageWidthMinus1.of(c.w0) + 1), c.w1);
 }
 
 void ignore(State*, DisplayList**) {}

@@ -21,8 +21,8 @@ constexpr uint32_t encodeField(uint32_t value, uint32_t pos, uint32_t bits) {
 /// F3DEX2 opcodes.
 namespace f3dex2 {
 using rcp::f3dex2::G_DL;
-using rcp::f3dex2::G_DL_NOPUSH; // a branch
-using rcp::f3dex2::G_DL_PUSH;   // a call: the end of the target returns here
+using rcp::G_DL_NOPUSH; // a branch
+using rcp::G_DL_PUSH;   // a call: the end of the target returns here
 using rcp::f3dex2::G_ENDDL;
 using rcp::f3dex2::G_LOAD_UCODE;
 using rcp::f3dex2::G_NOOP;
@@ -98,10 +98,10 @@ public:
     // F3DEX2 commands.
     DisplayListEncoder& noOp(uint32_t tag = 0) { return command(opcode(f3dex2::G_NOOP), tag); }
     DisplayListEncoder& call(uint32_t target) {
-        return command(opcode(f3dex2::G_DL) | rcp::f3dex2::DisplayListPush.place(f3dex2::G_DL_PUSH), target);
+        return command(opcode(f3dex2::G_DL) | rcp::DisplayListPush.place(f3dex2::G_DL_PUSH), target);
     }
     DisplayListEncoder& branch(uint32_t target) {
-        return command(opcode(f3dex2::G_DL) | rcp::f3dex2::DisplayListPush.place(f3dex2::G_DL_NOPUSH), target);
+        return command(opcode(f3dex2::G_DL) | rcp::DisplayListPush.place(f3dex2::G_DL_NOPUSH), target);
     }
     DisplayListEncoder& end() { return command(opcode(f3dex2::G_ENDDL), 0); }
     DisplayListEncoder& rdpHalf1(uint32_t value) { return command(opcode(f3dex2::G_RDPHALF_1), value); }
