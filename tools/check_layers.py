@@ -25,7 +25,8 @@ LAYERS = {
     "gfxapi": (["gfxapi"], ["platform"]),
     "gfxapi_vulkan": (["gfxapi/vulkan"], ["gfxapi"]),
     "gfxapi_d3d12": (["gfxapi/d3d12"], ["gfxapi"]),
-    "renderer_common": (["renderer/common"], ["gfxapi", "platform"]),
+    "console_graphics": (["renderer/common/console_graphics.h"], []),
+    "renderer_common": (["renderer/common"], ["console_graphics", "gfxapi", "platform"]),
     "renderer_shaders": (["renderer/shaders"], ["renderer_common"]),
     "renderer_textures": (["renderer/textures"], ["renderer_shaders"]),
     "renderer_workloads": (["renderer/workloads"], ["renderer_textures", "renderer_shaders"]),
@@ -35,7 +36,7 @@ LAYERS = {
     "guest_map": (["game/guest_map"], []),
     "qev_interface": (["src/include"], ["trelic", "pallix"]),
     "qev": (["src"], ["qev_interface", "trelic", "pallix", "rsp", "guest_map", "renderer_app", "trelicui"]),
-    "game": (["game"], ["qev_interface", "trelic", "pallix", "guest_map", "renderer_common"]),
+    "game": (["game"], ["qev_interface", "trelic", "pallix", "guest_map", "console_graphics"]),
     "game_binding": (["game/binding"], ["game", "qev"]),
     "program": (["src/main.cpp"], ["game_binding"]),
 }

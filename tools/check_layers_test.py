@@ -14,6 +14,7 @@ HEADERS = [
     "gfxapi/include/gfxapi/render_interface.h",
     "gfxapi/vulkan/vulkan_device.h",
     "renderer/common/draw_call.h",
+    "renderer/common/console_graphics.h",
     "renderer/interpreter/state.h",
     "renderer/app/application.h",
     "src/include/qev/translated_function.h",
@@ -39,6 +40,7 @@ class CheckTree(unittest.TestCase):
         cases = [
             ("game/render_state/apply.cpp", "renderer/interpreter/state.h", "game", "renderer_interpreter"),
             ("game/kit/guest_call.cpp", "qev/app/window.h", "game", "qev"),
+            ("game/kit/display_list.h", "renderer/common/draw_call.h", "game", "renderer_common"),
             ("src/app/window.cpp", "gfxapi/vulkan/vulkan_device.h", "qev", "gfxapi_vulkan"),
             ("renderer/interpreter/rdp.cpp", "renderer/app/application.h", "renderer_interpreter", "renderer_app"),
             ("renderer/common/tile.h", "renderer/interpreter/state.h", "renderer_common", "renderer_interpreter"),
@@ -57,7 +59,7 @@ class CheckTree(unittest.TestCase):
     def test_includes_of_the_own_layer_or_below_pass(self):
         cases = [
             ("game/render_state/apply.cpp", "game/kit/guest_call.h"),
-            ("game/render_state/apply.cpp", "renderer/common/draw_call.h"),
+            ("game/render_state/apply.cpp", "renderer/common/console_graphics.h"),
             ("game/render_state/apply.cpp", "qev/translated_function.h"),
             ("renderer/app/application.cpp", "renderer/interpreter/state.h"),
             ("renderer/app/application.cpp", "gfxapi/render_interface.h"),

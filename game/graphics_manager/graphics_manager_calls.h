@@ -8,6 +8,7 @@
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
 #include "pallix/libultra_entry_points.h"
+#include "renderer/common/console_graphics.h"
 
 namespace game::graphics_manager {
 
@@ -33,34 +34,36 @@ inline void writeback_data_cache_all(uint8_t* rdram, trelic_context* ctx) {
 }
 
 namespace command {
-constexpr uint32_t pipe_sync = 0xE7000000u;
-constexpr uint32_t full_sync = 0xE9000000u;
-constexpr uint32_t end_list = 0xDF000000u;
-constexpr uint32_t call_list = 0xDE000000u;
-constexpr uint32_t segment_0 = 0xDB060000u;
-constexpr uint32_t persp_norm = 0xDB0E0000u;
-constexpr uint32_t move_viewport = 0xDC080008u;
-constexpr uint32_t cycle_type = 0xE3000A01u;
-constexpr uint32_t cycle_fill = 0x00300000u;
-constexpr uint32_t cycle_two = 0x00100000u;
-constexpr uint32_t depth_source = 0xE2001D00u;
-constexpr uint32_t render_mode = 0xE200001Cu;
-constexpr uint32_t depth_clear_render_mode = 0x0F0A4000u;
-constexpr uint32_t set_convert = 0xEC000000u;
-constexpr uint32_t scissor = 0xED000000u;
-constexpr uint32_t prim_depth = 0xEE000000u;
-constexpr uint32_t fill_rect = 0xF6000000u;
-constexpr uint32_t fill_color = 0xF7000000u;
-constexpr uint32_t prim_color = 0xFA000000u;
-constexpr uint32_t env_color = 0xFB000000u;
-constexpr uint32_t color_image = 0xFF100000u; // RGBA, 16 bits a pixel; low 12 bits width - 1
-constexpr uint32_t depth_image = 0xFE000000u;
+constexpr uint32_t pipe_sync = rcp::commandWord0(rcp::G_RDPPIPESYNC);
+constexpr uint32_t full_sync = rcp::commandWord0(rcp::G_RDPFULLSYNC);
+constexpr uint32_t end_list = rcp::commandWord0(rcp::f3dex2::G_ENDDL);
+constexpr uint32_t call_list = rcp::commandWord0(rcp::f3dex2::G_DL) | rcp::DisplayListPush.place(rcp::G_DL_PUSH);
+constexpr uint32_t segment_0 = rcp::f3dex2::moveWordWord0(rcp::G_MW_SEGMENT, 0);
+constexpr uint32_t persp_norm = rcp::f3dex2::moveWordWord0(rcp::G_MW_PERSPNORM, 0);
+constexpr uint32_t move_viewport = rcp::f3dex2::moveMemoryWord0(rcp::f3dex2::G_MV_VIEWPORT, 0, 16);
+constexpr uint32_t cycle_type = rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_CYCLETYPE, 2);
+constexpr uint32_t cycle_fill = rcp::G_CYC_FILL;
+constexpr uint32_t cycle_two = rcp::G_CYC_2CYCLE;
+constexpr uint32_t depth_source = rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_L, rcp::G_MDSFT_ZSRCSEL, 1);
+constexpr uint32_t render_mode =
+    rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_L, rcp::G_MDSFT_RENDERMODE, 29);
+constexpr uint32_t depth_clear_render_mode = rcp::G_RM_OPA_SURF | rcp::G_RM_OPA_SURF2;
+constexpr uint32_t set_convert = rcp::commandWord0(rcp::G_SETCONVERT);
+constexpr uint32_t scissor = rcp::commandWord0(rcp::G_SETSCISSOR);
+constexpr uint32_t prim_depth = rcp::commandWord0(rcp::G_SETPRIMDEPTH);
+constexpr uint32_t fill_rect = rcp::commandWord0(rcp::G_FILLRECT);
+constexpr uint32_t fill_color = rcp::commandWord0(rcp::G_SETFILLCOLOR);
+constexpr uint32_t prim_color = rcp::commandWord0(rcp::G_SETPRIMCOLOR);
+constexpr uint32_t env_color = rcp::commandWord0(rcp::G_SETENVCOLOR);
+constexpr uint32_t depth_image = rcp::commandWord0(rcp::G_SETZIMG);
 constexpr uint32_t default_fill = 0x00010001u;
-constexpr uint32_t far_depth_fill = 0xFFFCFFFCu;
+/// The farthest depth with no slope, twice: the fill colour of a depth clear.
+constexpr uint32_t far_depth = rcp::GPACK_ZDZ(rcp::G_MAXFBZ, 0);
+constexpr uint32_t far_depth_fill = (far_depth << 16) | far_depth;
 } // namespace command
 
 inline uint32_t color_image_word(uint16_t width) {
-    return command::color_image | ((static_cast<uint32_t>(width) - 1) & 0xFFF);
+    return rcp::imageWord0(rcp::G_SETCIMG, rcp::G_IM_FMT_RGBA, rcp::G_IM_SIZ_16b, width);
 }
 
 } // namespace game::graphics_manager

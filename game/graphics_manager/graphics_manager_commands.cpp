@@ -44,10 +44,10 @@ void append_fill_rect(uint8_t* rdram, const Rect& rect, int32_t height) {
     const int32_t lrx = rect.x1;
     const int32_t uly = height - rect.y1;
     const int32_t lry = height - rect.y0;
-    append(rdram,
-           command::fill_rect | ((static_cast<uint32_t>(lrx) & 0x3FF) << 14) |
-               ((static_cast<uint32_t>(lry) << 2) & 0xFFC),
-           ((static_cast<uint32_t>(ulx) & 0x3FF) << 14) | ((static_cast<uint32_t>(uly) << 2) & 0xFFC));
+    // Whole pixels in 10.2 coordinates.
+    const auto x = [](int32_t pixels) { return rcp::RectangleX.place(static_cast<uint32_t>(pixels) << 2); };
+    const auto y = [](int32_t pixels) { return rcp::RectangleY.place(static_cast<uint32_t>(pixels) << 2); };
+    append(rdram, command::fill_rect | x(lrx) | y(lry), x(ulx) | y(uly));
 }
 
 void append_cycle(uint8_t* rdram, uint32_t cycle) {
@@ -155,8 +155,8 @@ TRELIC_FUNC void qzGfxClearScreen(uint8_t* rdram, trelic_context* ctx) {
     append_cycle(rdram, command::cycle_fill);
     append(rdram, command::fill_color, 0);
     append(rdram,
-           command::fill_rect | ((uint32_t{s.u16(state::screen_width)} & 0x3FF) << 14) |
-               ((uint32_t{s.u16(state::screen_height)} & 0x3FF) << 2),
+           command::fill_rect | rcp::RectangleX.place(uint32_t{s.u16(state::screen_width)} << 2) |
+               rcp::RectangleY.place(uint32_t{s.u16(state::screen_height)} << 2),
            0);
     restore_after_fill(rdram);
 }
@@ -202,8 +202,10 @@ TRELIC_FUNC void qzGfxApplyViewport(uint8_t* rdram, trelic_context* ctx) {
     const int32_t x1 = e.s16(viewport::x1);
     const int32_t y0 = e.s16(viewport::y0);
     const int32_t y1 = e.s16(viewport::y1);
-    append(rdram, command::scissor | (scissor_coordinate(x0) << 12) | scissor_coordinate(height - y1),
-           (scissor_coordinate(x1) << 12) | scissor_coordinate(height - y0));
+    append(rdram,
+           command::scissor | rcp::RectangleX.place(scissor_coordinate(x0)) |
+               rcp::RectangleY.place(scissor_coordinate(height - y1)),
+           rcp::RectangleX.place(scissor_coordinate(x1)) | rcp::RectangleY.place(scissor_coordinate(height - y0)));
     const GuestRecord rect = module.record(rdram, state::viewport_rect);
     rect.set_u16(0, static_cast<uint16_t>(x0));
     rect.set_u16(2, static_cast<uint16_t>(x1));
@@ -258,7 +260,8 @@ TRELIC_FUNC void qzGfxCallInitList(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxSetDepthSource(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    append(rdram, command::depth_source, game::kit::Arguments(rdram, ctx).word(0) != 0 ? 4 : 0);
+    const bool primitive = game::kit::Arguments(rdram, ctx).word(0) != 0;
+    append(rdram, command::depth_source, primitive ? rcp::G_ZS_PRIM : rcp::G_ZS_PIXEL);
 }
 
 TRELIC_FUNC void qzGfxSetPrimDepth(uint8_t* rdram, trelic_context* ctx) {

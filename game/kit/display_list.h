@@ -2,9 +2,11 @@
 // Appending graphics commands to a display list in emulated RAM: each command is two
 // big-endian words, and the list's write pointer lives in a guest word that other
 // modules read and advance too, so it is read and stored back around every command.
+// The commands' words are built from the console's graphics constants.
 #include <cstdint>
 
 #include "game/kit/guest_memory.h"
+#include "renderer/common/console_graphics.h"
 
 namespace game::kit {
 

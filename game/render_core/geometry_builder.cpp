@@ -47,7 +47,8 @@ void CommandWriter::put(uint32_t w0, uint32_t w1) {
 }
 
 void CommandWriter::vertices(uint32_t count, uint32_t first_slot, uint32_t address) {
-    put(command::vertex | ((count & 0xFF) << 12) | (((first_slot + count) & 0x7F) << 1), address & physical_mask);
+    put(command::vertex | rcp::f3dex2::VertexCount.place(count) | rcp::f3dex2::VertexEnd.place(first_slot + count),
+        address & physical_mask);
 }
 
 PrimitiveStart begin_primitive(uint8_t* rdram, trelic_context* ctx, int32_t count, uint32_t vertices, uint32_t info,

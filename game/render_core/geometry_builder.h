@@ -5,9 +5,10 @@
 // filled rectangle, into the graphics manager's list.
 #include <cstdint>
 
-#include "guest_map/render_core/geometry_builder.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
+#include "guest_map/render_core/geometry_builder.h"
+#include "renderer/common/console_graphics.h"
 #include "trelic/abi.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -53,18 +54,19 @@ constexpr uint16_t own_pool_flag = 0x0001;
 
 /// The F3DEX2 and RDP command words the module writes.
 namespace command {
-constexpr uint32_t vertex = 0x01000000u;
-constexpr uint32_t triangle = 0x05000000u;
-constexpr uint32_t end_list = 0xDF000000u;
-constexpr uint32_t pipe_sync = 0xE7000000u;
-constexpr uint32_t cycle_type = 0xE3000A01u;
-constexpr uint32_t fill_cycle = 0x00300000u;
-constexpr uint32_t two_cycle = 0x00100000u;
-constexpr uint32_t render_mode = 0xE200001Cu;
-constexpr uint32_t fill_render_mode = 0x0C080000u;
-constexpr uint32_t prim_color = 0xFA000000u;
-constexpr uint32_t fill_color = 0xF7000000u;
-constexpr uint32_t fill_rectangle = 0xF6000000u;
+constexpr uint32_t vertex = rcp::commandWord0(rcp::f3dex2::G_VTX);
+constexpr uint32_t triangle = rcp::commandWord0(rcp::f3dex2::G_TRI1);
+constexpr uint32_t end_list = rcp::commandWord0(rcp::f3dex2::G_ENDDL);
+constexpr uint32_t pipe_sync = rcp::commandWord0(rcp::G_RDPPIPESYNC);
+constexpr uint32_t cycle_type = rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_CYCLETYPE, 2);
+constexpr uint32_t fill_cycle = rcp::G_CYC_FILL;
+constexpr uint32_t two_cycle = rcp::G_CYC_2CYCLE;
+constexpr uint32_t render_mode =
+    rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_L, rcp::G_MDSFT_RENDERMODE, 29);
+constexpr uint32_t fill_render_mode = rcp::G_RM_PASS;
+constexpr uint32_t prim_color = rcp::commandWord0(rcp::G_SETPRIMCOLOR);
+constexpr uint32_t fill_color = rcp::commandWord0(rcp::G_SETFILLCOLOR);
+constexpr uint32_t fill_rectangle = rcp::commandWord0(rcp::G_FILLRECT);
 } // namespace command
 
 /// Writes commands at the address held in a list-pointer word and advances it. In
@@ -78,7 +80,9 @@ public:
     void put(uint32_t w0, uint32_t w1);
     void vertices(uint32_t count, uint32_t first_slot, uint32_t address);
     void triangle(uint32_t a, uint32_t b, uint32_t c) {
-        put(command::triangle | ((2 * a & 0xFF) << 16) | ((2 * b & 0xFF) << 8) | (2 * c & 0xFF), 0);
+        put(command::triangle | rcp::f3dex2::TriangleVertexA.place(a) | rcp::f3dex2::TriangleVertexB.place(b) |
+                rcp::f3dex2::TriangleVertexC.place(c),
+            0);
     }
 
 private:

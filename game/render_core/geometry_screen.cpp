@@ -77,8 +77,9 @@ TRELIC_FUNC void qzGeomFillRect(uint8_t* rdram, trelic_context* ctx) {
     out.put(command::cycle_type, command::fill_cycle);
     out.put(command::render_mode, command::fill_render_mode);
     out.put(command::pipe_sync, 0);
-    out.put(command::fill_rectangle | ((lrx & 0x3FF) << 14) | ((lry & 0x3FF) << 2),
-            ((ulx & 0x3FF) << 14) | ((uly & 0x3FF) << 2));
+    // Whole pixels in 10.2 coordinates.
+    out.put(command::fill_rectangle | rcp::RectangleX.place(lrx << 2) | rcp::RectangleY.place(lry << 2),
+            rcp::RectangleX.place(ulx << 2) | rcp::RectangleY.place(uly << 2));
     out.put(command::pipe_sync, 0);
     out.put(command::cycle_type, command::two_cycle);
 }

@@ -3,14 +3,15 @@
 // debug overhead view.
 #include <bit>
 
-#include "game/render_core/console_float.h"
-#include "game/render_core/engine_exports.h"
-#include "game/render_core/view_channels.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"
+#include "game/render_core/console_float.h"
+#include "game/render_core/engine_exports.h"
+#include "game/render_core/view_channels.h"
 #include "qev/translated_function.h"
+#include "renderer/common/console_graphics.h"
 
 namespace view_channels_draw_cpp {
 
@@ -33,8 +34,13 @@ constexpr uint32_t debug_state_clear = 0xB27C0000u;
 constexpr int32_t debug_triangle_height = 1000;
 constexpr uint32_t debug_triangle_corners[] = {5, 1, 2}; // the eye and the two upper far corners
 
-/// The move-word commands of the four clip ratios: index 4, offsets 0x04 to 0x1C.
-constexpr uint32_t clip_ratio_commands[] = {0xDB040004u, 0xDB04000Cu, 0xDB040014u, 0xDB04001Cu};
+/// The move-word commands of the four clip ratios.
+constexpr uint32_t clip_ratio_commands[] = {
+    rcp::f3dex2::moveWordWord0(rcp::G_MW_CLIP, rcp::G_MWO_CLIP_RNX),
+    rcp::f3dex2::moveWordWord0(rcp::G_MW_CLIP, rcp::G_MWO_CLIP_RNY),
+    rcp::f3dex2::moveWordWord0(rcp::G_MW_CLIP, rcp::G_MWO_CLIP_RPX),
+    rcp::f3dex2::moveWordWord0(rcp::G_MW_CLIP, rcp::G_MWO_CLIP_RPY),
+};
 
 uint32_t handle(uint8_t* rdram, uint32_t cell) {
     return module.record(rdram, 0).u32(cell);

@@ -73,6 +73,20 @@ uint32_t graphics_callback_list_1(uint8_t* rdram, trelic_context* ctx) {
         .v0;
 }
 
+// Anti-aliased modes of the game's own, beside the library's: memory weighted by
+// 1 - alpha, coverage from the texture's alpha in the edge modes.
+constexpr uint32_t game_blend = rcp::GBL_c2(rcp::G_BL_CLR_IN, rcp::G_BL_A_IN, rcp::G_BL_CLR_MEM, rcp::G_BL_1MA);
+constexpr uint32_t aa_opaque =
+    rcp::AA_EN | rcp::IM_RD | rcp::CVG_DST_CLAMP | rcp::ZMODE_OPA | rcp::ALPHA_CVG_SEL | game_blend;
+constexpr uint32_t aa_zb_opaque = aa_opaque | rcp::Z_CMP | rcp::Z_UPD;
+constexpr uint32_t aa_texture_edge = aa_opaque | rcp::CVG_X_ALPHA | rcp::TEX_EDGE;
+constexpr uint32_t aa_zb_texture_edge = aa_texture_edge | rcp::Z_CMP | rcp::Z_UPD;
+/// Blended by the texture's alpha, coverage from it too, and still writing depth.
+constexpr uint32_t aa_zb_alpha_texture = rcp::AA_EN | rcp::Z_CMP | rcp::Z_UPD | rcp::IM_RD | rcp::CVG_DST_FULL |
+                                         rcp::CVG_X_ALPHA | rcp::FORCE_BL | rcp::ZMODE_OPA | game_blend;
+
+constexpr uint32_t rgb_dither = rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_RGBDITHER, 2);
+
 /// The blender mode of a state word (second cycle; the first passes through).
 uint32_t blender_mode(uint32_t n, uint32_t attributes) {
     const bool decal = (n & word::decal) != 0;
@@ -84,42 +98,42 @@ uint32_t blender_mode(uint32_t n, uint32_t attributes) {
     const bool alpha_texture = (attributes & 0x10000) != 0;
     if (decal) {
         if (anti_alias) {
-            return translucent ? 0x00104DD8 : 0x00112D58;
+            return translucent ? rcp::G_RM_AA_ZB_XLU_DECAL2 : rcp::G_RM_AA_ZB_OPA_DECAL2;
         }
-        return translucent ? 0x00104E50 : 0x00112E10;
+        return translucent ? rcp::G_RM_ZB_XLU_DECAL2 : rcp::G_RM_ZB_OPA_DECAL2;
     }
     if (!translucent) {
         if (z_buffer) {
-            return anti_alias ? 0x00102078 : 0x00112230;
+            return anti_alias ? aa_zb_opaque : rcp::G_RM_ZB_OPA_SURF2;
         }
-        return anti_alias ? 0x00102048 : 0x03024000;
+        return anti_alias ? aa_opaque : rcp::G_RM_OPA_SURF2;
     }
     if (!z_buffer && !anti_alias) {
-        return none ? 0x00104340 : 0x00104240;
+        return none ? rcp::G_RM_CLD_SURF2 : rcp::G_RM_XLU_SURF2;
     }
     if (z_buffer && !anti_alias) {
-        return none ? 0x00104B50 : alpha_texture ? 0x00105278 : 0x00104A50;
+        return none ? rcp::G_RM_ZB_CLD_SURF2 : alpha_texture ? aa_zb_alpha_texture : rcp::G_RM_ZB_XLU_SURF2;
     }
     if (!z_buffer) {
-        return none || keeps_translucent ? 0x001041C8 : 0x00103048;
+        return none || keeps_translucent ? rcp::G_RM_AA_XLU_SURF2 : aa_texture_edge;
     }
     if (none) {
-        return 0x001045D8;
+        return rcp::G_RM_AA_ZB_XLU_INTER2;
     }
-    return alpha_texture ? 0x00105278 : keeps_translucent ? 0x001049D8 : 0x00103078;
+    return alpha_texture ? aa_zb_alpha_texture : keeps_translucent ? rcp::G_RM_AA_ZB_XLU_SURF2 : aa_zb_texture_edge;
 }
 
 void write_geometry(uint8_t* rdram, uint32_t cursor, uint32_t n) {
     uint32_t set = 0;
     uint32_t clear = 0;
     const auto choose = [&](bool on, uint32_t bits) { (on ? set : clear) |= bits; };
-    choose((n & word::texture_gen) != 0, 0x40000);
-    choose((n & word::cull_back) != 0, 0x400);
-    choose((n & word::cull_front) != 0, 0x200);
-    choose((n & (word::texture_gen | word::lighting)) != 0, 0x20000);
-    choose((n & word::z_buffer) != 0, 0x1);
+    choose((n & word::texture_gen) != 0, rcp::G_TEXTURE_GEN);
+    choose((n & word::cull_back) != 0, rcp::f3dex2::G_CULL_BACK);
+    choose((n & word::cull_front) != 0, rcp::f3dex2::G_CULL_FRONT);
+    choose((n & (word::texture_gen | word::lighting)) != 0, rcp::G_LIGHTING);
+    choose((n & word::z_buffer) != 0, rcp::G_ZBUFFER);
     if (clear != 0) {
-        append(rdram, cursor, command::geometry | (~clear & 0xFFFFFF), 0);
+        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(clear), 0);
     }
     if (set != 0) {
         append(rdram, cursor, command::geometry_set, set);
@@ -221,7 +235,7 @@ TRELIC_FUNC void qzStateSetColorDither(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t value = game::kit::Arguments(rdram, ctx).word(0);
     call_own(rdram, ctx, qzStatePipeSync_offset);
-    append(rdram, list_cursor(rdram, ctx), 0xE3001801u, value);
+    append(rdram, list_cursor(rdram, ctx), rgb_dither, value);
 }
 
 TRELIC_FUNC void qzStateSetFlags(uint8_t* rdram, trelic_context* ctx) {
@@ -326,7 +340,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
         }
         if (((n ^ c) & word::render_mode_bits) != 0 || texture_changed) {
             append(rdram, list_cursor(rdram, ctx), command::render_mode,
-                   command::blender_pass | blender_mode(n, s.u32(state::texture_attributes)));
+                   rcp::G_RM_PASS | blender_mode(n, s.u32(state::texture_attributes)));
         }
         if (((n ^ c) & word::geometry_bits) != 0) {
             write_geometry(rdram, list_cursor(rdram, ctx), n);
@@ -348,7 +362,10 @@ TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord s = cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
-    append(rdram, cursor, command::geometry_set, s.f32(state::fog_start) > 0.0f ? 0x00210405u : 0x00200405u);
+    constexpr uint32_t frame_geometry =
+        rcp::f3dex2::G_SHADING_SMOOTH | rcp::f3dex2::G_CULL_BACK | rcp::G_SHADE | rcp::G_ZBUFFER;
+    append(rdram, cursor, command::geometry_set,
+           s.f32(state::fog_start) > 0.0f ? frame_geometry | rcp::G_FOG : frame_geometry);
     append(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
     s.set_u32(state::current_word, word::frame_start);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
@@ -363,11 +380,11 @@ TRELIC_FUNC void qzStateSetZBuffer(uint8_t* rdram, trelic_context* ctx) {
     const bool on = game::kit::Arguments(rdram, ctx).word(0) != 0;
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (on) {
-        append(rdram, cursor, command::render_mode, 0x0C182078u);
-        append(rdram, cursor, command::geometry_set, 0x00000001u);
+        append(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_zb_opaque);
+        append(rdram, cursor, command::geometry_set, rcp::G_ZBUFFER);
     } else {
-        append(rdram, cursor, command::render_mode, 0x0C182048u);
-        append(rdram, cursor, 0xD9FFFFFEu, 0);
+        append(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_opaque);
+        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_ZBUFFER), 0);
     }
     set_current_bits(rdram, word::z_buffer, on);
 }
@@ -382,10 +399,10 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     s.set_f32(state::fog_amount, amount);
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (!(start > 0.0f)) {
-        append(rdram, cursor, 0xD9FEFFFFu, 0);
+        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_FOG), 0);
         return;
     }
-    append(rdram, cursor, command::geometry_set, 0x00010000u);
+    append(rdram, cursor, command::geometry_set, rcp::G_FOG);
     const float a = 255.0f * amount;
     const float largest = s.f32(state::fog_multiplier_max);
     const float smallest = s.f32(state::fog_multiplier_min);
@@ -398,7 +415,7 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     if (m < smallest) {
         m = smallest;
     }
-    append(rdram, cursor, 0xDB080000u,
+    append(rdram, cursor, rcp::f3dex2::moveWordWord0(rcp::G_MW_FOG, 0),
            (static_cast<uint32_t>(truncate_word(m)) << 16) | (static_cast<uint32_t>(truncate_word(a - m)) & 0xFFFF));
 }
 
@@ -417,15 +434,15 @@ TRELIC_FUNC void qzStateSetCulling(uint8_t* rdram, trelic_context* ctx) {
     const bool back = args.word(1) != 0;
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (front) {
-        append(rdram, cursor, command::geometry_set, 0x200);
+        append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_FRONT);
     } else {
-        append(rdram, cursor, 0xD9FFFDFFu, 0);
+        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
     }
     set_current_bits(rdram, word::cull_front, front);
     if (back) {
-        append(rdram, cursor, command::geometry_set, 0x400);
+        append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
     } else {
-        append(rdram, cursor, 0xD9FFFBFFu, 0);
+        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_BACK), 0);
     }
     set_current_bits(rdram, word::cull_back, back);
 }

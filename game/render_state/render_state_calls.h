@@ -11,6 +11,7 @@
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
 #include "game/render_state/render_state.h"
+#include "renderer/common/console_graphics.h"
 
 namespace game::render_state {
 
@@ -60,18 +61,22 @@ inline void call_own(uint8_t* rdram, trelic_context* ctx, uint32_t offset) {
 void apply_word(uint8_t* rdram, trelic_context* ctx, uint32_t word);
 
 namespace command {
-constexpr uint32_t pipe_sync = 0xE7000000u;
-constexpr uint32_t geometry = 0xD9000000u;
-constexpr uint32_t geometry_set = 0xD9FFFFFFu;
-constexpr uint32_t call_list = 0xDE000000u;
-constexpr uint32_t render_mode = 0xE200001Cu;
-constexpr uint32_t blender_pass = 0x0C080000u; // the first blender cycle passes the colour through
-constexpr uint32_t cycle_type = 0xE3000A01u;
-constexpr uint32_t two_cycle = 0x00100000u;
-constexpr uint32_t combiner = 0xFC000000u;
-constexpr uint32_t shade_combiner_w0 = 0xFCFFFFFFu;
-constexpr uint32_t shade_combiner_w1 = 0xFFFE7838u;
-constexpr uint32_t color_image = 0xFF100000u;
+constexpr uint32_t pipe_sync = rcp::commandWord0(rcp::G_RDPPIPESYNC);
+constexpr uint32_t geometry_set = rcp::f3dex2::geometryModeWord0(0);
+constexpr uint32_t call_list = rcp::commandWord0(rcp::f3dex2::G_DL) | rcp::DisplayListPush.place(rcp::G_DL_PUSH);
+constexpr uint32_t render_mode =
+    rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_L, rcp::G_MDSFT_RENDERMODE, 29);
+constexpr uint32_t cycle_type = rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_CYCLETYPE, 2);
+constexpr uint32_t two_cycle = rcp::G_CYC_2CYCLE;
+
+/// Both cycles give the shade colour and alpha.
+constexpr rcp::CombineWords shade_combiner = rcp::combineWords(
+    {rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_SHADE, rcp::G_ACMUX_0, rcp::G_ACMUX_0, rcp::G_ACMUX_0,
+     rcp::G_ACMUX_SHADE},
+    {rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_COMBINED, rcp::G_ACMUX_0, rcp::G_ACMUX_0,
+     rcp::G_ACMUX_0, rcp::G_ACMUX_COMBINED});
+constexpr uint32_t shade_combiner_w0 = shade_combiner.w0;
+constexpr uint32_t shade_combiner_w1 = shade_combiner.w1;
 } // namespace command
 
 } // namespace game::render_state

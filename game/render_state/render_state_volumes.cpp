@@ -17,14 +17,36 @@ constexpr uint32_t texture_width = 0x1C;
 constexpr uint32_t texture_height = 0x1E;
 constexpr uint32_t keeps_combiner = 0x1000;
 
-constexpr uint32_t volume_render_mode = 0x0C184A50u;
+constexpr uint32_t volume_render_mode = rcp::G_RM_PASS | rcp::G_RM_ZB_XLU_SURF2;
+constexpr uint32_t texture_lod = rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_TEXTLOD, 1);
+constexpr uint32_t texture_perspective =
+    rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_TEXTPERSP, 1);
+constexpr uint32_t alpha_compare =
+    rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_L, rcp::G_MDSFT_ALPHACOMPARE, 2);
+constexpr uint8_t rectangle_tile = 1;
+
+/// One combiner cycle giving `color` and `alpha`; the second cycle passes the first on.
+constexpr rcp::CombineWords plain_combiner(uint32_t color, uint32_t alpha) {
+    return rcp::combineWords({rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_0, color, rcp::G_ACMUX_0, rcp::G_ACMUX_0,
+                              rcp::G_ACMUX_0, alpha},
+                             {rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_COMBINED, rcp::G_ACMUX_0,
+                              rcp::G_ACMUX_0, rcp::G_ACMUX_0, rcp::G_ACMUX_COMBINED});
+}
+constexpr rcp::CombineWords black_combiner = plain_combiner(rcp::G_CCMUX_0, rcp::G_ACMUX_1);
+constexpr rcp::CombineWords primitive_combiner = plain_combiner(rcp::G_CCMUX_PRIMITIVE, rcp::G_ACMUX_PRIMITIVE);
+/// Texel 0 times the primitive colour, alpha alike.
+constexpr rcp::CombineWords textured_combiner = rcp::combineWords(
+    {rcp::G_CCMUX_TEXEL0, rcp::G_CCMUX_0, rcp::G_CCMUX_PRIMITIVE, rcp::G_CCMUX_0, rcp::G_ACMUX_TEXEL0, rcp::G_ACMUX_0,
+     rcp::G_ACMUX_PRIMITIVE, rcp::G_ACMUX_0},
+    {rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_0, rcp::G_CCMUX_COMBINED, rcp::G_ACMUX_0, rcp::G_ACMUX_0,
+     rcp::G_ACMUX_0, rcp::G_ACMUX_COMBINED});
 
 uint32_t graphics_value(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
     return kit::GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::graphics), slot).v0;
 }
 
 uint32_t color_image_word(uint32_t width) {
-    return command::color_image | ((width - 1) & 0xFFF);
+    return rcp::imageWord0(rcp::G_SETCIMG, rcp::G_IM_FMT_RGBA, rcp::G_IM_SIZ_16b, width);
 }
 
 uint32_t physical(uint8_t* rdram, trelic_context* ctx, uint32_t address) {
@@ -58,13 +80,13 @@ TRELIC_FUNC void qzStateDrawVolume(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t list = r.u32(record::list);
 
     // Back faces in black into the depth buffer taken as a colour image.
-    append(rdram, cursor, 0xD9FDFBFFu, 0);
-    append(rdram, cursor, command::geometry_set, 0x00000205u);
+    append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_LIGHTING | rcp::f3dex2::G_CULL_BACK), 0);
+    append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_FRONT | rcp::G_SHADE | rcp::G_ZBUFFER);
     call_own(rdram, ctx, qzStatePipeSync_offset);
     append(rdram, cursor, command::cycle_type, command::two_cycle);
-    append(rdram, cursor, 0xE3000F00u, 0);
-    append(rdram, cursor, command::shade_combiner_w0, 0xFFFFFC38u);
-    append(rdram, cursor, 0xE2001E01u, 0);
+    append(rdram, cursor, texture_lod, rcp::G_TL_TILE);
+    append(rdram, cursor, black_combiner.w0, black_combiner.w1);
+    append(rdram, cursor, alpha_compare, rcp::G_AC_NONE);
     call_own(rdram, ctx, qzStatePipeSync_offset);
     append(rdram, cursor, command::render_mode, volume_render_mode);
     append(rdram, cursor, color_image_word(width), physical(rdram, ctx, depth_buffer));
@@ -75,8 +97,8 @@ TRELIC_FUNC void qzStateDrawVolume(uint8_t* rdram, trelic_context* ctx) {
     append(rdram, cursor, color_image_word(width), physical(rdram, ctx, framebuffer));
     append(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
     append(rdram, cursor, command::render_mode, volume_render_mode);
-    append(rdram, cursor, 0xD9FFFDFFu, 0);
-    append(rdram, cursor, command::geometry_set, 0x00000400u);
+    append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
+    append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
     append(rdram, cursor, command::call_list, list);
 
     count(rdram, state::vertices, 2 * r.s16(record::vertices));
@@ -112,7 +134,7 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     int16_t dtdy = 0;
     if (index == word::no_texture || index == word::no_texture_alt) {
         call_own(rdram, ctx, qzStatePipeSync_offset);
-        append(rdram, cursor, command::shade_combiner_w0, 0xFFFDF638u);
+        append(rdram, cursor, primitive_combiner.w0, primitive_combiner.w1);
     } else {
         const uint32_t texture =
             GuestCall(rdram, ctx).word(texture_asset_tag).word(index).call(game::main_segment::qzAssetGet_address).v0;
@@ -133,9 +155,9 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
         dtdy = static_cast<int16_t>(truncate_word(th * 1024.0f * (t1 - t0) / static_cast<float>(h + 1)));
         call_own(rdram, ctx, qzStatePipeSync_offset);
         if ((t.u32(texture_flags) & keeps_combiner) == 0) {
-            append(rdram, cursor, 0xFC1197FFu, 0xFFFFFE38u);
+            append(rdram, cursor, textured_combiner.w0, textured_combiner.w1);
         }
-        append(rdram, cursor, 0xE3000C00u, 0);
+        append(rdram, cursor, texture_perspective, rcp::G_TP_NONE);
     }
 
     const int32_t height = static_cast<int32_t>(
@@ -153,10 +175,11 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     const int32_t k = left < 0 ? (int32_t{left} * dsdx) >> 7 : 0;
     const int32_t d = (height - y1) * 4 < 0 ? (int32_t{top} * -int32_t{dtdy}) >> 7 : 0;
 
-    append(rdram, cursor, 0xE4000000u | ((xh & 0xFFF) << 12) | (yh & 0xFFF), 0x01000000u | ((xl & 0xFFF) << 12) | yl);
-    append(rdram, cursor, 0xE1000000u,
+    append(rdram, cursor, rcp::commandWord0(rcp::G_TEXRECT) | rcp::RectangleX.place(xh) | rcp::RectangleY.place(yh),
+           rcp::CommandTile.place(rectangle_tile) | rcp::RectangleX.place(xl) | rcp::RectangleY.place(yl));
+    append(rdram, cursor, rcp::commandWord0(rcp::f3dex2::G_RDPHALF_1),
            (static_cast<uint32_t>(s_start - k) << 16) | (static_cast<uint32_t>(t_start - d) & 0xFFFF));
-    append(rdram, cursor, 0xF1000000u,
+    append(rdram, cursor, rcp::commandWord0(rcp::f3dex2::G_RDPHALF_2),
            (static_cast<uint32_t>(static_cast<uint16_t>(dsdx)) << 16) |
                (static_cast<uint32_t>(-int32_t{dtdy}) & 0xFFFF));
 }

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "renderer/common/console_graphics.h"
+
 namespace Vexo {
 
 namespace {
 
-constexpr uint32_t ForceBlendBit = 1u << 14;
+constexpr uint32_t ForceBlendBit = rcp::FORCE_BL;
+constexpr uint32_t ColorIn = rcp::G_BL_CLR_IN;
+constexpr uint32_t Memory = rcp::G_BL_CLR_MEM;
+constexpr uint32_t AlphaIn = rcp::G_BL_A_IN;
+constexpr uint32_t OneMinusA = rcp::G_BL_1MA;
+constexpr uint32_t Zero = rcp::G_BL_0;
 
-// The blender's selectors of one cycle: P and M pick a colour (1 = memory), A and B
-// its weights (3 = constant, B = 0 the complement of A).
+// The blender's selectors of one cycle: P and M pick a colour, A and B their weights.
 struct Selectors {
     uint32_t p;
     uint32_t a;
@@ -18,13 +24,12 @@ struct Selectors {
 };
 
 Selectors selectors(uint32_t low, uint32_t cycle) {
-    const uint32_t shift = cycle == 0 ? 2 : 0;
-    return {(low >> (28 + shift)) & 3, (low >> (24 + shift)) & 3, (low >> (20 + shift)) & 3,
-            (low >> (16 + shift)) & 3};
+    const rcp::BlenderCycle fields = rcp::blenderCycle(cycle + 1);
+    return {fields.p.of(low), fields.a.of(low), fields.m.of(low), fields.b.of(low)};
 }
 
 bool passesThrough(const Selectors& s) {
-    return s.a == 3 || s.b == 3 || (s.p == s.m && s.b == 0);
+    return s.a == Zero || s.b == Zero || (s.p == s.m && s.b == OneMinusA);
 }
 
 } // namespace
@@ -33,8 +38,8 @@ BlenderAnalysis analyzeBlender(uint64_t otherModes) {
     BlenderAnalysis result;
     const auto low = static_cast<uint32_t>(otherModes);
     const auto high = static_cast<uint32_t>(otherModes >> 32);
-    const uint32_t cycleType = (high >> 20) & 3;
-    int32_t passes = cycleType == 1 ? 2 : (cycleType == 0 ? 1 : 0);
+    const uint32_t cycleType = high & rcp::OtherModeH::CycleType.mask();
+    int32_t passes = cycleType == rcp::G_CYC_2CYCLE ? 2 : (cycleType == rcp::G_CYC_1CYCLE ? 1 : 0);
     if ((low & ForceBlendBit) == 0) {
         passes = std::max(passes - 1, 0);
     }
@@ -51,33 +56,34 @@ BlenderAnalysis analyzeBlender(uint64_t otherModes) {
         x = true;
     } else {
         y = true;
-        if (c0.b == 0) {
+        if (c0.b == OneMinusA) {
             x = true;
         } else {
             result.cycle0Blends = true;
         }
     }
-    result.cycle0ReadsMemory = c0.p == 1 || c0.m == 1;
+    result.cycle0ReadsMemory = c0.p == Memory || c0.m == Memory;
     const bool r0 = result.cycle0ReadsMemory;
 
     const Selectors c1 = selectors(low, 1);
     if (passes == 2) {
         if (passesThrough(c1)) {
             result.cycle1Passthrough = true;
-        } else if (c1.b != 0) {
+        } else if (c1.b != OneMinusA) {
             result.cycle1Blends = true;
         }
-        result.cycle1ReadsMemory = c1.p == 1 || c1.m == 1;
+        result.cycle1ReadsMemory = c1.p == Memory || c1.m == Memory;
     }
 
     const bool slow = (r0 && !x) ||
                       (passes == 2 && ((r0 && x && y) || (result.cycle1Blends && result.cycle1ReadsMemory)));
     result.fastPath = !slow;
     if (slow && passes == 2) {
-        if (c0.m == 1 && c1.m == 1 && c0.p == 0 && c1.p == 0 && c0.a == 0 && c1.a == 0 && c0.b == 0 &&
-            c1.b == 0) {
+        if (c0.m == Memory && c1.m == Memory && c0.p == ColorIn && c1.p == ColorIn && c0.a == AlphaIn &&
+            c1.a == AlphaIn && c0.b == OneMinusA && c1.b == OneMinusA) {
             result.specialCase = 1;
-        } else if (c0.m == 1 && c1.m == 1 && c1.b == 0 && c0.b == 0 && c1.p == 0 && c0.p != 1) {
+        } else if (c0.m == Memory && c1.m == Memory && c1.b == OneMinusA && c0.b == OneMinusA && c1.p == ColorIn &&
+                   c0.p != Memory) {
             result.specialCase = 2;
         }
     }

@@ -2,15 +2,17 @@
 
 #include <array>
 
+#include "renderer/common/console_graphics.h"
+
 namespace Vexo {
 
 namespace {
 
 constexpr uint32_t ColorZero = 20;
 constexpr uint32_t AlphaZero = 9;
-constexpr uint32_t CycleCopy = 2;
-constexpr uint32_t CycleOne = 0;
-constexpr uint32_t FillCycleBit = 1u << 21;
+constexpr uint32_t CycleCopy = rcp::G_CYC_COPY;
+constexpr uint32_t CycleOne = rcp::G_CYC_1CYCLE;
+constexpr uint32_t FillCycleBit = rcp::CycleTypeCopyOrFillBit;
 
 constexpr std::array<const char*, 21> colorNames = {
     "C_COMBINED",         "C_TEXEL0",        "C_TEXEL1",       "C_PRIMITIVE",        "C_SHADE",
@@ -144,7 +146,7 @@ uint32_t alphaInput(CombineWords combine, CombinerInputKind kind, bool secondCyc
 }
 
 bool usesTexel(CombineWords combine, uint32_t otherModeHigh, uint32_t texel, bool exact) {
-    const uint32_t cycle = (otherModeHigh >> 20) & 3;
+    const uint32_t cycle = otherModeHigh & rcp::OtherModeH::CycleType.mask();
     if (cycle == CycleCopy) {
         return texel == 0;
     }

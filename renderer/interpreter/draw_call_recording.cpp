@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "renderer/common/configuration.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/interpreter/combiner_inputs.h"
 #include "renderer/interpreter/interpreter.h"
@@ -19,12 +20,12 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t TextureLODBit = 1u << 16;
-constexpr uint32_t TLUTMask = 0xC000;
-constexpr uint32_t PointLightingGeometryBit = 0x00400000;
-constexpr uint8_t ClampBit = 2;
+constexpr uint32_t TextureLODBit = rcp::G_TL_LOD;
+constexpr uint32_t TLUTMask = rcp::OtherModeH::TextureLUT.mask();
+constexpr uint32_t PointLightingGeometryBit = rcp::f3dex2::G_LIGHTING_POSITIONAL;
+constexpr uint8_t ClampBit = rcp::G_TX_CLAMP;
 constexpr uint16_t Unbounded = 0xFFFF;
-constexpr uint8_t Depth16Siz = 2;
+constexpr uint8_t Depth16Siz = rcp::G_IM_SIZ_16b;
 constexpr uint8_t DepthFormat = 5; // the format of a framebuffer drawn as depth
 
 constexpr bool marked(uint32_t attributes, DrawAttribute attribute) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "renderer/common/configuration.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/common/renderer_hooks.h"
 #include "renderer/interpreter/blender_analysis.h"
@@ -21,8 +22,8 @@
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/render_to_ram.h"
-#include "renderer/interpreter/shader_flags.h"
 #include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/shader_flags.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/shaders/raster_shader_cache.h"
 #include "renderer/shaders/shader_library.h"
@@ -35,12 +36,12 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint8_t TileClampBit = 2;
+constexpr uint8_t TileClampBit = rcp::G_TX_CLAMP;
 constexpr uint16_t UnboundedSampleSize = 4096; // sampled sizes above it mean unbounded
-constexpr uint32_t FillCycle = 3;
-constexpr uint32_t DepthCompareBit = 1u << 4;
-constexpr uint32_t DepthUpdateBit = 1u << 5;
-constexpr uint32_t DecalDepthMode = 3;
+constexpr uint32_t FillCycle = rcp::G_CYC_FILL;
+constexpr uint32_t DepthCompareBit = rcp::Z_CMP;
+constexpr uint32_t DepthUpdateBit = rcp::Z_UPD;
+constexpr uint32_t DecalDepthMode = rcp::ZMODE_DEC;
 constexpr float DecalDepthBias = 0.02f;
 
 std::string formatted(const char* format, uint32_t value) {
@@ -353,7 +354,7 @@ void prepareDrawCalls(Workload& workload, const FullSyncSettings& settings,
                     }
                 }
                 call.shaderDescription = description;
-                if (((call.otherMode.high >> 20) & 3) != FillCycle) {
+                if ((call.otherMode.high & rcp::OtherModeH::CycleType.mask()) != FillCycle) {
                     shaderRequests.push_back(description);
                 }
                 workload.drawParams.push_back(call.rdpParams);
@@ -367,7 +368,7 @@ DrawCallMaterial defaultMaterial(uint32_t otherModeLow, uint16_t lightingFlags, 
     DrawCallMaterial material;
     const bool diffuseMixOn = (lightingFlags >> 8) != 0;
     material.rspLightDiffuseMix = diffuseMixOn ? diffuseMix : 0.0f;
-    const bool decal = ((otherModeLow >> 10) & 3) == DecalDepthMode;
+    const bool decal = (otherModeLow & rcp::OtherModeL::DepthMode.mask()) == DecalDepthMode;
     if (decal) {
         material.depthOrderBias = DecalDepthBias;
         material.depthDecalBias = DecalDepthBias;

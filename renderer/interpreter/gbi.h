@@ -1,11 +1,14 @@
 #pragma once
 // The command set (GBI) of an RSP graphics microcode: one display-list command as it
 // sits in emulated RAM, the handler every opcode dispatches to, and the family table
-// that maps opcodes to handlers for one microcode family.
+// that maps opcodes to handlers for one microcode family. The opcodes and bits
+// themselves are the console's graphics constants, shared with the game's writers.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+
+#include "renderer/common/console_graphics.h"
 
 namespace Vexo {
 
@@ -64,7 +67,8 @@ struct GBIFlags {
     friend constexpr bool operator==(const GBIFlags&, const GBIFlags&) = default;
 };
 
-/// Keys of a family's encoding of matrix parameters and geometry-mode bits.
+/// Keys of a family's encoding of matrix parameters and geometry-mode bits (the values
+/// are the family's constants under these names).
 enum class GBIConstant : uint32_t {
     G_MTX_MODELVIEW = 0,
     G_MTX_PROJECTION = 1,

@@ -2,6 +2,7 @@
 // Race), and the commands every family shares.
 #include "renderer/interpreter/gbi_f3d.h"
 
+#include "renderer/common/console_graphics.h"
 #include "renderer/interpreter/display_list_flow.h"
 #include "renderer/interpreter/extended_commands.h"
 #include "renderer/interpreter/interpreter.h"
@@ -16,7 +17,7 @@ namespace gbi_common {
 void displayList(State* state, DisplayList** dl) {
     const uint32_t target = state->rsp->fromSegmentedMasked((*dl)->w1);
     // A set push flag makes it a branch: the end of the target returns to our caller.
-    if ((*dl)->p0(16, 1) == 0) {
+    if ((rcp::DisplayListPush.of((*dl)->w0) & rcp::G_DL_NOPUSH) == 0) {
         callDisplayList(state, dl, target);
     } else {
         branchDisplayList(state, dl, target);
@@ -43,8 +44,9 @@ void loadUCode(State* state, DisplayList** dl) {
 
 void setTextureImage(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rsp->setTextureImage(static_cast<uint8_t>(c.p0(21, 3)), static_cast<uint8_t>(c.p0(19, 2)),
-                                static_cast<uint16_t>(c.p0(0, 12) + 1), c.w1);
+    state->rsp->setTextureImage(static_cast<uint8_t>(rcp::ImageFormat.of(c.w0)),
+                                static_cast<uint8_t>(rcp::ImageSize.of(c.w0)),
+                                static_cast<uint16_t>(rcp::ImageWidthMinus1.of(c.w0) + 1), c.w1);
 }
 
 void setDepthImage(State* state, DisplayList** dl) {
@@ -53,8 +55,9 @@ void setDepthImage(State* state, DisplayList** dl) {
 
 void setColorImage(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rsp->setColorImage(static_cast<uint8_t>(c.p0(21, 3)), static_cast<uint8_t>(c.p0(19, 2)),
-                              static_cast<uint16_t>(c.p0(0, 12) + 1), c.w1);
+    state->rsp->setColorImage(static_cast<uint8_t>(rcp::ImageFormat.of(c.w0)),
+                              static_cast<uint8_t>(rcp::ImageSize.of(c.w0)),
+                              static_cast<uint16_t>(rcp::ImageWidthMinus1.of(c.w0) + 1), c.w1);
 }
 
 void ignore(State*, DisplayList**) {}
@@ -63,7 +66,7 @@ GBIFunction rdpTextureRectangle() {
     static const GBIFunction handler = [] {
         GBI rdpCommands;
         setupRDPCommands(rdpCommands, true);
-        return rdpCommands.map[0xE4];
+        return rdpCommands.map[rcp::G_TEXRECT];
     }();
     return handler;
 }
@@ -91,32 +94,32 @@ void matrix(State* state, DisplayList** dl) {
 
 void moveMemory(State* state, DisplayList** dl) {
     RSP& rsp = *state->rsp;
-    const uint32_t index = (*dl)->p0(16, 8);
+    const uint32_t index = rcp::f3d::MoveMemoryIndex.of((*dl)->w0);
     const uint32_t address = (*dl)->w1;
     switch (index) {
-    case 0x80:
+    case rcp::f3d::G_MV_VIEWPORT:
         rsp.setViewport(address);
         break;
-    case 0x82:
+    case rcp::f3d::G_MV_LOOKATY:
         rsp.setLookAt(1, address);
         break;
-    case 0x84:
+    case rcp::f3d::G_MV_LOOKATX:
         rsp.setLookAt(0, address);
         break;
-    case 0x86:
-    case 0x88:
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-    case 0x90:
-    case 0x92:
-    case 0x94:
-        rsp.setLight(static_cast<uint8_t>((index - 0x86) / 2), address);
-        break;
-    case 0x9E:
+    case rcp::f3d::G_MV_MATRIX_1:
         // The matrix itself travels in the three commands that follow.
         rsp.forceMatrix(address);
         *dl += 3;
+        break;
+    case rcp::f3d::G_MV_L0 + 0:
+    case rcp::f3d::G_MV_L0 + 2:
+    case rcp::f3d::G_MV_L0 + 4:
+    case rcp::f3d::G_MV_L0 + 6:
+    case rcp::f3d::G_MV_L0 + 8:
+    case rcp::f3d::G_MV_L0 + 10:
+    case rcp::f3d::G_MV_L0 + 12:
+    case rcp::f3d::G_MV_L0 + 14:
+        rsp.setLight(static_cast<uint8_t>((index - rcp::f3d::G_MV_L0) / 2), address);
         break;
     default:
         break;
@@ -234,30 +237,30 @@ void setOtherModeH(State* state, DisplayList** dl) {
 void moveWord(State* state, DisplayList** dl) {
     RSP& rsp = *state->rsp;
     const DisplayList& c = **dl;
-    const uint32_t offset = c.p0(8, 16);
-    switch (c.p0(0, 8)) {
-    case 2:
+    const uint32_t offset = rcp::f3d::MoveWordOffset.of(c.w0);
+    switch (rcp::f3d::MoveWordIndex.of(c.w0)) {
+    case rcp::G_MW_NUMLIGHT:
         // The count of 0 wraps to 255; the RSP bounds it to its light array.
         rsp.setLightCount((c.w1 >> 5) - 1);
         break;
-    case 4:
+    case rcp::G_MW_CLIP:
         // An offset below 4 wraps to a large index, ignored like any above 3.
         if (const uint32_t index = (offset - 4) >> 3; index < ClipRatioCount) {
             rsp.setClipRatio(static_cast<uint8_t>(index), static_cast<int16_t>(c.w1 & 0xFFFF));
         }
         break;
-    case 6:
+    case rcp::G_MW_SEGMENT:
         rsp.setSegment(c.p0(10, 4), c.w1);
         break;
-    case 8:
+    case rcp::G_MW_FOG:
         rsp.setFog(static_cast<int16_t>(c.p1(16, 16)), static_cast<int16_t>(c.p1(0, 16)));
         break;
-    case 10:
+    case rcp::G_MW_LIGHTCOL:
         if (const uint32_t index = offset >> 5; index < LightSlots) {
             rsp.setLightColor(static_cast<uint8_t>(index), c.w1);
         }
         break;
-    case 12:
+    case rcp::f3d::G_MW_POINTS:
         rsp.modifyVertex(static_cast<uint16_t>(offset / 40), static_cast<uint16_t>(offset % 40), c.w1);
         break;
     default:
@@ -273,47 +276,49 @@ void reset(State* state, DisplayList**) {
 } // namespace f3d
 
 void addF3DConstants(GBI& gbi) {
-    gbi.constants[GBIConstant::G_MTX_MODELVIEW] = 0;
-    gbi.constants[GBIConstant::G_MTX_PROJECTION] = 0x1;
-    gbi.constants[GBIConstant::G_MTX_MUL] = 0;
-    gbi.constants[GBIConstant::G_MTX_LOAD] = 0x2;
-    gbi.constants[GBIConstant::G_MTX_NOPUSH] = 0;
-    gbi.constants[GBIConstant::G_MTX_PUSH] = 0x4;
-    gbi.constants[GBIConstant::G_TEXTURE_ENABLE] = 0x2;
-    gbi.constants[GBIConstant::G_SHADING_SMOOTH] = 0x200;
-    gbi.constants[GBIConstant::G_CULL_FRONT] = 0x1000;
-    gbi.constants[GBIConstant::G_CULL_BACK] = 0x2000;
-    gbi.constants[GBIConstant::G_CULL_BOTH] = 0x3000;
+    using namespace rcp::f3d;
+    gbi.constants[GBIConstant::G_MTX_MODELVIEW] = G_MTX_MODELVIEW;
+    gbi.constants[GBIConstant::G_MTX_PROJECTION] = G_MTX_PROJECTION;
+    gbi.constants[GBIConstant::G_MTX_MUL] = G_MTX_MUL;
+    gbi.constants[GBIConstant::G_MTX_LOAD] = G_MTX_LOAD;
+    gbi.constants[GBIConstant::G_MTX_NOPUSH] = G_MTX_NOPUSH;
+    gbi.constants[GBIConstant::G_MTX_PUSH] = G_MTX_PUSH;
+    gbi.constants[GBIConstant::G_TEXTURE_ENABLE] = G_TEXTURE_ENABLE;
+    gbi.constants[GBIConstant::G_SHADING_SMOOTH] = G_SHADING_SMOOTH;
+    gbi.constants[GBIConstant::G_CULL_FRONT] = G_CULL_FRONT;
+    gbi.constants[GBIConstant::G_CULL_BACK] = G_CULL_BACK;
+    gbi.constants[GBIConstant::G_CULL_BOTH] = G_CULL_BOTH;
 }
 
 void setupF3D(GBI& gbi) {
     using namespace f3d;
+    using namespace rcp::f3d;
     addF3DConstants(gbi);
     gbi.resetFromTask = f3d::reset;
     gbi.resetFromLoad = nullptr;
-    gbi.map[0x00] = extendedControl;
-    gbi.map[0x01] = matrix;
-    gbi.map[0x03] = moveMemory;
-    gbi.map[0x04] = vertex;
-    gbi.map[0x06] = gbi_common::displayList;
-    gbi.map[0x09] = gbi_common::ignore;
-    gbi.map[0xB3] = gbi_common::rdpHalf2;
-    gbi.map[0xB4] = gbi_common::rdpHalf1;
-    gbi.map[0xB5] = quadrangle;
-    gbi.map[0xB6] = clearGeometryMode;
-    gbi.map[0xB7] = setGeometryMode;
-    gbi.map[0xB8] = gbi_common::endDisplayList;
-    gbi.map[0xB9] = setOtherModeL;
-    gbi.map[0xBA] = setOtherModeH;
-    gbi.map[0xBB] = texture;
-    gbi.map[0xBC] = moveWord;
-    gbi.map[0xBD] = popMatrix;
-    gbi.map[0xBE] = gbi_common::ignore; // cull display list
-    gbi.map[0xBF] = oneTriangle;
-    gbi.map[0xC0] = gbi_common::ignore;
-    gbi.map[0xFD] = gbi_common::setTextureImage;
-    gbi.map[0xFE] = gbi_common::setDepthImage;
-    gbi.map[0xFF] = gbi_common::setColorImage;
+    gbi.map[G_SPNOOP] = extendedControl; // the port's extended commands
+    gbi.map[G_MTX] = matrix;
+    gbi.map[G_MOVEMEM] = moveMemory;
+    gbi.map[G_VTX] = vertex;
+    gbi.map[G_DL] = gbi_common::displayList;
+    gbi.map[0x09] = gbi_common::ignore; // the sprite microcode's base command
+    gbi.map[G_RDPHALF_2] = gbi_common::rdpHalf2;
+    gbi.map[G_RDPHALF_1] = gbi_common::rdpHalf1;
+    gbi.map[G_LINE3D] = quadrangle;
+    gbi.map[G_CLEARGEOMETRYMODE] = clearGeometryMode;
+    gbi.map[G_SETGEOMETRYMODE] = setGeometryMode;
+    gbi.map[G_ENDDL] = gbi_common::endDisplayList;
+    gbi.map[G_SETOTHERMODE_L] = setOtherModeL;
+    gbi.map[G_SETOTHERMODE_H] = setOtherModeH;
+    gbi.map[G_TEXTURE] = texture;
+    gbi.map[G_MOVEWORD] = moveWord;
+    gbi.map[G_POPMTX] = popMatrix;
+    gbi.map[G_CULLDL] = gbi_common::ignore;
+    gbi.map[G_TRI1] = oneTriangle;
+    gbi.map[G_NOOP] = gbi_common::ignore;
+    gbi.map[rcp::G_SETTIMG] = gbi_common::setTextureImage;
+    gbi.map[rcp::G_SETZIMG] = gbi_common::setDepthImage;
+    gbi.map[rcp::G_SETCIMG] = gbi_common::setColorImage;
 }
 
 void setupF3DGE007(GBI& gbi) {

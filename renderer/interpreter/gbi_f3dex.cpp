@@ -2,6 +2,7 @@
 // by doubled indices, two-triangle commands, depth branches and microcode loads.
 #include "renderer/interpreter/gbi_f3d.h"
 
+#include "renderer/common/console_graphics.h"
 #include "renderer/interpreter/rsp.h"
 #include "renderer/interpreter/state.h"
 
@@ -55,14 +56,15 @@ void modifyVertex(State* state, DisplayList** dl) {
 void setupF3DEX(GBI& gbi) {
     setupF3D(gbi);
     gbi.resetFromLoad = f3d::reset;
-    gbi.map[0x04] = f3dex::vertex;
-    gbi.map[0xAF] = gbi_common::loadUCode;
-    gbi.map[0xB0] = f3dex::branchOnDepth;
-    gbi.map[0xB1] = f3dex::twoTriangles;
-    gbi.map[0xB2] = f3dex::modifyVertex;
-    gbi.map[0xB5] = f3dex::quadrangle;
-    gbi.map[0xBE] = gbi_common::ignore; // cull display list
-    gbi.map[0xBF] = f3dex::oneTriangle;
+    using namespace rcp::f3d;
+    gbi.map[G_VTX] = f3dex::vertex;
+    gbi.map[G_LOAD_UCODE] = gbi_common::loadUCode;
+    gbi.map[G_BRANCH_Z] = f3dex::branchOnDepth;
+    gbi.map[G_TRI2] = f3dex::twoTriangles;
+    gbi.map[G_MODIFYVTX] = f3dex::modifyVertex;
+    gbi.map[G_LINE3D] = f3dex::quadrangle;
+    gbi.map[G_CULLDL] = gbi_common::ignore;
+    gbi.map[G_TRI1] = f3dex::oneTriangle;
 }
 
 } // namespace Vexo

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "renderer/common/console_graphics.h"
 #include "renderer/interpreter/extended_commands.h"
 #include "renderer/interpreter/gbi_f3d.h"
 #include "renderer/interpreter/interpreter.h"
@@ -25,9 +26,9 @@ constexpr uint32_t LookAtSlots = 2;
 
 void vertex(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    const uint32_t count = c.p0(12, 8);
+    const uint32_t count = rcp::f3dex2::VertexCount.of(c.w0);
     // The command names the slot after the last one; a count past it wraps and is refused by the RSP.
-    state->rsp->setVertex(c.w1, count, c.p0(1, 7) - count);
+    state->rsp->setVertex(c.w1, count, rcp::f3dex2::VertexEnd.of(c.w0) - count);
 }
 
 void modifyVertex(State* state, DisplayList** dl) {
@@ -45,17 +46,19 @@ void branchOnW(State* state, DisplayList** dl) {
     state->rsp->branchW(state->rdpHalf1, static_cast<uint16_t>(c.p0(1, 7)), c.w1, dl);
 }
 
+void drawTriangleWord(RSP& rsp, uint32_t word) {
+    using namespace rcp::f3dex2;
+    rsp.drawIndexedTriangle(TriangleVertexA.of(word), TriangleVertexB.of(word), TriangleVertexC.of(word), false);
+}
+
 void oneTriangle(State* state, DisplayList** dl) {
-    const DisplayList& c = **dl;
-    state->rsp->drawIndexedTriangle(c.p0(17, 7), c.p0(9, 7), c.p0(1, 7), false);
+    drawTriangleWord(*state->rsp, (*dl)->w0);
 }
 
 // Also the quadrangle: its two triangles are encoded the same way.
 void twoTriangles(State* state, DisplayList** dl) {
-    const DisplayList& c = **dl;
-    RSP& rsp = *state->rsp;
-    rsp.drawIndexedTriangle(c.p0(17, 7), c.p0(9, 7), c.p0(1, 7), false);
-    rsp.drawIndexedTriangle(c.p1(17, 7), c.p1(9, 7), c.p1(1, 7), false);
+    drawTriangleWord(*state->rsp, (*dl)->w0);
+    drawTriangleWord(*state->rsp, (*dl)->w1);
 }
 
 void special1(State* state, DisplayList** dl) {
@@ -78,7 +81,7 @@ void popMatrix(State* state, DisplayList** dl) {
 }
 
 void geometryMode(State* state, DisplayList** dl) {
-    state->rsp->modifyGeometryMode((*dl)->p0(0, 24), (*dl)->w1);
+    state->rsp->modifyGeometryMode(rcp::f3dex2::GeometryModeKeep.of((*dl)->w0), (*dl)->w1);
 }
 
 void matrix(State* state, DisplayList** dl) {
@@ -90,12 +93,12 @@ void matrix(State* state, DisplayList** dl) {
 void moveMemory(State* state, DisplayList** dl) {
     RSP& rsp = *state->rsp;
     const DisplayList& c = **dl;
-    switch (c.p0(0, 8)) {
-    case 8:
+    switch (rcp::f3dex2::MoveMemoryIndex.of(c.w0)) {
+    case rcp::f3dex2::G_MV_VIEWPORT:
         rsp.setViewport(c.w1);
         break;
-    case 10: {
-        const uint32_t offset = c.p0(8, 8);
+    case rcp::f3dex2::G_MV_LIGHT: {
+        const uint32_t offset = rcp::f3dex2::MoveMemoryOffset.of(c.w0);
         const uint32_t record = (offset & 0x1F) / 3;
         if (((offset >> 1) & 0xF) < 3) {
             rsp.setLookAt(static_cast<uint8_t>(record), c.w1);
@@ -104,7 +107,7 @@ void moveMemory(State* state, DisplayList** dl) {
         }
         break;
     }
-    case 14:
+    case rcp::f3dex2::G_MV_MATRIX:
         rsp.forceMatrix(c.w1);
         break;
     default:
@@ -116,15 +119,15 @@ void moveMemory(State* state, DisplayList** dl) {
 
 void setOtherModeL(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    const int32_t a = static_cast<int32_t>(c.p0(0, 8));
-    const int32_t b = static_cast<int32_t>(c.p0(8, 8));
+    const auto a = static_cast<int32_t>(rcp::f3dex2::OtherModeLengthMinus1.of(c.w0));
+    const auto b = static_cast<int32_t>(rcp::f3dex2::OtherModeTopDistance.of(c.w0));
     state->rsp->setOtherModeL(static_cast<uint32_t>(a + 1), static_cast<uint32_t>(std::max(31 - a - b, 0)), c.w1);
 }
 
 void setOtherModeH(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    const int32_t a = static_cast<int32_t>(c.p0(0, 8));
-    const int32_t b = static_cast<int32_t>(c.p0(8, 8));
+    const auto a = static_cast<int32_t>(rcp::f3dex2::OtherModeLengthMinus1.of(c.w0));
+    const auto b = static_cast<int32_t>(rcp::f3dex2::OtherModeTopDistance.of(c.w0));
     state->rsp->setOtherModeH(static_cast<uint32_t>(a + 1), static_cast<uint32_t>(std::max(31 - a - b, 0)), c.w1);
 }
 
@@ -135,32 +138,32 @@ void setOtherModes(State* state, DisplayList** dl) {
 void moveWord(State* state, DisplayList** dl) {
     RSP& rsp = *state->rsp;
     const DisplayList& c = **dl;
-    const uint32_t offset = c.p0(0, 16);
-    switch (c.p0(16, 8)) {
-    case 0:
+    const uint32_t offset = rcp::f3dex2::MoveWordOffset.of(c.w0);
+    switch (rcp::f3dex2::MoveWordIndex.of(c.w0)) {
+    case rcp::G_MW_MATRIX:
         rsp.insertMatrixWord(static_cast<uint16_t>(offset), c.w1);
         break;
-    case 2:
+    case rcp::G_MW_NUMLIGHT:
         rsp.setLightCount(c.w1 / LightRecordBytes);
         break;
-    case 4:
+    case rcp::G_MW_CLIP:
         // An offset below 4 wraps to a large index, ignored like any above 3.
         if (const uint32_t index = (offset - 4) >> 3; index < ClipRatioCount) {
             rsp.setClipRatio(static_cast<uint8_t>(index), static_cast<int16_t>(c.w1 & 0xFFFF));
         }
         break;
-    case 6:
+    case rcp::G_MW_SEGMENT:
         rsp.setSegment(c.p0(2, 4), c.w1);
         break;
-    case 8:
+    case rcp::G_MW_FOG:
         rsp.setFog(static_cast<int16_t>(c.p1(16, 16)), static_cast<int16_t>(c.p1(0, 16)));
         break;
-    case 10:
+    case rcp::G_MW_LIGHTCOL:
         if (const uint32_t index = offset / LightRecordBytes; index < LightSlots) {
             rsp.setLightColor(static_cast<uint8_t>(index), c.w1);
         }
         break;
-    case 12:
+    case rcp::f3dex2::G_MW_FORCEMTX:
         rsp.setModelViewProjChanged(c.w1 == 0);
         break;
     default:
@@ -175,64 +178,66 @@ void reset(State* state, DisplayList**) {
 } // namespace f3dex2
 
 void addF3DEX2Constants(GBI& gbi) {
-    gbi.constants[GBIConstant::G_MTX_MODELVIEW] = 0;
-    gbi.constants[GBIConstant::G_MTX_PROJECTION] = 0x4;
-    gbi.constants[GBIConstant::G_MTX_MUL] = 0;
-    gbi.constants[GBIConstant::G_MTX_LOAD] = 0x2;
-    gbi.constants[GBIConstant::G_MTX_NOPUSH] = 0;
-    gbi.constants[GBIConstant::G_MTX_PUSH] = 0x1;
-    gbi.constants[GBIConstant::G_TEXTURE_ENABLE] = 0;
-    gbi.constants[GBIConstant::G_SHADING_SMOOTH] = 0x200000;
-    gbi.constants[GBIConstant::G_CULL_FRONT] = 0x200;
-    gbi.constants[GBIConstant::G_CULL_BACK] = 0x400;
-    gbi.constants[GBIConstant::G_CULL_BOTH] = 0x600;
+    using namespace rcp::f3dex2;
+    gbi.constants[GBIConstant::G_MTX_MODELVIEW] = G_MTX_MODELVIEW;
+    gbi.constants[GBIConstant::G_MTX_PROJECTION] = G_MTX_PROJECTION;
+    gbi.constants[GBIConstant::G_MTX_MUL] = G_MTX_MUL;
+    gbi.constants[GBIConstant::G_MTX_LOAD] = G_MTX_LOAD;
+    gbi.constants[GBIConstant::G_MTX_NOPUSH] = G_MTX_NOPUSH;
+    gbi.constants[GBIConstant::G_MTX_PUSH] = G_MTX_PUSH;
+    gbi.constants[GBIConstant::G_TEXTURE_ENABLE] = G_TEXTURE_ENABLE;
+    gbi.constants[GBIConstant::G_SHADING_SMOOTH] = G_SHADING_SMOOTH;
+    gbi.constants[GBIConstant::G_CULL_FRONT] = G_CULL_FRONT;
+    gbi.constants[GBIConstant::G_CULL_BACK] = G_CULL_BACK;
+    gbi.constants[GBIConstant::G_CULL_BOTH] = G_CULL_BOTH;
 }
 
 void setupF3DEX2(GBI& gbi) {
     using namespace f3dex2;
+    using namespace rcp::f3dex2;
     addF3DEX2Constants(gbi);
     gbi.resetFromTask = f3dex2::reset;
     gbi.resetFromLoad = f3dex2::reset;
-    gbi.map[0x00] = gbi_common::ignore;
-    gbi.map[0x01] = vertex;
-    gbi.map[0x02] = modifyVertex;
-    gbi.map[0x03] = gbi_common::ignore; // cull display list
-    gbi.map[0x04] = branchOnDepth;
-    gbi.map[0x05] = oneTriangle;
-    gbi.map[0x06] = twoTriangles;
-    gbi.map[0x07] = twoTriangles; // quadrangle
-    gbi.map[0x08] = gbi_common::ignore;
-    gbi.map[0xD5] = special1;
-    gbi.map[0xD6] = gbi_common::ignore;
-    gbi.map[0xD7] = texture;
-    gbi.map[0xD8] = popMatrix;
-    gbi.map[0xD9] = geometryMode;
-    gbi.map[0xDA] = matrix;
-    gbi.map[0xDB] = moveWord;
-    gbi.map[0xDC] = moveMemory;
-    gbi.map[0xDD] = gbi_common::loadUCode;
-    gbi.map[0xDE] = gbi_common::displayList;
-    gbi.map[0xDF] = gbi_common::endDisplayList;
-    gbi.map[0xE0] = extendedControl;
-    gbi.map[0xE1] = gbi_common::rdpHalf1;
-    gbi.map[0xE2] = f3dex2::setOtherModeL;
-    gbi.map[0xE3] = f3dex2::setOtherModeH;
-    gbi.map[0xEF] = setOtherModes;
-    gbi.map[0xF1] = gbi_common::rdpHalf2;
-    gbi.map[0xFD] = gbi_common::setTextureImage;
-    gbi.map[0xFE] = gbi_common::setDepthImage;
-    gbi.map[0xFF] = gbi_common::setColorImage;
+    gbi.map[G_NOOP] = gbi_common::ignore;
+    gbi.map[G_VTX] = vertex;
+    gbi.map[G_MODIFYVTX] = modifyVertex;
+    gbi.map[G_CULLDL] = gbi_common::ignore;
+    gbi.map[G_BRANCH_Z] = branchOnDepth;
+    gbi.map[G_TRI1] = oneTriangle;
+    gbi.map[G_TRI2] = twoTriangles;
+    gbi.map[G_QUAD] = twoTriangles;
+    gbi.map[G_LINE3D] = gbi_common::ignore;
+    gbi.map[G_SPECIAL_1] = special1;
+    gbi.map[G_DMA_IO] = gbi_common::ignore;
+    gbi.map[G_TEXTURE] = texture;
+    gbi.map[G_POPMTX] = popMatrix;
+    gbi.map[G_GEOMETRYMODE] = geometryMode;
+    gbi.map[G_MTX] = matrix;
+    gbi.map[G_MOVEWORD] = moveWord;
+    gbi.map[G_MOVEMEM] = moveMemory;
+    gbi.map[G_LOAD_UCODE] = gbi_common::loadUCode;
+    gbi.map[G_DL] = gbi_common::displayList;
+    gbi.map[G_ENDDL] = gbi_common::endDisplayList;
+    gbi.map[G_SPNOOP] = extendedControl; // the port's extended commands
+    gbi.map[G_RDPHALF_1] = gbi_common::rdpHalf1;
+    gbi.map[G_SETOTHERMODE_L] = f3dex2::setOtherModeL;
+    gbi.map[G_SETOTHERMODE_H] = f3dex2::setOtherModeH;
+    gbi.map[rcp::G_RDPSETOTHERMODE] = setOtherModes;
+    gbi.map[G_RDPHALF_2] = gbi_common::rdpHalf2;
+    gbi.map[rcp::G_SETTIMG] = gbi_common::setTextureImage;
+    gbi.map[rcp::G_SETZIMG] = gbi_common::setDepthImage;
+    gbi.map[rcp::G_SETCIMG] = gbi_common::setColorImage;
 }
 
 void setupF3DZEX2(GBI& gbi) {
     setupF3DEX2(gbi);
-    gbi.map[0x04] = f3dex2::branchOnW;
+    gbi.map[rcp::f3dex2::G_BRANCH_Z] = f3dex2::branchOnW;
 }
 
 void setupL3DEX2(GBI& gbi) {
     setupF3DEX2(gbi);
     // Lines are not drawn.
-    gbi.map[0x08] = [](State*, DisplayList**) {};
+    gbi.map[rcp::f3dex2::G_LINE3D] = [](State*, DisplayList**) {};
 }
 
 } // namespace Vexo

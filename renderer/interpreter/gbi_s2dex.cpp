@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/rdram_access.h"
 #include "renderer/interpreter/command_access.h"
 #include "renderer/interpreter/extended_commands.h"
@@ -18,11 +19,10 @@ namespace {
 
 constexpr uint8_t ObjLoadMarkerIdle = 0x80;
 constexpr uint8_t ObjLoadMarkerLoaded = 0x81;
-constexpr uint8_t LoadTileIndex = 7;
-constexpr uint32_t FogMoveWordIndex = 8;
-constexpr uint32_t TypePalette = 0x30;
-constexpr uint32_t TypeBlock = 0x33;
-constexpr uint32_t TypeTile = 0x34;
+// An object texture's type names the RDP command that loads it.
+constexpr uint32_t TypePalette = rcp::rdpCommandId(rcp::G_LOADTLUT);
+constexpr uint32_t TypeBlock = rcp::rdpCommandId(rcp::G_LOADBLOCK);
+constexpr uint32_t TypeTile = rcp::rdpCommandId(rcp::G_LOADTILE);
 
 // The object texture record as it lies in the RSP's buffer (a copy of emulated RAM,
 // so its halfwords sit at their console offset ^ 2).
@@ -74,13 +74,13 @@ void textureRectangle(State* state, DisplayList** dl) {
 }
 
 void moveWordS2DEX(State* state, DisplayList** dl) {
-    if ((*dl)->p0(0, 8) != FogMoveWordIndex) {
+    if (rcp::f3d::MoveWordIndex.of((*dl)->w0) != rcp::G_MW_FOG) {
         f3d::moveWord(state, dl);
     }
 }
 
 void moveWordS2DEX2(State* state, DisplayList** dl) {
-    if ((*dl)->p0(16, 8) != FogMoveWordIndex) {
+    if (rcp::f3dex2::MoveWordIndex.of((*dl)->w0) != rcp::G_MW_FOG) {
         f3dex2::moveWord(state, dl);
     }
 }
@@ -119,24 +119,25 @@ void loadObjectTexture(State* state, DisplayList** dl) {
     }
     rsp.objLoadMarker = ObjLoadMarkerLoaded;
 
-    rdp.setTextureImage(0, 2, static_cast<uint16_t>(texture.tsize + 1), rsp.fromSegmented(texture.image));
+    rdp.setTextureImage(rcp::G_IM_FMT_RGBA, rcp::G_IM_SIZ_16b, static_cast<uint16_t>(texture.tsize + 1),
+                        rsp.fromSegmented(texture.image));
     const auto sizeMask = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>((texture.type >> 16) & 0xFF)));
     const uint32_t tmemField = ((static_cast<uint32_t>(texture.tsize + 1) & sizeMask) << 7) | texture.tmem;
     const uint32_t tileWord = ((texture.type << 8) & 0xFF0000) | tmemField;
-    rdp.setTile(LoadTileIndex, static_cast<uint8_t>(tileWord >> 21), static_cast<uint8_t>((tileWord >> 19) & 3),
+    rdp.setTile(rcp::G_TX_LOADTILE, static_cast<uint8_t>(tileWord >> 21), static_cast<uint8_t>((tileWord >> 19) & 3),
                 static_cast<uint16_t>((tileWord >> 9) & 0x1FF), static_cast<uint16_t>(tmemField & 0x1FF), 0, 0, 0, 0, 0,
                 0, 0);
     const auto lrs = static_cast<uint16_t>((((static_cast<uint32_t>(texture.tsize) << 14) & 0xFFC000) | texture.tline) >> 12);
     const auto last = static_cast<uint16_t>(texture.tline & 0xFFF);
-    switch (texture.type & 0x3F) {
+    switch (rcp::RDPCommandId.of(texture.type)) {
     case TypePalette:
-        rdp.loadTLUT(LoadTileIndex, 0, 0, lrs, 0);
+        rdp.loadTLUT(rcp::G_TX_LOADTILE, 0, 0, lrs, 0);
         break;
     case TypeTile:
-        rdp.loadTile(LoadTileIndex, 0, 0, lrs, last);
+        rdp.loadTile(rcp::G_TX_LOADTILE, 0, 0, lrs, last);
         break;
     case TypeBlock:
-        rdp.loadBlock(LoadTileIndex, 0, 0, lrs, last);
+        rdp.loadBlock(rcp::G_TX_LOADTILE, 0, 0, lrs, last);
         break;
     default:
         break;
@@ -147,51 +148,59 @@ void setupS2DEX(GBI& gbi) {
     addF3DConstants(gbi);
     gbi.resetFromTask = resetS2DEX;
     gbi.resetFromLoad = nullptr;
-    gbi.map[0x00] = extendedControl;
-    gbi.map[0x01] = background1Cycle;
-    gbi.map[0x02] = backgroundCopy;
-    gbi.map[0x06] = gbi_common::displayList;
-    gbi.map[0xAF] = gbi_common::loadUCode;
-    gbi.map[0xB1] = objRenderMode;
-    gbi.map[0xB3] = gbi_common::rdpHalf2;
-    gbi.map[0xB4] = gbi_common::rdpHalf1;
-    gbi.map[0xB8] = gbi_common::endDisplayList;
-    gbi.map[0xB9] = f3d::setOtherModeL;
-    gbi.map[0xBA] = f3d::setOtherModeH;
-    gbi.map[0xBC] = moveWordS2DEX;
-    for (uint8_t opcode = 0xC1; opcode <= 0xC4; ++opcode) {
+    using rcp::s2dex::G_BG_1CYC;
+    using rcp::s2dex::G_BG_COPY;
+    using rcp::s2dex::G_OBJ_RENDERMODE;
+    using namespace rcp::f3d;
+    gbi.map[G_SPNOOP] = extendedControl;
+    gbi.map[G_BG_1CYC] = background1Cycle;
+    gbi.map[G_BG_COPY] = backgroundCopy;
+    gbi.map[G_DL] = gbi_common::displayList;
+    gbi.map[G_LOAD_UCODE] = gbi_common::loadUCode;
+    gbi.map[G_OBJ_RENDERMODE] = objRenderMode;
+    gbi.map[G_RDPHALF_2] = gbi_common::rdpHalf2;
+    gbi.map[G_RDPHALF_1] = gbi_common::rdpHalf1;
+    gbi.map[G_ENDDL] = gbi_common::endDisplayList;
+    gbi.map[G_SETOTHERMODE_L] = f3d::setOtherModeL;
+    gbi.map[G_SETOTHERMODE_H] = f3d::setOtherModeH;
+    gbi.map[G_MOVEWORD] = moveWordS2DEX;
+    for (uint8_t opcode = rcp::s2dex::G_OBJ_LOADTXTR; opcode <= rcp::s2dex::G_OBJ_LDTX_RECT_R; ++opcode) {
         gbi.map[opcode] = loadObjectTexture;
     }
-    gbi.map[0xE4] = textureRectangle<0xB4>;
-    gbi.map[0xFD] = gbi_common::setTextureImage;
-    gbi.map[0xFE] = gbi_common::setDepthImage;
-    gbi.map[0xFF] = gbi_common::setColorImage;
+    gbi.map[rcp::s2dex::G_RDPHALF_0] = textureRectangle<G_RDPHALF_1>;
+    gbi.map[rcp::G_SETTIMG] = gbi_common::setTextureImage;
+    gbi.map[rcp::G_SETZIMG] = gbi_common::setDepthImage;
+    gbi.map[rcp::G_SETCIMG] = gbi_common::setColorImage;
 }
 
 void setupS2DEX2(GBI& gbi) {
     addF3DEX2Constants(gbi);
     gbi.resetFromTask = resetS2DEX2;
     gbi.resetFromLoad = resetS2DEX2;
-    for (uint8_t opcode = 0x05; opcode <= 0x08; ++opcode) {
+    using rcp::s2dex2::G_BG_1CYC;
+    using rcp::s2dex2::G_BG_COPY;
+    using rcp::s2dex2::G_OBJ_RENDERMODE;
+    using namespace rcp::f3dex2;
+    for (uint8_t opcode = rcp::s2dex2::G_OBJ_LOADTXTR; opcode <= rcp::s2dex2::G_OBJ_LDTX_RECT_R; ++opcode) {
         gbi.map[opcode] = loadObjectTexture;
     }
-    gbi.map[0x09] = background1Cycle;
-    gbi.map[0x0A] = backgroundCopy;
-    gbi.map[0x0B] = objRenderMode;
-    gbi.map[0xDB] = moveWordS2DEX2;
-    gbi.map[0xDD] = gbi_common::loadUCode;
-    gbi.map[0xDE] = gbi_common::displayList;
-    gbi.map[0xDF] = gbi_common::endDisplayList;
-    gbi.map[0xE0] = extendedControl;
-    gbi.map[0xE1] = gbi_common::rdpHalf1;
-    gbi.map[0xF1] = gbi_common::rdpHalf2;
-    gbi.map[0xE2] = f3dex2::setOtherModeL;
-    gbi.map[0xE3] = f3dex2::setOtherModeH;
-    gbi.map[0xE4] = textureRectangle<0xE1>;
-    gbi.map[0xEF] = f3dex2::setOtherModes;
-    gbi.map[0xFD] = gbi_common::setTextureImage;
-    gbi.map[0xFE] = gbi_common::setDepthImage;
-    gbi.map[0xFF] = gbi_common::setColorImage;
+    gbi.map[G_BG_1CYC] = background1Cycle;
+    gbi.map[G_BG_COPY] = backgroundCopy;
+    gbi.map[G_OBJ_RENDERMODE] = objRenderMode;
+    gbi.map[G_MOVEWORD] = moveWordS2DEX2;
+    gbi.map[G_LOAD_UCODE] = gbi_common::loadUCode;
+    gbi.map[G_DL] = gbi_common::displayList;
+    gbi.map[G_ENDDL] = gbi_common::endDisplayList;
+    gbi.map[G_SPNOOP] = extendedControl;
+    gbi.map[G_RDPHALF_1] = gbi_common::rdpHalf1;
+    gbi.map[G_RDPHALF_2] = gbi_common::rdpHalf2;
+    gbi.map[G_SETOTHERMODE_L] = f3dex2::setOtherModeL;
+    gbi.map[G_SETOTHERMODE_H] = f3dex2::setOtherModeH;
+    gbi.map[rcp::s2dex2::G_RDPHALF_0] = textureRectangle<G_RDPHALF_1>;
+    gbi.map[rcp::G_RDPSETOTHERMODE] = f3dex2::setOtherModes;
+    gbi.map[rcp::G_SETTIMG] = gbi_common::setTextureImage;
+    gbi.map[rcp::G_SETZIMG] = gbi_common::setDepthImage;
+    gbi.map[rcp::G_SETCIMG] = gbi_common::setColorImage;
 }
 
 } // namespace Vexo

@@ -19,8 +19,8 @@ namespace {
 
 constexpr uint32_t ShadeFlag = 0x04000000;
 constexpr uint32_t TextureFlag = 0x02000000;
-constexpr uint32_t DepthFlag = 0x01000000;
-constexpr uint32_t TexturePerspectiveBit = 1u << 19;
+constexpr uint32_t DepthFlag = rcp::Opcode.place(rcp::G_RDP_TRI_ZBUFF_MASK);
+constexpr uint32_t TexturePerspectiveBit = rcp::G_TP_PERSP;
 constexpr uint32_t EdgeWords = 8;
 constexpr uint32_t BlockWords = 16;
 

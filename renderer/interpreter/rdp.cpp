@@ -1,5 +1,6 @@
 #include "renderer/interpreter/rdp.h"
 
+#include "renderer/common/console_graphics.h"
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/workload.h"
@@ -8,15 +9,16 @@ namespace Vexo {
 
 namespace {
 
-// Triangles (0x08 to 0x0F) carry edge words, then shade, texture and depth blocks as
-// their flag bits say; texture rectangles carry their coordinates in a second word.
-constexpr uint32_t TriangleOpcodeFirst = 0x08;
-constexpr uint32_t TriangleOpcodeLast = 0x0F;
-constexpr uint32_t TriangleDepthBit = 0x01;
-constexpr uint32_t TriangleTextureBit = 0x02;
-constexpr uint32_t TriangleShadeBit = 0x04;
-constexpr uint32_t TextureRectangleOpcode = 0x24;
-constexpr uint32_t TextureRectangleFlipOpcode = 0x25;
+// Triangles carry edge words, then shade, texture and depth blocks as their flag bits
+// say; texture rectangles carry their coordinates in a second word. Raw commands go by
+// the RDP's own ids.
+constexpr uint32_t TriangleOpcodeFirst = rcp::rdpCommandId(rcp::G_TRI_FILL);
+constexpr uint32_t TriangleOpcodeLast = rcp::rdpCommandId(rcp::G_TRI_SHADE_TXTR_ZBUFF);
+constexpr uint32_t TriangleDepthBit = rcp::G_RDP_TRI_ZBUFF_MASK;
+constexpr uint32_t TriangleTextureBit = rcp::G_RDP_TRI_TXTR_MASK;
+constexpr uint32_t TriangleShadeBit = rcp::G_RDP_TRI_SHADE_MASK;
+constexpr uint32_t TextureRectangleOpcode = rcp::rdpCommandId(rcp::G_TEXRECT);
+constexpr uint32_t TextureRectangleFlipOpcode = rcp::rdpCommandId(rcp::G_TEXRECTFLIP);
 
 constexpr uint32_t ImageAddressMask = 0xFFFFFF;
 constexpr uint32_t ExtendedImageAddressMask = 0x7FFFFFFF;

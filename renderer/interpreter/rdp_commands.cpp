@@ -8,39 +8,17 @@
 namespace Vexo {
 namespace {
 
-// RDP command ids; at a display-list opcode the id has bits 6 and 7 set.
-constexpr uint8_t TriangleFirst = 0x08;
-constexpr uint8_t TriangleLast = 0x0F;
-constexpr uint8_t TextureRectangle = 0x24;
-constexpr uint8_t TextureRectangleFlip = 0x25;
-constexpr uint8_t LoadSync = 0x26;
-constexpr uint8_t PipeSync = 0x27;
-constexpr uint8_t TileSync = 0x28;
-constexpr uint8_t FullSync = 0x29;
-constexpr uint8_t SetKeyGB = 0x2A;
-constexpr uint8_t SetKeyR = 0x2B;
-constexpr uint8_t SetConvert = 0x2C;
-constexpr uint8_t SetScissor = 0x2D;
-constexpr uint8_t SetPrimDepth = 0x2E;
-constexpr uint8_t SetOtherModes = 0x2F;
-constexpr uint8_t LoadTLUT = 0x30;
-constexpr uint8_t SetTileSize = 0x32;
-constexpr uint8_t LoadBlock = 0x33;
-constexpr uint8_t LoadTile = 0x34;
-constexpr uint8_t SetTile = 0x35;
-constexpr uint8_t FillRectangle = 0x36;
-constexpr uint8_t SetFillColor = 0x37;
-constexpr uint8_t SetFogColor = 0x38;
-constexpr uint8_t SetBlendColor = 0x39;
-constexpr uint8_t SetPrimColor = 0x3A;
-constexpr uint8_t SetEnvColor = 0x3B;
-constexpr uint8_t SetCombine = 0x3C;
-constexpr uint8_t SetTextureImage = 0x3D;
-constexpr uint8_t SetDepthImage = 0x3E;
-constexpr uint8_t SetColorImage = 0x3F;
-constexpr uint8_t HighLevelBits = 0xC0;
-
 void noOperation(State*, DisplayList**) {}
+
+int32_t rectangleX(uint32_t word) {
+    return static_cast<int32_t>(rcp::RectangleX.of(word));
+}
+int32_t rectangleY(uint32_t word) {
+    return static_cast<int32_t>(rcp::RectangleY.of(word));
+}
+uint8_t tileOf(uint32_t word) {
+    return static_cast<uint8_t>(rcp::CommandTile.of(word));
+}
 
 // The texture coordinates of a display-list rectangle come in the two commands that
 // follow it, whatever they are; the walk goes on after them. Where they would lie
@@ -54,9 +32,8 @@ void textureRectangleHighLevel(State* state, DisplayList** dl) {
     if (coordinates == nullptr || steps == nullptr) {
         return;
     }
-    state->rdp->texRect(static_cast<int32_t>(command.p1(12, 12)), static_cast<int32_t>(command.p1(0, 12)),
-                        static_cast<int32_t>(command.p0(12, 12)), static_cast<int32_t>(command.p0(0, 12)),
-                        static_cast<uint8_t>(command.p1(24, 3)), static_cast<int16_t>(coordinates->p1(16, 16)),
+    state->rdp->texRect(rectangleX(command.w1), rectangleY(command.w1), rectangleX(command.w0), rectangleY(command.w0),
+                        tileOf(command.w1), static_cast<int16_t>(coordinates->p1(16, 16)),
                         static_cast<int16_t>(coordinates->p1(0, 16)), static_cast<int16_t>(steps->p1(16, 16)),
                         static_cast<int16_t>(steps->p1(0, 16)), Flip);
 }
@@ -67,9 +44,8 @@ template <bool Flip>
 void textureRectangleRaw(State* state, DisplayList** dl) {
     const DisplayList& command = (*dl)[0];
     const DisplayList& coordinates = (*dl)[1];
-    state->rdp->texRect(static_cast<int32_t>(command.p1(12, 12)), static_cast<int32_t>(command.p1(0, 12)),
-                        static_cast<int32_t>(command.p0(12, 12)), static_cast<int32_t>(command.p0(0, 12)),
-                        static_cast<uint8_t>(command.p1(24, 3)), static_cast<int16_t>(coordinates.p0(16, 16)),
+    state->rdp->texRect(rectangleX(command.w1), rectangleY(command.w1), rectangleX(command.w0), rectangleY(command.w0),
+                        tileOf(command.w1), static_cast<int16_t>(coordinates.p0(16, 16)),
                         static_cast<int16_t>(coordinates.p0(0, 16)), static_cast<int16_t>(coordinates.p1(16, 16)),
                         static_cast<int16_t>(coordinates.p1(0, 16)), Flip);
 }
@@ -99,9 +75,8 @@ void setConvert(State* state, DisplayList** dl) {
 
 void setScissor(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rdp->setScissor(static_cast<uint8_t>(c.p1(24, 2)), static_cast<int32_t>(c.p0(12, 12)),
-                           static_cast<int32_t>(c.p0(0, 12)), static_cast<int32_t>(c.p1(12, 12)),
-                           static_cast<int32_t>(c.p1(0, 12)));
+    state->rdp->setScissor(static_cast<uint8_t>(c.p1(24, 2)), rectangleX(c.w0), rectangleY(c.w0), rectangleX(c.w1),
+                           rectangleY(c.w1));
 }
 
 void setPrimDepth(State* state, DisplayList** dl) {
@@ -119,25 +94,25 @@ void setOtherModes(State* state, DisplayList** dl) {
 template <void (RDP::*Method)(uint8_t, uint16_t, uint16_t, uint16_t, uint16_t)>
 void tileCommand(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    (state->rdp.get()->*Method)(static_cast<uint8_t>(c.p1(24, 3)), static_cast<uint16_t>(c.p0(12, 12)),
-                                static_cast<uint16_t>(c.p0(0, 12)), static_cast<uint16_t>(c.p1(12, 12)),
-                                static_cast<uint16_t>(c.p1(0, 12)));
+    (state->rdp.get()->*Method)(tileOf(c.w1), static_cast<uint16_t>(rectangleX(c.w0)),
+                                static_cast<uint16_t>(rectangleY(c.w0)), static_cast<uint16_t>(rectangleX(c.w1)),
+                                static_cast<uint16_t>(rectangleY(c.w1)));
 }
 
 void setTile(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rdp->setTile(static_cast<uint8_t>(c.p1(24, 3)), static_cast<uint8_t>(c.p0(21, 3)),
-                        static_cast<uint8_t>(c.p0(19, 2)), static_cast<uint16_t>(c.p0(9, 9)),
-                        static_cast<uint16_t>(c.p0(0, 9)), static_cast<uint8_t>(c.p1(20, 4)),
-                        static_cast<uint8_t>(c.p1(18, 2)), static_cast<uint8_t>(c.p1(8, 2)),
-                        static_cast<uint8_t>(c.p1(14, 4)), static_cast<uint8_t>(c.p1(4, 4)),
-                        static_cast<uint8_t>(c.p1(10, 4)), static_cast<uint8_t>(c.p1(0, 4)));
+    using Field = rcp::SetTileFields;
+    const auto w0 = [&c](rcp::BitRange field) { return static_cast<uint8_t>(field.of(c.w0)); };
+    const auto w1 = [&c](rcp::BitRange field) { return static_cast<uint8_t>(field.of(c.w1)); };
+    state->rdp->setTile(w1(Field::Tile), w0(Field::Format), w0(Field::Size),
+                        static_cast<uint16_t>(Field::Line.of(c.w0)), static_cast<uint16_t>(Field::TMEM.of(c.w0)),
+                        w1(Field::Palette), w1(Field::ClampMirrorT), w1(Field::ClampMirrorS), w1(Field::MaskT),
+                        w1(Field::MaskS), w1(Field::ShiftT), w1(Field::ShiftS));
 }
 
 void fillRectangle(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rdp->fillRect(static_cast<int32_t>(c.p1(12, 12)), static_cast<int32_t>(c.p1(0, 12)),
-                         static_cast<int32_t>(c.p0(12, 12)), static_cast<int32_t>(c.p0(0, 12)));
+    state->rdp->fillRect(rectangleX(c.w1), rectangleY(c.w1), rectangleX(c.w0), rectangleY(c.w0));
 }
 
 template <void (RDP::*Method)(uint32_t)>
@@ -158,8 +133,9 @@ void setCombine(State* state, DisplayList** dl) {
 template <void (RDP::*Method)(uint8_t, uint8_t, uint16_t, uint32_t)>
 void imageCommand(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    (state->rdp.get()->*Method)(static_cast<uint8_t>(c.p0(21, 3)), static_cast<uint8_t>(c.p0(19, 2)),
-                                static_cast<uint16_t>(c.p0(0, 12) + 1), c.w1);
+    (state->rdp.get()->*Method)(static_cast<uint8_t>(rcp::ImageFormat.of(c.w0)),
+                                static_cast<uint8_t>(rcp::ImageSize.of(c.w0)),
+                                static_cast<uint16_t>(rcp::ImageWidthMinus1.of(c.w0) + 1), c.w1);
 }
 
 void setDepthImage(State* state, DisplayList** dl) {
@@ -173,39 +149,41 @@ void rawTriangle(State* state, DisplayList** dl) {
 } // namespace
 
 void setupRDPCommands(GBI& gbi, bool highLevel) {
-    const auto at = [&gbi, highLevel](uint8_t id) -> GBIFunction& {
-        return gbi.map[highLevel ? (id | HighLevelBits) : id];
+    using namespace rcp;
+    // Raw command buffers use the RDP's own ids, display lists the opcodes.
+    const auto at = [&gbi, highLevel](uint8_t opcode) -> GBIFunction& {
+        return gbi.map[highLevel ? opcode : rdpCommandId(opcode)];
     };
     gbi.map[0] = noOperation;
-    at(TextureRectangle) = highLevel ? textureRectangleHighLevel<false> : textureRectangleRaw<false>;
-    at(TextureRectangleFlip) = highLevel ? textureRectangleHighLevel<true> : textureRectangleRaw<true>;
-    at(LoadSync) = noOperation;
-    at(PipeSync) = noOperation;
-    at(TileSync) = noOperation;
-    at(FullSync) = fullSync;
-    at(SetKeyGB) = setKeyGB;
-    at(SetKeyR) = setKeyR;
-    at(SetConvert) = setConvert;
-    at(SetScissor) = setScissor;
-    at(SetPrimDepth) = setPrimDepth;
-    at(SetOtherModes) = setOtherModes;
-    at(LoadTLUT) = tileCommand<&RDP::loadTLUT>;
-    at(SetTileSize) = tileCommand<&RDP::setTileSize>;
-    at(LoadBlock) = tileCommand<&RDP::loadBlock>;
-    at(LoadTile) = tileCommand<&RDP::loadTile>;
-    at(SetTile) = setTile;
-    at(FillRectangle) = fillRectangle;
-    at(SetFillColor) = colorCommand<&RDP::setFillColor>;
-    at(SetFogColor) = colorCommand<&RDP::setFogColor>;
-    at(SetBlendColor) = colorCommand<&RDP::setBlendColor>;
-    at(SetPrimColor) = setPrimColor;
-    at(SetEnvColor) = colorCommand<&RDP::setEnvColor>;
-    at(SetCombine) = setCombine;
-    at(SetTextureImage) = imageCommand<&RDP::setTextureImage>;
-    at(SetDepthImage) = setDepthImage;
-    at(SetColorImage) = imageCommand<&RDP::setColorImage>;
+    at(G_TEXRECT) = highLevel ? textureRectangleHighLevel<false> : textureRectangleRaw<false>;
+    at(G_TEXRECTFLIP) = highLevel ? textureRectangleHighLevel<true> : textureRectangleRaw<true>;
+    at(G_RDPLOADSYNC) = noOperation;
+    at(G_RDPPIPESYNC) = noOperation;
+    at(G_RDPTILESYNC) = noOperation;
+    at(G_RDPFULLSYNC) = fullSync;
+    at(G_SETKEYGB) = setKeyGB;
+    at(G_SETKEYR) = setKeyR;
+    at(G_SETCONVERT) = setConvert;
+    at(G_SETSCISSOR) = setScissor;
+    at(G_SETPRIMDEPTH) = setPrimDepth;
+    at(G_RDPSETOTHERMODE) = setOtherModes;
+    at(G_LOADTLUT) = tileCommand<&RDP::loadTLUT>;
+    at(G_SETTILESIZE) = tileCommand<&RDP::setTileSize>;
+    at(G_LOADBLOCK) = tileCommand<&RDP::loadBlock>;
+    at(G_LOADTILE) = tileCommand<&RDP::loadTile>;
+    at(G_SETTILE) = setTile;
+    at(G_FILLRECT) = fillRectangle;
+    at(G_SETFILLCOLOR) = colorCommand<&RDP::setFillColor>;
+    at(G_SETFOGCOLOR) = colorCommand<&RDP::setFogColor>;
+    at(G_SETBLENDCOLOR) = colorCommand<&RDP::setBlendColor>;
+    at(G_SETPRIMCOLOR) = setPrimColor;
+    at(G_SETENVCOLOR) = colorCommand<&RDP::setEnvColor>;
+    at(G_SETCOMBINE) = setCombine;
+    at(G_SETTIMG) = imageCommand<&RDP::setTextureImage>;
+    at(G_SETZIMG) = setDepthImage;
+    at(G_SETCIMG) = imageCommand<&RDP::setColorImage>;
     if (!highLevel) {
-        for (uint8_t id = TriangleFirst; id <= TriangleLast; ++id) {
+        for (uint8_t id = rdpCommandId(G_TRI_FILL); id <= rdpCommandId(G_TRI_SHADE_TXTR_ZBUFF); ++id) {
             gbi.map[id] = rawTriangle;
         }
     }

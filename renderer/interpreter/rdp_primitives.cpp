@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/switches.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/picture_content.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/state.h"
@@ -17,7 +18,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t PrimitiveDepthUpdateBit = 0x20; // other-mode low word
+constexpr uint32_t PrimitiveDepthUpdateBit = rcp::Z_UPD;
 
 bool scissorTraceOn() {
     static const bool on = platform::switches::on<platform::switches::Switch::QEV_DBG_SCISSOR>();

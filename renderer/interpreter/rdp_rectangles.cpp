@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "renderer/common/configuration.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/hud_placement.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/state.h"
@@ -25,10 +26,10 @@ namespace {
 
 using platform::switches::Switch;
 
-constexpr uint32_t CycleTypeShift = 20; // other-mode high word, two bits
-constexpr uint32_t CopyCycleType = 2;
-constexpr uint32_t CycleFill = 3;
-constexpr uint32_t CopyOrFillBit = 1u << 21;
+constexpr rcp::BitRange CycleType = rcp::OtherModeH::CycleType;
+constexpr uint32_t CopyCycleType = CycleType.of(rcp::G_CYC_COPY);
+constexpr uint32_t CycleFill = CycleType.of(rcp::G_CYC_FILL);
+constexpr uint32_t CopyOrFillBit = rcp::CycleTypeCopyOrFillBit;
 constexpr uint32_t OverscanBlack = 0x0001; // black with coverage, 16-bit RGBA
 constexpr size_t RectTraceLimit = 4000;
 constexpr const char* CycleTypeNames[] = {"1cycle", "2cycle", "copy", "fill"};
@@ -109,7 +110,7 @@ void RDP::fillRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, co
         // The lower-right edge is inclusive in copy and fill cycles.
         lrx |= 3;
         lry |= 3;
-        if (((otherModeHigh() >> CycleTypeShift) & 3) == CycleFill) {
+        if (CycleType.of(otherModeHigh()) == CycleFill) {
             hudPlacement().fixSplitDivider(colorImage.width, currentFillColor(), ulx, uly, lrx, lry);
         }
     }
@@ -124,7 +125,7 @@ void RDP::texRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t ti
 void RDP::texRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
                          int16_t dsdx, int16_t dtdy, bool flip, const AlignRecord& align) {
     setDrawTexture(tile, 1);
-    if (((otherModeHigh() >> CycleTypeShift) & 3) == CopyCycleType) {
+    if (CycleType.of(otherModeHigh()) == CopyCycleType) {
         // Copy cycles step four texels per pixel.
         lrx |= 3;
         lry |= 3;
@@ -135,7 +136,7 @@ void RDP::texRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uin
 
 void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
                    int16_t dtdy, bool flip, const AlignRecord& align) {
-    const uint32_t cycleType = (otherModeHigh() >> CycleTypeShift) & 3;
+    const uint32_t cycleType = CycleType.of(otherModeHigh());
     const bool fill = cycleType == CycleFill;
     if ((otherModeHigh() & CopyOrFillBit) != 0) {
         ulx &= ~3;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "renderer/common/configuration.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/shaders/raster_shader_cache.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr uint32_t UploadTypeColor = 1; // the framebuffer upload's kinds
 constexpr uint32_t UploadTypeDepth = 2;
-constexpr uint8_t DepthTargetSiz = 2;
+constexpr uint8_t DepthTargetSiz = rcp::G_IM_SIZ_16b;
 constexpr uint8_t DepthTargetFmt = 5; // a framebuffer drawn as depth
 constexpr uint64_t TextureRecordStride = 52; // one GPUTile
 constexpr uint32_t TextureRecordUsage = 4;   // structured buffer

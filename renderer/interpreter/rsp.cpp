@@ -8,8 +8,9 @@ namespace {
 
 // The RDP's other modes and the geometry mode as a task finds them.
 constexpr uint32_t ResetOtherModeLow = 0;
-constexpr uint32_t ResetOtherModeHigh = 0x00080CFF;
-constexpr uint32_t ResetGeometryMode = 0x00800000;
+constexpr uint32_t ResetOtherModeHigh = rcp::G_TP_PERSP | rcp::G_TC_FILT | rcp::G_CD_DISABLE | rcp::G_AD_DISABLE |
+                                        rcp::OtherModeH::BlendMask.mask();
+constexpr uint32_t ResetGeometryMode = rcp::G_CLIPPING;
 // The viewport origin that places nothing (2048 and above).
 constexpr uint16_t NoOrigin = 0x0800;
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "renderer/common/configuration.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/rdram_access.h"
 #include "renderer/interpreter/command_access.h"
 #include "renderer/interpreter/rdp.h"
@@ -20,7 +21,7 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t TriangleDepthUpdateBit = 0x20;
+constexpr uint32_t TriangleDepthUpdateBit = rcp::Z_UPD;
 constexpr float BranchZScale = 1024.0f;
 constexpr float BranchValueScale = 65536.0f;
 

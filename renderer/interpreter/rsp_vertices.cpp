@@ -18,11 +18,11 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t FogBit = 0x00010000;
-constexpr uint32_t LightingBit = 0x00020000;
-constexpr uint32_t TextureGenBit = 0x00040000;
-constexpr uint32_t TextureGenLinearBit = 0x00080000;
-constexpr uint32_t PositionalLightsBit = 0x00400000;
+constexpr uint32_t FogBit = rcp::G_FOG;
+constexpr uint32_t LightingBit = rcp::G_LIGHTING;
+constexpr uint32_t TextureGenBit = rcp::G_TEXTURE_GEN;
+constexpr uint32_t TextureGenLinearBit = rcp::G_TEXTURE_GEN_LINEAR;
+constexpr uint32_t PositionalLightsBit = rcp::f3dex2::G_LIGHTING_POSITIONAL;
 
 constexpr uint32_t StandardStride = 16;
 constexpr uint32_t CompactStride = 12;

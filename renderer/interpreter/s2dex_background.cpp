@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "renderer/common/configuration.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/rdram_access.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/rsp.h"
@@ -14,14 +15,14 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint8_t BackgroundLoadTile = 7;
-constexpr uint8_t DrawTileIndex = 0;
-constexpr uint8_t ColorIndexedFormat = 2;
-constexpr uint8_t Texel32Bit = 3;
-constexpr uint8_t Texel16Bit = 2;
-constexpr uint32_t BilinearFilterMask = 0x3000; // other-mode high bits 12-13
-constexpr uint32_t OtherModeBilinearFilter = 0x2000;
-constexpr uint32_t ObjRenderModeBilerp = 0x8; // the strips load one extra row for the filter
+constexpr uint8_t BackgroundLoadTile = rcp::G_TX_LOADTILE;
+constexpr uint8_t DrawTileIndex = rcp::G_TX_RENDERTILE;
+constexpr uint8_t ColorIndexedFormat = rcp::G_IM_FMT_CI;
+constexpr uint8_t Texel32Bit = rcp::G_IM_SIZ_32b;
+constexpr uint8_t Texel16Bit = rcp::G_IM_SIZ_16b;
+constexpr uint32_t BilinearFilterMask = rcp::OtherModeH::TextureFilter.mask();
+constexpr uint32_t OtherModeBilinearFilter = rcp::G_TF_BILERP;
+constexpr uint32_t ObjRenderModeBilerp = rcp::G_OBJRM_BILERP; // the strips load one extra row for the filter
 constexpr int16_t CopyDsdx = 4096;            // 4 texels per pixel in copy mode, 5.10
 constexpr int16_t CopyDtdy = 1024;
 constexpr uint64_t ReportLimit = 8;

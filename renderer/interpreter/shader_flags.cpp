@@ -1,5 +1,6 @@
 #include "renderer/interpreter/shader_flags.h"
 
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/draw_call.h"
 #include "renderer/interpreter/combiner_inputs.h"
 #include "renderer/workloads/draw_tile.h"
@@ -9,11 +10,9 @@ namespace Vexo {
 
 namespace {
 
-constexpr uint32_t OtherModeTextureLODBit = 1u << 16;
-constexpr uint32_t OneCycle = 0;
+constexpr uint32_t OtherModeTextureLODBit = rcp::G_TL_LOD;
 constexpr uint32_t ForceUpscaleBit = 1u << 0;
 constexpr uint32_t ForceScaleLODBit = 1u << 3;
-constexpr uint32_t BilinearFilter = 2;
 constexpr uint16_t UnitStep = 1024;     // 1.0 in 5.10
 constexpr uint16_t NegativeUnitStep = 0xFC00;
 
@@ -25,8 +24,8 @@ bool sameAddressing(const RDPTile& a, const RDPTile& b) {
 
 bool bilinear(const DrawCall& call, const ShaderFlagOptions& options) {
     const uint32_t forced = (call.extendedFlags >> 1) & 3;
-    const uint32_t filter = (call.otherMode.high >> 12) & 3;
-    return forced == 2 || (forced == 1 && filter == BilinearFilter) || !options.threePointFiltering;
+    const uint32_t filter = call.otherMode.high & rcp::OtherModeH::TextureFilter.mask();
+    return forced == 2 || (forced == 1 && filter == rcp::G_TF_BILERP) || !options.threePointFiltering;
 }
 
 bool upscales(const DrawCall& call, ProjectionType type, const ShaderFlagOptions& options) {
@@ -104,7 +103,7 @@ uint32_t shaderFlags(const DrawCall& call, ProjectionType projectionType, std::s
     }
 
     const CombineWords combine{call.combine.L, call.combine.H};
-    const bool exact = ((high >> 20) & 3) == OneCycle;
+    const bool exact = (high & rcp::OtherModeH::CycleType.mask()) == rcp::G_CYC_1CYCLE;
     if (usesTexel(combine, high, 0, exact)) {
         flags |= ShaderFlag::UsesTexel0;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/draw_call.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/shaders/raster_pipeline.h"
@@ -40,17 +41,17 @@ constexpr uint32_t FramebufferParamsBytes = 256;
 constexpr uint32_t EmptyRecordsBytes = 256; // at least one record of every size read here
 
 // Other mode low.
-constexpr uint32_t ZCompareBit = 1u << 4;
-constexpr uint32_t ZUpdateBit = 1u << 5;
-constexpr uint32_t CvgAddBit = 1u << 8;
-constexpr uint32_t ZModeDecal = 3;
+constexpr uint32_t ZCompareBit = rcp::Z_CMP;
+constexpr uint32_t ZUpdateBit = rcp::Z_UPD;
+constexpr uint32_t CvgAddBit = rcp::CVG_DST_WRAP; // coverage adds up
+constexpr uint32_t ZModeDecal = rcp::OtherModeL::DepthMode.of(rcp::ZMODE_DEC);
 // Cycle types of other mode high.
-constexpr uint32_t CopyCycle = 2;
-constexpr uint32_t FillCycleType = 3;
-constexpr uint32_t NoiseDither = 2;
+constexpr uint32_t CopyCycle = rcp::OtherModeH::CycleType.of(rcp::G_CYC_COPY);
+constexpr uint32_t FillCycleType = rcp::OtherModeH::CycleType.of(rcp::G_CYC_FILL);
+constexpr uint32_t NoiseDither = rcp::OtherModeH::RGBDither.of(rcp::G_CD_NOISE);
 
-uint32_t cycleTypeOf(uint32_t otherModeHigh) { return (otherModeHigh >> 20) & 3; }
-uint32_t zModeOf(uint32_t otherModeLow) { return (otherModeLow >> 10) & 3; }
+uint32_t cycleTypeOf(uint32_t otherModeHigh) { return rcp::OtherModeH::CycleType.of(otherModeHigh); }
+uint32_t zModeOf(uint32_t otherModeLow) { return rcp::OtherModeL::DepthMode.of(otherModeLow); }
 
 pravik::RenderRect toRenderRect(const PixelRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
@@ -388,7 +389,7 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
                     instruction.type = RasterInstructionType::Rectangle;
                     instruction.first = call.firstVertexIndex - rectangleVertexBase;
                     if (params.emulatorFlag0 == 1) {
-                        const bool noiseDither = ((high >> 6) & 3) == NoiseDither;
+                        const bool noiseDither = rcp::OtherModeH::RGBDither.of(high) == NoiseDither;
                         if (noiseDither && (low & (ZCompareBit | ZUpdateBit)) == 0) {
                             instruction.flags |= RasterInstructionFlag::DitherNoise;
                         }

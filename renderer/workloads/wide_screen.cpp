@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/switches.h"
+#include "renderer/common/console_graphics.h"
 #include "renderer/common/draw_call.h"
 #include "renderer/common/hud_placement.h"
 #include "renderer/workloads/framebuffer_pair.h"
@@ -19,7 +20,7 @@ namespace {
 
 using platform::switches::Switch;
 
-constexpr uint32_t ShaderFillCycle = 3;
+constexpr uint32_t ShaderFillCycle = rcp::OtherModeH::CycleType.of(rcp::G_CYC_FILL);
 constexpr size_t SliceTraceLimit = 200;
 
 bool sliceStretchSwitch() {
@@ -61,7 +62,7 @@ int32_t toInt32(float value) {
 
 int32_t roundToInt32(float value) { return toInt32(std::round(value)); }
 
-uint32_t cycleType(uint32_t otherModeHigh) { return (otherModeHigh >> 20) & 3; }
+uint32_t cycleType(uint32_t otherModeHigh) { return rcp::OtherModeH::CycleType.of(otherModeHigh); }
 
 // The anchor of `convertFixedRectToPixels`: rounded for an anchored side, the integer
 // centre otherwise.

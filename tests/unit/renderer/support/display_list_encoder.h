@@ -4,64 +4,68 @@
 // 6-bit ids) and the F3DEX2 commands the tests need (end, call and branch, the two
 // half-word commands, no-op, microcode load). Each command is two 32-bit words kept
 // in host order, as emulated RAM holds them. The encoder writes at its cursor and
-// moves it past what it wrote; `address()` is where the next command goes.
+// moves it past what it wrote; `address()` is where the next command goes. Opcodes
+// and fields are the console's graphics constants the interpreter decodes with.
 #include <cstdint>
 #include <cstring>
+
+#include "renderer/common/console_graphics.h"
 
 namespace test {
 
 /// `value` placed in `bits` bits at bit `pos` (the inverse of the handlers' p0/p1).
 constexpr uint32_t encodeField(uint32_t value, uint32_t pos, uint32_t bits) {
-    return (value & ((bits >= 32 ? 0u : (1u << bits)) - 1u)) << pos;
+    return rcp::BitRange{pos, bits}.place(value);
 }
 
 /// F3DEX2 opcodes.
 namespace f3dex2 {
-constexpr uint8_t G_NOOP = 0x00;
-constexpr uint8_t G_LOAD_UCODE = 0xDD;
-constexpr uint8_t G_DL = 0xDE;
-constexpr uint8_t G_ENDDL = 0xDF;
-constexpr uint8_t G_RDPHALF_1 = 0xE1;
-constexpr uint8_t G_RDPHALF_2 = 0xF1;
-constexpr uint32_t G_DL_PUSH = 0x00;   // a call: the end of the target returns here
-constexpr uint32_t G_DL_NOPUSH = 0x01; // a branch
+using rcp::f3dex2::G_DL;
+using rcp::G_DL_NOPUSH; // a branch
+using rcp::G_DL_PUSH;   // a call: the end of the target returns here
+using rcp::f3dex2::G_ENDDL;
+using rcp::f3dex2::G_LOAD_UCODE;
+using rcp::f3dex2::G_NOOP;
+using rcp::f3dex2::G_RDPHALF_1;
+using rcp::f3dex2::G_RDPHALF_2;
 } // namespace f3dex2
 
 /// RDP command ids (the raw id; the display-list opcode is the id with bits 6 and 7 set).
 namespace rdp {
 constexpr uint8_t NoOp = 0x00;
-constexpr uint8_t TriangleFirst = 0x08; // 0x08 to 0x0F: bit 2 shade, bit 1 texture, bit 0 depth
-constexpr uint8_t TextureRectangle = 0x24;
-constexpr uint8_t TextureRectangleFlip = 0x25;
-constexpr uint8_t LoadSync = 0x26;
-constexpr uint8_t PipeSync = 0x27;
-constexpr uint8_t TileSync = 0x28;
-constexpr uint8_t FullSync = 0x29;
-constexpr uint8_t SetKeyGB = 0x2A;
-constexpr uint8_t SetKeyR = 0x2B;
-constexpr uint8_t SetConvert = 0x2C;
-constexpr uint8_t SetScissor = 0x2D;
-constexpr uint8_t SetPrimDepth = 0x2E;
-constexpr uint8_t SetOtherModes = 0x2F;
-constexpr uint8_t LoadTLUT = 0x30;
-constexpr uint8_t SetTileSize = 0x32;
-constexpr uint8_t LoadBlock = 0x33;
-constexpr uint8_t LoadTile = 0x34;
-constexpr uint8_t SetTile = 0x35;
-constexpr uint8_t FillRectangle = 0x36;
-constexpr uint8_t SetFillColor = 0x37;
-constexpr uint8_t SetFogColor = 0x38;
-constexpr uint8_t SetBlendColor = 0x39;
-constexpr uint8_t SetPrimColor = 0x3A;
-constexpr uint8_t SetEnvColor = 0x3B;
-constexpr uint8_t SetCombine = 0x3C;
-constexpr uint8_t SetTextureImage = 0x3D;
-constexpr uint8_t SetDepthImage = 0x3E;
-constexpr uint8_t SetColorImage = 0x3F;
+constexpr uint8_t TriangleFirst = rcp::rdpCommandId(rcp::G_TRI_FILL); // eight: shade, texture and depth bits
+constexpr uint8_t TextureRectangle = rcp::rdpCommandId(rcp::G_TEXRECT);
+constexpr uint8_t TextureRectangleFlip = rcp::rdpCommandId(rcp::G_TEXRECTFLIP);
+constexpr uint8_t LoadSync = rcp::rdpCommandId(rcp::G_RDPLOADSYNC);
+constexpr uint8_t PipeSync = rcp::rdpCommandId(rcp::G_RDPPIPESYNC);
+constexpr uint8_t TileSync = rcp::rdpCommandId(rcp::G_RDPTILESYNC);
+constexpr uint8_t FullSync = rcp::rdpCommandId(rcp::G_RDPFULLSYNC);
+constexpr uint8_t SetKeyGB = rcp::rdpCommandId(rcp::G_SETKEYGB);
+constexpr uint8_t SetKeyR = rcp::rdpCommandId(rcp::G_SETKEYR);
+constexpr uint8_t SetConvert = rcp::rdpCommandId(rcp::G_SETCONVERT);
+constexpr uint8_t SetScissor = rcp::rdpCommandId(rcp::G_SETSCISSOR);
+constexpr uint8_t SetPrimDepth = rcp::rdpCommandId(rcp::G_SETPRIMDEPTH);
+constexpr uint8_t SetOtherModes = rcp::rdpCommandId(rcp::G_RDPSETOTHERMODE);
+constexpr uint8_t LoadTLUT = rcp::rdpCommandId(rcp::G_LOADTLUT);
+constexpr uint8_t SetTileSize = rcp::rdpCommandId(rcp::G_SETTILESIZE);
+constexpr uint8_t LoadBlock = rcp::rdpCommandId(rcp::G_LOADBLOCK);
+constexpr uint8_t LoadTile = rcp::rdpCommandId(rcp::G_LOADTILE);
+constexpr uint8_t SetTile = rcp::rdpCommandId(rcp::G_SETTILE);
+constexpr uint8_t FillRectangle = rcp::rdpCommandId(rcp::G_FILLRECT);
+constexpr uint8_t SetFillColor = rcp::rdpCommandId(rcp::G_SETFILLCOLOR);
+constexpr uint8_t SetFogColor = rcp::rdpCommandId(rcp::G_SETFOGCOLOR);
+constexpr uint8_t SetBlendColor = rcp::rdpCommandId(rcp::G_SETBLENDCOLOR);
+constexpr uint8_t SetPrimColor = rcp::rdpCommandId(rcp::G_SETPRIMCOLOR);
+constexpr uint8_t SetEnvColor = rcp::rdpCommandId(rcp::G_SETENVCOLOR);
+constexpr uint8_t SetCombine = rcp::rdpCommandId(rcp::G_SETCOMBINE);
+constexpr uint8_t SetTextureImage = rcp::rdpCommandId(rcp::G_SETTIMG);
+constexpr uint8_t SetDepthImage = rcp::rdpCommandId(rcp::G_SETZIMG);
+constexpr uint8_t SetColorImage = rcp::rdpCommandId(rcp::G_SETCIMG);
 
 /// Words of a raw triangle command with this id.
 constexpr uint32_t triangleWords(uint8_t id) {
-    return 4 + ((id & 0x04) != 0 ? 8 : 0) + ((id & 0x02) != 0 ? 8 : 0) + ((id & 0x01) != 0 ? 2 : 0);
+    return 4 + ((id & rcp::G_RDP_TRI_SHADE_MASK) != 0 ? 8 : 0) + ((id & rcp::G_RDP_TRI_TXTR_MASK) != 0 ? 8 : 0) +
+           ((id & rcp::G_RDP_TRI_ZBUFF_MASK) != 0 ? 2 : 0);
 }
 } // namespace rdp
 
@@ -94,10 +98,10 @@ public:
     // F3DEX2 commands.
     DisplayListEncoder& noOp(uint32_t tag = 0) { return command(opcode(f3dex2::G_NOOP), tag); }
     DisplayListEncoder& call(uint32_t target) {
-        return command(opcode(f3dex2::G_DL) | encodeField(f3dex2::G_DL_PUSH, 16, 8), target);
+        return command(opcode(f3dex2::G_DL) | rcp::DisplayListPush.place(f3dex2::G_DL_PUSH), target);
     }
     DisplayListEncoder& branch(uint32_t target) {
-        return command(opcode(f3dex2::G_DL) | encodeField(f3dex2::G_DL_NOPUSH, 16, 8), target);
+        return command(opcode(f3dex2::G_DL) | rcp::DisplayListPush.place(f3dex2::G_DL_NOPUSH), target);
     }
     DisplayListEncoder& end() { return command(opcode(f3dex2::G_ENDDL), 0); }
     DisplayListEncoder& rdpHalf1(uint32_t value) { return command(opcode(f3dex2::G_RDPHALF_1), value); }
@@ -113,50 +117,51 @@ public:
     DisplayListEncoder& textureRectangle(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry, uint32_t tile,
                                          uint32_t s, uint32_t t, uint32_t dsdx, uint32_t dtdy, bool flip = false) {
         const auto [w0, w1] = textureRectangleWords(ulx, uly, lrx, lry, tile, flip);
-        command(w0 | 0xC0000000u, w1);
+        command(w0 | opcode(rcp::RDPOpcodeBits), w1);
         rdpHalf1(encodeField(s, 16, 16) | encodeField(t, 0, 16));
         return rdpHalf2(encodeField(dsdx, 16, 16) | encodeField(dtdy, 0, 16));
     }
-    DisplayListEncoder& fullSync() { return command(opcode(rdp::FullSync | 0xC0), 0); }
+    DisplayListEncoder& fullSync() { return command(listOpcode(rdp::FullSync), 0); }
     DisplayListEncoder& setScissor(uint32_t mode, uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
-        return command(opcode(rdp::SetScissor | 0xC0) | encodeField(ulx, 12, 12) | encodeField(uly, 0, 12),
+        return command(listOpcode(rdp::SetScissor) | encodeField(ulx, 12, 12) | encodeField(uly, 0, 12),
                        encodeField(mode, 24, 2) | encodeField(lrx, 12, 12) | encodeField(lry, 0, 12));
     }
     DisplayListEncoder& setOtherModes(uint32_t high, uint32_t low) {
-        return command(opcode(rdp::SetOtherModes | 0xC0) | encodeField(high, 0, 24), low);
+        return command(listOpcode(rdp::SetOtherModes) | encodeField(high, 0, 24), low);
     }
     DisplayListEncoder& fillRectangle(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
-        return command(opcode(rdp::FillRectangle | 0xC0) | encodeField(lrx, 12, 12) | encodeField(lry, 0, 12),
+        return command(listOpcode(rdp::FillRectangle) | encodeField(lrx, 12, 12) | encodeField(lry, 0, 12),
                        encodeField(ulx, 12, 12) | encodeField(uly, 0, 12));
     }
-    DisplayListEncoder& setFillColor(uint32_t color) { return command(opcode(rdp::SetFillColor | 0xC0), color); }
+    DisplayListEncoder& setFillColor(uint32_t color) { return command(listOpcode(rdp::SetFillColor), color); }
     DisplayListEncoder& setPrimColor(uint32_t minLevel, uint32_t lodFraction, uint32_t color) {
-        return command(opcode(rdp::SetPrimColor | 0xC0) | encodeField(minLevel, 8, 5) | encodeField(lodFraction, 0, 8),
+        return command(listOpcode(rdp::SetPrimColor) | encodeField(minLevel, 8, 5) | encodeField(lodFraction, 0, 8),
                        color);
     }
     DisplayListEncoder& setCombine(uint32_t w0Fields, uint32_t w1) {
-        return command(opcode(rdp::SetCombine | 0xC0) | encodeField(w0Fields, 0, 24), w1);
+        return command(listOpcode(rdp::SetCombine) | encodeField(w0Fields, 0, 24), w1);
     }
     DisplayListEncoder& setImage(uint8_t id, uint32_t fmt, uint32_t siz, uint32_t width, uint32_t address) {
-        return command(opcode(id | 0xC0) | encodeField(fmt, 21, 3) | encodeField(siz, 19, 2) |
+        return command(listOpcode(id) | encodeField(fmt, 21, 3) | encodeField(siz, 19, 2) |
                            encodeField(width - 1, 0, 12),
                        address);
     }
-    DisplayListEncoder& setDepthImage(uint32_t address) { return command(opcode(rdp::SetDepthImage | 0xC0), address); }
+    DisplayListEncoder& setDepthImage(uint32_t address) { return command(listOpcode(rdp::SetDepthImage), address); }
     DisplayListEncoder& setTile(uint32_t tile, uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem,
                                 uint32_t palette, uint32_t cmt, uint32_t maskt, uint32_t shiftt, uint32_t cms,
                                 uint32_t masks, uint32_t shifts) {
-        return command(opcode(rdp::SetTile | 0xC0) | encodeField(fmt, 21, 3) | encodeField(siz, 19, 2) |
-                           encodeField(line, 9, 9) | encodeField(tmem, 0, 9),
-                       encodeField(tile, 24, 3) | encodeField(palette, 20, 4) | encodeField(cmt, 18, 2) |
-                           encodeField(maskt, 14, 4) | encodeField(shiftt, 10, 4) | encodeField(cms, 8, 2) |
-                           encodeField(masks, 4, 4) | encodeField(shifts, 0, 4));
+        using Field = rcp::SetTileFields;
+        return command(listOpcode(rdp::SetTile) | Field::Format.place(fmt) | Field::Size.place(siz) |
+                           Field::Line.place(line) | Field::TMEM.place(tmem),
+                       Field::Tile.place(tile) | Field::Palette.place(palette) | Field::ClampMirrorT.place(cmt) |
+                           Field::MaskT.place(maskt) | Field::ShiftT.place(shiftt) | Field::ClampMirrorS.place(cms) |
+                           Field::MaskS.place(masks) | Field::ShiftS.place(shifts));
     }
     /// Load TLUT, set tile size, load block and load tile share one layout (the last
     /// field is lrt, or dxt for load block).
     DisplayListEncoder& tileCommand(uint8_t id, uint32_t tile, uint32_t uls, uint32_t ult, uint32_t lrs,
                                     uint32_t last) {
-        return command(opcode(id | 0xC0) | encodeField(uls, 12, 12) | encodeField(ult, 0, 12),
+        return command(listOpcode(id) | encodeField(uls, 12, 12) | encodeField(ult, 0, 12),
                        encodeField(tile, 24, 3) | encodeField(lrs, 12, 12) | encodeField(last, 0, 12));
     }
 
@@ -186,7 +191,9 @@ private:
         uint32_t w1;
     };
 
-    static constexpr uint32_t opcode(uint8_t value) { return encodeField(value, 24, 8); }
+    static constexpr uint32_t opcode(uint8_t value) { return rcp::commandWord0(value); }
+    /// An RDP command at its display-list opcode.
+    static constexpr uint32_t listOpcode(uint8_t id) { return opcode(static_cast<uint8_t>(id | rcp::RDPOpcodeBits)); }
 
     static Words textureRectangleWords(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry, uint32_t tile,
                                        bool flip) {

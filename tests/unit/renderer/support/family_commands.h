@@ -21,101 +21,114 @@ inline DisplayListEncoder& put(DisplayListEncoder& list, Words words) {
 }
 
 constexpr uint32_t op(uint8_t opcode) {
-    return encodeField(opcode, 24, 8);
+    return rcp::commandWord0(opcode);
 }
 
 /// The older layout (F3D, F3DEX, S2DEX).
 namespace f3d {
 constexpr Words matrix(uint32_t params, uint32_t address) {
-    return {op(0x01) | encodeField(params, 16, 8), address};
+    return {op(rcp::f3d::G_MTX) | encodeField(params, 16, 8), address};
 }
 constexpr Words moveMemory(uint32_t index, uint32_t address) {
-    return {op(0x03) | encodeField(index, 16, 8), address};
+    return {op(rcp::f3d::G_MOVEMEM) | rcp::f3d::MoveMemoryIndex.place(index), address};
 }
 /// Slots [index, index + count).
 constexpr Words vertex(uint32_t index, uint32_t count, uint32_t address) {
-    return {op(0x04) | encodeField(count - 1, 20, 4) | encodeField(index, 16, 4), address};
+    return {op(rcp::f3d::G_VTX) | encodeField(count - 1, 20, 4) | encodeField(index, 16, 4), address};
 }
 /// Vertex slots are byte offsets of 10-byte records.
 constexpr Words triangle(uint32_t a, uint32_t b, uint32_t c) {
-    return {op(0xBF), encodeField(a * 10, 16, 8) | encodeField(b * 10, 8, 8) | encodeField(c * 10, 0, 8)};
+    return {op(rcp::f3d::G_TRI1), encodeField(a * 10, 16, 8) | encodeField(b * 10, 8, 8) | encodeField(c * 10, 0, 8)};
 }
 constexpr Words setGeometryMode(uint32_t bits) {
-    return {op(0xB7), bits};
+    return {op(rcp::f3d::G_SETGEOMETRYMODE), bits};
 }
 constexpr Words popMatrix(uint32_t which) {
-    return {op(0xBD), which};
+    return {op(rcp::f3d::G_POPMTX), which};
 }
 constexpr Words moveWord(uint32_t index, uint32_t offset, uint32_t value) {
-    return {op(0xBC) | encodeField(offset, 8, 16) | encodeField(index, 0, 8), value};
+    return {op(rcp::f3d::G_MOVEWORD) | rcp::f3d::MoveWordOffset.place(offset) | rcp::f3d::MoveWordIndex.place(index),
+            value};
 }
 constexpr Words end() {
-    return {op(0xB8), 0};
+    return {op(rcp::f3d::G_ENDDL), 0};
 }
 constexpr Words displayList(uint32_t address, bool branch = false) {
-    return {op(0x06) | encodeField(branch ? 1 : 0, 16, 8), address};
+    return {op(rcp::f3d::G_DL) | encodeField(branch ? 1 : 0, 16, 8), address};
 }
 } // namespace f3d
 
 /// The newer layout (F3DEX2, S2DEX2). Vertex slots are doubled in the triangle fields.
 namespace f3dex2 {
+constexpr uint32_t vertices(uint32_t a, uint32_t b, uint32_t c) {
+    return rcp::f3dex2::TriangleVertexA.place(a) | rcp::f3dex2::TriangleVertexB.place(b) |
+           rcp::f3dex2::TriangleVertexC.place(c);
+}
 /// `count` vertices ending before slot `end`.
 constexpr Words vertex(uint32_t count, uint32_t end, uint32_t address) {
-    return {op(0x01) | encodeField(count, 12, 8) | encodeField(end, 1, 7), address};
+    return {op(rcp::f3dex2::G_VTX) | rcp::f3dex2::VertexCount.place(count) | rcp::f3dex2::VertexEnd.place(end),
+            address};
 }
 constexpr Words triangle(uint32_t a, uint32_t b, uint32_t c) {
-    return {op(0x05) | encodeField(a, 17, 7) | encodeField(b, 9, 7) | encodeField(c, 1, 7), 0};
+    return {op(rcp::f3dex2::G_TRI1) | vertices(a, b, c), 0};
 }
 constexpr Words quadrangle(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    return {op(0x07) | encodeField(a, 17, 7) | encodeField(b, 9, 7) | encodeField(c, 1, 7),
-            encodeField(a, 17, 7) | encodeField(c, 9, 7) | encodeField(d, 1, 7)};
+    return {op(rcp::f3dex2::G_QUAD) | vertices(a, b, c), vertices(a, c, d)};
 }
 constexpr Words special1(uint32_t value) {
-    return {op(0xD5) | value, 0};
+    return {op(rcp::f3dex2::G_SPECIAL_1) | value, 0};
 }
 constexpr Words texture(uint32_t tile, uint32_t level, uint32_t on, uint32_t scaleS, uint32_t scaleT) {
-    return {op(0xD7) | encodeField(level, 11, 3) | encodeField(tile, 8, 3) | encodeField(on, 1, 7),
+    return {op(rcp::f3dex2::G_TEXTURE) | encodeField(level, 11, 3) | encodeField(tile, 8, 3) | encodeField(on, 1, 7),
             encodeField(scaleS, 16, 16) | encodeField(scaleT, 0, 16)};
 }
 constexpr Words popMatrix(uint32_t bytes) {
-    return {op(0xD8) | 0x380002, bytes};
+    return {op(rcp::f3dex2::G_POPMTX) | rcp::f3dex2::MoveMemoryLength.place(7) |
+                rcp::f3dex2::MoveMemoryIndex.place(rcp::f3dex2::G_MV_MMTX),
+            bytes};
 }
 constexpr Words geometryMode(uint32_t clearMask, uint32_t setBits) {
-    return {op(0xD9) | (clearMask & 0xFFFFFF), setBits};
+    return {op(rcp::f3dex2::G_GEOMETRYMODE) | rcp::f3dex2::GeometryModeKeep.place(clearMask), setBits};
 }
-/// Parameters as the microcode reads them: the push bit (0x1) inverted.
-constexpr uint32_t MtxNoPush = 0x01;
-constexpr uint32_t MtxPush = 0x00;
-constexpr uint32_t MtxLoad = 0x02;
-constexpr uint32_t MtxProjection = 0x04;
+/// Parameters as the microcode reads them: the push bit inverted.
+constexpr uint32_t MtxNoPush = rcp::f3dex2::G_MTX_NOPUSH ^ rcp::f3dex2::G_MTX_PUSH;
+constexpr uint32_t MtxPush = rcp::f3dex2::G_MTX_PUSH ^ rcp::f3dex2::G_MTX_PUSH;
+constexpr uint32_t MtxLoad = rcp::f3dex2::G_MTX_LOAD;
+constexpr uint32_t MtxProjection = rcp::f3dex2::G_MTX_PROJECTION;
 constexpr Words matrix(uint32_t params, uint32_t address) {
-    return {op(0xDA) | 0x380000 | encodeField(params, 0, 8), address};
+    return {op(rcp::f3dex2::G_MTX) | rcp::f3dex2::MoveMemoryLength.place(7) | encodeField(params, 0, 8), address};
 }
 constexpr Words moveWord(uint32_t index, uint32_t offset, uint32_t value) {
-    return {op(0xDB) | encodeField(index, 16, 8) | encodeField(offset, 0, 16), value};
+    return {op(rcp::f3dex2::G_MOVEWORD) | rcp::f3dex2::MoveWordIndex.place(index) |
+                rcp::f3dex2::MoveWordOffset.place(offset),
+            value};
 }
 /// `offset` in 8-byte units.
 constexpr Words moveMemory(uint32_t index, uint32_t offset, uint32_t address) {
-    return {op(0xDC) | encodeField(offset, 8, 8) | encodeField(index, 0, 8), address};
+    return {op(rcp::f3dex2::G_MOVEMEM) | rcp::f3dex2::MoveMemoryOffset.place(offset) |
+                rcp::f3dex2::MoveMemoryIndex.place(index),
+            address};
 }
 constexpr Words viewport(uint32_t address) {
-    return moveMemory(8, 0, address);
+    return moveMemory(rcp::f3dex2::G_MV_VIEWPORT, 0, address);
 }
 /// Light 0 to 7 (the ambient light is the one after the last).
 constexpr Words light(uint32_t index, uint32_t address) {
-    return moveMemory(10, (index + 2) * 3, address);
+    return moveMemory(rcp::f3dex2::G_MV_LIGHT, (rcp::f3dex2::G_MVO_L0 + index * 24) / 8, address);
 }
 constexpr Words numLights(uint32_t count) {
-    return moveWord(2, 0, count * 24);
+    return moveWord(rcp::G_MW_NUMLIGHT, 0, count * 24);
 }
 constexpr Words segment(uint32_t index, uint32_t base) {
-    return moveWord(6, index * 4, base);
+    return moveWord(rcp::G_MW_SEGMENT, index * 4, base);
 }
 constexpr Words otherModeL(uint32_t a, uint32_t b, uint32_t data) {
-    return {op(0xE2) | encodeField(b, 8, 8) | encodeField(a, 0, 8), data};
+    return {op(rcp::f3dex2::G_SETOTHERMODE_L) | rcp::f3dex2::OtherModeTopDistance.place(b) |
+                rcp::f3dex2::OtherModeLengthMinus1.place(a),
+            data};
 }
 constexpr Words image(uint8_t opcode, uint32_t fmt, uint32_t siz, uint32_t width, uint32_t address) {
-    return {op(opcode) | encodeField(fmt, 21, 3) | encodeField(siz, 19, 2) | encodeField(width - 1, 0, 12), address};
+    return {rcp::imageWord0(opcode, static_cast<uint8_t>(fmt), static_cast<uint8_t>(siz), width), address};
 }
 } // namespace f3dex2
 
@@ -123,16 +136,16 @@ constexpr Words image(uint8_t opcode, uint32_t fmt, uint32_t siz, uint32_t width
 namespace s2dex2 {
 /// The record's length in bytes travels as length - 1 in the low byte.
 constexpr Words objLoadTexture(uint32_t address, uint32_t length = 24) {
-    return {op(0x05) | encodeField(length - 1, 0, 8), address};
+    return {op(rcp::s2dex2::G_OBJ_LOADTXTR) | encodeField(length - 1, 0, 8), address};
 }
 constexpr Words background1Cycle(uint32_t address) {
-    return {op(0x09), address};
+    return {op(rcp::s2dex2::G_BG_1CYC), address};
 }
 constexpr Words backgroundCopy(uint32_t address) {
-    return {op(0x0A), address};
+    return {op(rcp::s2dex2::G_BG_COPY), address};
 }
 constexpr Words objRenderMode(uint32_t mode) {
-    return {op(0x0B), mode};
+    return {op(rcp::s2dex2::G_OBJ_RENDERMODE), mode};
 }
 } // namespace s2dex2
 
