@@ -1,25 +1,16 @@
 #!/usr/bin/env python3
 """Cases of the environment check, each on a small source tree of its own."""
 import os
-import subprocess
-import sys
-import tempfile
-import textwrap
 import unittest
+
+from check_tree_case import run_check_on_tree
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_environment_reads.py")
 
 
 class CheckTree(unittest.TestCase):
     def run_check(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as out:
-                    out.write(textwrap.dedent(text))
-            result = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return result.returncode, result.stdout.splitlines()
+        return run_check_on_tree(CHECK, files)
 
     def test_each_read_outside_the_platform_layer_is_named_by_file_and_line(self):
         status, lines = self.run_check({

@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Cases of the guest address map check, each on a small source tree of its own."""
 import os
-import subprocess
-import sys
-import tempfile
-import textwrap
 import unittest
+
+from check_tree_case import run_check_on_tree
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_guest_address_map.py")
 
@@ -23,14 +21,7 @@ GAME_GLOBALS = """
 
 class CheckTree(unittest.TestCase):
     def run_check(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as out:
-                    out.write(textwrap.dedent(text))
-            result = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return result.returncode, result.stdout.splitlines()
+        return run_check_on_tree(CHECK, files)
 
     def test_swapped_record_fields_are_found_by_address_and_by_name(self):
         # The game's record has the two s16 cells the other way round from the port's names.

@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Cases of the routine offset check, each on a small source tree of its own."""
 import os
-import subprocess
-import sys
-import tempfile
-import textwrap
 import unittest
+
+from check_tree_case import run_check_on_tree
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_routine_offsets.py")
 
@@ -108,14 +106,7 @@ def graphics_manager_files(setup_viewport):
 
 class CheckTree(unittest.TestCase):
     def run_check(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as out:
-                    out.write(textwrap.dedent(text))
-            result = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return result.returncode, result.stdout.splitlines()
+        return run_check_on_tree(CHECK, files)
 
     def render_state(self, *entries):
         return {

@@ -1,25 +1,17 @@
 #!/usr/bin/env python3
 """Cases of the test file namespace check, each on a small tree of its own."""
 import os
-import subprocess
-import sys
-import tempfile
-import textwrap
 import unittest
+
+from check_tree_case import run_check_on_tree
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_test_file_namespaces.py")
 
 
 class CheckTree(unittest.TestCase):
     def run_check(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as out:
-                    out.write(textwrap.dedent(text))
-            result = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return result.returncode, result.stdout.splitlines()[:-1]
+        status, lines = run_check_on_tree(CHECK, files)
+        return status, lines[:-1]
 
     def test_names_inside_the_files_namespace_pass(self):
         status, lines = self.run_check({
