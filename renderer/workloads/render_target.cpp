@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/switches.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/common/target_formats.h"
@@ -182,6 +183,14 @@ void RenderTarget::setupMain(RenderWorker* worker, uint32_t newWidth, uint32_t n
     texture = makeTexture(device, width, height, multisampling.sampleCount, multisampling, newFormat,
                           depth ? pravik::RenderTextureFlag::DEPTH_TARGET : pravik::RenderTextureFlag::RENDER_TARGET,
                           &clearValue, true);
+    if (texture == nullptr) {
+        // A device out of memory: the target stays empty, so the next resize tries again.
+        platform::log_line(platform::LogChannel::warning, "no %ux%u texture for the render target at 0x%X", width,
+                           height, address);
+        width = 0;
+        height = 0;
+        return;
+    }
     textureView = createTextureView2D(texture.get(), newFormat);
     texture->setName((depth ? "Render Target Depth #" : "Render Target Color #") + std::to_string(address));
     generation++;
@@ -190,10 +199,22 @@ void RenderTarget::setupMain(RenderWorker* worker, uint32_t newWidth, uint32_t n
 void RenderTarget::setupColor(RenderWorker* worker, uint32_t newWidth, uint32_t newHeight) {
     const pravik::RenderFormat colorFormat = colorBufferFormat(usesHDR != 0);
     setupMain(worker, newWidth, newHeight, colorFormat);
+    if (isEmpty()) {
+        return;
+    }
     if (multisampling.sampleCount >= 2) {
         const pravik::RenderClearValue clearValue = colorClearValue(colorFormat);
         resolvedTexture = makeTexture(worker->device, width, height, 1, multisampling, colorFormat,
                                       pravik::RenderTextureFlag::RENDER_TARGET, &clearValue, true);
+        if (resolvedTexture == nullptr) {
+            // Without its resolve texture a multisampled target cannot be read: drop it whole.
+            platform::log_line(platform::LogChannel::warning, "no %ux%u texture for the render target at 0x%X", width,
+                               height, address);
+            releaseTextures();
+            width = 0;
+            height = 0;
+            return;
+        }
         resolvedTextureView = createTextureView2D(resolvedTexture.get(), colorFormat);
         resolvedTexture->setName("Render Target Color Resolved #" + std::to_string(address));
     }

@@ -21,6 +21,7 @@
 
 #include "scenario_game.h"
 #include "threads_scenario.h"
+#include "missing_tool.h"
 #include "audio_road_sox.h"
 #include "audio_road_world.h"
 #include "counting_renderer_context.h"
@@ -171,7 +172,7 @@ std::vector<ar::StereoFrame> direct_run() {
 
 TEST(AudioRoadSequence, SchedulerRunsTheSequencesAudioTasksAndSoxHearsTheNote) {
     if (!ar::sox_installed()) {
-        GTEST_SKIP() << "sox is not installed (tools/install-deps.sh)";
+        SKIP_OR_FAIL_WITHOUT("sox is not installed (tools/install-deps.sh)");
     }
     const test::TempFolder shared("audio-road-sequence-");
     RUN_SCENARIO([&] { scheduled_run(shared.path()); });

@@ -14,6 +14,7 @@
 #include "game/audio_library/physical_voices.h"
 #include "game/audio_library/resampler.h"
 #include "game/audio_library/envelope_mixer.h"
+#include "missing_tool.h"
 #include "audio_road_sox.h"
 #include "audio_road_world.h"
 
@@ -150,7 +151,7 @@ TEST(AudioRoad, ResamplerAndEnvelopeStatesCarryExactlyFromTaskToTask) {
 
 TEST(AudioRoad, SoxHearsTheNotesFrequencyAndLevelInTheFinishedPcm) {
     if (!ar::sox_installed()) {
-        GTEST_SKIP() << "sox is not installed (tools/install-deps.sh)";
+        SKIP_OR_FAIL_WITHOUT("sox is not installed (tools/install-deps.sh)");
     }
     const fs::path folder =
         fs::temp_directory_path() / ("audio_road_" + std::to_string(std::random_device{}()) + "_" + std::to_string(getpid()));

@@ -26,6 +26,7 @@
 #include "child_process.h"
 #include "environment_value.h"
 #include "game/main_segment/scheduler_state.h"
+#include "missing_tool.h"
 #include "private_xvfb.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/initialised_data.h"
@@ -123,7 +124,7 @@ class BootEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         if (!test::shared_xvfb().running()) {
-            GTEST_SKIP() << "Xvfb could not be started";
+            SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
     }

@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "first_picture_check.h"
 #include "first_picture_ucode.h"
+#include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
@@ -49,7 +50,7 @@ json trace_event(const fs::path& file, const std::string& name) {
 
 TEST(FirstPictureEndToEnd, TheGamesFrameReachesTheWindowAndTheProgramsOwnScreenshot) {
     if (!test::shared_xvfb().running()) {
-        GTEST_SKIP() << "Xvfb could not be started";
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
     }
     test::TempFolder temp("first-picture-e2e-");
     const fs::path folder = temp.path();

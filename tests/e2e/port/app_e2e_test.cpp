@@ -23,6 +23,7 @@
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
 #include "one_thread_game.h"
+#include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
 #include "trelic/overlays.h"
@@ -115,7 +116,7 @@ class AppEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         if (!test::shared_xvfb().running()) {
-            GTEST_SKIP() << "Xvfb could not be started";
+            SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
     }

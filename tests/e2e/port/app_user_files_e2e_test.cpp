@@ -37,6 +37,7 @@
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
 #include "one_thread_game.h"
+#include "missing_tool.h"
 #include "private_xvfb.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
@@ -422,7 +423,7 @@ class UserFilesEndToEnd : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         if (!test::shared_xvfb().running()) {
-            GTEST_SKIP() << "Xvfb could not be started";
+            SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
     }

@@ -23,6 +23,7 @@
 
 #include "qev/audio/audio_output.h"
 #include "child_process.h"
+#include "missing_tool.h"
 #include "sox_stat.h"
 #include "temp_folder.h"
 
@@ -138,7 +139,7 @@ std::string run_sox_stat(const fs::path& raw, int channel) {
 
 TEST_F(AudioOutput, DevicePlaysTheCaptureSwappedAndScaledAndSoxHearsTheSine) {
     if (!test::sox_installed()) {
-        GTEST_SKIP() << "sox is not installed (tools/install-deps.sh)";
+        SKIP_OR_FAIL_WITHOUT("sox is not installed (tools/install-deps.sh)");
     }
     EXPECT_TRUE(test::exited_with(test::run_in_child([&] { play_sine_to_disk(folder_); }), 0,
                                   "^\\[VantorTrelic\\] audio capture -> " + (folder_ / "capture.raw").string() +

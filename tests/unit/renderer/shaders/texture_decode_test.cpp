@@ -4,8 +4,10 @@
 // they must come from.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compute_fixture.h"
@@ -225,6 +227,85 @@ TEST_F(TextureDecode, TexelsComeFromTheBytesTheConsoleReads) {
     yuv.stride = 8;
     texels = decodeOnGpu(tmem, yuv);
     EXPECT_EQ(texels[0], (Texel{0, 0, 0, 1}));
+}
+
+// Texels of every format worked by hand from the formats' documented bit layouts, not
+// from either decoder's formulas, so a wrong formula shared by the shader and the CPU
+// reference shows. Each tile is 4 x 1 texels at address 0, so no row swap applies.
+struct HandTexel {
+    const char* what;
+    uint32_t fmt; // 0 RGBA, 2 CI, 3 IA, 4 I
+    uint32_t siz; // 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
+    uint32_t tlut;
+    uint32_t palette;
+    std::vector<std::pair<uint32_t, uint8_t>> tmemBytes; // TMEM offset, byte
+    uint32_t x;
+    std::array<uint8_t, 4> rgba;
+};
+
+// Widening by bit replication: a 5-bit v becomes v << 3 | v >> 2 (0x1F -> 0xFF,
+// 0x10 -> 0x84, 3 -> 0x18, 1 -> 0x08), a 4-bit v becomes v << 4 | v (9 -> 0x99), a
+// 3-bit abc becomes abcabcab (1 -> 0x24, 2 -> 0x49, 5 -> 0xB6, 7 -> 0xFF).
+const HandTexel handTexels[] = {
+    // RGBA 5551, big-endian RRRRR GGGGG BBBBB A. 0x1C3E = 00011 10000 11111 0.
+    {"RGBA16 0x1C3E", 0, 2, 0, 0, {{0, 0x1C}, {1, 0x3E}}, 0, {0x18, 0x84, 0xFF, 0x00}},
+    // 0xF803 = 11111 00000 00001 1: the second texel, at bytes 2 and 3.
+    {"RGBA16 0xF803", 0, 2, 0, 0, {{2, 0xF8}, {3, 0x03}}, 1, {0xFF, 0x00, 0x08, 0xFF}},
+    // RGBA 8888: red and green in the low half of TMEM, blue and alpha at the same
+    // offset in the high half; the second texel starts at byte 2.
+    {"RGBA32", 0, 3, 0, 0, {{2, 0x12}, {3, 0x34}, {2050, 0x56}, {2051, 0x78}}, 1, {0x12, 0x34, 0x56, 0x78}},
+    // IA 3+1, high nibble first: 0xE = 111 0 is full intensity, transparent.
+    {"IA4 0xE", 3, 0, 0, 0, {{0, 0xE3}}, 0, {0xFF, 0xFF, 0xFF, 0x00}},
+    // 0x3 = 001 1: intensity 1 -> 0x24, opaque.
+    {"IA4 0x3", 3, 0, 0, 0, {{0, 0xE3}}, 1, {0x24, 0x24, 0x24, 0xFF}},
+    // 0x5 = 010 1 -> 0x49 opaque; 0xA = 101 0 -> 0xB6 transparent.
+    {"IA4 0x5", 3, 0, 0, 0, {{1, 0x5A}}, 2, {0x49, 0x49, 0x49, 0xFF}},
+    {"IA4 0xA", 3, 0, 0, 0, {{1, 0x5A}}, 3, {0xB6, 0xB6, 0xB6, 0x00}},
+    // IA 4+4: 0x3C is intensity 3 -> 0x33, alpha 0xC -> 0xCC.
+    {"IA8 0x3C", 3, 1, 0, 0, {{1, 0x3C}}, 1, {0x33, 0x33, 0x33, 0xCC}},
+    // IA 8+8: intensity byte, then alpha byte.
+    {"IA16", 3, 2, 0, 0, {{2, 0x80}, {3, 0x40}}, 1, {0x80, 0x80, 0x80, 0x40}},
+    // I: the intensity is every channel, alpha too. 0x9F: 9 -> 0x99 first, F -> 0xFF second.
+    {"I4 0x9", 4, 0, 0, 0, {{0, 0x9F}}, 0, {0x99, 0x99, 0x99, 0x99}},
+    {"I4 0xF", 4, 0, 0, 0, {{0, 0x9F}}, 1, {0xFF, 0xFF, 0xFF, 0xFF}},
+    {"I8", 4, 1, 0, 0, {{2, 0x5A}}, 2, {0x5A, 0x5A, 0x5A, 0x5A}},
+    // CI4 with an RGBA16 TLUT: the palette lives from 0x800, each 16-bit entry in 8
+    // bytes, a palette being 16 entries. Palette 3, index 5 (the low nibble of 0x25):
+    // 0x800 + (3 * 16 + 5) * 8 = 0x9A8. Entry 0x07C1 = 00000 11111 00000 1.
+    {"CI4 RGBA16 entry", 2, 0, 0x8000, 3, {{0, 0x25}, {0x9A8, 0x07}, {0x9A9, 0xC1}}, 1, {0x00, 0xFF, 0x00, 0xFF}},
+    // CI8 with an IA16 TLUT: index 0x81 at 0x800 + 0x81 * 8 = 0xC08; entry 0x7F20 is
+    // intensity 0x7F, alpha 0x20.
+    {"CI8 IA16 entry", 2, 1, 0xC000, 0, {{1, 0x81}, {0xC08, 0x7F}, {0xC09, 0x20}}, 1, {0x7F, 0x7F, 0x7F, 0x20}},
+    // CI8 with an RGBA16 TLUT: index 0x02 at 0x810; entry 0x1C3E as above.
+    {"CI8 RGBA16 entry", 2, 1, 0x8000, 0, {{0, 0x02}, {0x810, 0x1C}, {0x811, 0x3E}}, 0, {0x18, 0x84, 0xFF, 0x00}},
+};
+
+void expectTexel(const Texel& texel, const HandTexel& hand, const char* decoder) {
+    for (int c = 0; c < 4; c++) {
+        EXPECT_NEAR(texel[c], hand.rgba[c] / 255.0f, tolerance)
+            << decoder << ": " << hand.what << " channel " << c << ", expected 0x" << std::hex << int(hand.rgba[c]);
+    }
+}
+
+TEST_F(TextureDecode, EveryFormatGivesTheTexelsWorkedByHand) {
+    for (const HandTexel& hand : handTexels) {
+        Tmem tmem{};
+        for (const auto& [offset, byte] : hand.tmemBytes) {
+            tmem[offset] = byte;
+        }
+        TextureDecodeCB cb;
+        cb.Resolution[0] = 4;
+        cb.Resolution[1] = 1;
+        cb.fmt = hand.fmt;
+        cb.siz = hand.siz;
+        cb.stride = 8;
+        cb.tlut = hand.tlut;
+        cb.palette = hand.palette;
+        std::vector<Texel> cpu;
+        tmem_reference::decode(tmem, cb, cpu);
+        expectTexel(cpu[hand.x], hand, "CPU reference");
+        expectTexel(decodeOnGpu(tmem, cb)[hand.x], hand, "GPU");
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // recorded barriers, and the copy running on its own thread while the caller goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -49,7 +50,8 @@ TEST(BufferUploader, EmptyDestinationsGetHalfAgainRoundedTo256) {
         EXPECT_EQ(fake(buffers.gpuBuffer)->viewFormats,
                   (std::vector<pravik::RenderFormat>{pravik::RenderFormat::R8_UINT, pravik::RenderFormat::R8_SINT}));
         EXPECT_EQ(buffers.views.size(), 2u);
-        EXPECT_EQ(0, std::memcmp(fake(buffers.stagingBuffer)->bytes.data(), data.data(), data.size()));
+        // An empty vector's data() may be null, which memcmp must not get even for no bytes.
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), fake(buffers.stagingBuffer)->bytes.begin()));
     }
 }
 

@@ -379,6 +379,56 @@ TEST_F(RenderTargetTest, ReadbacksFilterOnlyColourTargetsAtAWholeEvenScale) {
     }
 }
 
+// A device whose memory runs out after a number of textures.
+struct TextureShortDevice : test::RecordingTargetDevice {
+    int texturesLeft = 0;
+    std::unique_ptr<pravik::RenderTexture> createTexture(const pravik::RenderTextureDesc& desc) override {
+        if (texturesLeft == 0) {
+            return nullptr;
+        }
+        texturesLeft--;
+        return RecordingTargetDevice::createTexture(desc);
+    }
+};
+
+// A texture the device cannot make leaves the target empty, and a later resize tries again.
+TEST(RenderTargetTextureFailure, LeavesTheTargetEmptyUntilTheDeviceCanMakeIt) {
+    struct Case {
+        uint32_t usage;
+        uint32_t sampleCount;
+        int texturesLeft; // the resolve texture of a multisampled colour target is the second
+    };
+    const Case cases[] = {
+        {RenderTarget::UsageColor, 1, 0},
+        {RenderTarget::UsageDepth, 1, 0},
+        {RenderTarget::UsageColor, 4, 0},
+        {RenderTarget::UsageColor, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usage << " x" << c.sampleCount << " after " << c.texturesLeft);
+        TextureShortDevice device;
+        std::unique_ptr<RenderWorker> worker = device.makeWorker();
+        device.texturesLeft = c.texturesLeft;
+        RenderTarget target(0x400, c.usage, samples(c.sampleCount), false);
+        testing::internal::CaptureStderr();
+        target.resize(worker.get(), 64, 32);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("no 64x32 texture for the render target at 0x400"),
+                  std::string::npos);
+        EXPECT_TRUE(target.isEmpty());
+        EXPECT_EQ(target.textureView, nullptr);
+        EXPECT_EQ(target.resolvedTexture, nullptr);
+        EXPECT_EQ(target.width, 0u);
+        EXPECT_EQ(target.height, 0u);
+
+        device.texturesLeft = -1;
+        EXPECT_TRUE(target.resize(worker.get(), 64, 32));
+        EXPECT_FALSE(target.isEmpty());
+        EXPECT_NE(target.textureView, nullptr);
+        EXPECT_EQ(target.width, 64u);
+        EXPECT_EQ(target.usesResolve(), c.usage == RenderTarget::UsageColor && c.sampleCount > 1);
+    }
+}
+
 TEST(RenderTargetSizes, ScaledSizesClampAndReportTheirMisalignment) {
     struct Case {
         uint32_t width, height;
