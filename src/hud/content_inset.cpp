@@ -32,6 +32,10 @@ int32_t parseInsetMode(const char* text, ContentRect& manual) {
         rect.left >= rect.right || rect.top >= rect.bottom) {
         return ModeOff;
     }
+    // The window fit divides by the normalized size, where a denormal width or height vanishes.
+    if (!(rect.right / FrameWidth > rect.left / FrameWidth) || !(rect.bottom / FrameHeight > rect.top / FrameHeight)) {
+        return ModeOff;
+    }
     manual = rect;
     return ModeManual;
 }

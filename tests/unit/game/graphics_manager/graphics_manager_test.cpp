@@ -121,6 +121,28 @@ TEST_F(GraphicsManager, AParameterBlockSetsTheScreenListsAndCountButNotTheFrameb
     }
 }
 
+TEST_F(GraphicsManager, AFramebufferCountAboveThreeIsHeldAtThreeAndTheCellsAfterTheTableStay) {
+    constexpr uint32_t block = 0x80650000u;
+    // Read as five places, the table's fourth and fifth would be the parameters after it.
+    test::RecordWriter(ram, block).u16(gm::params::framebuffer_count, 5).u16(gm::params::screen_width, 64);
+    set_parameter(gm::params::key, block);
+    load();
+    EXPECT_EQ(half(gm::state::framebuffer_count), 3);
+    EXPECT_EQ(half(gm::state::no_depth), 0);
+    EXPECT_EQ(half(gm::state::screen_width), 64);
+    // Frame times past the third would land on the count and the first framebuffer's place.
+    const uint32_t first_framebuffer = cell(gm::state::framebuffers);
+    reply();
+    for (int frame = 0; frame < 5; ++frame) {
+        slot(gm::slot::begin_frame);
+        slot(gm::slot::end_frame);
+        reply();
+        EXPECT_LT(half(gm::state::draw_index), 3) << frame;
+        EXPECT_EQ(half(gm::state::framebuffer_count), 3) << frame;
+        EXPECT_EQ(cell(gm::state::framebuffers), first_framebuffer) << frame;
+    }
+}
+
 TEST_F(GraphicsManager, AFrameOpensSubmitsItsTaskWaitsForThePreviousOneAndRotates) {
     load();
     const uint16_t draw = half(gm::state::draw_index);
@@ -416,6 +438,22 @@ TEST_F(GraphicsManager, FillsAndTheDepthClearWriteTheirSequencesOverTheViewport)
                         {0xE7000000u, 0},
                         {0xE3000A01u, 0x00100000u},
                         {0xF7000000u, 0x00010001u}}));
+}
+
+TEST_F(GraphicsManager, TheScissorFillAndDepthClearFlipAnAsymmetricViewportToRowsFromTheTop) {
+    load();
+    slot(gm::slot::begin_frame);
+    // Rows 20 to 100 from the bottom of 240 are rows 140 to 220 from the top.
+    const Commands pushed = appended_by([&] { slot(gm::slot::push_viewport, {10, 110, 20, 100}); });
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[1], (std::pair{0xED000000u | (40u << 12) | (140u * 4), (110u * 4 << 12) | (220u * 4)}));
+    const std::pair<uint32_t, uint32_t> fill{0xF6000000u | (110u << 14) | (220u << 2), (10u << 14) | (140u << 2)};
+    const Commands filled = appended_by([&] { slot(gm::slot::fill_viewport, {0xFF, 0x80, 0x08}); });
+    ASSERT_EQ(filled.size(), 7u);
+    EXPECT_EQ(filled[3], fill);
+    const Commands cleared = appended_by([&] { slot(gm::slot::clear_depth); });
+    ASSERT_EQ(cleared.size(), 15u);
+    EXPECT_EQ(cleared[9], fill);
 }
 
 TEST_F(GraphicsManager, TheDepthClearWithAnEmptyStackCoversTheScreenAndWithoutBuffersDoesNothing) {

@@ -187,6 +187,17 @@ TEST_F(SegmentText, StringsTakeACellPerByteAndFoldLowerCase) {
     EXPECT_EQ(cursor_y(), 50);
 }
 
+TEST_F(SegmentText, TheBackquotePrintsNothingRatherThanFoldingToTheAtSign) {
+    size(12, 16);
+    ram.write_string(text_, "`@");
+    clear_display_list();
+    call_slot(uled_, print, {text_});
+    const std::vector<Glyph> drawn = glyphs();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_TRUE(drawn[0].lists.empty()) << "'`' (96) is not lower case";
+    EXPECT_EQ(drawn[1].lists, lists_of(char_mask('@'), true));
+}
+
 TEST_F(SegmentText, GlyphsComeFromTheMasksInTheModulesData) {
     size(10, 14);
     // A mask changed in RAM is the one drawn: nothing about the font is built in.

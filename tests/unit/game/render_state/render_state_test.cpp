@@ -132,6 +132,21 @@ TEST_F(RenderState, ChangedWordsWriteOnlyTheCommandsThatDiffer) {
     EXPECT_EQ(calls_to("LGHT", 1)[0].a[0], 3u);
 }
 
+TEST_F(RenderState, EachCullBitAloneCullsItsOwnFaces) {
+    const struct {
+        const char* name;
+        uint32_t word;
+        Commands commands;
+    } cases[] = {
+        {"front", 0x00080FFF, {{0xE7000000u, 0}, {0xD9F9FBFEu, 0}, {0xD9FFFFFFu, 0x200}}},
+        {"back", 0x00100FFF, {{0xE7000000u, 0}, {0xD9F9FDFEu, 0}, {0xD9FFFFFFu, 0x400}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(apply(0x00000FFF, c.word), c.commands);
+    }
+}
+
 TEST_F(RenderState, ATextureChangeLoadsItAndAlwaysReselectsTheRenderMode) {
     spy_behaviours()[{"TEXT", 4}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 0x10000; };
     // Z-buffered translucent: the texture's attribute bit 16 picks the mode.

@@ -14,7 +14,6 @@ TEST(ContentSwitches, InsetTextPicksTheMode) {
     EXPECT_EQ(parseInsetMode("10,20,310,230", manual), ModeManual);
     EXPECT_EQ(manual, (ContentRect{10, 20, 310, 230}));
     EXPECT_EQ(parseInsetMode("auto", manual), ModeAuto);
-    EXPECT_EQ(parseInsetMode("0,0,1e-45,240", manual), ModeManual) << "a denormal width is still positive";
     for (const char* off : {"0", "10,20,330,230", "10,20,5,230", "1,2,3", "AUTO", "-1,0,320,240", "nan,0,320,240",
                             "0,0,320,241", ""}) {
         ContentRect untouched{1, 2, 3, 4};
@@ -22,6 +21,17 @@ TEST(ContentSwitches, InsetTextPicksTheMode) {
         EXPECT_EQ(untouched, (ContentRect{1, 2, 3, 4})) << off;
     }
     EXPECT_EQ(parseInsetMode(nullptr, manual), ModeOff);
+}
+
+TEST(ContentSwitches, AnInsetWhoseSizeVanishesInTheFrameIsRefused) {
+    // Positive in pixels, zero once divided by the frame's size: the window fit would divide by it.
+    for (const char* vanishing : {"0,0,1e-45,240", "0,0,320,1e-45"}) {
+        ContentRect untouched{1, 2, 3, 4};
+        EXPECT_EQ(parseInsetMode(vanishing, untouched), ModeOff) << vanishing;
+        EXPECT_EQ(untouched, (ContentRect{1, 2, 3, 4})) << vanishing;
+    }
+    ContentRect manual;
+    EXPECT_EQ(parseInsetMode("0,0,0.001,0.001", manual), ModeManual) << "small but not vanishing";
 }
 
 TEST(ContentSwitches, MinimumAreaAndFillOverride) {

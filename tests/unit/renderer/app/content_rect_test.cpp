@@ -59,7 +59,7 @@ TEST(FitToWindow, ContentRectangleIsCentredAndFitted) {
 }
 
 TEST(FitToWindow, AContentRectangleBelowFloatPrecisionKeepsTheScissorInsideTheWindow) {
-    // The port accepts "0,0,1e-45,240" as a manual rectangle: its width is a denormal.
+    // A manual rectangle like "0,0,1e-45,240" is refused by the port; the fit stays safe without it.
     const ContentRect manual{0, 0, 1e-45f, 240};
     const ContentRect normalized{manual.left / FrameWidth, 0, manual.right / FrameWidth, 1};
     for (int32_t fill = 0; fill < 3; ++fill) {

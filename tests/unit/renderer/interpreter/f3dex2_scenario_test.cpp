@@ -260,5 +260,77 @@ TEST_F(F3DEX2ScenarioTest, TheVariantsSwapTheirOwnOpcodes) {
     EXPECT_TRUE(vertexLists().faceIndices.empty());
 }
 
+TEST_F(F3DEX2ScenarioTest, SettingTheCycleTypeChangesOnlyItsTwoBits) {
+    auto list = at(ListAddress);
+    list.setOtherModes(0x00FFFFFF, 0);
+    put(list, {rcp::f3dex2::otherModeWord0(rcp::f3dex2::G_SETOTHERMODE_H, rcp::G_MDSFT_CYCLETYPE, 2), 0});
+    list.end();
+    run(ListAddress);
+    EXPECT_EQ(rsp().otherMode().high, 0x00CFFFFFu);
+    EXPECT_EQ(rdp().otherModeHigh(), 0x00CFFFFFu);
+}
+
+TEST_F(F3DEX2ScenarioTest, PoppingOneMatrixOfBytesLeavesTheDepthBelow) {
+    auto list = at(ListAddress);
+    put(list, f3dex2::matrix(f3dex2::MtxLoad | f3dex2::MtxPush, ModelViewAddress));
+    put(list, f3dex2::matrix(f3dex2::MtxLoad | f3dex2::MtxPush, ModelViewAddress));
+    put(list, f3dex2::popMatrix(64));
+    list.end();
+    run(ListAddress);
+    EXPECT_EQ(rsp().modelViewStackSize, 2);
+}
+
+TEST_F(F3DEX2ScenarioTest, TheTablesTextureImageCarriesItsWidth) {
+    auto list = at(ListAddress);
+    list.setImage(test::rdp::SetTextureImage, 0, 2, 64, TextureAddress);
+    list.end();
+    run(ListAddress);
+    EXPECT_EQ(rdp().texture.width, 64);
+    EXPECT_EQ(rdp().texture.address, TextureAddress);
+}
+
+TEST_F(F3DEX2ScenarioTest, SegmentNumbersUseAllFourBits) {
+    auto list = at(ListAddress);
+    put(list, f3dex2::segment(6, 0x00200000));
+    put(list, f3dex2::segment(14, TextureAddress));
+    list.setImage(test::rdp::SetTextureImage, 0, 2, 64, 0x0E000040);
+    list.end();
+    run(ListAddress);
+    EXPECT_EQ(rdp().texture.address, TextureAddress + 0x40);
+}
+
+TEST_F(F3DEX2ScenarioTest, TheDepthBranchComparesTheVertexItsLowBitsName) {
+    // Eight vertices, vertex 3 nearer than vertex 6: the command's upper field (index x 5) and
+    // a misread of its low field (index x 2) both name other vertices.
+    constexpr uint32_t DepthVertexAddress = 0x7000;
+    for (int16_t i = 0; i < 8; ++i) {
+        records.vertex(DepthVertexAddress + static_cast<uint32_t>(i) * 16, 0, 0, i == 3 ? -20 : 20, 0, 0, 0xFFFFFFFF);
+    }
+    auto list = frameStart();
+    put(list, f3dex2::vertex(8, 8, DepthVertexAddress));
+    list.end();
+    run(ListAddress);
+    const float nearZ = vertexLists().screenPositions[rsp().vertexIndices[3]].z;
+    const float farZ = vertexLists().screenPositions[rsp().vertexIndices[6]].z;
+    ASSERT_LT(nearZ, farZ);
+    // Branches when value / 65536 > z x 1024: a value between the two depths.
+    const auto zValue = static_cast<uint32_t>((nearZ + farZ) / 2 * 1024 * 65536);
+
+    constexpr uint32_t BranchTarget = 0x2000;
+    constexpr uint32_t VertexThree = 3;
+    list = at(ListAddress);
+    list.rdpHalf1(BranchTarget);
+    put(list, {rcp::commandWord0(rcp::f3dex2::G_BRANCH_Z) | test::encodeField(VertexThree * 5, 12, 12) |
+                   test::encodeField(VertexThree * 2, 0, 12),
+               zValue});
+    put(list, f3dex2::geometryMode(0xFFFFFF, 0x10)); // not branched
+    list.end();
+    list = at(BranchTarget);
+    put(list, f3dex2::geometryMode(0xFFFFFF, 0x20)); // branched
+    list.end();
+    run(ListAddress);
+    EXPECT_EQ(rsp().geometryMode() & 0x30, 0x20u);
+}
+
 } // namespace
 } // namespace f3dex2_scenario_test
