@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "qev/app/player_update.h"
 #include "qev/debug/hang_watchdog.h"
@@ -30,13 +31,27 @@ SDL_Window* window = nullptr;
 // A single byte written by the main thread; the audio output reads it without a lock.
 std::atomic<bool> focused{true};
 
+// The test quit: a timer from the first frame update, a trigger file, or both; the
+// first of them to come asks the program to end.
 struct TestQuit {
     bool read = false;
     int duration_ms = 0;
     int64_t start_ns = 0;
+    std::string trigger;
     bool sent = false;
 };
 TestQuit test_quit;
+
+void queue_quit(const char* reason) {
+    test_quit.sent = true; // at most once, even when the push fails
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    if (SDL_PushEvent(&event) == 1) {
+        platform::trace_line(reason, "queued SDL_QUIT");
+    } else {
+        platform::trace_line(reason, "SDL_QUIT enqueue failed: %s", SDL_GetError());
+    }
+}
 
 void run_test_quit() {
     if (!test_quit.read) {
@@ -46,20 +61,20 @@ void run_test_quit() {
             // Counted from the first per-frame update, not from program start.
             test_quit.start_ns = platform::monotonic_ns();
         }
+        if (const char* trigger = platform::switches::text<Switch::QEV_TEST_QUIT_TRIGGER>()) {
+            test_quit.trigger = trigger;
+        }
     }
-    if (test_quit.duration_ms == 0 || test_quit.sent) {
+    if (test_quit.sent) {
         return;
     }
-    if ((platform::monotonic_ns() - test_quit.start_ns) / 1'000'000 < test_quit.duration_ms) {
+    if (!test_quit.trigger.empty() && access(test_quit.trigger.c_str(), F_OK) == 0) {
+        queue_quit("QEV_TEST_QUIT_TRIGGER");
         return;
     }
-    test_quit.sent = true; // at most once, even when the push fails
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    if (SDL_PushEvent(&event) == 1) {
-        platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "queued SDL_QUIT");
-    } else {
-        platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "SDL_QUIT enqueue failed: %s", SDL_GetError());
+    if (test_quit.duration_ms != 0 &&
+        (platform::monotonic_ns() - test_quit.start_ns) / 1'000'000 >= test_quit.duration_ms) {
+        queue_quit("QEV_TEST_QUIT_AFTER_MS");
     }
 }
 

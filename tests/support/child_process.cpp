@@ -124,14 +124,14 @@ void record_status(int status, ChildResult& result) {
 }
 
 /// Reads the child's two pipes until it ends (or, past the time limit, kills its
-/// process group), then reaps it. Output left in the pipes by something the child
-/// started and left running is not waited for.
-void collect(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds timeout, ChildResult& result) {
+/// process group), then reaps it; the watcher sees each read. Output left in the pipes
+/// by something the child started and left running is not waited for.
+void collect(pid_t pid, Pipe& out, Pipe& err, const ChildOptions& options, ChildResult& result) {
     out.close_write();
     err.close_write();
     fcntl(out.read_end, F_SETFL, O_NONBLOCK);
     fcntl(err.read_end, F_SETFL, O_NONBLOCK);
-    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point deadline = Clock::now() + options.timeout;
     bool reaped = false;
     while (out.read_end >= 0 || err.read_end >= 0) {
         pollfd fds[2] = {{out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}};
@@ -141,6 +141,9 @@ void collect(pid_t pid, Pipe& out, Pipe& err, std::chrono::milliseconds timeout,
         }
         if (err.read_end >= 0) {
             read_available(err.read_end, result.err);
+        }
+        if (options.watcher && !result.timed_out) {
+            options.watcher(result);
         }
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -284,7 +287,7 @@ ChildResult run_command(const std::vector<std::string>& argv, const ChildOptions
         result.failure = joined(argv) + ": " + error_text(spawn_error) + " (tools/install-deps.sh installs the tools)";
         return result;
     }
-    collect(pid, out, err, options.timeout, result);
+    collect(pid, out, err, options, result);
     return result;
 }
 
@@ -337,7 +340,7 @@ ChildResult run_in_child(const std::function<void()>& body, const ChildOptions& 
         _exit(status);
     }
     setpgid(pid, pid); // also here, so a timeout cannot come before the child's own call
-    collect(pid, out, err, options.timeout, result);
+    collect(pid, out, err, options, result);
     return result;
 }
 

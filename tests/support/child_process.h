@@ -17,6 +17,8 @@
 
 namespace test {
 
+struct ChildResult;
+
 /// How a child is run, e.g. ChildOptions().set("HOME", folder).time_limit(10s).
 struct ChildOptions {
     /// Variables set in the child's environment, or removed where no value is given.
@@ -25,6 +27,9 @@ struct ChildOptions {
     std::chrono::milliseconds timeout = std::chrono::minutes(5);
     /// The command's working folder; empty for this process's.
     std::filesystem::path folder;
+    /// Called with what the child has written so far, each time its output is read
+    /// (at least every 50 ms) while it runs: a test watches for what it waits on.
+    std::function<void(const ChildResult&)> watcher;
 
     ChildOptions& set(const std::string& name, const std::string& value) {
         environment.emplace_back(name, value);
@@ -40,6 +45,10 @@ struct ChildOptions {
     }
     ChildOptions& time_limit(std::chrono::milliseconds limit) {
         timeout = limit;
+        return *this;
+    }
+    ChildOptions& watch(std::function<void(const ChildResult&)> on_output) {
+        watcher = std::move(on_output);
         return *this;
     }
 };

@@ -1,6 +1,7 @@
 // The whole program logic (qev::run_port) under a private Xvfb, each run in a
 // child process of its own: the runtime's state is process-wide and one-way.
-// A test game's entry starts a guest thread, QEV_TEST_QUIT_AFTER_MS ends the run.
+// A test game's entry starts a guest thread; the run ends through the quit trigger
+// once the test has seen what it checks.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "one_thread_game.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
+#include "quit_trigger.h"
 #include "temp_folder.h"
 #include "trelic/overlays.h"
 
@@ -64,12 +66,13 @@ struct ProgramRun {
     fs::path folder;
     trelic_func_t* entrypoint;
     bool attach_controller;
+    test::QuitTrigger quit;
 };
 
 [[noreturn]] void run_program(const ProgramRun& run) {
     setenv("DISPLAY", test::environment_value(display_variable), 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", "1000", 1);
+    run.quit.set_in_environment();
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
@@ -120,17 +123,26 @@ protected:
         }
         setenv(display_variable, test::shared_xvfb().display().c_str(), 1);
     }
+    /// Runs the program and asks it to end once its standard error holds `awaited`.
+    test::ChildResult run_until(trelic_func_t* entrypoint, bool attach_controller, const std::string& awaited) {
+        const ProgramRun run{folder_, entrypoint, attach_controller, quit_};
+        return test::run_in_child(
+            [&] { run_program(run); },
+            test::ChildOptions().watch(quit_.pull_when(
+                [awaited](const test::ChildResult& so_far) { return so_far.err.find(awaited) != std::string::npos; })));
+    }
+
     test::TempFolder temp_{"qev-app-"};
     fs::path folder_ = temp_.path();
+    test::QuitTrigger quit_{folder_ / "quit-trigger"};
 };
 
 TEST_F(AppEndToEnd, GameBootsAndTheTestQuitEndsTheProgramFirstRunBindsTheController) {
-    const ProgramRun run{folder_, game::boot_entry, true};
-    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { run_program(run); }), 0,
+    EXPECT_TRUE(test::exited_with(run_until(game::boot_entry, true, "[app-e2e] guest thread running\n"), 0,
                                   "first run: defaulting port 1 to controller \"App Test Pad\".*"
                                   "\\[frontend\\] create_render_context: ok.*"
                                   "\\[app-e2e\\] guest thread running.*"
-                                  "\\[QEV_TEST_QUIT_AFTER_MS\\] queued SDL_QUIT\n.*"
+                                  "\\[QEV_TEST_QUIT_TRIGGER\\] queued SDL_QUIT\n.*"
                                   "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n"));
 
     const fs::path settings = folder_ / "VantorTrelic";
@@ -143,10 +155,11 @@ TEST_F(AppEndToEnd, GameBootsAndTheTestQuitEndsTheProgramFirstRunBindsTheControl
 }
 
 TEST_F(AppEndToEnd, EntryWithoutCodeIsRefusedAndTheProgramStillEnds) {
-    const ProgramRun run{folder_, nullptr, false};
+    constexpr const char* refusal = "[VantorTrelic] This game cannot be started: its code is not part of this build.\n";
     EXPECT_TRUE(test::exited_with(
-        test::run_in_child([&] { run_program(run); }), 0,
+        run_until(nullptr, false, refusal), 0,
         "\\[VantorTrelic\\] This game cannot be started: its code is not part of this build.\n.*"
+        "\\[QEV_TEST_QUIT_TRIGGER\\] queued SDL_QUIT\n.*"
         "\\[QEV_TEST_QUIT_AFTER_MS\\] runtime returned; shutdown completed\n"));
     const fs::path settings = folder_ / "VantorTrelic";
     std::ifstream file(settings / "input.json");

@@ -4,7 +4,8 @@
 // endless ROMs, a stored ROM copy that cannot be written. Each case runs in a child
 // process of its own with a throwaway configuration folder, and is checked for its
 // exit status, its messages (each exactly as often as expected) and the user's
-// files: every one byte-identical afterwards, or saved where it should be.
+// files: every one byte-identical afterwards, or saved where it should be. A run
+// is asked to end once its messages are out and its files saved.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -39,6 +40,7 @@
 #include "one_thread_game.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
+#include "quit_trigger.h"
 #include "trelic/function_lookup.h"
 #include "trelic/overlays.h"
 
@@ -369,14 +371,15 @@ void become_unprivileged() {
     }
 }
 
-[[noreturn]] void run_program(const Case& c, const Folders& folders, const fs::path& log, bool unprivileged) {
+[[noreturn]] void run_program(const Case& c, const Folders& folders, const fs::path& log, const test::QuitTrigger& quit,
+                              bool unprivileged) {
     const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log_fd < 0 || ::dup2(log_fd, STDERR_FILENO) < 0) {
         std::_Exit(91);
     }
     setenv("DISPLAY", test::environment_value(display_variable), 1);
     setenv("LOCALAPPDATA", folders.home.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", "1000", 1);
+    quit.set_in_environment();
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
@@ -399,6 +402,25 @@ void become_unprivileged() {
                                      qev::PortGames{entries});
     std::fflush(stderr);
     std::_Exit(status);
+}
+
+/// Whether the run has done what the case checks: its messages written to `log`
+/// and the files it is to change changed.
+bool case_has_happened(const Case& c, const Folders& folders, const fs::path& log) {
+    const std::string text = read_text(log);
+    for (const std::string& message : c.messages(folders)) {
+        if (text.find(message) == std::string::npos) {
+            return false;
+        }
+    }
+    std::error_code ignored;
+    for (const auto& [entry, bytes] : c.changes()) {
+        const fs::path file = folders.home / entry;
+        if (bytes ? read_text(file) != *bytes : fs::exists(fs::symlink_status(file, ignored))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// Whether a child that gives up the superuser's rights is refused writes in `folder`.
@@ -435,6 +457,8 @@ protected:
     fs::path log() const { return temp_.path() / "stderr.log"; }
 
     test::TempFolder temp_{"qev-user-files-"};
+    // Beside the home folder, which holds only what the case compares; the unprivileged run can see it.
+    test::QuitTrigger quit_{temp_.path() / "quit-trigger"};
 };
 
 TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
@@ -456,13 +480,18 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
     const bool unprivileged = c.read_only_settings_folder && access(folders.settings().c_str(), W_OK) == 0;
     const std::map<std::string, std::string> before = snapshot(folders.home);
 
-    const test::ChildResult result = test::run_in_child([&] { run_program(c, folders, log(), unprivileged); });
+    const test::ChildResult result = test::run_in_child(
+        [&] { run_program(c, folders, log(), quit_, unprivileged); },
+        test::ChildOptions().watch(quit_.pull_when([&](const test::ChildResult&) {
+            return case_has_happened(c, folders, log());
+        })));
     EXPECT_TRUE(test::exited_with(result, c.status));
 
     const std::string text = read_text(log());
     SCOPED_TRACE("the program's messages:\n" + text);
     std::vector<std::string> expected = c.messages(folders);
     if (c.status == 0) {
+        expected.push_back(test::quit_trigger_line);
         expected.push_back("[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");
     }
     for (const std::string& message : expected) {
