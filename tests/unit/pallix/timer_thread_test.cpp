@@ -1,7 +1,8 @@
 // The timer thread: guest OSTimer records armed through commands, expiring into
-// the external message queue. The thread runs for the life of the process, so it
-// is started once over one emulated RAM and every test uses its own timer and
-// queue addresses.
+// the external message queue. The thread runs for the life of the process once
+// started (the runtime starts it once, by design), and a process holding it can no
+// longer fork the other tests' children: each test runs in a child of its own,
+// which starts the thread over its own emulated RAM.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "emulated_ram.h"
 #include "external_messages_collect.h"
 #include "pallix/time.h"
@@ -59,6 +61,14 @@ void stop_and_settle(uint32_t timer, uint32_t marker_timer, uint32_t marker_mq) 
     ASSERT_EQ(arrived.size(), 1u);
 }
 
+// A test whose body runs in a forked child, so the timer thread it starts ends with it.
+#define TIMER_THREAD_TEST(name)                                                                          \
+    void name##_body();                                                                                  \
+    TEST(TimerThread, name) {                                                                            \
+        EXPECT_TRUE(::test::exited_with(::test::run_in_child(name##_body), 0));                         \
+    }                                                                                                    \
+    void name##_body()
+
 std::vector<uint32_t> messages_of(const std::vector<test::ArrivedMessage>& arrived) {
     std::vector<uint32_t> messages;
     for (const auto& a : arrived) {
@@ -67,14 +77,14 @@ std::vector<uint32_t> messages_of(const std::vector<test::ArrivedMessage>& arriv
     return messages;
 }
 
-TEST(TimerThread, RecordKeepsLowHalfAtTheLowerWord) {
+TIMER_THREAD_TEST(RecordKeepsLowHalfAtTheLowerWord) {
     const uint32_t timer = 0x80400000;
     pallix::set_timer_value(timer_ram().rdram(), timer, 0x1122334455667788ull);
     EXPECT_EQ(timer_ram().read_u32(timer + 0x10), 0x55667788u);
     EXPECT_EQ(timer_ram().read_u32(timer + 0x14), 0x11223344u);
 }
 
-TEST(TimerThread, FiresInOrderOfValueThenGuestAddress) {
+TIMER_THREAD_TEST(FiresInOrderOfValueThenGuestAddress) {
     struct Armed {
         uint32_t timer;
         int64_t delay_ms; // after a common base instant
@@ -109,7 +119,7 @@ TEST(TimerThread, FiresInOrderOfValueThenGuestAddress) {
     }
 }
 
-TEST(TimerThread, StoppedTimerNeverPosts) {
+TIMER_THREAD_TEST(StoppedTimerNeverPosts) {
     struct Case {
         const char* name;
         uint32_t timer, mq, sentinel, sentinel_mq;
@@ -136,7 +146,7 @@ TEST(TimerThread, StoppedTimerNeverPosts) {
 
 // The game rewrites a record as soon as it stopped it, before the thread has
 // applied the stop: the old arming must go, the new one must fire once.
-TEST(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
+TIMER_THREAD_TEST(SetAgainRightAfterStopFiresOnlyTheNewArming) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400480;
     const uint32_t mq = 0x80410180;
@@ -154,7 +164,7 @@ TEST(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
     EXPECT_EQ(messages_of(arrived), (std::vector<uint32_t>{4, 2, 3, 5}));
 }
 
-TEST(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {
+TIMER_THREAD_TEST(StoppingATimerThatIsNotArmedChangesNothing) {
     uint8_t* rdram = timer_ram().rdram();
     EXPECT_EQ(pallix::stop_timer(0x80400500), 0);
     pallix::set_timer(rdram, 0x80400520, ms_in_counts(20), 0, 0x80410200, 9);
@@ -163,7 +173,7 @@ TEST(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {
     EXPECT_EQ(arrived[0].message.msg, 9u);
 }
 
-TEST(TimerThread, ZeroCountdownUsesTheInterval) {
+TIMER_THREAD_TEST(ZeroCountdownUsesTheInterval) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400600;
     const uint32_t mq = 0x80410300;
@@ -185,7 +195,7 @@ TEST(TimerThread, ZeroCountdownUsesTheInterval) {
     stop_and_settle(timer, 0x80400620, 0x80410320);
 }
 
-TEST(TimerThread, ZeroCountdownAndIntervalFiresOnceAtOnce) {
+TIMER_THREAD_TEST(ZeroCountdownAndIntervalFiresOnceAtOnce) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400700;
     const uint32_t mq = 0x80410400;
@@ -207,7 +217,7 @@ TEST(TimerThread, ZeroCountdownAndIntervalFiresOnceAtOnce) {
     EXPECT_EQ(later[0].message.mq, marker_mq);
 }
 
-TEST(TimerThread, PeriodicTimerRepeats) {
+TIMER_THREAD_TEST(PeriodicTimerRepeats) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400800;
     const uint32_t mq = 0x80410500;
@@ -231,7 +241,7 @@ TEST(TimerThread, PeriodicTimerRepeats) {
 // A periodic timer whose value lies intervals behind (the timer thread stalled, or
 // the game was held up) fires once and re-arms an interval from now: no burst of
 // the intervals it missed.
-TEST(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
+TIMER_THREAD_TEST(PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400900;
     const uint32_t mq = 0x80410600;
@@ -266,7 +276,7 @@ TEST(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
 // descheduled right after posting. Reading the interval then found stack data and
 // re-armed the address far in the future, and the game's next arming at the same
 // address was taken for that one and never fired.
-TEST(TimerThread, ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
+TIMER_THREAD_TEST(ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
     struct Case {
         const char* name;
         uint32_t timer;
@@ -309,7 +319,7 @@ TEST(TimerThread, ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
     }
 }
 
-TEST(TimerThread, ThreadNamesItself) {
+TIMER_THREAD_TEST(ThreadNamesItself) {
     timer_ram();
     // The thread names itself once it runs: look for it among the process's threads.
     bool found = false;
