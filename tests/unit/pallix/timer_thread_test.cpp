@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "emulated_ram.h"
 #include "external_messages_collect.h"
 #include "pallix/time.h"
 #include "pallix/timers.h"
 #include "platform/clock.h"
 #include "platform/thread_name.h"
+#include "test_in_child.h"
 
 namespace timer_thread_test {
 namespace {
@@ -61,14 +61,6 @@ void stop_and_settle(uint32_t timer, uint32_t marker_timer, uint32_t marker_mq) 
     ASSERT_EQ(arrived.size(), 1u);
 }
 
-// A test whose body runs in a forked child, so the timer thread it starts ends with it.
-#define TIMER_THREAD_TEST(name)                                                                          \
-    void name##_body();                                                                                  \
-    TEST(TimerThread, name) {                                                                            \
-        EXPECT_TRUE(::test::exited_with(::test::run_in_child(name##_body), 0));                         \
-    }                                                                                                    \
-    void name##_body()
-
 std::vector<uint32_t> messages_of(const std::vector<test::ArrivedMessage>& arrived) {
     std::vector<uint32_t> messages;
     for (const auto& a : arrived) {
@@ -77,14 +69,14 @@ std::vector<uint32_t> messages_of(const std::vector<test::ArrivedMessage>& arriv
     return messages;
 }
 
-TIMER_THREAD_TEST(RecordKeepsLowHalfAtTheLowerWord) {
+TEST_IN_CHILD(TimerThread, RecordKeepsLowHalfAtTheLowerWord) {
     const uint32_t timer = 0x80400000;
     pallix::set_timer_value(timer_ram().rdram(), timer, 0x1122334455667788ull);
     EXPECT_EQ(timer_ram().read_u32(timer + 0x10), 0x55667788u);
     EXPECT_EQ(timer_ram().read_u32(timer + 0x14), 0x11223344u);
 }
 
-TIMER_THREAD_TEST(FiresInOrderOfValueThenGuestAddress) {
+TEST_IN_CHILD(TimerThread, FiresInOrderOfValueThenGuestAddress) {
     struct Armed {
         uint32_t timer;
         int64_t delay_ms; // after a common base instant
@@ -119,7 +111,7 @@ TIMER_THREAD_TEST(FiresInOrderOfValueThenGuestAddress) {
     }
 }
 
-TIMER_THREAD_TEST(StoppedTimerNeverPosts) {
+TEST_IN_CHILD(TimerThread, StoppedTimerNeverPosts) {
     struct Case {
         const char* name;
         uint32_t timer, mq, sentinel, sentinel_mq;
@@ -146,7 +138,7 @@ TIMER_THREAD_TEST(StoppedTimerNeverPosts) {
 
 // The game rewrites a record as soon as it stopped it, before the thread has
 // applied the stop: the old arming must go, the new one must fire once.
-TIMER_THREAD_TEST(SetAgainRightAfterStopFiresOnlyTheNewArming) {
+TEST_IN_CHILD(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400480;
     const uint32_t mq = 0x80410180;
@@ -164,7 +156,7 @@ TIMER_THREAD_TEST(SetAgainRightAfterStopFiresOnlyTheNewArming) {
     EXPECT_EQ(messages_of(arrived), (std::vector<uint32_t>{4, 2, 3, 5}));
 }
 
-TIMER_THREAD_TEST(StoppingATimerThatIsNotArmedChangesNothing) {
+TEST_IN_CHILD(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {
     uint8_t* rdram = timer_ram().rdram();
     EXPECT_EQ(pallix::stop_timer(0x80400500), 0);
     pallix::set_timer(rdram, 0x80400520, ms_in_counts(20), 0, 0x80410200, 9);
@@ -173,7 +165,7 @@ TIMER_THREAD_TEST(StoppingATimerThatIsNotArmedChangesNothing) {
     EXPECT_EQ(arrived[0].message.msg, 9u);
 }
 
-TIMER_THREAD_TEST(ZeroCountdownUsesTheInterval) {
+TEST_IN_CHILD(TimerThread, ZeroCountdownUsesTheInterval) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400600;
     const uint32_t mq = 0x80410300;
@@ -195,7 +187,7 @@ TIMER_THREAD_TEST(ZeroCountdownUsesTheInterval) {
     stop_and_settle(timer, 0x80400620, 0x80410320);
 }
 
-TIMER_THREAD_TEST(ZeroCountdownAndIntervalFiresOnceAtOnce) {
+TEST_IN_CHILD(TimerThread, ZeroCountdownAndIntervalFiresOnceAtOnce) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400700;
     const uint32_t mq = 0x80410400;
@@ -217,7 +209,7 @@ TIMER_THREAD_TEST(ZeroCountdownAndIntervalFiresOnceAtOnce) {
     EXPECT_EQ(later[0].message.mq, marker_mq);
 }
 
-TIMER_THREAD_TEST(PeriodicTimerRepeats) {
+TEST_IN_CHILD(TimerThread, PeriodicTimerRepeats) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400800;
     const uint32_t mq = 0x80410500;
@@ -241,7 +233,7 @@ TIMER_THREAD_TEST(PeriodicTimerRepeats) {
 // A periodic timer whose value lies intervals behind (the timer thread stalled, or
 // the game was held up) fires once and re-arms an interval from now: no burst of
 // the intervals it missed.
-TIMER_THREAD_TEST(PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
+TEST_IN_CHILD(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400900;
     const uint32_t mq = 0x80410600;
@@ -276,7 +268,7 @@ TIMER_THREAD_TEST(PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
 // descheduled right after posting. Reading the interval then found stack data and
 // re-armed the address far in the future, and the game's next arming at the same
 // address was taken for that one and never fired.
-TIMER_THREAD_TEST(ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
+TEST_IN_CHILD(TimerThread, ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
     struct Case {
         const char* name;
         uint32_t timer;
@@ -319,7 +311,7 @@ TIMER_THREAD_TEST(ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
     }
 }
 
-TIMER_THREAD_TEST(ThreadNamesItself) {
+TEST_IN_CHILD(TimerThread, ThreadNamesItself) {
     timer_ram();
     // The thread names itself once it runs: look for it among the process's threads.
     bool found = false;
