@@ -60,6 +60,10 @@ void report_bad_command_list(const char* format, ...) {
     }
 }
 
+void reset_bad_command_reports() {
+    bad_command_reports.store(0, std::memory_order_relaxed);
+}
+
 void check_dmem_range(const char* command, uint32_t dmem_address, uint32_t length) {
     const uint32_t start = dmem_address & dmem_address_mask;
     if (start + static_cast<uint64_t>(length) > trelic::dmem_size) {

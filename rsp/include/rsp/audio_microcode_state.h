@@ -167,6 +167,8 @@ void check_dmem_range(const char* command, uint32_t dmem_address, uint32_t lengt
 /// Reports a malformed command list on standard error, a limited number of times
 /// per process (printf-style).
 void report_bad_command_list(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Starts the count of reported faults over, for a test that looks for a report.
+void reset_bad_command_reports();
 
 // ---- commands ----
 

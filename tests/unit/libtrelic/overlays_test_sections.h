@@ -71,6 +71,15 @@ inline constexpr uint32_t overlay_positions[] = {2, 3, 4};
 class SectionTable {
 public:
     SectionTable() : sections_(make_sections()) {}
+    // The registry keeps the caller's array: an empty table goes in before this one goes,
+    // so that nothing later in the process reads the freed array.
+    ~SectionTable() {
+        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+        trelic::overlays::register_overlays({nullptr, 0, 0}, {nullptr, 0});
+        trelic::overlays::init_overlays();
+    }
+    SectionTable(const SectionTable&) = delete;
+    SectionTable& operator=(const SectionTable&) = delete;
 
     void register_and_init() {
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);

@@ -66,6 +66,9 @@ std::string describe(const std::vector<std::string>& arguments) {
 }
 
 [[noreturn]] void command_line_scenario() {
+    // The rejections list every registered game: only this scenario's, not those the
+    // tests before it in this process registered.
+    trelic::forget_registered_games();
     TempFolder folder;
     trelic::register_config_path(folder.path());
     register_test_game(folder, "alpha.game", "alpha", "Alpha Game", never_called, true);

@@ -234,6 +234,9 @@ TEST_F(GfxThreadTest, ScreenUpdatesPublishTheDisplayRateAndScale) {
 }
 
 TEST(GraphicsConfigStore, TargetFramerateFollowsTheRefreshRateOption) {
+    // The store is the process's: what this test publishes is taken back at its end,
+    // with the update actions that wait for a Gfx thread that never runs here.
+    const pallix::renderer::GraphicsConfig before = pallix::renderer::get_graphics_config();
     struct Case {
         pallix::renderer::RefreshRate option;
         int32_t manual;
@@ -251,6 +254,10 @@ TEST(GraphicsConfigStore, TargetFramerateFollowsTheRefreshRateOption) {
         pallix::renderer::set_graphics_config(config);
         EXPECT_EQ(pallix::get_target_framerate(30), c.expected) << static_cast<int>(c.option);
         EXPECT_EQ(pallix::renderer::get_graphics_config().rr_manual_value, c.manual);
+    }
+    pallix::renderer::set_graphics_config(before);
+    pallix::GfxAction posted;
+    while (pallix::take_gfx_action(posted, 0)) {
     }
 }
 

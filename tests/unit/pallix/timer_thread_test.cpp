@@ -1,7 +1,8 @@
 // The timer thread: guest OSTimer records armed through commands, expiring into
-// the external message queue. The thread runs for the life of the process, so it
-// is started once over one emulated RAM and every test uses its own timer and
-// queue addresses.
+// the external message queue. The thread runs for the life of the process once
+// started (the runtime starts it once, by design), and a process holding it can no
+// longer fork the other tests' children: each test runs in a child of its own,
+// which starts the thread over its own emulated RAM.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "pallix/timers.h"
 #include "platform/clock.h"
 #include "platform/thread_name.h"
+#include "test_in_child.h"
 
 namespace timer_thread_test {
 namespace {
@@ -67,14 +69,14 @@ std::vector<uint32_t> messages_of(const std::vector<test::ArrivedMessage>& arriv
     return messages;
 }
 
-TEST(TimerThread, RecordKeepsLowHalfAtTheLowerWord) {
+TEST_IN_CHILD(TimerThread, RecordKeepsLowHalfAtTheLowerWord) {
     const uint32_t timer = 0x80400000;
     pallix::set_timer_value(timer_ram().rdram(), timer, 0x1122334455667788ull);
     EXPECT_EQ(timer_ram().read_u32(timer + 0x10), 0x55667788u);
     EXPECT_EQ(timer_ram().read_u32(timer + 0x14), 0x11223344u);
 }
 
-TEST(TimerThread, FiresInOrderOfValueThenGuestAddress) {
+TEST_IN_CHILD(TimerThread, FiresInOrderOfValueThenGuestAddress) {
     struct Armed {
         uint32_t timer;
         int64_t delay_ms; // after a common base instant
@@ -109,7 +111,7 @@ TEST(TimerThread, FiresInOrderOfValueThenGuestAddress) {
     }
 }
 
-TEST(TimerThread, StoppedTimerNeverPosts) {
+TEST_IN_CHILD(TimerThread, StoppedTimerNeverPosts) {
     struct Case {
         const char* name;
         uint32_t timer, mq, sentinel, sentinel_mq;
@@ -136,7 +138,7 @@ TEST(TimerThread, StoppedTimerNeverPosts) {
 
 // The game rewrites a record as soon as it stopped it, before the thread has
 // applied the stop: the old arming must go, the new one must fire once.
-TEST(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
+TEST_IN_CHILD(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400480;
     const uint32_t mq = 0x80410180;
@@ -154,7 +156,7 @@ TEST(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
     EXPECT_EQ(messages_of(arrived), (std::vector<uint32_t>{4, 2, 3, 5}));
 }
 
-TEST(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {
+TEST_IN_CHILD(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {
     uint8_t* rdram = timer_ram().rdram();
     EXPECT_EQ(pallix::stop_timer(0x80400500), 0);
     pallix::set_timer(rdram, 0x80400520, ms_in_counts(20), 0, 0x80410200, 9);
@@ -163,7 +165,7 @@ TEST(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {
     EXPECT_EQ(arrived[0].message.msg, 9u);
 }
 
-TEST(TimerThread, ZeroCountdownUsesTheInterval) {
+TEST_IN_CHILD(TimerThread, ZeroCountdownUsesTheInterval) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400600;
     const uint32_t mq = 0x80410300;
@@ -185,7 +187,7 @@ TEST(TimerThread, ZeroCountdownUsesTheInterval) {
     stop_and_settle(timer, 0x80400620, 0x80410320);
 }
 
-TEST(TimerThread, ZeroCountdownAndIntervalFiresOnceAtOnce) {
+TEST_IN_CHILD(TimerThread, ZeroCountdownAndIntervalFiresOnceAtOnce) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400700;
     const uint32_t mq = 0x80410400;
@@ -207,7 +209,7 @@ TEST(TimerThread, ZeroCountdownAndIntervalFiresOnceAtOnce) {
     EXPECT_EQ(later[0].message.mq, marker_mq);
 }
 
-TEST(TimerThread, PeriodicTimerRepeats) {
+TEST_IN_CHILD(TimerThread, PeriodicTimerRepeats) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400800;
     const uint32_t mq = 0x80410500;
@@ -231,7 +233,7 @@ TEST(TimerThread, PeriodicTimerRepeats) {
 // A periodic timer whose value lies intervals behind (the timer thread stalled, or
 // the game was held up) fires once and re-arms an interval from now: no burst of
 // the intervals it missed.
-TEST(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
+TEST_IN_CHILD(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400900;
     const uint32_t mq = 0x80410600;
@@ -266,7 +268,7 @@ TEST(TimerThread, PeriodicTimerFarBehindFiresOnceNotACatchUpBurst) {
 // descheduled right after posting. Reading the interval then found stack data and
 // re-armed the address far in the future, and the game's next arming at the same
 // address was taken for that one and never fired.
-TEST(TimerThread, ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
+TEST_IN_CHILD(TimerThread, ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
     struct Case {
         const char* name;
         uint32_t timer;
@@ -309,7 +311,7 @@ TEST(TimerThread, ExpiryLeavesTheRecordAloneOnceTheMessageIsPosted) {
     }
 }
 
-TEST(TimerThread, ThreadNamesItself) {
+TEST_IN_CHILD(TimerThread, ThreadNamesItself) {
     timer_ram();
     // The thread names itself once it runs: look for it among the process's threads.
     bool found = false;

@@ -98,6 +98,8 @@ TEST(AudioTransfers, StayInsideTheConsolesMemory) {
     for (uint32_t i = 0; i < 16; ++i) {
         image.state.write_u8(0x5C0 + i, 0x11);
     }
+    // Only the process's first few faults are reported; the tests before may have used them up.
+    reset_bad_command_reports();
     testing::internal::CaptureStderr();
     command_save_buffer(image.state, ram.rdram(), 0, near_end);
     command_load_buffer(image.state, ram.rdram(), 0, near_end);

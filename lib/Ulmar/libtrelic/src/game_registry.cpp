@@ -51,4 +51,10 @@ std::vector<GameEntry> registered_games() {
     return games;
 }
 
+void forget_registered_games() {
+    std::lock_guard lock(registry_mutex);
+    registry.clear();
+    registration_order.clear();
+}
+
 } // namespace trelic

@@ -29,6 +29,10 @@ void post_sp_task(const OSTask* task) {
     sp_task_queue().push(task);
 }
 
+bool try_take_sp_task(const OSTask*& task) {
+    return sp_task_queue().try_pop(task);
+}
+
 void task_thread_func(uint8_t* rdram, moodycamel::LightweightSemaphore* ready) {
     set_native_thread_name("SP Task Thread");
     set_native_thread_priority(ThreadPriority::Normal);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
+#include "pallix/event_threads.h"
 #include "pallix/message_queue.h"
 #include "pallix/threads.h"
 #include "scheduler_test_support.h"
@@ -51,6 +52,15 @@ protected:
         pallix::vi_set_mode(rdram(), vi_mode_record);
         pallix::vi_swap_buffer(rdram(), first_shown_framebuffer);
         vi_tick();
+    }
+
+    // The runtime's task queues are the process's: tasks handed to threads that never
+    // run here must not reach a later test's threads.
+    void TearDown() override {
+        take_started_graphics();
+        const OSTask* task = nullptr;
+        while (pallix::try_take_sp_task(task)) {
+        }
     }
 
     uint8_t* rdram() { return ram.rdram(); }

@@ -53,6 +53,9 @@ void register_game(const GameEntry& entry);
 std::optional<GameEntry> find_game(const std::string& game_id);
 /// Copies of every registered game's entry.
 std::vector<GameEntry> registered_games();
+/// Forgets every registered game (mod game ids stay known). The program only adds;
+/// a test that lists the games of one start begins from none.
+void forget_registered_games();
 
 void register_config_path(std::filesystem::path path);
 std::filesystem::path get_config_path();

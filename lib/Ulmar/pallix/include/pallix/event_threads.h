@@ -31,6 +31,9 @@ rsp_run_task_t* get_rsp_run_task_callback();
 /// Hands a non-graphics task (host address of its guest record) to the SP Task thread;
 /// null tells the thread to end.
 void post_sp_task(const OSTask* task);
+/// Takes a task waiting for the SP Task thread without waiting; false when none waits.
+/// For tests that post tasks with no SP Task thread running and must leave none behind.
+bool try_take_sp_task(const OSTask*& task);
 
 /// Body of the "SP Task Thread". Releases `ready` at once.
 void task_thread_func(uint8_t* rdram, moodycamel::LightweightSemaphore* ready);
