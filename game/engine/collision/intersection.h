@@ -12,25 +12,25 @@
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known.
-#define INTERSECTION_ROUTINES(routine)                        \
-    routine(qzIsctEntry, 0x0000u) /* chosen */                \
-    routine(qzIsctShutdown, 0x00C0u) /* chosen */             \
-    routine(qzIsctSegmentSphere, 0x0110u) /* chosen */        \
-    routine(qzIsctPointInSphere, 0x04A0u) /* chosen */        \
-    routine(qzIsctSphereSphere, 0x0560u) /* chosen */         \
-    routine(qzIsctSweptSphereSphere, 0x0630u) /* chosen */    \
-    routine(qzIsctSphereNormalAt, 0x08E0u) /* chosen */       \
-    routine(qzIsctTriNormalS16, 0x0A40u) /* chosen */         \
-    routine(qzIsctSphereTri, 0x0CC0u) /* chosen */            \
-    routine(qzIsctPointInTri2dCcw, 0x1280u) /* chosen */      \
-    routine(qzIsctPointInTri2dCw, 0x1440u) /* chosen */       \
-    routine(qzIsctPointInTri3d, 0x1600u) /* chosen */         \
-    routine(qzIsctSegmentTriScaled, 0x18A0u) /* chosen */     \
-    routine(qzIsctSegmentRectOverlap, 0x1E40u) /* chosen */   \
-    routine(qzIsctClipSegment2d, 0x1F40u) /* chosen */        \
-    routine(qzIsctClipSegment3d, 0x2100u) /* chosen */        \
-    routine(qzIsctSegmentTri, 0x2380u) /* chosen */           \
-    routine(qzIsctMatrixAxis, 0x25C0u) /* chosen */
+#define INTERSECTION_ROUTINES(routine)                          \
+    routine(qzIsctEntry, 0x0000u)                  /* chosen */ \
+        routine(qzIsctShutdown, 0x00C0u)           /* chosen */ \
+        routine(qzIsctSegmentSphere, 0x0110u)      /* chosen */ \
+        routine(qzIsctPointInSphere, 0x04A0u)      /* chosen */ \
+        routine(qzIsctSphereSphere, 0x0560u)       /* chosen */ \
+        routine(qzIsctSweptSphereSphere, 0x0630u)  /* chosen */ \
+        routine(qzIsctSphereNormalAt, 0x08E0u)     /* chosen */ \
+        routine(qzIsctTriNormalS16, 0x0A40u)       /* chosen */ \
+        routine(qzIsctSphereTri, 0x0CC0u)          /* chosen */ \
+        routine(qzIsctPointInTri2dCcw, 0x1280u)    /* chosen */ \
+        routine(qzIsctPointInTri2dCw, 0x1440u)     /* chosen */ \
+        routine(qzIsctPointInTri3d, 0x1600u)       /* chosen */ \
+        routine(qzIsctSegmentTriScaled, 0x18A0u)   /* chosen */ \
+        routine(qzIsctSegmentRectOverlap, 0x1E40u) /* chosen */ \
+        routine(qzIsctClipSegment2d, 0x1F40u)      /* chosen */ \
+        routine(qzIsctClipSegment3d, 0x2100u)      /* chosen */ \
+        routine(qzIsctSegmentTri, 0x2380u)         /* chosen */ \
+        routine(qzIsctMatrixAxis, 0x25C0u)         /* chosen */
 KIT_DECLARE_ROUTINES(INTERSECTION_ROUTINES)
 
 namespace game::engine::intersection {
@@ -70,8 +70,8 @@ constexpr uint32_t scaled_flat_threshold = 0x2634; // f32: |N.z| from which the 
 constexpr uint32_t axis_jump_table = 0x2638;       // 7 words: the axis choice's cases
 constexpr uint32_t flat_threshold = 0x2654;        // f32: |N.z| from which the segment test goes 2-D
 constexpr uint32_t data_end = 0x2670;
-constexpr uint32_t math_module = 0x2670;           // u32: MATH's export table
-constexpr uint32_t vector_module = 0x2674;         // u32: FVEC's export table
+constexpr uint32_t math_module = 0x2670;   // u32: MATH's export table
+constexpr uint32_t vector_module = 0x2674; // u32: FVEC's export table
 constexpr uint32_t bss_end = 0x2680;
 } // namespace state
 

@@ -20,22 +20,34 @@ inline uint32_t handle(uint8_t* rdram, uint32_t cell) {
 }
 
 inline float guarded_sqrt(uint8_t* rdram, trelic_context* ctx, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(handle(rdram, state::math_module), scalar_math::slot::sqrt).f0;
+    return kit::GuestCall(rdram, ctx)
+        .single(x)
+        .call_export(handle(rdram, state::math_module), scalar_math::slot::sqrt)
+        .f0;
 }
 
 inline float dot(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t b) {
-    return kit::GuestCall(rdram, ctx).word(a).word(b).call_export(handle(rdram, state::vector_module), vectors::slot::dot).f0;
+    return kit::GuestCall(rdram, ctx)
+        .word(a)
+        .word(b)
+        .call_export(handle(rdram, state::vector_module), vectors::slot::dot)
+        .f0;
 }
 
 inline void cross(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t a, uint32_t b) {
-    kit::GuestCall(rdram, ctx).word(out).word(a).word(b).call_export(handle(rdram, state::vector_module),
-                                                                       vectors::slot::cross);
+    kit::GuestCall(rdram, ctx)
+        .word(out)
+        .word(a)
+        .word(b)
+        .call_export(handle(rdram, state::vector_module), vectors::slot::cross);
 }
 
 /// 1 when the vector had a length and is now a unit vector, 0 when it was zero.
 inline int32_t normalize(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t in) {
-    const uint32_t v0 = kit::GuestCall(rdram, ctx).word(out).word(in).call_export(handle(rdram, state::vector_module),
-                                                                                   vectors::slot::normalize)
+    const uint32_t v0 = kit::GuestCall(rdram, ctx)
+                            .word(out)
+                            .word(in)
+                            .call_export(handle(rdram, state::vector_module), vectors::slot::normalize)
                             .v0;
     return static_cast<int32_t>(v0);
 }

@@ -119,9 +119,9 @@ TRELIC_FUNC void qzIsctClipSegment2d(uint8_t* rdram, trelic_context* ctx) {
     }
     const Rectangle r = read_rectangle(args);
     bool vertical = false;
-    const Segment s = clip({f32_at(rdram, places[0]), f32_at(rdram, places[1]), f32_at(rdram, places[2]),
-                            f32_at(rdram, places[3])},
-                           r, vertical);
+    const Segment s =
+        clip({f32_at(rdram, places[0]), f32_at(rdram, places[1]), f32_at(rdram, places[2]), f32_at(rdram, places[3])},
+             r, vertical);
     game::kit::guest_put_f32(rdram, places[0], s.x0);
     game::kit::guest_put_f32(rdram, places[1], s.y0);
     game::kit::guest_put_f32(rdram, places[2], s.x1);

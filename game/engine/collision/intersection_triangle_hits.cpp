@@ -56,7 +56,8 @@ bool boxes_apart(const Vec3& p0, const Vec3& p1, const Triangle& t) {
 }
 
 /// The inside test for the crossing point q of a triangle with normal n.
-int32_t contains(uint8_t* rdram, trelic_context* ctx, const Vec3& q, const Vec3& n, const Triangle& t, float threshold) {
+int32_t contains(uint8_t* rdram, trelic_context* ctx, const Vec3& q, const Vec3& n, const Triangle& t,
+                 float threshold) {
     if (std::fabs(n.z) < threshold) {
         GuestCall call(rdram, ctx);
         call.single(q.x).single(q.y).single(q.z).single(n.x).single(n.y).single(n.z);
@@ -182,8 +183,8 @@ TRELIC_FUNC void qzIsctSegmentTri(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const float threshold = module.record(rdram, 0).f32(state::flat_threshold);
-    game::kit::return_signed(
-        ctx, contains(rdram, ctx, point_at(p0, p1, along), load_vec3(rdram, normal), t, threshold));
+    game::kit::return_signed(ctx,
+                             contains(rdram, ctx, point_at(p0, p1, along), load_vec3(rdram, normal), t, threshold));
 }
 
 TRELIC_FUNC void qzIsctSegmentTriScaled(uint8_t* rdram, trelic_context* ctx) {

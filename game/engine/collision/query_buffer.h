@@ -10,26 +10,26 @@
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known.
-#define QUERY_BUFFER_ROUTINES(routine)                       \
-    routine(qzQueryEntry, 0x000u) /* chosen */               \
-    routine(qzQueryShutdown, 0x160u) /* chosen */            \
-    routine(qzQueryGetKeys, 0x1E0u) /* chosen */             \
-    routine(qzQueryGetIds, 0x1F0u) /* chosen */              \
-    routine(qzQueryGetVectors, 0x200u) /* chosen */          \
-    routine(qzQueryGetRecordCapacity, 0x210u) /* chosen */   \
-    routine(qzQueryGetCountPtr, 0x250u) /* chosen */         \
-    routine(qzQueryGetTagPtr, 0x260u) /* chosen */           \
-    routine(qzQueryGetFlags, 0x270u) /* chosen */            \
-    routine(qzQuerySortResults, 0x280u) /* chosen */         \
-    routine(qzQueryGetRecords, 0x4C0u) /* chosen */          \
-    routine(qzQuerySetParams, 0x4F4u) /* func_QERY_004004F4 */ \
-    routine(qzQueryGetParams, 0x558u) /* chosen */           \
-    routine(qzQuerySetRecordPool, 0x5C0u) /* func_QERY_004005C0 */ \
-    routine(qzQuerySetContext, 0x5D0u) /* chosen */          \
-    routine(qzQueryGetContext, 0x5E4u) /* chosen */          \
-    routine(qzQueryGetCounterPtr, 0x5F0u) /* chosen */       \
-    routine(qzQueryGetCounter, 0x5FCu) /* chosen */          \
-    routine(qzQueryGetContextIndex, 0x608u) /* chosen */
+#define QUERY_BUFFER_ROUTINES(routine)                                     \
+    routine(qzQueryEntry, 0x000u)                 /* chosen */             \
+        routine(qzQueryShutdown, 0x160u)          /* chosen */             \
+        routine(qzQueryGetKeys, 0x1E0u)           /* chosen */             \
+        routine(qzQueryGetIds, 0x1F0u)            /* chosen */             \
+        routine(qzQueryGetVectors, 0x200u)        /* chosen */             \
+        routine(qzQueryGetRecordCapacity, 0x210u) /* chosen */             \
+        routine(qzQueryGetCountPtr, 0x250u)       /* chosen */             \
+        routine(qzQueryGetTagPtr, 0x260u)         /* chosen */             \
+        routine(qzQueryGetFlags, 0x270u)          /* chosen */             \
+        routine(qzQuerySortResults, 0x280u)       /* chosen */             \
+        routine(qzQueryGetRecords, 0x4C0u)        /* chosen */             \
+        routine(qzQuerySetParams, 0x4F4u)         /* func_QERY_004004F4 */ \
+        routine(qzQueryGetParams, 0x558u)         /* chosen */             \
+        routine(qzQuerySetRecordPool, 0x5C0u)     /* func_QERY_004005C0 */ \
+        routine(qzQuerySetContext, 0x5D0u)        /* chosen */             \
+        routine(qzQueryGetContext, 0x5E4u)        /* chosen */             \
+        routine(qzQueryGetCounterPtr, 0x5F0u)     /* chosen */             \
+        routine(qzQueryGetCounter, 0x5FCu)        /* chosen */             \
+        routine(qzQueryGetContextIndex, 0x608u)   /* chosen */
 KIT_DECLARE_ROUTINES(QUERY_BUFFER_ROUTINES)
 
 namespace game::engine::query_buffer {
@@ -65,7 +65,7 @@ constexpr uint32_t count = 18;
 /// The module's cells, as offsets in its image: initialised data from 0x620,
 /// zero-initialised data from 0x630.
 namespace state {
-constexpr uint32_t capacity = 0x620;          // s32: entries of every table
+constexpr uint32_t capacity = 0x620; // s32: entries of every table
 constexpr uint32_t data_end = 0x630;
 constexpr uint32_t ids = 0x630;               // u32: s32[capacity]
 constexpr uint32_t keys = 0x634;              // u32: f32[capacity]

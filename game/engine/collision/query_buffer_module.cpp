@@ -12,12 +12,12 @@ namespace game::engine::query_buffer {
 namespace {
 
 constexpr uint32_t exports[slot::count] = {
-    qzQueryShutdown_offset,     qzQueryGetKeys_offset,      qzQueryGetIds_offset,
-    qzQueryGetVectors_offset,   qzQueryGetRecordCapacity_offset, qzQueryGetCountPtr_offset,
-    qzQueryGetTagPtr_offset,    qzQueryGetFlags_offset,     qzQuerySortResults_offset,
-    qzQueryGetRecords_offset,   qzQuerySetParams_offset,    qzQueryGetParams_offset,
-    qzQuerySetRecordPool_offset, qzQuerySetContext_offset,  qzQueryGetContext_offset,
-    qzQueryGetCounterPtr_offset, qzQueryGetCounter_offset,  qzQueryGetContextIndex_offset,
+    qzQueryShutdown_offset,      qzQueryGetKeys_offset,           qzQueryGetIds_offset,
+    qzQueryGetVectors_offset,    qzQueryGetRecordCapacity_offset, qzQueryGetCountPtr_offset,
+    qzQueryGetTagPtr_offset,     qzQueryGetFlags_offset,          qzQuerySortResults_offset,
+    qzQueryGetRecords_offset,    qzQuerySetParams_offset,         qzQueryGetParams_offset,
+    qzQuerySetRecordPool_offset, qzQuerySetContext_offset,        qzQueryGetContext_offset,
+    qzQueryGetCounterPtr_offset, qzQueryGetCounter_offset,        qzQueryGetContextIndex_offset,
 };
 
 } // namespace
@@ -36,7 +36,11 @@ struct Table {
     uint32_t entry_bytes;
 };
 constexpr Table tables[] = {
-    {state::ids, 4}, {state::keys, 4}, {state::vectors, vector_bytes}, {state::flags, 4}, {state::records, record_bytes},
+    {state::ids, 4},
+    {state::keys, 4},
+    {state::vectors, vector_bytes},
+    {state::flags, 4},
+    {state::records, record_bytes},
 };
 
 TRELIC_FUNC void qzQueryEntry(uint8_t* rdram, trelic_context* ctx) {

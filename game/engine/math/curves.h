@@ -10,15 +10,15 @@
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known.
-#define CURVE_ROUTINES(routine)                               \
-    routine(qzGraphEntry, 0x000u) /* chosen */                \
-    routine(qzGraphShutdown, 0x078u) /* chosen */             \
-    routine(qzGraphEval, 0x080u) /* func_grph_00400080 */     \
-    routine(qzGraphClampCount, 0x180u) /* chosen */           \
-    routine(qzGraphInsertPoint, 0x1C0u) /* chosen */          \
-    routine(qzGraphDeletePoint, 0x340u) /* chosen */          \
-    routine(qzGraphFindX, 0x420u) /* chosen */                \
-    routine(qzGraphFindXInRange, 0x460u) /* chosen */
+#define CURVE_ROUTINES(routine)                                       \
+    routine(qzGraphEntry, 0x000u)            /* chosen */             \
+        routine(qzGraphShutdown, 0x078u)     /* chosen */             \
+        routine(qzGraphEval, 0x080u)         /* func_grph_00400080 */ \
+        routine(qzGraphClampCount, 0x180u)   /* chosen */             \
+        routine(qzGraphInsertPoint, 0x1C0u)  /* chosen */             \
+        routine(qzGraphDeletePoint, 0x340u)  /* chosen */             \
+        routine(qzGraphFindX, 0x420u)        /* chosen */             \
+        routine(qzGraphFindXInRange, 0x460u) /* chosen */
 KIT_DECLARE_ROUTINES(CURVE_ROUTINES)
 
 namespace game::engine::curves {
@@ -47,8 +47,12 @@ constexpr uint32_t points = 0x04;
 constexpr uint32_t point_size = 8;
 constexpr uint32_t capacity = 20;
 constexpr uint32_t size = 164;
-constexpr uint32_t x(int32_t index) { return points + point_size * static_cast<uint32_t>(index); }
-constexpr uint32_t y(int32_t index) { return x(index) + 4; }
+constexpr uint32_t x(int32_t index) {
+    return points + point_size * static_cast<uint32_t>(index);
+}
+constexpr uint32_t y(int32_t index) {
+    return x(index) + 4;
+}
 } // namespace graph
 
 } // namespace game::engine::curves

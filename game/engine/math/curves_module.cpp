@@ -10,7 +10,7 @@ namespace game::engine::curves {
 namespace {
 
 constexpr uint32_t exports[slot::count] = {
-    qzGraphShutdown_offset,    qzGraphEval_offset, qzGraphClampCount_offset,   qzGraphInsertPoint_offset,
+    qzGraphShutdown_offset,    qzGraphEval_offset,  qzGraphClampCount_offset,   qzGraphInsertPoint_offset,
     qzGraphDeletePoint_offset, qzGraphFindX_offset, qzGraphFindXInRange_offset,
 };
 

@@ -90,14 +90,29 @@ TRELIC_FUNC void qzQuatToMtx(uint8_t* rdram, trelic_context* ctx) {
     const float ww = w * w, xx = x * x, yy = y * y, zz = z * z;
     const auto twice = [](float sum) { return sum + sum; };
     const Mat4 r = {
-        ((ww + xx) - yy) - zz, twice(x * y + w * z), twice(x * z - w * y), 0.0f,
-        twice(x * y - w * z), ((ww - xx) + yy) - zz, twice(y * z + w * x), 0.0f,
-        twice(x * z + w * y), twice(y * z - w * x), ((ww - xx) - yy) + zz, 0.0f,
-        0.0f, 0.0f, 0.0f, 1.0f,
+        ((ww + xx) - yy) - zz,
+        twice(x * y + w * z),
+        twice(x * z - w * y),
+        0.0f,
+        twice(x * y - w * z),
+        ((ww - xx) + yy) - zz,
+        twice(y * z + w * x),
+        0.0f,
+        twice(x * z + w * y),
+        twice(y * z - w * x),
+        ((ww - xx) - yy) + zz,
+        0.0f,
+        0.0f,
+        0.0f,
+        0.0f,
+        1.0f,
     };
     store_mat4(rdram, out, r);
-    GuestCall(rdram, ctx).word(out).word(out).word(basis).call_export(handle(rdram, state::matrix_module),
-                                                                        fmtx_slot::multiply);
+    GuestCall(rdram, ctx)
+        .word(out)
+        .word(out)
+        .word(basis)
+        .call_export(handle(rdram, state::matrix_module), fmtx_slot::multiply);
 }
 
 } // namespace quaternions_matrices_cpp

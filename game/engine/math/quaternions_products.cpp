@@ -49,7 +49,8 @@ TRELIC_FUNC void qzQuatBlend(uint8_t* rdram, trelic_context* ctx) {
         game::kit::guest_put_f32(rdram, out + 4 * i, ai * u + bi * t);
     }
     Quat o = load_quat(rdram, out);
-    const float length = math_of(rdram, ctx, math_slot::sqrt, ((o[0] * o[0] + o[1] * o[1]) + o[2] * o[2]) + o[3] * o[3]);
+    const float length =
+        math_of(rdram, ctx, math_slot::sqrt, ((o[0] * o[0] + o[1] * o[1]) + o[2] * o[2]) + o[3] * o[3]);
     if (!(length == 0.0f)) {
         for (float& component : o) {
             component = component / length;

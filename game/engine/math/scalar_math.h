@@ -11,27 +11,27 @@
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known.
-#define SCALAR_MATH_ROUTINES(routine)                      \
-    routine(qzMathEntry, 0x000u) /* chosen */              \
-    routine(qzMathShutdown, 0x108u) /* chosen */           \
-    routine(qzMathSqrt, 0x110u) /* func_MATH_00400110 */   \
-    routine(qzMathSin, 0x154u) /* func_MATH_00400154 */    \
-    routine(qzMathCos, 0x314u) /* func_MATH_00400314 */    \
-    routine(qzMathTan, 0x460u) /* chosen */                \
-    routine(qzMathHypot2, 0x4A0u) /* chosen */             \
-    routine(qzMathHypot3, 0x4E0u) /* chosen */             \
-    routine(qzMathAsin, 0x530u) /* chosen */               \
-    routine(qzMathAcos, 0x610u) /* chosen */               \
-    routine(qzMathAtan2, 0x6F8u) /* func_MATH_004006F8 */  \
-    routine(qzMathAbsInt, 0x848u) /* chosen */             \
-    routine(qzMathAbs, 0x858u) /* chosen */                \
-    routine(qzMathSeedRandom, 0x878u) /* chosen */         \
-    routine(qzMathRandom, 0x88Cu) /* func_MATH_0040088C */ \
-    routine(qzMathRandomFromCount, 0x8DCu) /* chosen */    \
-    routine(qzMathGetRandomSeed, 0x92Cu) /* chosen */      \
-    routine(qzMathClamp, 0x93Cu) /* chosen */              \
-    routine(qzMathWrapAngle, 0x97Cu) /* chosen */          \
-    routine(qzMathFoldAngle, 0x9ECu) /* chosen */
+#define SCALAR_MATH_ROUTINES(routine)                                   \
+    routine(qzMathEntry, 0x000u)               /* chosen */             \
+        routine(qzMathShutdown, 0x108u)        /* chosen */             \
+        routine(qzMathSqrt, 0x110u)            /* func_MATH_00400110 */ \
+        routine(qzMathSin, 0x154u)             /* func_MATH_00400154 */ \
+        routine(qzMathCos, 0x314u)             /* func_MATH_00400314 */ \
+        routine(qzMathTan, 0x460u)             /* chosen */             \
+        routine(qzMathHypot2, 0x4A0u)          /* chosen */             \
+        routine(qzMathHypot3, 0x4E0u)          /* chosen */             \
+        routine(qzMathAsin, 0x530u)            /* chosen */             \
+        routine(qzMathAcos, 0x610u)            /* chosen */             \
+        routine(qzMathAtan2, 0x6F8u)           /* func_MATH_004006F8 */ \
+        routine(qzMathAbsInt, 0x848u)          /* chosen */             \
+        routine(qzMathAbs, 0x858u)             /* chosen */             \
+        routine(qzMathSeedRandom, 0x878u)      /* chosen */             \
+        routine(qzMathRandom, 0x88Cu)          /* func_MATH_0040088C */ \
+        routine(qzMathRandomFromCount, 0x8DCu) /* chosen */             \
+        routine(qzMathGetRandomSeed, 0x92Cu)   /* chosen */             \
+        routine(qzMathClamp, 0x93Cu)           /* chosen */             \
+        routine(qzMathWrapAngle, 0x97Cu)       /* chosen */             \
+        routine(qzMathFoldAngle, 0x9ECu)       /* chosen */
 KIT_DECLARE_ROUTINES(SCALAR_MATH_ROUTINES)
 
 namespace game::engine::scalar_math {

@@ -10,11 +10,13 @@ namespace game::engine::scalar_math {
 namespace {
 
 constexpr uint32_t exports[slot::count] = {
-    qzMathShutdown_offset, qzMathSqrt_offset,          qzMathSin_offset,           qzMathCos_offset,
-    qzMathTan_offset,      qzMathHypot2_offset,        qzMathHypot3_offset,        qzMathAsin_offset,
-    qzMathAcos_offset,     qzMathAtan2_offset,         qzMathAbsInt_offset,        qzMathAbs_offset,
-    qzMathSeedRandom_offset, qzMathRandom_offset,      qzMathRandomFromCount_offset, qzMathGetRandomSeed_offset,
-    qzMathClamp_offset,    qzMathWrapAngle_offset,     qzMathFoldAngle_offset,
+    qzMathShutdown_offset,      qzMathSqrt_offset,   qzMathSin_offset,
+    qzMathCos_offset,           qzMathTan_offset,    qzMathHypot2_offset,
+    qzMathHypot3_offset,        qzMathAsin_offset,   qzMathAcos_offset,
+    qzMathAtan2_offset,         qzMathAbsInt_offset, qzMathAbs_offset,
+    qzMathSeedRandom_offset,    qzMathRandom_offset, qzMathRandomFromCount_offset,
+    qzMathGetRandomSeed_offset, qzMathClamp_offset,  qzMathWrapAngle_offset,
+    qzMathFoldAngle_offset,
 };
 
 } // namespace
@@ -32,6 +34,8 @@ TRELIC_FUNC void qzMathEntry(uint8_t* rdram, trelic_context* ctx) {
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
 }
 
-TRELIC_FUNC void qzMathShutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void qzMathShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace scalar_math_module_cpp

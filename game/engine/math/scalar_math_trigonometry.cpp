@@ -27,17 +27,17 @@ constexpr uint32_t below_one_and_a_half = 255; // |x| < 1.5
 constexpr uint32_t below_tiny = 230;           // |x| < 2^-12
 constexpr uint32_t below_reducible = 310;      // |x| < 2^28
 
-/// A double of the module's data.
-double constant(uint8_t* rdram, uint32_t offset) {
-    return game::kit::guest_f64(rdram, module.address_of(offset));
+/// A double of the module's data, whose image starts at `base`.
+double constant(uint8_t* rdram, uint32_t base, uint32_t offset) {
+    return game::kit::guest_f64(rdram, base + offset);
 }
 
 /// d + d^3 (P1 + P2 d^2 + P3 d^4 + P4 d^6), with the module's coefficients.
-double odd_polynomial(uint8_t* rdram, double d) {
-    const double p1 = constant(rdram, state::sine_coefficients);
-    const double p2 = constant(rdram, state::sine_coefficients + 8);
-    const double p3 = constant(rdram, state::sine_coefficients + 16);
-    const double p4 = constant(rdram, state::sine_coefficients + 24);
+double odd_polynomial(uint8_t* rdram, uint32_t base, double d) {
+    const double p1 = constant(rdram, base, state::sine_coefficients);
+    const double p2 = constant(rdram, base, state::sine_coefficients + 8);
+    const double p3 = constant(rdram, base, state::sine_coefficients + 16);
+    const double p4 = constant(rdram, base, state::sine_coefficients + 24);
     const double s = d * d;
     const double p = ((p4 * s + p3) * s + p2) * s + p1;
     return d + (s * d) * p;
@@ -65,28 +65,30 @@ TRELIC_FUNC void qzMathSqrt(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     // A NaN reaches the library's root, as do -0.0 and +inf.
-    game::kit::return_single(ctx, GuestCall(rdram, ctx).single(x).call(game::main_segment::c_library::sqrtf_address).f0);
+    game::kit::return_single(ctx,
+                             GuestCall(rdram, ctx).single(x).call(game::main_segment::c_library::sqrtf_address).f0);
 }
 
 TRELIC_FUNC void qzMathSin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const float x = game::kit::Arguments(rdram, ctx).single(0);
-    const GuestRecord data = module.record(rdram, 0);
+    const uint32_t base = module.base();
+    const GuestRecord data(rdram, base);
     const uint32_t e = magnitude_key(x);
     if (e < below_one_and_a_half) {
         if (e < below_tiny) {
             game::kit::return_single(ctx, x);
             return;
         }
-        game::kit::return_single(ctx, static_cast<float>(odd_polynomial(rdram, x)));
+        game::kit::return_single(ctx, static_cast<float>(odd_polynomial(rdram, base, x)));
         return;
     }
     if (e < below_reducible) {
         double d = x;
-        const int32_t n = nearest_count(d * constant(rdram, state::inverse_pi));
+        const int32_t n = nearest_count(d * constant(rdram, base, state::inverse_pi));
         const double multiple = n;
-        d = (d - multiple * constant(rdram, state::pi_high)) - multiple * constant(rdram, state::pi_low);
-        game::kit::return_single(ctx, sign_by_parity(odd_polynomial(rdram, d), n));
+        d = (d - multiple * constant(rdram, base, state::pi_high)) - multiple * constant(rdram, base, state::pi_low);
+        game::kit::return_single(ctx, sign_by_parity(odd_polynomial(rdram, base, d), n));
         return;
     }
     game::kit::return_single(ctx, std::isnan(x) ? data.f32(state::sine_of_nan) : 0.0f);
@@ -95,15 +97,16 @@ TRELIC_FUNC void qzMathSin(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMathCos(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const float x = game::kit::Arguments(rdram, ctx).single(0);
-    const GuestRecord data = module.record(rdram, 0);
+    const uint32_t base = module.base();
+    const GuestRecord data(rdram, base);
     if (magnitude_key(x) < below_reducible) {
         // cos(a) = sin(a + pi/2): the count is taken over a shifted by half a period.
         double d = 0.0f < x ? x : -x;
-        const double q = d * constant(rdram, state::inverse_pi) + 0.5;
+        const double q = d * constant(rdram, base, state::inverse_pi) + 0.5;
         const int32_t n = nearest_count(q);
         const double m = static_cast<double>(n) - 0.5;
-        d = (d - m * constant(rdram, state::pi_high)) - m * constant(rdram, state::pi_low);
-        game::kit::return_single(ctx, sign_by_parity(odd_polynomial(rdram, d), n));
+        d = (d - m * constant(rdram, base, state::pi_high)) - m * constant(rdram, base, state::pi_low);
+        game::kit::return_single(ctx, sign_by_parity(odd_polynomial(rdram, base, d), n));
         return;
     }
     game::kit::return_single(ctx, std::isnan(x) ? data.f32(state::cosine_of_nan) : 0.0f);

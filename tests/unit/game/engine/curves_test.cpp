@@ -41,7 +41,13 @@ protected:
     float eval(float x) { return caller().word(graph_).single(x).call_export(block_, grph::slot::eval).f0; }
     float find(float y) { return caller().word(graph_).single(y).call_export(block_, grph::slot::find_x).f0; }
     float find_in(float y, float lo, float hi) {
-        return caller().word(graph_).single(y).single(lo).single(hi).call_export(block_, grph::slot::find_x_in_range).f0;
+        return caller()
+            .word(graph_)
+            .single(y)
+            .single(lo)
+            .single(hi)
+            .call_export(block_, grph::slot::find_x_in_range)
+            .f0;
     }
     int32_t insert(int32_t i) {
         return static_cast<int32_t>(call_slot(block_, grph::slot::insert_point, {graph_, static_cast<uint32_t>(i)}).v0);
@@ -60,7 +66,7 @@ TEST_F(Curves, EvaluationHoldsTheEndsAndInterpolatesBetweenPoints) {
         float x;
         float y;
     };
-    const Case cases[] = {{-5.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 2.5f}, {1.0f, 10.0f},
+    const Case cases[] = {{-5.0f, 0.0f}, {0.0f, 0.0f},  {0.25f, 2.5f}, {1.0f, 10.0f},
                           {2.0f, 20.0f}, {3.0f, 30.0f}, {9.0f, 30.0f}};
     for (const Case& c : cases) {
         EXPECT_EQ(eval(c.x), c.y) << c.x;

@@ -37,8 +37,12 @@ struct Argument {
     Kind kind;
     uint32_t bits;
 };
-Argument w(uint32_t value) { return {Kind::word, value}; }
-Argument s(int k) { return {Kind::single, bits(values[k])}; }
+Argument w(uint32_t value) {
+    return {Kind::word, value};
+}
+Argument s(int k) {
+    return {Kind::single, bits(values[k])};
+}
 
 struct Shape {
     const char* name;
@@ -63,18 +67,35 @@ const std::vector<Shape>& shapes() {
     static const std::vector<Shape> all = {
         {"float_float", Prototype::fixed, {s(0), s(1)}, four_cc("MATH"), math::slot::atan2},
         {"float_float_float", Prototype::fixed, {s(0), s(1), s(2)}, four_cc("MATH"), math::slot::clamp},
-        {"pointer_float_float_float", Prototype::fixed, {w(P1), s(0), s(1), s(2)}, four_cc("FVEC"),
+        {"pointer_float_float_float",
+         Prototype::fixed,
+         {w(P1), s(0), s(1), s(2)},
+         four_cc("FVEC"),
          game::engine::vectors::slot::set},
-        {"pointer_pointer_4_floats", Prototype::fixed, {w(P1), w(P2), s(0), s(1), s(2), s(3)}, four_cc("QUAT"),
+        {"pointer_pointer_4_floats",
+         Prototype::fixed,
+         {w(P1), w(P2), s(0), s(1), s(2), s(3)},
+         four_cc("QUAT"),
          game::engine::quaternions::slot::rate},
         {"10_floats_pointer", Prototype::fixed, floats_then(10, {w(P1)}), four_cc("ISCT"), isct::slot::segment_sphere},
-        {"14_floats_2_pointers", Prototype::fixed, floats_then(14, {w(P1), w(P2)}), four_cc("ISCT"), isct::slot::sphere_tri},
+        {"14_floats_2_pointers", Prototype::fixed, floats_then(14, {w(P1), w(P2)}), four_cc("ISCT"),
+         isct::slot::sphere_tri},
         {"17_floats_2_pointers", Prototype::fixed, floats_then(17, {w(P1), w(P2)}), four_cc("ISCT"),
          isct::slot::segment_tri_scaled},
-        {"pointer_3_words_pointer_float", Prototype::fixed, {w(P1), w(3), w(5), w(9), w(P2), s(0)}, four_cc("ISCT"),
+        {"pointer_3_words_pointer_float",
+         Prototype::fixed,
+         {w(P1), w(3), w(5), w(9), w(P2), s(0)},
+         four_cc("ISCT"),
          isct::slot::tri_normal_s16},
-        {"pointer_short_pointer", Prototype::fixed, {w(P1), w(0xFFFFFFFEu), w(P2)}, four_cc("ISCT"), isct::slot::matrix_axis},
-        {"variadic_words", Prototype::variadic, {w(0), w(1), w(9), w(1), w(5), w(0)}, four_cc("QERY"),
+        {"pointer_short_pointer",
+         Prototype::fixed,
+         {w(P1), w(0xFFFFFFFEu), w(P2)},
+         four_cc("ISCT"),
+         isct::slot::matrix_axis},
+        {"variadic_words",
+         Prototype::variadic,
+         {w(0), w(1), w(9), w(1), w(5), w(0)},
+         four_cc("QERY"),
          game::engine::query_buffer::slot::set_params},
     };
     return all;
@@ -102,8 +123,14 @@ constexpr size_t dump_words = 24;
 std::vector<uint32_t> probe_dump;
 
 TRELIC_FUNC void kit_engine_call_probe(uint8_t* rdram, trelic_context* ctx) {
-    probe_dump = {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5), static_cast<uint32_t>(ctx->r6),
-                  static_cast<uint32_t>(ctx->r7), ctx->f12.u32l, ctx->f12.u32h, ctx->f14.u32l, ctx->f14.u32h};
+    probe_dump = {static_cast<uint32_t>(ctx->r4),
+                  static_cast<uint32_t>(ctx->r5),
+                  static_cast<uint32_t>(ctx->r6),
+                  static_cast<uint32_t>(ctx->r7),
+                  ctx->f12.u32l,
+                  ctx->f12.u32h,
+                  ctx->f14.u32l,
+                  ctx->f14.u32h};
     for (uint32_t k = 0; k < 16; ++k) {
         probe_dump.push_back(trelic::mem_wu(rdram, ctx->r29 + 16 + 4 * k));
     }
@@ -167,9 +194,9 @@ TEST_F(EngineCallShapeRoutines, EachRoutineReadsItsArgumentsWhereTheCompilersCal
         trelic_context ctx = test::make_context();
         game::kit::GuestCall kit_call(rdram(), &ctx, shape.prototype);
         const game::kit::CallResult by_kit = place(kit_call, shape).call_export(block, shape.slot);
-        const std::vector<uint32_t> memory_by_kit = {ram.read_u32(P1), ram.read_u32(P1 + 4), ram.read_u32(P1 + 8),
-                                                     ram.read_u32(P1 + 12), ram.read_u32(P2), ram.read_u32(P2 + 4),
-                                                     ram.read_u32(P2 + 8), ram.read_u32(P2 + 12)};
+        const std::vector<uint32_t> memory_by_kit = {ram.read_u32(P1),      ram.read_u32(P1 + 4), ram.read_u32(P1 + 8),
+                                                     ram.read_u32(P1 + 12), ram.read_u32(P2),     ram.read_u32(P2 + 4),
+                                                     ram.read_u32(P2 + 8),  ram.read_u32(P2 + 12)};
         const bool query = shape.tag == four_cc("QERY");
         const uint32_t parameter_cell = image_of(shape.tag, block) + game::engine::query_buffer::state::query_parameter;
         if (query) {
@@ -193,9 +220,9 @@ TEST_F(EngineCallShapeRoutines, EachRoutineReadsItsArgumentsWhereTheCompilersCal
         LOOKUP_FUNC(game::kit::export_slot(rdram(), block, shape.slot))(rdram(), &compiled);
         EXPECT_EQ(static_cast<uint32_t>(compiled.r2), by_kit.v0);
         EXPECT_EQ(compiled.f0.u32l, std::bit_cast<uint32_t>(by_kit.f0));
-        const std::vector<uint32_t> memory = {ram.read_u32(P1), ram.read_u32(P1 + 4), ram.read_u32(P1 + 8),
-                                              ram.read_u32(P1 + 12), ram.read_u32(P2), ram.read_u32(P2 + 4),
-                                              ram.read_u32(P2 + 8), ram.read_u32(P2 + 12)};
+        const std::vector<uint32_t> memory = {ram.read_u32(P1),      ram.read_u32(P1 + 4), ram.read_u32(P1 + 8),
+                                              ram.read_u32(P1 + 12), ram.read_u32(P2),     ram.read_u32(P2 + 4),
+                                              ram.read_u32(P2 + 8),  ram.read_u32(P2 + 12)};
         EXPECT_EQ(memory, memory_by_kit);
         if (query) {
             EXPECT_EQ(ram.read_u32(parameter_cell), 5u);

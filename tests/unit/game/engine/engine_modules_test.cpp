@@ -74,8 +74,12 @@ TEST_F(EngineModules, EachLoadsAtTwoAddressesAndAnswersThroughItsSlots) {
     });
     load_twice(isct::module, [&](uint32_t block) {
         const auto inside = caller()
-                                .single(1.0f).single(1.0f).single(1.0f)
-                                .single(0.0f).single(0.0f).single(0.0f)
+                                .single(1.0f)
+                                .single(1.0f)
+                                .single(1.0f)
+                                .single(0.0f)
+                                .single(0.0f)
+                                .single(0.0f)
                                 .single(2.0f)
                                 .call_export(block, isct::slot::point_in_sphere)
                                 .v0;
@@ -83,7 +87,8 @@ TEST_F(EngineModules, EachLoadsAtTwoAddressesAndAnswersThroughItsSlots) {
     });
     load_twice(qery::module, [&](uint32_t block) {
         EXPECT_EQ(call_slot(block, qery::slot::get_record_capacity).v0, 7u);
-        EXPECT_EQ(call_slot(block, qery::slot::get_count_ptr).v0, image_of(qery::module.tag(), block) + qery::state::count);
+        EXPECT_EQ(call_slot(block, qery::slot::get_count_ptr).v0,
+                  image_of(qery::module.tag(), block) + qery::state::count);
     });
     behave_as_float_matrices();
     load_twice(quat::module, [&](uint32_t block) {
@@ -112,8 +117,7 @@ TEST_F(EngineModules, EntriesAcquireTheirNeighboursAndShutdownsReleaseThem) {
 
     const uint32_t quaternions = acquire(four_cc("QUAT"));
     EXPECT_EQ(ref_count(matrices_id), 1u);
-    EXPECT_EQ(ram.read_u32(image_of(four_cc("QUAT"), quaternions) + quat::state::matrix_module),
-              get(four_cc("FMTX")));
+    EXPECT_EQ(ram.read_u32(image_of(four_cc("QUAT"), quaternions) + quat::state::matrix_module), get(four_cc("FMTX")));
 
     release(four_cc("QUAT"));
     EXPECT_EQ(ref_count(matrices_id), 0u);

@@ -81,8 +81,9 @@ uint32_t index_of(uint32_t tag) {
 
 std::vector<uint8_t> spy_file(uint32_t tag) {
     const module_test::HeaderSpec header = {spy_export_size, 0, {spy_code, 0, 0}, spy_bss, 0, tag};
-    return module_test::chunk_file(module_test::four_cc("QZMO"),
-                                   {header.chunk(), {module_test::four_cc("CODE"), module_test::patterned_code(spy_code, 0x4D)}});
+    return module_test::chunk_file(
+        module_test::four_cc("QZMO"),
+        {header.chunk(), {module_test::four_cc("CODE"), module_test::patterned_code(spy_code, 0x4D)}});
 }
 
 float f32_at(uint8_t* rdram, uint32_t address) {
@@ -105,7 +106,9 @@ void multiply_matrices(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t b) {
     float out[16];
     for (uint32_t i = 0; i < 4; ++i) {
         for (uint32_t j = 0; j < 4; ++j) {
-            const auto at = [rdram](uint32_t m, uint32_t r, uint32_t c) { return engine_world::f32_at(rdram, m + 4 * (4 * r + c)); };
+            const auto at = [rdram](uint32_t m, uint32_t r, uint32_t c) {
+                return engine_world::f32_at(rdram, m + 4 * (4 * r + c));
+            };
             out[4 * i + j] = ((at(b, i, 0) * at(a, 0, j) + at(b, i, 1) * at(a, 1, j)) + at(b, i, 2) * at(a, 2, j)) +
                              at(b, i, 3) * at(a, 3, j);
         }
@@ -120,10 +123,9 @@ void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, fl
     const auto cosine = [](float a) { return a == 0.0f ? 1.0f : std::cos(a); };
     const float sy = sine(yaw), cy = cosine(yaw), sp = sine(pitch), cp = cosine(pitch);
     const float sr = sine(roll), cr = cosine(roll);
-    const float rows[16] = {cr * cy - (sr * sp) * sy, cr * sy + (sr * sp) * cy, (-sr) * cp, 0.0f,
-                            (-cp) * sy, cp * cy, sp, 0.0f,
-                            sr * cy + (sp * cr) * sy, sr * sy - (sp * cr) * cy, cp * cr, 0.0f,
-                            0.0f, 0.0f, 0.0f, 1.0f};
+    const float rows[16] = {
+        cr * cy - (sr * sp) * sy, cr * sy + (sr * sp) * cy, (-sr) * cp, 0.0f, (-cp) * sy, cp * cy, sp,   0.0f,
+        sr * cy + (sp * cr) * sy, sr * sy - (sp * cr) * cy, cp * cr,    0.0f, 0.0f,       0.0f,    0.0f, 1.0f};
     for (uint32_t k = 0; k < 16; ++k) {
         game::kit::guest_put_f32(rdram, m + 4 * k, rows[k]);
     }
@@ -136,8 +138,8 @@ void behave_as_float_matrices() {
     };
     spy_behaviours()[{four_cc("FMTX"), fmtx_slot::from_angles}] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
-        rotation_from_angles(rdram, args.word(0), std::bit_cast<float>(args.word(1)), std::bit_cast<float>(args.word(2)),
-                             std::bit_cast<float>(args.word(3)));
+        rotation_from_angles(rdram, args.word(0), std::bit_cast<float>(args.word(1)),
+                             std::bit_cast<float>(args.word(2)), std::bit_cast<float>(args.word(3)));
     };
 }
 

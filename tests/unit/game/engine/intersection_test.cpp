@@ -12,6 +12,9 @@
 
 #include "engine_world.h"
 #include "game/engine/collision/intersection.h"
+#include "game/engine/math/vectors.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 
 namespace engine_test {
 namespace intersection_test {
@@ -25,12 +28,24 @@ struct P3 {
     double x, y, z;
 };
 
-P3 operator-(const P3& a, const P3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P3 operator+(const P3& a, const P3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-P3 operator*(const P3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot3(const P3& a, const P3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-P3 cross3(const P3& a, const P3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double norm(const P3& a) { return std::sqrt(dot3(a, a)); }
+P3 operator-(const P3& a, const P3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+P3 operator+(const P3& a, const P3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+P3 operator*(const P3& a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+double dot3(const P3& a, const P3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+P3 cross3(const P3& a, const P3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double norm(const P3& a) {
+    return std::sqrt(dot3(a, a));
+}
 
 /// Barycentric coordinates of the projection of p on the triangle's plane.
 std::array<double, 3> barycentric(const P3& p, const P3& a, const P3& b, const P3& c) {
@@ -70,9 +85,7 @@ protected:
         }
         return call;
     }
-    static P3 f(const P3& p) {
-        return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
-    }
+    static P3 f(const P3& p) { return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}; }
     float data_float(uint32_t offset) { return float_at(image_of(four_cc("ISCT"), block_) + offset); }
 
     std::mt19937 random_{2026};
@@ -187,16 +200,21 @@ TEST_F(Intersection, SegmentAgainstSphereBoundaries) {
 
 TEST_F(Intersection, SweptSphereAndTheNormalAtAPointOfASegment) {
     // Already overlapping at the start: 1 whatever the end.
-    EXPECT_EQ(with({0, 0, 0, 1, 1.5, 0, 0, 100, 100, 100, 1}).call_export(block_, isct::slot::swept_sphere_sphere).v0, 1u);
+    EXPECT_EQ(with({0, 0, 0, 1, 1.5, 0, 0, 100, 100, 100, 1}).call_export(block_, isct::slot::swept_sphere_sphere).v0,
+              1u);
     // Moving away, neither end overlapping.
-    EXPECT_EQ(with({0, 0, 0, 1, 0.5, 0, 3, 0.5, 0, 4, 0.25}).call_export(block_, isct::slot::swept_sphere_sphere).v0, 0u);
+    EXPECT_EQ(with({0, 0, 0, 1, 0.5, 0, 3, 0.5, 0, 4, 0.25}).call_export(block_, isct::slot::swept_sphere_sphere).v0,
+              0u);
     // Ending in overlap.
-    EXPECT_EQ(with({0, 0, 0, 1, 0, 0, 1.9, 0, 0, 1.2, 0.5}).call_export(block_, isct::slot::swept_sphere_sphere).v0, 1u);
+    EXPECT_EQ(with({0, 0, 0, 1, 0, 0, 1.9, 0, 0, 1.2, 0.5}).call_export(block_, isct::slot::swept_sphere_sphere).v0,
+              1u);
 
     for (int i = 0; i < 200; ++i) {
         const P3 p0 = random_point(), p1 = random_point(), c = random_point();
         const double t = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
-        with({p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, t, c.x, c.y, c.z}).word(out_).call_export(block_, isct::slot::sphere_normal_at);
+        with({p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, t, c.x, c.y, c.z})
+            .word(out_)
+            .call_export(block_, isct::slot::sphere_normal_at);
         const P3 q = (p1 - p0) * static_cast<float>(t) + p0 - c;
         const Floats n = floats_at(out_, 3);
         EXPECT_NEAR(n[0], q.x / norm(q), 1e-5) << i;
@@ -218,10 +236,14 @@ TEST_F(Intersection, PointsInTrianglesAgainstBarycentricCoordinates) {
         const bool counter_clockwise = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0;
         const uint32_t expected_ccw = margin > 0 && counter_clockwise ? 1u : 0u;
         const uint32_t expected_cw = margin > 0 && !counter_clockwise ? 1u : 0u;
-        EXPECT_EQ(with({p.x, p.y, a.x, a.y, b.x, b.y, c.x, c.y, 1.0}).call_export(block_, isct::slot::point_in_tri_2d_ccw).v0,
-                  expected_ccw) << i;
-        EXPECT_EQ(with({p.x, p.y, a.x, a.y, b.x, b.y, c.x, c.y, 1.0}).call_export(block_, isct::slot::point_in_tri_2d_cw).v0,
-                  expected_cw) << i;
+        EXPECT_EQ(
+            with({p.x, p.y, a.x, a.y, b.x, b.y, c.x, c.y, 1.0}).call_export(block_, isct::slot::point_in_tri_2d_ccw).v0,
+            expected_ccw)
+            << i;
+        EXPECT_EQ(
+            with({p.x, p.y, a.x, a.y, b.x, b.y, c.x, c.y, 1.0}).call_export(block_, isct::slot::point_in_tri_2d_cw).v0,
+            expected_cw)
+            << i;
 
         // In space: a point of the plane, about the triangle's own normal and the reversed one.
         const P3 n = cross3(b - a, c - a);
@@ -234,12 +256,14 @@ TEST_F(Intersection, PointsInTrianglesAgainstBarycentricCoordinates) {
         EXPECT_EQ(with({q.x, q.y, q.z, n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
                       .call_export(block_, isct::slot::point_in_tri_3d)
                       .v0,
-                  inside3) << i;
+                  inside3)
+            << i;
         if (inside3 != 0) {
             EXPECT_EQ(with({q.x, q.y, q.z, -n.x, -n.y, -n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})
                           .call_export(block_, isct::slot::point_in_tri_3d)
                           .v0,
-                      0u) << i;
+                      0u)
+                << i;
         }
     }
     // The divisor scales the corners, not the point; vertices and edges are inside.
@@ -256,7 +280,8 @@ TEST_F(Intersection, TheNormalOfAQuantisedTriangle) {
     for (int i = 0; i < 100; ++i) {
         std::array<P3, 3> v;
         for (uint32_t k = 0; k < 3; ++k) {
-            v[k] = {static_cast<double>(s16(random_)), static_cast<double>(s16(random_)), static_cast<double>(s16(random_))};
+            v[k] = {static_cast<double>(s16(random_)), static_cast<double>(s16(random_)),
+                    static_cast<double>(s16(random_))};
             const uint32_t record = vertices + 16 * (2 * k + 1); // indices 1, 3, 5
             ram.write_u32(record, (static_cast<uint32_t>(static_cast<int32_t>(v[k].x)) << 16) |
                                       (static_cast<uint32_t>(static_cast<int32_t>(v[k].y)) & 0xFFFF));
@@ -266,8 +291,15 @@ TEST_F(Intersection, TheNormalOfAQuantisedTriangle) {
         const P3 e1 = {v[1].x - v[0].x, v[1].y - v[0].y, (v[1].z - v[0].z) * z_scale};
         const P3 e2 = {v[2].x - v[0].x, v[2].y - v[0].y, (v[2].z - v[0].z) * z_scale};
         const P3 n = cross3(e1, e2);
-        const uint32_t ok =
-            caller().word(vertices).word(1).word(3).word(5).word(out_).single(0.5f).call_export(block_, isct::slot::tri_normal_s16).v0;
+        const uint32_t ok = caller()
+                                .word(vertices)
+                                .word(1)
+                                .word(3)
+                                .word(5)
+                                .word(out_)
+                                .single(0.5f)
+                                .call_export(block_, isct::slot::tri_normal_s16)
+                                .v0;
         ASSERT_EQ(ok, 1u);
         const Floats got = floats_at(out_, 3);
         EXPECT_NEAR(got[0], n.x / norm(n), 1e-5) << i;
@@ -281,7 +313,15 @@ TEST_F(Intersection, TheNormalOfAQuantisedTriangle) {
     ram.write_u32(vertices + 52, 0x00020000u);
     ram.write_u32(vertices + 80, 0x00030003u);
     ram.write_u32(vertices + 84, 0x00030000u);
-    EXPECT_EQ(caller().word(vertices).word(1).word(3).word(5).word(out_).single(1.0f).call_export(block_, isct::slot::tri_normal_s16).v0,
+    EXPECT_EQ(caller()
+                  .word(vertices)
+                  .word(1)
+                  .word(3)
+                  .word(5)
+                  .word(out_)
+                  .single(1.0f)
+                  .call_export(block_, isct::slot::tri_normal_s16)
+                  .v0,
               0u);
     EXPECT_EQ(floats_at(out_, 3), (Floats{0.0f, 0.0f, 0.0f}));
 }
@@ -290,7 +330,8 @@ TEST_F(Intersection, SphereAgainstTriangleAgainstTheSampledDistance) {
     int faces = 0, edges = 0;
     for (int i = 0; i < 300; ++i) {
         const P3 a = random_point(), b = random_point(), c = random_point();
-        const P3 s = f(a + (b - a) * 0.3 + (c - a) * 0.3 + P3{coordinate_(random_), coordinate_(random_), coordinate_(random_)} * 0.4);
+        const P3 s = f(a + (b - a) * 0.3 + (c - a) * 0.3 +
+                       P3{coordinate_(random_), coordinate_(random_), coordinate_(random_)} * 0.4);
         const double r = std::fabs(coordinate_(random_)) * 0.4 + 0.5;
         const double distance = sampled_distance(s, a, b, c);
         if (std::fabs(distance - r) < 0.2) {
@@ -337,7 +378,11 @@ TEST_F(Intersection, SphereAgainstTriangleCases) {
     const auto sphere = [&](P3 s, double r, double z_scale = 1.0) {
         ram.write_u32(out_, bits(-7.0f));
         ram.write_u32(extra_, bits(-7.0f));
-        return with({s.x, s.y, s.z, r, z_scale, 0, 0, 0, 4, 0, 0, 0, 4, 0}).word(out_).word(extra_).call_export(block_, isct::slot::sphere_tri).v0;
+        return with({s.x, s.y, s.z, r, z_scale, 0, 0, 0, 4, 0, 0, 0, 4, 0})
+            .word(out_)
+            .word(extra_)
+            .call_export(block_, isct::slot::sphere_tri)
+            .v0;
     };
     EXPECT_EQ(sphere({1, 1, 0.5}, 1.0), 1u);
     EXPECT_EQ(floats_at(out_, 3), (Floats{0.0f, 0.0f, 1.0f}));
@@ -396,11 +441,12 @@ TEST_F(Intersection, SegmentsAgainstTrianglesAgainstTheSampledCrossing) {
         }
         // The scaled test with unit divisors builds the same normal and answers alike.
         ram.write_u32(extra_, bits(-3.0f));
-        const uint32_t scaled_hit = with({p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, 1.0, 1.0})
-                                        .word(extra_)
-                                        .word(extra_ + 16)
-                                        .call_export(block_, isct::slot::segment_tri_scaled)
-                                        .v0;
+        const uint32_t scaled_hit =
+            with({p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, 1.0, 1.0})
+                .word(extra_)
+                .word(extra_ + 16)
+                .call_export(block_, isct::slot::segment_tri_scaled)
+                .v0;
         EXPECT_EQ(scaled_hit, hit) << i;
         if (scaled_hit != 0) {
             EXPECT_NEAR(float_at(extra_), expected.t, 1e-4) << i;
@@ -467,11 +513,14 @@ TEST_F(Intersection, RectanglesOverlapAndClipAgainstSampling) {
     for (int i = 0; i < 500; ++i) {
         const P3 p0 = random_point(), p1 = random_point();
         const double xa = std::floor(coordinate_(random_)), ya = std::floor(coordinate_(random_));
-        const double xb = xa + 1 + std::floor(std::fabs(coordinate_(random_))), yb = ya + 1 + std::floor(std::fabs(coordinate_(random_)));
+        const double xb = xa + 1 + std::floor(std::fabs(coordinate_(random_))),
+                     yb = ya + 1 + std::floor(std::fabs(coordinate_(random_)));
         const bool boxes_overlap = std::max(p0.x, p1.x) >= xa && std::min(p0.x, p1.x) <= xb &&
                                    std::max(p0.y, p1.y) >= ya && std::min(p0.y, p1.y) <= yb;
-        EXPECT_EQ(with({p0.x, p0.y, p1.x, p1.y, xa, xb, ya, yb}).call_export(block_, isct::slot::segment_rect_overlap).v0,
-                  boxes_overlap ? 1u : 0u) << i;
+        EXPECT_EQ(
+            with({p0.x, p0.y, p1.x, p1.y, xa, xb, ya, yb}).call_export(block_, isct::slot::segment_rect_overlap).v0,
+            boxes_overlap ? 1u : 0u)
+            << i;
 
         // The part of the segment inside the rectangle, sampled.
         constexpr int steps = 20000;
@@ -490,8 +539,18 @@ TEST_F(Intersection, RectanglesOverlapAndClipAgainstSampling) {
         ++clipped;
         put_floats(out_, {static_cast<float>(p0.x), static_cast<float>(p0.y), static_cast<float>(p0.z),
                           static_cast<float>(p1.x), static_cast<float>(p1.y), static_cast<float>(p1.z)});
-        caller().word(x0).word(y0).word(z0).word(x1).word(y1).word(z1).single(static_cast<float>(xa)).single(static_cast<float>(xb))
-            .single(static_cast<float>(ya)).single(static_cast<float>(yb)).call_export(block_, isct::slot::clip_segment_3d);
+        caller()
+            .word(x0)
+            .word(y0)
+            .word(z0)
+            .word(x1)
+            .word(y1)
+            .word(z1)
+            .single(static_cast<float>(xa))
+            .single(static_cast<float>(xb))
+            .single(static_cast<float>(ya))
+            .single(static_cast<float>(yb))
+            .call_export(block_, isct::slot::clip_segment_3d);
         const P3 in = p0 + (p1 - p0) * t_in, out = p0 + (p1 - p0) * t_out;
         const double tolerance = 2e-3 * (1 + norm(p1 - p0));
         EXPECT_NEAR(float_at(x0), in.x, tolerance) << i;
@@ -508,8 +567,8 @@ TEST_F(Intersection, ClippingCases) {
     const uint32_t x0 = out_, y0 = out_ + 4, x1 = out_ + 8, y1 = out_ + 12;
     const auto clip = [&](std::initializer_list<float> segment) {
         put_floats(out_, segment);
-        caller().word(x0).word(y0).word(x1).word(y1).single(0.0f).single(2.0f).single(-1.0f).single(1.0f)
-            .call_export(block_, isct::slot::clip_segment_2d);
+        caller().word(x0).word(y0).word(x1).word(y1).single(0.0f).single(2.0f).single(-1.0f).single(1.0f).call_export(
+            block_, isct::slot::clip_segment_2d);
         return floats_at(out_, 4);
     };
     EXPECT_EQ(clip({0.5f, 0.5f, 1.5f, -0.5f}), (Floats{0.5f, 0.5f, 1.5f, -0.5f})) << "wholly inside";
@@ -522,7 +581,17 @@ TEST_F(Intersection, ClippingCases) {
     put_floats(out_, {-1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 10.0f});
     ram.write_u32(z0, bits(0.0f));
     ram.write_u32(z1, bits(10.0f));
-    caller().word(x0).word(y0).word(z0).word(x1).word(y1).word(z1).single(0.0f).single(2.0f).single(-1.0f).single(1.0f)
+    caller()
+        .word(x0)
+        .word(y0)
+        .word(z0)
+        .word(x1)
+        .word(y1)
+        .word(z1)
+        .single(0.0f)
+        .single(2.0f)
+        .single(-1.0f)
+        .single(1.0f)
         .call_export(block_, isct::slot::clip_segment_3d);
     EXPECT_EQ(float_at(x0), 0.0f);
     EXPECT_EQ(float_at(z0), 5.0f);
@@ -545,6 +614,54 @@ TEST_F(Intersection, TheSignedAxesOfAMatrix) {
     for (const int16_t ignored : {0, 4, -4}) {
         EXPECT_EQ(axis(ignored), (Floats{-9.0f, -9.0f, -9.0f})) << ignored;
     }
+}
+
+class IntersectionWithSpiedVectors : public EngineWorld {
+protected:
+    IntersectionWithSpiedVectors() : EngineWorld({four_cc("FVEC")}) {}
+};
+
+TEST_F(IntersectionWithSpiedVectors, TheSweptTestTakesItsDotProductFromTheVectorModule) {
+    const uint32_t block = acquire(four_cc("ISCT"));
+    const auto swept = [&] {
+        return caller()
+            .single(0.0f)
+            .single(0.0f)
+            .single(0.0f)
+            .single(1.0f)
+            .single(3.0f)
+            .single(0.0f)
+            .single(0.0f)
+            .single(-3.0f)
+            .single(0.0f)
+            .single(0.0f)
+            .single(0.5f)
+            .call_export(block, isct::slot::swept_sphere_sphere)
+            .v0;
+    };
+    std::vector<std::vector<float>> operands;
+    spy_behaviours()[{four_cc("FVEC"), game::engine::vectors::slot::dot}] = [&](uint8_t* rdram, trelic_context* ctx) {
+        const game::kit::Arguments args(rdram, ctx);
+        for (const uint32_t v : {args.word(0), args.word(1)}) {
+            operands.push_back({game::kit::guest_f32(rdram, v), game::kit::guest_f32(rdram, v + 4),
+                                game::kit::guest_f32(rdram, v + 8)});
+        }
+        const std::vector<float>& a = operands[operands.size() - 2];
+        const std::vector<float>& b = operands.back();
+        ctx->f0.fl = (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2];
+    };
+    EXPECT_EQ(swept(), 1u) << "passing through the sphere";
+    ASSERT_EQ(operands.size(), 4u);
+    EXPECT_EQ(operands[0], (std::vector<float>{3.0f, 0.0f, 0.0f})) << "start minus centre";
+    EXPECT_EQ(operands[1], (std::vector<float>{-6.0f, 0.0f, 0.0f})) << "the motion";
+    EXPECT_EQ(operands[2], (std::vector<float>{-3.0f, 0.0f, 0.0f})) << "end minus centre";
+
+    // The answer is the vector module's: a dot product of 0 makes the path miss.
+    spy_behaviours()[{four_cc("FVEC"), game::engine::vectors::slot::dot}] = [](uint8_t*, trelic_context* ctx) {
+        ctx->f0.fl = 0.0f;
+    };
+    EXPECT_EQ(swept(), 0u);
+    release(four_cc("ISCT"));
 }
 
 } // namespace

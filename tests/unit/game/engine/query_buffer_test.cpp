@@ -44,7 +44,8 @@ protected:
         for (uint32_t i = 0; i < count; ++i) {
             const auto id = static_cast<int32_t>(ram.read_u32(ids_ + 4 * i));
             const float key = float_at(keys_ + 4 * i);
-            EXPECT_EQ(floats_at(vectors_ + 12 * i, 3), (std::vector<float>{static_cast<float>(id), static_cast<float>(-id), key}))
+            EXPECT_EQ(floats_at(vectors_ + 12 * i, 3),
+                      (std::vector<float>{static_cast<float>(id), static_cast<float>(-id), key}))
                 << "the vector moves with its entry";
             found.emplace_back(id, key);
         }
@@ -92,9 +93,16 @@ TEST_F(QueryBuffer, SortingByKeyAndTrimmingTheVoidResults) {
         {"void results trimmed", {{1, 0.5f}, {2, 2.0f}, {3, 0.25f}, {4, 2.0f}}, 4, {{3, 0.25f}, {1, 0.5f}}, 2},
         {"all void", {{1, 2.0f}, {2, 2.0f}, {3, 2.0f}}, 3, {}, 0},
         {"equal keys exchange", {{1, 0.5f}, {2, 0.5f}, {3, 0.25f}}, 3, {{3, 0.25f}, {2, 0.5f}, {1, 0.5f}}, 3},
-        {"a void result before others stays", {{1, 3.0f}, {2, 2.0f}, {3, -1.0f}}, 3, {{3, -1.0f}, {2, 2.0f}, {1, 3.0f}}, 3},
-        {"one below capacity", {{6, 6.0f}, {5, 5.0f}, {4, 4.0f}, {3, 3.0f}, {2, 2.0f}, {1, 1.0f}}, 6,
-         {{1, 1.0f}, {2, 2.0f}, {3, 3.0f}, {4, 4.0f}, {5, 5.0f}, {6, 6.0f}}, 6},
+        {"a void result before others stays",
+         {{1, 3.0f}, {2, 2.0f}, {3, -1.0f}},
+         3,
+         {{3, -1.0f}, {2, 2.0f}, {1, 3.0f}},
+         3},
+        {"one below capacity",
+         {{6, 6.0f}, {5, 5.0f}, {4, 4.0f}, {3, 3.0f}, {2, 2.0f}, {1, 1.0f}},
+         6,
+         {{1, 1.0f}, {2, 2.0f}, {3, 3.0f}, {4, 4.0f}, {5, 5.0f}, {6, 6.0f}},
+         6},
     };
     for (const Case& c : cases) {
         fill(c.entries, c.count);
@@ -143,7 +151,14 @@ TEST_F(QueryBuffer, ParameterListsAndTheContext) {
         ram.write_u32(x, 0xAAAAAAAAu);
         ram.write_u32(x + 4, 0xBBBBBBBBu);
         // Key 1 twice: the second pair's destination is read from the caller's stack words.
-        game::kit::GuestCall(rdram(), &ctx_, Prototype::variadic).word(0).word(1).word(x).word(1).word(x + 4).word(0).call_export(block_, qery::slot::get_params);
+        game::kit::GuestCall(rdram(), &ctx_, Prototype::variadic)
+            .word(0)
+            .word(1)
+            .word(x)
+            .word(1)
+            .word(x + 4)
+            .word(0)
+            .call_export(block_, qery::slot::get_params);
         return std::pair{ram.read_u32(x), ram.read_u32(x + 4)};
     };
     set_params({0, 1, 7, 0});

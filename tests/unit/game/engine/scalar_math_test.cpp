@@ -35,7 +35,8 @@ protected:
     }
 
     double data_double(uint32_t offset) {
-        return std::bit_cast<double>((uint64_t{ram.read_u32(image_ + offset)} << 32) | ram.read_u32(image_ + offset + 4));
+        return std::bit_cast<double>((uint64_t{ram.read_u32(image_ + offset)} << 32) |
+                                     ram.read_u32(image_ + offset + 4));
     }
     float data_float(uint32_t offset) { return float_at(image_ + offset); }
     void set_double(uint32_t offset, double value) {
@@ -47,11 +48,16 @@ protected:
     /// The sine and cosine as the module's algorithm gives them with the constants now in its data.
     double polynomial(double d) {
         const double s = d * d;
-        const double p = ((data_double(cell::sine_coefficients + 24) * s + data_double(cell::sine_coefficients + 16)) * s +
-                          data_double(cell::sine_coefficients + 8)) * s + data_double(cell::sine_coefficients);
+        const double p =
+            ((data_double(cell::sine_coefficients + 24) * s + data_double(cell::sine_coefficients + 16)) * s +
+             data_double(cell::sine_coefficients + 8)) *
+                s +
+            data_double(cell::sine_coefficients);
         return d + (s * d) * p;
     }
-    static int32_t nearest(double q) { return static_cast<int32_t>(q >= 0 ? std::trunc(q + 0.5) : std::trunc(q - 0.5)); }
+    static int32_t nearest(double q) {
+        return static_cast<int32_t>(q >= 0 ? std::trunc(q + 0.5) : std::trunc(q - 0.5));
+    }
     float reference_sin(float x) {
         const double a = std::fabs(static_cast<double>(x));
         if (a < 1.5) {
@@ -66,7 +72,8 @@ protected:
         const double a = std::fabs(static_cast<double>(x));
         const int32_t n = nearest(a * data_double(cell::inverse_pi) + 0.5);
         const double m = n - 0.5;
-        const float r = static_cast<float>(polynomial((a - m * data_double(cell::pi_high)) - m * data_double(cell::pi_low)));
+        const float r =
+            static_cast<float>(polynomial((a - m * data_double(cell::pi_high)) - m * data_double(cell::pi_low)));
         return (n & 1) != 0 ? -r : r;
     }
 
@@ -94,8 +101,8 @@ TEST_F(ScalarMath, TheSquareRootIsGuardedBelowZeroOnly) {
 }
 
 TEST_F(ScalarMath, SineAndCosineFollowTheImagesPolynomialBitForBit) {
-    const float inputs[] = {0.0f,   1.0e-5f, -2.0e-4f, 0.3f,    1.0f,     1.49f,    1.5f,   -1.5f,  2.0f,
-                            3.0f,   -3.14159f, 4.712389f, 10.0f, -57.3f,  1000.25f, 12345.5f, 1.0e6f, -2.5e8f};
+    const float inputs[] = {0.0f, 1.0e-5f,   -2.0e-4f,  0.3f,  1.0f,   1.49f,    1.5f,     -1.5f,  2.0f,
+                            3.0f, -3.14159f, 4.712389f, 10.0f, -57.3f, 1000.25f, 12345.5f, 1.0e6f, -2.5e8f};
     for (const float x : inputs) {
         EXPECT_EQ(bits(one(math::slot::sin, x)), bits(reference_sin(x))) << x;
         EXPECT_EQ(bits(one(math::slot::cos, x)), bits(reference_cos(x))) << x;
@@ -114,8 +121,9 @@ TEST_F(ScalarMath, SineAndCosineEdges) {
     EXPECT_EQ(bits(one(math::slot::sin, std::numeric_limits<float>::infinity())), bits(0.0f));
     // cos 0: n = 1, so the polynomial's value of -pi/2 is negated (off 1 by the image's changed coefficient).
     EXPECT_NEAR(one(math::slot::cos, 0.0f), 1.0f, 1.0e-3f);
-    EXPECT_EQ(bits(one(math::slot::cos, 0.0f)), bits(-static_cast<float>(polynomial(
-                                                      -(0.5 * data_double(cell::pi_high)) - 0.5 * data_double(cell::pi_low)))));
+    EXPECT_EQ(
+        bits(one(math::slot::cos, 0.0f)),
+        bits(-static_cast<float>(polynomial(-(0.5 * data_double(cell::pi_high)) - 0.5 * data_double(cell::pi_low)))));
     EXPECT_EQ(bits(one(math::slot::tan, 0.7f)), bits(one(math::slot::sin, 0.7f) / one(math::slot::cos, 0.7f)));
 }
 
@@ -180,8 +188,8 @@ TEST_F(ScalarMath, WrapAndFoldStayWithinTheImagesBounds) {
     };
     // The image's ranges are in degrees: wrap to [-180, 180], fold to [-90, 90].
     const Case cases[] = {
-        {0.0f, 0.0f, 0.0f},       {180.0f, 180.0f, 0.0f},  {-180.0f, -180.0f, 0.0f}, {190.0f, -170.0f, -10.0f},
-        {-190.0f, 170.0f, 10.0f}, {900.0f, 180.0f, 0.0f},  {-900.0f, -180.0f, 0.0f}, {90.0f, 90.0f, 90.0f},
+        {0.0f, 0.0f, 0.0f},       {180.0f, 180.0f, 0.0f},     {-180.0f, -180.0f, 0.0f}, {190.0f, -170.0f, -10.0f},
+        {-190.0f, 170.0f, 10.0f}, {900.0f, 180.0f, 0.0f},     {-900.0f, -180.0f, 0.0f}, {90.0f, 90.0f, 90.0f},
         {100.0f, 100.0f, 80.0f},  {-100.0f, -100.0f, -80.0f}, {270.0f, -90.0f, -90.0f},
     };
     for (const Case& c : cases) {

@@ -79,7 +79,9 @@ TEST_F(Vectors, EveryComponentOperationMayWriteOntoAnOperand) {
         {"add", fvec::slot::add, false, {5.5f, -1.5f, 2.0f}},
         {"sub", fvec::slot::sub, false, {-2.5f, -2.5f, 4.0f}},
         {"mul", fvec::slot::mul_elems, false, {6.0f, -1.0f, -3.0f}},
-        {"cross", fvec::slot::cross, false,
+        {"cross",
+         fvec::slot::cross,
+         false,
          {a[1] * b[2] - b[1] * a[2], -(a[0] * b[2] - b[0] * a[2]), a[0] * b[1] - a[1] * b[0]}},
         {"add scaled", fvec::slot::add_scaled, true, {1.5f + 4.0f * s, -2.0f + 0.5f * s, 3.0f + -1.0f * s}},
     };
