@@ -176,6 +176,10 @@ TEST_F(ScalarMath, ArcSineAndArcCosineAtTheirEnds) {
     EXPECT_EQ(one(math::slot::acos, 1.0f), 0.0f);
     EXPECT_EQ(one(math::slot::acos, -1.0f), data_float(cell::acos_of_minus_one));
     EXPECT_EQ(one(math::slot::acos, 1.5f), 0.0f) << "outside [-1, 1] the guarded root gives 0";
+    // Within the image's end tolerance (2^-10) of either end.
+    EXPECT_EQ(one(math::slot::acos, 0.9995f), 0.0f);
+    EXPECT_EQ(one(math::slot::acos, -0.9995f), data_float(cell::acos_of_minus_one));
+    EXPECT_NE(one(math::slot::acos, 0.998f), 0.0f);
     EXPECT_NEAR(one(math::slot::acos, 0.5f), std::acos(0.5f), 0.02f);
     EXPECT_NEAR(one(math::slot::asin, 0.5f), std::asin(0.5f), 0.02f);
 }
@@ -211,14 +215,19 @@ TEST_F(ScalarMath, TheGeneratorRunsFromTheImagesSeedAndFromAnyOther) {
     EXPECT_EQ(call_slot(block_, math::slot::random).f0, 0.3048095703125f);
 }
 
-TEST_F(ScalarMath, TheCountRegisterValueIsDividedByTheImagesDivisor) {
+TEST_F(ScalarMath, TheCountRegisterValueIsDividedByTheModulesDivisor) {
     const float divisor = data_float(cell::count_divisor);
     for (int i = 0; i < 5; ++i) {
         const float r = call_slot(block_, math::slot::random_from_count).f0;
-        const float scaled = r * divisor;
-        EXPECT_EQ(scaled, std::trunc(scaled));
-        EXPECT_GE(scaled, 0.0f);
-        EXPECT_LE(scaled, 65535.0f);
+        EXPECT_GE(r, 0.0f);
+        EXPECT_LE(r, 65535.0f / divisor);
+    }
+    // With a divisor of 1 the low half of the count comes back whole.
+    ram.write_u32(image_ + cell::count_divisor, bits(1.0f));
+    for (int i = 0; i < 5; ++i) {
+        const float r = call_slot(block_, math::slot::random_from_count).f0;
+        EXPECT_EQ(r, std::trunc(r));
+        EXPECT_LE(r, 65535.0f);
     }
 }
 

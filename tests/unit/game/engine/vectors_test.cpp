@@ -153,6 +153,9 @@ TEST_F(Vectors, AnglesToAVectorAtTheImagesPoleThreshold) {
     // 2.0 folds about the threshold to 1.25 - 2.0 = -0.75.
     call_slot(block_, fvec::slot::from_angles, {out_, bits(0.0f), bits(2.0f)});
     EXPECT_NEAR(floats_at(out_, 3)[2], std::sin(-0.75f), through_math);
+    // -2.0 folds about the lower bound -1.0 to -1.0 - -2.0 = 1.0.
+    call_slot(block_, fvec::slot::from_angles, {out_, bits(0.0f), bits(-2.0f)});
+    EXPECT_NEAR(floats_at(out_, 3)[2], std::sin(1.0f), through_math);
     // -5.0 wraps up by 6.0 to 1.0: no fold.
     call_slot(block_, fvec::slot::from_angles, {out_, bits(0.0f), bits(-5.0f)});
     EXPECT_NEAR(floats_at(out_, 3)[2], std::sin(1.0f), through_math);
