@@ -15,6 +15,9 @@
 
 namespace game::engine::intersection {
 
+using guest_floats::store_vec3;
+using guest_floats::Vec3;
+
 inline uint32_t handle(uint8_t* rdram, uint32_t cell) {
     return kit::guest_word(rdram, module.address_of(cell));
 }

@@ -8,7 +8,7 @@
 namespace intersection_spheres_cpp {
 
 using namespace game::engine::intersection;
-using game::engine::Vec3;
+using game::engine::guest_floats::Vec3;
 using game::kit::ArgumentList;
 using game::kit::GuestCall;
 
@@ -167,9 +167,9 @@ TRELIC_FUNC void qzIsctSphereNormalAt(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 v = minus(q, c);
     const float length = guarded_sqrt(rdram, ctx, squared(v));
     if (length != 0.0f) {
-        game::engine::store_vec3(rdram, n_out, {v.x / length, v.y / length, v.z / length});
+        game::engine::guest_floats::store_vec3(rdram, n_out, {v.x / length, v.y / length, v.z / length});
     } else {
-        game::engine::store_vec3(rdram, n_out, {0.0f, 0.0f, 1.0f});
+        game::engine::guest_floats::store_vec3(rdram, n_out, {0.0f, 0.0f, 1.0f});
     }
 }
 

@@ -13,9 +13,9 @@
 namespace intersection_triangle_hits_cpp {
 
 using namespace game::engine::intersection;
-using game::engine::load_vec3;
-using game::engine::store_vec3;
-using game::engine::Vec3;
+using game::engine::guest_floats::load_vec3;
+using game::engine::guest_floats::store_vec3;
+using game::engine::guest_floats::Vec3;
 using game::kit::ArgumentList;
 using game::kit::GuestCall;
 

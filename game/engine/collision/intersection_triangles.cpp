@@ -8,8 +8,8 @@
 namespace intersection_triangles_cpp {
 
 using namespace game::engine::intersection;
-using game::engine::Vec2;
-using game::engine::Vec3;
+using game::engine::guest_floats::Vec2;
+using game::engine::guest_floats::Vec3;
 using game::kit::ArgumentList;
 
 struct PlanarTriangle {

@@ -7,7 +7,7 @@
 
 #include "game/kit/guest_memory.h"
 
-namespace game::engine {
+namespace game::engine::guest_floats {
 
 struct Vec3 {
     float x;
@@ -56,4 +56,4 @@ inline void store_mat4(uint8_t* rdram, uint32_t address, const Mat4& m) {
     }
 }
 
-} // namespace game::engine
+} // namespace game::engine::guest_floats

@@ -11,9 +11,9 @@
 namespace quaternions_matrices_cpp {
 
 using namespace game::engine::quaternions;
-using game::engine::load_mat4;
-using game::engine::Mat4;
-using game::engine::store_mat4;
+using game::engine::guest_floats::load_mat4;
+using game::engine::guest_floats::Mat4;
+using game::engine::guest_floats::store_mat4;
 using game::kit::GuestCall;
 namespace math_slot = game::engine::scalar_math::slot;
 

@@ -10,8 +10,8 @@
 namespace vectors_angles_cpp {
 
 using namespace game::engine::vectors;
-using game::engine::load_vec3;
-using game::engine::Vec3;
+using game::engine::guest_floats::load_vec3;
+using game::engine::guest_floats::Vec3;
 using game::kit::GuestRecord;
 namespace math_slot = game::engine::scalar_math::slot;
 

@@ -7,9 +7,9 @@
 
 namespace vectors_arithmetic_cpp {
 
-using game::engine::load_vec3;
-using game::engine::store_vec3;
-using game::engine::Vec3;
+using game::engine::guest_floats::load_vec3;
+using game::engine::guest_floats::store_vec3;
+using game::engine::guest_floats::Vec3;
 
 TRELIC_FUNC void qzVecSet(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

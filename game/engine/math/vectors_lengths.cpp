@@ -9,9 +9,9 @@
 namespace vectors_lengths_cpp {
 
 using namespace game::engine::vectors;
-using game::engine::load_vec3;
-using game::engine::store_vec3;
-using game::engine::Vec3;
+using game::engine::guest_floats::load_vec3;
+using game::engine::guest_floats::store_vec3;
+using game::engine::guest_floats::Vec3;
 namespace math_slot = game::engine::scalar_math::slot;
 
 TRELIC_FUNC void qzVecNormalize(uint8_t* rdram, trelic_context* ctx) {

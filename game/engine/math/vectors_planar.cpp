@@ -9,9 +9,9 @@
 namespace vectors_planar_cpp {
 
 using namespace game::engine::vectors;
-using game::engine::load_vec2;
-using game::engine::store_vec2;
-using game::engine::Vec2;
+using game::engine::guest_floats::load_vec2;
+using game::engine::guest_floats::store_vec2;
+using game::engine::guest_floats::Vec2;
 namespace math_slot = game::engine::scalar_math::slot;
 
 TRELIC_FUNC void qzVec2Set(uint8_t* rdram, trelic_context* ctx) {
