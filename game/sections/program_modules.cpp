@@ -1,6 +1,12 @@
 #include "game/sections/program_modules.h"
 
 #include "game/callback_lists/callback_lists.h"
+#include "game/engine/collision/intersection.h"
+#include "game/engine/collision/query_buffer.h"
+#include "game/engine/math/curves.h"
+#include "game/engine/math/quaternions.h"
+#include "game/engine/math/scalar_math.h"
+#include "game/engine/math/vectors.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -21,6 +27,12 @@ std::span<const kit::GuestModule* const> program_modules() {
         &render_core::geometry_builder::module,
         &render_core::frame_vertices::module,
         &render_core::segment_text::module,
+        &engine::scalar_math::module,
+        &engine::vectors::module,
+        &engine::quaternions::module,
+        &engine::curves::module,
+        &engine::intersection::module,
+        &engine::query_buffer::module,
     };
     return modules;
 }

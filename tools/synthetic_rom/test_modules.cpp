@@ -25,7 +25,8 @@ constexpr ModuleChoice choices[] = {
     {"QZFT", false, false}, {"CHAN", false, true},  {"SORT", false, true},  {"GEOM", false, true},
     {"DGEO", false, true},  {"ULED", false, true},  {"CBCK", false, false}, {"STAT", false, false},
     {"TEXT", false, false}, {"LGHT", false, false}, {"IMTX", false, false}, {"FMTX", false, false},
-    {"MATH", false, false}};
+    {"MATH", false, false}, {"FVEC", false, false}, {"QUAT", false, false}, {"grph", false, false},
+    {"ISCT", false, false}, {"QERY", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

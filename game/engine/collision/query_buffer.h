@@ -1,0 +1,93 @@
+#pragma once
+// QERY, the engine's shared buffer of collision and proximity query results: parallel
+// tables of ids, keys, vectors and flags and a pool of 120-byte records, allocated once
+// at load with the capacity the module's data gives, handed out by address to the
+// modules that run queries, sorted by key on request; and a few shared words.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known.
+#define QUERY_BUFFER_ROUTINES(routine)                                     \
+    routine(qzQueryEntry, 0x000u)                 /* chosen */             \
+        routine(qzQueryShutdown, 0x160u)          /* chosen */             \
+        routine(qzQueryGetKeys, 0x1E0u)           /* chosen */             \
+        routine(qzQueryGetIds, 0x1F0u)            /* chosen */             \
+        routine(qzQueryGetVectors, 0x200u)        /* chosen */             \
+        routine(qzQueryGetRecordCapacity, 0x210u) /* chosen */             \
+        routine(qzQueryGetCountPtr, 0x250u)       /* chosen */             \
+        routine(qzQueryGetTagPtr, 0x260u)         /* chosen */             \
+        routine(qzQueryGetFlags, 0x270u)          /* chosen */             \
+        routine(qzQuerySortResults, 0x280u)       /* chosen */             \
+        routine(qzQueryGetRecords, 0x4C0u)        /* chosen */             \
+        routine(qzQuerySetParams, 0x4F4u)         /* func_QERY_004004F4 */ \
+        routine(qzQueryGetParams, 0x558u)         /* chosen */             \
+        routine(qzQuerySetRecordPool, 0x5C0u)     /* func_QERY_004005C0 */ \
+        routine(qzQuerySetContext, 0x5D0u)        /* chosen */             \
+        routine(qzQueryGetContext, 0x5E4u)        /* chosen */             \
+        routine(qzQueryGetCounterPtr, 0x5F0u)     /* chosen */             \
+        routine(qzQueryGetCounter, 0x5FCu)        /* chosen */             \
+        routine(qzQueryGetContextIndex, 0x608u)   /* chosen */
+KIT_DECLARE_ROUTINES(QUERY_BUFFER_ROUTINES)
+
+namespace game::engine::query_buffer {
+
+KIT_MODULE_ROUTINES(routines, QUERY_BUFFER_ROUTINES)
+constexpr uint32_t code_bytes = 0x620;
+
+extern const kit::GuestModule module;
+
+/// Export slots.
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t get_keys = 1;
+constexpr uint32_t get_ids = 2;
+constexpr uint32_t get_vectors = 3;
+constexpr uint32_t get_record_capacity = 4;
+constexpr uint32_t get_count_ptr = 5;
+constexpr uint32_t get_tag_ptr = 6;
+constexpr uint32_t get_flags = 7;
+constexpr uint32_t sort_results = 8;
+constexpr uint32_t get_records = 9;
+constexpr uint32_t set_params = 10;
+constexpr uint32_t get_params = 11;
+constexpr uint32_t set_record_pool = 12;
+constexpr uint32_t set_context = 13;
+constexpr uint32_t get_context = 14;
+constexpr uint32_t get_counter_ptr = 15;
+constexpr uint32_t get_counter = 16;
+constexpr uint32_t get_context_index = 17;
+constexpr uint32_t count = 18;
+} // namespace slot
+
+/// The module's cells, as offsets in its image: initialised data from 0x620,
+/// zero-initialised data from 0x630.
+namespace state {
+constexpr uint32_t capacity = 0x620; // s32: entries of every table
+constexpr uint32_t data_end = 0x630;
+constexpr uint32_t ids = 0x630;               // u32: s32[capacity]
+constexpr uint32_t keys = 0x634;              // u32: f32[capacity]
+constexpr uint32_t vectors = 0x638;           // u32: capacity x 12 bytes
+constexpr uint32_t count = 0x63C;             // s32: valid results, written by the users
+constexpr uint32_t tag_word = 0x640;          // shared word
+constexpr uint32_t flags = 0x644;             // u32: s32[capacity]
+constexpr uint32_t query_parameter = 0x648;   // s32: key 1 of the parameter lists
+constexpr uint32_t records = 0x64C;           // u32: capacity x 120-byte records
+constexpr uint32_t caller_pool = 0x650;       // u32: a caller's record pool, 0 for none
+constexpr uint32_t caller_pool_count = 0x654; // s32
+constexpr uint32_t counter_word = 0x658;      // shared word
+constexpr uint32_t context_word = 0x65C;      // shared word
+constexpr uint32_t context_index = 0x660;     // u16
+constexpr uint32_t bss_end = 0x670;
+} // namespace state
+
+constexpr uint32_t vector_bytes = 12;
+constexpr uint32_t record_bytes = 120;
+/// The key of a void result: it sorts behind the others and is trimmed off the end.
+constexpr uint32_t void_key_bits = 0x40000000u; // 2.0f
+/// The one key of the parameter lists.
+constexpr int32_t query_parameter_key = 1;
+
+} // namespace game::engine::query_buffer

@@ -1,0 +1,52 @@
+// The quaternion module's start and stop: it keeps MATH's and FMTX's export tables from
+// its entry to its shutdown; the basis matrix is built again after every load.
+#include "game/engine/math/quaternions.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::quaternions {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {
+    qzQuatShutdown_offset, qzQuatFromMtx_offset, qzQuatFromAngles_offset, qzQuatToMtx_offset,
+    qzQuatRate_offset,     qzQuatMul_offset,     qzQuatCopy_offset,       qzQuatBlend_offset,
+};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("QUAT"), routines(), code_bytes, exports);
+
+} // namespace game::engine::quaternions
+
+namespace quaternions_module_cpp {
+
+using game::engine::quaternions::module;
+namespace state = game::engine::quaternions::state;
+
+TRELIC_FUNC void qzQuatEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    const game::kit::GuestRecord cells = module.record(rdram, 0);
+    cells.set_u32(state::math_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
+    cells.set_u32(state::matrix_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("FMTX")));
+}
+
+TRELIC_FUNC void qzQuatShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::release_module(rdram, ctx, game::kit::four_cc("MATH"));
+    game::kit::release_module(rdram, ctx, game::kit::four_cc("FMTX"));
+}
+
+TRELIC_FUNC void qzQuatCopy(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    for (uint32_t i = 0; i < 4; ++i) {
+        game::kit::guest_word(rdram, args.word(0) + 4 * i) = game::kit::guest_word(rdram, args.word(1) + 4 * i);
+    }
+}
+
+} // namespace quaternions_module_cpp

@@ -1,0 +1,46 @@
+// The vector module's start and stop: it keeps MATH's export table from its entry to
+// its shutdown.
+#include "game/engine/math/vectors.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::vectors {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {
+    qzVecShutdown_offset,   qzVecSet_offset,        qzVecNormalize_offset,  qzVecLength_offset,   qzVecLengthSq_offset,
+    qzVecDistance_offset,   qzVecDot_offset,        qzVecCopy_offset,       qzVecCosAngle_offset, qzVecCross_offset,
+    qzVecAdd_offset,        qzVecMulElems_offset,   qzVecAddScaled_offset,  qzVecSub_offset,      qzVecScale_offset,
+    qzVecToAngles_offset,   qzVecFromAngles_offset, qzVecIsZero_offset,     qzVecNegate_offset,   qzVec2Set_offset,
+    qzVec2Normalize_offset, qzVec2Length_offset,    qzVec2LengthSq_offset,  qzVec2Dot_offset,     qzVec2Copy_offset,
+    qzVec2CosAngle_offset,  qzVec2Add_offset,       qzVec2AddScaled_offset, qzVec2Sub_offset,     qzVec2Scale_offset,
+    qzVec2IsZero_offset,    qzVec2Negate_offset,    qzVec2Bounce_offset,
+};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("FVEC"), routines(), code_bytes, exports);
+
+} // namespace game::engine::vectors
+
+namespace vectors_module_cpp {
+
+using game::engine::vectors::module;
+namespace state = game::engine::vectors::state;
+
+TRELIC_FUNC void qzVecEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    module.record(rdram, 0).set_u32(state::math_module,
+                                    game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
+}
+
+TRELIC_FUNC void qzVecShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::release_module(rdram, ctx, game::kit::four_cc("MATH"));
+}
+
+} // namespace vectors_module_cpp

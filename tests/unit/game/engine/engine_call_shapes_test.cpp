@@ -1,0 +1,236 @@
+// The call shapes of the math and collision modules against the cross compiler: code
+// compiled by mips-linux-gnu-gcc -mabi=32 and run under qemu-mips shows where a caller
+// puts each argument (tests/fixtures/mips/engine_call_shapes.c); the kit's calls put
+// them there too, and each module's routine of that shape, entered with the registers
+// and stack words exactly as gcc's caller left them, answers as it does to the kit's call.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "../main_segment/module_toolchain.h"
+#include "engine_world.h"
+#include "game/engine/collision/intersection.h"
+#include "game/engine/collision/query_buffer.h"
+#include "game/engine/math/quaternions.h"
+#include "game/engine/math/scalar_math.h"
+#include "game/engine/math/vectors.h"
+#include "game/kit/module_exports.h"
+#include "trelic/function_lookup.h"
+
+namespace engine_test {
+namespace engine_call_shapes_test {
+namespace {
+
+using Prototype = game::kit::ArgumentLayout::Prototype;
+
+// The values of engine_call_shapes.c.
+constexpr uint32_t P1 = 0x807F8000u;
+constexpr uint32_t P2 = 0x807F8100u;
+constexpr float values[17] = {1.25f,  1.5f,   0.75f,  2.5f,  1.125f, 0.5f,    0.25f,  0.375f, 4.5f,
+                              0.625f, 0.875f, 0.125f, 4.25f, 1.75f,  1.0625f, 2.125f, 3.0625f};
+
+enum class Kind { word, single };
+struct Argument {
+    Kind kind;
+    uint32_t bits;
+};
+Argument w(uint32_t value) {
+    return {Kind::word, value};
+}
+Argument s(int k) {
+    return {Kind::single, bits(values[k])};
+}
+
+struct Shape {
+    const char* name;
+    Prototype prototype;
+    std::vector<Argument> arguments;
+    uint32_t tag; // the module and slot of this shape
+    uint32_t slot;
+};
+
+std::vector<Argument> floats_then(int count, std::initializer_list<Argument> rest) {
+    std::vector<Argument> arguments;
+    for (int k = 0; k < count; ++k) {
+        arguments.push_back(s(k));
+    }
+    arguments.insert(arguments.end(), rest);
+    return arguments;
+}
+
+const std::vector<Shape>& shapes() {
+    namespace math = game::engine::scalar_math;
+    namespace isct = game::engine::intersection;
+    static const std::vector<Shape> all = {
+        {"float_float", Prototype::fixed, {s(0), s(1)}, four_cc("MATH"), math::slot::atan2},
+        {"float_float_float", Prototype::fixed, {s(0), s(1), s(2)}, four_cc("MATH"), math::slot::clamp},
+        {"pointer_float_float_float",
+         Prototype::fixed,
+         {w(P1), s(0), s(1), s(2)},
+         four_cc("FVEC"),
+         game::engine::vectors::slot::set},
+        {"pointer_pointer_4_floats",
+         Prototype::fixed,
+         {w(P1), w(P2), s(0), s(1), s(2), s(3)},
+         four_cc("QUAT"),
+         game::engine::quaternions::slot::rate},
+        {"10_floats_pointer", Prototype::fixed, floats_then(10, {w(P1)}), four_cc("ISCT"), isct::slot::segment_sphere},
+        {"14_floats_2_pointers", Prototype::fixed, floats_then(14, {w(P1), w(P2)}), four_cc("ISCT"),
+         isct::slot::sphere_tri},
+        {"17_floats_2_pointers", Prototype::fixed, floats_then(17, {w(P1), w(P2)}), four_cc("ISCT"),
+         isct::slot::segment_tri_scaled},
+        {"pointer_3_words_pointer_float",
+         Prototype::fixed,
+         {w(P1), w(3), w(5), w(9), w(P2), s(0)},
+         four_cc("ISCT"),
+         isct::slot::tri_normal_s16},
+        {"pointer_short_pointer",
+         Prototype::fixed,
+         {w(P1), w(0xFFFFFFFEu), w(P2)},
+         four_cc("ISCT"),
+         isct::slot::matrix_axis},
+        {"variadic_words",
+         Prototype::variadic,
+         {w(0), w(1), w(9), w(1), w(5), w(0)},
+         four_cc("QERY"),
+         game::engine::query_buffer::slot::set_params},
+    };
+    return all;
+}
+
+/// a0-a3, f12-f15 and sixteen words from sp + 16, as gcc's callers placed them.
+std::map<std::string, std::vector<uint32_t>> oracle() {
+    static const std::string output =
+        module_test::MipsToolchain().run_program({"engine_call_shapes.c", "engine_call_probe.S"});
+    std::map<std::string, std::vector<uint32_t>> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, name, word;
+        words >> kind >> name;
+        while (words >> word) {
+            lines[name].push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+        }
+    }
+    return lines;
+}
+constexpr size_t dump_words = 24;
+
+std::vector<uint32_t> probe_dump;
+
+TRELIC_FUNC void kit_engine_call_probe(uint8_t* rdram, trelic_context* ctx) {
+    probe_dump = {static_cast<uint32_t>(ctx->r4),
+                  static_cast<uint32_t>(ctx->r5),
+                  static_cast<uint32_t>(ctx->r6),
+                  static_cast<uint32_t>(ctx->r7),
+                  ctx->f12.u32l,
+                  ctx->f12.u32h,
+                  ctx->f14.u32l,
+                  ctx->f14.u32h};
+    for (uint32_t k = 0; k < 16; ++k) {
+        probe_dump.push_back(trelic::mem_wu(rdram, ctx->r29 + 16 + 4 * k));
+    }
+}
+
+game::kit::GuestCall& place(game::kit::GuestCall& call, const Shape& shape) {
+    for (const Argument& argument : shape.arguments) {
+        if (argument.kind == Kind::word) {
+            call.word(argument.bits);
+        } else {
+            call.single(std::bit_cast<float>(argument.bits));
+        }
+    }
+    return call;
+}
+
+TEST(EngineCallShapes, TheKitPlacesEveryArgumentWhereTheCompilersCallerDoes) {
+    const auto expected_dumps = oracle();
+    test::EmulatedRam ram;
+    for (const Shape& shape : shapes()) {
+        SCOPED_TRACE(shape.name);
+        const std::vector<uint32_t>& expected = expected_dumps.at(shape.name);
+        ASSERT_EQ(expected.size(), dump_words);
+        trelic_context ctx = test::make_context();
+        game::kit::GuestCall call(ram.rdram(), &ctx, shape.prototype);
+        place(call, shape).call(kit_engine_call_probe);
+        ASSERT_EQ(probe_dump.size(), dump_words);
+        for (const Argument& argument : shape.arguments) {
+            size_t places = 0;
+            for (size_t i = 0; i < dump_words; ++i) {
+                if (expected[i] == argument.bits) {
+                    ++places;
+                    EXPECT_EQ(probe_dump[i], argument.bits) << "place " << i;
+                }
+            }
+            EXPECT_GT(places, 0u) << std::hex << argument.bits;
+        }
+    }
+}
+
+class EngineCallShapeRoutines : public EngineWorld {};
+
+TEST_F(EngineCallShapeRoutines, EachRoutineReadsItsArgumentsWhereTheCompilersCallerPutThem) {
+    behave_as_float_matrices();
+    const auto expected_dumps = oracle();
+    const auto prepare_memory = [&] {
+        for (uint32_t k = 0; k < 0x80; ++k) {
+            // Three quantised vertices at indices 3, 5 and 9 of P1 for the triangle normal, a
+            // quaternion at P2, a matrix at P1 for the axes: recognisable words everywhere.
+            ram.write_u32(P1 + 4 * k, 0x3F000000u + 0x00010203u * k);
+            ram.write_u32(P2 + 4 * k, 0x3E800000u + 0x00030201u * k);
+        }
+    };
+    for (const Shape& shape : shapes()) {
+        SCOPED_TRACE(shape.name);
+        const uint32_t block = acquire(shape.tag);
+        ASSERT_NE(block, 0u);
+        const std::vector<uint32_t>& placed = expected_dumps.at(shape.name);
+
+        prepare_memory();
+        trelic_context ctx = test::make_context();
+        game::kit::GuestCall kit_call(rdram(), &ctx, shape.prototype);
+        const game::kit::CallResult by_kit = place(kit_call, shape).call_export(block, shape.slot);
+        const std::vector<uint32_t> memory_by_kit = {ram.read_u32(P1),      ram.read_u32(P1 + 4), ram.read_u32(P1 + 8),
+                                                     ram.read_u32(P1 + 12), ram.read_u32(P2),     ram.read_u32(P2 + 4),
+                                                     ram.read_u32(P2 + 8),  ram.read_u32(P2 + 12)};
+        const bool query = shape.tag == four_cc("QERY");
+        const uint32_t parameter_cell = image_of(shape.tag, block) + game::engine::query_buffer::state::query_parameter;
+        if (query) {
+            EXPECT_EQ(ram.read_u32(parameter_cell), 5u);
+            ram.write_u32(parameter_cell, 0);
+        }
+
+        prepare_memory();
+        trelic_context compiled = test::make_context(test::default_stack_top - 0x200);
+        compiled.r4 = trelic::sign_extend_word(placed[0]);
+        compiled.r5 = trelic::sign_extend_word(placed[1]);
+        compiled.r6 = trelic::sign_extend_word(placed[2]);
+        compiled.r7 = trelic::sign_extend_word(placed[3]);
+        compiled.f12.u32l = placed[4];
+        compiled.f12.u32h = placed[5];
+        compiled.f14.u32l = placed[6];
+        compiled.f14.u32h = placed[7];
+        for (uint32_t k = 0; k < 16; ++k) {
+            ram.write_u32(test::default_stack_top - 0x200 + 16 + 4 * k, placed[8 + k]);
+        }
+        LOOKUP_FUNC(game::kit::export_slot(rdram(), block, shape.slot))(rdram(), &compiled);
+        EXPECT_EQ(static_cast<uint32_t>(compiled.r2), by_kit.v0);
+        EXPECT_EQ(compiled.f0.u32l, std::bit_cast<uint32_t>(by_kit.f0));
+        const std::vector<uint32_t> memory = {ram.read_u32(P1),      ram.read_u32(P1 + 4), ram.read_u32(P1 + 8),
+                                              ram.read_u32(P1 + 12), ram.read_u32(P2),     ram.read_u32(P2 + 4),
+                                              ram.read_u32(P2 + 8),  ram.read_u32(P2 + 12)};
+        EXPECT_EQ(memory, memory_by_kit);
+        if (query) {
+            EXPECT_EQ(ram.read_u32(parameter_cell), 5u);
+        }
+        release(shape.tag);
+    }
+}
+
+} // namespace
+} // namespace engine_call_shapes_test
+} // namespace engine_test

@@ -1,0 +1,238 @@
+#include "engine_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "game/binding/port_replacements.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
+#include "game/sections/program_modules.h"
+#include "trelic/function_lookup.h"
+
+namespace engine_test {
+
+namespace engine_world {
+
+using game::kit::Arguments;
+
+constexpr uint32_t world_count = std::size(world_tags);
+constexpr uint32_t spy_slots = 64;
+constexpr uint32_t spy_code = 0x400;
+constexpr uint32_t spy_bss = 0x20;
+constexpr uint32_t spy_export_size = 4 * spy_slots;
+constexpr uint32_t first_slot_offset = 0x10;
+
+const game::kit::GuestModule& spy_module(uint32_t index);
+
+template <uint32_t Index, uint32_t Slot>
+void spy_slot(uint8_t* rdram, trelic_context* ctx) {
+    spy_calls().push_back({world_tags[Index],
+                           Slot,
+                           {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+                            static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)},
+                           ctx->f12.fl,
+                           ctx->f14.fl});
+    ctx->r2 = 0;
+    ctx->f0.fl = 0.0f;
+    const auto found = spy_behaviours().find({world_tags[Index], Slot});
+    if (found != spy_behaviours().end()) {
+        found->second(rdram, ctx);
+    }
+}
+
+template <uint32_t Index>
+void spy_entry(uint8_t* rdram, trelic_context* ctx) {
+    spy_module(Index).register_exports(rdram, ctx, Arguments(rdram, ctx).word(0));
+}
+
+template <uint32_t Index, size_t... Slots>
+constexpr std::array<game::kit::Routine, spy_slots + 1> spy_routines(std::index_sequence<Slots...>) {
+    return {game::kit::Routine{0, spy_entry<Index>},
+            game::kit::Routine{first_slot_offset + 8 * static_cast<uint32_t>(Slots), spy_slot<Index, Slots>}...};
+}
+
+template <size_t... Slots>
+constexpr std::array<uint32_t, spy_slots> spy_exports(std::index_sequence<Slots...>) {
+    return {(first_slot_offset + 8 * static_cast<uint32_t>(Slots))...};
+}
+
+constexpr auto exports = spy_exports(std::make_index_sequence<spy_slots>());
+template <uint32_t Index>
+constexpr auto routines = spy_routines<Index>(std::make_index_sequence<spy_slots>());
+template <uint32_t Index>
+const game::kit::GuestModule spy{world_tags[Index], routines<Index>, spy_code, exports};
+
+const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>, &spy<3>, &spy<4>, &spy<5>, &spy<6>};
+static_assert(std::size(spies) == world_count);
+
+const game::kit::GuestModule& spy_module(uint32_t index) {
+    return *spies[index];
+}
+
+uint32_t index_of(uint32_t tag) {
+    for (uint32_t i = 0; i < world_count; ++i) {
+        if (world_tags[i] == tag) {
+            return i;
+        }
+    }
+    throw std::runtime_error("not a tag of the engine world");
+}
+
+std::vector<uint8_t> spy_file(uint32_t tag) {
+    const module_test::HeaderSpec header = {spy_export_size, 0, {spy_code, 0, 0}, spy_bss, 0, tag};
+    return module_test::chunk_file(
+        module_test::four_cc("QZMO"),
+        {header.chunk(), {module_test::four_cc("CODE"), module_test::patterned_code(spy_code, 0x4D)}});
+}
+
+float f32_at(uint8_t* rdram, uint32_t address) {
+    return game::kit::guest_f32(rdram, address);
+}
+
+} // namespace engine_world
+
+std::vector<SpyCall>& spy_calls() {
+    static std::vector<SpyCall> calls;
+    return calls;
+}
+
+std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours() {
+    static std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour> behaviours;
+    return behaviours;
+}
+
+void multiply_matrices(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t b) {
+    float out[16];
+    for (uint32_t i = 0; i < 4; ++i) {
+        for (uint32_t j = 0; j < 4; ++j) {
+            const auto at = [rdram](uint32_t m, uint32_t r, uint32_t c) {
+                return engine_world::f32_at(rdram, m + 4 * (4 * r + c));
+            };
+            out[4 * i + j] = ((at(b, i, 0) * at(a, 0, j) + at(b, i, 1) * at(a, 1, j)) + at(b, i, 2) * at(a, 2, j)) +
+                             at(b, i, 3) * at(a, 3, j);
+        }
+    }
+    for (uint32_t k = 0; k < 16; ++k) {
+        game::kit::guest_put_f32(rdram, dst + 4 * k, out[k]);
+    }
+}
+
+void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, float roll) {
+    const auto sine = [](float a) { return a == 0.0f ? 0.0f : std::sin(a); };
+    const auto cosine = [](float a) { return a == 0.0f ? 1.0f : std::cos(a); };
+    const float sy = sine(yaw), cy = cosine(yaw), sp = sine(pitch), cp = cosine(pitch);
+    const float sr = sine(roll), cr = cosine(roll);
+    const float rows[16] = {
+        cr * cy - (sr * sp) * sy, cr * sy + (sr * sp) * cy, (-sr) * cp, 0.0f, (-cp) * sy, cp * cy, sp,   0.0f,
+        sr * cy + (sp * cr) * sy, sr * sy - (sp * cr) * cy, cp * cr,    0.0f, 0.0f,       0.0f,    0.0f, 1.0f};
+    for (uint32_t k = 0; k < 16; ++k) {
+        game::kit::guest_put_f32(rdram, m + 4 * k, rows[k]);
+    }
+}
+
+void behave_as_float_matrices() {
+    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::multiply}] = [](uint8_t* rdram, trelic_context* ctx) {
+        const game::kit::Arguments args(rdram, ctx);
+        multiply_matrices(rdram, args.word(0), args.word(1), args.word(2));
+    };
+    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::from_angles}] = [](uint8_t* rdram, trelic_context* ctx) {
+        const game::kit::Arguments args(rdram, ctx);
+        rotation_from_angles(rdram, args.word(0), std::bit_cast<float>(args.word(1)),
+                             std::bit_cast<float>(args.word(2)), std::bit_cast<float>(args.word(3)));
+    };
+}
+
+void EngineWorld::SetUp() {
+    spy_calls().clear();
+    spy_behaviours().clear();
+    files_ = synthetic_rom::build_test_modules();
+    ModuleWorld::SetUp();
+    std::vector<module_test::ModuleSlot> slots;
+    for (const uint32_t tag : world_tags) {
+        slots.emplace_back(spied_.count(tag) != 0 ? engine_world::spy_file(tag) : file_of(tag).module.bytes);
+    }
+    install_world(slots);
+}
+
+void EngineWorld::TearDown() {
+    spy_calls().clear();
+    spy_behaviours().clear();
+    ModuleWorld::TearDown();
+}
+
+void EngineWorld::register_sections() {
+    // A spy takes the place of the program's module of its tag.
+    modules_.clear();
+    for (const game::kit::GuestModule* module : game::sections::program_modules()) {
+        if (spied_.count(module->tag()) == 0) {
+            modules_.push_back(module);
+        }
+    }
+    for (const uint32_t tag : spied_) {
+        modules_.push_back(&engine_world::spy_module(engine_world::index_of(tag)));
+    }
+    sections_ = std::make_unique<game::sections::GameSections>(modules_, game::binding::bind_port_replacements());
+    trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+    trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
+    trelic::overlays::init_overlays();
+    trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
+                                    module_test::main_segment_size);
+}
+
+const synthetic_rom::TestModule& EngineWorld::file_of(uint32_t tag) const {
+    for (const synthetic_rom::TestModule& file : files_) {
+        if (file.tag == tag) {
+            return file;
+        }
+    }
+    throw std::runtime_error("the synthetic image lacks the module");
+}
+
+uint32_t EngineWorld::image_of(uint32_t tag, uint32_t block) const {
+    return block + file_of(tag).module.header.export_size;
+}
+
+uint32_t EngineWorld::image_word(uint32_t tag, uint32_t image_offset) const {
+    const std::vector<uint8_t>& bytes = file_of(tag).module.bytes;
+    // The 'CODE' chunk's data starts 64 bytes into the file and holds the image from its start.
+    constexpr size_t code_data = 64;
+    const size_t at = code_data + image_offset;
+    return (uint32_t{bytes.at(at)} << 24) | (uint32_t{bytes.at(at + 1)} << 16) | (uint32_t{bytes.at(at + 2)} << 8) |
+           uint32_t{bytes.at(at + 3)};
+}
+
+game::kit::CallResult EngineWorld::call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words) {
+    game::kit::GuestCall call(rdram(), &ctx_);
+    for (const uint32_t word : words) {
+        call.word(word);
+    }
+    return call.call_export(handle, slot);
+}
+
+void EngineWorld::put_floats(uint32_t address, std::initializer_list<float> values) {
+    for (const float value : values) {
+        ram.write_u32(address, bits(value));
+        address += 4;
+    }
+}
+
+std::vector<float> EngineWorld::floats_at(uint32_t address, uint32_t count) {
+    std::vector<float> values;
+    for (uint32_t i = 0; i < count; ++i) {
+        values.push_back(float_at(address + 4 * i));
+    }
+    return values;
+}
+
+std::vector<SpyCall> EngineWorld::calls_to(uint32_t tag, uint32_t slot) const {
+    std::vector<SpyCall> found;
+    for (const SpyCall& call : spy_calls()) {
+        if (call.tag == tag && call.slot == slot) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+} // namespace engine_test

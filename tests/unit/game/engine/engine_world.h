@@ -1,0 +1,107 @@
+#pragma once
+// A world for the engine's math and collision modules: the synthetic image's files of
+// MATH, FVEC, QUAT, grph, ISCT and QERY (with their deliberately unusual constants)
+// and of FMTX, the engine heap, and the game's section table with the program's
+// modules. A test names the tags whose module stands in as a spy: a module of the
+// world with a spy in every export slot (at the file's stubs), which logs each call
+// and, where the test gives one, behaves as the neighbour does. FMTX always stands in.
+// Modules load through the engine's qzModuleAcquire.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../main_segment/module_world.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_module.h"
+#include "game/sections/game_sections.h"
+#include "synthetic_rom/test_modules.h"
+
+namespace engine_test {
+
+using game::kit::four_cc;
+
+/// One call that reached a spy.
+struct SpyCall {
+    uint32_t tag;
+    uint32_t slot;
+    std::array<uint32_t, 4> a;
+    float f12;
+    float f14;
+};
+
+std::vector<SpyCall>& spy_calls();
+
+/// What a spy's slot does besides logging (by tag and slot); unset slots return 0.
+using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
+std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
+
+/// The module files the world installs, in this order.
+constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
+                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX")};
+
+/// FMTX's slots that the modules here call, as the float matrix module numbers them.
+namespace fmtx_slot {
+constexpr uint32_t multiply = 8;
+constexpr uint32_t from_angles = 32;
+} // namespace fmtx_slot
+
+class EngineWorld : public module_test::ModuleWorld {
+protected:
+    /// `spied`: the tags whose program module a spy takes the place of (FMTX always).
+    explicit EngineWorld(std::set<uint32_t> spied = {}) : spied_(std::move(spied)) { spied_.insert(four_cc("FMTX")); }
+
+    void SetUp() override;
+    void TearDown() override;
+    void register_sections() override;
+
+    /// The synthetic image's file of a module.
+    const synthetic_rom::TestModule& file_of(uint32_t tag) const;
+    /// Where a module loaded into `block` starts its image.
+    uint32_t image_of(uint32_t tag, uint32_t block) const;
+    /// A word of the module file's image (its data as the image carries it).
+    uint32_t image_word(uint32_t tag, uint32_t image_offset) const;
+
+    /// Calls slot `slot` of the module at `handle`; the call builder places the arguments.
+    game::kit::GuestCall caller() { return game::kit::GuestCall(rdram(), &ctx_); }
+    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words = {});
+
+    /// Heap memory for a test's guest records.
+    uint32_t alloc(uint32_t bytes) { return call(qzMemAlloc, {bytes}); }
+    void put_floats(uint32_t address, std::initializer_list<float> values);
+    std::vector<float> floats_at(uint32_t address, uint32_t count);
+    float float_at(uint32_t address) { return std::bit_cast<float>(ram.read_u32(address)); }
+
+    /// The calls that reached a spy's slot.
+    std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot) const;
+
+    trelic_context ctx_ = test::make_context();
+
+private:
+    std::set<uint32_t> spied_;
+    std::vector<synthetic_rom::TestModule> files_;
+    std::vector<const game::kit::GuestModule*> modules_;
+    std::unique_ptr<game::sections::GameSections> sections_;
+};
+
+/// FMTX's multiply and angle-built rotation as the float matrix module computes them,
+/// for the spy in its slots.
+void multiply_matrices(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t b);
+void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, float roll);
+/// Spies of FMTX's multiply and rotation from angles that do the work.
+void behave_as_float_matrices();
+
+inline uint32_t bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+} // namespace engine_test
