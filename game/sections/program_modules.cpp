@@ -1,6 +1,8 @@
 #include "game/sections/program_modules.h"
 
 #include "game/callback_lists/callback_lists.h"
+#include "game/engine/math/fmtx.h"
+#include "game/engine/math/imtx.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -21,6 +23,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &render_core::geometry_builder::module,
         &render_core::frame_vertices::module,
         &render_core::segment_text::module,
+        &engine::float_matrices::module,
+        &engine::fixed_matrices::module,
     };
     return modules;
 }
