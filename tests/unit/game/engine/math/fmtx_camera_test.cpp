@@ -10,6 +10,7 @@
 #include "game/engine/math/imtx.h"
 #include "matrix_world.h"
 #include "qev/hooks/frustum.h"
+#include "qev/hooks/frustum_state.h"
 #include "test_in_child.h"
 
 namespace fmtx_camera_test {
@@ -114,13 +115,14 @@ TEST_F(FloatMatrixCamera, FrustumBuildsTheRowVectorPerspective) {
     EXPECT_EQ(out[14], -(100.0f * 1.0f) / 99.5f);
 }
 
-// The hook's draw distance and its memory are process-wide: the case runs in a child.
+// The hook's draw distance, widening and memory are process-wide: the case runs in a child.
 TEST_IN_CHILD(FloatMatrixCameraHook, TheFrustumIsBuiltFromWhatTheHookLeavesAndThePlanesBesideItWiden) {
     struct Hooked : FloatMatrixCamera {
         void TestBody() override {}
         void run() {
             SetUp();
             qev::set_draw_distance(2.0f);
+            qev::frustum_state::default_cull_widening.store(2.0f);
             // A record that keeps its culling planes at +0xD8, as the game's channels do.
             const uint32_t record = alloc(0x100);
             const float planes[6] = {-1, 1, -1, 1, 1, 3};
@@ -128,10 +130,16 @@ TEST_IN_CHILD(FloatMatrixCameraHook, TheFrustumIsBuiltFromWhatTheHookLeavesAndTh
                 ram.write_f32(record + 0xD8 + 4 * i, planes[i]);
             }
             frustum(record, -1, 1, -1, 1, 1, 3);
-            // far 6: m[2][2] = -(1 + 6) / 5, m[3][2] = -(6 x 2) / 5.
-            EXPECT_EQ(ram.read_f32(record + 40), -7.0f / 5.0f);
-            EXPECT_EQ(ram.read_f32(record + 56), -12.0f / 5.0f);
-            EXPECT_EQ(ram.read_f32(record + 0), 1.0f) << "left and right as passed";
+            // far 6: m[2][2] = -(1 + 6) / 5, m[3][2] = -(6 x 2) / 5; left and right as passed.
+            EXPECT_EQ(read_matrix(record), (Matrix16{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -7.0f / 5, -1, 0, 0, -12.0f / 5, 0}));
+            // The culling planes beside the matrix widened about their centre.
+            EXPECT_EQ(ram.read_f32(record + 0xD8), -2.0f);
+            EXPECT_EQ(ram.read_f32(record + 0xDC), 2.0f);
+
+            // Handed the widened pair back, the hook restores the pair it widened.
+            const uint32_t other = alloc(0x100);
+            frustum(other, -2, 2, -1, 1, 1, 3);
+            EXPECT_EQ(ram.read_f32(other), 1.0f) << "2 x near / (1 - (-1))";
             TearDown();
         }
     };
