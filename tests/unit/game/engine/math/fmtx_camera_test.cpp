@@ -131,7 +131,8 @@ TEST_IN_CHILD(FloatMatrixCameraHook, TheFrustumIsBuiltFromWhatTheHookLeavesAndTh
             }
             frustum(record, -1, 1, -1, 1, 1, 3);
             // far 6: m[2][2] = -(1 + 6) / 5, m[3][2] = -(6 x 2) / 5; left and right as passed.
-            EXPECT_EQ(read_matrix(record), (Matrix16{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -7.0f / 5, -1, 0, 0, -12.0f / 5, 0}));
+            EXPECT_EQ(read_matrix(record),
+                      (Matrix16{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -7.0f / 5, -1, 0, 0, -12.0f / 5, 0}));
             // The culling planes beside the matrix widened about their centre.
             EXPECT_EQ(ram.read_f32(record + 0xD8), -2.0f);
             EXPECT_EQ(ram.read_f32(record + 0xDC), 2.0f);

@@ -12,6 +12,8 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/guest_record.h"
 #include "game/main_segment/engine_parameters.h"
+#include "game/main_segment/scheduler_state.h"
+#include "pallix/message_queue.h"
 #include "game/sections/program_modules.h"
 
 namespace matrix_test {
@@ -228,6 +230,9 @@ float stand_in_cos(float x) {
 void MatrixWorld::SetUp() {
     spy_log().clear();
     slot_behaviours().clear();
+    // Message operations of this thread act on emulated RAM directly, as a game thread's do.
+    saved_thread_state_ = pallix::host_thread_state();
+    pallix::host_thread_state().is_game_thread = true;
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> slots;
@@ -235,30 +240,65 @@ void MatrixWorld::SetUp() {
         slots.emplace_back(module_file(tag).module.bytes);
     }
     for (const uint32_t tag : stand_in_tags) {
-        slots.emplace_back(matrix_world::stand_in_file(tag));
+        const bool stood_in = !(tag == four_cc("GMGR") && with_graphics_manager());
+        slots.emplace_back(stood_in ? matrix_world::stand_in_file(tag) : module_file(tag).module.bytes);
     }
     install_world(slots);
+    if (with_graphics_manager()) {
+        // The scheduler's record, found through its pointer word, with an empty command queue.
+        namespace scheduler = game::main_segment::scheduler;
+        ram.write_u32(scheduler::record_pointer, scheduler::record_address);
+        pallix::create_message_queue(rdram(), scheduler::record_address + scheduler::record::cmdQ,
+                                     scheduler::record_address + scheduler::record::cmdMessages,
+                                     scheduler::queue_slots);
+    }
 }
 
 void MatrixWorld::TearDown() {
     spy_log().clear();
     slot_behaviours().clear();
+    pallix::host_thread_state() = saved_thread_state_;
     ModuleWorld::TearDown();
 }
 
-void MatrixWorld::register_sections() {
-    static const std::vector<const game::kit::GuestModule*> modules = [] {
-        std::vector<const game::kit::GuestModule*> list;
-        for (const game::kit::GuestModule* module : game::sections::program_modules()) {
-            if (std::find(std::begin(stand_in_tags), std::end(stand_in_tags), module->tag()) ==
-                std::end(stand_in_tags)) {
-                list.push_back(module);
-            }
+namespace matrix_world {
+
+/// The program's modules with the stand-ins in place of theirs (all three, or MATH and FVEC only).
+std::vector<const game::kit::GuestModule*> section_modules(bool with_graphics_manager) {
+    const auto stood_in = [&](uint32_t tag) {
+        const bool named =
+            std::find(std::begin(stand_in_tags), std::end(stand_in_tags), tag) != std::end(stand_in_tags);
+        return named && !(tag == four_cc("GMGR") && with_graphics_manager);
+    };
+    std::vector<const game::kit::GuestModule*> list;
+    for (const game::kit::GuestModule* module : game::sections::program_modules()) {
+        if (!stood_in(module->tag())) {
+            list.push_back(module);
         }
-        list.insert(list.end(), std::begin(matrix_world::stand_in_modules), std::end(matrix_world::stand_in_modules));
-        return list;
-    }();
-    sections_ = std::make_unique<game::sections::GameSections>(modules, game::binding::bind_port_replacements());
+    }
+    for (const game::kit::GuestModule* module : stand_in_modules) {
+        if (stood_in(module->tag())) {
+            list.push_back(module);
+        }
+    }
+    return list;
+}
+
+} // namespace matrix_world
+
+void MatrixWorld::register_sections() {
+    static const std::vector<const game::kit::GuestModule*> stand_in_graphics = matrix_world::section_modules(false);
+    static const std::vector<const game::kit::GuestModule*> program_graphics = matrix_world::section_modules(true);
+    // The program's graphics manager has routines that the port places at their offsets.
+    static const std::vector<game::sections::ModulePlacedFunction> graphics_replacements =
+        game::binding::bind_module_replacements(program_graphics);
+    if (with_graphics_manager()) {
+        sections_ = std::make_unique<game::sections::GameSections>(
+            program_graphics, game::binding::bind_port_replacements(), graphics_replacements);
+    } else {
+        sections_ =
+            std::make_unique<game::sections::GameSections>(stand_in_graphics, game::binding::bind_port_replacements());
+    }
     trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
     trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
     trelic::overlays::init_overlays();

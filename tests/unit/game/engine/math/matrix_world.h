@@ -6,7 +6,9 @@
 // the call's argument words and float registers and then does what the neighbour's
 // slot does (a MATH or FVEC formula, the graphics manager's list cursor and its
 // frame-opening callback list), so that the modules under test run whole; a test may
-// replace a slot's behaviour.
+// replace a slot's behaviour. A fixture that asks for the graphics manager gets the
+// program's own GMGR from the image in place of its stand-in, with the scheduler's
+// record it submits frames to.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,6 +23,7 @@
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/sections/game_sections.h"
+#include "pallix/thread_state.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace matrix_test {
@@ -80,6 +83,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void register_sections() override;
+    /// Whether the world loads the program's graphics manager rather than its stand-in.
+    virtual bool with_graphics_manager() const { return false; }
 
     const synthetic_rom::TestModule& module_file(uint32_t tag) const;
 
@@ -112,6 +117,7 @@ protected:
 private:
     std::vector<synthetic_rom::TestModule> files_;
     std::unique_ptr<game::sections::GameSections> sections_;
+    pallix::HostThreadState saved_thread_state_;
 };
 
 } // namespace matrix_test
