@@ -129,7 +129,8 @@ constexpr uint32_t get_view_projection = 50;
 constexpr uint32_t count = 51;
 } // namespace slot
 
-/// The module's cells, as offsets in its image: its constants from 0x3670, then its
+/// The module's cells, as offsets in its image: its constants from 0x3670 (the floats
+/// the console cannot build as an immediate; 0.5, 1, 2 and 65536 it can), then its
 /// state (the neighbours' tables, the camera matrices and the origin) from 0x3684.
 namespace state {
 constexpr uint32_t quarter_turn = 0x3670;          // f32: the angle of the 2D projection's turn about x

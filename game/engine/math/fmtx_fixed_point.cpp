@@ -29,7 +29,8 @@ TRELIC_FUNC void qzMtxToFixed(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t out = aliased ? frame.reserve(mtx_bytes, 8) : dst;
     for (uint32_t i = 0; i < 16; ++i) {
         // The 0.5 is added whatever the sign and the sum truncated: a negative value that
-        // is not whole comes out one unit high (-1.0 gives -65535).
+        // is not whole comes out one unit high (-1.0 gives -65535). Beyond the s32 range
+        // (|value| >= 32768) and for NaN the FPU's invalid result 0x7FFFFFFF is stored.
         const float scaled = src.at(i / 4, i % 4) * 65536.0f;
         const int32_t v = trelic::truncate_to_word(scaled + 0.5f);
         kit::guest_put_u16(rdram, out + 2 * i, static_cast<uint16_t>(static_cast<uint32_t>(v >> 16)));

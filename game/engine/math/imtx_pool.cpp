@@ -52,6 +52,10 @@ TRELIC_FUNC void qzImtxEmit(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t buffer = s.u32(state::buffers + 4u * s.u16(state::current));
+    if (buffer == 0) {
+        kit::return_unsigned(ctx, 0); // the heap had no room for it at load: a pool that is always full
+        return;
+    }
     const uint32_t slot = buffer + static_cast<uint32_t>(used) * mtx_bytes;
     kit::GuestCall set(rdram, ctx);
     set.word(slot).word(0);

@@ -59,6 +59,15 @@ TEST_F(MatrixPool, CapacityComesFromTheParameterBlockElseOneHundred) {
     }
 }
 
+TEST_F(MatrixPool, ANegativeCountInTheParameterBlockGivesAPoolThatIsAlwaysFull) {
+    set_parameter_halves(im::capacity_parameter, {0xFFFF});
+    const uint32_t pool = load_pool();
+    EXPECT_EQ(capacity(), -1);
+    EXPECT_EQ(ram.read_u32(im::module.address_of(im::state::buffers)), 0u) << "no heap block that large";
+    EXPECT_EQ(emit(pool, 0x100, 2), 0u);
+    EXPECT_TRUE(display_list().empty());
+}
+
 TEST_F(MatrixPool, AFullBufferEmitsNothingUntilTheNextFrameStartAndTheCountsAreTheLastFrames) {
     set_parameter_halves(im::capacity_parameter, {3});
     const uint32_t pool = load_pool();
