@@ -60,7 +60,9 @@ TEST_F(FloatMatrixCamera, ToFixedAddsAHalfAndTruncatesTowardZero) {
         {-1.0f, 0xFFFF, 0x0001}, // trunc(-65535.5): not -65536
         {0x1p-17f, 0, 1},
         {-2.25f, 0xFFFD, 0xC001},
-        {32767.0f, 0x7FFF, 0}, {40000.0f, 0x7FFF, 0xFFFF}, {-40000.0f, 0x7FFF, 0xFFFF},
+        {32767.0f, 0x7FFF, 0},
+        {40000.0f, 0x7FFF, 0xFFFF},
+        {-40000.0f, 0x7FFF, 0xFFFF},
     };
     const uint32_t dst = alloc(64);
     for (const auto& c : cases) {
