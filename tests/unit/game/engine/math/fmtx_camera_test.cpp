@@ -38,6 +38,15 @@ protected:
                                                                                                  fm::slot::frustum);
     }
 
+    void look_at(uint32_t m, std::array<float, 3> eye, std::array<float, 3> at, std::array<float, 3> up) {
+        game::kit::GuestCall call = caller();
+        call.word(m);
+        for (const auto& v : {eye, at, up}) {
+            call.single(v[0]).single(v[1]).single(v[2]);
+        }
+        call.call_export(fmtx_, fm::slot::look_at);
+    }
+
     /// A float matrix made of one value in every element.
     uint32_t filled(float value) {
         Matrix16 m;
@@ -175,23 +184,30 @@ TEST_F(FloatMatrixCamera, OrthographicBoxesAndTheTwoDimensionalTurn) {
 
 TEST_F(FloatMatrixCamera, LookAtFacesTheTargetWithTheViewAlongMinusZ) {
     const uint32_t m = filled(7.0f);
-    caller()
-        .word(m)
-        .single(1)
-        .single(2)
-        .single(3) // eye
-        .single(1)
-        .single(12)
-        .single(3) // at: straight ahead along +y
-        .single(0)
-        .single(0)
-        .single(1) // up
-        .call_export(fmtx_, fm::slot::look_at);
+    look_at(m, {1, 2, 3}, {1, 12, 3}, {0, 0, 1}); // straight ahead along +y
     // Columns: R = (1, 0, 0), U = (0, 0, 1), L = (0, -1, 0); row 3 = -(eye . column).
     EXPECT_EQ(read_matrix(m), (Matrix16{1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, -1, -3, 2, 1}));
     const uint32_t target = new_vector(1, 12, 3);
     call_slot(fmtx_, fm::slot::transform_point, {m, target, target});
     EXPECT_EQ(read_vector(target), (std::array<float, 3>{0, 0, -10}));
+
+    // Any placement: the eye goes to the origin, the target straight ahead along -z,
+    // and a point above the eye (along up) to positive y.
+    look_at(m, {3, -2, 5}, {-1, 4, 2}, {0, 0, 1});
+    const float distance = std::sqrt(16.0f + 36.0f + 9.0f);
+    const struct {
+        std::array<float, 3> point, expected;
+    } cases[] = {{{3, -2, 5}, {0, 0, 0}}, {{-1, 4, 2}, {0, 0, -distance}}};
+    for (const auto& [point, expected] : cases) {
+        const uint32_t p = new_vector(point[0], point[1], point[2]);
+        call_slot(fmtx_, fm::slot::transform_point, {m, p, p});
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(read_vector(p)[i], expected[i], 2e-5f) << i;
+        }
+    }
+    const uint32_t above = new_vector(3, -2, 6);
+    call_slot(fmtx_, fm::slot::transform_point, {m, above, above});
+    EXPECT_GT(read_vector(above)[1], 0.9f);
 }
 
 TEST_F(FloatMatrixCamera, TheViewTurnsByTheImagesConstantAndTheCameraGoesToTheProjectionSlot) {
