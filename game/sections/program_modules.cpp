@@ -4,6 +4,8 @@
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/math/curves.h"
+#include "game/engine/math/fixed_matrices.h"
+#include "game/engine/math/float_matrices.h"
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
@@ -33,6 +35,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::curves::module,
         &engine::intersection::module,
         &engine::query_buffer::module,
+        &engine::float_matrices::module,
+        &engine::fixed_matrices::module,
     };
     return modules;
 }

@@ -6,15 +6,15 @@
 // own left and right.
 #include <cstdint>
 
+#include "qev/frustum_hook.h"
+
 namespace qev {
 
-/// `destination` is the guest address of the matrix being built; the six
-/// pointers are the routine's arguments, which it uses afterwards. Far is
-/// scaled by the draw-distance factor (QEV_DRAW_DIST, else the setting; at most
-/// 1.5 on track 6) when 0 < far < 5000 and near > 0; the culling planes at
-/// destination + 0xD8 are widened by QEV_CULL_WIDEN, else the aspect-ratio factor.
-void adjust_frustum(uint8_t* rdram, uint32_t destination, float* left, float* right, float* bottom, float* top,
-                    float* near_plane, float* far_plane);
+// adjust_frustum (qev/frustum_hook.h): `destination` is the guest address of the
+// matrix being built; the six pointers are the routine's arguments, which it uses
+// afterwards. Far is scaled by the draw-distance factor (QEV_DRAW_DIST, else the
+// setting; at most 1.5 on track 6) when 0 < far < 5000 and near > 0; the culling
+// planes at destination + 0xD8 are widened by QEV_CULL_WIDEN, else the aspect-ratio factor.
 
 /// The settings page's draw-distance choice (1.0, 1.5, 2.0 or 4.0); values
 /// outside (0, 64] are ignored.

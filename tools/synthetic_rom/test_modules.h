@@ -11,8 +11,8 @@
 //   module_name     in section 2: the name tag's four characters, then
 //   state_pointer   a word holding the address of module_state once relocated
 //   module_state    the zero-initialised data
-// The translated engine modules GMGR, CBCK, STAT, MATH, FVEC, QUAT, grph, ISCT and
-// QERY (engine_module.inc) keep the
+// The translated engine modules GMGR, CBCK, STAT, IMTX, FMTX, MATH, FVEC, QUAT, grph, ISCT
+// and QERY (engine_module.inc) keep the
 // entry and the stubs but have their code and data at the game's sizes, the data at
 // the offsets the program's routines read. The translated drawing modules (CHAN,
 // SORT, GEOM, DGEO, ULED) have their own shape instead: a return stub at every

@@ -1,4 +1,5 @@
-# Stand-in for the integer-matrix module: slots up to 10 (frame counter), whose neighbours call it through its
-# export table (tests put spies in its slots).
-    .include "test_module.inc"
-    test_module IMTX, 11, 2, 0x10
+# The fixed-point matrix pool: 11 export slots, code to 0x4A0, no initialised data and
+# the zero-initialised state (counts, neighbours' tables, capacity, current buffer,
+# matrices used, the two buffers) to 0x4C8.
+    .include "engine_module.inc"
+    engine_module 11, 0x4A0, 0x28

@@ -70,7 +70,7 @@ inline std::map<std::pair<std::string, uint32_t>, SpyBehaviour>& spy_behaviours(
 // The neighbours, in this order.
 inline constexpr const char* neighbour_names[] = {"TEXT", "LGHT", "GEOM", "IMTX", "FMTX", "MATH"};
 constexpr size_t neighbour_count = std::size(neighbour_names);
-constexpr uint32_t max_neighbour_slots = 32;
+constexpr uint32_t max_neighbour_slots = 64; // FMTX has 51
 
 /// A neighbour as a module of the program: an entry that registers its export table,
 /// and a spy at each slot's stub.

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine_world.h"
+#include "../engine_world.h"
 #include "game/engine/math/quaternions.h"
 
 namespace engine_test {

@@ -1,0 +1,94 @@
+// IMTX's lifecycle: the pool's two buffers sized from the engine parameter, the
+// graphics manager and the callback lists acquired, and the frame-start callback
+// that switches buffers hung on the graphics manager's frame-opening list.
+#include <iterator>
+
+#include "game/callback_lists/callback_lists.h"
+#include "game/engine/math/fixed_matrices_calls.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::fixed_matrices {
+
+namespace {
+
+constexpr uint32_t exports[] = {
+    qzImtxShutdown_offset,   qzImtxSet_offset,           qzImtxIdentity_offset, qzImtxNop_offset,
+    qzImtxTranspose3_offset, qzImtxLoadModelView_offset, qzImtxPop_offset,      qzImtxLoadProjection_offset,
+    qzImtxEmit_offset,       qzImtxEmitAddress_offset,   qzImtxGetStats_offset};
+static_assert(std::size(exports) == slot::count);
+
+constexpr uint32_t buffer_alignment = 16;
+
+uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
+                                 graphics_manager::slot::get_callback_list,
+                                 {static_cast<uint32_t>(graphics_manager::callback_list::begin_frame)})
+        .v0;
+}
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("IMTX"), routines(), code_bytes, exports);
+
+void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
+    const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
+                                                graphics_manager::slot::get_list_cursor)
+                              .v0;
+    const uint32_t at = kit::guest_word(rdram, cell);
+    kit::guest_word(rdram, cell) = at + 8;
+    kit::guest_word(rdram, at) = w0;
+    kit::guest_word(rdram, at + 4) = w1;
+}
+
+} // namespace game::engine::fixed_matrices
+
+namespace imtx_module_cpp {
+
+using namespace game::engine::fixed_matrices;
+namespace kit = game::kit;
+
+TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
+    const kit::GuestRecord s = cells(rdram);
+    const uint32_t block = kit::engine_parameter_block(rdram, ctx, capacity_parameter);
+    const int16_t configured = block != 0 ? kit::guest_s16(rdram, block) : int16_t{0};
+    s.set_u16(state::capacity, static_cast<uint16_t>(configured != 0 ? configured : default_capacity));
+    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
+    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    // The size is the s16 capacity times 64 as the console multiplies it; a negative
+    // count asks for more than the heap has, and the buffer stays 0.
+    const uint32_t bytes =
+        static_cast<uint32_t>(static_cast<int32_t>(s.s16(state::capacity)) * static_cast<int32_t>(mtx_bytes));
+    for (uint32_t b = 0; b < 2; ++b) {
+        s.set_u32(state::buffers + 4 * b, kit::engine_heap_allocate_aligned(rdram, ctx, bytes, buffer_alignment));
+    }
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::add,
+                          {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset), 0, 0});
+}
+
+TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::GuestRecord s = cells(rdram);
+    kit::engine_heap_free(rdram, ctx, s.u32(state::buffers));
+    kit::engine_heap_free(rdram, ctx, s.u32(state::buffers + 4));
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::remove,
+                          {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset)});
+    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
+    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+}
+
+TRELIC_FUNC void qzImtxFrameStart(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::GuestRecord s = cells(rdram);
+    const uint16_t current = static_cast<uint16_t>(s.u16(state::current) ^ 1u);
+    s.set_u16(state::current, current);
+    s.set_s32(state::emitted + 4u * current, 0);
+    s.set_s32(state::multiplied + 4u * current, 0);
+    s.set_u16(state::used, 0);
+}
+
+} // namespace imtx_module_cpp

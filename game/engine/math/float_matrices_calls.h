@@ -1,0 +1,124 @@
+#pragma once
+// What FMTX's routines share: its cells, element access to a QzMtxF in guest RAM,
+// calls of its own routines at their guest addresses, and the slots of MATH, FVEC and
+// IMTX that it reaches through their export tables.
+#include <cstdint>
+#include <initializer_list>
+
+#include "game/engine/math/float_matrices.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+
+namespace game::engine::float_matrices {
+
+inline kit::GuestRecord cells(uint8_t* rdram) {
+    return module.record(rdram, 0);
+}
+
+/// A QzMtxF in guest RAM, element by element.
+class Matrix {
+public:
+    Matrix(uint8_t* rdram, uint32_t address) : record_(rdram, address) {}
+    uint32_t address() const { return record_.address(); }
+    float at(uint32_t row, uint32_t column) const { return record_.f32(element(row, column)); }
+    void set(uint32_t row, uint32_t column, float value) const { record_.set_f32(element(row, column), value); }
+    uint32_t row_address(uint32_t row) const { return record_.field_address(element(row, 0)); }
+
+private:
+    kit::GuestRecord record_;
+};
+
+/// A QzVec3 in guest RAM.
+struct Vec3 {
+    float x, y, z;
+};
+inline Vec3 read_vec3(uint8_t* rdram, uint32_t address) {
+    const kit::GuestRecord v(rdram, address);
+    return {v.f32(0), v.f32(4), v.f32(8)};
+}
+inline void write_vec3(uint8_t* rdram, uint32_t address, Vec3 value) {
+    const kit::GuestRecord v(rdram, address);
+    v.set_f32(0, value.x);
+    v.set_f32(4, value.y);
+    v.set_f32(8, value.z);
+}
+
+// ---- MATH (scalar functions) ------------------------------------------------------------
+namespace math_slot {
+constexpr uint32_t sqrt = 1;
+constexpr uint32_t sin = 2;
+constexpr uint32_t cos = 3;
+constexpr uint32_t atan2 = 9;
+} // namespace math_slot
+
+inline float math_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
+    return kit::GuestCall(rdram, ctx).single(x).call_export(cells(rdram).u32(state::math_module), slot).f0;
+}
+/// The angle of the direction (x, y): the sine side first.
+inline float math_atan2(uint8_t* rdram, trelic_context* ctx, float y, float x) {
+    return kit::GuestCall(rdram, ctx)
+        .single(y)
+        .single(x)
+        .call_export(cells(rdram).u32(state::math_module), math_slot::atan2)
+        .f0;
+}
+
+// ---- FVEC (3-vectors) --------------------------------------------------------------------
+namespace vector_slot {
+constexpr uint32_t set = 1;
+constexpr uint32_t normalize = 2;
+constexpr uint32_t copy = 7;
+constexpr uint32_t cross = 9;
+constexpr uint32_t add = 10;
+constexpr uint32_t sub = 13;
+constexpr uint32_t scale = 14;
+constexpr uint32_t negate = 18;
+} // namespace vector_slot
+
+inline kit::CallResult vector_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                   std::initializer_list<uint32_t> arguments) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(state::vector_module), slot, arguments);
+}
+/// qzVecNormalize: 0 (and out untouched) for a zero length.
+inline int32_t vector_normalize(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t in) {
+    return static_cast<int32_t>(vector_call(rdram, ctx, vector_slot::normalize, {out, in}).v0);
+}
+
+// ---- IMTX (the matrix pool) ----------------------------------------------------------------
+namespace fixed_slot {
+constexpr uint32_t set = 1;
+constexpr uint32_t identity = 2;
+constexpr uint32_t load_model_view = 5;
+constexpr uint32_t pop = 6;
+constexpr uint32_t load_projection = 7;
+constexpr uint32_t emit = 8;
+} // namespace fixed_slot
+
+/// Appends the 64-byte Mtx at `mtx` to the call as a by-value argument (its sixteen words).
+inline kit::GuestCall& pass_mtx(kit::GuestCall& call, uint8_t* rdram, uint32_t mtx) {
+    for (uint32_t i = 0; i < 16; ++i) {
+        call.word(kit::guest_word(rdram, mtx + 4 * i));
+    }
+    return call;
+}
+
+// ---- Its own routines, at their guest addresses ---------------------------------------------
+inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
+                           std::initializer_list<uint32_t> arguments) {
+    kit::GuestCall call(rdram, ctx);
+    for (const uint32_t argument : arguments) {
+        call.word(argument);
+    }
+    return call.call(module.address_of(offset));
+}
+/// A routine of (matrix, then three floats), as qzMtxTranslate and qzMtxScale take them.
+inline void own_with_floats(uint8_t* rdram, trelic_context* ctx, uint32_t offset, uint32_t m, float x, float y,
+                            float z) {
+    kit::GuestCall(rdram, ctx).word(m).single(x).single(y).single(z).call(module.address_of(offset));
+}
+inline void rotate(uint8_t* rdram, trelic_context* ctx, uint32_t m, float angle, uint32_t axis_letter) {
+    kit::GuestCall(rdram, ctx).word(m).single(angle).word(axis_letter).call(module.address_of(qzMtxRotate_offset));
+}
+
+} // namespace game::engine::float_matrices

@@ -1,0 +1,140 @@
+// FMTX's lifecycle: its export table, the neighbours it acquires (MATH, FVEC, IMTX),
+// the camera matrices set to identity and the origin cleared.
+#include <iterator>
+
+#include "game/engine/math/float_matrices_calls.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::float_matrices {
+
+namespace {
+
+constexpr uint32_t exports[] = {qzMtxShutdown_offset,
+                                qzMtxSetOrigin_offset,
+                                qzMtxSubOrigin_offset,
+                                qzMtxCopy_offset,
+                                qzMtxCopy3x3_offset,
+                                qzMtxFromFixed_offset,
+                                qzMtxToFixed_offset,
+                                qzMtxIdentity_offset,
+                                qzMtxMul_offset,
+                                qzMtxNop_offset,
+                                qzMtxRotate_offset,
+                                qzMtxTranslate_offset,
+                                qzMtxScale_offset,
+                                qzMtxCompose_offset,
+                                qzMtxInvertRigid_offset,
+                                qzMtxInvertAffine_offset,
+                                qzMtxTranspose3x3_offset,
+                                qzMtxRescale_offset,
+                                qzMtxTransformPoint_offset,
+                                qzMtxAim_offset,
+                                qzMtxFrustum_offset,
+                                qzMtxOrtho_offset,
+                                qzMtxOrtho2D_offset,
+                                qzMtxLookAt_offset,
+                                qzMtxFromQuat_offset,
+                                qzMtxFromAxisSinCos_offset,
+                                qzMtxLoad_offset,
+                                qzMtxPush_offset,
+                                qzMtxPop_offset,
+                                qzMtxSetProjection_offset,
+                                qzMtxGetView_offset,
+                                qzMtxSetView_offset,
+                                qzMtxFromAngles_offset,
+                                qzMtxSetTranslation_offset,
+                                qzMtxGetRow0_offset,
+                                qzMtxGetRow0Neg_offset,
+                                qzMtxGetRow1_offset,
+                                qzMtxGetRow1Neg_offset,
+                                qzMtxGetRow2_offset,
+                                qzMtxGetRow2Neg_offset,
+                                qzMtxGetRow1Again_offset,
+                                qzMtxGetTranslation_offset,
+                                qzMtxToAngles_offset,
+                                qzMtxToPosAngles_offset,
+                                qzMtxTransformVector_offset,
+                                qzMtxTransformPointW_offset,
+                                qzMtxTransformXY_offset,
+                                qzMtxMul3x3_offset,
+                                qzMtxRotatePivotQuat_offset,
+                                qzMtxRotatePivotAxis_offset,
+                                qzMtxGetViewProjection_offset};
+static_assert(std::size(exports) == slot::count);
+
+/// The neighbours, in the order they are acquired and released.
+struct Neighbour {
+    uint32_t tag;
+    uint32_t cell;
+};
+constexpr Neighbour neighbours[] = {{kit::four_cc("MATH"), state::math_module},
+                                    {kit::four_cc("FVEC"), state::vector_module},
+                                    {kit::four_cc("IMTX"), state::fixed_matrix_module}};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("FMTX"), routines(), code_bytes, exports);
+
+} // namespace game::engine::float_matrices
+
+namespace fmtx_module_cpp {
+
+using namespace game::engine::float_matrices;
+namespace kit = game::kit;
+
+TRELIC_FUNC void qzMtxEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
+    const kit::GuestRecord s = cells(rdram);
+    for (const Neighbour& n : neighbours) {
+        s.set_u32(n.cell, kit::acquire_module(rdram, ctx, n.tag));
+    }
+    for (const uint32_t m : {state::projection, state::view, state::view_projection}) {
+        own(rdram, ctx, qzMtxIdentity_offset, {module.address_of(m)});
+    }
+    for (uint32_t axis = 3; axis-- > 0;) {
+        s.set_f32(state::origin + 4 * axis, 0.0f); // z, y, then x
+    }
+}
+
+TRELIC_FUNC void qzMtxShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    for (const Neighbour& n : neighbours) {
+        kit::release_module(rdram, ctx, n.tag);
+    }
+}
+
+TRELIC_FUNC void qzMtxNop(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+
+TRELIC_FUNC void qzMtxSetOrigin(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    kit::ArgumentList args(rdram, ctx);
+    const kit::GuestRecord s = cells(rdram);
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+        s.set_f32(state::origin + 4 * axis, args.single());
+    }
+}
+
+TRELIC_FUNC void qzMtxSubOrigin(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const Matrix dst(rdram, args.word(0));
+    const Matrix src(rdram, args.word(1));
+    const kit::GuestRecord s = cells(rdram);
+    const float o[3] = {s.f32(state::origin), s.f32(state::origin + 4), s.f32(state::origin + 8)};
+    for (uint32_t r = 0; r < 4; ++r) {
+        for (uint32_t c = 0; c < 3; ++c) {
+            dst.set(r, c, src.at(r, c) + src.at(r, 3) * -o[c]);
+        }
+    }
+    if (dst.address() != src.address()) {
+        for (uint32_t r = 0; r < 4; ++r) {
+            dst.set(r, 3, src.at(r, 3));
+        }
+    }
+}
+
+} // namespace fmtx_module_cpp

@@ -1,0 +1,123 @@
+#pragma once
+// A world for the matrix modules FMTX and IMTX: the engine's heap, module directory
+// and loader, the synthetic image's files of FMTX, IMTX and CBCK with the program's
+// routines, and stand-ins for the neighbours that are not under test here (GMGR, MATH,
+// FVEC), each a module file of this world with a spy in every export slot. A spy logs
+// the call's argument words and float registers and then does what the neighbour's
+// slot does (a MATH or FVEC formula, the graphics manager's list cursor and its
+// frame-opening callback list), so that the modules under test run whole; a test may
+// replace a slot's behaviour. A fixture that asks for the graphics manager gets the
+// program's own GMGR from the image in place of its stand-in, with the scheduler's
+// record it submits frames to.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "../../main_segment/module_world.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_call.h"
+#include "game/sections/game_sections.h"
+#include "pallix/thread_state.h"
+#include "synthetic_rom/test_modules.h"
+
+namespace matrix_test {
+
+using game::kit::four_cc;
+
+/// One call that reached a stand-in's export slot.
+struct SpyCall {
+    uint32_t tag;
+    uint32_t slot;
+    std::array<uint32_t, 20> words; // a0-a3, then the caller's stack words from sp + 16
+    float f12;
+    float f14;
+
+    uint32_t word(size_t n) const { return words.at(n); }
+    float single_word(size_t n) const;
+};
+
+std::vector<SpyCall>& spy_log();
+/// The calls in the log to one module (and slot, unless `slot` is ~0).
+std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot = ~0u);
+
+/// What a stand-in's slot does after the spy logged the call.
+using SlotBehaviour = std::function<void(uint8_t*, trelic_context*)>;
+std::map<std::pair<uint32_t, uint32_t>, SlotBehaviour>& slot_behaviours();
+
+/// The stand-ins' tags, in the order of their module files in the world.
+constexpr uint32_t stand_in_tags[] = {four_cc("GMGR"), four_cc("MATH"), four_cc("FVEC")};
+
+namespace math_slot {
+constexpr uint32_t sqrt = 1;
+constexpr uint32_t sin = 2;
+constexpr uint32_t cos = 3;
+constexpr uint32_t atan2 = 9;
+} // namespace math_slot
+
+namespace vector_slot {
+constexpr uint32_t set = 1;
+constexpr uint32_t normalize = 2;
+constexpr uint32_t copy = 7;
+constexpr uint32_t cross = 9;
+constexpr uint32_t add = 10;
+constexpr uint32_t sub = 13;
+constexpr uint32_t scale = 14;
+constexpr uint32_t negate = 18;
+} // namespace vector_slot
+
+/// The stand-in MATH's formulas (host single precision).
+float stand_in_sin(float x);
+float stand_in_cos(float x);
+
+using Matrix16 = std::array<float, 16>;
+constexpr Matrix16 identity16 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+class MatrixWorld : public module_test::ModuleWorld {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void register_sections() override;
+    /// Whether the world loads the program's graphics manager rather than its stand-in.
+    virtual bool with_graphics_manager() const { return false; }
+
+    const synthetic_rom::TestModule& module_file(uint32_t tag) const;
+
+    /// An engine parameter block of halves for `key` (a fresh heap block).
+    void set_parameter_halves(int32_t key, std::initializer_list<uint16_t> halves);
+
+    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words = {});
+    game::kit::GuestCall caller();
+
+    /// Heap memory for a test's own guest records.
+    uint32_t alloc(uint32_t bytes);
+    uint32_t new_matrix(const Matrix16& m);
+    void write_matrix(uint32_t address, const Matrix16& m);
+    Matrix16 read_matrix(uint32_t address) const;
+    uint32_t new_vector(float x, float y, float z);
+    std::array<float, 3> read_vector(uint32_t address) const;
+
+    /// The graphics manager stand-in's display list so far: (w0, w1) pairs.
+    std::vector<std::pair<uint32_t, uint32_t>> display_list();
+    /// The display list's start and its write pointer's cell.
+    uint32_t display_list_start() const;
+    uint32_t display_list_cursor_cell() const;
+    /// The graphics manager's frame-opening callback list (list 1).
+    uint32_t frame_opening_list() const;
+    /// Runs the graphics manager's frame-opening callback list, as a frame start does.
+    void start_frame();
+
+    trelic_context ctx_ = test::make_context();
+
+private:
+    std::vector<synthetic_rom::TestModule> files_;
+    std::unique_ptr<game::sections::GameSections> sections_;
+    pallix::HostThreadState saved_thread_state_;
+};
+
+} // namespace matrix_test
