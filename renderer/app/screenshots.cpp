@@ -1,6 +1,8 @@
 #include "renderer/app/screenshots.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -103,8 +105,8 @@ uint32_t screenshotRowPitch(uint32_t width) {
     return (width * 4 + 255) & ~255u;
 }
 
-bool writeScreenshotPng(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height,
-                        uint32_t rowPitch) {
+std::string writeScreenshotPng(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height,
+                               uint32_t rowPitch) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* source = bgra + static_cast<size_t>(y) * rowPitch;
@@ -119,14 +121,22 @@ bool writeScreenshotPng(const std::string& path, const uint8_t* bgra, uint32_t w
     std::vector<uint8_t> encoded;
     if (stbi_write_png_to_func(&appendPngBytes, &encoded, static_cast<int>(width), static_cast<int>(height), 4,
                                rgba.data(), static_cast<int>(width * 4)) == 0) {
-        return false;
+        return "the PNG could not be encoded";
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        return false;
+        return std::strerror(errno);
     }
-    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
-    return std::fclose(file) == 0 && written;
+    if (std::fwrite(encoded.data(), 1, encoded.size(), file) != encoded.size()) {
+        const std::string reason = std::strerror(errno);
+        std::fclose(file);
+        return reason;
+    }
+    // A full disk may only show when the last block is written out.
+    if (std::fclose(file) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
 }
 
 ScreenshotCapture::ScreenshotCapture() = default;
@@ -161,9 +171,15 @@ void ScreenshotCapture::write(const std::string& path) {
     const pravik::RenderRange whole{0, static_cast<uint64_t>(height) * rowPitch};
     const void* mapped = buffer->map(0, &whole);
     if (mapped != nullptr) {
-        writeScreenshotPng(path, static_cast<const uint8_t*>(mapped), width, height, rowPitch);
-        platform::log_line(platform::LogChannel::runtime, "[Vexo] screenshot -> %s (%ux%u)", path.c_str(), width,
-                           height);
+        const std::string failure =
+            writeScreenshotPng(path, static_cast<const uint8_t*>(mapped), width, height, rowPitch);
+        if (failure.empty()) {
+            platform::log_line(platform::LogChannel::runtime, "[Vexo] screenshot -> %s (%ux%u)", path.c_str(), width,
+                               height);
+        } else {
+            platform::log_line(platform::LogChannel::runtime, "[Vexo] screenshot failed: cannot write %s (%s)",
+                               path.c_str(), failure.c_str());
+        }
         const pravik::RenderRange nothing{0, 0};
         buffer->unmap(0, &nothing);
     }

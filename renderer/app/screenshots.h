@@ -30,9 +30,10 @@ std::optional<std::string> takeDueScreenshot();
 uint32_t screenshotRowPitch(uint32_t width);
 
 /// Turns `height` rows of BGRA pixels `rowPitch` bytes apart into a PNG file of RGBA
-/// pixels with opaque alpha. False when encoding or writing fails.
-bool writeScreenshotPng(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height,
-                        uint32_t rowPitch);
+/// pixels with opaque alpha. Empty when the file is written, otherwise why not (the
+/// system's reason when the file cannot be created or written).
+std::string writeScreenshotPng(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height,
+                               uint32_t rowPitch);
 
 /// One capture of a swap-chain image: `record` copies it into a read-back buffer on the
 /// frame's open command list; `write`, after that list has executed and been waited
@@ -48,9 +49,9 @@ public:
     /// is left in the copy-source layout. False when no read-back buffer could be made.
     bool record(pravik::RenderDevice& device, pravik::RenderCommandList& list,
                 const pravik::RenderTexture& swapChainTexture, uint32_t width, uint32_t height);
-    /// Maps the buffer, writes the PNG to `path` and prints "[Vexo] screenshot -> path (WxH)"
-    /// (also when the file could not be written; nothing when the buffer cannot be mapped).
-    /// The buffer is released in any case.
+    /// Maps the buffer, writes the PNG to `path` and prints "[Vexo] screenshot -> path (WxH)",
+    /// or "[Vexo] screenshot failed: cannot write path (reason)" when the file could not be
+    /// written; nothing when the buffer cannot be mapped. The buffer is released in any case.
     void write(const std::string& path);
 
     bool pending() const { return buffer != nullptr; }

@@ -556,11 +556,8 @@ ScaledSize RenderTarget::computeScaledSize(uint32_t width, uint32_t height, std:
     size.width = uint32_t(scaledWidth);
     size.height = uint32_t(scaledHeight);
     const uint32_t offset = uint32_t(std::abs(scaledWidth - narrow)) / 2;
-    long g = std::lround(scale[1]);
-    if (g < 2) {
-        g = 1;
-    }
-    const auto grid = uint32_t(g);
+    // The grid is a divisor: bounded as a side is, it is never 0, whatever the scale (huge, infinite, NaN).
+    const auto grid = uint32_t(clampScaledSide(std::lround(scale[1])));
     size.misalignment = int32_t((grid - offset % grid) % grid);
     return size;
 }

@@ -7,6 +7,7 @@
 
 #include "qev/app/first_run.h"
 #include "qev/app/message_box.h"
+#include "qev/app/program_failure.h"
 #include "qev/app/rom_import.h"
 #include "qev/app/runtime_configuration.h"
 #include "qev/cheats/cheats.h"
@@ -104,7 +105,7 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     if (platform::switches::is_set(platform::switches::Switch::QEV_TEST_QUIT_AFTER_MS)) {
         platform::trace_line("QEV_TEST_QUIT_AFTER_MS", "runtime returned; shutdown completed");
     }
-    return 0;
+    return program_failed() ? 1 : 0;
 }
 
 } // namespace qev

@@ -1,6 +1,8 @@
 #include "qev/app/runtime_configuration.h"
 
+#include "qev/app/display_connection.h"
 #include "qev/app/message_box.h"
+#include "qev/app/program_failure.h"
 #include "qev/app/render_context.h"
 #include "qev/app/thread_naming.h"
 #include "qev/app/window.h"
@@ -10,6 +12,22 @@
 #include "platform/switches.h"
 
 namespace qev {
+
+namespace {
+
+// Without its window the program can show nothing and take no input: it ends.
+pallix::WindowHandle open_game_window(void* gfx_data) {
+    const pallix::WindowHandle handle = create_window(gfx_data);
+    if (game_window() == nullptr || handle.thread_id == 0xFFFFFFFFu) {
+        end_program_with_failure("The game window could not be opened, so the program ends. It needs a display: "
+                                 "start it on a desktop, or with DISPLAY naming a running X server.");
+        return handle;
+    }
+    watch_display_connection(game_window());
+    return handle;
+}
+
+} // namespace
 
 bool requeue_si_requested() {
     return platform::switches::on<platform::switches::Switch::QEV_REQUEUE_SI>();
@@ -25,7 +43,7 @@ trelic::Configuration make_runtime_configuration(int argc, char** argv, const tr
     config.renderer_callbacks = {create_render_context, nullptr};
     config.audio_callbacks = {queue_samples, get_frames_remaining, set_frequency};
     config.input_callbacks = make_input_callbacks();
-    config.gfx_callbacks = {create_gfx, create_window, update_gfx};
+    config.gfx_callbacks = {create_gfx, open_game_window, update_gfx};
     config.events_callbacks = {nullptr, nullptr};
     config.error_callbacks = {message_box};
     config.threads_callbacks = {get_game_thread_name};

@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,13 @@ WindowSize parse_window_size(const char* value) {
     return {width, height};
 }
 
+WindowSize fit_window_size(WindowSize requested, const SDL_Rect& usable) {
+    if (usable.w <= 0 || usable.h <= 0) {
+        return requested;
+    }
+    return {std::min(requested.width, usable.w), std::min(requested.height, usable.h)};
+}
+
 int parse_test_quit_after_ms(const char* value) {
     const platform::switches::NumberReading reading =
         platform::switches::number_from_text(Switch::QEV_TEST_QUIT_AFTER_MS, value);
@@ -117,7 +125,12 @@ void* create_gfx() {
 
 // The renderer presents through Vulkan (directly or beneath Direct3D 12) into this window.
 pallix::WindowHandle create_window(void*) {
-    const WindowSize size = parse_window_size(platform::switches::text<Switch::QEV_WINDOW_SIZE>());
+    WindowSize size = parse_window_size(platform::switches::text<Switch::QEV_WINDOW_SIZE>());
+    // A window larger than the screen cannot be shown whole, and X servers refuse huge ones.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        size = fit_window_size(size, usable);
+    }
     window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_VULKAN);
     if (window == nullptr) {

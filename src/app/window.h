@@ -20,6 +20,10 @@ struct WindowSize {
 /// 960 x 720 when unset or not acceptable.
 WindowSize parse_window_size(const char* value);
 
+/// `requested` within the display's usable area `usable` (each side at most the area's);
+/// unchanged when the area is empty.
+WindowSize fit_window_size(WindowSize requested, const SDL_Rect& usable);
+
 /// The accepted QEV_TEST_QUIT_AFTER_MS duration: a whole base-10 number from 1000
 /// to 600000. Unset gives 0; anything else is reported and gives 0.
 int parse_test_quit_after_ms(const char* value);
@@ -28,8 +32,8 @@ int test_quit_after_ms();
 
 /// SDL_SetMainReady, hints, SDL_Init; always returns null.
 void* create_gfx();
-/// Opens the game window; {null, 0xFFFFFFFF} when it could not be opened or its
-/// native handle could not be read.
+/// Opens the game window, at most as large as the first display's usable area;
+/// {null, 0xFFFFFFFF} when it could not be opened or its native handle could not be read.
 pallix::WindowHandle create_window(void* gfx_data);
 /// Heartbeat, test quit, player update and the focus flag.
 void update_gfx(void* gfx_data);

@@ -31,6 +31,8 @@ public:
     bool running() const { return !display_.empty(); }
     /// The DISPLAY value, e.g. ":123".
     const std::string& display() const { return display_; }
+    /// Ends the server (SIGTERM) and waits for it: its clients lose their connection.
+    void stop() { server_.stop(); }
 
 private:
     void start(int display) {

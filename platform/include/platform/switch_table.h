@@ -188,7 +188,7 @@ inline constexpr SwitchInfo switch_table[] = {
     describe::presence(Switch::QEV_NO_MESSAGE_BOX, "QEV_NO_MESSAGE_BOX",
         "error messages go to standard error only, no modal box"),
     describe::text(Switch::QEV_WINDOW_SIZE, "QEV_WINDOW_SIZE",
-        "window size as WIDTHxHEIGHT, at least 320x240; otherwise 960x720"),
+        "window size as WIDTHxHEIGHT, at least 320x240; otherwise 960x720; at most the screen's usable area"),
     describe::number(Switch::QEV_TEST_QUIT_AFTER_MS, "QEV_TEST_QUIT_AFTER_MS", NumberSyntax::whole_integer,
         {1000, true, 600000, true}, 0, 0,
         "milliseconds after the first frame update at which the program is asked to end; 0 (off) otherwise"),

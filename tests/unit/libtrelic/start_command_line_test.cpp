@@ -126,10 +126,14 @@ TEST(StartCommandLine, QuitAfterAStartKeepsTheStatusAndClearsTheSelection) {
     SCENARIO_CHECK(trelic::is_exit_requested());
     SCENARIO_CHECK(trelic::is_game_started());
     SCENARIO_CHECK(trelic::get_game_status() == trelic::GameStatus::QuitBeforeStart);
+    // A start asked for once the program is ending is not made.
+    trelic::start_game("some.game", "");
+    SCENARIO_CHECK(trelic::get_game_status() == trelic::GameStatus::QuitBeforeStart);
+    SCENARIO_CHECK(!trelic::get_current_game_id().has_value());
     threads_test::finish();
 }
 
-TEST(StartCommandLine, QuitBeforeAnyStartCountsAsStarted) {
+TEST(StartCommandLine, QuitBeforeAnyStartCountsAsStartedAndNoStartFollows) {
     RUN_START_SCENARIO(quit_first_scenario);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -43,6 +44,10 @@ TEST(GraphicsMapping, ResolutionAndDownsamplingFollowTheTable) {
         {rt::Resolution::Original, 4, User::Resolution::Manual, 4.0, 4},
         {rt::Resolution::Original2x, 0, User::Resolution::Manual, 2.0, 1},
         {rt::Resolution::Original2x, 3, User::Resolution::Manual, 6.0, 3},
+        // A hand-edited file: downsampling stops at the page's largest choice.
+        {rt::Resolution::Original, 5, User::Resolution::Manual, 4.0, 4},
+        {rt::Resolution::Original2x, INT32_MAX, User::Resolution::Manual, 8.0, 4},
+        {rt::Resolution::Original2x, INT32_MIN, User::Resolution::Manual, 2.0, 1},
         {rt::Resolution::Auto, 4, User::Resolution::WindowIntegerScale, 7.5, 1},
         {rt::Resolution::Native4x, 2, User::Resolution::WindowIntegerScale, 7.5, 1},
         {rt::Resolution::Native8x, 0, User::Resolution::WindowIntegerScale, 7.5, 1},
@@ -58,6 +63,33 @@ TEST(GraphicsMapping, ResolutionAndDownsamplingFollowTheTable) {
         EXPECT_EQ(user.resolutionMultiplier, c.multiplier);
         EXPECT_EQ(user.downsampleMultiplier, c.downsample);
     }
+}
+
+TEST(GraphicsMapping, ValuesOutsideTheirRangesReachTheRendererClamped) {
+    GraphicsConfig config;
+    config.res_option = static_cast<rt::Resolution>(1000);
+    config.ar_option = static_cast<rt::AspectRatio>(-7);
+    config.msaa_option = static_cast<rt::Antialiasing>(99);
+    config.rr_option = static_cast<rt::RefreshRate>(INT32_MAX);
+    config.rr_manual_value = INT32_MAX;
+    User user = marked();
+    apply_graphics_config(config, user);
+    EXPECT_EQ(user.aspectRatio, User::AspectRatio::Original);
+    EXPECT_EQ(user.antialiasing, User::Antialiasing::MSAA8X);
+    EXPECT_EQ(user.refreshRate, User::RefreshRate::Manual);
+    EXPECT_EQ(user.refreshRateTarget, 1000);
+    EXPECT_EQ(user.resolution, User::Resolution::WindowIntegerScale);
+    EXPECT_EQ(user.graphicsAPI, User::GraphicsAPI::Metal) << "the API is not the mapping's";
+
+    config.rr_manual_value = INT32_MIN;
+    apply_graphics_config(config, user);
+    EXPECT_EQ(user.refreshRateTarget, 10);
+
+    // Whatever the settings held, the resolution scale the game is told stays within the renderer's range.
+    config.res_option = rt::Resolution::Original2x;
+    config.ds_option = INT32_MAX;
+    apply_graphics_config(config, user);
+    EXPECT_EQ(resolution_scale(user, 720), 8.0f);
 }
 
 TEST(GraphicsMapping, HudPlacementSetsTheExtendedAspect) {

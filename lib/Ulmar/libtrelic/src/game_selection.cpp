@@ -10,6 +10,11 @@ namespace trelic {
 
 void start_game(const std::string& game_id, const std::string& game_mode_id) {
     std::lock_guard lock(current_game_mutex());
+    // Once the program is ending (a quit, or a failure such as no window), a start would
+    // boot the game into the shut-down.
+    if (is_exit_requested()) {
+        return;
+    }
     set_current_game_locked(game_id, game_mode_id);
     set_game_status(GameStatus::Started);
     // Lock order: current game, then mod context.

@@ -62,6 +62,23 @@ TEST(AppWindowSize, AcceptsOnlyTwoNumbersAtLeastTheConsoleSize) {
     }
 }
 
+TEST(AppWindowSize, AWindowLargerThanTheScreensUsableAreaIsCutToIt) {
+    const SDL_Rect usable{0, 30, 1920, 1050};
+    const auto fits = [&](qev::WindowSize requested, int width, int height) {
+        const qev::WindowSize size = qev::fit_window_size(requested, usable);
+        EXPECT_EQ(size.width, width) << requested.width << "x" << requested.height;
+        EXPECT_EQ(size.height, height) << requested.width << "x" << requested.height;
+    };
+    fits({99999, 99999}, 1920, 1050);
+    fits({960, 720}, 960, 720);
+    fits({3840, 720}, 1920, 720);
+    fits({1920, 1050}, 1920, 1050);
+    // No usable area known: the request stands.
+    const qev::WindowSize unknown = qev::fit_window_size({99999, 99999}, SDL_Rect{0, 0, 0, 0});
+    EXPECT_EQ(unknown.width, 99999);
+    EXPECT_EQ(unknown.height, 99999);
+}
+
 TEST(AppTestQuit, AcceptsWholeNumbersFromOneToSixHundredSeconds) {
     struct Case {
         const char* value;

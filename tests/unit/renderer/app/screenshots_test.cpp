@@ -67,7 +67,7 @@ TEST(Screenshots, ThePngHoldsTheRowsAsOpaqueRGBA) {
         std::memcpy(bgra.data() + y * pitch, pixels[y], sizeof(pixels[y]));
     }
     const std::string path = (folder.path() / "shot.png").string();
-    ASSERT_TRUE(Vexo::writeScreenshotPng(path, bgra.data(), width, height, pitch));
+    ASSERT_EQ(Vexo::writeScreenshotPng(path, bgra.data(), width, height, pitch), "");
 
     int w = 0;
     int h = 0;
@@ -81,8 +81,14 @@ TEST(Screenshots, ThePngHoldsTheRowsAsOpaqueRGBA) {
     EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  //
                                           30, 20, 10, 255, 3, 2, 1, 255, 50, 100, 200, 255}));
 
-    EXPECT_FALSE(Vexo::writeScreenshotPng((folder.path() / "missing" / "shot.png").string(), bgra.data(), width,
-                                          height, pitch));
+    // Failures give the system's reason.
+    EXPECT_EQ(Vexo::writeScreenshotPng((folder.path() / "missing" / "shot.png").string(), bgra.data(), width,
+                                       height, pitch),
+              "No such file or directory");
+    EXPECT_EQ(Vexo::writeScreenshotPng(folder.path().string(), bgra.data(), width, height, pitch), "Is a directory");
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(Vexo::writeScreenshotPng("/dev/full", bgra.data(), width, height, pitch), "No space left on device");
+    }
 }
 
 // The trigger switches are read once per process: the test runs itself again as a

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "../support/recording_target_device.h"
 #include "renderer/shaders/descriptor_sets.h"
@@ -439,6 +440,8 @@ TEST(RenderTargetSizes, ScaledSizesClampAndReportTheirMisalignment) {
         {320, 240, {1.0f, 1.0f}, {320, 240, 0}},
         {320, 240, {0.001f, 0.001f}, {1, 1, 0}},
         {320, 240, {100.0f, 100.0f}, {16384, 16384, 0}},
+        // A vertical scale of 2^32 rounds to a grid that no longer fits 32 bits: bounded as the sides are.
+        {320, 240, {4294967294.0f, 4294967294.0f}, {16384, 16384, 0}},
         // 427 wide against 320 at the vertical scale: offset 53, grid 1.
         {320, 240, {4.0f / 3.0f, 1.0f}, {427, 240, 0}},
         // 1280 against 960: offset 160 on a grid of 3 leaves 2.
@@ -452,6 +455,19 @@ TEST(RenderTargetSizes, ScaledSizesClampAndReportTheirMisalignment) {
         EXPECT_EQ(size.width, c.expected.width);
         EXPECT_EQ(size.height, c.expected.height);
         EXPECT_EQ(size.misalignment, c.expected.misalignment);
+    }
+
+    // Scales no setting should give still make sizes within the bounds, never a division by zero.
+    for (const float wild : {1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(testing::Message() << "scale " << wild);
+        const ScaledSize size = RenderTarget::computeScaledSize(320, 240, {wild, wild});
+        EXPECT_GE(size.width, 1u);
+        EXPECT_LE(size.width, 16384u);
+        EXPECT_GE(size.height, 1u);
+        EXPECT_LE(size.height, 16384u);
+        EXPECT_GE(size.misalignment, 0);
+        EXPECT_LT(size.misalignment, 16384);
     }
 
     std::array<float, 2> scale = {1.5f, 2.0f};

@@ -10,10 +10,15 @@
 
 namespace trelicui::renderer {
 
+/// The largest downsampling the settings can ask for (the graphics page's "4x").
+constexpr int32_t max_downsample_multiplier = 4;
+
 /// Writes the renderer settings that follow from `config` into `user`: resolution and
-/// downsampling, HUD placement, aspect ratio, anti-aliasing, refresh rate and its target,
-/// the internal colour format and the display buffering. The API and developer mode are
-/// not touched; `resolutionMultiplier` keeps its value outside the manual resolutions.
+/// downsampling (clamped to 1..max_downsample_multiplier), HUD placement, aspect ratio,
+/// anti-aliasing, refresh rate and its target, the internal colour format and the display
+/// buffering, then brings them into the renderer's ranges (UserConfiguration::validate).
+/// The API and developer mode are not touched; `resolutionMultiplier` keeps its value
+/// outside the manual resolutions.
 void apply_graphics_config(const pallix::renderer::GraphicsConfig& config, Vexo::UserConfiguration& user);
 
 /// The renderer's API for the runtime's choice: Automatic for Auto and values outside the table.

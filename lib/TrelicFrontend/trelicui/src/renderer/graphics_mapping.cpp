@@ -11,7 +11,9 @@ using UserConfiguration = Vexo::UserConfiguration;
 
 void apply_resolution(const GraphicsConfig& config, UserConfiguration& user) {
     // Downsampling only means something at 2x or more; 0 and 1 both render at the output size.
-    const int32_t downsample = config.ds_option >= 2 ? config.ds_option : 1;
+    // Above the graphics page's largest choice a hand-edited value would only make a picture
+    // no device draws at a usable rate.
+    const int32_t downsample = std::clamp(config.ds_option, 1, max_downsample_multiplier);
     switch (config.res_option) {
     case pallix::renderer::Resolution::Original:
         user.resolution = UserConfiguration::Resolution::Manual;
@@ -68,6 +70,11 @@ void apply_graphics_config(const GraphicsConfig& config, UserConfiguration& user
     user.refreshRateTarget = config.rr_manual_value;
     user.internalColorFormat = color_format(config.hpfb_option);
     user.displayBuffering = 1; // three swap-chain textures
+    // Whatever the settings file held reaches the renderer within the renderer's own ranges;
+    // the API is the constructor's to choose.
+    const UserConfiguration::GraphicsAPI api = user.graphicsAPI;
+    user.validate();
+    user.graphicsAPI = api;
 }
 
 UserConfiguration::GraphicsAPI renderer_graphics_api(pallix::renderer::GraphicsApi api) {

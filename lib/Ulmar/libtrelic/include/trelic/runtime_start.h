@@ -53,7 +53,8 @@ constexpr uint32_t boot_memory_size_address = 0x80000318u; // bytes of RAM
 /// the runtime's threads have been joined.
 void start(const Configuration& config);
 
-/// Selects a game (and game mode, "" for the plain game) and wakes the game-start thread.
+/// Selects a game (and game mode, "" for the plain game) and wakes the game-start thread;
+/// nothing once the program has been asked to end.
 void start_game(const std::string& game_id, const std::string& game_mode_id);
 
 /// Asks the program to end.

@@ -1,0 +1,43 @@
+#include "qev/app/display_connection.h"
+
+#include <SDL_syswm.h>
+
+#include "qev/app/program_failure.h"
+
+namespace qev {
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+constexpr const char* lost_message =
+    "The connection to the display was lost (its X server went away); the program ends.";
+
+// Xlib's own report ("XIO: fatal IO error ...") is left out: the exit handler says what happened.
+int ignore_io_error(Display*) { return 0; }
+
+// Called by Xlib after the IO error handler, on whichever thread found the break. Returning
+// (instead of exiting, Xlib's default) leaves the display marked dead, so the program's
+// later calls on it return at once while it shuts down in order. SDL must not close that
+// display: XCloseDisplay on a dead connection exits regardless, and nothing here closes it.
+void on_connection_lost(Display*, void*) {
+    end_program_with_failure(lost_message);
+}
+#endif
+
+} // namespace
+
+void watch_display_connection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    XSetIOErrorHandler(ignore_io_error);
+    XSetIOErrorExitHandler(info.info.x11.display, on_connection_lost, nullptr);
+#else
+    (void)window;
+#endif
+}
+
+} // namespace qev
