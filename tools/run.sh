@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds, and starts the program. The program runs in the
+# caller's folder, so a relative ROM path names the file the caller meant.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-bash tools/build.sh
-exec build/bin/VantorTrelic "$@"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/tools/install-deps.sh"
+bash "$root/tools/build.sh"
+exec "$root/build/bin/VantorTrelic" "$@"

@@ -152,6 +152,7 @@ constexpr uint32_t in_flight = 0x2470; // 2 x u32
 constexpr uint32_t rotation_mode = 0x2478;
 constexpr uint32_t wait_flag = 0x247C;
 constexpr uint32_t fixed_frame_time = 0x2480; // f32
+constexpr uint32_t overrun_reported = 0x2484; // u32, the word the task records' alignment leaves free
 constexpr uint32_t tasks = 0x2488;            // 2 x OSScTask
 constexpr uint32_t done_messages = 0x2590;    // 10 x u32
 constexpr uint32_t done_queue = 0x25B8;

@@ -17,9 +17,15 @@ inline kit::GuestRecord cells(uint8_t* rdram) {
     return module.record(rdram, 0);
 }
 
-inline void append(uint8_t* rdram, uint32_t w0, uint32_t w1) {
-    kit::append_command(rdram, module.address_of(state::list_pointer), w0, w1);
-}
+/// Appends a command at the write pointer when the current display-list buffer has
+/// room for it besides the frame's closing commands; otherwise the command is dropped
+/// and the overrun reported (once per load).
+void append(uint8_t* rdram, uint32_t w0, uint32_t w1);
+
+/// Closes the current display list with a full sync and its end, inside its buffer:
+/// a list that drawing modules wrote past the room is cut at the room's end (and the
+/// overrun reported). Returns the closed list's length in commands.
+uint32_t close_list(uint8_t* rdram);
 
 inline uint32_t to_physical(uint8_t* rdram, trelic_context* ctx, uint32_t address) {
     return kit::GuestCall(rdram, ctx).word(address).call(osVirtualToPhysical_trelic).v0;

@@ -361,10 +361,8 @@ TRELIC_FUNC void qzGfxSetShowDepth(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzGfxEndFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord s = cells(rdram);
-    append(rdram, command::full_sync, 0);
-    append(rdram, command::end_list, 0);
+    s.set_u32(state::list_length, close_list(rdram));
     const uint16_t current = s.u16(state::current_list);
-    s.set_u32(state::list_length, (s.u32(state::list_pointer) - s.u32(state::list_buffers + 4 * current)) / 8);
     const uint32_t task = module.address_of(state::tasks + sc_task::size * current);
     fill_task(rdram, ctx, task);
     log_event(rdram, ctx, log_frame_sent);

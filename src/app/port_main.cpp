@@ -99,7 +99,7 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     trelic::start(config);
     stop_preempt_thread();
     // The pump's last flush may predate the game's last pak writes.
-    flush_controller_paks();
+    flush_controller_paks_at_exit();
     trelicinput::shutdown_haptics();
 
     if (platform::switches::is_set(platform::switches::Switch::QEV_TEST_QUIT_AFTER_MS)) {

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "platform/clock.h"
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
 #include "platform/log.h"
+#include "qev/input/pak_write_failures.h"
 #include "qev/settings/config_folder.h"
 
 namespace qev {
@@ -23,8 +26,9 @@ struct PakSlot {
     bool loaded = false; // the file was looked at; never cleared
     bool valid = false;
     bool dirty = false;
-    bool read_only = false;        // the player's file is used but never replaced
-    bool failure_reported = false; // a failed write was reported; cleared by the next success
+    bool changed_since_attempt = false; // the game changed the image after the last write attempt
+    std::string problem;                // why the last write failed
+    PakWriteFailures failures;
 };
 
 std::array<PakSlot, pak_port_count> paks;
@@ -75,9 +79,14 @@ namespace {
 
 // Writes the image beside the file it replaces and moves it over that file. Through
 // a symbolic link the link's target is replaced, so the link stays a link; the new
-// file keeps the old one's permissions. On failure `problem` says what went wrong.
+// file keeps the old one's permissions. A read-only file is never replaced: it is
+// written once the player makes it writable. On failure `problem` says what went wrong.
 bool write_pak_file(uint32_t port, std::string& problem) {
     const std::filesystem::path target = platform::final_link_target(pak_image_path(port));
+    if (platform::is_read_only_file(target)) {
+        problem = "the file is read-only";
+        return false;
+    }
     std::filesystem::path temporary = target;
     temporary += ".tmp";
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
@@ -111,17 +120,27 @@ bool write_pak_file(uint32_t port, std::string& problem) {
 
 bool save_pak_image(uint32_t port) {
     PakSlot& pak = paks[port];
-    std::string problem;
-    if (write_pak_file(port, problem)) {
-        pak.failure_reported = false;
+    const bool new_changes = pak.changed_since_attempt;
+    pak.changed_since_attempt = false;
+    const std::string path = pak_image_path(port).string();
+    if (write_pak_file(port, pak.problem)) {
+        if (const uint32_t made_good = pak.failures.succeeded(); made_good > 0) {
+            platform::log_line(platform::LogChannel::app, "saved Controller Pak %s after %u failed %s", path.c_str(),
+                               made_good, made_good == 1 ? "write" : "writes");
+        }
         return true;
     }
-    // Once per run of failures: the flush tries again on every pass.
-    if (!pak.failure_reported) {
-        pak.failure_reported = true;
+    const std::optional<PakWriteFailures::Line> line = pak.failures.failed(platform::monotonic_ns(), new_changes);
+    if (line && line->first) {
         platform::log_line(platform::LogChannel::app,
-                           "cannot write Controller Pak %s (%s); keeping it in memory and trying again",
-                           pak_image_path(port).string().c_str(), problem.c_str());
+                           "cannot write Controller Pak %s (%s); keeping it in memory and trying again", path.c_str(),
+                           pak.problem.c_str());
+    } else if (line) {
+        platform::log_line(platform::LogChannel::app,
+                           "still cannot write Controller Pak %s (%s): %u more failed %s; keeping it in memory and "
+                           "trying again",
+                           path.c_str(), pak.problem.c_str(), line->failed_writes,
+                           line->failed_writes == 1 ? "write" : "writes");
     }
     return false;
 }
@@ -140,6 +159,7 @@ bool ensure_pak_loaded(uint32_t port) {
         pak.image = make_empty_pak_image();
         pak.valid = true;
         pak.dirty = true;
+        pak.changed_since_attempt = true;
         if (save_pak_image(port)) {
             pak.dirty = false;
         }
@@ -159,8 +179,8 @@ bool ensure_pak_loaded(uint32_t port) {
     }
     if (pak.valid) {
         if (platform::is_read_only_file(path)) {
-            pak.read_only = true;
-            platform::log_line(platform::LogChannel::app, "Controller Pak %s is read-only; using it without saving changes",
+            platform::log_line(platform::LogChannel::app,
+                               "Controller Pak %s is read-only; its changes stay in memory until it can be written",
                                path.string().c_str());
         }
         return true;
@@ -195,16 +215,40 @@ bool write_pak_block(uint32_t port, uint32_t block, const uint8_t* src) {
     if (std::memcmp(stored, src, pak_block_size) != 0) {
         std::memcpy(stored, src, pak_block_size);
         paks[port].dirty = true;
+        paks[port].changed_since_attempt = true;
     }
     return true;
 }
 
-void flush_controller_paks() {
-    std::lock_guard lock(pak_storage_mutex());
+namespace {
+
+// The caller holds pak_storage_mutex.
+void flush_dirty_paks() {
     for (uint32_t port = 0; port < pak_port_count; ++port) {
         PakSlot& pak = paks[port];
-        if (pak.loaded && pak.dirty && !pak.read_only && save_pak_image(port)) {
+        if (pak.loaded && pak.dirty && save_pak_image(port)) {
             pak.dirty = false;
+        }
+    }
+}
+
+} // namespace
+
+void flush_controller_paks() {
+    std::lock_guard lock(pak_storage_mutex());
+    flush_dirty_paks();
+}
+
+void flush_controller_paks_at_exit() {
+    std::lock_guard lock(pak_storage_mutex());
+    flush_dirty_paks();
+    for (uint32_t port = 0; port < pak_port_count; ++port) {
+        const PakSlot& pak = paks[port];
+        if (pak.loaded && pak.dirty) {
+            // Told even when the failure was told before: this is the player's last chance to keep the data.
+            platform::log_line(platform::LogChannel::app,
+                               "Controller Pak %s could not be saved at exit (%s); its unsaved changes are lost",
+                               pak_image_path(port).string().c_str(), pak.problem.c_str());
         }
     }
 }

@@ -2,10 +2,11 @@
 // The emulated Controller Paks: one 32 KiB image per port, loaded from
 // "mempak_p<N>.pak" in the configuration folder on first access, created as a
 // freshly formatted pak when the file is missing, and written back by the flush.
-// A file of any other size is never used and never overwritten; a read-only file
-// is used and never overwritten; a symbolic link is written through to its target.
-// An image whose write fails stays in memory, is reported once and written again
-// by the next flush (the program flushes once more at shut-down).
+// A file of any other size is never used and never overwritten; a symbolic link is
+// written through to its target. An image whose write fails (a read-only file among
+// the reasons: it is never replaced) stays in memory and is written again by the next
+// flush; the player is told of the failures (PakWriteFailures says when) and, at
+// shut-down, of an image that still could not be saved.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,9 +36,12 @@ bool read_pak_block(uint32_t port, uint32_t block, uint8_t* dst);
 /// from what it held. Same checks and failures as read_pak_block.
 bool write_pak_block(uint32_t port, uint32_t block, const uint8_t* src);
 
-/// Writes every loaded, dirty image to its file, except read-only ones; an image
-/// whose write failed stays dirty for the next flush.
+/// Writes every loaded, dirty image to its file; an image whose write failed stays
+/// dirty for the next flush.
 void flush_controller_paks();
+
+/// The flush at shut-down: tells of each image that still could not be saved.
+void flush_controller_paks_at_exit();
 
 /// Guards the images; held by the block accesses and the whole flush.
 std::mutex& pak_storage_mutex();
@@ -48,7 +52,7 @@ bool ensure_pak_loaded(uint32_t port);
 
 /// Writes the port's image through "<image>.tmp" and moves it over the image
 /// file (caller holds pak_storage_mutex). False leaves the image file untouched;
-/// the first failure after a success (or the start) is reported.
+/// failures and the success that ends them are reported as PakWriteFailures says.
 bool save_pak_image(uint32_t port);
 
 } // namespace qev

@@ -1,13 +1,19 @@
 // make_synthetic_rom [--force] <out.z64>: writes the synthetic game image and prints
 // its XXH3-64 hash (16 lowercase hex digits), the value a test game entry registers
 // and the value a build of the program takes as VANTOR_ROM_HASH. An existing file
-// is left alone unless --force is given.
+// is left alone unless --force is given; when it already is the image, its hash is
+// printed all the same, so that the steps that build the image can run again.
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "synthetic_rom/synthetic_image.h"
 
@@ -16,7 +22,8 @@ namespace {
 constexpr const char* usage =
     "usage: make_synthetic_rom [--force] <out.z64>\n"
     "Writes the synthetic game image to <out.z64> and prints its XXH3-64 hash.\n"
-    "  --force  replace <out.z64> when it exists (otherwise it is left alone)\n"
+    "  --force  replace <out.z64> when it exists (otherwise it is left alone, and its\n"
+    "           hash printed when it already is the image)\n"
     "  --help   print this text\n";
 
 struct Arguments {
@@ -46,6 +53,25 @@ Arguments parse_arguments(int argc, char** argv) {
     return arguments;
 }
 
+// Whether the regular file at `path` holds exactly `bytes` (anything else, a FIFO
+// included, is never read).
+bool holds(const char* path, const std::vector<uint8_t>& bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) != bytes.size()) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> held(bytes.size());
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return static_cast<size_t>(in.gcount()) == bytes.size() &&
+           std::equal(bytes.begin(), bytes.end(), held.begin(),
+                      [](uint8_t wanted, char read) { return wanted == static_cast<uint8_t>(read); });
+}
+
+void print_hash(const synthetic_rom::SyntheticImage& image) {
+    std::printf("%016" PRIx64 "\n", synthetic_rom::image_hash(image.bytes));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,11 +89,16 @@ int main(int argc, char** argv) {
         // "x": created here or not at all, so an existing file is never truncated.
         std::FILE* out = std::fopen(arguments.output, arguments.force ? "wb" : "wbx");
         if (out == nullptr) {
-            if (errno == EEXIST) {
+            const int reason = errno;
+            if (reason == EEXIST && holds(arguments.output, image.bytes)) {
+                print_hash(image);
+                return 0;
+            }
+            if (reason == EEXIST) {
                 std::fprintf(stderr, "make_synthetic_rom: %s exists; pass --force to replace it\n", arguments.output);
             } else {
                 std::fprintf(stderr, "make_synthetic_rom: cannot write %s (%s)\n", arguments.output,
-                             std::strerror(errno));
+                             std::strerror(reason));
             }
             return 1;
         }
@@ -77,7 +108,7 @@ int main(int argc, char** argv) {
             std::remove(arguments.output); // a cut-short image is of no use
             return 1;
         }
-        std::printf("%016" PRIx64 "\n", synthetic_rom::image_hash(image.bytes));
+        print_hash(image);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_synthetic_rom: %s\n", error.what());

@@ -1,6 +1,7 @@
 // The whole program (qev::run_port) under a private Xvfb, on the files a user may
 // have in its place: folders, FIFOs and devices where settings files belong, a
-// read-only configuration folder, read-only and linked Controller Paks, huge and
+// read-only configuration folder, Controller Paks that are read-only (for the whole
+// run, or until the user makes them writable), blocked or linked, huge and
 // endless ROMs, a stored ROM copy that cannot be written. Each case runs in a child
 // process of its own with a throwaway configuration folder, and is checked for its
 // exit status, its messages (each exactly as often as expected) and the user's
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -62,6 +64,9 @@ const game::Names names{"APP FILES TEST      ", "User files test game", game_id,
 /// What the guest thread does; set in the child before the program starts.
 void (*guest_work)() = nullptr;
 
+/// The program's log (its standard error), for a guest thread that waits for a line.
+std::filesystem::path program_log;
+
 void guest_main(uint8_t* rdram, trelic_context*) {
     if (guest_work != nullptr) {
         guest_work();
@@ -94,12 +99,30 @@ void write_paks_0_and_1() {
     write_block(1);
 }
 
-// The user clears the way while the game runs: the next flush must save the image.
+void wait_until_logged(const std::string& text) {
+    for (;;) {
+        std::ifstream in(program_log, std::ios::binary);
+        const std::string logged{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (logged.find(text) != std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The user clears the way once the game's write has failed: the next flush must save the image.
 void write_pak_0_then_clear_the_way() {
     write_block(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wait_until_logged("cannot write Controller Pak");
     fs::path blocker = qev::pak_image_path(0);
     fs::remove_all(blocker += ".tmp");
+}
+
+// The user makes the read-only pak writable once the game's write has failed.
+void write_pak_0_then_make_it_writable() {
+    write_block(0);
+    wait_until_logged("cannot write Controller Pak");
+    fs::permissions(qev::pak_image_path(0), fs::perms::owner_write, fs::perm_options::add);
 }
 
 // ---- The user's folder ------------------------------------------------------------------
@@ -179,6 +202,10 @@ struct Case {
     Changes (*changes)();
     /// The program's exit status; a run that ends normally also says it shut down.
     int status = 0;
+    /// Texts the log holds exactly once each that only come as the run ends.
+    std::vector<std::string> (*exit_messages)(const Folders&) = nullptr;
+    /// Files (relative to home) whose permissions the run is to change, with their new mode.
+    std::map<std::string, fs::perms> (*new_modes)() = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -189,6 +216,30 @@ std::vector<std::string> no_arguments(const Folders&) { return {}; }
 std::vector<std::string> start_the_game(const Folders&) { return {"--game", mod_game_id}; }
 
 std::string pak_named(const Folders& folders, int port) { return "Controller Pak " + folders.pak(port).string(); }
+
+std::string cannot_write(const Folders& folders, int port, const std::string& reason) {
+    return "[VantorTrelic] cannot write " + pak_named(folders, port) + " (" + reason +
+           "); keeping it in memory and trying again\n";
+}
+
+std::string lost_at_exit(const Folders& folders, int port, const std::string& reason) {
+    return "[VantorTrelic] " + pak_named(folders, port) + " could not be saved at exit (" + reason +
+           "); its unsaved changes are lost\n";
+}
+
+std::string saved_after_one_failure(const Folders& folders, int port) {
+    return "[VantorTrelic] saved " + pak_named(folders, port) + " after 1 failed write\n";
+}
+
+std::string read_only_at_load(const Folders& folders, int port) {
+    return "[VantorTrelic] " + pak_named(folders, port) +
+           " is read-only; its changes stay in memory until it can be written\n";
+}
+
+void make_pak_0_read_only(const Folders& f) {
+    users_earlier_run(f);
+    fs::permissions(f.pak(0), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
 
 std::string import_message(const std::string& text, const fs::path& rom) {
     return "[VantorTrelic] " + text + "\n\n" + rom.string() + "\n";
@@ -247,14 +298,16 @@ const Case cases[] = {
      },
      no_changes},
     // Port 0's saved pak cannot be replaced and port 1's cannot be created: each is
-    // reported once, however many flushes fail, and the game goes on from memory.
+    // reported once while the game goes on from memory, and again as lost at exit.
     {"ReadOnlySettingsFolder", users_earlier_run, start_the_game, write_paks_0_and_1, true,
      [](const Folders& f) -> std::vector<std::string> {
-         return {"[VantorTrelic] cannot write " + pak_named(f, 0) + " (Permission denied); keeping it in memory and trying again\n",
-                 "[VantorTrelic] cannot write " + pak_named(f, 1) + " (Permission denied); keeping it in memory and trying again\n",
+         return {cannot_write(f, 0, "Permission denied"), cannot_write(f, 1, "Permission denied"),
                  "[files-e2e] guest thread done\n"};
      },
-     no_changes},
+     no_changes, 0,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {lost_at_exit(f, 0, "Permission denied"), lost_at_exit(f, 1, "Permission denied")};
+     }},
     {"PakWriteBlockedUntilTheWayIsClear",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -262,24 +315,43 @@ const Case cases[] = {
      },
      start_the_game, write_pak_0_then_clear_the_way, false,
      [](const Folders& f) -> std::vector<std::string> {
-         return {"[VantorTrelic] cannot write " + pak_named(f, 0) + " (Is a directory); keeping it in memory and trying again\n",
-                 "[files-e2e] guest thread done\n"};
+         return {cannot_write(f, 0, "Is a directory"), saved_after_one_failure(f, 0), "[files-e2e] guest thread done\n"};
      },
      []() -> Changes {
          return {{"VantorTrelic/mempak_p0.pak", users_pak_with_the_written_block()},
                  {"VantorTrelic/mempak_p0.pak.tmp", std::nullopt}};
      }},
-    {"ReadOnlyPak",
+    // A folder at the temporary file's name blocks the superuser too.
+    {"PakWriteBlockedToTheEnd",
      [](const Folders& f) {
          users_earlier_run(f);
-         fs::permissions(f.pak(0), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::create_directory(f.pak(0).string() + ".tmp");
      },
      start_the_game, write_pak_0, false,
      [](const Folders& f) -> std::vector<std::string> {
-         return {"[VantorTrelic] " + pak_named(f, 0) + " is read-only; using it without saving changes\n",
+         return {cannot_write(f, 0, "Is a directory"), "[files-e2e] guest thread done\n"};
+     },
+     no_changes, 0,
+     [](const Folders& f) -> std::vector<std::string> { return {lost_at_exit(f, 0, "Is a directory")}; }},
+    // A file without write permission is never replaced, by the superuser's run neither.
+    {"ReadOnlyPak", make_pak_0_read_only, start_the_game, write_pak_0, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {read_only_at_load(f, 0), cannot_write(f, 0, "the file is read-only"),
                  "[files-e2e] guest thread done\n"};
      },
-     no_changes},
+     no_changes, 0,
+     [](const Folders& f) -> std::vector<std::string> { return {lost_at_exit(f, 0, "the file is read-only")}; }},
+    // The change the game made while the file was read-only is kept until it can be saved.
+    {"ReadOnlyPakMadeWritable", make_pak_0_read_only, start_the_game, write_pak_0_then_make_it_writable, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {read_only_at_load(f, 0), cannot_write(f, 0, "the file is read-only"), saved_after_one_failure(f, 0),
+                 "[files-e2e] guest thread done\n"};
+     },
+     []() -> Changes { return {{"VantorTrelic/mempak_p0.pak", users_pak_with_the_written_block()}}; }, 0, nullptr,
+     []() -> std::map<std::string, fs::perms> {
+         return {{"VantorTrelic/mempak_p0.pak", fs::perms::owner_read | fs::perms::owner_write |
+                                                     fs::perms::group_read | fs::perms::others_read}};
+     }},
     {"LinkedPak",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -387,6 +459,7 @@ void become_unprivileged() {
         become_unprivileged();
     }
     guest_work = c.guest;
+    program_log = log;
 
     std::vector<std::string> arguments = {"VantorTrelic"};
     for (const std::string& argument : c.arguments(folders)) {
@@ -490,6 +563,11 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
     const std::string text = read_text(log());
     SCOPED_TRACE("the program's messages:\n" + text);
     std::vector<std::string> expected = c.messages(folders);
+    if (c.exit_messages != nullptr) {
+        for (const std::string& message : c.exit_messages(folders)) {
+            expected.push_back(message);
+        }
+    }
     if (c.status == 0) {
         expected.push_back(test::quit_trigger_line);
         expected.push_back("[QEV_TEST_QUIT_AFTER_MS] runtime returned; shutdown completed\n");
@@ -515,6 +593,15 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
         // The same kind of file with the same permissions, holding the new bytes.
         const std::string& old = before.at(entry);
         wanted[entry] = old.substr(0, old.find(": ") + 2) + test::describe_bytes(*bytes);
+    }
+    if (c.new_modes != nullptr) {
+        for (const auto& [entry, mode] : c.new_modes()) {
+            std::ostringstream prefix;
+            prefix << "mode " << std::oct << static_cast<unsigned>(mode) << ": ";
+            std::string& state = wanted.at(entry);
+            const size_t mode_at = state.find("mode ");
+            state.replace(mode_at, state.find(": ") + 2 - mode_at, prefix.str());
+        }
     }
     // The renderer makes its data folder beside the settings folder when it sets up, and
     // keeps nothing in it while it reads and writes no file of its own.

@@ -387,7 +387,7 @@ TEST(SyntheticRom, CommandLineBuilderPrintsItsUsageAndWritesNothingForOptions) {
     }
 }
 
-TEST(SyntheticRom, CommandLineBuilderReplacesAnExistingFileOnlyWhenForced) {
+TEST(SyntheticRom, CommandLineBuilderReplacesAnExistingFileOnlyWhenForcedAndPrintsTheHashOfItsOwnImage) {
     const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "make_synthetic_rom";
     TempFolder folder;
     const std::filesystem::path rom = folder.path() / "mine.z64";
@@ -406,6 +406,14 @@ TEST(SyntheticRom, CommandLineBuilderReplacesAnExistingFileOnlyWhenForced) {
     char hash[17];
     std::snprintf(hash, sizeof(hash), "%016llx", static_cast<unsigned long long>(sr::image_hash(image().bytes)));
     EXPECT_EQ(forced.out, std::string(hash) + "\n");
+
+    // Run again over the image it wrote, it leaves the file alone and prints the hash all the same.
+    const auto written = std::filesystem::last_write_time(rom);
+    const test::ChildResult again = test::run_command({tool.string(), rom.string()});
+    EXPECT_TRUE(again.exited_with(0)) << again.describe();
+    EXPECT_EQ(again.out, std::string(hash) + "\n");
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(std::filesystem::last_write_time(rom), written);
 
     // A path it cannot write says why and leaves nothing.
     const test::ChildResult refused = test::run_command({tool.string(), (rom / "inside.z64").string()});

@@ -194,6 +194,94 @@ TEST_F(GraphicsManager, AFrameOpensSubmitsItsTaskWaitsForThePreviousOneAndRotate
     EXPECT_EQ(half(gm::state::draw_index), draw);
 }
 
+// Buffers of 16 commands, back to back: a frame that outgrows buffer 0 must leave
+// buffer 1 (the previous frame's, maybe still being read) alone and end closed.
+TEST_F(GraphicsManager, AFrameThatOutgrowsItsBufferIsCutShortClosedInsideItAndToldOnce) {
+    constexpr uint32_t block = 0x80650000u;
+    constexpr uint32_t capacity = 16;
+    test::RecordWriter(ram, block).u32(gm::params::list_capacity, capacity);
+    set_parameter(gm::params::key, block);
+    load();
+    const uint32_t buffer_0 = cell(gm::state::list_buffers);
+    const uint32_t buffer_1 = cell(gm::state::list_buffers + 4);
+    ASSERT_EQ(buffer_1, buffer_0 + capacity * 8);
+    const auto fill_buffer_1 = [&] {
+        for (uint32_t at = buffer_1; at < buffer_1 + capacity * 8; at += 4) {
+            ram.write_u32(at, 0xBADC0DE0u);
+        }
+    };
+    const auto buffer_1_untouched = [&] {
+        for (uint32_t at = buffer_1; at < buffer_1 + capacity * 8; at += 4) {
+            if (ram.read_u32(at) != 0xBADC0DE0u) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const Commands closing = {{0xE9000000u, 0}, {0xDF000000u, 0}};
+    const auto sent_size = [&](uint32_t list) {
+        const std::vector<uint32_t> tasks = sent_tasks();
+        EXPECT_EQ(tasks.size(), 1u);
+        const game::kit::GuestRecord t(rdram(), tasks.empty() ? 0 : tasks[0]);
+        EXPECT_EQ(t.u32(gm::sc_task::data_ptr), list);
+        return t.u32(gm::sc_task::data_size);
+    };
+
+    // The graphics manager's own commands: those past the room for the closing pair are dropped.
+    fill_buffer_1();
+    testing::internal::CaptureStderr();
+    slot(gm::slot::begin_frame); // five commands
+    for (uint32_t call = 0; call < 20; ++call) {
+        slot(gm::slot::call_list, {0x80123000u + call});
+    }
+    EXPECT_EQ(cursor(), buffer_0 + 14 * 8);
+    EXPECT_EQ(commands_between(ram, buffer_0 + 13 * 8, buffer_0 + 14 * 8), (Commands{{0xDE000000u, 0x80123008u}}));
+    slot(gm::slot::end_frame);
+    EXPECT_EQ(sent_size(buffer_0), capacity * 8);
+    EXPECT_EQ(commands_between(ram, buffer_0 + 14 * 8, buffer_0 + 16 * 8), closing);
+    EXPECT_TRUE(buffer_1_untouched());
+
+    // A drawing module writing at the cursor past the room: the list is cut at the room's end.
+    reply();
+    slot(gm::slot::begin_frame);
+    const uint32_t pointer_word = slot(gm::slot::get_list_cursor).v0;
+    for (uint32_t at = ram.read_u32(pointer_word); at < buffer_1 + capacity * 8; at += 8) {
+        ram.write_u32(at, 0xDE000000u);
+        ram.write_u32(at + 4, 0x80124000u);
+        ram.write_u32(pointer_word, at + 8);
+    }
+    slot(gm::slot::end_frame);
+    EXPECT_EQ(sent_size(buffer_1), capacity * 8);
+    EXPECT_EQ(commands_between(ram, buffer_1 + 14 * 8, buffer_1 + 16 * 8), closing);
+    EXPECT_EQ(cursor(), buffer_0) << "the next frame starts at its buffer's start";
+
+    // A frame that fits is whole again, and the overrun was told once.
+    reply();
+    slot(gm::slot::begin_frame);
+    slot(gm::slot::end_frame);
+    EXPECT_EQ(sent_size(buffer_0), 7u * 8);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "[WARN] a frame's display list outgrew its buffer (room for 16 commands); the frame is cut short "
+                    "(told once)\n");
+}
+
+// A buffer of one command holds only the end of the list.
+TEST_F(GraphicsManager, AOneCommandBufferHoldsOnlyTheEnd) {
+    constexpr uint32_t block = 0x80650000u;
+    test::RecordWriter(ram, block).u32(gm::params::list_capacity, 1);
+    set_parameter(gm::params::key, block);
+    load();
+    const uint32_t buffer_0 = cell(gm::state::list_buffers);
+    ram.write_u32(buffer_0 + 8, 0xBADC0DE0u);
+    testing::internal::CaptureStderr();
+    slot(gm::slot::begin_frame);
+    slot(gm::slot::end_frame);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("outgrew its buffer (room for 1 commands)"), std::string::npos);
+    EXPECT_EQ(commands_between(ram, buffer_0, buffer_0 + 8), (Commands{{0xDF000000u, 0}}));
+    EXPECT_EQ(ram.read_u32(buffer_0 + 8), 0xBADC0DE0u) << "written past the buffer";
+    EXPECT_EQ(ram.read_u32(image_ + gm::state::tasks + gm::sc_task::data_size), 8u);
+}
+
 TEST_F(GraphicsManager, TheShowDepthFlagOfOneShowsTheDepthBufferAndNoOtherValueDoes) {
     load();
     const uint32_t drawn = cell(gm::state::draw_framebuffer);

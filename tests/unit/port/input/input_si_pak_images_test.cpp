@@ -2,9 +2,10 @@
 // real 32 KiB file in a configuration folder of the test's own, with the CRCs the
 // PIF gives; a missing image created formatted; a file of the wrong size left
 // alone; changed images put on disk by the flush and found again by a new process;
-// images whose file cannot be written (reported once, kept, written later), linked
-// images written through to their target, read-only images used and never written,
-// and what cannot be read as a file refused without being opened.
+// images whose file cannot be written (reported, kept, written later and the success
+// reported), linked images written through to their target, read-only images used,
+// never replaced and written once made writable, and what cannot be read as a file
+// refused without being opened. When failures are told: PakWriteFailures.
 // Each scenario runs in a process of its own: the images load once per process.
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ std::string read_block(uint32_t port, uint32_t block) {
 }
 
 // A folder at the temporary file's name makes every write fail, for the superuser too.
-[[noreturn]] void failed_writes_are_reported_once_per_run_of_failures(const fs::path& root) {
+[[noreturn]] void failed_writes_are_reported_kept_and_made_good(const fs::path& root) {
     enter_config_folder(root);
     Tally tally;
     const std::string path = pak_file(root, 0);
@@ -272,13 +273,15 @@ std::string read_block(uint32_t port, uint32_t block) {
     tally.finish();
 }
 
-TEST(PakImageFiles, AFailedWriteIsReportedOnceKeptInMemoryAndWrittenLater) {
+// The retries of an unchanged image within the report interval add no line.
+TEST(PakImageFiles, AFailedWriteIsReportedKeptInMemoryAndWrittenLater) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     SharedTempFolder root("pak_write_fails");
-    const std::string line = "\\[VantorTrelic\\] cannot write Controller Pak [^\n]*mempak_p0\\.pak \\(Is a directory\\); "
-                             "keeping it in memory and trying again\n";
-    EXPECT_EXIT(failed_writes_are_reported_once_per_run_of_failures(root.path()), ::testing::ExitedWithCode(0),
-                "^" + line + line + "$");
+    const std::string failed = "\\[VantorTrelic\\] cannot write Controller Pak [^\n]*mempak_p0\\.pak \\(Is a "
+                               "directory\\); keeping it in memory and trying again\n";
+    const std::string saved = "\\[VantorTrelic\\] saved Controller Pak [^\n]*mempak_p0\\.pak after ";
+    EXPECT_EXIT(failed_writes_are_reported_kept_and_made_good(root.path()), ::testing::ExitedWithCode(0),
+                "^" + failed + saved + "2 failed writes\n" + failed + saved + "1 failed write\n$");
 }
 
 // Runs in the death test's child: the file-size limit stands in for a full disk.
@@ -309,7 +312,8 @@ TEST(PakImageFiles, AWriteCutShortByAFullDiskKeepsThePreviousImage) {
     SharedTempFolder root("pak_full_disk");
     EXPECT_EXIT(full_disk_keeps_the_previous_image(root.path()), ::testing::ExitedWithCode(0),
                 "^\\[VantorTrelic\\] cannot write Controller Pak [^\n]*mempak_p1\\.pak \\(File too large\\); "
-                "keeping it in memory and trying again\n$");
+                "keeping it in memory and trying again\n"
+                "\\[VantorTrelic\\] saved Controller Pak [^\n]*mempak_p1\\.pak after 1 failed write\n$");
 }
 
 // Ports 0 and 1 link to images kept elsewhere (absolute and relative links), port 2
@@ -363,7 +367,7 @@ TEST(PakImageFiles, ALinkedImageIsWrittenThroughToItsTarget) {
 // Mode 0444: read-only by its bits, which the superuser's writes ignore but the pak code does not.
 constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 
-[[noreturn]] void read_only_image_is_used_and_never_written(const fs::path& root) {
+[[noreturn]] void read_only_image_is_kept_until_it_can_be_written(const fs::path& root) {
     enter_config_folder(root);
     Tally tally;
     const std::string path = pak_file(root, 0);
@@ -377,10 +381,19 @@ constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | 
     tally.check((fs::status(path).permissions() & fs::perms::all) == read_only,
                 "the read-only image's permissions changed");
     tally.check(!fs::exists(path + ".tmp"), "a temporary image was written");
+
+    // The player makes the file writable: the next flush saves what the game wrote meanwhile.
+    tally.check(write_block(0, 4, 0x79), "block write refused");
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    qev::flush_controller_paks();
+    const std::string saved = read_file(path);
+    tally.check(saved.substr(3 * 32, 64) == block_of(0x78) + block_of(0x79), "the kept changes were not saved");
+    tally.check((fs::status(path).permissions() & fs::perms::all) == (read_only | fs::perms::owner_write),
+                "the saved image's permissions are not the file's");
     tally.finish();
 }
 
-TEST(PakImageFiles, AReadOnlyImageIsUsedAndNeverReplaced) {
+TEST(PakImageFiles, AReadOnlyImageIsUsedNeverReplacedAndSavedOnceWritable) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     SharedTempFolder root("pak_read_only");
     const std::string path = pak_file(root.path(), 0);
@@ -391,9 +404,39 @@ TEST(PakImageFiles, AReadOnlyImageIsUsedAndNeverReplaced) {
         write_file(path, image);
         fs::permissions(path, read_only);
     }
-    EXPECT_EXIT(read_only_image_is_used_and_never_written(root.path()), ::testing::ExitedWithCode(0),
-                "^\\[VantorTrelic\\] Controller Pak [^\n]*mempak_p0\\.pak is read-only; using it without saving "
-                "changes\n$");
+    const std::string pak = "Controller Pak [^\n]*mempak_p0\\.pak";
+    EXPECT_EXIT(read_only_image_is_kept_until_it_can_be_written(root.path()), ::testing::ExitedWithCode(0),
+                "^\\[VantorTrelic\\] " + pak + " is read-only; its changes stay in memory until it can be written\n"
+                "\\[VantorTrelic\\] cannot write " + pak + " \\(the file is read-only\\); keeping it in memory and "
+                "trying again\n"
+                "\\[VantorTrelic\\] saved " + pak + " after 1 failed write\n$");
+}
+
+// An image still unsaved at shut-down is told of, whatever was told before.
+[[noreturn]] void unsaved_image_is_told_at_exit(const fs::path& root) {
+    enter_config_folder(root);
+    Tally tally;
+    tally.check(write_block(0, 5, 0x21), "block write refused");
+    qev::flush_controller_paks();
+    qev::flush_controller_paks_at_exit();
+    tally.finish();
+}
+
+TEST(PakImageFiles, AnImageUnsavedAtShutDownIsToldOfAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedTempFolder root("pak_unsaved_at_exit");
+    const std::string path = pak_file(root.path(), 0);
+    if (!fs::exists(path)) {
+        fs::create_directories(root.path() / "VantorTrelic");
+        write_file(path, std::string(qev::pak_image_size, '\0'));
+        fs::permissions(path, read_only);
+    }
+    const std::string pak = "Controller Pak [^\n]*mempak_p0\\.pak";
+    EXPECT_EXIT(unsaved_image_is_told_at_exit(root.path()), ::testing::ExitedWithCode(0),
+                "^\\[VantorTrelic\\] " + pak + " is read-only; [^\n]*\n"
+                "\\[VantorTrelic\\] cannot write " + pak + " \\(the file is read-only\\); [^\n]*\n"
+                "\\[VantorTrelic\\] " + pak + " could not be saved at exit \\(the file is read-only\\); its "
+                "unsaved changes are lost\n$");
 }
 
 // One stand-in per port; none may block, be read whole or be touched.
