@@ -3,6 +3,8 @@
 // a file of the wrong shape reported, replaced by the defaults and left untouched.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -191,6 +193,23 @@ TEST_F(GraphicsFile, WhatCannotBeReadAsAFileFallsBackToTheDefaultsAndStays) {
         EXPECT_TRUE(log.ends_with("); using defaults\n")) << log;
         EXPECT_EQ(test::fingerprint(path_), before);
     }
+}
+
+// A file the user may not read says so with the system's reason, and stays.
+TEST_F(GraphicsFile, FileWithoutReadPermissionSaysWhy) {
+    write_file(path_, "{\"res_option\": \"Native4x\"}");
+    fs::permissions(path_, fs::perms::none);
+    if (access(path_.c_str(), R_OK) == 0) {
+        // The superuser reads any file (CI runs as one): the folder and device cases above
+        // give the same line with their reasons.
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        GTEST_SKIP() << "this user reads files whatever their permissions";
+    }
+    std::string log;
+    EXPECT_EQ(describe(read_capturing(log)), describe(documented_defaults()));
+    EXPECT_EQ(log, "[VantorTrelic] cannot read graphics.json (Permission denied); using defaults\n");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(path_), "{\"res_option\": \"Native4x\"}");
 }
 
 // ---- values read over the defaults ---------------------------------------------
