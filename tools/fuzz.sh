@@ -37,7 +37,8 @@ fi
 max_len_of() {
   case $1 in
     controller_pak_fuzz) echo 32768 ;;                      # a whole pak bank
-    save_file_fuzz) echo $((1 + 2 + 65535 + 131072)) ;;     # the type byte, a save file (its length is 16 bits), a whole 128 KiB .bak
+    # The type byte, a save file (its length field has 16 bits), then a whole 128 KiB .bak.
+    save_file_fuzz) echo $((1 + 2 + 65535 + 131072)) ;;
     audio_command_list_fuzz) echo $((2 + 2 * 16384)) ;;     # a frame's command list and the samples it reads
     display_list_fuzz | chunk_file_fuzz) echo 65536 ;;      # a frame's display list with its data; a packed asset
     rom_import_fuzz) echo 4096 ;;                           # four times the fuzz game's whole image
