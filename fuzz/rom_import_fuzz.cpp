@@ -1,5 +1,6 @@
 // ROM import: a file the player picks goes through byte-order detection and
-// normalisation, the hash and header-name checks and the stored copy; a stored copy
+// normalisation, the hash and header-name checks (a file of the game shorter than its
+// image being a truncated copy) and the stored copy; a stored copy
 // of any contents goes through the start-up check and the load into the ROM image.
 #include <xxhash.h>
 
@@ -33,9 +34,10 @@ std::vector<uint8_t> accepted_image() {
     return image;
 }
 
-void register_fuzz_game(const char* game_id, uint64_t rom_hash) {
+void register_fuzz_game(const char* game_id, uint64_t rom_hash, uint64_t rom_size) {
     trelic::GameEntry entry;
     entry.rom_hash = rom_hash;
+    entry.rom_size = rom_size;
     entry.internal_name = internal_name;
     entry.display_name = game_id;
     entry.game_id = game_id;
@@ -48,8 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     trelic::register_config_path(fuzz::scratch_folder());
     const std::vector<uint8_t> image = accepted_image();
     const uint64_t accepted_hash = XXH3_64bits(image.data(), image.size());
-    register_fuzz_game(imported_game, accepted_hash);
-    register_fuzz_game(stored_game, accepted_hash);
+    register_fuzz_game(imported_game, accepted_hash, image.size());
+    register_fuzz_game(stored_game, accepted_hash, image.size());
     return 0;
 }
 
@@ -57,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     const std::filesystem::path picked = fuzz::scratch_folder() / "picked.rom";
     fuzz::write_file(picked, bytes);
-    const trelic::RomImportResult result = trelic::select_rom(picked, imported_game);
+    trelic::RomImportDetail detail;
+    const trelic::RomImportResult result = trelic::select_rom(picked, imported_game, detail);
+    // Only an empty file is empty, and only a file shorter than the game's image is truncated.
+    FUZZ_CHECK((result == trelic::empty_file) == (size == 0));
+    if (result == trelic::truncated) {
+        FUZZ_CHECK(detail.file_size == size && size < detail.limit);
+    }
     if (result == trelic::ok) {
         // The stored copy is the normalised image, so it must pass the start-up check.
         FUZZ_CHECK(trelic::load_stored_rom(imported_game));

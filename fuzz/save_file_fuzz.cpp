@@ -1,10 +1,14 @@
 // Save files: a save file and its ".bak" of any contents and sizes, loaded into the
-// save memory of each save type as at game start, then read back into guest memory.
-// Input: one byte choosing the save type, then the two files (fuzz::split_input);
-// an empty part stands for a missing file.
+// save memory of each save type as at game start and read back into guest memory; then
+// a write of the game (some of the input's bytes at an offset the input gives, clipped
+// at the memory's end) saved through the backup-file protocol: the file holds the whole
+// memory with the write, the ".bak" the file as it was before (or stays as it was when
+// there was no file), and no ".temp" is left. Input: one byte choosing the save type,
+// then the two files (fuzz::split_input); an empty part stands for a missing file.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -12,9 +16,11 @@
 #include "fuzz_support.h"
 #include "trelic/abi.h"
 #include "trelic/current_game.h"
-#include "trelic/exit_flag.h"
 #include "trelic/game_registry.h"
 #include "trelic/save_memory.h"
+// The buffer is sized here as the game start sizes it, without the writer thread, so
+// that the one write checked is the one this target makes.
+#include "save_internal.h"
 
 namespace {
 
@@ -36,9 +42,9 @@ std::vector<uint8_t> expected_memory(std::span<const uint8_t> main, std::span<co
     return memory;
 }
 
-void stop_save_writer() {
-    trelic::request_exit();
-    trelic::join_save_thread();
+std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -47,8 +53,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     trelic::register_config_path(fuzz::scratch_folder());
     std::lock_guard lock(trelic::current_game_mutex());
     trelic::set_current_game_locked(game_id, "");
-    // The writer thread that init_saving starts must be joined before its static goes.
-    std::atexit(stop_save_writer);
     return 0;
 }
 
@@ -67,15 +71,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_or_remove_file(backup, files.second);
 
     trelic::set_save_type(type);
-    trelic::init_saving(nullptr);
+    trelic::resize_save_buffer(trelic::save_size(type));
+    trelic::read_save_file();
 
     const auto memory_size = static_cast<uint32_t>(trelic::save_size(type));
     fuzz::GuardedGuestMemory guest;
     const uint32_t read_back = guest.open(read_back_end, memory_size);
     trelic::save_read_to_rdram(guest.rdram(), read_back, 0, memory_size);
-    const std::vector<uint8_t> expected = expected_memory(files.first, files.second, memory_size);
+    std::vector<uint8_t> expected = expected_memory(files.first, files.second, memory_size);
     for (uint32_t i = 0; i < memory_size; ++i) {
         FUZZ_CHECK(trelic::mem_bu(guest.rdram(), trelic::sign_extend_word(read_back + i)) == expected[i]);
     }
+
+    // Up to 64 of the input's bytes, at an offset that also reaches past the end.
+    const auto count = static_cast<uint32_t>(std::min<size_t>(size, 64));
+    const auto offset = static_cast<uint32_t>((size * 977u + data[0]) % (memory_size + 64u));
+    trelic::save_write(data, offset, count);
+    for (uint32_t i = 0; i < count && offset + i < memory_size; ++i) {
+        expected[offset + i] = data[i];
+    }
+    trelic::write_save_file();
+    FUZZ_CHECK(file_bytes(path) == expected);
+    const std::vector<uint8_t> previous(files.first.begin(), files.first.end());
+    const std::vector<uint8_t> kept_backup(files.second.begin(), files.second.end());
+    FUZZ_CHECK(file_bytes(backup) == (files.first.empty() ? kept_backup : previous));
+    std::filesystem::path temporary = path;
+    temporary += ".temp";
+    FUZZ_CHECK(!std::filesystem::exists(temporary));
     return 0;
 }

@@ -32,6 +32,21 @@ scratch_root=$build/scratch
 if [[ -d /dev/shm && -w /dev/shm ]]; then
   scratch_root=/dev/shm
 fi
+# The longest input of each target: the size of what it reads, so that the fuzzer
+# reaches every part of it (libFuzzer's own default stops at 4 KiB).
+max_len_of() {
+  case $1 in
+    controller_pak_fuzz) echo 32768 ;;                      # a whole pak bank
+    # The type byte, a save file (its length field has 16 bits), then a whole 128 KiB .bak.
+    save_file_fuzz) echo $((1 + 2 + 65535 + 131072)) ;;
+    audio_command_list_fuzz) echo $((2 + 2 * 16384)) ;;     # a frame's command list and the samples it reads
+    display_list_fuzz | chunk_file_fuzz) echo 65536 ;;      # a frame's display list with its data; a packed asset
+    rom_import_fuzz) echo 4096 ;;                           # four times the fuzz game's whole image
+    content_switches_fuzz) echo 4096 ;;                     # one environment value
+    *) echo 16384 ;;                                        # a settings file (and its .bak)
+  esac
+}
+
 # The targets run side by side, one per core, each in its own scratch folder and
 # log; the reports are printed in the order the targets are listed.
 jobs=${FUZZ_JOBS:-$(nproc)}
@@ -47,7 +62,8 @@ run_target() {
   # reports); one input taking over 10 s counts as a hang.
   local status=0
   TMPDIR=$scratch \
-    "$build/bin/$target" "$work" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+    "$build/bin/$target" "$work" "$corpus" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" \
+    -timeout=10 -rss_limit_mb=4096 \
     -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/$target-" 2>"$build/$target.log" || status=$?
   rm -rf "$scratch"
   echo "$status" >"$build/$target.status"

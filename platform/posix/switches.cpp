@@ -1,8 +1,15 @@
 #include "platform/switches.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+
+#include "platform/log.h"
 
 namespace platform::switches {
 
@@ -39,7 +46,45 @@ std::optional<double> parse_number(NumberSyntax syntax, const char* text) {
     return std::nullopt;
 }
 
+std::string number_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// "from 1 to 8", "from 0 to below 64", "above 0 up to 8", "above 0 and below 100", "1 or more".
+std::string describe_range(const Range& range) {
+    if (std::isinf(range.high)) {
+        return range.low_included ? number_text(range.low) + " or more" : "above " + number_text(range.low);
+    }
+    const std::string low = (range.low_included ? "from " : "above ") + number_text(range.low);
+    if (range.low_included) {
+        return low + (range.high_included ? " to " : " to below ") + number_text(range.high);
+    }
+    return low + (range.high_included ? " up to " : " and below ") + number_text(range.high);
+}
+
+// One report per switch and run, however often its readers look.
+std::array<std::atomic<bool>, std::size(switch_table)> refusal_reported{};
+
 } // namespace
+
+std::string refused_number_line(Switch id, const char* text) {
+    const SwitchInfo& info = describe_switch(id);
+    const char* kind = info.kind == Kind::integer ? "a whole number" : "a number";
+    return std::string(info.name) + "=\"" + text + "\" is not " + kind + " " + describe_range(info.range) +
+           "; using " + number_text(info.rejected_value);
+}
+
+NumberReading number_from_environment(Switch id) {
+    const char* text = raw_text(id);
+    NumberReading reading = number_from_text(id, text);
+    if (reading.set && !reading.accepted &&
+        !refusal_reported[static_cast<std::size_t>(id)].exchange(true, std::memory_order_relaxed)) {
+        log_line(LogChannel::app, "%s", refused_number_line(id, text).c_str());
+    }
+    return reading;
+}
 
 const SwitchInfo* find_switch(std::string_view name) {
     for (const SwitchInfo& info : switch_table) {

@@ -18,6 +18,9 @@ namespace {
 std::vector<trelic::GameEntry> build_game_entries() {
     trelic::GameEntry entry;
     entry.rom_hash = static_cast<uint64_t>(VANTOR_ROM_HASH);
+    // A 16 MiB cartridge (its assets end just short of it): a shorter file with the
+    // game's header is a copy cut short.
+    entry.rom_size = std::uint64_t{16} << 20;
     entry.internal_name = "Vantor Rally Grand T";
     entry.display_name = "Vantor Rally Grand Tour!";
     entry.game_id = "qev.n64.us";

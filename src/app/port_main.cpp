@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "qev/app/first_run.h"
@@ -14,6 +15,7 @@
 #include "qev/debug/crash_handler.h"
 #include "qev/debug/hang_watchdog.h"
 #include "qev/hooks/intro_and_aspect.h"
+#include "qev/hooks/loaded_modules.h"
 #include "qev/hooks/renderer_hooks.h"
 #include "qev/input/controller_pak_images.h"
 #include "qev/input/controller_rumble.h"
@@ -29,6 +31,7 @@
 #include "qev/settings/config_folder.h"
 #include "qev/settings/graphics_settings.h"
 #include "qev/settings/input_settings_file.h"
+#include "trelic/function_lookup.h"
 #include "trelic/runtime_start.h"
 #include "trelicui/graphics_tab.h"
 
@@ -45,6 +48,30 @@ void load_input_settings() {
         default_port1_to_first_controller(config);
     }
     input_config::apply_input_config(config);
+}
+
+bool names_a_game(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] != nullptr && std::string_view(argv[i]) == "--game") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// There is no launcher: without "--game" the window stays empty, so the user is told
+// how to start the game (and to import its ROM first when there is no stored copy).
+void tell_how_to_start(const trelic::GameEntry& game, const char* program) {
+    if (trelic::is_rom_valid(game.game_id)) {
+        platform::log_line(platform::LogChannel::app,
+                           "no game started, so the window stays empty; start the game with: %s --game %s", program,
+                           game.mod_game_id.c_str());
+    } else {
+        platform::log_line(platform::LogChannel::app,
+                           "no game started, so the window stays empty; import the ROM and start the game with: %s "
+                           "<path to the ROM> --game %s",
+                           program, game.mod_game_id.c_str());
+    }
 }
 
 } // namespace
@@ -78,6 +105,9 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     trelic::check_all_stored_roms();
     if (!games.entries.empty()) {
         import_rom_from_command_line(argc, argv, games.entries.front().game_id);
+        if (!names_a_game(argc, argv)) {
+            tell_how_to_start(games.entries.front(), argc > 0 && argv[0] != nullptr ? argv[0] : "VantorTrelic");
+        }
     }
 
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
@@ -96,6 +126,9 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     frame_input.update_player_layout = qev::layout::update_player_layout;
     frame_input.is_raphnet_adapter = qev::raphnet::is_raphnet_adapter;
     qev::install_frame_input_services(std::move(frame_input));
+    // A call into a game module this build has not translated is reported by module and routine.
+    forget_loaded_modules();
+    trelic::set_missing_function_explainer(describe_missing_routine);
     trelic::start(config);
     stop_preempt_thread();
     // The pump's last flush may predate the game's last pak writes.

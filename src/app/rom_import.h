@@ -8,6 +8,9 @@ namespace qev {
 
 /// The user-facing text for a non-zero result of trelic::select_rom.
 const char* rom_import_message(int result);
+/// The same text, saying why the import failed where the result alone does not
+/// (the system's reason, the folder, the sizes).
+std::string rom_import_message(trelic::RomImportResult result, const trelic::RomImportDetail& detail);
 
 /// When argc >= 2, `game_id` has no valid stored ROM and argv[1] does not begin
 /// with '-', imports argv[1] for the game. A failure is shown (text, a blank line,

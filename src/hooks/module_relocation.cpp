@@ -1,6 +1,7 @@
 #include "qev/hooks/module_relocation.h"
 
 #include "qev/hooks/game_routines.h"
+#include "qev/hooks/loaded_modules.h"
 #include "platform/log.h"
 #include "platform/switches.h"
 #include "qev/module_tags.h"
@@ -11,6 +12,7 @@ namespace qev {
 
 namespace {
 
+constexpr uint32_t header_code_size_offset = 0x08;
 constexpr uint32_t header_name_tag_offset = 0x1C;
 
 char tag_char(uint32_t tag, int index) {
@@ -28,6 +30,9 @@ TRELIC_FUNC void do_module_relocs_hook(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = U32(ctx->r4);
     const uint32_t tag = MEM_WU(header_name_tag_offset, ctx->r5);
+    // Recorded for every module, translated or not: a call into a routine it lacks is
+    // then reported by module and routine.
+    note_loaded_module(tag, address, MEM_WU(header_code_size_offset, ctx->r5));
 
     const std::optional<uint32_t> id = find_module_id(tag);
     if (!id) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/log.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -164,14 +165,23 @@ int32_t content_inset_mode() {
 }
 
 float content_min_area() {
-    static const float minArea = content::parseMinArea(
-        platform::switches::raw_text(platform::switches::Switch::QEV_CONTENT_MIN_AREA));
+    // Read through the registry, which reports a refused text.
+    static const float minArea = static_cast<float>(
+        *platform::switches::read_number<platform::switches::Switch::QEV_CONTENT_MIN_AREA>().value);
     return minArea;
 }
 
 int32_t present_fill_override() {
-    static const int32_t mode = content::parsePresentFill(
-        platform::switches::text<platform::switches::Switch::QEV_PRESENT_FILL>());
+    static const int32_t mode = [] {
+        const char* text = platform::switches::text<platform::switches::Switch::QEV_PRESENT_FILL>();
+        const int32_t parsed = content::parsePresentFill(text);
+        if (text != nullptr && parsed < 0) {
+            platform::log_line(platform::LogChannel::app,
+                               "QEV_PRESENT_FILL=\"%s\" is not Pillarbox, Crop or Stretch; using the graphics setting",
+                               text);
+        }
+        return parsed;
+    }();
     return mode;
 }
 

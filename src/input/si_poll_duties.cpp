@@ -248,7 +248,11 @@ int32_t attract_frame_divider_for(const char* hz) {
 }
 
 int32_t attract_frame_divider() {
-    static const int32_t divider = attract_frame_divider_for(platform::switches::raw_text(Switch::QEV_ATTRACT_HZ));
+    static const int32_t divider = [] {
+        // Read through the registry as well, which reports a refused text.
+        (void)platform::switches::number_from_environment(Switch::QEV_ATTRACT_HZ);
+        return attract_frame_divider_for(platform::switches::raw_text(Switch::QEV_ATTRACT_HZ));
+    }();
     return divider;
 }
 

@@ -2,8 +2,7 @@
 
 #include <exception>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -12,27 +11,11 @@
 #include "platform/log.h"
 #include "qev/settings/config_folder.h"
 #include "qev/settings/graphics_config_json.h"
+#include "qev/settings/settings_file_reports.h"
 
 namespace qev {
 
 using pallix::renderer::GraphicsConfig;
-
-namespace {
-
-GraphicsConfig parse_graphics_file(const std::filesystem::path& path) {
-    // A folder, device or unreadable file in its place is refused like one that does not parse.
-    const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
-    if (!file.ok()) {
-        throw std::runtime_error(file.problem());
-    }
-    // The stream form reads one value and leaves whatever follows it unread.
-    std::istringstream text(file.text());
-    nlohmann::json root;
-    text >> root;
-    return graphics_config_from_json(root);
-}
-
-} // namespace
 
 std::filesystem::path graphics_config_path() {
     return get_config_dir() / "graphics.json";
@@ -50,14 +33,24 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
         }
         return GraphicsConfig{};
     }
-    try {
-        GraphicsConfig config = parse_graphics_file(path);
-        platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", path.string().c_str());
-        return config;
-    } catch (const std::exception& failure) {
-        platform::log_line(platform::LogChannel::app, "graphics.json parse error (%s); using defaults", failure.what());
+    // A folder, device or unreadable file in its place is refused and left as it is.
+    const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
+    if (!file.ok()) {
+        settings::report_unreadable("graphics.json", file);
         return GraphicsConfig{};
     }
+    const std::string text = file.text();
+    try {
+        // The whole text is one value: anything after it is refused, as in input.json.
+        GraphicsConfig config = graphics_config_from_json(nlohmann::json::parse(text));
+        platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", path.string().c_str());
+        return config;
+    } catch (const nlohmann::json::parse_error& error) {
+        settings::report_parse_error("graphics.json", text, error);
+    } catch (const std::exception& failure) {
+        settings::report_value_error("graphics.json", failure.what());
+    }
+    return GraphicsConfig{};
 }
 
 bool write_graphics_file(const std::filesystem::path& path, const GraphicsConfig& config) {

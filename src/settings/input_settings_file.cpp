@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "qev/settings/config_folder.h"
 #include "qev/settings/json_whole_number.h"
+#include "qev/settings/settings_file_reports.h"
 
 namespace qev::input_config {
 
@@ -117,6 +118,20 @@ int32_t int32_from_json(const json& value, const std::string& what) {
     }
 }
 
+std::string string_from_json(const json& value, const std::string& what) {
+    if (!value.is_string()) {
+        throw ShapeError(what + " must be a string, but is " + value.type_name());
+    }
+    return value.get<std::string>();
+}
+
+bool bool_from_json(const json& value, const std::string& what) {
+    if (!value.is_boolean()) {
+        throw ShapeError(what + " must be a boolean, but is " + value.type_name());
+    }
+    return value.get<bool>();
+}
+
 Binding read_binding(const json& value, const std::string& what) {
     require_object(value, what);
     Binding binding;
@@ -153,13 +168,13 @@ DeviceInfo read_device(const json& value, const std::string& what) {
         device.type = enum_from_json(device_type_names, *type);
     }
     if (const json* guid = find_member(value, "guid")) {
-        device.guid = guid->get<std::string>();
+        device.guid = string_from_json(*guid, what + ".guid");
     }
     if (const json* name = find_member(value, "name")) {
-        device.name = name->get<std::string>();
+        device.name = string_from_json(*name, what + ".name");
     }
     if (const json* uid = find_member(value, "uid")) {
-        device.uid = uid->get<std::string>();
+        device.uid = string_from_json(*uid, what + ".uid");
     }
     return device;
 }
@@ -168,7 +183,7 @@ DeviceInfo read_device(const json& value, const std::string& what) {
 void read_port(const json& value, const std::string& what, PortConfig& port) {
     require_object(value, what);
     if (const json* connected = find_member(value, "connected")) {
-        port.connected = connected->get<bool>();
+        port.connected = bool_from_json(*connected, what + ".connected");
     }
     if (const json* device = find_member(value, "device")) {
         port.device = read_device(*device, what + ".device");
@@ -180,7 +195,7 @@ void read_port(const json& value, const std::string& what, PortConfig& port) {
         port.bindings = read_bindings(*bindings, what + ".bindings");
     }
     if (const json* profile = find_member(value, "profile")) {
-        port.profile = profile->get<std::string>();
+        port.profile = string_from_json(*profile, what + ".profile");
     }
 }
 
@@ -188,7 +203,7 @@ Profile read_profile(const json& value, const std::string& what) {
     require_object(value, what);
     Profile profile;
     if (const json* name = find_member(value, "name")) {
-        profile.name = name->get<std::string>();
+        profile.name = string_from_json(*name, what + ".name");
     }
     if (const json* bindings = find_member(value, "bindings")) {
         profile.bindings = read_bindings(*bindings, what + ".bindings");
@@ -196,7 +211,7 @@ Profile read_profile(const json& value, const std::string& what) {
     return profile;
 }
 
-InputConfig parse_input_text(const std::vector<uint8_t>& text) {
+InputConfig parse_input_text(const std::string& text) {
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
 
     InputConfig config;
@@ -326,16 +341,19 @@ InputConfig read_input_config() {
         }
     } else if (const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
                !file.ok()) {
-        // A folder, device or unreadable file in its place is left as it is, like one that does not parse.
-        platform::log_line(platform::LogChannel::app, "input.json parse error (%s); using defaults", file.problem().c_str());
+        // A folder, device or unreadable file in its place is left as it is.
+        settings::report_unreadable("input.json", file);
     } else {
+        const std::string text = file.text();
         try {
-            config = parse_input_text(file.bytes);
+            config = parse_input_text(text);
             platform::log_line(platform::LogChannel::app, "loaded input config from \"%s\"", path.string().c_str());
+        } catch (const json::parse_error& error) {
+            settings::report_parse_error("input.json", text, error);
         } catch (const json::exception& error) {
-            platform::log_line(platform::LogChannel::app, "input.json parse error (%s); using defaults", error.what());
+            settings::report_value_error("input.json", error.what());
         } catch (const ShapeError& error) {
-            platform::log_line(platform::LogChannel::app, "input.json parse error (%s); using defaults", error.what());
+            settings::report_value_error("input.json", error.what());
         }
     }
     replace_saved_input_config(config);

@@ -7,6 +7,7 @@
 // a few readers look again on every use, and tests rely on both.
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/switch_table.h"
@@ -40,6 +41,14 @@ bool flag_from_text(Switch id, const char* text);
 /// The reading of an integer or decimal switch's `text` (null: unset).
 NumberReading number_from_text(Switch id, const char* text);
 
+/// The reading of an integer or decimal switch as it is set now. A refused text is
+/// reported once per switch and run: one line with the switch, its text, what it
+/// accepts and the value used instead.
+NumberReading number_from_environment(Switch id);
+
+/// The line that reports a refused number text (without the log's prefix).
+std::string refused_number_line(Switch id, const char* text);
+
 /// A presence or flag switch as it is set now.
 template <Switch id>
 bool on() {
@@ -61,7 +70,7 @@ template <Switch id>
 NumberReading read_number() {
     static_assert(describe_switch(id).kind == Kind::integer || describe_switch(id).kind == Kind::decimal,
                   "not a number switch");
-    return number_from_text(id, raw_text(id));
+    return number_from_environment(id);
 }
 
 /// The value of a number switch that has a value of its own when unset.

@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "qev/app/port_main.h"
@@ -36,7 +37,9 @@
 #include "environment_value.h"
 #include "temp_folder.h"
 #include "file_stand_ins.h"
+#include "qev/hooks/loaded_modules.h"
 #include "qev/input/controller_pak_images.h"
+#include "qev/module_tags.h"
 #include "pallix/scheduling.h"
 #include "pallix/threads.h"
 #include "one_thread_game.h"
@@ -78,7 +81,11 @@ void guest_main(uint8_t* rdram, trelic_context*) {
 
 std::string rom_image() { return game::rom_image(names.internal_name); }
 
-trelic::GameEntry test_game() { return game::game_entry(names, guest_main); }
+trelic::GameEntry test_game() {
+    trelic::GameEntry entry = game::game_entry(names, guest_main);
+    entry.rom_size = rom_image().size();
+    return entry;
+}
 
 // ---- Controller Pak writes, as the game's pak file system makes them ------------------
 
@@ -206,6 +213,8 @@ struct Case {
     std::vector<std::string> (*exit_messages)(const Folders&) = nullptr;
     /// Files (relative to home) whose permissions the run is to change, with their new mode.
     std::map<std::string, fs::perms> (*new_modes)() = nullptr;
+    /// Switches set for the run.
+    std::vector<std::pair<const char*, const char*>> environment = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -245,6 +254,25 @@ std::string import_message(const std::string& text, const fs::path& rom) {
     return "[VantorTrelic] " + text + "\n\n" + rom.string() + "\n";
 }
 
+const char* const not_a_regular_file = "The selected path is not a regular file (a device or a pipe), not a ROM file.";
+
+/// What a run without "--game" says, with and without a stored copy of the ROM.
+const std::string start_hint =
+    std::string("[VantorTrelic] no game started, so the window stays empty; start the game with: VantorTrelic --game ") +
+    mod_game_id + "\n";
+const std::string import_and_start_hint =
+    std::string("[VantorTrelic] no game started, so the window stays empty; import the ROM and start the game with: "
+                "VantorTrelic <path to the ROM> --game ") +
+    mod_game_id + "\n";
+
+/// A module the game's loader has placed, whose routines this build does not have.
+constexpr uint32_t untranslated_module_address = 0x80400000u;
+
+void call_into_an_untranslated_module() {
+    qev::note_loaded_module(qev::make_module_tag("aimd"), untranslated_module_address, 0x1000);
+    LOOKUP_FUNC(untranslated_module_address + 0x18C);
+}
+
 std::string users_pak_with_the_written_block() {
     std::string image = users_pak_image();
     image.replace(written_block * qev::pak_block_size, qev::pak_block_size, pak_block(written_byte));
@@ -260,7 +288,7 @@ const Case cases[] = {
      },
      no_arguments, nullptr, false,
      [](const Folders&) -> std::vector<std::string> {
-         return {"[VantorTrelic] graphics.json parse error (is a folder); using defaults\n"};
+         return {"[VantorTrelic] cannot read graphics.json (is a folder); using defaults\n"};
      },
      no_changes},
     {"FolderInPlaceOfInputJson",
@@ -271,7 +299,7 @@ const Case cases[] = {
      },
      no_arguments, nullptr, false,
      [](const Folders&) -> std::vector<std::string> {
-         return {"[VantorTrelic] input.json parse error (is a folder); using defaults\n"};
+         return {"[VantorTrelic] cannot read input.json (is a folder); using defaults\n"};
      },
      no_changes},
     {"FolderInPlaceOfCheatsCfg",
@@ -293,8 +321,8 @@ const Case cases[] = {
      },
      no_arguments, nullptr, false,
      [](const Folders&) -> std::vector<std::string> {
-         return {"[VantorTrelic] graphics.json parse error (not a regular file); using defaults\n",
-                 "[VantorTrelic] input.json parse error (not a regular file); using defaults\n"};
+         return {"[VantorTrelic] cannot read graphics.json (not a regular file); using defaults\n",
+                 "[VantorTrelic] cannot read input.json (not a regular file); using defaults\n"};
      },
      no_changes},
     // Port 0's saved pak cannot be replaced and port 1's cannot be created: each is
@@ -371,7 +399,8 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> { return {(f.home / "huge.z64").string()}; }, nullptr,
      false,
      [](const Folders& f) -> std::vector<std::string> {
-         return {import_message("The selected file could not be opened.", f.home / "huge.z64")};
+         return {import_message("The selected file is larger than 64 MiB, the largest Nintendo 64 ROM, so it is not one.",
+                                f.home / "huge.z64")};
      },
      no_changes},
     {"EndlessRom",
@@ -381,7 +410,7 @@ const Case cases[] = {
      },
      [](const Folders&) -> std::vector<std::string> { return {"/dev/zero"}; }, nullptr, false,
      [](const Folders&) -> std::vector<std::string> {
-         return {import_message("The selected file could not be opened.", "/dev/zero")};
+         return {import_message(not_a_regular_file, "/dev/zero")};
      },
      no_changes},
     {"FifoRom",
@@ -393,7 +422,7 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> { return {(f.home / "pipe.z64").string()}; }, nullptr,
      false,
      [](const Folders& f) -> std::vector<std::string> {
-         return {import_message("The selected file could not be opened.", f.home / "pipe.z64")};
+         return {import_message(not_a_regular_file, f.home / "pipe.z64")};
      },
      no_changes},
     {"UnwritableStoredRomCopy",
@@ -406,7 +435,9 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> { return {(f.home / "game.z64").string()}; }, nullptr,
      false,
      [](const Folders& f) -> std::vector<std::string> {
-         return {import_message("The ROM could not be loaded.", f.home / "game.z64")};
+         return {import_message("The ROM is the right one, but its copy in the settings folder could not be written "
+                                "(Is a directory).",
+                                f.home / "game.z64")};
      },
      no_changes},
     // A call into code the program does not have, from the game's thread: its message
@@ -414,12 +445,126 @@ const Case cases[] = {
     {"MissingFunctionFromAGuestThread", users_earlier_run, start_the_game, call_a_missing_function, false,
      [](const Folders&) -> std::vector<std::string> { return {"Failed to find function at 0x80700000\n"}; },
      no_changes, 1},
+    // A routine of a loaded game module that this build has not translated: which module,
+    // which routine, and that the game stops there.
+    {"CallIntoAnUntranslatedModule", users_earlier_run, start_the_game, call_into_an_untranslated_module, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {"Failed to find function at 0x8040018C\nthat is the routine at offset 0x18C of the game's module "
+                 "'aimd' (loaded at 0x80400000), which this build has not translated: the game stops at the first "
+                 "call into it\n"};
+     },
+     no_changes, 1},
+    // Without "--game" the window stays empty: the run says how to start the game.
+    {"NoGameNamed", users_earlier_run, no_arguments, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> { return {start_hint}; }, no_changes},
+    // Settings files that are read but not taken, each saying what is wrong with it.
+    {"SettingsFilesThatAreNotTaken",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         write_text(f.settings() / "graphics.json", "{\"res_option\": \"Native4x\"}\nx\n");
+         write_text(f.settings() / "input.json", "{\"ports\": [{\"connected\": \"yes\"}]}\n");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {"[VantorTrelic] graphics.json parse error at 2:1 (syntax error while parsing value - invalid literal; "
+                 "expected end of input); using defaults\n",
+                 "[VantorTrelic] input.json: ports[0].connected must be a boolean, but is string; using defaults\n"};
+     },
+     no_changes},
+    {"OversizedGraphicsJson",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         test::make_huge_sparse_stand_in(f.settings() / "graphics.json");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {"[VantorTrelic] cannot read graphics.json (larger than 16777216 bytes); using defaults\n"};
+     },
+     no_changes},
+    // ROM imports that fail, each saying what is wrong with the file; nothing is stored.
+    {"EmptyRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         write_text(f.home / "empty.z64", "");
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.home / "empty.z64").string()}; }, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {import_message("The selected file is empty.", f.home / "empty.z64"), import_and_start_hint};
+     },
+     no_changes},
+    {"FolderAsRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         fs::create_directories(f.elsewhere());
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {f.elsewhere().string()}; }, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {import_message("The selected path is a folder, not a ROM file.", f.elsewhere())};
+     },
+     no_changes},
+    // A path through a regular file cannot be opened by any user, the superuser too.
+    {"UnreadableRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.settings() / "input.json" / "rom.z64").string()}; },
+     nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {import_message("The selected file could not be opened (Not a directory).",
+                                f.settings() / "input.json" / "rom.z64")};
+     },
+     no_changes},
+    {"TruncatedRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         const std::string image = rom_image();
+         write_text(f.home / "half.z64", image.substr(0, image.size() / 2));
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.home / "half.z64").string(), "--game", mod_game_id}; },
+     nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         const std::size_t size = rom_image().size();
+         return {import_message("That Vantor Rally Grand Tour ROM is truncated: the file has " +
+                                    std::to_string(size / 2) + " bytes, the game " + std::to_string(size) +
+                                    ". Copy or dump it again.",
+                                f.home / "half.z64"),
+                 std::string("Game \"") + mod_game_id + "\" does not have a valid ROM. Import it by naming the ROM "
+                     "first: VantorTrelic <path to the ROM> --game " + mod_game_id + "\n"};
+     },
+     no_changes},
+    // A stored copy changed since its import is deleted, and the run says so and what to do.
+    {"StoredCopyNoLongerMatches",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         std::string image = rom_image();
+         image[image.size() - 1] ^= 0x01;
+         write_text(f.stored_rom(), image);
+     },
+     no_arguments, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[WARN] the stored ROM copy \"" + f.stored_rom().string() +
+                     "\" no longer matches the game's ROM hash and was deleted; import the ROM again\n",
+                 import_and_start_hint};
+     },
+     []() -> Changes { return {{std::string("VantorTrelic/") + game_id + ".z64", std::nullopt}}; }},
+    // A switch value that is refused: one line with the switch, the value and what is used.
+    {"RefusedSwitchValue", users_earlier_run, start_the_game, nullptr, false,
+     [](const Folders&) -> std::vector<std::string> {
+         return {"[VantorTrelic] QEV_AUDIO_XFORM=\"sideways\" is not a whole number from 0 to 3; using 0\n",
+                 "[files-e2e] guest thread done\n"};
+     },
+     no_changes, 0, nullptr, nullptr, {{"QEV_AUDIO_XFORM", "sideways"}}},
 };
 
 /// Messages that may only appear where a case expects them.
 const char* const watched_messages[] = {
-    "parse error", "could not write defaults", "Controller Pak", "The selected file could not be opened",
-    "The ROM could not be loaded", "Failed to find function", "terminate",
+    "parse error", "cannot read", "using defaults", "could not write defaults", "Controller Pak", "The selected",
+    "The ROM", "ROM copy", "truncated", "does not have a valid ROM", "is not a number", "Failed to find function",
+    "terminate",
 };
 
 size_t occurrences(const std::string& text, const std::string& part) {
@@ -455,6 +600,9 @@ void become_unprivileged() {
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
+    for (const auto& [name, value] : c.environment) {
+        setenv(name, value, 1);
+    }
     if (unprivileged) {
         become_unprivileged();
     }

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <string>
+#include <string_view>
 
 #include "file_stand_ins.h"
 #include "rom_import_support.h"
@@ -90,9 +92,9 @@ std::vector<FailedImportCase> failed_import_cases() {
     std::vector<uint8_t> stray_first_byte = make_big_endian_image(0x1000);
     stray_first_byte[1] = 0x00;
     return {
-        {"empty file", Input::file, {}, name, trelic::unreadable},
+        {"empty file", Input::file, {}, name, trelic::empty_file},
         {"missing file", Input::missing, {}, name, trelic::unreadable},
-        {"a folder", Input::directory, {}, name, trelic::unreadable},
+        {"a folder", Input::directory, {}, name, trelic::not_a_file},
         {"3 bytes of the first word", Input::file, {0x80, 0x37, 0x12}, name, trelic::not_a_rom},
         {"3 bytes, little-endian start", Input::file, {0x40, 0x12, 0x37}, name, trelic::not_a_rom},
         {"first word 80 37 12 41", Input::file, wrong_first_word, name, trelic::not_a_rom},
@@ -138,6 +140,51 @@ TEST(RomImport, RefusedFilesGiveTheirResultAndStoreNothing) {
     }
 }
 
+// A copy of the game cut short is told apart from another release, with both sizes; a
+// file that cannot be read says why.
+TEST(RomImport, TruncatedCopyAndUnreadableFileSayWhatIsWrong) {
+    AppFolder folder;
+    const std::vector<uint8_t> image = make_big_endian_image(0x1000);
+    trelic::GameEntry game;
+    game.rom_hash = xxhsum_h3_of(image, folder);
+    game.rom_size = image.size();
+    game.internal_name = test_internal_name;
+    game.display_name = "Test game truncated";
+    game.game_id = unique_game_id("truncated");
+    trelic::register_game(game);
+    const fs::path rom_file = folder.path() / "picked.rom";
+
+    const struct {
+        const char* description;
+        std::vector<uint8_t> bytes;
+        trelic::RomImportResult expected;
+    } cases[] = {
+        {"cut in half", first_bytes(image, 0x800), trelic::truncated},
+        {"cut in half, byte-swapped", in_file_order(first_bytes(image, 0x800), FileOrder::byte_swapped),
+         trelic::truncated},
+        {"cut before the name", first_bytes(image, 0x24), trelic::wrong_game},
+        {"other release of the full size", make_big_endian_image(0x1000, test_internal_name, 99),
+         trelic::wrong_version},
+        {"longer other release", make_big_endian_image(0x2000, test_internal_name, 99), trelic::wrong_version},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        write_file(rom_file, c.bytes);
+        trelic::RomImportDetail detail;
+        EXPECT_EQ(trelic::select_rom(rom_file, game.game_id, detail), c.expected);
+        if (c.expected == trelic::truncated) {
+            EXPECT_EQ(detail.file_size, 0x800u);
+            EXPECT_EQ(detail.limit, 0x1000u);
+        }
+        EXPECT_FALSE(fs::exists(folder.stored_rom(game.game_id)));
+    }
+
+    // A path through a regular file fails for every user, the superuser too.
+    trelic::RomImportDetail detail;
+    EXPECT_EQ(trelic::select_rom(rom_file / "inside.z64", game.game_id, detail), trelic::unreadable);
+    EXPECT_EQ(detail.reason, "Not a directory");
+}
+
 // An unregistered id is answered before the file is opened: a FIFO with no writer
 // would block any open for reading.
 TEST(RomImport, UnknownGameIsAnsweredBeforeTheFileIsOpened) {
@@ -156,7 +203,7 @@ TEST(RomImport, UnknownGameIsAnsweredBeforeTheFileIsOpened) {
     EXPECT_FALSE(fs::exists(folder.stored_rom(game_id)));
 }
 
-// What cannot be a cartridge image is refused as a file that could not be opened,
+// What cannot be a cartridge image is refused as not a file or too large,
 // before a byte is read: a FIFO would block the open, /dev/zero and a huge sparse
 // file would be read until memory ran out. Each is left as it was.
 TEST(RomImport, WhatCannotBeACartridgeIsRefusedUnreadBeforeItIsRead) {
@@ -165,28 +212,39 @@ TEST(RomImport, WhatCannotBeACartridgeIsRefusedUnreadBeforeItIsRead) {
     struct Case {
         const char* description;
         void (*make)(const fs::path&);
+        trelic::RomImportResult expected;
     };
     std::vector<Case> cases;
     for (const FileStandIn& stand_in : file_stand_ins) {
-        cases.push_back({stand_in.description, stand_in.make});
+        const bool is_large = std::string_view(stand_in.problem).starts_with("larger");
+        cases.push_back({stand_in.description, stand_in.make, is_large ? trelic::too_large : trelic::not_a_file});
     }
     // One byte past the largest cartridge, with a good first word.
-    cases.push_back({"64 MiB and one byte", [](const fs::path& path) {
+    cases.push_back({"64 MiB and one byte",
+                     [](const fs::path& path) {
                          write_file(path, n64_first_word);
                          fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);
-                     }});
+                     },
+                     trelic::too_large});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         const fs::path rom_file = folder.path() / "picked.rom";
         fs::remove_all(rom_file);
         c.make(rom_file);
         const std::string before = fingerprint(rom_file);
-        auto result = std::async(std::launch::async, [&] { return trelic::select_rom(rom_file, game.game_id); });
+        trelic::RomImportDetail detail;
+        auto result =
+            std::async(std::launch::async, [&] { return trelic::select_rom(rom_file, game.game_id, detail); });
         if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             ADD_FAILURE() << "select_rom is still reading";
             close(open(rom_file.c_str(), O_WRONLY | O_NONBLOCK)); // lets a blocked FIFO reader finish
         }
-        EXPECT_EQ(result.get(), trelic::unreadable);
+        EXPECT_EQ(result.get(), c.expected);
+        if (c.expected == trelic::too_large) {
+            EXPECT_EQ(detail.limit, std::uintmax_t{64} << 20);
+        } else {
+            EXPECT_EQ(detail.is_folder, std::string_view(c.description) == "a folder");
+        }
         EXPECT_EQ(fingerprint(rom_file), before);
         EXPECT_FALSE(fs::exists(folder.stored_rom(game.game_id)));
     }

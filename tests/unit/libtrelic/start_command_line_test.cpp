@@ -33,7 +33,8 @@ const std::vector<CommandLineCase> rejected_command_lines = {
     {{"--game"}, "No argument was specified for the game. Possible options are:\n" + game_list},
     {{"--game", "gamma"}, "Game \"gamma\" is not available. Possible options are:\n" + game_list},
     {{"--game", "beta"},
-     "Game \"beta\" does not have a valid ROM. Please select a ROM on the launcher first.\n"
+     "Game \"beta\" does not have a valid ROM. Import it by naming the ROM first: trelic-test <path to the ROM> "
+     "--game beta\n"
      "Game \"beta\" is not available. Possible options are:\n" +
          game_list},
     {{"--game-mode"},

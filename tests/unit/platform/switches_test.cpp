@@ -242,5 +242,33 @@ TEST(Switches, ReadsTheEnvironmentAtEachCall) {
     EXPECT_TRUE(platform::switches::on<Switch::QEV_HUD_TRACE>());
 }
 
+// A refused text says which switch, the text, what the switch takes and the value used
+// instead, in one line, once per run however often the switch is read.
+TEST(Switches, RefusedNumberIsReportedOnceWithWhatItTakes) {
+    const struct {
+        Switch id;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {Switch::QEV_TEST_QUIT_AFTER_MS, "soon",
+         "QEV_TEST_QUIT_AFTER_MS=\"soon\" is not a whole number from 1000 to 600000; using 0"},
+        {Switch::QEV_AUDIO_BUFFER, "64", "QEV_AUDIO_BUFFER=\"64\" is not a number from 0 to below 64; using 2.5"},
+        {Switch::QEV_DRAW_DIST, "0", "QEV_DRAW_DIST=\"0\" is not a number above 0 up to 64; using 4"},
+        {Switch::QEV_TIME_SCALE, "-2", "QEV_TIME_SCALE=\"-2\" is not a number above 0 and below 100; using 1"},
+        {Switch::QEV_WATCHDOG_SECS, "0.5", "QEV_WATCHDOG_SECS=\"0.5\" is not a number 1 or more; using 5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::switches::refused_number_line(c.id, c.text), c.line);
+    }
+
+    ScopedVariable cap("QEV_AUDIO_CAPTURE_MB", "lots");
+    testing::internal::CaptureStderr();
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(platform::switches::number<Switch::QEV_AUDIO_CAPTURE_MB>(), 16.0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[VantorTrelic] QEV_AUDIO_CAPTURE_MB=\"lots\" is not a whole number from 1 to 2048; using 16\n");
+}
+
 } // namespace
 } // namespace switches_test

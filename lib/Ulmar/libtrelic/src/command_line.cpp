@@ -73,15 +73,18 @@ CommandLineChoices parse_choices(int argc, char** argv) {
 }
 
 // The game the value names, when it has a valid stored ROM; reports why not otherwise.
-std::optional<GameEntry> select_game(const std::string& value) {
+// There is no launcher to pick a ROM in: the program imports the ROM named as its
+// first argument, so that is what the user is told to do.
+std::optional<GameEntry> select_game(const std::string& value, const char* program) {
     std::optional<GameEntry> game = find_game_by_mod_game_id(value);
     if (game && is_rom_valid(game->game_id)) {
         return game;
     }
     if (game) {
         platform::log_line(platform::LogChannel::runtime,
-                           "Game \"%s\" does not have a valid ROM. Please select a ROM on the launcher first.",
-                           value.c_str());
+                           "Game \"%s\" does not have a valid ROM. Import it by naming the ROM first: %s <path to "
+                           "the ROM> --game %s",
+                           value.c_str(), program, value.c_str());
     }
     platform::log_line(platform::LogChannel::runtime, "Game \"%s\" is not available. Possible options are:",
                        value.c_str());
@@ -142,7 +145,7 @@ void run_command_line(int argc, char** argv) {
         return;
     }
 
-    const std::optional<GameEntry> game = select_game(*choices.game);
+    const std::optional<GameEntry> game = select_game(*choices.game, argc > 0 && argv[0] != nullptr ? argv[0] : "");
     if (!game) {
         return;
     }

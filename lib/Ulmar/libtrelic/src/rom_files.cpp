@@ -4,8 +4,12 @@
 
 namespace trelic {
 
+platform::FileRead read_rom_file(const std::filesystem::path& path) {
+    return platform::read_regular_file(path, largest_rom_size);
+}
+
 std::vector<uint8_t> read_whole_file(const std::filesystem::path& path) {
-    platform::FileRead file = platform::read_regular_file(path, largest_rom_size);
+    platform::FileRead file = read_rom_file(path);
     if (!file.ok()) {
         return {};
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "trelic/game_registry.h"
 
 namespace trelic {
@@ -16,6 +17,9 @@ inline constexpr std::size_t largest_rom_size = std::size_t{64} << 20;
 /// also, without reading it, when it is not a regular file (a folder, a FIFO, a
 /// device such as /dev/zero) or is larger than the largest cartridge.
 std::vector<uint8_t> read_whole_file(const std::filesystem::path& path);
+
+/// The same read, with why it failed.
+platform::FileRead read_rom_file(const std::filesystem::path& path);
 
 /// The game's stored ROM copy inside the application folder.
 std::filesystem::path stored_rom_file(const GameEntry& game);

@@ -3,6 +3,7 @@
 #include "trelic/game_registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -58,17 +59,20 @@ bool header_name_matches(const std::vector<uint8_t>& image, const std::string& i
 
 // Written aside and moved into place, so a failed write (a full disk, a folder in
 // the way) leaves no partial copy that a later start would have to check and delete.
-bool write_stored_rom(const GameEntry& game, const std::vector<uint8_t>& image) {
+bool write_stored_rom(const GameEntry& game, const std::vector<uint8_t>& image, RomImportDetail& detail) {
     const std::filesystem::path target = stored_rom_file(game);
     std::filesystem::path temporary = target;
     temporary += ".tmp";
+    errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) {
+        detail.reason = std::strerror(errno);
         return false; // nothing was created, so nothing to remove
     }
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     out.close();
     if (out.fail() || !platform::replace_file_write_through(temporary, target)) {
+        detail.reason = errno != 0 ? std::strerror(errno) : "write failed";
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return false;
@@ -76,18 +80,45 @@ bool write_stored_rom(const GameEntry& game, const std::vector<uint8_t>& image) 
     return true;
 }
 
+// Why a file was not read, as the import's result.
+RomImportResult read_failure(const platform::FileRead& file, RomImportDetail& detail) {
+    switch (file.status) {
+    case platform::FileReadStatus::not_regular:
+        detail.is_folder = file.is_folder;
+        return not_a_file;
+    case platform::FileReadStatus::too_large:
+        detail.limit = file.limit;
+        return too_large;
+    case platform::FileReadStatus::read:
+        return file.bytes.empty() ? empty_file : ok;
+    case platform::FileReadStatus::missing:
+    case platform::FileReadStatus::failed:
+        break;
+    }
+    detail.reason = file.problem();
+    return unreadable;
+}
+
 } // namespace
 
 RomImportResult select_rom(const std::filesystem::path& rom_path, const std::string& game_id) {
+    RomImportDetail ignored;
+    return select_rom(rom_path, game_id, ignored);
+}
+
+RomImportResult select_rom(const std::filesystem::path& rom_path, const std::string& game_id,
+                           RomImportDetail& detail) {
     const std::optional<GameEntry> game = find_game(game_id);
     if (!game) {
         return unknown_game;
     }
 
-    std::vector<uint8_t> image = read_whole_file(rom_path);
-    if (image.empty()) {
-        return unreadable;
+    platform::FileRead file = read_rom_file(rom_path);
+    if (const RomImportResult failure = read_failure(file, detail); failure != ok) {
+        return failure;
     }
+    std::vector<uint8_t> image = std::move(file.bytes);
+    const std::size_t file_size = image.size();
     image.resize((image.size() + 3) & ~size_t{3}, 0);
 
     const RomByteOrder order = detect_byte_order(image.data());
@@ -97,9 +128,16 @@ RomImportResult select_rom(const std::filesystem::path& rom_path, const std::str
     convert_to_big_endian(image, order);
 
     if (check_rom_hash(image, game->rom_hash)) {
-        return write_stored_rom(*game, image) ? ok : not_stored;
+        return write_stored_rom(*game, image, detail) ? ok : not_stored;
     }
     if (game->internal_name.empty() || header_name_matches(image, game->internal_name)) {
+        // The game's header on a file shorter than the game's image: a copy cut short,
+        // which another copy mends, not another release.
+        if (file_size < game->rom_size) {
+            detail.file_size = file_size;
+            detail.limit = game->rom_size;
+            return truncated;
+        }
         return wrong_version;
     }
     return wrong_game;

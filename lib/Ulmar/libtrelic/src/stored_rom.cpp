@@ -3,10 +3,13 @@
 #include "trelic/game_registry.h"
 
 #include <mutex>
+#include <optional>
+#include <string>
 #include <unordered_set>
 
 #include <xxhash.h>
 
+#include "platform/log.h"
 #include "rom_files.h"
 
 namespace trelic {
@@ -25,15 +28,30 @@ bool stored_image_matches(const std::vector<uint8_t>& image, uint64_t rom_hash) 
 // A copy that failed its check is deleted, and the game no longer counts as having one;
 // a failed delete changes nothing for the caller, who imports the ROM again either way.
 // Only a file (or a link to one) is the program's copy: a folder or a device standing
-// at that name is somebody else's and stays.
-void discard_stored_rom(const GameEntry& game) {
+// at that name is somebody else's and stays. The user is told why the game's ROM has
+// to be imported again.
+void discard_stored_rom(const GameEntry& game, const platform::FileRead& file) {
     const std::filesystem::path path = stored_rom_file(game);
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) {
-        std::filesystem::remove(path, ignored);
+    if (std::filesystem::is_regular_file(path, ignored) && std::filesystem::remove(path, ignored)) {
+        const std::string why =
+            file.ok() ? "no longer matches the game's ROM hash" : "cannot be read (" + file.problem() + ")";
+        platform::log_line(platform::LogChannel::warning,
+                           "the stored ROM copy \"%s\" %s and was deleted; import the ROM again",
+                           path.string().c_str(), why.c_str());
     }
     std::lock_guard lock(valid_roms_mutex);
     valid_roms.erase(game.game_id);
+}
+
+// The game's stored copy when it passes its check; nothing (and the copy discarded) otherwise.
+std::optional<std::vector<uint8_t>> checked_stored_image(const GameEntry& game) {
+    platform::FileRead file = read_rom_file(stored_rom_file(game));
+    if (file.ok() && stored_image_matches(file.bytes, game.rom_hash)) {
+        return std::move(file.bytes);
+    }
+    discard_stored_rom(game, file);
+    return std::nullopt;
 }
 
 } // namespace
@@ -43,11 +61,7 @@ bool check_rom_hash(std::span<const uint8_t> bytes, uint64_t expected_hash) {
 }
 
 bool check_stored_rom(const GameEntry& game) {
-    if (stored_image_matches(read_whole_file(stored_rom_file(game)), game.rom_hash)) {
-        return true;
-    }
-    discard_stored_rom(game);
-    return false;
+    return checked_stored_image(game).has_value();
 }
 
 void check_all_stored_roms() {
@@ -69,12 +83,11 @@ bool load_stored_rom(const std::string& game_id) {
     if (!game) {
         return false;
     }
-    std::vector<uint8_t> image = read_whole_file(stored_rom_file(*game));
-    if (!stored_image_matches(image, game->rom_hash)) {
-        discard_stored_rom(*game);
+    std::optional<std::vector<uint8_t>> image = checked_stored_image(*game);
+    if (!image) {
         return false;
     }
-    set_rom_contents(std::move(image));
+    set_rom_contents(std::move(*image));
     return true;
 }
 

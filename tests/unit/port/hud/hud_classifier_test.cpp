@@ -419,8 +419,11 @@ TEST_F(HudClassifier, SwitchesTurnRulesOff) {
         EXPECT_EXIT(exitWith(coverScaleIs(320.0f / 300.0f, 240.0f / 200.0f)), testing::ExitedWithCode(0), "");
     }
     {
+        // The refused text is reported with the inset used instead.
         test::ScopedEnv inset("QEV_HUD_COVER_INSET", "10,20,330,220");
-        EXPECT_EXIT(exitWith(coverScaleIs(320.0f / 274.0f, 240.0f / 206.0f)), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(exitWith(coverScaleIs(320.0f / 274.0f, 240.0f / 206.0f)), testing::ExitedWithCode(0),
+                    "QEV_HUD_COVER_INSET=\"10,20,330,220\" is not left,top,right,bottom inside the 320x240 frame; "
+                    "using 22,17,296,223\n");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -367,31 +368,40 @@ TEST_F(InputSettingsFile, ValuesOutsideTheTablesAreWrittenAsTheFirstName) {
 // ---- files that do not parse or have the wrong shape -----------------------------
 
 TEST_F(InputSettingsFile, UnreadableFilesGiveTheDefaultsAndAreKept) {
-    const char* const texts[] = {
-        "",
-        "{\"ports\": [",
-        "// settings\n{}",
-        "{} {}",
-        "{\"profiles\": [{\"name\": \"\xff\"}]}",
-        R"({"ports": [3]})",
-        R"({"ports": [{"connected": "yes"}]})",
-        R"({"ports": [{"connected": 1}]})",
-        R"({"ports": [{"device": []}]})",
-        R"({"ports": [{"device": {"guid": 5}}]})",
-        R"({"ports": [{"device": {"uid": null}}]})",
-        R"({"ports": [{"bindings": []}]})",
-        R"({"ports": [{"bindings": {"a": 1}}]})",
-        R"({"ports": [{"bindings": {"start": {"code": "40"}}}]})",
-        R"({"ports": [{"bindings": {"start": {"dir": null}}}]})",
-        R"({"ports": [{"profile": 7}]})",
-        R"({"ports": [{}, {}, {}, {"connected": []}]})",
-        R"({"profiles": [3]})",
-        R"({"profiles": [{"name": 1}]})",
-        R"({"profiles": [{"name": "x", "bindings": "none"}]})",
+    // Text that is not JSON says where it stops being JSON; JSON of the wrong shape names the key.
+    const struct {
+        const char* text;
+        const char* start; // of the logged line, after the program's prefix
+    } cases[] = {
+        {"", "input.json parse error at 1:1 ("},
+        {"{\"ports\": [", "input.json parse error at 1:12 ("},
+        {"// settings\n{}", "input.json parse error at 1:1 ("},
+        {"{} {}", "input.json parse error at 1:4 ("},
+        {"{\n  \"ports\": [],\n  oops\n}", "input.json parse error at 3:3 ("},
+        {"{\"profiles\": [{\"name\": \"\xff\"}]}", "input.json parse error at 1:25 ("},
+        {R"({"ports": [3]})", "input.json: ports[0] must be an object, but is number"},
+        {R"({"ports": [{"connected": "yes"}]})", "input.json: ports[0].connected must be a boolean, but is string"},
+        {R"({"ports": [{"connected": 1}]})", "input.json: ports[0].connected must be a boolean, but is number"},
+        {R"({"ports": [{"device": []}]})", "input.json: ports[0].device must be an object, but is array"},
+        {R"({"ports": [{"device": {"guid": 5}}]})", "input.json: ports[0].device.guid must be a string, but is number"},
+        {R"({"ports": [{"device": {"uid": null}}]})", "input.json: ports[0].device.uid must be a string, but is null"},
+        {R"({"ports": [{"bindings": []}]})", "input.json: ports[0].bindings must be an object, but is array"},
+        {R"({"ports": [{"bindings": {"a": 1}}]})", "input.json: ports[0].bindings.a must be an object, but is number"},
+        {R"({"ports": [{"bindings": {"start": {"code": "40"}}}]})",
+         "input.json: ports[0].bindings.start.code must be a number, but is string"},
+        {R"({"ports": [{"bindings": {"start": {"dir": null}}}]})",
+         "input.json: ports[0].bindings.start.dir must be a number, but is null"},
+        {R"({"ports": [{"profile": 7}]})", "input.json: ports[0].profile must be a string, but is number"},
+        {R"({"ports": [{}, {}, {}, {"connected": []}]})",
+         "input.json: ports[3].connected must be a boolean, but is array"},
+        {R"({"profiles": [3]})", "input.json: profiles[0] must be an object, but is number"},
+        {R"({"profiles": [{"name": 1}]})", "input.json: profiles[0].name must be a string, but is number"},
+        {R"({"profiles": [{"name": "x", "bindings": "none"}]})",
+         "input.json: profiles[0].bindings must be an object, but is string"},
     };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        write_file(path_, text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_file(path_, c.text);
         replace_saved_input_config(unusual_config());
 
         std::string log;
@@ -399,10 +409,10 @@ TEST_F(InputSettingsFile, UnreadableFilesGiveTheDefaultsAndAreKept) {
 
         EXPECT_EQ(config, InputConfig{});
         EXPECT_EQ(get_saved_input_config(), InputConfig{});
-        EXPECT_EQ(log.rfind("[VantorTrelic] input.json parse error (", 0), 0u) << log;
-        EXPECT_TRUE(log.ends_with("); using defaults\n")) << log;
-        EXPECT_GT(log.size(), std::string("[VantorTrelic] input.json parse error (); using defaults\n").size());
-        EXPECT_EQ(read_file(path_), text);
+        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] ") + c.start, 0), 0u) << log;
+        EXPECT_TRUE(log.ends_with("; using defaults\n")) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(read_file(path_), c.text);
     }
 }
 
@@ -417,7 +427,7 @@ TEST_F(InputSettingsFile, WhatCannotBeReadAsAFileGivesTheDefaultsAndStays) {
         std::string log;
         EXPECT_EQ(read_capturing(log), InputConfig{});
         EXPECT_EQ(get_saved_input_config(), InputConfig{});
-        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] input.json parse error (") + stand_in.problem, 0), 0u) << log;
+        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] cannot read input.json (") + stand_in.problem, 0), 0u) << log;
         EXPECT_TRUE(log.ends_with("); using defaults\n")) << log;
         EXPECT_EQ(test::fingerprint(path_), before);
     }

@@ -3,6 +3,9 @@
 // a file of the wrong shape reported, replaced by the defaults and left untouched.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -134,23 +137,35 @@ TEST_F(GraphicsFile, WrongShapeFallsBackToTheDefaultsAndKeepsTheFile) {
     // Every other key of these files is valid and differs from its default, so a
     // partly read record would show.
     const std::string valid_rest = R"("res_option": "Native4x", "msaa_option": "None", "ds_option": 3, "wm_option": "Fullscreen")";
+    // Text that is not JSON says where it stops being JSON; JSON of the wrong shape names the key.
     const struct {
         const char* description;
         std::string text;
-        const char* error_part; // found in the logged error text
+        const char* start; // of the logged line, after the program's prefix
     } cases[] = {
-        {"not JSON", "{ \"res_option\": \"Native4x\", ", "parse error"},
-        {"empty file", "", "parse error"},
-        {"comment", "// written by hand\n{" + valid_rest + "}", "parse error"},
-        {"root is an array", "[{" + valid_rest + "}]", "array"},
-        {"root is a string", "\"Auto\"", "string"},
-        {"developer_mode as a number", "{" + valid_rest + ", \"developer_mode\": 1}", "developer_mode"},
-        {"developer_mode as a string", "{" + valid_rest + ", \"developer_mode\": \"true\"}", "developer_mode"},
-        {"hr_option as a number", "{" + valid_rest + ", \"hr_option\": 1}", "hr_option"},
-        {"hr_option null", "{" + valid_rest + ", \"hr_option\": null}", "hr_option"},
-        {"rr_manual_value as a string", "{" + valid_rest + ", \"rr_manual_value\": \"60\"}", "rr_manual_value"},
-        {"ds_option as an object", "{" + valid_rest + ", \"ds_option\": {}}", "ds_option"},
-        {"rr_manual_value null", "{\"rr_manual_value\": null, " + valid_rest + "}", "rr_manual_value"},
+        {"not JSON", "{ \"res_option\": \"Native4x\", ", "graphics.json parse error at 1:29 ("},
+        {"empty file", "", "graphics.json parse error at 1:1 ("},
+        {"comment", "// written by hand\n{" + valid_rest + "}", "graphics.json parse error at 1:1 ("},
+        {"trailing text", "{" + valid_rest + "}\n\nmore", "graphics.json parse error at 3:1 ("},
+        {"a second object", "{" + valid_rest + "} {}", "graphics.json parse error at 1:94 ("},
+        {"third line", "{\n  \"res_option\": \"Native4x\",\n  \"ds_option\": 3,,\n}",
+         "graphics.json parse error at 3:18 ("},
+        {"root is an array", "[{" + valid_rest + "}]", "graphics.json: the root must be an object, but is array"},
+        {"root is a string", "\"Auto\"", "graphics.json: the root must be an object, but is string"},
+        {"developer_mode as a number", "{" + valid_rest + ", \"developer_mode\": 1}",
+         "graphics.json: key \"developer_mode\": type must be boolean, but is number"},
+        {"developer_mode as a string", "{" + valid_rest + ", \"developer_mode\": \"true\"}",
+         "graphics.json: key \"developer_mode\": type must be boolean, but is string"},
+        {"hr_option as a number", "{" + valid_rest + ", \"hr_option\": 1}",
+         "graphics.json: key \"hr_option\": type must be string, but is number"},
+        {"hr_option null", "{" + valid_rest + ", \"hr_option\": null}",
+         "graphics.json: key \"hr_option\": type must be string, but is null"},
+        {"rr_manual_value as a string", "{" + valid_rest + ", \"rr_manual_value\": \"60\"}",
+         "graphics.json: key \"rr_manual_value\": type must be number, but is string"},
+        {"ds_option as an object", "{" + valid_rest + ", \"ds_option\": {}}",
+         "graphics.json: key \"ds_option\": type must be number, but is object"},
+        {"rr_manual_value null", "{\"rr_manual_value\": null, " + valid_rest + "}",
+         "graphics.json: key \"rr_manual_value\": type must be number, but is null"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
@@ -159,12 +174,9 @@ TEST_F(GraphicsFile, WrongShapeFallsBackToTheDefaultsAndKeepsTheFile) {
         EXPECT_EQ(describe(read_capturing(log)), describe(documented_defaults()));
         EXPECT_EQ(read_file(path_), c.text) << "the file must be left as it was";
 
-        const std::string head = "[VantorTrelic] graphics.json parse error (";
-        const std::string tail = "); using defaults\n";
-        ASSERT_GE(log.size(), head.size() + tail.size()) << log;
-        EXPECT_EQ(log.substr(0, head.size()), head) << log;
-        EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
-        EXPECT_NE(log.find(c.error_part), std::string::npos) << log;
+        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] ") + c.start, 0), 0u) << log;
+        EXPECT_TRUE(log.ends_with("; using defaults\n")) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
 }
 
@@ -176,11 +188,28 @@ TEST_F(GraphicsFile, WhatCannotBeReadAsAFileFallsBackToTheDefaultsAndStays) {
         const std::string before = test::fingerprint(path_);
         std::string log;
         EXPECT_EQ(describe(read_capturing(log)), describe(documented_defaults()));
-        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] graphics.json parse error (") + stand_in.problem, 0), 0u)
+        EXPECT_EQ(log.rfind(std::string("[VantorTrelic] cannot read graphics.json (") + stand_in.problem, 0), 0u)
             << log;
         EXPECT_TRUE(log.ends_with("); using defaults\n")) << log;
         EXPECT_EQ(test::fingerprint(path_), before);
     }
+}
+
+// A file the user may not read says so with the system's reason, and stays.
+TEST_F(GraphicsFile, FileWithoutReadPermissionSaysWhy) {
+    write_file(path_, "{\"res_option\": \"Native4x\"}");
+    fs::permissions(path_, fs::perms::none);
+    if (access(path_.c_str(), R_OK) == 0) {
+        // The superuser reads any file (CI runs as one): the folder and device cases above
+        // give the same line with their reasons.
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        GTEST_SKIP() << "this user reads files whatever their permissions";
+    }
+    std::string log;
+    EXPECT_EQ(describe(read_capturing(log)), describe(documented_defaults()));
+    EXPECT_EQ(log, "[VantorTrelic] cannot read graphics.json (Permission denied); using defaults\n");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(path_), "{\"res_option\": \"Native4x\"}");
 }
 
 // ---- values read over the defaults ---------------------------------------------
@@ -226,8 +255,8 @@ TEST_F(GraphicsFile, ValuesReadOverTheDefaults) {
              return c;
          }},
         {R"({"developer_mode": true})", [] { auto c = documented_defaults(); c.developer_mode = true; return c; }},
-        // Only some keys; unknown keys and text after the object are not looked at.
-        {R"({"wm_option": "Fullscreen", "draw_distance": "far", "api_option": "Vulkan"} trailing {[)", [] {
+        // Only some keys; unknown keys are not looked at.
+        {R"({"wm_option": "Fullscreen", "draw_distance": "far", "api_option": "Vulkan"})", [] {
              auto c = documented_defaults();
              c.wm_option = WindowMode::Fullscreen;
              c.api_option = GraphicsApi::Vulkan;

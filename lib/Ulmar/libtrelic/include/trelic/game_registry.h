@@ -23,6 +23,8 @@ using game_callback_t = void(uint8_t* rdram, trelic_context* ctx);
 
 struct GameEntry {
     uint64_t rom_hash = 0;
+    /// Bytes of the supported image; 0 when not known. A shorter file of the game is truncated.
+    uint64_t rom_size = 0;
     std::string internal_name;
     std::string display_name;
     std::string game_id;
@@ -46,6 +48,18 @@ enum RomImportResult : int {
     wrong_version = 5,
     unknown_game = 6,
     not_stored = 7, // the ROM is the game's, but its stored copy could not be written
+    empty_file = 8,
+    not_a_file = 9, // a folder, FIFO, socket or device
+    too_large = 10, // larger than the largest cartridge
+    truncated = 11, // the game's header, but shorter than the game's image
+};
+
+/// What the user is told beside a failed import's result.
+struct RomImportDetail {
+    std::string reason;            // unreadable, not_stored: the system's error text
+    bool is_folder = false;        // not_a_file
+    std::uintmax_t file_size = 0;  // truncated
+    std::uintmax_t limit = 0;      // too_large: the largest size read; truncated: the game's image size
 };
 
 void register_game(const GameEntry& entry);
@@ -62,6 +76,9 @@ std::filesystem::path get_config_path();
 
 std::string get_stored_rom_path(const GameEntry& game);
 RomImportResult select_rom(const std::filesystem::path& rom_path, const std::string& game_id);
+/// As above, and says why a failed import failed.
+RomImportResult select_rom(const std::filesystem::path& rom_path, const std::string& game_id,
+                           RomImportDetail& detail);
 bool check_rom_hash(std::span<const uint8_t> bytes, uint64_t expected_hash);
 bool check_stored_rom(const GameEntry& game);
 void check_all_stored_roms();
