@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "bench_vulkan_device.h"
@@ -128,7 +129,8 @@ public:
             const uint32_t color = (i * 0x01030507u) | 0xFFu;
             if (!shaded) {
                 rdp.setOtherMode(FillCycle | NoDither, 0);
-                rdp.setFillColor(color);
+                // Both halves alike, as games pack a 16-bit fill colour.
+                rdp.setFillColor(((color >> 16) << 16) | (color >> 16));
                 rdp.fillRect(x * 4, y * 4, (x + 31) * 4, (y + 31) * 4);
             } else if (i % 2 == 0) {
                 rdp.setOtherMode(OneCycle | NoDither | BilinearFilter, 0);
@@ -144,6 +146,9 @@ public:
             }
         }
         state->fullSync();
+        // No workload thread runs here: the frame was drawn at its full synchronisation.
+        std::lock_guard lock(queue->cursorMutex);
+        queue->processingCursor = queue->writeCursor;
     }
 
 private:

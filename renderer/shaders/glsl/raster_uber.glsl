@@ -296,6 +296,12 @@ void main() {
         texel1 = indices.rdpTileCount > 1u ? sampleTile(indices.rdpTileIndex + 1u, vertexTexcoord, filterMode, 1u)
                                            : texel0;
     }
+    // A draw the inspector highlights shows its highlight colour (0xRRGGBBAA) instead.
+    if (indices.highlightColor != 0u) {
+        resultColor = unpackUnorm4x8(indices.highlightColor).abgr;
+        pixelAlpha = vec4(1.0);
+        return;
+    }
     if (copyCycle) {
         // The texel goes to memory unchanged; alpha compare keeps only texels with alpha.
         if ((params.omL & AlphaCompareOn) != 0u && texel0.a < 0.5) {
