@@ -76,6 +76,9 @@ struct Draw {
     float ditherNoiseStrength = 0.0f;
     uint32_t textureIndex = 0; // the slot holding the texture; every other slot holds a blank one
     uint32_t vertexCount = 6;  // 3 draws only the triangle below the anti-diagonal, x + y < side
+    // Flat shading: only each triangle's first vertex has the shade colour, the others
+    // are black, and the smooth-shade flag is clear; the shade is the first vertex's.
+    bool flatShaded = false;
 };
 
 constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5, CvgDstShift = 8,
@@ -399,7 +402,9 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     indices.rdpTileIndex = 0;
     indices.rdpTileCount = uint32_t(d.tiles.size());
     // Flag 1: a rectangle, whose positions are device coordinates already.
-    const uint32_t renderParams[5] = {d.combine.L, d.combine.H, d.omL, d.omH, 1};
+    constexpr uint32_t rectangleFlag = 1, smoothShadeFlag = 1u << 3;
+    const uint32_t renderParams[5] = {d.combine.L, d.combine.H, d.omL, d.omH,
+                                      rectangleFlag | (d.flatShaded ? 0 : smoothShadeFlag)};
     std::vector<Vexo::RDPTile> tiles = d.tiles;
     std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
     for (Vexo::GPUTile& g : gpuTiles) {
@@ -459,7 +464,13 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     const float texcoords[6][2] = {{lo, lo}, {hi, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {lo, hi}};
     const uint32_t vertexCount = d.vertexCount;
     float colors[6][4];
-    for (auto& c : colors) std::copy(shadeColor.begin(), shadeColor.end(), c);
+    for (uint32_t v = 0; v < 6; v++) {
+        const bool black = d.flatShaded && v != 0 && v != 3; // the triangles' first vertices keep the colour
+        std::fill(std::begin(colors[v]), std::end(colors[v]), 0.0f);
+        if (!black) {
+            std::copy(shadeColor.begin(), shadeColor.end(), colors[v]);
+        }
+    }
     auto positionBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, positions,
                                      sizeof(positions));
     auto texcoordBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, texcoords,
@@ -600,6 +611,9 @@ std::vector<Draw> drawTable() {
     table.push_back(oneCycle("key scale / primitive LOD fraction", 6, 6));
     table.push_back(oneCycle("primitive alpha", 10, 3));
     table.push_back(oneCycle("shade alpha", 11, 4));
+    Draw flat = oneCycle("flat shading: the first vertex's shade", 4, 4);
+    flat.flatShaded = true;
+    table.push_back(flat);
     table.push_back(oneCycle("environment alpha", 12, 5));
     table.push_back(oneCycle("primitive LOD fraction", 14, 6));
     table.push_back(oneCycle("K5", 15, 3));
