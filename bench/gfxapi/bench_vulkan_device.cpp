@@ -45,11 +45,19 @@ struct BenchDevice {
     }
 };
 
+BenchDevice& sharedBenchDevice() {
+    static BenchDevice shared;
+    return shared;
+}
+
 } // namespace
 
 VulkanDevice* benchVulkanDevice() {
-    static BenchDevice shared;
-    return static_cast<VulkanDevice*>(shared.device.get());
+    return static_cast<VulkanDevice*>(sharedBenchDevice().device.get());
+}
+
+VulkanInterface* benchVulkanInterface() {
+    return sharedBenchDevice().device != nullptr ? sharedBenchDevice().renderInterface.get() : nullptr;
 }
 
 } // namespace pravik

@@ -6,8 +6,11 @@
 namespace pravik {
 
 class VulkanDevice;
+class VulkanInterface;
 
 /// Null when no instance or device could be made.
 VulkanDevice* benchVulkanDevice();
+/// The instance the device was made from; null without a device.
+VulkanInterface* benchVulkanInterface();
 
 } // namespace pravik

@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint32_t TextureLODBit = rcp::G_TL_LOD;
 constexpr uint32_t TLUTMask = rcp::OtherModeH::TextureLUT.mask();
+constexpr uint32_t TLUTEnableBit = 0x8000; // the field's top bit; the lower one only names the palette's type
 constexpr uint32_t PointLightingGeometryBit = rcp::f3dex2::G_LIGHTING_POSITIONAL;
 constexpr uint8_t ClampBit = rcp::G_TX_CLAMP;
 constexpr uint16_t Unbounded = 0xFFFF;
@@ -237,7 +238,7 @@ void State::rebuildDrawTiles() {
         cpu.valid = 1;
         cpu.tile = tile;
         cpu.textureHash = rdp->tileReplacementHash[n];
-        cpu.tlut = otherModeHigh & TLUTMask;
+        cpu.tlut = (otherModeHigh & TLUTEnableBit) != 0 ? otherModeHigh & TLUTMask : 0;
         cpu.lineWidth = tile.splitsRGBA32() ? uint32_t{tile.line} << 2 : uint32_t{tile.line} << (4 - (tile.siz & 3));
         cpu.sampleWidth = sampleSize(tile.uls, tile.lrs, tile.masks, tile.cms);
         cpu.sampleHeight = sampleSize(tile.ult, tile.lrt, tile.maskt, tile.cmt);

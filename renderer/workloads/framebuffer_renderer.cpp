@@ -194,6 +194,28 @@ void FramebufferRenderer::updateTextureCache(TextureCache* textureCache) {
     tileCopyBarriers.clear();
 }
 
+namespace {
+
+// The odd columns of a 16-bit fill whose halves differ, after the whole rectangle was
+// cleared with the high half: one clear each with the low half.
+void appendOddColumnClears(const RasterInstruction& whole, const DrawCall& call, const WideScreenScene& wide,
+                           std::vector<RasterInstruction>& instructions, std::vector<uint32_t>& indices) {
+    const std::array<float, 4> odd = rgba16ToFloat4(call.fillColor & 0xFFFF);
+    const int32_t last = call.rect.right(false);
+    for (int32_t x = call.rect.left(false) | 1; x <= last; x += 2) {
+        DrawCall column = call;
+        column.rect = FixedRect(x * 4, call.rect.uly, x * 4 + 3, call.rect.lry);
+        RasterInstruction instruction = whole;
+        instruction.clear.rect = toRenderRect(clearRectangle(wide, column));
+        std::copy(odd.begin(), odd.end(), instruction.clear.value);
+        instruction.scissor = instruction.clear.rect;
+        indices.push_back(static_cast<uint32_t>(instructions.size()));
+        instructions.push_back(instruction);
+    }
+}
+
+} // namespace
+
 void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
     const uint32_t n = sceneCounter++;
     while (sceneSlots.size() < n + 1) {
@@ -325,8 +347,10 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
                 if (highlightColor != 0) {
                     value = rgba32ToFloat4(highlightColor);
                 } else if (colorTarget != nullptr) {
+                    // A 16-bit fill writes the register's high half on even pixels (the odd
+                    // ones follow when the halves differ).
                     value = pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
-                                                     : rgba16ToFloat4(call.fillColor & 0xFFFF);
+                                                     : rgba16ToFloat4(call.fillColor >> 16);
                 } else {
                     value[0] = depth16ToFloat(call.fillColor & 0xFFFF);
                 }
@@ -412,6 +436,10 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
             }
             indexList.push_back(static_cast<uint32_t>(instructionList.size()));
             instructionList.push_back(instruction);
+            if (instruction.type == RasterInstructionType::Clear && colorTarget != nullptr && highlightColor == 0 &&
+                pair.colorImage.siz == 2 && (call.fillColor >> 16) != (call.fillColor & 0xFFFF)) {
+                appendOddColumnClears(instruction, call, wide, instructionList, indexList);
+            }
             ++recorded;
         }
     }

@@ -138,11 +138,13 @@ constexpr uint32_t G_MTX_NOPUSH_BIT = 1, G_MTX_LOAD = 2, G_MTX_PROJECTION = 4; /
 constexpr uint32_t G_SHADE = 0x4, G_SHADING_SMOOTH = 0x200000;
 constexpr uint32_t G_IM_FMT_RGBA = 0, G_IM_SIZ_16b = 2;
 
-// Other modes: dithering off; fill, or one cycle with point sampling and an opaque
-// surface blend (colour in, alpha 1).
+// Other modes: dithering off; fill, or one cycle with point sampling, the texture
+// filter's bilinear bits set as games set them (clear, they select the YUV conversion),
+// and an opaque surface blend (colour in, alpha 1).
 constexpr uint32_t no_dither = (3u << 6) | (3u << 4);
+constexpr uint32_t texture_filter_bits = 6u << 9;
 constexpr uint32_t fill_mode_high = (3u << 20) | no_dither;
-constexpr uint32_t one_cycle_high = no_dither;
+constexpr uint32_t one_cycle_high = no_dither | texture_filter_bits;
 constexpr uint32_t opaque_surface_low = (3u << 26) | (2u << 18) | (3u << 24) | (2u << 16) | 0x4000u;
 
 /// A one-cycle combine passing `colour` and `alpha` through: (0 - 0) * 0 + input.

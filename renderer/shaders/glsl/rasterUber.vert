@@ -18,6 +18,7 @@ layout(location = 2) in vec4 inColor;
 
 layout(location = 0) out vec4 vertexColor;
 layout(location = 1) out vec2 vertexTexcoord;
+layout(location = 2) flat out vec4 vertexFlatColor; // the first vertex's, for flat shading
 
 const uint RectangleFlag = 1u; // render parameters' flags: the draw is a rectangle
 
@@ -34,5 +35,6 @@ void main() {
     const vec2 placed = position.xy * gRaster.screenScale + gRaster.screenOffset * position.w;
     gl_Position = vec4(placed.x, -placed.y, position.z, position.w);
     vertexColor = inColor;
+    vertexFlatColor = inColor;
     vertexTexcoord = inTexcoord;
 }

@@ -7,10 +7,11 @@
 // alpha, which the pass's blend leaves out of the target.
 layout(location = 0) in vec4 vertexColor;
 layout(location = 1) in vec2 vertexTexcoord;
+layout(location = 2) flat in vec4 vertexFlatColor;
 
 layout(location = 0) out vec4 resultColor;
 
 void main() {
     const float noise = rasterNoise(uvec2(gl_FragCoord.xy), DITHER_NOISE_SEED);
-    resultColor = vec4(vec3(noise * gFrame.ditherNoiseStrength / 255.0), vertexColor.a * vertexTexcoord.x);
+    resultColor = vec4(vec3(noise * gFrame.ditherNoiseStrength / 255.0), vertexColor.a * vertexTexcoord.x * vertexFlatColor.a);
 }

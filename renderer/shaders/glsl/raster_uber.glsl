@@ -29,6 +29,7 @@ layout(set = 3, binding = 2) uniform texture2D gBackgroundDepth;
 
 layout(location = 0) in vec4 vertexColor;
 layout(location = 1) in vec2 vertexTexcoord;
+layout(location = 2) flat in vec4 vertexFlatColor;
 
 layout(location = 0, index = 0) out vec4 resultColor;
 layout(location = 0, index = 1) out vec4 pixelAlpha;
@@ -44,6 +45,8 @@ const uint ForceBlend = 1u << 14;
 // Other mode high.
 const uint CycleShift = 20u;
 const uint FilterShift = 12u;
+// Render parameter flags.
+const uint SmoothShadeFlag = 1u << 3;
 // GPU tile flags.
 const uint TileReplaced = 1u << 1;
 
@@ -84,7 +87,9 @@ vec4 sampleTile(uint tileIndex, vec2 texcoord, uint filterMode, uint texel) {
 #ifdef RASTER_TEXTURE_SLOTS
     gpu.textureIndex = bitfieldExtract(gRaster.padding, int(texel * 16u), 16);
 #endif
-    const vec2 st = texcoord * vec2(tile.shifts, tile.shiftt) - vec2(tile.uls, tile.ult);
+    // The RDP's coordinates have five fraction bits: rounded to them, a coordinate that
+    // interpolation leaves a hair below a texel boundary it lies on is on it again.
+    const vec2 st = round((texcoord * vec2(tile.shifts, tile.shiftt) - vec2(tile.uls, tile.ult)) * 32.0) / 32.0;
     const ivec2 base = ivec2(floor(st));
     if (filterMode == 0u) {
         return fetchTexel(tile, gpu, base);
@@ -106,24 +111,31 @@ vec4 sampleTile(uint tileIndex, vec2 texcoord, uint filterMode, uint texel) {
 
 // ---- Colour combiner ---------------------------------------------------------------
 
+// The combiner works as the RDP does, in integers: colours of 8 bits, the first
+// cycle's result a 9-bit signed value that reaches the second cycle unclamped; only the
+// last cycle's result is clamped to 0..255.
 struct CombinerInputs {
-    vec4 combined;
-    vec4 texel0;
-    vec4 texel1;
-    vec4 prim;
-    vec4 shade;
-    vec4 env;
-    vec3 keyCenter;
-    vec3 keyScale;
-    float lodFraction;
-    float primLodFraction;
-    float noise;
-    float k4;
-    float k5;
+    ivec4 combined;
+    ivec4 texel0;
+    ivec4 texel1;
+    ivec4 prim;
+    ivec4 shade;
+    ivec4 env;
+    ivec3 keyCenter;
+    ivec3 keyScale;
+    int lodFraction;
+    int primLodFraction;
+    int noise;
+    int k4;
+    int k5;
 };
 
+ivec4 to8Bits(vec4 v) {
+    return ivec4(round(clamp(v, 0.0, 1.0) * 255.0));
+}
+
 // Colour inputs by the interpreter's numbering (C_COMBINED = 0 ... C_ZERO = 20).
-vec3 colorInput(uint code, CombinerInputs i) {
+ivec3 colorInput(uint code, CombinerInputs i) {
     switch (code) {
     case 0u: return i.combined.rgb;
     case 1u: return i.texel0.rgb;
@@ -133,24 +145,24 @@ vec3 colorInput(uint code, CombinerInputs i) {
     case 5u: return i.env.rgb;
     case 6u: return i.keyCenter;
     case 7u: return i.keyScale;
-    case 8u: return vec3(i.combined.a);
-    case 9u: return vec3(i.texel0.a);
-    case 10u: return vec3(i.texel1.a);
-    case 11u: return vec3(i.prim.a);
-    case 12u: return vec3(i.shade.a);
-    case 13u: return vec3(i.env.a);
-    case 14u: return vec3(i.lodFraction);
-    case 15u: return vec3(i.primLodFraction);
-    case 16u: return vec3(i.noise);
-    case 17u: return vec3(i.k4);
-    case 18u: return vec3(i.k5);
-    case 19u: return vec3(1.0);
-    default: return vec3(0.0);
+    case 8u: return ivec3(i.combined.a);
+    case 9u: return ivec3(i.texel0.a);
+    case 10u: return ivec3(i.texel1.a);
+    case 11u: return ivec3(i.prim.a);
+    case 12u: return ivec3(i.shade.a);
+    case 13u: return ivec3(i.env.a);
+    case 14u: return ivec3(i.lodFraction);
+    case 15u: return ivec3(i.primLodFraction);
+    case 16u: return ivec3(i.noise);
+    case 17u: return ivec3(i.k4);
+    case 18u: return ivec3(i.k5);
+    case 19u: return ivec3(256);
+    default: return ivec3(0);
     }
 }
 
 // Alpha inputs by the interpreter's numbering (A_COMBINED = 0 ... A_ZERO = 9).
-float alphaInput(uint code, CombinerInputs i) {
+int alphaInput(uint code, CombinerInputs i) {
     switch (code) {
     case 0u: return i.combined.a;
     case 1u: return i.texel0.a;
@@ -160,8 +172,8 @@ float alphaInput(uint code, CombinerInputs i) {
     case 5u: return i.env.a;
     case 6u: return i.lodFraction;
     case 7u: return i.primLodFraction;
-    case 8u: return 1.0;
-    default: return 0.0;
+    case 8u: return 256;
+    default: return 0;
     }
 }
 
@@ -173,8 +185,15 @@ uint colorD(uint f) { return f <= 5u ? f : (f == 6u ? 19u : 20u); }
 uint alphaABD(uint f) { return f <= 5u ? f : (f == 6u ? 8u : 9u); }
 uint alphaC(uint f) { return f == 0u ? 6u : (f <= 5u ? f : (f == 6u ? 7u : 9u)); }
 
-// One cycle of (A - B) * C + D for colour and alpha, clamped to [0, 1].
-vec4 combineCycle(uint w0, uint w1, bool second, CombinerInputs i) {
+// A sum kept in the RDP's nine bits: 0x180-0x1FF are the negative values, 0x100-0x17F
+// the ones that went past 255 (the constant one is 0x100).
+ivec4 nineBits(ivec4 v) {
+    const ivec4 w = v & 511;
+    return w - 512 * ivec4(greaterThanEqual(w, ivec4(384)));
+}
+
+// One cycle of ((A - B) x C + D x 256 + 128) >> 8 for colour and alpha, in nine bits.
+ivec4 combineCycle(uint w0, uint w1, bool second, CombinerInputs i) {
     uint ca, cb, cc, cd, aa, ab, ac, ad;
     if (!second) {
         ca = bitsOf(w0, 20u, 4u); cb = bitsOf(w1, 28u, 4u); cc = bitsOf(w0, 15u, 5u); cd = bitsOf(w1, 15u, 3u);
@@ -183,11 +202,11 @@ vec4 combineCycle(uint w0, uint w1, bool second, CombinerInputs i) {
         ca = bitsOf(w0, 5u, 4u); cb = bitsOf(w1, 24u, 4u); cc = bitsOf(w0, 0u, 5u); cd = bitsOf(w1, 6u, 3u);
         aa = bitsOf(w1, 21u, 3u); ab = bitsOf(w1, 3u, 3u); ac = bitsOf(w1, 18u, 3u); ad = bitsOf(w1, 0u, 3u);
     }
-    const vec3 rgb = (colorInput(colorA(ca), i) - colorInput(colorB(cb), i)) * colorInput(colorC(cc), i) +
-                     colorInput(colorD(cd), i);
-    const float a = (alphaInput(alphaABD(aa), i) - alphaInput(alphaABD(ab), i)) * alphaInput(alphaC(ac), i) +
-                    alphaInput(alphaABD(ad), i);
-    return clamp(vec4(rgb, a), 0.0, 1.0);
+    const ivec3 rgb = ((colorInput(colorA(ca), i) - colorInput(colorB(cb), i)) * colorInput(colorC(cc), i) +
+                       colorInput(colorD(cd), i) * 256 + 128) >> 8;
+    const int a = ((alphaInput(alphaABD(aa), i) - alphaInput(alphaABD(ab), i)) * alphaInput(alphaC(ac), i) +
+                   alphaInput(alphaABD(ad), i) * 256 + 128) >> 8;
+    return nineBits(ivec4(rgb, a));
 }
 
 // ---- Blender -----------------------------------------------------------------------
@@ -252,6 +271,7 @@ void main() {
     const RDPParams rdp = gRDPParams[indices.instanceIndex];
     const uint cycleType = bitsOf(params.omH, CycleShift, 2u);
     const bool twoCycles = cycleType == 1u;
+    const bool copyCycle = cycleType == 2u;
     const uvec2 nativePixel = uvec2(gl_FragCoord.xy / max(gFramebuffer.resolutionScale, vec2(1e-6)));
 
     float depth = gl_FragCoord.z;
@@ -267,42 +287,63 @@ void main() {
     }
     gl_FragDepth = depth;
 
-    CombinerInputs inputs;
-    inputs.combined = vec4(0.0);
-    inputs.texel0 = vec4(0.0);
-    inputs.texel1 = vec4(0.0);
+    vec4 texel0 = vec4(0.0);
+    vec4 texel1 = vec4(0.0);
     if (indices.rdpTileCount > 0u) {
-        const uint filterMode = bitsOf(params.omH, FilterShift, 2u);
-        inputs.texel0 = sampleTile(indices.rdpTileIndex, vertexTexcoord, filterMode, 0u);
-        inputs.texel1 = indices.rdpTileCount > 1u
-                            ? sampleTile(indices.rdpTileIndex + 1u, vertexTexcoord, filterMode, 1u)
-                            : inputs.texel0;
+        // Copy cycles take the texel as it is, without filtering.
+        const uint filterMode = copyCycle ? 0u : bitsOf(params.omH, FilterShift, 2u);
+        texel0 = sampleTile(indices.rdpTileIndex, vertexTexcoord, filterMode, 0u);
+        texel1 = indices.rdpTileCount > 1u ? sampleTile(indices.rdpTileIndex + 1u, vertexTexcoord, filterMode, 1u)
+                                           : texel0;
     }
-    inputs.prim = rdp.primColor;
-    inputs.shade = vertexColor;
-    inputs.env = rdp.envColor;
-    inputs.keyCenter = vec3(rdp.keyCenter[0], rdp.keyCenter[1], rdp.keyCenter[2]);
-    inputs.keyScale = vec3(rdp.keyScale[0], rdp.keyScale[1], rdp.keyScale[2]);
-    const float lod = max(length(dFdx(vertexTexcoord)), length(dFdy(vertexTexcoord)));
-    inputs.lodFraction = lod < 1.0 ? 0.0 : lod / exp2(floor(log2(lod))) - 1.0;
-    inputs.primLodFraction = rdp.primLOD.x;
-    inputs.noise = rasterNoise(nativePixel, 0u);
-    inputs.k4 = float(rdp.convertK[4]) / 255.0;
-    inputs.k5 = float(rdp.convertK[5]) / 255.0;
+    // A draw the inspector highlights shows its highlight colour (0xRRGGBBAA) instead.
+    if (indices.highlightColor != 0u) {
+        resultColor = unpackUnorm4x8(indices.highlightColor).abgr;
+        pixelAlpha = vec4(1.0);
+        return;
+    }
+    if (copyCycle) {
+        // The texel goes to memory unchanged; alpha compare keeps only texels with alpha.
+        if ((params.omL & AlphaCompareOn) != 0u && texel0.a < 0.5) {
+            discard;
+        }
+        resultColor = texel0;
+        pixelAlpha = vec4(1.0);
+        return;
+    }
 
-    vec4 combined;
+    CombinerInputs inputs;
+    inputs.combined = ivec4(0);
+    inputs.texel0 = to8Bits(texel0);
+    inputs.texel1 = to8Bits(texel1);
+    inputs.prim = to8Bits(rdp.primColor);
+    // Flat shading takes the first vertex's colour for the whole triangle.
+    const vec4 shade = (params.flags & SmoothShadeFlag) != 0u ? vertexColor : vertexFlatColor;
+    inputs.shade = to8Bits(shade);
+    inputs.env = to8Bits(rdp.envColor);
+    inputs.keyCenter = to8Bits(vec4(rdp.keyCenter[0], rdp.keyCenter[1], rdp.keyCenter[2], 0.0)).rgb;
+    inputs.keyScale = to8Bits(vec4(rdp.keyScale[0], rdp.keyScale[1], rdp.keyScale[2], 0.0)).rgb;
+    const float lod = max(length(dFdx(vertexTexcoord)), length(dFdy(vertexTexcoord)));
+    inputs.lodFraction = lod < 1.0 ? 0 : min(int((lod / exp2(floor(log2(lod))) - 1.0) * 256.0), 255);
+    inputs.primLodFraction = min(int(round(rdp.primLOD.x * 256.0)), 255);
+    inputs.noise = int(rasterNoise(nativePixel, 0u) * 256.0);
+    inputs.k4 = rdp.convertK[4];
+    inputs.k5 = rdp.convertK[5];
+
+    ivec4 combinedBits;
     if (twoCycles) {
         inputs.combined = combineCycle(params.ccL, params.ccH, false, inputs);
         // In the second cycle the texel units have moved on: texel 0 reads texel 1's
         // result and texel 1 the next pixel's texel 0, taken as this pixel's.
-        const vec4 texel0 = inputs.texel0;
+        const ivec4 firstTexel0 = inputs.texel0;
         inputs.texel0 = inputs.texel1;
-        inputs.texel1 = texel0;
-        combined = combineCycle(params.ccL, params.ccH, true, inputs);
+        inputs.texel1 = firstTexel0;
+        combinedBits = combineCycle(params.ccL, params.ccH, true, inputs);
     } else {
         // A one-cycle mode runs the second cycle's fields.
-        combined = combineCycle(params.ccL, params.ccH, true, inputs);
+        combinedBits = combineCycle(params.ccL, params.ccH, true, inputs);
     }
+    const vec4 combined = vec4(clamp(combinedBits, 0, 255)) / 255.0;
 
     // Alpha compare, against the blend colour's alpha or a noise threshold, in 8-bit steps.
     if ((params.omL & AlphaCompareOn) != 0u) {
@@ -326,18 +367,21 @@ void main() {
     const bool blendOn = (params.omL & ForceBlend) != 0u;
     BlendTerm blended;
     if (twoCycles) {
-        const BlendTerm first = blendCycle(params.omL, false, pixel, blendAlpha, vertexColor.a, rdp);
-        blended = blendOn ? blendCycle(params.omL, true, first, blendAlpha, vertexColor.a, rdp)
+        const BlendTerm first = blendCycle(params.omL, false, pixel, blendAlpha, shade.a, rdp);
+        blended = blendOn ? blendCycle(params.omL, true, first, blendAlpha, shade.a, rdp)
                           : blendPassThrough(params.omL, true, first, rdp);
     } else {
-        blended = blendOn ? blendCycle(params.omL, false, pixel, blendAlpha, vertexColor.a, rdp)
+        blended = blendOn ? blendCycle(params.omL, false, pixel, blendAlpha, shade.a, rdp)
                           : blendPassThrough(params.omL, false, pixel, rdp);
     }
 
-    // Coverage destination: clamp keeps the pixel's alpha, wrap adds coverage (through
-    // the coverage-add pipelines), full writes one, save adds nothing.
+    // Coverage destination: clamp writes the pixel's coverage with memory's under it, wrap
+    // adds it (through the coverage-add pipelines), full writes one, save adds nothing.
     const uint cvgDst = bitsOf(params.omL, 8u, 2u);
-    const float outAlpha = cvgDst == 0u ? blendAlpha : (cvgDst == 1u ? coverage : (cvgDst == 2u ? 1.0 : 0.0));
+    // Clamp adds the pixel's coverage to memory's, up to full: each covered sample holds
+    // full coverage (times alpha with CVG_X_ALPHA), so the resolved pixel holds its share.
+    const float sampleCoverage = (params.omL & CvgTimesAlpha) != 0u ? combined.a : 1.0;
+    const float outAlpha = cvgDst == 0u ? sampleCoverage : (cvgDst == 1u ? coverage : (cvgDst == 2u ? 1.0 : 0.0));
 
     const float weight = 1.0 - blended.w;
     resultColor = vec4(weight > 0.0 ? blended.k / weight : vec3(0.0), outAlpha);

@@ -19,6 +19,7 @@ layout(push_constant) uniform TextureDecodeCB {
 layout(set = 0, binding = 1) uniform utexture1D TMEM;
 layout(set = 0, binding = 2, rgba32f) uniform writeonly image2D RGBA32;
 
+const uint tlutEnable = 0x8000u; // the lower bit alone only names a palette type
 const uint tlutRGBA16 = 0x8000u;
 const uint tlutIA16 = 0xC000u;
 
@@ -51,7 +52,7 @@ vec4 decode(uvec2 texel) {
     const uint fmt = gConstants.fmt;
     const uint siz = gConstants.siz;
     const bool rgba32 = fmt == 0u && siz == 3u;
-    const bool palettized = gConstants.tlut > 0u;
+    const bool palettized = (gConstants.tlut & tlutEnable) != 0u;
     const uint s = rgba32 ? 2u : siz;
     // 32-bit RGBA and palettized texels live in the low half of TMEM.
     const uint mask = (rgba32 || palettized) ? 2047u : 4095u;

@@ -76,6 +76,9 @@ struct Draw {
     float ditherNoiseStrength = 0.0f;
     uint32_t textureIndex = 0; // the slot holding the texture; every other slot holds a blank one
     uint32_t vertexCount = 6;  // 3 draws only the triangle below the anti-diagonal, x + y < side
+    // Flat shading: only each triangle's first vertex has the shade colour, the others
+    // are black, and the smooth-shade flag is clear; the shade is the first vertex's.
+    bool flatShaded = false;
 };
 
 constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5, CvgDstShift = 8,
@@ -150,9 +153,10 @@ V4 lerp(const V4& a, const V4& b, float f) {
     return r;
 }
 
+// Coordinates with the RDP's five fraction bits.
 V4 sampleTile(const Draw& draw, const Vexo::RDPTile& t, float tcx, float tcy) {
-    const float s = tcx * t.shifts - t.uls;
-    const float u = tcy * t.shiftt - t.ult;
+    const float s = std::round((tcx * t.shifts - t.uls) * 32.0f) / 32.0f;
+    const float u = std::round((tcy * t.shiftt - t.ult) * 32.0f) / 32.0f;
     const int s0 = int(std::floor(s));
     const int u0 = int(std::floor(u));
     if (((draw.omH >> 12) & 3) == 0) {
@@ -218,21 +222,23 @@ float alphaValue(uint32_t code, const Inputs& in) {
     }
 }
 
+// A cycle's sums; only the last cycle's result is clamped (the first reaches the second signed).
 V4 combineCycle(const Vexo::CombineWords& words, bool second, const Inputs& in) {
     using K = Vexo::CombinerInputKind;
+    const float low = second ? 0.0f : -1.0f, high = second ? 1.0f : 2.0f;
     V4 out;
     for (int c = 0; c < 3; c++) {
         const float a = colorValue(Vexo::colorInput(words, K::A, second), in, c);
         const float b = colorValue(Vexo::colorInput(words, K::B, second), in, c);
         const float m = colorValue(Vexo::colorInput(words, K::C, second), in, c);
         const float d = colorValue(Vexo::colorInput(words, K::D, second), in, c);
-        out[c] = std::clamp((a - b) * m + d, 0.0f, 1.0f);
+        out[c] = std::clamp((a - b) * m + d, low, high);
     }
     const float a = alphaValue(Vexo::alphaInput(words, K::A, second), in);
     const float b = alphaValue(Vexo::alphaInput(words, K::B, second), in);
     const float m = alphaValue(Vexo::alphaInput(words, K::C, second), in);
     const float d = alphaValue(Vexo::alphaInput(words, K::D, second), in);
-    out[3] = std::clamp((a - b) * m + d, 0.0f, 1.0f);
+    out[3] = std::clamp((a - b) * m + d, low, high);
     return out;
 }
 
@@ -309,7 +315,8 @@ Pixel reference(const Draw& draw, uint32_t x, uint32_t y,
                       : blendColorInput((draw.omL >> 30) & 3, combined, rdp);
     }
     const uint32_t cvgDst = (draw.omL >> CvgDstShift) & 3;
-    out[3] = cvgDst == 0 ? blendAlpha : cvgDst == 1 ? coverage : cvgDst == 2 ? 1.0f : 0.0f;
+    // Clamp writes the pixel's coverage (full here, memory's under it); wrap adds it.
+    out[3] = cvgDst <= 1 ? coverage : cvgDst == 2 ? 1.0f : 0.0f;
     if (pipelineCvgAdd(draw)) {
         out[3] = std::min(1.0f, out[3] + memoryColor[3]);
     }
@@ -395,7 +402,9 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     indices.rdpTileIndex = 0;
     indices.rdpTileCount = uint32_t(d.tiles.size());
     // Flag 1: a rectangle, whose positions are device coordinates already.
-    const uint32_t renderParams[5] = {d.combine.L, d.combine.H, d.omL, d.omH, 1};
+    constexpr uint32_t rectangleFlag = 1, smoothShadeFlag = 1u << 3;
+    const uint32_t renderParams[5] = {d.combine.L, d.combine.H, d.omL, d.omH,
+                                      rectangleFlag | (d.flatShaded ? 0 : smoothShadeFlag)};
     std::vector<Vexo::RDPTile> tiles = d.tiles;
     std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
     for (Vexo::GPUTile& g : gpuTiles) {
@@ -455,7 +464,13 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     const float texcoords[6][2] = {{lo, lo}, {hi, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {lo, hi}};
     const uint32_t vertexCount = d.vertexCount;
     float colors[6][4];
-    for (auto& c : colors) std::copy(shadeColor.begin(), shadeColor.end(), c);
+    for (uint32_t v = 0; v < 6; v++) {
+        const bool black = d.flatShaded && v != 0 && v != 3; // the triangles' first vertices keep the colour
+        std::fill(std::begin(colors[v]), std::end(colors[v]), 0.0f);
+        if (!black) {
+            std::copy(shadeColor.begin(), shadeColor.end(), colors[v]);
+        }
+    }
     auto positionBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, positions,
                                      sizeof(positions));
     auto texcoordBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, texcoords,
@@ -596,6 +611,9 @@ std::vector<Draw> drawTable() {
     table.push_back(oneCycle("key scale / primitive LOD fraction", 6, 6));
     table.push_back(oneCycle("primitive alpha", 10, 3));
     table.push_back(oneCycle("shade alpha", 11, 4));
+    Draw flat = oneCycle("flat shading: the first vertex's shade", 4, 4);
+    flat.flatShaded = true;
+    table.push_back(flat);
     table.push_back(oneCycle("environment alpha", 12, 5));
     table.push_back(oneCycle("primitive LOD fraction", 14, 6));
     table.push_back(oneCycle("K5", 15, 3));
@@ -643,7 +661,8 @@ std::vector<Draw> drawTable() {
     memory.omL = ForceBlend | blender(0, 0, 1, 0, false);
     table.push_back(memory);
     Draw memoryFirst = oneCycle("memory as the first input, blend colour by shade alpha", 5, 5);
-    memoryFirst.omL = ForceBlend | blender(1, 2, 2, 0, false);
+    // Coverage times alpha, so the written alpha tells the rules from a toy with alpha one.
+    memoryFirst.omL = ForceBlend | CvgTimesAlpha | blender(1, 2, 2, 0, false);
     table.push_back(memoryFirst);
     Draw fog = oneCycle("fog by shade alpha", 3, 3);
     fog.omL = ForceBlend | blender(3, 2, 0, 0, false);
@@ -654,7 +673,7 @@ std::vector<Draw> drawTable() {
     fogTwo.omL = ForceBlend | blender(3, 2, 0, 0, false) | blender(0, 0, 1, 0, true);
     table.push_back(fogTwo);
     Draw passThrough = oneCycle("no force blend: the first input passes", 3, 3);
-    passThrough.omL = blender(2, 0, 1, 0, false);
+    passThrough.omL = CvgTimesAlpha | blender(2, 0, 1, 0, false);
     table.push_back(passThrough);
 
     // Alpha compare against the blend colour's alpha (128): texel alphas 40, 127 fail,

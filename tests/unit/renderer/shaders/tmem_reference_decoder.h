@@ -56,8 +56,13 @@ enum class Kind {
     Black,      // YUV and unknown formats
 };
 
+/// The TLUT field's top bit turns the palette on; its lower bit alone only names a type.
+inline bool palettized(const TextureDecodeCB& cb) {
+    return (cb.tlut & 0x8000) != 0;
+}
+
 inline Kind kindOf(const TextureDecodeCB& cb) {
-    if (cb.tlut > 0) {
+    if (palettized(cb)) {
         return Kind::Palette;
     }
     const uint32_t fmt = cb.fmt;
@@ -80,7 +85,7 @@ class RowReader {
 public:
     RowReader(const Tmem& tmem, const TextureDecodeCB& cb, uint32_t y)
         : tmem(tmem), address(cb.address), stride(cb.stride), rowStart(y * cb.stride), oddRow((y & 1) != 0),
-          mask((cb.tlut > 0 || (cb.fmt == 0 && cb.siz == 3)) ? 2047 : 4095) {}
+          mask((palettized(cb) || (cb.fmt == 0 && cb.siz == 3)) ? 2047 : 4095) {}
 
     /// The byte at tile offset n, h selecting the high half of TMEM. Odd rows swap the
     /// two 32-bit words of every 64-bit TMEM word.

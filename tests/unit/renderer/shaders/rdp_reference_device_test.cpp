@@ -1,0 +1,267 @@
+// RDP commands drawn by the renderer on lavapipe, written back into RDRAM as RGBA 5551
+// and checked pixel by pixel against the console's rasteriser as its documentation
+// describes it: texture rectangles step their texture coordinates from the upper-left
+// corner one step per pixel; copy mode writes one texel per pixel, unchanged; a fill
+// writes the fill register's high half on even pixels and its low half on odd ones;
+// the colour combiner computes ((A - B) x C + D x 256 + 128) >> 8 in 9-bit signed
+// values and only its last cycle is clamped to 0..255.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "support/rdram_frame_device.h"
+
+namespace rdp_reference_device_test {
+namespace {
+
+constexpr uint32_t ColorAddress = 0x100000;
+constexpr uint32_t TextureAddress = 0x200000;
+constexpr uint32_t Width = 64, Height = 48;
+constexpr uint32_t TextureSize = 16;
+constexpr uint8_t FmtRGBA = 0, Siz16 = 2;
+constexpr uint16_t Background = 0x4211; // 8, 8, 8 with coverage
+
+// Other mode high: cycle types, no colour or alpha dither, bilinear-filter bits set as
+// games set them (their absence selects the YUV conversion), the TLUT field.
+constexpr uint32_t OneCycle = 0u << 20, TwoCycle = 1u << 20, CopyCycle = 2u << 20, FillCycle = 3u << 20;
+constexpr uint32_t NoDither = (3u << 6) | (3u << 4);
+constexpr uint32_t TextureFilterBits = 6u << 9;
+constexpr uint32_t TLUTTypeBitAlone = 0x4000;
+
+constexpr uint16_t rgba5551(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 1) {
+    return uint16_t((r << 11) | (g << 6) | (b << 1) | a);
+}
+
+// Every texel of the test texture is different: red and green count s and t.
+uint16_t texel(uint32_t s, uint32_t t) {
+    return rgba5551(s * 2 + 1, t * 3 + 2, (s + t) & 31);
+}
+
+// The set-combine words as one value: the first word (A and C of both cycles, alpha A
+// and C of the first) in the low half, the second in the high half. Colour selectors as
+// the RDP numbers them per slot, alpha likewise.
+struct CombineCycle {
+    uint32_t a, b, c, d, aa, ab, ac, ad;
+};
+uint64_t combine(const CombineCycle& first, const CombineCycle& second) {
+    const uint32_t low = (first.a << 20) | (first.c << 15) | (first.aa << 12) | (first.ac << 9) | (second.a << 5) |
+                         second.c;
+    const uint32_t high = (first.b << 28) | (second.b << 24) | (second.aa << 21) | (second.ac << 18) |
+                          (first.d << 15) | (first.ab << 12) | (first.ad << 9) | (second.d << 6) | (second.ab << 3) |
+                          second.ad;
+    return (uint64_t(high) << 32) | low;
+}
+// Selector values.
+constexpr uint32_t Combined = 0, Texel0 = 1, Prim = 3, Env = 5, ZeroA = 15, ZeroB = 15, ZeroC = 31, ZeroD = 7;
+constexpr uint32_t PrimAlphaC = 10, AlphaZero = 7, AlphaOne = 6, AlphaPrim = 3;
+constexpr CombineCycle PassTexel0 = {ZeroA, ZeroB, ZeroC, Texel0, AlphaZero, AlphaZero, AlphaZero, Texel0};
+constexpr CombineCycle PassPrim = {ZeroA, ZeroB, ZeroC, Prim, AlphaZero, AlphaZero, AlphaZero, AlphaPrim};
+
+class RDPReference : public Vexo::test::RDRAMFrameDevice {
+protected:
+    uint32_t pixelAddress(uint32_t x, uint32_t y) const { return ColorAddress + (y * Width + x) * 2; }
+    uint16_t pixel(uint32_t x, uint32_t y) const { return word16(pixelAddress(x, y)); }
+
+    void startFrame() {
+        for (uint32_t y = 0; y < Height; y++) {
+            for (uint32_t x = 0; x < Width; x++) {
+                setWord16(pixelAddress(x, y), Background);
+            }
+        }
+        rdp().setColorImage(FmtRGBA, Siz16, Width, ColorAddress);
+        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
+        // The frame starts from a filled framebuffer, not from what an earlier frame left on the GPU.
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor((uint32_t(Background) << 16) | Background);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+    }
+
+    // The texture into TMEM as tile 0: 16 x 16 texels of 16 bits, clamped at its edges.
+    void loadTexture(uint32_t otherModeHigh) {
+        for (uint32_t t = 0; t < TextureSize; t++) {
+            for (uint32_t s = 0; s < TextureSize; s++) {
+                setWord16(TextureAddress + (t * TextureSize + s) * 2, texel(s, t));
+            }
+        }
+        rdp().setOtherMode(otherModeHigh, 0);
+        rdp().setTextureImage(FmtRGBA, Siz16, TextureSize, TextureAddress);
+        rdp().setTile(0, FmtRGBA, Siz16, TextureSize * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().loadTile(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
+        rdp().setTileSize(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
+    }
+};
+
+// The renderer draws with four samples and places primitives half a pixel along, so that
+// the GPU's pixel centre falls on the RDP's sample point (the pixel's upper-left corner):
+// the first and the one-past-last pixel of each row and column of a rectangle are half
+// covered there. Those are left out; every other pixel must match.
+enum class Expect { Texel, Background, LeftOut };
+Expect classify(int32_t pixel, int32_t first, int32_t pastLast) {
+    if (pixel == first || pixel == pastLast) {
+        return Expect::LeftOut;
+    }
+    return pixel > first && pixel < pastLast ? Expect::Texel : Expect::Background;
+}
+
+int32_t ceilQuarters(int32_t quarters) {
+    return (quarters + 3) >> 2;
+}
+
+// A 1:1 rectangle 12 x 8 pixels from (ulx, uly) in quarter pixels with texture
+// coordinates (0, 0). The RDP draws the pixels whose upper-left corner lies inside
+// [ulx, lrx) x [uly, lry); s is S at x = ulx and steps DsDx per pixel; t is T on the
+// scanline that holds uly and steps DtDy per scanline. The texel is their floor.
+struct RectangleStart {
+    int32_t x, y; // pixels
+};
+
+TEST_F(RDPReference, OneToOneTextureRectanglesShowEachPixelsOwnTexelAtEverySubPosition) {
+    constexpr int32_t w = 12, h = 8;
+    for (const RectangleStart start : {RectangleStart{40, 30}, RectangleStart{41, 31}, RectangleStart{7, 4}}) {
+        for (int32_t fy = 0; fy < 4; fy++) {
+            for (int32_t fx = 0; fx < 4; fx++) {
+                startFrame();
+                const uint32_t high = OneCycle | NoDither | TextureFilterBits;
+                loadTexture(high);
+                rdp().setCombine(combine(PassTexel0, PassTexel0));
+                const int32_t ulx = start.x * 4 + fx, uly = start.y * 4 + fy;
+                const int32_t lrx = ulx + w * 4, lry = uly + h * 4;
+                rdp().texRect(ulx, uly, lrx, lry, 0, 0, 0, 1 << 10, 1 << 10, false);
+                fullSync();
+                for (int32_t y = 0; y < int32_t(Height); y++) {
+                    for (int32_t x = 0; x < int32_t(Width); x++) {
+                        const Expect ex = classify(x, ceilQuarters(ulx), ceilQuarters(lrx));
+                        const Expect ey = classify(y, ceilQuarters(uly), ceilQuarters(lry));
+                        if (ex == Expect::LeftOut || ey == Expect::LeftOut) {
+                            continue;
+                        }
+                        // s = (x - ulx / 4) x 1, t = (y - floor(uly / 4)) x 1, both not negative here.
+                        const uint32_t s = uint32_t((x * 4 - ulx) / 4);
+                        const uint32_t t = uint32_t(y - (uly >> 2));
+                        const bool inside = ex == Expect::Texel && ey == Expect::Texel;
+                        EXPECT_EQ(pixel(uint32_t(x), uint32_t(y)), inside ? texel(s, t) : Background)
+                            << "start (" << start.x << "," << start.y << ") + (" << fx << "/4," << fy << "/4), pixel "
+                            << x << "," << y;
+                    }
+                }
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+// Copy mode: four texels a clock, one per pixel, the lower-right corner inclusive, the
+// 16-bit texel written as it is (its alpha bit included). The combiner plays no part.
+TEST_F(RDPReference, ACopyModeSpriteWritesEachTexelToItsOwnPixel) {
+    startFrame();
+    const uint32_t high = CopyCycle | NoDither | TextureFilterBits;
+    loadTexture(high);
+    rdp().setCombine(0);
+    constexpr int32_t x0 = 21, y0 = 9, x1 = x0 + 15, y1 = y0 + 7;
+    rdp().texRect(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 0, 0, 0, 4 << 10, 1 << 10, false);
+    fullSync();
+    for (int32_t y = y0 - 2; y <= y1 + 2; y++) {
+        for (int32_t x = x0 - 2; x <= x1 + 2; x++) {
+            const Expect ex = classify(x, x0, x1 + 1), ey = classify(y, y0, y1 + 1);
+            if (ex == Expect::LeftOut || ey == Expect::LeftOut) {
+                continue;
+            }
+            const bool inside = ex == Expect::Texel && ey == Expect::Texel;
+            EXPECT_EQ(pixel(uint32_t(x), uint32_t(y)), inside ? texel(uint32_t(x - x0), uint32_t(y - y0)) : Background)
+                << x << "," << y;
+        }
+    }
+}
+
+// A fill of a 16-bit framebuffer writes the register's high half on even pixels.
+TEST_F(RDPReference, AFillWhoseHalvesDifferPutsTheHighHalfOnEvenPixels) {
+    startFrame();
+    constexpr uint16_t even = rgba5551(31, 0, 0), odd = rgba5551(0, 0, 31);
+    rdp().setOtherMode(FillCycle | NoDither, 0);
+    rdp().setFillColor((uint32_t(even) << 16) | odd);
+    rdp().fillRect(3 * 4, 2 * 4, 12 * 4, 5 * 4);
+    fullSync();
+    for (uint32_t y = 2; y <= 5; y++) {
+        for (uint32_t x = 3; x <= 12; x++) {
+            EXPECT_EQ(pixel(x, y), x % 2 == 0 ? even : odd) << x << "," << y;
+        }
+    }
+}
+
+// The coverage a clamp blend writes is the memory's plus the pixel's, clamped to full:
+// a fully covered pixel writes full coverage, whose top bit is the RGBA16 pixel's bit 0,
+// whatever its colour's alpha.
+TEST_F(RDPReference, AClampCoverageBlendWritesFullCoverageForAFullyCoveredPixel) {
+    startFrame();
+    rdp().setOtherMode(OneCycle | NoDither, 0); // clamp coverage, no blending
+    rdp().setCombine(combine(PassPrim, PassPrim));
+    rdp().setPrimColor(0, 0, 0xF8000040); // red, alpha a quarter
+    rdp().fillRect(4 * 4, 4 * 4, 10 * 4, 8 * 4);
+    fullSync();
+    for (uint32_t y = 5; y < 7; y++) {
+        for (uint32_t x = 5; x < 9; x++) {
+            EXPECT_EQ(pixel(x, y), rgba5551(31, 0, 0, 1)) << x << "," << y;
+        }
+    }
+}
+
+// The RDP's combiner in its own arithmetic: inputs of 8 bits (the combined value of the
+// first cycle 9 bits, signed), ((A - B) x C + D x 256 + 128) >> 8, kept as a 9-bit signed
+// value between the cycles and clamped to 0..255 only at the end.
+int32_t combineStep(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return ((a - b) * c + d * 256 + 128) >> 8;
+}
+int32_t finalClamp(int32_t value) {
+    return std::clamp(value, 0, 255);
+}
+
+TEST_F(RDPReference, TheValueTheColourCombinersFirstCycleHandsToTheSecondInTwoCycleModeIsTheSignedUnclampedResult) {
+    // First cycle (prim - env) x prim alpha, second (env - 0) x prim alpha + combined:
+    // where env is above prim the first cycle is negative and the second brings it back
+    // to about 0; clamped in between it would come back as env.
+    constexpr uint32_t prim = 0xFF2000FF, env = 0x0040FFFF;
+    startFrame();
+    rdp().setOtherMode(TwoCycle | NoDither, 0);
+    rdp().setCombine(combine({Prim, Env, PrimAlphaC, ZeroD, AlphaZero, AlphaZero, AlphaZero, AlphaOne},
+                             {Env, ZeroB, PrimAlphaC, Combined, AlphaZero, AlphaZero, AlphaZero, AlphaOne}));
+    rdp().setPrimColor(0, 0, prim);
+    rdp().setEnvColor(env);
+    rdp().fillRect(4 * 4, 4 * 4, 10 * 4, 8 * 4);
+    fullSync();
+
+    const auto channel = [](uint32_t color, uint32_t i) { return int32_t((color >> (24 - 8 * i)) & 0xFF); };
+    const int32_t primAlpha = channel(prim, 3);
+    uint32_t expected[3];
+    for (uint32_t i = 0; i < 3; i++) {
+        const int32_t first = combineStep(channel(prim, i), channel(env, i), primAlpha, 0);
+        expected[i] = uint32_t(finalClamp(combineStep(channel(env, i), 0, primAlpha, first))) >> 3;
+    }
+    ASSERT_EQ(expected[2], 0u) << "the reference's blue comes back to 0";
+    for (uint32_t y = 5; y < 7; y++) {
+        for (uint32_t x = 5; x < 9; x++) {
+            EXPECT_EQ(pixel(x, y), rgba5551(expected[0], expected[1], expected[2], 1)) << x << "," << y;
+        }
+    }
+}
+
+// The TLUT field's top bit turns the palette on; its lower bit alone only names the
+// palette's type, and the texture decodes as it is.
+TEST_F(RDPReference, ATextureWithOnlyThePaletteTypeBitSetDecodesWithoutAPalette) {
+    startFrame();
+    const uint32_t high = OneCycle | NoDither | TextureFilterBits | TLUTTypeBitAlone;
+    loadTexture(high);
+    rdp().setCombine(combine(PassTexel0, PassTexel0));
+    rdp().texRect(8 * 4, 8 * 4, 16 * 4, 12 * 4, 0, 0, 0, 1 << 10, 1 << 10, false);
+    fullSync();
+    for (uint32_t y = 9; y < 12; y++) {
+        for (uint32_t x = 9; x < 16; x++) {
+            EXPECT_EQ(pixel(x, y), texel(x - 8, y - 8)) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
+} // namespace rdp_reference_device_test
