@@ -18,7 +18,12 @@ uint32_t GuestModule::overlay_id() const {
 }
 
 uint32_t GuestModule::section_index() const {
-    return qev::module_section_index(overlay_id());
+    uint32_t index = section_index_.load(std::memory_order_relaxed);
+    if (index == 0) {
+        index = qev::module_section_index(overlay_id());
+        section_index_.store(index, std::memory_order_relaxed);
+    }
+    return index;
 }
 
 uint32_t GuestModule::base() const {

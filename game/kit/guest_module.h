@@ -11,6 +11,7 @@
 // siblings by guest address (GuestCall::call(module.address_of(offset))) and other
 // modules through their export tables (call_module_slot, GuestCall::call_export),
 // so that a routine patched at its entry is honoured by every caller.
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -51,6 +52,10 @@ private:
     RoutineTable routines_;
     uint32_t code_bytes_;
     std::span<const uint32_t> exports_;
+    // Looked up once: every cell and call address goes through base(), and the tag
+    // search is most of a short routine's cost. 0 = not yet (sections 0 and 1 are
+    // never a module's).
+    mutable std::atomic<uint32_t> section_index_{0};
 };
 
 } // namespace game::kit
