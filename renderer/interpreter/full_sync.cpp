@@ -415,15 +415,16 @@ void takeViewRectangle(Workload& workload, const VI& current) {
     workload.setViewSize(view.width, view.height, current.fbAddress(), current.fbSiz());
 }
 
-// With Present Early, the VI state, of the three the history keeps, that shows a
-// framebuffer this frame drew colour into: same address, the entry's view width as the
-// framebuffer's width and the same pixel size. Only the last pair of each colour image
-// counts, the last drawn is tried first, the entries in slot order.
+// The VI state, of the three the history keeps, that shows a framebuffer this frame drew
+// colour into: same address, the entry's view width as the framebuffer's width and the
+// same pixel size. Only the last pair of each colour image counts, the last drawn is
+// tried first, the entries in slot order. None while the present side ignores
+// framebuffers. (Every presentation mode presents here: with Skip Buffering a VI tick
+// presents only when the VI or the picture in RDRAM changed, so a game that keeps
+// drawing into one framebuffer would show nothing new.)
 std::optional<VI> shownByFrame(const State& state, const Workload& workload) {
-    const EnhancementConfiguration* enhancements = state.core.enhancementConfig;
     const EarlyPresenter* presenter = state.core.earlyPresenter;
-    if (enhancements == nullptr || enhancements->presentationMode != PresentationMode::PresentEarly ||
-        presenter == nullptr || presenter->framebuffersIgnored()) {
+    if (presenter == nullptr || presenter->framebuffersIgnored()) {
         return std::nullopt;
     }
     thread_local std::unordered_set<uint32_t> seenImages;

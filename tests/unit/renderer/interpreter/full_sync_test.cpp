@@ -145,26 +145,26 @@ TEST_F(EarlyPresentTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithT
     pairOn(Unshown, true);
     ASSERT_TRUE(presentedOnFullSync());
     EXPECT_EQ(presentQueue.presents[1].vi.fbAddress(), ShownB);
+
+    // With Skip Buffering too: its VI ticks present only what changed.
+    enhancement.presentationMode = Vexo::PresentationMode::SkipBuffering;
+    pairOn(ShownA, true);
+    EXPECT_TRUE(presentedOnFullSync());
 }
 
 TEST_F(EarlyPresentTest, FramesAreNotPresentedEarlyWhenAConditionFails) {
     struct Case {
         const char* what;
-        Vexo::PresentationMode mode;
         bool framebuffersIgnored;
         std::vector<std::pair<uint32_t, bool>> pairs; // colour image, colour drawn
     };
     const Case cases[] = {
-        {"a framebuffer no VI state shows", Vexo::PresentationMode::PresentEarly, false, {{Unshown, true}}},
-        {"console presentation", Vexo::PresentationMode::Console, false, {{ShownA, true}}},
-        {"skip-buffering presentation", Vexo::PresentationMode::SkipBuffering, false, {{ShownA, true}}},
-        {"framebuffers ignored (F3)", Vexo::PresentationMode::PresentEarly, true, {{ShownA, true}}},
-        {"a pair that drew no colour", Vexo::PresentationMode::PresentEarly, false, {{ShownA, false}}},
-        {"only the last pair of an image counts", Vexo::PresentationMode::PresentEarly, false,
-         {{ShownA, true}, {Unshown, true}, {ShownA, false}}},
+        {"a framebuffer no VI state shows", false, {{Unshown, true}}},
+        {"framebuffers ignored (F3)", true, {{ShownA, true}}},
+        {"a pair that drew no colour", false, {{ShownA, false}}},
+        {"only the last pair of an image counts", false, {{ShownA, true}, {Unshown, true}, {ShownA, false}}},
     };
     for (const Case& c : cases) {
-        enhancement.presentationMode = c.mode;
         presentQueue.ignoreFramebuffers = c.framebuffersIgnored;
         for (const auto& [address, drawColour] : c.pairs) {
             pairOn(address, drawColour);
