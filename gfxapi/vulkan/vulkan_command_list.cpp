@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <platform/log.h>
+
 #include "gfxapi/vulkan/vulkan_acceleration_structure.h"
 #include "gfxapi/vulkan/vulkan_buffer.h"
 #include "gfxapi/vulkan/vulkan_command_queue.h"
@@ -267,13 +269,17 @@ void VulkanCommandList::barriers(uint32_t stages, const RenderBufferBarrier* buf
                          uint32_t(imageBarrierScratch.size()), imageBarrierScratch.data());
 }
 
+// Dispatches, ray tracing, resolves, builds and query resets are not allowed inside a
+// render pass: each closes the open one.
 void VulkanCommandList::dispatch(uint32_t threadGroupCountX, uint32_t threadGroupCountY, uint32_t threadGroupCountZ) {
+    closeRenderPass();
     vkCmdDispatch(commandBuffer, threadGroupCountX, threadGroupCountY, threadGroupCountZ);
 }
 
 void VulkanCommandList::traceRays(uint32_t width, uint32_t height, uint32_t depth,
                                   const RenderBufferReference& shaderBindingTable,
                                   const RenderShaderBindingGroupsInfo& groups) {
+    closeRenderPass();
     const VkDeviceAddress base = addressOf(shaderBindingTable);
     auto region = [base](const RenderShaderBindingGroupInfo& group, bool isRayGen) {
         VkStridedDeviceAddressRegionKHR strided = {};
@@ -387,7 +393,15 @@ void VulkanCommandList::setIndexBuffer(const RenderIndexBufferView* view) {
     VkIndexType indexType = VK_INDEX_TYPE_UINT32;
     switch (view->format) {
     case RenderFormat::R16_UINT: indexType = VK_INDEX_TYPE_UINT16; break;
-    case RenderFormat::R8_UINT: indexType = VK_INDEX_TYPE_UINT8_EXT; break;
+    case RenderFormat::R8_UINT:
+        // Only a device with the 8-bit index feature on reads such a buffer; elsewhere the
+        // binding is refused and the previous one stays.
+        if (!commandQueue->device->capabilities.indexTypeUint8) {
+            platform::log_line(platform::LogChannel::runtime, "8-bit index buffers are not supported by this device.");
+            return;
+        }
+        indexType = VK_INDEX_TYPE_UINT8_EXT;
+        break;
     default: break;
     }
     vkCmdBindIndexBuffer(commandBuffer, bufferHandle(view->buffer.ref), view->buffer.offset, indexType);
@@ -591,6 +605,7 @@ void VulkanCommandList::resolveTexture(const RenderTexture* dst, const RenderTex
 void VulkanCommandList::resolveTextureRegion(const RenderTexture* dstTexture, uint32_t dstX, uint32_t dstY,
                                              const RenderTexture* srcTexture, const RenderRect* srcRect,
                                              RenderResolveMode) {
+    closeRenderPass();
     const VulkanTexture& dst = *asTexture(dstTexture);
     const VulkanTexture& src = *asTexture(srcTexture);
     imageResolveScratch.clear();
@@ -616,6 +631,7 @@ void VulkanCommandList::resolveTextureRegion(const RenderTexture* dstTexture, ui
 void VulkanCommandList::buildBottomLevelAS(const RenderAccelerationStructure* dst,
                                            const RenderBufferReference& scratchBuffer,
                                            const RenderBottomLevelASBuildInfo& buildInfo) {
+    closeRenderPass();
     VkAccelerationStructureBuildGeometryInfoKHR info = {};
     info.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR;
     info.type = VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR;
@@ -635,6 +651,7 @@ void VulkanCommandList::buildTopLevelAS(const RenderAccelerationStructure* dst,
                                         const RenderBufferReference& scratchBuffer,
                                         const RenderBufferReference& instancesBuffer,
                                         const RenderTopLevelASBuildInfo& buildInfo) {
+    closeRenderPass();
     VkAccelerationStructureGeometryKHR geometry = {};
     geometry.sType = VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR;
     geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
@@ -662,6 +679,7 @@ void VulkanCommandList::discardTexture(const RenderTexture*) {}
 
 void VulkanCommandList::resetQueryPool(const RenderQueryPool* queryPool, uint32_t queryFirstIndex,
                                        uint32_t queryCount) {
+    closeRenderPass();
     vkCmdResetQueryPool(commandBuffer, static_cast<const VulkanQueryPool*>(queryPool)->vk, queryFirstIndex,
                         queryCount);
 }

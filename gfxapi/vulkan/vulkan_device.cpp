@@ -213,6 +213,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     capabilities.samplerMirrorClampToEdge = enabled("VK_KHR_sampler_mirror_clamp_to_edge");
     capabilities.displayTiming = enabled("VK_GOOGLE_display_timing");
     capabilities.maxTextureSize = physicalDeviceProperties.limits.maxImageDimension2D;
+    capabilities.indexTypeUint8 = on.indexTypeUint8;
 
     VkPhysicalDeviceMemoryProperties memory{};
     vkGetPhysicalDeviceMemoryProperties(physicalDevice, &memory);
@@ -225,6 +226,7 @@ void VulkanDevice::create(const std::string& preferredDeviceName, const VulkanDe
     capabilities.uma = memoryFacts.unifiedMemory;
     capabilities.gpuUploadHeap = memoryFacts.unifiedMemory;
     loadStoreOpNone = enabled("VK_EXT_load_store_op_none");
+    storeOpNone = loadStoreOpNone || enabled("VK_KHR_dynamic_rendering");
     requireEntryPoints(capabilities);
 
     // Without null descriptors, empty vertex-buffer slots get a buffer of their own.

@@ -34,6 +34,7 @@ struct VulkanDevice : RenderDevice {
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SAMPLE_LOCATIONS_PROPERTIES_EXT};
     std::unique_ptr<RenderBuffer> nullBuffer; // bound to empty vertex slots without null descriptors
     bool loadStoreOpNone = false;
+    bool storeOpNone = false; // render passes may leave an attachment unwritten at their end
     bool nullDescriptor = false;
 
     VulkanDevice(VulkanInterface* renderInterface, const std::string& preferredDeviceName,

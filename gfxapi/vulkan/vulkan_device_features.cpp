@@ -20,6 +20,8 @@ struct VulkanFeatureChain::Records {
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_BUFFER_DEVICE_ADDRESS_FEATURES};
     VkPhysicalDevicePortabilitySubsetFeaturesKHR portabilitySubset{
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PORTABILITY_SUBSET_FEATURES_KHR};
+    VkPhysicalDeviceIndexTypeUint8FeaturesEXT indexTypeUint8{
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_INDEX_TYPE_UINT8_FEATURES_EXT};
     VkPhysicalDeviceRayTracingPipelineFeaturesKHR rtPipeline{
         VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_TRACING_PIPELINE_FEATURES_KHR};
     VkPhysicalDeviceAccelerationStructureFeaturesKHR accelerationStructure{
@@ -31,6 +33,7 @@ struct VulkanFeatureChain::Records {
     bool hasRobustness2 = false;
     bool hasBufferDeviceAddress = false;
     bool hasPortabilitySubset = false;
+    bool hasIndexTypeUint8 = false;
     bool hasRaytracing = false;
 };
 
@@ -58,13 +61,14 @@ void VulkanFeatureChain::query(VkPhysicalDevice physicalDevice, const std::vecto
     r.hasRobustness2 = has("VK_EXT_robustness2");
     r.hasBufferDeviceAddress = has("VK_KHR_buffer_device_address");
     r.hasPortabilitySubset = has("VK_KHR_portability_subset");
+    r.hasIndexTypeUint8 = has("VK_EXT_index_type_uint8");
     r.hasRaytracing = has("VK_KHR_ray_tracing_pipeline") && has("VK_KHR_acceleration_structure");
 
     if (vkGetPhysicalDeviceFeatures2 == nullptr) {
         // A loader without the 1.1 query: only the core features are known.
         vkGetPhysicalDeviceFeatures(physicalDevice, &r.features2.features);
         r.hasDescriptorIndexing = r.hasScalarBlockLayout = r.hasPresent = r.hasRobustness2 = false;
-        r.hasBufferDeviceAddress = r.hasPortabilitySubset = r.hasRaytracing = false;
+        r.hasBufferDeviceAddress = r.hasPortabilitySubset = r.hasIndexTypeUint8 = r.hasRaytracing = false;
         return;
     }
     void* head = nullptr;
@@ -86,6 +90,9 @@ void VulkanFeatureChain::query(VkPhysicalDevice physicalDevice, const std::vecto
     }
     if (r.hasPortabilitySubset) {
         link(r.portabilitySubset, head);
+    }
+    if (r.hasIndexTypeUint8) {
+        link(r.indexTypeUint8, head);
     }
     if (r.hasRaytracing) {
         link(r.rtPipeline, head);
@@ -126,6 +133,10 @@ void VulkanFeatureChain::selectForCreation() {
     if (r.hasBufferDeviceAddress && r.bufferDeviceAddress.bufferDeviceAddress) {
         link(r.bufferDeviceAddress, head);
         e.bufferDeviceAddress = true;
+    }
+    if (r.hasIndexTypeUint8 && r.indexTypeUint8.indexTypeUint8) {
+        link(r.indexTypeUint8, head);
+        e.indexTypeUint8 = true;
     }
     if (r.hasPortabilitySubset) {
         // Enabled whenever the extension is: the driver's own restrictions, as reported.

@@ -19,6 +19,7 @@ struct VulkanEnabledFeatures {
     bool nullDescriptor = false;
     bool bufferDeviceAddress = false;
     bool portabilitySubset = false;
+    bool indexTypeUint8 = false;
 };
 
 class VulkanFeatureChain {

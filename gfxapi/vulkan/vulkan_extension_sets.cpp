@@ -54,10 +54,12 @@ VulkanExtensionSets buildVulkanExtensionSets() {
         "VK_KHR_deferred_host_operations",
         "VK_EXT_sample_locations",
         "VK_EXT_load_store_op_none",
+        "VK_KHR_dynamic_rendering", // for its "none" store operation
         "VK_KHR_present_id",
         "VK_KHR_present_wait",
         "VK_GOOGLE_display_timing",
         "VK_KHR_portability_subset",
+        "VK_EXT_index_type_uint8",
     };
     return sets;
 }

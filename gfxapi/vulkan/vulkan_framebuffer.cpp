@@ -106,14 +106,15 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
         }
         const VkImageLayout layout = depthAttachmentReadOnly ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                              : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        // A read-only attachment is neither read nor written by the pass where the
-        // device can say so.
-        const bool noAccess = depthAttachmentReadOnly && device->loadStoreOpNone;
+        // A read-only attachment is loaded for the depth test, a read like the shaders'
+        // reads of the same texture, and not stored where the device can say so: a
+        // store would be a write after those reads.
+        const bool noStore = depthAttachmentReadOnly && device->storeOpNone;
         VkAttachmentDescription attachment = {};
         attachment.format = toVk(viewDesc.format);
         attachment.samples = samplesOf(depthAttachment);
-        attachment.loadOp = noAccess ? VK_ATTACHMENT_LOAD_OP_NONE_EXT : VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = noAccess ? VK_ATTACHMENT_STORE_OP_NONE : VK_ATTACHMENT_STORE_OP_STORE;
+        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        attachment.storeOp = noStore ? VK_ATTACHMENT_STORE_OP_NONE : VK_ATTACHMENT_STORE_OP_STORE;
         attachment.stencilLoadOp = attachment.loadOp;
         attachment.stencilStoreOp = attachment.storeOp;
         attachment.initialLayout = layout;

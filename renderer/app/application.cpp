@@ -157,10 +157,11 @@ Application::SetupResult Application::fallBackToVulkan() {
 
 Application::SetupResult Application::setup(uint32_t threadId) {
     // Only Direct3D 12 needs the shader-compiler libraries, and only where the program
-    // has that back end. Where an automatic choice would pick it, their absence is left
-    // to the device creation, which falls back.
+    // has that back end; a stand-in interface factory brings its own back ends. Where an
+    // automatic choice would pick it, their absence is left to the device creation,
+    // which falls back.
     const GraphicsAPI wanted = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
-    const bool d3d12BackEnd = interfaceFactory || pravik::CreateD3D12Interface != nullptr;
+    const bool d3d12BackEnd = !interfaceFactory && pravik::CreateD3D12Interface != nullptr;
     if (wanted == GraphicsAPI::D3D12 && d3d12BackEnd) {
         dynamicLibrariesLoaded = loadDynamicLibraries(GraphicsAPI::D3D12);
         if (!dynamicLibrariesLoaded && userConfig.graphicsAPI != GraphicsAPI::Automatic) {

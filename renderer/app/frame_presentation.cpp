@@ -184,7 +184,7 @@ bool uploadRDRAMImage(RenderWorker* worker, Framebuffer& framebuffer, Framebuffe
     if (target.isEmpty() || target.width < width || target.height < height) {
         target.setupColor(worker, std::max(target.width, width), std::max(target.height, height));
     }
-    FramebufferChange* change = framebuffer.uploadRAMToChange(worker, pool, UsageColor, 0, bytes.data(),
+    FramebufferChange* change = framebuffer.uploadRAMToChange(worker, pool, UsageColor, 0, bytes.data(), 0,
                                                               static_cast<uint32_t>(bytes.size()), 0, height,
                                                               shaderLibrary);
     if (change == nullptr) {

@@ -125,6 +125,7 @@ struct PresentQueue final : PresentWaiter, EarlyPresenter {
     void waitForPresentId(uint64_t id) override;
     /// The state's screen update for a frame shown as its display list ends.
     void presentNow(State& state, const VI& vi) override;
+    bool framebuffersIgnored() const override { return ignoreFramebuffers.load(); }
 
     /// Draws and presents one record (one or more frames); swapChainValid turns false
     /// after a failed acquire or present.

@@ -1,5 +1,7 @@
 #include "renderer/app/window.h"
 
+#include <vector>
+
 #include "platform/log.h"
 
 namespace Vexo {
@@ -38,6 +40,26 @@ DeveloperShortcut shortcutOfWindowMessage(uint32_t message, uint64_t wParam) {
     }
 }
 
+namespace {
+
+// SDL discards the queued events whenever a filter is set; keys pressed before it are
+// kept instead, in order, each offered to the new filter as if it came now.
+void setEventFilterKeepingQueue(SDL_EventFilter filter, void* userdata) {
+    std::vector<SDL_Event> pending;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        pending.push_back(event);
+    }
+    SDL_SetEventFilter(filter, userdata);
+    for (SDL_Event& kept : pending) {
+        if (filter == nullptr || filter(userdata, &kept) != 0) {
+            SDL_PeepEvents(&kept, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+    }
+}
+
+} // namespace
+
 uint32_t reportedRefreshRate(uint32_t frequency, bool interlaced) {
     uint32_t rate = interlaced ? frequency * 2 : frequency;
     // Displays report NTSC-style rates one below the nominal one.
@@ -57,7 +79,7 @@ ApplicationWindow::~ApplicationWindow() {
         // Only our own filter is taken out: one installed after ours stays.
         if (SDL_GetEventFilter(&current, &currentUserdata) == SDL_TRUE && current == &sdlEventFilterCallback &&
             currentUserdata == this) {
-            SDL_SetEventFilter(previousSdlEventFilter, previousSdlEventFilterUserdata);
+            setEventFilterKeepingQueue(previousSdlEventFilter, previousSdlEventFilterUserdata);
         }
         sdlEventFilterInstalled = false;
     }
@@ -197,7 +219,7 @@ void ApplicationWindow::installSdlEventFilter() {
         previousSdlEventFilter = nullptr;
         previousSdlEventFilterUserdata = nullptr;
     }
-    SDL_SetEventFilter(&sdlEventFilterCallback, this);
+    setEventFilterKeepingQueue(&sdlEventFilterCallback, this);
     sdlEventFilterInstalled = true;
 }
 

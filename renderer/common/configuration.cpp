@@ -1,10 +1,7 @@
 #include "renderer/common/configuration.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -155,17 +152,6 @@ void clampEnum(Enum& value, Enum low, Enum high) {
     value = static_cast<Enum>(std::clamp(static_cast<int32_t>(value), static_cast<int32_t>(low), static_cast<int32_t>(high)));
 }
 
-bool processRunsUnderWine() {
-    // Wine's ntdll exports its version; a native process has no such module.
-    void* module = dlopen("ntdll.dll", RTLD_LAZY | RTLD_NOLOAD);
-    if (module == nullptr) {
-        return false;
-    }
-    const bool found = dlsym(module, "wine_get_version") != nullptr;
-    dlclose(module);
-    return found;
-}
-
 } // namespace
 
 #define VEXO_ENUM_JSON(Enum, table)                                                                                    \
@@ -298,17 +284,9 @@ bool UserConfiguration::isGraphicsAPISupported(GraphicsAPI api) {
 }
 
 UserConfiguration::GraphicsAPI UserConfiguration::resolveGraphicsAPI(GraphicsAPI api) {
-    if (api != GraphicsAPI::Automatic) {
-        return api;
-    }
-    // The look-up has no side effects, so two threads doing it at once agree.
-    static std::atomic<bool> checked{false};
-    static std::atomic<bool> underWine{false};
-    if (!checked.load(std::memory_order_acquire)) {
-        underWine.store(processRunsUnderWine(), std::memory_order_relaxed);
-        checked.store(true, std::memory_order_release);
-    }
-    return underWine.load(std::memory_order_relaxed) ? GraphicsAPI::Vulkan : GraphicsAPI::D3D12;
+    // Direct3D 12 runs here only through a translation layer and without a DXIL compiler,
+    // so it has no shaders: the automatic choice is Vulkan, with nothing tried first.
+    return api == GraphicsAPI::Automatic ? GraphicsAPI::Vulkan : api;
 }
 
 bool UserConfiguration::read(std::istream& stream) {

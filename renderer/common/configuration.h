@@ -86,8 +86,8 @@ struct UserConfiguration {
     static int32_t antialiasingSampleCount(Antialiasing antialiasing);
 
     static bool isGraphicsAPISupported(GraphicsAPI api);
-    /// Automatic becomes Vulkan under the Wine compatibility layer and D3D12 otherwise;
-    /// every other value is returned unchanged.
+    /// Automatic becomes Vulkan, the one API with shaders on this platform; every other
+    /// value is returned unchanged.
     static GraphicsAPI resolveGraphicsAPI(GraphicsAPI api);
 
     /// Replaces the record with a "vexo.json" text. A text that does not parse resets the

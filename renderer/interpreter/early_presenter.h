@@ -11,6 +11,9 @@ struct VI;
 struct EarlyPresenter {
     /// Hands the frame that `vi` shows to the present thread.
     virtual void presentNow(State& state, const VI& vi) = 0;
+    /// Whether the present side shows frames without their framebuffers (the F3
+    /// toggle): then no frame is presented early.
+    virtual bool framebuffersIgnored() const = 0;
 
 protected:
     ~EarlyPresenter() = default;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 #include "renderer/common/configuration.h"
 #include "renderer/common/console_graphics.h"
@@ -414,12 +415,26 @@ void takeViewRectangle(Workload& workload, const VI& current) {
     workload.setViewSize(view.width, view.height, current.fbAddress(), current.fbSiz());
 }
 
-// The VI state, of the three the history keeps, that shows a framebuffer this frame
-// drew: same address, the entry's view width as the framebuffer's width and the same
-// pixel size. The last framebuffer drawn is tried first, the entries in slot order.
+// The VI state, of the three the history keeps, that shows a framebuffer this frame drew
+// colour into: same address, the entry's view width as the framebuffer's width and the
+// same pixel size. Only the last pair of each colour image counts, the last drawn is
+// tried first, the entries in slot order. None while the present side ignores
+// framebuffers. (Every presentation mode presents here: with Skip Buffering a VI tick
+// presents only when the VI or the picture in RDRAM changed, so a game that keeps
+// drawing into one framebuffer would show nothing new.)
 std::optional<VI> shownByFrame(const State& state, const Workload& workload) {
+    const EarlyPresenter* presenter = state.core.earlyPresenter;
+    if (presenter == nullptr || presenter->framebuffersIgnored()) {
+        return std::nullopt;
+    }
+    thread_local std::unordered_set<uint32_t> seenImages;
+    seenImages.clear();
     for (uint32_t i = workload.fbPairCount; i-- > 0;) {
-        const FramebufferPair::ColorImage& image = workload.fbPairs[i].colorImage;
+        const FramebufferPair& pair = workload.fbPairs[i];
+        const FramebufferPair::ColorImage& image = pair.colorImage;
+        if (!seenImages.insert(image.address).second || pair.drawColorRect.isEmpty()) {
+            continue;
+        }
         for (const VIHistory::Entry& entry : state.viHistory.entries) {
             if (entry.vi.visible() && entry.vi.fbAddress() == image.address &&
                 entry.width == image.width && entry.vi.fbSiz() == image.siz) {

@@ -52,9 +52,6 @@ int32_t boundedInt(double value) {
 } // namespace
 
 void RDP::setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
-    // Every scissor the game sets is a candidate for the picture's content rectangle.
-    pictureContent().noteScissor(static_cast<float>(ulx) * 0.25f, static_cast<float>(uly) * 0.25f,
-                                 static_cast<float>(lrx) * 0.25f, static_cast<float>(lry) * 0.25f);
     setScissorAligned(mode, ulx, uly, lrx, lry, scissorAlign);
 }
 
@@ -79,6 +76,10 @@ void RDP::setScissorAligned(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx,
                                (int64_t{lry} - uly) * 0.25);
         }
     }
+    // Every scissor the game sets, aligned or not, is a candidate for the picture's
+    // content rectangle, as the game gave it.
+    pictureContent().noteScissor(static_cast<float>(ulx) * 0.25f, static_cast<float>(uly) * 0.25f,
+                                 static_cast<float>(lrx) * 0.25f, static_cast<float>(lry) * 0.25f);
 
     scissorModeStack[scissorDepth - 1] = mode;
     scissorOriginLeft[scissorDepth - 1] = align.originLeft;

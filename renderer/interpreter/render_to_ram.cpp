@@ -372,12 +372,13 @@ bool uploadMissingRows(State& state, Workload& workload, uint32_t pairIndex, Fra
         return false;
     }
     const auto from = static_cast<uint32_t>(address);
-    const uint32_t bytes = rdramBytesFrom(from, uint64_t{rows} * framebuffer.rowBytes());
-    workload.ramSnapshots.store(pairIndex, from, state.rdram + from, bytes);
+    const uint32_t wordStart = from & ~3u;
+    workload.ramSnapshots.storeFromWord(pairIndex, from, state.rdram, uint64_t{rows} * framebuffer.rowBytes());
     const ShaderLibrary* library = shaderLibraryOf(state);
-    FramebufferChange* change = framebuffer.uploadRAMToChange(state.core.worker, state.framebufferManager.changePool,
-                                                              type, fmt, state.rdram + from, bytes, start, rows,
-                                                              library);
+    FramebufferChange* change = framebuffer.uploadRAMToChange(
+        state.core.worker, state.framebufferManager.changePool, type, fmt, state.rdram + wordStart, from - wordStart,
+        rdramBytesFrom(wordStart, uint64_t{rows} * framebuffer.rowBytes() + (from - wordStart)), start, rows,
+        library);
     if (change == nullptr) {
         return false;
     }

@@ -41,6 +41,11 @@ struct FbCommonCB {
     uint32_t ditherPattern = 0;
     uint32_t ditherRandomSeed = 0;
     uint32_t usesHDR = 0;
+    uint32_t reserved = 0;
+    // Encoders: where the native picture lies in the render target; native pixel p
+    // reads the texel under its centre, sourceOffset + (p + 0.5) x sourceScale.
+    std::array<float, 2> sourceScale{1.0f, 1.0f};
+    std::array<float, 2> sourceOffset{0.0f, 0.0f};
 };
 
 // fbReinterpret.
@@ -71,7 +76,8 @@ struct RenderTargetCopyCB {
 static_assert(offsetof(FbCommonCB, offset) == 0 && offsetof(FbCommonCB, resolution) == 8 &&
               offsetof(FbCommonCB, fmt) == 16 && offsetof(FbCommonCB, siz) == 20 &&
               offsetof(FbCommonCB, ditherPattern) == 24 && offsetof(FbCommonCB, ditherRandomSeed) == 28 &&
-              offsetof(FbCommonCB, usesHDR) == 32 && sizeof(FbCommonCB) == 36);
+              offsetof(FbCommonCB, usesHDR) == 32 && offsetof(FbCommonCB, sourceScale) == 40 &&
+              offsetof(FbCommonCB, sourceOffset) == 48 && sizeof(FbCommonCB) == 56);
 static_assert(offsetof(FbReinterpretCB, resolution) == 0 && offsetof(FbReinterpretCB, sampleScale) == 8 &&
               offsetof(FbReinterpretCB, srcSiz) == 12 && offsetof(FbReinterpretCB, srcFmt) == 16 &&
               offsetof(FbReinterpretCB, dstSiz) == 20 && offsetof(FbReinterpretCB, dstFmt) == 24 &&

@@ -38,6 +38,12 @@ FramebufferChange* FramebufferChangePool::use(RenderWorker* worker, uint32_t typ
                                               bool usesHDR) {
     const uint32_t w = roundUpTo32(width);
     const uint32_t h = roundUpTo32(height);
+    // A change larger than the device's textures allow is refused: the caller uploads
+    // nothing for it rather than make a texture the device cannot hold.
+    const uint64_t maxSize = worker->device->getCapabilities().maxTextureSize;
+    if (maxSize != 0 && (w > maxSize || h > maxSize)) {
+        return nullptr;
+    }
     for (auto& [id, change] : changes) {
         if (!change->used && change->type == type && change->width == w && change->height == h) {
             change->used = true;

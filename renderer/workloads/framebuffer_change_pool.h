@@ -48,7 +48,8 @@ struct FramebufferChangePool {
     FramebufferChangePool(FramebufferChangePool&&) noexcept = default;
     FramebufferChangePool& operator=(FramebufferChangePool&&) noexcept = default;
 
-    // A change of that type, each side rounded up to a multiple of 32; marked used.
+    // A change of that type, each side rounded up to a multiple of 32; marked used. Null
+    // when a side would exceed the largest texture the device allows.
     FramebufferChange* use(RenderWorker* worker, uint32_t type, uint32_t width, uint32_t height, bool usesHDR);
     void reset();
     FramebufferChange* get(uint64_t id) const;

@@ -119,8 +119,7 @@ void FramebufferManager::storeRAMHashes(const uint8_t* rdram) {
 
 void FramebufferManager::snapshotRAM(RAMSnapshotStore& store, const uint8_t* rdram, uint32_t pairIndex) const {
     for (const auto& [address, framebuffer] : framebuffers) {
-        store.store(pairIndex, address, rdram + std::min(address, FramebufferRDRAMSize),
-                    rdramBytesFrom(address, framebuffer.hashedBytes));
+        store.storeFromWord(pairIndex, address, rdram, framebuffer.hashedBytes);
     }
 }
 

@@ -75,15 +75,17 @@ struct Framebuffer {
     /// can move however tall a display list made the framebuffer.
     uint32_t rowsInRDRAM(uint32_t rowStart, uint32_t rows) const;
 
-    // Transfers. `src` holds `srcBytes` readable bytes in RDRAM layout; the part of a last
-    // row past them uploads as zero.
+    // Transfers. `src` holds `srcBytes` readable bytes in RDRAM layout from a word
+    // boundary, the first row starting `skip` (0 to 3) bytes into its first word; the
+    // part of a last row past them uploads as zero.
     /// Decodes `rows` rows into `change`; returns the pixels that changed (all when not compared).
-    uint32_t uploadRAMToTarget(RenderWorker* worker, FramebufferChange* change, const uint8_t* src, uint32_t srcBytes,
-                               uint32_t rows, uint8_t uploadFmt, bool writeAll, const ShaderLibrary* shaderLibrary);
+    uint32_t uploadRAMToTarget(RenderWorker* worker, FramebufferChange* change, const uint8_t* src, uint32_t skip,
+                               uint32_t srcBytes, uint32_t rows, uint8_t uploadFmt, bool writeAll,
+                               const ShaderLibrary* shaderLibrary);
     /// `type` 1 colour, 2 depth; null when no pixel was written.
     FramebufferChange* uploadRAMToChange(RenderWorker* worker, FramebufferChangePool& pool, uint32_t type,
-                                         uint8_t uploadFmt, const uint8_t* src, uint32_t srcBytes, uint32_t rowStart,
-                                         uint32_t rows, const ShaderLibrary* shaderLibrary);
+                                         uint8_t uploadFmt, const uint8_t* src, uint32_t skip, uint32_t srcBytes,
+                                         uint32_t rowStart, uint32_t rows, const ShaderLibrary* shaderLibrary);
     /// As above from the snapshot the pair `pairIndex` sees; null when there is none.
     FramebufferChange* uploadSnapshotToChange(RenderWorker* worker, const RAMSnapshotStore& store,
                                               FramebufferChangePool& pool, uint32_t type, uint8_t uploadFmt,

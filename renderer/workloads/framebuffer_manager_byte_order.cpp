@@ -12,9 +12,18 @@ uint32_t swapWord(uint32_t value) {
 
 } // namespace
 
-void copyToConsoleOrder(const uint8_t* src, uint32_t length, uint32_t readable, std::vector<uint8_t>& hostBytes) {
+void copyToConsoleOrder(const uint8_t* src, uint32_t skip, uint32_t length, uint32_t readable,
+                        std::vector<uint8_t>& hostBytes) {
     if (hostBytes.size() < length) {
         hostBytes.resize(length);
+    }
+    if (skip != 0) {
+        // Data that starts inside a word: each byte from its mirrored place in its word.
+        for (uint32_t byte = 0; byte < length; ++byte) {
+            const uint32_t from = (skip + byte) ^ 3;
+            hostBytes[byte] = from < readable ? src[from] : 0;
+        }
+        return;
     }
     const uint32_t wholeWords = length / 4;
     for (uint32_t word = 0; word < wholeWords; ++word) {
@@ -35,7 +44,8 @@ uint32_t copyRAMToConsoleOrder(const uint8_t* rdram, uint32_t address, uint64_t 
     if (inside == 0) {
         return 0;
     }
-    copyToConsoleOrder(rdram + address, inside, FramebufferRDRAMSize - address, hostBytes);
+    const uint32_t wordStart = address & ~3u;
+    copyToConsoleOrder(rdram + wordStart, address - wordStart, inside, FramebufferRDRAMSize - wordStart, hostBytes);
     return inside;
 }
 

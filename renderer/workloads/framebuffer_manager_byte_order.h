@@ -18,11 +18,13 @@ constexpr uint32_t rdramBytesFrom(uint32_t address, uint64_t length) {
     return static_cast<uint32_t>(length < room ? length : room);
 }
 
-/// Converts `length` bytes in RDRAM layout at `src` (a word-aligned RDRAM address, or
-/// a copy of such bytes) into console order at the start of `hostBytes`, growing it
-/// (zero-filled) to at least `length`. `readable` bytes may be read from `src`: the
-/// bytes of a last, partial word lie mirrored in it, possibly past `length`.
-void copyToConsoleOrder(const uint8_t* src, uint32_t length, uint32_t readable, std::vector<uint8_t>& hostBytes);
+/// Converts `length` bytes in RDRAM layout into console order at the start of
+/// `hostBytes`, growing it (zero-filled) to at least `length`. `src` is a word-aligned
+/// RDRAM address, or a copy of the bytes from one, and the bytes wanted start `skip`
+/// (0 to 3) bytes into its first word: rows that start or end inside a word lie mirrored
+/// in their words. `readable` bytes may be read from `src`, possibly past the bytes wanted.
+void copyToConsoleOrder(const uint8_t* src, uint32_t skip, uint32_t length, uint32_t readable,
+                        std::vector<uint8_t>& hostBytes);
 
 /// As above from RDRAM at `address`, clamped to RDRAM; returns the bytes copied.
 uint32_t copyRAMToConsoleOrder(const uint8_t* rdram, uint32_t address, uint64_t length,

@@ -1,6 +1,9 @@
 #include "renderer/workloads/framebuffer_manager_snapshots.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "renderer/workloads/framebuffer_manager_byte_order.h"
 
 namespace Vexo {
 
@@ -19,6 +22,12 @@ void RAMSnapshotStore::store(uint32_t pairIndex, uint32_t address, const uint8_t
         std::memcpy(bytes.data() + offset, src, length);
     }
     entries.push_back(Entry{pairIndex, address, offset, length});
+}
+
+void RAMSnapshotStore::storeFromWord(uint32_t pairIndex, uint32_t address, const uint8_t* rdram, uint64_t length) {
+    const uint32_t wordStart = address & ~3u;
+    const uint32_t inside = rdramBytesFrom(wordStart, length + (address - wordStart));
+    store(pairIndex, address, rdram + std::min(wordStart, FramebufferRDRAMSize), inside);
 }
 
 std::optional<RAMSnapshotStore::Entry> RAMSnapshotStore::find(uint32_t pairIndex, uint32_t address) const {

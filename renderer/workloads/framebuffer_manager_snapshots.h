@@ -19,6 +19,10 @@ public:
 
     void reset();
     void store(uint32_t pairIndex, uint32_t address, const uint8_t* src, uint32_t length);
+    /// Stores the RDRAM bytes of `length` bytes from `address` under that address, from
+    /// the start of the word it lies in (the first bytes of a row inside a word lie
+    /// mirrored before it) and never past RDRAM.
+    void storeFromWord(uint32_t pairIndex, uint32_t address, const uint8_t* rdram, uint64_t length);
     /// The newest copy of `address` taken at or before `pairIndex`.
     std::optional<Entry> find(uint32_t pairIndex, uint32_t address) const;
     const uint8_t* data(const Entry& entry) const { return bytes.data() + entry.offset; }

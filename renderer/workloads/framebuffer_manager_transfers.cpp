@@ -22,15 +22,15 @@ uint32_t Framebuffer::rowsInRDRAM(uint32_t rowStart, uint32_t rows) const {
 }
 
 uint32_t Framebuffer::uploadRAMToTarget(RenderWorker* worker, FramebufferChange* change, const uint8_t* src,
-                                        uint32_t srcBytes, uint32_t rows, uint8_t uploadFmt, bool writeAll,
-                                        const ShaderLibrary* shaderLibrary) {
+                                        uint32_t skip, uint32_t srcBytes, uint32_t rows, uint8_t uploadFmt,
+                                        bool writeAll, const ShaderLibrary* shaderLibrary) {
     rows = rowsInRDRAM(0, rows);
     const uint64_t length = uint64_t{imageRowBytes(width)} * rows;
-    const auto copied = static_cast<uint32_t>(std::min<uint64_t>(length, srcBytes));
+    const auto copied = static_cast<uint32_t>(std::min<uint64_t>(length, srcBytes > skip ? srcBytes - skip : 0));
     if (hostBytes.size() < length) {
         hostBytes.resize(length);
     }
-    copyToConsoleOrder(src, copied, srcBytes, hostBytes);
+    copyToConsoleOrder(src, skip, copied, srcBytes, hostBytes);
     // Rows the source does not hold (past the end of RDRAM) upload as zero.
     std::fill(hostBytes.begin() + copied, hostBytes.begin() + static_cast<ptrdiff_t>(length), uint8_t{0});
     return transfer.writeChanges(worker, change, width, rows, 0, siz, uploadFmt, hostBytes.data(), writeAll,
@@ -38,8 +38,8 @@ uint32_t Framebuffer::uploadRAMToTarget(RenderWorker* worker, FramebufferChange*
 }
 
 FramebufferChange* Framebuffer::uploadRAMToChange(RenderWorker* worker, FramebufferChangePool& pool, uint32_t type,
-                                                  uint8_t uploadFmt, const uint8_t* src, uint32_t srcBytes,
-                                                  uint32_t rowStart, uint32_t rows,
+                                                  uint8_t uploadFmt, const uint8_t* src, uint32_t skip,
+                                                  uint32_t srcBytes, uint32_t rowStart, uint32_t rows,
                                                   const ShaderLibrary* shaderLibrary) {
     const uint32_t changeType = type == 2 ? FramebufferChange::TypeDepth : FramebufferChange::TypeColor;
     rows = rowsInRDRAM(rowStart, rows);
@@ -48,7 +48,7 @@ FramebufferChange* Framebuffer::uploadRAMToChange(RenderWorker* worker, Framebuf
         return nullptr;
     }
     const uint32_t written =
-        uploadRAMToTarget(worker, change, src, srcBytes, rows, uploadFmt, true, shaderLibrary);
+        uploadRAMToTarget(worker, change, src, skip, srcBytes, rows, uploadFmt, true, shaderLibrary);
     return written != 0 ? change : nullptr;
 }
 
@@ -64,8 +64,9 @@ FramebufferChange* Framebuffer::uploadSnapshotToChange(RenderWorker* worker, con
     if (!entry.has_value()) {
         return nullptr;
     }
-    return uploadRAMToChange(worker, pool, type, uploadFmt, store.data(*entry), entry->length, rowStart, rows,
-                             shaderLibrary);
+    // Snapshots hold their bytes from the word the address lies in.
+    return uploadRAMToChange(worker, pool, type, uploadFmt, store.data(*entry), static_cast<uint32_t>(address & 3),
+                             entry->length, rowStart, rows, shaderLibrary);
 }
 
 void Framebuffer::copyTargetToRAM(RenderWorker* worker, RenderTarget* target, uint32_t readWidth, uint32_t rowStart,
@@ -100,15 +101,20 @@ void FramebufferManager::uploadRAMChanges(RenderWorker* worker, const std::vecto
     for (Framebuffer* framebuffer : changed) {
         const uint32_t type = framebuffer->fmt == 5 ? FramebufferChange::TypeDepth : FramebufferChange::TypeColor;
         const uint32_t address = framebuffer->addressStart;
-        const uint8_t* src = rdram + std::min(address, FramebufferRDRAMSize);
-        const uint32_t srcBytes = rdramBytesFrom(address, UINT32_MAX);
+        const uint32_t wordStart = address & ~3u;
+        const uint8_t* src = rdram + std::min(wordStart, FramebufferRDRAMSize);
+        const uint32_t srcBytes = rdramBytesFrom(wordStart, UINT32_MAX);
         const uint32_t rows = framebuffer->rowsInRDRAM(0, framebuffer->height);
         FramebufferChange* change = pool.use(worker, type, framebuffer->width, rows, shaderLibrary->usesHDR);
         if (change == nullptr) {
             continue;
         }
-        const uint32_t changedPixels = framebuffer->uploadRAMToTarget(worker, change, src, srcBytes, rows,
-                                                                      framebuffer->fmt, false, shaderLibrary);
+        const bool compared = framebuffer->transfer.hasBaseline();
+        const uint32_t uploadedPixels = framebuffer->uploadRAMToTarget(
+            worker, change, src, address - wordStart, srcBytes, rows, framebuffer->fmt, false, shaderLibrary);
+        // Only pixels known to have changed count towards a redraw: the first upload has
+        // nothing to compare with, and writes every pixel without counting any.
+        const uint32_t changedPixels = compared ? uploadedPixels : 0;
         const uint64_t changedBytes =
             uint64_t{framebuffer->changedBytes} + ((uint64_t{changedPixels} << framebuffer->siz) >> 1);
         framebuffer->changedBytes = static_cast<uint32_t>(std::min<uint64_t>(changedBytes, UINT32_MAX));

@@ -1,5 +1,7 @@
 #include "renderer/workloads/framebuffer_transfer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -231,6 +233,29 @@ uint32_t FramebufferTransfer::writeChanges(RenderWorker* worker, FramebufferChan
     return changed;
 }
 
+namespace {
+
+// Where the native picture lies in a render target: drawn at the smaller of the two
+// scales and centred along the larger, as the changes are drawn into it.
+struct NativePlacement {
+    std::array<float, 2> scale{1.0f, 1.0f};
+    std::array<float, 2> offset{0.0f, 0.0f};
+};
+
+NativePlacement nativePlacement(const RenderTarget& target) {
+    const float sx = target.resolutionScale[0];
+    const float sy = target.resolutionScale[1];
+    const float s = std::min(sx, sy);
+    NativePlacement placement;
+    placement.scale = {s, s};
+    if (sx > 0.0f && sy > 0.0f) {
+        placement.offset = {0.5f * float(target.width) * (1.0f - s / sx), 0.5f * float(target.height) * (1.0f - s / sy)};
+    }
+    return placement;
+}
+
+} // namespace
+
 void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target, uint32_t width, uint32_t rowStart,
                                      uint32_t rowEnd, uint32_t siz, uint32_t fmt, uint32_t ditherPattern,
                                      uint32_t ditherRandomSeed, const ShaderLibrary* shaderLibrary) {
@@ -246,12 +271,15 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
     pravik::RenderDevice* device = worker->device;
     pravik::RenderCommandList* list = worker->commandList.get();
     target->resolveTarget(worker, shaderLibrary);
-    // The encoder reads native pixels: a target drawn at a whole scale is box-filtered
-    // back to native size first, each block averaging to the pixel it was drawn from.
+    // The encoder reads each native pixel from the texel under its centre at the target's
+    // resolution. A colour target drawn at a whole scale, the same in x and y, is
+    // box-filtered back to native size first, each block averaging to its pixel.
     pravik::RenderTexture* input = target->getResolvedTexture();
     FbEncodeInputDescriptorSet* inputSet = nullptr;
     const uint32_t multiplier = fmt == PixelFormat::Depth ? 1 : target->nativeDownsampleMultiplier();
+    NativePlacement placement = nativePlacement(*target);
     if (multiplier >= 2) {
+        placement = NativePlacement{};
         target->downsampleBy(worker, multiplier, 0, shaderLibrary);
         input = target->downsampledTexture.get();
         if (target->fbEncodeDownsampledDescriptorSet == nullptr) {
@@ -280,6 +308,8 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
     push.ditherPattern = ditherPattern;
     push.ditherRandomSeed = ditherRandomSeed;
     push.usesHDR = shaderLibrary->usesHDR ? 1 : 0;
+    push.sourceScale = placement.scale;
+    push.sourceOffset = placement.offset;
 
     const ShaderRecord* record = &shaderLibrary->fbEncodeColor;
     if (fmt == PixelFormat::Depth) {

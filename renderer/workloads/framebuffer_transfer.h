@@ -71,6 +71,8 @@ struct FramebufferTransfer {
 
     // Starts a new cycle: the newest upload becomes the contents the next one compares with.
     void reset();
+    // Whether an upload now would be compared with earlier contents (an upload or a readback).
+    bool hasBaseline() const { return uploadCount > 0; }
     // Uploads width x height pixels and decodes them into `change`; returns the changed
     // pixels, or width x height when nothing was compared. Comparing waits for the GPU.
     uint32_t writeChanges(RenderWorker* worker, FramebufferChange* change, uint32_t width, uint32_t height,

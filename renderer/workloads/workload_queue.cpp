@@ -9,7 +9,13 @@
 
 namespace Vexo {
 
-WorkloadQueue::WorkloadQueue() = default;
+WorkloadQueue::WorkloadQueue() {
+    // A constructed workload has no transform lists yet; the interpreter's first frame in
+    // slot 0 starts without a reset and needs them.
+    for (Workload& workload : workloads) {
+        workload.reset();
+    }
+}
 
 WorkloadQueue::~WorkloadQueue() {
     running.exchange(false);
@@ -37,10 +43,11 @@ WorkloadQueue::~WorkloadQueue() {
     if (idleThread.joinable()) {
         idleThread.join();
     }
-    {
-        std::lock_guard lock(idMutex);
-    }
+    // Waiters may still be inside `waitForWorkloadId`; the mutex and condition they use
+    // must outlive them, so wait until the last one has left.
+    std::unique_lock lock(idMutex);
     idCondition.notify_all();
+    idCondition.wait(lock, [this] { return idWaiters == 0; });
 }
 
 void WorkloadQueue::setup(const Links& newLinks) {
@@ -96,14 +103,20 @@ void WorkloadQueue::waitForIdle() {
 
 void WorkloadQueue::waitForWorkloadId(uint64_t id) {
     std::unique_lock lock(idMutex);
+    ++idWaiters;
     while (processedWorkloadId < id && running) {
         idCondition.wait(lock);
+    }
+    --idWaiters;
+    // The destructor may be waiting for the last waiter to leave.
+    if (idWaiters == 0 && !running) {
+        idCondition.notify_all();
     }
 }
 
 void WorkloadQueue::reset() {
     for (Workload& workload : workloads) {
-        workload = Workload();
+        workload.reset();
     }
     readCursor = 0;
     writeCursor = 0;

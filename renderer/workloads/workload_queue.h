@@ -88,6 +88,7 @@ struct WorkloadQueue {
     std::condition_variable cursorCondition;
     uint64_t processedWorkloadId = 0;
     uint64_t lastPresentId = 0;
+    uint32_t idWaiters = 0; // threads inside waitForWorkloadId, guarded by idMutex
     std::mutex idMutex;
     std::condition_variable idCondition;
     std::thread workloadThread;

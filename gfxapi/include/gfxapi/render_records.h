@@ -548,6 +548,7 @@ struct RenderDeviceCapabilities {
     bool dynamicDepthBias = false;
     bool uma = false;
     bool gpuUploadHeap = false;
+    bool indexTypeUint8 = false; // index buffers of R8_UINT may be bound
     bool reservedFlag = false; // nothing reads it
 };
 

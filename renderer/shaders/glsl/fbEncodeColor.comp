@@ -10,12 +10,12 @@ void main() {
     if (!insideResolution(pixel)) {
         return;
     }
-    ivec2 source = sourcePixel(pixel);
-    vec4 color = texelFetch(gInput, source, 0);
+    ivec2 native = nativePixel(pixel);
+    vec4 color = texelFetch(gInput, sourcePixel(pixel), 0);
     uint index = outputIndex(pixel);
     uint randomValue = initRand(gConstants.ditherRandomSeed, index);
-    uint dither = DitherPatternValue(gConstants.ditherPattern, uvec2(source), randomValue);
-    bool oddColumn = (source.x & 1) != 0;
+    uint dither = DitherPatternValue(gConstants.ditherPattern, uvec2(native), randomValue);
+    bool oddColumn = (native.x & 1) != 0;
     uint word = Float4ToUINT(color, gConstants.siz, gConstants.fmt, oddColumn, dither, gConstants.usesHDR != 0u);
     writeWord(pixel, EndianSwapUINT(word, gConstants.siz));
 }

@@ -10,6 +10,9 @@ layout(push_constant) uniform FbCommonCB {
     uint ditherPattern;
     uint ditherRandomSeed;
     uint usesHDR;
+    uint reserved;
+    vec2 sourceScale;
+    vec2 sourceOffset;
 } gConstants;
 
 #endif

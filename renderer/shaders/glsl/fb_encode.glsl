@@ -16,9 +16,14 @@ bool insideResolution(uvec2 pixel) {
     return all(lessThan(pixel, gConstants.resolution));
 }
 
-// The pixel of the render target that the thread encodes.
-ivec2 sourcePixel(uvec2 pixel) {
+// The native pixel that the thread encodes.
+ivec2 nativePixel(uvec2 pixel) {
     return ivec2(gConstants.offset + pixel);
+}
+
+// The texel of the render target under that pixel's centre, at the target's resolution.
+ivec2 sourcePixel(uvec2 pixel) {
+    return ivec2(floor(gConstants.sourceOffset + (vec2(nativePixel(pixel)) + 0.5) * gConstants.sourceScale));
 }
 
 uint outputIndex(uvec2 pixel) {

@@ -433,6 +433,9 @@ TEST(VulkanCommandList, ResolvesAndTextureCopiesMoveThePixels) {
     std::unique_ptr<RenderTexture> resolved = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, 0);
     std::unique_ptr<RenderTexture> whole = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, 0);
     std::unique_ptr<RenderTexture> part = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, 0);
+    std::unique_ptr<RenderTexture> other =
+        makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    std::unique_ptr<RenderFramebuffer> otherFramebuffer = makeFramebuffer(*device, other.get());
     constexpr uint64_t imageBytes = side * side * 4;
     std::unique_ptr<RenderBuffer> zeros =
         makeBuffer(*device, RenderHeapType::UPLOAD, imageBytes, RenderBufferFlag::NONE, nullptr, 0);
@@ -443,8 +446,9 @@ TEST(VulkanCommandList, ResolvesAndTextureCopiesMoveThePixels) {
     test::ListOnQueue queued(*device);
     VulkanCommandList& list = queued.list();
     list.begin();
-    const RenderTextureBarrier toTarget = {multisampled.get(), RenderTextureLayout::COLOR_WRITE};
-    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+    const RenderTextureBarrier toTargets[] = {{multisampled.get(), RenderTextureLayout::COLOR_WRITE},
+                                              {other.get(), RenderTextureLayout::COLOR_WRITE}};
+    list.barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toTargets, 2);
     list.setFramebuffer(framebuffer.get());
     list.clearColor(0, clearValue, nullptr, 0);
     const RenderRect leftHalf = {0, 0, int32_t(side / 2), int32_t(side)};
@@ -455,7 +459,12 @@ TEST(VulkanCommandList, ResolvesAndTextureCopiesMoveThePixels) {
                                               {part.get(), RenderTextureLayout::COPY_DEST}};
     const RenderBufferBarrier zerosBarrier = {zeros.get(), RenderBufferAccess::READ};
     list.barriers(RenderBarrierStage::COPY, &zerosBarrier, 1, toResolve, 3);
+    // A pass open on another target when the resolve comes: the resolve closes it.
+    list.setFramebuffer(otherFramebuffer.get());
+    list.clearColor(0, clearValue, nullptr, 0);
+    ASSERT_NE(list.activeRenderPass, VK_NULL_HANDLE);
     list.resolveTexture(resolved.get(), multisampled.get());
+    EXPECT_EQ(list.activeRenderPass, VK_NULL_HANDLE);
     // The part's background, through the footprint path.
     RenderTextureCopyLocation partLocation;
     partLocation.texture = part.get();
@@ -546,12 +555,24 @@ TEST(VulkanCommandList, DispatchWritesThroughTheBoundSetAndPushConstants) {
                    RenderBufferFlag::STORAGE | RenderBufferFlag::UNORDERED_ACCESS, nullptr, 0);
     std::unique_ptr<RenderDescriptorSet> set = device->createDescriptorSet(setBuilder.descriptorSetDesc);
     set->setBuffer(cellsIndex, cells.get(), 0, nullptr, nullptr);
+    // A pass left open by a clear before the dispatch and before a query reset.
+    std::unique_ptr<RenderTexture> target =
+        makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    std::unique_ptr<RenderFramebuffer> framebuffer = makeFramebuffer(*device, target.get());
+    std::unique_ptr<RenderQueryPool> queries = device->createQueryPool(2);
 
     test::ListOnQueue queued(*device);
     VulkanCommandList& list = queued.list();
     list.begin();
     const RenderBufferBarrier cellsBarrier = {cells.get(), RenderBufferAccess::WRITE};
-    list.barriers(RenderBarrierStage::COMPUTE, &cellsBarrier, 1, nullptr, 0);
+    const RenderTextureBarrier toTarget = {target.get(), RenderTextureLayout::COLOR_WRITE};
+    list.barriers(RenderBarrierStage::COMPUTE | RenderBarrierStage::GRAPHICS, &cellsBarrier, 1, &toTarget, 1);
+    list.setFramebuffer(framebuffer.get());
+    list.clearColor(0, clearValue, nullptr, 0);
+    list.resetQueryPool(queries.get(), 0, 2);
+    EXPECT_EQ(list.activeRenderPass, VK_NULL_HANDLE);
+    list.clearColor(0, clearValue, nullptr, 0);
+    ASSERT_NE(list.activeRenderPass, VK_NULL_HANDLE);
     list.setPipeline(pipeline.get());
     list.setComputePipelineLayout(layout.get());
     list.setComputeDescriptorSet(set.get(), 0);
@@ -560,6 +581,7 @@ TEST(VulkanCommandList, DispatchWritesThroughTheBoundSetAndPushConstants) {
     list.setComputePushConstants(0, &base, 0, 4);
     list.setComputePushConstants(0, &scale, 4, 4);
     list.dispatch(cellCount / 4, 1, 1);
+    EXPECT_EQ(list.activeRenderPass, VK_NULL_HANDLE);
     list.barriers(RenderBarrierStage::COPY, &cellsBarrier, 1, nullptr, 0);
     list.end();
     EXPECT_EQ(list.activeComputePipelineLayout, nullptr);
@@ -571,6 +593,31 @@ TEST(VulkanCommandList, DispatchWritesThroughTheBoundSetAndPushConstants) {
         EXPECT_EQ(values[i], base + i * scale) << "cell " << i;
     }
     cells->unmap(0, nullptr);
+}
+
+// 8-bit indices are bound only where the device has the feature on; elsewhere the binding
+// is refused with a line in the log. The validation layer fails a binding it forbids.
+TEST(VulkanCommandList, EightBitIndexBuffersBindOnlyWhereTheDeviceSupportsThem) {
+    VulkanDevice* device = sharedDevice();
+    ASSERT_NE(device, nullptr);
+    const std::array<uint8_t, 4> indices = {0, 1, 2, 0};
+    std::unique_ptr<RenderBuffer> indexBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, sizeof(indices),
+                                                           RenderBufferFlag::INDEX, indices.data());
+    const RenderIndexBufferView view = {{indexBuffer.get(), 0}, uint32_t(sizeof(indices)), RenderFormat::R8_UINT};
+    const bool reported = device->capabilities.indexTypeUint8;
+    for (const bool supported : {reported, false}) {
+        device->capabilities.indexTypeUint8 = supported;
+        test::ListOnQueue queued(*device);
+        VulkanCommandList& list = queued.list();
+        testing::internal::CaptureStderr();
+        list.begin();
+        list.setIndexBuffer(&view);
+        list.end();
+        const std::string log = testing::internal::GetCapturedStderr();
+        queued.submitAndWait();
+        EXPECT_EQ(log.find("8-bit index buffers are not supported") != std::string::npos, !supported) << log;
+    }
+    device->capabilities.indexTypeUint8 = reported;
 }
 
 // An empty vertex slot gets the device's null buffer, or no buffer where null

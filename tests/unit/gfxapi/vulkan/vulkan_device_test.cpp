@@ -45,6 +45,8 @@ TEST(VulkanDevice, LavapipesCapabilitiesSendTheRendererDownItsFallbackPaths) {
     EXPECT_FALSE(caps.uma) << "a CPU device is not an integrated GPU";
     EXPECT_FALSE(caps.gpuUploadHeap);
     EXPECT_FALSE(device.loadStoreOpNone);
+    EXPECT_TRUE(device.storeOpNone) << "through dynamic rendering's store operation";
+    EXPECT_TRUE(caps.indexTypeUint8);
     EXPECT_LE(device.physicalDeviceProperties.limits.maxPerStageDescriptorSampledImages, 128u)
         << "fixed-size texture arrays must fit in this";
     // What it has.

@@ -292,9 +292,9 @@ TEST(UserConfiguration, SampleCountsAndGraphicsAPIs) {
     EXPECT_TRUE(Config::isGraphicsAPISupported(Config::GraphicsAPI::Automatic));
     EXPECT_EQ(Config::resolveGraphicsAPI(Config::GraphicsAPI::Metal), Config::GraphicsAPI::Metal);
     EXPECT_EQ(Config::resolveGraphicsAPI(Config::GraphicsAPI::Vulkan), Config::GraphicsAPI::Vulkan);
-    // A native process is not under Wine; the answer does not change on a second call.
-    EXPECT_EQ(Config::resolveGraphicsAPI(Config::GraphicsAPI::Automatic), Config::GraphicsAPI::D3D12);
-    EXPECT_EQ(Config::resolveGraphicsAPI(Config::GraphicsAPI::Automatic), Config::GraphicsAPI::D3D12);
+    EXPECT_EQ(Config::resolveGraphicsAPI(Config::GraphicsAPI::D3D12), Config::GraphicsAPI::D3D12);
+    // Direct3D 12 has no shaders on this platform: the automatic choice does not try it.
+    EXPECT_EQ(Config::resolveGraphicsAPI(Config::GraphicsAPI::Automatic), Config::GraphicsAPI::Vulkan);
 }
 
 } // namespace

@@ -99,6 +99,26 @@ TEST(ApplicationSetup, MetalAndUnknownAPIsAreRefusedWithoutFallbackBeforeAnyDevi
     }
 }
 
+TEST(ApplicationSetup, AnExplicitDirect3D12ChoiceThatCannotStartFallsBackToVulkan) {
+    ASSERT_TRUE(::test::start_sdl_window_system());
+    test::TempFolder temp("vexo-application-");
+    test::ApplicationCoreFixture emulated;
+    Vexo::Application app(emulated.core, configurationIn(temp.path()));
+    app.userConfig.graphicsAPI = GraphicsAPI::D3D12;
+    std::vector<GraphicsAPI> asked;
+    app.interfaceFactory = [&](GraphicsAPI api) -> std::unique_ptr<pravik::RenderInterface> {
+        asked.push_back(api);
+        return nullptr; // no device on either API: the fallback's message is what counts
+    };
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.setup(0), SetupResult::GraphicsAPINotFound);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, (std::vector<GraphicsAPI>{GraphicsAPI::D3D12, GraphicsAPI::Vulkan}));
+    EXPECT_EQ(err.rfind("Unable to initialize a D3D12 device. Falling back to Vulkan.\n", 0), 0u) << err;
+    EXPECT_EQ(app.createdGraphicsAPI, GraphicsAPI::Vulkan);
+}
+
 TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
     ASSERT_TRUE(::test::start_sdl_window_system());
     SDL_Window* window = SDL_CreateWindow("Vexo", 0, 0, 640, 480, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
@@ -118,7 +138,7 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
 
     auto app = std::make_unique<Vexo::Application>(core, configurationIn(temp.path()));
     ASSERT_EQ(app->userConfig.graphicsAPI, GraphicsAPI::Automatic);
-    // This platform offers no Direct3D 12 device here: the automatic choice falls back.
+    // Direct3D 12 has no shaders on this platform: the automatic choice is Vulkan at once.
     std::vector<GraphicsAPI> asked;
     app->interfaceFactory = [&](GraphicsAPI api) -> std::unique_ptr<pravik::RenderInterface> {
         asked.push_back(api);
@@ -137,8 +157,9 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(result, SetupResult::Success) << err;
-    EXPECT_EQ(asked, (std::vector<GraphicsAPI>{GraphicsAPI::D3D12, GraphicsAPI::Vulkan}));
-    EXPECT_NE(err.find("Unable to initialize a D3D12 device. Falling back to Vulkan.\n"), std::string::npos) << err;
+    EXPECT_EQ(asked, (std::vector<GraphicsAPI>{GraphicsAPI::Vulkan}));
+    EXPECT_EQ(err.find("Falling back"), std::string::npos) << err;
+    EXPECT_EQ(err.find("LoadLibraryW"), std::string::npos) << err;
     EXPECT_EQ(app->createdGraphicsAPI, GraphicsAPI::Vulkan);
     const pravik::RenderDeviceDescription& description = app->device->getDescription();
     char vendorLine[64];

@@ -48,6 +48,7 @@ TEST(DriverFallback, AnAvoidedDirect3D12DriverMakesTheRendererRunOnVulkan) {
     config.useConfigurationFile = false;
 
     auto app = std::make_unique<Vexo::Application>(emulated.core, config);
+    app->userConfig.graphicsAPI = GraphicsAPI::D3D12;
     app->interfaceFactory = [](GraphicsAPI api) -> std::unique_ptr<pravik::RenderInterface> {
         if (api == GraphicsAPI::D3D12) {
             return std::make_unique<OldIntelInterface>();

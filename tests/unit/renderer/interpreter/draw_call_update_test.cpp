@@ -455,30 +455,50 @@ struct HostDeviceHolder {
     Vexo::RenderWorker worker{&device, "Framebuffer Graphics", pravik::RenderCommandListType::DIRECT};
     Vexo::ShaderLibrary library{false, false};
 };
-class DrawCallUpdateOnHostDeviceTest : protected HostDeviceHolder, public DrawCallUpdateTest {};
+class DrawCallUpdateOnHostDeviceTest : protected HostDeviceHolder, public DrawCallUpdateTest {
+protected:
+    // Two frames drawn into the whole colour image; after the second the framebuffer is
+    // the CPU's, with its changes still to find.
+    void drawTwoFramesForTheCPU() {
+        state.core.worker = &worker;
+        queue.links.shaderLibrary = &library;
+        state.rdp->frameStages = nullptr; // the real frame end
+        state.checkFramebuffers();         // the first frame knows no framebuffer
 
-TEST_F(DrawCallUpdateOnHostDeviceTest, AFramebufferTheCPURewroteIsFoundAtTheNextFrameAndForgotten) {
-    state.core.worker = &worker;
-    queue.links.shaderLibrary = &library;
-    state.rdp->frameStages = nullptr; // the real frame end
-    state.checkFramebuffers(); // the first frame knows no framebuffer
+        drawWholeColorImage();
+        state.fullSync();
+        ASSERT_TRUE(state.checkFramebuffersPending);
+        state.checkFramebuffers(); // untouched since the frame end
+        EXPECT_TRUE(state.pendingDiscardAddresses.empty());
+        EXPECT_NE(state.framebufferManager.find(0x100000), nullptr);
+        EXPECT_EQ(workload().ramSnapshots.find(0, 0x100000)->length, 640u * 240u);
 
-    drawWholeColorImage();
-    state.fullSync();
-    ASSERT_TRUE(state.checkFramebuffersPending);
-    state.checkFramebuffers(); // untouched since the frame end
-    EXPECT_TRUE(state.pendingDiscardAddresses.empty());
-    EXPECT_NE(state.framebufferManager.find(0x100000), nullptr);
-    EXPECT_EQ(workload().ramSnapshots.find(0, 0x100000)->length, 640u * 240u);
+        drawWholeColorImage();
+        state.fullSync();
+    }
+};
 
-    drawWholeColorImage();
-    state.fullSync();
+TEST_F(DrawCallUpdateOnHostDeviceTest, TheFirstPixelTheCPUWroteIsUploadedWithoutForgettingTheFramebuffer) {
+    drawTwoFramesForTheCPU();
     ram.rdram()[0x100000 + 100] ^= 0xFF; // the game's CPU writes a pixel
     state.checkFramebuffers();
     state.checkFramebuffers(); // once per frame
+    // Only the pixels it changed count: the first write found is uploaded, not a redraw.
+    EXPECT_TRUE(state.pendingDiscardAddresses.empty());
+    ASSERT_NE(state.framebufferManager.find(0x100000), nullptr);
+    EXPECT_EQ(state.framebufferManager.find(0x100000)->changedBytes, 0u);
+    EXPECT_EQ(workload().changesPool.changes.size(), 1u);
+    EXPECT_EQ(state.pendingLoadOperations.size(), 1u);
+}
+
+TEST_F(DrawCallUpdateOnHostDeviceTest, AFramebufferTheCPURewroteIsFoundAtTheNextFrameAndForgotten) {
+    drawTwoFramesForTheCPU();
+    // The CPU has already changed a quarter of its bytes; one more pixel makes it a redraw.
+    state.framebufferManager.find(0x100000)->changedBytes = 640u * 240u / 4;
+    ram.rdram()[0x100000 + 100] ^= 0xFF;
+    state.checkFramebuffers();
     EXPECT_EQ(state.pendingDiscardAddresses, std::vector<uint32_t>{0x100000});
     EXPECT_EQ(state.framebufferManager.find(0x100000), nullptr);
-    EXPECT_EQ(workload().changesPool.changes.size(), 1u);
 
     // The next pair forgets it on the workload thread's side too.
     drawWholeColorImage();

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "../support/rdp_fixture.h"
+#include "renderer/common/picture_content.h"
 #include "renderer/common/rdram_access.h"
 #include "renderer/interpreter/extended_commands.h"
 #include "renderer/interpreter/rsp.h"
@@ -207,6 +209,33 @@ TEST_F(ExtendedCommandsTest, RectanglesAndScissorsCarryTheirAlignment) {
     EXPECT_EQ(state.rdp->currentScissorMode(), 2);
     EXPECT_EQ(state.rdp->currentScissorOriginLeft(), 0x100);
     EXPECT_EQ(state.rdp->currentScissorOriginRight(), 0x300);
+}
+
+// Records the scissors reported to the picture's content while installed.
+struct ReportedScissors final : Vexo::PictureContent {
+    std::vector<Vexo::ContentRect> scissors;
+    ReportedScissors() { Vexo::installPictureContent(this); }
+    ~ReportedScissors() { Vexo::installPictureContent(nullptr); }
+    void noteScissor(float left, float top, float right, float bottom) override {
+        scissors.push_back({left, top, right, bottom});
+    }
+    Vexo::ContentRect normalizedContent() override { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    int32_t presentFillOverride() override { return -1; }
+};
+
+TEST_F(ExtendedCommandsTest, PlainAndAlignedScissorsAreReportedToThePictureContentAsTheGameGaveThem) {
+    state.rdp->setColorImage(0, 2, 320, 0x100000);
+    ReportedScissors reported;
+    state.rdp->setScissor(0, 16, 32, 1280, 900);
+    runExtended([](test::DisplayListEncoder& list) {
+        list.command(extended(Vexo::ExtendedCommand::SetScissor),
+                     encodeField(2, 0, 2) | encodeField(0x100, 2, 12) | encodeField(0x300, 14, 12))
+            .command(encodeField(0, 16, 16) | encodeField(40, 0, 16),
+                     encodeField(1200, 16, 16) | encodeField(960, 0, 16));
+    });
+    // The aligned one in its raw pixels, before the origins moved its edges.
+    EXPECT_EQ(reported.scissors, (std::vector<Vexo::ContentRect>{{4.0f, 8.0f, 320.0f, 225.0f},
+                                                                  {0.0f, 10.0f, 300.0f, 240.0f}}));
 }
 
 TEST_F(ExtendedCommandsTest, AlignmentRecordsAndViewportAlignment) {

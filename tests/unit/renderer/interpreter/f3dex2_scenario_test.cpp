@@ -146,12 +146,20 @@ TEST_F(F3DEX2ScenarioTest, ModesTextureAndOtherModeFieldsDecode) {
     EXPECT_EQ(rsp().textureScaleT, 0x5678);
 }
 
+TEST_F(F3DEX2ScenarioTest, MoveMemoryCommandsAreTheWordsTheStandardMacrosMake) {
+    // gSPViewport, gSPLight(l, 1) and gSPLight(l, 8): 16-byte records, length field 1.
+    EXPECT_EQ(f3dex2::viewport(ViewportAddress).w0, 0xDC080008u);
+    EXPECT_EQ(f3dex2::light(0, LightAddress).w0, 0xDC08060Au);
+    EXPECT_EQ(f3dex2::light(7, LightAddress).w0, 0xDC081B0Au);
+    EXPECT_EQ(f3dex2::moveMemory(14, 0, f3dex2::ForcedMatrixBytes, 0).w0, 0xDC38000Eu);
+}
+
 TEST_F(F3DEX2ScenarioTest, MoveMemoryReachesLookAtsAndEightLightsOnly) {
     records.light(LightAddress + 32, 0x10, 0x20, 0x30, 0x7F, 0, 0);
     auto list = at(ListAddress);
-    put(list, f3dex2::moveMemory(10, 0, LightAddress + 32)); // look-at x
-    put(list, f3dex2::moveMemory(10, 3, LightAddress));      // look-at y
-    put(list, f3dex2::light(7, LightAddress + 32));          // offset 27
+    put(list, f3dex2::moveMemory(10, 0, f3dex2::LightBytes, LightAddress + 32)); // look-at x
+    put(list, f3dex2::moveMemory(10, 3, f3dex2::LightBytes, LightAddress));      // look-at y
+    put(list, f3dex2::light(7, LightAddress + 32));                               // offset 27
     list.end();
     run(ListAddress);
     EXPECT_EQ(rsp().lookAt.x, (Vexo::float3{1.0f, 0.0f, 0.0f}));
@@ -162,8 +170,8 @@ TEST_F(F3DEX2ScenarioTest, MoveMemoryReachesLookAtsAndEightLightsOnly) {
     // Offsets 30 and 31 name a ninth light: nothing changes.
     const auto lights = rsp().lights;
     list = at(ListAddress);
-    put(list, f3dex2::moveMemory(10, 30, LightAddress));
-    put(list, f3dex2::moveMemory(10, 31, LightAddress));
+    put(list, f3dex2::moveMemory(10, 30, f3dex2::LightBytes, LightAddress));
+    put(list, f3dex2::moveMemory(10, 31, f3dex2::LightBytes, LightAddress));
     list.end();
     run(ListAddress);
     for (size_t i = 0; i < lights.size(); ++i) {
@@ -232,8 +240,8 @@ TEST_F(F3DEX2ScenarioTest, RecordsAndListsPastEightMiBAreBounded) {
     put(list, f3dex2::matrix(f3dex2::MtxLoad | f3dex2::MtxNoPush, Vexo::RDRAMSize - 32));
     put(list, f3dex2::viewport(lastCommand));
     put(list, f3dex2::light(0, lastCommand));
-    put(list, f3dex2::moveMemory(10, 0, lastCommand));
-    put(list, f3dex2::moveMemory(14, 0, Vexo::RDRAMSize - 16)); // forced matrix
+    put(list, f3dex2::moveMemory(10, 0, f3dex2::LightBytes, lastCommand));
+    put(list, f3dex2::moveMemory(14, 0, f3dex2::ForcedMatrixBytes, Vexo::RDRAMSize - 16)); // forced matrix
     put(list, f3dex2::segment(2, 0x00FFFFF0));
     put(list, f3dex2::vertex(2, 2, 0x02000000)); // through the segment, past the end
     put(list, f3dex2::triangle(0, 1, 0));

@@ -80,42 +80,97 @@ TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
     EXPECT_EQ(workload().rdram, state.rdram);
 }
 
-TEST_F(FullSyncTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVIRate) {
-    Vexo::PresentQueue presentQueue; // no present thread: the record stays in the ring
-    state.core.presentQueue = &presentQueue;
-    state.core.earlyPresenter = &presentQueue;
-    enhancement.presentationMode = Vexo::PresentationMode::PresentEarly;
-    Vexo::VI vi;
-    vi.status = 0x3202;
-    vi.origin = 0x100000 + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    // Each of the last three game frames stayed two fields on screen: 30 frames a second.
-    for (int i = 0; i < 4; ++i) {
-        state.updateScreen(vi, false);
-        state.updateScreen(vi, false);
-        vi.origin ^= 0x80000; // double buffering between two framebuffers
+class EarlyPresentTest : public FullSyncTest {
+protected:
+    EarlyPresentTest() {
+        state.core.presentQueue = &presentQueue;
+        state.core.earlyPresenter = &presentQueue;
+        enhancement.presentationMode = Vexo::PresentationMode::PresentEarly;
+        Vexo::VI vi;
+        vi.status = 0x3202;
+        vi.origin = ShownA + 640;
+        vi.width = 320;
+        vi.hStart = (108u << 16) | 748u;
+        vi.vStart = (37u << 16) | 511u;
+        vi.xScale = 0x200;
+        vi.yScale = 0x400;
+        // Each of the last three game frames stayed two fields on screen: 30 frames a second.
+        for (int i = 0; i < 4; ++i) {
+            state.updateScreen(vi, false);
+            state.updateScreen(vi, false);
+            vi.origin ^= ShownA ^ ShownB; // double buffering between two framebuffers
+        }
     }
-    ASSERT_EQ(presentQueue.writeCursor, 0) << "Present Early: ticks write nothing";
+    ~EarlyPresentTest() override {
+        state.core.presentQueue = nullptr;
+        state.core.earlyPresenter = nullptr;
+    }
 
-    rdp().checkFramebufferPair();
-    state.fullSync();
+    // A pair on the colour image at `address`, with a rectangle drawn into it or not.
+    void pairOn(uint32_t address, bool drawColour) {
+        rdp().setColorImage(0, 2, 320, address);
+        rdp().checkFramebufferPair();
+        if (drawColour) {
+            rdp().setScissor(0, 0, 0, 320 << 2, 240 << 2);
+            rdp().fillRect(0, 0, 40 << 2, 40 << 2);
+        }
+    }
+    // Whether the frame's full sync presented it. No workload thread runs here: the slot
+    // published last counts as drawn, so the ring never fills.
+    bool presentedOnFullSync() {
+        const int32_t before = presentQueue.writeCursor;
+        state.fullSync();
+        queue.processingCursor = static_cast<int32_t>(queue.lastWorkloadIndex());
+        return presentQueue.writeCursor != before;
+    }
+
+    static constexpr uint32_t ShownA = 0x100000;
+    static constexpr uint32_t ShownB = 0x180000;
+    static constexpr uint32_t Unshown = 0x300000;
+    Vexo::PresentQueue presentQueue; // no present thread: the record stays in the ring
+};
+
+TEST_F(EarlyPresentTest, AFrameThatDrewTheShownFramebufferIsPresentedAtOnceWithTheVIRate) {
+    ASSERT_EQ(presentQueue.writeCursor, 0) << "Present Early: ticks write nothing";
+    pairOn(ShownA, true);
+    ASSERT_TRUE(presentedOnFullSync());
     EXPECT_EQ(published(0).frameRate, 30u);
     EXPECT_EQ(published(0).viewWidth, 320u);
     EXPECT_EQ(published(0).viewHeight, 240u);
-    ASSERT_EQ(presentQueue.writeCursor, 1);
     EXPECT_EQ(presentQueue.presents[0].workloadId, published(0).workloadId);
-    EXPECT_EQ(presentQueue.presents[0].vi.fbAddress(), 0x100000u);
+    EXPECT_EQ(presentQueue.presents[0].vi.fbAddress(), ShownA);
 
-    rdp().setColorImage(0, 2, 320, 0x300000); // a framebuffer no VI state shows
-    rdp().checkFramebufferPair();
-    state.fullSync();
-    EXPECT_EQ(presentQueue.writeCursor, 1);
-    state.core.presentQueue = nullptr;
-    state.core.earlyPresenter = nullptr;
+    // The last pair drawn that the VI shows decides, past one the VI does not show.
+    pairOn(ShownB, true);
+    pairOn(Unshown, true);
+    ASSERT_TRUE(presentedOnFullSync());
+    EXPECT_EQ(presentQueue.presents[1].vi.fbAddress(), ShownB);
+
+    // With Skip Buffering too: its VI ticks present only what changed.
+    enhancement.presentationMode = Vexo::PresentationMode::SkipBuffering;
+    pairOn(ShownA, true);
+    EXPECT_TRUE(presentedOnFullSync());
+}
+
+TEST_F(EarlyPresentTest, FramesAreNotPresentedEarlyWhenAConditionFails) {
+    struct Case {
+        const char* what;
+        bool framebuffersIgnored;
+        std::vector<std::pair<uint32_t, bool>> pairs; // colour image, colour drawn
+    };
+    const Case cases[] = {
+        {"a framebuffer no VI state shows", false, {{Unshown, true}}},
+        {"framebuffers ignored (F3)", true, {{ShownA, true}}},
+        {"a pair that drew no colour", false, {{ShownA, false}}},
+        {"only the last pair of an image counts", false, {{ShownA, true}, {Unshown, true}, {ShownA, false}}},
+    };
+    for (const Case& c : cases) {
+        presentQueue.ignoreFramebuffers = c.framebuffersIgnored;
+        for (const auto& [address, drawColour] : c.pairs) {
+            pairOn(address, drawColour);
+        }
+        EXPECT_FALSE(presentedOnFullSync()) << c.what;
+    }
 }
 
 TEST_F(FullSyncTest, TheFrameCarriesTheInspectorsSettingsLikeAReplayDoes) {

@@ -134,16 +134,18 @@ TEST_F(FramebufferOperations, CPUChangesReachTheTargetWhenThePairIsDrawn) {
 }
 
 TEST_F(FramebufferOperations, AFramebufferTheCPURedrewByAQuarterIsDiscarded) {
+    // The first write found has nothing to compare with: it is written, not discarded.
     writePixels(1);
     std::vector<uint32_t> discards;
-    uploadChanges(true, discards);
-    EXPECT_EQ(discards, std::vector<uint32_t>{Address}) << "the first upload counts every pixel";
-
-    // The GPU's drawing covered those bytes again; one changed pixel stays under a quarter.
-    framebuffer->changedBytes = 0;
-    discards.clear();
-    rdram[Address ^ 3] ^= 0x80;
     std::vector<FramebufferOperation> operations = uploadChanges(true, discards);
+    EXPECT_TRUE(discards.empty());
+    ASSERT_EQ(operations.size(), 1u);
+    EXPECT_EQ(operations[0].type, FramebufferOperationType::WriteChanges);
+    EXPECT_EQ(framebuffer->changedBytes, 0u);
+
+    // One changed pixel stays under a quarter.
+    rdram[Address ^ 3] ^= 0x80;
+    operations = uploadChanges(true, discards);
     EXPECT_EQ(framebuffer->changedBytes, 2u);
     EXPECT_EQ(operations.size(), 1u);
     EXPECT_TRUE(discards.empty());

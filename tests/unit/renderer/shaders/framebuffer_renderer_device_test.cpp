@@ -313,11 +313,18 @@ TEST_F(FramebufferRendererDevice, AResolveAfterRasterDrawsInOneCommandListKeepsT
 TEST_F(FramebufferRendererDevice, AVertexTestGroupDrawsItsTrianglesOnlyWhereTheTestedVertexIsInFront) {
     // The vertex pass's output stands in place: vertices 0 to 3 the left half of the
     // target at depth 0.5, vertex 4 the tested one at (8, 8); the background depth is 1.
+    // A draw that writes depth goes back to the writable depth; one that does not stays in
+    // the read-only pass, whose shaders sample the depth it is bound to (and whose end
+    // must not store that depth after those reads).
     const struct {
         const char* name;
         float testedDepth;
         bool drawn;
-    } cases[] = {{"in front of the background", 0.5f, true}, {"behind the background", 2.0f, false}};
+        uint32_t otherModeLow;
+    } cases[] = {{"in front of the background, writing depth", 0.5f, true, 1u << 5},
+                 {"behind the background, writing depth", 2.0f, false, 1u << 5},
+                 {"in front of the background, depth read-only", 0.5f, true, 0},
+                 {"behind the background, depth read-only", 2.0f, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeTargets(1);
@@ -337,12 +344,8 @@ TEST_F(FramebufferRendererDevice, AVertexTestGroupDrawsItsTrianglesOnlyWhereTheT
         begin.vertexTestZIndex = 4;
         begin.firstVertexIndex = 0;
         addDraw(begin);
-        // It writes depth, so it draws with the depth writable again. (A draw with the
-        // depth read-only samples the depth it is bound to; on a device without the
-        // "none" store operation the render pass then stores that depth after the reads,
-        // which synchronisation validation reports.)
         DrawCall draw;
-        draw.otherMode.low = 1u << 5;
+        draw.otherMode.low = c.otherModeLow;
         draw.rect = pixels(0, 0, side, side);
         draw.triangleCount = 2;
         draw.firstVertexIndex = 3;

@@ -72,19 +72,24 @@ protected:
     // A colour target at `scale` holding the change drawn over a cleared image. Targets
     // share the library's four samples, which the change drawing is built for.
     RenderTarget* targetWith(const FramebufferChange& change, uint32_t w, uint32_t h, float scale) {
+        return targetWith(change, w, h, {scale, scale});
+    }
+    RenderTarget* targetWith(const FramebufferChange& change, uint32_t w, uint32_t h, std::array<float, 2> scale) {
         pravik::RenderMultisampling multisampling;
         multisampling.sampleCount = 4;
         targets.push_back(std::make_unique<RenderTarget>(0x1000, RenderTarget::UsageColor, multisampling, false));
         RenderTarget* target = targets.back().get();
         record([&] {
-            const ScaledSize size = RenderTarget::computeScaledSize(w, h, {scale, scale});
+            const ScaledSize size = RenderTarget::computeScaledSize(w, h, scale);
             target->resize(worker.get(), size.width, size.height);
-            target->resolutionScale = {scale, scale};
+            target->resolutionScale = scale;
             target->clearColor(worker.get());
             target->copyFromChanges(worker.get(), change, w, h, 0, library.get());
         });
         return target;
     }
+
+    void depthRoundTrip(std::array<float, 2> scale);
 
     std::vector<uint8_t> readBack(RenderTarget* target, uint32_t w, uint32_t rows, uint32_t siz,
                                   uint32_t ditherPattern) {
@@ -120,6 +125,14 @@ TEST_F(TransferDevice, BytesSurviveTheRoundTripThroughATarget) {
     EXPECT_EQ(scaled->width, width * 2);
     EXPECT_EQ(readBack(scaled, width, height, Siz16, 3), original);
     EXPECT_EQ(scaled->downsampledMultiplier, 2u);
+
+    // Unequal scales are read at the target's resolution: each native pixel from the
+    // texel under its centre in the picture drawn at the smaller scale, centred.
+    for (const std::array<float, 2> scale : {std::array<float, 2>{2.0f, 1.0f}, std::array<float, 2>{1.0f, 3.0f}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale[0] << " x " << scale[1]);
+        RenderTarget* unequal = targetWith(*change, width, height, scale);
+        EXPECT_EQ(readBack(unequal, width, height, Siz16, 3), original);
+    }
 }
 
 TEST_F(TransferDevice, ChangedPixelsAreCountedAgainstThePreviousUpload) {
@@ -180,6 +193,17 @@ TEST_F(TransferDevice, ReadbacksDitherWithTheMagicSquareAndBayerPatterns) {
 TEST_F(TransferDevice, DepthWordsSurviveTheRoundTripThroughADepthTarget) {
     ASSERT_NE(library->fbChangesDrawDepth.pipeline, nullptr);
     ASSERT_NE(library->fbEncodeDepthMS.pipeline, nullptr);
+    // At native size and at the target's own resolution when it is drawn larger, with
+    // the picture centred along the larger scale.
+    for (const std::array<float, 2> scale : {std::array<float, 2>{1.0f, 1.0f}, std::array<float, 2>{2.0f, 2.0f},
+                                             std::array<float, 2>{3.0f, 2.0f}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale[0] << " x " << scale[1]);
+        depthRoundTrip(scale);
+    }
+}
+
+void TransferDevice::depthRoundTrip(std::array<float, 2> scale) {
+    transfer->reset(); // each round trip reads back into the first slot
     std::vector<uint8_t> original(width * height * 2);
     for (uint32_t i = 0; i < width * height; i++) {
         // Exponents 0 to 7 with varied mantissas; the two delta bits are not stored.
@@ -192,10 +216,11 @@ TEST_F(TransferDevice, DepthWordsSurviveTheRoundTripThroughADepthTarget) {
     RenderTarget depth(0x2000, RenderTarget::UsageDepth, multisampling, false);
     record([&] {
         FramebufferChange* change = pool->use(worker.get(), FramebufferChange::TypeDepth, width, height, false);
-        EXPECT_EQ(transfer->writeChanges(worker.get(), change, width, height, 0, Siz16, PixelFormat::Depth,
-                                         original.data(), false, library.get()),
-                  width * height);
-        depth.resize(worker.get(), width, height);
+        transfer->writeChanges(worker.get(), change, width, height, 0, Siz16, PixelFormat::Depth, original.data(),
+                               true, library.get());
+        const ScaledSize size = RenderTarget::computeScaledSize(width, height, scale);
+        depth.resize(worker.get(), size.width, size.height);
+        depth.resolutionScale = scale;
         depth.clearDepth(worker.get());
         depth.copyFromChanges(worker.get(), *change, width, height, 0, library.get());
         transfer->readTarget(worker.get(), &depth, width, 0, height, Siz16, PixelFormat::Depth, 0, 0, library.get());

@@ -103,18 +103,21 @@ constexpr Words moveWord(uint32_t index, uint32_t offset, uint32_t value) {
                 rcp::f3dex2::MoveWordOffset.place(offset),
             value};
 }
-/// `offset` in 8-byte units.
-constexpr Words moveMemory(uint32_t index, uint32_t offset, uint32_t address) {
-    return {op(rcp::f3dex2::G_MOVEMEM) | rcp::f3dex2::MoveMemoryOffset.place(offset) |
-                rcp::f3dex2::MoveMemoryIndex.place(index),
-            address};
+/// `offset` in 8-byte units, `length` in bytes, as the standard macros encode them
+/// (the length field holds the number of 8-byte units minus one).
+constexpr Words moveMemory(uint32_t index, uint32_t offset, uint32_t length, uint32_t address) {
+    return {rcp::f3dex2::moveMemoryWord0(static_cast<uint8_t>(index), offset * 8, length), address};
 }
+/// The sizes of the records the standard macros move.
+constexpr uint32_t ViewportBytes = 16;
+constexpr uint32_t LightBytes = 16;
+constexpr uint32_t ForcedMatrixBytes = 64;
 constexpr Words viewport(uint32_t address) {
-    return moveMemory(rcp::f3dex2::G_MV_VIEWPORT, 0, address);
+    return moveMemory(rcp::f3dex2::G_MV_VIEWPORT, 0, ViewportBytes, address);
 }
 /// Light 0 to 7 (the ambient light is the one after the last).
 constexpr Words light(uint32_t index, uint32_t address) {
-    return moveMemory(rcp::f3dex2::G_MV_LIGHT, (rcp::f3dex2::G_MVO_L0 + index * 24) / 8, address);
+    return moveMemory(rcp::f3dex2::G_MV_LIGHT, (rcp::f3dex2::G_MVO_L0 + index * 24) / 8, LightBytes, address);
 }
 constexpr Words numLights(uint32_t count) {
     return moveWord(rcp::G_MW_NUMLIGHT, 0, count * 24);

@@ -104,6 +104,9 @@ protected:
         rsp().pushMask = MtxPush;
         rsp().loadMask = MtxLoad;
         rsp().projectionMask = MtxProjection;
+        // The tests read what they record at the first indices of the lists; a frame's
+        // own start puts the identity entries there first (`Workload::reset`).
+        workload().clearRecording();
     }
 
     Vexo::RSP& rsp() { return *state.rsp; }

@@ -62,6 +62,9 @@ protected:
         rsp().viewportChanged = 1;
         state.rdp->setColorImage(0, 2, 320, 0x100000);
         state.rdp->scissorStack[0] = Vexo::FixedRect(0, 0, 320 * 4, 240 * 4);
+        // The tests read what they record at the first indices of the lists; a frame's
+        // own start puts the identity entries there first (`Workload::reset`).
+        workload().clearRecording();
     }
 
     Vexo::RSP& rsp() { return *state.rsp; }

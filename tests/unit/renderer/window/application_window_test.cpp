@@ -141,6 +141,35 @@ TEST_F(ApplicationWindowTest, ShortcutsReachTheListenerThroughTheEventFilter) {
     SDL_DestroyWindow(host);
 }
 
+TEST_F(ApplicationWindowTest, KeysQueuedBeforeTheFilterGoesInReachTheGame) {
+    SDL_Window* host = SDL_CreateWindow("host", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
+    ASSERT_NE(host, nullptr);
+    RecordingListener listener;
+    {
+        ApplicationWindow window;
+        window.setup(host, &listener, 7);
+        // Pressed before the first screen update: the game's keys stay queued in order,
+        // a shortcut among them is still the renderer's.
+        for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_F1, SDL_SCANCODE_B}) {
+            SDL_Event event = keyDown(key);
+            SDL_PushEvent(&event);
+        }
+        window.installSdlEventFilter();
+        EXPECT_EQ(listener.shortcuts, std::vector<DeveloperShortcut>{DeveloperShortcut::ToggleInspector});
+        SDL_Event event;
+        std::vector<SDL_Scancode> queued;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN) == 1) {
+            queued.push_back(event.key.keysym.scancode);
+        }
+        EXPECT_EQ(queued, (std::vector<SDL_Scancode>{SDL_SCANCODE_A, SDL_SCANCODE_B}));
+        // Taking the filter out keeps what is queued as well.
+        SDL_Event late = keyDown(SDL_SCANCODE_C);
+        SDL_PushEvent(&late);
+    }
+    EXPECT_EQ(queuedEvents(SDL_KEYDOWN), 1);
+    SDL_DestroyWindow(host);
+}
+
 TEST_F(ApplicationWindowTest, TheFilterChainsToTheOneInstalledBefore) {
     SDL_Window* host = SDL_CreateWindow("host", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
     ASSERT_NE(host, nullptr);

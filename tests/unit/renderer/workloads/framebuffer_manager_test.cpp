@@ -213,6 +213,44 @@ TEST(FramebufferManager, UploadsSeeRDRAMInConsoleByteOrder) {
     EXPECT_EQ(Vexo::copyRAMToConsoleOrder(rdram.bytes.data(), RDRAMSize, 16, host), 0u);
 }
 
+TEST(FramebufferManager, UploadsOfRowsThatStartOrEndInsideAWordSeeTheirOwnBytes) {
+    struct Case {
+        const char* name;
+        uint32_t address;
+        uint32_t length;
+    };
+    // Rows of an odd number of 16-bit pixels start and end inside words.
+    const Case cases[] = {
+        {"one byte", 0x2003, 1},          {"from the middle of a word", 0x2002, 6},
+        {"across words from an odd byte", 0x2001, 9}, {"ending inside a word", 0x2000, 7},
+        {"one byte before the end of RDRAM", RDRAMSize - 1, 8},
+    };
+    RDRAM rdram;
+    for (uint32_t i = 0; i < 32; ++i) {
+        rdram.write(0x1FF0 + i, static_cast<uint8_t>(0x40 + i));
+    }
+    rdram.write(RDRAMSize - 1, 0x99);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> host;
+        const uint32_t copied = Vexo::copyRAMToConsoleOrder(rdram.bytes.data(), c.address, c.length, host);
+        EXPECT_EQ(copied, Vexo::rdramBytesFrom(c.address, c.length)) << c.name;
+        for (uint32_t i = 0; i < copied; ++i) {
+            EXPECT_EQ(host[i], rdram.read(c.address + i)) << c.name << " byte " << i;
+        }
+    }
+
+    // A snapshot of such rows uploads the same bytes.
+    Vexo::RAMSnapshotStore store;
+    store.storeFromWord(0, 0x2002, rdram.bytes.data(), 6);
+    const auto entry = store.find(0, 0x2002);
+    ASSERT_TRUE(entry.has_value());
+    std::vector<uint8_t> host;
+    Vexo::copyToConsoleOrder(store.data(*entry), 2, 6, entry->length, host);
+    for (uint32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(host[i], rdram.read(0x2002 + i)) << "snapshot byte " << i;
+    }
+}
+
 TEST(FramebufferManager, AReadbackKeepsTheBytesItDoesNotCover) {
     struct Case {
         const char* name;

@@ -32,7 +32,8 @@ struct Library : ShaderLibrary {
 };
 
 struct Push {
-    uint32_t offset[2], resolution[2], fmt, siz, ditherPattern, ditherRandomSeed, usesHDR;
+    uint32_t offset[2], resolution[2], fmt, siz, ditherPattern, ditherRandomSeed, usesHDR, reserved;
+    float sourceScale[2], sourceOffset[2];
 };
 
 class Transfer : public ::testing::Test {
@@ -79,6 +80,19 @@ TEST(TransferSizes, BytesAndBufferFormatsPerPixelSize) {
         EXPECT_EQ(imageBytes(10, 3, c.siz), c.bytes) << "siz " << c.siz;
         EXPECT_EQ(bufferFormatForSiz(c.siz), c.format) << "siz " << c.siz;
     }
+}
+
+TEST_F(Transfer, ChangesLargerThanTheDevicesTexturesAreRefused) {
+    device.capabilities.maxTextureSize = 1024;
+    const size_t texturesBefore = device.textures.size();
+    // Rounded up to 32 texels a side: 1000 fits, 1025 does not, in either direction.
+    EXPECT_EQ(pool.use(worker.get(), FramebufferChange::TypeColor, 1025, 8, true), nullptr);
+    EXPECT_EQ(pool.use(worker.get(), FramebufferChange::TypeDepth, 8, 1025, true), nullptr);
+    EXPECT_EQ(device.textures.size(), texturesBefore);
+    const FramebufferChange* fits = pool.use(worker.get(), FramebufferChange::TypeColor, 1000, 1000, true);
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->width, 1024u);
+    EXPECT_EQ(fits->height, 1024u);
 }
 
 TEST_F(Transfer, TheFirstUploadAndWriteAllDecodeEverythingWithoutWaiting) {

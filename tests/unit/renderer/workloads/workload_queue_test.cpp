@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <new>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -173,6 +175,15 @@ TEST_F(RingFixture, AFreshRingHasItsCursorsAtTheStart) {
     EXPECT_EQ(queue.processingCursor, 3);
     EXPECT_EQ(queue.lastWorkloadIndex(), 3u);
     EXPECT_EQ(&queue.currentWorkload(), &queue.workloads[0]);
+    // Every slot starts reset: the interpreter's first frame in slot 0 has its identity
+    // transform, unit viewport and matrix group without a reset of its own.
+    for (const Vexo::Workload& workload : queue.workloads) {
+        EXPECT_EQ(workload.viewTransforms.size(), 1u);
+        EXPECT_EQ(workload.vertexLists.worldTransforms.size(), 1u);
+        EXPECT_EQ(workload.viewports.size(), 1u);
+        EXPECT_EQ(workload.matrixGroups.size(), 1u);
+        EXPECT_EQ(workload.fbPairs.size(), 1u);
+    }
 }
 
 TEST_F(RingFixture, TheThirdPublishWaitsUntilSlotZeroIsFinished) {
@@ -259,6 +270,31 @@ TEST_F(RingFixture, IdWaitsReturnAtOnceForZeroAndOnStopForIdsNeverReached) {
     waiter.join();
     EXPECT_TRUE(returned);
     stopped.reset();
+}
+
+TEST(WorkloadQueueLifetime, DestroyingTheQueueWhileAThreadWaitsForAnIdIsSafe) {
+    // The queue lives in memory the test poisons as soon as the destructor returns: a
+    // waiter still inside the wait would then wake on a ruined mutex and condition.
+    void* memory = ::operator new(sizeof(WorkloadQueue));
+    auto* queue = new (memory) WorkloadQueue();
+    queue->setup(WorkloadQueue::Links{});
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        queue->waitForWorkloadId(1000);
+        returned = true;
+    });
+    for (;;) {
+        std::lock_guard lock(queue->idMutex);
+        if (queue->idWaiters == 1) {
+            break;
+        }
+        std::this_thread::yield();
+    }
+    queue->~WorkloadQueue();
+    std::memset(memory, 0xA5, sizeof(WorkloadQueue));
+    waiter.join();
+    EXPECT_TRUE(returned);
+    ::operator delete(memory);
 }
 
 TEST_F(RingFixture, ARepeatRedrawsTheNewestSlotAndKeepsTheProcessingCursor) {
