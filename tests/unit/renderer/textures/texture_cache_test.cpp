@@ -6,10 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../support/texture_cache_device.h"
 #include "renderer/shaders/shader_library.h"
@@ -31,6 +34,15 @@ std::vector<uint8_t> tmemImage(uint8_t seed) {
 // The decimal number at the end of a texture's name.
 uint32_t nameNumber(const std::string& name) {
     return static_cast<uint32_t>(std::stoul(name.substr(name.rfind('#') + 1)));
+}
+
+// Whether the thread is asleep, waiting for something (as its state in /proc says).
+bool asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
 }
 
 class TextureCacheTest : public ::testing::Test {
@@ -266,10 +278,17 @@ TEST_F(TextureCacheTest, StoppingFinishesThePassInProgressAndDropsTheRest) {
         changed.wait(lock, [&] { return inPass; });
     }
     cache->queueTMEMUpload(0x2, 0, bytes.data(), 4096, 4, 4, 0, {}, false);
-    std::thread stopper([&] { cache.reset(); });
-    // The stopper clears the running flag at once and then waits in the join; nothing
-    // outside the cache shows that moment, so it gets ample time before the pass ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::atomic<pid_t> stopperId{0};
+    std::thread stopper([&] {
+        stopperId = gettid();
+        cache.reset();
+    });
+    // The stopper clears the running flag first and then waits in the join, the only
+    // place it sleeps (the queue's lock it takes between is free): the pass ends once
+    // it sleeps.
+    while (stopperId == 0 || !asleep(stopperId)) {
+        std::this_thread::yield();
+    }
     {
         std::lock_guard lock(mutex);
         release = true;
