@@ -166,6 +166,45 @@ TEST_F(TextureCacheTest, UploadPassesCopyDecodeAndPublishEveryRequest) {
     }
 }
 
+// The split the upload thread may make on its own when it wakes between two requests,
+// made here every time: the first pass is held at its fence while the rest are queued.
+TEST_F(TextureCacheTest, RequestsQueuedDuringAPassGoInTheNextReusingItsBuffer) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int passesAtFence = 0;
+    bool release = false;
+    log.onFenceWait = [&] {
+        std::unique_lock lock(mutex);
+        ++passesAtFence;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    };
+    const std::vector<uint8_t> bytesA = tmemImage(7);
+    const std::vector<uint8_t> bytesC = tmemImage(8);
+    cache->queueTMEMUpload(0xA, 0, bytesA.data(), 4096, 8, 8, 0, {}, false);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return passesAtFence == 1; });
+    }
+    cache->queueTMEMUpload(0xC, 0, bytesC.data(), 4096, 8, 8, 0, {}, false);
+    cache->queueTMEMUpload(0xB, 0, nullptr, 0, 8, 8, 0, {}, false);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    cache->waitForUploads();
+
+    ASSERT_TRUE(published(0xA) && published(0xB) && published(0xC));
+    std::lock_guard lock(log.mutex);
+    EXPECT_EQ(log.executions.size(), 4u);
+    EXPECT_EQ(log.buffersCreated, 2u) << "as many as the larger pass";
+    ASSERT_EQ(log.copies.size(), 2u);
+    EXPECT_EQ(log.copies[0].source, log.copies[1].source) << "the second pass writes the first's buffer again";
+    EXPECT_EQ(log.copies[0].sourceBytes, bytesA);
+    EXPECT_EQ(log.copies[1].sourceBytes, bytesC);
+}
+
 TEST_F(TextureCacheTest, PassObjectsSurviveAndTheSameHashTwiceIndexesTheSecond) {
     const std::vector<uint8_t> bytes = tmemImage(3);
     cache->waitForUploads(); // nothing queued: returns at once
