@@ -1,17 +1,20 @@
 // Benchmark entry that, after the normal report, prints each benchmark's time as a
 // ratio to the baseline of its group measured in the same run. A benchmark named
 // "group:baseline" is the baseline of every other "group:..." benchmark. CPU times are
-// compared, except for benchmarks that time themselves (manual time).
+// compared, except for benchmarks that time themselves (manual time). A fixed iteration
+// count is left out of the names, so such a benchmark still finds its baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::string ManualTimeSuffix = "/manual_time";
+const std::regex IterationCount("/iterations:[0-9]+");
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -22,7 +25,7 @@ public:
                 continue;
             }
             // A benchmark timing itself compares the time it reported, not its CPU time.
-            std::string name = run.benchmark_name();
+            std::string name = std::regex_replace(run.benchmark_name(), IterationCount, "");
             const size_t manual = name.find(ManualTimeSuffix);
             if (manual != std::string::npos) {
                 name.erase(manual, ManualTimeSuffix.size());

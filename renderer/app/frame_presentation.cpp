@@ -15,7 +15,6 @@
 #include "renderer/app/platform_services.h"
 #include "renderer/app/present_queue.h"
 #include "renderer/app/screenshots.h"
-#include "renderer/app/timer.h"
 #include "renderer/app/vi_renderer.h"
 #include "renderer/app/window.h"
 #include "renderer/common/configuration.h"
@@ -534,12 +533,13 @@ void FramePresentation::publishPresentedCount(const PresentedFrame& frame) {
 void FramePresentation::paceAndPresent(const PresentedFrame& frame, bool& swapChainValid) {
     if (queue.lastPresentTime != 0 && settings.presentTargetRate != 0 &&
         settings.gameFrameRate < settings.presentTargetRate) {
-        preciseSleepUntil(static_cast<int64_t>(queue.lastPresentTime + 1'000'000'000ull / settings.presentTargetRate));
+        queue.pacingClock.sleepUntil(
+            static_cast<int64_t>(queue.lastPresentTime + 1'000'000'000ull / settings.presentTargetRate));
     }
     if (queue.waitBeforePresent) {
         swapChain->wait();
     }
-    queue.lastPresentTime = static_cast<uint64_t>(steadyNowNanoseconds());
+    queue.lastPresentTime = static_cast<uint64_t>(queue.pacingClock.now());
     pravik::RenderCommandSemaphore* waits[] = {queue.presentSemaphores[frame.textureIndex].get()};
     swapChainValid = swapChain->present(frame.textureIndex, waits, 1);
     queue.presentTimer.logInterval();

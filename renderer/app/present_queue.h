@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
+#include "renderer/app/timer.h"
 #include "renderer/common/profiling_timer.h"
 #include "renderer/common/vi.h"
 #include "renderer/common/vi_history.h"
@@ -93,7 +94,14 @@ struct PresentQueue final : PresentWaiter, EarlyPresenter {
     // The developer overlay, created and destroyed by the application under inspectorMutex.
     std::unique_ptr<Inspector> inspector;
     ProfilingTimer presentTimer{PresentTimerHistory};
-    uint64_t lastPresentTime = 0; // steady-clock nanoseconds; 0 before the first present
+    uint64_t lastPresentTime = 0; // pacing-clock nanoseconds; 0 before the first present
+    // The clock that paces presents to the target rate: it stamps each present and sleeps
+    // until the next one is due. Tests give one of their own to see the deadlines.
+    struct PacingClock {
+        std::function<int64_t()> now = steadyNowNanoseconds;
+        std::function<void(int64_t deadlineNs)> sleepUntil = preciseSleepUntil;
+    };
+    PacingClock pacingClock;
     VIHistory viHistory;          // the VI states actually presented
     bool waitBeforePresent = false;
     uint32_t currentFramebufferAddress = 0; // the last two distinct framebuffers presented

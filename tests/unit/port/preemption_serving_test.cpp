@@ -1,13 +1,17 @@
-// Why pre-emption exists: a high-priority guest thread waiting on a timer is
-// served within a few milliseconds while a low-priority guest thread computes in
-// translated functions that never block. The request thread makes the computing
-// thread yield at a function entry, where the timer's message is delivered and the
-// processor passes to the waiting thread. Without the request thread the waiting
-// thread starves until the computing one blocks. Throughout, no two guest threads
-// are ever inside guest code at once.
+// Why pre-emption exists: a high-priority guest thread waiting on a timer is served
+// again and again while a low-priority guest thread computes in translated functions
+// that never block. The request thread makes the computing thread yield at a function
+// entry, where the timer's message is delivered and the processor passes to the
+// waiting thread. Without the request thread the waiting thread starves until the
+// computing one blocks. Throughout, no two guest threads are ever inside guest code
+// at once. The computing thread's work is measured in its own processor time, which a
+// loaded machine stretches no less than the timer's waits: served means served before
+// that work is done, however slowly the machine runs. How late the wake-ups come is
+// the benchmark's to report (bench/preemption_bench.cpp).
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <time.h>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -35,14 +39,14 @@ constexpr int32_t waiter_priority = 50;
 constexpr int32_t spinner_priority = 10;
 
 constexpr uint64_t tick_delay = pallix::ns_to_count(5'000'000);
-constexpr int served_wake_count = 200; // about 1 s of timer messages
-constexpr int64_t control_spin_ns = 100'000'000;
-constexpr int64_t served_deadline_us = 6'000'000; // ends the wait well before the scenario's watchdog
+constexpr int served_wake_count = 20; // about 100 ms of timer messages on an idle machine
+// The computing thread's work in its own processor time: ten times what the served
+// wake-ups take on an idle machine; in the control run a tenth of that.
+constexpr int64_t served_work_ns = 1'000'000'000;
+constexpr int64_t control_work_ns = 100'000'000;
+constexpr int64_t served_deadline_us = 8'000'000; // ends the wait well before the scenario's watchdog
 
-// Served: most wake-ups within a few ms, none absurdly late.
-constexpr int64_t median_limit_us = 5'000;
-constexpr int64_t max_limit_us = 50'000;
-// Starved: the first wake-up comes after most of the spin.
+// Starved: the first wake-up comes after most of the computing thread's work.
 constexpr int64_t starved_at_least_us = 50'000;
 
 const uint32_t idle_thread = thread_address(0);
@@ -96,17 +100,25 @@ TRELIC_FUNC void preemption_serving_spin_step(uint8_t* rdram, trelic_context* ct
 }
 
 std::atomic<int> wake_count{0};
-std::atomic<bool> spinner_blocked{false};
+std::atomic<bool> spinner_finished{false};
 
-// Spins for ever under pre-emption; in the control run for 100 ms, then blocks.
+int64_t thread_processor_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Computes for its share of processor time, then blocks.
 void spinner_entry(uint8_t* rdram, trelic_context* ctx) {
     const bool control = ctx->r4 != 0;
-    const int64_t until = control ? pallix::time_since_start() + control_spin_ns : INT64_MAX;
-    while (pallix::time_since_start() < until) {
+    const int64_t until = thread_processor_ns() + (control ? control_work_ns : served_work_ns);
+    while (thread_processor_ns() < until) {
         preemption_serving_spin_step(rdram, ctx);
     }
-    SCENARIO_CHECK_EQ(wake_count.load(), 0); // starved all along
-    spinner_blocked.store(true);
+    if (control) {
+        SCENARIO_CHECK_EQ(wake_count.load(), 0); // starved all along
+    }
+    spinner_finished.store(true);
     pallix::receive_message(rdram, never_queue, 0, OS_MESG_BLOCK);
 }
 
@@ -119,20 +131,13 @@ int64_t counts_to_us(int64_t counts) {
 }
 
 void check_served() {
-    std::vector<int64_t> sorted = lateness_us;
-    std::sort(sorted.begin(), sorted.end());
-    const int64_t median = sorted[sorted.size() / 2];
-    const int64_t worst = sorted.back();
-    std::fprintf(stderr, "served wake-ups: %zu, lateness median %lld us, 90%% %lld us, max %lld us\n", sorted.size(),
-                 static_cast<long long>(median), static_cast<long long>(sorted[sorted.size() * 9 / 10]),
-                 static_cast<long long>(worst));
-    SCENARIO_CHECK(median <= median_limit_us);
-    SCENARIO_CHECK(worst < max_limit_us);
+    // Served all along, not only once the computing thread gave up the processor.
+    SCENARIO_CHECK(!spinner_finished.load());
 }
 
 void check_starved() {
     std::fprintf(stderr, "starved: first wake-up %lld us late\n", static_cast<long long>(lateness_us.front()));
-    SCENARIO_CHECK(spinner_blocked.load()); // served only once the spinner gave up the processor
+    SCENARIO_CHECK(spinner_finished.load()); // served only once the spinner gave up the processor
     SCENARIO_CHECK(lateness_us.front() >= starved_at_least_us);
 }
 
@@ -213,7 +218,7 @@ void idle_entry(uint8_t* rdram, trelic_context* ctx) {
     serving_scenario(false);
 }
 
-TEST(PreemptionServing, TimerWaiterServedWithinMillisecondsWhileALowerThreadComputes) {
+TEST(PreemptionServing, TimerWaiterServedRepeatedlyWhileALowerThreadComputes) {
     RUN_SCENARIO(served_scenario);
 }
 

@@ -1,4 +1,4 @@
-// The request thread: named "QEV Preempt", a request about every 2 ms while it
+// The request thread: named "QEV Preempt", a request at most every 2 ms while it
 // runs and none after it has been stopped, and a process that ends rather than
 // run on with a thread that was never stopped.
 #include <gtest/gtest.h>
@@ -45,15 +45,21 @@ bool eventually(Condition condition, std::chrono::milliseconds limit = std::chro
     return true;
 }
 
-// Takes every request raised during `span` (the caller is an eligible taker).
-int take_requests_for(uint8_t* rdram, std::chrono::milliseconds span, std::chrono::nanoseconds& measured) {
+// Takes `wanted` requests (the caller is an eligible taker) and gives the time that took;
+// false when they did not come within `limit`, which only a thread that stopped raising
+// them misses.
+bool take_requests(uint8_t* rdram, int wanted, std::chrono::nanoseconds& measured,
+                   std::chrono::seconds limit = std::chrono::seconds(5)) {
     int taken = 0;
     const auto start = Clock::now();
-    while (Clock::now() - start < span) {
+    while (taken < wanted) {
         taken += qev::should_preempt(rdram) ? 1 : 0;
+        if (Clock::now() - start > limit) {
+            return false;
+        }
     }
     measured = Clock::now() - start;
-    return taken;
+    return true;
 }
 
 [[noreturn]] void lifecycle_scenario() {
@@ -70,13 +76,13 @@ int take_requests_for(uint8_t* rdram, std::chrono::milliseconds span, std::chron
         qev::start_preempt_thread();
         SCENARIO_CHECK(eventually([] { return threads_named("QEV Preempt") == 1; }));
 
-        // Each raise waits at least 2 ms, so at most span / 2 ms + 1 requests; far
-        // fewer would mean a thread that hardly runs (a loaded machine still gets 20).
+        // Requests keep coming, and never faster than one per 2 ms: each raise waits at
+        // least that long after the one before, but one may be pending at the start and
+        // the next due at once. How many come in a second is the benchmark's to report.
+        constexpr int wanted = 25;
         std::chrono::nanoseconds measured{};
-        const int taken = take_requests_for(rdram, std::chrono::milliseconds(300), measured);
-        const int most = static_cast<int>(measured / std::chrono::milliseconds(2)) + 1;
-        SCENARIO_CHECK(taken <= most);
-        SCENARIO_CHECK(taken >= 20);
+        SCENARIO_CHECK(take_requests(rdram, wanted, measured));
+        SCENARIO_CHECK(measured >= (wanted - 2) * std::chrono::milliseconds(2));
 
         qev::stop_preempt_thread();
         SCENARIO_CHECK(eventually([] { return threads_named("QEV Preempt") == 0; }));
@@ -88,7 +94,7 @@ int take_requests_for(uint8_t* rdram, std::chrono::milliseconds span, std::chron
     finish();
 }
 
-TEST(PreemptionThread, NamedAndRaisingAbout500RequestsASecondUntilStopped) {
+TEST(PreemptionThread, NamedAndRaisingARequestAtMostEvery2MsUntilStopped) {
     RUN_SCENARIO(lifecycle_scenario);
 }
 

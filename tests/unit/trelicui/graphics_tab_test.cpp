@@ -24,8 +24,8 @@ std::string thrown_message(Call call) {
     return "(nothing thrown)";
 }
 
-// Runs first in this file: nothing before it creates the page.
 TEST(GraphicsTab, ReportsThrowUntilThePageExists) {
+    forget_graphics_tab();
     EXPECT_EQ(thrown_message([] { set_detected_refresh_rate(144); }), NotCreated);
     EXPECT_EQ(thrown_message([] { set_msaa_availability(true); }), NotCreated);
     EXPECT_EQ(thrown_message([] { graphics_tab(); }), NotCreated);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "gfxapi/d3d12/d3d12_command_list.h"
@@ -18,6 +20,19 @@ namespace d3d12_commands_test {
 namespace {
 
 using test::d3d12TestDevice;
+
+// Whether the fence reaches `value` within ten seconds. vkd3d reports each fence's
+// completion on its own, so a wait on one fence says nothing yet of another's value.
+bool reaches(ID3D12Fence* fence, uint64_t value) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fence->GetCompletedValue() < value) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class D3D12CommandsTest : public ::testing::Test {
 protected:
@@ -205,7 +220,7 @@ TEST_F(D3D12CommandsTest, SemaphoreOrdersACopyQueueBeforeADirectQueue) {
     auto fence = device->createCommandFence();
     directQueue->executeCommandLists(directLists, 1, semaphores, 1, nullptr, 0, fence.get());
     directQueue->waitForCommandFence(fence.get());
-    EXPECT_EQ(d3dSemaphore.d3d->GetCompletedValue(), 2u);
+    EXPECT_TRUE(reaches(d3dSemaphore.d3d, 2));
 
     const auto* copied = static_cast<const uint8_t*>(readback->map(0, nullptr));
     ASSERT_NE(copied, nullptr);

@@ -44,6 +44,18 @@ using settings_test::read_file;
 // body again and must find the same folder.
 constexpr const char* folder_variable = "QEV_HANG_TEST_FOLDER";
 
+std::vector<fs::path> hang_reports_in(const fs::path& config_folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(config_folder, error)) {
+        if (entry.path().filename().string().rfind("hang-report-", 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 class HangWatchdog : public testing::Test {
 protected:
     void SetUp() override {
@@ -78,17 +90,7 @@ protected:
 
     fs::path config_folder() const { return folder_ / "VantorTrelic"; }
 
-    std::vector<fs::path> reports() const {
-        std::vector<fs::path> found;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(config_folder(), error)) {
-            if (entry.path().filename().string().rfind("hang-report-", 0) == 0) {
-                found.push_back(entry.path());
-            }
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    std::vector<fs::path> reports() const { return hang_reports_in(config_folder()); }
 
     fs::path folder_;
     std::optional<std::string> previous_local_app_data_;
@@ -225,14 +227,24 @@ TEST_F(HangWatchdog, SelfTestWritesOneReportNamingTheStuckThreadAndWhereItWaits)
 
 // ---- separate stalls
 
-// Beats for a while, then stops beating for `stall`, `stalls` times over.
-[[noreturn]] __attribute__((noinline)) void run_stalls(int stalls, milliseconds stall) {
-    start_child_timeout(seconds(60));
+// Beats for a while, then stops beating, `stalls` times over. Each of the first
+// `reported_stalls` stalls lasts until its report is written and then `stall` more
+// (checks enough to give a second report if the watchdog were to), so a loaded
+// machine's late checks cannot end a stall before the watchdog has seen it; the
+// others last `stall`.
+[[noreturn]] __attribute__((noinline)) void run_stalls(int stalls, milliseconds stall, int reported_stalls = 0) {
+    start_child_timeout(seconds(120));
+    const fs::path config_folder = fs::path(test::environment_value(folder_variable)) / "VantorTrelic";
     qev::start_watchdog();
     for (int i = 0; i < stalls; ++i) {
         for (int frame = 0; frame < 150; ++frame) {
             qev::watchdog_heartbeat();
             std::this_thread::sleep_for(milliseconds(4));
+        }
+        if (i < reported_stalls) {
+            while (hang_reports_in(config_folder).size() < static_cast<size_t>(i + 1)) {
+                std::this_thread::sleep_for(milliseconds(10));
+            }
         }
         std::this_thread::sleep_for(stall);
     }
@@ -245,7 +257,7 @@ TEST_F(HangWatchdog, SelfTestWritesOneReportNamingTheStuckThreadAndWhereItWaits)
 
 TEST_F(HangWatchdog, FiveSeparateStallsGiveFourReportsNumberedOneToFour) {
     // Each stall lasts past several checks above the 1-second threshold: still one report each.
-    EXPECT_EXIT((configure_watchdog("1", "1", nullptr), run_stalls(5, milliseconds(2300))),
+    EXPECT_EXIT((configure_watchdog("1", "1", nullptr), run_stalls(5, milliseconds(2300), 4)),
                 testing::ExitedWithCode(0), "");
     const std::vector<fs::path> found = reports();
     ASSERT_EQ(found.size(), 4u);

@@ -3,6 +3,7 @@
 // after the first frame, and pacing to the target rate; on a device that draws nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -180,7 +181,30 @@ TEST_F(FramePresentation, AnInvisiblePictureIsOneBlackFrame) {
     EXPECT_EQ(frameRecord().presentedCount, 3u);
 }
 
+// A pacing clock that never waits: every reading moves it on by a millisecond (the work
+// between two presents), a sleep moves it to the deadline and writes the deadline down.
+struct PacingClock {
+    static constexpr int64_t Millisecond = 1'000'000;
+    int64_t time = 1000 * Millisecond;
+    std::vector<int64_t> stamps;
+    std::vector<int64_t> deadlines;
+
+    void attach(PresentQueue& queue) {
+        queue.pacingClock.now = [this] {
+            stamps.push_back(time);
+            time += Millisecond;
+            return stamps.back();
+        };
+        queue.pacingClock.sleepUntil = [this](int64_t deadline) {
+            deadlines.push_back(deadline);
+            time = std::max(time, deadline);
+        };
+    }
+};
+
 TEST_F(FramePresentation, PresentsArePacedToTheTargetRateOnlyWhenTheGameIsSlower) {
+    PacingClock clock;
+    clock.attach(queue);
     frameRecord().frameCount = 3;
     {
         std::lock_guard lock(shared.configurationMutex);
@@ -191,23 +215,36 @@ TEST_F(FramePresentation, PresentsArePacedToTheTargetRateOnlyWhenTheGameIsSlower
     present();
     workload.join();
     ASSERT_EQ(swapChain.presentTimes.size(), 3u);
-    for (size_t i = 1; i < 3; ++i) {
-        EXPECT_GE(swapChain.presentTimes[i] - swapChain.presentTimes[i - 1], std::chrono::microseconds(9900)) << i;
-    }
+    // The first present of the queue has nothing to follow; each later one waits for the
+    // previous present's stamp plus a target frame, and is stamped once that has come.
+    ASSERT_EQ(clock.stamps.size(), 3u);
+    EXPECT_EQ(clock.deadlines, (std::vector<int64_t>{clock.stamps[0] + 10 * PacingClock::Millisecond,
+                                                     clock.stamps[1] + 10 * PacingClock::Millisecond}));
+    EXPECT_EQ(clock.stamps[1], clock.deadlines[0]);
+    EXPECT_EQ(clock.stamps[2], clock.deadlines[1]);
 
-    // A game as fast as the target is not held back: at 1 Hz a paced frame would wait a second.
-    swapChain.presentTimes.clear();
+    // A game as fast as the target, or faster, is never held back.
+    for (const uint32_t gameRate : {60u, 75u}) {
+        clock.deadlines.clear();
+        {
+            std::lock_guard lock(shared.configurationMutex);
+            shared.presentTargetRate = 60;
+            shared.gameFrameRate = gameRate;
+        }
+        frameRecord() = SharedResources::FrameRecord{};
+        frameRecord().frameCount = 1;
+        present();
+        present();
+        EXPECT_TRUE(clock.deadlines.empty()) << gameRate;
+    }
+    // Without a target rate nothing is paced either.
     {
         std::lock_guard lock(shared.configurationMutex);
-        shared.presentTargetRate = 1;
-        shared.gameFrameRate = 60;
+        shared.presentTargetRate = 0;
+        shared.gameFrameRate = 30;
     }
-    frameRecord() = SharedResources::FrameRecord{};
-    frameRecord().frameCount = 1;
-    const auto start = Clock::now();
     present();
-    present();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_TRUE(clock.deadlines.empty());
 }
 
 TEST_F(FramePresentation, ThePresentThreadResizesTheSwapChainAndPublishesItsSizeAndRate) {

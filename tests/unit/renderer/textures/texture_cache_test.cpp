@@ -6,10 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../support/texture_cache_device.h"
 #include "renderer/shaders/shader_library.h"
@@ -31,6 +34,15 @@ std::vector<uint8_t> tmemImage(uint8_t seed) {
 // The decimal number at the end of a texture's name.
 uint32_t nameNumber(const std::string& name) {
     return static_cast<uint32_t>(std::stoul(name.substr(name.rfind('#') + 1)));
+}
+
+// Whether the thread is asleep, waiting for something (as its state in /proc says).
+bool asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
 }
 
 class TextureCacheTest : public ::testing::Test {
@@ -154,6 +166,45 @@ TEST_F(TextureCacheTest, UploadPassesCopyDecodeAndPublishEveryRequest) {
     }
 }
 
+// The split the upload thread may make on its own when it wakes between two requests,
+// made here every time: the first pass is held at its fence while the rest are queued.
+TEST_F(TextureCacheTest, RequestsQueuedDuringAPassGoInTheNextReusingItsBuffer) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int passesAtFence = 0;
+    bool release = false;
+    log.onFenceWait = [&] {
+        std::unique_lock lock(mutex);
+        ++passesAtFence;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    };
+    const std::vector<uint8_t> bytesA = tmemImage(7);
+    const std::vector<uint8_t> bytesC = tmemImage(8);
+    cache->queueTMEMUpload(0xA, 0, bytesA.data(), 4096, 8, 8, 0, {}, false);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return passesAtFence == 1; });
+    }
+    cache->queueTMEMUpload(0xC, 0, bytesC.data(), 4096, 8, 8, 0, {}, false);
+    cache->queueTMEMUpload(0xB, 0, nullptr, 0, 8, 8, 0, {}, false);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    cache->waitForUploads();
+
+    ASSERT_TRUE(published(0xA) && published(0xB) && published(0xC));
+    std::lock_guard lock(log.mutex);
+    EXPECT_EQ(log.executions.size(), 4u);
+    EXPECT_EQ(log.buffersCreated, 2u) << "as many as the larger pass";
+    ASSERT_EQ(log.copies.size(), 2u);
+    EXPECT_EQ(log.copies[0].source, log.copies[1].source) << "the second pass writes the first's buffer again";
+    EXPECT_EQ(log.copies[0].sourceBytes, bytesA);
+    EXPECT_EQ(log.copies[1].sourceBytes, bytesC);
+}
+
 TEST_F(TextureCacheTest, PassObjectsSurviveAndTheSameHashTwiceIndexesTheSecond) {
     const std::vector<uint8_t> bytes = tmemImage(3);
     cache->waitForUploads(); // nothing queued: returns at once
@@ -266,10 +317,17 @@ TEST_F(TextureCacheTest, StoppingFinishesThePassInProgressAndDropsTheRest) {
         changed.wait(lock, [&] { return inPass; });
     }
     cache->queueTMEMUpload(0x2, 0, bytes.data(), 4096, 4, 4, 0, {}, false);
-    std::thread stopper([&] { cache.reset(); });
-    // The stopper clears the running flag at once and then waits in the join; nothing
-    // outside the cache shows that moment, so it gets ample time before the pass ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::atomic<pid_t> stopperId{0};
+    std::thread stopper([&] {
+        stopperId = gettid();
+        cache.reset();
+    });
+    // The stopper clears the running flag first and then waits in the join, the only
+    // place it sleeps (the queue's lock it takes between is free): the pass ends once
+    // it sleeps.
+    while (stopperId == 0 || !asleep(stopperId)) {
+        std::this_thread::yield();
+    }
     {
         std::lock_guard lock(mutex);
         release = true;

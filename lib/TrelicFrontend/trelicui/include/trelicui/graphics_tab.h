@@ -32,6 +32,10 @@ struct GraphicsTab {
 /// A second call starts the page afresh.
 GraphicsTab& create_graphics_tab();
 
+/// Removes the page, as before the first create_graphics_tab. The program creates it
+/// once; a test that sees the page missing begins from none.
+void forget_graphics_tab();
+
 /// The page; throws std::runtime_error before create_graphics_tab.
 const GraphicsTab& graphics_tab();
 

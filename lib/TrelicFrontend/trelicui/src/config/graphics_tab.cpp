@@ -53,6 +53,10 @@ GraphicsTab& create_graphics_tab() {
     return *created_tab();
 }
 
+void forget_graphics_tab() {
+    created_tab().reset();
+}
+
 const GraphicsTab& graphics_tab() {
     return checked_tab();
 }
