@@ -7,6 +7,7 @@
 // there a draw's texel 0 and texel 1 take their positions from the push block.
 #extension GL_EXT_nonuniform_qualifier : enable
 #extension GL_EXT_samplerless_texture_functions : require
+#include "pixel_conversions.glsl"
 #include "raster_resources.glsl"
 
 #ifdef RASTER_TEXTURE_SLOTS
@@ -45,6 +46,8 @@ const uint ForceBlend = 1u << 14;
 // Other mode high.
 const uint CycleShift = 20u;
 const uint FilterShift = 12u;
+const uint AlphaDitherShift = 4u;
+const uint ColorDitherShift = 6u;
 // Render parameter flags.
 const uint SmoothShadeFlag = 1u << 3;
 // GPU tile flags.
@@ -245,6 +248,23 @@ BlendTerm blendPassThrough(uint omL, bool second, BlendTerm pixel, RDPParams rdp
     return blendColorInput(bitsOf(omL, second ? 28u : 30u, 2u), pixel, rdp);
 }
 
+// ---- Alpha dither -------------------------------------------------------------------
+
+// The value of 0..7 the alpha dither adds to the combined alpha: the colour dither's
+// ordered pattern (Bayer when the colour dither asks for it, else the magic square), its
+// inverse, noise, or nothing. The blender's alpha inputs keep five bits, so this
+// spreads an alpha between two of their steps over the pattern's pixels.
+int alphaDitherValue(uint omH, uvec2 nativePixel) {
+    const uint mode = bitsOf(omH, AlphaDitherShift, 2u);
+    const uint pattern = bitsOf(omH, ColorDitherShift, 2u) == 1u ? 1u : 0u;
+    switch (mode) {
+    case 0u: return int(DitherPatternValue(pattern, nativePixel, 0u));
+    case 1u: return 7 - int(DitherPatternValue(pattern, nativePixel, 0u));
+    case 2u: return int(rasterNoise(nativePixel, 0xAD17u) * 8.0);
+    default: return 0;
+    }
+}
+
 // ---- Coverage and depth ------------------------------------------------------------
 
 float pixelCoverage() {
@@ -355,7 +375,9 @@ void main() {
     }
 
     float coverage = pixelCoverage();
-    float blendAlpha = combined.a;
+    // The blender reads the combined alpha with the alpha dither added, in whole 8-bit steps.
+    float blendAlpha = float(min(clamp(combinedBits.a, 0, 255) + alphaDitherValue(params.omH, nativePixel), 255)) /
+                       255.0;
     if ((params.omL & AlphaCvgSelect) != 0u) {
         blendAlpha = (params.omL & CvgTimesAlpha) != 0u ? coverage * combined.a : coverage;
     }

@@ -63,7 +63,9 @@ struct Draw {
     std::string name;
     Vexo::CombineWords combine;
     uint32_t omL = 0;
-    uint32_t omH = 0; // cycle type in bits 20-21, filter in 12-13
+    // Cycle type in bits 20-21, filter in 12-13; no alpha dither (bits 4-5), whose
+    // pattern would move each pixel's blend by its own step.
+    uint32_t omH = 3u << 4;
     std::vector<Vexo::RDPTile> tiles;
     uint32_t gpuTileFlags = 0;
     float texcoordScale = 1.0f; // texcoord at a pixel centre = (centre) x scale + bias
@@ -651,7 +653,7 @@ std::vector<Draw> drawTable() {
     // Two cycles: texel 1 x shade, then (combined - 0) x primitive + environment alpha.
     Draw two;
     two.name = "two cycles";
-    two.omH = 1u << 20;
+    two.omH |= 1u << 20;
     two.tiles = {tile(4, 0), tile(4, 1)};
     two.combine = combineWords({2, B_ZERO, 4, D_ZERO, 2, AL_ZERO, 4, AL_ZERO}, {0, B_ZERO, 3, 6, 0, AL_ZERO, 3, 5});
     table.push_back(two);
@@ -669,7 +671,7 @@ std::vector<Draw> drawTable() {
     table.push_back(fog);
     Draw fogTwo = oneCycle("two cycles: fog, then over memory", 1, 1);
     fogTwo.tiles = {tile(4, 0)};
-    fogTwo.omH = 1u << 20;
+    fogTwo.omH |= 1u << 20;
     fogTwo.omL = ForceBlend | blender(3, 2, 0, 0, false) | blender(0, 0, 1, 0, true);
     table.push_back(fogTwo);
     Draw passThrough = oneCycle("no force blend: the first input passes", 3, 3);
@@ -703,7 +705,7 @@ std::vector<Draw> drawTable() {
     table.push_back(addressed("upper-left offset with clamp", tile(0, 2, 1.0f, 1.0f), 1.0f));
     // Fractions that vary over the pixels, so both triangles of the three-point filter are used.
     Draw threePoint = addressed("three-point filter", tile(4, 0), 1.25f);
-    threePoint.omH = 2u << 12;
+    threePoint.omH |= 2u << 12;
     threePoint.texcoordBias = -0.3f;
     table.push_back(threePoint);
     Draw bilinear = threePoint;
