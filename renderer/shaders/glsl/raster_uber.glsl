@@ -40,6 +40,7 @@ const uint AlphaCompareOn = 1u << 0;
 const uint AlphaCompareDither = 1u << 1;
 const uint ZSourcePrim = 1u << 2;
 const uint DepthCompare = 1u << 4;
+const uint ImageRead = 1u << 6;
 const uint CvgTimesAlpha = 1u << 12;
 const uint AlphaCvgSelect = 1u << 13;
 const uint ForceBlend = 1u << 14;
@@ -221,10 +222,11 @@ struct BlendTerm {
     float w;
 };
 
-BlendTerm blendColorInput(uint code, BlendTerm pixel, RDPParams rdp) {
+// Without the image-read bit (`omL` bit 6) memory is not read, and its colour is zero.
+BlendTerm blendColorInput(uint code, BlendTerm pixel, uint omL, RDPParams rdp) {
     switch (code) {
     case 0u: return pixel;
-    case 1u: return BlendTerm(vec3(0.0), 1.0);
+    case 1u: return (omL & ImageRead) != 0u ? BlendTerm(vec3(0.0), 1.0) : BlendTerm(vec3(0.0), 0.0);
     case 2u: return BlendTerm(rdp.blendColor.rgb, 0.0);
     default: return BlendTerm(rdp.fogColor.rgb, 0.0);
     }
@@ -238,14 +240,14 @@ BlendTerm blendCycle(uint omL, bool second, BlendTerm pixel, float pixelA, float
     const float av = a == 0u ? pixelA : (a == 1u ? rdp.fogColor.a : (a == 2u ? shadeA : 0.0));
     // The memory alpha holds coverage, full on the pixels drawn here.
     const float bv = b == 0u ? 1.0 - av : (b == 1u ? 1.0 : (b == 2u ? 1.0 : 0.0));
-    const BlendTerm pt = blendColorInput(p, pixel, rdp);
-    const BlendTerm mt = blendColorInput(m, pixel, rdp);
+    const BlendTerm pt = blendColorInput(p, pixel, omL, rdp);
+    const BlendTerm mt = blendColorInput(m, pixel, omL, rdp);
     return BlendTerm(clamp(pt.k * av + mt.k * bv, 0.0, 1.0), clamp(pt.w * av + mt.w * bv, 0.0, 1.0));
 }
 
 // The first colour input of the blender cycle, taken unblended when blending is off.
 BlendTerm blendPassThrough(uint omL, bool second, BlendTerm pixel, RDPParams rdp) {
-    return blendColorInput(bitsOf(omL, second ? 28u : 30u, 2u), pixel, rdp);
+    return blendColorInput(bitsOf(omL, second ? 28u : 30u, 2u), pixel, omL, rdp);
 }
 
 // ---- Alpha dither -------------------------------------------------------------------

@@ -55,6 +55,7 @@ constexpr uint32_t AL_ONE = 6, AL_ZERO = 7;
 CycleFields selectC(uint32_t c, uint32_t ac) { return {A_ONE, B_ZERO, c, D_ZERO, AL_ONE, AL_ZERO, ac, AL_ZERO}; }
 
 constexpr uint32_t ForceBlend = 1u << 14;
+constexpr uint32_t ImageRead = 1u << 6;
 uint32_t blender(uint32_t p, uint32_t a, uint32_t m, uint32_t b, bool second) {
     return second ? (p << 28) | (a << 24) | (m << 20) | (b << 16) : (p << 30) | (a << 26) | (m << 22) | (b << 18);
 }
@@ -660,11 +661,11 @@ std::vector<Draw> drawTable() {
 
     // Blender: memory blends, fog, a pass-through without force blend.
     Draw memory = oneCycle("memory blend (pixel over memory by pixel alpha)", 3, 4);
-    memory.omL = ForceBlend | blender(0, 0, 1, 0, false);
+    memory.omL = ForceBlend | ImageRead | blender(0, 0, 1, 0, false);
     table.push_back(memory);
     Draw memoryFirst = oneCycle("memory as the first input, blend colour by shade alpha", 5, 5);
     // Coverage times alpha, so the written alpha tells the rules from a toy with alpha one.
-    memoryFirst.omL = ForceBlend | CvgTimesAlpha | blender(1, 2, 2, 0, false);
+    memoryFirst.omL = ForceBlend | ImageRead | CvgTimesAlpha | blender(1, 2, 2, 0, false);
     table.push_back(memoryFirst);
     Draw fog = oneCycle("fog by shade alpha", 3, 3);
     fog.omL = ForceBlend | blender(3, 2, 0, 0, false);
@@ -672,10 +673,10 @@ std::vector<Draw> drawTable() {
     Draw fogTwo = oneCycle("two cycles: fog, then over memory", 1, 1);
     fogTwo.tiles = {tile(4, 0)};
     fogTwo.omH |= 1u << 20;
-    fogTwo.omL = ForceBlend | blender(3, 2, 0, 0, false) | blender(0, 0, 1, 0, true);
+    fogTwo.omL = ForceBlend | ImageRead | blender(3, 2, 0, 0, false) | blender(0, 0, 1, 0, true);
     table.push_back(fogTwo);
     Draw passThrough = oneCycle("no force blend: the first input passes", 3, 3);
-    passThrough.omL = CvgTimesAlpha | blender(2, 0, 1, 0, false);
+    passThrough.omL = CvgTimesAlpha | ImageRead | blender(2, 0, 1, 0, false);
     table.push_back(passThrough);
 
     // Alpha compare against the blend colour's alpha (128): texel alphas 40, 127 fail,
@@ -723,9 +724,10 @@ std::vector<Draw> drawTable() {
     table.push_back(covered("coverage full", 2u << CvgDstShift));
     table.push_back(covered("coverage save keeps the target's alpha", 3u << CvgDstShift));
     table.push_back(covered("coverage times alpha, wrapped", (1u << CvgDstShift) | CvgTimesAlpha));
-    table.push_back(covered("coverage as the blender's alpha", ForceBlend | AlphaCvgSelect | blender(0, 0, 1, 0, false)));
+    table.push_back(covered("coverage as the blender's alpha",
+                            ForceBlend | ImageRead | AlphaCvgSelect | blender(0, 0, 1, 0, false)));
     table.push_back(covered("coverage times alpha as the blender's alpha",
-                            ForceBlend | AlphaCvgSelect | CvgTimesAlpha | blender(0, 0, 1, 0, false)));
+                            ForceBlend | ImageRead | AlphaCvgSelect | CvgTimesAlpha | blender(0, 0, 1, 0, false)));
 
     // Depth: the pipeline's test and write, the primitive depth, decals.
     Draw inFront = oneCycle("depth test passes in front and writes", 3, 3);

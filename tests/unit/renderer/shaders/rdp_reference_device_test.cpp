@@ -456,5 +456,35 @@ TEST_F(RDPReference, EachDepthModeDrawsWhereTheRDPsDepthCompareLetsItsPrimitiveD
     }
 }
 
+// The blender's memory input is the framebuffer's colour only when the image-read bit
+// lets the RDP read it; without it memory reads as zero. Memory x A + white pixel x
+// (1 - A) over white memory: with the read every pixel stays white (31 of 31); without
+// it the pixel's share alone, 255 x (32 - (a >> 3)) / 32, which 16 bits keep as
+// 31 - (a >> 3).
+TEST_F(RDPReference, TheBlenderReadsTheMemoryColourOnlyWithTheImageReadBit) {
+    constexpr uint32_t alpha = 132;
+    // One cycle blend: P = memory, A = pixel alpha, M = pixel, B = 1 - A; forced blending.
+    constexpr uint32_t memoryOverPixel = (1u << 30) | (1u << 14);
+    constexpr uint32_t ImageRead = 1u << 6;
+    for (const bool read : {true, false}) {
+        startFrame();
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor(0xFFFFFFFF);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+        rdp().setOtherMode(OneCycle | ColorDitherNone | AlphaDitherNone, memoryOverPixel | (read ? ImageRead : 0));
+        rdp().setCombine(combine(PassPrim, PassPrim));
+        rdp().setPrimColor(0, 0, 0xFFFFFF00 | alpha);
+        rdp().fillRect(4 * 4, 4 * 4, 12 * 4, 10 * 4);
+        fullSync();
+        const uint32_t channel = read ? 31 : 31 - (alpha >> 3);
+        for (uint32_t y = 5; y < 10; y++) {
+            for (uint32_t x = 5; x < 12; x++) {
+                EXPECT_EQ(pixel(x, y), rgba5551(channel, channel, channel, 1)) << (read ? "read " : "not read ") << x
+                                                                               << "," << y;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace rdp_reference_device_test
