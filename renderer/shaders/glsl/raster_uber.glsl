@@ -7,6 +7,7 @@
 // there a draw's texel 0 and texel 1 take their positions from the push block.
 #extension GL_EXT_nonuniform_qualifier : enable
 #extension GL_EXT_samplerless_texture_functions : require
+#include "pixel_conversions.glsl"
 #include "raster_resources.glsl"
 
 #ifdef RASTER_TEXTURE_SLOTS
@@ -39,12 +40,15 @@ const uint AlphaCompareOn = 1u << 0;
 const uint AlphaCompareDither = 1u << 1;
 const uint ZSourcePrim = 1u << 2;
 const uint DepthCompare = 1u << 4;
+const uint ImageRead = 1u << 6;
 const uint CvgTimesAlpha = 1u << 12;
 const uint AlphaCvgSelect = 1u << 13;
 const uint ForceBlend = 1u << 14;
 // Other mode high.
 const uint CycleShift = 20u;
 const uint FilterShift = 12u;
+const uint AlphaDitherShift = 4u;
+const uint ColorDitherShift = 6u;
 // Render parameter flags.
 const uint SmoothShadeFlag = 1u << 3;
 // GPU tile flags.
@@ -218,10 +222,11 @@ struct BlendTerm {
     float w;
 };
 
-BlendTerm blendColorInput(uint code, BlendTerm pixel, RDPParams rdp) {
+// Without the image-read bit (`omL` bit 6) memory is not read, and its colour is zero.
+BlendTerm blendColorInput(uint code, BlendTerm pixel, uint omL, RDPParams rdp) {
     switch (code) {
     case 0u: return pixel;
-    case 1u: return BlendTerm(vec3(0.0), 1.0);
+    case 1u: return (omL & ImageRead) != 0u ? BlendTerm(vec3(0.0), 1.0) : BlendTerm(vec3(0.0), 0.0);
     case 2u: return BlendTerm(rdp.blendColor.rgb, 0.0);
     default: return BlendTerm(rdp.fogColor.rgb, 0.0);
     }
@@ -235,14 +240,31 @@ BlendTerm blendCycle(uint omL, bool second, BlendTerm pixel, float pixelA, float
     const float av = a == 0u ? pixelA : (a == 1u ? rdp.fogColor.a : (a == 2u ? shadeA : 0.0));
     // The memory alpha holds coverage, full on the pixels drawn here.
     const float bv = b == 0u ? 1.0 - av : (b == 1u ? 1.0 : (b == 2u ? 1.0 : 0.0));
-    const BlendTerm pt = blendColorInput(p, pixel, rdp);
-    const BlendTerm mt = blendColorInput(m, pixel, rdp);
+    const BlendTerm pt = blendColorInput(p, pixel, omL, rdp);
+    const BlendTerm mt = blendColorInput(m, pixel, omL, rdp);
     return BlendTerm(clamp(pt.k * av + mt.k * bv, 0.0, 1.0), clamp(pt.w * av + mt.w * bv, 0.0, 1.0));
 }
 
 // The first colour input of the blender cycle, taken unblended when blending is off.
 BlendTerm blendPassThrough(uint omL, bool second, BlendTerm pixel, RDPParams rdp) {
-    return blendColorInput(bitsOf(omL, second ? 28u : 30u, 2u), pixel, rdp);
+    return blendColorInput(bitsOf(omL, second ? 28u : 30u, 2u), pixel, omL, rdp);
+}
+
+// ---- Alpha dither -------------------------------------------------------------------
+
+// The value of 0..7 the alpha dither adds to the combined alpha: the colour dither's
+// ordered pattern (Bayer when the colour dither asks for it, else the magic square), its
+// inverse, noise, or nothing. The blender's alpha inputs keep five bits, so this
+// spreads an alpha between two of their steps over the pattern's pixels.
+int alphaDitherValue(uint omH, uvec2 nativePixel) {
+    const uint mode = bitsOf(omH, AlphaDitherShift, 2u);
+    const uint pattern = bitsOf(omH, ColorDitherShift, 2u) == 1u ? 1u : 0u;
+    switch (mode) {
+    case 0u: return int(DitherPatternValue(pattern, nativePixel, 0u));
+    case 1u: return 7 - int(DitherPatternValue(pattern, nativePixel, 0u));
+    case 2u: return int(rasterNoise(nativePixel, 0xAD17u) * 8.0);
+    default: return 0;
+    }
 }
 
 // ---- Coverage and depth ------------------------------------------------------------
@@ -355,7 +377,9 @@ void main() {
     }
 
     float coverage = pixelCoverage();
-    float blendAlpha = combined.a;
+    // The blender reads the combined alpha with the alpha dither added, in whole 8-bit steps.
+    float blendAlpha = float(min(clamp(combinedBits.a, 0, 255) + alphaDitherValue(params.omH, nativePixel), 255)) /
+                       255.0;
     if ((params.omL & AlphaCvgSelect) != 0u) {
         blendAlpha = (params.omL & CvgTimesAlpha) != 0u ? coverage * combined.a : coverage;
     }

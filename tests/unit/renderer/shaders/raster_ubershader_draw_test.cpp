@@ -55,6 +55,7 @@ constexpr uint32_t AL_ONE = 6, AL_ZERO = 7;
 CycleFields selectC(uint32_t c, uint32_t ac) { return {A_ONE, B_ZERO, c, D_ZERO, AL_ONE, AL_ZERO, ac, AL_ZERO}; }
 
 constexpr uint32_t ForceBlend = 1u << 14;
+constexpr uint32_t ImageRead = 1u << 6;
 uint32_t blender(uint32_t p, uint32_t a, uint32_t m, uint32_t b, bool second) {
     return second ? (p << 28) | (a << 24) | (m << 20) | (b << 16) : (p << 30) | (a << 26) | (m << 22) | (b << 18);
 }
@@ -63,7 +64,9 @@ struct Draw {
     std::string name;
     Vexo::CombineWords combine;
     uint32_t omL = 0;
-    uint32_t omH = 0; // cycle type in bits 20-21, filter in 12-13
+    // Cycle type in bits 20-21, filter in 12-13; no alpha dither (bits 4-5), whose
+    // pattern would move each pixel's blend by its own step.
+    uint32_t omH = 3u << 4;
     std::vector<Vexo::RDPTile> tiles;
     uint32_t gpuTileFlags = 0;
     float texcoordScale = 1.0f; // texcoord at a pixel centre = (centre) x scale + bias
@@ -651,29 +654,29 @@ std::vector<Draw> drawTable() {
     // Two cycles: texel 1 x shade, then (combined - 0) x primitive + environment alpha.
     Draw two;
     two.name = "two cycles";
-    two.omH = 1u << 20;
+    two.omH |= 1u << 20;
     two.tiles = {tile(4, 0), tile(4, 1)};
     two.combine = combineWords({2, B_ZERO, 4, D_ZERO, 2, AL_ZERO, 4, AL_ZERO}, {0, B_ZERO, 3, 6, 0, AL_ZERO, 3, 5});
     table.push_back(two);
 
     // Blender: memory blends, fog, a pass-through without force blend.
     Draw memory = oneCycle("memory blend (pixel over memory by pixel alpha)", 3, 4);
-    memory.omL = ForceBlend | blender(0, 0, 1, 0, false);
+    memory.omL = ForceBlend | ImageRead | blender(0, 0, 1, 0, false);
     table.push_back(memory);
     Draw memoryFirst = oneCycle("memory as the first input, blend colour by shade alpha", 5, 5);
     // Coverage times alpha, so the written alpha tells the rules from a toy with alpha one.
-    memoryFirst.omL = ForceBlend | CvgTimesAlpha | blender(1, 2, 2, 0, false);
+    memoryFirst.omL = ForceBlend | ImageRead | CvgTimesAlpha | blender(1, 2, 2, 0, false);
     table.push_back(memoryFirst);
     Draw fog = oneCycle("fog by shade alpha", 3, 3);
     fog.omL = ForceBlend | blender(3, 2, 0, 0, false);
     table.push_back(fog);
     Draw fogTwo = oneCycle("two cycles: fog, then over memory", 1, 1);
     fogTwo.tiles = {tile(4, 0)};
-    fogTwo.omH = 1u << 20;
-    fogTwo.omL = ForceBlend | blender(3, 2, 0, 0, false) | blender(0, 0, 1, 0, true);
+    fogTwo.omH |= 1u << 20;
+    fogTwo.omL = ForceBlend | ImageRead | blender(3, 2, 0, 0, false) | blender(0, 0, 1, 0, true);
     table.push_back(fogTwo);
     Draw passThrough = oneCycle("no force blend: the first input passes", 3, 3);
-    passThrough.omL = CvgTimesAlpha | blender(2, 0, 1, 0, false);
+    passThrough.omL = CvgTimesAlpha | ImageRead | blender(2, 0, 1, 0, false);
     table.push_back(passThrough);
 
     // Alpha compare against the blend colour's alpha (128): texel alphas 40, 127 fail,
@@ -703,7 +706,7 @@ std::vector<Draw> drawTable() {
     table.push_back(addressed("upper-left offset with clamp", tile(0, 2, 1.0f, 1.0f), 1.0f));
     // Fractions that vary over the pixels, so both triangles of the three-point filter are used.
     Draw threePoint = addressed("three-point filter", tile(4, 0), 1.25f);
-    threePoint.omH = 2u << 12;
+    threePoint.omH |= 2u << 12;
     threePoint.texcoordBias = -0.3f;
     table.push_back(threePoint);
     Draw bilinear = threePoint;
@@ -721,9 +724,10 @@ std::vector<Draw> drawTable() {
     table.push_back(covered("coverage full", 2u << CvgDstShift));
     table.push_back(covered("coverage save keeps the target's alpha", 3u << CvgDstShift));
     table.push_back(covered("coverage times alpha, wrapped", (1u << CvgDstShift) | CvgTimesAlpha));
-    table.push_back(covered("coverage as the blender's alpha", ForceBlend | AlphaCvgSelect | blender(0, 0, 1, 0, false)));
+    table.push_back(covered("coverage as the blender's alpha",
+                            ForceBlend | ImageRead | AlphaCvgSelect | blender(0, 0, 1, 0, false)));
     table.push_back(covered("coverage times alpha as the blender's alpha",
-                            ForceBlend | AlphaCvgSelect | CvgTimesAlpha | blender(0, 0, 1, 0, false)));
+                            ForceBlend | ImageRead | AlphaCvgSelect | CvgTimesAlpha | blender(0, 0, 1, 0, false)));
 
     // Depth: the pipeline's test and write, the primitive depth, decals.
     Draw inFront = oneCycle("depth test passes in front and writes", 3, 3);

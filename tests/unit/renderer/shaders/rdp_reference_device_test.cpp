@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "renderer/interpreter/gbi.h"
 #include "support/rdram_frame_device.h"
 
 namespace rdp_reference_device_test {
@@ -259,6 +260,228 @@ TEST_F(RDPReference, ATextureWithOnlyThePaletteTypeBitSetDecodesWithoutAPalette)
     for (uint32_t y = 9; y < 12; y++) {
         for (uint32_t x = 9; x < 16; x++) {
             EXPECT_EQ(pixel(x, y), texel(x - 8, y - 8)) << x << "," << y;
+        }
+    }
+}
+
+// Alpha dither adds a value of 0..7 to the combined alpha on its way to the blender,
+// whose alpha inputs are the top five bits of the 8-bit alpha: P x A + M x (1 - A) with
+// A = a >> 3 and 1 - A = 31 - (a >> 3) steps of 1/32 (the second taken one step up, so
+// the two weights make 32 of 32). Black at alpha a over white memory is then
+// 255 x (32 - (a >> 3)) / 32 in each channel, which 16 bits keep as 31 - (a >> 3). The
+// ordered patterns hold each value of 0..7 twice in every 4 x 4 block (their mean is
+// 3.5); the inverse pattern likewise; with no alpha dither a stays as it is.
+constexpr uint32_t ColorDitherNone = 3u << 6;
+constexpr uint32_t AlphaDitherPattern = 0u << 4, AlphaDitherNotPattern = 1u << 4, AlphaDitherNoise = 2u << 4,
+                   AlphaDitherNone = 3u << 4;
+// One cycle blend: P = pixel, A = pixel alpha, M = memory, B = 1 - A; image read, forced blending.
+constexpr uint32_t BlendPixelOverMemory = (1u << 22) | (1u << 14) | (1u << 6);
+
+struct AlphaDitherCase {
+    const char* name;
+    uint32_t mode;
+    bool dithered;
+};
+
+TEST_F(RDPReference, AlphaDitherSpreadsAnAlphaBetweenTheBlendersFiveBitStepsWithThePatternsMean) {
+    constexpr uint32_t alpha = 132; // between 128 and 136, two of the blender's alpha steps
+    constexpr int32_t x0 = 8, y0 = 8, blocks = 3;
+    const auto blended = [](uint32_t a) { return 31u - (std::min(a, 255u) >> 3); };
+    for (const AlphaDitherCase c : {AlphaDitherCase{"pattern", AlphaDitherPattern, true},
+                                    AlphaDitherCase{"not pattern", AlphaDitherNotPattern, true},
+                                    AlphaDitherCase{"noise", AlphaDitherNoise, true},
+                                    AlphaDitherCase{"none", AlphaDitherNone, false}}) {
+        startFrame();
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor(0xFFFFFFFF);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+        rdp().setOtherMode(OneCycle | ColorDitherNone | c.mode, BlendPixelOverMemory);
+        rdp().setCombine(combine(PassPrim, PassPrim));
+        rdp().setPrimColor(0, 0, alpha); // black
+        rdp().fillRect((x0 - 1) * 4, (y0 - 1) * 4, (x0 + 4 * blocks + 1) * 4, (y0 + 4 * blocks + 1) * 4);
+        fullSync();
+
+        // Each 4 x 4 block: how many pixels took the lower step (dither of 4 or more).
+        for (int32_t by = 0; by < blocks; by++) {
+            for (int32_t bx = 0; bx < blocks; bx++) {
+                uint32_t lower = 0;
+                for (int32_t y = 0; y < 4; y++) {
+                    for (int32_t x = 0; x < 4; x++) {
+                        const uint16_t value = pixel(uint32_t(x0 + 4 * bx + x), uint32_t(y0 + 4 * by + y));
+                        const uint32_t channel = value >> 11;
+                        EXPECT_TRUE(channel == blended(alpha) || channel == blended(alpha + 7)) << c.name << ": " << value;
+                        EXPECT_EQ(value, rgba5551(channel, channel, channel, 1)) << c.name;
+                        lower += channel == blended(alpha + 7) ? 1 : 0;
+                    }
+                }
+                if (c.mode == AlphaDitherNoise) {
+                    continue; // noise has no fixed count per block; its spread is checked below
+                }
+                EXPECT_EQ(lower, c.dithered ? 8u : 0u) << c.name << " block " << bx << "," << by;
+            }
+        }
+        if (c.mode == AlphaDitherNoise) {
+            uint32_t lower = 0;
+            for (int32_t y = 0; y < 4 * blocks; y++) {
+                for (int32_t x = 0; x < 4 * blocks; x++) {
+                    lower += (pixel(uint32_t(x0 + x), uint32_t(y0 + y)) >> 11) == blended(alpha + 7) ? 1 : 0;
+                }
+            }
+            // Half the pixels on average: far from none and from all of them.
+            EXPECT_GT(lower, 16u * blocks * blocks / 8) << c.name;
+            EXPECT_LT(lower, 16u * blocks * blocks * 7 / 8) << c.name;
+        }
+    }
+}
+
+// A shade triangle as the RDP takes it: its colour is the shade block's base at the top
+// of the major edge stepped by the x gradient along the span and the edge gradient down
+// the edge. Flat shading is the geometry's choice, given to the RDP as zero gradients;
+// smooth shading as the gradients between the vertices' colours. Here the major edge is
+// the vertical x = 8 from y = 8 to 40 and the third corner is (40, 8), so pixel (x, y)
+// takes base + dx x (x - 8) + de x (y - 8).
+struct ShadeGradients {
+    const char* name;
+    int32_t drdx, dgde;
+};
+
+// A 16.16 coefficient split as the RDP's blocks hold it: integer halves in one word,
+// fraction halves in the word four later.
+void putPair(uint32_t* words, uint32_t index, int32_t high, int32_t low) {
+    words[index] = (uint32_t(high) & 0xFFFF0000u) | (uint32_t(low) >> 16);
+    words[index + 4] = (uint32_t(high) << 16) | (uint32_t(low) & 0xFFFFu);
+}
+
+TEST_F(RDPReference, AShadeTriangleIsFlatWithZeroGradientsAndSmoothWithThem) {
+    constexpr int32_t top = 8, bottom = 40, left = 8, right = 40;
+    constexpr int32_t baseR = 32, baseG = 48, baseB = 64, baseA = 255;
+    for (const ShadeGradients g : {ShadeGradients{"flat", 0, 0}, ShadeGradients{"smooth", 4, 3}}) {
+        startFrame();
+        rdp().setOtherMode(OneCycle | NoDither, 0);
+        constexpr uint32_t Shade = 4, AlphaShade = 4;
+        constexpr CombineCycle passShade = {ZeroA, ZeroB, ZeroC, Shade, AlphaZero, AlphaZero, AlphaZero, AlphaShade};
+        rdp().setCombine(combine(passShade, passShade));
+
+        // Edge block then shade block: 8 + 16 words, the first the command's.
+        alignas(8) uint32_t words[24] = {};
+        constexpr uint32_t ShadeTriangle = 0xCC;
+        words[0] = (ShadeTriangle << 24) | (1u << 23) | uint32_t(bottom * 4); // right major, yl
+        words[1] = (uint32_t(top * 4) << 16) | uint32_t(top * 4);             // ym, yh
+        words[2] = uint32_t(right << 16);                                       // xl
+        words[3] = uint32_t(-65536);                                            // dxldy
+        words[4] = uint32_t(left << 16);                                        // xh
+        words[5] = 0;                                                           // dxhdy
+        words[6] = uint32_t(left << 16);                                        // xm
+        words[7] = 0;                                                           // dxmdy
+        const auto fixed = [](int32_t value) { return value * 65536; };
+        putPair(words + 8, 0, fixed(baseR), fixed(baseG));
+        putPair(words + 8, 1, fixed(baseB), fixed(baseA));
+        putPair(words + 8, 2, fixed(g.drdx), 0); // d/dx: red
+        putPair(words + 8, 3, 0, 0);
+        putPair(words + 8, 8, 0, fixed(g.dgde)); // d/de: green
+        putPair(words + 8, 9, 0, 0);
+        putPair(words + 8, 10, 0, fixed(g.dgde)); // d/dy
+        putPair(words + 8, 11, 0, 0);
+        state->rawTriangle(reinterpret_cast<const Vexo::DisplayList*>(words));
+        fullSync();
+
+        // Interior pixels only: one pixel clear of each edge.
+        for (int32_t y = top + 1; y < bottom - 1; y++) {
+            for (int32_t x = left + 1; x + y < right + top - 2; x++) {
+                const auto channel = [](int32_t value) { return uint32_t(std::clamp(value, 0, 255)) >> 3; };
+                const uint16_t expected = rgba5551(channel(baseR + g.drdx * (x - left)),
+                                                   channel(baseG + g.dgde * (y - top)), channel(baseB), 1);
+                EXPECT_EQ(pixel(uint32_t(x), uint32_t(y)), expected) << g.name << " " << x << "," << y;
+            }
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// The depth modes with the primitive's depth: opaque, interpenetrating and transparent
+// surfaces pass where they are nearer than the stored depth (interpenetration only
+// changes the coverage where two surfaces cross inside a pixel). A second rectangle half
+// over a first one (depth 0x4000) and half over cleared depth.
+constexpr uint32_t DepthAddress = 0x180000;
+constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5;
+constexpr uint32_t ZModeOpaque = 0u << 10, ZModeInterpenetrating = 1u << 10, ZModeTransparent = 2u << 10;
+
+struct DepthModeCase {
+    const char* name;
+    uint32_t zMode;
+    uint16_t z;
+};
+
+TEST_F(RDPReference, EachDepthModeDrawsWhereTheRDPsDepthCompareLetsItsPrimitiveDepthThrough) {
+    constexpr uint16_t baseZ = 0x4000, farZ = 0x7FFF;
+    constexpr uint16_t red = rgba5551(31, 0, 0), blue = rgba5551(0, 0, 31);
+    const auto passes = [](uint16_t z, uint16_t stored) { return z < stored; };
+    for (const DepthModeCase c : {DepthModeCase{"opaque nearer", ZModeOpaque, 0x2000},
+                                  DepthModeCase{"opaque farther", ZModeOpaque, 0x6000},
+                                  DepthModeCase{"interpenetrating nearer", ZModeInterpenetrating, 0x2000},
+                                  DepthModeCase{"interpenetrating farther", ZModeInterpenetrating, 0x6000},
+                                  DepthModeCase{"transparent nearer", ZModeTransparent, 0x2000},
+                                  DepthModeCase{"transparent farther", ZModeTransparent, 0x6000}}) {
+        // The depth image cleared to its farthest value, drawn as a framebuffer.
+        rdp().setDepthImage(DepthAddress);
+        rdp().setColorImage(FmtRGBA, Siz16, Width, DepthAddress);
+        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor(0xFFFCFFFC);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+        startFrame();
+        rdp().setCombine(combine(PassPrim, PassPrim));
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
+        rdp().setPrimDepth(baseZ, 0);
+        rdp().setPrimColor(0, 0, 0xF80000FF);
+        rdp().fillRect(8 * 4, 8 * 4, 24 * 4, 24 * 4);
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | c.zMode);
+        rdp().setPrimDepth(c.z, 0);
+        rdp().setPrimColor(0, 0, 0x0000F8FF);
+        rdp().fillRect(16 * 4, 12 * 4, 32 * 4, 20 * 4);
+        fullSync();
+
+        for (uint32_t y = 13; y < 20; y++) {
+            for (uint32_t x = 17; x < 24; x++) {
+                EXPECT_EQ(pixel(x, y), passes(c.z, baseZ) ? blue : red) << c.name << " over the first, " << x
+                                                                                  << "," << y;
+            }
+            for (uint32_t x = 25; x < 32; x++) {
+                EXPECT_EQ(pixel(x, y), passes(c.z, farZ) ? blue : Background)
+                    << c.name << " over cleared depth, " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The blender's memory input is the framebuffer's colour only when the image-read bit
+// lets the RDP read it; without it memory reads as zero. Memory x A + white pixel x
+// (1 - A) over white memory: with the read every pixel stays white (31 of 31); without
+// it the pixel's share alone, 255 x (32 - (a >> 3)) / 32, which 16 bits keep as
+// 31 - (a >> 3).
+TEST_F(RDPReference, TheBlenderReadsTheMemoryColourOnlyWithTheImageReadBit) {
+    constexpr uint32_t alpha = 132;
+    // One cycle blend: P = memory, A = pixel alpha, M = pixel, B = 1 - A; forced blending.
+    constexpr uint32_t memoryOverPixel = (1u << 30) | (1u << 14);
+    constexpr uint32_t ImageRead = 1u << 6;
+    for (const bool read : {true, false}) {
+        startFrame();
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor(0xFFFFFFFF);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+        rdp().setOtherMode(OneCycle | ColorDitherNone | AlphaDitherNone, memoryOverPixel | (read ? ImageRead : 0));
+        rdp().setCombine(combine(PassPrim, PassPrim));
+        rdp().setPrimColor(0, 0, 0xFFFFFF00 | alpha);
+        rdp().fillRect(4 * 4, 4 * 4, 12 * 4, 10 * 4);
+        fullSync();
+        const uint32_t channel = read ? 31 : 31 - (alpha >> 3);
+        for (uint32_t y = 5; y < 10; y++) {
+            for (uint32_t x = 5; x < 12; x++) {
+                EXPECT_EQ(pixel(x, y), rgba5551(channel, channel, channel, 1)) << (read ? "read " : "not read ") << x
+                                                                               << "," << y;
+            }
         }
     }
 }
