@@ -158,6 +158,13 @@ TextureLOD textureLOD(float steps, uint omH, uint levels, float primMinLevel) {
     return result;
 }
 
+// Texture LOD on, or the combiner reading the LOD fraction (colour C 13 or alpha C 0 in
+// either cycle).
+bool usesTextureLOD(RenderParams params) {
+    return (params.omH & TextureLODOn) != 0u || bitsOf(params.ccL, 15u, 5u) == 13u ||
+           bitsOf(params.ccL, 0u, 5u) == 13u || bitsOf(params.ccL, 9u, 3u) == 0u || bitsOf(params.ccH, 18u, 3u) == 0u;
+}
+
 // The largest step of the texture coordinate to the next native pixel and row. s/w and
 // 1/w are linear on the screen, so their differences give the next pixel's coordinate
 // exactly (a perspective plane's steps change from row to row).
@@ -337,8 +344,10 @@ void main() {
     const bool copyCycle = cycleType == 2u;
     const uvec2 nativePixel = uvec2(gl_FragCoord.xy / max(gFramebuffer.resolutionScale, vec2(1e-6)));
 
-    // Taken before any pixel is dropped, while the whole quad still runs.
-    const float steps = texelSteps(vertexTexcoord);
+    // Taken before any pixel is dropped, while the whole quad still runs, and only by the
+    // draws that use it (the condition is the draw's, so the quad stays together).
+    const bool lodUsed = usesTextureLOD(params);
+    const float steps = lodUsed ? texelSteps(vertexTexcoord) : 0.0;
 
     float depth = gl_FragCoord.z;
     if ((params.omL & ZSourcePrim) != 0u) {
@@ -354,33 +363,31 @@ void main() {
     gl_FragDepth = depth;
 
     // Without texture LOD texel 0 and texel 1 read the first two tiles; the LOD fraction
-    // is computed all the same.
-    TextureLOD lod = textureLOD(steps, params.omH, indices.rdpTileCount, rdp.primLOD.y);
-    if ((params.omH & TextureLODOn) == 0u) {
-        lod.tile0 = 0u;
-        lod.tile1 = 1u;
+    // is computed all the same where the combiner reads it.
+    TextureLOD lod = TextureLOD(0u, 1u, 0);
+    if (lodUsed) {
+        lod = textureLOD(steps, params.omH, indices.rdpTileCount, rdp.primLOD.y);
+        if ((params.omH & TextureLODOn) == 0u) {
+            lod.tile0 = 0u;
+            lod.tile1 = 1u;
+        }
     }
     vec4 texel0 = vec4(0.0);
     vec4 texel1 = vec4(0.0);
     if (indices.rdpTileCount > 0u) {
         // Copy cycles take the texel as it is, without filtering.
         const uint filterMode = copyCycle ? 0u : bitsOf(params.omH, FilterShift, 2u);
-        if ((params.omH & TextureLODOn) != 0u) {
-            // Neighbouring pixels may read different levels: each tile is read with an
-            // index the whole draw shares, as texture arrays need.
-            for (uint k = 0u; k < min(indices.rdpTileCount, 8u); k++) {
-                if (k == lod.tile0) {
-                    texel0 = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filterMode);
-                }
-                if (k == lod.tile1) {
-                    texel1 = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filterMode);
-                }
+        // Neighbouring pixels may read different levels: each tile is read with an index
+        // the whole draw shares, as texture arrays need, and only once.
+        for (uint k = 0u; k < min(indices.rdpTileCount, 8u); k++) {
+            if (k == lod.tile0 || k == lod.tile1) {
+                const vec4 texel = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filterMode);
+                texel0 = k == lod.tile0 ? texel : texel0;
+                texel1 = k == lod.tile1 ? texel : texel1;
             }
-        } else {
-            texel0 = sampleTile(indices.rdpTileIndex, 0u, vertexTexcoord, filterMode);
-            texel1 = indices.rdpTileCount > 1u ? sampleTile(indices.rdpTileIndex, 1u, vertexTexcoord, filterMode)
-                                               : texel0;
         }
+        // A draw of one tile reads it for both texels.
+        texel1 = lod.tile1 < indices.rdpTileCount ? texel1 : texel0;
     }
     // A draw the inspector highlights shows its highlight colour (0xRRGGBBAA) instead.
     if (indices.highlightColor != 0u) {
