@@ -21,6 +21,7 @@ namespace Vexo {
 namespace {
 
 constexpr uint32_t TextureLODBit = rcp::G_TL_LOD;
+constexpr uint32_t TextureDetailMode = rcp::G_TD_DETAIL;
 constexpr uint32_t TLUTMask = rcp::OtherModeH::TextureLUT.mask();
 constexpr uint32_t TLUTEnableBit = 0x8000; // the field's top bit; the lower one only names the palette's type
 constexpr uint32_t PointLightingGeometryBit = rcp::f3dex2::G_LIGHTING_POSITIONAL;
@@ -209,7 +210,10 @@ void State::rebuildDrawTiles() {
     const CombineWords combine{drawCall.combine.L, drawCall.combine.H};
     const uint32_t otherModeHigh = drawCall.otherMode.high;
     if ((otherModeHigh & TextureLODBit) != 0) {
-        drawCall.tileCount = drawCall.textureLevels;
+        // A detail texture sits in the first tile, before the levels.
+        const bool detail = (otherModeHigh & rcp::OtherModeH::TextureDetail.mask()) == TextureDetailMode;
+        const uint32_t levels = drawCall.textureLevels;
+        drawCall.tileCount = levels == 0 ? 0 : std::min<uint32_t>(levels + (detail ? 1u : 0u), RDP::TileCount);
     } else if (usesTexel(combine, otherModeHigh, 1, false)) {
         drawCall.tileCount = 2;
     } else {

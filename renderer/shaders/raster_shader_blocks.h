@@ -7,8 +7,8 @@ namespace Vexo {
 
 struct RasterParams {
     uint32_t renderIndex = 0;
-    // padding[0], read only by the pixel shaders of the fixed texture array: the array
-    // positions of the draw's texel 0 (bits 0-15) and texel 1 (bits 16-31) textures.
+    // padding[0] and padding[1], read only by the pixel shaders of the fixed texture
+    // array: the array position of the draw's tile t's texture in byte t.
     uint32_t padding[3] = {};
     float screenScale[2] = {1.0f, 1.0f};
     float screenOffset[2] = {};

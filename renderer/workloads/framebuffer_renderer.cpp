@@ -1,6 +1,7 @@
 #include "renderer/workloads/framebuffer_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -27,6 +28,8 @@
 namespace Vexo {
 
 namespace {
+
+constexpr uint32_t MaxDrawTiles = 8; // the RDP's tiles
 
 using pravik::RenderTextureLayout;
 
@@ -822,35 +825,32 @@ void FramebufferRenderer::planFixedGroups(const std::vector<uint32_t>& list) {
         }
         const RenderIndices& indices = renderIndicesList[index];
         const auto slotOfTile = [&](uint32_t tile) { return tile < tileSlots.size() ? tileSlots[tile] : 0u; };
-        uint32_t slots[2] = {0, 0};
-        uint32_t needed = 0;
-        if (indices.rdpTileCount > 0) {
-            slots[0] = slotOfTile(indices.rdpTileIndex);
-            slots[1] = indices.rdpTileCount > 1 ? slotOfTile(indices.rdpTileIndex + 1) : slots[0];
-            needed = slots[1] != slots[0] ? 2 : 1;
+        // Texture level of detail may read any of the draw's tiles, up to eight.
+        const uint32_t tiles = std::min<uint32_t>(indices.rdpTileCount, MaxDrawTiles);
+        std::array<uint32_t, MaxDrawTiles> slots{};
+        for (uint32_t t = 0; t < tiles; ++t) {
+            slots[t] = slotOfTile(indices.rdpTileIndex + t);
         }
         uint32_t missing = 0;
-        for (uint32_t t = 0; t < needed; ++t) {
-            missing += positionOf(slots[t]) < 0 ? 1 : 0;
+        for (uint32_t t = 0; t < tiles; ++t) {
+            const bool seen = std::find(slots.begin(), slots.begin() + t, slots[t]) != slots.begin() + t;
+            missing += !seen && positionOf(slots[t]) < 0 ? 1 : 0;
         }
         if (current == nullptr || used + missing > FixedTextureSlots) {
             openGroup();
         }
-        int32_t positions[2] = {0, 0};
-        for (uint32_t t = 0; t < needed; ++t) {
+        uint64_t positions = 0;
+        for (uint32_t t = 0; t < tiles; ++t) {
             int32_t p = positionOf(slots[t]);
             if (p < 0) {
                 p = int32_t(used++);
                 heldSlot[p] = slots[t];
                 held[p] = textureOfSlot(slots[t]);
             }
-            positions[t] = p;
-        }
-        if (needed == 1) {
-            positions[1] = positions[0];
+            positions |= uint64_t(p) << (8 * t);
         }
         fixedGroupOf[k] = current;
-        fixedPositionsOf[k] = uint32_t(positions[0]) | (uint32_t(positions[1]) << 16);
+        fixedPositionsOf[k] = positions;
     }
     closeGroup();
 }
@@ -1010,7 +1010,7 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
             } else if (decal && !depthReadOnly) {
                 switchDepth(true);
             }
-            uint32_t positions = 0;
+            uint64_t positions = 0;
             if (fixedTextureArray) {
                 TextureArrayDescriptorSet* group = fixedGroupOf[k];
                 if (group != nullptr && group != boundFixed) {
@@ -1041,7 +1041,8 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
             }
             RasterParams push;
             push.renderIndex = index;
-            push.padding[0] = positions;
+            push.padding[0] = uint32_t(positions);
+            push.padding[1] = uint32_t(positions >> 32);
             push.screenScale[0] = instruction.screenScale[0];
             push.screenScale[1] = instruction.screenScale[1];
             push.screenOffset[0] = instruction.screenOffset[0];

@@ -183,7 +183,7 @@ private:
     void writeTextureSlot(uint32_t slot, const pravik::RenderTexture* texture);
     // Devices without descriptor indexing: splits the list's draws into groups whose
     // textures fit the fixed array, fills one array per group, and gives each draw its
-    // group and the array positions of its two texels.
+    // group and the array positions of its tiles' textures.
     void planFixedGroups(const std::vector<uint32_t>& list);
 
     pravik::RenderDevice* device = nullptr;
@@ -233,7 +233,7 @@ private:
     std::vector<std::unique_ptr<TextureArrayDescriptorSet>> fixedArraySets; // reused per workload
     uint32_t fixedArraySetCount = 0;
     std::vector<TextureArrayDescriptorSet*> fixedGroupOf;    // per entry of the list being executed
-    std::vector<uint32_t> fixedPositionsOf;                  // texel 0's position | texel 1's << 16
+    std::vector<uint64_t> fixedPositionsOf;                  // tile t's position in byte t
     std::vector<uint32_t> tileSlots; // each GPU tile's texture slot, for the rebinding plan
     std::unique_ptr<pravik::RenderTexture> blankTexture; // fills the fixed array's unused slots
     bool blankReady = false;

@@ -6,7 +6,8 @@
 
 layout(push_constant) uniform RasterParams {
     uint renderIndex;
-    uint padding; // fixed texture array only: texel 0's array position, texel 1's in bits 16-31
+    uint padding; // fixed texture array only: the array position of the draw's tile t in byte t
+    uint padding1; // tiles 4-7
     layout(offset = 16) vec2 screenScale;
     vec2 screenOffset;
 } gRaster;

@@ -4,7 +4,7 @@
 // and RASTER_TEXTURE_SLOTS (a fixed texture array where the device has no descriptor
 // indexing; the index is uniform per draw, so no non-uniform indexing is needed).
 // The fixed array holds a group of draws' textures at positions the renderer picks, so
-// there a draw's texel 0 and texel 1 take their positions from the push block.
+// there a draw's tiles take their positions from the push block.
 #extension GL_EXT_nonuniform_qualifier : enable
 #extension GL_EXT_samplerless_texture_functions : require
 #include "pixel_conversions.glsl"
@@ -49,6 +49,8 @@ const uint CycleShift = 20u;
 const uint FilterShift = 12u;
 const uint AlphaDitherShift = 4u;
 const uint ColorDitherShift = 6u;
+const uint TextureLODOn = 1u << 16;
+const uint TextureDetailShift = 17u; // 1 sharpen, 2 detail
 // Render parameter flags.
 const uint SmoothShadeFlag = 1u << 3;
 // GPU tile flags.
@@ -84,12 +86,13 @@ vec4 fetchTexel(RDPTile tile, GPUTile gpu, ivec2 st) {
     return texelFetch(gTextures[gpu.textureIndex], texel, 0);
 }
 
-// `texel`: 0 or 1, which of the draw's two texels this is.
-vec4 sampleTile(uint tileIndex, vec2 texcoord, uint filterMode, uint texel) {
+// `tileOffset`: which of the draw's tiles, from its first.
+vec4 sampleTile(uint firstTile, uint tileOffset, vec2 texcoord, uint filterMode) {
+    const uint tileIndex = firstTile + tileOffset;
     const RDPTile tile = gRDPTiles[tileIndex];
     GPUTile gpu = loadGPUTile(tileIndex);
 #ifdef RASTER_TEXTURE_SLOTS
-    gpu.textureIndex = bitfieldExtract(gRaster.padding, int(texel * 16u), 16);
+    gpu.textureIndex = bitfieldExtract(tileOffset < 4u ? gRaster.padding : gRaster.padding1, int((tileOffset & 3u) * 8u), 8);
 #endif
     // The RDP's coordinates have five fraction bits: rounded to them, a coordinate that
     // interpolation leaves a hair below a texel boundary it lies on is on it again.
@@ -111,6 +114,73 @@ vec4 sampleTile(uint tileIndex, vec2 texcoord, uint filterMode, uint texel) {
         return t00 + f.x * (t10 - t00) + f.y * (t01 - t00);
     }
     return t11 + (1.0 - f.x) * (t01 - t11) + (1.0 - f.y) * (t10 - t11);
+}
+
+// ---- Texture level of detail -------------------------------------------------------
+
+// The RDP's level of detail: the largest step of s or t to the next pixel and to the next
+// row, in its 1/32-texel units, raised to the primitive's minimum. It picks the tiles of
+// texel 0 and texel 1 (offsets from the draw's first tile) and the LOD fraction.
+struct TextureLOD {
+    uint tile0;
+    uint tile1;
+    int fraction; // 0..255, or -256..-1 for sharpen's extrapolation
+};
+
+// `steps`: the largest texel step per native pixel; `levels`: the tiles the draw has.
+TextureLOD textureLOD(float steps, uint omH, uint levels, float primMinLevel) {
+    const uint detailMode = bitsOf(omH, TextureDetailShift, 2u);
+    const bool sharpen = detailMode == 1u;
+    const bool detail = detailMode == 2u;
+    int lod = steps >= 512.0 ? 0x7FFF : int(floor(steps * 32.0));
+    lod = max(lod, int(round(primMinLevel * 32.0)));
+    const bool magnify = lod < 32;
+    // The detail texture is the first tile; the levels follow it.
+    const int maxLevel = max(int(levels) - (detail ? 2 : 1), 0);
+    int level = magnify ? 0 : findMSB(lod >> 5);
+    const bool distant = lod >= 0x2000 || level >= maxLevel;
+    TextureLOD result;
+    result.fraction = ((lod << 3) >> level) & 0xFF;
+    if (!sharpen && !detail) {
+        result.fraction = distant ? 0xFF : (magnify ? 0 : result.fraction);
+    }
+    if (sharpen && magnify) {
+        result.fraction -= 256;
+    }
+    level = distant ? maxLevel : level;
+    if (detail && magnify) {
+        // Magnified, the detail texture is blended over the first level.
+        result.tile0 = 0u;
+        result.tile1 = 1u;
+    } else {
+        result.tile0 = uint(level) + (detail ? 1u : 0u);
+        result.tile1 = distant || (magnify && !sharpen) ? result.tile0 : result.tile0 + 1u;
+    }
+    const uint lastTile = max(levels, 1u) - 1u;
+    result.tile0 = min(result.tile0, lastTile);
+    result.tile1 = min(result.tile1, lastTile);
+    return result;
+}
+
+// Texture LOD on, or the combiner reading the LOD fraction (colour C 13 or alpha C 0 in
+// either cycle).
+bool usesTextureLOD(RenderParams params) {
+    return (params.omH & TextureLODOn) != 0u || bitsOf(params.ccL, 15u, 5u) == 13u ||
+           bitsOf(params.ccL, 0u, 5u) == 13u || bitsOf(params.ccL, 9u, 3u) == 0u || bitsOf(params.ccH, 18u, 3u) == 0u;
+}
+
+// The largest step of the texture coordinate to the next native pixel and row. s/w and
+// 1/w are linear on the screen, so their differences give the next pixel's coordinate
+// exactly (a perspective plane's steps change from row to row).
+float texelSteps(vec2 texcoord) {
+    const float q = gl_FragCoord.w;
+    const vec2 linear = texcoord * q;
+    const vec2 scale = 1.0 / max(gFramebuffer.resolutionScale, vec2(1e-6));
+    const vec2 nextX = (linear + dFdx(linear) * scale.x) / (q + dFdx(q) * scale.x);
+    const vec2 nextY = (linear + dFdy(linear) * scale.y) / (q + dFdy(q) * scale.y);
+    const vec2 dx = abs(nextX - texcoord);
+    const vec2 dy = abs(nextY - texcoord);
+    return max(max(dx.x, dx.y), max(dy.x, dy.y));
 }
 
 // ---- Colour combiner ---------------------------------------------------------------
@@ -296,6 +366,11 @@ void main() {
     const bool copyCycle = cycleType == 2u;
     const uvec2 nativePixel = uvec2(gl_FragCoord.xy / max(gFramebuffer.resolutionScale, vec2(1e-6)));
 
+    // Taken before any pixel is dropped, while the whole quad still runs, and only by the
+    // draws that use it (the condition is the draw's, so the quad stays together).
+    const bool lodUsed = usesTextureLOD(params);
+    const float steps = lodUsed ? texelSteps(vertexTexcoord) : 0.0;
+
     float depth = gl_FragCoord.z;
     if ((params.omL & ZSourcePrim) != 0u) {
         depth = rdp.primDepth.x;
@@ -309,14 +384,32 @@ void main() {
     }
     gl_FragDepth = depth;
 
+    // Without texture LOD texel 0 and texel 1 read the first two tiles; the LOD fraction
+    // is computed all the same where the combiner reads it.
+    TextureLOD lod = TextureLOD(0u, 1u, 0);
+    if (lodUsed) {
+        lod = textureLOD(steps, params.omH, indices.rdpTileCount, rdp.primLOD.y);
+        if ((params.omH & TextureLODOn) == 0u) {
+            lod.tile0 = 0u;
+            lod.tile1 = 1u;
+        }
+    }
     vec4 texel0 = vec4(0.0);
     vec4 texel1 = vec4(0.0);
     if (indices.rdpTileCount > 0u) {
         // Copy cycles take the texel as it is, without filtering.
         const uint filterMode = copyCycle ? 0u : bitsOf(params.omH, FilterShift, 2u);
-        texel0 = sampleTile(indices.rdpTileIndex, vertexTexcoord, filterMode, 0u);
-        texel1 = indices.rdpTileCount > 1u ? sampleTile(indices.rdpTileIndex + 1u, vertexTexcoord, filterMode, 1u)
-                                           : texel0;
+        // Neighbouring pixels may read different levels: each tile is read with an index
+        // the whole draw shares, as texture arrays need, and only once.
+        for (uint k = 0u; k < min(indices.rdpTileCount, 8u); k++) {
+            if (k == lod.tile0 || k == lod.tile1) {
+                const vec4 texel = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filterMode);
+                texel0 = k == lod.tile0 ? texel : texel0;
+                texel1 = k == lod.tile1 ? texel : texel1;
+            }
+        }
+        // A draw of one tile reads it for both texels.
+        texel1 = lod.tile1 < indices.rdpTileCount ? texel1 : texel0;
     }
     // A draw the inspector highlights shows its highlight colour (0xRRGGBBAA) instead.
     if (indices.highlightColor != 0u) {
@@ -345,8 +438,7 @@ void main() {
     inputs.env = to8Bits(rdp.envColor);
     inputs.keyCenter = to8Bits(vec4(rdp.keyCenter[0], rdp.keyCenter[1], rdp.keyCenter[2], 0.0)).rgb;
     inputs.keyScale = to8Bits(vec4(rdp.keyScale[0], rdp.keyScale[1], rdp.keyScale[2], 0.0)).rgb;
-    const float lod = max(length(dFdx(vertexTexcoord)), length(dFdy(vertexTexcoord)));
-    inputs.lodFraction = lod < 1.0 ? 0 : min(int((lod / exp2(floor(log2(lod))) - 1.0) * 256.0), 255);
+    inputs.lodFraction = lod.fraction;
     inputs.primLodFraction = min(int(round(rdp.primLOD.x * 256.0)), 255);
     inputs.noise = int(rasterNoise(nativePixel, 0u) * 256.0);
     inputs.k4 = rdp.convertK[4];

@@ -4,11 +4,14 @@
 // corner one step per pixel; copy mode writes one texel per pixel, unchanged; a fill
 // writes the fill register's high half on even pixels and its low half on odd ones;
 // the colour combiner computes ((A - B) x C + D x 256 + 128) >> 8 in 9-bit signed
-// values and only its last cycle is clamped to 0..255.
+// values and only its last cycle is clamped to 0..255; texture level of detail picks
+// the tiles and the LOD fraction from the largest texel step to the next pixel and row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "renderer/interpreter/gbi.h"
 #include "support/rdram_frame_device.h"
@@ -484,6 +487,163 @@ TEST_F(RDPReference, TheBlenderReadsTheMemoryColourOnlyWithTheImageReadBit) {
             }
         }
     }
+}
+
+// ---- Texture level of detail -------------------------------------------------------
+
+// Each level (tile) is a 4 x 4 texture of one colour, so a pixel shows which levels it
+// blends and by how much.
+constexpr uint32_t LevelSize = 4;
+constexpr uint32_t LevelColors[5][3] = {{31, 0, 0}, {0, 31, 0}, {0, 0, 31}, {31, 31, 0}, {0, 31, 31}};
+constexpr uint32_t TextureLOD = 1u << 16, Sharpen = 1u << 17, Detail = 2u << 17, Perspective = 1u << 19;
+constexpr uint32_t Texel1 = 2, LODFractionC = 13;
+// (TEXEL1 - TEXEL0) x LOD_FRACTION + TEXEL0, then the combined value as it is.
+constexpr CombineCycle Trilinear = {Texel1, Texel0, LODFractionC, Texel0, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+constexpr CombineCycle PassCombined = {ZeroA, ZeroB, ZeroC, Combined, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+
+// The last cycle's 9-bit result as the RDP clamps it: 0x180-0x1FF are negative (0),
+// 0x100-0x17F past the top (255). Sharpen's extrapolation can reach either.
+int32_t nineBitClamp(int32_t value) {
+    const int32_t bits = value & 0x1FF;
+    return bits >= 0x180 ? 0 : std::min(bits, 255);
+}
+
+// The 5-bit channel as the RDP widens it to 8 bits.
+int32_t widen(uint32_t c) {
+    return int32_t((c << 3) | (c >> 2));
+}
+
+// The RDP's rule: LOD is the largest s or t step (to the next pixel or row) in 1/32
+// texels, at least the primitive's minimum level; the tile is the level's power of two
+// counted from the primitive's tile, up to its level count ("distant" past the last);
+// the fraction is what lies above that power of two, in 1/256. Without sharpen or
+// detail a magnified pixel has fraction 0 and a distant one 0xFF; sharpen makes the
+// magnified fraction negative (extrapolating away from the next level); detail puts a
+// detail texture in the first tile and the levels after it, blended over the first
+// level when magnified.
+struct LODChoice {
+    uint32_t tile0, tile1;
+    int32_t fraction;
+};
+LODChoice lodRule(double step, uint32_t maxLevel, uint32_t detailMode, uint32_t minLevel) {
+    const bool sharpen = detailMode == Sharpen, detail = detailMode == Detail;
+    int32_t lod = step >= 512.0 ? 0x7FFF : int32_t(std::floor(step * 32.0));
+    lod = std::max(lod, int32_t(minLevel));
+    const bool magnify = lod < 32;
+    int32_t level = 0;
+    while (!magnify && (lod >> 5) >> (level + 1) != 0) {
+        level++;
+    }
+    const bool distant = lod >= 0x2000 || level >= int32_t(maxLevel);
+    int32_t fraction = ((lod << 3) >> level) & 0xFF;
+    if (!sharpen && !detail) {
+        fraction = distant ? 0xFF : (magnify ? 0 : fraction);
+    }
+    if (sharpen && magnify) {
+        fraction -= 256;
+    }
+    level = distant ? int32_t(maxLevel) : level;
+    if (detail && magnify) {
+        return {0, 1, fraction};
+    }
+    const uint32_t tile0 = uint32_t(level) + (detail ? 1 : 0);
+    return {tile0, distant || (magnify && !sharpen) ? tile0 : tile0 + 1, fraction};
+}
+
+class TextureLevels : public RDPReference {
+protected:
+    // `tiles` levels of LevelSize texels, one above the other in RDRAM, loaded at once and
+    // described as tiles 0.. with the shift of their level (the detail tile's is 0).
+    void loadLevels(uint32_t tiles, bool detail) {
+        for (uint32_t k = 0; k < tiles; k++) {
+            for (uint32_t i = 0; i < LevelSize * LevelSize; i++) {
+                const auto& c = LevelColors[k];
+                setWord16(TextureAddress + (k * LevelSize * LevelSize + i) * 2, rgba5551(c[0], c[1], c[2]));
+            }
+        }
+        constexpr uint8_t Clamp = 2;
+        rdp().setTextureImage(FmtRGBA, Siz16, LevelSize, TextureAddress);
+        rdp().setTile(7, FmtRGBA, Siz16, LevelSize * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().loadTile(7, 0, 0, (LevelSize - 1) << 2, (tiles * LevelSize - 1) << 2);
+        for (uint32_t k = 0; k < tiles; k++) {
+            const auto shift = uint8_t(detail ? (k == 0 ? 0 : k - 1) : k);
+            rdp().setTile(uint8_t(k), FmtRGBA, Siz16, LevelSize * 2 / 8, uint16_t(k * LevelSize), 0, Clamp, Clamp, 0,
+                          0, shift, shift);
+            rdp().setTileSize(uint8_t(k), 0, 0, (LevelSize - 1) << 2, (LevelSize - 1) << 2);
+        }
+    }
+
+    // A plane receding towards the top: at y = Top it is `farW` times as far as at y =
+    // Bottom, where t runs from `topT` to 0 (s stays 0), so t's step per row shrinks
+    // from row to row.
+    static constexpr int32_t Left = 8, Right = 56, Top = 4, Bottom = 44;
+    static double planeT(double y, double topT, double farW) {
+        const double a = (y - Top) / double(Bottom - Top);
+        return ((1.0 - a) * topT / farW) / ((1.0 - a) / farW + a);
+    }
+    void drawPlane(double topT, double farW, uint32_t maxLevel) {
+        using Vexo::float2;
+        using Vexo::float4;
+        const auto w = float(farW);
+        const float4 positions[6] = {{Left, Top, 0, w},     {Right, Top, 0, w},    {Left, Bottom, 0, 1},
+                                     {Right, Top, 0, w},    {Right, Bottom, 0, 1}, {Left, Bottom, 0, 1}};
+        const auto t = float(topT);
+        const float2 texcoords[6] = {{0, t}, {0, t}, {0, 0}, {0, t}, {0, 0}, {0, 0}};
+        const float4 colors[6] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+        rdp().drawRawTriangles(2, positions, texcoords, colors, 0, uint8_t(maxLevel));
+    }
+
+    // Draws the plane in two cycles with the trilinear combiner and checks every inner
+    // pixel against the rule, to one 5-bit step (the fraction is 1/32 texel coarse).
+    void drawAndCheck(uint32_t detailMode, uint32_t tiles, uint32_t maxLevel, uint32_t minLevel, double topT,
+                      double farW) {
+        startFrame();
+        rdp().setOtherMode(TwoCycle | NoDither | TextureFilterBits | Perspective | TextureLOD | detailMode, 0);
+        loadLevels(tiles, detailMode == Detail);
+        rdp().setCombine(combine(Trilinear, PassCombined));
+        rdp().setPrimColor(0, uint8_t(minLevel), 0xFFFFFFFF);
+        drawPlane(topT, farW, maxLevel);
+        fullSync();
+        for (int32_t y = Top + 1; y < Bottom - 1; y++) {
+            const double step = std::abs(planeT(y, topT, farW) - planeT(y + 1, topT, farW));
+            const LODChoice choice = lodRule(step, maxLevel, detailMode, minLevel);
+            uint32_t expected[3];
+            for (uint32_t i = 0; i < 3; i++) {
+                const int32_t t0 = widen(LevelColors[choice.tile0][i]), t1 = widen(LevelColors[choice.tile1][i]);
+                expected[i] = uint32_t(nineBitClamp(combineStep(t1, t0, choice.fraction, t0))) >> 3;
+            }
+            for (int32_t x = Left + 1; x < Right - 1; x++) {
+                const uint16_t p = pixel(uint32_t(x), uint32_t(y));
+                const uint32_t got[3] = {uint32_t(p >> 11) & 31, uint32_t(p >> 6) & 31, uint32_t(p >> 1) & 31};
+                for (uint32_t i = 0; i < 3; i++) {
+                    EXPECT_LE(std::abs(int32_t(got[i]) - int32_t(expected[i])), 1)
+                        << "row " << y << " (step " << step << ": tiles " << choice.tile0 << "/" << choice.tile1
+                        << ", fraction " << choice.fraction << "), pixel " << x << ", channel " << i;
+                }
+            }
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+};
+
+// Rows from a step of 13 texels (past the last level) down to 0.4 (magnified): each row
+// shows its own level pair and blend fraction.
+TEST_F(TextureLevels, AMipmappedTextureOnARecedingPlaneBlendsEachRowsLevelsByItsFraction) {
+    drawAndCheck(0, 4, 3, 0, 100.0, 6.0);
+}
+
+// Detail: the first tile holds the detail texture; magnified rows blend it over the first
+// level by the fraction (never below the primitive's minimum level), the others mipmap
+// from the second tile.
+TEST_F(TextureLevels, ADetailTextureIsBlendedOverTheFirstLevelWhereTheTextureIsMagnified) {
+    drawAndCheck(Detail, 3, 1, 8, 20.0, 6.0);
+}
+
+// Sharpen: magnified rows extrapolate away from the next level by 1 - LOD.
+TEST_F(TextureLevels, SharpenExtrapolatesAwayFromTheNextLevelWhereTheTextureIsMagnified) {
+    drawAndCheck(Sharpen, 2, 1, 8, 20.0, 6.0);
 }
 
 } // namespace

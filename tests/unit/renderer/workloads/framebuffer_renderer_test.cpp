@@ -621,9 +621,9 @@ TEST_F(TextureArrayTest, WithoutDescriptorIndexingDrawsShareFixedArraysUntilOneI
     ASSERT_EQ(positions.size(), 21u);
     for (uint32_t k = 0; k < 20; k++) {
         const uint32_t first = 2 * (k % 16);
-        EXPECT_EQ(positions[k], first | ((first + 1) << 16)) << k;
+        EXPECT_EQ(positions[k], first | ((first + 1) << 8)) << k; // tile t's position in byte t
     }
-    EXPECT_EQ(positions[20], 3u | (3u << 16)) << "slot 35 is the fourth of the second array";
+    EXPECT_EQ(positions[20], 3u) << "slot 35 is the fourth of the second array";
 
     std::vector<const test::RecordedDescriptorSet*> arrays;
     for (const test::RecordedCommand* command : list.ofKind("graphicsSet")) {
