@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "game/engine/math/float_matrices.h"
+#include "game/engine/math/guest_floats.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
@@ -29,20 +30,10 @@ private:
     kit::GuestRecord record_;
 };
 
-/// A QzVec3 in guest RAM.
-struct Vec3 {
-    float x, y, z;
-};
-inline Vec3 read_vec3(uint8_t* rdram, uint32_t address) {
-    const kit::GuestRecord v(rdram, address);
-    return {v.f32(0), v.f32(4), v.f32(8)};
-}
-inline void write_vec3(uint8_t* rdram, uint32_t address, Vec3 value) {
-    const kit::GuestRecord v(rdram, address);
-    v.set_f32(0, value.x);
-    v.set_f32(4, value.y);
-    v.set_f32(8, value.z);
-}
+/// A QzVec3 in guest RAM, read and written whole.
+using guest_floats::load_vec3;
+using guest_floats::store_vec3;
+using guest_floats::Vec3;
 
 // ---- MATH (scalar functions) ------------------------------------------------------------
 namespace math_slot {

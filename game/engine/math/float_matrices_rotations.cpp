@@ -101,7 +101,7 @@ TRELIC_FUNC void qzMtxToPosAngles(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t position = args.word(1);
     const uint32_t angles = args.word(2);
     own(rdram, ctx, qzMtxToAngles_offset, {m.address(), angles, angles + 4, angles + 8});
-    write_vec3(rdram, position, {m.at(3, 0), m.at(3, 1), m.at(3, 2)});
+    store_vec3(rdram, position, {m.at(3, 0), m.at(3, 1), m.at(3, 2)});
 }
 
 TRELIC_FUNC void qzMtxFromQuat(uint8_t* rdram, trelic_context* ctx) {
@@ -132,8 +132,8 @@ TRELIC_FUNC void qzMtxFromAxisSinCos(uint8_t* rdram, trelic_context* ctx) {
         .word(axis_address)
         .single(s)
         .call_export(cells(rdram).u32(state::vector_module), vector_slot::scale);
-    const Vec3 v = read_vec3(rdram, scaled);
-    const Vec3 a = read_vec3(rdram, axis_address);
+    const Vec3 v = load_vec3(rdram, scaled);
+    const Vec3 a = load_vec3(rdram, axis_address);
     const float xy = a.y * (a.x * t);
     const float yz = (a.y * t) * a.z;
     const float zx = (t * a.z) * a.x;
@@ -192,20 +192,20 @@ TRELIC_FUNC void qzMtxAim(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t up = frame.reserve(vector_bytes);
     const uint32_t x = frame.reserve(vector_bytes);
     const uint32_t z = frame.reserve(vector_bytes);
-    write_vec3(rdram, dir, {target.at(3, 0) - position.x, target.at(3, 1) - position.y, target.at(3, 2) - position.z});
+    store_vec3(rdram, dir, {target.at(3, 0) - position.x, target.at(3, 1) - position.y, target.at(3, 2) - position.z});
     if (vector_normalize(rdram, ctx, dir, dir) == 0) {
         return; // target and source at one place: out is left as it was
     }
-    write_vec3(rdram, up, {source.at(2, 0), source.at(2, 1), source.at(2, 2)});
+    store_vec3(rdram, up, {source.at(2, 0), source.at(2, 1), source.at(2, 2)});
     vector_call(rdram, ctx, vector_slot::cross, {x, dir, up});
     if (vector_normalize(rdram, ctx, x, x) == 0) {
         // Up along the aim: the side comes from the source's x axis, flattened.
-        write_vec3(rdram, x, {side_x, side_y, 0.0f});
+        store_vec3(rdram, x, {side_x, side_y, 0.0f});
         vector_normalize(rdram, ctx, x, x);
     }
     vector_call(rdram, ctx, vector_slot::cross, {z, x, dir});
     vector_normalize(rdram, ctx, z, z);
-    const Vec3 rows[3] = {read_vec3(rdram, x), read_vec3(rdram, dir), read_vec3(rdram, z)};
+    const Vec3 rows[3] = {load_vec3(rdram, x), load_vec3(rdram, dir), load_vec3(rdram, z)};
     for (uint32_t r = 0; r < 3; ++r) {
         out.set(r, 0, rows[r].x);
         out.set(r, 1, rows[r].y);

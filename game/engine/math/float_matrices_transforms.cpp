@@ -29,7 +29,7 @@ struct Transform {
 
 Transform transform_arguments(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
-    return {Matrix(rdram, args.word(0)), args.word(1), read_vec3(rdram, args.word(2))};
+    return {Matrix(rdram, args.word(0)), args.word(1), load_vec3(rdram, args.word(2))};
 }
 
 float point_component(const Matrix& m, const Vec3& p, uint32_t c) {
@@ -76,7 +76,7 @@ TRELIC_FUNC void qzMtxTransformPoint(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const Transform t = transform_arguments(rdram, ctx);
     const Vec3 out = {point_component(t.m, t.in, 0), point_component(t.m, t.in, 1), point_component(t.m, t.in, 2)};
-    write_vec3(rdram, t.out, out);
+    store_vec3(rdram, t.out, out);
     kit::return_single(ctx, out.z); // f0 keeps the last component computed, which callers may read
 }
 
@@ -84,7 +84,7 @@ TRELIC_FUNC void qzMtxTransformPointW(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const Transform t = transform_arguments(rdram, ctx);
     const Vec3 out = {point_component(t.m, t.in, 0), point_component(t.m, t.in, 1), point_component(t.m, t.in, 2)};
-    write_vec3(rdram, t.out, out);
+    store_vec3(rdram, t.out, out);
     kit::return_single(ctx, point_component(t.m, t.in, 3)); // w: nothing is divided by it
 }
 
@@ -94,13 +94,13 @@ TRELIC_FUNC void qzMtxTransformVector(uint8_t* rdram, trelic_context* ctx) {
     const auto component = [&](uint32_t c) {
         return (t.in.x * t.m.at(0, c) + t.in.y * t.m.at(1, c)) + t.in.z * t.m.at(2, c);
     };
-    write_vec3(rdram, t.out, {component(0), component(1), component(2)});
+    store_vec3(rdram, t.out, {component(0), component(1), component(2)});
 }
 
 TRELIC_FUNC void qzMtxTransformXY(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const Transform t = transform_arguments(rdram, ctx);
-    write_vec3(rdram, t.out,
+    store_vec3(rdram, t.out,
                {t.in.x * t.m.at(0, 0) + t.in.y * t.m.at(1, 0), t.in.x * t.m.at(0, 1) + t.in.y * t.m.at(1, 1), 0.0f});
 }
 
