@@ -65,8 +65,9 @@ struct Draw {
     Vexo::CombineWords combine;
     uint32_t omL = 0;
     // Cycle type in bits 20-21, filter in 12-13; no alpha dither (bits 4-5), whose
-    // pattern would move each pixel's blend by its own step.
-    uint32_t omH = 3u << 4;
+    // pattern would move each pixel's blend by its own step; the bi-lerp bits (10-11) set
+    // as games set them (clear, the filter would convert YUV).
+    uint32_t omH = (3u << 4) | (6u << 9);
     std::vector<Vexo::RDPTile> tiles;
     uint32_t gpuTileFlags = 0;
     float texcoordScale = 1.0f; // texcoord at a pixel centre = (centre) x scale + bias
@@ -274,9 +275,13 @@ Pixel reference(const Draw& draw, uint32_t x, uint32_t y,
                 const std::function<V4(const Draw&, const Inputs&, bool)>& combiner) {
     const Vexo::RDPParams rdp = rdpParams(draw);
     const Pixel untouched = {std::nullopt, draw.targetDepth};
-    const float depth = (draw.omL & ZSourcePrim) != 0 ? draw.primDepth : draw.vertexZ;
+    // The primitive's 15-bit z is the whole part of the RDP's 18-bit depth (1.0 its largest).
+    constexpr float depthUnit = 8.0f / 262143.0f;
+    const float depth = (draw.omL & ZSourcePrim) != 0 ? std::round(draw.primDepth * 32767.0f) * depthUnit
+                                                      : draw.vertexZ;
+    // A decal lies on the stored depth within a z unit (these draws are flat), never on the largest.
     if ((draw.omL & ZCompare) != 0 && ((draw.omL >> 10) & 3) == 3 &&
-        std::abs(depth - draw.backgroundDepth) > 1.0f / 65536.0f) {
+        (draw.backgroundDepth >= 1.0f || std::abs(depth - draw.backgroundDepth) > depthUnit)) {
         return untouched;
     }
     if (pipelineZCmp(draw) && !(depth < draw.targetDepth)) {
