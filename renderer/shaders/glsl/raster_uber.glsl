@@ -97,9 +97,12 @@ vec4 sampleTile(uint firstTile, uint tileOffset, vec2 texcoord, uint filterMode)
 #ifdef RASTER_TEXTURE_SLOTS
     gpu.textureIndex = bitfieldExtract(tileOffset < 4u ? gRaster.padding : gRaster.padding1, int((tileOffset & 3u) * 8u), 8);
 #endif
+    // The upper-left corner counts in the texture's texels scaled by ulScale: a tile copy
+    // whose ulScale is 1 keeps it at the copy's resolution, ul / tcScale native texels.
+    const vec2 ul = vec2(tile.uls, tile.ult) * gpu.ulScale / max(gpu.tcScale, vec2(1e-6));
     // The RDP's coordinates have five fraction bits: rounded to them, a coordinate that
     // interpolation leaves a hair below a texel boundary it lies on is on it again.
-    const vec2 st = round((texcoord * vec2(tile.shifts, tile.shiftt) - vec2(tile.uls, tile.ult)) * 32.0) / 32.0;
+    const vec2 st = round((texcoord * vec2(tile.shifts, tile.shiftt) - ul) * 32.0) / 32.0;
     const ivec2 base = ivec2(floor(st));
     if (filterMode == 0u) {
         return fetchTexel(tile, gpu, base);

@@ -70,6 +70,9 @@ struct Draw {
     uint32_t omH = (3u << 4) | (6u << 9);
     std::vector<Vexo::RDPTile> tiles;
     uint32_t gpuTileFlags = 0;
+    // The GPU tile's texels per native texel and the scale of the tile's upper-left corner.
+    float tcScale = 1.0f;
+    float ulScale = 1.0f;
     float texcoordScale = 1.0f; // texcoord at a pixel centre = (centre) x scale + bias
     float texcoordBias = 0.0f;
     float vertexZ = 0.5f;
@@ -144,9 +147,13 @@ int addressAxis(int i, uint32_t cm, uint32_t period, float ul, float lr) {
     return i;
 }
 
-V4 fetch(const Vexo::RDPTile& t, int s, int u) {
-    const int x = std::clamp(addressAxis(s, t.cms, t.masks, t.uls, t.lrs), 0, int(textureSide) - 1);
-    const int y = std::clamp(addressAxis(u, t.cmt, t.maskt, t.ult, t.lrt), 0, int(textureSide) - 1);
+// The native texel's address, then the texture's texel at its centre.
+V4 fetch(const Vexo::RDPTile& t, int s, int u, float tcScale) {
+    const auto texture = [&](int a) {
+        return std::clamp(int(std::floor((float(a) + 0.5f) * tcScale)), 0, int(textureSide) - 1);
+    };
+    const int x = texture(addressAxis(s, t.cms, t.masks, t.uls, t.lrs));
+    const int y = texture(addressAxis(u, t.cmt, t.maskt, t.ult, t.lrt));
     const std::array<uint8_t, 4> c = texel(uint32_t(x), uint32_t(y));
     return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
 }
@@ -157,19 +164,22 @@ V4 lerp(const V4& a, const V4& b, float f) {
     return r;
 }
 
-// Coordinates with the RDP's five fraction bits.
+// Coordinates with the RDP's five fraction bits. The upper-left corner counts in the
+// texture's texels scaled by ulScale: ul x ulScale / tcScale native texels.
 V4 sampleTile(const Draw& draw, const Vexo::RDPTile& t, float tcx, float tcy) {
-    const float s = std::round((tcx * t.shifts - t.uls) * 32.0f) / 32.0f;
-    const float u = std::round((tcy * t.shiftt - t.ult) * 32.0f) / 32.0f;
+    const float ulToNative = draw.ulScale / draw.tcScale;
+    const float s = std::round((tcx * t.shifts - t.uls * ulToNative) * 32.0f) / 32.0f;
+    const float u = std::round((tcy * t.shiftt - t.ult * ulToNative) * 32.0f) / 32.0f;
     const int s0 = int(std::floor(s));
     const int u0 = int(std::floor(u));
+    const float c = draw.tcScale;
     if (((draw.omH >> 12) & 3) == 0) {
-        return fetch(t, s0, u0);
+        return fetch(t, s0, u0, c);
     }
     const float fs = s - float(s0);
     const float fu = u - float(u0);
-    const V4 t00 = fetch(t, s0, u0), t10 = fetch(t, s0 + 1, u0), t01 = fetch(t, s0, u0 + 1),
-             t11 = fetch(t, s0 + 1, u0 + 1);
+    const V4 t00 = fetch(t, s0, u0, c), t10 = fetch(t, s0 + 1, u0, c), t01 = fetch(t, s0, u0 + 1, c),
+             t11 = fetch(t, s0 + 1, u0 + 1, c);
     if ((draw.gpuTileFlags & 2) != 0) {
         return lerp(lerp(t00, t10, fs), lerp(t01, t11, fs), fu);
     }
@@ -416,8 +426,8 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     std::vector<Vexo::RDPTile> tiles = d.tiles;
     std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
     for (Vexo::GPUTile& g : gpuTiles) {
-        g.ulScale[0] = g.ulScale[1] = 1.0f;
-        g.tcScale[0] = g.tcScale[1] = 1.0f;
+        g.ulScale[0] = g.ulScale[1] = d.ulScale;
+        g.tcScale[0] = g.tcScale[1] = d.tcScale;
         g.texelMask[0] = g.texelMask[1] = 0xFFFFFFFFu;
         g.flags = d.gpuTileFlags;
         g.textureIndex = d.textureIndex;
@@ -709,6 +719,17 @@ std::vector<Draw> drawTable() {
     table.push_back(addressed("mask narrower than the texture", tile(2, 0), 1.0f));
     table.push_back(addressed("shift (halved)", tile(4, 0, 0.5f), 2.0f));
     table.push_back(addressed("upper-left offset with clamp", tile(0, 2, 1.0f, 1.0f), 1.0f));
+    // A tile copy at twice the native resolution: its upper-left corner moves by ul native
+    // texels when its ulScale is the copy's scale, by ul / 2 when it is 1 (kept at the
+    // copy's resolution). Half-texel steps show the difference on every other pixel.
+    for (const float ulScale : {2.0f, 1.0f}) {
+        Draw copy = addressed(ulScale == 2.0f ? "tile copy at scale 2, upper-left corner scaled with it"
+                                              : "tile copy at scale 2, upper-left corner at the copy's resolution",
+                              tile(2, 0, 1.0f, 1.0f), 0.5f);
+        copy.tcScale = 2.0f;
+        copy.ulScale = ulScale;
+        table.push_back(copy);
+    }
     // Fractions that vary over the pixels, so both triangles of the three-point filter are used.
     Draw threePoint = addressed("three-point filter", tile(4, 0), 1.25f);
     threePoint.omH |= 2u << 12;
