@@ -421,14 +421,15 @@ void main() {
     const bool lodUsed = usesTextureLOD(params);
     const float steps = lodUsed ? texelSteps(vertexTexcoord) : 0.0;
 
-    float depth = gl_FragCoord.z;
-    float deltaZ = fwidth(depth);
-    if ((params.omL & ZSourcePrim) != 0u) {
-        depth = primitiveDepth(rdp.primDepth.x);
-        deltaZ = primitiveDeltaZ(rdp.primDepth.y);
-    }
-    if ((params.omL & DepthCompare) != 0u && bitsOf(params.omL, 10u, 2u) == 3u && !passesDecal(depth, deltaZ)) {
-        discard;
+    const bool primitiveZ = (params.omL & ZSourcePrim) != 0u;
+    const float depth = primitiveZ ? primitiveDepth(rdp.primDepth.x) : gl_FragCoord.z;
+    if ((params.omL & DepthCompare) != 0u && bitsOf(params.omL, 10u, 2u) == 3u) {
+        // The slope of the interpolated depth is taken from the position input itself,
+        // which every pixel of the quad has, helper or not.
+        const float deltaZ = primitiveZ ? primitiveDeltaZ(rdp.primDepth.y) : fwidth(gl_FragCoord.z);
+        if (!passesDecal(depth, deltaZ)) {
+            discard;
+        }
     }
     gl_FragDepth = depth;
 
@@ -450,19 +451,16 @@ void main() {
     vec4 texel1 = vec4(0.0);
     if (indices.rdpTileCount > 0u) {
         // Copy cycles take the texel as it is, without filtering.
-        const uint filterMode = copyCycle ? 0u : bitsOf(params.omH, FilterShift, 2u);
-        const uint filter0 = convert0 ? 0u : filterMode;
-        const uint filter1 = convert1 ? 0u : filterMode;
+        // A converting first cycle reads its texel unfiltered; the second cycle's texel is
+        // read as the first's (with CONVERT_ONE it converts the first's texel anyway).
+        const uint filterMode = copyCycle || convert0 ? 0u : bitsOf(params.omH, FilterShift, 2u);
         // Neighbouring pixels may read different levels: each tile is read with an index
-        // the whole draw shares, as texture arrays need, and only once per filter.
+        // the whole draw shares, as texture arrays need, and only once.
         for (uint k = 0u; k < min(indices.rdpTileCount, 8u); k++) {
-            if (k == lod.tile0) {
-                texel0 = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filter0);
-            }
-            if (k == lod.tile1) {
-                texel1 = k == lod.tile0 && filter1 == filter0
-                             ? texel0
-                             : sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filter1);
+            if (k == lod.tile0 || k == lod.tile1) {
+                const vec4 texel = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filterMode);
+                texel0 = k == lod.tile0 ? texel : texel0;
+                texel1 = k == lod.tile1 ? texel : texel1;
             }
         }
         // A draw of one tile reads it for both texels.
