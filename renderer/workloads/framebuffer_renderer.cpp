@@ -375,8 +375,11 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
                 openGroup = static_cast<int64_t>(instructionList.size());
             } else {
                 const bool copyCycle = cycleTypeOf(high) == CopyCycle;
-                const bool zCmp = !copyCycle && (low & ZCompareBit) != 0 && zModeOf(low) != ZModeDecal;
-                const bool zUpd = !copyCycle && (low & ZUpdateBit) != 0;
+                const bool decal = zModeOf(low) == ZModeDecal;
+                const bool zCmp = !copyCycle && (low & ZCompareBit) != 0 && !decal;
+                // Decals draw with the depth target read-only: a decal lies on the stored
+                // depth, so not writing it again loses nothing.
+                const bool zUpd = !copyCycle && (low & ZUpdateBit) != 0 && !decal;
                 const bool cvgAdd = (low & CvgAddBit) != 0;
                 // A specialised shader draws the call once the cache has built one;
                 // until then, and always with ubershadersOnly, the ubershader does.

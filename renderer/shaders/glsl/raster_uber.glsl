@@ -49,6 +49,9 @@ const uint CycleShift = 20u;
 const uint FilterShift = 12u;
 const uint AlphaDitherShift = 4u;
 const uint ColorDitherShift = 6u;
+const uint ConvertOne = 1u << 9;
+const uint BiLerp1 = 1u << 10;
+const uint BiLerp0 = 1u << 11;
 const uint TextureLODOn = 1u << 16;
 const uint TextureDetailShift = 17u; // 1 sharpen, 2 detail
 // Render parameter flags.
@@ -94,9 +97,12 @@ vec4 sampleTile(uint firstTile, uint tileOffset, vec2 texcoord, uint filterMode)
 #ifdef RASTER_TEXTURE_SLOTS
     gpu.textureIndex = bitfieldExtract(tileOffset < 4u ? gRaster.padding : gRaster.padding1, int((tileOffset & 3u) * 8u), 8);
 #endif
+    // The upper-left corner counts in the texture's texels scaled by ulScale: a tile copy
+    // whose ulScale is 1 keeps it at the copy's resolution, ul / tcScale native texels.
+    const vec2 ul = vec2(tile.uls, tile.ult) * gpu.ulScale / max(gpu.tcScale, vec2(1e-6));
     // The RDP's coordinates have five fraction bits: rounded to them, a coordinate that
     // interpolation leaves a hair below a texel boundary it lies on is on it again.
-    const vec2 st = round((texcoord * vec2(tile.shifts, tile.shiftt) - vec2(tile.uls, tile.ult)) * 32.0) / 32.0;
+    const vec2 st = round((texcoord * vec2(tile.shifts, tile.shiftt) - ul) * 32.0) / 32.0;
     const ivec2 base = ivec2(floor(st));
     if (filterMode == 0u) {
         return fetchTexel(tile, gpu, base);
@@ -283,6 +289,27 @@ ivec4 combineCycle(uint w0, uint w1, bool second, CombinerInputs i) {
     return nineBits(ivec4(rgb, a));
 }
 
+// ---- YUV conversion ------------------------------------------------------------------
+
+// A convert constant: nine bits, signed.
+int convertConstant(RDPParams rdp, uint i) {
+    return bitfieldExtract(rdp.convertK[i], 0, 9);
+}
+
+// The texture filter's conversion, in place of filtering where a cycle's bi-lerp bit is
+// clear: a YUV texel (U, V, Y, Y) with u = U - 128, v = V - 128 becomes (Y + K0 v / 128,
+// Y + (K1 u + K2 v) / 128, Y + K3 u / 128, Y). The combiner finishes the conversion with
+// K4 and K5.
+ivec4 convertYUV(ivec4 texel, RDPParams rdp) {
+    const int u = texel.r - 128;
+    const int v = texel.g - 128;
+    const int y = texel.b;
+    const int r = y + ((convertConstant(rdp, 0u) * v + 64) >> 7);
+    const int g = y + ((convertConstant(rdp, 1u) * u + convertConstant(rdp, 2u) * v + 64) >> 7);
+    const int b = y + ((convertConstant(rdp, 3u) * u + 64) >> 7);
+    return nineBits(ivec4(r, g, b, y));
+}
+
 // ---- Blender -----------------------------------------------------------------------
 
 // A blender value as k + w * memory colour: the memory colour is only known to the
@@ -355,6 +382,29 @@ float backgroundDepth() {
 #endif
 }
 
+// The RDP's depth has 18 bits, the largest of them 1.0: a primitive's 15-bit z is its
+// whole part, so it sits three bits up and its largest value stays below the cleared
+// depth (which every surface but a decal passes).
+const float DepthUnit = 8.0 / DEPTH_VALUE_MAX;
+
+float primitiveDepth(float recorded) {
+    return round(recorded * 32767.0) * DepthUnit;
+}
+
+// The primitive's delta z counts in whole powers of two of z units.
+float primitiveDeltaZ(float recorded) {
+    const uint units = uint(round(recorded * 65535.0));
+    return units == 0u ? 0.0 : float(1u << findMSB(units)) * DepthUnit;
+}
+
+// A decal passes only where it lies on the stored depth within its delta z (at least one
+// z unit), and never where nothing was drawn (the largest depth). The stored delta z is
+// not kept, so the pixel's own stands for the larger of the two.
+bool passesDecal(float depth, float deltaZ) {
+    const float stored = backgroundDepth();
+    return stored < 1.0 && abs(depth - stored) <= max(deltaZ, DepthUnit) + 0.5 / DEPTH_VALUE_MAX;
+}
+
 // ---- Program -----------------------------------------------------------------------
 
 void main() {
@@ -371,14 +421,13 @@ void main() {
     const bool lodUsed = usesTextureLOD(params);
     const float steps = lodUsed ? texelSteps(vertexTexcoord) : 0.0;
 
-    float depth = gl_FragCoord.z;
-    if ((params.omL & ZSourcePrim) != 0u) {
-        depth = rdp.primDepth.x;
-    }
-    // Decal surfaces draw only where they lie on the stored depth, within their slope.
+    const bool primitiveZ = (params.omL & ZSourcePrim) != 0u;
+    const float depth = primitiveZ ? primitiveDepth(rdp.primDepth.x) : gl_FragCoord.z;
     if ((params.omL & DepthCompare) != 0u && bitsOf(params.omL, 10u, 2u) == 3u) {
-        const float tolerance = max(fwidth(depth), 1.0 / 65536.0) + max(rdp.primDepth.y, 0.0);
-        if (abs(depth - backgroundDepth()) > tolerance) {
+        // The slope of the interpolated depth is taken from the position input itself,
+        // which every pixel of the quad has, helper or not.
+        const float deltaZ = primitiveZ ? primitiveDeltaZ(rdp.primDepth.y) : fwidth(gl_FragCoord.z);
+        if (!passesDecal(depth, deltaZ)) {
             discard;
         }
     }
@@ -394,11 +443,17 @@ void main() {
             lod.tile1 = 1u;
         }
     }
+    // A cycle whose bi-lerp bit is clear converts its texel (YUV to RGB) in place of
+    // filtering it; one cycle is the first cycle.
+    const bool convert0 = !copyCycle && (params.omH & BiLerp0) == 0u;
+    const bool convert1 = twoCycles && (params.omH & BiLerp1) == 0u;
     vec4 texel0 = vec4(0.0);
     vec4 texel1 = vec4(0.0);
     if (indices.rdpTileCount > 0u) {
         // Copy cycles take the texel as it is, without filtering.
-        const uint filterMode = copyCycle ? 0u : bitsOf(params.omH, FilterShift, 2u);
+        // A converting first cycle reads its texel unfiltered; the second cycle's texel is
+        // read as the first's (with CONVERT_ONE it converts the first's texel anyway).
+        const uint filterMode = copyCycle || convert0 ? 0u : bitsOf(params.omH, FilterShift, 2u);
         // Neighbouring pixels may read different levels: each tile is read with an index
         // the whole draw shares, as texture arrays need, and only once.
         for (uint k = 0u; k < min(indices.rdpTileCount, 8u); k++) {
@@ -431,6 +486,10 @@ void main() {
     inputs.combined = ivec4(0);
     inputs.texel0 = to8Bits(texel0);
     inputs.texel1 = to8Bits(texel1);
+    // With CONVERT_ONE the second cycle converts the first cycle's filtered texel.
+    const ivec4 convertSource1 = (params.omH & ConvertOne) != 0u ? inputs.texel0 : inputs.texel1;
+    inputs.texel0 = convert0 ? convertYUV(inputs.texel0, rdp) : inputs.texel0;
+    inputs.texel1 = convert1 ? convertYUV(convertSource1, rdp) : inputs.texel1;
     inputs.prim = to8Bits(rdp.primColor);
     // Flat shading takes the first vertex's colour for the whole triangle.
     const vec4 shade = (params.flags & SmoothShadeFlag) != 0u ? vertexColor : vertexFlatColor;
@@ -441,8 +500,8 @@ void main() {
     inputs.lodFraction = lod.fraction;
     inputs.primLodFraction = min(int(round(rdp.primLOD.x * 256.0)), 255);
     inputs.noise = int(rasterNoise(nativePixel, 0u) * 256.0);
-    inputs.k4 = rdp.convertK[4];
-    inputs.k5 = rdp.convertK[5];
+    inputs.k4 = convertConstant(rdp, 4u);
+    inputs.k5 = convertConstant(rdp, 5u);
 
     ivec4 combinedBits;
     if (twoCycles) {

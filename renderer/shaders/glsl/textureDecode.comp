@@ -97,6 +97,13 @@ vec4 decode(uvec2 texel) {
         if (fmt == 2u || fmt == 4u) {
             return vec4(b0, b1, b0, b1) / 255.0;
         }
+        if (fmt == 1u) {
+            // Two texels share the 32-bit word U Y0 V Y1. The components go out as they
+            // are, (U, V, Y, Y): the texture filter converts them to RGB per draw.
+            const uint u = oddColumn ? tileByte(k - 2u, oddRow, mask, 0u) : b0;
+            const uint v = oddColumn ? b0 : b2;
+            return vec4(u, v, b1, b1) / 255.0;
+        }
     } else if (siz == 1u) {
         if (fmt == 3u) {
             const uint i = b0 >> 4;
@@ -119,7 +126,7 @@ vec4 decode(uvec2 texel) {
             return vec4((gConstants.palette << 4) | nibble) / 255.0;
         }
     }
-    // YUV and unknown formats.
+    // Unknown formats and sizes.
     return vec4(0.0, 0.0, 0.0, 1.0);
 }
 

@@ -65,10 +65,14 @@ struct Draw {
     Vexo::CombineWords combine;
     uint32_t omL = 0;
     // Cycle type in bits 20-21, filter in 12-13; no alpha dither (bits 4-5), whose
-    // pattern would move each pixel's blend by its own step.
-    uint32_t omH = 3u << 4;
+    // pattern would move each pixel's blend by its own step; the bi-lerp bits (10-11) set
+    // as games set them (clear, the filter would convert YUV).
+    uint32_t omH = (3u << 4) | (6u << 9);
     std::vector<Vexo::RDPTile> tiles;
     uint32_t gpuTileFlags = 0;
+    // The GPU tile's texels per native texel and the scale of the tile's upper-left corner.
+    float tcScale = 1.0f;
+    float ulScale = 1.0f;
     float texcoordScale = 1.0f; // texcoord at a pixel centre = (centre) x scale + bias
     float texcoordBias = 0.0f;
     float vertexZ = 0.5f;
@@ -143,9 +147,13 @@ int addressAxis(int i, uint32_t cm, uint32_t period, float ul, float lr) {
     return i;
 }
 
-V4 fetch(const Vexo::RDPTile& t, int s, int u) {
-    const int x = std::clamp(addressAxis(s, t.cms, t.masks, t.uls, t.lrs), 0, int(textureSide) - 1);
-    const int y = std::clamp(addressAxis(u, t.cmt, t.maskt, t.ult, t.lrt), 0, int(textureSide) - 1);
+// The native texel's address, then the texture's texel at its centre.
+V4 fetch(const Vexo::RDPTile& t, int s, int u, float tcScale) {
+    const auto texture = [&](int a) {
+        return std::clamp(int(std::floor((float(a) + 0.5f) * tcScale)), 0, int(textureSide) - 1);
+    };
+    const int x = texture(addressAxis(s, t.cms, t.masks, t.uls, t.lrs));
+    const int y = texture(addressAxis(u, t.cmt, t.maskt, t.ult, t.lrt));
     const std::array<uint8_t, 4> c = texel(uint32_t(x), uint32_t(y));
     return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
 }
@@ -156,19 +164,22 @@ V4 lerp(const V4& a, const V4& b, float f) {
     return r;
 }
 
-// Coordinates with the RDP's five fraction bits.
+// Coordinates with the RDP's five fraction bits. The upper-left corner counts in the
+// texture's texels scaled by ulScale: ul x ulScale / tcScale native texels.
 V4 sampleTile(const Draw& draw, const Vexo::RDPTile& t, float tcx, float tcy) {
-    const float s = std::round((tcx * t.shifts - t.uls) * 32.0f) / 32.0f;
-    const float u = std::round((tcy * t.shiftt - t.ult) * 32.0f) / 32.0f;
+    const float ulToNative = draw.ulScale / draw.tcScale;
+    const float s = std::round((tcx * t.shifts - t.uls * ulToNative) * 32.0f) / 32.0f;
+    const float u = std::round((tcy * t.shiftt - t.ult * ulToNative) * 32.0f) / 32.0f;
     const int s0 = int(std::floor(s));
     const int u0 = int(std::floor(u));
+    const float c = draw.tcScale;
     if (((draw.omH >> 12) & 3) == 0) {
-        return fetch(t, s0, u0);
+        return fetch(t, s0, u0, c);
     }
     const float fs = s - float(s0);
     const float fu = u - float(u0);
-    const V4 t00 = fetch(t, s0, u0), t10 = fetch(t, s0 + 1, u0), t01 = fetch(t, s0, u0 + 1),
-             t11 = fetch(t, s0 + 1, u0 + 1);
+    const V4 t00 = fetch(t, s0, u0, c), t10 = fetch(t, s0 + 1, u0, c), t01 = fetch(t, s0, u0 + 1, c),
+             t11 = fetch(t, s0 + 1, u0 + 1, c);
     if ((draw.gpuTileFlags & 2) != 0) {
         return lerp(lerp(t00, t10, fs), lerp(t01, t11, fs), fu);
     }
@@ -274,9 +285,13 @@ Pixel reference(const Draw& draw, uint32_t x, uint32_t y,
                 const std::function<V4(const Draw&, const Inputs&, bool)>& combiner) {
     const Vexo::RDPParams rdp = rdpParams(draw);
     const Pixel untouched = {std::nullopt, draw.targetDepth};
-    const float depth = (draw.omL & ZSourcePrim) != 0 ? draw.primDepth : draw.vertexZ;
+    // The primitive's 15-bit z is the whole part of the RDP's 18-bit depth (1.0 its largest).
+    constexpr float depthUnit = 8.0f / 262143.0f;
+    const float depth = (draw.omL & ZSourcePrim) != 0 ? std::round(draw.primDepth * 32767.0f) * depthUnit
+                                                      : draw.vertexZ;
+    // A decal lies on the stored depth within a z unit (these draws are flat), never on the largest.
     if ((draw.omL & ZCompare) != 0 && ((draw.omL >> 10) & 3) == 3 &&
-        std::abs(depth - draw.backgroundDepth) > 1.0f / 65536.0f) {
+        (draw.backgroundDepth >= 1.0f || std::abs(depth - draw.backgroundDepth) > depthUnit)) {
         return untouched;
     }
     if (pipelineZCmp(draw) && !(depth < draw.targetDepth)) {
@@ -411,8 +426,8 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     std::vector<Vexo::RDPTile> tiles = d.tiles;
     std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
     for (Vexo::GPUTile& g : gpuTiles) {
-        g.ulScale[0] = g.ulScale[1] = 1.0f;
-        g.tcScale[0] = g.tcScale[1] = 1.0f;
+        g.ulScale[0] = g.ulScale[1] = d.ulScale;
+        g.tcScale[0] = g.tcScale[1] = d.tcScale;
         g.texelMask[0] = g.texelMask[1] = 0xFFFFFFFFu;
         g.flags = d.gpuTileFlags;
         g.textureIndex = d.textureIndex;
@@ -704,6 +719,17 @@ std::vector<Draw> drawTable() {
     table.push_back(addressed("mask narrower than the texture", tile(2, 0), 1.0f));
     table.push_back(addressed("shift (halved)", tile(4, 0, 0.5f), 2.0f));
     table.push_back(addressed("upper-left offset with clamp", tile(0, 2, 1.0f, 1.0f), 1.0f));
+    // A tile copy at twice the native resolution: its upper-left corner moves by ul native
+    // texels when its ulScale is the copy's scale, by ul / 2 when it is 1 (kept at the
+    // copy's resolution). Half-texel steps show the difference on every other pixel.
+    for (const float ulScale : {2.0f, 1.0f}) {
+        Draw copy = addressed(ulScale == 2.0f ? "tile copy at scale 2, upper-left corner scaled with it"
+                                              : "tile copy at scale 2, upper-left corner at the copy's resolution",
+                              tile(2, 0, 1.0f, 1.0f), 0.5f);
+        copy.tcScale = 2.0f;
+        copy.ulScale = ulScale;
+        table.push_back(copy);
+    }
     // Fractions that vary over the pixels, so both triangles of the three-point filter are used.
     Draw threePoint = addressed("three-point filter", tile(4, 0), 1.25f);
     threePoint.omH |= 2u << 12;

@@ -459,6 +459,98 @@ TEST_F(RDPReference, EachDepthModeDrawsWhereTheRDPsDepthCompareLetsItsPrimitiveD
     }
 }
 
+// The RDP's depth compare over a fully covered pixel, as its documentation describes it:
+// the stored 16-bit word holds an 18-bit depth in a floating form (three exponent bits,
+// eleven mantissa bits, two bits of delta z); a stored depth at its largest value (the
+// cleared buffer) lets every surface but a decal through; otherwise opaque,
+// interpenetrating and transparent surfaces pass only in front of it (interpenetration
+// changes only the coverage of partly covered pixels), and a decal passes only where it
+// lies on the stored depth within the larger delta z, never over the largest value.
+constexpr uint32_t ZModeDecal = 3u << 10;
+constexpr uint32_t MaxDepth = 0x3FFFF;
+
+uint32_t depthFromWord(uint16_t word) {
+    const uint32_t exponent = uint32_t(word) >> 13, mantissa = (uint32_t(word) >> 2) & 0x7FF;
+    static constexpr uint32_t shift[8] = {6, 5, 4, 3, 2, 1, 0, 0};
+    static constexpr uint32_t base[8] = {0, 0x20000, 0x30000, 0x38000, 0x3C000, 0x3E000, 0x3F000, 0x3F800};
+    return base[exponent] + (mantissa << shift[exponent]);
+}
+
+bool rdpDepthPasses(uint32_t zMode, uint16_t primZ, uint16_t primDeltaZ, uint32_t stored) {
+    const uint32_t z = uint32_t(primZ & 0x7FFF) << 3;
+    const bool max = stored == MaxDepth;
+    if (zMode == ZModeDecal) {
+        // Delta z counts in whole powers of two, at least one.
+        uint32_t deltaZ = 1;
+        while (deltaZ * 2 <= primDeltaZ) {
+            deltaZ *= 2;
+        }
+        return !max && uint32_t(std::abs(int32_t(z) - int32_t(stored))) <= deltaZ << 3;
+    }
+    return max || z < stored;
+}
+
+struct PreparedDepthCase {
+    const char* name;
+    uint32_t zMode;
+    uint16_t z, deltaZ;
+    bool update;
+};
+
+// A first rectangle at depth 0x4000 prepares part of the depth buffer; a second one, half
+// over it and half over cleared depth, is drawn in each mode.
+TEST_F(RDPReference, EachDepthModePassesOverAPreparedDepthBufferAsTheRDPCompares) {
+    constexpr uint16_t baseZ = 0x4000, clearedWord = 0xFFFC;
+    constexpr uint16_t red = rgba5551(31, 0, 0), blue = rgba5551(0, 0, 31);
+    const uint32_t prepared = depthFromWord(0x2000); // exponent 1, mantissa 0
+    ASSERT_EQ(prepared, uint32_t(baseZ) << 3) << "0x4000 is stored exactly";
+    ASSERT_EQ(depthFromWord(clearedWord), MaxDepth);
+    for (const PreparedDepthCase c : {
+             PreparedDepthCase{"decal on the surface", ZModeDecal, baseZ, 0, false},
+             PreparedDepthCase{"decal on the surface, updating depth", ZModeDecal, baseZ, 0, true},
+             PreparedDepthCase{"decal within its delta z", ZModeDecal, baseZ + 1, 0x100, false},
+             PreparedDepthCase{"decal beyond its delta z", ZModeDecal, baseZ + 0x400, 0x10, true},
+             PreparedDepthCase{"decal in front", ZModeDecal, 0x2000, 0x10, false},
+             PreparedDepthCase{"decal in interpenetrating mode", ZModeInterpenetrating, baseZ, 0, true},
+             PreparedDepthCase{"interpenetrating in front", ZModeInterpenetrating, 0x2000, 0, true},
+             PreparedDepthCase{"transparent on the surface", ZModeTransparent, baseZ, 0, false},
+             PreparedDepthCase{"transparent at the farthest depth", ZModeTransparent, 0x7FFF, 0, false},
+             PreparedDepthCase{"opaque at the farthest depth", ZModeOpaque, 0x7FFF, 0, true}}) {
+        rdp().setDepthImage(DepthAddress);
+        rdp().setColorImage(FmtRGBA, Siz16, Width, DepthAddress);
+        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor((uint32_t(clearedWord) << 16) | clearedWord);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+        startFrame();
+        rdp().setCombine(combine(PassPrim, PassPrim));
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
+        rdp().setPrimDepth(baseZ, 0);
+        rdp().setPrimColor(0, 0, 0xF80000FF);
+        rdp().fillRect(8 * 4, 8 * 4, 24 * 4, 24 * 4);
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | (c.update ? ZUpdate : 0) | c.zMode);
+        rdp().setPrimDepth(c.z, c.deltaZ);
+        rdp().setPrimColor(0, 0, 0x0000F8FF);
+        rdp().fillRect(16 * 4, 12 * 4, 32 * 4, 20 * 4);
+        fullSync();
+
+        const bool overPrepared = rdpDepthPasses(c.zMode, c.z, c.deltaZ, prepared);
+        const bool overCleared = rdpDepthPasses(c.zMode, c.z, c.deltaZ, MaxDepth);
+        // One verdict per region and row, so every row shows.
+        const auto wrongPixels = [&](uint32_t x0, uint32_t x1, uint16_t expected) {
+            uint32_t wrong = 0;
+            for (uint32_t y = 13; y < 20; y++) {
+                for (uint32_t x = x0; x < x1; x++) {
+                    wrong += pixel(x, y) != expected ? 1 : 0;
+                }
+            }
+            return wrong;
+        };
+        EXPECT_EQ(wrongPixels(17, 24, overPrepared ? blue : red), 0u) << c.name << " over the first rectangle";
+        EXPECT_EQ(wrongPixels(25, 32, overCleared ? blue : Background), 0u) << c.name << " over cleared depth";
+    }
+}
+
 // The blender's memory input is the framebuffer's colour only when the image-read bit
 // lets the RDP read it; without it memory reads as zero. Memory x A + white pixel x
 // (1 - A) over white memory: with the read every pixel stays white (31 of 31); without
@@ -485,6 +577,79 @@ TEST_F(RDPReference, TheBlenderReadsTheMemoryColourOnlyWithTheImageReadBit) {
                 EXPECT_EQ(pixel(x, y), rgba5551(channel, channel, channel, 1)) << (read ? "read " : "not read ") << x
                                                                                << "," << y;
             }
+        }
+    }
+}
+
+// ---- YUV conversion ------------------------------------------------------------------
+
+// A YUV texture holds two texels in each 32-bit word, U Y0 V Y1: both share the word's U
+// and V. With a cycle's bi-lerp bit clear the texture filter converts in place of
+// filtering: with u = U - 128 and v = V - 128, red = Y + K0 v / 128, green = Y + (K1 u +
+// K2 v) / 128, blue = Y + K3 u / 128 (alpha Y); the combiner then finishes with
+// (TEXEL0 - K4) x K5 + TEXEL0, which takes off the black level and stretches the range.
+constexpr uint8_t FmtYUV = 1;
+struct YUVPair {
+    uint8_t u, y0, v, y1;
+};
+constexpr YUVPair YUVRow[4] = {{128, 16, 128, 235}, {90, 81, 240, 145}, {54, 41, 34, 170}, {200, 120, 110, 60}};
+
+struct ConvertCase {
+    const char* name;
+    int32_t k[6];
+};
+
+TEST_F(RDPReference, AYUVTextureIsConvertedByTheFilterAndTheCombinersConvertConstants) {
+    constexpr uint32_t YUVWidth = 8, YUVRows = 2;
+    constexpr uint32_t K4 = 7, K5 = 15;
+    constexpr CombineCycle yuvToRGB = {Texel0, K4, K5, Texel0, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+    // The second row holds the pairs in the reverse order.
+    const auto pairAt = [](uint32_t s, uint32_t t) { return YUVRow[t == 0 ? s / 2 : 3 - s / 2]; };
+    for (const ConvertCase c : {ConvertCase{"the usual constants", {175, -43, -89, 222, 114, 42}},
+                                ConvertCase{"other constants", {100, -30, -60, 160, 24, 64}}}) {
+        startFrame();
+        for (uint32_t t = 0; t < YUVRows; t++) {
+            for (uint32_t s = 0; s < YUVWidth; s += 2) {
+                const YUVPair p = pairAt(s, t);
+                const uint32_t at = TextureAddress + (t * YUVWidth + s) * 2;
+                setWord16(at, uint16_t((p.u << 8) | p.y0));
+                setWord16(at + 2, uint16_t((p.v << 8) | p.y1));
+            }
+        }
+        // Point sampled, the three filter bits clear (convert in both cycles).
+        rdp().setOtherMode(OneCycle | NoDither, 0);
+        rdp().setTextureImage(FmtYUV, Siz16, YUVWidth, TextureAddress);
+        rdp().setTile(7, FmtYUV, Siz16, YUVWidth * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().loadTile(7, 0, 0, (YUVWidth - 1) << 2, (YUVRows - 1) << 2);
+        // Masks of 8 and 2 texels repeat the texture over the rectangle.
+        rdp().setTile(0, FmtYUV, Siz16, YUVWidth * 2 / 8, 0, 0, 0, 0, 1, 3, 0, 0);
+        rdp().setTileSize(0, 0, 0, (YUVWidth - 1) << 2, (YUVRows - 1) << 2);
+        const auto& k = c.k;
+        rdp().setConvert(k[0] & 0x1FF, k[1] & 0x1FF, k[2] & 0x1FF, k[3] & 0x1FF, k[4] & 0x1FF, k[5] & 0x1FF);
+        rdp().setCombine(combine(yuvToRGB, yuvToRGB));
+        constexpr int32_t x0 = 8, y0 = 8, x1 = 28, y1 = 14;
+        rdp().texRect(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 0, 0, 0, 1 << 10, 1 << 10, false);
+        fullSync();
+
+        const auto toRGB = [&](uint32_t s, uint32_t t) {
+            const YUVPair p = pairAt(s, t);
+            const int32_t u = p.u - 128, v = p.v - 128, y = (s & 1) == 0 ? p.y0 : p.y1;
+            const auto scaled = [](int32_t value) { return (value + 64) >> 7; };
+            const int32_t filtered[3] = {y + scaled(k[0] * v), y + scaled(k[1] * u + k[2] * v), y + scaled(k[3] * u)};
+            uint32_t channels[3];
+            for (uint32_t i = 0; i < 3; i++) {
+                channels[i] = uint32_t(finalClamp(combineStep(filtered[i], k[4], k[5], filtered[i]))) >> 3;
+            }
+            return rgba5551(channels[0], channels[1], channels[2], 1);
+        };
+        for (int32_t y = y0 + 1; y < y1; y++) {
+            for (int32_t x = x0 + 1; x < x1; x++) {
+                const uint32_t s = uint32_t(x - x0) % YUVWidth, t = uint32_t(y - y0) % YUVRows;
+                EXPECT_EQ(pixel(uint32_t(x), uint32_t(y)), toRGB(s, t)) << c.name << ", texel " << s << "," << t;
+            }
+        }
+        if (HasFailure()) {
+            return;
         }
     }
 }

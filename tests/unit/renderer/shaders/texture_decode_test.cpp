@@ -217,16 +217,31 @@ TEST_F(TextureDecode, TexelsComeFromTheBytesTheConsoleReads) {
     EXPECT_EQ(texels[0], (Texel{1, 1, 1, 1}));
     EXPECT_EQ(texels[1], (Texel{0, 0, 1, 1})); // 0x003F: blue 31, alpha bit
 
-    // YUV is opaque black whatever the bytes.
-    tmem.fill(0xAB);
+    // YUV: the two texels of the word U Y0 V Y1 share U and V; each has its own Y, and
+    // they go out as (U, V, Y, Y) for the filter to convert. On row 1 the word lies in
+    // the other half of the 8-byte TMEM word.
+    tmem = {};
+    const uint8_t word[4] = {0x33, 0x51, 0x66, 0xCC};
+    for (uint32_t i = 0; i < 4; i++) {
+        tmem[i] = word[i];
+        tmem[8 + 4 + i] = word[i];
+    }
     TextureDecodeCB yuv;
-    yuv.Resolution[0] = 1;
-    yuv.Resolution[1] = 1;
+    yuv.Resolution[0] = 2;
+    yuv.Resolution[1] = 2;
     yuv.fmt = 1;
     yuv.siz = 2;
     yuv.stride = 8;
     texels = decodeOnGpu(tmem, yuv);
-    EXPECT_EQ(texels[0], (Texel{0, 0, 0, 1}));
+    const auto unit = [](uint32_t b) { return float(b) / 255.0f; };
+    for (const uint32_t row : {0u, 1u}) {
+        for (uint32_t i = 0; i < 4; i++) {
+            const Texel even = {unit(0x33), unit(0x66), unit(0x51), unit(0x51)};
+            const Texel odd = {unit(0x33), unit(0x66), unit(0xCC), unit(0xCC)};
+            EXPECT_NEAR(texels[row * 2][i], even[i], tolerance) << "row " << row << ", channel " << i;
+            EXPECT_NEAR(texels[row * 2 + 1][i], odd[i], tolerance) << "row " << row << ", channel " << i;
+        }
+    }
 }
 
 // Texels of every format worked by hand from the formats' documented bit layouts, not

@@ -53,7 +53,8 @@ enum class Kind {
     I4,
     IA4,
     CI4,        // 4-bit colour index shown as intensity with the palette as high bits
-    Black,      // YUV and unknown formats
+    YUV16,      // (U, V, Y, Y) of the texel pair's word U Y0 V Y1
+    Black,      // unknown formats
 };
 
 /// The TLUT field's top bit turns the palette on; its lower bit alone only names a type.
@@ -70,7 +71,11 @@ inline Kind kindOf(const TextureDecodeCB& cb) {
     case 3:
         return fmt == 0 ? Kind::RGBA32 : (fmt >= 2 && fmt <= 4) ? Kind::Words32 : Kind::Black;
     case 2:
-        return fmt == 0 ? Kind::RGBA16 : fmt == 3 ? Kind::IA16 : (fmt == 2 || fmt == 4) ? Kind::Words16 : Kind::Black;
+        return fmt == 0   ? Kind::RGBA16
+               : fmt == 1 ? Kind::YUV16
+               : fmt == 3 ? Kind::IA16
+               : (fmt == 2 || fmt == 4) ? Kind::Words16
+                                        : Kind::Black;
     case 1:
         return fmt == 3 ? Kind::IA8 : (fmt == 0 || fmt == 2 || fmt == 4) ? Kind::I8 : Kind::Black;
     case 0:
@@ -169,6 +174,12 @@ inline Texel decodeTexel(const Tmem& tmem, const TextureDecodeCB& cb, const RowR
         const float v = float((cb.palette << 4) | nibble) / 255.0f;
         return {v, v, v, v};
     }
+    case Kind::YUV16: {
+        // The pair's word starts at the even texel: U, Y0, V, Y1.
+        const uint32_t pair = oddColumn ? k - 2 : k;
+        const uint32_t y = row.at(k + 1, 0);
+        return bytes(row.at(pair, 0), row.at(pair + 2, 0), y, y);
+    }
     case Kind::Black:
         break;
     }
@@ -212,6 +223,8 @@ inline void decode(const Tmem& tmem, const TextureDecodeCB& cb, std::vector<Texe
         return decodeTile<Kind::IA4>(tmem, cb, texels);
     case Kind::CI4:
         return decodeTile<Kind::CI4>(tmem, cb, texels);
+    case Kind::YUV16:
+        return decodeTile<Kind::YUV16>(tmem, cb, texels);
     case Kind::Black:
         return decodeTile<Kind::Black>(tmem, cb, texels);
     }

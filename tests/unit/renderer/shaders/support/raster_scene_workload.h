@@ -24,6 +24,9 @@ inline FixedRect pixelRect(int32_t left, int32_t top, int32_t right, int32_t bot
 constexpr uint32_t CombineTexel0 = 1;
 constexpr uint32_t CombineShade = 4;
 constexpr uint32_t FillCycleBits = 3u << 20; // other mode high
+// Other mode high: the texture filter's bi-lerp bits, set as games set them (clear, the
+// filter converts YUV in place of filtering).
+constexpr uint32_t TextureFilterBits = 6u << 9;
 
 /// A one-cycle combine giving `(ONE - ZERO) x input + ZERO` for colour and alpha (the
 /// second cycle's fields, which one cycle runs).
@@ -71,6 +74,7 @@ struct RasterSceneWorkload {
     /// pixels (with w); rectangles the unit quad in device coordinates with y up.
     DrawCall rawDraw(const std::vector<float4>& positions, const std::vector<float2>& texcoords, float4 shade) {
         DrawCall call;
+        call.otherMode.high = TextureFilterBits;
         call.firstVertexIndex = static_cast<uint32_t>(workload.vertexLists.faceIndices.size() +
                                                       workload.rawTrianglePositions.size());
         call.triangleCount = static_cast<uint32_t>(positions.size() / 3);
