@@ -6,9 +6,11 @@
 
 #include <sstream>
 
+#include "../../main_segment/module_toolchain.h"
 #include "environment_world.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/module_exports.h"
+#include "trelic/function_lookup.h"
 
 namespace engine_test {
 namespace environment_fog_test {
@@ -240,6 +242,43 @@ TEST_F(EnvironmentFog, OverlayDrawsNothingWithoutTableFogOrWhenSwitchedOff) {
     EXPECT_EQ(cells.s32(env::state::fog_overlay_off), 1);
     cells.set_s32(env::state::fog_overlay_off, 0);
     EXPECT_FALSE(overlay(2).empty());
+}
+
+TEST_F(EnvironmentFog, TableBuilderReadsItsArgumentsWhereTheCompilersCallerPutsThem) {
+    // a0-a3, f12-f15 and the stack words of a (float, float, pointer, pointer) call made
+    // by code of mips-linux-gnu-gcc -mabi=32: start 0.5 and strength 0.75 (the oracle's values).
+    const std::string output =
+        module_test::MipsToolchain().run_program({"engine_call_shapes.c", "engine_call_probe.S"});
+    std::vector<uint32_t> placed;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, name, word;
+        words >> kind >> name;
+        if (name == "float_float_pointer_pointer") {
+            while (words >> word) {
+                placed.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+            }
+        }
+    }
+    ASSERT_EQ(placed.size(), 24u);
+    constexpr uint32_t table = 0x807F8000u;
+    constexpr uint32_t record = 0x807F8300u; // behind the table
+    ram.fill(record, env_record::bytes, 0);
+    trelic_context compiled = test::make_context();
+    compiled.r4 = trelic::sign_extend_word(placed[0]);
+    compiled.r5 = trelic::sign_extend_word(placed[1]);
+    compiled.r6 = trelic::sign_extend_word(placed[2]);
+    compiled.r7 = trelic::sign_extend_word(placed[3]);
+    compiled.f12.u32l = placed[4];
+    compiled.f14.u32l = placed[6];
+    LOOKUP_FUNC(game::kit::export_slot(rdram(), block, env::slot::build_fog_table))(rdram(), &compiled);
+    const std::vector<uint8_t> by_compiler = ram.read_bytes(table, 512);
+    ram.fill(table, 512, 0xEE);
+    caller().single(0.5f).single(0.75f).word(table).word(record).call_export(block, env::slot::build_fog_table);
+    EXPECT_EQ(ram.read_bytes(table, 512), by_compiler);
+    EXPECT_EQ(GuestRecord(rdram(), table).u16(2 * 123), 0u);
+    EXPECT_EQ(GuestRecord(rdram(), table).u16(2 * 248), 0xBFBFu); // trunc(0.75 x 255) = 191
 }
 
 } // namespace
