@@ -11,16 +11,16 @@
 
 // The module's routines in its image, each with the game's name of it, or marked
 // chosen where no address of it is known.
-#define ENVIRONMENT_ROUTINES(routine)                                    \
-    routine(qzEnvEntry, 0x0000u)                  /* chosen */           \
-        routine(qzEnvShutdown, 0x0140u)           /* chosen */           \
-        routine(qzEnvBuildFogTable, 0x0200u)      /* chosen */           \
-        routine(qzEnvDrawFogOverlay, 0x0400u)     /* chosen */           \
-        routine(qzEnvDrawChannel, 0x0A00u)        /* chosen */           \
-        routine(qzEnvSetHook, 0x2C80u)            /* chosen */           \
-        routine(qzEnvAttachChannel, 0x2D40u)      /* chosen */           \
-        routine(qzEnvSetChannelEnv, 0x2DD8u)      /* func_UENV_00402DD8 */ \
-        routine(qzEnvGetChannelEnv, 0x2F00u)      /* chosen */
+#define ENVIRONMENT_ROUTINES(routine)                                  \
+    routine(qzEnvEntry, 0x0000u)              /* chosen */             \
+        routine(qzEnvShutdown, 0x0140u)       /* chosen */             \
+        routine(qzEnvBuildFogTable, 0x0200u)  /* chosen */             \
+        routine(qzEnvDrawFogOverlay, 0x0400u) /* chosen */             \
+        routine(qzEnvDrawChannel, 0x0A00u)    /* chosen */             \
+        routine(qzEnvSetHook, 0x2C80u)        /* chosen */             \
+        routine(qzEnvAttachChannel, 0x2D40u)  /* chosen */             \
+        routine(qzEnvSetChannelEnv, 0x2DD8u)  /* func_UENV_00402DD8 */ \
+        routine(qzEnvGetChannelEnv, 0x2F00u)  /* chosen */
 KIT_DECLARE_ROUTINES(ENVIRONMENT_ROUTINES)
 
 namespace game::engine::environment {
@@ -34,13 +34,13 @@ extern const kit::GuestModule module;
 namespace slot {
 constexpr uint32_t shutdown = 0;
 constexpr uint32_t build_fog_table = 1;
-constexpr uint32_t set = 2;    // environment properties: not built yet, the slot is empty
-constexpr uint32_t get = 3;    // not built yet
+constexpr uint32_t set = 2; // environment properties: not built yet, the slot is empty
+constexpr uint32_t get = 3; // not built yet
 constexpr uint32_t set_hook = 4;
 constexpr uint32_t attach_channel = 5;
 constexpr uint32_t set_channel_env = 6;
-constexpr uint32_t copy = 7;   // not built yet
-constexpr uint32_t blend = 8;  // not built yet
+constexpr uint32_t copy = 7;  // not built yet
+constexpr uint32_t blend = 8; // not built yet
 constexpr uint32_t get_channel_env = 9;
 constexpr uint32_t fog_overlay_off = 10;
 constexpr uint32_t environment_blank = 11;

@@ -11,7 +11,7 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines in its image; no address of them is known.
-#define ENVIRONMENT_ASSET_ROUTINES(routine)            \
+#define ENVIRONMENT_ASSET_ROUTINES(routine)              \
     routine(qzEnvAssetEntry, 0x000u)        /* chosen */ \
         routine(qzEnvAssetShutdown, 0x040u) /* chosen */ \
         routine(qzEnvAssetLoad, 0x060u)     /* chosen */ \

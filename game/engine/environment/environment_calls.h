@@ -42,8 +42,8 @@ inline void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, s
     for (const uint32_t word : keyed) {
         call.word(word);
     }
-    call.word(render_core::view_channels::key::end).call_export(cells(rdram).u32(state::channels),
-                                                                render_core::view_channels::slot::get);
+    call.word(render_core::view_channels::key::end)
+        .call_export(cells(rdram).u32(state::channels), render_core::view_channels::slot::get);
 }
 
 inline kit::CallResult graphics_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
@@ -56,8 +56,10 @@ inline void state_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::
 }
 
 inline void set_fog(uint8_t* rdram, trelic_context* ctx, float start, float strength) {
-    kit::GuestCall(rdram, ctx).single(start).single(strength).call_export(cells(rdram).u32(state::render_state),
-                                                                           render_state::slot::set_fog);
+    kit::GuestCall(rdram, ctx)
+        .single(start)
+        .single(strength)
+        .call_export(cells(rdram).u32(state::render_state), render_state::slot::set_fog);
 }
 
 inline void matrix_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {

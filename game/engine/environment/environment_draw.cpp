@@ -27,8 +27,8 @@ constexpr uint32_t levels = 0x00;      // u32: level records
 constexpr uint32_t level_count = 0x04; // u8
 constexpr uint32_t scale = 0x10;       // f32: vertices are stored times this
 constexpr uint32_t level_bytes = 12;
-constexpr uint32_t level_parts = 0x00;     // u32: the level's part records
-constexpr uint32_t part_surfaces = 0x00;   // u32: surface records
+constexpr uint32_t level_parts = 0x00;        // u32: the level's part records
+constexpr uint32_t part_surfaces = 0x00;      // u32: surface records
 constexpr uint32_t part_surface_count = 0x04; // u8
 constexpr uint32_t part_box = 0x08;           // min x, y, z, max x, y, z
 constexpr uint32_t surface_bytes = 24;
@@ -110,9 +110,9 @@ void draw_model(uint8_t* rdram, trelic_context* ctx, const DrawContext& dc, cons
     const bool sky = (flags & environment_model_flag::sky) != 0;
     if (sky) {
         const uint32_t f = dc.frustum;
-        channel_get(rdram, ctx, dc.channel,
-                    {chan::key::frustum, f, f + 4, f + 8, f + 12, f + 16, f + 20, chan::key::projection,
-                     dc.saved_projection});
+        channel_get(
+            rdram, ctx, dc.channel,
+            {chan::key::frustum, f, f + 4, f + 8, f + 12, f + 16, f + 20, chan::key::projection, dc.saved_projection});
         matrix_call(rdram, ctx, fmtx::slot::frustum,
                     {dc.sky_projection, game::kit::guest_word(rdram, f), game::kit::guest_word(rdram, f + 4),
                      game::kit::guest_word(rdram, f + 8), game::kit::guest_word(rdram, f + 12),
@@ -181,8 +181,16 @@ TRELIC_FUNC void qzEnvDrawChannel(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::GuestStackFrame frame(ctx, 12 + 24 + 4 * matrix_bytes);
     const uint32_t eye_at = frame.reserve(12);
-    DrawContext dc{channel, cursor, nullptr, 0.0f, 0.0f, frame.reserve(matrix_bytes), frame.reserve(matrix_bytes),
-                   frame.reserve(24), frame.reserve(matrix_bytes), frame.reserve(matrix_bytes)};
+    DrawContext dc{channel,
+                   cursor,
+                   nullptr,
+                   0.0f,
+                   0.0f,
+                   frame.reserve(matrix_bytes),
+                   frame.reserve(matrix_bytes),
+                   frame.reserve(24),
+                   frame.reserve(matrix_bytes),
+                   frame.reserve(matrix_bytes)};
     channel_get(rdram, ctx, channel, {chan::key::eye, eye_at});
     const float eye[3] = {game::kit::guest_f32(rdram, eye_at), game::kit::guest_f32(rdram, eye_at + 4),
                           game::kit::guest_f32(rdram, eye_at + 8)};

@@ -68,8 +68,8 @@ constexpr Command setup_tail[] = {
     {0xF5500000u, 0x07088290u}, // tile 7: CI 16-bit, the depth rows' load tile
 };
 constexpr int32_t strip_rows = 3;
-constexpr uint32_t depth_image = 0xFD500000u;          // CI 16-bit, width 1
-constexpr Command strip_load = {0xF3000000u, 0x073BF01Au}; // 960 texels through tile 7
+constexpr uint32_t depth_image = 0xFD500000u;                      // CI 16-bit, width 1
+constexpr Command strip_load = {0xF3000000u, 0x073BF01Au};         // 960 texels through tile 7
 constexpr uint32_t strip_rectangle = 0xE4000000u | (0x4FCu << 12); // to x = 319.0
 constexpr uint32_t strip_tile = 0x01000000u;
 constexpr Command strip_texture_start = {0xE1000000u, 0x00000000u};
@@ -93,8 +93,8 @@ TRELIC_FUNC void qzEnvBuildFogTable(uint8_t* rdram, trelic_context* ctx) {
     // With a sky model the farthest depths are the sky's, left clear.
     const float far = has_sky_model(env, rdram) ? 0.0f : 1.0f;
     const int32_t e = trelic::truncate_to_word(start * static_cast<float>(ramp_end));
-    const float span = e == ramp_end ? cells(rdram).f32(state::fog_ramp_divisor)
-                                     : static_cast<float>(int64_t{ramp_end} - int64_t{e});
+    const float span =
+        e == ramp_end ? cells(rdram).f32(state::fog_ramp_divisor) : static_cast<float>(int64_t{ramp_end} - int64_t{e});
     for (int32_t i = 0; i < static_cast<int32_t>(fog_table::entries); ++i) {
         float g;
         if (i < e) {

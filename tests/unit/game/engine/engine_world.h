@@ -48,10 +48,9 @@ using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 
 /// The module files the world installs, in this order.
-constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
-                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX"), four_cc("UENV"),
-                                   four_cc("QZEN"), four_cc("GMGR"), four_cc("STAT"), four_cc("CHAN"),
-                                   four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD")};
+constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"), four_cc("ISCT"),
+                                   four_cc("QERY"), four_cc("FMTX"), four_cc("UENV"), four_cc("QZEN"), four_cc("GMGR"),
+                                   four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {

@@ -185,7 +185,8 @@ TEST_F(EnvironmentAsset, RecordChunksShorterThanTheyStateAreRefusedWithTheHeapAs
     const uint32_t handle = acquire(env_asset::asset_type);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> file = synthetic_rom::write_chunk_file(synthetic_rom::environment_form_type, c.chunks);
+        const std::vector<uint8_t> file =
+            synthetic_rom::write_chunk_file(synthetic_rom::environment_form_type, c.chunks);
         const uint32_t at = place(file);
         const uint32_t free_before = free_total();
         EXPECT_EQ(call_slot(handle, env_asset::slot::load, {at}).v0, 0u);

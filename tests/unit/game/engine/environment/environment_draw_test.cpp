@@ -114,8 +114,9 @@ TEST_F(EnvironmentDraw, BlankFillsBlackOnlyAndChannelsWithoutAnEnvironmentGetNot
 TEST_F(EnvironmentDraw, ClearFogColourAndClosingFogBetweenTheHooks) {
     use(environment_id::plain, {});
     draw();
-    EXPECT_EQ(calls(), (std::vector<std::pair<uint32_t, uint32_t>>{
-                           {four_cc("CHAN"), 1}, before_call, {four_cc("GMGR"), 20}, {four_cc("STAT"), 17}, after_call}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::pair<uint32_t, uint32_t>>{
+                  {four_cc("CHAN"), 1}, before_call, {four_cc("GMGR"), 20}, {four_cc("STAT"), 17}, after_call}));
     EXPECT_EQ(fills(), (std::vector<std::array<uint32_t, 3>>{{0x12, 0x34, 0x56}}));
     EXPECT_EQ(commands(), (std::vector<std::pair<uint32_t, uint32_t>>{{0xF8000000u, 0x9ABCDEFFu}}));
     EXPECT_EQ(fogs(), (std::vector<std::pair<float, float>>{{0.375f, 0.625f}}));
@@ -123,7 +124,8 @@ TEST_F(EnvironmentDraw, ClearFogColourAndClosingFogBetweenTheHooks) {
 
 TEST_F(EnvironmentDraw, WithoutDrawModelsOnlyTheFogColourAndTheClosingFog) {
     make_model(model_id::sky, {{unit_box, {0}}});
-    const GuestRecord record = use(environment_id::backdrop, {{model_id::sky, 0}, {model_id::sky, 0}, {model_id::sky, 0}});
+    const GuestRecord record =
+        use(environment_id::backdrop, {{model_id::sky, 0}, {model_id::sky, 0}, {model_id::sky, 0}});
     record.set_u8(env_record::draw_models, 0);
     draw();
     EXPECT_EQ(commands(), (std::vector<std::pair<uint32_t, uint32_t>>{{0xF8000000u, 0x9ABCDEFFu}}));
@@ -151,9 +153,10 @@ TEST_F(EnvironmentDraw, SkyModelGetsItsOwnProjectionAndTheFogTablesEnvironmentCo
     // then replaced by the channel's own projection.
     ASSERT_EQ(frustums.size(), 1u);
     const std::array<uint32_t, 7>& f = frustums[0];
-    EXPECT_EQ((std::array<float, 6>{std::bit_cast<float>(f[1]), std::bit_cast<float>(f[2]), std::bit_cast<float>(f[3]),
-                                    std::bit_cast<float>(f[4]), std::bit_cast<float>(f[5]), std::bit_cast<float>(f[6])}),
-              (std::array<float, 6>{frustum[0], frustum[1], frustum[2], frustum[3], frustum[4], 4321.0f}));
+    EXPECT_EQ(
+        (std::array<float, 6>{std::bit_cast<float>(f[1]), std::bit_cast<float>(f[2]), std::bit_cast<float>(f[3]),
+                              std::bit_cast<float>(f[4]), std::bit_cast<float>(f[5]), std::bit_cast<float>(f[6])}),
+        (std::array<float, 6>{frustum[0], frustum[1], frustum[2], frustum[3], frustum[4], 4321.0f}));
     const std::vector<SpyCall> projections = calls_to(four_cc("FMTX"), 29);
     ASSERT_EQ(projections.size(), 2u);
     EXPECT_EQ(projections[0].a[0], f[0]);
@@ -162,7 +165,8 @@ TEST_F(EnvironmentDraw, SkyModelGetsItsOwnProjectionAndTheFogTablesEnvironmentCo
 
     // Placements: the sky follows the eye in x and y; both are scaled back by their model scale.
     ASSERT_EQ(placements.size(), 2u);
-    EXPECT_EQ(placements[0], (std::array<float, 16>{0.25f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.25f, 0, 10.0f, 20.0f, 0, 1}));
+    EXPECT_EQ(placements[0],
+              (std::array<float, 16>{0.25f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.25f, 0, 10.0f, 20.0f, 0, 1}));
     EXPECT_EQ(placements[1], (std::array<float, 16>{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}));
     for (const SpyCall& load : calls_to(four_cc("FMTX"), 26)) {
         EXPECT_EQ(load.a[1], 3u);
@@ -218,9 +222,8 @@ TEST_F(EnvironmentDraw, DenseFogReplacesSkyModelsByOneFillAboveTheModulesLimit) 
         {0.69f, 1, {{0x12, 0x34, 0x56}}, 1},
     };
     for (const Case& c : cases) {
-        const GuestRecord record = use(environment_id::backdrop, {{model_id::sky, flag::sky},
-                                                                  {model_id::scenery, 0},
-                                                                  {model_id::sky, flag::sky}});
+        const GuestRecord record = use(
+            environment_id::backdrop, {{model_id::sky, flag::sky}, {model_id::scenery, 0}, {model_id::sky, flag::sky}});
         record.set_f32(env_record::fog_strength, c.strength);
         record.set_u8(env_record::clear_enabled, c.clear);
         draw();

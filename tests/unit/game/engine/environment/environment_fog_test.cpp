@@ -39,8 +39,8 @@ std::string decode(uint32_t w0, uint32_t w1) {
             << ") to (" << field(w1, 12, 12) / 4.0 << ", " << field(w1, 0, 12) / 4.0 << ")";
         break;
     case 0xF5:
-        out << "TILE " << field(w1, 24, 3) << " format " << field(w0, 21, 3) << " size " << field(w0, 19, 2)
-            << " line " << field(w0, 9, 9) << " tmem 0x" << std::hex << field(w0, 0, 9) << std::dec << " palette "
+        out << "TILE " << field(w1, 24, 3) << " format " << field(w0, 21, 3) << " size " << field(w0, 19, 2) << " line "
+            << field(w0, 9, 9) << " tmem 0x" << std::hex << field(w0, 0, 9) << std::dec << " palette "
             << field(w1, 20, 4) << " t cm " << field(w1, 18, 2) << " mask " << field(w1, 14, 4) << " shift "
             << field(w1, 10, 4) << " s cm " << field(w1, 8, 2) << " mask " << field(w1, 4, 4) << " shift "
             << field(w1, 0, 4);
@@ -136,8 +136,8 @@ TEST_F(EnvironmentFog, TableRampsFromTheStartToIndex248AndTheFarEntriesFollowThe
     for (const Case& c : cases) {
         const std::vector<uint16_t> table = build(c.start, c.strength, c.flags);
         for (const auto& [index, value] : c.entries) {
-            EXPECT_EQ(table[index], value) << "start " << c.start << " strength " << c.strength << " flags "
-                                           << int{c.flags} << " entry " << index;
+            EXPECT_EQ(table[index], value)
+                << "start " << c.start << " strength " << c.strength << " flags " << int{c.flags} << " entry " << index;
         }
     }
 }
@@ -167,10 +167,10 @@ TEST_F(EnvironmentFog, OverlayLoadsTheTableAndDrawsTheDepthRowsInStripsOfThree) 
     };
     std::vector<std::string> expected = {
         "TEXTURE on tile 1 level 0 s 0xffff t 0xffff",
-        "OTHERMODE_H shift 16 len 1 value 0x0",  // level of detail: tile
-        "OTHERMODE_H shift 12 len 2 value 0x0",  // filter: point
-        "OTHERMODE_H shift 17 len 2 value 0x0",  // detail: clamp
-        "OTHERMODE_H shift 19 len 1 value 0x0",  // perspective correction off
+        "OTHERMODE_H shift 16 len 1 value 0x0", // level of detail: tile
+        "OTHERMODE_H shift 12 len 2 value 0x0", // filter: point
+        "OTHERMODE_H shift 17 len 2 value 0x0", // detail: clamp
+        "OTHERMODE_H shift 19 len 1 value 0x0", // perspective correction off
         "TILESIZE tile 1 (0, 0) to (319, 2)",
         "TILE 1 format 3 size 2 line 80 tmem 0x0 palette 0 t cm 2 mask 2 shift 0 s cm 2 mask 9 shift 0",
         "OTHERMODE_H shift 20 len 2 value 0x1", // 2-cycle
@@ -188,15 +188,20 @@ TEST_F(EnvironmentFog, OverlayLoadsTheTableAndDrawsTheDepthRowsInStripsOfThree) 
         "OTHERMODE_H shift 4 len 2 value 0x2", // alpha dither: noise
         "TILE 7 format 2 size 2 line 0 tmem 0x0 palette 0 t cm 2 mask 2 shift 0 s cm 2 mask 9 shift 0",
     };
-    for (const auto& s : strip(0, "TEXRECT tile 1 (0, 7) to (319, 10)")) expected.push_back(s);
-    for (const auto& s : strip(1, "TEXRECT tile 1 (0, 4) to (319, 7)")) expected.push_back(s);
-    for (const auto& s : strip(2, "TEXRECT tile 1 (0, 1) to (319, 4)")) expected.push_back(s);
+    for (const auto& s : strip(0, "TEXRECT tile 1 (0, 7) to (319, 10)"))
+        expected.push_back(s);
+    for (const auto& s : strip(1, "TEXRECT tile 1 (0, 4) to (319, 7)"))
+        expected.push_back(s);
+    for (const auto& s : strip(2, "TEXRECT tile 1 (0, 1) to (319, 4)"))
+        expected.push_back(s);
     expected.push_back("OTHERMODE_H shift 14 len 2 value 0x0"); // look-up table off
     EXPECT_EQ(overlay(1), expected);
     // The raw commands sit between STAT's preparation and its restoring.
     std::vector<uint32_t> stat_slots;
-    for (const SpyCall& c : calls_to(four_cc("STAT"), 27)) stat_slots.push_back(c.slot);
-    for (const SpyCall& c : calls_to(four_cc("STAT"), 22)) stat_slots.push_back(c.slot);
+    for (const SpyCall& c : calls_to(four_cc("STAT"), 27))
+        stat_slots.push_back(c.slot);
+    for (const SpyCall& c : calls_to(four_cc("STAT"), 22))
+        stat_slots.push_back(c.slot);
     EXPECT_EQ(stat_slots, (std::vector<uint32_t>{27, 22}));
 }
 

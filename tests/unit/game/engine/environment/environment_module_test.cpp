@@ -41,8 +41,8 @@ TEST_F(EnvironmentModule, LoadsAtTwoAddressesWithItsNeighboursAndStartsOverAtARe
         first_block = block;
         const uint32_t image = image_of(env::module.tag(), block);
         for (uint32_t slot = 0; slot < env::slot::count; ++slot) {
-            const bool empty = slot == env::slot::set || slot == env::slot::get || slot == env::slot::copy ||
-                               slot == env::slot::blend;
+            const bool empty =
+                slot == env::slot::set || slot == env::slot::get || slot == env::slot::copy || slot == env::slot::blend;
             EXPECT_EQ(game::kit::export_slot(rdram(), block, slot), empty ? 0u : image + env::module.exports()[slot])
                 << slot;
         }
@@ -92,11 +92,11 @@ TEST_F(EnvironmentModule, ChannelMapKeepsWhatItIsGivenAndLoadsEnvironmentsOnce) 
         int32_t kept; // what the channel answers afterwards
     };
     const Case cases[] = {
-        {0, -1, 0xFFFF},                                             // none
-        {1, 0x3FFFF, 0x3FFFF},                                       // an id that names none, kept as it is
-        {2, static_cast<int32_t>(environment_id::plain), 0},         // loaded now
-        {0, static_cast<int32_t>(environment_id::plain), 0},         // already loaded
-        {1, static_cast<int32_t>(environment_id::absent), 0xFFFF},   // no file
+        {0, -1, 0xFFFF},                                              // none
+        {1, 0x3FFFF, 0x3FFFF},                                        // an id that names none, kept as it is
+        {2, static_cast<int32_t>(environment_id::plain), 0},          // loaded now
+        {0, static_cast<int32_t>(environment_id::plain), 0},          // already loaded
+        {1, static_cast<int32_t>(environment_id::absent), 0xFFFF},    // no file
         {2, static_cast<int32_t>(environment_id::no_record), 0xFFFF}, // a file that loads nothing
     };
     for (const Case& c : cases) {
@@ -155,10 +155,8 @@ TEST_F(EnvironmentWithCallbackLists, AttachPutsTheDrawEarlyAndTheOverlayAmongThe
     call_slot(block, env::slot::attach_channel, {2});
     const uint32_t image = image_of(env::module.tag(), block);
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {0x80500000u, 10},
-        {image + env::qzEnvDrawChannel_offset, 20},
-        {0x80500010u, 45},
-        {image + env::qzEnvDrawFogOverlay_offset, 87},
+        {0x80500000u, 10},  {image + env::qzEnvDrawChannel_offset, 20},
+        {0x80500010u, 45},  {image + env::qzEnvDrawFogOverlay_offset, 87},
         {0x80500020u, 100},
     };
     std::vector<std::pair<uint32_t, uint32_t>> listed;

@@ -11,7 +11,6 @@ namespace engine_test {
 
 namespace environment_world {
 
-
 constexpr uint32_t list_bytes = 0x4000;
 constexpr uint32_t depth_bytes = 320 * 240 * 2;
 
@@ -60,11 +59,10 @@ synthetic_rom::Environment backdrop_environment() {
 }
 
 EnvironmentWorld::EnvironmentWorld(bool real_callback_lists)
-    : EngineWorld(real_callback_lists
-                      ? std::set<uint32_t>{four_cc("GMGR"), four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"),
-                                           four_cc("QZMD")}
-                      : std::set<uint32_t>{four_cc("GMGR"), four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"),
-                                           four_cc("MODL"), four_cc("QZMD")}),
+    : EngineWorld(real_callback_lists ? std::set<uint32_t>{four_cc("GMGR"), four_cc("STAT"), four_cc("CHAN"),
+                                                           four_cc("MODL"), four_cc("QZMD")}
+                                      : std::set<uint32_t>{four_cc("GMGR"), four_cc("STAT"), four_cc("CHAN"),
+                                                           four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD")}),
       real_callback_lists_(real_callback_lists) {}
 
 std::vector<module_test::AssetType> EnvironmentWorld::asset_types() const {
@@ -103,9 +101,7 @@ void EnvironmentWorld::SetUp() {
             switch (key) {
             case ek::count: ram.write_u32(args.word(n++), static_cast<uint32_t>(channel_count)); break;
             case ek::callbacks: ram.write_u32(args.word(n++), callback_list); break;
-            case ek::eye:
-                put_floats(args.word(n++), {eye[0], eye[1], eye[2]});
-                break;
+            case ek::eye: put_floats(args.word(n++), {eye[0], eye[1], eye[2]}); break;
             case ek::frustum:
                 for (const float plane : frustum) {
                     ram.write_f32(args.word(n++), plane);
@@ -139,8 +135,8 @@ void EnvironmentWorld::SetUp() {
     };
     behave[{four_cc("FMTX"), 20}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
-        frustums.push_back({args.word(0), args.word(1), args.word(2), args.word(3), args.word(4), args.word(5),
-                            args.word(6)});
+        frustums.push_back(
+            {args.word(0), args.word(1), args.word(2), args.word(3), args.word(4), args.word(5), args.word(6)});
     };
     behave[{four_cc("STAT"), 14}] = [this](uint8_t* rdram, trelic_context* ctx) {
         surface_words_drawn.push_back(ram.read_u32(game::kit::Arguments(rdram, ctx).word(0) + 4));
@@ -155,7 +151,10 @@ void EnvironmentWorld::SetUp() {
 uint32_t EnvironmentWorld::make_model(uint16_t id, const std::vector<TestLevel>& levels, float scale) {
     const uint32_t model = alloc(0x24);
     const uint32_t level_records = alloc(12 * static_cast<uint32_t>(levels.size()));
-    test::RecordWriter(ram, model).u32(0x00, level_records).u8(0x04, static_cast<uint8_t>(levels.size())).f32(0x10, scale);
+    test::RecordWriter(ram, model)
+        .u32(0x00, level_records)
+        .u8(0x04, static_cast<uint8_t>(levels.size()))
+        .f32(0x10, scale);
     for (size_t k = 0; k < levels.size(); ++k) {
         const TestLevel& level = levels[k];
         const uint32_t part = alloc(44);

@@ -25,10 +25,10 @@ namespace env_record = game::engine::environment_record;
 
 /// The environment files of the world's directory, by id.
 namespace environment_id {
-constexpr uint32_t plain = 0;        // clear and render-state fog, no models
-constexpr uint32_t backdrop = 1;     // table fog, a sky model and scenery
-constexpr uint32_t absent = 2;       // no file
-constexpr uint32_t no_record = 3;    // a file without a 'COMM' chunk
+constexpr uint32_t plain = 0;     // clear and render-state fog, no models
+constexpr uint32_t backdrop = 1;  // table fog, a sky model and scenery
+constexpr uint32_t absent = 2;    // no file
+constexpr uint32_t no_record = 3; // a file without a 'COMM' chunk
 constexpr uint32_t count = 4;
 } // namespace environment_id
 
@@ -82,7 +82,7 @@ protected:
     uint32_t list_start = 0;
 
     // What the spies saw.
-    std::vector<uint32_t> surface_words_drawn; // STAT's surface draw
+    std::vector<uint32_t> surface_words_drawn;     // STAT's surface draw
     std::vector<std::array<uint32_t, 7>> frustums; // FMTX frustum: matrix, then the six planes
     std::vector<std::array<float, 16>> placements; // FMTX camera-relative copy: its source
 
