@@ -24,6 +24,12 @@ struct EngineServiceRoutines {
     uint32_t heap_allocate_aligned; // qzMemAllocAligned
     uint32_t heap_free;             // qzMemFree
     uint32_t fill_memory;           // qzMemSet
+    uint32_t asset_get;             // qzAssetGet
+    uint32_t asset_acquire;         // qzAssetAcquire
+    uint32_t asset_release;         // qzAssetRelease
+    uint32_t file_open;             // qzFileOpen
+    uint32_t file_close;            // qzFileClose
+    uint32_t file_read_chunk;       // qzFileReadChunk
 };
 
 /// Defined by the main segment from its routine tables.
@@ -44,6 +50,20 @@ uint32_t engine_heap_allocate_aligned(uint8_t* rdram, trelic_context* ctx, uint3
 void engine_heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t block);
 /// Sets `count` bytes from `address` to `value`.
 void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint8_t value, uint32_t count);
+
+/// The loaded data of asset `id` of `type`, without counting a user; 0 when it is not loaded.
+uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+/// Counts one more user of the asset, loading it on the first; its data, or 0.
+uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+void engine_asset_release(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+
+/// An open-file slot on the chunk file at a ROM or RAM location, or -1 when none is free.
+int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t file);
+/// The next chunk read into a fresh heap block (its size and address stored at the two
+/// words given); its 4CC, 0 at the end of the file.
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+                                uint32_t data_word, uint32_t flags);
 
 /// Export slot `slot`, with word arguments, of the module whose handle (its export
 /// table) is the word at `handle_word`. The handle is read at every call: modules are

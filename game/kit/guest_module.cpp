@@ -34,7 +34,8 @@ void GuestModule::register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t
     register_module(rdram, ctx, block);
     const uint32_t image = base();
     for (size_t slot = 0; slot < exports_.size(); ++slot) {
-        GuestRecord(rdram, block).set_u32(4 * static_cast<uint32_t>(slot), image + exports_[slot]);
+        const uint32_t address = exports_[slot] == empty_export_slot ? 0 : image + exports_[slot];
+        GuestRecord(rdram, block).set_u32(4 * static_cast<uint32_t>(slot), address);
     }
 }
 

@@ -21,9 +21,14 @@
 
 namespace game::kit {
 
+/// An export slot whose routine is not built yet: the slot holds 0, so a call through
+/// it ends in the runtime's report of a missing function rather than in another routine.
+constexpr uint32_t empty_export_slot = 0xFFFFFFFFu;
+
 class GuestModule {
 public:
-    /// `exports`: the image offset of the routine in each export slot, slot 0 first.
+    /// `exports`: the image offset of the routine in each export slot, slot 0 first
+    /// (empty_export_slot for a slot left empty).
     constexpr GuestModule(uint32_t tag, RoutineTable routines, uint32_t code_bytes, std::span<const uint32_t> exports)
         : tag_(tag), routines_(routines), code_bytes_(code_bytes), exports_(exports) {}
 

@@ -3,6 +3,8 @@
 #include "game/callback_lists/callback_lists.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/environment/environment.h"
+#include "game/engine/environment/environment_asset.h"
 #include "game/engine/math/curves.h"
 #include "game/engine/math/fixed_matrices.h"
 #include "game/engine/math/float_matrices.h"
@@ -37,6 +39,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::query_buffer::module,
         &engine::float_matrices::module,
         &engine::fixed_matrices::module,
+        &engine::environment::module,
+        &engine::environment_asset::module,
     };
     return modules;
 }

@@ -58,6 +58,21 @@ std::vector<uint32_t> directory_values(const std::vector<PlacedAsset>& placed, u
 
 } // namespace
 
+Environment image_environment() {
+    Environment e;
+    e.clear_color = {0x21, 0x43, 0x65};
+    e.fog_color = {0xB0, 0x7A, 0x31};
+    e.color_c = {3, 5, 7};
+    e.color_e = {0xF1, 0x0E, 0x80};
+    e.table_fog_enabled = 1;
+    e.clear_enabled = 1;
+    e.fog_start = 0.4375f;
+    e.fog_strength = 0.8125f;
+    e.float_value = -3.25f;
+    e.float_color = {13.0f, 211.0f, 97.0f};
+    return e;
+}
+
 SyntheticImage build_synthetic_image() {
     SyntheticImage image;
     image.bytes.assign(layout::image_size, 0);
@@ -67,11 +82,13 @@ SyntheticImage build_synthetic_image() {
 
     image.modules = build_test_modules();
     const std::vector<uint8_t> font = font::write_font_file();
+    const std::vector<uint8_t> environment = write_environment_file(image_environment());
 
     // Module ids 1, 6 and 19 and font ids 0 and 2 have no file; the render core's
     // drawing modules follow from id 7, the engine modules beside them from id 12, the
-    // math and collision modules from id 20.
-    const uint32_t module_ids[] = {0, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24};
+    // math and collision modules from id 20, the environment module and its asset type at 36 and 37.
+    const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13,
+                                   14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 36, 37};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }
@@ -80,6 +97,7 @@ SyntheticImage build_synthetic_image() {
         files.push_back({module_asset_type, module_ids[k], &image.modules[k].module.bytes});
     }
     files.push_back({font_asset_type, font_asset_id, &font});
+    files.push_back({environment_asset_type, environment_asset_id, &environment});
 
     uint32_t next = layout::asset_area_rom;
     for (const PlannedFile& file : files) {
@@ -93,7 +111,8 @@ SyntheticImage build_synthetic_image() {
     }
 
     image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count), true},
-                       {font_asset_type, directory_values(image.assets, font_asset_type, 3), false}};
+                       {font_asset_type, directory_values(image.assets, font_asset_type, 3), false},
+                       {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

@@ -5,13 +5,14 @@
 //   0x000000  header (rom_header.h)
 //   0x001000  boot stub, then the main segment from 0x1050: zero code, with the
 //             initialised data of initialised_data.h at guest address - 0x80000400 + 0x1000
-//   0x0237D0  asset directory file, 0x2800 bytes: 'QZMO' (packed) then 'QZFT'
+//   0x0237D0  asset directory file, 0x2800 bytes: 'QZMO' (packed), 'QZFT', then 'QZEN'
 //   0x025FD0  asset files, 16-aligned, in directory order:
 //             'QZMO' ids 0 game, 2 CONT, 3 FONT, 4 GMGR, 5 QZFT, 7 CHAN, 8 SORT,
 //             9 GEOM, 10 DGEO, 11 ULED, 12 CBCK, 13 STAT, 14 TEXT, 15 LGHT,
 //             16 IMTX, 17 FMTX, 18 MATH, 20 FVEC, 21 QUAT, 22 grph, 23 ISCT,
-//             24 QERY (ids 1, 6 and 19 absent);
-//             'QZFT' id 1, the font (ids 0 and 2 absent)
+//             24 QERY, 36 UENV, 37 QZEN (ids 1, 6, 19 and 25 to 35 absent);
+//             'QZFT' id 1, the font (ids 0 and 2 absent);
+//             'QZEN' id 0, an environment with table fog
 //   0xFFB000  boot block, 16 words
 //   image size 16 MiB
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "synthetic_rom/asset_directory_writer.h"
+#include "synthetic_rom/environment_asset_builder.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace synthetic_rom {
@@ -27,8 +29,13 @@ namespace synthetic_rom {
 constexpr uint32_t module_asset_type = four_cc("QZMO");
 constexpr uint32_t font_asset_type = four_cc("QZFT");
 constexpr uint32_t font_asset_id = 1;
+constexpr uint32_t environment_asset_type = four_cc("QZEN");
+constexpr uint32_t environment_asset_id = 0;
+/// The image's environment: a clear, table fog and odd colours and values, no backdrop models.
+Environment image_environment();
+
 /// The module ids the directory lists, those without a file included.
-constexpr uint32_t module_id_count = 25;
+constexpr uint32_t module_id_count = 38;
 
 struct PlacedAsset {
     uint32_t type;

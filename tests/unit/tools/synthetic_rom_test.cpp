@@ -207,9 +207,10 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 2u);
+    ASSERT_EQ(types.size(), 3u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
+    EXPECT_EQ(types[2].tag, four_cc("QZEN"));
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
     ASSERT_EQ(modules.size(), sr::module_id_count);
@@ -238,7 +239,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 22u);
+    ASSERT_EQ(image().modules.size(), 24u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];
@@ -311,6 +312,19 @@ TEST_F(SyntheticRomFiles, FontAssetHoldsItsChunksWithThePackedGlyphTable) {
     }
     EXPECT_EQ(chunks[4].tag, four_cc("STRG"));
     EXPECT_EQ(std::string(chunks[4].data.begin(), chunks[4].data.end()), sr::font::characters);
+}
+
+TEST_F(SyntheticRomFiles, EnvironmentAssetHoldsItsRecordChunk) {
+    const sr::PlacedAsset environment = *sr::find_asset(image(), four_cc("QZEN"), sr::environment_asset_id);
+    EXPECT_EQ(environment.location, layout::asset_area_rom + image().directory[2].values[0]);
+    const std::vector<ReadChunk> chunks = read_file(environment.location, sr::environment_form_type);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].tag, four_cc("COMM"));
+    EXPECT_EQ(chunks[0].data, sr::environment_record_data(sr::image_environment()));
+    // The record at its offsets: the fog colour, the table-fog switch, the fog start.
+    EXPECT_EQ(chunks[0].data[0x03], 0xB0u);
+    EXPECT_EQ(chunks[0].data[0x1D], 1u);
+    EXPECT_EQ(sr::load_be32(chunks[0].data, 0x3C), std::bit_cast<uint32_t>(0.4375f));
 }
 
 TEST(SyntheticRom, ChunkWriterKeepsEveryChunkEvenAndPadsToTheExactSize) {

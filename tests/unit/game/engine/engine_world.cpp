@@ -63,8 +63,11 @@ constexpr auto routines = spy_routines<Index>(std::make_index_sequence<spy_slots
 template <uint32_t Index>
 const game::kit::GuestModule spy{world_tags[Index], routines<Index>, spy_code, exports};
 
-const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>, &spy<3>, &spy<4>, &spy<5>, &spy<6>};
-static_assert(std::size(spies) == world_count);
+template <size_t... Indices>
+constexpr std::array<const game::kit::GuestModule*, world_count> all_spies(std::index_sequence<Indices...>) {
+    return {&spy<Indices>...};
+}
+const auto spies = all_spies(std::make_index_sequence<world_count>());
 
 const game::kit::GuestModule& spy_module(uint32_t index) {
     return *spies[index];
@@ -150,9 +153,14 @@ void EngineWorld::SetUp() {
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> slots;
     for (const uint32_t tag : world_tags) {
-        slots.emplace_back(spied_.count(tag) != 0 ? engine_world::spy_file(tag) : file_of(tag).module.bytes);
+        if (spied_.count(tag) != 0) {
+            slots.emplace_back(engine_world::spy_file(tag));
+        } else {
+            const auto file = std::find_if(files_.begin(), files_.end(), [tag](const auto& f) { return f.tag == tag; });
+            slots.emplace_back(file != files_.end() ? module_test::ModuleSlot(file->module.bytes) : std::nullopt);
+        }
     }
-    install_world(slots);
+    install_world(slots, asset_types());
 }
 
 void EngineWorld::TearDown() {

@@ -1,11 +1,13 @@
 #pragma once
-// A world for the engine's math and collision modules: the synthetic image's files of
-// MATH, FVEC, QUAT, grph, ISCT and QERY (with their deliberately unusual constants)
-// and of FMTX, the engine heap, and the game's section table with the program's
-// modules. A test names the tags whose module stands in as a spy: a module of the
-// world with a spy in every export slot (at the file's stubs), which logs each call
-// and, where the test gives one, behaves as the neighbour does. FMTX always stands in.
-// Modules load through the engine's qzModuleAcquire.
+// A world for the engine's math, collision and environment modules: the synthetic
+// image's files of MATH, FVEC, QUAT, grph, ISCT, QERY, UENV and QZEN (with their
+// deliberately unusual constants) and of FMTX and the render core, the engine heap,
+// and the game's section table with the program's modules. A test names the tags whose
+// module stands in as a spy: a module of the world with a spy in every export slot (at
+// the file's stubs), which logs each call and, where the test gives one, behaves as the
+// neighbour does. FMTX always stands in; a tag the image has no file for (MODL, the
+// model asset type QZMD) is there only as a spy. Modules load through the engine's
+// qzModuleAcquire; a world may add asset types with files of its own.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,8 +48,9 @@ using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 
 /// The module files the world installs, in this order.
-constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
-                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX")};
+constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"), four_cc("ISCT"),
+                                   four_cc("QERY"), four_cc("FMTX"), four_cc("UENV"), four_cc("QZEN"), four_cc("GMGR"),
+                                   four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -63,6 +66,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void register_sections() override;
+    /// Asset types besides the modules, with their files by id (none by default).
+    virtual std::vector<module_test::AssetType> asset_types() const { return {}; }
 
     /// The synthetic image's file of a module.
     const synthetic_rom::TestModule& file_of(uint32_t tag) const;

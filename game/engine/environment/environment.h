@@ -1,0 +1,85 @@
+#pragma once
+// UENV, the environment module: every render channel's environment (a QZEN id), the
+// two drawing callbacks it hooks into a channel's callback list (the environment draw
+// early, the depth-fog overlay late), the depth-fog table builder, and the hooks an
+// environment calls around its drawing. The property setters and getters, the copy
+// and the blend belong in slots 2, 3, 7 and 8, which stay empty until they are built.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines in its image, each with the game's name of it, or marked
+// chosen where no address of it is known.
+#define ENVIRONMENT_ROUTINES(routine)                                  \
+    routine(qzEnvEntry, 0x0000u)              /* chosen */             \
+        routine(qzEnvShutdown, 0x0140u)       /* chosen */             \
+        routine(qzEnvBuildFogTable, 0x0200u)  /* chosen */             \
+        routine(qzEnvDrawFogOverlay, 0x0400u) /* chosen */             \
+        routine(qzEnvDrawChannel, 0x0A00u)    /* chosen */             \
+        routine(qzEnvSetHook, 0x2C80u)        /* chosen */             \
+        routine(qzEnvAttachChannel, 0x2D40u)  /* chosen */             \
+        routine(qzEnvSetChannelEnv, 0x2DD8u)  /* func_UENV_00402DD8 */ \
+        routine(qzEnvGetChannelEnv, 0x2F00u)  /* chosen */
+KIT_DECLARE_ROUTINES(ENVIRONMENT_ROUTINES)
+
+namespace game::engine::environment {
+
+KIT_MODULE_ROUTINES(routines, ENVIRONMENT_ROUTINES)
+constexpr uint32_t code_bytes = 0x3B34;
+
+extern const kit::GuestModule module;
+
+/// Export slots (12; 10 and 11 hold data addresses).
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t build_fog_table = 1;
+constexpr uint32_t set = 2; // environment properties: not built yet, the slot is empty
+constexpr uint32_t get = 3; // not built yet
+constexpr uint32_t set_hook = 4;
+constexpr uint32_t attach_channel = 5;
+constexpr uint32_t set_channel_env = 6;
+constexpr uint32_t copy = 7;  // not built yet
+constexpr uint32_t blend = 8; // not built yet
+constexpr uint32_t get_channel_env = 9;
+constexpr uint32_t fog_overlay_off = 10;
+constexpr uint32_t environment_blank = 11;
+constexpr uint32_t count = 12;
+} // namespace slot
+
+/// The module's cells, as offsets in its image: initialised data from 0x3B34,
+/// zero-initialised data from 0x3C00.
+namespace state {
+constexpr uint32_t fog_ramp_divisor = 0x3B40;  // f32: divisor of an empty fog ramp
+constexpr uint32_t color_set_scale = 0x3B48;   // f64
+constexpr uint32_t set_jump_table = 0x3B50;    // 14 words
+constexpr uint32_t color_set_scale_2 = 0x3B88; // f64
+constexpr uint32_t color_set_scale_3 = 0x3B98; // f64
+constexpr uint32_t color_get_scale = 0x3BA0;   // f32
+constexpr uint32_t get_jump_table = 0x3BA4;    // 15 words
+constexpr uint32_t dense_fog_limit = 0x3BE0;   // f64: sky models give way to a fill above it
+constexpr uint32_t sky_far_plane = 0x3BE8;     // f32
+constexpr uint32_t data_end = 0x3C00;
+constexpr uint32_t fog_overlay_off = 0x3C00;   // s32: nonzero, the overlay draws nothing
+constexpr uint32_t environment_blank = 0x3C04; // s32: nonzero, the draw only fills black
+constexpr uint32_t channel_env = 0x3C08;       // u32: channel_count s32 environment ids
+constexpr uint32_t channel_count = 0x3C0C;     // s32
+constexpr uint32_t float_matrices = 0x3C10;    // export tables, in the order they are acquired
+constexpr uint32_t render_state = 0x3C14;
+constexpr uint32_t graphics = 0x3C18;
+constexpr uint32_t channels = 0x3C1C;
+constexpr uint32_t callbacks = 0x3C20;
+constexpr uint32_t models = 0x3C24;
+constexpr uint32_t bss_end = 0x3C28;
+} // namespace state
+
+/// A channel without an environment.
+constexpr uint32_t no_environment = 0xFFFFu;
+/// Where the two callbacks go in a channel's callback list.
+constexpr uint32_t draw_order = 20;
+constexpr uint32_t fog_overlay_order = 87;
+/// Which hook qzEnvSetHook sets.
+constexpr uint32_t after_draw_hook = 0;
+constexpr uint32_t before_draw_hook = 1;
+
+} // namespace game::engine::environment

@@ -1,0 +1,163 @@
+// Loading an environment file into a QzEnvironment and giving it all back. A file
+// whose 'COMM' chunk is shorter than its record names, or whose blocks the heap cannot
+// give, is refused: the load returns 0 and leaves the heap and every reference as it
+// found them.
+#include "game/engine/environment/environment.h"
+#include "game/engine/environment/environment_asset.h"
+#include "game/engine/environment/environment_chunk.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "qev/translated_function.h"
+
+namespace environment_asset_load_cpp {
+
+using namespace game::engine;
+using namespace game::engine::environment_asset;
+using game::kit::GuestCall;
+using game::kit::GuestRecord;
+
+namespace {
+
+constexpr uint32_t unpack_chunks = 1;
+constexpr uint32_t environment_tag = game::kit::four_cc("UENV");
+
+uint32_t parse(uint8_t* rdram, trelic_context* ctx, uint32_t data, uint32_t size) {
+    return GuestCall(rdram, ctx).word(data).word(size).call(module.address_of(qzEnvAssetParse_offset)).v0;
+}
+
+void unload(uint8_t* rdram, trelic_context* ctx, uint32_t record) {
+    GuestCall(rdram, ctx).word(record).call(module.address_of(qzEnvAssetUnload_offset));
+}
+
+void release_models(uint8_t* rdram, trelic_context* ctx, const GuestRecord& models, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        game::kit::engine_asset_release(rdram, ctx, model_asset_type,
+                                        models.u16(environment_model::bytes * i + environment_model::id));
+    }
+}
+
+/// Has UENV fill the record's new table for its fog start and strength.
+void build_fog_table(uint8_t* rdram, trelic_context* ctx, const GuestRecord& record, uint32_t table) {
+    const uint32_t handle = game::kit::acquire_module(rdram, ctx, environment_tag);
+    if (handle != 0) {
+        GuestCall(rdram, ctx)
+            .single(record.f32(environment_record::fog_start))
+            .single(record.f32(environment_record::fog_strength))
+            .word(table)
+            .word(record.address())
+            .call_export(handle, environment::slot::build_fog_table);
+    } else {
+        game::kit::engine_fill_memory(rdram, ctx, table, 0, fog_table::bytes);
+    }
+    game::kit::release_module(rdram, ctx, environment_tag);
+}
+
+} // namespace
+
+TRELIC_FUNC void qzEnvAssetLoad(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
+    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
+    if (file < 0) {
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    game::kit::GuestStackFrame frame(ctx, 8);
+    const uint32_t size_word = frame.reserve(4);
+    const uint32_t data_word = frame.reserve(4);
+    uint32_t loaded = 0;
+    for (;;) {
+        const uint32_t tag = game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, unpack_chunks);
+        if (tag == 0) {
+            break;
+        }
+        const uint32_t data = game::kit::guest_word(rdram, data_word);
+        if (tag == record_chunk_tag) {
+            // A later record replaces an earlier one, which goes back whole.
+            if (loaded != 0) {
+                unload(rdram, ctx, loaded);
+            }
+            loaded = parse(rdram, ctx, data, game::kit::guest_word(rdram, size_word));
+            if (loaded == 0) {
+                game::kit::engine_heap_free(rdram, ctx, data);
+                break;
+            }
+        }
+        // The other chunks' contents are not used.
+        game::kit::engine_heap_free(rdram, ctx, data);
+    }
+    game::kit::engine_file_close(rdram, ctx, file);
+    game::kit::return_unsigned(ctx, loaded);
+}
+
+TRELIC_FUNC void qzEnvAssetParse(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    const std::optional<EnvironmentChunk> chunk = read_environment_chunk(rdram, args.word(0), args.word(1));
+    const uint32_t address = chunk ? game::kit::engine_heap_allocate(rdram, ctx, environment_record::bytes) : 0;
+    if (address == 0) {
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    const GuestRecord record(rdram, address);
+    for (uint32_t i = 0; i < environment_record::bytes; ++i) {
+        record.set_u8(i, chunk->record[i]);
+    }
+    record.set_u32(environment_record::after_draw_hook, 0);
+    record.set_u32(environment_record::before_draw_hook, 0);
+    const auto count = static_cast<uint32_t>(chunk->models.size());
+    const uint32_t models =
+        count > 0 ? game::kit::engine_heap_allocate(rdram, ctx, count * environment_model::bytes) : 0;
+    record.set_u32(environment_record::models, models);
+    record.set_u32(environment_record::fog_table, 0);
+    if (count > 0 && models == 0) {
+        game::kit::engine_heap_free(rdram, ctx, address);
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    const GuestRecord entries(rdram, models);
+    for (uint32_t i = 0; i < count; ++i) {
+        entries.set_u16(environment_model::bytes * i + environment_model::id, chunk->models[i].id);
+        // The reference keeps the model loaded; the drawing finds it again by its id.
+        game::kit::engine_asset_acquire(rdram, ctx, model_asset_type, chunk->models[i].id);
+        entries.set_u8(environment_model::bytes * i + environment_model::flags, chunk->models[i].flags);
+    }
+    if (record.u8(environment_record::table_fog_enabled) != 0) {
+        const uint32_t table =
+            game::kit::engine_heap_allocate_aligned(rdram, ctx, fog_table::bytes, fog_table::alignment);
+        if (table == 0) {
+            release_models(rdram, ctx, entries, count);
+            game::kit::engine_heap_free(rdram, ctx, models);
+            game::kit::engine_heap_free(rdram, ctx, address);
+            game::kit::return_unsigned(ctx, 0);
+            return;
+        }
+        record.set_u32(environment_record::fog_table, table);
+        build_fog_table(rdram, ctx, record, table);
+    }
+    game::kit::return_unsigned(ctx, address);
+}
+
+TRELIC_FUNC void qzEnvAssetUnload(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const GuestRecord record(rdram, game::kit::Arguments(rdram, ctx).word(0));
+    if (record.address() == 0) {
+        return;
+    }
+    const uint32_t table = record.u32(environment_record::fog_table);
+    if (table != 0) {
+        game::kit::engine_heap_free(rdram, ctx, table);
+    }
+    const uint32_t count = record.u8(environment_record::model_count);
+    if (count != 0) {
+        const uint32_t models = record.u32(environment_record::models);
+        release_models(rdram, ctx, GuestRecord(rdram, models), count);
+        game::kit::engine_heap_free(rdram, ctx, models);
+    }
+    game::kit::engine_heap_free(rdram, ctx, record.address());
+}
+
+} // namespace environment_asset_load_cpp

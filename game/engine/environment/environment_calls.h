@@ -1,0 +1,73 @@
+#pragma once
+// What UENV's routines share: its cells, the channel map, and the slots of the render
+// core (CHAN, CBCK, STAT, GMGR), FMTX and MODL that it calls through the export tables
+// it acquired at its entry.
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+
+#include "game/callback_lists/callback_lists.h"
+#include "game/engine/environment/environment.h"
+#include "game/engine/math/float_matrices.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/display_list.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/render_core/view_channels.h"
+#include "game/render_state/render_state.h"
+
+namespace game::engine::environment {
+
+inline kit::GuestRecord cells(uint8_t* rdram) {
+    return module.record(rdram, 0);
+}
+
+/// The channel's environment id; the channel must lie in the map.
+inline uint32_t channel_environment(uint8_t* rdram, uint32_t channel) {
+    return kit::GuestRecord(rdram, cells(rdram).u32(state::channel_env)).u32(4 * channel);
+}
+
+/// MODL's level choice for a squared distance.
+namespace model_slot {
+constexpr uint32_t select_lod = 7;
+} // namespace model_slot
+/// The level MODL's level choice gives when the model is too far to draw.
+constexpr uint32_t level_not_drawn = 255;
+
+/// CHAN's keyed getter: (channel, then key and output addresses ... ended by key 0).
+inline void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, std::initializer_list<uint32_t> keyed) {
+    kit::GuestCall call(rdram, ctx, kit::ArgumentLayout::Prototype::variadic);
+    call.word(channel);
+    for (const uint32_t word : keyed) {
+        call.word(word);
+    }
+    call.word(render_core::view_channels::key::end)
+        .call_export(cells(rdram).u32(state::channels), render_core::view_channels::slot::get);
+}
+
+inline kit::CallResult graphics_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                     std::initializer_list<uint32_t> words = {}) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics), slot, words);
+}
+
+inline void state_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words = {}) {
+    kit::call_module_slot(rdram, ctx, module.address_of(state::render_state), slot, words);
+}
+
+inline void set_fog(uint8_t* rdram, trelic_context* ctx, float start, float strength) {
+    kit::GuestCall(rdram, ctx)
+        .single(start)
+        .single(strength)
+        .call_export(cells(rdram).u32(state::render_state), render_state::slot::set_fog);
+}
+
+inline void matrix_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
+    kit::call_module_slot(rdram, ctx, module.address_of(state::float_matrices), slot, words);
+}
+
+inline uint32_t bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+} // namespace game::engine::environment

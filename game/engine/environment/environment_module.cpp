@@ -1,0 +1,67 @@
+// The environment module's start and stop: the render core's, FMTX's and MODL's
+// export tables are acquired at the entry and released at shutdown, and the channel
+// map is made for the channels CHAN has then.
+#include "game/engine/environment/environment_calls.h"
+#include <algorithm>
+
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::environment {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {
+    qzEnvShutdown_offset,   qzEnvBuildFogTable_offset, kit::empty_export_slot,    kit::empty_export_slot,
+    qzEnvSetHook_offset,    qzEnvAttachChannel_offset, qzEnvSetChannelEnv_offset, kit::empty_export_slot,
+    kit::empty_export_slot, qzEnvGetChannelEnv_offset, state::fog_overlay_off,    state::environment_blank,
+};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("UENV"), routines(), code_bytes, exports);
+
+} // namespace game::engine::environment
+
+namespace environment_module_cpp {
+
+using namespace game::engine::environment;
+
+/// The neighbours in the order they are acquired and released, with their cells.
+struct Neighbour {
+    uint32_t tag;
+    uint32_t cell;
+};
+constexpr Neighbour neighbours[] = {
+    {game::kit::four_cc("FMTX"), state::float_matrices}, {game::kit::four_cc("STAT"), state::render_state},
+    {game::kit::four_cc("GMGR"), state::graphics},       {game::kit::four_cc("CHAN"), state::channels},
+    {game::kit::four_cc("CBCK"), state::callbacks},      {game::kit::four_cc("MODL"), state::models},
+};
+
+TRELIC_FUNC void qzEnvEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    const game::kit::GuestRecord s = cells(rdram);
+    for (const Neighbour& neighbour : neighbours) {
+        s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
+    }
+    channel_get(rdram, ctx, 0, {game::render_core::view_channels::key::count, module.address_of(state::channel_count)});
+    const auto count = static_cast<uint32_t>(std::max(s.s32(state::channel_count), 0));
+    const uint32_t map = game::kit::engine_heap_allocate(rdram, ctx, 4 * count);
+    s.set_u32(state::channel_env, map);
+    for (uint32_t channel = 0; channel < count; ++channel) {
+        game::kit::GuestRecord(rdram, map).set_u32(4 * channel, no_environment);
+    }
+}
+
+TRELIC_FUNC void qzEnvShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    // The environments the map names stay loaded: releasing them is their acquirers' business.
+    game::kit::engine_heap_free(rdram, ctx, cells(rdram).u32(state::channel_env));
+    for (const Neighbour& neighbour : neighbours) {
+        game::kit::release_module(rdram, ctx, neighbour.tag);
+    }
+}
+
+} // namespace environment_module_cpp
