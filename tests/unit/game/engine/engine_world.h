@@ -45,9 +45,12 @@ std::vector<SpyCall>& spy_calls();
 using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 
-/// The module files the world installs, in this order.
+/// The module files the world installs, in this order (a tag the synthetic image has no
+/// file of is there only as a spy).
 constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
-                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX")};
+                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX"), four_cc("GMGR"),
+                                   four_cc("CBCK"), four_cc("TEXT"), four_cc("QZTX"), four_cc("QZTP"),
+                                   four_cc("TSEQ"), four_cc("QZTS")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -85,6 +88,8 @@ protected:
     std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot) const;
 
     trelic_context ctx_ = test::make_context();
+    /// Asset types and files besides the modules, set before SetUp.
+    std::vector<module_test::AssetFiles> assets_;
 
 private:
     std::set<uint32_t> spied_;
