@@ -3,11 +3,13 @@
 // then the scroll records, load list, record, texels and palettes are made, the first
 // frame of a sequence is hooked up to a playback slot, and the load list's image
 // commands get their texel addresses.
+#include <algorithm>
 #include <bit>
 #include <optional>
 
 #include "game/engine/textures/texture_asset_calls.h"
 #include "game/engine/textures/texture_binding.h"
+#include "game/engine/textures/texture_file_layout.h"
 #include "game/engine/textures/texture_neighbour_slots.h"
 #include "game/engine/textures/texture_record.h"
 #include "game/kit/engine_services.h"
@@ -31,40 +33,6 @@ constexpr uint32_t sequence_asset_tag = kit::four_cc("QZTS");
 constexpr uint32_t list_alignment = 8;
 constexpr uint32_t texel_alignment = 8;
 constexpr uint32_t palette_alignment = 16;
-
-/// The sizes a chunk declares, once they are known to lie inside it.
-struct ChunkShape {
-    uint32_t texel_size;
-    uint32_t command_count;
-    uint32_t tail;       // offset of the tail from the chunk's start
-    uint32_t palettes;   // how many palettes follow the tail
-};
-
-/// The chunk's shape, or none when a count or size reaches past the chunk, the load list
-/// is empty, there are no texels, or more palettes are declared than a record holds.
-std::optional<ChunkShape> check_chunk(uint8_t* rdram, uint32_t data, uint32_t size) {
-    if (data == 0 || size < file::head_bytes) {
-        return std::nullopt;
-    }
-    ChunkShape shape{};
-    shape.texel_size = std::min<uint32_t>(kit::guest_be16(rdram, data + file::texel_size), file::max_texel_size);
-    shape.command_count = kit::guest_be16(rdram, data + file::command_count);
-    if (shape.texel_size == 0 || shape.command_count == 0) {
-        return std::nullopt;
-    }
-    shape.tail = file::head_bytes + shape.texel_size + file::command_bytes * shape.command_count;
-    if (shape.tail > size || size - shape.tail < file::tail_bytes) {
-        return std::nullopt;
-    }
-    const uint8_t palette_mode = kit::guest_u8(rdram, data + shape.tail + file::tail_palette_mode);
-    const uint8_t levels = kit::guest_u8(rdram, data + shape.tail + file::tail_level_count);
-    shape.palettes = palette_mode == 0 ? levels : 0;
-    if (shape.palettes > tx::max_palettes ||
-        size - shape.tail - file::tail_bytes < tx::palette_bytes * shape.palettes) {
-        return std::nullopt;
-    }
-    return shape;
-}
 
 /// Reads the chunk field by field through the engine's cursor read, as the game does.
 class ChunkCursor {
@@ -191,7 +159,7 @@ TRELIC_FUNC void qzTexAssetParse(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     const uint32_t data = args.word(0);
-    const std::optional<ChunkShape> shape = check_chunk(rdram, data, args.word(1));
+    const std::optional<tx::TextureChunkLayout> shape = tx::texture_chunk_layout(rdram, data, args.word(1));
     if (!shape) {
         kit::return_unsigned(ctx, 0);
         return;

@@ -2,6 +2,7 @@
 // parsed into a link record; the last record stands. A refused chunk leaves the heap as it was.
 #include <iterator>
 
+#include "game/engine/textures/texture_file_layout.h"
 #include "game/engine/textures/texture_links.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
@@ -93,8 +94,8 @@ TRELIC_FUNC void qzTexLinkAssetParse(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     const uint32_t data = args.word(0);
-    const uint32_t size = args.word(1);
-    if (size < file::count_bytes) {
+    const std::optional<uint32_t> pairs = game::engine::textures::link_chunk_pairs(rdram, data, args.word(1));
+    if (!pairs) {
         kit::return_unsigned(ctx, 0);
         return;
     }
@@ -107,10 +108,6 @@ TRELIC_FUNC void qzTexLinkAssetParse(uint8_t* rdram, trelic_context* ctx) {
         return kit::guest_be16(rdram, scratch);
     };
     const uint32_t count = read_u16();
-    if ((size - file::count_bytes) / file::pair_bytes < count) {
-        kit::return_unsigned(ctx, 0);
-        return;
-    }
     const uint32_t record = kit::engine_heap_allocate(rdram, ctx, links::record_size);
     // A table of no pairs links nothing and has no arrays.
     const uint32_t ids = count != 0 ? kit::engine_heap_allocate(rdram, ctx, 2 * count) : 0;
