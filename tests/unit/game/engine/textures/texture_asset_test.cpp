@@ -11,6 +11,7 @@
 #include "game/engine/textures/texture_asset.h"
 #include "game/engine/textures/texture_binding.h"
 #include "game/engine/textures/texture_record.h"
+#include "game/kit/module_exports.h"
 #include "game/main_segment/engine_parameters.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "texture_world.h"
@@ -73,6 +74,25 @@ TextureAsset full_texture() {
         t.palettes[1][k] = static_cast<uint16_t>(0xF000 - k);
     }
     return t;
+}
+
+TEST_F(TextureAssets, LoadsAtTwoAddressesWithItsNeighbours) {
+    start({write_texture_file(plain_texture(0))});
+    for (const uint32_t tag : {four_cc("GMGR"), four_cc("TEXT"), four_cc("TSEQ"), four_cc("QZTS")}) {
+        EXPECT_NE(get(tag), 0u) << std::hex << tag;
+    }
+    EXPECT_EQ(loader_cell16(ta::state::texel_limit), ta::default_texel_limit);
+    for (uint32_t slot = 0; slot < ta::slot::count; ++slot) {
+        EXPECT_EQ(game::kit::export_slot(rdram(), loader_, slot), image_of(texture_tag, loader_) + ta::module.exports()[slot]);
+    }
+    const uint32_t first = loader_;
+    release(ta::module.tag());
+    EXPECT_EQ(get(four_cc("TEXT")), 0u) << "the shutdown releases TEXT";
+    ASSERT_NE(alloc(0x400), 0u);
+    loader_ = acquire(ta::module.tag());
+    EXPECT_NE(loader_, first);
+    EXPECT_NE(call_slot(loader_, ta::slot::load, {place_in_rom(write_texture_file(plain_texture(0)))}).v0, 0u);
+    EXPECT_EQ(loader_cell16(ta::state::texel_blocks), 1u);
 }
 
 TEST_F(TextureAssets, AFileBecomesItsRecordAndEveryByteGoesBack) {

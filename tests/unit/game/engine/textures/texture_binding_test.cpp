@@ -158,6 +158,21 @@ TEST_F(TextureBinding, LoadsAtTwoAddressesWithItsNeighboursAndItsFrameCallback) 
     EXPECT_EQ(game::kit::export_slot(rdram(), text_, tb::slot::mode), image_of(four_cc("TEXT"), text_) + tb::state::mode);
 }
 
+TEST_F(TextureBinding, TheFrameStartForgetsTheBoundTextureAndCountsBindsAfresh) {
+    material(1);
+    bound(2);
+    const uint32_t parity = cell(tb::state::parity);
+    EXPECT_EQ(cell(tb::state::bound), 1u);
+    EXPECT_EQ(cell(tb::state::bind_counts + 4 * parity), 2u);
+    start_frame();
+    EXPECT_EQ(cell(tb::state::parity), parity ^ 1u);
+    EXPECT_EQ(cell(tb::state::cached_state), tb::state_after_frame_start);
+    EXPECT_EQ(cell(tb::state::bound), 0u);
+    EXPECT_EQ(cell(tb::state::bind_counts + 4 * (parity ^ 1u)), 0u);
+    EXPECT_EQ(call_slot(text_, tb::slot::get_bind_count, {0}).v0, 2u);
+    EXPECT_EQ(material(1).second.at(0), load_list(1)) << "the first material of a frame loads";
+}
+
 TEST_F(TextureBinding, MaterialsEmitOnlyWhatChanges) {
     ASSERT_EQ(last_level(), 0x20u) << "the image's level byte is not 0, so enables are re-emitted";
     const uint32_t one_enable = 0xD7000002;
