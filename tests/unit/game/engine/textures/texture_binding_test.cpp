@@ -131,6 +131,8 @@ protected:
     std::string load_list(uint32_t id) {
         return "DL " + hex(ram.read_u32(texture_data(id) + tx::texture::display_list) + 0x80000000u);
     }
+    /// The physical address of a texture's palette block.
+    uint32_t palettes(uint32_t id) { return ram.read_u32(texture_data(id) + tx::texture::palettes) + 0x80000000u; }
     std::string static_list() { return "DL " + hex(image_of(four_cc("TEXT"), text_) + tb::state::static_list); }
 
     uint32_t text_ = 0;
@@ -198,6 +200,11 @@ TEST_F(TextureBinding, MaterialsEmitOnlyWhatChanges) {
           "SETTIMG fmt=0 siz=2 width=1 " +
               hex(ram.read_u32(texture_data(2) + tx::texture::palettes) + 128 + 0x80000000u),
           "TILESYNC", "SETTILE tile=7 tmem=288", "LOADSYNC", "LOADTLUT tile=7 entries=16", "PIPESYNC"}},
+        // The same again: no load, no alpha compare, but the palettes load every time.
+        {0x00000002, 0x00030002, {texture_on, "SETTIMG fmt=0 siz=2 width=1 " + hex(palettes(2)), "TILESYNC",
+                                  "SETTILE tile=7 tmem=272", "LOADSYNC", "LOADTLUT tile=7 entries=16", "PIPESYNC",
+                                  "SETTIMG fmt=0 siz=2 width=1 " + hex(palettes(2) + 128), "TILESYNC",
+                                  "SETTILE tile=7 tmem=288", "LOADSYNC", "LOADTLUT tile=7 entries=16", "PIPESYNC"}},
         // No texture: the static list, alpha compare off, texture off.
         {0x00000FFF, 0x00000FFF, {static_list(), "ALPHACOMPARE none", decode(0xD7000000, 0), "TLUT 0"}},
         // 0xFFE is no texture as well; with the level flag the off command carries 0x10.
