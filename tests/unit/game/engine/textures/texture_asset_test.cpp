@@ -395,6 +395,36 @@ TEST_F(TextureAssets, CorruptFilesAreRefusedWithTheHeapAsItWas) {
     EXPECT_EQ(free_total(), before);
 }
 
+TEST_F(TextureAssets, AHeapThatRunsOutMidwayGetsEveryBlockBack) {
+    start({});
+    const uint32_t location = place_in_rom(write_texture_file(full_texture()));
+    // Fill the heap with small blocks, then give back more of them each round, so the
+    // load runs out at every one of its allocations in turn.
+    std::vector<uint32_t> fillers;
+    for (const uint32_t size : {0x10000u, 0x1000u, 0x100u, 0x20u}) {
+        for (uint32_t block = alloc(size); block != 0; block = alloc(size)) {
+            fillers.push_back(block);
+        }
+    }
+    bool loaded = false;
+    int refused = 0;
+    for (int round = 0; round < 200 && !loaded && !fillers.empty(); ++round) {
+        call(qzMemFree, {fillers.back()});
+        fillers.pop_back();
+        const uint32_t before = free_total();
+        const uint32_t record = call_slot(loader_, ta::slot::load, {location}).v0;
+        loaded = record != 0;
+        refused += loaded ? 0 : 1;
+        if (loaded) {
+            call_slot(loader_, ta::slot::unload, {record});
+        }
+        EXPECT_EQ(free_total(), before) << "round " << round;
+        EXPECT_EQ(loader_cell16(ta::state::texel_blocks), 0u) << "round " << round;
+    }
+    EXPECT_TRUE(loaded) << "enough heap at last";
+    EXPECT_GT(refused, 5) << "the load ran out at several of its allocations";
+}
+
 } // namespace
 } // namespace texture_asset_test
 } // namespace engine_test
