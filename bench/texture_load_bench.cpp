@@ -122,7 +122,8 @@ void load_texture_list(benchmark::State& state) {
     std::vector<uint32_t> records(texture_count);
     for (auto _ : state) {
         for (uint32_t k = 0; k < texture_count; ++k) {
-            records[k] = game::kit::GuestCall(rdram, &w.ctx).word(w.locations[k]).call_export(w.loader, ta::slot::load).v0;
+            records[k] =
+                game::kit::GuestCall(rdram, &w.ctx).word(w.locations[k]).call_export(w.loader, ta::slot::load).v0;
         }
         state.PauseTiming();
         for (const uint32_t record : records) {

@@ -46,7 +46,9 @@ public:
     uint32_t u16() { return read(2) >> 16; }
     uint32_t u32() { return read(4); }
     float f32() { return std::bit_cast<float>(read(4)); }
-    void into(uint32_t destination, uint32_t bytes) { kit::engine_cursor_read(rdram_, ctx_, destination, cursor_, bytes); }
+    void into(uint32_t destination, uint32_t bytes) {
+        kit::engine_cursor_read(rdram_, ctx_, destination, cursor_, bytes);
+    }
     void skip(uint32_t bytes) { kit::guest_word(rdram_, cursor_) += bytes; }
 
 private:
@@ -147,7 +149,8 @@ void patch_image_commands(uint8_t* rdram, trelic_context* ctx, const kit::GuestR
         }
         first = false;
         if (source != 0) {
-            kit::guest_word(rdram, command + 4) |= kit::GuestRecord(rdram, source).u32(tx::texture::texels) + 0x80000000u;
+            kit::guest_word(rdram, command + 4) |=
+                kit::GuestRecord(rdram, source).u32(tx::texture::texels) + 0x80000000u;
         }
     }
 }

@@ -83,7 +83,8 @@ TEST_F(TextureAssets, LoadsAtTwoAddressesWithItsNeighbours) {
     }
     EXPECT_EQ(loader_cell16(ta::state::texel_limit), ta::default_texel_limit);
     for (uint32_t slot = 0; slot < ta::slot::count; ++slot) {
-        EXPECT_EQ(game::kit::export_slot(rdram(), loader_, slot), image_of(texture_tag, loader_) + ta::module.exports()[slot]);
+        EXPECT_EQ(game::kit::export_slot(rdram(), loader_, slot),
+                  image_of(texture_tag, loader_) + ta::module.exports()[slot]);
     }
     const uint32_t first = loader_;
     release(ta::module.tag());
@@ -359,9 +360,10 @@ TEST_F(TextureAssets, CorruptFilesAreRefusedWithTheHeapAsItWas) {
         std::vector<uint8_t> file;
     };
     const std::vector<Case> cases = {
-        {"no 'COMM' chunk", synthetic_rom::write_chunk_file(synthetic_rom::texture_form_type,
-                                                            {{four_cc("INFO"), {1, 2, 3, 4}}})},
-        {"an empty 'COMM' chunk", synthetic_rom::write_chunk_file(synthetic_rom::texture_form_type, {{four_cc("COMM"), {}}})},
+        {"no 'COMM' chunk",
+         synthetic_rom::write_chunk_file(synthetic_rom::texture_form_type, {{four_cc("INFO"), {1, 2, 3, 4}}})},
+        {"an empty 'COMM' chunk",
+         synthetic_rom::write_chunk_file(synthetic_rom::texture_form_type, {{four_cc("COMM"), {}}})},
         {"a head cut short", cut(full_texture(), synthetic_rom::texture_comm_data(full_texture()).size() - 26)},
         {"texels past the chunk", write_texture_file(with([](TextureAsset& t) { t.texel_size = 3000; }))},
         {"commands past the chunk", write_texture_file(with([](TextureAsset& t) { t.command_count = 0x4000; }))},
@@ -370,7 +372,11 @@ TEST_F(TextureAssets, CorruptFilesAreRefusedWithTheHeapAsItWas) {
              t.trailing.assign(48, 0);
          }))},
         {"no texels", write_texture_file(with([](TextureAsset& t) { t.texel_size = 0; }))},
-        {"a tail cut short", cut(with([](TextureAsset& t) { t.palette_mode = 1; t.palettes.clear(); }), 2)},
+        {"a tail cut short", cut(with([](TextureAsset& t) {
+                                     t.palette_mode = 1;
+                                     t.palettes.clear();
+                                 }),
+                                 2)},
         {"palettes cut short", cut(full_texture(), 2)},
         {"eight palettes", write_texture_file(with([](TextureAsset& t) {
              t.level_count = 8;

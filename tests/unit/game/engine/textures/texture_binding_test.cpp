@@ -59,7 +59,9 @@ std::string decode(uint32_t w0, uint32_t w1) {
     case 0xE6: return "LOADSYNC";
     case 0xE7: return "PIPESYNC";
     case 0xF5: return "SETTILE tile=" + std::to_string((w1 >> 24) & 7) + " tmem=" + std::to_string(w0 & 0x1FF);
-    case 0xF0: return "LOADTLUT tile=" + std::to_string((w1 >> 24) & 7) + " entries=" + std::to_string(((w1 >> 14) & 0x3FF) + 1);
+    case 0xF0:
+        return "LOADTLUT tile=" + std::to_string((w1 >> 24) & 7) +
+               " entries=" + std::to_string(((w1 >> 14) & 0x3FF) + 1);
     default: return "? " + hex(w0) + " " + hex(w1);
     }
 }
@@ -157,7 +159,8 @@ TEST_F(TextureBinding, LoadsAtTwoAddressesWithItsNeighboursAndItsFrameCallback) 
     EXPECT_EQ(cell(tb::state::mode), 0u) << "a reload starts its state over";
     EXPECT_EQ(call_slot(text_, tb::slot::peek_shared_buffer).v0, 0u);
     EXPECT_EQ(cell(tb::state::cached_state), image_word(four_cc("TEXT"), tb::state::cached_state));
-    EXPECT_EQ(game::kit::export_slot(rdram(), text_, tb::slot::mode), image_of(four_cc("TEXT"), text_) + tb::state::mode);
+    EXPECT_EQ(game::kit::export_slot(rdram(), text_, tb::slot::mode),
+              image_of(four_cc("TEXT"), text_) + tb::state::mode);
 }
 
 TEST_F(TextureBinding, TheFrameStartForgetsTheBoundTextureAndCountsBindsAfresh) {

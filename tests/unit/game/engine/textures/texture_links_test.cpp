@@ -44,7 +44,8 @@ protected:
 TEST_F(TextureLinks, LoadsAtTwoAddressesAndAnswersThroughItsSlots) {
     const uint32_t first = acquire(tl::module.tag());
     ASSERT_NE(first, 0u);
-    EXPECT_EQ(game::kit::export_slot(rdram(), first, tl::slot::load), image_of(link_tag, first) + tl::qzTexLinkAssetLoad_offset);
+    EXPECT_EQ(game::kit::export_slot(rdram(), first, tl::slot::load),
+              image_of(link_tag, first) + tl::qzTexLinkAssetLoad_offset);
     release(tl::module.tag());
     ASSERT_NE(alloc(0x300), 0u); // its old place taken, the next load lies elsewhere
     const uint32_t second = acquire(tl::module.tag());
