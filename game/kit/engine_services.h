@@ -24,12 +24,17 @@ struct EngineServiceRoutines {
     uint32_t heap_allocate_aligned; // qzMemAllocAligned
     uint32_t heap_free;             // qzMemFree
     uint32_t fill_memory;           // qzMemSet
+    uint32_t copy_memory;           // qzMemCopy
     uint32_t asset_get;             // qzAssetGet
     uint32_t asset_acquire;         // qzAssetAcquire
     uint32_t asset_release;         // qzAssetRelease
+    uint32_t asset_count;           // qzAssetCount
+    uint32_t asset_lookup_type;     // qzAssetLookupType
     uint32_t file_open;             // qzFileOpen
     uint32_t file_close;            // qzFileClose
+    uint32_t file_next_chunk;       // qzFileNextChunk
     uint32_t file_read_chunk;       // qzFileReadChunk
+    uint32_t cursor_read;           // qzCursorRead
 };
 
 /// Defined by the main segment from its routine tables.
@@ -51,19 +56,31 @@ void engine_heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t block);
 /// Sets `count` bytes from `address` to `value`.
 void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint8_t value, uint32_t count);
 
+/// Copies `count` bytes to RAM from a RAM address or a ROM location.
+void engine_copy_memory(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t count);
+
 /// The loaded data of asset `id` of `type`, without counting a user; 0 when it is not loaded.
 uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
-/// Counts one more user of the asset, loading it on the first; its data, or 0.
+/// The data of asset (type, id), loading it on its first reference; 0 when there is none.
 uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
 void engine_asset_release(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+/// The number of ids of a type, 0 for a type the directory lacks.
+uint32_t engine_asset_count(uint8_t* rdram, trelic_context* ctx, uint32_t type);
+/// The type's index in the directory's type array, -1 when absent.
+int32_t engine_asset_lookup_type(uint8_t* rdram, trelic_context* ctx, uint32_t type);
 
-/// An open-file slot on the chunk file at a ROM or RAM location, or -1 when none is free.
+/// Opens the chunk file at a ROM location: its handle, or -1 when every file slot is busy.
 int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);
-void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t file);
-/// The next chunk read into a fresh heap block (its size and address stored at the two
-/// words given); its 4CC, 0 at the end of the file.
-uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t handle);
+/// The next chunk's tag (0 at the end); its size and ROM location go to the two words.
+uint32_t engine_file_next_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_word,
+                                uint32_t location_word);
+/// The next chunk's tag (0 at the end); its size and a new heap block holding its data go to the two words.
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_word,
                                 uint32_t data_word, uint32_t flags);
+/// Reads `size` bytes at the cursor that `cursor_word` holds into `destination` and advances it.
+void engine_cursor_read(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t cursor_word,
+                        uint32_t size);
 
 /// Export slot `slot`, with word arguments, of the module whose handle (its export
 /// table) is the word at `handle_word`. The handle is read at every call: modules are

@@ -18,12 +18,17 @@ const EngineServiceRoutines engine_service_routines = {
     .heap_allocate_aligned = main_segment::qzMemAllocAligned_address,
     .heap_free = main_segment::qzMemFree_address,
     .fill_memory = main_segment::qzMemSet_address,
+    .copy_memory = main_segment::qzMemCopy_address,
     .asset_get = main_segment::qzAssetGet_address,
     .asset_acquire = main_segment::qzAssetAcquire_address,
     .asset_release = main_segment::qzAssetRelease_address,
+    .asset_count = main_segment::qzAssetCount_address,
+    .asset_lookup_type = main_segment::qzAssetLookupType_address,
     .file_open = main_segment::qzFileOpen_address,
     .file_close = main_segment::qzFileClose_address,
+    .file_next_chunk = main_segment::qzFileNextChunk_address,
     .file_read_chunk = main_segment::qzFileReadChunk_address,
+    .cursor_read = main_segment::qzCursorRead_address,
 };
 
 } // namespace game::kit

@@ -153,14 +153,20 @@ void EngineWorld::SetUp() {
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> slots;
     for (const uint32_t tag : world_tags) {
+        const bool in_image = std::any_of(files_.begin(), files_.end(), [tag](const auto& f) { return f.tag == tag; });
         if (spied_.count(tag) != 0) {
             slots.emplace_back(engine_world::spy_file(tag));
+        } else if (in_image) {
+            slots.emplace_back(file_of(tag).module.bytes);
         } else {
-            const auto file = std::find_if(files_.begin(), files_.end(), [tag](const auto& f) { return f.tag == tag; });
-            slots.emplace_back(file != files_.end() ? module_test::ModuleSlot(file->module.bytes) : std::nullopt);
+            slots.emplace_back(std::nullopt);
         }
     }
-    install_world(slots, asset_types());
+    std::vector<module_test::AssetFiles> assets = assets_;
+    for (module_test::AssetFiles& type : asset_types()) {
+        assets.push_back(std::move(type));
+    }
+    install_world(slots, assets);
 }
 
 void EngineWorld::TearDown() {

@@ -47,10 +47,13 @@ std::vector<SpyCall>& spy_calls();
 using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 
-/// The module files the world installs, in this order.
-constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"), four_cc("ISCT"),
-                                   four_cc("QERY"), four_cc("FMTX"), four_cc("UENV"), four_cc("QZEN"), four_cc("GMGR"),
-                                   four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD")};
+/// The module files the world installs, in this order (a tag the synthetic image has no
+/// file of is there only as a spy).
+constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
+                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX"), four_cc("GMGR"),
+                                   four_cc("CBCK"), four_cc("TEXT"), four_cc("QZTX"), four_cc("QZTP"),
+                                   four_cc("TSEQ"), four_cc("QZTS"), four_cc("UENV"), four_cc("QZEN"),
+                                   four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -67,7 +70,7 @@ protected:
     void TearDown() override;
     void register_sections() override;
     /// Asset types besides the modules, with their files by id (none by default).
-    virtual std::vector<module_test::AssetType> asset_types() const { return {}; }
+    virtual std::vector<module_test::AssetFiles> asset_types() const { return {}; }
 
     /// The synthetic image's file of a module.
     const synthetic_rom::TestModule& file_of(uint32_t tag) const;
@@ -90,6 +93,8 @@ protected:
     std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot) const;
 
     trelic_context ctx_ = test::make_context();
+    /// Asset types and files besides the modules, set before SetUp.
+    std::vector<module_test::AssetFiles> assets_;
 
 private:
     std::set<uint32_t> spied_;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "chunk_file_bytes.h"
@@ -198,10 +199,10 @@ constexpr uint32_t section_count = qev::module_count + 2;
 /// A 'QZMO' id's file, or none for an id without one.
 using ModuleSlot = std::optional<std::vector<uint8_t>>;
 
-/// An asset type besides the modules: its tag and each id's file, or none.
-struct AssetType {
+/// An asset type of the world's directory and the file of each of its ids.
+struct AssetFiles {
     uint32_t tag;
-    std::vector<std::optional<std::vector<uint8_t>>> files;
+    std::vector<ModuleSlot> files;
 };
 
 class ModuleWorld : public ::testing::Test {
@@ -247,15 +248,15 @@ protected:
         trelic::overlays::load_overlays(main_segment_rom, main_segment_link, main_segment_size);
     }
 
-    /// A ROM with a directory of a 'QZTX' type without files, the 'QZMO' type
-    /// holding `modules` and then the `others` (files 8-aligned behind each other in
-    /// the asset area); then the asset and module directories are built from it as
-    /// the engine does.
-    void install_world(const std::vector<ModuleSlot>& modules, const std::vector<AssetType>& others = {}) {
+    /// A ROM with a directory of a 'QZTX' type without files and the 'QZMO' type
+    /// holding `modules` (8-aligned behind each other in the asset area), then the types
+    /// of `assets` with their files (an entry for 'QZTX' takes the place of the empty
+    /// one); then the asset and module directories are built from it as the engine does.
+    void install_world(const std::vector<ModuleSlot>& modules, const std::vector<AssetFiles>& assets = {}) {
         std::vector<uint8_t> files;
-        const auto place = [&files](const std::vector<std::optional<std::vector<uint8_t>>>& type_files) {
+        const auto place = [&files](const std::vector<ModuleSlot>& slots) {
             std::vector<uint32_t> values;
-            for (const auto& file : type_files) {
+            for (const ModuleSlot& file : slots) {
                 if (!file) {
                     values.push_back(ms::no_asset_value);
                     continue;
@@ -266,9 +267,14 @@ protected:
             }
             return values;
         };
-        std::vector<ChunkSpec> types = {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value})},
-                                        {ms::module_asset_tag, be32_bytes(place(modules))}};
-        for (const AssetType& type : others) {
+        std::vector<ChunkSpec> types;
+        const bool own_textures = std::any_of(assets.begin(), assets.end(),
+                                              [](const AssetFiles& a) { return a.tag == ms::texture_asset_tag; });
+        if (!own_textures) {
+            types.push_back({ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value})});
+        }
+        types.push_back({ms::module_asset_tag, be32_bytes(place(modules))});
+        for (const AssetFiles& type : assets) {
             types.push_back({type.tag, be32_bytes(place(type.files))});
         }
         const std::vector<uint8_t> directory = chunk_file(four_cc("DIRF"), types);
@@ -280,6 +286,19 @@ protected:
         trelic::set_rom_contents(std::move(rom));
         call(qzAssetDirInit, {});
         call(qzModuleDirInit, {});
+    }
+
+    /// Puts a file at the ROM's end (16-aligned) and gives its ROM location, for a
+    /// loader called directly with it.
+    uint32_t place_in_rom(const std::vector<uint8_t>& file) {
+        const std::span<const uint8_t> current = trelic::get_rom();
+        std::vector<uint8_t> rom(current.begin(), current.end());
+        rom.resize((rom.size() + 15) / 16 * 16, 0);
+        const auto location = static_cast<uint32_t>(rom.size());
+        rom.insert(rom.end(), file.begin(), file.end());
+        rom.resize(rom.size() + 0x100, 0);
+        trelic::set_rom_contents(std::move(rom));
+        return location;
     }
 
     /// Ids: 0 CONT, 1 none, 2 camm, 3 GMGR, 4 none.

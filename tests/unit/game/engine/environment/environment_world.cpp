@@ -65,14 +65,14 @@ EnvironmentWorld::EnvironmentWorld(bool real_callback_lists)
                                                            four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD")}),
       real_callback_lists_(real_callback_lists) {}
 
-std::vector<module_test::AssetType> EnvironmentWorld::asset_types() const {
-    module_test::AssetType environments{env_asset::asset_type, {}};
+std::vector<module_test::AssetFiles> EnvironmentWorld::asset_types() const {
+    module_test::AssetFiles environments{env_asset::asset_type, {}};
     environments.files.resize(environment_id::count);
     environments.files[environment_id::plain] = synthetic_rom::write_environment_file(plain_environment());
     environments.files[environment_id::backdrop] = synthetic_rom::write_environment_file(backdrop_environment(), true);
     environments.files[environment_id::no_record] =
         synthetic_rom::write_chunk_file(synthetic_rom::environment_form_type, {{four_cc("DATA"), {1, 2, 3, 4}}});
-    module_test::AssetType models{env_asset::model_asset_type, {}};
+    module_test::AssetFiles models{env_asset::model_asset_type, {}};
     for (uint16_t id = 0; id < model_id::count; ++id) {
         models.files.push_back(environment_world::model_file(id));
     }

@@ -55,7 +55,7 @@ protected:
     explicit EnvironmentWorld(bool real_callback_lists = false);
 
     void SetUp() override;
-    std::vector<module_test::AssetType> asset_types() const override;
+    std::vector<module_test::AssetFiles> asset_types() const override;
 
     /// Builds a model record for `id` that the spied QZMD load hands out.
     uint32_t make_model(uint16_t id, const std::vector<TestLevel>& levels, float scale = 1.0f);
