@@ -1,6 +1,7 @@
 #pragma once
 // The main segment's services as every module calls them: module acquisition and
-// release, the engine parameter table, the engine heap and its byte fill; and the
+// release, the engine parameter table, the engine heap, its byte fill and copy, the
+// asset directory and the chunk-file reader; and the
 // call of another module's export slot through the handle a module keeps in a guest
 // word. The routines behind them belong to the main segment, which tells the kit
 // where they stand (engine_service_routines), so the kit depends on nothing of it.
@@ -24,6 +25,14 @@ struct EngineServiceRoutines {
     uint32_t heap_allocate_aligned; // qzMemAllocAligned
     uint32_t heap_free;             // qzMemFree
     uint32_t fill_memory;           // qzMemSet
+    uint32_t copy_memory;           // qzMemCopy
+    uint32_t asset_get;             // qzAssetGet
+    uint32_t asset_acquire;         // qzAssetAcquire
+    uint32_t asset_location;        // qzAssetGetLocation
+    uint32_t file_open;             // qzFileOpen
+    uint32_t file_close;            // qzFileClose
+    uint32_t file_read_chunk;       // qzFileReadChunk
+    uint32_t cursor_read;           // qzCursorRead
 };
 
 /// Defined by the main segment from its routine tables.
@@ -44,6 +53,27 @@ uint32_t engine_heap_allocate_aligned(uint8_t* rdram, trelic_context* ctx, uint3
 void engine_heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t block);
 /// Sets `count` bytes from `address` to `value`.
 void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint8_t value, uint32_t count);
+
+/// Copies `count` bytes to RAM from a RAM address or a ROM location.
+void engine_copy_memory(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t count);
+
+/// A loaded asset's data without touching its reference count; 0 when not loaded.
+uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint16_t id);
+/// Counts a reference, loading the asset on the first; its data, or 0.
+uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint16_t id);
+/// The ROM location of an asset's file, 0 when it has none.
+uint32_t engine_asset_location(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint16_t id);
+
+/// Opens the chunk file at a ROM location: an open-file handle, or -1 when every slot is busy.
+int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t handle);
+/// Reads the next chunk into a new heap block the caller frees: its tag, 0 at the end;
+/// writes the size and the block's address at the two guest words.
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_word,
+                                uint32_t data_word, uint32_t flags);
+/// Reads `size` bytes at the cursor (the guest word `cursor_word`) into `destination`
+/// and advances it; sizes 1, 2, 4 and 8 as big-endian scalars.
+void engine_cursor_read(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t cursor_word, uint32_t size);
 
 /// Export slot `slot`, with word arguments, of the module whose handle (its export
 /// table) is the word at `handle_word`. The handle is read at every call: modules are

@@ -1,8 +1,9 @@
 #pragma once
-// A world for the engine's math and collision modules: the synthetic image's files of
-// MATH, FVEC, QUAT, grph, ISCT and QERY (with their deliberately unusual constants)
-// and of FMTX, the engine heap, and the game's section table with the program's
-// modules. A test names the tags whose module stands in as a spy: a module of the
+// A world for the engine's modules: the synthetic image's files of MATH, FVEC, QUAT,
+// grph, ISCT and QERY (with their deliberately unusual constants), of FMTX, of the
+// graphics manager and the callback lists, and of LGHT, TSEQ and QZTS, the engine
+// heap, and the game's section table with the program's modules; a fixture may add
+// asset types with their files. A test names the tags whose module stands in as a spy: a module of the
 // world with a spy in every export slot (at the file's stubs), which logs each call
 // and, where the test gives one, behaves as the neighbour does. FMTX always stands in.
 // Modules load through the engine's qzModuleAcquire.
@@ -47,7 +48,8 @@ std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 
 /// The module files the world installs, in this order.
 constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
-                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX")};
+                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX"), four_cc("GMGR"),
+                                   four_cc("CBCK"), four_cc("LGHT"), four_cc("TSEQ"), four_cc("QZTS")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -63,6 +65,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void register_sections() override;
+    /// Asset types the ROM has besides the modules (and an empty 'QZTX' type, unless given here).
+    virtual std::vector<module_test::AssetTypeFiles> asset_types() const { return {}; }
 
     /// The synthetic image's file of a module.
     const synthetic_rom::TestModule& file_of(uint32_t tag) const;
