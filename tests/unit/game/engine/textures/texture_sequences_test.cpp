@@ -4,6 +4,7 @@
 // list with its double-precision rate, and the slot queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,8 @@ constexpr uint32_t once_id = 1;      // 3 frames of 0.5, textures 20 to 22
 constexpr uint32_t ping_pong_id = 2; // 3 frames of 1.0, textures 30 to 32
 constexpr uint32_t reverse_id = 3;   // a loop played backwards, 0.2, 0.4 and 0.8
 constexpr uint32_t fileless_id = 4;
+constexpr uint32_t quarters_id = 5; // 4 frames of 0.25, textures 50 to 53: sums without rounding
+constexpr uint32_t timeless_id = 6; // 2 frames that last no time
 
 class Sequences : public FrameWorld {
 protected:
@@ -41,7 +44,9 @@ protected:
                  {file({0, {{10, 0.1f}, {11, 0.1f}, {12, 0.1f}, {13, 0.1f}}, 1, 0, 1.0f, std::nullopt}),
                   file({0, {{20, 0.5f}, {21, 0.5f}, {22, 0.5f}}, 0, 0, 1.0f, std::nullopt}),
                   file({0, {{30, 1.0f}, {31, 1.0f}, {32, 1.0f}}, 2, 0, 1.0f, std::nullopt}),
-                  file({0, {{40, 0.2f}, {41, 0.4f}, {42, 0.8f}}, 1, 1, 2.0f, std::nullopt}), std::nullopt}}};
+                  file({0, {{40, 0.2f}, {41, 0.4f}, {42, 0.8f}}, 1, 1, 2.0f, std::nullopt}), std::nullopt,
+                  file({0, {{50, 0.25f}, {51, 0.25f}, {52, 0.25f}, {53, 0.25f}}, 1, 0, 1.0f, std::nullopt}),
+                  file({0, {{60, 0.0f}, {61, 0.0f}}, 1, 0, 1.0f, std::nullopt})}}};
     }
 
     void configure_slots(uint32_t count) {
@@ -198,6 +203,53 @@ TEST_F(Sequences, EveryFrameStartAdvancesThePlayingSlotsByTheFrameTime) {
         start_frame();
     }
     EXPECT_EQ(seen, (std::vector<uint32_t>{0, 1, 2, 1, 0, 1}));
+}
+
+TEST_F(Sequences, EachModeAndDirectionStepsThroughTheFramesByTheFrameTime) {
+    struct Case {
+        const char* what;
+        uint32_t id;
+        uint32_t mode;
+        bool reverse; // set with key 5, which also moves to the last frame
+        double rate;
+        float frame_time;
+        std::vector<uint32_t> frames; // the frame after each frame start
+        uint32_t playing_at_end;
+    };
+    const Case cases[] = {
+        {"loop, passing a frame within one call", quarters_id, ts::mode::loop, false, 1.0, 0.375f, {1, 3, 0}, 1},
+        {"loop backwards, wrapping to the last frame", quarters_id, ts::mode::loop, true, 1.0, 0.375f, {2, 0, 3}, 1},
+        {"a doubled rate", quarters_id, ts::mode::loop, false, 2.0, 0.125f, {1, 2, 3, 0}, 1},
+        {"once forward stops on the last frame", quarters_id, ts::mode::once, false, 1.0, 0.25f, {1, 2, 3, 3}, 0},
+        {"once backwards stops on frame 0", quarters_id, ts::mode::once, true, 1.0, 0.25f, {2, 1, 0, 0}, 0},
+        {"ping-pong turns at both ends", quarters_id, ts::mode::ping_pong, false, 1.0, 0.25f, {1, 2, 3, 2, 1, 0, 1}, 1},
+        {"any other mode holds the frame", quarters_id, 3, false, 1.0, 0.25f, {0, 0, 0}, 1},
+        {"frames that last no time wait for the next frame", timeless_id, ts::mode::loop, false, 1.0, 0.25f, {}, 1},
+    };
+    sequences_ = load();
+    const uint32_t s = take_slot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(s, c.id);
+        game::kit::GuestCall set(rdram(), &ctx_, game::kit::GuestCall::Prototype::variadic);
+        set.word(s).word(ts::key::mode).word(c.mode).word(ts::key::rate).double_precision(c.rate);
+        if (c.reverse) {
+            set.word(ts::key::direction).word(1);
+        }
+        set.word(ts::key::end).call_export(sequences_, ts::slot::set);
+        frame_time_ = c.frame_time;
+        std::vector<uint32_t> seen;
+        for (size_t n = 0; n < std::max<size_t>(c.frames.size(), 2); ++n) {
+            start_frame();
+            seen.push_back(frame(s));
+        }
+        if (c.frames.empty()) {
+            EXPECT_LT(frame(s), 2u);
+        } else {
+            EXPECT_EQ(seen, c.frames);
+        }
+        EXPECT_EQ(slot(s).u8(ts::playback::playing), c.playing_at_end);
+    }
 }
 
 TEST_F(Sequences, PauseHoldsEverySlotOnlyAtOne) {
