@@ -129,9 +129,12 @@ TRELIC_FUNC void qzTexSeqAdvance(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const kit::GuestRecord slot = *found;
+    const uint32_t n = slot.u8(playback::frame_count);
+    if (n == 0) {
+        return; // taken but not started: there are no frames to step through
+    }
     const float dt = frame_time(rdram, ctx);
     float left = slot.f32(playback::time_left) - slot.f32(playback::rate) * dt;
-    const uint32_t n = slot.u8(playback::frame_count);
     // Durations that add no time would never leave the loop: after a whole ping-pong
     // cycle of them the slot waits for the next frame.
     uint32_t steps_without_time = 0;
@@ -158,12 +161,7 @@ TRELIC_FUNC void qzTexSeqAdvance(uint8_t* rdram, trelic_context* ctx) {
                 next = f - 1;
             }
             break;
-        case mode::loop:
-            if (n == 0) {
-                break; // no frames to step through
-            }
-            next = forward ? (f + 1) % n : (f + n - 1) % n;
-            break;
+        case mode::loop: next = forward ? (f + 1) % n : (f + n - 1) % n; break;
         case mode::ping_pong:
             if (forward) {
                 next = f + 1;

@@ -16,13 +16,21 @@ std::optional<kit::GuestRecord> slot_argument(uint8_t* rdram, trelic_context* ct
     return slot_record(rdram, kit::Arguments(rdram, ctx).word(0) & 0xFFu);
 }
 
+/// A slot with a sequence's frames: one taken but not started has none.
+bool has_frames(const std::optional<kit::GuestRecord>& slot) {
+    return slot && slot->u8(playback::frame_count) != 0;
+}
+
+/// What a slot without frames shows.
+constexpr uint16_t no_texture = 0xFFF;
+
 } // namespace
 
 TRELIC_FUNC void qzTexSeqGetTexture(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto slot = slot_argument(rdram, ctx);
-    kit::return_unsigned(ctx,
-                         slot ? frame_record(rdram, *slot, slot->u8(playback::frame)).u16(frame_texture) : uint16_t{0});
+    kit::return_unsigned(
+        ctx, has_frames(slot) ? frame_record(rdram, *slot, slot->u8(playback::frame)).u16(frame_texture) : no_texture);
 }
 
 TRELIC_FUNC void qzTexSeqGetFrameCount(uint8_t* rdram, trelic_context* ctx) {
@@ -36,8 +44,8 @@ TRELIC_FUNC void qzTexSeqGetTextureAt(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const auto slot = slot_record(rdram, args.word(0) & 0xFFu);
     const int32_t k = args.signed_word(1);
-    if (!slot || slot->u8(playback::frame_count) == 0) {
-        kit::return_unsigned(ctx, 0);
+    if (!has_frames(slot)) {
+        kit::return_unsigned(ctx, no_texture);
         return;
     }
     // Counted modulo the frame count both ways: a negative k counts back from the current frame.
@@ -55,7 +63,7 @@ TRELIC_FUNC void qzTexSeqIsPlaying(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTexSeqGetFrameFraction(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto slot = slot_argument(rdram, ctx);
-    if (!slot) {
+    if (!has_frames(slot)) {
         kit::return_single(ctx, 0.0f);
         return;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../frame_world.h"
+#include "game/engine/textures/texture_sequence_assets.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/module_exports.h"
@@ -250,6 +251,43 @@ TEST_F(Sequences, EachModeAndDirectionStepsThroughTheFramesByTheFrameTime) {
         }
         EXPECT_EQ(slot(s).u8(ts::playback::playing), c.playing_at_end);
     }
+}
+
+TEST_F(Sequences, ATextureThatBeginsASequenceShowsItsSlotsCurrentFrame) {
+    // QzTexture's fields the texture loader and the texture module use with a sequence.
+    constexpr uint32_t texture_flags = 0x14;    // id in bits 0 to 11, bit 19: first frame of a sequence
+    constexpr uint32_t texture_seq_slot = 0x20; // byte, 0xFF = none
+    constexpr uint32_t texture_bytes = 40;
+    constexpr uint32_t first_frame_bit = 0x00080000u;
+    sequences_ = load();
+    take_slot(); // slot 0 taken, and never started
+
+    // As the texture loader does for a texture that begins a sequence.
+    const uint32_t assets = acquire(sequence_tag);
+    ASSERT_EQ(call_slot(assets, game::engine::texture_sequence_assets::slot::first_texture, {quarters_id}).v0, 50u)
+        << "the sequence's first texture";
+    const GuestRecord record(rdram(), alloc(texture_bytes));
+    record.set_u32(texture_flags, 50u | first_frame_bit);
+    record.set_u8(texture_seq_slot, static_cast<uint8_t>(take_slot()));
+    start(record.u8(texture_seq_slot), quarters_id);
+
+    // As the texture module draws it, frame after frame.
+    frame_time_ = 0.25f;
+    std::vector<uint32_t> drawn;
+    for (int n = 0; n < 5; ++n) {
+        drawn.push_back(texture(record.u8(texture_seq_slot)));
+        start_frame();
+    }
+    EXPECT_EQ(record.u8(texture_seq_slot), 1u);
+    EXPECT_EQ(drawn, (std::vector<uint32_t>{50, 51, 52, 53, 50}));
+    EXPECT_EQ(texture(0), 0xFFFu) << "slot 0, taken but never started, has no frames: it stands and shows none";
+    EXPECT_EQ(call_slot(sequences_, ts::slot::get_texture_at, {0, 1}).v0, 0xFFFu);
+
+    // Unloaded: its slot goes back to the pool.
+    call_slot(sequences_, ts::slot::free, {record.u8(texture_seq_slot)});
+    EXPECT_EQ(slot(1).u8(ts::playback::in_use), 0u);
+    EXPECT_EQ(take_slot(), 1u);
+    release(sequence_tag);
 }
 
 TEST_F(Sequences, PauseHoldsEverySlotOnlyAtOne) {
