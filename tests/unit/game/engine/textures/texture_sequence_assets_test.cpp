@@ -200,6 +200,42 @@ TEST_F(SequenceAssets, TheFirstTextureIsNoTextureWithoutAFileOrASequence) {
     EXPECT_TRUE(every_file_slot_free());
 }
 
+TEST_F(SequenceAssets, AtEveryHeapSizeALoadBuildsTheRecordOrLeavesTheHeapAsItWas) {
+    ASSERT_NE(acquire(sequence_tag), 0u); // the loader stays loaded: only the load's own blocks compete
+    uint32_t built = 0, refused = 0;
+    for (uint32_t hole = 8; hole <= 160; hole += 8) {
+        SCOPED_TRACE(hole);
+        // A heap whose only room is one hole of this size.
+        const uint32_t kept = alloc(hole);
+        ASSERT_NE(kept, 0u);
+        std::vector<uint32_t> fillers;
+        for (uint32_t size = 1u << 22; size >= 8; size /= 2) {
+            for (uint32_t block = alloc(size); block != 0; block = alloc(size)) {
+                fillers.push_back(block);
+            }
+        }
+        call(qzMemFree, {kept});
+        const uint32_t before = free_total();
+        const uint32_t record = acquire_asset(ping_pong_id);
+        if (record != 0) {
+            expect_record(record, ping_pong);
+            ++built;
+        } else {
+            EXPECT_EQ(free_total(), before);
+            ++refused;
+        }
+        release_asset(ping_pong_id);
+        EXPECT_EQ(free_total(), before);
+        EXPECT_TRUE(every_file_slot_free());
+        for (const uint32_t block : fillers) {
+            call(qzMemFree, {block});
+        }
+    }
+    EXPECT_GT(built, 0u);
+    EXPECT_GT(refused, 0u);
+    release(sequence_tag);
+}
+
 TEST_F(SequenceAssets, CorruptFilesAreRefusedWithTheHeapAsItWas) {
     const std::vector<Corrupt> files = corrupt_files();
     for (uint32_t k = 0; k < files.size(); ++k) {
