@@ -1,6 +1,7 @@
 #pragma once
 // The main segment's services as every module calls them: module acquisition and
-// release, the engine parameter table, the engine heap and its byte fill; and the
+// release, the engine parameter table, the engine heap, its byte fill and copy, the
+// asset directory and the chunk-file reader; and the
 // call of another module's export slot through the handle a module keeps in a guest
 // word. The routines behind them belong to the main segment, which tells the kit
 // where they stand (engine_service_routines), so the kit depends on nothing of it.
@@ -30,6 +31,7 @@ struct EngineServiceRoutines {
     uint32_t asset_release;         // qzAssetRelease
     uint32_t asset_count;           // qzAssetCount
     uint32_t asset_lookup_type;     // qzAssetLookupType
+    uint32_t asset_location;        // qzAssetGetLocation
     uint32_t file_open;             // qzFileOpen
     uint32_t file_close;            // qzFileClose
     uint32_t file_next_chunk;       // qzFileNextChunk
@@ -68,6 +70,8 @@ void engine_asset_release(uint8_t* rdram, trelic_context* ctx, uint32_t type, ui
 uint32_t engine_asset_count(uint8_t* rdram, trelic_context* ctx, uint32_t type);
 /// The type's index in the directory's type array, -1 when absent.
 int32_t engine_asset_lookup_type(uint8_t* rdram, trelic_context* ctx, uint32_t type);
+/// The ROM location of an asset's file, 0 when it has none.
+uint32_t engine_asset_location(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
 
 /// Opens the chunk file at a ROM location: its handle, or -1 when every file slot is busy.
 int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);

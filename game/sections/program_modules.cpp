@@ -11,9 +11,12 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/objects/lights.h"
 #include "game/engine/textures/texture_asset.h"
 #include "game/engine/textures/texture_binding.h"
 #include "game/engine/textures/texture_links.h"
+#include "game/engine/textures/texture_sequence_assets.h"
+#include "game/engine/textures/texture_sequences.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -47,6 +50,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::texture_binding::module,
         &engine::texture_asset::module,
         &engine::texture_links::module,
+        &engine::lights::module,
+        &engine::texture_sequences::module,
+        &engine::texture_sequence_assets::module,
     };
     return modules;
 }

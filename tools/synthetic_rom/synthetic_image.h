@@ -10,7 +10,8 @@
 //             'QZMO' ids 0 game, 2 CONT, 3 FONT, 4 GMGR, 5 QZFT, 7 CHAN, 8 SORT,
 //             9 GEOM, 10 DGEO, 11 ULED, 12 CBCK, 13 STAT, 14 TEXT, 15 LGHT,
 //             16 IMTX, 17 FMTX, 18 MATH, 20 FVEC, 21 QUAT, 22 grph, 23 ISCT,
-//             24 QERY, 25 QZTX, 26 QZTP, 36 UENV, 37 QZEN (ids 1, 6, 19 and 27 to 35 absent);
+//             24 QERY, 25 QZTX, 26 QZTP, 27 TSEQ,
+//             28 QZTS, 36 UENV, 37 QZEN (ids 1, 6, 19 and 29 to 35 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
 //             'QZEN' id 0, an environment with table fog
 //   0xFFB000  boot block, 16 words

@@ -27,6 +27,7 @@ constexpr ModuleChoice choices[] = {
     {"TEXT", false, false}, {"LGHT", false, false}, {"IMTX", false, false}, {"FMTX", false, false},
     {"MATH", false, false}, {"FVEC", false, false}, {"QUAT", false, false}, {"grph", false, false},
     {"ISCT", false, false}, {"QERY", false, false}, {"QZTX", false, false}, {"QZTP", false, false},
+    {"TSEQ", false, false}, {"QZTS", false, false},
     {"UENV", false, false}, {"QZEN", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.

@@ -1,4 +1,4 @@
-// The call shapes of the math and collision modules against the cross compiler: code
+// The call shapes of the engine's modules against the cross compiler: code
 // compiled by mips-linux-gnu-gcc -mabi=32 and run under qemu-mips shows where a caller
 // puts each argument (tests/fixtures/mips/engine_call_shapes.c); the kit's calls put
 // them there too, and each module's routine of that shape, entered with the registers
@@ -17,6 +17,8 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/objects/lights.h"
+#include "game/engine/textures/texture_sequences.h"
 #include "game/kit/module_exports.h"
 #include "trelic/function_lookup.h"
 
@@ -32,16 +34,20 @@ constexpr uint32_t P2 = 0x807F8100u;
 constexpr float values[17] = {1.25f,  1.5f,   0.75f,  2.5f,  1.125f, 0.5f,    0.25f,  0.375f, 4.5f,
                               0.625f, 0.875f, 0.125f, 4.25f, 1.75f,  1.0625f, 2.125f, 3.0625f};
 
-enum class Kind { word, single };
+enum class Kind { word, single, double_precision };
 struct Argument {
     Kind kind;
-    uint32_t bits;
+    uint32_t bits; // a double's high word
+    uint32_t low_bits = 0;
 };
 Argument w(uint32_t value) {
     return {Kind::word, value};
 }
 Argument s(int k) {
     return {Kind::single, bits(values[k])};
+}
+Argument d(uint64_t value_bits) {
+    return {Kind::double_precision, static_cast<uint32_t>(value_bits >> 32), static_cast<uint32_t>(value_bits)};
 }
 
 struct Shape {
@@ -50,6 +56,7 @@ struct Shape {
     std::vector<Argument> arguments;
     uint32_t tag; // the module and slot of this shape
     uint32_t slot;
+    bool in_engine_world = true; // whether the routine test below runs its module
 };
 
 std::vector<Argument> floats_then(int count, std::initializer_list<Argument> rest) {
@@ -97,6 +104,19 @@ const std::vector<Shape>& shapes() {
          {w(0), w(1), w(9), w(1), w(5), w(0)},
          four_cc("QERY"),
          game::engine::query_buffer::slot::set_params},
+        // The modules of these two hang on the graphics manager; their own tests make the calls.
+        {"word_word_3_floats",
+         Prototype::fixed,
+         {w(3), w(5), s(0), s(1), s(2)},
+         four_cc("LGHT"),
+         game::engine::lights::slot::set_slot_colour,
+         false},
+        {"variadic_words_double",
+         Prototype::variadic,
+         {w(3), w(4), d(0x3FE0000012345678u), w(3), w(5), w(0)},
+         four_cc("TSEQ"),
+         game::engine::texture_sequences::slot::set,
+         false},
     };
     return all;
 }
@@ -140,8 +160,10 @@ game::kit::GuestCall& place(game::kit::GuestCall& call, const Shape& shape) {
     for (const Argument& argument : shape.arguments) {
         if (argument.kind == Kind::word) {
             call.word(argument.bits);
-        } else {
+        } else if (argument.kind == Kind::single) {
             call.single(std::bit_cast<float>(argument.bits));
+        } else {
+            call.double_precision(std::bit_cast<double>((uint64_t{argument.bits} << 32) | uint64_t{argument.low_bits}));
         }
     }
     return call;
@@ -159,14 +181,20 @@ TEST(EngineCallShapes, TheKitPlacesEveryArgumentWhereTheCompilersCallerDoes) {
         place(call, shape).call(kit_engine_call_probe);
         ASSERT_EQ(probe_dump.size(), dump_words);
         for (const Argument& argument : shape.arguments) {
-            size_t places = 0;
-            for (size_t i = 0; i < dump_words; ++i) {
-                if (expected[i] == argument.bits) {
-                    ++places;
-                    EXPECT_EQ(probe_dump[i], argument.bits) << "place " << i;
-                }
+            std::vector<uint32_t> parts = {argument.bits};
+            if (argument.kind == Kind::double_precision) {
+                parts.push_back(argument.low_bits);
             }
-            EXPECT_GT(places, 0u) << std::hex << argument.bits;
+            for (const uint32_t part : parts) {
+                size_t places = 0;
+                for (size_t i = 0; i < dump_words; ++i) {
+                    if (expected[i] == part) {
+                        ++places;
+                        EXPECT_EQ(probe_dump[i], part) << "place " << i;
+                    }
+                }
+                EXPECT_GT(places, 0u) << std::hex << part;
+            }
         }
     }
 }
@@ -185,6 +213,9 @@ TEST_F(EngineCallShapeRoutines, EachRoutineReadsItsArgumentsWhereTheCompilersCal
         }
     };
     for (const Shape& shape : shapes()) {
+        if (!shape.in_engine_world) {
+            continue;
+        }
         SCOPED_TRACE(shape.name);
         const uint32_t block = acquire(shape.tag);
         ASSERT_NE(block, 0u);

@@ -1,13 +1,13 @@
 #pragma once
-// A world for the engine's math, collision and environment modules: the synthetic
-// image's files of MATH, FVEC, QUAT, grph, ISCT, QERY, UENV and QZEN (with their
-// deliberately unusual constants) and of FMTX and the render core, the engine heap,
-// and the game's section table with the program's modules. A test names the tags whose
-// module stands in as a spy: a module of the world with a spy in every export slot (at
-// the file's stubs), which logs each call and, where the test gives one, behaves as the
-// neighbour does. FMTX always stands in; a tag the image has no file for (MODL, the
-// model asset type QZMD) is there only as a spy. Modules load through the engine's
-// qzModuleAcquire; a world may add asset types with files of its own.
+// A world for the engine's modules: the synthetic image's files of MATH, FVEC, QUAT,
+// grph, ISCT, QERY, the texture, light and environment modules (with their deliberately
+// unusual constants), of FMTX and the render core, the engine heap, and the game's
+// section table with the program's modules; a fixture may add asset types with their
+// files. A test names the tags whose module stands in as a spy: a module of the world
+// with a spy in every export slot (at the file's stubs), which logs each call and, where
+// the test gives one, behaves as the neighbour does. FMTX always stands in; a tag the
+// image has no file for is there only as a spy. Modules load through the engine's
+// qzModuleAcquire.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -53,7 +53,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX"), four_cc("GMGR"),
                                    four_cc("CBCK"), four_cc("TEXT"), four_cc("QZTX"), four_cc("QZTP"),
                                    four_cc("TSEQ"), four_cc("QZTS"), four_cc("UENV"), four_cc("QZEN"),
-                                   four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD")};
+                                   four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD"),
+                                   four_cc("LGHT")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {

@@ -236,7 +236,8 @@ void MatrixWorld::SetUp() {
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> slots;
-    for (const uint32_t tag : {four_cc("FMTX"), four_cc("IMTX"), four_cc("CBCK")}) {
+    for (const uint32_t tag :
+         {four_cc("FMTX"), four_cc("IMTX"), four_cc("CBCK"), four_cc("LGHT"), four_cc("TSEQ")}) {
         slots.emplace_back(module_file(tag).module.bytes);
     }
     for (const uint32_t tag : stand_in_tags) {

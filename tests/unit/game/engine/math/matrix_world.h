@@ -1,6 +1,7 @@
 #pragma once
 // A world for the matrix modules FMTX and IMTX: the engine's heap, module directory
-// and loader, the synthetic image's files of FMTX, IMTX and CBCK with the program's
+// and loader, the synthetic image's files of FMTX, IMTX and CBCK (and of LGHT and TSEQ,
+// which hang on the graphics manager's frame lists too) with the program's
 // routines, and stand-ins for the neighbours that are not under test here (GMGR, MATH,
 // FVEC), each a module file of this world with a spy in every export slot. A spy logs
 // the call's argument words and float registers and then does what the neighbour's

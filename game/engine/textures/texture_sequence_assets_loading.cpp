@@ -1,0 +1,155 @@
+// Loading a texture sequence file: each 'COMM' chunk checked against its own size,
+// then read through the main segment's cursor into a frame array and a QzTexSeq
+// record; a chunk that does not hold a whole sequence refuses the file and leaves the
+// heap as it was. Unloading frees both blocks; the first-texture query loads the
+// file, reads frame 0 and unloads it again, acquiring nothing.
+#include "game/engine/textures/texture_sequence_assets.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "qev/translated_function.h"
+
+namespace texture_sequence_assets_loading_cpp {
+
+using namespace game::engine::texture_sequence_assets;
+namespace kit = game::kit;
+
+namespace {
+
+/// qzFileReadChunk's flags: a 'GZIP' chunk comes back unpacked.
+constexpr uint32_t read_unpacked = 1;
+
+kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset, std::initializer_list<uint32_t> words) {
+    kit::GuestCall call(rdram, ctx);
+    for (const uint32_t word : words) {
+        call.word(word);
+    }
+    return call.call(module.address_of(offset));
+}
+
+} // namespace
+
+TRELIC_FUNC void qzTexSeqAssetLoad(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t location = kit::Arguments(rdram, ctx).word(0);
+    const int32_t file = kit::engine_file_open(rdram, ctx, location);
+    if (file < 0) {
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
+    kit::GuestStackFrame frame(ctx, 8);
+    const uint32_t size_word = frame.reserve(4);
+    const uint32_t data_word = frame.reserve(4);
+    uint32_t record = 0;
+    for (;;) {
+        const uint32_t tag = kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_unpacked);
+        if (tag == 0) {
+            break;
+        }
+        const uint32_t data = kit::guest_word(rdram, data_word);
+        uint32_t built = 0;
+        if (tag == comm_tag) {
+            built = own(rdram, ctx, qzTexSeqAssetParse_offset, {data, kit::guest_word(rdram, size_word)}).v0;
+        }
+        kit::engine_heap_free(rdram, ctx, data);
+        if (tag != comm_tag) {
+            continue;
+        }
+        // The last 'COMM' chunk's record is the asset: an earlier one goes back to the heap.
+        if (record != 0) {
+            own(rdram, ctx, qzTexSeqAssetUnload_offset, {record});
+        }
+        record = built;
+        if (built == 0) {
+            break; // a chunk that is not a whole sequence refuses the file
+        }
+    }
+    kit::engine_file_close(rdram, ctx, file);
+    kit::return_unsigned(ctx, record);
+}
+
+TRELIC_FUNC void qzTexSeqAssetParse(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const uint32_t data = args.word(0);
+    const uint32_t size = args.word(1);
+    const auto count = sequence_chunk_frames(rdram, data, size);
+    if (!count) {
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
+    // Both blocks before anything is read or acquired, so a full heap changes nothing.
+    const uint32_t frames = kit::engine_heap_allocate(rdram, ctx, *count * frame::size);
+    if (frames == 0) {
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
+    const uint32_t record = kit::engine_heap_allocate(rdram, ctx, sequence::size);
+    if (record == 0) {
+        kit::engine_heap_free(rdram, ctx, frames);
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
+    kit::engine_fill_memory(rdram, ctx, frames, 0, *count * frame::size);
+    kit::engine_fill_memory(rdram, ctx, record, 0, sequence::size);
+
+    kit::GuestStackFrame frame_area(ctx, 8);
+    const uint32_t cursor = frame_area.reserve(4);
+    const uint32_t bytes = frame_area.reserve(4);
+    kit::guest_word(rdram, cursor) = data;
+    kit::engine_cursor_read(rdram, ctx, bytes, cursor, 1);
+    const bool acquire = kit::guest_u8(rdram, bytes) != 0;
+    kit::engine_cursor_read(rdram, ctx, bytes, cursor, 1);
+    const bool peeking = module.record(rdram, 0).s32(state::peeking) != 0;
+    for (uint32_t k = 0; k < *count; ++k) {
+        const kit::GuestRecord f(rdram, frames + k * frame::size);
+        kit::engine_cursor_read(rdram, ctx, f.field_address(frame::texture), cursor, 2);
+        kit::engine_cursor_read(rdram, ctx, f.field_address(frame::duration), cursor, 4);
+        f.set_u8(frame::marker, frame::marker_value);
+        if (acquire && !peeking) {
+            kit::engine_asset_acquire(rdram, ctx, texture_type, f.u16(frame::texture));
+        }
+    }
+    const kit::GuestRecord r(rdram, record);
+    kit::engine_cursor_read(rdram, ctx, r.field_address(sequence::mode), cursor, 1);
+    kit::engine_cursor_read(rdram, ctx, r.field_address(sequence::direction), cursor, 1);
+    kit::engine_cursor_read(rdram, ctx, r.field_address(sequence::rate), cursor, 4);
+    r.set_u32(sequence::frames, frames);
+    r.set_u8(sequence::frame_count, static_cast<uint8_t>(*count));
+    kit::return_unsigned(ctx, record);
+}
+
+TRELIC_FUNC void qzTexSeqAssetUnload(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t record = kit::Arguments(rdram, ctx).word(0);
+    if (record == 0) {
+        return;
+    }
+    kit::engine_heap_free(rdram, ctx, kit::GuestRecord(rdram, record).u32(sequence::frames));
+    kit::engine_heap_free(rdram, ctx, record);
+}
+
+TRELIC_FUNC void qzTexSeqAssetFirstTexture(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const auto id = static_cast<uint16_t>(kit::Arguments(rdram, ctx).word(0));
+    const uint32_t location = kit::engine_asset_location(rdram, ctx, sequence_type, id);
+    if (location == 0) {
+        kit::return_unsigned(ctx, no_texture);
+        return;
+    }
+    const kit::GuestRecord s = module.record(rdram, 0);
+    s.set_s32(state::peeking, 1);
+    const uint32_t record = own(rdram, ctx, qzTexSeqAssetLoad_offset, {location}).v0;
+    s.set_s32(state::peeking, 0);
+    if (record == 0) {
+        kit::return_unsigned(ctx, no_texture);
+        return;
+    }
+    const uint16_t texture =
+        kit::guest_u16(rdram, kit::GuestRecord(rdram, record).u32(sequence::frames) + frame::texture);
+    own(rdram, ctx, qzTexSeqAssetUnload_offset, {record});
+    kit::return_unsigned(ctx, texture);
+}
+
+} // namespace texture_sequence_assets_loading_cpp

@@ -1,0 +1,98 @@
+// TSEQ's lifecycle: the slot pool sized from the engine parameter, the graphics
+// manager and the callback lists acquired, and the frame callback on the frame-opening
+// list that advances every playing slot unless playback is paused.
+#include <iterator>
+
+#include "game/callback_lists/callback_lists.h"
+#include "game/engine/textures/texture_sequences_calls.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::texture_sequences {
+
+namespace {
+
+constexpr uint32_t exports[] = {qzTexSeqShutdown_offset,        qzTexSeqStart_offset,        qzTexSeqSet_offset,
+                                qzTexSeqAlloc_offset,           qzTexSeqFree_offset,         qzTexSeqGetTexture_offset,
+                                qzTexSeqGetFrameCount_offset,   qzTexSeqGetTextureAt_offset, qzTexSeqIsPlaying_offset,
+                                qzTexSeqGetFrameFraction_offset};
+static_assert(std::size(exports) == slot::count);
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("TSEQ"), routines(), code_bytes, exports);
+
+} // namespace game::engine::texture_sequences
+
+namespace texture_sequences_module_cpp {
+
+using namespace game::engine::texture_sequences;
+namespace kit = game::kit;
+
+namespace {
+
+constexpr float start_rate = 1.0f;
+
+uint32_t frame_opening_list(uint8_t* rdram, trelic_context* ctx) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
+                                 game::graphics_manager::slot::get_callback_list,
+                                 {static_cast<uint32_t>(game::graphics_manager::callback_list::begin_frame)})
+        .v0;
+}
+
+} // namespace
+
+TRELIC_FUNC void qzTexSeqInit(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
+    const kit::GuestRecord s = cells(rdram);
+    const uint32_t block = kit::engine_parameter_block(rdram, ctx, slot_count_parameter);
+    const uint32_t configured = block != 0 ? kit::guest_word(rdram, block) : 0;
+    const uint32_t count = configured != 0 ? configured : default_slot_count;
+    s.set_u32(state::slot_count, count);
+    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
+    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    const uint32_t slots = kit::engine_heap_allocate(rdram, ctx, count * playback::size);
+    s.set_u32(state::slots, slots);
+    if (slots != 0) {
+        kit::engine_fill_memory(rdram, ctx, slots, 0, count * playback::size);
+        for (uint32_t i = 0; i < count; ++i) {
+            const kit::GuestRecord slot(rdram, slots + i * playback::size);
+            slot.set_u8(playback::mode, mode::loop);
+            slot.set_f32(playback::rate, start_rate);
+        }
+    } else {
+        s.set_u32(state::slot_count, 0); // no pool: every slot request finds none free
+    }
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::add,
+                          {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset), 0, 0});
+    s.set_u8(state::paused, 0);
+}
+
+TRELIC_FUNC void qzTexSeqShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::remove,
+                          {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset)});
+    kit::engine_heap_free(rdram, ctx, cells(rdram).u32(state::slots));
+    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
+    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+}
+
+TRELIC_FUNC void qzTexSeqFrameCallback(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::GuestRecord s = cells(rdram);
+    if (s.u8(state::paused) == 1) {
+        return;
+    }
+    for (uint32_t i = 0; i < s.u32(state::slot_count); ++i) {
+        if (slot_record(rdram, i)->u8(playback::playing) != 0) {
+            kit::GuestCall(rdram, ctx).word(i).call(module.address_of(qzTexSeqAdvance_offset));
+        }
+    }
+}
+
+} // namespace texture_sequences_module_cpp
