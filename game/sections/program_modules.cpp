@@ -9,6 +9,9 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/objects/animation_assets.h"
+#include "game/engine/objects/model_assets.h"
+#include "game/engine/objects/models.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -37,6 +40,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::query_buffer::module,
         &engine::float_matrices::module,
         &engine::fixed_matrices::module,
+        &engine::models::module,
+        &engine::model_assets::module,
+        &engine::animation_assets::module,
     };
     return modules;
 }

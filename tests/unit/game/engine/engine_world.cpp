@@ -63,7 +63,8 @@ constexpr auto routines = spy_routines<Index>(std::make_index_sequence<spy_slots
 template <uint32_t Index>
 const game::kit::GuestModule spy{world_tags[Index], routines<Index>, spy_code, exports};
 
-const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>, &spy<3>, &spy<4>, &spy<5>, &spy<6>};
+const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>,  &spy<3>,  &spy<4>,  &spy<5>,  &spy<6>,
+                                               &spy<7>, &spy<8>, &spy<9>, &spy<10>, &spy<11>, &spy<12>, &spy<13>};
 static_assert(std::size(spies) == world_count);
 
 const game::kit::GuestModule& spy_module(uint32_t index) {
@@ -148,11 +149,23 @@ void EngineWorld::SetUp() {
     spy_behaviours().clear();
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
-    std::vector<module_test::ModuleSlot> slots;
+    slots_.clear();
     for (const uint32_t tag : world_tags) {
-        slots.emplace_back(spied_.count(tag) != 0 ? engine_world::spy_file(tag) : file_of(tag).module.bytes);
+        const bool has_file = std::any_of(files_.begin(), files_.end(), [tag](const auto& f) { return f.tag == tag; });
+        if (spied_.count(tag) != 0) {
+            slots_.emplace_back(engine_world::spy_file(tag));
+        } else if (has_file) {
+            slots_.emplace_back(file_of(tag).module.bytes);
+        } else {
+            slots_.emplace_back(std::nullopt);
+        }
     }
-    install_world(slots);
+    install_world(slots_);
+}
+
+void EngineWorld::install_assets(const std::vector<module_test::AssetTypeFiles>& assets) {
+    call(qzMemStartup, {});
+    install_world(slots_, assets);
 }
 
 void EngineWorld::TearDown() {

@@ -45,9 +45,11 @@ std::vector<SpyCall>& spy_calls();
 using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 
-/// The module files the world installs, in this order.
-constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
-                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX")};
+/// The module files the world installs, in this order. The image has no file of the
+/// asset-type modules 'QZTX' and 'QZPX': only a spy stands for them.
+constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"), four_cc("ISCT"),
+                                   four_cc("QERY"), four_cc("FMTX"), four_cc("LGHT"), four_cc("STAT"), four_cc("MODL"),
+                                   four_cc("QZMD"), four_cc("QZAN"), four_cc("QZTX"), four_cc("QZPX")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -63,6 +65,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void register_sections() override;
+
+    /// Builds the world again, on a fresh heap, with `assets` in the directory beside the
+    /// modules (before any module is loaded).
+    void install_assets(const std::vector<module_test::AssetTypeFiles>& assets);
 
     /// The synthetic image's file of a module.
     const synthetic_rom::TestModule& file_of(uint32_t tag) const;
@@ -89,6 +95,7 @@ protected:
 private:
     std::set<uint32_t> spied_;
     std::vector<synthetic_rom::TestModule> files_;
+    std::vector<module_test::ModuleSlot> slots_;
     std::vector<const game::kit::GuestModule*> modules_;
     std::unique_ptr<game::sections::GameSections> sections_;
 };
