@@ -12,7 +12,9 @@
 #include "game/binding/port_replacements.h"
 #include "game/engine/objects/model_assets.h"
 #include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
+#include "game/kit/guest_module.h"
 #include "game/main_segment/asset_directory.h"
 #include "game/main_segment/boot.h"
 #include "game/main_segment/engine_heap.h"
@@ -64,21 +66,69 @@ sr::ModelAsset big_model() {
     return model;
 }
 
+// The neighbours the model module acquires, LGHT and FMTX, stand in without code: an
+// entry that registers the table, and slots (never called for a model without lit
+// materials) that return 0; so no graphics manager or scheduler is started.
+constexpr uint32_t stand_in_tags[] = {game::kit::four_cc("LGHT"), game::kit::four_cc("FMTX")};
+const game::kit::GuestModule* stand_in_modules[std::size(stand_in_tags)] = {};
+
+template <size_t Index>
+void stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
+    stand_in_modules[Index]->register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+}
+
+void stand_in_slot(uint8_t*, trelic_context* ctx) {
+    ctx->r2 = 0;
+}
+
+/// A stand-in at the places of the image's file of the module.
+struct StandIn {
+    std::vector<game::kit::Routine> routines;
+    std::vector<uint32_t> exports;
+    std::unique_ptr<game::kit::GuestModule> module;
+
+    StandIn(const sr::TestModule& file, trelic_func_t* entry) {
+        routines.push_back({file.module.symbol_offsets.at("module_entry"), entry});
+        for (uint32_t slot = 0; slot < file.export_slots; ++slot) {
+            exports.push_back(sr::export_function_offset(file, slot));
+            routines.push_back({exports.back(), stand_in_slot});
+        }
+        module = std::make_unique<game::kit::GuestModule>(file.tag, routines, exports.back() + 8, exports);
+    }
+};
+
+const sr::TestModule& file_of(const std::vector<sr::TestModule>& modules, uint32_t tag) {
+    return *std::find_if(modules.begin(), modules.end(), [tag](const sr::TestModule& m) { return m.tag == tag; });
+}
+
 struct ModelLoading {
     test::EmulatedRam ram;
     std::unique_ptr<game::sections::GameSections> sections;
     uint32_t module = 0;
     uint32_t file_bytes = 0;
 
+    sr::SyntheticImage synthetic = sr::build_synthetic_image();
+    StandIn light{file_of(synthetic.modules, stand_in_tags[0]), stand_in_entry<0>};
+    StandIn matrices{file_of(synthetic.modules, stand_in_tags[1]), stand_in_entry<1>};
+    std::vector<const game::kit::GuestModule*> modules;
+
     ModelLoading() {
-        sections = std::make_unique<game::sections::GameSections>(game::sections::program_modules(),
-                                                                  game::binding::bind_port_replacements());
+        stand_in_modules[0] = light.module.get();
+        stand_in_modules[1] = matrices.module.get();
+        for (const game::kit::GuestModule* module : game::sections::program_modules()) {
+            if (module->tag() != stand_in_tags[1]) {
+                modules.push_back(module);
+            }
+        }
+        modules.push_back(light.module.get());
+        modules.push_back(matrices.module.get());
+        sections = std::make_unique<game::sections::GameSections>(modules, game::binding::bind_port_replacements());
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());
         trelic::overlays::init_overlays();
         trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
                                         game::sections::main_segment_rom_end - game::sections::main_segment_rom);
-        std::vector<uint8_t> image = sr::build_synthetic_image().bytes;
+        std::vector<uint8_t> image = synthetic.bytes;
         const std::vector<uint8_t> file = sr::write_model_file(big_model());
         file_bytes = static_cast<uint32_t>(file.size());
         std::copy(file.begin(), file.end(), image.begin() + model_rom);
