@@ -111,6 +111,26 @@ TEST_F(AnimationAssets, NoTracksGiveANullFirstTrack) {
     EXPECT_EQ(free_total(), free_before);
 }
 
+TEST_F(AnimationAssets, AHeapThatRunsOutOnTheWayLeavesNoAnimation) {
+    install({}, {sr::write_animation_file(three_tracks())});
+    const uint32_t free_before = free_total();
+    uint32_t refused = 0;
+    uint32_t loaded = 0;
+    for (uint32_t spare = 0; spare < 0x2000 && loaded == 0; spare += 8) {
+        const std::vector<uint32_t> filler = fill_heap_leaving(spare);
+        if (acquire_asset(animation_type, 0) == 0) {
+            ++refused;
+        } else {
+            ++loaded;
+        }
+        give_back(filler);
+        release_asset(animation_type, 0);
+        ASSERT_EQ(free_total(), free_before) << spare;
+    }
+    EXPECT_GT(refused, 1u);
+    EXPECT_EQ(loaded, 1u);
+}
+
 TEST_F(AnimationAssets, CorruptFilesAreRefusedAndLeaveTheHeapAsItWas) {
     const auto cut = [](const sr::AnimationAsset& anim, size_t bytes) {
         std::vector<uint8_t> data = sr::animation_chunk_data(anim);

@@ -378,6 +378,32 @@ TEST_F(ModelAssets, ReloadingTheModuleStartsItsNeighboursOver) {
     release(model_type);
 }
 
+TEST_F(ModelAssets, AHeapThatRunsOutOnTheWayLeavesNoModelAndNothingHeld) {
+    install({sr::write_model_file(rich_model()), sr::write_model_file(small_model())});
+    const uint32_t free_before = free_total();
+    uint32_t refused = 0;
+    uint32_t loaded = 0;
+    // From no room at all to room for everything, eight bytes at a time.
+    for (uint32_t spare = 0; spare < 0x2000 && loaded == 0; spare += 8) {
+        const std::vector<uint32_t> filler = fill_heap_leaving(spare);
+        const uint32_t address = acquire_asset(model_type, 0);
+        if (address == 0) {
+            ++refused;
+            EXPECT_EQ(references(texture_type, 5), 0u) << spare;
+            EXPECT_EQ(references(model_type, 1), 0u) << spare;
+            EXPECT_EQ(references(effect_type, 2), 0u) << spare;
+        } else {
+            ++loaded;
+        }
+        // The unload loads the asset module again: the heap has its room back first.
+        give_back(filler);
+        release_asset(model_type, 0);
+        ASSERT_EQ(free_total(), free_before) << spare;
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_EQ(loaded, 1u);
+}
+
 TEST_F(ModelAssets, CorruptFilesAreRefusedAndLeaveTheHeapAsItWas) {
     const auto truncated = [](sr::ModelAsset model, size_t cut) {
         std::vector<uint8_t> data = sr::model_chunk_data(model);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/objects/animation_assets.h"
+#include "game/engine/objects/model_assets.h"
 #include "game/engine/objects/model_records.h"
 #include "game/engine/objects/models.h"
 #include "game/kit/module_exports.h"
@@ -90,24 +92,36 @@ protected:
     uint32_t modl_ = 0;
 };
 
-TEST_F(Models, LoadsAtTwoAddressesWithEverySlotAtItsRoutine) {
-    const auto expect_slots = [&](uint32_t block) {
-        const uint32_t start = image_of(modl_tag, block);
-        ASSERT_EQ(modl::module.exports().size(), file_of(modl_tag).export_slots);
-        for (uint32_t slot = 0; slot < modl::slot::count; ++slot) {
-            EXPECT_EQ(game::kit::export_slot(rdram(), block, slot), start + modl::module.exports()[slot]) << slot;
+TEST_F(Models, EachModuleLoadsAtTwoAddressesWithEverySlotAtItsRoutine) {
+    const auto expect_slots = [&](const game::kit::GuestModule& module, uint32_t block) {
+        const uint32_t start = image_of(module.tag(), block);
+        ASSERT_EQ(module.exports().size(), file_of(module.tag()).export_slots);
+        for (uint32_t slot = 0; slot < module.exports().size(); ++slot) {
+            EXPECT_EQ(game::kit::export_slot(rdram(), block, slot), start + module.exports()[slot]) << slot;
         }
-        for (const game::kit::Routine& routine : modl::module.routines()) {
+        for (const game::kit::Routine& routine : module.routines()) {
             EXPECT_EQ(LOOKUP_FUNC(start + routine.position), routine.function) << std::hex << routine.position;
         }
     };
-    expect_slots(modl_);
-    const uint32_t first = modl_;
     release(modl_tag);
-    ASSERT_NE(alloc(modl::state::bss_end), 0u); // the module's old place taken, the next load lies elsewhere
+    const std::pair<const game::kit::GuestModule*, uint32_t> modules[] = {
+        {&modl::module, modl::state::bss_end},
+        {&game::engine::model_assets::module, game::engine::model_assets::state::bss_end},
+        {&game::engine::animation_assets::module, game::engine::animation_assets::code_bytes},
+    };
+    for (const auto& [module, image_bytes] : modules) {
+        SCOPED_TRACE(testing::Message() << std::hex << module->tag());
+        const uint32_t first = acquire(module->tag());
+        ASSERT_NE(first, 0u);
+        expect_slots(*module, first);
+        release(module->tag());
+        ASSERT_NE(alloc(image_bytes), 0u); // the module's old place taken, the next load lies elsewhere
+        const uint32_t second = acquire(module->tag());
+        EXPECT_NE(second, first);
+        expect_slots(*module, second);
+        release(module->tag());
+    }
     modl_ = acquire(modl_tag);
-    EXPECT_NE(modl_, first);
-    expect_slots(modl_);
 }
 
 TEST_F(Models, TheEntrySizesTheStackAndTakesItsNeighboursAndTheQueryCells) {

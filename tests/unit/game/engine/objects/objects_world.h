@@ -63,6 +63,11 @@ protected:
 
     game::kit::GuestRecord record(uint32_t address) { return {rdram(), address}; }
 
+    /// Takes all of the heap's free room but one block of `spare` bytes; the blocks to
+    /// give back afterwards.
+    std::vector<uint32_t> fill_heap_leaving(uint32_t spare);
+    void give_back(const std::vector<uint32_t>& blocks);
+
     std::vector<ResponseRequest> response_requests_;
 };
 
