@@ -1,8 +1,6 @@
 // The model asset module's start and stop, and the asset-type contract: a model file is
 // loaded from its one 'COMM' chunk, and unloaded by releasing what the model holds and
 // freeing its memory.
-#include <utility>
-
 #include "game/engine/objects/model_assets.h"
 #include "game/engine/objects/model_file_check.h"
 #include "game/engine/objects/model_records.h"
@@ -38,8 +36,6 @@ constexpr uint32_t light_tag = four_cc("LGHT");
 constexpr uint32_t matrix_tag = four_cc("FMTX");
 constexpr uint32_t header_chunk = four_cc("COMM");
 constexpr uint32_t texture_type = four_cc("QZTX");
-constexpr uint32_t model_type = four_cc("QZMD");
-constexpr uint32_t effect_type = four_cc("QZPX");
 // Chunks are read with their 'GZIP' wrapping undone.
 constexpr uint32_t read_unpacked = 1;
 
@@ -121,11 +117,10 @@ TRELIC_FUNC void qzModelAssetUnload(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t extra_address = model.u32(model::extra);
     if (extra_address != 0) {
         const GuestRecord extra_record(rdram, extra_address);
-        const std::pair<uint32_t, uint32_t> named[] = {
-            {model_type, extra::first_model}, {model_type, extra::second_model}, {effect_type, extra::effect}};
-        for (const auto& [type, field] : named) {
-            if (extra_record.s32(field) != no_asset_id) {
-                game::kit::engine_asset_release(rdram, ctx, type, static_cast<uint16_t>(extra_record.s32(field)));
+        for (const ExtraAsset& named : extra_assets) {
+            if (extra_record.s32(named.field) != no_asset_id) {
+                game::kit::engine_asset_release(rdram, ctx, named.type,
+                                                static_cast<uint16_t>(extra_record.s32(named.field)));
             }
         }
         game::kit::engine_heap_free(rdram, ctx, extra_address);

@@ -1,8 +1,6 @@
 // Building a model from its 'COMM' chunk: the extra record, then the model block with its
 // vertices, materials and their lists, the model record, the levels, the parts and the
 // part matrices, every item read in file order through the main segment's cursor reads.
-#include <utility>
-
 #include "game/engine/objects/model_assets.h"
 #include "game/engine/objects/chunk_cursor.h"
 #include "game/engine/objects/model_display_lists.h"
@@ -23,10 +21,7 @@ using game::kit::four_cc;
 using game::kit::GuestRecord;
 
 constexpr uint32_t texture_type = four_cc("QZTX");
-constexpr uint32_t model_type = four_cc("QZMD");
-constexpr uint32_t effect_type = four_cc("QZPX");
 constexpr uint32_t block_alignment = 8;
-constexpr uint32_t physical_offset = 0x80000000u;
 
 struct Totals {
     uint32_t levels;
@@ -68,11 +63,9 @@ uint32_t read_extra_record(uint8_t* rdram, trelic_context* ctx, game::engine::Ch
     record.set_f32(extra_k2_word, record.f32(extra_k2_word) * cells.f32(state::extra_k2_scale));
     record.set_f32(extra::value, 0.0f);
     // The references are held for the model's life; what the directory hands back is not kept.
-    const std::pair<uint32_t, uint32_t> named[] = {
-        {model_type, extra::first_model}, {model_type, extra::second_model}, {effect_type, extra::effect}};
-    for (const auto& [type, field] : named) {
-        if (record.s32(field) != no_asset_id) {
-            game::kit::engine_asset_acquire(rdram, ctx, type, static_cast<uint16_t>(record.s32(field)));
+    for (const ExtraAsset& named : extra_assets) {
+        if (record.s32(named.field) != no_asset_id) {
+            game::kit::engine_asset_acquire(rdram, ctx, named.type, static_cast<uint16_t>(record.s32(named.field)));
         }
     }
     return address;
@@ -81,11 +74,9 @@ uint32_t read_extra_record(uint8_t* rdram, trelic_context* ctx, game::engine::Ch
 /// Gives back what read_extra_record took, when the model block cannot be had.
 void drop_extra_record(uint8_t* rdram, trelic_context* ctx, uint32_t address) {
     const GuestRecord record(rdram, address);
-    const std::pair<uint32_t, uint32_t> named[] = {
-        {model_type, extra::first_model}, {model_type, extra::second_model}, {effect_type, extra::effect}};
-    for (const auto& [type, field] : named) {
-        if (record.s32(field) != no_asset_id) {
-            game::kit::engine_asset_release(rdram, ctx, type, static_cast<uint16_t>(record.s32(field)));
+    for (const ExtraAsset& named : extra_assets) {
+        if (record.s32(named.field) != no_asset_id) {
+            game::kit::engine_asset_release(rdram, ctx, named.type, static_cast<uint16_t>(record.s32(named.field)));
         }
     }
     game::kit::engine_heap_free(rdram, ctx, address);
@@ -133,7 +124,7 @@ bool read_material(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCurso
     material_record.set_u32(material::vertices, cursors.vertex);
     in.copy_to(cursors.vertex, vertex_bytes * vertex_count);
     const uint32_t list = cursors.display;
-    material_record.set_u32(material::display_list, list + physical_offset);
+    material_record.set_u32(material::display_list, list + kseg0_to_physical);
     cursors.display += command_bytes * capacity;
     expand_packed_words(rdram, ctx, in, word_count, list, cursors.vertex);
     cursors.vertex += vertex_bytes * vertex_count;

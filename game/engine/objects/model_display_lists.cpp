@@ -17,7 +17,6 @@ namespace {
 
 using namespace model_records;
 
-constexpr uint32_t physical_offset = 0x80000000u;
 constexpr uint32_t vertex_command = rcp::commandWord0(rcp::f3dex2::G_VTX);
 constexpr uint32_t end_command = rcp::commandWord0(rcp::f3dex2::G_ENDDL);
 
@@ -57,7 +56,7 @@ void expand_packed_words(uint8_t* rdram, trelic_context* ctx, ChunkCursor& in, u
         const uint32_t count = packed::load_count(word, byte);
         const uint32_t slot = packed::load_slot(byte);
         put_command(rdram, at, vertex_command | (count << 12) | ((slot + count) << 1),
-                    vertices + vertex_bytes * packed::load_index(word) + physical_offset);
+                    vertices + vertex_bytes * packed::load_index(word) + kseg0_to_physical);
         at += command_bytes;
     }
     if (pending != 0) {

@@ -5,6 +5,8 @@
 // Offsets of the big-endian records, and the packed command words of a model file.
 #include <cstdint>
 
+#include "game/kit/four_cc.h"
+
 namespace game::engine::model_records {
 
 /// QzModel: the asset's data pointer.
@@ -86,6 +88,18 @@ constexpr uint32_t effect = 52;      // s32: a 'QZPX' id or -1
 constexpr uint32_t value = 56;       // f32: set through the model module
 } // namespace extra
 
+/// The assets an extra record names (each unless -1), in the order they are acquired
+/// at load and released at unload.
+struct ExtraAsset {
+    uint32_t type;
+    uint32_t field;
+};
+inline constexpr ExtraAsset extra_assets[] = {
+    {kit::four_cc("QZMD"), extra::first_model},
+    {kit::four_cc("QZMD"), extra::second_model},
+    {kit::four_cc("QZPX"), extra::effect},
+};
+
 /// The offsets of the extra record's words that are scaled at load, by constant.
 constexpr uint32_t extra_k0_words[] = {0, 4, 12, 16};
 constexpr uint32_t extra_k1_word = 24;
@@ -100,6 +114,8 @@ constexpr uint32_t vertex_bytes = 16;
 constexpr uint32_t matrix_bytes = 64;
 /// One display-list command.
 constexpr uint32_t command_bytes = 8;
+/// Added to a KSEG0 address (as a 32-bit sum) gives the physical address a command carries.
+constexpr uint32_t kseg0_to_physical = 0x80000000u;
 
 /// The packed command words of a model file: bit 15 set, a triangle of three 5-bit
 /// vertex slots (first in bits 10-14); clear, a vertex load of a first index (bits 0-12)
