@@ -361,6 +361,27 @@ TEST_F(ModelAssets, APackedChunkLoadsAsThePlainOne) {
     EXPECT_EQ(free_total(), free_before);
 }
 
+TEST_F(ModelAssets, OtherChunksAndASecondModelInTheFileAreDropped) {
+    sr::ModelAsset second = small_model();
+    second.radius = 99.0f;
+    const auto even = [](std::vector<uint8_t> data) {
+        data.resize(data.size() + data.size() % 2, 0);
+        return data;
+    };
+    const std::vector<uint8_t> file =
+        sr::write_chunk_file(four_cc("QZMD"), {{four_cc("INFO"), {1, 2, 3, 4, 5, 6}},
+                                               {four_cc("COMM"), even(sr::model_chunk_data(small_model()))},
+                                               {four_cc("COMM"), even(sr::model_chunk_data(second))}});
+    install({file});
+    const uint32_t free_before = free_total();
+    const uint32_t address = acquire_asset(model_type, 0);
+    ASSERT_NE(address, 0u);
+    EXPECT_EQ(record(address).f32(rec::model::radius), 1.0f);
+    release_asset(model_type, 0);
+    EXPECT_EQ(free_total(), free_before);
+    EXPECT_TRUE(every_file_slot_free());
+}
+
 TEST_F(ModelAssets, ReloadingTheModuleStartsItsNeighboursOver) {
     install({sr::write_model_file(small_model())});
     // The asset directory holds the module only for each load and unload.
