@@ -161,13 +161,17 @@ void load_model(benchmark::State& state) {
     ModelLoading& w = world();
     trelic_context ctx = test::make_context();
     for (auto _ : state) {
-        const uint32_t model =
-            game::kit::GuestCall(w.ram.rdram(), &ctx).word(model_rom).call_export(w.module, game::engine::model_assets::slot::load).v0;
+        const uint32_t model = game::kit::GuestCall(w.ram.rdram(), &ctx)
+                                   .word(model_rom)
+                                   .call_export(w.module, game::engine::model_assets::slot::load)
+                                   .v0;
         if (model == 0) {
             state.SkipWithError("the model did not load");
             return;
         }
-        game::kit::GuestCall(w.ram.rdram(), &ctx).word(model).call_export(w.module, game::engine::model_assets::slot::unload);
+        game::kit::GuestCall(w.ram.rdram(), &ctx)
+            .word(model)
+            .call_export(w.module, game::engine::model_assets::slot::unload);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w.file_bytes);
     state.counters["triangles"] = materials * loads_per_material * triangles_per_load;

@@ -23,7 +23,7 @@ PackedModelWord packed_vertex_load(uint32_t index, uint32_t count, uint32_t slot
 
 struct ModelMaterial {
     uint32_t state = 0xFFF;
-    uint32_t ambient = 0;      // the light colours in file order
+    uint32_t ambient = 0; // the light colours in file order
     uint32_t directional = 0;
     uint32_t ambient_base = 0;
     std::vector<std::array<uint8_t, 16>> vertices;
@@ -66,9 +66,9 @@ struct ModelAsset {
     float colour_weight = 0.0f;
     std::vector<ModelLevel> levels;
     std::vector<std::array<float, 16>> matrices;
-    std::optional<uint8_t> level_count;    // default: levels.size()
-    std::optional<uint8_t> matrix_count;   // default: matrices.size()
-    std::optional<uint16_t> vertex_total;  // default: every material's vertex count
+    std::optional<uint8_t> level_count;   // default: levels.size()
+    std::optional<uint8_t> matrix_count;  // default: matrices.size()
+    std::optional<uint16_t> vertex_total; // default: every material's vertex count
     std::optional<uint16_t> material_total;
     std::optional<uint16_t> command_total;
 };

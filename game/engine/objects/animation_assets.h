@@ -9,11 +9,11 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image; no address of any is known.
-#define ANIMATION_ASSET_ROUTINES(routine)             \
-    routine(qzAnimAssetInit, 0x000u)     /* chosen */ \
-    routine(qzAnimAssetShutdown, 0x060u) /* chosen */ \
-    routine(qzAnimAssetLoad, 0x080u)     /* chosen */ \
-    routine(qzAnimAssetUnload, 0x3A0u)   /* chosen */
+#define ANIMATION_ASSET_ROUTINES(routine)                 \
+    routine(qzAnimAssetInit, 0x000u)         /* chosen */ \
+        routine(qzAnimAssetShutdown, 0x060u) /* chosen */ \
+        routine(qzAnimAssetLoad, 0x080u)     /* chosen */ \
+        routine(qzAnimAssetUnload, 0x3A0u)   /* chosen */
 KIT_DECLARE_ROUTINES(ANIMATION_ASSET_ROUTINES)
 
 namespace game::engine::animation_assets {
@@ -34,13 +34,13 @@ constexpr uint32_t count = 3;
 /// QzAnim.
 namespace anim {
 constexpr uint32_t bytes = 16;
-constexpr uint32_t reserved = 0;      // u16 from the file
-constexpr uint32_t frame_count = 2;   // u16
-constexpr uint32_t block_count = 4;   // u16
-constexpr uint32_t block_length = 6;  // u16: frame count / block count
-constexpr uint32_t channels = 8;      // byte
-constexpr uint32_t track_count = 9;   // byte
-constexpr uint32_t first_track = 12;  // address, 0 when none
+constexpr uint32_t reserved = 0;     // u16 from the file
+constexpr uint32_t frame_count = 2;  // u16
+constexpr uint32_t block_count = 4;  // u16
+constexpr uint32_t block_length = 6; // u16: frame count / block count
+constexpr uint32_t channels = 8;     // byte
+constexpr uint32_t track_count = 9;  // byte
+constexpr uint32_t first_track = 12; // address, 0 when none
 } // namespace anim
 
 /// QzAnimTrack.

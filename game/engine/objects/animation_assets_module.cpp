@@ -73,8 +73,8 @@ bool allocate_array(uint8_t* rdram, trelic_context* ctx, const GuestRecord& reco
 /// channel, else stores the neutral values there; a channel the track has no array for is
 /// passed over.
 template <size_t Count>
-void read_channel(uint8_t* rdram, ChunkCursor& in, const GuestRecord& record, uint32_t field, uint32_t k,
-                  bool carried, const float (&neutral)[Count]) {
+void read_channel(uint8_t* rdram, ChunkCursor& in, const GuestRecord& record, uint32_t field, uint32_t k, bool carried,
+                  const float (&neutral)[Count]) {
     const uint32_t array = record.u32(field);
     constexpr uint32_t entry_bytes = 4 * Count;
     if (array == 0) {
@@ -166,9 +166,7 @@ TRELIC_FUNC void qzAnimAssetInit(uint8_t* rdram, trelic_context* ctx) {
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
 }
 
-TRELIC_FUNC void qzAnimAssetShutdown(uint8_t* rdram, trelic_context*) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void qzAnimAssetShutdown(uint8_t* rdram, trelic_context*){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void qzAnimAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -9,13 +9,13 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image; no address of any is known.
-#define MODEL_ASSET_ROUTINES(routine)                  \
-    routine(qzModelAssetEntry, 0x000u)    /* chosen */ \
-    routine(qzModelAssetShutdown, 0x0A0u) /* chosen */ \
-    routine(qzModelAssetLoad, 0x0E0u)     /* chosen */ \
-    routine(qzModelAssetUnload, 0x1F0u)   /* chosen */ \
-    routine(qzModelParse, 0x3A0u)         /* chosen */ \
-    routine(qzModelEmitTris, 0x9C0u)      /* chosen */
+#define MODEL_ASSET_ROUTINES(routine)                      \
+    routine(qzModelAssetEntry, 0x000u)        /* chosen */ \
+        routine(qzModelAssetShutdown, 0x0A0u) /* chosen */ \
+        routine(qzModelAssetLoad, 0x0E0u)     /* chosen */ \
+        routine(qzModelAssetUnload, 0x1F0u)   /* chosen */ \
+        routine(qzModelParse, 0x3A0u)         /* chosen */ \
+        routine(qzModelEmitTris, 0x9C0u)      /* chosen */
 KIT_DECLARE_ROUTINES(MODEL_ASSET_ROUTINES)
 
 namespace game::engine::model_assets {
@@ -36,12 +36,12 @@ constexpr uint32_t count = 3;
 /// The module's cells, as offsets in its image: initialised data from 0xA40,
 /// zero-initialised data from 0xA50.
 namespace state {
-constexpr uint32_t extra_scale = 0xA40;       // f32 K0: the extra record's distances
-constexpr uint32_t extra_k1_scale = 0xA44;    // f32 K1
-constexpr uint32_t extra_k2_scale = 0xA48;    // f32 K2
+constexpr uint32_t extra_scale = 0xA40;    // f32 K0: the extra record's distances
+constexpr uint32_t extra_k1_scale = 0xA44; // f32 K1
+constexpr uint32_t extra_k2_scale = 0xA48; // f32 K2
 constexpr uint32_t data_end = 0xA50;
-constexpr uint32_t light_module = 0xA50;      // LGHT's export table
-constexpr uint32_t matrix_module = 0xA54;     // FMTX's export table
+constexpr uint32_t light_module = 0xA50;  // LGHT's export table
+constexpr uint32_t matrix_module = 0xA54; // FMTX's export table
 constexpr uint32_t bss_end = 0xA60;
 } // namespace state
 

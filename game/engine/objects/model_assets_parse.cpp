@@ -91,8 +91,8 @@ struct Cursors {
 
 /// One material record: its header, texture and light response, vertices and list.
 /// Returns whether it marks its part.
-bool read_material(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCursor& in, uint32_t address, Cursors& cursors,
-                   uint32_t colours) {
+bool read_material(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCursor& in, uint32_t address,
+                   Cursors& cursors, uint32_t colours) {
     const GuestRecord material_record(rdram, address);
     in.read_to(address + material::state, 4);
     // In file order the ambient response, the directional response and the ambient base.
@@ -113,8 +113,7 @@ bool read_material(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCurso
     }
     int16_t response = no_light_response;
     if ((state_word & state_bits::lit) != 0) {
-        response = static_cast<int16_t>(game::kit::call_module_slot(rdram, ctx,
-                                                                    module.address_of(state::light_module),
+        response = static_cast<int16_t>(game::kit::call_module_slot(rdram, ctx, module.address_of(state::light_module),
                                                                     light_slot::acquire_response, {colours})
                                             .v0);
     }
@@ -167,8 +166,7 @@ TRELIC_FUNC void qzModelParse(uint8_t* rdram, trelic_context* ctx) {
     const uint8_t flags = in.u8();
     const uint8_t near_levels = in.u8();
     const Totals totals{level_count, matrix_count, in.u16(), in.u16(), in.u16()};
-    const uint32_t extra_address =
-        (flags & extra_record_flag) != 0 ? read_extra_record(rdram, ctx, in) : 0;
+    const uint32_t extra_address = (flags & extra_record_flag) != 0 ? read_extra_record(rdram, ctx, in) : 0;
     if ((flags & extra_record_flag) != 0 && extra_address == 0) {
         game::kit::return_unsigned(ctx, 0);
         return;
@@ -185,8 +183,8 @@ TRELIC_FUNC void qzModelParse(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, 0);
         return;
     }
-    const uint32_t address = block + vertex_bytes * totals.vertices + material::bytes * totals.materials +
-                             command_bytes * totals.commands;
+    const uint32_t address =
+        block + vertex_bytes * totals.vertices + material::bytes * totals.materials + command_bytes * totals.commands;
     const GuestRecord model_record(rdram, address);
     const uint32_t levels = address + model::bytes;
     model_record.set_u32(model::levels, levels);

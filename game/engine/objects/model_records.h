@@ -32,10 +32,10 @@ constexpr uint8_t extra_record_flag = 0x80;
 /// QzModelLevel.
 namespace level {
 constexpr uint32_t bytes = 12;
-constexpr uint32_t parts = 0;             // address of the first QzModelPart
-constexpr uint32_t switch_distance = 4;   // f32: squared
-constexpr uint32_t part_count = 8;        // byte
-constexpr uint32_t facing = 9;            // byte: non-zero draws the level turned to the eye
+constexpr uint32_t parts = 0;           // address of the first QzModelPart
+constexpr uint32_t switch_distance = 4; // f32: squared
+constexpr uint32_t part_count = 8;      // byte
+constexpr uint32_t facing = 9;          // byte: non-zero draws the level turned to the eye
 } // namespace level
 
 /// QzModelPart.
@@ -53,14 +53,14 @@ constexpr uint32_t marked = 32;        // byte: 1 when a material has state bit 
 /// QzMaterial.
 namespace material {
 constexpr uint32_t bytes = 24;
-constexpr uint32_t vertices = 0;       // KSEG0 address of the first vertex
-constexpr uint32_t state = 4;          // u32 state word
-constexpr uint32_t display_list = 8;   // physical address of the list
+constexpr uint32_t vertices = 0;        // KSEG0 address of the first vertex
+constexpr uint32_t state = 4;           // u32 state word
+constexpr uint32_t display_list = 8;    // physical address of the list
 constexpr uint32_t light_response = 12; // s16
-constexpr uint32_t vertex_count = 14;  // s16
-constexpr uint32_t count_b = 16;       // s16
-constexpr uint32_t count_a = 18;       // s16
-constexpr uint32_t count_c = 20;       // s16
+constexpr uint32_t vertex_count = 14;   // s16
+constexpr uint32_t count_b = 16;        // s16
+constexpr uint32_t count_a = 18;        // s16
+constexpr uint32_t count_c = 20;        // s16
 } // namespace material
 
 /// Bits of a material's state word.
@@ -78,14 +78,14 @@ constexpr int16_t no_light_response = -1;
 /// QzModelExtra (its own allocation).
 namespace extra {
 constexpr uint32_t bytes = 60;
-constexpr uint32_t words = 0;        // w0..w9 at +0..+36
+constexpr uint32_t words = 0; // w0..w9 at +0..+36
 constexpr uint32_t word_count = 10;
-constexpr uint32_t range = 4;        // w1
-constexpr uint32_t final_byte = 40;  // byte
-constexpr uint32_t first_model = 44; // s32: a 'QZMD' id or -1
+constexpr uint32_t range = 4;         // w1
+constexpr uint32_t final_byte = 40;   // byte
+constexpr uint32_t first_model = 44;  // s32: a 'QZMD' id or -1
 constexpr uint32_t second_model = 48; // s32: a 'QZMD' id or -1
-constexpr uint32_t effect = 52;      // s32: a 'QZPX' id or -1
-constexpr uint32_t value = 56;       // f32: set through the model module
+constexpr uint32_t effect = 52;       // s32: a 'QZPX' id or -1
+constexpr uint32_t value = 56;        // f32: set through the model module
 } // namespace extra
 
 /// The assets an extra record names (each unless -1), in the order they are acquired

@@ -10,28 +10,28 @@
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known. They lie in slot order.
-#define MODEL_ROUTINES(routine)                                           \
-    routine(qzModelEntry, 0x0000u)                /* chosen */            \
-    routine(qzModelShutdown, 0x0120u)             /* chosen */            \
-    routine(qzModelNop1, 0x01A0u)                 /* chosen */            \
-    routine(qzModelNop2, 0x01A8u)                 /* chosen */            \
-    routine(qzModelNop3, 0x01B0u)                 /* chosen */            \
-    routine(qzModelGetMaterialState, 0x01B8u)     /* chosen */            \
-    routine(qzModelGetPartMatrix, 0x0260u)        /* chosen */            \
-    routine(qzModelGetInfo, 0x0380u)              /* chosen */            \
-    routine(qzModelSelectLevel, 0x05A0u)          /* chosen */            \
-    routine(qzModelCollideSphere, 0x0680u)        /* chosen */            \
-    routine(qzModelCollideSegment, 0x1100u)       /* chosen */            \
-    routine(qzModelPointInPart, 0x1B00u)          /* chosen */            \
-    routine(qzBoxContainsPoint, 0x2224u)          /* func_MODL_00402224 */ \
-    routine(qzBoxIntersectSegment, 0x22E4u)       /* func_MODL_004022E4 */ \
-    routine(qzModelMtxStackReset, 0x2700u)        /* chosen */            \
-    routine(qzModelMtxStackTop, 0x2710u)          /* chosen */            \
-    routine(qzModelMtxStackPush, 0x2730u)         /* chosen */            \
-    routine(qzModelMtxStackPop, 0x2800u)          /* chosen */            \
-    routine(qzModelReplaceTexture, 0x2830u)       /* chosen */            \
-    routine(qzModelFindTexture, 0x2900u)          /* chosen */            \
-    routine(qzModelSetExtraValue, 0x29D0u)        /* chosen */
+#define MODEL_ROUTINES(routine)                                            \
+    routine(qzModelEntry, 0x0000u)                /* chosen */             \
+        routine(qzModelShutdown, 0x0120u)         /* chosen */             \
+        routine(qzModelNop1, 0x01A0u)             /* chosen */             \
+        routine(qzModelNop2, 0x01A8u)             /* chosen */             \
+        routine(qzModelNop3, 0x01B0u)             /* chosen */             \
+        routine(qzModelGetMaterialState, 0x01B8u) /* chosen */             \
+        routine(qzModelGetPartMatrix, 0x0260u)    /* chosen */             \
+        routine(qzModelGetInfo, 0x0380u)          /* chosen */             \
+        routine(qzModelSelectLevel, 0x05A0u)      /* chosen */             \
+        routine(qzModelCollideSphere, 0x0680u)    /* chosen */             \
+        routine(qzModelCollideSegment, 0x1100u)   /* chosen */             \
+        routine(qzModelPointInPart, 0x1B00u)      /* chosen */             \
+        routine(qzBoxContainsPoint, 0x2224u)      /* func_MODL_00402224 */ \
+        routine(qzBoxIntersectSegment, 0x22E4u)   /* func_MODL_004022E4 */ \
+        routine(qzModelMtxStackReset, 0x2700u)    /* chosen */             \
+        routine(qzModelMtxStackTop, 0x2710u)      /* chosen */             \
+        routine(qzModelMtxStackPush, 0x2730u)     /* chosen */             \
+        routine(qzModelMtxStackPop, 0x2800u)      /* chosen */             \
+        routine(qzModelReplaceTexture, 0x2830u)   /* chosen */             \
+        routine(qzModelFindTexture, 0x2900u)      /* chosen */             \
+        routine(qzModelSetExtraValue, 0x29D0u)    /* chosen */
 KIT_DECLARE_ROUTINES(MODEL_ROUTINES)
 
 namespace game::engine::models {

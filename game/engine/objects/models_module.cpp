@@ -13,13 +13,26 @@ namespace game::engine::models {
 namespace {
 
 constexpr uint32_t exports[slot::count] = {
-    qzModelShutdown_offset,      qzModelNop1_offset,           qzModelNop2_offset,
-    qzModelNop3_offset,          qzModelGetMaterialState_offset, qzModelGetPartMatrix_offset,
-    qzModelGetInfo_offset,       qzModelSelectLevel_offset,    qzModelCollideSphere_offset,
-    qzModelCollideSegment_offset, qzModelPointInPart_offset,   qzBoxContainsPoint_offset,
-    qzBoxIntersectSegment_offset, qzModelMtxStackReset_offset, qzModelMtxStackTop_offset,
-    qzModelMtxStackPush_offset,  qzModelMtxStackPop_offset,    qzModelReplaceTexture_offset,
-    qzModelFindTexture_offset,   qzModelSetExtraValue_offset,
+    qzModelShutdown_offset,
+    qzModelNop1_offset,
+    qzModelNop2_offset,
+    qzModelNop3_offset,
+    qzModelGetMaterialState_offset,
+    qzModelGetPartMatrix_offset,
+    qzModelGetInfo_offset,
+    qzModelSelectLevel_offset,
+    qzModelCollideSphere_offset,
+    qzModelCollideSegment_offset,
+    qzModelPointInPart_offset,
+    qzBoxContainsPoint_offset,
+    qzBoxIntersectSegment_offset,
+    qzModelMtxStackReset_offset,
+    qzModelMtxStackTop_offset,
+    qzModelMtxStackPush_offset,
+    qzModelMtxStackPop_offset,
+    qzModelReplaceTexture_offset,
+    qzModelFindTexture_offset,
+    qzModelSetExtraValue_offset,
 };
 
 } // namespace
@@ -42,15 +55,15 @@ struct Neighbour {
     uint32_t cell;
 };
 constexpr Neighbour neighbours[] = {
-    {four_cc("FMTX"), state::matrix_module},       {four_cc("FVEC"), state::vector_module},
-    {four_cc("QERY"), state::query_module},        {four_cc("ISCT"), state::intersection_module},
-    {four_cc("MATH"), state::math_module},         {four_cc("STAT"), state::render_state_module},
+    {four_cc("FMTX"), state::matrix_module}, {four_cc("FVEC"), state::vector_module},
+    {four_cc("QERY"), state::query_module},  {four_cc("ISCT"), state::intersection_module},
+    {four_cc("MATH"), state::math_module},   {four_cc("STAT"), state::render_state_module},
 };
 
 /// The query module's getters in the order the entry calls them, with the cell each fills.
 constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
-    {qery_slot::depths, state::contact_depths},     {qery_slot::ids, state::contact_ids},
-    {qery_slot::normals, state::contact_normals},   {qery_slot::count_cell, state::contact_count},
+    {qery_slot::depths, state::contact_depths},      {qery_slot::ids, state::contact_ids},
+    {qery_slot::normals, state::contact_normals},    {qery_slot::count_cell, state::contact_count},
     {qery_slot::object_cell, state::contact_object}, {qery_slot::flags, state::contact_flags},
     {qery_slot::pole_count_cell, state::pole_count},
 };
@@ -87,13 +100,9 @@ TRELIC_FUNC void qzModelShutdown(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-TRELIC_FUNC void qzModelNop1(uint8_t* rdram, trelic_context*) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void qzModelNop1(uint8_t* rdram, trelic_context*){TRANSLATED_FUNCTION_PROLOGUE}
 
-TRELIC_FUNC void qzModelNop2(uint8_t* rdram, trelic_context*) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void qzModelNop2(uint8_t* rdram, trelic_context*){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void qzModelNop3(uint8_t* rdram, trelic_context*) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -102,8 +102,8 @@ TRELIC_FUNC void qzModelGetInfo(uint8_t* rdram, trelic_context* ctx) {
             break;
         case info_key::reported_state: {
             const uint32_t material_address = first_material(model_record, rdram);
-            const bool reported = material_address != 0 &&
-                                  (GuestRecord(rdram, material_address).u32(material::state) & state_bits::reported) != 0;
+            const bool reported = material_address != 0 && (GuestRecord(rdram, material_address).u32(material::state) &
+                                                            state_bits::reported) != 0;
             game::kit::guest_put_u8(rdram, args.word(), reported ? 1 : 0);
             break;
         }

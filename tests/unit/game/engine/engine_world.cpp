@@ -63,7 +63,7 @@ constexpr auto routines = spy_routines<Index>(std::make_index_sequence<spy_slots
 template <uint32_t Index>
 const game::kit::GuestModule spy{world_tags[Index], routines<Index>, spy_code, exports};
 
-const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>,  &spy<3>,  &spy<4>,  &spy<5>,  &spy<6>,
+const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>, &spy<3>,  &spy<4>,  &spy<5>,  &spy<6>,
                                                &spy<7>, &spy<8>, &spy<9>, &spy<10>, &spy<11>, &spy<12>, &spy<13>};
 static_assert(std::size(spies) == world_count);
 

@@ -266,8 +266,10 @@ protected:
             }
             return be32_bytes(values);
         };
-        std::vector<ChunkSpec> types = {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value})},
-                                        {ms::module_asset_tag, place(modules)}};
+        std::vector<ChunkSpec> types = {
+            {ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value})},
+            {ms::module_asset_tag, place(modules)},
+        };
         for (const AssetTypeFiles& type : further) {
             if (type.tag == ms::texture_asset_tag) {
                 types.front().data = place(type.files);

@@ -81,15 +81,17 @@ sr::ModelAsset rich_model() {
     sr::ModelAsset model;
     model.flags = 0x13;
     model.near_levels = 0xC1;
-    model.extra = sr::ModelExtra{{bits(2.0f), bits(3.0f), 0xDEADBEEFu, bits(-4.0f), bits(5.5f), 0x0BADF00Du,
-                                  bits(6.0f), bits(8.0f), 0x01020304u, 0xA0B0C0D0u},
+    model.extra = sr::ModelExtra{{bits(2.0f), bits(3.0f), 0xDEADBEEFu, bits(-4.0f), bits(5.5f), 0x0BADF00Du, bits(6.0f),
+                                  bits(8.0f), 0x01020304u, 0xA0B0C0D0u},
                                  {1, -1, 2},
                                  0x7Eu};
     model.radius = 12.75f;
     model.bounds_scale = 1.5f;
     model.colour_weight = 0.625f;
     model.levels = {
-        {0x01, 3.0f, {{4, 0, 0x02, {-1, -2, -3, 1, 2, 3}, 0xBEEF, {lit, plain}}, {2, 1, 0x01, {0, 0, 0, 4, 4, 4}, 0, {}}}},
+        {0x01,
+         3.0f,
+         {{4, 0, 0x02, {-1, -2, -3, 1, 2, 3}, 0xBEEF, {lit, plain}}, {2, 1, 0x01, {0, 0, 0, 4, 4, 4}, 0, {}}}},
         {0x00, 9.0f, {{1, 0, 0x00, {1, 1, 1, 2, 2, 2}, 0, {far}}}},
     };
     model.matrices = {matrix(1.0f), matrix(-2.0f), matrix(100.0f)};

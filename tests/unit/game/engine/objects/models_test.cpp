@@ -44,8 +44,10 @@ sr::ModelAsset queried_model() {
     model.bounds_scale = 4.0f;
     model.extra = sr::ModelExtra{};
     model.levels = {
-        {0, 10.0f, {{0, 0, 0, {}, 0, {material_with(0x02000123u), material_with(0x00000456u)}},
-                    {1, 2, 0, {}, 0, {material_with(0x00000123u)}}}},
+        {0,
+         10.0f,
+         {{0, 0, 0, {}, 0, {material_with(0x02000123u), material_with(0x00000456u)}},
+          {1, 2, 0, {}, 0, {material_with(0x00000123u)}}}},
         {0, 20.0f, {{0, 0, 0, {}, 0, {material_with(0x00000789u)}}}},
     };
     std::array<float, 16> second{};
@@ -125,7 +127,8 @@ TEST_F(Models, EachModuleLoadsAtTwoAddressesWithEverySlotAtItsRoutine) {
 }
 
 TEST_F(Models, TheEntrySizesTheStackAndTakesItsNeighboursAndTheQueryCells) {
-    EXPECT_EQ(cell(modl::state::stack_depth), static_cast<int32_t>(image_word(modl_tag, modl::state::default_stack_depth)))
+    EXPECT_EQ(cell(modl::state::stack_depth),
+              static_cast<int32_t>(image_word(modl_tag, modl::state::default_stack_depth)))
         << "engine parameter 9 unset: the depth of the module's data";
     EXPECT_EQ(ram.read_bytes(static_cast<uint32_t>(cell(modl::state::stack)), 64 * 3), std::vector<uint8_t>(64 * 3, 0));
     const std::pair<uint32_t, uint32_t> neighbours[] = {
@@ -161,8 +164,8 @@ TEST_F(Models, TheEntrySizesTheStackAndTakesItsNeighboursAndTheQueryCells) {
 
 TEST_F(Models, LevelSelectionComparesSquaredDistances) {
     const uint32_t two = model_with_distances({100.0f, 400.0f});
-    const std::pair<float, uint32_t> cases[] = {{50.0f, 0}, {100.0f, 0}, {150.0f, 1}, {399.0f, 1}, {400.0f, 255},
-                                                {1000.0f, 255}};
+    const std::pair<float, uint32_t> cases[] = {{50.0f, 0},  {100.0f, 0},   {150.0f, 1},
+                                                {399.0f, 1}, {400.0f, 255}, {1000.0f, 255}};
     for (const auto& [d, level] : cases) {
         EXPECT_EQ(select(two, d), level) << d;
     }

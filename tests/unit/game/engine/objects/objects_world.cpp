@@ -46,8 +46,7 @@ void ObjectsWorld::SetUp() {
         ctx->r2 = first_response + static_cast<int32_t>(response_requests_.size()) - 1;
     };
     // The render state's material tests, as qzStateReplaceTexture and qzStateHasTexture do them.
-    behaviours[{render_state_tag, objects_world::stat_replace_texture_slot}] = [](uint8_t* rdram,
-                                                                                  trelic_context* ctx) {
+    behaviours[{render_state_tag, objects_world::stat_replace_texture_slot}] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         uint32_t& state = game::kit::guest_word(rdram, args.word(0) + 4);
         if ((state & objects_world::texture_id_bits) == args.word(1)) {
