@@ -292,6 +292,31 @@ TEST_F(ModelAssets, ARichModelLaysOutEveryRecordAndUnloadsToTheByte) {
     EXPECT_TRUE(every_file_slot_free());
 }
 
+TEST_F(ModelAssets, TheDefaultResponseIsReleasedAndAMissingOneIsNot) {
+    sr::ModelAsset model = small_model();
+    model.levels[0].parts[0].materials[0].state = 0x00040FFFu;
+    install({sr::write_model_file(model)});
+    // The index LGHT hands out, and the one the unload gives back (none for -1).
+    const std::pair<int32_t, std::vector<uint32_t>> cases[] = {{-2, {0xFFFFFFFEu}}, {-1, {}}, {0x1234, {0x1234u}}};
+    for (const auto& [index, released] : cases) {
+        SCOPED_TRACE(index);
+        engine_test::spy_calls().clear();
+        engine_test::spy_behaviours()[{light_tag, light_slot::acquire_response}] =
+            [index](uint8_t*, trelic_context* ctx) { ctx->r2 = index; };
+        const uint32_t address = acquire_asset(model_type, 0);
+        ASSERT_NE(address, 0u);
+        const auto level = record(record(address).u32(rec::model::levels));
+        const auto material = record(record(level.u32(rec::level::parts)).u32(rec::part::materials));
+        EXPECT_EQ(material.s16(rec::material::light_response), index);
+        release_asset(model_type, 0);
+        std::vector<uint32_t> seen;
+        for (const engine_test::SpyCall& call : calls_to(light_tag, light_slot::release_response)) {
+            seen.push_back(call.a[0]);
+        }
+        EXPECT_EQ(seen, released);
+    }
+}
+
 TEST_F(ModelAssets, AnExtraRecordNamingNothingGetsTheDefaultRangeScaled) {
     sr::ModelAsset model = small_model();
     model.extra = sr::ModelExtra{{bits(1.0f), bits(77.0f)}, {-1, -1, -1}, 0};
