@@ -57,6 +57,27 @@ uint32_t engine_heap_allocate_aligned(uint8_t* rdram, trelic_context* ctx, uint3
 void engine_heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t block);
 /// Sets `count` bytes from `address` to `value`.
 void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint8_t value, uint32_t count);
+/// Copies `count` bytes to RAM from a RAM address or a ROM location.
+void engine_copy_memory(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t count);
+
+/// Opens the chunk file at a ROM location: an open-file handle, or -1 when every slot is busy.
+int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t handle);
+/// Reads the next chunk into a new heap block whose address and size go to the words at
+/// `data_word` and `size_word`: the chunk's tag, or 0 at the end of the file.
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_word,
+                                uint32_t data_word, uint32_t flags);
+/// Reads `size` bytes at the cursor held in the word at `cursor_word` to `destination` and
+/// advances the cursor; sizes 1, 2, 4 and 8 move as big-endian scalars.
+void engine_cursor_read(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t cursor_word,
+                        uint32_t size);
+
+/// The data of an asset of the directory, counting one more reference (loaded on the
+/// first); 0 when the directory has no such asset or its load gave nothing.
+uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+void engine_asset_release(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+/// The data of a loaded asset without counting a reference; 0 when it is not loaded.
+uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
 
 /// Copies `count` bytes to RAM from a RAM address or a ROM location.
 void engine_copy_memory(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t count);

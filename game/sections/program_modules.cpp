@@ -11,7 +11,10 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/objects/animation_assets.h"
 #include "game/engine/objects/lights.h"
+#include "game/engine/objects/model_assets.h"
+#include "game/engine/objects/models.h"
 #include "game/engine/textures/texture_asset.h"
 #include "game/engine/textures/texture_binding.h"
 #include "game/engine/textures/texture_links.h"
@@ -53,6 +56,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::lights::module,
         &engine::texture_sequences::module,
         &engine::texture_sequence_assets::module,
+        &engine::models::module,
+        &engine::model_assets::module,
+        &engine::animation_assets::module,
     };
     return modules;
 }

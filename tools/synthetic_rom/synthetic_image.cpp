@@ -87,10 +87,10 @@ SyntheticImage build_synthetic_image() {
     // Module ids 1, 6 and 19 and font ids 0 and 2 have no file; the render core's
     // drawing modules follow from id 7, the engine modules beside them from id 12, the
     // math and collision modules from id 20, the texture asset loaders from id 25, the
-    // texture sequence modules at 27 and 28, the environment module and its asset type
-    // at 36 and 37.
-    const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                   16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 36, 37};
+    // texture sequence modules at 27 and 28, the model modules from 29, the environment
+    // module and its asset type at 36 and 37.
+    const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                   17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 36, 37};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }

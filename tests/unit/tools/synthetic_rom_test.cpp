@@ -219,7 +219,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
     EXPECT_EQ(modules[19], sr::absent_asset);
-    EXPECT_EQ(modules[29], sr::absent_asset);
+    EXPECT_EQ(modules[32], sr::absent_asset);
     EXPECT_EQ(modules[35], sr::absent_asset);
     EXPECT_EQ(fonts[0], sr::absent_asset);
     EXPECT_EQ(fonts[2], sr::absent_asset);
@@ -241,7 +241,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 28u);
+    ASSERT_EQ(image().modules.size(), 31u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];

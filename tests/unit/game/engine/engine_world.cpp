@@ -151,22 +151,27 @@ void EngineWorld::SetUp() {
     spy_behaviours().clear();
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
-    std::vector<module_test::ModuleSlot> slots;
+    slots_.clear();
     for (const uint32_t tag : world_tags) {
         const bool in_image = std::any_of(files_.begin(), files_.end(), [tag](const auto& f) { return f.tag == tag; });
         if (spied_.count(tag) != 0) {
-            slots.emplace_back(engine_world::spy_file(tag));
+            slots_.emplace_back(engine_world::spy_file(tag));
         } else if (in_image) {
-            slots.emplace_back(file_of(tag).module.bytes);
+            slots_.emplace_back(file_of(tag).module.bytes);
         } else {
-            slots.emplace_back(std::nullopt);
+            slots_.emplace_back(std::nullopt);
         }
     }
     std::vector<module_test::AssetFiles> assets = assets_;
     for (module_test::AssetFiles& type : asset_types()) {
         assets.push_back(std::move(type));
     }
-    install_world(slots, assets);
+    install_world(slots_, assets);
+}
+
+void EngineWorld::install_assets(const std::vector<module_test::AssetFiles>& assets) {
+    call(qzMemStartup, {});
+    install_world(slots_, assets);
 }
 
 void EngineWorld::TearDown() {

@@ -54,7 +54,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("CBCK"), four_cc("TEXT"), four_cc("QZTX"), four_cc("QZTP"),
                                    four_cc("TSEQ"), four_cc("QZTS"), four_cc("UENV"), four_cc("QZEN"),
                                    four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD"),
-                                   four_cc("LGHT")};
+                                   four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -72,6 +72,10 @@ protected:
     void register_sections() override;
     /// Asset types besides the modules, with their files by id (none by default).
     virtual std::vector<module_test::AssetFiles> asset_types() const { return {}; }
+
+    /// Builds the world again, on a fresh heap, with `assets` in the directory beside the
+    /// modules (before any module is loaded).
+    void install_assets(const std::vector<module_test::AssetFiles>& assets);
 
     /// The synthetic image's file of a module.
     const synthetic_rom::TestModule& file_of(uint32_t tag) const;
@@ -100,6 +104,7 @@ protected:
 private:
     std::set<uint32_t> spied_;
     std::vector<synthetic_rom::TestModule> files_;
+    std::vector<module_test::ModuleSlot> slots_;
     std::vector<const game::kit::GuestModule*> modules_;
     std::unique_ptr<game::sections::GameSections> sections_;
 };

@@ -1,0 +1,131 @@
+// The model asset module's start and stop, and the asset-type contract: a model file is
+// loaded from its one 'COMM' chunk, and unloaded by releasing what the model holds and
+// freeing its memory.
+#include "game/engine/objects/model_assets.h"
+#include "game/engine/objects/model_file_check.h"
+#include "game/engine/objects/model_records.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::model_assets {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {qzModelAssetShutdown_offset, qzModelAssetLoad_offset,
+                                           qzModelAssetUnload_offset};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("QZMD"), routines(), code_bytes, exports);
+
+} // namespace game::engine::model_assets
+
+namespace model_assets_module_cpp {
+
+using namespace game::engine::model_assets;
+using namespace game::engine::model_records;
+using game::kit::four_cc;
+using game::kit::GuestRecord;
+
+constexpr uint32_t light_tag = four_cc("LGHT");
+constexpr uint32_t matrix_tag = four_cc("FMTX");
+constexpr uint32_t header_chunk = four_cc("COMM");
+constexpr uint32_t texture_type = four_cc("QZTX");
+// Chunks are read with their 'GZIP' wrapping undone.
+constexpr uint32_t read_unpacked = 1;
+
+TRELIC_FUNC void qzModelAssetEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    const GuestRecord cells = module.record(rdram, 0);
+    cells.set_u32(state::light_module, game::kit::acquire_module(rdram, ctx, light_tag));
+    cells.set_u32(state::matrix_module, game::kit::acquire_module(rdram, ctx, matrix_tag));
+}
+
+TRELIC_FUNC void qzModelAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::release_module(rdram, ctx, matrix_tag);
+    game::kit::release_module(rdram, ctx, light_tag);
+}
+
+TRELIC_FUNC void qzModelAssetLoad(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
+    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
+    // With every file slot busy there is nothing to read: the model is missing.
+    if (file < 0) {
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    game::kit::GuestStackFrame frame(ctx, 8);
+    const uint32_t size_word = frame.reserve(4);
+    const uint32_t data_word = frame.reserve(4);
+    uint32_t model = 0;
+    bool parsed = false;
+    for (;;) {
+        const uint32_t tag = game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_unpacked);
+        if (tag == 0) {
+            break;
+        }
+        const uint32_t buffer = game::kit::guest_word(rdram, data_word);
+        // A file holds one model: a later 'COMM' chunk is dropped like any other chunk. A chunk
+        // that does not fit the model it describes is refused, and the model is missing.
+        if (tag == header_chunk && !parsed) {
+            parsed = true;
+            if (check_model_chunk(rdram, buffer, game::kit::guest_word(rdram, size_word)).fits) {
+                model = game::kit::GuestCall(rdram, ctx).word(buffer).call(module.address_of(qzModelParse_offset)).v0;
+            }
+        }
+        game::kit::engine_heap_free(rdram, ctx, buffer);
+    }
+    game::kit::engine_file_close(rdram, ctx, file);
+    game::kit::return_unsigned(ctx, model);
+}
+
+TRELIC_FUNC void qzModelAssetUnload(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t address = game::kit::Arguments(rdram, ctx).word(0);
+    if (address == 0) {
+        return;
+    }
+    const GuestRecord model(rdram, address);
+    for (uint32_t l = 0; l < model.u8(model::level_count); ++l) {
+        const GuestRecord level(rdram, model.u32(model::levels) + level::bytes * l);
+        for (uint32_t p = 0; p < level.u8(level::part_count); ++p) {
+            const GuestRecord part(rdram, level.u32(level::parts) + part::bytes * p);
+            for (uint32_t m = 0; m < part.u8(part::material_count); ++m) {
+                const GuestRecord material(rdram, part.u32(part::materials) + material::bytes * m);
+                // The texture the material names now: the model module may have changed it.
+                const uint32_t texture = material.u32(material::state) & state_bits::texture_id;
+                if (texture != state_bits::no_texture) {
+                    game::kit::engine_asset_release(rdram, ctx, texture_type, texture);
+                }
+                const int16_t response = material.s16(material::light_response);
+                if (response != no_light_response) {
+                    game::kit::call_module_slot(rdram, ctx, module.address_of(state::light_module),
+                                                light_slot::release_response,
+                                                {static_cast<uint32_t>(static_cast<int32_t>(response))});
+                }
+            }
+        }
+    }
+    const uint32_t extra_address = model.u32(model::extra);
+    if (extra_address != 0) {
+        const GuestRecord extra_record(rdram, extra_address);
+        for (const ExtraAsset& named : extra_assets) {
+            if (extra_record.s32(named.field) != no_asset_id) {
+                game::kit::engine_asset_release(rdram, ctx, named.type,
+                                                static_cast<uint16_t>(extra_record.s32(named.field)));
+            }
+        }
+        game::kit::engine_heap_free(rdram, ctx, extra_address);
+    }
+    game::kit::engine_heap_free(rdram, ctx, model.u32(model::block));
+}
+
+} // namespace model_assets_module_cpp

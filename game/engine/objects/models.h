@@ -1,0 +1,133 @@
+#pragma once
+// MODL, the engine's services over loaded models (model_records.h): the level of detail
+// for a squared distance, property queries, a part's matrix, editing and searching the
+// texture ids of a model's materials, a small stack of float matrices for walking nested
+// parts, and a field of the model's extra record. It draws nothing itself.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known. They lie in slot order.
+#define MODEL_ROUTINES(routine)                                            \
+    routine(qzModelEntry, 0x0000u)                /* chosen */             \
+        routine(qzModelShutdown, 0x0120u)         /* chosen */             \
+        routine(qzModelNop1, 0x01A0u)             /* chosen */             \
+        routine(qzModelNop2, 0x01A8u)             /* chosen */             \
+        routine(qzModelNop3, 0x01B0u)             /* chosen */             \
+        routine(qzModelGetMaterialState, 0x01B8u) /* chosen */             \
+        routine(qzModelGetPartMatrix, 0x0260u)    /* chosen */             \
+        routine(qzModelGetInfo, 0x0380u)          /* chosen */             \
+        routine(qzModelSelectLevel, 0x05A0u)      /* chosen */             \
+        routine(qzModelCollideSphere, 0x0680u)    /* chosen */             \
+        routine(qzModelCollideSegment, 0x1100u)   /* chosen */             \
+        routine(qzModelPointInPart, 0x1B00u)      /* chosen */             \
+        routine(qzBoxContainsPoint, 0x2224u)      /* func_MODL_00402224 */ \
+        routine(qzBoxIntersectSegment, 0x22E4u)   /* func_MODL_004022E4 */ \
+        routine(qzModelMtxStackReset, 0x2700u)    /* chosen */             \
+        routine(qzModelMtxStackTop, 0x2710u)      /* chosen */             \
+        routine(qzModelMtxStackPush, 0x2730u)     /* chosen */             \
+        routine(qzModelMtxStackPop, 0x2800u)      /* chosen */             \
+        routine(qzModelReplaceTexture, 0x2830u)   /* chosen */             \
+        routine(qzModelFindTexture, 0x2900u)      /* chosen */             \
+        routine(qzModelSetExtraValue, 0x29D0u)    /* chosen */
+KIT_DECLARE_ROUTINES(MODEL_ROUTINES)
+
+namespace game::engine::models {
+
+KIT_MODULE_ROUTINES(routines, MODEL_ROUTINES)
+constexpr uint32_t code_bytes = 0x2A40;
+
+extern const kit::GuestModule module;
+
+/// Export slots.
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t nop1 = 1;
+constexpr uint32_t nop2 = 2;
+constexpr uint32_t nop3 = 3;
+constexpr uint32_t get_material_state = 4;
+constexpr uint32_t get_part_matrix = 5;
+constexpr uint32_t get_info = 6;
+constexpr uint32_t select_level = 7;
+constexpr uint32_t collide_sphere = 8;
+constexpr uint32_t collide_segment = 9;
+constexpr uint32_t point_in_part = 10;
+constexpr uint32_t box_contains_point = 11;
+constexpr uint32_t box_intersect_segment = 12;
+constexpr uint32_t stack_reset = 13;
+constexpr uint32_t stack_top = 14;
+constexpr uint32_t stack_push = 15;
+constexpr uint32_t stack_pop = 16;
+constexpr uint32_t replace_texture = 17;
+constexpr uint32_t find_texture = 18;
+constexpr uint32_t set_extra_value = 19;
+constexpr uint32_t count = 20;
+} // namespace slot
+
+/// The module's cells, as offsets in its image: initialised data from 0x2A40,
+/// zero-initialised data from 0x2A50.
+namespace state {
+constexpr uint32_t default_stack_depth = 0x2A40; // s32: the depth when engine parameter 9 gives none
+constexpr uint32_t stack_top = 0x2A44;           // s32: index of the top matrix, -1 when empty
+constexpr uint32_t data_end = 0x2A50;
+constexpr uint32_t stack_depth = 0x2A50;         // s32
+constexpr uint32_t stack = 0x2A54;               // address of stack depth QzMtxF
+constexpr uint32_t matrix_module = 0x2A58;       // FMTX's export table
+constexpr uint32_t vector_module = 0x2A5C;       // FVEC's
+constexpr uint32_t query_module = 0x2A60;        // QERY's
+constexpr uint32_t intersection_module = 0x2A64; // ISCT's
+constexpr uint32_t math_module = 0x2A68;         // MATH's
+constexpr uint32_t render_state_module = 0x2A6C; // STAT's
+constexpr uint32_t contact_depths = 0x2A70;      // the query module's arrays and cells, taken at the entry
+constexpr uint32_t contact_ids = 0x2A74;
+constexpr uint32_t contact_normals = 0x2A78;
+constexpr uint32_t contact_count = 0x2A7C;
+constexpr uint32_t contact_object = 0x2A80;
+constexpr uint32_t contact_flags = 0x2A84;
+constexpr uint32_t pole_count = 0x2A88;
+constexpr uint32_t bss_end = 0x2A90;
+} // namespace state
+
+/// The engine parameter that sizes the matrix stack.
+constexpr int32_t stack_depth_parameter = 9;
+/// The level index of a model too far away to be drawn.
+constexpr uint8_t no_level = 255;
+/// The model id that names no model.
+constexpr uint32_t no_model = 0xFFFF;
+
+/// Keys of qzModelGetInfo.
+namespace info_key {
+constexpr uint32_t end = 0;
+constexpr uint32_t radius = 1;
+constexpr uint32_t level_count = 2;
+constexpr uint32_t skipped_3 = 3;
+constexpr uint32_t part_count = 4;
+constexpr uint32_t reported_state = 5;
+constexpr uint32_t skipped_6 = 6;
+constexpr uint32_t part_depth = 7;
+constexpr uint32_t flags = 8;
+constexpr uint32_t bounds_scale = 9;
+} // namespace info_key
+
+/// Slots of the neighbours that the module calls.
+namespace fmtx_slot {
+constexpr uint32_t copy = 3;
+constexpr uint32_t mul = 8;
+} // namespace fmtx_slot
+namespace stat_slot {
+constexpr uint32_t replace_texture = 9;
+constexpr uint32_t has_texture = 10;
+} // namespace stat_slot
+namespace qery_slot {
+constexpr uint32_t depths = 1;
+constexpr uint32_t ids = 2;
+constexpr uint32_t normals = 3;
+constexpr uint32_t count_cell = 5;
+constexpr uint32_t object_cell = 6;
+constexpr uint32_t flags = 7;
+constexpr uint32_t pole_count_cell = 15;
+} // namespace qery_slot
+
+} // namespace game::engine::models

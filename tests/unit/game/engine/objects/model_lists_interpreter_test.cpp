@@ -1,0 +1,130 @@
+// A loaded model's finished lists walked by the renderer's display-list interpreter as
+// the RSP would walk them: a frame list that sets the image, the viewport and identity
+// matrices and then calls the material's list draws the triangles the packed words
+// describe, with nothing reported.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../../renderer/support/family_commands.h"
+#include "../../../renderer/support/recording_frame_stages.h"
+#include "game/engine/objects/model_records.h"
+#include "objects_world.h"
+#include "renderer/common/configuration.h"
+#include "renderer/interpreter/gbi_families.h"
+#include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp_commands.h"
+#include "renderer/interpreter/rsp.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/workloads/workload_queue.h"
+#include "synthetic_rom/model_asset_builder.h"
+
+namespace objects_test {
+namespace model_lists_interpreter_test {
+namespace {
+
+namespace rec = game::engine::model_records;
+namespace sr = synthetic_rom;
+namespace f3dex2 = test::f3dex2;
+
+constexpr uint32_t physical(uint32_t address) {
+    return address & 0x1FFFFFFFu;
+}
+
+std::array<uint8_t, 16> console_vertex(int16_t x, int16_t y, uint32_t rgba) {
+    std::array<uint8_t, 16> v{};
+    const int16_t position[] = {x, y, 0};
+    for (uint32_t i = 0; i < 3; ++i) {
+        v[2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(position[i]) >> 8);
+        v[2 * i + 1] = static_cast<uint8_t>(position[i]);
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+        v[12 + i] = static_cast<uint8_t>(rgba >> (24 - 8 * i));
+    }
+    return v;
+}
+
+class ModelListsInterpreted : public ObjectsWorld {
+protected:
+    void SetUp() override {
+        ObjectsWorld::SetUp();
+        interpreter_.state = &state_;
+        state_.core.interpreter = &interpreter_;
+        state_.core.workloadQueue = &queue_;
+        state_.core.enhancementConfig = &enhancements_;
+        state_.rdp->frameStages = &stages_;
+        state_.rdp->setRawGBI();
+        table_.ucode = Vexo::GBIUCode::F3DEX2;
+        Vexo::setupRDPCommands(table_, true);
+        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
+            setup(table_);
+        }
+        interpreter_.hleGBI = &table_;
+        state_.rsp->setGBI(&table_);
+        if (table_.resetFromTask != nullptr) {
+            Vexo::DisplayList* none = nullptr;
+            table_.resetFromTask(&state_, &none);
+        }
+    }
+
+    std::string run(uint32_t address) {
+        testing::internal::CaptureStderr();
+        interpreter_.processDisplayLists(physical(address),
+                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
+        state_.flush();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    size_t triangles() { return queue_.currentWorkload().vertexLists.faceIndices.size() / 3; }
+
+    uint32_t miInterrupt_ = 0;
+    Vexo::Interpreter interpreter_;
+    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
+    Vexo::WorkloadQueue queue_;
+    Vexo::EnhancementConfiguration enhancements_;
+    test::RecordingFrameStages stages_;
+    Vexo::GBI table_;
+};
+
+TEST_F(ModelListsInterpreted, AMaterialListDrawsItsPairedAndSingleTriangles) {
+    // Five vertices of a fan loaded in two pieces: a pair of triangles, a load between, one more.
+    sr::ModelMaterial material;
+    material.vertices = {console_vertex(-100, -100, 0xFF0000FFu), console_vertex(100, -100, 0x00FF00FFu),
+                         console_vertex(100, 100, 0x0000FFFFu), console_vertex(-100, 100, 0xFFFFFFFFu),
+                         console_vertex(0, 150, 0x808080FFu)};
+    material.words = {sr::packed_vertex_load(0, 4, 0), sr::packed_triangle(0, 1, 2), sr::packed_triangle(0, 2, 3),
+                      sr::packed_vertex_load(4, 1, 4), sr::packed_triangle(3, 2, 4)};
+    sr::ModelAsset model;
+    model.levels = {{0, 0.0f, {{0, 0, 0, {}, 0, {material}}}}};
+    model.matrices = {{}};
+    install({sr::write_model_file(model)});
+    const uint32_t address = acquire_asset(model_type, 0);
+    ASSERT_NE(address, 0u);
+    const auto level = record(record(address).u32(rec::model::levels));
+    const auto part = record(level.u32(rec::level::parts));
+    const uint32_t list = record(part.u32(rec::part::materials)).u32(rec::material::display_list);
+
+    const uint32_t images = alloc(2 * 320 * 240 * 2 + 64);
+    const uint32_t records = alloc(0x100);
+    const uint32_t frame = alloc(0x100);
+    test::GuestRecords guest(rdram());
+    guest.viewport(physical(records), 320, 240);
+    guest.identity(physical(records + 0x40));
+
+    test::DisplayListEncoder encoder(rdram(), physical(frame));
+    test::put(encoder, f3dex2::image(0xFF, 0, 2, 320, physical(images)));
+    test::put(encoder, {0xFE000000u, physical(images + 320 * 240 * 2)});
+    test::put(encoder, f3dex2::viewport(physical(records)));
+    test::put(encoder,
+              f3dex2::matrix(f3dex2::MtxProjection | f3dex2::MtxLoad | f3dex2::MtxNoPush, physical(records + 0x40)));
+    test::put(encoder, f3dex2::matrix(f3dex2::MtxLoad | f3dex2::MtxNoPush, physical(records + 0x40)));
+    encoder.call(list);
+    encoder.end();
+
+    EXPECT_EQ(run(frame), "");
+    EXPECT_EQ(triangles(), 3u);
+}
+
+} // namespace
+} // namespace model_lists_interpreter_test
+} // namespace objects_test
