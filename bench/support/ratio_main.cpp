@@ -2,7 +2,10 @@
 // ratio to the baseline of its group measured in the same run. A benchmark named
 // "group:baseline" is the baseline of every other "group:..." benchmark. CPU times are
 // compared, except for benchmarks that time themselves (manual time). A fixed iteration
-// count is left out of the names, so such a benchmark still finds its baseline.
+// or repetition count is left out of the names, so such a benchmark still finds its
+// baseline. A benchmark run with repetitions is compared by its median, and where it
+// also reports "min" and "max" statistics, the line shows their ratios to the
+// baseline's median as the spread.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,23 +18,39 @@ namespace {
 
 const std::string ManualTimeSuffix = "/manual_time";
 const std::regex IterationCount("/iterations:[0-9]+");
+const std::regex RepetitionCount("/repeats:[0-9]+");
+
+struct Spread {
+    double low = 0;
+    double high = 0;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+            if (run.error_occurred) {
                 continue;
             }
             // A benchmark timing itself compares the time it reported, not its CPU time.
-            std::string name = std::regex_replace(run.benchmark_name(), IterationCount, "");
+            std::string name = std::regex_replace(run.run_name.str(), IterationCount, "");
+            name = std::regex_replace(name, RepetitionCount, "");
             const size_t manual = name.find(ManualTimeSuffix);
-            if (manual != std::string::npos) {
+            const bool manualTime = manual != std::string::npos;
+            if (manualTime) {
                 name.erase(manual, ManualTimeSuffix.size());
-                times_[name] = run.GetAdjustedRealTime();
-            } else {
-                times_[name] = run.GetAdjustedCPUTime();
+            }
+            const double time = manualTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration) {
+                // Repetitions without aggregates: the last one stands until a median comes.
+                times_[name] = time;
+            } else if (run.aggregate_name == "median") {
+                times_[name] = time;
+            } else if (run.aggregate_name == "min") {
+                spreads_[name].low = time;
+            } else if (run.aggregate_name == "max") {
+                spreads_[name].high = time;
             }
         }
     }
@@ -49,12 +68,20 @@ public:
             if (baseline == times_.end() || baseline->first == name || baseline->second <= 0) {
                 continue;
             }
-            std::printf("  %-60s %10.2fx\n", name.c_str(), time / baseline->second);
+            const auto spread = spreads_.find(name);
+            if (spread == spreads_.end()) {
+                std::printf("  %-60s %10.2fx\n", name.c_str(), time / baseline->second);
+            } else {
+                std::printf("  %-60s %10.2fx  (median; repetitions %.2fx-%.2fx of the baseline's median)\n",
+                            name.c_str(), time / baseline->second, spread->second.low / baseline->second,
+                            spread->second.high / baseline->second);
+            }
         }
     }
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, Spread> spreads_;
 };
 
 } // namespace

@@ -271,14 +271,17 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     const pravik::RenderMultisampling multisampling = generateMultisamplingPattern(
         static_cast<uint32_t>(userConfig.msaaSampleCount()), sampleLocationsSupported);
 
+    // The ubershader's pipelines take the longest of the start, and of the library they
+    // need only its samplers: they start building on their threads before the rest of
+    // the library is made, and the first frame waits only for the ones it draws with.
     shaderLibrary = std::make_unique<ShaderLibrary>(usesHDR, hardwareResolve);
-    shaderLibrary->setup(renderInterface.get(), device.get());
-    shaderLibrary->setupMultisampling(renderInterface.get(), device.get(), multisampling);
-
+    shaderLibrary->setupSamplers(device.get());
     const ThreadBudget budget = threadBudget(threadsAvailable);
     rasterShaderCache = std::make_unique<RasterShaderCache>(budget.shaderCompileThreads, budget.shaderUberThreads);
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
                              multisampling);
+    shaderLibrary->setup(renderInterface.get(), device.get());
+    shaderLibrary->setupMultisampling(renderInterface.get(), device.get(), multisampling);
 
     textureCache = std::make_unique<TextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
                                                   budget.textureStreamThreads, shaderLibrary.get());

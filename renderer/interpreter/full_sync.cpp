@@ -185,15 +185,6 @@ void requestSpecialisedShaders(const State& state) {
     }
 }
 
-// The workload thread draws every call it has no specialised shader for with the
-// ubershader, so its pipelines must exist before the frame is handed over.
-void waitForUbershader(const State& state) {
-    RasterShaderCache* cache = state.core.rasterShaderCache;
-    if (cache != nullptr && cache->getUber() != nullptr) {
-        cache->getUber()->waitForPipelineCreation();
-    }
-}
-
 // Replays every pair's loads and names its textures, then makes the frame's uploads
 // visible to the GPU: the uploaders' copies on the render worker, and the texture
 // cache's queued uploads.
@@ -493,7 +484,8 @@ void State::fullSync() {
     requestSpecialisedShaders(*this);
     workload->gpuTiles.assign(workload->drawTiles.size(), GPUTile());
     prepareDrawData(*this, *workload);
-    waitForUbershader(*this);
+    // No wait for the ubershader's pipelines: a draw that needs one still being built
+    // waits for that one where it is recorded.
     // The replay continues from the loads and tiles this frame has handled; both paths
     // advance the same two cursors, so each load and tile is handled once, in order.
     uint32_t loadCursor = workload->loadOperationsReplayed;

@@ -484,8 +484,6 @@ bool canRenderToRAM(const State& state) {
 }
 
 void renderFramebufferPairsToRAM(State& state, Workload& workload, uint32_t& loadCursor, uint32_t& tileCursor) {
-    // The scenes draw with the ubershader wherever no specialised shader exists yet.
-    ubershaderOf(state)->waitForPipelineCreation();
     State::RenderToRamPass pass{state};
     pass.workload = &workload;
     pass.loadCursor = &loadCursor;

@@ -15,6 +15,14 @@ namespace {
 
 constexpr uint32_t RasterParamsSize = 32;
 
+std::mutex creationHooksMutex;
+UbershaderCreationHooks creationHooks;
+
+UbershaderCreationHooks currentCreationHooks() {
+    std::lock_guard lock(creationHooksMutex);
+    return creationHooks;
+}
+
 ShaderForms spirvOnly(std::span<const uint32_t> spirv) {
     return ShaderForms{{}, spirv};
 }
@@ -57,13 +65,19 @@ std::unique_ptr<pravik::RenderPipeline> createDitherNoisePipeline(pravik::Render
 
 } // namespace
 
+void setUbershaderCreationHooks(UbershaderCreationHooks hooks) {
+    std::lock_guard lock(creationHooksMutex);
+    creationHooks = std::move(hooks);
+}
+
 uint32_t rasterTextureSlots(const pravik::RenderDeviceCapabilities& capabilities) {
     return capabilities.descriptorIndexing ? TextureArrayDescriptorSet::MaxTextures : FixedTextureSlots;
 }
 
 RasterShaderUber::RasterShaderUber(pravik::RenderDevice* device, pravik::RenderShaderFormat shaderFormat,
                                    const pravik::RenderMultisampling& multisampling, const ShaderLibrary& library,
-                                   uint32_t threadCount) {
+                                   uint32_t threadCount)
+    : hooks(currentCreationHooks()) {
     using namespace pravik;
     if (shaderFormat != RenderShaderFormat::DXIL && shaderFormat != RenderShaderFormat::SPIRV) {
         return;
@@ -107,6 +121,7 @@ RasterShaderUber::RasterShaderUber(pravik::RenderDevice* device, pravik::RenderS
         creation.multisampling = multisampling;
         creationLists[i % listCount].push_back(std::move(creation));
     }
+    buildsOnThreads = true;
     for (size_t k = 0; k < listCount; k++) {
         creationThreads.emplace_back(&RasterShaderUber::createPipelines, this, k);
     }
@@ -125,20 +140,35 @@ RasterShaderUber::RasterShaderUber(pravik::RenderDevice* device, pravik::RenderS
 void RasterShaderUber::createPipelines(size_t listIndex) {
     if (listIndex != 0) {
         std::unique_lock lock(creationMutex);
-        firstPipelineReady.wait(lock, [this] { return pipelines[0] != nullptr; });
+        firstPipelineReady.wait(lock, [this] { return pipelineStored[0].load(std::memory_order_relaxed); });
     }
     for (const RasterPipelineCreation& creation : creationLists[listIndex]) {
         const uint32_t index = pipelineIndex(creation.zCmp, creation.zUpd, creation.cvgAdd);
-        if (index == 0) {
-            {
-                std::lock_guard lock(creationMutex);
-                pipelines[0] = createRasterPipeline(creation);
-            }
-            firstPipelineReady.notify_all();
-        } else {
-            pipelines[index] = createRasterPipeline(creation);
+        if (hooks.beforeCreation) {
+            hooks.beforeCreation(index);
         }
+        std::unique_ptr<pravik::RenderPipeline> pipeline;
+        if (index == 0) {
+            // Pipeline 0 is made under the lock: the other creation threads start after it.
+            std::lock_guard lock(creationMutex);
+            pipelines[0] = createRasterPipeline(creation);
+            pipelineStored[0].store(true, std::memory_order_release);
+        } else {
+            pipeline = createRasterPipeline(creation);
+            std::lock_guard lock(creationMutex);
+            pipelines[index] = std::move(pipeline);
+            pipelineStored[index].store(true, std::memory_order_release);
+        }
+        firstPipelineReady.notify_all();
     }
+}
+
+void RasterShaderUber::waitForPipeline(uint32_t index) const {
+    if (hooks.beforeWait) {
+        hooks.beforeWait(index);
+    }
+    std::unique_lock lock(creationMutex);
+    firstPipelineReady.wait(lock, [this, index] { return pipelineStored[index].load(std::memory_order_relaxed); });
 }
 
 void RasterShaderUber::waitForPipelineCreation() {
@@ -158,7 +188,20 @@ void RasterShaderUber::waitForPipelineCreation() {
 }
 
 pravik::RenderPipeline* RasterShaderUber::getPipeline(bool zCmp, bool zUpd, bool cvgAdd) const {
-    return pipelines[pipelineIndex(zCmp, zUpd, cvgAdd)].get();
+    const uint32_t index = pipelineIndex(zCmp, zUpd, cvgAdd);
+    // An ubershader that started no creation threads (no shader format) has nothing to wait for.
+    if (!pipelineStored[index].load(std::memory_order_acquire) && buildsOnThreads) {
+        waitForPipeline(index);
+    }
+    return pipelines[index].get();
+}
+
+uint32_t RasterShaderUber::storedPipelineCount() const {
+    uint32_t count = 0;
+    for (const std::atomic<bool>& stored : pipelineStored) {
+        count += stored.load(std::memory_order_acquire) ? 1 : 0;
+    }
+    return count;
 }
 
 uint32_t RasterShaderUber::pipelineIndex(bool zCmp, bool zUpd, bool cvgAdd) {

@@ -190,11 +190,19 @@ bool formatHasShaders(pravik::RenderShaderFormat format) {
 
 ShaderLibrary::ShaderLibrary(bool usesHDR, bool hardwareResolve) : usesHDR(usesHDR), hardwareResolve(hardwareResolve) {}
 
+void ShaderLibrary::setupSamplers(pravik::RenderDevice* device) {
+    if (samplersMade) {
+        return;
+    }
+    nearestSamplers.setup(device, pravik::RenderFilter::NEAREST, false);
+    linearSamplers.setup(device, pravik::RenderFilter::LINEAR, true);
+    samplersMade = true;
+}
+
 void ShaderLibrary::setup(pravik::RenderInterface* renderInterface, pravik::RenderDevice* device) {
     const pravik::RenderShaderFormat format = renderInterface->getCapabilities().shaderFormat;
     StageBuilder builder(*this, device, format, pravik::RenderMultisampling(), std::nullopt);
-    nearestSamplers.setup(device, pravik::RenderFilter::NEAREST, false);
-    linearSamplers.setup(device, pravik::RenderFilter::LINEAR, true);
+    setupSamplers(device);
     builder.build(PipelineStage::Setup);
 }
 

@@ -22,6 +22,7 @@ struct ShaderLibrary {
     SamplerSet nearestSamplers; // nearest filtering, anisotropy off
     bool usesHDR = false;         // colour targets are R16G16B16A16_UNORM instead of R8G8B8A8_UNORM
     bool hardwareResolve = false; // target resolves may use the device's region resolve
+    bool samplersMade = false;    // setupSamplers has run
 
     // Compute records.
     ShaderRecord boxFilter;
@@ -59,7 +60,10 @@ struct ShaderLibrary {
     ShaderLibrary(const ShaderLibrary&) = delete;
     ShaderLibrary& operator=(const ShaderLibrary&) = delete;
 
-    // Creates the sampler sets and every record built once.
+    // Creates the two sampler sets, once: all that the ubershader's layout takes from the
+    // library, so its pipelines can start building before the rest of the library exists.
+    void setupSamplers(pravik::RenderDevice* device);
+    // Creates the sampler sets (unless setupSamplers made them) and every record built once.
     void setup(pravik::RenderInterface* renderInterface, pravik::RenderDevice* device);
     // Builds (again) the records that depend on the render targets' multisampling.
     void setupMultisampling(pravik::RenderInterface* renderInterface, pravik::RenderDevice* device,

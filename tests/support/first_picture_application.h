@@ -76,13 +76,10 @@ public:
     ApplicationRun& operator=(const ApplicationRun&) = delete;
 
     Vexo::Application::SetupResult setup() {
+        // The ubershader's pipelines go on being built on threads of their own; a draw
+        // waits for the one it needs.
         const Vexo::Application::SetupResult result = app_->setup(0);
         set_up_ = result == Vexo::Application::SetupResult::Success;
-        // The ubershader's pipelines are made on threads of their own; draws recorded
-        // before they exist are skipped, so the first frame would show only the fills.
-        if (set_up_) {
-            app_->rasterShaderCache->getUber()->waitForPipelineCreation();
-        }
         return result;
     }
 

@@ -378,7 +378,7 @@ struct GatedPipelineDevice : test::NullRenderDevice {
     }
 };
 
-TEST_F(FullSyncTest, TheFrameIsHandedOverOnlyOnceTheUbershaderPipelinesExist) {
+TEST_F(FullSyncTest, TheFrameIsHandedOverWhileTheUbershaderPipelinesAreStillBeingBuilt) {
     GatedPipelineDevice device;
     const Vexo::ShaderLibrary library(false, false);
     Vexo::RasterShaderCache cache(0, 2);
@@ -386,17 +386,17 @@ TEST_F(FullSyncTest, TheFrameIsHandedOverOnlyOnceTheUbershaderPipelinesExist) {
                                                                 pravik::RenderMultisampling{}, library, 2);
     state.core.rasterShaderCache = &cache;
     draw(OneCycle, 0);
+    // The gate holds every ubershader pipeline: a full sync that waited for them would not return.
     auto frameEnd = std::async(std::launch::async, [&] { state.fullSync(); });
-    EXPECT_EQ(frameEnd.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    const bool handedOver = frameEnd.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    device.gate.setOpen(true);
+    ASSERT_TRUE(handedOver) << "the full sync waited for the ubershader's pipelines";
+    frameEnd.get();
     {
         std::lock_guard lock(queue.cursorMutex);
-        EXPECT_EQ(queue.writeCursor, 0) << "handed over before the ubershader exists";
+        EXPECT_EQ(queue.writeCursor, 1);
     }
-
-    device.gate.setOpen(true);
-    ASSERT_EQ(frameEnd.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    frameEnd.get();
-    EXPECT_EQ(queue.writeCursor, 1);
+    cache.getUber()->waitForPipelineCreation();
     for (uint32_t i = 0; i < 8; ++i) {
         EXPECT_NE(cache.getUber()->pipelines[i], nullptr) << i;
     }

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "renderer/shaders/raster_pipeline.h"
@@ -183,6 +186,82 @@ TEST(RasterShaderUber, SpreadsTheEightPipelinesOverItsThreadsWithPipelineZeroFir
     }
 }
 
+// Holds the listed pipelines on their creation threads; a draw's wait for one of them
+// lets that one go.
+class HeldPipelines {
+public:
+    explicit HeldPipelines(std::set<uint32_t> indices) : held_(std::move(indices)) {
+        Vexo::UbershaderCreationHooks hooks;
+        hooks.beforeCreation = [this](uint32_t index) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [&] { return held_.count(index) == 0; });
+        };
+        hooks.beforeWait = [this](uint32_t index) {
+            {
+                std::lock_guard lock(mutex_);
+                waitedFor_.insert(index);
+                held_.erase(index);
+            }
+            released_.notify_all();
+        };
+        Vexo::setUbershaderCreationHooks(std::move(hooks));
+    }
+    ~HeldPipelines() {
+        releaseAll();
+        Vexo::setUbershaderCreationHooks({});
+    }
+    HeldPipelines(const HeldPipelines&) = delete;
+    HeldPipelines& operator=(const HeldPipelines&) = delete;
+
+    void releaseAll() {
+        {
+            std::lock_guard lock(mutex_);
+            held_.clear();
+        }
+        released_.notify_all();
+    }
+    std::set<uint32_t> waitedFor() {
+        std::lock_guard lock(mutex_);
+        return waitedFor_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::set<uint32_t> held_;
+    std::set<uint32_t> waitedFor_;
+};
+
+TEST(RasterShaderUber, ADrawWaitsOnlyForThePipelineItNeedsWhileTheOthersAreStillBuilt) {
+    const Vexo::ShaderLibrary library(false, false);
+    CreationLogDevice device;
+    RenderMultisampling multisampling;
+    // Made after the hold is set, ended after the hold has let its threads go.
+    std::unique_ptr<Vexo::RasterShaderUber> built;
+    HeldPipelines held({5, 6});
+    built = std::make_unique<Vexo::RasterShaderUber>(&device, RenderShaderFormat::SPIRV, multisampling, library, 8);
+    Vexo::RasterShaderUber& uber = *built;
+
+    // Pipeline 5 is held until the draw asks for it; pipeline 6 stays held throughout.
+    RenderPipeline* const five = uber.getPipeline(true, false, true);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five, uber.pipelines[5].get());
+    EXPECT_EQ(held.waitedFor().count(5), 1u);
+    for (const auto& [zCmp, zUpd, cvgAdd] : {std::tuple{false, false, false}, std::tuple{true, true, true}}) {
+        const uint32_t index = Vexo::RasterShaderUber::pipelineIndex(zCmp, zUpd, cvgAdd);
+        RenderPipeline* const pipeline = uber.getPipeline(zCmp, zUpd, cvgAdd); // before reading the slot
+        EXPECT_EQ(pipeline, uber.pipelines[index].get()) << index;
+    }
+    EXPECT_EQ(held.waitedFor().count(6), 0u);
+    EXPECT_FALSE(uber.pipelineStored[6].load());
+    EXPECT_LE(uber.storedPipelineCount(), 7u);
+
+    held.releaseAll();
+    uber.waitForPipelineCreation();
+    EXPECT_EQ(uber.storedPipelineCount(), 8u);
+    EXPECT_NE(uber.getPipeline(false, true, true), nullptr);
+}
+
 TEST(RasterShaderUber, AnUnknownShaderFormatLeavesItEmpty) {
     const Vexo::ShaderLibrary library(false, false);
     CreationLogDevice device;
@@ -190,6 +269,7 @@ TEST(RasterShaderUber, AnUnknownShaderFormatLeavesItEmpty) {
         Vexo::RasterShaderUber uber(&device, RenderShaderFormat::UNKNOWN, RenderMultisampling{}, library, 4);
         EXPECT_EQ(uber.pipelineLayout, nullptr);
         EXPECT_TRUE(uber.creationThreads.empty());
+        EXPECT_EQ(uber.getPipeline(true, true, true), nullptr); // nothing to wait for
     }
     EXPECT_TRUE(device.creations.empty());
 }
