@@ -24,7 +24,7 @@
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/workload_queue.h"
 
-#include "support/synthetic_frame.h"
+#include "synthetic_frame.h"
 
 namespace display_list_bench {
 namespace {

@@ -21,7 +21,7 @@
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
 
-#include "support/synthetic_frame.h"
+#include "synthetic_frame.h"
 
 namespace full_sync_bench {
 namespace {
