@@ -284,7 +284,7 @@ std::vector<std::string> tracedAllocations(const std::filesystem::path& trace) {
     return allocations;
 }
 
-TEST(HeavyFrameRoad, DISABLED_AllocatesNothingOnceEverySlotHasSeenTheFrame) {
+TEST(HeavyFrameRoad, AllocatesNothingOnceEverySlotHasSeenTheFrame) {
     if (test::environment_value(trace_variable) != nullptr) {
         traceRoad();
         return;
