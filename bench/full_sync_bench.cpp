@@ -86,7 +86,7 @@ struct SyncedFrame {
     /// emptied for the next walk instead of being handed over.
     void baselineFrame() {
         state.rdp->frameStages = &noFullSync;
-        queue.currentWorkload().clearRecording();
+        queue.currentWorkload().begin(ram.rdram());
         walk();
         state.flush();
         state.endFramebufferPair(Vexo::FlushReason::DisplayListsProcessed);

@@ -1,5 +1,7 @@
 #include "renderer/interpreter/tmem_copy.h"
 
+#include <cstring>
+
 #include "renderer/common/rdram_access.h"
 
 namespace Vexo {
@@ -32,6 +34,17 @@ uint32_t swapFor(bool odd) {
 // upper half, four bytes each.
 void copyWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
     const uint32_t swap = swapFor(odd);
+    // The common word: whole inside RDRAM, its two console words at word boundaries on
+    // both sides. Each goes whole, its host-order bytes reversed into the console's.
+    if (!split && (source & 3u) == 0 && (address & 7u) == 0 && rdramContains(source, 8)) {
+        uint32_t words[2];
+        std::memcpy(words, rdram + source, sizeof(words));
+        const uint32_t first = __builtin_bswap32(words[0]);
+        const uint32_t second = __builtin_bswap32(words[1]);
+        std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
+        std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
+        return;
+    }
     if (split) {
         static constexpr uint32_t lower[4] = {0, 1, 4, 5};
         static constexpr uint32_t upper[4] = {2, 3, 6, 7};
