@@ -32,19 +32,29 @@ uint32_t swapFor(bool odd) {
 // One 8-byte source word to TMEM byte `address`. Split words put bytes 0, 1, 4, 5 (red
 // and green of both texels) in the lower half and 2, 3, 6, 7 (blue and alpha) in the
 // upper half, four bytes each.
-void copyWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
+// The common word, copied at once: not split, whole inside RDRAM, its two console words
+// at word boundaries on both sides. Each goes whole, its host-order bytes reversed into
+// the console's. False for any other word, which copyWord takes byte by byte.
+inline bool copyAlignedWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd,
+                            bool split) {
+    if (split || (source & 3u) != 0 || (address & 7u) != 0 || !rdramContains(source, 8)) {
+        return false;
+    }
     const uint32_t swap = swapFor(odd);
-    // The common word: whole inside RDRAM, its two console words at word boundaries on
-    // both sides. Each goes whole, its host-order bytes reversed into the console's.
-    if (!split && (source & 3u) == 0 && (address & 7u) == 0 && rdramContains(source, 8)) {
-        uint32_t words[2];
-        std::memcpy(words, rdram + source, sizeof(words));
-        const uint32_t first = __builtin_bswap32(words[0]);
-        const uint32_t second = __builtin_bswap32(words[1]);
-        std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
-        std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
+    uint32_t words[2];
+    std::memcpy(words, rdram + source, sizeof(words));
+    const uint32_t first = __builtin_bswap32(words[0]);
+    const uint32_t second = __builtin_bswap32(words[1]);
+    std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
+    std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
+    return true;
+}
+
+void copyWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
+    if (copyAlignedWord(tmem, rdram, source, address, odd, split)) {
         return;
     }
+    const uint32_t swap = swapFor(odd);
     if (split) {
         static constexpr uint32_t lower[4] = {0, 1, 4, 5};
         static constexpr uint32_t upper[4] = {2, 3, 6, 7};
@@ -130,7 +140,10 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
     uint32_t accumulator = 0;
     bool odd = false;
     for (int64_t word = 0; word < source.count; ++word) {
-        copyWord(tmem, rdram, source.start + static_cast<uint32_t>(word * 8), address, odd, split);
+        const uint32_t from = source.start + static_cast<uint32_t>(word * 8);
+        if (!copyAlignedWord(tmem, rdram, from, address, odd, split)) {
+            copyWord(tmem, rdram, from, address, odd, split);
+        }
         accumulator += dxt;
         address += split ? 4 : 8;
         while (accumulator >= DxtRow) {
