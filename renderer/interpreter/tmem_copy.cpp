@@ -139,6 +139,30 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
     uint32_t address = startByte(tmemWord, split);
     uint32_t accumulator = 0;
     bool odd = false;
+    // The usual block, not split and wholly inside RDRAM from a word boundary: every
+    // word goes whole, with nothing to check word by word.
+    if (!split && (source.start & 3u) == 0 && source.count > 0 && source.count <= RDRAMSize / 8 &&
+        rdramContains(source.start, static_cast<uint32_t>(source.count * 8))) {
+        const uint8_t* from = rdram + source.start;
+        for (int64_t word = 0; word < source.count; ++word, from += 8) {
+            const uint32_t swap = swapFor(odd);
+            uint32_t words[2];
+            std::memcpy(words, from, sizeof(words));
+            const uint32_t first = __builtin_bswap32(words[0]);
+            const uint32_t second = __builtin_bswap32(words[1]);
+            std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
+            std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
+            accumulator += dxt;
+            address += 8;
+            while (accumulator >= DxtRow) {
+                accumulator -= DxtRow;
+                odd = !odd;
+                address += line * 8;
+            }
+            address = wrap(address, false);
+        }
+        return;
+    }
     for (int64_t word = 0; word < source.count; ++word) {
         const uint32_t from = source.start + static_cast<uint32_t>(word * 8);
         if (!copyAlignedWord(tmem, rdram, from, address, odd, split)) {
