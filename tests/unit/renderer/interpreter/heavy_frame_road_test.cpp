@@ -18,17 +18,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "../support/frame_drawing_fixture.h"
-#include "../support/synthetic_frame.h"
+#include "../support/heavy_frame_road.h"
 #include "child_process.h"
-#include "emulated_ram.h"
 #include "environment_value.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
 #include "renderer/workloads/workload.h"
 #include "temp_folder.h"
 
@@ -42,8 +34,6 @@
 
 namespace heavy_frame_road_test {
 namespace {
-
-using namespace synthetic_frame;
 
 constexpr char trace_variable[] = "HEAVY_FRAME_ROAD_ALLOCATION_TRACE";
 // Made on purpose while tracing, so a tracer that saw nothing cannot pass for a road
@@ -179,67 +169,8 @@ uint64_t workloadHash(const Vexo::Workload& workload, const std::vector<Vexo::Sh
     return hash.digest();
 }
 
-// The heavy frame in emulated RAM, interpreted as every graphics task of the game's
-// microcode is, into the workload queue of a headless frame drawing whose device the
-// full synchronisation uploads the frame's draw data to.
-struct HeavyFrameRoad {
-    test::EmulatedRam ram;
-    uint32_t miInterrupt = 0;
-    Vexo::Interpreter interpreter;
-    Vexo::State state{ram.rdram(), &miInterrupt, +[] {}};
-    test::HeadlessFrameDrawing drawing;
-    Vexo::BufferUploader drawDataUploader{&drawing.device};
-    Vexo::BufferUploader transformUploader{&drawing.device};
-    Vexo::GBI highLevel;
-    uint32_t rawEnd = 0;
-
-    HeavyFrameRoad() {
-        interpreter.state = &state;
-        state.core.interpreter = &interpreter;
-        state.core.workloadQueue = &drawing.queue;
-        state.core.device = &drawing.device;
-        state.core.worker = drawing.worker.get();
-        state.core.drawDataUploaders[0] = &drawDataUploader;
-        state.core.drawDataUploaders[1] = &transformUploader;
-        state.rdp->setRawGBI();
-        highLevel.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(highLevel, true);
-        Vexo::familySetup(Vexo::GBIUCode::F3DEX2)(highLevel);
-        state.rsp->setGBI(&highLevel);
-        interpreter.hleGBI = &highLevel;
-        writeRecords(ram.rdram());
-        writeDisplayList(ram.rdram());
-        rawEnd = writeRawBuffer(ram.rdram());
-    }
-
-    Vexo::DisplayList* at(uint32_t address) {
-        return reinterpret_cast<Vexo::DisplayList*>(state.rdramPointer(address));
-    }
-
-    /// Walks the frame and closes it; returns the slot it was published in.
-    uint32_t interpretAndSync() {
-        const auto slot = static_cast<uint32_t>(drawing.queue.writeCursor);
-        state.rsp->reset();
-        Vexo::DisplayList* none = nullptr;
-        highLevel.resetFromTask(&state, &none);
-        interpreter.processDisplayLists(ListAddress, at(ListAddress));
-        interpreter.processRDPLists(RawAddress, at(RawAddress), at(rawEnd));
-        // No workload thread takes the slots: the ring is freed by hand.
-        drawing.queue.processingCursor = (static_cast<int32_t>(slot) + 2) & 3;
-        state.fullSync();
-        return slot;
-    }
-
-    /// Draws the frame published in `slot` with the recording device.
-    void draw(uint32_t slot) {
-        drawing.queue.frameMatchings[0].workloadIndices = {slot};
-        drawing.device.list->commands.clear();
-        drawing.draw();
-    }
-};
-
 TEST(HeavyFrameRoad, RecordsThePinnedWorkload) {
-    HeavyFrameRoad road;
+    test::HeavyFrameRoad road;
     const uint32_t first = road.interpretAndSync();
     const Vexo::Workload& workload = road.drawing.queue.workloads[first];
     ASSERT_EQ(workload.drawCallCount, 2428u);
@@ -256,7 +187,7 @@ TEST(HeavyFrameRoad, RecordsThePinnedWorkload) {
 // while the tracer records. The device writes down nothing, so all that allocates is
 // the road's own.
 void traceRoad() {
-    HeavyFrameRoad road;
+    test::HeavyFrameRoad road;
     road.drawing.device.keepRecords = false;
     // The first frame finds the framebuffers that later ones copy as they start.
     for (uint32_t i = 0; i < Vexo::WorkloadQueue::Size + 1; ++i) {
