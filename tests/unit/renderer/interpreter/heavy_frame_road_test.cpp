@@ -35,10 +35,10 @@
 namespace heavy_frame_road_test {
 namespace {
 
-constexpr char trace_variable[] = "HEAVY_FRAME_ROAD_ALLOCATION_TRACE";
+constexpr char traceVariable[] = "HEAVY_FRAME_ROAD_ALLOCATION_TRACE";
 // Made on purpose while tracing, so a tracer that saw nothing cannot pass for a road
 // that allocates nothing.
-constexpr size_t marker_size = 0x1235;
+constexpr size_t markerSize = 0x1235;
 
 // Records hashed as bytes have no padding: their sizes are the sums of their members.
 static_assert(sizeof(Vexo::MatrixGroup) == 20 && sizeof(Vexo::PointLight) == 20 * 4 &&
@@ -197,7 +197,7 @@ void traceRoad() {
     for (uint32_t i = 0; i < Vexo::WorkloadQueue::Size; ++i) {
         road.draw(road.interpretAndSync());
     }
-    void* volatile marker = ::operator new(marker_size);
+    void* volatile marker = ::operator new(markerSize);
     ::operator delete(marker);
     muntrace();
 }
@@ -216,7 +216,7 @@ std::vector<std::string> tracedAllocations(const std::filesystem::path& trace) {
 }
 
 TEST(HeavyFrameRoad, AllocatesNothingOnceEverySlotHasSeenTheFrame) {
-    if (test::environment_value(trace_variable) != nullptr) {
+    if (test::environment_value(traceVariable) != nullptr) {
         traceRoad();
         return;
     }
@@ -231,13 +231,13 @@ TEST(HeavyFrameRoad, AllocatesNothingOnceEverySlotHasSeenTheFrame) {
                           test::ChildOptions()
                               .set("LD_PRELOAD", "libc_malloc_debug.so.0")
                               .set("MALLOC_TRACE", trace.string())
-                              .set(trace_variable, "1"));
+                              .set(traceVariable, "1"));
     ASSERT_TRUE(test::exited_with(traced, 0));
 
     const std::vector<std::string> allocations = tracedAllocations(trace);
     ASSERT_EQ(allocations.size(), 1u) << "allocations on the road:\n" << ::testing::PrintToString(allocations);
     std::ostringstream marker;
-    marker << std::showbase << std::hex << marker_size;
+    marker << std::showbase << std::hex << markerSize;
     EXPECT_TRUE(allocations[0].ends_with(" " + marker.str())) << allocations[0];
 }
 
