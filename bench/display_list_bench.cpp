@@ -24,7 +24,7 @@
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/workload_queue.h"
 
-#include "support/synthetic_frame.h"
+#include "synthetic_frame.h"
 
 namespace display_list_bench {
 namespace {
@@ -101,7 +101,8 @@ struct Frame {
     }
 
     void run(bool empty) {
-        queue.currentWorkload().clearRecording();
+        // As the full synchronisation starts every slot's frame (its framebuffer copies too).
+        queue.currentWorkload().begin(ram.rdram());
         // As every graphics task starts.
         state.rsp->reset();
         if (!empty) {

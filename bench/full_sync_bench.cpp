@@ -21,7 +21,7 @@
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
 
-#include "support/synthetic_frame.h"
+#include "synthetic_frame.h"
 
 namespace full_sync_bench {
 namespace {
@@ -86,7 +86,7 @@ struct SyncedFrame {
     /// emptied for the next walk instead of being handed over.
     void baselineFrame() {
         state.rdp->frameStages = &noFullSync;
-        queue.currentWorkload().clearRecording();
+        queue.currentWorkload().begin(ram.rdram());
         walk();
         state.flush();
         state.endFramebufferPair(Vexo::FlushReason::DisplayListsProcessed);

@@ -215,6 +215,9 @@ struct RDP {
                           const float4* colors, uint8_t tile, uint8_t levels);
     /// Widens the texture-coordinate bounds of the current draw call's tiles by (s, t).
     void extendTileBounds(float s, float t);
+    /// Widens them by the corners of one primitive at once: the lowest and highest s and t
+    /// of the corners, none of them NaN.
+    void extendTileBounds(float lowS, float lowT, float highS, float highT);
 
 private:
     void markTexture();

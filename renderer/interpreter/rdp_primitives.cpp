@@ -140,23 +140,35 @@ void RDP::setDrawTexture(uint8_t tile, uint8_t levels) {
 }
 
 void RDP::extendTileBounds(float s, float t) {
-    Workload* workload = state->currentWorkload();
-    if (workload == nullptr || std::isnan(s) || std::isnan(t)) {
+    if (std::isnan(s) || std::isnan(t)) {
         return;
     }
-    const int32_t lowS = boundedInt(std::trunc(double{s}));
-    const int32_t lowT = boundedInt(std::trunc(double{t}));
-    const int32_t highS = boundedInt(std::ceil(double{s}));
-    const int32_t highT = boundedInt(std::ceil(double{t}));
+    extendTileBounds(s, t, s, t);
+}
+
+void RDP::extendTileBounds(float lowS, float lowT, float highS, float highT) {
+    Workload* workload = state->currentWorkload();
+    if (workload == nullptr) {
+        return;
+    }
     const DrawCall& call = state->drawCall;
     const size_t first = std::min<size_t>(call.tileIndex, workload->drawTiles.size());
     const size_t last = std::min<size_t>(first + call.tileCount, workload->drawTiles.size());
+    if (first == last) {
+        return;
+    }
+    // Truncation and rounding up keep the order, so the corners' extremes give the
+    // extremes of their texels.
+    const int32_t minS = boundedInt(std::trunc(double{lowS}));
+    const int32_t minT = boundedInt(std::trunc(double{lowT}));
+    const int32_t maxS = boundedInt(std::ceil(double{highS}));
+    const int32_t maxT = boundedInt(std::ceil(double{highT}));
     for (size_t i = first; i < last; ++i) {
         DrawTile& tile = workload->drawTiles[i];
-        tile.minTexcoord[0] = std::min(tile.minTexcoord[0], lowS);
-        tile.minTexcoord[1] = std::min(tile.minTexcoord[1], lowT);
-        tile.maxTexcoord[0] = std::max(tile.maxTexcoord[0], highS);
-        tile.maxTexcoord[1] = std::max(tile.maxTexcoord[1], highT);
+        tile.minTexcoord[0] = std::min(tile.minTexcoord[0], minS);
+        tile.minTexcoord[1] = std::min(tile.minTexcoord[1], minT);
+        tile.maxTexcoord[0] = std::max(tile.maxTexcoord[0], maxS);
+        tile.maxTexcoord[1] = std::max(tile.maxTexcoord[1], maxT);
     }
 }
 

@@ -249,7 +249,8 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
                                           std::end(QuadPositions));
     workload->rawTriangleTexcoords.insert(workload->rawTriangleTexcoords.end(), std::begin(texcoords),
                                           std::end(texcoords));
-    workload->rawTriangleColors.resize(workload->rawTriangleColors.size() + 6, float4{});
+    static constexpr float4 NoColors[6] = {};
+    workload->rawTriangleColors.insert(workload->rawTriangleColors.end(), std::begin(NoColors), std::end(NoColors));
     call.triangleCount += 2;
 
     if (call.tileCount == 0) {

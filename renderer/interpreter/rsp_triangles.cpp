@@ -96,13 +96,31 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
         usedVertexMask.set(c & (VertexCapacity - 1));
     }
 
+    // The tiles' bounds widen once by the corners together; a corner with a NaN
+    // coordinate widens nothing.
+    float lowS = 0.0f, lowT = 0.0f, highS = 0.0f, highT = 0.0f;
+    bool anyCoordinates = false;
     for (uint32_t corner : corners) {
         const float2& coordinates = lists.textureCoordinates[corner];
-        state->rdp->extendTileBounds(coordinates.x, coordinates.y);
+        if (!std::isnan(coordinates.x) && !std::isnan(coordinates.y)) {
+            if (!anyCoordinates) {
+                lowS = highS = coordinates.x;
+                lowT = highT = coordinates.y;
+                anyCoordinates = true;
+            } else {
+                lowS = std::min(lowS, coordinates.x);
+                lowT = std::min(lowT, coordinates.y);
+                highS = std::max(highS, coordinates.x);
+                highT = std::max(highT, coordinates.y);
+            }
+        }
         lists.faceIndices.push_back(corner);
         const uint16_t world = lists.worldIndices[corner];
         drawCall.minWorldIndex = std::min(drawCall.minWorldIndex, world);
         drawCall.maxWorldIndex = std::max(drawCall.maxWorldIndex, world);
+    }
+    if (anyCoordinates) {
+        state->rdp->extendTileBounds(lowS, lowT, highS, highT);
     }
 
     const float4& p = lists.screenPositions[corners[0]];

@@ -210,8 +210,4 @@ void State::dumpRDRAM(const std::filesystem::path& path) const {
     std::fclose(file);
 }
 
-Workload* State::currentWorkload() const {
-    return core.workloadQueue != nullptr ? &core.workloadQueue->currentWorkload() : nullptr;
-}
-
 } // namespace Vexo

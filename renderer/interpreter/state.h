@@ -30,6 +30,7 @@
 #include "renderer/workloads/gpu_objects.h"
 #include "renderer/workloads/render_target_manager.h"
 #include "renderer/workloads/workload_debug_limits.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace Vexo {
 
@@ -200,8 +201,11 @@ struct State {
     /// Writes the first 0x7FFFFF bytes of RDRAM to `path`; nothing when it cannot be opened.
     void dumpRDRAM(const std::filesystem::path& path) const;
 
-    /// The workload being recorded; null before the application's set-up.
-    Workload* currentWorkload() const;
+    /// The workload being recorded; null before the application's set-up. Inline: every
+    /// triangle and vertex command asks for it.
+    Workload* currentWorkload() const {
+        return core.workloadQueue != nullptr ? &core.workloadQueue->currentWorkload() : nullptr;
+    }
 
     // Draw-call recording.
     void setAttribute(DrawAttribute attribute) { dirtyAttributes |= 1u << static_cast<uint32_t>(attribute); }

@@ -1,5 +1,7 @@
 #include "renderer/interpreter/tmem_copy.h"
 
+#include <cstring>
+
 #include "renderer/common/rdram_access.h"
 
 namespace Vexo {
@@ -30,7 +32,28 @@ uint32_t swapFor(bool odd) {
 // One 8-byte source word to TMEM byte `address`. Split words put bytes 0, 1, 4, 5 (red
 // and green of both texels) in the lower half and 2, 3, 6, 7 (blue and alpha) in the
 // upper half, four bytes each.
+// The common word, copied at once: not split, whole inside RDRAM, its two console words
+// at word boundaries on both sides. Each goes whole, its host-order bytes reversed into
+// the console's. False for any other word, which copyWord takes byte by byte.
+inline bool copyAlignedWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd,
+                            bool split) {
+    if (split || (source & 3u) != 0 || (address & 7u) != 0 || !rdramContains(source, 8)) {
+        return false;
+    }
+    const uint32_t swap = swapFor(odd);
+    uint32_t words[2];
+    std::memcpy(words, rdram + source, sizeof(words));
+    const uint32_t first = __builtin_bswap32(words[0]);
+    const uint32_t second = __builtin_bswap32(words[1]);
+    std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
+    std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
+    return true;
+}
+
 void copyWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
+    if (copyAlignedWord(tmem, rdram, source, address, odd, split)) {
+        return;
+    }
     const uint32_t swap = swapFor(odd);
     if (split) {
         static constexpr uint32_t lower[4] = {0, 1, 4, 5};
@@ -116,8 +139,35 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
     uint32_t address = startByte(tmemWord, split);
     uint32_t accumulator = 0;
     bool odd = false;
+    // The usual block, not split and wholly inside RDRAM from a word boundary: every
+    // word goes whole, with nothing to check word by word.
+    if (!split && (source.start & 3u) == 0 && source.count > 0 && source.count <= RDRAMSize / 8 &&
+        rdramContains(source.start, static_cast<uint32_t>(source.count * 8))) {
+        const uint8_t* from = rdram + source.start;
+        for (int64_t word = 0; word < source.count; ++word, from += 8) {
+            const uint32_t swap = swapFor(odd);
+            uint32_t words[2];
+            std::memcpy(words, from, sizeof(words));
+            const uint32_t first = __builtin_bswap32(words[0]);
+            const uint32_t second = __builtin_bswap32(words[1]);
+            std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
+            std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
+            accumulator += dxt;
+            address += 8;
+            while (accumulator >= DxtRow) {
+                accumulator -= DxtRow;
+                odd = !odd;
+                address += line * 8;
+            }
+            address = wrap(address, false);
+        }
+        return;
+    }
     for (int64_t word = 0; word < source.count; ++word) {
-        copyWord(tmem, rdram, source.start + static_cast<uint32_t>(word * 8), address, odd, split);
+        const uint32_t from = source.start + static_cast<uint32_t>(word * 8);
+        if (!copyAlignedWord(tmem, rdram, from, address, odd, split)) {
+            copyWord(tmem, rdram, from, address, odd, split);
+        }
         accumulator += dxt;
         address += split ? 4 : 8;
         while (accumulator >= DxtRow) {

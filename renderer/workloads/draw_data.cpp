@@ -58,6 +58,18 @@ DrawList listOf(const std::vector<T>& list, uint64_t elementsPerItem = 1) {
     return {list.data(), list.size() * elementsPerItem};
 }
 
+// Written member by member into the kept list, so a frame's uploads reuse its storage.
+void setUpload(BufferUpload& upload, const void* source, uint64_t offset, uint64_t count, uint64_t stride,
+               uint32_t usageFlags, const std::vector<RenderFormat>& formats, UploadBuffers* destination) {
+    upload.source = source;
+    upload.offset = offset;
+    upload.count = count;
+    upload.stride = stride;
+    upload.usageFlags = usageFlags;
+    upload.formats = formats;
+    upload.destination = destination;
+}
+
 } // namespace
 
 DrawLists drawListsOf(const Workload& workload) {
@@ -95,33 +107,37 @@ void DrawData::updateDrawRanges(const DrawLists& lists) {
     }
 }
 
-std::vector<BufferUpload> DrawData::drawDataUploads(const DrawLists& lists,
-                                                    const pravik::RenderDeviceCapabilities& caps) {
-    std::vector<BufferUpload> uploads;
-    uploads.reserve(rangeUploads().size());
-    for (const RangeUpload& entry : rangeUploads()) {
+std::vector<BufferUpload>& DrawData::drawDataUploads(const DrawLists& lists,
+                                                     const pravik::RenderDeviceCapabilities& caps) {
+    const std::vector<RangeUpload>& entries = rangeUploads();
+    drawUploadList.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const RangeUpload& entry = entries[i];
         uint32_t usageFlags = entry.usageFlags;
         if (entry.range == faceIndexRange && caps.raytracing) {
             usageFlags |= accelerationStructureInput;
         }
         const DrawRange& range = drawRanges[entry.range];
-        uploads.push_back({lists[entry.range].data, range.uploaded, range.count, entry.stride, usageFlags, entry.formats,
-                           &drawBuffers[entry.range]});
+        setUpload(drawUploadList[i], lists[entry.range].data, range.uploaded, range.count, entry.stride, usageFlags,
+                  entry.formats, &drawBuffers[entry.range]);
     }
-    return uploads;
+    return drawUploadList;
 }
 
 void DrawData::uploadDrawData(pravik::RenderDevice* device, BufferUploader& uploader, const DrawLists& lists) {
     uploader.submit(device, drawDataUploads(lists, device->getCapabilities()));
 }
 
-std::vector<BufferUpload> DrawData::transformUploads(const DrawLists& lists) {
-    std::vector<BufferUpload> uploads;
-    for (uint32_t range : {viewProjTransformRange, worldTransformRange}) {
-        uploads.push_back({lists[range].data, drawRanges[range].uploaded, drawRanges[range].count, 64, 0x04, {},
-                           &drawBuffers[range]});
+std::vector<BufferUpload>& DrawData::transformUploads(const DrawLists& lists) {
+    static const std::vector<RenderFormat> noFormats;
+    const uint32_t ranges[2] = {viewProjTransformRange, worldTransformRange};
+    transformUploadList.resize(2);
+    for (size_t i = 0; i < 2; ++i) {
+        const uint32_t range = ranges[i];
+        setUpload(transformUploadList[i], lists[range].data, drawRanges[range].uploaded, drawRanges[range].count, 64, 0x04,
+                  noFormats, &drawBuffers[range]);
     }
-    return uploads;
+    return transformUploadList;
 }
 
 void DrawData::ensureOutputBuffers(pravik::RenderDevice* device, uint64_t vertices, uint64_t indices) {

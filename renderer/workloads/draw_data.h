@@ -62,15 +62,21 @@ struct DrawData {
     /// Before the world-space pass: likewise for its three outputs.
     void clearWorldOutputUse() { clearOutputUse(OutputSlot::worldPositions, OutputSlot::vertexTestIndices); }
     void updateDrawRanges(const DrawLists& lists);
-    /// The upload list of every range the interpreter's first uploader sends.
-    std::vector<BufferUpload> drawDataUploads(const DrawLists& lists, const pravik::RenderDeviceCapabilities& caps);
+    /// The upload list of every range the interpreter's first uploader sends. The list is
+    /// this record's own, rewritten by the next call.
+    std::vector<BufferUpload>& drawDataUploads(const DrawLists& lists, const pravik::RenderDeviceCapabilities& caps);
     void uploadDrawData(pravik::RenderDevice* device, BufferUploader& uploader, const DrawLists& lists);
-    /// The view-projection and world transforms, for the interpreter's second uploader.
-    std::vector<BufferUpload> transformUploads(const DrawLists& lists);
+    /// The view-projection and world transforms, for the interpreter's second uploader; a
+    /// list of this record's own too.
+    std::vector<BufferUpload>& transformUploads(const DrawLists& lists);
     void ensureOutputBuffers(pravik::RenderDevice* device, uint64_t vertices, uint64_t indices);
     void markDrawDataUploaded();
 
 private:
+    // The last upload lists handed out, kept for their storage.
+    std::vector<BufferUpload> drawUploadList;
+    std::vector<BufferUpload> transformUploadList;
+
     void clearOutputUse(uint32_t first, uint32_t end) {
         for (uint32_t slot = first; slot < end; ++slot) {
             outputBuffers[slot].usedBytes = 0;

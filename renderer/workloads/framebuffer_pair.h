@@ -125,14 +125,21 @@ struct FramebufferPair {
         projection.type = type;
         projection.transformsIndex = transformsIndex;
         projections.push_back(std::move(projection));
+        // Room for every projection to become a spare, made while the pair records its
+        // first frame rather than when it opens again.
+        if (spareProjections.capacity() < projections.capacity()) {
+            spareProjections.reserve(projections.capacity());
+        }
         return static_cast<uint32_t>(projections.size() - 1);
     }
 
     /// The pair as newly opened. Its lists keep their storage, so a workload that is
     /// recorded again frame after frame stops allocating once it has seen a frame.
     void reset() {
-        for (Projection& projection : projections) {
-            spareProjections.push_back(std::move(projection));
+        // In reverse, so the next frame takes each projection back in its old place and
+        // the draw calls of a projection like the last frame's fit its storage.
+        for (auto projection = projections.rbegin(); projection != projections.rend(); ++projection) {
+            spareProjections.push_back(std::move(*projection));
         }
         projections.clear();
         startFbOperations.clear();

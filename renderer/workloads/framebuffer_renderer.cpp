@@ -547,7 +547,8 @@ void FramebufferRenderer::resolveTiles(const DrawTile* tiles, uint32_t tileCount
 
 void FramebufferRenderer::uploadWorkloadData(RenderWorker* worker, Workload& workload) {
     (void)worker;
-    std::vector<BufferUpload> uploads;
+    std::vector<BufferUpload>& uploads = workloadUploads;
+    uploads.clear();
     uploads.push_back({renderIndicesList.data(), 0, renderIndicesList.size(), sizeof(RenderIndices),
                        pravik::RenderBufferFlag::STORAGE, {}, &renderIndicesBuffers});
     uploads.push_back({&frameParams, 0, 1, sizeof(FrameParams), pravik::RenderBufferFlag::CONSTANT, {},

@@ -199,6 +199,7 @@ private:
 
     std::vector<RasterInstruction> instructionList;
     std::vector<RenderIndices> renderIndicesList;
+    std::vector<BufferUpload> workloadUploads; // scratch of uploadWorkloadData, kept for its storage
     std::vector<TileCopyBinding> tileCopyBindings;
     std::vector<TextureBarrierEntry> tileCopyBarriers;
     std::unique_ptr<BufferUploader> uploader;

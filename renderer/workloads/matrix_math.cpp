@@ -34,15 +34,6 @@ float4x4 operator*(const float4x4& a, const float4x4& b) {
     return result;
 }
 
-float4 operator*(const float4& v, const float4x4& m) {
-    float4 result;
-    result.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + v.w * m[3][0];
-    result.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + v.w * m[3][1];
-    result.z = v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + v.w * m[3][2];
-    result.w = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + v.w * m[3][3];
-    return result;
-}
-
 float4x4 matrixInverse(const float4x4& m) {
     // Cofactors through the 2x2 minors of the top and bottom row pairs.
     const float s0 = m[0][0] * m[1][1] - m[1][0] * m[0][1];

@@ -22,8 +22,15 @@ struct float3x3 {
 
 /// The matrix product; applied to a row vector, `a` acts first.
 float4x4 operator*(const float4x4& a, const float4x4& b);
-/// The row vector `v` times `m`.
-float4 operator*(const float4& v, const float4x4& m);
+/// The row vector `v` times `m`. Inline: the interpreter transforms every vertex with it.
+inline float4 operator*(const float4& v, const float4x4& m) {
+    float4 result;
+    result.x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + v.w * m[3][0];
+    result.y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + v.w * m[3][1];
+    result.z = v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + v.w * m[3][2];
+    result.w = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + v.w * m[3][3];
+    return result;
+}
 /// The general 4x4 inverse by cofactors. A singular matrix gives non-finite elements,
 /// which callers keep as computed.
 float4x4 matrixInverse(const float4x4& m);

@@ -45,6 +45,7 @@ struct FakeBuffer : NullBuffer {
     MapGate* gate = nullptr;
     int mapCount = 0;
     std::string mapThreadName; // the thread that last mapped the buffer
+    const bool* keepRecords = nullptr; // the device's switch for the written ranges; null: always kept
 
     explicit FakeBuffer(const pravik::RenderBufferDesc& desc, MapGate* gate)
         : desc(desc), bytes(desc.size, 0), gate(gate) {}
@@ -57,7 +58,7 @@ struct FakeBuffer : NullBuffer {
         return bytes.data();
     }
     void unmap(uint32_t, const pravik::RenderRange* writtenRange) override {
-        if (writtenRange != nullptr) {
+        if (writtenRange != nullptr && (keepRecords == nullptr || *keepRecords)) {
             writtenRanges.push_back(*writtenRange);
         }
     }

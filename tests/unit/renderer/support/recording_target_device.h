@@ -50,13 +50,18 @@ struct RecordedDescriptorSet : pravik::RenderDescriptorSet {
         pravik::RenderTextureLayout layout;
     };
     std::vector<Binding> bindings;
+    const bool* keepRecords = nullptr; // the device's switch; null: always kept
     void setBuffer(uint32_t index, const pravik::RenderBuffer* buffer, uint64_t, const pravik::RenderBufferStructuredView*,
                    const pravik::RenderBufferFormattedView*) override {
-        bindings.push_back({index, buffer, pravik::RenderTextureLayout::UNKNOWN});
+        if (keepRecords == nullptr || *keepRecords) {
+            bindings.push_back({index, buffer, pravik::RenderTextureLayout::UNKNOWN});
+        }
     }
     void setTexture(uint32_t index, const pravik::RenderTexture* texture, pravik::RenderTextureLayout layout,
                     const pravik::RenderTextureView*) override {
-        bindings.push_back({index, texture, layout});
+        if (keepRecords == nullptr || *keepRecords) {
+            bindings.push_back({index, texture, layout});
+        }
     }
     void setSampler(uint32_t, const pravik::RenderSampler*) override {}
     void setAccelerationStructure(uint32_t, const pravik::RenderAccelerationStructure*) override {}
@@ -91,8 +96,14 @@ struct RecordedCommand {
 
 struct RecordingList : NullCommandList {
     std::vector<RecordedCommand> commands;
+    const bool* keepRecords = nullptr; // the device's switch; null: always kept
+    RecordedCommand discarded;         // written instead while the device keeps nothing
 
     RecordedCommand& add(const char* kind) {
+        if (keepRecords != nullptr && !*keepRecords) {
+            discarded.kind = kind;
+            return discarded;
+        }
         commands.emplace_back();
         commands.back().kind = kind;
         return commands.back();
@@ -212,6 +223,7 @@ struct RecordingList : NullCommandList {
 
 struct RecordingQueue : NullCommandQueue {
     RecordingList* list = nullptr;
+    const bool* keepRecords = nullptr;
     void executeCommandLists(const pravik::RenderCommandList**, uint32_t, pravik::RenderCommandSemaphore**, uint32_t,
                              pravik::RenderCommandSemaphore**, uint32_t, pravik::RenderCommandFence*) override {
         list->add("execute");
@@ -219,12 +231,16 @@ struct RecordingQueue : NullCommandQueue {
     void waitForCommandFence(pravik::RenderCommandFence*) override { list->add("wait"); }
     std::unique_ptr<pravik::RenderCommandList> createCommandList() override {
         auto made = std::make_unique<RecordingList>();
+        made->keepRecords = keepRecords;
         list = made.get();
         return made;
     }
 };
 
 struct RecordingTargetDevice : NullRenderDevice {
+    // While false, its lists, descriptor sets and buffers write down nothing, so what
+    // they record costs no memory (a test of the road's own allocations).
+    bool keepRecords = true;
     std::vector<RecordedTexture*> textures; // every texture made, alive or not
     std::vector<RecordedFramebuffer*> framebuffers;
     RecordingList* list = nullptr;
@@ -233,6 +249,7 @@ struct RecordingTargetDevice : NullRenderDevice {
 
     std::unique_ptr<pravik::RenderBuffer> createBuffer(const pravik::RenderBufferDesc& desc) override {
         auto made = std::make_unique<FakeBuffer>(desc, nullptr);
+        made->keepRecords = &keepRecords;
         if (desc.heapType == pravik::RenderHeapType::READBACK && desc.size == 4) {
             std::memcpy(made->bytes.data(), &counterValue, 4);
         }
@@ -253,10 +270,13 @@ struct RecordingTargetDevice : NullRenderDevice {
         return made;
     }
     std::unique_ptr<pravik::RenderDescriptorSet> createDescriptorSet(const pravik::RenderDescriptorSetDesc&) override {
-        return std::make_unique<RecordedDescriptorSet>();
+        auto made = std::make_unique<RecordedDescriptorSet>();
+        made->keepRecords = &keepRecords;
+        return made;
     }
     std::unique_ptr<pravik::RenderCommandQueue> createCommandQueue(pravik::RenderCommandListType) override {
         auto queue = std::make_unique<RecordingQueue>();
+        queue->keepRecords = &keepRecords;
         queues.push_back(queue.get());
         return queue;
     }

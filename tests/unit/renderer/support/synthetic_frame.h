@@ -1,5 +1,5 @@
 #pragma once
-// The synthetic frame of typical traffic that the renderer's benchmarks interpret:
+// The synthetic frame of typical traffic that the renderer's benchmarks and tests interpret:
 // 20,000 commands. The display list, in the F3DEX2 layout the game's lists use,
 // alternates RDP blocks (state changes, tile set-up and loads, texture and fill
 // rectangles) with geometry blocks (a modelview push, mode and texture changes, a
