@@ -27,6 +27,8 @@ struct EngineServiceRoutines {
     uint32_t asset_get;             // qzAssetGet
     uint32_t asset_acquire;         // qzAssetAcquire
     uint32_t asset_release;         // qzAssetRelease
+    uint32_t asset_count;           // qzAssetCount
+    uint32_t asset_ref_count;       // qzAssetGetRefCount
     uint32_t file_open;             // qzFileOpen
     uint32_t file_close;            // qzFileClose
     uint32_t file_read_chunk;       // qzFileReadChunk
@@ -56,6 +58,10 @@ uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, ui
 /// Counts one more user of the asset, loading it on the first; its data, or 0.
 uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
 void engine_asset_release(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+/// The number of ids of the type, 0 for a type the directory lacks.
+uint32_t engine_asset_count(uint8_t* rdram, trelic_context* ctx, uint32_t type);
+/// The users the asset has (the low 16 bits of its count), 0 for an id the directory lacks.
+uint32_t engine_asset_ref_count(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
 
 /// An open-file slot on the chunk file at a ROM or RAM location, or -1 when none is free.
 int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);

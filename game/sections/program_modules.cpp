@@ -11,6 +11,7 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/textures/texture_scrolling.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -41,6 +42,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::fixed_matrices::module,
         &engine::environment::module,
         &engine::environment_asset::module,
+        &engine::texture_scrolling::module,
     };
     return modules;
 }

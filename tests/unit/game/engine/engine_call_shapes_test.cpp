@@ -1,4 +1,4 @@
-// The call shapes of the math and collision modules against the cross compiler: code
+// The call shapes of the math, collision and texture modules against the cross compiler: code
 // compiled by mips-linux-gnu-gcc -mabi=32 and run under qemu-mips shows where a caller
 // puts each argument (tests/fixtures/mips/engine_call_shapes.c); the kit's calls put
 // them there too, and each module's routine of that shape, entered with the registers
@@ -17,6 +17,7 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/textures/texture_scrolling.h"
 #include "game/kit/module_exports.h"
 #include "trelic/function_lookup.h"
 
@@ -32,16 +33,29 @@ constexpr uint32_t P2 = 0x807F8100u;
 constexpr float values[17] = {1.25f,  1.5f,   0.75f,  2.5f,  1.125f, 0.5f,    0.25f,  0.375f, 4.5f,
                               0.625f, 0.875f, 0.125f, 4.25f, 1.75f,  1.0625f, 2.125f, 3.0625f};
 
-enum class Kind { word, single };
+enum class Kind { word, single, real };
 struct Argument {
     Kind kind;
     uint32_t bits;
+    double real = 0.0; // a double's value, its two words found in the dump
 };
 Argument w(uint32_t value) {
     return {Kind::word, value};
 }
 Argument s(int k) {
     return {Kind::single, bits(values[k])};
+}
+Argument d(double value) {
+    return {Kind::real, 0, value};
+}
+
+/// The words a caller places for an argument, high word first.
+std::vector<uint32_t> words_of(const Argument& argument) {
+    if (argument.kind != Kind::real) {
+        return {argument.bits};
+    }
+    const auto both = std::bit_cast<uint64_t>(argument.real);
+    return {static_cast<uint32_t>(both >> 32), static_cast<uint32_t>(both)};
 }
 
 struct Shape {
@@ -97,6 +111,11 @@ const std::vector<Shape>& shapes() {
          {w(0), w(1), w(9), w(1), w(5), w(0)},
          four_cc("QERY"),
          game::engine::query_buffer::slot::set_params},
+        {"pointer_variadic_keys_doubles",
+         Prototype::variadic,
+         {w(P1), w(3), d(0.1), d(0.7), w(4), w(1), w(2), d(1.3), d(-2.2), w(0)},
+         four_cc("TANM"),
+         game::engine::texture_scrolling::slot::set},
     };
     return all;
 }
@@ -140,6 +159,8 @@ game::kit::GuestCall& place(game::kit::GuestCall& call, const Shape& shape) {
     for (const Argument& argument : shape.arguments) {
         if (argument.kind == Kind::word) {
             call.word(argument.bits);
+        } else if (argument.kind == Kind::real) {
+            call.double_precision(argument.real);
         } else {
             call.single(std::bit_cast<float>(argument.bits));
         }
@@ -159,19 +180,25 @@ TEST(EngineCallShapes, TheKitPlacesEveryArgumentWhereTheCompilersCallerDoes) {
         place(call, shape).call(kit_engine_call_probe);
         ASSERT_EQ(probe_dump.size(), dump_words);
         for (const Argument& argument : shape.arguments) {
-            size_t places = 0;
-            for (size_t i = 0; i < dump_words; ++i) {
-                if (expected[i] == argument.bits) {
-                    ++places;
-                    EXPECT_EQ(probe_dump[i], argument.bits) << "place " << i;
+            for (const uint32_t word : words_of(argument)) {
+                size_t places = 0;
+                for (size_t i = 0; i < dump_words; ++i) {
+                    if (expected[i] == word) {
+                        ++places;
+                        EXPECT_EQ(probe_dump[i], word) << "place " << i;
+                    }
                 }
+                EXPECT_GT(places, 0u) << std::hex << word;
             }
-            EXPECT_GT(places, 0u) << std::hex << argument.bits;
         }
     }
 }
 
-class EngineCallShapeRoutines : public EngineWorld {};
+class EngineCallShapeRoutines : public EngineWorld {
+protected:
+    // TANM's neighbours stand in: the shapes' routines call none of them.
+    EngineCallShapeRoutines() : EngineWorld({four_cc("GMGR"), four_cc("CBCK"), four_cc("TEXT")}) {}
+};
 
 TEST_F(EngineCallShapeRoutines, EachRoutineReadsItsArgumentsWhereTheCompilersCallerPutThem) {
     behave_as_float_matrices();

@@ -1,12 +1,12 @@
 #pragma once
-// A world for the engine's math, collision and environment modules: the synthetic
-// image's files of MATH, FVEC, QUAT, grph, ISCT, QERY, UENV and QZEN (with their
+// A world for the engine's math, collision, environment and texture modules: the synthetic
+// image's files of MATH, FVEC, QUAT, grph, ISCT, QERY, UENV, QZEN and TANM (with their
 // deliberately unusual constants) and of FMTX and the render core, the engine heap,
 // and the game's section table with the program's modules. A test names the tags whose
 // module stands in as a spy: a module of the world with a spy in every export slot (at
 // the file's stubs), which logs each call and, where the test gives one, behaves as the
 // neighbour does. FMTX always stands in; a tag the image has no file for (MODL, the
-// model asset type QZMD) is there only as a spy. Modules load through the engine's
+// model asset type QZMD, the texture asset type QZTX) is there only as a spy. Modules load through the engine's
 // qzModuleAcquire; a world may add asset types with files of its own.
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 /// The module files the world installs, in this order.
 constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"), four_cc("ISCT"),
                                    four_cc("QERY"), four_cc("FMTX"), four_cc("UENV"), four_cc("QZEN"), four_cc("GMGR"),
-                                   four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD")};
+                                   four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"), four_cc("MODL"), four_cc("QZMD"),
+                                   four_cc("TANM"), four_cc("TEXT"), four_cc("QZTX")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {

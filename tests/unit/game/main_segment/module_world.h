@@ -266,10 +266,18 @@ protected:
             }
             return values;
         };
-        std::vector<ChunkSpec> types = {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value})},
-                                        {ms::module_asset_tag, be32_bytes(place(modules))}};
+        // Textures come first, as in the game's directory: two ids without files unless the world has its own.
+        const auto textures = std::find_if(others.begin(), others.end(),
+                                           [](const AssetType& type) { return type.tag == ms::texture_asset_tag; });
+        std::vector<ChunkSpec> types = {
+            {ms::texture_asset_tag, be32_bytes(textures != others.end() ? place(textures->files)
+                                                                        : std::vector<uint32_t>{ms::no_asset_value,
+                                                                                                ms::no_asset_value})},
+            {ms::module_asset_tag, be32_bytes(place(modules))}};
         for (const AssetType& type : others) {
-            types.push_back({type.tag, be32_bytes(place(type.files))});
+            if (type.tag != ms::texture_asset_tag) {
+                types.push_back({type.tag, be32_bytes(place(type.files))});
+            }
         }
         const std::vector<uint8_t> directory = chunk_file(four_cc("DIRF"), types);
         std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
