@@ -62,6 +62,10 @@ uint32_t engine_asset_location(uint8_t* rdram, trelic_context* ctx, uint32_t typ
     return GuestCall(rdram, ctx).word(type).word(id).call(engine_service_routines.asset_location).v0;
 }
 
+uint32_t engine_asset_ref_count(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id) {
+    return GuestCall(rdram, ctx).word(type).word(id).call(engine_service_routines.asset_ref_count).v0 & 0xFFFFu;
+}
+
 int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location) {
     return static_cast<int32_t>(GuestCall(rdram, ctx).word(location).call(engine_service_routines.file_open).v0);
 }

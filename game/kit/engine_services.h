@@ -32,6 +32,7 @@ struct EngineServiceRoutines {
     uint32_t asset_count;           // qzAssetCount
     uint32_t asset_lookup_type;     // qzAssetLookupType
     uint32_t asset_location;        // qzAssetGetLocation
+    uint32_t asset_ref_count;       // qzAssetGetRefCount
     uint32_t file_open;             // qzFileOpen
     uint32_t file_close;            // qzFileClose
     uint32_t file_next_chunk;       // qzFileNextChunk
@@ -93,6 +94,8 @@ uint32_t engine_asset_count(uint8_t* rdram, trelic_context* ctx, uint32_t type);
 int32_t engine_asset_lookup_type(uint8_t* rdram, trelic_context* ctx, uint32_t type);
 /// The ROM location of an asset's file, 0 when it has none.
 uint32_t engine_asset_location(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+/// The users the asset has (the low 16 bits of its count), 0 for an id the directory lacks.
+uint32_t engine_asset_ref_count(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
 
 /// Opens the chunk file at a ROM location: its handle, or -1 when every file slot is busy.
 int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);

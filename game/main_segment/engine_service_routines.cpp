@@ -25,6 +25,7 @@ const EngineServiceRoutines engine_service_routines = {
     .asset_count = main_segment::qzAssetCount_address,
     .asset_lookup_type = main_segment::qzAssetLookupType_address,
     .asset_location = main_segment::qzAssetGetLocation_address,
+    .asset_ref_count = main_segment::qzAssetGetRefCount_address,
     .file_open = main_segment::qzFileOpen_address,
     .file_close = main_segment::qzFileClose_address,
     .file_next_chunk = main_segment::qzFileNextChunk_address,

@@ -20,6 +20,7 @@
 #include "game/engine/textures/texture_links.h"
 #include "game/engine/textures/texture_sequence_assets.h"
 #include "game/engine/textures/texture_sequences.h"
+#include "game/engine/textures/texture_scrolling.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -59,6 +60,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::models::module,
         &engine::model_assets::module,
         &engine::animation_assets::module,
+        &engine::texture_scrolling::module,
     };
     return modules;
 }

@@ -11,7 +11,8 @@
 //             9 GEOM, 10 DGEO, 11 ULED, 12 CBCK, 13 STAT, 14 TEXT, 15 LGHT,
 //             16 IMTX, 17 FMTX, 18 MATH, 20 FVEC, 21 QUAT, 22 grph, 23 ISCT,
 //             24 QERY, 25 QZTX, 26 QZTP, 27 TSEQ,
-//             28 QZTS, 29 MODL, 30 QZMD, 31 QZAN, 36 UENV, 37 QZEN (ids 1, 6, 19 and 32 to 35 absent);
+//             28 QZTS, 29 MODL, 30 QZMD, 31 QZAN, 36 UENV, 37 QZEN, 40 TANM
+//             (ids 1, 6, 19, 32 to 35, 38 and 39 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
 //             'QZEN' id 0, an environment with table fog
 //   0xFFB000  boot block, 16 words
@@ -36,7 +37,7 @@ constexpr uint32_t environment_asset_id = 0;
 Environment image_environment();
 
 /// The module ids the directory lists, those without a file included.
-constexpr uint32_t module_id_count = 38;
+constexpr uint32_t module_id_count = 41;
 
 struct PlacedAsset {
     uint32_t type;

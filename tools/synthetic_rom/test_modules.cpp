@@ -28,7 +28,8 @@ constexpr ModuleChoice choices[] = {
     {"MATH", false, false}, {"FVEC", false, false}, {"QUAT", false, false}, {"grph", false, false},
     {"ISCT", false, false}, {"QERY", false, false}, {"QZTX", false, false}, {"QZTP", false, false},
     {"TSEQ", false, false}, {"QZTS", false, false}, {"MODL", false, false}, {"QZMD", false, false},
-    {"QZAN", false, false}, {"UENV", false, false}, {"QZEN", false, false}};
+    {"QZAN", false, false}, {"UENV", false, false}, {"QZEN", false, false},
+    {"TANM", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

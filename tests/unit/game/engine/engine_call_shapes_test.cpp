@@ -18,6 +18,7 @@
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/engine/objects/lights.h"
+#include "game/engine/textures/texture_scrolling.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/kit/module_exports.h"
 #include "trelic/function_lookup.h"
@@ -48,6 +49,9 @@ Argument s(int k) {
 }
 Argument d(uint64_t value_bits) {
     return {Kind::double_precision, static_cast<uint32_t>(value_bits >> 32), static_cast<uint32_t>(value_bits)};
+}
+Argument real(double value) {
+    return d(std::bit_cast<uint64_t>(value));
 }
 
 struct Shape {
@@ -117,6 +121,11 @@ const std::vector<Shape>& shapes() {
          four_cc("TSEQ"),
          game::engine::texture_sequences::slot::set,
          false},
+        {"pointer_variadic_keys_doubles",
+         Prototype::variadic,
+         {w(P1), w(3), real(0.1), real(0.7), w(4), w(1), w(2), real(1.3), real(-2.2), w(0)},
+         four_cc("TANM"),
+         game::engine::texture_scrolling::slot::set},
     };
     return all;
 }
@@ -199,7 +208,11 @@ TEST(EngineCallShapes, TheKitPlacesEveryArgumentWhereTheCompilersCallerDoes) {
     }
 }
 
-class EngineCallShapeRoutines : public EngineWorld {};
+class EngineCallShapeRoutines : public EngineWorld {
+protected:
+    // TANM's neighbours stand in: the shapes' routines call none of them.
+    EngineCallShapeRoutines() : EngineWorld({four_cc("GMGR"), four_cc("CBCK"), four_cc("TEXT")}) {}
+};
 
 TEST_F(EngineCallShapeRoutines, EachRoutineReadsItsArgumentsWhereTheCompilersCallerPutThem) {
     behave_as_float_matrices();

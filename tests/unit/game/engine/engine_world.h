@@ -54,7 +54,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("CBCK"), four_cc("TEXT"), four_cc("QZTX"), four_cc("QZTP"),
                                    four_cc("TSEQ"), four_cc("QZTS"), four_cc("UENV"), four_cc("QZEN"),
                                    four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD"),
-                                   four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX")};
+                                   four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX"),
+                                   four_cc("TANM")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {

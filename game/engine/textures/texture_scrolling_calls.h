@@ -1,0 +1,25 @@
+#pragma once
+// What TANM's routines share: its cells and the graphics manager's frame-opening
+// callback list, reached through the export table acquired at the entry.
+#include <cstdint>
+
+#include "game/engine/textures/texture_scrolling.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_record.h"
+
+namespace game::engine::texture_scrolling {
+
+inline kit::GuestRecord cells(uint8_t* rdram) {
+    return module.record(rdram, 0);
+}
+
+/// The callback list the per-frame update hangs on.
+inline uint32_t update_list(uint8_t* rdram, trelic_context* ctx) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics),
+                                 graphics_manager::slot::get_callback_list,
+                                 {static_cast<uint32_t>(update_callback_list)})
+        .v0;
+}
+
+} // namespace game::engine::texture_scrolling

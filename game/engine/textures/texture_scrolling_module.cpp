@@ -1,0 +1,61 @@
+// TANM's start and stop: the graphics manager's, the callback lists' and the texture
+// module's export tables are acquired at the entry and released at shutdown, and the
+// per-frame update is hung on the frame-opening callback list meanwhile.
+#include "game/callback_lists/callback_lists.h"
+#include "game/engine/textures/texture_scrolling_calls.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::texture_scrolling {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {qzTexAnimShutdown_offset, qzTexAnimCollect_offset, qzTexAnimClear_offset,
+                                           qzTexAnimSet_offset};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("TANM"), routines(), code_bytes, exports);
+
+} // namespace game::engine::texture_scrolling
+
+namespace texture_scrolling_module_cpp {
+
+using namespace game::engine::texture_scrolling;
+
+/// The neighbours in the order they are acquired and released, with their cells.
+struct Neighbour {
+    uint32_t tag;
+    uint32_t cell;
+};
+constexpr Neighbour neighbours[] = {
+    {game::kit::four_cc("GMGR"), state::graphics},
+    {game::kit::four_cc("CBCK"), state::callbacks},
+    {game::kit::four_cc("TEXT"), state::textures},
+};
+
+TRELIC_FUNC void qzTexAnimInit(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    const game::kit::GuestRecord s = cells(rdram);
+    for (const Neighbour& neighbour : neighbours) {
+        s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
+    }
+    s.set_u32(state::list, 0);
+    s.set_s32(state::length, 0);
+    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::callback_lists::slot::add,
+                                {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset), 0, 0});
+}
+
+TRELIC_FUNC void qzTexAnimShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    // The list is the callers' to clear before the textures it points into go.
+    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::callback_lists::slot::remove,
+                                {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset)});
+    for (const Neighbour& neighbour : neighbours) {
+        game::kit::release_module(rdram, ctx, neighbour.tag);
+    }
+}
+
+} // namespace texture_scrolling_module_cpp
