@@ -34,4 +34,63 @@ void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, u
     GuestCall(rdram, ctx).word(address).word(value).word(count).call(engine_service_routines.fill_memory);
 }
 
+void engine_copy_memory(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t count) {
+    GuestCall(rdram, ctx).word(destination).word(source).word(count).call(engine_service_routines.copy_memory);
+}
+
+uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id) {
+    return GuestCall(rdram, ctx).word(type).word(id).call(engine_service_routines.asset_acquire).v0;
+}
+
+void engine_asset_release(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id) {
+    GuestCall(rdram, ctx).word(type).word(id).call(engine_service_routines.asset_release);
+}
+
+uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id) {
+    return GuestCall(rdram, ctx).word(type).word(id).call(engine_service_routines.asset_get).v0;
+}
+
+int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location) {
+    return static_cast<int32_t>(GuestCall(rdram, ctx).word(location).call(engine_service_routines.file_open).v0);
+}
+
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t file) {
+    GuestCall(rdram, ctx).signed_word(file).call(engine_service_routines.file_close);
+}
+
+uint32_t engine_file_size(uint8_t* rdram, trelic_context* ctx, int32_t file) {
+    return GuestCall(rdram, ctx).signed_word(file).call(engine_service_routines.file_size).v0;
+}
+
+uint32_t engine_file_form_type(uint8_t* rdram, trelic_context* ctx, int32_t file) {
+    return GuestCall(rdram, ctx).signed_word(file).call(engine_service_routines.file_form_type).v0;
+}
+
+bool engine_file_find_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+                            uint32_t address_word, uint32_t tag, uint32_t n) {
+    return GuestCall(rdram, ctx)
+               .signed_word(file)
+               .word(size_word)
+               .word(address_word)
+               .word(tag)
+               .word(n)
+               .call(engine_service_routines.file_find_chunk)
+               .v0 != 0;
+}
+
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+                                uint32_t data_word, uint32_t flags) {
+    return GuestCall(rdram, ctx)
+        .signed_word(file)
+        .word(size_word)
+        .word(data_word)
+        .word(flags)
+        .call(engine_service_routines.file_read_chunk)
+        .v0;
+}
+
+int32_t engine_profile_add(uint8_t* rdram, trelic_context* ctx, uint32_t name) {
+    return static_cast<int32_t>(GuestCall(rdram, ctx).word(name).call(engine_service_routines.profile_add).v0);
+}
+
 } // namespace game::kit

@@ -3,8 +3,10 @@
 #include "game/main_segment/asset_directory.h"
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/engine_parameters.h"
+#include "game/main_segment/file_slots.h"
 #include "game/main_segment/memory_copy.h"
 #include "game/main_segment/module_directory.h"
+#include "game/main_segment/profiling.h"
 
 namespace game::kit {
 
@@ -17,6 +19,17 @@ const EngineServiceRoutines engine_service_routines = {
     .heap_allocate_aligned = main_segment::qzMemAllocAligned_address,
     .heap_free = main_segment::qzMemFree_address,
     .fill_memory = main_segment::qzMemSet_address,
+    .copy_memory = main_segment::qzMemCopy_address,
+    .asset_acquire = main_segment::qzAssetAcquire_address,
+    .asset_release = main_segment::qzAssetRelease_address,
+    .asset_get = main_segment::qzAssetGet_address,
+    .file_open = main_segment::qzFileOpen_address,
+    .file_close = main_segment::qzFileClose_address,
+    .file_size = main_segment::qzFileGetSize_address,
+    .file_form_type = main_segment::qzFileGetFormType_address,
+    .file_find_chunk = main_segment::qzFileFindChunk_address,
+    .file_read_chunk = main_segment::qzFileReadChunk_address,
+    .profile_add = main_segment::qzProfAdd_address,
 };
 
 } // namespace game::kit

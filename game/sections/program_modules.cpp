@@ -9,6 +9,10 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/terrain/chunk_asset.h"
+#include "game/engine/terrain/raw_data_asset.h"
+#include "game/engine/terrain/terrain.h"
+#include "game/engine/terrain/terrain_asset.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -37,6 +41,10 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::query_buffer::module,
         &engine::float_matrices::module,
         &engine::fixed_matrices::module,
+        &engine::terrain::module,
+        &engine::terrain_asset::module,
+        &engine::chunk_asset::module,
+        &engine::raw_data_asset::module,
     };
     return modules;
 }

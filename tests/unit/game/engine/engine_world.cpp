@@ -16,7 +16,7 @@ namespace engine_world {
 
 using game::kit::Arguments;
 
-constexpr uint32_t world_count = std::size(world_tags);
+constexpr uint32_t spy_count = std::size(spy_tags);
 constexpr uint32_t spy_slots = 64;
 constexpr uint32_t spy_code = 0x400;
 constexpr uint32_t spy_bss = 0x20;
@@ -27,7 +27,7 @@ const game::kit::GuestModule& spy_module(uint32_t index);
 
 template <uint32_t Index, uint32_t Slot>
 void spy_slot(uint8_t* rdram, trelic_context* ctx) {
-    spy_calls().push_back({world_tags[Index],
+    spy_calls().push_back({spy_tags[Index],
                            Slot,
                            {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
                             static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)},
@@ -35,7 +35,7 @@ void spy_slot(uint8_t* rdram, trelic_context* ctx) {
                            ctx->f14.fl});
     ctx->r2 = 0;
     ctx->f0.fl = 0.0f;
-    const auto found = spy_behaviours().find({world_tags[Index], Slot});
+    const auto found = spy_behaviours().find({spy_tags[Index], Slot});
     if (found != spy_behaviours().end()) {
         found->second(rdram, ctx);
     }
@@ -61,22 +61,25 @@ constexpr auto exports = spy_exports(std::make_index_sequence<spy_slots>());
 template <uint32_t Index>
 constexpr auto routines = spy_routines<Index>(std::make_index_sequence<spy_slots>());
 template <uint32_t Index>
-const game::kit::GuestModule spy{world_tags[Index], routines<Index>, spy_code, exports};
+const game::kit::GuestModule spy{spy_tags[Index], routines<Index>, spy_code, exports};
 
-const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>, &spy<3>, &spy<4>, &spy<5>, &spy<6>};
-static_assert(std::size(spies) == world_count);
+template <size_t... Indices>
+constexpr std::array<const game::kit::GuestModule*, spy_count> spy_list(std::index_sequence<Indices...>) {
+    return {&spy<static_cast<uint32_t>(Indices)>...};
+}
+constexpr auto spies = spy_list(std::make_index_sequence<spy_count>());
 
 const game::kit::GuestModule& spy_module(uint32_t index) {
     return *spies[index];
 }
 
 uint32_t index_of(uint32_t tag) {
-    for (uint32_t i = 0; i < world_count; ++i) {
-        if (world_tags[i] == tag) {
+    for (uint32_t i = 0; i < spy_count; ++i) {
+        if (spy_tags[i] == tag) {
             return i;
         }
     }
-    throw std::runtime_error("not a tag of the engine world");
+    throw std::runtime_error("no spy stands in for the tag");
 }
 
 std::vector<uint8_t> spy_file(uint32_t tag) {
@@ -149,10 +152,17 @@ void EngineWorld::SetUp() {
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> slots;
-    for (const uint32_t tag : world_tags) {
+    std::vector<uint32_t> tags(std::begin(world_tags), std::end(world_tags));
+    tags.insert(tags.end(), more_.begin(), more_.end());
+    for (const uint32_t tag : tags) {
         slots.emplace_back(spied_.count(tag) != 0 ? engine_world::spy_file(tag) : file_of(tag).module.bytes);
     }
-    install_world(slots);
+    slots_ = std::move(slots);
+    install_world(slots_, asset_types());
+}
+
+void EngineWorld::reinstall() {
+    install_world(slots_, asset_types());
 }
 
 void EngineWorld::TearDown() {

@@ -48,6 +48,12 @@ std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 /// The module files the world installs, in this order.
 constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
                                    four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX")};
+/// The tags a spy can stand in for: the world's, then neighbours that a test installs
+/// beside them (render core, models, lights, textures and the asset types of those two).
+constexpr uint32_t spy_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"), four_cc("ISCT"),
+                                 four_cc("QERY"), four_cc("FMTX"), four_cc("CHAN"), four_cc("CBCK"), four_cc("SORT"),
+                                 four_cc("STAT"), four_cc("GMGR"), four_cc("IMTX"), four_cc("MODL"), four_cc("LGHT"),
+                                 four_cc("TEXT"), four_cc("QZMD"), four_cc("QZTX")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -57,8 +63,19 @@ constexpr uint32_t from_angles = 32;
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
-    /// `spied`: the tags whose program module a spy takes the place of (FMTX always).
-    explicit EngineWorld(std::set<uint32_t> spied = {}) : spied_(std::move(spied)) { spied_.insert(four_cc("FMTX")); }
+    /// `spied`: the tags whose program module a spy takes the place of (FMTX always);
+    /// `more`: modules installed after the world's, each a spy when `spied` names it,
+    /// else the synthetic image's file.
+    explicit EngineWorld(std::set<uint32_t> spied = {}, std::vector<uint32_t> more = {})
+        : spied_(std::move(spied)), more_(std::move(more)) {
+        spied_.insert(four_cc("FMTX"));
+    }
+
+    /// Asset types the directory lists beside the modules.
+    virtual std::vector<module_test::AssetTypeFiles> asset_types() { return {}; }
+    /// Builds the directories again, with the asset types as they are now; before
+    /// anything is acquired.
+    void reinstall();
 
     void SetUp() override;
     void TearDown() override;
@@ -88,6 +105,8 @@ protected:
 
 private:
     std::set<uint32_t> spied_;
+    std::vector<uint32_t> more_;
+    std::vector<module_test::ModuleSlot> slots_;
     std::vector<synthetic_rom::TestModule> files_;
     std::vector<const game::kit::GuestModule*> modules_;
     std::unique_ptr<game::sections::GameSections> sections_;
