@@ -186,7 +186,7 @@ std::vector<uint8_t> companion_comm_bytes(const CompanionSpec& spec) {
 }
 
 std::vector<uint8_t> companion_file(const CompanionSpec& spec) {
-    return comm_file(four_cc("QZRW"), companion_comm_bytes(spec));
+    return comm_file(companion_form_type, companion_comm_bytes(spec));
 }
 
 } // namespace synthetic_rom::terrain

@@ -109,6 +109,10 @@ struct CompanionSpec {
     std::vector<CompanionCell> cells; // one per cell in [first_cell, end_cell) that has a chunk
 };
 
+/// The companion file's form type: not 'QZRW', so that the raw data asset keeps the
+/// whole file, which the terrain loader opens as a chunk file of its own.
+constexpr uint32_t companion_form_type = 0x52415753u; // 'RAWS'
+
 std::vector<uint8_t> companion_comm_bytes(const CompanionSpec& spec);
 std::vector<uint8_t> companion_file(const CompanionSpec& spec);
 
