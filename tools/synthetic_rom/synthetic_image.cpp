@@ -10,6 +10,7 @@
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/rom_layout.h"
+#include "synthetic_rom/terrain_files.h"
 
 namespace synthetic_rom {
 
@@ -81,6 +82,17 @@ SyntheticImage build_synthetic_image() {
         files.push_back({module_asset_type, module_ids[k], &image.modules[k].module.bytes});
     }
     files.push_back({font_asset_type, font_asset_id, &font});
+    const std::vector<uint8_t> terrain = terrain::terrain_file(terrain::synthetic_terrain());
+    files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
+    std::vector<std::vector<uint8_t>> chunks;
+    for (const terrain::ChunkKind kind : {terrain::ChunkKind::flat, terrain::ChunkKind::ramp, terrain::ChunkKind::wall}) {
+        chunks.push_back(terrain::chunk_file(terrain::synthetic_chunk(kind)));
+    }
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        files.push_back({terrain::chunk_asset_type, static_cast<uint32_t>(k), &chunks[k]});
+    }
+    const std::vector<uint8_t> companion = terrain::companion_file(terrain::synthetic_companion());
+    files.push_back({terrain::raw_asset_type, terrain::synthetic_companion_id, &companion});
 
     uint32_t next = layout::asset_area_rom;
     for (const PlannedFile& file : files) {
@@ -94,7 +106,10 @@ SyntheticImage build_synthetic_image() {
     }
 
     image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count), true},
-                       {font_asset_type, directory_values(image.assets, font_asset_type, 3), false}};
+                       {font_asset_type, directory_values(image.assets, font_asset_type, 3), false},
+                       {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 1), false},
+                       {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
+                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;
