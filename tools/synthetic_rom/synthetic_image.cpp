@@ -84,6 +84,8 @@ SyntheticImage build_synthetic_image() {
     files.push_back({font_asset_type, font_asset_id, &font});
     const std::vector<uint8_t> terrain = terrain::terrain_file(terrain::synthetic_terrain());
     files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
+    const std::vector<uint8_t> large_terrain = terrain::terrain_file(terrain::large_terrain());
+    files.push_back({terrain::terrain_asset_type, terrain::large_terrain_id, &large_terrain});
     std::vector<std::vector<uint8_t>> chunks;
     for (const terrain::ChunkKind kind : {terrain::ChunkKind::flat, terrain::ChunkKind::ramp, terrain::ChunkKind::wall}) {
         chunks.push_back(terrain::chunk_file(terrain::synthetic_chunk(kind)));
@@ -107,7 +109,7 @@ SyntheticImage build_synthetic_image() {
 
     image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count), true},
                        {font_asset_type, directory_values(image.assets, font_asset_type, 3), false},
-                       {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 1), false},
+                       {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 2), false},
                        {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
                        {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,

@@ -14,8 +14,8 @@
 //             24 QERY, 32 TERR, 33 QZTR, 34 QZCT, 35 QZRW (ids 1, 6, 19
 //             and 25 to 31 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
-//             'QZTR' id 0, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrain of
-//             terrain_files.h
+//             'QZTR' ids 0 and 1, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrains
+//             of terrain_files.h
 //   0xFFB000  boot block, 16 words
 //   image size 16 MiB
 #include <cstdint>

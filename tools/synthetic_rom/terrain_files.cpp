@@ -66,6 +66,24 @@ TerrainSpec synthetic_terrain() {
     return spec;
 }
 
+TerrainSpec large_terrain() {
+    TerrainSpec spec;
+    const float edge = cell_edge * large_terrain_cells;
+    spec.min = {0.0f, 0.0f, 0.0f};
+    spec.max = {edge, edge, 50.0f};
+    spec.cells_x = large_terrain_cells;
+    spec.cells_y = large_terrain_cells;
+    spec.cell_size = {cell_edge, cell_edge, 50.0f};
+    for (uint32_t row = 0; row < large_terrain_cells; ++row) {
+        for (uint32_t column = 0; column < large_terrain_cells; ++column) {
+            spec.cells.push_back(cell_at(cell_edge * (static_cast<float>(column) + 0.5f),
+                                         cell_edge * (static_cast<float>(row) + 0.5f), 0.0f,
+                                         static_cast<uint16_t>((row + column) % grid)));
+        }
+    }
+    return spec;
+}
+
 CompanionSpec synthetic_companion() {
     CompanionSpec spec;
     spec.header = 0x5EC70001;
