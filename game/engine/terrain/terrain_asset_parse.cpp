@@ -11,6 +11,7 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/engine_heap_layout.h"
 #include "game/main_segment/game_globals.h"
 #include "qev/translated_function.h"
 
@@ -198,6 +199,21 @@ void hand_out_slices(uint8_t* rdram, const GuestRecord& terrain, AssetCursor& cu
     }
 }
 
+/// Whether the raw data, when it is a heap copy, holds the whole file its FORM header
+/// claims: the file walk reads as far as that claim, so a longer one is not opened.
+bool holds_its_file(uint8_t* rdram, uint32_t data) {
+    namespace heap = game::main_segment::heap;
+    if (data < 0x80000000u) {
+        return true; // a ROM address: the file service reads within the ROM
+    }
+    const uint32_t header = game::kit::guest_word(rdram, data - 4);
+    const uint32_t block = (header & heap::header_size_mask) * 4;
+    const uint32_t pad = ((header >> heap::header_pad_shift) & heap::header_pad_mask) * 4;
+    const uint32_t payload = block > pad + 4 ? block - pad - 4 : 0;
+    const uint32_t claimed = game::kit::guest_be32(rdram, data + 4);
+    return payload >= 8 && claimed <= payload - 8;
+}
+
 TRELIC_FUNC void qzTerrAssetAttachRawData(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord terrain(rdram, game::kit::Arguments(rdram, ctx).word(0));
@@ -207,7 +223,7 @@ TRELIC_FUNC void qzTerrAssetAttachRawData(uint8_t* rdram, trelic_context* ctx) {
     terrain.set_u32(terrain_record::raw_acquired, 1);
     // Off until the data is found to fit the grid.
     terrain.set_u16(terrain_record::raw_enabled, 0);
-    if (data == 0) {
+    if (data == 0 || !holds_its_file(rdram, data)) {
         return;
     }
     const int32_t file = game::kit::engine_file_open(rdram, ctx, data);
