@@ -494,6 +494,26 @@ TEST_F(TerrainFiles, ATerrainWithoutCellsHoldsNoChunk) {
     EXPECT_EQ(asset_refs(chunk_type, 0), 0u);
 }
 
+TEST_F(TerrainFiles, CompanionDataClaimingMoreThanItHoldsIsNotOpened) {
+    // A raw data file of its own form keeps only its 'COMM' bytes: here a file whose
+    // FORM size reaches far past them.
+    std::vector<uint8_t> inner = companion_file(small_companion());
+    inner[4] = 0x00;
+    inner[5] = 0x7F;
+    install(small_terrain(), std::nullopt);
+    raws = {comm_file(four_cc("QZRW"), inner)};
+    reinstall();
+    hold_terrain_module();
+    const uint32_t free_before = free_total();
+    const uint32_t terrain = acquire_asset(terrain_type, 0);
+    ASSERT_NE(terrain, 0u);
+    EXPECT_EQ(record(terrain).u16(t::terrain_record::raw_enabled), 0u);
+    EXPECT_EQ(raw_words(cell(terrain, 0).u32(t::terrain_cell::chunk)), (std::vector<uint32_t>(4, 0)));
+    release_asset(terrain_type, 0);
+    EXPECT_EQ(free_total(), free_before);
+    EXPECT_EQ(asset_refs(raw_type, 0), 0u);
+}
+
 /// The 'COMM' bytes cut to `size`.
 std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t size) {
     bytes.resize(size);
