@@ -6,7 +6,10 @@
 
 #include "game/callback_lists/callback_lists.h"
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/terrain/chunk_asset.h"
+#include "game/engine/terrain/raw_data_asset.h"
 #include "game/engine/terrain/terrain.h"
+#include "game/engine/terrain/terrain_asset.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/kit/module_exports.h"
 #include "game/main_segment/engine_parameters.h"
@@ -71,6 +74,52 @@ TEST_F(TerrainModule, LoadsAtTwoAddressesAndAnswersThroughItsSlots) {
         release(terr_tag);
         ASSERT_NE(alloc(0x100), 0u); // its old place taken, the next load lies elsewhere
     }
+}
+
+TEST_F(TerrainModule, TheAssetTypesLoadAtTwoAddressesWithTheirNeighbours) {
+    const game::kit::GuestModule* const types[] = {&game::engine::terrain_asset::module,
+                                                   &game::engine::chunk_asset::module,
+                                                   &game::engine::raw_data_asset::module};
+    // The terrain module stays loaded, as the game holds it (its allocations last for its life).
+    ASSERT_NE(acquire(terr_tag), 0u);
+    for (const game::kit::GuestModule* type : types) {
+        uint32_t previous = 0;
+        for (int load = 0; load < 2; ++load) {
+            spy_calls().clear();
+            const uint32_t block = acquire(type->tag());
+            ASSERT_NE(block, 0u);
+            EXPECT_NE(block, previous);
+            previous = block;
+            const uint32_t image = image_of(type->tag(), block);
+            EXPECT_EQ(type->base(), image);
+            ASSERT_EQ(type->exports().size(), file_of(type->tag()).export_slots);
+            for (uint32_t slot = 0; slot < type->exports().size(); ++slot) {
+                EXPECT_EQ(game::kit::export_slot(rdram(), block, slot), image + type->exports()[slot]) << slot;
+            }
+            for (const game::kit::Routine& routine : type->routines()) {
+                EXPECT_EQ(LOOKUP_FUNC(image + routine.position), routine.function) << std::hex << routine.position;
+            }
+            release(type->tag());
+            // Its old place taken (first fit puts a block of its size there), the next load lies elsewhere.
+            const auto& header = file_of(type->tag()).module.header;
+            ASSERT_NE(alloc(header.export_size + header.section_sizes[0] + header.section_sizes[1] +
+                            header.section_sizes[2] + header.bss_size),
+                      0u);
+        }
+    }
+    // The terrain type holds FMTX and TERR while it is loaded, the chunk type LGHT.
+    const uint32_t terrain_type = acquire(four_cc("QZTR"));
+    EXPECT_EQ(record(image_of(four_cc("QZTR"), terrain_type)).u32(game::engine::terrain_asset::state::fmtx_module),
+              get(four_cc("FMTX")));
+    EXPECT_EQ(record(image_of(four_cc("QZTR"), terrain_type)).u32(game::engine::terrain_asset::state::terr_module),
+              get(terr_tag));
+    release(four_cc("QZTR"));
+    const uint32_t chunk_type = acquire(four_cc("QZCT"));
+    EXPECT_EQ(record(image_of(four_cc("QZCT"), chunk_type)).u32(game::engine::chunk_asset::state::lght_module),
+              get(four_cc("LGHT")));
+    spy_calls().clear();
+    release(four_cc("QZCT"));
+    EXPECT_EQ(calls_to(four_cc("LGHT"), 0).size(), 1u);
 }
 
 TEST_F(TerrainModule, SetUpAcquiresCreatesAndAllocatesInOrder) {
