@@ -14,7 +14,8 @@ build=build-fuzz
 all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz input_json_fuzz controls_json_fuzz player_layout_json_fuzz
              cheats_cfg_fuzz chunk_file_fuzz controller_pak_fuzz audio_command_list_fuzz display_list_fuzz texture_dump_json_fuzz
              user_configuration_json_fuzz content_switches_fuzz environment_asset_fuzz texture_chunk_fuzz texture_sequence_asset_fuzz
-             model_chunk_fuzz animation_chunk_fuzz)
+             model_chunk_fuzz animation_chunk_fuzz terrain_asset_fuzz
+             chunk_asset_fuzz raw_data_asset_fuzz)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=("${all_targets[@]}")
@@ -45,6 +46,7 @@ max_len_of() {
     rom_import_fuzz) echo 4096 ;;                           # four times the fuzz game's whole image
     content_switches_fuzz) echo 4096 ;;                     # one environment value
     texture_chunk_fuzz) echo 8192 ;;                        # a texture's chunk: 4096 texels, its list, palettes
+    terrain_asset_fuzz | chunk_asset_fuzz | raw_data_asset_fuzz) echo 65536 ;; # a terrain, chunk or raw data file
     *) echo 16384 ;;                                        # a settings file (and its .bak)
   esac
 }

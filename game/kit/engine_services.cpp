@@ -100,4 +100,28 @@ void engine_cursor_read(uint8_t* rdram, trelic_context* ctx, uint32_t destinatio
     GuestCall(rdram, ctx).word(destination).word(cursor_word).word(size).call(engine_service_routines.cursor_read);
 }
 
+uint32_t engine_file_size(uint8_t* rdram, trelic_context* ctx, int32_t file) {
+    return GuestCall(rdram, ctx).signed_word(file).call(engine_service_routines.file_size).v0;
+}
+
+uint32_t engine_file_form_type(uint8_t* rdram, trelic_context* ctx, int32_t file) {
+    return GuestCall(rdram, ctx).signed_word(file).call(engine_service_routines.file_form_type).v0;
+}
+
+bool engine_file_find_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+                            uint32_t address_word, uint32_t tag, uint32_t n) {
+    return GuestCall(rdram, ctx)
+               .signed_word(file)
+               .word(size_word)
+               .word(address_word)
+               .word(tag)
+               .word(n)
+               .call(engine_service_routines.file_find_chunk)
+               .v0 != 0;
+}
+
+int32_t engine_profile_add(uint8_t* rdram, trelic_context* ctx, uint32_t name) {
+    return static_cast<int32_t>(GuestCall(rdram, ctx).word(name).call(engine_service_routines.profile_add).v0);
+}
+
 } // namespace game::kit

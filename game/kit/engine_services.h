@@ -38,6 +38,10 @@ struct EngineServiceRoutines {
     uint32_t file_next_chunk;       // qzFileNextChunk
     uint32_t file_read_chunk;       // qzFileReadChunk
     uint32_t cursor_read;           // qzCursorRead
+    uint32_t file_size;             // qzFileGetSize
+    uint32_t file_form_type;        // qzFileGetFormType
+    uint32_t file_find_chunk;       // qzFileFindChunk
+    uint32_t profile_add;           // qzProfAdd
 };
 
 /// Defined by the main segment from its routine tables.
@@ -109,6 +113,44 @@ uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t han
 /// Reads `size` bytes at the cursor that `cursor_word` holds into `destination` and advances it.
 void engine_cursor_read(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t cursor_word,
                         uint32_t size);
+
+/// Copies `count` bytes (the source may be a ROM location).
+void engine_copy_memory(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t count);
+
+/// The data of asset `id` of `type` after counting one more user (loading it on the first), or 0.
+uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+void engine_asset_release(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+/// The data of a loaded asset without counting a user, or 0.
+uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+
+/// An open-file slot over the chunk file at `location` (ROM or RAM), or -1.
+int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t file);
+/// The file's length, FORM header included.
+uint32_t engine_file_size(uint8_t* rdram, trelic_context* ctx, int32_t file);
+uint32_t engine_file_form_type(uint8_t* rdram, trelic_context* ctx, int32_t file);
+/// Finds the (n + 1)-th chunk tagged `tag`: writes its size and data address to the
+/// guest words `size_word` and `address_word`; false when there is none.
+bool engine_file_find_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+                            uint32_t address_word, uint32_t tag, uint32_t n);
+/// Loads the next chunk into a new heap block (size and block to the two guest words);
+/// its tag, 0 at the end of the file.
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+                                uint32_t data_word, uint32_t flags);
+
+/// A profiling slot registered under the name string at `name`, or -1.
+int32_t engine_profile_add(uint8_t* rdram, trelic_context* ctx, uint32_t name);
+
+/// The file's length, FORM header included.
+uint32_t engine_file_size(uint8_t* rdram, trelic_context* ctx, int32_t file);
+uint32_t engine_file_form_type(uint8_t* rdram, trelic_context* ctx, int32_t file);
+/// Finds the (n + 1)-th chunk tagged `tag`: writes its size and data address to the
+/// guest words `size_word` and `address_word`; false when there is none.
+bool engine_file_find_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t size_word,
+                            uint32_t address_word, uint32_t tag, uint32_t n);
+
+/// A profiling slot registered under the name string at `name`, or -1.
+int32_t engine_profile_add(uint8_t* rdram, trelic_context* ctx, uint32_t name);
 
 /// Export slot `slot`, with word arguments, of the module whose handle (its export
 /// table) is the word at `handle_word`. The handle is read at every call: modules are

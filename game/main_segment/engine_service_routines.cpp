@@ -6,6 +6,7 @@
 #include "game/main_segment/file_slots.h"
 #include "game/main_segment/memory_copy.h"
 #include "game/main_segment/module_directory.h"
+#include "game/main_segment/profiling.h"
 
 namespace game::kit {
 
@@ -31,6 +32,10 @@ const EngineServiceRoutines engine_service_routines = {
     .file_next_chunk = main_segment::qzFileNextChunk_address,
     .file_read_chunk = main_segment::qzFileReadChunk_address,
     .cursor_read = main_segment::qzCursorRead_address,
+    .file_size = main_segment::qzFileGetSize_address,
+    .file_form_type = main_segment::qzFileGetFormType_address,
+    .file_find_chunk = main_segment::qzFileFindChunk_address,
+    .profile_add = main_segment::qzProfAdd_address,
 };
 
 } // namespace game::kit

@@ -28,6 +28,9 @@ constexpr uint32_t per_state[] = {0x80025C94u, 0x80025C98u, 0x80025C9Cu, 0x80025
 } // namespace module_slots
 
 constexpr uint32_t qzGameModule = 0x8002D1A4u;    // handle of the 'game' module
+/// Set by the scene module before a track's terrain loads; 0 leaves the terrain's
+/// companion raw data unloaded.
+constexpr uint32_t rawDataSwitch = 0x8002D1A8u;
 constexpr uint32_t qzFaultPending = 0x8001F7D4u;  // set by the fault thread
 constexpr uint32_t qzFaultThreadId = 0x8001F7D8u;
 constexpr uint32_t qzFirstInit = 0x8001F7DCu;     // non-zero until the first engine initialisation

@@ -21,6 +21,10 @@
 #include "game/engine/textures/texture_sequence_assets.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/engine/textures/texture_scrolling.h"
+#include "game/engine/terrain/chunk_asset.h"
+#include "game/engine/terrain/raw_data_asset.h"
+#include "game/engine/terrain/terrain.h"
+#include "game/engine/terrain/terrain_asset.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -61,6 +65,10 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::model_assets::module,
         &engine::animation_assets::module,
         &engine::texture_scrolling::module,
+        &engine::terrain::module,
+        &engine::terrain_asset::module,
+        &engine::chunk_asset::module,
+        &engine::raw_data_asset::module,
     };
     return modules;
 }

@@ -10,6 +10,7 @@
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/rom_layout.h"
+#include "synthetic_rom/terrain_files.h"
 
 namespace synthetic_rom {
 
@@ -87,10 +88,11 @@ SyntheticImage build_synthetic_image() {
     // Module ids 1, 6 and 19 and font ids 0 and 2 have no file; the render core's
     // drawing modules follow from id 7, the engine modules beside them from id 12, the
     // math and collision modules from id 20, the texture asset loaders from id 25, the
-    // texture sequence modules at 27 and 28, the model modules from 29, the environment
-    // module and its asset type at 36 and 37, the texture scrolling module at 40.
-    const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                                   17, 18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 36, 37, 40};
+    // texture sequence modules at 27 and 28, the model modules from 29, the terrain's
+    // modules from 32, the environment module and its asset type at 36 and 37, the
+    // texture scrolling module at 40.
+    const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                   20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 40};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }
@@ -100,6 +102,19 @@ SyntheticImage build_synthetic_image() {
     }
     files.push_back({font_asset_type, font_asset_id, &font});
     files.push_back({environment_asset_type, environment_asset_id, &environment});
+    const std::vector<uint8_t> terrain = terrain::terrain_file(terrain::synthetic_terrain());
+    files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
+    const std::vector<uint8_t> large_terrain = terrain::terrain_file(terrain::large_terrain());
+    files.push_back({terrain::terrain_asset_type, terrain::large_terrain_id, &large_terrain});
+    std::vector<std::vector<uint8_t>> chunks;
+    for (const terrain::ChunkKind kind : {terrain::ChunkKind::flat, terrain::ChunkKind::ramp, terrain::ChunkKind::wall}) {
+        chunks.push_back(terrain::chunk_file(terrain::synthetic_chunk(kind)));
+    }
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        files.push_back({terrain::chunk_asset_type, static_cast<uint32_t>(k), &chunks[k]});
+    }
+    const std::vector<uint8_t> companion = terrain::companion_file(terrain::synthetic_companion());
+    files.push_back({terrain::raw_asset_type, terrain::synthetic_companion_id, &companion});
 
     uint32_t next = layout::asset_area_rom;
     for (const PlannedFile& file : files) {
@@ -114,7 +129,11 @@ SyntheticImage build_synthetic_image() {
 
     image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count), true},
                        {font_asset_type, directory_values(image.assets, font_asset_type, 3), false},
-                       {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false}};
+                       {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false},
+
+                       {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 2), false},
+                       {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
+                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

@@ -6,6 +6,7 @@
 
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/chunk_file_writer.h"
+#include "synthetic_rom/terrain_chord_masks.h"
 #include "synthetic_rom/test_module_objects.h"
 
 namespace synthetic_rom {
@@ -28,7 +29,8 @@ constexpr ModuleChoice choices[] = {
     {"MATH", false, false}, {"FVEC", false, false}, {"QUAT", false, false}, {"grph", false, false},
     {"ISCT", false, false}, {"QERY", false, false}, {"QZTX", false, false}, {"QZTP", false, false},
     {"TSEQ", false, false}, {"QZTS", false, false}, {"MODL", false, false}, {"QZMD", false, false},
-    {"QZAN", false, false}, {"UENV", false, false}, {"QZEN", false, false},
+    {"QZAN", false, false}, {"TERR", false, false}, {"QZTR", false, false},
+    {"QZCT", false, false}, {"QZRW", false, false}, {"UENV", false, false}, {"QZEN", false, false},
     {"TANM", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
@@ -58,6 +60,24 @@ std::vector<uint8_t> with_packed_code(std::span<const uint8_t> file) {
         chunks.push_back({view.tag, std::vector<uint8_t>(data.begin(), data.end()), view.tag == four_cc("CODE")});
     }
     return write_chunk_file(load_be32(file, 8), chunks);
+}
+
+/// The terrain module's chord masks go into its data, where the assembly leaves room.
+void write_chord_masks(std::vector<uint8_t>& file) {
+    constexpr uint32_t chord_masks_offset = 0xD718;
+    for (const ChunkView& view : list_chunks(file)) {
+        if (view.tag != four_cc("CODE")) {
+            continue;
+        }
+        const auto table = terrain::chord_mask_table();
+        for (size_t k = 0; k < table.size(); ++k) {
+            const size_t at = view.data_offset + chord_masks_offset + 2 * k;
+            file.at(at) = static_cast<uint8_t>(table[k] >> 8);
+            file.at(at + 1) = static_cast<uint8_t>(table[k]);
+        }
+        return;
+    }
+    throw std::runtime_error("the terrain module file has no image");
 }
 
 } // namespace
@@ -90,6 +110,9 @@ std::vector<TestModule> build_test_modules() {
 
         TestModule module{options.name_tag, slots, choice.packed_code, choice.translated,
                           build_module_file(object, options)};
+        if (module.tag == four_cc("TERR")) {
+            write_chord_masks(module.module.bytes);
+        }
         if (module.packed_code) {
             module.module.bytes = with_packed_code(module.module.bytes);
         }

@@ -34,6 +34,8 @@
 #include "synthetic_rom/lz_encoder.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/rom_layout.h"
+#include "synthetic_rom/terrain_chord_masks.h"
+#include "synthetic_rom/terrain_files.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"
@@ -207,10 +209,13 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 3u);
+    ASSERT_EQ(types.size(), 6u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     EXPECT_EQ(types[2].tag, four_cc("QZEN"));
+    EXPECT_EQ(types[3].tag, four_cc("QZTR"));
+    EXPECT_EQ(types[4].tag, four_cc("QZCT"));
+    EXPECT_EQ(types[5].tag, four_cc("QZRW"));
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
     ASSERT_EQ(modules.size(), sr::module_id_count);
@@ -219,8 +224,8 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
     EXPECT_EQ(modules[19], sr::absent_asset);
-    EXPECT_EQ(modules[32], sr::absent_asset);
-    EXPECT_EQ(modules[35], sr::absent_asset);
+    EXPECT_EQ(modules[38], sr::absent_asset);
+    EXPECT_EQ(modules[39], sr::absent_asset);
     EXPECT_EQ(fonts[0], sr::absent_asset);
     EXPECT_EQ(fonts[2], sr::absent_asset);
     EXPECT_EQ(modules, image().directory[0].values);
@@ -241,7 +246,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 32u);
+    ASSERT_EQ(image().modules.size(), 36u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];
@@ -291,6 +296,43 @@ TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
     }
     EXPECT_TRUE(image().modules[0].packed_code);
     EXPECT_EQ(image().assets[0].location, layout::asset_area_rom); // directory value 0
+}
+
+TEST_F(SyntheticRomFiles, TheTerrainsFilesAndTheChordMasksOfItsModule) {
+    namespace terrain = sr::terrain;
+    const auto file_of = [&](uint32_t type, uint32_t id) {
+        const auto asset = sr::find_asset(image(), type, id);
+        EXPECT_TRUE(asset.has_value()) << std::hex << type << " " << id;
+        return asset ? std::vector<uint8_t>(image().bytes.begin() + asset->location,
+                                            image().bytes.begin() + asset->location + asset->size)
+                     : std::vector<uint8_t>{};
+    };
+    EXPECT_EQ(file_of(terrain::terrain_asset_type, 0), terrain::terrain_file(terrain::synthetic_terrain()));
+    EXPECT_EQ(file_of(terrain::chunk_asset_type, 1),
+              terrain::chunk_file(terrain::synthetic_chunk(terrain::ChunkKind::ramp)));
+    EXPECT_EQ(file_of(terrain::raw_asset_type, 0), terrain::companion_file(terrain::synthetic_companion()));
+    // Every cell names one of the three chunks, row by row.
+    const terrain::TerrainSpec spec = terrain::synthetic_terrain();
+    ASSERT_EQ(spec.cells.size(), 9u);
+    EXPECT_EQ(spec.cells[4].chunk_id, 1u);
+
+    // The terrain module's data holds the chord masks that cell geometry gives.
+    const auto terr = std::find_if(image().modules.begin(), image().modules.end(),
+                                   [](const sr::TestModule& m) { return m.tag == four_cc("TERR"); });
+    ASSERT_NE(terr, image().modules.end());
+    const auto table = terrain::chord_mask_table();
+    constexpr size_t image_start = 64; // the 'CODE' chunk's data
+    for (size_t k = 0; k < table.size(); ++k) {
+        const size_t at = image_start + 0xD718 + 2 * k;
+        ASSERT_EQ(terr->module.bytes.at(at) << 8 | terr->module.bytes.at(at + 1), table[k]) << k;
+    }
+    // A few entries by their definition: the whole cell left of a chord running up the
+    // right edge, none left of one running down it; a level chord at 8/15 of the height
+    // run westwards keeps the rows below it and the row it cuts.
+    const auto entry = [&](uint32_t from, uint32_t to) { return table[64 * ((from + 1) % 64) + (to + 63) % 64]; };
+    EXPECT_EQ(entry(16, 31), 0xFFFFu);
+    EXPECT_EQ(entry(31, 16), 0x0000u);
+    EXPECT_EQ(entry(24, 55), 0xFFF0u);
 }
 
 TEST_F(SyntheticRomFiles, FontAssetHoldsItsChunksWithThePackedGlyphTable) {

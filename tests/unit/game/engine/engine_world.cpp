@@ -162,6 +162,10 @@ void EngineWorld::SetUp() {
             slots_.emplace_back(std::nullopt);
         }
     }
+    reinstall();
+}
+
+void EngineWorld::reinstall() {
     std::vector<module_test::AssetFiles> assets = assets_;
     for (module_test::AssetFiles& type : asset_types()) {
         assets.push_back(std::move(type));

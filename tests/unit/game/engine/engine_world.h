@@ -55,7 +55,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("TSEQ"), four_cc("QZTS"), four_cc("UENV"), four_cc("QZEN"),
                                    four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD"),
                                    four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX"),
-                                   four_cc("TANM")};
+                                   four_cc("TANM"), four_cc("SORT"), four_cc("IMTX"), four_cc("TERR"),
+                                   four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -74,6 +75,9 @@ protected:
     /// Asset types besides the modules, with their files by id (none by default).
     virtual std::vector<module_test::AssetFiles> asset_types() const { return {}; }
 
+    /// Builds the directories again with the asset types as they are now (before
+    /// anything is acquired).
+    void reinstall();
     /// Builds the world again, on a fresh heap, with `assets` in the directory beside the
     /// modules (before any module is loaded).
     void install_assets(const std::vector<module_test::AssetFiles>& assets);

@@ -1,0 +1,194 @@
+// The terrain's visible-cell pass for one channel each frame, over the synthetic image's
+// 64 x 64-cell terrain, with the engine's own modules from the synthetic image around
+// it (the view channel that gives the view volume and answers the sphere tests, the
+// math modules). Reported per frame and as a share of a 33 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "emulated_ram.h"
+#include "game/binding/port_replacements.h"
+#include "game/engine/terrain/terrain.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_module.h"
+#include "game/kit/guest_memory.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/engine_parameters.h"
+#include "game/main_segment/game_globals.h"
+#include "game/main_segment/module_directory.h"
+#include "game/render_core/view_channels.h"
+#include "game/render_state/render_state.h"
+#include "game/sections/game_sections.h"
+#include "game/sections/main_segment_functions.h"
+#include "pallix/message_queue.h"
+#include "synthetic_rom/synthetic_image.h"
+#include "synthetic_rom/terrain_files.h"
+#include "trelic/game_registry.h"
+#include "trelic/overlays.h"
+
+namespace terrain_visible_cells_bench {
+namespace {
+
+namespace ms = game::main_segment;
+namespace terr = game::engine::terrain;
+namespace chan = game::render_core::view_channels;
+using game::kit::four_cc;
+
+constexpr double frame_seconds = 0.033;
+constexpr uint32_t visible_capacity = 4096;
+
+// The graphics manager, the render state and the light module stand in, in their
+// files' shape, with every slot answering 0: their own starts need the scheduler and
+// the lights and textures, the light module of the image has no code, and nothing of
+// the pass draws or lights.
+constexpr uint32_t engine_stubs = 0x2C; // an engine module's: after the entry and nine padding words
+constexpr uint32_t test_entry = 0x08;   // a test module's: after two padding words
+constexpr uint32_t test_stubs = 0x34;   // and its eleven words
+
+void answer_zero(uint8_t*, trelic_context* ctx) {
+    ctx->r2 = 0;
+    ctx->f0.fl = 0.0f;
+}
+
+template <uint32_t Tag, uint32_t Slots, uint32_t Entry = 0, uint32_t Stubs = engine_stubs>
+struct StandIn {
+    static void entry(uint8_t* rdram, trelic_context* ctx) {
+        module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    }
+    template <size_t... Slot>
+    static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
+        return {game::kit::Routine{Entry, entry},
+                game::kit::Routine{Stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
+    }
+    template <size_t... Slot>
+    static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
+        return {(Stubs + 8 * static_cast<uint32_t>(Slot))...};
+    }
+    static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
+    static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
+    static inline const game::kit::GuestModule module{Tag, routines, Stubs + 8 * Slots, exports};
+};
+
+using GraphicsStandIn = StandIn<four_cc("GMGR"), game::graphics_manager::slot::count>;
+using RenderStateStandIn = StandIn<four_cc("STAT"), game::render_state::slot::count>;
+using LightStandIn = StandIn<four_cc("LGHT"), 2, test_entry, test_stubs>;
+
+std::vector<const game::kit::GuestModule*> modules_with_stand_in() {
+    std::vector<const game::kit::GuestModule*> modules;
+    for (const game::kit::GuestModule* module : game::sections::program_modules()) {
+        if (module->tag() != four_cc("GMGR") && module->tag() != four_cc("STAT") && module->tag() != four_cc("LGHT")) {
+            modules.push_back(module);
+        }
+    }
+    modules.push_back(&GraphicsStandIn::module);
+    modules.push_back(&RenderStateStandIn::module);
+    modules.push_back(&LightStandIn::module);
+    return modules;
+}
+
+/// The engine with TERR and CHAN acquired, channel 0 open with a camera high over the
+/// large terrain looking down along it, and the terrain shown on channel 0.
+struct TerrainStage {
+    test::EmulatedRam ram;
+    trelic_context ctx = test::make_context();
+    std::unique_ptr<game::sections::GameSections> sections;
+    uint32_t terrain_module = 0;
+    uint32_t visible = 0;
+
+    TerrainStage() {
+        sections = std::make_unique<game::sections::GameSections>(modules_with_stand_in(),
+                                                                  game::binding::bind_port_replacements());
+        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
+        trelic::overlays::init_overlays();
+        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
+                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
+        trelic::set_rom_contents(synthetic_rom::build_synthetic_image().bytes);
+        uint8_t* rdram = ram.rdram();
+        test::call(rdram, qzMemStartup, {});
+        pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
+        test::call(rdram, qzAssetDirInit, {});
+        test::call(rdram, qzModuleDirInit, {});
+        // Room for every cell the view takes in.
+        const uint32_t configuration = test::v0(test::call(rdram, qzMemAlloc, {8}));
+        game::kit::guest_word(rdram, configuration) = visible_capacity;
+        game::kit::guest_word(rdram, configuration + 4) = 0;
+        game::kit::guest_word(rdram, ms::engine_parameter_word(terr::configuration_parameter)) = configuration;
+        const uint32_t channels = test::v0(test::call(rdram, qzModuleAcquire, {four_cc("CHAN")}));
+        terrain_module = test::v0(test::call(rdram, qzModuleAcquire, {four_cc("TERR")}));
+        if (channels == 0 || terrain_module == 0) {
+            return;
+        }
+        game::kit::GuestCall(rdram, &ctx).call_export(channels, chan::slot::open);
+        game::kit::GuestCall(rdram, &ctx)
+            .signed_word(0)
+            .single(-1.0f)
+            .single(1.0f)
+            .single(-0.75f)
+            .single(0.75f)
+            .single(1.0f)
+            .single(2500.0f)
+            .call_export(channels, chan::slot::set_frustum);
+        // Standing over one corner at height 300, looking along the diagonal and down a little.
+        const uint32_t camera = test::v0(test::call(rdram, qzMemAlloc, {64}));
+        const float rows[16] = {0.7071068f, -0.7071068f, 0.0f,       0.0f, 0.6963642f, 0.6963642f, -0.1736482f, 0.0f,
+                                0.1227878f, 0.1227878f,  0.9848078f, 0.0f, 200.0f,     200.0f,     300.0f,      1.0f};
+        for (uint32_t k = 0; k < 16; ++k) {
+            game::kit::guest_put_f32(rdram, camera + 4 * k, rows[k]);
+        }
+        game::kit::GuestCall(rdram, &ctx).word(0).word(camera).call_export(channels, chan::slot::set_camera);
+        // The large terrain has no companion data.
+        game::kit::guest_word(rdram, ms::rawDataSwitch) = 0;
+        if (test::v0(test::call(rdram, qzAssetAcquire,
+                                {four_cc("QZTR"), synthetic_rom::terrain::large_terrain_id})) == 0) {
+            terrain_module = 0;
+            return;
+        }
+        game::kit::GuestCall(rdram, &ctx)
+            .word(0)
+            .word(synthetic_rom::terrain::large_terrain_id)
+            .call_export(terrain_module, terr::slot::set_channel_terrain);
+    }
+
+    uint32_t visible_count() {
+        return game::kit::guest_word(ram.rdram(), terr::module.address_of(terr::state::visible_count));
+    }
+};
+
+TerrainStage& stage() {
+    static TerrainStage world;
+    return world;
+}
+
+void visible_cell_pass(benchmark::State& state) {
+    TerrainStage& world = stage();
+    if (world.terrain_module == 0) {
+        state.SkipWithError("the terrain did not load");
+        return;
+    }
+    for (auto _ : state) {
+        game::kit::GuestCall(world.ram.rdram(), &world.ctx).word(0).call_export(world.terrain_module,
+                                                                                terr::slot::find_visible_cells);
+        benchmark::ClobberMemory();
+    }
+    if (world.visible_count() == 0) {
+        state.SkipWithError("no cell in view");
+        return;
+    }
+    state.counters["visible_cells"] = world.visible_count();
+    // The time per pass over the time of a frame, in percent.
+    state.counters["percent_of_33ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(visible_cell_pass)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace terrain_visible_cells_bench

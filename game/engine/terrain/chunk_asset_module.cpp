@@ -1,0 +1,91 @@
+// The terrain chunk asset's loader and unload: every 'COMM' chunk of the file is parsed
+// (the last one's chunk is the result) and every chunk's bytes freed; the unload gives
+// back the textures, models and lights the chunk holds and every block it allocated.
+#include "game/engine/terrain/chunk_asset.h"
+#include "game/engine/terrain/chunk_asset_release.h"
+#include "game/engine/terrain/terrain_records.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/file_slots.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::chunk_asset {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {qzChunkAssetShutdown_offset, qzChunkAssetLoad_offset,
+                                           qzChunkAssetUnload_offset};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("QZCT"), routines(), code_bytes, exports);
+
+} // namespace game::engine::chunk_asset
+
+namespace chunk_asset_module_cpp {
+
+using namespace game::engine::chunk_asset;
+using game::kit::four_cc;
+using game::kit::GuestRecord;
+namespace records = game::engine::terrain;
+
+constexpr uint32_t read_chunk_flags = 1;
+
+TRELIC_FUNC void qzChunkAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    module.record(rdram, 0).set_u32(state::lght_module, game::kit::acquire_module(rdram, ctx, four_cc("LGHT")));
+}
+
+TRELIC_FUNC void qzChunkAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::release_module(rdram, ctx, four_cc("LGHT"));
+}
+
+TRELIC_FUNC void qzChunkAssetLoad(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
+    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
+    if (file < 0) {
+        game::kit::return_unsigned(ctx, 0);
+        return;
+    }
+    game::kit::GuestStackFrame frame(ctx, 8);
+    const uint32_t size_word = frame.reserve(4);
+    const uint32_t data_word = frame.reserve(4);
+    uint32_t chunk = 0;
+    while (const uint32_t tag =
+               game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_chunk_flags)) {
+        const uint32_t data = game::kit::guest_word(rdram, data_word);
+        if (tag == four_cc("COMM")) {
+            // Only the last chunk is kept: an earlier one is given back rather than lost.
+            if (chunk != 0) {
+                game::kit::GuestCall(rdram, ctx).word(chunk).call(module.address_of(qzChunkAssetUnload_offset));
+            }
+            chunk = game::kit::GuestCall(rdram, ctx)
+                        .word(data)
+                        .word(game::kit::guest_word(rdram, size_word))
+                        .call(module.address_of(qzChunkAssetParse_offset))
+                        .v0;
+        }
+        game::kit::engine_heap_free(rdram, ctx, data);
+    }
+    game::kit::engine_file_close(rdram, ctx, file);
+    game::kit::return_unsigned(ctx, chunk);
+}
+
+TRELIC_FUNC void qzChunkAssetUnload(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const GuestRecord chunk(rdram, game::kit::Arguments(rdram, ctx).word(0));
+    // The triangle array is freed through the first piece, which starts it.
+    const uint32_t triangles =
+        chunk.u16(records::terrain_chunk::piece_count) == 0
+            ? 0
+            : GuestRecord(rdram, chunk.u32(records::terrain_chunk::pieces)).u32(records::terrain_piece::triangles);
+    release_chunk(rdram, ctx, chunk.address(), triangles);
+}
+
+} // namespace chunk_asset_module_cpp

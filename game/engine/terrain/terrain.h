@@ -1,0 +1,212 @@
+#pragma once
+// TERR, the terrain module: which terrain each render channel shows, the per-frame
+// view footprint and visible-cell pass that find the cells a channel sees, the
+// terrain's four sort lists and the placement search. Its neighbours are reached
+// through their export tables, kept in its cells from the entry on; its constants
+// (profiling names, search seeds, the chord-mask table) are read from its data.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known.
+#define TERRAIN_ROUTINES(routine)                                             \
+    routine(qzTerrModuleInit, 0x0000u)              /* chosen */             \
+        routine(qzTerrCreateSortLists, 0x0400u)     /* chosen */             \
+        routine(qzTerrAllocViews, 0x0480u)          /* chosen */             \
+        routine(qzTerrShutdown, 0x0500u)            /* chosen */             \
+        routine(qzTerrAttachChannel, 0x0600u)       /* chosen */             \
+        routine(qzTerrSetChannelTerrain, 0x06E0u)   /* func_TERR_004006E0 */ \
+        routine(qzTerrGetChannelTerrain, 0x0780u)   /* chosen */             \
+        routine(qzTerrGetTerrain, 0x07A0u)          /* chosen */             \
+        routine(qzTerrFindVisibleCells, 0x1400u)    /* chosen */             \
+        routine(qzTerrLineCellCrossing, 0x1C00u)    /* chosen */             \
+        routine(qzTerrChordMask, 0x2200u)           /* chosen */             \
+        routine(qzTerrBuildFootprint, 0x2400u)      /* chosen */             \
+        routine(qzTerrFootprintBounds, 0x2700u)     /* chosen */             \
+        routine(qzTerrLowestFarCorner, 0x2800u)     /* chosen */             \
+        routine(qzTerrClampFarCorners, 0x2880u)     /* chosen */             \
+        routine(qzTerrMoveToHeight, 0x2A00u)        /* chosen */             \
+        routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
+        routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
+        routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
+        routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
+        routine(qzTerrCellInFarPass, 0x8150u)       /* chosen */
+KIT_DECLARE_ROUTINES(TERRAIN_ROUTINES)
+
+namespace game::engine::terrain {
+
+KIT_MODULE_ROUTINES(routines, TERRAIN_ROUTINES)
+constexpr uint32_t code_bytes = 0xD350;
+
+extern const kit::GuestModule module;
+
+/// Export slots.
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t attach_channel = 1;
+constexpr uint32_t set_channel_terrain = 2;
+constexpr uint32_t get_channel_terrain = 3;
+constexpr uint32_t find_visible_cells = 4;
+constexpr uint32_t surface_height = 5;
+constexpr uint32_t surface_normal = 6;
+constexpr uint32_t surface_word = 7;
+constexpr uint32_t query_sphere_pieces = 8;
+constexpr uint32_t get_terrain = 9;
+constexpr uint32_t find_surfaces = 10;
+constexpr uint32_t query_segment_pieces = 11;
+constexpr uint32_t surface_color = 12;
+constexpr uint32_t surface_vertices = 13;
+constexpr uint32_t snap_to_cell = 14;
+constexpr uint32_t surface_cell_centre = 15;
+constexpr uint32_t query_segment = 16;
+constexpr uint32_t query_sphere = 17;
+constexpr uint32_t surface_texture = 18;
+constexpr uint32_t find_surfaces_by_texture = 19;
+constexpr uint32_t surface_color_at = 20;
+constexpr uint32_t surface_texel_at = 21;
+constexpr uint32_t ground_heights = 22;
+constexpr uint32_t set_sector_culling = 23;
+constexpr uint32_t get_sector_culling = 24;
+constexpr uint32_t set_solo_selected = 25;
+constexpr uint32_t get_solo_selected = 26;
+constexpr uint32_t find_model_placements = 27;
+constexpr uint32_t set_lod_scale = 28;
+constexpr uint32_t return_zero = 29;
+constexpr uint32_t set_part_matrix = 30;
+constexpr uint32_t set_placement_props = 31;
+constexpr uint32_t get_part_matrix = 32;
+constexpr uint32_t get_placement_model = 33;
+constexpr uint32_t set_placement_model = 34;
+constexpr uint32_t find_placement_at = 35;
+constexpr uint32_t query_sphere_placements = 36;
+constexpr uint32_t query_segment_placements = 37;
+constexpr uint32_t get_placement_props = 38;
+constexpr uint32_t set_collidable = 39;
+constexpr uint32_t get_collidable = 40;
+constexpr uint32_t get_placement = 41;
+constexpr uint32_t cell_in_far_pass = 42;
+constexpr uint32_t defer_draw = 43;
+// Data slots: the addresses of three switch words that callers write.
+constexpr uint32_t skip_placements = 44;
+constexpr uint32_t skip_pieces = 45;
+constexpr uint32_t hide_flagged_models = 46;
+constexpr uint32_t count = 47;
+} // namespace slot
+
+/// Where the export table points for the routines of the drawing passes, the queries,
+/// surfaces and placement handles, which this module does not have yet: the game's
+/// offset where it is known, otherwise a chosen place in the code with no routine, so
+/// that a call through such a slot stops at the runtime's missing-function report.
+namespace later {
+constexpr uint32_t surface_word = 0x11A4u;        // func_TERR_004011A4
+constexpr uint32_t surface_texture = 0x60A4u;     // func_TERR_004060A4
+constexpr uint32_t set_part_matrix = 0x8300u;     // func_TERR_00408300
+constexpr uint32_t set_placement_props = 0x8534u; // func_TERR_00408534
+constexpr uint32_t get_part_matrix = 0x8614u;     // func_TERR_00408614
+constexpr uint32_t get_placement_props = 0xAB14u; // func_TERR_0040AB14
+constexpr uint32_t set_collidable = 0xABB4u;      // func_TERR_0040ABB4
+constexpr uint32_t get_collidable = 0xABE0u;      // func_TERR_0040ABE0
+/// Chosen: slot k's place is first + 16 k.
+constexpr uint32_t first = 0xC000u;
+/// Chosen: the far and near drawing passes that attach_channel registers.
+constexpr uint32_t draw_far_pass = 0xC300u;
+constexpr uint32_t draw_near_pass = 0xC310u;
+} // namespace later
+
+/// The module's cells, as offsets in its image: initialised data from 0xD350,
+/// zero-initialised data from 0xF740.
+namespace state {
+constexpr uint32_t profile_names = 0xD350; // four strings of 16 bytes
+constexpr uint32_t profile_name_bytes = 0x10;
+constexpr uint32_t vertical_marker = 0xD6A8;          // f32: the slope the pass gives a vertical edge
+constexpr uint32_t vertical_marker_crossing = 0xD6E4; // f32: the slope the crossing takes as vertical
+constexpr uint32_t box_min_seed = 0xD6EC;             // f32
+constexpr uint32_t box_max_seed = 0xD6F0;             // f32
+constexpr uint32_t level_view_threshold = 0xD6F4;     // f32
+constexpr uint32_t lowest_corner_seed = 0xD6F8;       // f32
+constexpr uint32_t leftmost_seed = 0xD6FC;            // f32
+constexpr uint32_t best_direction_seed = 0xD700;      // f32
+constexpr uint32_t chord_masks = 0xD718;              // 64 x 64 u16, row-major
+constexpr uint32_t data_end = 0xF740;
+
+constexpr uint32_t visible_count = 0xF740;
+constexpr uint32_t fmtx_module = 0xF744;
+constexpr uint32_t fvec_module = 0xF748;
+constexpr uint32_t imtx_module = 0xF74C;
+constexpr uint32_t stat_module = 0xF750;
+constexpr uint32_t gmgr_module = 0xF754;
+constexpr uint32_t modl_module = 0xF758;
+constexpr uint32_t math_module = 0xF75C;
+constexpr uint32_t chan_module = 0xF760;
+constexpr uint32_t cbck_module = 0xF764;
+constexpr uint32_t isct_module = 0xF768;
+constexpr uint32_t qery_module = 0xF76C;
+constexpr uint32_t sort_module = 0xF770;
+constexpr uint32_t views = 0xF774;            // channel_count QzTerrainView records
+constexpr uint32_t channel_count = 0xF778;
+constexpr uint32_t channel_terrains = 0xF77C; // channel_count u32 'QZTR' ids, 0xFFFF = none
+constexpr uint32_t query_keys = 0xF780;
+constexpr uint32_t query_ids = 0xF784;
+constexpr uint32_t query_vectors = 0xF788;
+constexpr uint32_t query_tag_word = 0xF78C;
+constexpr uint32_t query_count_word = 0xF790;
+constexpr uint32_t query_flags = 0xF794;
+constexpr uint32_t query_counter_word = 0xF798;
+constexpr uint32_t cell_in_far_pass = 0xF7A0; // one byte per cell index
+constexpr uint32_t cell_in_far_pass_bytes = 1028;
+constexpr uint32_t lod_scale = 0xFBA4;        // address of channel_count f32
+constexpr uint32_t far_sort_list_a = 0xFBC8;  // key 85
+constexpr uint32_t far_sort_list_b = 0xFBCC;  // key 80
+constexpr uint32_t near_sort_list_a = 0xFBD0; // key 115
+constexpr uint32_t near_sort_list_b = 0xFBD4; // key 110
+constexpr uint32_t skip_placements = 0xFBD8;
+constexpr uint32_t skip_pieces = 0xFBDC;
+constexpr uint32_t hide_flagged_models = 0xFBE0;
+constexpr uint32_t visible_capacity = 0xFBE4;
+constexpr uint32_t visible_cells = 0xFBE8;
+constexpr uint32_t scan_order = 0xFBEC;
+constexpr uint32_t sector_culling = 0xFBF0;
+constexpr uint32_t solo_selected = 0xFBF4;
+constexpr uint32_t profile_slots = 0xFBF8; // 4 x s32
+constexpr uint32_t placement_handles = 0xFC08; // 128 x u32
+constexpr uint32_t bss_end = 0xFE08;
+} // namespace state
+
+constexpr uint32_t profile_section_count = 4;
+constexpr uint32_t chord_positions = 64;
+constexpr uint32_t placement_handle_capacity = 128;
+/// 'QZTR' id of a channel that shows no terrain.
+constexpr uint32_t no_terrain = 0xFFFF;
+
+/// The engine parameter of the module's configuration block (visible capacity, scan order).
+constexpr int32_t configuration_parameter = 17;
+constexpr uint32_t default_visible_capacity = 64;
+
+/// Keys of the channel record that the module reads.
+namespace channel_key {
+constexpr uint32_t camera_matrix = 2;
+constexpr uint32_t callback_list = 6;
+constexpr uint32_t eye = 7;
+constexpr uint32_t direction = 8;
+constexpr uint32_t view_volume = 10;
+constexpr uint32_t channel_count = 13;
+} // namespace channel_key
+
+/// The per-frame callbacks' orders on a channel's list.
+namespace callback_order {
+constexpr uint32_t visible_cells = 40;
+constexpr uint32_t far_pass = 45;
+constexpr uint32_t near_pass = 100;
+} // namespace callback_order
+
+/// Keys of the four sort lists, in the order they are created.
+namespace sort_key {
+constexpr uint32_t far_b = 80;
+constexpr uint32_t far_a = 85;
+constexpr uint32_t near_b = 110;
+constexpr uint32_t near_a = 115;
+} // namespace sort_key
+
+} // namespace game::engine::terrain

@@ -1,0 +1,30 @@
+# The terrain module: 47 export slots, code to 0xD350, then its initialised data to
+# 0xF740 and the zero-initialised state to 0xFE08. The constants are deliberately
+# unusual: odd profiling names, a vertical-edge marker that is no customary sentinel,
+# a steep level-view threshold, search seeds of odd sizes. The chord-mask table at
+# 0xD718 is left empty here: the image builder fills it from its own geometry.
+    .include "engine_module.inc"
+    engine_module 47, 0xD350, 0x6D0
+
+    .asciz  "terrain vis 9"         # 0xD350: profiling names, 16 bytes each
+    .space  2
+    .asciz  "terrain far 9"         # 0xD360
+    .space  2
+    .asciz  "terrain near 9"        # 0xD370
+    .space  1
+    .asciz  "terrain qry 9"         # 0xD380
+    .space  2
+    .space  0xD6A8 - 0xD390
+    .float  -7777.25                # 0xD6A8: the slope the pass gives a vertical edge
+    .space  0xD6E4 - 0xD6AC
+    .float  -7777.25                # 0xD6E4: the slope the crossing takes as vertical
+    .space  4
+    .float  3.5e7                   # 0xD6EC: footprint box minimum seed
+    .float  -3.5e7                  # 0xD6F0: footprint box maximum seed
+    .float  0.0390625               # 0xD6F4: level-view threshold
+    .float  6.5e5                   # 0xD6F8: lowest-corner seed
+    .float  9.25e5                  # 0xD6FC: leftmost-point seed
+    .float  1.625                   # 0xD700: best-direction seed
+    .space  0xD718 - 0xD704
+    .space  8192                    # 0xD718: chord masks, 64 x 64 u16
+    .space  0xF740 - 0xF718
