@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-20}
 build=build-fuzz
 all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz input_json_fuzz controls_json_fuzz player_layout_json_fuzz
              cheats_cfg_fuzz chunk_file_fuzz controller_pak_fuzz audio_command_list_fuzz display_list_fuzz texture_dump_json_fuzz
-             user_configuration_json_fuzz content_switches_fuzz)
+             user_configuration_json_fuzz content_switches_fuzz bitmap_asset_fuzz)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=("${all_targets[@]}")

@@ -34,4 +34,36 @@ void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, u
     GuestCall(rdram, ctx).word(address).word(value).word(count).call(engine_service_routines.fill_memory);
 }
 
+int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location) {
+    return static_cast<int32_t>(GuestCall(rdram, ctx).word(location).call(engine_service_routines.file_open).v0);
+}
+
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_word,
+                                uint32_t data_word, uint32_t flags) {
+    return GuestCall(rdram, ctx)
+        .signed_word(handle)
+        .word(size_word)
+        .word(data_word)
+        .word(flags)
+        .call(engine_service_routines.file_read_chunk)
+        .v0;
+}
+
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t handle) {
+    GuestCall(rdram, ctx).signed_word(handle).call(engine_service_routines.file_close);
+}
+
+void engine_cursor_read(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t cursor_word,
+                        uint32_t bytes) {
+    GuestCall(rdram, ctx).word(destination).word(cursor_word).word(bytes).call(engine_service_routines.cursor_read);
+}
+
+uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id) {
+    return GuestCall(rdram, ctx).word(type).word(id).call(engine_service_routines.asset_get).v0;
+}
+
+uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id) {
+    return GuestCall(rdram, ctx).word(type).word(id).call(engine_service_routines.asset_acquire).v0;
+}
+
 } // namespace game::kit

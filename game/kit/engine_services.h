@@ -24,6 +24,12 @@ struct EngineServiceRoutines {
     uint32_t heap_allocate_aligned; // qzMemAllocAligned
     uint32_t heap_free;             // qzMemFree
     uint32_t fill_memory;           // qzMemSet
+    uint32_t file_open;             // qzFileOpen
+    uint32_t file_read_chunk;       // qzFileReadChunk
+    uint32_t file_close;            // qzFileClose
+    uint32_t cursor_read;           // qzCursorRead
+    uint32_t asset_get;             // qzAssetGet
+    uint32_t asset_acquire;         // qzAssetAcquire
 };
 
 /// Defined by the main segment from its routine tables.
@@ -44,6 +50,22 @@ uint32_t engine_heap_allocate_aligned(uint8_t* rdram, trelic_context* ctx, uint3
 void engine_heap_free(uint8_t* rdram, trelic_context* ctx, uint32_t block);
 /// Sets `count` bytes from `address` to `value`.
 void engine_fill_memory(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint8_t value, uint32_t count);
+
+/// The chunk file at a ROM location opened in one of the engine's file slots: its handle, or -1.
+int32_t engine_file_open(uint8_t* rdram, trelic_context* ctx, uint32_t location);
+/// The next chunk's data read into a new heap block: its tag (0 at the end); the block's
+/// size and address are written to the guest words `size_word` and `data_word`.
+uint32_t engine_file_read_chunk(uint8_t* rdram, trelic_context* ctx, int32_t handle, uint32_t size_word,
+                                uint32_t data_word, uint32_t flags);
+void engine_file_close(uint8_t* rdram, trelic_context* ctx, int32_t handle);
+/// Copies `bytes` from the address in the guest word `cursor_word` to `destination` and advances it.
+void engine_cursor_read(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t cursor_word,
+                        uint32_t bytes);
+
+/// A loaded asset's data without a reference, or 0.
+uint32_t engine_asset_get(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
+/// An asset's data with one more reference, loading it on the first; 0 when it gives nothing.
+uint32_t engine_asset_acquire(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t id);
 
 /// Export slot `slot`, with word arguments, of the module whose handle (its export
 /// table) is the word at `handle_word`. The handle is read at every call: modules are

@@ -9,6 +9,8 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/textures/bitmap_assets.h"
+#include "game/engine/textures/sprites.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -37,6 +39,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::query_buffer::module,
         &engine::float_matrices::module,
         &engine::fixed_matrices::module,
+        &engine::bitmap_assets::module,
+        &engine::sprites::module,
     };
     return modules;
 }

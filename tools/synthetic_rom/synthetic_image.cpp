@@ -70,8 +70,9 @@ SyntheticImage build_synthetic_image() {
 
     // Module ids 1, 6 and 19 and font ids 0 and 2 have no file; the render core's
     // drawing modules follow from id 7, the engine modules beside them from id 12, the
-    // math and collision modules from id 20.
-    const uint32_t module_ids[] = {0, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24};
+    // math and collision modules from id 20; the texture and 2D modules from id 25.
+    const uint32_t module_ids[] = {0, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24,
+                                   38, 39};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }

@@ -10,7 +10,7 @@
 //             'QZMO' ids 0 game, 2 CONT, 3 FONT, 4 GMGR, 5 QZFT, 7 CHAN, 8 SORT,
 //             9 GEOM, 10 DGEO, 11 ULED, 12 CBCK, 13 STAT, 14 TEXT, 15 LGHT,
 //             16 IMTX, 17 FMTX, 18 MATH, 20 FVEC, 21 QUAT, 22 grph, 23 ISCT,
-//             24 QERY (ids 1, 6 and 19 absent);
+//             24 QERY, 38 SPRT, 39 QZBT (ids 1, 6, 19 and 25 to 37 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent)
 //   0xFFB000  boot block, 16 words
 //   image size 16 MiB
@@ -28,7 +28,7 @@ constexpr uint32_t module_asset_type = four_cc("QZMO");
 constexpr uint32_t font_asset_type = four_cc("QZFT");
 constexpr uint32_t font_asset_id = 1;
 /// The module ids the directory lists, those without a file included.
-constexpr uint32_t module_id_count = 25;
+constexpr uint32_t module_id_count = 40;
 
 struct PlacedAsset {
     uint32_t type;

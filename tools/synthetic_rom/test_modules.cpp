@@ -26,7 +26,8 @@ constexpr ModuleChoice choices[] = {
     {"DGEO", false, true},  {"ULED", false, true},  {"CBCK", false, false}, {"STAT", false, false},
     {"TEXT", false, false}, {"LGHT", false, false}, {"IMTX", false, false}, {"FMTX", false, false},
     {"MATH", false, false}, {"FVEC", false, false}, {"QUAT", false, false}, {"grph", false, false},
-    {"ISCT", false, false}, {"QERY", false, false}};
+    {"ISCT", false, false}, {"QERY", false, false},
+    {"SPRT", false, false}, {"QZBT", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

@@ -12,7 +12,7 @@
 //   state_pointer   a word holding the address of module_state once relocated
 //   module_state    the zero-initialised data
 // The translated engine modules GMGR, CBCK, STAT, IMTX, FMTX, MATH, FVEC, QUAT, grph, ISCT
-// and QERY (engine_module.inc) keep the
+// QERY, SPRT and QZBT (engine_module.inc) keep the
 // entry and the stubs but have their code and data at the game's sizes, the data at
 // the offsets the program's routines read. The translated drawing modules (CHAN,
 // SORT, GEOM, DGEO, ULED) have their own shape instead: a return stub at every
@@ -39,7 +39,7 @@ uint32_t export_function_offset(const TestModule& module, uint32_t slot);
 /// 'game', 'CONT', 'FONT', 'GMGR', 'QZFT', then the translated 'CHAN', 'SORT',
 /// 'GEOM', 'DGEO' and 'ULED', then 'CBCK', 'STAT' and the modules those two and GMGR
 /// call ('TEXT', 'LGHT', 'IMTX', 'FMTX', 'MATH'), then the engine's math and collision
-/// modules 'FVEC', 'QUAT', 'grph', 'ISCT' and 'QERY', in this order.
+/// modules 'FVEC', 'QUAT', 'grph', 'ISCT' and 'QERY', then 'SPRT' and 'QZBT', in this order.
 std::vector<TestModule> build_test_modules();
 
 } // namespace synthetic_rom

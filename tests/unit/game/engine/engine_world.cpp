@@ -63,7 +63,8 @@ constexpr auto routines = spy_routines<Index>(std::make_index_sequence<spy_slots
 template <uint32_t Index>
 const game::kit::GuestModule spy{world_tags[Index], routines<Index>, spy_code, exports};
 
-const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>, &spy<3>, &spy<4>, &spy<5>, &spy<6>};
+const game::kit::GuestModule* const spies[] = {&spy<0>, &spy<1>, &spy<2>, &spy<3>,  &spy<4>,  &spy<5>,
+                                               &spy<6>, &spy<7>, &spy<8>, &spy<9>, &spy<10>, &spy<11>};
 static_assert(std::size(spies) == world_count);
 
 const game::kit::GuestModule& spy_module(uint32_t index) {
@@ -150,9 +151,16 @@ void EngineWorld::SetUp() {
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> slots;
     for (const uint32_t tag : world_tags) {
-        slots.emplace_back(spied_.count(tag) != 0 ? engine_world::spy_file(tag) : file_of(tag).module.bytes);
+        const bool has_file = std::any_of(files_.begin(), files_.end(), [tag](const auto& file) { return file.tag == tag; });
+        if (spied_.count(tag) != 0) {
+            slots.emplace_back(engine_world::spy_file(tag));
+        } else if (has_file) {
+            slots.emplace_back(file_of(tag).module.bytes);
+        } else {
+            slots.emplace_back(std::nullopt);
+        }
     }
-    install_world(slots);
+    install_world(slots, asset_types());
 }
 
 void EngineWorld::TearDown() {

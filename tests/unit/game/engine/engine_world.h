@@ -45,9 +45,11 @@ std::vector<SpyCall>& spy_calls();
 using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
 
-/// The module files the world installs, in this order.
+/// The module files the world installs, in this order (a tag without a file in the
+/// synthetic image is there only when a spy stands in for it).
 constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QUAT"), four_cc("grph"),
-                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX")};
+                                   four_cc("ISCT"), four_cc("QERY"), four_cc("FMTX"), four_cc("QZBT"),
+                                   four_cc("SPRT"), four_cc("GMGR"), four_cc("STAT"), four_cc("QZTX")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -63,6 +65,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void register_sections() override;
+    /// Asset types the world's directory lists besides the modules.
+    virtual std::vector<module_test::AssetTypeFiles> asset_types() const { return {}; }
 
     /// The synthetic image's file of a module.
     const synthetic_rom::TestModule& file_of(uint32_t tag) const;

@@ -198,6 +198,12 @@ constexpr uint32_t section_count = qev::module_count + 2;
 /// A 'QZMO' id's file, or none for an id without one.
 using ModuleSlot = std::optional<std::vector<uint8_t>>;
 
+/// An asset type of the directory with its ids' files (none for an id without one).
+struct AssetTypeFiles {
+    uint32_t tag;
+    std::vector<ModuleSlot> files;
+};
+
 class ModuleWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -242,23 +248,36 @@ protected:
     }
 
     /// A ROM with a directory of a 'QZTX' type without files and the 'QZMO' type
-    /// holding `modules` (8-aligned behind each other in the asset area); then the
-    /// asset and module directories are built from it as the engine does.
-    void install_world(const std::vector<ModuleSlot>& modules) {
-        std::vector<uint32_t> values;
+    /// holding `modules` (8-aligned behind each other in the asset area), then `types`
+    /// with their files behind them (a 'QZTX' among them takes the place of the empty
+    /// one); then the asset and module directories are built from it as the engine does.
+    void install_world(const std::vector<ModuleSlot>& modules, const std::vector<AssetTypeFiles>& types = {}) {
         std::vector<uint8_t> files;
-        for (const ModuleSlot& module : modules) {
-            if (!module) {
-                values.push_back(ms::no_asset_value);
-                continue;
+        const auto place = [&files](const std::vector<ModuleSlot>& slots) {
+            std::vector<uint32_t> values;
+            for (const ModuleSlot& file : slots) {
+                if (!file) {
+                    values.push_back(ms::no_asset_value);
+                    continue;
+                }
+                values.push_back(static_cast<uint32_t>(files.size()));
+                files.insert(files.end(), file->begin(), file->end());
+                files.resize((files.size() + 7) / 8 * 8, 0);
             }
-            values.push_back(static_cast<uint32_t>(files.size()));
-            files.insert(files.end(), module->begin(), module->end());
-            files.resize((files.size() + 7) / 8 * 8, 0);
+            return values;
+        };
+        std::vector<ChunkSpec> chunks;
+        const bool own_textures = std::any_of(types.begin(), types.end(), [](const AssetTypeFiles& type) {
+            return type.tag == ms::texture_asset_tag;
+        });
+        if (!own_textures) {
+            chunks.push_back({ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value})});
         }
-        const std::vector<uint8_t> directory = chunk_file(
-            four_cc("DIRF"), {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value})},
-                              {ms::module_asset_tag, be32_bytes(values)}});
+        chunks.push_back({ms::module_asset_tag, be32_bytes(place(modules))});
+        for (const AssetTypeFiles& type : types) {
+            chunks.push_back({type.tag, be32_bytes(place(type.files))});
+        }
+        const std::vector<uint8_t> directory = chunk_file(four_cc("DIRF"), chunks);
         std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
         rom.insert(rom.end(), directory.begin(), directory.end());
         rom.resize(ms::asset_files_rom, 0);
