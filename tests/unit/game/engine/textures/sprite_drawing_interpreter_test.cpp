@@ -75,7 +75,7 @@ protected:
 TEST_F(SpritePassInterpreted, TheExamplePictureAndACopyModeSpriteRunWithoutAReport) {
     const uint32_t colour_image = alloc(320 * 240 * 2 + 64);
     const uint32_t depth_image = alloc(320 * 240 * 2 + 64);
-    const uint32_t frame = alloc(0x100);
+    const uint32_t frame = list_;
     test::DisplayListEncoder head(rdram(), physical(frame));
     test::put(head, f3dex2::image(0xFF, 0, 2, 320, physical(colour_image)));
     test::put(head, {0xFE000000u, physical(depth_image)});
@@ -107,7 +107,7 @@ TEST_F(SpritePassInterpreted, TheExamplePictureAndACopyModeSpriteRunWithoutARepo
     sprite_slot(sprt::slot::end, {pointer_word_});
 
     EXPECT_EQ(run(frame), "");
-    EXPECT_GT(queue_.currentWorkload().drawCallCount, 0u) << "the rectangles reach the frame's draw calls";
+    EXPECT_EQ(queue_.currentWorkload().drawCallCount, 24u) << "one draw call per tile of each pass";
 }
 
 } // namespace
