@@ -25,6 +25,8 @@
 #include "game/engine/terrain/raw_data_asset.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/terrain/terrain_asset.h"
+#include "game/engine/textures/bitmap_assets.h"
+#include "game/engine/textures/sprites.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -69,6 +71,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::terrain_asset::module,
         &engine::chunk_asset::module,
         &engine::raw_data_asset::module,
+        &engine::bitmap_assets::module,
+        &engine::sprites::module,
     };
     return modules;
 }

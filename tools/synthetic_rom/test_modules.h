@@ -12,8 +12,8 @@
 //   state_pointer   a word holding the address of module_state once relocated
 //   module_state    the zero-initialised data
 // The translated engine modules GMGR, CBCK, STAT, TEXT, LGHT, IMTX, FMTX, MATH, FVEC, QUAT,
-// grph, ISCT, QERY, the asset loaders QZTX, QZTP and QZTS, TSEQ, UENV and QZEN, MODL, QZMD, QZAN, TANM, TERR, QZTR, QZCT and QZRW
-// (engine_module.inc) keep the
+// grph, ISCT, QERY, TSEQ, MODL, TERR, UENV, SPRT, TANM and the asset loaders QZTX, QZTP,
+// QZTS, QZMD, QZAN, QZTR, QZCT, QZRW, QZEN and QZBT (engine_module.inc) keep the
 // entry and the stubs but have their code and data at the game's sizes, the data at
 // the offsets the program's routines read. The translated drawing modules (CHAN,
 // SORT, GEOM, DGEO, ULED) have their own shape instead: a return stub at every
@@ -41,10 +41,11 @@ uint32_t export_function_offset(const TestModule& module, uint32_t slot);
 /// 'GEOM', 'DGEO' and 'ULED', then 'CBCK', 'STAT' and the modules those two and GMGR
 /// call ('TEXT', 'LGHT', 'IMTX', 'FMTX', 'MATH'), then the engine's math and collision
 /// modules 'FVEC', 'QUAT', 'grph', 'ISCT' and 'QERY', then the texture asset loaders
-/// 'QZTX' and 'QZTP', the texture sequence modules 'TSEQ' and 'QZTS', the model module 'MODL' and the
-/// model and animation asset modules 'QZMD' and 'QZAN', the terrain's 'TERR', 'QZTR',
-/// 'QZCT' and 'QZRW', then the
-/// environment module 'UENV' and its asset type 'QZEN', then the texture scrolling module 'TANM', in this order.
+/// 'QZTX' and 'QZTP', the texture sequence modules 'TSEQ' and 'QZTS', the model module
+/// 'MODL' and the model and animation asset modules 'QZMD' and 'QZAN', the terrain's
+/// 'TERR', 'QZTR', 'QZCT' and 'QZRW', the environment module 'UENV' and its asset type
+/// 'QZEN', the sprites 'SPRT' and the tiled-bitmap loader 'QZBT', then the texture
+/// scrolling module 'TANM', in this order.
 std::vector<TestModule> build_test_modules();
 
 } // namespace synthetic_rom

@@ -224,8 +224,6 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
     EXPECT_EQ(modules[19], sr::absent_asset);
-    EXPECT_EQ(modules[38], sr::absent_asset);
-    EXPECT_EQ(modules[39], sr::absent_asset);
     EXPECT_EQ(fonts[0], sr::absent_asset);
     EXPECT_EQ(fonts[2], sr::absent_asset);
     EXPECT_EQ(modules, image().directory[0].values);
@@ -246,7 +244,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 36u);
+    ASSERT_EQ(image().modules.size(), 38u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];
