@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "../../renderer/support/family_commands.h"
 #include "../../renderer/support/recording_frame_stages.h"
+#include "emulated_ram.h"
 #include "renderer/common/configuration.h"
 #include "renderer/interpreter/gbi_families.h"
 #include "renderer/interpreter/interpreter.h"
@@ -78,5 +80,15 @@ private:
     RecordingFrameStages stages_;
     Vexo::GBI table_;
 };
+
+/// Appends `commands` at the list cursor kept in `cursor_cell`, as a drawing module does,
+/// and moves the cursor past them.
+inline void append_at_cursor(EmulatedRam& ram, uint32_t cursor_cell, std::initializer_list<Words> commands) {
+    DisplayListEncoder list(ram.rdram(), GuestListInterpreter::physical(ram.read_u32(cursor_cell)));
+    for (const Words& c : commands) {
+        put(list, c);
+    }
+    ram.write_u32(cursor_cell, list.address() | 0x80000000u);
+}
 
 } // namespace test

@@ -53,12 +53,7 @@ protected:
 
     /// Appends commands at the graphics manager's write pointer, as a drawing module does.
     void append(std::initializer_list<test::Words> commands) {
-        const uint32_t cell = display_list_cursor_cell();
-        test::DisplayListEncoder list(rdram(), physical(ram.read_u32(cell)));
-        for (const test::Words& c : commands) {
-            test::put(list, c);
-        }
-        ram.write_u32(cell, list.address() | 0x80000000u);
+        test::append_at_cursor(ram, display_list_cursor_cell(), commands);
     }
 
     uint32_t fmtx_ = 0;

@@ -61,13 +61,7 @@ protected:
     }
 
     /// Appends commands at the display list's write pointer, as a drawing module does.
-    void append(std::initializer_list<test::Words> commands) {
-        test::DisplayListEncoder list(rdram(), physical(list_cursor()));
-        for (const test::Words& c : commands) {
-            test::put(list, c);
-        }
-        ram.write_u32(list_cell_, list.address() | 0x80000000u);
-    }
+    void append(std::initializer_list<test::Words> commands) { test::append_at_cursor(ram, list_cell_, commands); }
 
     uint32_t text_ = 0;
     test::GuestListInterpreter guest_{ram.rdram()};
