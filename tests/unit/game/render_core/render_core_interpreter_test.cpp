@@ -6,17 +6,9 @@
 
 #include <string>
 
-#include "../../renderer/support/family_commands.h"
-#include "../../renderer/support/recording_frame_stages.h"
+#include "../support/guest_list_interpreter.h"
 #include "game/render_core/geometry_builder.h"
 #include "render_core_world.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
-#include "renderer/workloads/workload_queue.h"
 
 namespace render_core_interpreter_test {
 
@@ -34,23 +26,6 @@ class RenderCoreInterpreter : public RenderCoreWorld {
 protected:
     void SetUp() override {
         RenderCoreWorld::SetUp();
-        interpreter_.state = &state_;
-        state_.core.interpreter = &interpreter_;
-        state_.core.workloadQueue = &queue_;
-        state_.core.enhancementConfig = &enhancements_;
-        state_.rdp->frameStages = &stages_;
-        state_.rdp->setRawGBI();
-        table_.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(table_, true);
-        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
-            setup(table_);
-        }
-        interpreter_.hleGBI = &table_;
-        state_.rsp->setGBI(&table_);
-        if (table_.resetFromTask != nullptr) {
-            Vexo::DisplayList* none = nullptr;
-            table_.resetFromTask(&state_, &none);
-        }
         images_ = alloc(2 * 320 * 240 * 2 + 64);
         records_ = alloc(0x100);
         list_ = alloc(0x1000);
@@ -64,32 +39,14 @@ protected:
         records.matrix(physical(records_ + 0x40), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, w});
         records.identity(physical(records_ + 0x80));
         test::DisplayListEncoder list(rdram(), physical(list_));
-        test::put(list, f3dex2::image(0xFF, 0, 2, 320, physical(images_)));
-        test::put(list, {0xFE000000u, physical(images_ + 320 * 240 * 2)});
+        test::GuestListInterpreter::put_images(list, images_, images_ + 320 * 240 * 2);
         test::put(list, f3dex2::viewport(physical(records_)));
         test::put(list, f3dex2::matrix(f3dex2::MtxProjection | f3dex2::MtxLoad | f3dex2::MtxNoPush, physical(records_ + 0x40)));
         test::put(list, f3dex2::matrix(f3dex2::MtxLoad | f3dex2::MtxNoPush, physical(records_ + 0x80)));
         return list;
     }
 
-    /// Runs the list at `address`; returns what the interpreter reported.
-    std::string run(uint32_t address) {
-        testing::internal::CaptureStderr();
-        interpreter_.processDisplayLists(physical(address),
-                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
-        state_.flush();
-        return testing::internal::GetCapturedStderr();
-    }
-
-    size_t triangles() { return queue_.currentWorkload().vertexLists.faceIndices.size() / 3; }
-
-    uint32_t miInterrupt_ = 0;
-    Vexo::Interpreter interpreter_;
-    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
-    Vexo::WorkloadQueue queue_;
-    Vexo::EnhancementConfiguration enhancements_;
-    test::RecordingFrameStages stages_;
-    Vexo::GBI table_;
+    test::GuestListInterpreter guest_{ram.rdram()};
     uint32_t images_ = 0, records_ = 0, list_ = 0;
 };
 
@@ -126,9 +83,9 @@ TEST_F(RenderCoreInterpreter, StripsFansAndGridsDecodeIntoTheTrianglesTheBuilder
     ram.write_u32(end, 0xDF000000u);
     ram.write_u32(end + 4, 0);
 
-    EXPECT_EQ(run(list_), "");
-    EXPECT_EQ(triangles(), 4u + 3u + 8u);
-    EXPECT_GE(queue_.currentWorkload().drawCallCount, 1u);
+    EXPECT_EQ(guest_.run(list_), "");
+    EXPECT_EQ(guest_.triangles(), 4u + 3u + 8u);
+    EXPECT_GE(guest_.workload().drawCallCount, 1u);
 }
 
 TEST_F(RenderCoreInterpreter, TheSegmentFontsListsDrawTheirGlyphsTriangles) {
@@ -147,10 +104,10 @@ TEST_F(RenderCoreInterpreter, TheSegmentFontsListsDrawTheirGlyphsTriangles) {
     test::put(list, {0xDE000000u, physical(glyphs)});
     list.end();
 
-    EXPECT_EQ(run(list_), "");
+    EXPECT_EQ(guest_.run(list_), "");
     // '8': top, bottom and middle of two triangles, four sides of one; '1': two
     // sides; the minus: two.
-    EXPECT_EQ(triangles(), 10u + 2u + 2u);
+    EXPECT_EQ(guest_.triangles(), 10u + 2u + 2u);
 }
 
 } // namespace render_core_interpreter_test

@@ -7,22 +7,12 @@
 
 #include <string>
 
-#include "../../../renderer/support/family_commands.h"
-#include "../../../renderer/support/recording_frame_stages.h"
+#include "../../support/guest_list_interpreter.h"
 #include "environment_world.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
-#include "renderer/workloads/workload_queue.h"
 
 namespace engine_test {
 namespace environment_interpreter_test {
 namespace {
-
-namespace f3dex2 = test::f3dex2;
 
 constexpr uint32_t physical(uint32_t address) {
     return address & 0x1FFFFFFFu;
@@ -30,39 +20,10 @@ constexpr uint32_t physical(uint32_t address) {
 
 class EnvironmentInterpreted : public EnvironmentWorld {
 protected:
-    void SetUp() override {
-        EnvironmentWorld::SetUp();
-        interpreter_.state = &state_;
-        state_.core.interpreter = &interpreter_;
-        state_.core.workloadQueue = &queue_;
-        state_.core.enhancementConfig = &enhancements_;
-        state_.rdp->frameStages = &stages_;
-        state_.rdp->setRawGBI();
-        table_.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(table_, true);
-        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
-            setup(table_);
-        }
-        interpreter_.hleGBI = &table_;
-        state_.rsp->setGBI(&table_);
-        if (table_.resetFromTask != nullptr) {
-            Vexo::DisplayList* none = nullptr;
-            table_.resetFromTask(&state_, &none);
-        }
-    }
-
-    std::string run(uint32_t address) {
-        testing::internal::CaptureStderr();
-        interpreter_.processDisplayLists(physical(address),
-                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
-        state_.flush();
-        return testing::internal::GetCapturedStderr();
-    }
-
     /// The draw calls that carry a rectangle, in the order they were recorded.
     std::vector<Vexo::DrawCall> rectangles() {
         std::vector<Vexo::DrawCall> found;
-        for (const Vexo::FramebufferPair& pair : queue_.currentWorkload().fbPairs) {
+        for (const Vexo::FramebufferPair& pair : guest_.workload().fbPairs) {
             for (const Vexo::Projection& projection : pair.projections) {
                 for (const Vexo::DrawCall& call : projection.drawCalls) {
                     if (!call.rect.isNull()) {
@@ -74,13 +35,7 @@ protected:
         return found;
     }
 
-    uint32_t miInterrupt_ = 0;
-    Vexo::Interpreter interpreter_;
-    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
-    Vexo::WorkloadQueue queue_;
-    Vexo::EnhancementConfiguration enhancements_;
-    test::RecordingFrameStages stages_;
-    Vexo::GBI table_;
+    test::GuestListInterpreter guest_{ram.rdram()};
 };
 
 TEST_F(EnvironmentInterpreted, TheOverlayDrawsOneFoggedRectanglePerStripOfDepthRows) {
@@ -99,13 +54,12 @@ TEST_F(EnvironmentInterpreted, TheOverlayDrawsOneFoggedRectanglePerStripOfDepthR
     const uint32_t colour = alloc(320 * 12 * 2 + 64);
     const uint32_t frame = alloc(0x100);
     test::DisplayListEncoder list(rdram(), physical(frame));
-    test::put(list, f3dex2::image(0xFF, 0, 2, 320, physical(colour)));
-    test::put(list, {0xFE000000u, physical(depth_buffer)});
+    test::GuestListInterpreter::put_images(list, colour, depth_buffer);
     test::put(list, {0xED000000u, (320u * 4u) << 12 | (12u * 4u)}); // scissor over the frame
     list.call(physical(list_start));
     list.end();
 
-    EXPECT_EQ(run(frame), "");
+    EXPECT_EQ(guest_.run(frame), "");
     const std::vector<Vexo::DrawCall> drawn = rectangles();
     ASSERT_EQ(drawn.size(), 4u);
     for (size_t k = 0; k < drawn.size(); ++k) {

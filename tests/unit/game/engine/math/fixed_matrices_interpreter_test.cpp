@@ -6,17 +6,9 @@
 
 #include <string>
 
-#include "../../../renderer/support/family_commands.h"
-#include "../../../renderer/support/recording_frame_stages.h"
+#include "../../support/guest_list_interpreter.h"
 #include "game/engine/math/float_matrices.h"
 #include "matrix_world.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
-#include "renderer/workloads/workload_queue.h"
 
 namespace fixed_matrices_interpreter_test {
 
@@ -57,53 +49,15 @@ protected:
         MatrixWorld::SetUp();
         fmtx_ = acquire(four_cc("FMTX"));
         ASSERT_NE(fmtx_, 0u);
-        interpreter_.state = &state_;
-        state_.core.interpreter = &interpreter_;
-        state_.core.workloadQueue = &queue_;
-        state_.core.enhancementConfig = &enhancements_;
-        state_.rdp->frameStages = &stages_;
-        state_.rdp->setRawGBI();
-        table_.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(table_, true);
-        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
-            setup(table_);
-        }
-        interpreter_.hleGBI = &table_;
-        state_.rsp->setGBI(&table_);
-        if (table_.resetFromTask != nullptr) {
-            Vexo::DisplayList* none = nullptr;
-            table_.resetFromTask(&state_, &none);
-        }
-    }
-
-    std::string run(uint32_t address) {
-        testing::internal::CaptureStderr();
-        interpreter_.processDisplayLists(physical(address),
-                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
-        state_.flush();
-        return testing::internal::GetCapturedStderr();
     }
 
     /// Appends commands at the graphics manager's write pointer, as a drawing module does.
     void append(std::initializer_list<test::Words> commands) {
-        const uint32_t cell = display_list_cursor_cell();
-        test::DisplayListEncoder list(rdram(), physical(ram.read_u32(cell)));
-        for (const test::Words& c : commands) {
-            test::put(list, c);
-        }
-        ram.write_u32(cell, list.address() | 0x80000000u);
+        test::append_at_cursor(ram, display_list_cursor_cell(), commands);
     }
 
-    size_t triangles() { return queue_.currentWorkload().vertexLists.faceIndices.size() / 3; }
-
     uint32_t fmtx_ = 0;
-    uint32_t miInterrupt_ = 0;
-    Vexo::Interpreter interpreter_;
-    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
-    Vexo::WorkloadQueue queue_;
-    Vexo::EnhancementConfiguration enhancements_;
-    test::RecordingFrameStages stages_;
-    Vexo::GBI table_;
+    test::GuestListInterpreter guest_{ram.rdram()};
 };
 
 TEST_F(MatrixCommandsInterpreted, TheCameraAndAPushedObjectMatrixDrawThroughTheInterpreter) {
@@ -142,14 +96,13 @@ TEST_F(MatrixCommandsInterpreted, TheCameraAndAPushedObjectMatrixDrawThroughTheI
     EXPECT_EQ(ram.read_u32(object + 56), 0x40008001u);
 
     test::DisplayListEncoder list(rdram(), physical(frame));
-    test::put(list, f3dex2::image(0xFF, 0, 2, 320, physical(images)));
-    test::put(list, {0xFE000000u, physical(images + 320 * 240 * 2)});
+    test::GuestListInterpreter::put_images(list, images, images + 320 * 240 * 2);
     test::put(list, f3dex2::viewport(physical(records)));
     list.call(physical(display_list_start()));
     list.end();
 
-    EXPECT_EQ(run(frame), "");
-    EXPECT_EQ(triangles(), 1u);
+    EXPECT_EQ(guest_.run(frame), "");
+    EXPECT_EQ(guest_.triangles(), 1u);
 }
 
 } // namespace fixed_matrices_interpreter_test

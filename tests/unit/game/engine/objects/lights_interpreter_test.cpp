@@ -6,18 +6,10 @@
 
 #include <string>
 
-#include "../../../renderer/support/family_commands.h"
-#include "../../../renderer/support/recording_frame_stages.h"
+#include "../../support/guest_list_interpreter.h"
 #include "../math/matrix_world.h"
 #include "game/engine/objects/lights.h"
 #include "game/main_segment/engine_parameters.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
-#include "renderer/workloads/workload_queue.h"
 
 namespace lights_interpreter_test {
 
@@ -39,31 +31,6 @@ protected:
         ram.write_u32(game::main_segment::engine_parameter_word(lg::configuration_parameter), block);
         lights_ = acquire(lg::module.tag());
         ASSERT_NE(lights_, 0u);
-        interpreter_.state = &state_;
-        state_.core.interpreter = &interpreter_;
-        state_.core.workloadQueue = &queue_;
-        state_.core.enhancementConfig = &enhancements_;
-        state_.rdp->frameStages = &stages_;
-        state_.rdp->setRawGBI();
-        table_.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(table_, true);
-        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
-            setup(table_);
-        }
-        interpreter_.hleGBI = &table_;
-        state_.rsp->setGBI(&table_);
-        if (table_.resetFromTask != nullptr) {
-            Vexo::DisplayList* none = nullptr;
-            table_.resetFromTask(&state_, &none);
-        }
-    }
-
-    std::string run(uint32_t address) {
-        testing::internal::CaptureStderr();
-        interpreter_.processDisplayLists(physical(address),
-                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
-        state_.flush();
-        return testing::internal::GetCapturedStderr();
     }
 
     game::kit::GuestRecord cells() { return lg::module.record(rdram(), 0); }
@@ -75,22 +42,16 @@ protected:
 
     /// The colour and direction bytes the interpreter holds for light record `index`.
     uint32_t colour_of(uint32_t index) {
-        const auto& b = state_.rsp->lights[index].bytes;
+        const auto& b = guest_.state().rsp->lights[index].bytes;
         return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
     }
     uint32_t direction_of(uint32_t index) {
-        const auto& b = state_.rsp->lights[index].bytes;
+        const auto& b = guest_.state().rsp->lights[index].bytes;
         return uint32_t{b[8]} << 16 | uint32_t{b[9]} << 8 | b[10];
     }
 
     uint32_t lights_ = 0;
-    uint32_t miInterrupt_ = 0;
-    Vexo::Interpreter interpreter_;
-    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
-    Vexo::WorkloadQueue queue_;
-    Vexo::EnhancementConfiguration enhancements_;
-    test::RecordingFrameStages stages_;
-    Vexo::GBI table_;
+    test::GuestListInterpreter guest_{ram.rdram()};
 };
 
 TEST_F(LightCommandsInterpreted, AGroupsBlockAndAResponsesColoursReachTheMicrocodesLights) {
@@ -120,8 +81,8 @@ TEST_F(LightCommandsInterpreted, AGroupsBlockAndAResponsesColoursReachTheMicroco
     ram.write_u32(end + 4, 0);
     ASSERT_GT(end, start);
 
-    EXPECT_EQ(run(start), "");
-    EXPECT_EQ(state_.rsp->numLights, 2u);
+    EXPECT_EQ(guest_.run(start), "");
+    EXPECT_EQ(guest_.state().rsp->numLights, 2u);
     const auto word = [&](uint32_t slot) {
         return ram.read_u32(cells().u32(lg::state::group_light_words) + 4 * ((group * 3 + slot) * 2 + response));
     };

@@ -6,17 +6,9 @@
 
 #include <string>
 
-#include "../../../renderer/support/family_commands.h"
-#include "../../../renderer/support/recording_frame_stages.h"
+#include "../../support/guest_list_interpreter.h"
 #include "game/engine/objects/model_records.h"
 #include "objects_world.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
-#include "renderer/workloads/workload_queue.h"
 #include "synthetic_rom/model_asset_builder.h"
 
 namespace objects_test {
@@ -46,44 +38,7 @@ std::array<uint8_t, 16> console_vertex(int16_t x, int16_t y, uint32_t rgba) {
 
 class ModelListsInterpreted : public ObjectsWorld {
 protected:
-    void SetUp() override {
-        ObjectsWorld::SetUp();
-        interpreter_.state = &state_;
-        state_.core.interpreter = &interpreter_;
-        state_.core.workloadQueue = &queue_;
-        state_.core.enhancementConfig = &enhancements_;
-        state_.rdp->frameStages = &stages_;
-        state_.rdp->setRawGBI();
-        table_.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(table_, true);
-        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
-            setup(table_);
-        }
-        interpreter_.hleGBI = &table_;
-        state_.rsp->setGBI(&table_);
-        if (table_.resetFromTask != nullptr) {
-            Vexo::DisplayList* none = nullptr;
-            table_.resetFromTask(&state_, &none);
-        }
-    }
-
-    std::string run(uint32_t address) {
-        testing::internal::CaptureStderr();
-        interpreter_.processDisplayLists(physical(address),
-                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
-        state_.flush();
-        return testing::internal::GetCapturedStderr();
-    }
-
-    size_t triangles() { return queue_.currentWorkload().vertexLists.faceIndices.size() / 3; }
-
-    uint32_t miInterrupt_ = 0;
-    Vexo::Interpreter interpreter_;
-    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
-    Vexo::WorkloadQueue queue_;
-    Vexo::EnhancementConfiguration enhancements_;
-    test::RecordingFrameStages stages_;
-    Vexo::GBI table_;
+    test::GuestListInterpreter guest_{ram.rdram()};
 };
 
 TEST_F(ModelListsInterpreted, AMaterialListDrawsItsPairedAndSingleTriangles) {
@@ -112,8 +67,7 @@ TEST_F(ModelListsInterpreted, AMaterialListDrawsItsPairedAndSingleTriangles) {
     guest.identity(physical(records + 0x40));
 
     test::DisplayListEncoder encoder(rdram(), physical(frame));
-    test::put(encoder, f3dex2::image(0xFF, 0, 2, 320, physical(images)));
-    test::put(encoder, {0xFE000000u, physical(images + 320 * 240 * 2)});
+    test::GuestListInterpreter::put_images(encoder, images, images + 320 * 240 * 2);
     test::put(encoder, f3dex2::viewport(physical(records)));
     test::put(encoder,
               f3dex2::matrix(f3dex2::MtxProjection | f3dex2::MtxLoad | f3dex2::MtxNoPush, physical(records + 0x40)));
@@ -121,8 +75,8 @@ TEST_F(ModelListsInterpreted, AMaterialListDrawsItsPairedAndSingleTriangles) {
     encoder.call(list);
     encoder.end();
 
-    EXPECT_EQ(run(frame), "");
-    EXPECT_EQ(triangles(), 3u);
+    EXPECT_EQ(guest_.run(frame), "");
+    EXPECT_EQ(guest_.triangles(), 3u);
 }
 
 } // namespace

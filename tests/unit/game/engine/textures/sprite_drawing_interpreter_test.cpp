@@ -5,16 +5,8 @@
 
 #include <string>
 
-#include "../../../renderer/support/family_commands.h"
-#include "../../../renderer/support/recording_frame_stages.h"
+#include "../../support/guest_list_interpreter.h"
 #include "game/kit/guest_record.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
-#include "renderer/workloads/workload_queue.h"
 #include "sprite_world.h"
 #include "synthetic_rom/bitmap_asset_builder.h"
 
@@ -23,7 +15,6 @@ namespace sprite_drawing_interpreter_test {
 namespace {
 
 namespace sprt = game::engine::sprites;
-namespace f3dex2 = test::f3dex2;
 
 constexpr uint32_t physical(uint32_t address) {
     return address & 0x1FFFFFFFu;
@@ -36,40 +27,9 @@ protected:
         example.with_patterned_texels(0x42);
         bitmap_files_ = {synthetic_rom::write_bitmap_file(example)};
         SpriteWorld::SetUp();
-        interpreter_.state = &state_;
-        state_.core.interpreter = &interpreter_;
-        state_.core.workloadQueue = &queue_;
-        state_.core.enhancementConfig = &enhancements_;
-        state_.rdp->frameStages = &stages_;
-        state_.rdp->setRawGBI();
-        table_.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(table_, true);
-        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
-            setup(table_);
-        }
-        interpreter_.hleGBI = &table_;
-        state_.rsp->setGBI(&table_);
-        if (table_.resetFromTask != nullptr) {
-            Vexo::DisplayList* none = nullptr;
-            table_.resetFromTask(&state_, &none);
-        }
     }
 
-    std::string run(uint32_t address) {
-        testing::internal::CaptureStderr();
-        interpreter_.processDisplayLists(physical(address),
-                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
-        state_.flush();
-        return testing::internal::GetCapturedStderr();
-    }
-
-    uint32_t miInterrupt_ = 0;
-    Vexo::Interpreter interpreter_;
-    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
-    Vexo::WorkloadQueue queue_;
-    Vexo::EnhancementConfiguration enhancements_;
-    test::RecordingFrameStages stages_;
-    Vexo::GBI table_;
+    test::GuestListInterpreter guest_{ram.rdram()};
 };
 
 TEST_F(SpritePassInterpreted, TheExamplePictureAndACopyModeSpriteRunWithoutAReport) {
@@ -77,8 +37,7 @@ TEST_F(SpritePassInterpreted, TheExamplePictureAndACopyModeSpriteRunWithoutARepo
     const uint32_t depth_image = alloc(320 * 240 * 2 + 64);
     const uint32_t frame = list_;
     test::DisplayListEncoder head(rdram(), physical(frame));
-    test::put(head, f3dex2::image(0xFF, 0, 2, 320, physical(colour_image)));
-    test::put(head, {0xFE000000u, physical(depth_image)});
+    test::GuestListInterpreter::put_images(head, colour_image, depth_image);
     test::put(head, {0xED000000u, (320u * 4) << 12 | 240u * 4}); // scissor: the whole screen
     ram.write_u32(pointer_word_, head.address() | 0x80000000u);
 
@@ -106,8 +65,8 @@ TEST_F(SpritePassInterpreted, TheExamplePictureAndACopyModeSpriteRunWithoutARepo
     ram.write_u32(pointer_word_, copy.u32(sprt::sprite_draw::list_next) - 8);
     sprite_slot(sprt::slot::end, {pointer_word_});
 
-    EXPECT_EQ(run(frame), "");
-    EXPECT_EQ(queue_.currentWorkload().drawCallCount, 24u) << "one draw call per tile of each pass";
+    EXPECT_EQ(guest_.run(frame), "");
+    EXPECT_EQ(guest_.workload().drawCallCount, 24u) << "one draw call per tile of each pass";
 }
 
 } // namespace

@@ -6,16 +6,8 @@
 
 #include <string>
 
-#include "../../../renderer/support/family_commands.h"
-#include "../../../renderer/support/recording_frame_stages.h"
+#include "../../support/guest_list_interpreter.h"
 #include "game/engine/textures/texture_binding.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/gbi_families.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp_commands.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
-#include "renderer/workloads/workload_queue.h"
 #include "texture_world.h"
 
 namespace engine_test {
@@ -66,53 +58,13 @@ protected:
         ASSERT_NE(acquire_texture(1), 0u);
         ASSERT_NE(acquire_texture(2), 0u);
         start_frame();
-
-        interpreter_.state = &state_;
-        state_.core.interpreter = &interpreter_;
-        state_.core.workloadQueue = &queue_;
-        state_.core.enhancementConfig = &enhancements_;
-        state_.rdp->frameStages = &stages_;
-        state_.rdp->setRawGBI();
-        table_.ucode = Vexo::GBIUCode::F3DEX2;
-        Vexo::setupRDPCommands(table_, true);
-        if (const Vexo::GBIFamilySetup setup = Vexo::familySetup(Vexo::GBIUCode::F3DEX2)) {
-            setup(table_);
-        }
-        interpreter_.hleGBI = &table_;
-        state_.rsp->setGBI(&table_);
-        if (table_.resetFromTask != nullptr) {
-            Vexo::DisplayList* none = nullptr;
-            table_.resetFromTask(&state_, &none);
-        }
     }
 
     /// Appends commands at the display list's write pointer, as a drawing module does.
-    void append(std::initializer_list<test::Words> commands) {
-        test::DisplayListEncoder list(rdram(), physical(list_cursor()));
-        for (const test::Words& c : commands) {
-            test::put(list, c);
-        }
-        ram.write_u32(list_cell_, list.address() | 0x80000000u);
-    }
-
-    std::string run(uint32_t address) {
-        testing::internal::CaptureStderr();
-        interpreter_.processDisplayLists(physical(address),
-                                         reinterpret_cast<Vexo::DisplayList*>(state_.rdramPointer(physical(address))));
-        state_.flush();
-        return testing::internal::GetCapturedStderr();
-    }
-
-    size_t triangles() { return queue_.currentWorkload().vertexLists.faceIndices.size() / 3; }
+    void append(std::initializer_list<test::Words> commands) { test::append_at_cursor(ram, list_cell_, commands); }
 
     uint32_t text_ = 0;
-    uint32_t miInterrupt_ = 0;
-    Vexo::Interpreter interpreter_;
-    Vexo::State state_{ram.rdram(), &miInterrupt_, +[] {}};
-    Vexo::WorkloadQueue queue_;
-    Vexo::EnhancementConfiguration enhancements_;
-    test::RecordingFrameStages stages_;
-    Vexo::GBI table_;
+    test::GuestListInterpreter guest_{ram.rdram()};
 };
 
 TEST_F(TextureCommandsInterpreted, MaterialsDrawThroughTheInterpreter) {
@@ -134,15 +86,14 @@ TEST_F(TextureCommandsInterpreted, MaterialsDrawThroughTheInterpreter) {
     append({{0xDF000000u, 0}});
 
     test::DisplayListEncoder list(rdram(), physical(frame));
-    test::put(list, f3dex2::image(0xFF, 0, 2, 320, physical(images)));
-    test::put(list, {0xFE000000u, physical(images + 320 * 240 * 2)});
+    test::GuestListInterpreter::put_images(list, images, images + 320 * 240 * 2);
     test::put(list, f3dex2::viewport(physical(records)));
     list.call(physical(start));
     list.end();
 
-    EXPECT_EQ(run(frame), "");
-    EXPECT_EQ(triangles(), 3u);
-    EXPECT_GE(queue_.currentWorkload().drawCallCount, 2u) << "the texture changes split the draws";
+    EXPECT_EQ(guest_.run(frame), "");
+    EXPECT_EQ(guest_.triangles(), 3u);
+    EXPECT_GE(guest_.workload().drawCallCount, 2u) << "the texture changes split the draws";
 }
 
 } // namespace
