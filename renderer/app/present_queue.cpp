@@ -27,9 +27,12 @@ PresentQueue::~PresentQueue() {
         thread.reset();
     }
     {
-        std::lock_guard lock(presentIdMutex);
+        // A released waiter still takes presentIdMutex to leave its wait: the mutex and the
+        // condition variable must outlive every waiter the stop released.
+        std::unique_lock lock(presentIdMutex);
+        presentIdChanged.notify_all();
+        presentIdChanged.wait(lock, [&] { return presentIdWaiters == 0; });
     }
-    presentIdChanged.notify_all();
     // The GPU objects go before the pools and records, in the order they were made last.
     rollComposite.reset();
     inspector.reset();
@@ -87,7 +90,12 @@ void PresentQueue::waitForIdle() {
 
 void PresentQueue::waitForPresentId(uint64_t id) {
     std::unique_lock lock(presentIdMutex);
+    ++presentIdWaiters;
     presentIdChanged.wait(lock, [&] { return presentedId >= id || !running; });
+    --presentIdWaiters;
+    if (!running && presentIdWaiters == 0) {
+        presentIdChanged.notify_all(); // the destructor waits for the last one to leave
+    }
 }
 
 void PresentQueue::publishPresentId(uint64_t id) {

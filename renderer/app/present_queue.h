@@ -78,6 +78,7 @@ struct PresentQueue final : PresentWaiter, EarlyPresenter {
     uint64_t presentedId = 0; // of the last record presented or skipped
     std::mutex presentIdMutex;
     std::condition_variable presentIdChanged;
+    int32_t presentIdWaiters = 0; // threads inside waitForPresentId; guarded by presentIdMutex
     std::unique_ptr<std::thread> thread;
     std::mutex presentMutex; // held for the whole handling of one record
     std::atomic<bool> running{false};

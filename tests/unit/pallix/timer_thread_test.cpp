@@ -137,23 +137,50 @@ TEST_IN_CHILD(TimerThread, StoppedTimerNeverPosts) {
 }
 
 // The game rewrites a record as soon as it stopped it, before the thread has
-// applied the stop: the old arming must go, the new one must fire once.
+// applied the stop: the old arming must go, the new one must fire once, at its own
+// instant. The old instant lies before the new one, so an old entry left armed
+// would post the rewritten message early. The order holds however late this thread
+// runs; only a run in which the old instant came before the stop and the rewrite
+// were done proves nothing (the old arming may rightly fire), and is made again.
 TEST_IN_CHILD(TimerThread, SetAgainRightAfterStopFiresOnlyTheNewArming) {
     uint8_t* rdram = timer_ram().rdram();
     const uint32_t timer = 0x80400480;
     const uint32_t mq = 0x80410180;
-    // Two other timers around it, so the stop has to find it among several.
-    pallix::set_timer(rdram, 0x804004A0, ms_in_counts(200), 0, mq, 2);
-    pallix::set_timer(rdram, 0x804004C0, ms_in_counts(300), 0, mq, 3);
-    pallix::set_timer(rdram, timer, ms_in_counts(400), 0, mq, 1);
-    platform::sleep_ns(30 * ms); // let the thread arm all three
-    pallix::stop_timer(timer);
-    pallix::set_timer(rdram, timer, ms_in_counts(100), 0, mq, 4);
-    // A marker after the first arming's instant closes the window.
-    pallix::set_timer(rdram, 0x804004E0, ms_in_counts(600), 0, mq, 5);
+    const uint32_t armed_mq = 0x804101A0;
+    constexpr uint32_t marker_msg = 5;
+    for (int attempt = 1;; ++attempt) {
+        ASSERT_LE(attempt, 20) << "the stop never came before the old instant";
+        // Two other timers around it, so the stop has to find it among several.
+        const uint64_t base = pallix::get_count64();
+        arm_at(0x804004A0, base + ms_in_counts(200), mq, 2);
+        arm_at(0x804004C0, base + ms_in_counts(300), mq, 3);
+        const uint64_t old_value = base + ms_in_counts(400);
+        arm_at(timer, old_value, mq, 1);
+        // Fires once the thread has applied the commands before it: all three are armed.
+        pallix::set_timer(rdram, 0x804005C0, 0, 0, armed_mq, 0);
+        ASSERT_EQ(test::collect_messages({armed_mq}, 1).size(), 1u);
 
-    const auto arrived = test::collect_messages({mq}, 4);
-    EXPECT_EQ(messages_of(arrived), (std::vector<uint32_t>{4, 2, 3, 5}));
+        pallix::stop_timer(timer);
+        // Counted from now, past base: expires after the old instant and both neighbours.
+        pallix::set_timer(rdram, timer, ms_in_counts(500), 0, mq, 4);
+        const int64_t new_instant = pallix::count_to_time(pallix::timer_value(rdram, timer));
+        const bool stopped_in_time = platform::monotonic_ns() < pallix::count_to_time(old_value) - early_tolerance_ns;
+        // A marker after the new arming's instant closes the window.
+        pallix::set_timer(rdram, 0x804004E0, ms_in_counts(700), 0, mq, marker_msg);
+
+        std::vector<test::ArrivedMessage> arrived;
+        while (arrived.empty() || arrived.back().message.msg != marker_msg) {
+            const auto next = test::collect_messages({mq}, 1);
+            ASSERT_EQ(next.size(), 1u) << "the marker never came";
+            arrived.push_back(next[0]);
+        }
+        if (!stopped_in_time) {
+            continue;
+        }
+        ASSERT_EQ(messages_of(arrived), (std::vector<uint32_t>{2, 3, 4, marker_msg}));
+        EXPECT_GE(arrived[2].arrival_ns, new_instant - early_tolerance_ns) << "the old arming fired";
+        return;
+    }
 }
 
 TEST_IN_CHILD(TimerThread, StoppingATimerThatIsNotArmedChangesNothing) {

@@ -123,7 +123,17 @@ TEST(PresentQueue, ShutDownJoinsThePresentThreadAndReleasesWaiters) {
     publish(*queue, 1);
     ASSERT_TRUE(waitForId(*queue, 1));
 
-    auto waiter = std::async(std::launch::async, [&] { queue->waitForPresentId(99); });
+    // The waiter holds the queue itself, not the owning pointer that reset() clears.
+    PresentQueue* waited = queue.get();
+    auto waiter = std::async(std::launch::async, [waited] { waited->waitForPresentId(99); });
+    // Shut down only once the waiter is inside its wait.
+    const auto waiting = [waited] {
+        std::lock_guard lock(waited->presentIdMutex);
+        return waited->presentIdWaiters == 1;
+    };
+    while (!waiting()) {
+        std::this_thread::yield();
+    }
     EXPECT_EQ(waiter.wait_for(20ms), std::future_status::timeout);
     auto destroyed = std::async(std::launch::async, [&] { queue.reset(); });
     EXPECT_EQ(destroyed.wait_for(JoinBound), std::future_status::ready);
