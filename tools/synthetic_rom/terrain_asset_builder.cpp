@@ -36,22 +36,22 @@ std::vector<uint8_t> comm_file(uint32_t form_type, std::vector<uint8_t> comm) {
     return write_chunk_file(form_type, {{four_cc("COMM"), std::move(comm), false}});
 }
 
-TerrainCellSpec cell_at(float x, float y, float z, uint16_t chunk_id) {
-    TerrainCellSpec cell;
+TerrainCellLayout cell_at(float x, float y, float z, uint16_t chunk_id) {
+    TerrainCellLayout cell;
     cell.present = true;
     cell.cell_to_world = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
     cell.chunk_id = chunk_id;
     return cell;
 }
 
-std::vector<uint8_t> terrain_comm_bytes(const TerrainSpec& spec) {
+std::vector<uint8_t> terrain_comm_bytes(const TerrainLayout& blueprint) {
     std::vector<uint8_t> out;
-    append_floats(out, spec.min);
-    append_floats(out, spec.max);
-    out.push_back(spec.cells_x);
-    out.push_back(spec.cells_y);
-    append_floats(out, spec.cell_size);
-    for (const TerrainCellSpec& cell : spec.cells) {
+    append_floats(out, blueprint.min);
+    append_floats(out, blueprint.max);
+    out.push_back(blueprint.cells_x);
+    out.push_back(blueprint.cells_y);
+    append_floats(out, blueprint.cell_size);
+    for (const TerrainCellLayout& cell : blueprint.cells) {
         out.push_back(cell.present ? 1 : 0);
         if (!cell.present) {
             continue;
@@ -60,13 +60,13 @@ std::vector<uint8_t> terrain_comm_bytes(const TerrainSpec& spec) {
         out.push_back(cell.ignored);
         append_be16(out, cell.chunk_id);
     }
-    append_be16(out, spec.raw_enabled);
-    append_be16(out, spec.raw_id);
+    append_be16(out, blueprint.raw_enabled);
+    append_be16(out, blueprint.raw_id);
     return out;
 }
 
-std::vector<uint8_t> terrain_file(const TerrainSpec& spec) {
-    return comm_file(four_cc("QZTR"), terrain_comm_bytes(spec));
+std::vector<uint8_t> terrain_file(const TerrainLayout& blueprint) {
+    return comm_file(four_cc("QZTR"), terrain_comm_bytes(blueprint));
 }
 
 Vertex vertex(int16_t x, int16_t y, int16_t z, int16_t s, int16_t t, uint32_t rgba) {
@@ -108,25 +108,25 @@ uint16_t commands_of(const std::vector<TriangleCode>& codes) {
     return static_cast<uint16_t>(commands + (pending ? 1 : 0) + 1);
 }
 
-std::vector<uint8_t> chunk_comm_bytes(const ChunkSpec& spec) {
-    uint32_t vertex_count = spec.vertex_count;
+std::vector<uint8_t> chunk_comm_bytes(const ChunkLayout& blueprint) {
+    uint32_t vertex_count = blueprint.vertex_count;
     if (vertex_count == 0) {
-        for (const ChunkPieceSpec& piece : spec.pieces) {
+        for (const ChunkPieceLayout& piece : blueprint.pieces) {
             vertex_count += static_cast<uint32_t>(piece.vertices.size());
         }
     }
     std::vector<uint8_t> out;
     append_be16(out, static_cast<uint16_t>(vertex_count));
-    append_be16(out, static_cast<uint16_t>(spec.triangles.size()));
-    append_be16(out, static_cast<uint16_t>(spec.placements.size()));
-    append_be16(out, static_cast<uint16_t>(spec.pieces.size()));
-    append_floats(out, {spec.scale_xy, spec.scale_z, spec.third});
-    for (const auto& triangle : spec.triangles) {
+    append_be16(out, static_cast<uint16_t>(blueprint.triangles.size()));
+    append_be16(out, static_cast<uint16_t>(blueprint.placements.size()));
+    append_be16(out, static_cast<uint16_t>(blueprint.pieces.size()));
+    append_floats(out, {blueprint.scale_xy, blueprint.scale_z, blueprint.third});
+    for (const auto& triangle : blueprint.triangles) {
         for (const uint16_t value : triangle) {
             append_be16(out, value);
         }
     }
-    for (const ChunkPlacementSpec& placement : spec.placements) {
+    for (const ChunkPlacementLayout& placement : blueprint.placements) {
         out.push_back(static_cast<uint8_t>(placement.part_matrices.size()));
         for (const auto& matrix : placement.part_matrices) {
             append_bytes(out, matrix);
@@ -136,7 +136,7 @@ std::vector<uint8_t> chunk_comm_bytes(const ChunkSpec& spec) {
         append_be16(out, placement.sub_cell_mask);
         append_be16(out, placement.word_1a);
     }
-    for (const ChunkPieceSpec& piece : spec.pieces) {
+    for (const ChunkPieceLayout& piece : blueprint.pieces) {
         append_be32(out, piece.surface);
         for (const uint32_t word : piece.light_words) {
             append_be32(out, word);
@@ -162,21 +162,21 @@ std::vector<uint8_t> chunk_comm_bytes(const ChunkSpec& spec) {
         append_be16(out, piece.word_20);
         append_floats(out, piece.sphere);
     }
-    append_floats(out, spec.sphere);
+    append_floats(out, blueprint.sphere);
     return out;
 }
 
-std::vector<uint8_t> chunk_file(const ChunkSpec& spec) {
-    return comm_file(four_cc("QZCT"), chunk_comm_bytes(spec));
+std::vector<uint8_t> chunk_file(const ChunkLayout& blueprint) {
+    return comm_file(four_cc("QZCT"), chunk_comm_bytes(blueprint));
 }
 
-std::vector<uint8_t> companion_comm_bytes(const CompanionSpec& spec) {
+std::vector<uint8_t> companion_comm_bytes(const CompanionLayout& blueprint) {
     std::vector<uint8_t> out;
-    append_be32(out, spec.header);
-    append_be16(out, static_cast<uint16_t>(spec.cell_count));
-    append_be16(out, static_cast<uint16_t>(spec.first_cell));
-    append_be16(out, static_cast<uint16_t>(spec.end_cell));
-    for (const CompanionCell& cell : spec.cells) {
+    append_be32(out, blueprint.header);
+    append_be16(out, static_cast<uint16_t>(blueprint.cell_count));
+    append_be16(out, static_cast<uint16_t>(blueprint.first_cell));
+    append_be16(out, static_cast<uint16_t>(blueprint.end_cell));
+    for (const CompanionCell& cell : blueprint.cells) {
         append_be16(out, cell.slice_count);
         for (const CompanionSlice& slice : cell.slices) {
             append_bytes(out, slice);
@@ -185,8 +185,8 @@ std::vector<uint8_t> companion_comm_bytes(const CompanionSpec& spec) {
     return out;
 }
 
-std::vector<uint8_t> companion_file(const CompanionSpec& spec) {
-    return comm_file(companion_form_type, companion_comm_bytes(spec));
+std::vector<uint8_t> companion_file(const CompanionLayout& blueprint) {
+    return comm_file(companion_form_type, companion_comm_bytes(blueprint));
 }
 
 } // namespace synthetic_rom::terrain

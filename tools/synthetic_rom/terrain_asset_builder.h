@@ -13,7 +13,7 @@ namespace synthetic_rom::terrain {
 
 // ---- Terrain ('QZTR') ------------------------------------------------------------------
 
-struct TerrainCellSpec {
+struct TerrainCellLayout {
     bool present = false;
     std::array<float, 16> cell_to_world{}; // rows of four, translation in row 3
     uint8_t ignored = 0;
@@ -21,21 +21,21 @@ struct TerrainCellSpec {
 };
 
 /// A present cell whose matrix is a translation to the centre.
-TerrainCellSpec cell_at(float x, float y, float z, uint16_t chunk_id);
+TerrainCellLayout cell_at(float x, float y, float z, uint16_t chunk_id);
 
-struct TerrainSpec {
+struct TerrainLayout {
     std::array<float, 3> min{};
     std::array<float, 3> max{};
     uint8_t cells_x = 0;
     uint8_t cells_y = 0;
     std::array<float, 3> cell_size{};
-    std::vector<TerrainCellSpec> cells; // in cell-index order
+    std::vector<TerrainCellLayout> cells; // in cell-index order
     uint16_t raw_enabled = 0;
     uint16_t raw_id = 0;
 };
 
-std::vector<uint8_t> terrain_comm_bytes(const TerrainSpec& spec);
-std::vector<uint8_t> terrain_file(const TerrainSpec& spec);
+std::vector<uint8_t> terrain_comm_bytes(const TerrainLayout& blueprint);
+std::vector<uint8_t> terrain_file(const TerrainLayout& blueprint);
 
 // ---- Chunk ('QZCT') --------------------------------------------------------------------
 
@@ -53,7 +53,7 @@ TriangleCode triangle_code(uint32_t a, uint32_t b, uint32_t c);
 /// A load of `count` (1..32) of the piece's vertices from `start` into slots from `slot`.
 TriangleCode vertex_load(uint32_t start, uint32_t count, uint32_t slot);
 
-struct ChunkPlacementSpec {
+struct ChunkPlacementLayout {
     std::vector<std::array<uint8_t, 64>> part_matrices;
     uint16_t model_id = 0;
     std::array<float, 4> sphere{};
@@ -61,7 +61,7 @@ struct ChunkPlacementSpec {
     uint16_t word_1a = 0;
 };
 
-struct ChunkPieceSpec {
+struct ChunkPieceLayout {
     uint32_t surface = 0xFFF;
     std::array<uint32_t, 3> light_words{}; // as the file stores them
     std::vector<Vertex> vertices;
@@ -78,19 +78,19 @@ struct ChunkPieceSpec {
 /// The commands a code stream makes, G_ENDDL included.
 uint16_t commands_of(const std::vector<TriangleCode>& codes);
 
-struct ChunkSpec {
+struct ChunkLayout {
     uint16_t vertex_count = 0; // 0: the pieces' vertices added up
     std::vector<std::array<uint16_t, 4>> triangles; // vertex indices 0, 1, 2, sub-cell mask
-    std::vector<ChunkPlacementSpec> placements;
-    std::vector<ChunkPieceSpec> pieces;
+    std::vector<ChunkPlacementLayout> placements;
+    std::vector<ChunkPieceLayout> pieces;
     float scale_xy = 1.0f;
     float scale_z = 1.0f;
     float third = 0.0f;
     std::array<float, 4> sphere{};
 };
 
-std::vector<uint8_t> chunk_comm_bytes(const ChunkSpec& spec);
-std::vector<uint8_t> chunk_file(const ChunkSpec& spec);
+std::vector<uint8_t> chunk_comm_bytes(const ChunkLayout& blueprint);
+std::vector<uint8_t> chunk_file(const ChunkLayout& blueprint);
 
 // ---- Companion raw slices ('QZRW') ------------------------------------------------------
 
@@ -101,7 +101,7 @@ struct CompanionCell {
     std::vector<CompanionSlice> slices;
 };
 
-struct CompanionSpec {
+struct CompanionLayout {
     uint32_t header = 0;
     int16_t cell_count = 0;
     int16_t first_cell = 0;
@@ -113,8 +113,8 @@ struct CompanionSpec {
 /// whole file, which the terrain loader opens as a chunk file of its own.
 constexpr uint32_t companion_form_type = 0x52415753u; // 'RAWS'
 
-std::vector<uint8_t> companion_comm_bytes(const CompanionSpec& spec);
-std::vector<uint8_t> companion_file(const CompanionSpec& spec);
+std::vector<uint8_t> companion_comm_bytes(const CompanionLayout& blueprint);
+std::vector<uint8_t> companion_file(const CompanionLayout& blueprint);
 
 /// A chunk file of `form_type` whose one 'COMM' chunk holds `comm` (padded to an even size).
 std::vector<uint8_t> comm_file(uint32_t form_type, std::vector<uint8_t> comm);

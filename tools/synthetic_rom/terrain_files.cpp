@@ -8,8 +8,8 @@ constexpr float cell_edge = 100.0f;
 constexpr uint32_t grid = 3;
 
 /// A quad of four vertices drawn as two triangles, colour per kind.
-ChunkPieceSpec quad(const std::vector<Vertex>& corners, uint32_t surface) {
-    ChunkPieceSpec piece;
+ChunkPieceLayout quad(const std::vector<Vertex>& corners, uint32_t surface) {
+    ChunkPieceLayout piece;
     piece.surface = surface;
     piece.vertices = corners;
     piece.codes = {vertex_load(0, 4, 0), triangle_code(0, 1, 2), triangle_code(0, 2, 3)};
@@ -20,8 +20,8 @@ ChunkPieceSpec quad(const std::vector<Vertex>& corners, uint32_t surface) {
 
 } // namespace
 
-ChunkSpec synthetic_chunk(ChunkKind kind) {
-    ChunkSpec chunk;
+ChunkLayout synthetic_chunk(ChunkKind kind) {
+    ChunkLayout chunk;
     chunk.scale_xy = 1.0f;
     chunk.scale_z = 1.0f;
     chunk.sphere = {0.0f, 0.0f, 25.0f, 75.0f};
@@ -46,57 +46,57 @@ ChunkSpec synthetic_chunk(ChunkKind kind) {
     return chunk;
 }
 
-TerrainSpec synthetic_terrain() {
-    TerrainSpec spec;
-    spec.min = {0.0f, 0.0f, 0.0f};
-    spec.max = {cell_edge * grid, cell_edge * grid, 50.0f};
-    spec.cells_x = grid;
-    spec.cells_y = grid;
-    spec.cell_size = {cell_edge, cell_edge, 50.0f};
+TerrainLayout synthetic_terrain() {
+    TerrainLayout blueprint;
+    blueprint.min = {0.0f, 0.0f, 0.0f};
+    blueprint.max = {cell_edge * grid, cell_edge * grid, 50.0f};
+    blueprint.cells_x = grid;
+    blueprint.cells_y = grid;
+    blueprint.cell_size = {cell_edge, cell_edge, 50.0f};
     // Row 0 flat, row 1 ramps, row 2 walls.
     for (uint32_t row = 0; row < grid; ++row) {
         for (uint32_t column = 0; column < grid; ++column) {
-            spec.cells.push_back(cell_at(cell_edge * (static_cast<float>(column) + 0.5f),
+            blueprint.cells.push_back(cell_at(cell_edge * (static_cast<float>(column) + 0.5f),
                                          cell_edge * (static_cast<float>(row) + 0.5f), 0.0f,
                                          static_cast<uint16_t>(row)));
         }
     }
-    spec.raw_enabled = 1;
-    spec.raw_id = synthetic_companion_id;
-    return spec;
+    blueprint.raw_enabled = 1;
+    blueprint.raw_id = synthetic_companion_id;
+    return blueprint;
 }
 
-TerrainSpec large_terrain() {
-    TerrainSpec spec;
+TerrainLayout large_terrain() {
+    TerrainLayout blueprint;
     const float edge = cell_edge * large_terrain_cells;
-    spec.min = {0.0f, 0.0f, 0.0f};
-    spec.max = {edge, edge, 50.0f};
-    spec.cells_x = large_terrain_cells;
-    spec.cells_y = large_terrain_cells;
-    spec.cell_size = {cell_edge, cell_edge, 50.0f};
+    blueprint.min = {0.0f, 0.0f, 0.0f};
+    blueprint.max = {edge, edge, 50.0f};
+    blueprint.cells_x = large_terrain_cells;
+    blueprint.cells_y = large_terrain_cells;
+    blueprint.cell_size = {cell_edge, cell_edge, 50.0f};
     for (uint32_t row = 0; row < large_terrain_cells; ++row) {
         for (uint32_t column = 0; column < large_terrain_cells; ++column) {
-            spec.cells.push_back(cell_at(cell_edge * (static_cast<float>(column) + 0.5f),
+            blueprint.cells.push_back(cell_at(cell_edge * (static_cast<float>(column) + 0.5f),
                                          cell_edge * (static_cast<float>(row) + 0.5f), 0.0f,
                                          static_cast<uint16_t>((row + column) % grid)));
         }
     }
-    return spec;
+    return blueprint;
 }
 
-CompanionSpec synthetic_companion() {
-    CompanionSpec spec;
-    spec.header = 0x5EC70001;
-    spec.cell_count = grid * grid;
-    spec.first_cell = 0;
-    spec.end_cell = static_cast<int16_t>(grid * grid);
+CompanionLayout synthetic_companion() {
+    CompanionLayout blueprint;
+    blueprint.header = 0x5EC70001;
+    blueprint.cell_count = grid * grid;
+    blueprint.first_cell = 0;
+    blueprint.end_cell = static_cast<int16_t>(grid * grid);
     for (uint32_t cell = 0; cell < grid * grid; ++cell) {
         CompanionSlice slice{};
         // Every sector visible: 64 five-bit entries of 31.
         slice.fill(0xFF);
-        spec.cells.push_back({1, {slice}});
+        blueprint.cells.push_back({1, {slice}});
     }
-    return spec;
+    return blueprint;
 }
 
 } // namespace synthetic_rom::terrain

@@ -20,9 +20,9 @@ constexpr uint8_t large_terrain_cells = 64;
 
 enum class ChunkKind : uint16_t { flat = 0, ramp = 1, wall = 2 };
 
-TerrainSpec synthetic_terrain();
-TerrainSpec large_terrain();
-ChunkSpec synthetic_chunk(ChunkKind kind);
-CompanionSpec synthetic_companion();
+TerrainLayout synthetic_terrain();
+TerrainLayout large_terrain();
+ChunkLayout synthetic_chunk(ChunkKind kind);
+CompanionLayout synthetic_companion();
 
 } // namespace synthetic_rom::terrain

@@ -310,9 +310,9 @@ TEST_F(SyntheticRomFiles, TheTerrainsFilesAndTheChordMasksOfItsModule) {
               terrain::chunk_file(terrain::synthetic_chunk(terrain::ChunkKind::ramp)));
     EXPECT_EQ(file_of(terrain::raw_asset_type, 0), terrain::companion_file(terrain::synthetic_companion()));
     // Every cell names one of the three chunks, row by row.
-    const terrain::TerrainSpec spec = terrain::synthetic_terrain();
-    ASSERT_EQ(spec.cells.size(), 9u);
-    EXPECT_EQ(spec.cells[4].chunk_id, 1u);
+    const terrain::TerrainLayout blueprint = terrain::synthetic_terrain();
+    ASSERT_EQ(blueprint.cells.size(), 9u);
+    EXPECT_EQ(blueprint.cells[4].chunk_id, 1u);
 
     // The terrain module's data holds the chord masks that cell geometry gives.
     const auto terr = std::find_if(image().modules.begin(), image().modules.end(),

@@ -83,7 +83,7 @@ uint32_t index_of(uint32_t tag) {
 }
 
 std::vector<uint8_t> spy_file(uint32_t tag) {
-    const module_test::HeaderSpec header = {spy_export_size, 0, {spy_code, 0, 0}, spy_bss, 0, tag};
+    const module_test::HeaderContents header = {spy_export_size, 0, {spy_code, 0, 0}, spy_bss, 0, tag};
     return module_test::chunk_file(
         module_test::four_cc("QZMO"),
         {header.chunk(), {module_test::four_cc("CODE"), module_test::patterned_code(spy_code, 0x4D)}});

@@ -36,19 +36,19 @@ using ms::four_cc;
 
 // ---- ROM image pieces ----------------------------------------------------------
 
-using ChunkSpec = test::ChunkBytes;
+using ChunkContents = test::ChunkBytes;
 using test::be32_bytes;
 
 /// The cartridge is read by DMA in even lengths only, so every chunk in these files has an even size.
-inline std::vector<uint8_t> chunk_file(uint32_t form_type, const std::vector<ChunkSpec>& chunks) {
-    for (const ChunkSpec& chunk : chunks) {
+inline std::vector<uint8_t> chunk_file(uint32_t form_type, const std::vector<ChunkContents>& chunks) {
+    for (const ChunkContents& chunk : chunks) {
         EXPECT_EQ(chunk.data.size() % 2, 0u) << "odd chunk sizes cannot be read from ROM";
     }
     return test::chunk_file_bytes(form_type, chunks);
 }
 
 /// A 'GZIP' chunk holding `real_tag` with `content` LZ-packed (one pad byte keeps it even).
-inline ChunkSpec gzip_chunk(uint32_t real_tag, const std::vector<uint8_t>& content) {
+inline ChunkContents gzip_chunk(uint32_t real_tag, const std::vector<uint8_t>& content) {
     std::vector<uint8_t> data =
         test::gzip_chunk_data(real_tag, static_cast<uint32_t>(content.size()), test::lz_encode(content));
     if (data.size() % 2 != 0) {
@@ -57,7 +57,7 @@ inline ChunkSpec gzip_chunk(uint32_t real_tag, const std::vector<uint8_t>& conte
     return {four_cc("GZIP"), data};
 }
 
-inline ChunkSpec directory_chunk(uint32_t tag, const std::vector<uint32_t>& values) {
+inline ChunkContents directory_chunk(uint32_t tag, const std::vector<uint32_t>& values) {
     return {tag, be32_bytes(values)};
 }
 
@@ -199,8 +199,8 @@ inline const std::vector<std::pair<uint32_t, std::vector<uint32_t>>>& standard_v
     return values;
 }
 
-inline std::vector<ChunkSpec> standard_directory_chunks() {
-    std::vector<ChunkSpec> chunks;
+inline std::vector<ChunkContents> standard_directory_chunks() {
+    std::vector<ChunkContents> chunks;
     for (const auto& [tag, values] : standard_values()) {
         const bool packed = tag == ms::texture_asset_tag;
         chunks.push_back(packed ? gzip_chunk(tag, be32_bytes(values)) : directory_chunk(tag, values));

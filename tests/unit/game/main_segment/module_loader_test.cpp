@@ -173,15 +173,15 @@ TEST_F(ModuleLoader, OtherChunksAreDroppedAndAPackedImageIsUnpacked) {
 }
 
 TEST_F(ModuleLoader, FilesThatBreakTheFormatAreRefusedWithoutLeaks) {
-    const ChunkSpec header = cont_header.chunk();
-    const ChunkSpec code = {four_cc("CODE"), patterned_code(0x40, 0x11)};
-    HeaderSpec oversized = cont_header;
+    const ChunkContents header = cont_header.chunk();
+    const ChunkContents code = {four_cc("CODE"), patterned_code(0x40, 0x11)};
+    HeaderContents oversized = cont_header;
     oversized.section_sizes = {0x20, 0x10, 0x18}; // 0x48 of sections in 0x40 bytes of image
-    HeaderSpec counted = cont_header;
+    HeaderContents counted = cont_header;
     counted.reloc_count = 3;
     struct Case {
         const char* name;
-        std::vector<ChunkSpec> chunks;
+        std::vector<ChunkContents> chunks;
     };
     const Case cases[] = {
         {"image before header", {code, header}},

@@ -127,15 +127,15 @@ std::vector<trelic::overlays::SectionFunction> section_functions() {
 
 // ---- Module files -------------------------------------------------------------------
 
-using ChunkSpec = test::ChunkBytes;
+using ChunkContents = test::ChunkBytes;
 using test::be32_bytes;
 
-inline std::vector<uint8_t> chunk_file(uint32_t form_type, const std::vector<ChunkSpec>& chunks) {
+inline std::vector<uint8_t> chunk_file(uint32_t form_type, const std::vector<ChunkContents>& chunks) {
     return test::chunk_file_bytes(form_type, chunks);
 }
 
 /// A module header ('COMM' data) with relocs 0.
-struct HeaderSpec {
+struct HeaderContents {
     uint32_t export_size;
     uint32_t entry_offset;
     std::array<uint32_t, 3> section_sizes;
@@ -143,7 +143,7 @@ struct HeaderSpec {
     uint32_t reloc_count;
     uint32_t name_tag;
 
-    ChunkSpec chunk() const {
+    ChunkContents chunk() const {
         return {four_cc("COMM"), be32_bytes({export_size, entry_offset, section_sizes[0], section_sizes[1],
                                              section_sizes[2], bss_size, reloc_count, name_tag, 0})};
     }
@@ -159,9 +159,9 @@ inline std::vector<uint8_t> patterned_code(uint32_t size, uint8_t seed) {
 }
 
 // CONT: a small hand-made module; GMGR: exportSize 0x40, 0x1000 bytes of 'CODE' and 0x200 of bss.
-constexpr HeaderSpec cont_header = {0x10, 0x08, {0x20, 0x10, 0x10}, 0x30, 0, cont_tag};
+constexpr HeaderContents cont_header = {0x10, 0x08, {0x20, 0x10, 0x10}, 0x30, 0, cont_tag};
 constexpr CodeLayout cont_layout = {0x08, 0x00, 0x10, 0x2C};
-constexpr HeaderSpec gmgr_header = {0x40, 0x10, {0x800, 0x500, 0x300}, 0x200, 0, gmgr_tag};
+constexpr HeaderContents gmgr_header = {0x40, 0x10, {0x800, 0x500, 0x300}, 0x200, 0, gmgr_tag};
 constexpr CodeLayout gmgr_layout = {0x10, 0x20, 0x900, 0xE00};
 
 inline std::vector<uint8_t> cont_file() {
@@ -267,7 +267,7 @@ protected:
             }
             return values;
         };
-        std::vector<ChunkSpec> types;
+        std::vector<ChunkContents> types;
         const bool own_textures = std::any_of(assets.begin(), assets.end(),
                                               [](const AssetFiles& a) { return a.tag == ms::texture_asset_tag; });
         if (!own_textures) {

@@ -338,7 +338,7 @@ const game::kit::GuestModule& stand_in(uint32_t index) {
 }
 
 std::vector<uint8_t> stand_in_file(uint32_t tag) {
-    const module_test::HeaderSpec header = {stand_in_export_size, 0, {stand_in_code, 0, 0}, stand_in_bss, 0, tag};
+    const module_test::HeaderContents header = {stand_in_export_size, 0, {stand_in_code, 0, 0}, stand_in_bss, 0, tag};
     return module_test::chunk_file(module_test::four_cc("QZMO"),
                                    {header.chunk(), {module_test::four_cc("CODE"), module_test::patterned_code(stand_in_code, 0x33)}});
 }

@@ -94,14 +94,14 @@ protected:
     }
 };
 
-ChunkSpec two_piece_chunk() {
-    ChunkSpec chunk;
+ChunkLayout two_piece_chunk() {
+    ChunkLayout chunk;
     chunk.scale_xy = 4.0f;
     chunk.scale_z = 8.0f;
     chunk.third = 2.5f;
     chunk.sphere = {1.5f, -2.5f, 3.0f, 21.0f};
     chunk.triangles = {{0, 1, 2, 0x8000}, {2, 1, 3, 0x4000}, {5, 6, 7, 0x0001}};
-    ChunkPieceSpec first;
+    ChunkPieceLayout first;
     first.surface = 0x00040FFF; // lit, no texture
     first.light_words = {0x11111111, 0x22222222, 0x33333333};
     for (int16_t k = 0; k < 8; ++k) {
@@ -116,20 +116,20 @@ ChunkSpec two_piece_chunk() {
     first.sub_cell_mask = 0xF0F0;
     first.word_20 = 0x2020;
     first.sphere = {1.0f, 2.0f, 3.0f, 4.0f};
-    ChunkPieceSpec second;
+    ChunkPieceLayout second;
     second.surface = 0x00000FFF; // neither light nor texture
     second.vertices = {numbered_vertex(20), numbered_vertex(21), numbered_vertex(22)};
     second.codes = {vertex_load(0, 3, 0), triangle_code(0, 1, 2), triangle_code(2, 1, 0)};
     second.first_triangle = 2;
     second.triangle_count = 1;
     chunk.pieces = {first, second};
-    ChunkPlacementSpec placed;
+    ChunkPlacementLayout placed;
     placed.part_matrices = {numbered_matrix(1), numbered_matrix(100)};
     placed.model_id = 1;
     placed.sphere = {5.0f, 6.0f, 7.0f, 8.0f};
     placed.sub_cell_mask = 0x0FF0;
     placed.word_1a = 0x1A1A;
-    ChunkPlacementSpec plain;
+    ChunkPlacementLayout plain;
     plain.model_id = 2;
     chunk.placements = {placed, plain};
     return chunk;
@@ -228,10 +228,10 @@ TEST_F(TerrainAssets, PieceSurfacesChooseTexturesAndLights) {
     const Case cases[] = {{0x00040FFF, false, true}, {0x00000FFF, false, false}, {0x00000005, true, false},
                           {0x00840003, true, true}};
     for (const Case& c : cases) {
-        ChunkSpec spec = small_chunk();
-        spec.pieces[0].surface = c.surface;
-        spec.pieces[0].light_words = {0xAAAA0001, 0xBBBB0002, 0xCCCC0003};
-        chunks = {chunk_file(spec)};
+        ChunkLayout blueprint = small_chunk();
+        blueprint.pieces[0].surface = c.surface;
+        blueprint.pieces[0].light_words = {0xAAAA0001, 0xBBBB0002, 0xCCCC0003};
+        chunks = {chunk_file(blueprint)};
         textures.assign(8, std::vector<uint8_t>(16, 0));
         reinstall();
         spy_calls().clear();
@@ -255,10 +255,10 @@ TEST_F(TerrainAssets, PieceSurfacesChooseTexturesAndLights) {
 }
 
 TEST_F(TerrainAssets, TheLightDescriptionTakesTheFilesWordsInReverse) {
-    ChunkSpec spec = small_chunk();
-    spec.pieces[0].surface = 0x00040FFF;
-    spec.pieces[0].light_words = {0xAAAA0001, 0xBBBB0002, 0xCCCC0003};
-    chunks = {chunk_file(spec)};
+    ChunkLayout blueprint = small_chunk();
+    blueprint.pieces[0].surface = 0x00040FFF;
+    blueprint.pieces[0].light_words = {0xAAAA0001, 0xBBBB0002, 0xCCCC0003};
+    chunks = {chunk_file(blueprint)};
     reinstall();
     std::vector<uint32_t> seen;
     spy_behaviours()[{four_cc("LGHT"), qzct::light_slot::acquire}] = [&](uint8_t* rdram, trelic_context* ctx) {
@@ -287,9 +287,9 @@ TEST_F(TerrainAssets, CodeStreamsEndWithTheirPendingTriangle) {
         {"three", {{0x8022}, {0x8823}, {0x8022}}, {{0x06000204, 0x00040206}, {0x05000204, 0}, {0xDF000000, 0}}},
     };
     for (const Case& c : cases) {
-        ChunkSpec spec = small_chunk();
-        spec.pieces[0].codes = c.codes;
-        chunks = {chunk_file(spec)};
+        ChunkLayout blueprint = small_chunk();
+        blueprint.pieces[0].codes = c.codes;
+        chunks = {chunk_file(blueprint)};
         reinstall();
         const uint32_t chunk = acquire_asset(chunk_type, 0);
         ASSERT_NE(chunk, 0u) << c.name;
@@ -319,18 +319,18 @@ TEST_F(TerrainAssets, TheLastCommChunkOfAFileIsTheChunk) {
 /// A 2 x 2 terrain: cell 0 with a chunk of two pieces and two placements (id 0),
 /// cell 1 left out, cell 2 naming a chunk id without a file (3), cell 3 with a chunk of
 /// one piece (id 1).
-TerrainSpec small_terrain() {
-    TerrainSpec spec;
-    spec.min = {-10.0f, -20.0f, -1.5f};
-    spec.max = {30.0f, 20.0f, 12.5f};
-    spec.cells_x = 2;
-    spec.cells_y = 2;
-    spec.cell_size = {20.0f, 20.0f, 14.0f};
-    spec.cells = {cell_at(0.0f, -10.0f, 2.0f, 0), {}, cell_at(0.0f, 10.0f, 0.0f, 3), cell_at(20.0f, 10.0f, 1.0f, 1)};
-    spec.cells[0].cell_to_world[0] = 0.5f; // the matrix is kept as the file has it
-    spec.raw_enabled = 1;
-    spec.raw_id = 0;
-    return spec;
+TerrainLayout small_terrain() {
+    TerrainLayout blueprint;
+    blueprint.min = {-10.0f, -20.0f, -1.5f};
+    blueprint.max = {30.0f, 20.0f, 12.5f};
+    blueprint.cells_x = 2;
+    blueprint.cells_y = 2;
+    blueprint.cell_size = {20.0f, 20.0f, 14.0f};
+    blueprint.cells = {cell_at(0.0f, -10.0f, 2.0f, 0), {}, cell_at(0.0f, 10.0f, 0.0f, 3), cell_at(20.0f, 10.0f, 1.0f, 1)};
+    blueprint.cells[0].cell_to_world[0] = 0.5f; // the matrix is kept as the file has it
+    blueprint.raw_enabled = 1;
+    blueprint.raw_id = 0;
+    return blueprint;
 }
 
 CompanionSlice slice(uint8_t seed) {
@@ -340,19 +340,19 @@ CompanionSlice slice(uint8_t seed) {
 }
 
 /// Companion data for small_terrain: cell 0 (four slices) and cell 3 (one).
-CompanionSpec small_companion() {
-    CompanionSpec spec;
-    spec.header = 0xC0FFEE01;
-    spec.cell_count = 4;
-    spec.first_cell = 0;
-    spec.end_cell = 4;
-    spec.cells = {{4, {slice(1), slice(2), slice(3), slice(4)}}, {1, {slice(5)}}};
-    return spec;
+CompanionLayout small_companion() {
+    CompanionLayout blueprint;
+    blueprint.header = 0xC0FFEE01;
+    blueprint.cell_count = 4;
+    blueprint.first_cell = 0;
+    blueprint.end_cell = 4;
+    blueprint.cells = {{4, {slice(1), slice(2), slice(3), slice(4)}}, {1, {slice(5)}}};
+    return blueprint;
 }
 
 class TerrainFiles : public TerrainAssets {
 protected:
-    void install(const TerrainSpec& terrain, const std::optional<CompanionSpec>& companion) {
+    void install(const TerrainLayout& terrain, const std::optional<CompanionLayout>& companion) {
         terrains = {terrain_file(terrain)};
         chunks = {chunk_file(two_piece_chunk()), chunk_file(small_chunk())};
         models.assign(3, std::vector<uint8_t>(16, 0));
@@ -435,21 +435,21 @@ TEST_F(TerrainFiles, CompanionDataThatDoesNotFitSwitchesItOff) {
     struct Case {
         const char* name;
         uint32_t switch_word;
-        CompanionSpec companion;
+        CompanionLayout companion;
         uint16_t enabled;
         bool acquired;
         std::vector<bool> cell0_slices; // whether each of cell 0's four raw words is set
     };
-    CompanionSpec wrong_cells = small_companion();
+    CompanionLayout wrong_cells = small_companion();
     wrong_cells.cell_count = 5;
-    CompanionSpec outside = small_companion();
+    CompanionLayout outside = small_companion();
     outside.first_cell = 1; // cell 0 lies outside: its words are cleared, cell 3 gets its slice
     outside.cells = {{1, {slice(5)}}};
-    CompanionSpec wrong_slices = small_companion();
+    CompanionLayout wrong_slices = small_companion();
     wrong_slices.cells[0].slice_count = 3;
-    CompanionSpec short_data = small_companion();
+    CompanionLayout short_data = small_companion();
     short_data.cells = {{4, {slice(1), slice(2)}}};
-    CompanionSpec beyond_grid = small_companion();
+    CompanionLayout beyond_grid = small_companion();
     beyond_grid.first_cell = -7;
     beyond_grid.end_cell = 900;
     const Case cases[] = {
@@ -479,10 +479,10 @@ TEST_F(TerrainFiles, CompanionDataThatDoesNotFitSwitchesItOff) {
 }
 
 TEST_F(TerrainFiles, ATerrainWithoutCellsHoldsNoChunk) {
-    TerrainSpec spec = small_terrain();
-    spec.cells.assign(4, TerrainCellSpec{});
-    spec.raw_enabled = 0;
-    install(spec, std::nullopt);
+    TerrainLayout blueprint = small_terrain();
+    blueprint.cells.assign(4, TerrainCellLayout{});
+    blueprint.raw_enabled = 0;
+    install(blueprint, std::nullopt);
     const uint32_t free_before = free_total();
     const uint32_t terrain = acquire_asset(terrain_type, 0);
     ASSERT_NE(terrain, 0u);
@@ -529,7 +529,7 @@ std::vector<uint8_t> with_u16(std::vector<uint8_t> bytes, size_t at, uint16_t va
 
 TEST_F(TerrainFiles, BadTerrainFilesAreRefusedAndGiveEverythingBack) {
     const std::vector<uint8_t> good = terrain_comm_bytes(small_terrain());
-    TerrainSpec many = small_terrain();
+    TerrainLayout many = small_terrain();
     many.cells_x = 200;
     many.cells_y = 200;
     struct Case {
@@ -566,12 +566,12 @@ TEST_F(TerrainFiles, BadTerrainFilesAreRefusedAndGiveEverythingBack) {
 }
 
 TEST_F(TerrainAssets, BadChunkFilesAreRefusedAndGiveEverythingBack) {
-    const ChunkSpec good = two_piece_chunk();
+    const ChunkLayout good = two_piece_chunk();
     const std::vector<uint8_t> bytes = chunk_comm_bytes(good);
     const auto changed = [&](auto&& change) {
-        ChunkSpec spec = good;
-        change(spec);
-        return chunk_comm_bytes(spec);
+        ChunkLayout blueprint = good;
+        change(blueprint);
+        return chunk_comm_bytes(blueprint);
     };
     struct Case {
         const char* name;
@@ -580,20 +580,20 @@ TEST_F(TerrainAssets, BadChunkFilesAreRefusedAndGiveEverythingBack) {
     const Case cases[] = {
         {"header cut", cut(bytes, 15)},
         {"triangles past the end", with_u16(bytes, 2, 0x7FFF)},
-        {"a triangle's vertex beyond the chunk", changed([](ChunkSpec& s) { s.triangles[1][2] = 11; })},
-        {"part matrices past the end", cut(changed([](ChunkSpec& s) {
+        {"a triangle's vertex beyond the chunk", changed([](ChunkLayout& s) { s.triangles[1][2] = 11; })},
+        {"part matrices past the end", cut(changed([](ChunkLayout& s) {
                                                s.placements[1].part_matrices.assign(3, numbered_matrix(0));
                                                s.pieces.clear();
                                                s.triangles.clear();
                                            }),
                                            20 + 2 * 2 + 64 * 2 + 22 + 1 + 64 + 10)},
-        {"pieces with more vertices than the chunk", changed([](ChunkSpec& s) { s.vertex_count = 10; })},
-        {"a list too small", changed([](ChunkSpec& s) { s.pieces[0].list_capacity = 4; })},
-        {"a load past the vertices", changed([](ChunkSpec& s) { s.pieces[1].codes[0] = vertex_load(1, 3, 0); })},
-        {"a load past the vertex buffer", changed([](ChunkSpec& s) { s.pieces[1].codes[0] = vertex_load(0, 3, 30); })},
-        {"triangles beyond the array", changed([](ChunkSpec& s) { s.pieces[1].triangle_count = 2; })},
-        {"a first piece not starting the triangles", changed([](ChunkSpec& s) { s.pieces[0].first_triangle = 1; })},
-        {"triangles without pieces", changed([](ChunkSpec& s) { s.pieces.clear(); })},
+        {"pieces with more vertices than the chunk", changed([](ChunkLayout& s) { s.vertex_count = 10; })},
+        {"a list too small", changed([](ChunkLayout& s) { s.pieces[0].list_capacity = 4; })},
+        {"a load past the vertices", changed([](ChunkLayout& s) { s.pieces[1].codes[0] = vertex_load(1, 3, 0); })},
+        {"a load past the vertex buffer", changed([](ChunkLayout& s) { s.pieces[1].codes[0] = vertex_load(0, 3, 30); })},
+        {"triangles beyond the array", changed([](ChunkLayout& s) { s.pieces[1].triangle_count = 2; })},
+        {"a first piece not starting the triangles", changed([](ChunkLayout& s) { s.pieces[0].first_triangle = 1; })},
+        {"triangles without pieces", changed([](ChunkLayout& s) { s.pieces.clear(); })},
         {"the code stream cut", cut(bytes, bytes.size() - 60)},
         {"the chunk's sphere cut", cut(bytes, bytes.size() - 2)},
     };

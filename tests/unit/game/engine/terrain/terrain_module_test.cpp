@@ -34,19 +34,19 @@ protected:
 
     /// A terrain of `columns` x `rows` cells of 15 units from the origin, every cell
     /// showing chunk `chunk_id` (none where `present` says no).
-    static TerrainSpec grid(uint8_t columns, uint8_t rows, uint16_t chunk_id = 0) {
-        TerrainSpec spec;
-        spec.min = {0.0f, 0.0f, -5.0f};
-        spec.max = {15.0f * columns, 15.0f * rows, 40.0f};
-        spec.cells_x = columns;
-        spec.cells_y = rows;
-        spec.cell_size = {15.0f, 15.0f, 45.0f};
+    static TerrainLayout grid(uint8_t columns, uint8_t rows, uint16_t chunk_id = 0) {
+        TerrainLayout blueprint;
+        blueprint.min = {0.0f, 0.0f, -5.0f};
+        blueprint.max = {15.0f * columns, 15.0f * rows, 40.0f};
+        blueprint.cells_x = columns;
+        blueprint.cells_y = rows;
+        blueprint.cell_size = {15.0f, 15.0f, 45.0f};
         for (uint32_t iy = 0; iy < rows; ++iy) {
             for (uint32_t ix = 0; ix < columns; ++ix) {
-                spec.cells.push_back(cell_at(7.5f + 15.0f * ix, 7.5f + 15.0f * iy, 0.0f, chunk_id));
+                blueprint.cells.push_back(cell_at(7.5f + 15.0f * ix, 7.5f + 15.0f * iy, 0.0f, chunk_id));
             }
         }
-        return spec;
+        return blueprint;
     }
 };
 
@@ -265,17 +265,17 @@ TEST_F(TerrainModule, ChannelTerrainsLodScalesAndTheFarPassTable) {
 
 TEST_F(TerrainModule, TheModelPlacementSearchStopsAt128Handles) {
     // Two cells whose chunks hold 120 placements each, every third of another model.
-    ChunkSpec crowded;
+    ChunkLayout crowded;
     for (uint32_t k = 0; k < 120; ++k) {
-        ChunkPlacementSpec placement;
+        ChunkPlacementLayout placement;
         placement.model_id = k % 3 == 2 ? 4 : 9;
         crowded.placements.push_back(placement);
     }
-    TerrainSpec spec = grid(3, 1);
-    spec.cells[0].chunk_id = 2;
-    spec.cells[1].present = false;
-    spec.cells[2].chunk_id = 3;
-    terrains = {terrain_file(spec)};
+    TerrainLayout blueprint = grid(3, 1);
+    blueprint.cells[0].chunk_id = 2;
+    blueprint.cells[1].present = false;
+    blueprint.cells[2].chunk_id = 3;
+    terrains = {terrain_file(blueprint)};
     chunks = {std::nullopt, std::nullopt, chunk_file(crowded), chunk_file(crowded)};
     models.assign(10, std::vector<uint8_t>(16, 0));
     reinstall();

@@ -95,18 +95,18 @@ class VisibleCells : public TerrainWorld {
 protected:
     void SetUp() override {
         TerrainWorld::SetUp();
-        TerrainSpec spec;
-        spec.min = {0.0f, 0.0f, 0.0f};
-        spec.max = {cell_size * grid_cells, cell_size * grid_cells, 40.0f};
-        spec.cells_x = grid_cells;
-        spec.cells_y = grid_cells;
-        spec.cell_size = {cell_size, cell_size, 40.0f};
+        TerrainLayout blueprint;
+        blueprint.min = {0.0f, 0.0f, 0.0f};
+        blueprint.max = {cell_size * grid_cells, cell_size * grid_cells, 40.0f};
+        blueprint.cells_x = grid_cells;
+        blueprint.cells_y = grid_cells;
+        blueprint.cell_size = {cell_size, cell_size, 40.0f};
         for (uint32_t iy = 0; iy < grid_cells; ++iy) {
             for (uint32_t ix = 0; ix < grid_cells; ++ix) {
-                spec.cells.push_back(cell_at(7.5f + cell_size * ix, 7.5f + cell_size * iy, 0.0f, 0));
+                blueprint.cells.push_back(cell_at(7.5f + cell_size * ix, 7.5f + cell_size * iy, 0.0f, 0));
             }
         }
-        terrains = {terrain_file(spec)};
+        terrains = {terrain_file(blueprint)};
         chunks = {chunk_file(small_chunk())};
         reinstall();
         block_ = acquire(terr_tag);

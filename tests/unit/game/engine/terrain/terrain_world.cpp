@@ -162,10 +162,10 @@ void TerrainWorld::SetUp() {
     };
 }
 
-synthetic_rom::terrain::ChunkSpec small_chunk(float radius) {
+synthetic_rom::terrain::ChunkLayout small_chunk(float radius) {
     using namespace synthetic_rom::terrain;
-    ChunkSpec chunk;
-    ChunkPieceSpec piece;
+    ChunkLayout chunk;
+    ChunkPieceLayout piece;
     piece.vertices = {vertex(0, 0, 0), vertex(10, 0, 0), vertex(0, 10, 0)};
     piece.codes = {vertex_load(0, 3, 0), triangle_code(0, 1, 2)};
     piece.triangle_count = 1;

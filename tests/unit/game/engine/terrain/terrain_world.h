@@ -58,6 +58,6 @@ protected:
 };
 
 /// A chunk with one piece of `vertex_count` vertices drawn as one triangle, and its bounding sphere.
-synthetic_rom::terrain::ChunkSpec small_chunk(float radius = 10.0f);
+synthetic_rom::terrain::ChunkLayout small_chunk(float radius = 10.0f);
 
 } // namespace engine_test

@@ -125,24 +125,24 @@ protected:
         record.set_u16(sprt::sprite_draw::y, static_cast<uint16_t>(y));
         return record.address();
     }
-    uint32_t make_record(const RecordSpec& spec) {
+    uint32_t make_record(const RecordSpec& blueprint) {
         const uint32_t address = records_ + 0x80 * next_record_++;
         ram.fill(address, 68, 0);
         const GuestRecord record(rdram(), address);
-        record.set_u16(x, static_cast<uint16_t>(spec.x));
-        record.set_u16(y, static_cast<uint16_t>(spec.y));
-        record.set_u16(width, static_cast<uint16_t>(spec.width));
-        record.set_u16(height, static_cast<uint16_t>(spec.height));
+        record.set_u16(x, static_cast<uint16_t>(blueprint.x));
+        record.set_u16(y, static_cast<uint16_t>(blueprint.y));
+        record.set_u16(width, static_cast<uint16_t>(blueprint.width));
+        record.set_u16(height, static_cast<uint16_t>(blueprint.height));
         record.set_f32(scale_x, 1.0f);
         record.set_f32(scale_y, 1.0f);
-        record.set_u16(attributes, spec.attributes);
-        record.set_u32(red, spec.colour);
-        record.set_u8(format, spec.format);
-        record.set_u8(texel_size, spec.texel_size);
-        record.set_u16(row_height, static_cast<uint16_t>(spec.row_height));
-        record.set_u16(load_height, static_cast<uint16_t>(spec.load_height));
-        record.set_u32(tiles, spec.tiles);
-        record.set_u16(tile_count, static_cast<uint16_t>(spec.tile_count));
+        record.set_u16(attributes, blueprint.attributes);
+        record.set_u32(red, blueprint.colour);
+        record.set_u8(format, blueprint.format);
+        record.set_u8(texel_size, blueprint.texel_size);
+        record.set_u16(row_height, static_cast<uint16_t>(blueprint.row_height));
+        record.set_u16(load_height, static_cast<uint16_t>(blueprint.load_height));
+        record.set_u32(tiles, blueprint.tiles);
+        record.set_u16(tile_count, static_cast<uint16_t>(blueprint.tile_count));
         return address;
     }
     /// One tile record: (width, imageWidth, texels, height, paletteOffset).
