@@ -31,6 +31,7 @@
         routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
         routine(qzTerrTestPartsPoint, 0x4800u)      /* chosen */             \
         routine(qzTerrTestPartsSegment, 0x4980u)    /* chosen */             \
+        routine(qzTerrTestPartsSphere, 0x4B00u)     /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
