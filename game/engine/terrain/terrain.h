@@ -32,6 +32,10 @@
         routine(qzTerrTestPartsPoint, 0x4800u)      /* chosen */             \
         routine(qzTerrTestPartsSegment, 0x4980u)    /* chosen */             \
         routine(qzTerrTestPartsSphere, 0x4B00u)     /* chosen */             \
+        routine(qzTerrGetSubCellMask, 0x4C80u)      /* chosen */             \
+        routine(qzTerrQuerySphere, 0x4E00u)         /* chosen */             \
+        routine(qzTerrQuerySpherePieces, 0x5000u)   /* chosen */             \
+        routine(qzTerrQuerySpherePlacements, 0x5100u) /* chosen */           \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
