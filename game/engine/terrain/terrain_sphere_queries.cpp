@@ -86,13 +86,16 @@ uint32_t query_sphere(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, 
     const Range columns = reach(x, r, t.f32(terrain_record::min_x), size_x, cells_x);
     const Range rows = reach(y, r, t.f32(terrain_record::min_y), size_y, t.u8(terrain_record::cells_y));
 
+    const SphereQueryMembers& member = members(run.query);
     const uint32_t count_word = query_word(rdram, state::query_count_word);
-    if (run.query != SphereQuery::pieces) {
+    if (member.counts_in_query) {
         game::kit::guest_word(rdram, count_word) = 0;
     }
-    if (all) {
+    if (member.resets_counter) {
         game::kit::guest_word(rdram, query_word(rdram, state::query_counter_word)) = 0;
-        query_parameter(rdram, ctx, run);
+    }
+    if (all) {
+        query_parameter(rdram, ctx, run); // the others read it when they first need it
     }
 
     bool full = false;
@@ -105,7 +108,7 @@ uint32_t query_sphere(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, 
             if (chunk == 0) {
                 continue;
             }
-            if (!all && run.z - r > cell.f32(terrain_cell::top_z)) {
+            if (member.cell_height_test && run.z - r > cell.f32(terrain_cell::top_z)) {
                 continue;
             }
             SphereQueryCell at{cell_address,
@@ -149,8 +152,7 @@ uint32_t query_sphere(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, 
         game::kit::guest_word(rdram, out.flags) = query_word(rdram, state::query_flags);
         profile_stop(rdram, ctx, profile::query);
     }
-    return run.query == SphereQuery::pieces ? static_cast<uint32_t>(run.own_count)
-                                            : game::kit::guest_word(rdram, count_word);
+    return member.counts_in_query ? game::kit::guest_word(rdram, count_word) : static_cast<uint32_t>(run.own_count);
 }
 
 /// Slots 8 and 36: terrain id, x, y, z, r, then the three output words.

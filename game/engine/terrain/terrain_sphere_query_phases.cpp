@@ -31,8 +31,6 @@ constexpr uint32_t flag_contact = 0x1;    // face or placement-sphere contact
 constexpr uint32_t flag_part = 0x2;       // a placement part's result (slot 17)
 constexpr uint32_t flag_piece = 0x4;      // a piece triangle's result (slot 17)
 constexpr uint32_t record_triangle = 0x1; // the record holds three vertices, not a matrix
-constexpr uint8_t all_part_tests = 0x76;
-constexpr uint8_t collision_part_tests = 0x06;
 constexpr uint32_t model_flags = 5;
 
 namespace record {
@@ -129,7 +127,8 @@ void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
     const GuestRecord s = cells(rdram);
     const GuestRecord cell(rdram, at.cell);
     const GuestRecord chunk(rdram, at.chunk);
-    const bool counted_in_query = run.query == SphereQuery::all;
+    const SphereQueryMembers& member = members(run.query);
+    const bool counted_in_query = member.counts_in_query;
     if (counted_in_query && query_count(rdram) >= record_capacity(rdram, ctx)) {
         return;
     }
@@ -151,7 +150,7 @@ void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
         if ((at.mask & piece.u16(terrain_piece::sub_cell_mask)) == 0) {
             continue;
         }
-        if (run.query == SphereQuery::pieces &&
+        if (member.cell_height_test &&
             run.z - run.r > piece.f32(terrain_piece::top_z) + cell.f32(terrain_cell::centre_z)) {
             continue;
         }
@@ -194,7 +193,7 @@ void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
             }
             uint32_t& flags = kit::guest_word(rdram, entry(rdram, state::query_flags, n));
             flags = result == face_contact ? flags | flag_contact : flags & ~flag_contact;
-            if (counted_in_query) {
+            if (member.marks_result_kinds) {
                 flags = (flags | flag_piece) & ~flag_part;
             }
             if (query_parameter(rdram, ctx, run) != 0) {
@@ -232,12 +231,12 @@ namespace {
 /// Moves the results the part walk appended, from entry `first` on, to world coordinates.
 void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const GuestRecord& cell,
                         int32_t first) {
-    const bool all = run.query == SphereQuery::all;
+    const SphereQueryMembers& member = members(run.query);
     const uint32_t fmtx = cells(rdram).u32(state::fmtx_module);
     for (int32_t e = first; e < query_count(rdram); ++e) {
         if (query_parameter(rdram, ctx, run) != 0) {
             const uint32_t q = records(rdram, ctx) + static_cast<uint32_t>(e) * query_buffer::record_bytes;
-            if (!all || (GuestRecord(rdram, q).u32(record::kind) & record_triangle) != 0) {
+            if (!member.moves_part_matrices || (GuestRecord(rdram, q).u32(record::kind) & record_triangle) != 0) {
                 move_vertices(rdram, q, cell);
             } else {
                 kit::GuestStackFrame frame(ctx, 64);
@@ -253,7 +252,7 @@ void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
                     .call_export(fmtx, float_matrices::slot::copy);
             }
         }
-        if (all) {
+        if (member.marks_result_kinds) {
             uint32_t& flags = kit::guest_word(rdram, entry(rdram, state::query_flags, e));
             flags = (flags | flag_part) & ~flag_piece;
         }
@@ -308,7 +307,7 @@ bool placement_reached(uint8_t* rdram, trelic_context* ctx, const SphereQueryRun
         (at.mask & p.u16(terrain_placement::sub_cell_mask)) == 0) {
         return false;
     }
-    if (run.query == SphereQuery::placements && !(at.lz - run.r <= p.f32(terrain_placement::top_z))) {
+    if (members(run.query).placement_height_test && !(at.lz - run.r <= p.f32(terrain_placement::top_z))) {
         return false;
     }
     const float radius = p.f32(terrain_placement::sphere_radius);
@@ -340,7 +339,7 @@ bool sphere_placement_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun&
     const GuestRecord chunk(rdram, at.chunk);
     const uint32_t placement_count = chunk.u16(terrain_chunk::placement_count);
     const uint32_t tag_word = s.u32(state::query_tag_word);
-    const bool all = run.query == SphereQuery::all;
+    const SphereQueryMembers& member = members(run.query);
     for (uint32_t m = 0; m < placement_count; ++m) {
         const uint32_t address = chunk.u32(terrain_chunk::placements) + m * terrain_placement::bytes;
         const GuestRecord placement(rdram, address);
@@ -354,8 +353,7 @@ bool sphere_placement_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun&
         }
         query_parameter(rdram, ctx, run);
         kit::guest_word(rdram, tag_word) = placement_handle(cell.u16(terrain_cell::chunk_id), m);
-        const uint8_t part_tests = all ? all_part_tests : collision_part_tests;
-        if ((kit::guest_u8(rdram, model + model_flags) & part_tests) != 0) {
+        if ((kit::guest_u8(rdram, model + model_flags) & member.part_test_models) != 0) {
             const int32_t first = query_count(rdram);
             const uint32_t first_context = kit::guest_word(rdram, s.u32(state::query_counter_word));
             GuestCall(rdram, ctx)
@@ -366,7 +364,7 @@ bool sphere_placement_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun&
                 .word(address)
                 .call(module.address_of(qzTerrTestPartsSphere_offset));
             place_part_results(rdram, ctx, run, cell, first);
-            if (all) {
+            if (member.moves_context_records) {
                 place_context_records(rdram, ctx, cell, first_context);
             }
         } else {

@@ -15,6 +15,29 @@ enum class SphereQuery {
     placements, // slot 36: model placements
 };
 
+/// Where the three queries differ.
+struct SphereQueryMembers {
+    bool counts_in_query;       // results counted in QERY's count, reset to 0 (else the query's own, from 0)
+    bool resets_counter;        // QERY's counter word reset to 0 too
+    bool cell_height_test;      // a cell, and a piece, whose top the sphere's bottom lies above is passed over
+    bool placement_height_test; // likewise a placement
+    bool marks_result_kinds;    // flag bit 1 for a part's result, bit 2 for a piece triangle's
+    uint8_t part_test_models;   // the model flags that send a placement to the part walk
+    bool moves_part_matrices;   // a part record in matrix form is brought to world coordinates by worldToCell
+    bool moves_context_records; // and so are the context records the part walk added
+};
+
+/// By SphereQuery, in the order of its values: slots 17, 8 and 36.
+inline constexpr SphereQueryMembers sphere_query_members[] = {
+    {true, true, false, false, true, 0x76, true, true},
+    {false, false, true, false, false, 0x00, false, false},
+    {true, false, true, true, false, 0x06, false, false},
+};
+
+inline const SphereQueryMembers& members(SphereQuery query) {
+    return sphere_query_members[static_cast<int>(query)];
+}
+
 /// What a query carries from cell to cell.
 struct SphereQueryRun {
     SphereQuery query;
