@@ -30,6 +30,15 @@
         routine(qzTerrMoveToHeight, 0x2A00u)        /* chosen */             \
         routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
         routine(qzTerrLocateCell, 0x0D84u)          /* chosen */             \
+        routine(qzTerrSetPartMatrix, 0x8300u)       /* func_TERR_00408300 */ \
+        routine(qzTerrSetPlacementProps, 0x8534u)   /* func_TERR_00408534 */ \
+        routine(qzTerrGetPartMatrix, 0x8614u)       /* func_TERR_00408614 */ \
+        routine(qzTerrGetPlacementProps, 0xAB14u)   /* func_TERR_0040AB14 */ \
+        routine(qzTerrSetCollidable, 0xABB4u)       /* func_TERR_0040ABB4 */ \
+        routine(qzTerrGetCollidable, 0xABE0u)       /* func_TERR_0040ABE0 */ \
+        routine(qzTerrGetPlacement, 0xAC04u)        /* chosen */             \
+        routine(qzTerrGetPlacementModel, 0xAC44u)   /* chosen */             \
+        routine(qzTerrSetPlacementModel, 0xAC84u)   /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
@@ -103,12 +112,6 @@ constexpr uint32_t count = 47;
 namespace later {
 constexpr uint32_t surface_word = 0x11A4u;        // func_TERR_004011A4
 constexpr uint32_t surface_texture = 0x60A4u;     // func_TERR_004060A4
-constexpr uint32_t set_part_matrix = 0x8300u;     // func_TERR_00408300
-constexpr uint32_t set_placement_props = 0x8534u; // func_TERR_00408534
-constexpr uint32_t get_part_matrix = 0x8614u;     // func_TERR_00408614
-constexpr uint32_t get_placement_props = 0xAB14u; // func_TERR_0040AB14
-constexpr uint32_t set_collidable = 0xABB4u;      // func_TERR_0040ABB4
-constexpr uint32_t get_collidable = 0xABE0u;      // func_TERR_0040ABE0
 /// Chosen: slot k's place is first + 16 k.
 constexpr uint32_t first = 0xC000u;
 /// Chosen: the far and near drawing passes that attach_channel registers.
