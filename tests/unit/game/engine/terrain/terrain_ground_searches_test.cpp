@@ -2,7 +2,8 @@
 // every triangle in world units written here (seeded points over and around the grid),
 // the walkable heights under a point (the steep slope left out by the module data's
 // limit), shared edges, the record capacity that stops a list, the
-// triangles of a texture across the grid, and the snap to a cell's centre.
+// triangles of a texture across the grid, and the snap to a cell's centre; and the
+// heights over the synthetic image's flat, ramp and wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/terrain/terrain.h"
 #include "ground_world.h"
+#include "synthetic_rom/terrain_files.h"
 
 namespace engine_test {
 namespace terrain_ground_searches_test {
@@ -240,6 +242,55 @@ TEST_F(GroundSearches, SnapsToTheCentreOfTheCellThatHoldsThePoint) {
         EXPECT_EQ(terr_slot(slot::snap_to_cell, {c.terrain_id, bits(c.x), bits(c.y), out_, out_ + 4}).v0, c.result)
             << c.what;
         EXPECT_EQ(floats_at(out_, 2), (std::vector<float>{c.snapped_x, c.snapped_y})) << c.what;
+    }
+}
+
+/// The synthetic image's terrain: rows of flat, ramp and wall cells of 100 from the origin.
+class SyntheticGround : public TerrainWorld {
+protected:
+    void SetUp() override {
+        using namespace synthetic_rom::terrain;
+        terrains = {terrain_file(synthetic_terrain())};
+        chunks = {chunk_file(synthetic_chunk(ChunkKind::flat)), chunk_file(synthetic_chunk(ChunkKind::ramp)),
+                  chunk_file(synthetic_chunk(ChunkKind::wall))};
+        raws = {companion_file(synthetic_companion())};
+        TerrainWorld::SetUp();
+        block_ = acquire(four_cc("TERR"));
+        ASSERT_NE(acquire_asset(four_cc("QZTR"), 0), 0u);
+        out_ = alloc(64);
+    }
+
+    std::vector<float> heights_at(float x, float y, uint32_t& found) {
+        found = call_slot(block_, slot::find_surfaces, {0, bits(x), bits(y), out_}).v0;
+        const uint32_t count = call_slot(block_, slot::ground_heights, {0, bits(x), bits(y), out_ + 8}).v0;
+        return floats_at(out_ + 8, count);
+    }
+
+    uint32_t block_ = 0;
+    uint32_t out_ = 0;
+};
+
+TEST_F(SyntheticGround, FlatRampAndWall) {
+    struct Case {
+        const char* what;
+        float x, y;
+        uint32_t found;
+        std::vector<float> heights;
+    };
+    const Case cases[] = {
+        {"flat", 30.0f, 60.0f, 1, {0.0f}},
+        {"flat, on the quad's diagonal", 250.0f, 50.0f, 2, {0.0f, 0.0f}},
+        // The ramp rises 50 over the cell's 100 along x.
+        {"ramp", 80.0f, 140.0f, 1, {40.0f}},
+        {"ramp", 112.5f, 185.0f, 1, {6.25f}},
+        // The wall stands over a line: a point on it lies in both its triangles, neither has a height.
+        {"on the wall's line", 60.0f, 250.0f, 2, {}},
+        {"beside the wall", 60.0f, 260.0f, 0, {}},
+    };
+    for (const Case& c : cases) {
+        uint32_t found = 0;
+        EXPECT_EQ(heights_at(c.x, c.y, found), c.heights) << c.what << " " << c.x << "," << c.y;
+        EXPECT_EQ(found, c.found) << c.what << " " << c.x << "," << c.y;
     }
 }
 

@@ -169,6 +169,17 @@ TEST_F(PlacementHandles, AHandleNamesItsChunkAndIndexOrNothing) {
     }
 }
 
+TEST_F(PlacementHandles, HandlesOfThePlacementSearchNameTheirPlacements) {
+    const uint32_t out = alloc(4);
+    ASSERT_EQ(terr_slot(terr::slot::find_model_placements, {0, 2, out}).v0, 2u);
+    const uint32_t handles = ram.read_u32(out);
+    for (uint32_t k = 0; k < 2; ++k) {
+        const uint32_t h = ram.read_u32(handles + 4 * k);
+        EXPECT_EQ(terr_slot(terr::slot::get_placement, {h}).v0, placement_at(2 * k));
+        EXPECT_EQ(terr_slot(terr::slot::get_placement_model, {h}).v0, 2u);
+    }
+}
+
 TEST_F(PlacementHandles, HandlesThatNameNothingChangeNothing) {
     const auto snapshot = [&] {
         std::vector<uint32_t> words;
