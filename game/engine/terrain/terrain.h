@@ -119,8 +119,8 @@ constexpr uint32_t hide_flagged_models = 46;
 constexpr uint32_t count = 47;
 } // namespace slot
 
-/// Where the export table points for the routines of the drawing passes, the queries,
-/// surfaces and placement handles, which this module does not have yet: the game's
+/// Where the export table points for the routines of the drawing passes and the
+/// queries, which this module does not have yet: the game's
 /// offset where it is known, otherwise a chosen place in the code with no routine, so
 /// that a call through such a slot stops at the runtime's missing-function report.
 namespace later {
