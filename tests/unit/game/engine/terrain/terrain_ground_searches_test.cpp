@@ -1,9 +1,10 @@
 // Ground searches on the ground terrain: the triangles under a point against a search of
 // every triangle in world units written here (seeded points over and around the grid),
 // the walkable heights under a point (the steep slope left out by the module data's
-// limit), shared edges, the record capacity that stops a list, the
-// triangles of a texture across the grid, and the snap to a cell's centre; and the
-// heights over the synthetic image's flat, ramp and wall.
+// limit), shared edges, the record capacity that stops a list, the triangles of a
+// texture across the grid, and the snap to a cell's centre; on the synthetic image's
+// terrains, the heights over the flat, ramp and wall and a cell index past ten bits
+// cut short in the handle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,7 +251,7 @@ class SyntheticGround : public TerrainWorld {
 protected:
     void SetUp() override {
         using namespace synthetic_rom::terrain;
-        terrains = {terrain_file(synthetic_terrain())};
+        terrains = {terrain_file(synthetic_terrain()), terrain_file(large_terrain())};
         chunks = {chunk_file(synthetic_chunk(ChunkKind::flat)), chunk_file(synthetic_chunk(ChunkKind::ramp)),
                   chunk_file(synthetic_chunk(ChunkKind::wall))};
         raws = {companion_file(synthetic_companion())};
@@ -292,6 +293,16 @@ TEST_F(SyntheticGround, FlatRampAndWall) {
         EXPECT_EQ(heights_at(c.x, c.y, found), c.heights) << c.what << " " << c.x << "," << c.y;
         EXPECT_EQ(found, c.found) << c.what << " " << c.x << "," << c.y;
     }
+}
+
+TEST_F(SyntheticGround, AHandleKeepsTenBitsOfTheCellIndex) {
+    // Cell 1030 (column 6, row 16) of the 64 x 64 terrain is a ramp; its handles name cell 6.
+    ASSERT_NE(acquire_asset(four_cc("QZTR"), 1), 0u);
+    ASSERT_EQ(call_slot(block_, slot::find_surfaces, {1, bits(660.0f), bits(1640.0f), out_}).v0, 1u);
+    const uint32_t handle = ram.read_u32(ram.read_u32(out_));
+    EXPECT_EQ(handle, 6u << 22);
+    EXPECT_EQ(call_slot(block_, slot::surface_cell_centre, {1, handle, out_ + 8, out_ + 12}).v0, 1u);
+    EXPECT_EQ(floats_at(out_ + 8, 2), (std::vector<float>{650.0f, 50.0f}));
 }
 
 } // namespace
