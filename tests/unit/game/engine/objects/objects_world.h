@@ -6,6 +6,8 @@
 // animation, texture and effect ids whose files a test gives.
 #include <array>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "../engine_world.h"
@@ -46,9 +48,16 @@ constexpr int32_t first_response = 7;
 
 class ObjectsWorld : public engine_test::EngineWorld {
 protected:
-    ObjectsWorld() : EngineWorld({light_tag, render_state_tag, texture_type, effect_type}) {}
+    /// `also_spied`: neighbours besides these that stand in as spies.
+    explicit ObjectsWorld(std::set<uint32_t> also_spied = {})
+        : EngineWorld(with_spies(std::move(also_spied), {light_tag, render_state_tag, texture_type, effect_type})) {}
 
     void SetUp() override;
+
+    static std::set<uint32_t> with_spies(std::set<uint32_t> spied, std::initializer_list<uint32_t> more) {
+        spied.insert(more);
+        return spied;
+    }
 
     /// Rebuilds the directory with these model and animation files (ids from 0).
     void install(const std::vector<std::vector<uint8_t>>& models,
