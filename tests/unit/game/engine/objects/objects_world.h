@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "../engine_world.h"
@@ -48,16 +47,11 @@ constexpr int32_t first_response = 7;
 
 class ObjectsWorld : public engine_test::EngineWorld {
 protected:
-    /// `also_spied`: neighbours besides these that stand in as spies.
-    explicit ObjectsWorld(std::set<uint32_t> also_spied = {})
-        : EngineWorld(with_spies(std::move(also_spied), {light_tag, render_state_tag, texture_type, effect_type})) {}
+    ObjectsWorld() : ObjectsWorld(std::set<uint32_t>{}) {}
+    /// With further neighbours standing in as spies.
+    explicit ObjectsWorld(std::set<uint32_t> more_spied) : EngineWorld(with_own_spies(std::move(more_spied))) {}
 
     void SetUp() override;
-
-    static std::set<uint32_t> with_spies(std::set<uint32_t> spied, std::initializer_list<uint32_t> more) {
-        spied.insert(more);
-        return spied;
-    }
 
     /// Rebuilds the directory with these model and animation files (ids from 0).
     void install(const std::vector<std::vector<uint8_t>>& models,
@@ -78,6 +72,12 @@ protected:
     void give_back(const std::vector<uint32_t>& blocks);
 
     std::vector<ResponseRequest> response_requests_;
+
+private:
+    static std::set<uint32_t> with_own_spies(std::set<uint32_t> spied) {
+        spied.insert({light_tag, render_state_tag, texture_type, effect_type});
+        return spied;
+    }
 };
 
 } // namespace objects_test
