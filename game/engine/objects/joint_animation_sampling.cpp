@@ -118,6 +118,7 @@ TRELIC_FUNC void qzAnimSample(uint8_t* rdram, trelic_context* ctx) {
     out.set_count(0);
     out.set_channels(animation.u8(anim::anim::channels));
 
+    // One entry per track; a pose too small for every track takes the first ones.
     uint32_t e = 0;
     for (uint32_t track_address = animation.u32(anim::anim::first_track); track_address != 0 && e < out.capacity();
          track_address = GuestRecord(rdram, track_address).u32(anim::track::next), ++e) {

@@ -25,12 +25,16 @@ using game::kit::GuestRecord;
 
 constexpr uint32_t matrix_bytes = 64;
 
-/// The part's first material's state word, or none when the part has no materials.
-bool first_state_word(uint8_t* rdram, const GuestRecord& part_record, uint32_t& state_word) {
-    if (part_record.u8(rec::part::material_count) == 0) {
+/// The part's first material's state word, or none when the part has no materials (or
+/// its material records do not lie in the model's block).
+bool first_state_word(uint8_t* rdram, const GuestRecord& model_record, const GuestRecord& part_record,
+                      uint32_t& state_word) {
+    const uint32_t materials = part_record.u32(rec::part::materials);
+    if (part_record.u8(rec::part::material_count) == 0 ||
+        !in_list_area(rdram, model_record.address(), materials, rec::material::bytes)) {
         return false;
     }
-    state_word = GuestRecord(rdram, part_record.u32(rec::part::materials)).u32(rec::material::state);
+    state_word = GuestRecord(rdram, materials).u32(rec::material::state);
     return true;
 }
 
@@ -159,8 +163,8 @@ std::array<float, 6> face_distances(const GuestRecord& part_record, const Vec3& 
 
 /// A pole record when the sphere reaches the pole along `axis`; the caller has checked
 /// that shapes are asked for and that the pole array has room.
-void record_pole(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, const GuestRecord& part_record, const Vec3& p,
-                 float radius, uint32_t axis) {
+void record_pole(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, const GuestRecord& model_record,
+                 const GuestRecord& part_record, const Vec3& p, float radius, uint32_t axis) {
     const std::array<float, 3> centre = {p.x, p.y, p.z};
     const float u = centre[(axis + 1) % 3];
     const float v = centre[(axis + 2) % 3];
@@ -183,7 +187,7 @@ void record_pole(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, const Gue
     const GuestRecord record(rdram, poles + pole::bytes * static_cast<uint32_t>(n));
     record.set_s32(pole::object, GuestRecord(rdram, cells.u32(state::contact_object)).s32(0));
     uint32_t state_word = 0;
-    if (first_state_word(rdram, part_record, state_word)) {
+    if (first_state_word(rdram, model_record, part_record, state_word)) {
         record.set_u32(pole::state, state_word);
     }
     const auto end_at = [&](uint32_t field, float along_axis) {
@@ -247,7 +251,7 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t axis = (flags & shape_flag::pole_x) != 0 ? 0 : (flags & shape_flag::pole_y) != 0 ? 1 : 2;
         const int32_t poles = GuestRecord(rdram, cells.u32(state::pole_count)).s32(0);
         if (shapes && poles < static_cast<int32_t>(query(rdram, ctx, qery_slot::pole_capacity).v0 & 0xFFFF)) {
-            record_pole(rdram, ctx, matrix, part_record, p, rho, axis);
+            record_pole(rdram, ctx, matrix, model_record, part_record, p, rho, axis);
         }
         if (!triangles) {
             game::kit::return_signed(ctx, added());
@@ -348,7 +352,7 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
         matrices(rdram, ctx, fmtx_slot::copy, record.field_address(shape::inverse), inverse);
         record.set_u32(shape::kind, record.u32(shape::kind) & ~shape::triangle_bit);
         uint32_t state_word = 0;
-        if (first_state_word(rdram, part_record, state_word)) {
+        if (first_state_word(rdram, model_record, part_record, state_word)) {
             record.set_u32(shape::state, state_word);
         }
     }

@@ -100,6 +100,15 @@ struct PartTriangle {
     uint32_t material;
 };
 
+/// Whether `bytes` at `address` lie in the model block's room for materials and display
+/// lists: between its vertices and the model record.
+inline bool in_list_area(uint8_t* rdram, uint32_t model_address, uint64_t address, uint64_t bytes) {
+    const kit::GuestRecord model_record(rdram, model_address);
+    const uint64_t begin = uint64_t{model_record.u32(model_records::model::block)} +
+                           uint64_t{model_records::vertex_bytes} * model_record.u16(model_records::model::vertex_count);
+    return address >= begin && address + bytes <= model_address;
+}
+
 /// Calls `visit(triangle)` for every triangle of the part's materials' display lists, in
 /// list order, until it returns false.
 template <typename Visit>
@@ -115,11 +124,8 @@ void walk_part_triangles(uint8_t* rdram, uint32_t model_address, uint32_t part_a
     const kit::GuestRecord part_record(rdram, part_address);
     const uint32_t block = model_record.u32(rec::model::block);
     const uint32_t vertex_count = model_record.u16(rec::model::vertex_count);
-    // Materials and lists lie between the vertices and the model record.
-    const uint64_t lists_begin = uint64_t{block} + uint64_t{rec::vertex_bytes} * vertex_count;
-    const uint64_t lists_end = model_address;
     const auto inside = [&](uint64_t address, uint64_t bytes) {
-        return address >= lists_begin && address + bytes <= lists_end;
+        return in_list_area(rdram, model_address, address, bytes);
     };
 
     std::array<int32_t, slots> table;

@@ -661,6 +661,17 @@ TEST_F(ModelCollision, ADamagedModelGivesNoHitAndReadsNothingOutsideItsBlock) {
     ram.write_u32(list + 4, first_vertex);
     set_count(0);
     EXPECT_GT(sphere(centre, 6.0f, address), 0) << "repaired, it hits again";
+
+    // A box contact with the part's materials out of the block keeps the shape record's
+    // state word as it was.
+    const uint32_t box_address = model(box_model);
+    const uint32_t box_part = part_of(box_address);
+    ram.write_u32(box_part + rec::part::materials, outside + 64);
+    request_shapes(true);
+    set_count(0);
+    ram.write_u32(shape_record(0) + 116, 0x0BADF00Du);
+    EXPECT_EQ(sphere(to_world({0, 0, 39}), 8.0f, box_address), 1);
+    EXPECT_EQ(ram.read_u32(shape_record(0) + 116), 0x0BADF00Du);
 }
 
 TEST_F(ModelCollision, ASingularPlacementAnswersNoContact) {
