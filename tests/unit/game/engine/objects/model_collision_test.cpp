@@ -211,7 +211,7 @@ protected:
         EXPECT_NE(address, 0u);
         return address;
     }
-    /// Part 0 of level 0.
+    /// The first part of level 0.
     uint32_t part_of(uint32_t model_address) {
         return ram.read_u32(ram.read_u32(model_address + rec::model::levels) + rec::level::parts);
     }
