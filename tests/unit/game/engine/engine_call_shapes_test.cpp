@@ -20,6 +20,7 @@
 #include "game/engine/objects/joint_animation.h"
 #include "game/engine/objects/lights.h"
 #include "game/engine/objects/models.h"
+#include "game/engine/terrain/terrain.h"
 #include "game/engine/textures/texture_scrolling.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/kit/module_exports.h"
@@ -105,6 +106,20 @@ const std::vector<Shape>& shapes() {
          {w(P1), w(0xFFFFFFFEu), w(P2)},
          four_cc("ISCT"),
          isct::slot::matrix_axis},
+        // TERR's queries and part walks need a terrain; their own tests make the calls.
+        {"word_word_4_floats_4_pointers",
+         Prototype::fixed,
+         {w(3), w(5), s(0), s(1), s(2), s(3), w(P1), w(P2), w(P1 + 4), w(P2 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_sphere,
+         false},
+        {"word_4_floats_3_pointers",
+         Prototype::fixed,
+         {w(3), s(0), s(1), s(2), s(3), w(P1), w(P2), w(P1 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_sphere_pieces,
+         false},
+        {"6_floats_pointer", Prototype::fixed, floats_then(6, {w(P1)}), four_cc("TERR"), 0, false},
         {"variadic_words",
          Prototype::variadic,
          {w(0), w(1), w(9), w(1), w(5), w(0)},
