@@ -2,7 +2,8 @@
 // MODL, the engine's services over loaded models (model_records.h): the level of detail
 // for a squared distance, property queries, a part's matrix, editing and searching the
 // texture ids of a model's materials, a small stack of float matrices for walking nested
-// parts, and a field of the model's extra record. It draws nothing itself.
+// parts, a field of the model's extra record, and the collision queries of a point, a
+// segment or a sphere against one part of a placed model. It draws nothing itself.
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
@@ -67,27 +68,30 @@ constexpr uint32_t count = 20;
 } // namespace slot
 
 /// The module's cells, as offsets in its image: initialised data from 0x2A40,
-/// zero-initialised data from 0x2A50.
+/// zero-initialised data from 0x2A60.
 namespace state {
 constexpr uint32_t default_stack_depth = 0x2A40; // s32: the depth when engine parameter 9 gives none
 constexpr uint32_t stack_top = 0x2A44;           // s32: index of the top matrix, -1 when empty
-constexpr uint32_t data_end = 0x2A50;
-constexpr uint32_t stack_depth = 0x2A50;         // s32
-constexpr uint32_t stack = 0x2A54;               // address of stack depth QzMtxF
-constexpr uint32_t matrix_module = 0x2A58;       // FMTX's export table
-constexpr uint32_t vector_module = 0x2A5C;       // FVEC's
-constexpr uint32_t query_module = 0x2A60;        // QERY's
-constexpr uint32_t intersection_module = 0x2A64; // ISCT's
-constexpr uint32_t math_module = 0x2A68;         // MATH's
-constexpr uint32_t render_state_module = 0x2A6C; // STAT's
-constexpr uint32_t contact_depths = 0x2A70;      // the query module's arrays and cells, taken at the entry
-constexpr uint32_t contact_ids = 0x2A74;
-constexpr uint32_t contact_normals = 0x2A78;
-constexpr uint32_t contact_count = 0x2A7C;
-constexpr uint32_t contact_object = 0x2A80;
-constexpr uint32_t contact_flags = 0x2A84;
-constexpr uint32_t pole_count = 0x2A88;
-constexpr uint32_t bss_end = 0x2A90;
+constexpr uint32_t empty_box_marker = 0x2A48;    // f32: a box min x that marks a part holding no point
+constexpr uint32_t nearest_face_start = 0x2A4C;  // f32: where the sphere's nearest-face search starts
+constexpr uint32_t shortest_pole = 0x2A50;       // f32: the pole length a pole must exceed to count
+constexpr uint32_t data_end = 0x2A60;
+constexpr uint32_t stack_depth = 0x2A60;         // s32
+constexpr uint32_t stack = 0x2A64;               // address of stack depth QzMtxF
+constexpr uint32_t matrix_module = 0x2A68;       // FMTX's export table
+constexpr uint32_t vector_module = 0x2A6C;       // FVEC's
+constexpr uint32_t query_module = 0x2A70;        // QERY's
+constexpr uint32_t intersection_module = 0x2A74; // ISCT's
+constexpr uint32_t math_module = 0x2A78;         // MATH's
+constexpr uint32_t render_state_module = 0x2A7C; // STAT's
+constexpr uint32_t contact_depths = 0x2A80;      // the query module's arrays and cells, taken at the entry
+constexpr uint32_t contact_ids = 0x2A84;
+constexpr uint32_t contact_normals = 0x2A88;
+constexpr uint32_t contact_count = 0x2A8C;
+constexpr uint32_t contact_object = 0x2A90;
+constexpr uint32_t contact_flags = 0x2A94;
+constexpr uint32_t pole_count = 0x2A98;
+constexpr uint32_t bss_end = 0x2AA0;
 } // namespace state
 
 /// The engine parameter that sizes the matrix stack.
@@ -115,7 +119,22 @@ constexpr uint32_t bounds_scale = 9;
 namespace fmtx_slot {
 constexpr uint32_t copy = 3;
 constexpr uint32_t mul = 8;
+constexpr uint32_t invert_affine = 15;
+constexpr uint32_t transform_point = 18;
+constexpr uint32_t transform_vector = 44;
 } // namespace fmtx_slot
+namespace fvec_slot {
+constexpr uint32_t normalize = 2;
+constexpr uint32_t scale = 14;
+} // namespace fvec_slot
+namespace math_slot {
+constexpr uint32_t sqrt = 1;
+} // namespace math_slot
+namespace isct_slot {
+constexpr uint32_t sphere_triangle = 7;
+constexpr uint32_t segment_triangle = 11;
+constexpr uint32_t box_face_normal = 15;
+} // namespace isct_slot
 namespace stat_slot {
 constexpr uint32_t replace_texture = 9;
 constexpr uint32_t has_texture = 10;
@@ -124,10 +143,50 @@ namespace qery_slot {
 constexpr uint32_t depths = 1;
 constexpr uint32_t ids = 2;
 constexpr uint32_t normals = 3;
+constexpr uint32_t capacity = 4;
 constexpr uint32_t count_cell = 5;
 constexpr uint32_t object_cell = 6;
 constexpr uint32_t flags = 7;
+constexpr uint32_t shapes = 9;
+constexpr uint32_t params = 11;
+constexpr uint32_t poles = 14;
 constexpr uint32_t pole_count_cell = 15;
+constexpr uint32_t pole_capacity = 17;
 } // namespace qery_slot
+
+/// Bits of the model flags (QzModel +5) that choose a part's collision shape.
+namespace shape_flag {
+constexpr uint8_t box_test = 0x02;  // reject a probe that misses the part box; else the box is the shape
+constexpr uint8_t triangles = 0x04; // test the triangles of the part's display lists
+constexpr uint8_t pole_x = 0x10;    // the part is a pole along the model's x axis (spheres only)
+constexpr uint8_t pole_y = 0x20;
+constexpr uint8_t pole_z = 0x40;
+} // namespace shape_flag
+
+/// A contact's shape record in the query module's array.
+namespace shape {
+constexpr uint32_t bytes = 120;
+constexpr uint32_t box = 0;      // box contact: the part box (six f32, model space)
+constexpr uint32_t corners = 0;  // triangle contact: three QzVec3, world space
+constexpr uint32_t normal = 36;  // triangle contact: QzVec3
+constexpr uint32_t inverse = 48; // box contact: the inverse of the model matrix
+constexpr uint32_t kind = 112;   // s32: bit 0 set for a triangle
+constexpr uint32_t state = 116;  // u32: a material's state word
+constexpr uint32_t triangle_bit = 1;
+} // namespace shape
+
+/// A pole record in the query module's array.
+namespace pole {
+constexpr uint32_t bytes = 40;
+constexpr uint32_t object = 0;   // s32
+constexpr uint32_t state = 4;    // u32: the part's first material's state word
+constexpr uint32_t max_end = 8;  // QzVec3, world: the end at the box maximum
+constexpr uint32_t min_end = 20; // QzVec3, world: the end at the box minimum
+constexpr uint32_t length = 32;  // f32
+constexpr uint32_t offset = 36;  // f32: minus the box minimum along the axis over the length
+} // namespace pole
+
+/// The contact flag a sphere's contact sets for an inside hit or a box face.
+constexpr uint32_t contact_flag_inside = 1;
 
 } // namespace game::engine::models

@@ -17,7 +17,9 @@
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/engine/objects/joint_animation.h"
 #include "game/engine/objects/lights.h"
+#include "game/engine/objects/models.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/textures/texture_scrolling.h"
 #include "game/engine/textures/texture_sequences.h"
@@ -171,6 +173,30 @@ const std::vector<Shape>& shapes() {
          {w(3), s(0), s(1), w(P1), w(P2)},
          four_cc("TERR"),
          game::engine::terrain::slot::snap_to_cell,
+         false},
+        {"3_floats_pointer", Prototype::fixed, floats_then(3, {w(P1)}), four_cc("MODL"),
+         game::engine::models::slot::box_contains_point},
+        {"6_floats_5_pointers", Prototype::fixed, floats_then(6, {w(P1), w(P2), w(P2 + 4), w(P2 + 8), w(P2 + 10)}),
+         four_cc("MODL"), game::engine::models::slot::box_intersect_segment},
+        // The placed-part queries first invert the matrix, which FMTX's spy here does not do.
+        {"3_floats_2_pointers", Prototype::fixed, floats_then(3, {w(P1), w(P2)}), four_cc("MODL"),
+         game::engine::models::slot::point_in_part, false},
+        {"4_floats_3_pointers", Prototype::fixed, floats_then(4, {w(P1), w(P2), w(P2 + 0x40)}), four_cc("MODL"),
+         game::engine::models::slot::collide_sphere, false},
+        {"6_floats_3_pointers", Prototype::fixed, floats_then(6, {w(P1), w(P2), w(P2 + 0x40)}), four_cc("MODL"),
+         game::engine::models::slot::collide_segment, false},
+        // JANM's poses are records of array addresses; its own tests make the calls.
+        {"3_pointers_float",
+         Prototype::fixed,
+         {w(P1), w(P2), w(P2 + 0x40), s(0)},
+         four_cc("JANM"),
+         game::engine::joint_animation::slot::pose_blend,
+         false},
+        {"pointer_word_2_floats",
+         Prototype::fixed,
+         {w(P1), w(5), s(0), s(1)},
+         four_cc("JANM"),
+         game::engine::joint_animation::slot::sample_grid,
          false},
     };
     return all;

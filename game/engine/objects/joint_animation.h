@@ -1,0 +1,95 @@
+#pragma once
+// JANM, the engine's joint animation: samples a loaded 'QZAN' animation (animation_assets.h)
+// at a normalised time into a pose, blends two poses, writes a pose into a display
+// object's joint matrices and reads one back. Poses are the callers' records of parallel
+// arrays; the module keeps only its neighbours' tables.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines at their offsets in its image; no address of any is known.
+#define JOINT_ANIMATION_ROUTINES(routine)               \
+    routine(qzJointInit, 0x0000u)          /* chosen */ \
+        routine(qzJointShutdown, 0x00C0u)  /* chosen */ \
+        routine(qzPoseCopy, 0x0120u)       /* chosen */ \
+        routine(qzPoseApply, 0x0260u)      /* chosen */ \
+        routine(qzPoseBlend, 0x0400u)      /* chosen */ \
+        routine(qzAnimPlay, 0x0800u)       /* chosen */ \
+        routine(qzAnimSample, 0x0900u)     /* chosen */ \
+        routine(qzAnimPlayGrid, 0x0D00u)   /* chosen */ \
+        routine(qzAnimSampleGrid, 0x0E00u) /* chosen */ \
+        routine(qzPoseCapture, 0x1100u)    /* chosen */
+KIT_DECLARE_ROUTINES(JOINT_ANIMATION_ROUTINES)
+
+namespace game::engine::joint_animation {
+
+KIT_MODULE_ROUTINES(routines, JOINT_ANIMATION_ROUTINES)
+constexpr uint32_t code_bytes = 0x1180;
+
+extern const kit::GuestModule module;
+
+/// Export slots.
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t pose_copy = 1;
+constexpr uint32_t pose_apply = 2;
+constexpr uint32_t pose_blend = 3;
+constexpr uint32_t play = 4;
+constexpr uint32_t sample = 5;
+constexpr uint32_t play_grid = 6;
+constexpr uint32_t sample_grid = 7;
+constexpr uint32_t pose_capture = 8;
+constexpr uint32_t count = 9;
+} // namespace slot
+
+/// The module's cells, as offsets in its image: no initialised data, the neighbours'
+/// export tables in the zero-initialised data.
+namespace state {
+constexpr uint32_t data_end = code_bytes;
+constexpr uint32_t math_module = code_bytes + 0;        // MATH's export table
+constexpr uint32_t model_module = code_bytes + 4;       // MODL's
+constexpr uint32_t display_module = code_bytes + 8;     // DOBJ's
+constexpr uint32_t matrix_module = code_bytes + 12;     // FMTX's
+constexpr uint32_t quaternion_module = code_bytes + 16; // QUAT's
+constexpr uint32_t bss_end = code_bytes + 0x20;
+} // namespace state
+
+/// QzPose, a caller's record of parallel arrays, entry i of each for joint ids[i].
+namespace pose {
+constexpr uint32_t bytes = 20;
+constexpr uint32_t rotations = 0;    // address of QzQuat (x, y, z, w) per entry, or 0
+constexpr uint32_t translations = 4; // address of QzVec3 per entry, or 0
+constexpr uint32_t scales = 8;       // address of QzVec3 per entry, or 0
+constexpr uint32_t joints = 12;      // address of one byte per entry
+constexpr uint32_t count = 16;       // byte: entries in use
+constexpr uint32_t channels = 17;    // byte: 0x01 rotations, 0x02 translations, 0x04 scales valid
+constexpr uint32_t capacity = 18;    // u16
+} // namespace pose
+
+constexpr uint32_t rotation_bytes = 16;
+constexpr uint32_t vector_bytes = 12;
+/// The channels a temporary pose starts with.
+constexpr uint8_t all_channels = 0x07;
+
+/// Slots of the neighbours that the module calls.
+namespace math_slot {
+constexpr uint32_t sqrt = 1;
+} // namespace math_slot
+namespace modl_slot {
+constexpr uint32_t get_part_matrix = 5;
+} // namespace modl_slot
+namespace dobj_slot {
+constexpr uint32_t get_model = 6;
+constexpr uint32_t set_joint_matrix = 9;
+constexpr uint32_t get_joint_rotations = 22;
+} // namespace dobj_slot
+namespace fmtx_slot {
+constexpr uint32_t scale = 12;
+constexpr uint32_t from_quat = 24;
+} // namespace fmtx_slot
+namespace quat_slot {
+constexpr uint32_t blend = 7;
+} // namespace quat_slot
+
+} // namespace game::engine::joint_animation
