@@ -6,6 +6,7 @@
 // animation, texture and effect ids whose files a test gives.
 #include <array>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "../engine_world.h"
@@ -46,7 +47,9 @@ constexpr int32_t first_response = 7;
 
 class ObjectsWorld : public engine_test::EngineWorld {
 protected:
-    ObjectsWorld() : EngineWorld({light_tag, render_state_tag, texture_type, effect_type}) {}
+    ObjectsWorld() : ObjectsWorld(std::set<uint32_t>{}) {}
+    /// With further neighbours standing in as spies.
+    explicit ObjectsWorld(std::set<uint32_t> more_spied) : EngineWorld(with_own_spies(std::move(more_spied))) {}
 
     void SetUp() override;
 
@@ -69,6 +72,12 @@ protected:
     void give_back(const std::vector<uint32_t>& blocks);
 
     std::vector<ResponseRequest> response_requests_;
+
+private:
+    static std::set<uint32_t> with_own_spies(std::set<uint32_t> spied) {
+        spied.insert({light_tag, render_state_tag, texture_type, effect_type});
+        return spied;
+    }
 };
 
 } // namespace objects_test
