@@ -39,9 +39,6 @@ void DisplayObjectsWorld::SetUp() {
     namespace w = display_objects_world;
     namespace d = game::engine::display_objects;
     ObjectsWorld::SetUp();
-    list_start = alloc(0x2000);
-    list_cursor = alloc(4);
-    ram.write_u32(list_cursor, list_start);
     auto& behaviours = engine_test::spy_behaviours();
     behaviours[{w::chan_tag, d::chan_slot::get}] = [this](uint8_t* rdram, trelic_context* ctx) {
         game::kit::ArgumentList args(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic);
@@ -122,6 +119,15 @@ void DisplayObjectsWorld::SetUp() {
             }
         }
     };
+}
+
+uint32_t DisplayObjectsWorld::acquire_dobj() {
+    if (list_start == 0) {
+        list_start = alloc(0x2000);
+        list_cursor = alloc(4);
+        ram.write_u32(list_cursor, list_start);
+    }
+    return acquire(dobj_module::module.tag());
 }
 
 std::array<float, 16> DisplayObjectsWorld::matrix_at(uint32_t address) {

@@ -48,7 +48,9 @@ protected:
     explicit DisplayObjectsWorld(bool models_stand_in = false);
     void SetUp() override;
 
-    uint32_t acquire_dobj() { return acquire(dobj_module::module.tag()); }
+    /// Loads DOBJ, after the display list is made (a directory rebuilt by install()
+    /// starts a fresh heap, so the list is made here).
+    uint32_t acquire_dobj();
     game::kit::GuestRecord cells() { return dobj_module::module.record(rdram(), 0); }
     game::kit::GuestRecord object(uint32_t index) {
         return record(cells().u32(dobj_module::state::pool) + dobj_module::dobj::bytes * index);
