@@ -33,11 +33,18 @@
         routine(qzDobjAlloc, 0x1104u)                 /* func_DOBJ_00401104 */ \
         routine(qzDobjFree, 0x11E0u)                  /* chosen */             \
         routine(qzDobjSetDistanceScale, 0x1220u)      /* chosen */             \
+        routine(qzDobjFindAtPoint, 0x1260u)           /* chosen */             \
+        routine(qzDobjPointInParts, 0x1420u)          /* chosen */             \
         routine(qzDobjFrameCallback, 0x1600u)         /* chosen */             \
         routine(qzDobjFramePass, 0x1640u)             /* chosen */             \
         routine(qzDobjDraw, 0x1900u)                  /* chosen */             \
         routine(qzDobjDrawFacing, 0x1D00u)            /* chosen */             \
         routine(qzDobjClearDepthRect, 0x1F80u)        /* chosen */             \
+        routine(qzDobjQuerySegment, 0x2138u)          /* func_DOBJ_00402138 */ \
+        routine(qzDobjCollideSphere, 0x2420u)         /* func_DOBJ_00402420 */ \
+        routine(qzDobjCollideSphereParts, 0x2700u)    /* chosen */             \
+        routine(qzDobjCollideSegment, 0x2900u)        /* chosen */             \
+        routine(qzDobjCollideSegmentParts, 0x2C00u)   /* chosen */             \
         routine(qzDobjGetJointRotations, 0x2E00u)     /* chosen */             \
         routine(qzDobjSetLightColours, 0x2EC0u)       /* chosen */             \
         routine(qzDobjGetDrawnList, 0x2F60u)          /* chosen */
@@ -224,6 +231,7 @@ constexpr uint32_t from_mtx = 1;
 } // namespace quat_slot
 namespace fvec_slot {
 constexpr uint32_t normalize = 2;
+constexpr uint32_t length = 3;
 } // namespace fvec_slot
 namespace math_slot {
 constexpr uint32_t sqrt = 1;
