@@ -9,7 +9,9 @@
 #include <string>
 
 #include "../../support/guest_list_interpreter.h"
+#include "registered_functions.h"
 #include "display_objects_world.h"
+#include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 
 namespace objects_test {
@@ -238,6 +240,53 @@ TEST_F(DisplayObjectFrame, FacingDrawTurnsTheRootToTheEyeWhileDrawingAndRestores
     // Part i follows joint i whatever its joint byte; only part 0 is loaded whole.
     EXPECT_EQ(steps, (std::vector<Step>{load(index, 0, 3), load(index, 1, 1), pop(), load(index, 2, 1), pop(),
                                         pop()}));
+}
+
+/// The draw callbacks' calls: (which, first argument, second argument, steps drawn before it).
+struct CallbackCall {
+    char which;
+    uint32_t argument;
+    uint32_t object;
+    size_t steps_before;
+    bool operator==(const CallbackCall&) const = default;
+};
+std::vector<CallbackCall> callback_calls;
+const std::vector<DrawStep>* drawn_steps = nullptr;
+
+template <char Which>
+void draw_callback(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::Arguments args(rdram, ctx);
+    callback_calls.push_back({Which, args.word(0), args.word(1), drawn_steps->size()});
+}
+
+TEST_F(DisplayObjectFrame, DrawCallbacksRunBeforeAndAfterAndANonDrawableObjectStopsAfterThePreDraw) {
+    constexpr uint32_t pre = 0x80700000u;
+    constexpr uint32_t post = 0x80700100u;
+    test::RegisteredFunctions functions;
+    functions.add(pre, draw_callback<'<'>);
+    functions.add(post, draw_callback<'>'>);
+    callback_calls.clear();
+    drawn_steps = &steps;
+    const uint32_t index = placed(id::siblings, {0, 0, 0});
+    call_dobj(d::slot::set, {index, d::set_key::pre_draw, pre, 0x11, d::set_key::post_draw, post, 0x22, 0});
+    const uint32_t address = object(index).address();
+    draw(index);
+    EXPECT_EQ(callback_calls, (std::vector<CallbackCall>{{'<', 0x11, address, 0}, {'>', 0x22, address, 9}}));
+
+    callback_calls.clear();
+    draw(index, d::qzDobjDrawFacing_offset);
+    ASSERT_EQ(callback_calls.size(), 2u);
+    EXPECT_EQ(callback_calls[0], (CallbackCall{'<', 0x11, address, 0}));
+    EXPECT_EQ(callback_calls[1].which, '>');
+    EXPECT_EQ(callback_calls[1].argument, 0x22u);
+    EXPECT_EQ(callback_calls[1].steps_before, steps.size());
+
+    callback_calls.clear();
+    call_dobj(d::slot::clear_flags, {index, d::flag::drawable});
+    draw(index);
+    EXPECT_EQ(callback_calls, (std::vector<CallbackCall>{{'<', 0x11, address, 0}}));
+    EXPECT_TRUE(steps.empty());
+    drawn_steps = nullptr;
 }
 
 /// The fields of the commands the depth-rectangle clear appends.
