@@ -193,9 +193,14 @@ TRELIC_FUNC void qzDobjAttachChannel(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzDobjSetDistanceScale(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const uint32_t channel = args.word(0);
+    const int32_t channel = args.signed_word(0);
     const float scale = std::bit_cast<float>(args.word(1));
-    game::kit::guest_put_f32(rdram, cells(rdram).u32(state::distance_factors) + 4 * channel, 1.0f / scale);
+    // The game trusted its callers; a channel the array lacks is ignored here.
+    if (channel < 0 || channel >= cells(rdram).s32(state::channel_count)) {
+        return;
+    }
+    game::kit::guest_put_f32(rdram, cells(rdram).u32(state::distance_factors) + 4 * static_cast<uint32_t>(channel),
+                             1.0f / scale);
 }
 
 TRELIC_FUNC void qzDobjGetDrawnList(uint8_t* rdram, trelic_context* ctx) {

@@ -329,6 +329,78 @@ TEST_F(DisplayObjectQueries, SegmentQueryHandlesThePointCaseMissesAndSortsPartHi
     EXPECT_EQ(miss.ids, cells().u32(d::state::contact_ids)); // written whatever the count
 }
 
+/// With ISCT standing in too: which of its sphere tests each candidate reaches.
+class WideSegmentQueries : public DisplayObjectsWorld {
+protected:
+    WideSegmentQueries() : DisplayObjectsWorld(true, {four_cc("ISCT")}) {}
+
+    void SetUp() override {
+        DisplayObjectsWorld::SetUp();
+        install({sr::write_model_file(model_of(1, 0x00, 0.5f))});
+        ASSERT_NE(acquire_asset(model_type, id::plain), 0u);
+        dobj_ = acquire_dobj();
+        ASSERT_NE(dobj_, 0u);
+        auto& behaviours = engine_test::spy_behaviours();
+        // The sphere pair test as ISCT does it; the segment test only notes the centre it got.
+        behaviours[{four_cc("ISCT"), d::isct_slot::sphere_sphere}] = [this](uint8_t* rdram, trelic_context* ctx) {
+            const game::kit::Arguments args(rdram, ctx);
+            const auto f = [&](int k) { return std::bit_cast<float>(args.word(k)); };
+            const float dx = f(0) - f(4), dy = f(1) - f(5), dz = f(2) - f(6), reach = f(3) + f(7);
+            sphere_pairs.push_back(f(4));
+            ctx->r2 = reach * reach >= dx * dx + dy * dy + dz * dz ? 1 : 0;
+        };
+        behaviours[{four_cc("ISCT"), d::isct_slot::segment_sphere}] = [this](uint8_t* rdram, trelic_context* ctx) {
+            segment_tests.push_back(std::bit_cast<float>(game::kit::Arguments(rdram, ctx).word(6)));
+        };
+    }
+
+    uint32_t placed_at(float x, float y) {
+        const uint32_t index = call_dobj(d::slot::alloc);
+        call_dobj(d::slot::set_model, {index, id::plain});
+        call_dobj(d::slot::add_flags, {index, d::flag::queried});
+        call_dobj(d::slot::set_joint_matrix, {index, 0, new_matrix(translation(x, y, 0)), 0});
+        object(index).set_f32(d::dobj::radius, 1.0f);
+        return index;
+    }
+
+    void query() {
+        const uint32_t outs = alloc(12);
+        caller()
+            .single(0)
+            .single(0)
+            .single(0)
+            .single(10)
+            .single(10)
+            .single(0)
+            .word(outs)
+            .word(outs + 4)
+            .word(outs + 8)
+            .call_export(dobj_, d::slot::collide_segment);
+    }
+
+    std::vector<float> sphere_pairs;  // the candidate's centre x, per sphere pair test
+    std::vector<float> segment_tests; // the same per segment test
+};
+
+TEST_F(WideSegmentQueries, SixCandidatesTestTheSegmentsOwnSphereFirstAndFiveDoNot) {
+    // Inside the segment's box, outside its bounding sphere: a corner object.
+    const uint32_t corner = placed_at(10.9f, -0.9f);
+    for (const float t : {1.0f, 3.0f, 5.0f, 7.0f, 9.0f}) {
+        placed_at(t, t);
+    }
+    query();
+    EXPECT_EQ(sphere_pairs, (std::vector<float>{10.9f, 1, 3, 5, 7, 9}));
+    EXPECT_EQ(segment_tests, (std::vector<float>{1, 3, 5, 7, 9}));
+
+    // One candidate (the filter): no bounding sphere, the segment test runs.
+    sphere_pairs.clear();
+    segment_tests.clear();
+    call_dobj(d::slot::set_query_filter, {corner, 0xFFFFFFFFu});
+    query();
+    EXPECT_TRUE(sphere_pairs.empty());
+    EXPECT_EQ(segment_tests, (std::vector<float>{10.9f}));
+}
+
 } // namespace
 } // namespace display_objects_queries_test
 } // namespace objects_test

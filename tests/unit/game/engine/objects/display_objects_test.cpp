@@ -381,7 +381,19 @@ TEST_F(DisplayObjects, SmallSlotsKeepTheFiltersTheFactorsAndTheChannelsCallback)
     EXPECT_EQ(cells().s32(d::state::part_filter), -1);
     EXPECT_EQ(call_dobj(d::slot::stub, {1, 2, 3}), 0u);
     caller().word(2).single(4.0f).call_export(dobj_, d::slot::set_distance_scale);
-    EXPECT_EQ(float_at(cells().u32(d::state::distance_factors) + 8), 0.25f);
+    const uint32_t factors = cells().u32(d::state::distance_factors);
+    EXPECT_EQ(float_at(factors + 8), 0.25f);
+    // Channels the array lacks write nothing.
+    std::vector<uint32_t> before;
+    for (uint32_t at = factors; at < factors + 0x400; at += 4) {
+        before.push_back(ram.read_u32(at));
+    }
+    for (const uint32_t channel : {3u, 40u, 0xFFFFFFFFu}) {
+        caller().word(channel).single(8.0f).call_export(dobj_, d::slot::set_distance_scale);
+    }
+    for (uint32_t k = 0; k < before.size(); ++k) {
+        EXPECT_EQ(ram.read_u32(factors + 4 * k), before[k]) << k;
+    }
 
     const uint32_t callback = image_of(d::module.tag(), dobj_) + d::qzDobjFrameCallback_offset;
     const auto frame_callbacks = [&] {

@@ -18,8 +18,8 @@ constexpr uint32_t cbck_tag = four_cc("CBCK");
 constexpr uint32_t modl_tag = four_cc("MODL");
 constexpr uint32_t fmtx_tag = four_cc("FMTX");
 
-std::set<uint32_t> spied(bool models_stand_in) {
-    std::set<uint32_t> tags = {chan_tag, terr_tag, gmgr_tag, cbck_tag};
+std::set<uint32_t> spied(bool models_stand_in, std::set<uint32_t> tags) {
+    tags.insert({chan_tag, terr_tag, gmgr_tag, cbck_tag});
     if (models_stand_in) {
         tags.insert(modl_tag);
     }
@@ -32,8 +32,8 @@ std::array<float, 16> translation(float x, float y, float z) {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
 
-DisplayObjectsWorld::DisplayObjectsWorld(bool models_stand_in)
-    : ObjectsWorld(display_objects_world::spied(models_stand_in)), models_stand_in_(models_stand_in) {}
+DisplayObjectsWorld::DisplayObjectsWorld(bool models_stand_in, std::set<uint32_t> also_spied)
+    : ObjectsWorld(display_objects_world::spied(models_stand_in, std::move(also_spied))) {}
 
 void DisplayObjectsWorld::SetUp() {
     namespace w = display_objects_world;

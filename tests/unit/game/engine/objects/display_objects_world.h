@@ -45,7 +45,8 @@ struct DrawStep {
 
 class DisplayObjectsWorld : public ObjectsWorld {
 protected:
-    explicit DisplayObjectsWorld(bool models_stand_in = false);
+    /// `also_spied`: further neighbours standing in (besides those above).
+    explicit DisplayObjectsWorld(bool models_stand_in = false, std::set<uint32_t> also_spied = {});
     void SetUp() override;
 
     /// Loads DOBJ, after the display list is made (a directory rebuilt by install()
@@ -87,7 +88,6 @@ protected:
     std::vector<uint32_t> pipe_syncs; // the list cursor at each qzStatePipeSync
 
 private:
-    bool models_stand_in_;
     std::map<uint32_t, uint32_t> moved_from_; // FMTX's origin moves: local copy -> source
 };
 
