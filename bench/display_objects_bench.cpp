@@ -179,7 +179,8 @@ struct ObjectStage {
         game::kit::guest_word(rdram, ms::engine_parameter_word(dobj::pool_parameter)) = sizes;
         const uint32_t channels = test::v0(test::call(rdram, qzModuleAcquire, {four_cc("CHAN")}));
         objects_module = test::v0(test::call(rdram, qzModuleAcquire, {dobj::module.tag()}));
-        if (channels == 0 || objects_module == 0 || test::v0(test::call(rdram, qzAssetAcquire, {four_cc("QZMD"), 0})) == 0) {
+        if (channels == 0 || objects_module == 0 ||
+            test::v0(test::call(rdram, qzAssetAcquire, {four_cc("QZMD"), 0})) == 0) {
             objects_module = 0;
             return;
         }
@@ -246,8 +247,9 @@ void frame_pass(benchmark::State& state) {
         return;
     }
     state.counters["queued"] = queued;
-    state.counters["percent_of_33ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_33ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(frame_pass)->Unit(benchmark::kMicrosecond);
 
@@ -278,8 +280,9 @@ void sphere_query(benchmark::State& state) {
         return;
     }
     state.counters["contacts"] = contacts;
-    state.counters["percent_of_33ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_33ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(sphere_query)->Unit(benchmark::kMicrosecond);
 

@@ -13,41 +13,41 @@
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known. The exported ones lie in
 // slot order.
-#define DISPLAY_OBJECT_ROUTINES(routine)                                       \
-    routine(qzDobjEntry, 0x0000u)                     /* chosen */             \
-        routine(qzDobjShutdown, 0x0380u)              /* chosen */             \
-        routine(qzDobjSetQueryFilter, 0x0544u)        /* func_DOBJ_00400544 */ \
-        routine(qzDobjStub, 0x0560u)                  /* chosen */             \
-        routine(qzDobjAttachChannel, 0x0570u)         /* chosen */             \
-        routine(qzDobjSwapModel, 0x05F0u)             /* chosen */             \
-        routine(qzDobjSetModel, 0x0680u)              /* chosen */             \
-        routine(qzDobjGetModel, 0x0A00u)              /* func_DOBJ_00400A00 */ \
-        routine(qzDobjSet, 0x0A20u)                   /* chosen */             \
-        routine(qzDobjGet, 0x0C7Cu)                   /* func_DOBJ_00400C7C */ \
-        routine(qzDobjSetJointMatrix, 0x0D5Cu)        /* func_DOBJ_00400D5C */ \
-        routine(qzDobjGetJointMatrix, 0x0EA0u)        /* chosen */             \
-        routine(qzDobjSetFlags, 0x0FF0u)              /* func_DOBJ_00400FF0 */ \
-        routine(qzDobjAddFlags, 0x1028u)              /* func_DOBJ_00401028 */ \
-        routine(qzDobjGetFlags, 0x1070u)              /* chosen */             \
-        routine(qzDobjClearFlags, 0x10B4u)            /* func_DOBJ_004010B4 */ \
-        routine(qzDobjAlloc, 0x1104u)                 /* func_DOBJ_00401104 */ \
-        routine(qzDobjFree, 0x11E0u)                  /* chosen */             \
-        routine(qzDobjSetDistanceScale, 0x1220u)      /* chosen */             \
-        routine(qzDobjFindAtPoint, 0x1260u)           /* chosen */             \
-        routine(qzDobjPointInParts, 0x1420u)          /* chosen */             \
-        routine(qzDobjFrameCallback, 0x1600u)         /* chosen */             \
-        routine(qzDobjFramePass, 0x1640u)             /* chosen */             \
-        routine(qzDobjDraw, 0x1900u)                  /* chosen */             \
-        routine(qzDobjDrawFacing, 0x1D00u)            /* chosen */             \
-        routine(qzDobjClearDepthRect, 0x1F80u)        /* chosen */             \
-        routine(qzDobjQuerySegment, 0x2138u)          /* func_DOBJ_00402138 */ \
-        routine(qzDobjCollideSphere, 0x2420u)         /* func_DOBJ_00402420 */ \
-        routine(qzDobjCollideSphereParts, 0x2700u)    /* chosen */             \
-        routine(qzDobjCollideSegment, 0x2900u)        /* chosen */             \
-        routine(qzDobjCollideSegmentParts, 0x2C00u)   /* chosen */             \
-        routine(qzDobjGetJointRotations, 0x2E00u)     /* chosen */             \
-        routine(qzDobjSetLightColours, 0x2EC0u)       /* chosen */             \
-        routine(qzDobjGetDrawnList, 0x2F60u)          /* chosen */
+#define DISPLAY_OBJECT_ROUTINES(routine)                                     \
+    routine(qzDobjEntry, 0x0000u)                   /* chosen */             \
+        routine(qzDobjShutdown, 0x0380u)            /* chosen */             \
+        routine(qzDobjSetQueryFilter, 0x0544u)      /* func_DOBJ_00400544 */ \
+        routine(qzDobjStub, 0x0560u)                /* chosen */             \
+        routine(qzDobjAttachChannel, 0x0570u)       /* chosen */             \
+        routine(qzDobjSwapModel, 0x05F0u)           /* chosen */             \
+        routine(qzDobjSetModel, 0x0680u)            /* chosen */             \
+        routine(qzDobjGetModel, 0x0A00u)            /* func_DOBJ_00400A00 */ \
+        routine(qzDobjSet, 0x0A20u)                 /* chosen */             \
+        routine(qzDobjGet, 0x0C7Cu)                 /* func_DOBJ_00400C7C */ \
+        routine(qzDobjSetJointMatrix, 0x0D5Cu)      /* func_DOBJ_00400D5C */ \
+        routine(qzDobjGetJointMatrix, 0x0EA0u)      /* chosen */             \
+        routine(qzDobjSetFlags, 0x0FF0u)            /* func_DOBJ_00400FF0 */ \
+        routine(qzDobjAddFlags, 0x1028u)            /* func_DOBJ_00401028 */ \
+        routine(qzDobjGetFlags, 0x1070u)            /* chosen */             \
+        routine(qzDobjClearFlags, 0x10B4u)          /* func_DOBJ_004010B4 */ \
+        routine(qzDobjAlloc, 0x1104u)               /* func_DOBJ_00401104 */ \
+        routine(qzDobjFree, 0x11E0u)                /* chosen */             \
+        routine(qzDobjSetDistanceScale, 0x1220u)    /* chosen */             \
+        routine(qzDobjFindAtPoint, 0x1260u)         /* chosen */             \
+        routine(qzDobjPointInParts, 0x1420u)        /* chosen */             \
+        routine(qzDobjFrameCallback, 0x1600u)       /* chosen */             \
+        routine(qzDobjFramePass, 0x1640u)           /* chosen */             \
+        routine(qzDobjDraw, 0x1900u)                /* chosen */             \
+        routine(qzDobjDrawFacing, 0x1D00u)          /* chosen */             \
+        routine(qzDobjClearDepthRect, 0x1F80u)      /* chosen */             \
+        routine(qzDobjQuerySegment, 0x2138u)        /* func_DOBJ_00402138 */ \
+        routine(qzDobjCollideSphere, 0x2420u)       /* func_DOBJ_00402420 */ \
+        routine(qzDobjCollideSphereParts, 0x2700u)  /* chosen */             \
+        routine(qzDobjCollideSegment, 0x2900u)      /* chosen */             \
+        routine(qzDobjCollideSegmentParts, 0x2C00u) /* chosen */             \
+        routine(qzDobjGetJointRotations, 0x2E00u)   /* chosen */             \
+        routine(qzDobjSetLightColours, 0x2EC0u)     /* chosen */             \
+        routine(qzDobjGetDrawnList, 0x2F60u)        /* chosen */
 KIT_DECLARE_ROUTINES(DISPLAY_OBJECT_ROUTINES)
 
 namespace game::engine::display_objects {
@@ -92,16 +92,16 @@ constexpr uint32_t count = 26;
 /// image, then from 0x3024 the pool sizes used when engine parameter 10 gives none.
 namespace state {
 constexpr uint32_t data = code_bytes;
-constexpr uint32_t suspend = data + 0x00;         // s32: non-zero stops every frame pass
-constexpr uint32_t pool = data + 0x04;            // address of capacity QzDobj
-constexpr uint32_t drawn_list = data + 0x08;      // address of capacity s32
-constexpr uint32_t drawn_count = data + 0x0C;     // u16
-constexpr uint32_t unused_half = data + 0x0E;     // u16, cleared by the entry
-constexpr uint32_t capacity = data + 0x10;        // s32
-constexpr uint32_t high_water = data + 0x14;      // s32: one past the highest index ever allocated
-constexpr uint32_t second_count = data + 0x18;    // s32, kept only
-constexpr uint32_t third_count = data + 0x1C;     // s32, kept only
-constexpr uint32_t contact_depths = data + 0x20;  // the query module's arrays and cells
+constexpr uint32_t suspend = data + 0x00;        // s32: non-zero stops every frame pass
+constexpr uint32_t pool = data + 0x04;           // address of capacity QzDobj
+constexpr uint32_t drawn_list = data + 0x08;     // address of capacity s32
+constexpr uint32_t drawn_count = data + 0x0C;    // u16
+constexpr uint32_t unused_half = data + 0x0E;    // u16, cleared by the entry
+constexpr uint32_t capacity = data + 0x10;       // s32
+constexpr uint32_t high_water = data + 0x14;     // s32: one past the highest index ever allocated
+constexpr uint32_t second_count = data + 0x18;   // s32, kept only
+constexpr uint32_t third_count = data + 0x1C;    // s32, kept only
+constexpr uint32_t contact_depths = data + 0x20; // the query module's arrays and cells
 constexpr uint32_t contact_ids = data + 0x24;
 constexpr uint32_t contact_normals = data + 0x28;
 constexpr uint32_t contact_flags = data + 0x2C;

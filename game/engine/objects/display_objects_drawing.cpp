@@ -231,7 +231,7 @@ TRELIC_FUNC void qzDobjClearDepthRect(uint8_t* rdram, trelic_context* ctx) {
                physical);
     };
     constexpr uint32_t set_render_mode = 0xE200001Cu; // gDPSetRenderMode's othermode-low word
-    constexpr uint32_t set_cycle_type = 0xE3000A01u;   // gDPSetCycleType's othermode-high word
+    constexpr uint32_t set_cycle_type = 0xE3000A01u;  // gDPSetCycleType's othermode-high word
     append(set_render_mode, rcp::G_RM_OPA_SURF | rcp::G_RM_OPA_SURF2);
     append(set_cycle_type, rcp::G_CYC_FILL);
     append(rcp::commandWord0(rcp::G_SETFILLCOLOR), 0);

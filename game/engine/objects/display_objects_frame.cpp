@@ -91,7 +91,8 @@ TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
         const bool near = (model.u8(records::model::flags) & always_near_model_flag) != 0 ||
                           level < model.u8(records::model::near_levels);
         const GuestRecord level_record(rdram, model.u32(records::model::levels) + records::level::bytes * level);
-        const uint32_t draw = level_record.u8(records::level::facing) != 0 ? qzDobjDrawFacing_offset : qzDobjDraw_offset;
+        const uint32_t draw =
+            level_record.u8(records::level::facing) != 0 ? qzDobjDrawFacing_offset : qzDobjDraw_offset;
         game::kit::GuestCall(rdram, ctx)
             .word(channel)
             .word(near ? 1 : 0)

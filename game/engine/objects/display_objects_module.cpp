@@ -52,8 +52,12 @@ void copy_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint
 }
 
 void scale_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float scale) {
-    neighbour_call(rdram, ctx).word(matrix).single(scale).single(scale).single(scale).call_export(
-        neighbour(rdram, state::matrix_module), fmtx_slot::scale);
+    neighbour_call(rdram, ctx)
+        .word(matrix)
+        .single(scale)
+        .single(scale)
+        .single(scale)
+        .call_export(neighbour(rdram, state::matrix_module), fmtx_slot::scale);
 }
 
 } // namespace game::engine::display_objects

@@ -19,8 +19,7 @@ bool in_pool(uint8_t* rdram, int32_t index) {
 
 /// The flags a model gives its objects.
 uint8_t flags_for(const GuestRecord& model) {
-    return (model.u8(model_record::flags) & queried_model_flags) != 0 ? flag::queried | flag::drawable
-                                                                       : flag::drawable;
+    return (model.u8(model_record::flags) & queried_model_flags) != 0 ? flag::queried | flag::drawable : flag::drawable;
 }
 
 TRELIC_FUNC void qzDobjAlloc(uint8_t* rdram, trelic_context* ctx) {
@@ -54,10 +53,7 @@ TRELIC_FUNC void qzDobjFree(uint8_t* rdram, trelic_context* ctx) {
     if (!in_pool(rdram, index)) {
         return;
     }
-    game::kit::GuestCall(rdram, ctx)
-        .signed_word(index)
-        .word(no_model)
-        .call(module.address_of(qzDobjSetModel_offset));
+    game::kit::GuestCall(rdram, ctx).signed_word(index).word(no_model).call(module.address_of(qzDobjSetModel_offset));
     object_record(rdram, static_cast<uint32_t>(index)).set_u8(dobj::in_use, 0);
 }
 
@@ -142,8 +138,8 @@ TRELIC_FUNC void qzDobjSwapModel(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzDobjGetModel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t index = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const uint32_t id = in_pool(rdram, index) ? object_record(rdram, static_cast<uint32_t>(index)).u16(dobj::model)
-                                              : no_model;
+    const uint32_t id =
+        in_pool(rdram, index) ? object_record(rdram, static_cast<uint32_t>(index)).u16(dobj::model) : no_model;
     game::kit::return_unsigned(ctx, id);
 }
 

@@ -78,8 +78,7 @@ uint32_t isct(uint8_t* rdram) {
 /// The three array addresses to the caller's three output words.
 void write_outputs(uint8_t* rdram, const uint32_t outputs[3], bool zeros) {
     const GuestRecord s = cells(rdram);
-    const uint32_t arrays[3] = {s.u32(state::contact_ids), s.u32(state::contact_depths),
-                                s.u32(state::contact_normals)};
+    const uint32_t arrays[3] = {s.u32(state::contact_ids), s.u32(state::contact_depths), s.u32(state::contact_normals)};
     for (int k = 0; k < 3; ++k) {
         game::kit::guest_word(rdram, outputs[k]) = zeros ? 0 : arrays[k];
     }
@@ -123,8 +122,8 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
         const GuestRecord part(rdram, parts + records::part::bytes * static_cast<uint32_t>(i));
         const uint8_t part_flags = part.u8(records::part::part_flags);
         const bool hidden = i < 32 && ((mask >> i) & 1) != 0;
-        const bool tested = !hidden && (part_flags & part_flag::no_geometry) == 0 &&
-                            (part_filter == every_one || part_filter == i);
+        const bool tested =
+            !hidden && (part_flags & part_flag::no_geometry) == 0 && (part_filter == every_one || part_filter == i);
         if (!tested && (part_flags & part_flag::skipped_when_hidden) != 0) {
             continue;
         }
@@ -146,8 +145,11 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
                 break;
             }
             case PartTest::sphere:
-                call.single(probe.radius).word(top).word(part.address()).word(model_address).call_export(
-                    models, modl_slot::collide_sphere);
+                call.single(probe.radius)
+                    .word(top)
+                    .word(part.address())
+                    .word(model_address)
+                    .call_export(models, modl_slot::collide_sphere);
                 break;
             case PartTest::segment:
                 call.single(probe.b.x)
@@ -378,7 +380,8 @@ TRELIC_FUNC void qzDobjCollideSphere(uint8_t* rdram, trelic_context* ctx) {
             normal.set_f32(0, q.x - c.x);
             normal.set_f32(4, q.y - c.y);
             normal.set_f32(8, q.z - c.z);
-            call_neighbour(rdram, ctx, state::vector_module, fvec_slot::normalize, {normal.address(), normal.address()});
+            call_neighbour(rdram, ctx, state::vector_module, fvec_slot::normalize,
+                           {normal.address(), normal.address()});
             const float length = game::kit::GuestCall(rdram, ctx)
                                      .word(normal.address())
                                      .call_export(neighbour(rdram, state::vector_module), fvec_slot::length)

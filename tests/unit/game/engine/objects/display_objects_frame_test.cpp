@@ -58,13 +58,16 @@ protected:
     void SetUp() override {
         DisplayObjectsWorld::SetUp();
         install({
-            sr::write_model_file(
-                model_of({{0, 30.0f, {part(0, 0)}}, {0, 70.0f, {part(0, 0)}}}, 1)),
+            sr::write_model_file(model_of({{0, 30.0f, {part(0, 0)}}, {0, 70.0f, {part(0, 0)}}}, 1)),
             sr::write_model_file(model_of({{0, 70.0f, {part(0, 0)}}}, 1, 0x01)),
-            sr::write_model_file(model_of({{0, 0.0f, {part(0, 0, 0, 0x100), part(1, 1, 0, 0x101), part(2, 2, 0, 0x102)}}}, 3)),
-            sr::write_model_file(model_of({{0, 0.0f, {part(0, 0, 0, 0x100), part(1, 1, 0, 0x101), part(2, 1, 0, 0x102)}}}, 3)),
-            sr::write_model_file(model_of({{1, 0.0f, {part(2, 0, 0, 0x100), part(2, 1, 0, 0x101), part(2, 1, 0, 0x102)}}}, 3)),
-            sr::write_model_file(model_of({{0, 0.0f, {part(0, 0, 0, 0x100), part(1, 1, 0x02, 0x101), part(2, 1, 0, 0x102)}}}, 3)),
+            sr::write_model_file(
+                model_of({{0, 0.0f, {part(0, 0, 0, 0x100), part(1, 1, 0, 0x101), part(2, 2, 0, 0x102)}}}, 3)),
+            sr::write_model_file(
+                model_of({{0, 0.0f, {part(0, 0, 0, 0x100), part(1, 1, 0, 0x101), part(2, 1, 0, 0x102)}}}, 3)),
+            sr::write_model_file(
+                model_of({{1, 0.0f, {part(2, 0, 0, 0x100), part(2, 1, 0, 0x101), part(2, 1, 0, 0x102)}}}, 3)),
+            sr::write_model_file(
+                model_of({{0, 0.0f, {part(0, 0, 0, 0x100), part(1, 1, 0x02, 0x101), part(2, 1, 0, 0x102)}}}, 3)),
         });
         for (uint32_t m = 0; m <= id::skipping; ++m) {
             ASSERT_NE(acquire_asset(model_type, m), 0u);
@@ -89,7 +92,9 @@ protected:
         caller().word(0).word(object(index).address()).call(routine(offset));
     }
 
-    Step load(uint32_t index, uint32_t joint, uint32_t flags) { return {Step::load, joint_matrix(index, joint), flags}; }
+    Step load(uint32_t index, uint32_t joint, uint32_t flags) {
+        return {Step::load, joint_matrix(index, joint), flags};
+    }
     Step pop() { return {Step::pop, 0, 0}; }
     Step material(uint32_t index, uint32_t part_index, uint32_t state) {
         const uint32_t model = call(qzAssetGet, {model_type, object(index).u16(d::dobj::model)});
@@ -100,9 +105,9 @@ protected:
 
 TEST_F(DisplayObjectFrame, PassQueuesEachDrawableObjectWithItsLevelNearFlagAndDistance) {
     eye = {1.0f, 2.0f, 3.0f};
-    const uint32_t close = placed(id::two_levels, {21.0f, 2.0f, 3.0f}); // distance 20
+    const uint32_t close = placed(id::two_levels, {21.0f, 2.0f, 3.0f});  // distance 20
     const uint32_t middle = placed(id::two_levels, {1.0f, 52.0f, 3.0f}); // distance 50
-    const uint32_t far = placed(id::two_levels, {1.0f, 2.0f, 103.0f});  // distance 100: no level
+    const uint32_t far = placed(id::two_levels, {1.0f, 2.0f, 103.0f});   // distance 100: no level
     const uint32_t near = placed(id::near, {1.0f, 2.0f, 53.0f});
     pass(2);
     ASSERT_EQ(queued.size(), 3u);
@@ -168,8 +173,8 @@ TEST_F(DisplayObjectFrame, PartTreesPushOncePerPartAndPopWhatEachPartCloses) {
     const uint32_t chain = placed(id::chain, {0, 0, 0});
     draw(chain);
     EXPECT_EQ(steps, (std::vector<Step>{load(chain, 0, 3), material(chain, 0, 0x100), load(chain, 1, 1),
-                                        material(chain, 1, 0x101), load(chain, 2, 1), material(chain, 2, 0x102),
-                                        pop(), pop(), pop()}));
+                                        material(chain, 1, 0x101), load(chain, 2, 1), material(chain, 2, 0x102), pop(),
+                                        pop(), pop()}));
 
     const uint32_t siblings = placed(id::siblings, {0, 0, 0});
     draw(siblings);
@@ -219,15 +224,16 @@ TEST_F(DisplayObjectFrame, FacingDrawTurnsTheRootToTheEyeWhileDrawingAndRestores
     };
     const Case cases[] = {
         {10.0f, 0.0f, {-0.0f, 1.0f, -1.0f, -0.0f}},
-        {0.0f, 0.0f, {-0.0f, 0.0f, -0.0f, -0.0f}},   // at the eye: h is 1
-        {0.0f, 0.5f, {-0.5f, 0.0f, -0.0f, -0.5f}},   // below 1: h is 1
+        {0.0f, 0.0f, {-0.0f, 0.0f, -0.0f, -0.0f}}, // at the eye: h is 1
+        {0.0f, 0.5f, {-0.5f, 0.0f, -0.0f, -0.5f}}, // below 1: h is 1
         {-3.0f, 4.0f, {-0.8f, -0.6f, 0.6f, -0.8f}},
     };
     for (const Case& c : cases) {
         object(index).set_f32(d::dobj::eye_dx, c.dx);
         object(index).set_f32(d::dobj::eye_dy, c.dy);
         std::array<float, 4> seen{};
-        engine_test::spy_behaviours()[{render_state_tag, d::stat_slot::draw_material}] = [&](uint8_t*, trelic_context*) {
+        engine_test::spy_behaviours()[{render_state_tag, d::stat_slot::draw_material}] = [&](uint8_t*,
+                                                                                             trelic_context*) {
             const uint32_t m = joint_matrix(index, 0);
             seen = {float_at(m), float_at(m + 4), float_at(m + 16), float_at(m + 20)};
         };
@@ -238,8 +244,7 @@ TEST_F(DisplayObjectFrame, FacingDrawTurnsTheRootToTheEyeWhileDrawingAndRestores
         EXPECT_EQ(matrix_at(joint_matrix(index, 0)), root);
     }
     // Part i follows joint i whatever its joint byte; only part 0 is loaded whole.
-    EXPECT_EQ(steps, (std::vector<Step>{load(index, 0, 3), load(index, 1, 1), pop(), load(index, 2, 1), pop(),
-                                        pop()}));
+    EXPECT_EQ(steps, (std::vector<Step>{load(index, 0, 3), load(index, 1, 1), pop(), load(index, 2, 1), pop(), pop()}));
 }
 
 /// The draw callbacks' calls: (which, first argument, second argument, steps drawn before it).
@@ -308,7 +313,10 @@ std::vector<Decoded> decode(test::EmulatedRam& ram, uint32_t from, uint32_t to) 
         case 0xE3: out.push_back({opcode, w1, (w0 >> 8) & 0xFF}); break; // othermode high
         case 0xF7: out.push_back({opcode, w1, 0}); break;
         case 0xFF: out.push_back({opcode, (w0 & 0xFFF) + 1, w1 | ((w0 >> 19) & 3) << 29}); break;
-        case 0xF6: out.push_back({opcode, (w0 >> 14 & 0x3FF) << 16 | (w0 >> 2 & 0x3FF), (w1 >> 14 & 0x3FF) << 16 | (w1 >> 2 & 0x3FF)}); break;
+        case 0xF6:
+            out.push_back(
+                {opcode, (w0 >> 14 & 0x3FF) << 16 | (w0 >> 2 & 0x3FF), (w1 >> 14 & 0x3FF) << 16 | (w1 >> 2 & 0x3FF)});
+            break;
         default: out.push_back({opcode, w0, w1}); break;
         }
     }

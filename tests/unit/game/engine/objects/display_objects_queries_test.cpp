@@ -86,7 +86,8 @@ protected:
                 walk.push_back({WalkStep::test, part, object_cell()});
                 const uint32_t n = count();
                 ram.write_u32(cells().u32(d::state::contact_ids) + 4 * n, object_cell());
-                ram.write_u32(cells().u32(d::state::contact_depths) + 4 * n, bits(1.0f - 0.25f * static_cast<float>(part)));
+                ram.write_u32(cells().u32(d::state::contact_depths) + 4 * n,
+                              bits(1.0f - 0.25f * static_cast<float>(part)));
                 ram.write_u32(cells().u32(d::state::contact_count), n + 1);
             };
         };
@@ -169,11 +170,11 @@ TEST_F(DisplayObjectQueries, PointQueryFindsTheHoldingObjectWithInclusiveLimitsA
     call_dobj(d::slot::set_flags, {unqueried, 0xFE});
     const uint32_t boxed = placed(id::point_box, {0, 0, 10}, 2.0f);
 
-    EXPECT_EQ(find(12.0f, 0, 0), plain);  // exactly R along x
+    EXPECT_EQ(find(12.0f, 0, 0), plain); // exactly R along x
     EXPECT_EQ(find(10.0f, 0, -2.0f), plain);
     EXPECT_EQ(find(12.01f, 0, 0), no_object);
     EXPECT_EQ(find(11.5f, 1.5f, 0), no_object); // inside the box, outside the sphere
-    EXPECT_EQ(find(0, 10.0f, 0), no_object);   // every flag but 0x01
+    EXPECT_EQ(find(0, 10.0f, 0), no_object);    // every flag but 0x01
     EXPECT_TRUE(walk.empty());
 
     holding_part = 2;
@@ -194,8 +195,16 @@ TEST_F(DisplayObjectQueries, PartWalksPushEveryPartAndTestOnlyThoseTheFilterAndM
     sphere(0, 0, 0, 1.0f);
     const auto push = [&](uint32_t joint) { return WalkStep{WalkStep::push, joint_matrix(index, joint), 0}; };
     const WalkStep pop{WalkStep::pop, 0, 0};
-    EXPECT_EQ(walk, (std::vector<WalkStep>{{WalkStep::reset, 0, 0}, push(0), push(1), pop, push(2), pop, push(3),
-                                           {WalkStep::test, 3, index | 3u << 24}, pop, pop}));
+    EXPECT_EQ(walk, (std::vector<WalkStep>{{WalkStep::reset, 0, 0},
+                                           push(0),
+                                           push(1),
+                                           pop,
+                                           push(2),
+                                           pop,
+                                           push(3),
+                                           {WalkStep::test, 3, index | 3u << 24},
+                                           pop,
+                                           pop}));
 
     // A hidden part with the skip flag is passed over without a push; a hidden plain part still pushes.
     call_dobj(d::slot::set_query_filter, {0xFFFFFFFFu, 0xFFFFFFFFu});
@@ -206,8 +215,15 @@ TEST_F(DisplayObjectQueries, PartWalksPushEveryPartAndTestOnlyThoseTheFilterAndM
     walk.clear();
     sphere(0, 0, 0, 1.0f);
     ram.write_u8(second_part + 7, 0x00);
-    EXPECT_EQ(walk, (std::vector<WalkStep>{{WalkStep::reset, 0, 0}, push(0), {WalkStep::test, 0, index},
-                                           push(2), pop, push(3), {WalkStep::test, 3, index | 3u << 24}, pop, pop}));
+    EXPECT_EQ(walk, (std::vector<WalkStep>{{WalkStep::reset, 0, 0},
+                                           push(0),
+                                           {WalkStep::test, 0, index},
+                                           push(2),
+                                           pop,
+                                           push(3),
+                                           {WalkStep::test, 3, index | 3u << 24},
+                                           pop,
+                                           pop}));
 }
 
 TEST_F(DisplayObjectQueries, SphereQueryMatchesABruteForceReferenceOverAGridOfProbes) {

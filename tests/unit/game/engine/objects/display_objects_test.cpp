@@ -35,8 +35,8 @@ sr::ModelAsset model_with(uint32_t matrices, float bounds_scale = 1.0f, uint8_t 
     }
     model.levels = {level};
     for (uint32_t k = 0; k < matrices; ++k) {
-        std::array<float, 16> m = translation(static_cast<float>(k), 10.0f * static_cast<float>(k),
-                                              100.0f * static_cast<float>(k));
+        std::array<float, 16> m =
+            translation(static_cast<float>(k), 10.0f * static_cast<float>(k), 100.0f * static_cast<float>(k));
         m[0] = static_cast<float>(k + 1);
         model.matrices.push_back(m);
     }
@@ -117,13 +117,13 @@ TEST_F(DisplayObjects, EntryTakesTheImageDefaultsTheNeighboursTheChannelsAndTheQ
         EXPECT_EQ(object(index).u8(d::dobj::in_use), 0u);
     }
     const std::pair<uint32_t, uint32_t> neighbours[] = {
-        {four_cc("FMTX"), d::state::matrix_module},        {four_cc("QUAT"), d::state::quaternion_module},
-        {four_cc("FVEC"), d::state::vector_module},        {four_cc("IMTX"), d::state::fixed_matrix_module},
-        {four_cc("STAT"), d::state::render_state_module},  {four_cc("GMGR"), d::state::graphics_module},
-        {four_cc("MODL"), d::state::model_module},         {four_cc("MATH"), d::state::math_module},
-        {four_cc("CHAN"), d::state::channel_module},       {four_cc("CBCK"), d::state::callback_module},
-        {four_cc("QERY"), d::state::query_module},         {four_cc("ISCT"), d::state::intersection_module},
-        {four_cc("TERR"), d::state::terrain_module},       {four_cc("LGHT"), d::state::light_module},
+        {four_cc("FMTX"), d::state::matrix_module},       {four_cc("QUAT"), d::state::quaternion_module},
+        {four_cc("FVEC"), d::state::vector_module},       {four_cc("IMTX"), d::state::fixed_matrix_module},
+        {four_cc("STAT"), d::state::render_state_module}, {four_cc("GMGR"), d::state::graphics_module},
+        {four_cc("MODL"), d::state::model_module},        {four_cc("MATH"), d::state::math_module},
+        {four_cc("CHAN"), d::state::channel_module},      {four_cc("CBCK"), d::state::callback_module},
+        {four_cc("QERY"), d::state::query_module},        {four_cc("ISCT"), d::state::intersection_module},
+        {four_cc("TERR"), d::state::terrain_module},      {four_cc("LGHT"), d::state::light_module},
     };
     for (const auto& [tag, cell] : neighbours) {
         EXPECT_EQ(cells().u32(cell), call(qzModuleGet, {tag})) << std::hex << tag;
@@ -131,9 +131,9 @@ TEST_F(DisplayObjects, EntryTakesTheImageDefaultsTheNeighboursTheChannelsAndTheQ
     namespace q = game::engine::query_buffer;
     const uint32_t qery = cells().u32(d::state::query_module);
     const std::pair<uint32_t, uint32_t> query_cells[] = {
-        {d::qery_slot::depths, d::state::contact_depths},       {d::qery_slot::ids, d::state::contact_ids},
-        {d::qery_slot::normals, d::state::contact_normals},     {d::qery_slot::flags, d::state::contact_flags},
-        {d::qery_slot::object_cell, d::state::contact_object},  {d::qery_slot::count_cell, d::state::contact_count},
+        {d::qery_slot::depths, d::state::contact_depths},      {d::qery_slot::ids, d::state::contact_ids},
+        {d::qery_slot::normals, d::state::contact_normals},    {d::qery_slot::flags, d::state::contact_flags},
+        {d::qery_slot::object_cell, d::state::contact_object}, {d::qery_slot::count_cell, d::state::contact_count},
         {d::qery_slot::pole_count_cell, d::state::pole_count},
     };
     for (const auto& [getter, cell] : query_cells) {
@@ -341,8 +341,7 @@ TEST_F(DisplayObjects, KeyedSetterReadsWordsAndDoublesAndTheGetterSkipsUnknownKe
 TEST_F(DisplayObjects, JointRotationsAreQuaternionsOfEveryJointButTheRoot) {
     const uint32_t index = with_model(id::four);
     // Joint 2 turned a quarter about z.
-    call_dobj(d::slot::set_joint_matrix,
-              {index, 2, new_matrix({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 0});
+    call_dobj(d::slot::set_joint_matrix, {index, 2, new_matrix({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), 0});
     const uint32_t quaternions = alloc(64);
     const uint32_t joints = alloc(8);
     call(qzMemSet, {joints, 0xEE, 8});

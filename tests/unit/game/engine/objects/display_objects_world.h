@@ -56,7 +56,9 @@ protected:
     game::kit::GuestRecord object(uint32_t index) {
         return record(cells().u32(dobj_module::state::pool) + dobj_module::dobj::bytes * index);
     }
-    uint32_t joint_matrix(uint32_t index, uint32_t joint) { return object(index).u32(dobj_module::dobj::matrices) + 64 * joint; }
+    uint32_t joint_matrix(uint32_t index, uint32_t joint) {
+        return object(index).u32(dobj_module::dobj::matrices) + 64 * joint;
+    }
     std::array<float, 16> matrix_at(uint32_t address);
     uint32_t new_matrix(const std::array<float, 16>& m);
 
