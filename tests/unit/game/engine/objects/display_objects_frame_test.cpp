@@ -278,6 +278,14 @@ TEST_F(DisplayObjectFrame, DrawCallbacksRunBeforeAndAfterAndANonDrawableObjectSt
     draw(index);
     EXPECT_EQ(callback_calls, (std::vector<CallbackCall>{{'<', 0x11, address, 0}, {'>', 0x22, address, 9}}));
 
+    // The object's light response is the default for its materials: none, then its own.
+    call_dobj(d::slot::set_light_colours, {index, 1, 2, 3});
+    draw(index);
+    const auto defaults = calls_to(light_tag, d::lght_slot::set_default_response);
+    ASSERT_EQ(defaults.size(), 2u);
+    EXPECT_EQ(defaults[0].a[0], 0xFFFFFFFFu);
+    EXPECT_EQ(defaults[1].a[0], static_cast<uint32_t>(first_response));
+
     callback_calls.clear();
     draw(index, d::qzDobjDrawFacing_offset);
     ASSERT_EQ(callback_calls.size(), 2u);
