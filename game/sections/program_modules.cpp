@@ -12,6 +12,7 @@
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/engine/objects/animation_assets.h"
+#include "game/engine/objects/display_objects.h"
 #include "game/engine/objects/joint_animation.h"
 #include "game/engine/objects/lights.h"
 #include "game/engine/objects/model_assets.h"
@@ -74,6 +75,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::raw_data_asset::module,
         &engine::bitmap_assets::module,
         &engine::sprites::module,
+        &engine::display_objects::module,
         &engine::joint_animation::module,
     };
     return modules;

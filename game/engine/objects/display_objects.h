@@ -1,0 +1,299 @@
+#pragma once
+// DOBJ, the pool of display objects: placed instances of a model, each with its own
+// copy of the model's joint matrices, flags, a radius, a part mask, a light response
+// and two draw callbacks. Once per frame and channel the module culls its objects,
+// chooses their levels and queues them on the terrain's pass, which later calls the
+// draws; it answers point, thick-segment, sphere and segment questions against the
+// objects into the query module's arrays. Objects are named by pool index.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines at the game's offsets in its image, each with the game's name
+// of it, or marked chosen where no address of it is known. The exported ones lie in
+// slot order.
+#define DISPLAY_OBJECT_ROUTINES(routine)                                     \
+    routine(qzDobjEntry, 0x0000u)                   /* chosen */             \
+        routine(qzDobjShutdown, 0x0380u)            /* chosen */             \
+        routine(qzDobjSetQueryFilter, 0x0544u)      /* func_DOBJ_00400544 */ \
+        routine(qzDobjStub, 0x0560u)                /* chosen */             \
+        routine(qzDobjAttachChannel, 0x0570u)       /* chosen */             \
+        routine(qzDobjSwapModel, 0x05F0u)           /* chosen */             \
+        routine(qzDobjSetModel, 0x0680u)            /* chosen */             \
+        routine(qzDobjGetModel, 0x0A00u)            /* func_DOBJ_00400A00 */ \
+        routine(qzDobjSet, 0x0A20u)                 /* chosen */             \
+        routine(qzDobjGet, 0x0C7Cu)                 /* func_DOBJ_00400C7C */ \
+        routine(qzDobjSetJointMatrix, 0x0D5Cu)      /* func_DOBJ_00400D5C */ \
+        routine(qzDobjGetJointMatrix, 0x0EA0u)      /* chosen */             \
+        routine(qzDobjSetFlags, 0x0FF0u)            /* func_DOBJ_00400FF0 */ \
+        routine(qzDobjAddFlags, 0x1028u)            /* func_DOBJ_00401028 */ \
+        routine(qzDobjGetFlags, 0x1070u)            /* chosen */             \
+        routine(qzDobjClearFlags, 0x10B4u)          /* func_DOBJ_004010B4 */ \
+        routine(qzDobjAlloc, 0x1104u)               /* func_DOBJ_00401104 */ \
+        routine(qzDobjFree, 0x11E0u)                /* chosen */             \
+        routine(qzDobjSetDistanceScale, 0x1220u)    /* chosen */             \
+        routine(qzDobjFindAtPoint, 0x1260u)         /* chosen */             \
+        routine(qzDobjPointInParts, 0x1420u)        /* chosen */             \
+        routine(qzDobjFrameCallback, 0x1600u)       /* chosen */             \
+        routine(qzDobjFramePass, 0x1640u)           /* chosen */             \
+        routine(qzDobjDraw, 0x1900u)                /* chosen */             \
+        routine(qzDobjDrawFacing, 0x1D00u)          /* chosen */             \
+        routine(qzDobjClearDepthRect, 0x1F80u)      /* chosen */             \
+        routine(qzDobjQuerySegment, 0x2138u)        /* func_DOBJ_00402138 */ \
+        routine(qzDobjCollideSphere, 0x2420u)       /* func_DOBJ_00402420 */ \
+        routine(qzDobjCollideSphereParts, 0x2700u)  /* chosen */             \
+        routine(qzDobjCollideSegment, 0x2900u)      /* chosen */             \
+        routine(qzDobjCollideSegmentParts, 0x2C00u) /* chosen */             \
+        routine(qzDobjGetJointRotations, 0x2E00u)   /* chosen */             \
+        routine(qzDobjSetLightColours, 0x2EC0u)     /* chosen */             \
+        routine(qzDobjGetDrawnList, 0x2F60u)        /* chosen */
+KIT_DECLARE_ROUTINES(DISPLAY_OBJECT_ROUTINES)
+
+namespace game::engine::display_objects {
+
+KIT_MODULE_ROUTINES(routines, DISPLAY_OBJECT_ROUTINES)
+constexpr uint32_t code_bytes = 0x2FA0;
+
+extern const kit::GuestModule module;
+
+/// Export slots (26; the last holds the suspend word's address, not a routine).
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t set_query_filter = 1;
+constexpr uint32_t stub = 2;
+constexpr uint32_t attach_channel = 3;
+constexpr uint32_t swap_model = 4;
+constexpr uint32_t set_model = 5;
+constexpr uint32_t get_model = 6;
+constexpr uint32_t set = 7;
+constexpr uint32_t get = 8;
+constexpr uint32_t set_joint_matrix = 9;
+constexpr uint32_t get_joint_matrix = 10;
+constexpr uint32_t set_flags = 11;
+constexpr uint32_t add_flags = 12;
+constexpr uint32_t get_flags = 13;
+constexpr uint32_t clear_flags = 14;
+constexpr uint32_t alloc = 15;
+constexpr uint32_t free = 16;
+constexpr uint32_t set_distance_scale = 17;
+constexpr uint32_t find_at_point = 18;
+constexpr uint32_t query_segment = 19;
+constexpr uint32_t collide_sphere = 20;
+constexpr uint32_t collide_segment = 21;
+constexpr uint32_t get_joint_rotations = 22;
+constexpr uint32_t set_light_colours = 23;
+constexpr uint32_t get_drawn_list = 24;
+constexpr uint32_t suspend_word = 25;
+constexpr uint32_t count = 26;
+} // namespace slot
+
+/// The module's data from 0x2FA0 (image offsets): the module cells, all zero in the
+/// image, then from 0x3024 the pool sizes used when engine parameter 10 gives none.
+namespace state {
+constexpr uint32_t data = code_bytes;
+constexpr uint32_t suspend = data + 0x00;        // s32: non-zero stops every frame pass
+constexpr uint32_t pool = data + 0x04;           // address of capacity QzDobj
+constexpr uint32_t drawn_list = data + 0x08;     // address of capacity s32
+constexpr uint32_t drawn_count = data + 0x0C;    // u16
+constexpr uint32_t unused_half = data + 0x0E;    // u16, cleared by the entry
+constexpr uint32_t capacity = data + 0x10;       // s32
+constexpr uint32_t high_water = data + 0x14;     // s32: one past the highest index ever allocated
+constexpr uint32_t second_count = data + 0x18;   // s32, kept only
+constexpr uint32_t third_count = data + 0x1C;    // s32, kept only
+constexpr uint32_t contact_depths = data + 0x20; // the query module's arrays and cells
+constexpr uint32_t contact_ids = data + 0x24;
+constexpr uint32_t contact_normals = data + 0x28;
+constexpr uint32_t contact_flags = data + 0x2C;
+constexpr uint32_t contact_object = data + 0x30;
+constexpr uint32_t contact_count = data + 0x34;
+constexpr uint32_t distance_factors = data + 0x38; // address of channel-count f32
+constexpr uint32_t object_filter = data + 0x3C;    // s32, -1 for every object
+constexpr uint32_t part_filter = data + 0x40;      // s32, -1 for every part
+constexpr uint32_t channel_count = data + 0x44;    // s32
+constexpr uint32_t pole_count = data + 0x48;       // the query module's pole-count cell
+constexpr uint32_t matrix_module = data + 0x4C;    // the neighbours' export tables
+constexpr uint32_t quaternion_module = data + 0x50;
+constexpr uint32_t vector_module = data + 0x54;
+constexpr uint32_t fixed_matrix_module = data + 0x58;
+constexpr uint32_t render_state_module = data + 0x5C;
+constexpr uint32_t graphics_module = data + 0x60;
+constexpr uint32_t model_module = data + 0x64;
+constexpr uint32_t math_module = data + 0x68;
+constexpr uint32_t channel_module = data + 0x6C;
+constexpr uint32_t callback_module = data + 0x70;
+constexpr uint32_t query_module = data + 0x74;
+constexpr uint32_t intersection_module = data + 0x78;
+constexpr uint32_t terrain_module = data + 0x7C;
+constexpr uint32_t light_module = data + 0x80;
+constexpr uint32_t default_capacity = data + 0x84;     // s32
+constexpr uint32_t default_second_count = data + 0x88; // s32
+constexpr uint32_t default_third_count = data + 0x8C;  // s32
+constexpr uint32_t data_end = data + 0x90;
+} // namespace state
+
+/// QzDobj (48 bytes; index i at pool + 48 i).
+namespace dobj {
+constexpr uint32_t bytes = 48;
+constexpr uint32_t model = 0x00;        // u16, no_model for none
+constexpr uint32_t light = 0x02;        // s16 light-response handle, -1 for none
+constexpr uint32_t flags = 0x04;        // byte
+constexpr uint32_t in_use = 0x05;       // byte
+constexpr uint32_t level = 0x06;        // byte: chosen by the last frame pass
+constexpr uint32_t user_byte = 0x07;    // byte: the object-matrix mode at draw time
+constexpr uint32_t eye_dx = 0x08;       // f32: root x minus eye x
+constexpr uint32_t eye_dy = 0x0C;       // f32: root y minus eye y
+constexpr uint32_t radius = 0x10;       // f32
+constexpr uint32_t part_mask = 0x14;    // u32: bit i hides part i
+constexpr uint32_t matrix_count = 0x1A; // u16
+constexpr uint32_t matrices = 0x1C;     // address of matrix_count QzMtxF, 0 for none
+constexpr uint32_t pre_draw = 0x20;     // address of a callback, 0 for none
+constexpr uint32_t post_draw = 0x24;
+constexpr uint32_t pre_draw_argument = 0x28;
+constexpr uint32_t post_draw_argument = 0x2C;
+} // namespace dobj
+
+/// Bits of the flags byte.
+namespace flag {
+constexpr uint8_t queried = 0x01;
+constexpr uint8_t drawable = 0x02;
+constexpr uint8_t hidden = 0x04;
+constexpr uint8_t clear_depth = 0x08;
+constexpr uint8_t mark_first_material = 0x20;
+constexpr uint8_t never_culled = 0x40;
+constexpr uint8_t absolute_matrices = 0x80;
+} // namespace flag
+
+/// A model's flags (QzModel +5) that make its objects take part in queries.
+constexpr uint8_t queried_model_flags = 0x76;
+/// Model flag bits that ask for a fine test on the parts, by query.
+constexpr uint8_t point_parts_model_flag = 0x02;
+constexpr uint8_t segment_parts_model_flags = 0x06;
+/// Model flag bit 0: the model's objects are always queued as near.
+constexpr uint8_t always_near_model_flag = 0x01;
+
+/// Part flags (QzModelPart +7).
+namespace part_flag {
+constexpr uint8_t no_geometry = 0x01;
+constexpr uint8_t skipped_when_hidden = 0x02;
+} // namespace part_flag
+
+/// Material state bit set while the first material of a marked object is drawn.
+constexpr uint32_t marked_material_bit = 0x10000000u;
+
+/// The model id, and the object index, that name nothing.
+constexpr uint32_t no_model = 0xFFFF;
+constexpr uint32_t no_object = 0xFFFF;
+/// The level index of a model too far away to be drawn.
+constexpr uint32_t no_level = 255;
+/// Query filters that let everything through.
+constexpr int32_t every_one = -1;
+
+/// The engine parameter that sizes the pool.
+constexpr int32_t pool_parameter = 10;
+
+/// Keys of qzDobjSet.
+namespace set_key {
+constexpr int32_t end = 0;
+constexpr int32_t scaled_radius = 1;
+constexpr int32_t show_part = 2;
+constexpr int32_t hide_part = 3;
+constexpr int32_t pre_draw = 4;
+constexpr int32_t post_draw = 5;
+constexpr int32_t part_mask = 6;
+constexpr int32_t radius = 7;
+constexpr int32_t user_byte = 10;
+} // namespace set_key
+
+/// Keys of qzDobjGet.
+namespace get_key {
+constexpr uint32_t end = 0;
+constexpr uint32_t part_mask = 6;
+constexpr uint32_t radius = 7;
+constexpr uint32_t model = 8;
+} // namespace get_key
+
+/// The frame callback's priority on a channel's list.
+constexpr int32_t frame_priority = 60;
+/// More candidates than this and the segment query first tests the segment's own sphere.
+constexpr uint32_t segment_sphere_candidates = 5;
+
+/// Neighbours' slots that the module calls.
+namespace fmtx_slot {
+constexpr uint32_t sub_origin = 2;
+constexpr uint32_t copy = 3;
+constexpr uint32_t scale = 12;
+constexpr uint32_t load = 26;
+constexpr uint32_t pop = 28;
+} // namespace fmtx_slot
+namespace quat_slot {
+constexpr uint32_t from_mtx = 1;
+} // namespace quat_slot
+namespace fvec_slot {
+constexpr uint32_t normalize = 2;
+constexpr uint32_t length = 3;
+} // namespace fvec_slot
+namespace math_slot {
+constexpr uint32_t sqrt = 1;
+} // namespace math_slot
+namespace modl_slot {
+constexpr uint32_t select_level = 7;
+constexpr uint32_t collide_sphere = 8;
+constexpr uint32_t collide_segment = 9;
+constexpr uint32_t point_in_part = 10;
+constexpr uint32_t stack_reset = 13;
+constexpr uint32_t stack_top = 14;
+constexpr uint32_t stack_push = 15;
+constexpr uint32_t stack_pop = 16;
+} // namespace modl_slot
+namespace chan_slot {
+constexpr uint32_t get = 1;
+constexpr uint32_t sphere_visible = 11;
+} // namespace chan_slot
+namespace chan_key {
+constexpr uint32_t end = 0;
+constexpr uint32_t callback_list = 6;
+constexpr uint32_t eye = 7;
+constexpr uint32_t channel_count = 13;
+} // namespace chan_key
+namespace cbck_slot {
+constexpr uint32_t add = 4;
+} // namespace cbck_slot
+namespace gmgr_slot {
+constexpr uint32_t display_list_pointer = 2;
+constexpr uint32_t depth_buffer = 26;
+constexpr uint32_t frame_buffer = 27;
+constexpr uint32_t screen_width = 34;
+} // namespace gmgr_slot
+namespace stat_slot {
+constexpr uint32_t set_object_matrix = 2;
+constexpr uint32_t draw_material = 14;
+constexpr uint32_t pipe_sync = 27;
+} // namespace stat_slot
+namespace terr_slot {
+constexpr uint32_t queue_draw = 43;
+} // namespace terr_slot
+namespace lght_slot {
+constexpr uint32_t acquire_response = 10;
+constexpr uint32_t release_response = 11;
+constexpr uint32_t set_default_response = 12;
+} // namespace lght_slot
+namespace isct_slot {
+constexpr uint32_t segment_sphere = 1;
+constexpr uint32_t point_in_sphere = 2;
+constexpr uint32_t sphere_sphere = 3;
+constexpr uint32_t swept_sphere = 4;
+} // namespace isct_slot
+namespace qery_slot {
+constexpr uint32_t depths = 1;
+constexpr uint32_t ids = 2;
+constexpr uint32_t normals = 3;
+constexpr uint32_t capacity = 4;
+constexpr uint32_t count_cell = 5;
+constexpr uint32_t object_cell = 6;
+constexpr uint32_t flags = 7;
+constexpr uint32_t sort_contacts = 8;
+constexpr uint32_t pole_count_cell = 15;
+} // namespace qery_slot
+
+} // namespace game::engine::display_objects

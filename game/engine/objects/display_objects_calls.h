@@ -1,0 +1,67 @@
+#pragma once
+// What DOBJ's routines share: its cells, a pool record by index, the model an object
+// names, and the calls of its neighbours' slots that several concerns make.
+#include <cstdint>
+
+#include "game/engine/objects/display_objects.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+
+namespace game::engine::display_objects {
+
+constexpr uint32_t model_type = kit::four_cc("QZMD");
+constexpr uint32_t matrix_bytes = 64;
+
+inline kit::GuestRecord cells(uint8_t* rdram) {
+    return module.record(rdram, 0);
+}
+
+/// The address of pool record `index` (not checked).
+inline uint32_t object_address(uint8_t* rdram, uint32_t index) {
+    return cells(rdram).u32(state::pool) + dobj::bytes * index;
+}
+inline kit::GuestRecord object_record(uint8_t* rdram, uint32_t index) {
+    return {rdram, object_address(rdram, index)};
+}
+
+/// The pool index of a record.
+inline uint32_t object_index(uint8_t* rdram, uint32_t address) {
+    return (address - cells(rdram).u32(state::pool)) / dobj::bytes;
+}
+
+/// Whether `index` lies below the high-water mark (a negative index does not).
+inline bool below_high_water(uint8_t* rdram, int32_t index) {
+    return index >= 0 && index < cells(rdram).s32(state::high_water);
+}
+
+/// The loaded model of `id` without a reference, 0 when it is not loaded.
+inline uint32_t loaded_model(uint8_t* rdram, trelic_context* ctx, uint32_t id) {
+    return kit::engine_asset_get(rdram, ctx, model_type, id);
+}
+
+/// Joint matrix `joint` of an object.
+inline uint32_t joint_matrix(const kit::GuestRecord& object, uint32_t joint) {
+    return object.u32(dobj::matrices) + matrix_bytes * joint;
+}
+
+/// Export slot `slot` of the neighbour whose table the cell holds, word arguments only.
+inline kit::CallResult call_neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t cell, uint32_t slot,
+                                      std::initializer_list<uint32_t> words = {}) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(cell), slot, words);
+}
+
+/// A call builder for a neighbour slot whose arguments include floats.
+inline kit::GuestCall neighbour_call(uint8_t* rdram, trelic_context* ctx) {
+    return kit::GuestCall(rdram, ctx);
+}
+inline uint32_t neighbour(uint8_t* rdram, uint32_t cell) {
+    return cells(rdram).u32(cell);
+}
+
+/// qzMtxCopy (dst, src) and qzMtxScale (m, s, s, s).
+void copy_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source);
+void scale_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float scale);
+
+} // namespace game::engine::display_objects
