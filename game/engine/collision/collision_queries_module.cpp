@@ -1,0 +1,217 @@
+// The collision-query module's start and stop, its export table, and the creation and
+// destruction of colliders and shapes: two dense tables in the module's cells, each
+// record knowing its own index.
+#include "game/engine/collision/collision_queries.h"
+#include "game/engine/collision/collision_query_calls.h"
+#include "game/engine/collision/collision_query_records.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::collision_queries {
+
+namespace {
+
+/// A routine's offset when it is built, the empty slot while it is pending.
+constexpr uint32_t exported(uint32_t offset) {
+    for (const kit::Routine& routine : routines()) {
+        if (routine.position == offset) {
+            return offset;
+        }
+    }
+    return kit::empty_export_slot;
+}
+
+constexpr uint32_t exports[slot::count] = {
+    exported(qzIsectShutdown_offset),
+    exported(qzIsectColliderCreate_offset),
+    exported(qzIsectColliderDestroy_offset),
+    exported(qzIsectColliderSetParam_offset),
+    exported(qzIsectColliderGetParam_offset),
+    exported(qzIsectColliderSetVector_offset),
+    exported(qzIsectColliderNoEffect_offset),
+    exported(qzIsectColliderGetVector_offset),
+    exported(qzIsectColliderSetMatrix_offset),
+    exported(qzIsectColliderNoEffect_offset),
+    exported(qzIsectColliderGetMatrix_offset),
+    exported(qzIsectColliderSetShape_offset),
+    exported(qzIsectColliderGetShape_offset),
+    exported(qzIsectColliderGetHits_offset),
+    exported(qzIsectColliderSetDobj_offset),
+    exported(qzIsectColliderGetDobj_offset),
+    exported(qzIsectSetLocalTable_offset),
+    exported(qzIsectSetLocalMode_offset),
+    exported(qzIsectColliderRun_offset),
+    exported(qzIsectMergeTouched_offset),
+    exported(qzIsectSegmentNearest_offset),
+    exported(qzIsectSweepNearest_offset),
+    exported(qzIsectGatherContacts_offset),
+    exported(qzIsectTriFlow_offset),
+    exported(qzIsectSetDobjExclusions_offset),
+    exported(qzIsectAddPassCode_offset),
+    exported(qzIsectFindPassCode_offset),
+    exported(qzIsectGetPassCode_offset),
+    exported(qzIsectGetPassCodeCount_offset),
+    exported(qzIsectGetTouched_offset),
+    exported(qzIsectGetTouchedCount_offset),
+    exported(qzIsectGetPassThreshold_offset),
+    exported(qzIsectSetPassThreshold_offset),
+    exported(qzIsectTriHasTextureKind_offset),
+    exported(qzIsectColliderSetMask_offset),
+    exported(qzIsectColliderGetMask_offset),
+    exported(qzIsectHitFinish_offset),
+    exported(qzIsectHitFaceTowards_offset),
+    exported(qzIsectSegmentProject_offset),
+    exported(qzIsectHitCopy_offset),
+    exported(qzIsectGroundProbe_offset),
+    exported(qzIsectTerrainHeight_offset),
+    exported(qzIsectSegmentNearestWithin_offset),
+    exported(qzIsectHitKeepNearer_offset),
+    exported(qzIsectLocalQuery_offset),
+    exported(qzIsectLocalDobjQuery_offset),
+    exported(qzIsectRecordAxis_offset),
+    exported(qzIsectNearestRectSide_offset),
+    exported(qzIsectQuadrantFacing_offset),
+    exported(qzIsectSegmentBox_offset),
+    exported(qzIsectShapeCreate_offset),
+    exported(qzIsectShapeDestroy_offset),
+    exported(qzIsectShapeSetParam_offset),
+    exported(qzIsectShapeGetParam_offset),
+    exported(qzIsectShapeAddSegment_offset),
+    exported(qzIsectShapeFindSegment_offset),
+    exported(qzIsectShapeSetCode_offset),
+    exported(qzIsectShapeGetSegment_offset),
+    exported(qzIsectShapeGetCount_offset),
+    exported(qzIsectShapeGetSphere_offset),
+    exported(qzIsectShapeGetSegmentPoints_offset),
+    exported(qzIsectShapeSetSegmentPoint_offset),
+};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("isct"), routines(), code_bytes, exports);
+
+} // namespace game::engine::collision_queries
+
+namespace collision_queries_module_cpp {
+
+using namespace game::engine::collision_queries;
+using game::kit::four_cc;
+using game::kit::GuestRecord;
+
+/// A neighbour and the cell that keeps its handle, in the order of acquisition and release.
+struct Neighbour {
+    uint32_t tag;
+    uint32_t cell;
+};
+constexpr Neighbour neighbours[] = {
+    {four_cc("FMTX"), state::fmtx_module}, {four_cc("FVEC"), state::fvec_module}, {four_cc("MATH"), state::math_module},
+    {four_cc("DOBJ"), state::dobj_module}, {four_cc("TERR"), state::terr_module}, {four_cc("TEXT"), state::text_module},
+    {four_cc("ISCT"), state::isct_module}, {four_cc("MODL"), state::modl_module}, {four_cc("QERY"), state::qery_module},
+};
+
+/// One of the two record tables: where its addresses and its u16 count live.
+struct Table {
+    uint32_t entries;
+    uint32_t count;
+    uint32_t capacity;
+    uint32_t record_bytes;
+};
+constexpr Table collider_table = {state::colliders, state::collider_count, collider_capacity, collider::size};
+constexpr Table shape_table = {state::shapes, state::shape_count, shape_capacity, shape::size};
+
+/// A cleared record entered at the end of the table; 0 when the table is full or the heap has no room.
+uint32_t create_record(uint8_t* rdram, trelic_context* ctx, const Table& table) {
+    const GuestRecord s = cells(rdram);
+    const uint16_t n = s.u16(table.count);
+    if (n >= table.capacity) {
+        return 0;
+    }
+    const uint32_t record = game::kit::engine_heap_allocate(rdram, ctx, table.record_bytes);
+    if (record == 0) {
+        return 0;
+    }
+    game::kit::engine_fill_memory(rdram, ctx, record, 0, table.record_bytes);
+    s.set_u32(table.entries + 4 * n, record);
+    GuestRecord(rdram, record).set_s32(0, n); // tableIndex, the first word of both records
+    s.set_u16(table.count, static_cast<uint16_t>(n + 1));
+    return record;
+}
+
+/// Frees a record of the table and closes the gap; a record the table lacks is left alone.
+void destroy_record(uint8_t* rdram, trelic_context* ctx, const Table& table, uint32_t record) {
+    const GuestRecord s = cells(rdram);
+    const uint32_t n = s.u16(table.count);
+    uint32_t i = 0;
+    while (i < n && s.u32(table.entries + 4 * i) != record) {
+        ++i;
+    }
+    if (i == n) {
+        return;
+    }
+    game::kit::engine_heap_free(rdram, ctx, record);
+    const uint32_t count = n - 1;
+    s.set_u16(table.count, static_cast<uint16_t>(count));
+    for (uint32_t j = i; j < count; ++j) {
+        const uint32_t moved = s.u32(table.entries + 4 * (j + 1));
+        s.set_u32(table.entries + 4 * j, moved);
+        GuestRecord(rdram, moved).set_s32(0, static_cast<int32_t>(j));
+    }
+}
+
+TRELIC_FUNC void qzIsectEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    const GuestRecord s = cells(rdram);
+    for (const Neighbour& n : neighbours) {
+        s.set_u32(n.cell, game::kit::acquire_module(rdram, ctx, n.tag));
+    }
+    s.set_u16(state::collider_count, 0);
+    s.set_u16(state::shape_count, 0);
+}
+
+TRELIC_FUNC void qzIsectShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    // Colliders and shapes still alive are their callers' to free.
+    for (const Neighbour& n : neighbours) {
+        game::kit::release_module(rdram, ctx, n.tag);
+    }
+}
+
+TRELIC_FUNC void qzIsectColliderCreate(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t c = create_record(rdram, ctx, collider_table);
+    if (c != 0) {
+        own(rdram, ctx, qzIsectColliderSetDobj_offset, {c, no_dobj});
+        const uint32_t list = c + collider::hits;
+        GuestRecord(rdram, list).set_u32(hit_list::owner, c);
+        for (uint32_t k = 0; k < hit_list::capacity; ++k) {
+            GuestRecord(rdram, hit_list::entry(list, k)).set_u32(hit::list, list);
+        }
+    }
+    game::kit::return_unsigned(ctx, c);
+}
+
+TRELIC_FUNC void qzIsectColliderDestroy(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    destroy_record(rdram, ctx, collider_table, game::kit::Arguments(rdram, ctx).word(0));
+}
+
+TRELIC_FUNC void qzIsectShapeCreate(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::return_unsigned(ctx, create_record(rdram, ctx, shape_table));
+}
+
+TRELIC_FUNC void qzIsectShapeDestroy(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    destroy_record(rdram, ctx, shape_table, game::kit::Arguments(rdram, ctx).word(0));
+}
+
+TRELIC_FUNC void qzIsectColliderSetDobj(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    GuestRecord(rdram, args.word(0)).set_u32(collider::dobj_id, args.word(1));
+}
+
+} // namespace collision_queries_module_cpp
