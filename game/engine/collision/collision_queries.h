@@ -32,7 +32,10 @@
         routine(qzIsectColliderGetHits, 0x0B88u) /* func_qzisect_rom_00400B88 */   \
         routine(qzIsectColliderSetDobj, 0x0B90u) /* chosen */                      \
         routine(qzIsectColliderGetDobj, 0x0B98u) /* chosen */                      \
+        routine(qzIsectSetLocalTable, 0x0BA0u) /* chosen */                        \
+        routine(qzIsectSetLocalMode, 0x0BC4u) /* func_qzisect_rom_00400BC4 */      \
         routine(qzIsectColliderUpdateShape, 0x0C80u) /* chosen */                  \
+        routine(qzIsectGatherContacts, 0x2D80u) /* chosen */                       \
         routine(qzIsectSetDobjExclusions, 0x3CACu) /* func_qzisect_rom_00403CAC */ \
         routine(qzIsectAddPassCode, 0x3CC0u) /* chosen */                          \
         routine(qzIsectFindPassCode, 0x3D10u) /* chosen */                         \
@@ -44,6 +47,10 @@
         routine(qzIsectSetPassThreshold, 0x3E10u) /* chosen */                     \
         routine(qzIsectColliderSetMask, 0x3E80u) /* func_qzisect_rom_00403E80 */   \
         routine(qzIsectColliderGetMask, 0x3E8Cu) /* chosen */                      \
+        routine(qzIsectLocalTest, 0x4B00u) /* chosen */                            \
+        routine(qzIsectLocalQuery, 0x4E00u) /* chosen */                           \
+        routine(qzIsectLocalDobjQuery, 0x5100u) /* chosen */                       \
+        routine(qzIsectRecordAxis, 0x54F4u) /* func_qzisect_rom_004054F4 */        \
         routine(qzIsectShapeCreate, 0x71F0u) /* func_qzisect_rom_004071F0 */       \
         routine(qzIsectShapeDestroy, 0x7280u) /* chosen */                         \
         routine(qzIsectShapeSetParam, 0x7320u) /* chosen */                        \
@@ -62,9 +69,7 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
 // export table name them; a routine moves to the list above when it is built, and its
 // export slot (empty until then) fills itself.
 #define COLLISION_QUERY_PENDING_ROUTINES(routine)                                     \
-    routine(qzIsectSetLocalTable, 0x0BA0u) /* chosen */                               \
-        routine(qzIsectSetLocalMode, 0x0BC4u) /* func_qzisect_rom_00400BC4 */         \
-        routine(qzIsectColliderRun, 0x0D80u) /* chosen */                             \
+    routine(qzIsectColliderRun, 0x0D80u) /* chosen */                                 \
         routine(qzIsectHitAppend, 0x1300u) /* chosen */                               \
         routine(qzIsectMergeTouched, 0x1360u) /* chosen */                            \
         routine(qzIsectSegmentNearest, 0x14FCu) /* func_qzisect_rom_004014FC */       \
@@ -75,7 +80,6 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
         routine(qzIsectSegmentTerrain, 0x2500u) /* chosen */                          \
         routine(qzIsectIsPassTexture, 0x2B00u) /* chosen */                           \
         routine(qzIsectSegmentGround, 0x2C00u) /* chosen */                           \
-        routine(qzIsectGatherContacts, 0x2D80u) /* chosen */                          \
         routine(qzIsectTriFlow, 0x3300u) /* chosen */                                 \
         routine(qzIsectTriHasTextureKind, 0x3E24u) /* func_qzisect_rom_00403E24 */    \
         routine(qzIsectHitFinish, 0x3E94u) /* func_qzisect_rom_00403E94 */            \
@@ -86,10 +90,6 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
         routine(qzIsectTerrainHeight, 0x45A8u) /* func_qzisect_rom_004045A8 */        \
         routine(qzIsectSegmentNearestWithin, 0x48DCu) /* func_qzisect_rom_004048DC */ \
         routine(qzIsectHitKeepNearer, 0x4A80u) /* chosen */                           \
-        routine(qzIsectLocalTest, 0x4B00u) /* chosen */                               \
-        routine(qzIsectLocalQuery, 0x4E00u) /* chosen */                              \
-        routine(qzIsectLocalDobjQuery, 0x5100u) /* chosen */                          \
-        routine(qzIsectRecordAxis, 0x54F4u) /* func_qzisect_rom_004054F4 */           \
         routine(qzIsectNearestRectSide, 0x5620u) /* func_qzisect_rom_00405620 */      \
         routine(qzIsectQuadrantFacing, 0x5698u) /* func_qzisect_rom_00405698 */       \
         routine(qzIsectSegmentBox, 0x5800u) /* chosen */                              \
