@@ -35,6 +35,9 @@
         routine(qzIsectSetLocalTable, 0x0BA0u) /* chosen */                        \
         routine(qzIsectSetLocalMode, 0x0BC4u) /* func_qzisect_rom_00400BC4 */      \
         routine(qzIsectColliderUpdateShape, 0x0C80u) /* chosen */                  \
+        routine(qzIsectColliderRun, 0x0D80u) /* chosen */                          \
+        routine(qzIsectHitAppend, 0x1300u) /* chosen */                            \
+        routine(qzIsectMergeTouched, 0x1360u) /* chosen */                         \
         routine(qzIsectGatherContacts, 0x2D80u) /* chosen */                       \
         routine(qzIsectSetDobjExclusions, 0x3CACu) /* func_qzisect_rom_00403CAC */ \
         routine(qzIsectAddPassCode, 0x3CC0u) /* chosen */                          \
@@ -69,10 +72,7 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
 // export table name them; a routine moves to the list above when it is built, and its
 // export slot (empty until then) fills itself.
 #define COLLISION_QUERY_PENDING_ROUTINES(routine)                                     \
-    routine(qzIsectColliderRun, 0x0D80u) /* chosen */                                 \
-        routine(qzIsectHitAppend, 0x1300u) /* chosen */                               \
-        routine(qzIsectMergeTouched, 0x1360u) /* chosen */                            \
-        routine(qzIsectSegmentNearest, 0x14FCu) /* func_qzisect_rom_004014FC */       \
+    routine(qzIsectSegmentNearest, 0x14FCu) /* func_qzisect_rom_004014FC */           \
         routine(qzIsectSweepNearest, 0x1558u) /* func_qzisect_rom_00401558 */         \
         routine(qzIsectHitRecord, 0x1900u) /* chosen */                               \
         routine(qzIsectSegmentObjects, 0x1980u) /* chosen */                          \

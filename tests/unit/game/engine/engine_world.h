@@ -106,6 +106,9 @@ protected:
     trelic_context ctx_ = test::make_context();
     /// Asset types and files besides the modules, set before SetUp.
     std::vector<module_test::AssetFiles> assets_;
+    /// Modules that take the place of the program's module of their tag (routines of a
+    /// test's among the real ones), set before SetUp.
+    std::vector<const game::kit::GuestModule*> replacements_;
 
 private:
     std::set<uint32_t> spied_;
