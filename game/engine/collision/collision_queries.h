@@ -21,6 +21,34 @@
         routine(qzIsectColliderCreate, 0x0450u) /* func_qzisect_rom_00400450 */ \
         routine(qzIsectColliderDestroy, 0x0530u) /* chosen */                   \
         routine(qzIsectColliderSetDobj, 0x0B90u) /* chosen */                   \
+        routine(qzIsectSegmentNearest, 0x14FCu) /* func_qzisect_rom_004014FC */       \
+        routine(qzIsectSweepNearest, 0x1558u) /* func_qzisect_rom_00401558 */         \
+        routine(qzIsectHitRecord, 0x1900u) /* chosen */                               \
+        routine(qzIsectSegmentObjects, 0x1980u) /* chosen */                          \
+        routine(qzIsectSegmentPlacements, 0x1F00u) /* chosen */                       \
+        routine(qzIsectSegmentTerrain, 0x2500u) /* chosen */                          \
+        routine(qzIsectIsPassTexture, 0x2B00u) /* chosen */                           \
+        routine(qzIsectSegmentGround, 0x2C00u) /* chosen */                           \
+        routine(qzIsectTriFlow, 0x3300u) /* chosen */                                 \
+        routine(qzIsectTriHasTextureKind, 0x3E24u) /* func_qzisect_rom_00403E24 */    \
+        routine(qzIsectHitFinish, 0x3E94u) /* func_qzisect_rom_00403E94 */            \
+        routine(qzIsectHitFaceTowards, 0x3F40u) /* chosen */                          \
+        routine(qzIsectSegmentProject, 0x4080u) /* chosen */                          \
+        routine(qzIsectHitCopy, 0x41F0u) /* chosen */                                 \
+        routine(qzIsectGroundProbe, 0x423Cu) /* func_qzisect_rom_0040423C */          \
+        routine(qzIsectTerrainHeight, 0x45A8u) /* func_qzisect_rom_004045A8 */        \
+        routine(qzIsectSegmentNearestWithin, 0x48DCu) /* func_qzisect_rom_004048DC */ \
+        routine(qzIsectHitKeepNearer, 0x4A80u) /* chosen */                           \
+        routine(qzIsectNearestRectSide, 0x5620u) /* func_qzisect_rom_00405620 */      \
+        routine(qzIsectQuadrantFacing, 0x5698u) /* func_qzisect_rom_00405698 */       \
+        routine(qzIsectSegmentBox, 0x5800u) /* chosen */                              \
+        routine(qzIsectSegmentBoxEdges, 0x5C00u) /* chosen */                         \
+        routine(qzIsectSegmentBoxEdge, 0x6400u) /* chosen */                          \
+        routine(qzIsectSphereObjects, 0x6700u) /* chosen */                           \
+        routine(qzIsectSpherePlacements, 0x6900u) /* chosen */                        \
+        routine(qzIsectSphereTerrain, 0x6B00u) /* chosen */                           \
+        routine(qzIsectSphereGround, 0x6D80u) /* chosen */                            \
+        routine(qzIsectContactAccept, 0x6F00u) /* chosen */                           \
         routine(qzIsectShapeCreate, 0x71F0u) /* func_qzisect_rom_004071F0 */    \
         routine(qzIsectShapeDestroy, 0x7280u) /* chosen */
 KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
@@ -46,16 +74,7 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
         routine(qzIsectColliderRun, 0x0D80u) /* chosen */                             \
         routine(qzIsectHitAppend, 0x1300u) /* chosen */                               \
         routine(qzIsectMergeTouched, 0x1360u) /* chosen */                            \
-        routine(qzIsectSegmentNearest, 0x14FCu) /* func_qzisect_rom_004014FC */       \
-        routine(qzIsectSweepNearest, 0x1558u) /* func_qzisect_rom_00401558 */         \
-        routine(qzIsectHitRecord, 0x1900u) /* chosen */                               \
-        routine(qzIsectSegmentObjects, 0x1980u) /* chosen */                          \
-        routine(qzIsectSegmentPlacements, 0x1F00u) /* chosen */                       \
-        routine(qzIsectSegmentTerrain, 0x2500u) /* chosen */                          \
-        routine(qzIsectIsPassTexture, 0x2B00u) /* chosen */                           \
-        routine(qzIsectSegmentGround, 0x2C00u) /* chosen */                           \
         routine(qzIsectGatherContacts, 0x2D80u) /* chosen */                          \
-        routine(qzIsectTriFlow, 0x3300u) /* chosen */                                 \
         routine(qzIsectSetDobjExclusions, 0x3CACu) /* func_qzisect_rom_00403CAC */    \
         routine(qzIsectAddPassCode, 0x3CC0u) /* chosen */                             \
         routine(qzIsectFindPassCode, 0x3D10u) /* chosen */                            \
@@ -65,31 +84,12 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
         routine(qzIsectGetTouchedCount, 0x3DF0u) /* chosen */                         \
         routine(qzIsectGetPassThreshold, 0x3E00u) /* chosen */                        \
         routine(qzIsectSetPassThreshold, 0x3E10u) /* chosen */                        \
-        routine(qzIsectTriHasTextureKind, 0x3E24u) /* func_qzisect_rom_00403E24 */    \
         routine(qzIsectColliderSetMask, 0x3E80u) /* func_qzisect_rom_00403E80 */      \
         routine(qzIsectColliderGetMask, 0x3E8Cu) /* chosen */                         \
-        routine(qzIsectHitFinish, 0x3E94u) /* func_qzisect_rom_00403E94 */            \
-        routine(qzIsectHitFaceTowards, 0x3F40u) /* chosen */                          \
-        routine(qzIsectSegmentProject, 0x4080u) /* chosen */                          \
-        routine(qzIsectHitCopy, 0x41F0u) /* chosen */                                 \
-        routine(qzIsectGroundProbe, 0x423Cu) /* func_qzisect_rom_0040423C */          \
-        routine(qzIsectTerrainHeight, 0x45A8u) /* func_qzisect_rom_004045A8 */        \
-        routine(qzIsectSegmentNearestWithin, 0x48DCu) /* func_qzisect_rom_004048DC */ \
-        routine(qzIsectHitKeepNearer, 0x4A80u) /* chosen */                           \
         routine(qzIsectLocalTest, 0x4B00u) /* chosen */                               \
         routine(qzIsectLocalQuery, 0x4E00u) /* chosen */                              \
         routine(qzIsectLocalDobjQuery, 0x5100u) /* chosen */                          \
         routine(qzIsectRecordAxis, 0x54F4u) /* func_qzisect_rom_004054F4 */           \
-        routine(qzIsectNearestRectSide, 0x5620u) /* func_qzisect_rom_00405620 */      \
-        routine(qzIsectQuadrantFacing, 0x5698u) /* func_qzisect_rom_00405698 */       \
-        routine(qzIsectSegmentBox, 0x5800u) /* chosen */                              \
-        routine(qzIsectSegmentBoxEdges, 0x5C00u) /* chosen */                         \
-        routine(qzIsectSegmentBoxEdge, 0x6400u) /* chosen */                          \
-        routine(qzIsectSphereObjects, 0x6700u) /* chosen */                           \
-        routine(qzIsectSpherePlacements, 0x6900u) /* chosen */                        \
-        routine(qzIsectSphereTerrain, 0x6B00u) /* chosen */                           \
-        routine(qzIsectSphereGround, 0x6D80u) /* chosen */                            \
-        routine(qzIsectContactAccept, 0x6F00u) /* chosen */                           \
         routine(qzIsectShapeSetParam, 0x7320u) /* chosen */                           \
         routine(qzIsectShapeGetParam, 0x7360u) /* chosen */                           \
         routine(qzIsectShapeAddSegment, 0x7398u) /* func_qzisect_rom_00407398 */      \
