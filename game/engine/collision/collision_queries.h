@@ -15,64 +15,30 @@
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known.
-#define COLLISION_QUERY_ROUTINES(routine)                                          \
-    routine(qzIsectEntry, 0x0000u) /* func_qzisect_rom_00400000 */                 \
-        routine(qzIsectShutdown, 0x0140u) /* chosen */                             \
-        routine(qzIsectColliderCreate, 0x0450u) /* func_qzisect_rom_00400450 */    \
-        routine(qzIsectColliderDestroy, 0x0530u) /* chosen */                      \
-        routine(qzIsectColliderSetParam, 0x05D0u) /* func_qzisect_rom_004005D0 */  \
-        routine(qzIsectColliderGetParam, 0x0780u) /* chosen */                     \
-        routine(qzIsectColliderSetVector, 0x0820u) /* chosen */                    \
-        routine(qzIsectColliderNoEffect, 0x08B8u) /* chosen */                     \
-        routine(qzIsectColliderGetVector, 0x08C0u) /* chosen */                    \
-        routine(qzIsectColliderSetMatrix, 0x0950u) /* chosen */                    \
-        routine(qzIsectColliderGetMatrix, 0x09A0u) /* chosen */                    \
-        routine(qzIsectColliderSetShape, 0x0A40u) /* func_qzisect_rom_00400A40 */  \
-        routine(qzIsectColliderGetShape, 0x0B80u) /* chosen */                     \
-        routine(qzIsectColliderGetHits, 0x0B88u) /* func_qzisect_rom_00400B88 */   \
-        routine(qzIsectColliderSetDobj, 0x0B90u) /* chosen */                      \
-        routine(qzIsectColliderGetDobj, 0x0B98u) /* chosen */                      \
-        routine(qzIsectSetLocalTable, 0x0BA0u) /* chosen */                        \
-        routine(qzIsectSetLocalMode, 0x0BC4u) /* func_qzisect_rom_00400BC4 */      \
-        routine(qzIsectColliderUpdateShape, 0x0C80u) /* chosen */                  \
-        routine(qzIsectColliderRun, 0x0D80u) /* chosen */                          \
-        routine(qzIsectHitAppend, 0x1300u) /* chosen */                            \
-        routine(qzIsectMergeTouched, 0x1360u) /* chosen */                         \
-        routine(qzIsectGatherContacts, 0x2D80u) /* chosen */                       \
-        routine(qzIsectSetDobjExclusions, 0x3CACu) /* func_qzisect_rom_00403CAC */ \
-        routine(qzIsectAddPassCode, 0x3CC0u) /* chosen */                          \
-        routine(qzIsectFindPassCode, 0x3D10u) /* chosen */                         \
-        routine(qzIsectGetPassCode, 0x3D50u) /* chosen */                          \
-        routine(qzIsectGetPassCodeCount, 0x3D80u) /* chosen */                     \
-        routine(qzIsectGetTouched, 0x3D90u) /* chosen */                           \
-        routine(qzIsectGetTouchedCount, 0x3DF0u) /* chosen */                      \
-        routine(qzIsectGetPassThreshold, 0x3E00u) /* chosen */                     \
-        routine(qzIsectSetPassThreshold, 0x3E10u) /* chosen */                     \
-        routine(qzIsectColliderSetMask, 0x3E80u) /* func_qzisect_rom_00403E80 */   \
-        routine(qzIsectColliderGetMask, 0x3E8Cu) /* chosen */                      \
-        routine(qzIsectLocalTest, 0x4B00u) /* chosen */                            \
-        routine(qzIsectLocalQuery, 0x4E00u) /* chosen */                           \
-        routine(qzIsectLocalDobjQuery, 0x5100u) /* chosen */                       \
-        routine(qzIsectRecordAxis, 0x54F4u) /* func_qzisect_rom_004054F4 */        \
-        routine(qzIsectShapeCreate, 0x71F0u) /* func_qzisect_rom_004071F0 */       \
-        routine(qzIsectShapeDestroy, 0x7280u) /* chosen */                         \
-        routine(qzIsectShapeSetParam, 0x7320u) /* chosen */                        \
-        routine(qzIsectShapeGetParam, 0x7360u) /* chosen */                        \
-        routine(qzIsectShapeAddSegment, 0x7398u) /* func_qzisect_rom_00407398 */   \
-        routine(qzIsectShapeFindSegment, 0x7440u) /* chosen */                     \
-        routine(qzIsectShapeSetCode, 0x7480u) /* chosen */                         \
-        routine(qzIsectShapeGetSegment, 0x74C0u) /* chosen */                      \
-        routine(qzIsectShapeGetCount, 0x7500u) /* chosen */                        \
-        routine(qzIsectShapeGetSphere, 0x7520u) /* chosen */                       \
-        routine(qzIsectShapeGetSegmentPoints, 0x7540u) /* chosen */                \
-        routine(qzIsectShapeSetSegmentPoint, 0x75C0u) /* chosen */
-KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
-
-// The routines not built yet: their places are fixed here so that callers and the
-// export table name them; a routine moves to the list above when it is built, and its
-// export slot (empty until then) fills itself.
-#define COLLISION_QUERY_PENDING_ROUTINES(routine)                                     \
-    routine(qzIsectSegmentNearest, 0x14FCu) /* func_qzisect_rom_004014FC */           \
+#define COLLISION_QUERY_ROUTINES(routine)                                             \
+    routine(qzIsectEntry, 0x0000u) /* func_qzisect_rom_00400000 */                    \
+        routine(qzIsectShutdown, 0x0140u) /* chosen */                                \
+        routine(qzIsectColliderCreate, 0x0450u) /* func_qzisect_rom_00400450 */       \
+        routine(qzIsectColliderDestroy, 0x0530u) /* chosen */                         \
+        routine(qzIsectColliderSetParam, 0x05D0u) /* func_qzisect_rom_004005D0 */     \
+        routine(qzIsectColliderGetParam, 0x0780u) /* chosen */                        \
+        routine(qzIsectColliderSetVector, 0x0820u) /* chosen */                       \
+        routine(qzIsectColliderNoEffect, 0x08B8u) /* chosen */                        \
+        routine(qzIsectColliderGetVector, 0x08C0u) /* chosen */                       \
+        routine(qzIsectColliderSetMatrix, 0x0950u) /* chosen */                       \
+        routine(qzIsectColliderGetMatrix, 0x09A0u) /* chosen */                       \
+        routine(qzIsectColliderSetShape, 0x0A40u) /* func_qzisect_rom_00400A40 */     \
+        routine(qzIsectColliderGetShape, 0x0B80u) /* chosen */                        \
+        routine(qzIsectColliderGetHits, 0x0B88u) /* func_qzisect_rom_00400B88 */      \
+        routine(qzIsectColliderSetDobj, 0x0B90u) /* chosen */                         \
+        routine(qzIsectColliderGetDobj, 0x0B98u) /* chosen */                         \
+        routine(qzIsectSetLocalTable, 0x0BA0u) /* chosen */                           \
+        routine(qzIsectSetLocalMode, 0x0BC4u) /* func_qzisect_rom_00400BC4 */         \
+        routine(qzIsectColliderUpdateShape, 0x0C80u) /* chosen */                     \
+        routine(qzIsectColliderRun, 0x0D80u) /* chosen */                             \
+        routine(qzIsectHitAppend, 0x1300u) /* chosen */                               \
+        routine(qzIsectMergeTouched, 0x1360u) /* chosen */                            \
+        routine(qzIsectSegmentNearest, 0x14FCu) /* func_qzisect_rom_004014FC */       \
         routine(qzIsectSweepNearest, 0x1558u) /* func_qzisect_rom_00401558 */         \
         routine(qzIsectHitRecord, 0x1900u) /* chosen */                               \
         routine(qzIsectSegmentObjects, 0x1980u) /* chosen */                          \
@@ -80,8 +46,20 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
         routine(qzIsectSegmentTerrain, 0x2500u) /* chosen */                          \
         routine(qzIsectIsPassTexture, 0x2B00u) /* chosen */                           \
         routine(qzIsectSegmentGround, 0x2C00u) /* chosen */                           \
+        routine(qzIsectGatherContacts, 0x2D80u) /* chosen */                          \
         routine(qzIsectTriFlow, 0x3300u) /* chosen */                                 \
+        routine(qzIsectSetDobjExclusions, 0x3CACu) /* func_qzisect_rom_00403CAC */    \
+        routine(qzIsectAddPassCode, 0x3CC0u) /* chosen */                             \
+        routine(qzIsectFindPassCode, 0x3D10u) /* chosen */                            \
+        routine(qzIsectGetPassCode, 0x3D50u) /* chosen */                             \
+        routine(qzIsectGetPassCodeCount, 0x3D80u) /* chosen */                        \
+        routine(qzIsectGetTouched, 0x3D90u) /* chosen */                              \
+        routine(qzIsectGetTouchedCount, 0x3DF0u) /* chosen */                         \
+        routine(qzIsectGetPassThreshold, 0x3E00u) /* chosen */                        \
+        routine(qzIsectSetPassThreshold, 0x3E10u) /* chosen */                        \
         routine(qzIsectTriHasTextureKind, 0x3E24u) /* func_qzisect_rom_00403E24 */    \
+        routine(qzIsectColliderSetMask, 0x3E80u) /* func_qzisect_rom_00403E80 */      \
+        routine(qzIsectColliderGetMask, 0x3E8Cu) /* chosen */                         \
         routine(qzIsectHitFinish, 0x3E94u) /* func_qzisect_rom_00403E94 */            \
         routine(qzIsectHitFaceTowards, 0x3F40u) /* chosen */                          \
         routine(qzIsectSegmentProject, 0x4080u) /* chosen */                          \
@@ -90,6 +68,10 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
         routine(qzIsectTerrainHeight, 0x45A8u) /* func_qzisect_rom_004045A8 */        \
         routine(qzIsectSegmentNearestWithin, 0x48DCu) /* func_qzisect_rom_004048DC */ \
         routine(qzIsectHitKeepNearer, 0x4A80u) /* chosen */                           \
+        routine(qzIsectLocalTest, 0x4B00u) /* chosen */                               \
+        routine(qzIsectLocalQuery, 0x4E00u) /* chosen */                              \
+        routine(qzIsectLocalDobjQuery, 0x5100u) /* chosen */                          \
+        routine(qzIsectRecordAxis, 0x54F4u) /* func_qzisect_rom_004054F4 */           \
         routine(qzIsectNearestRectSide, 0x5620u) /* func_qzisect_rom_00405620 */      \
         routine(qzIsectQuadrantFacing, 0x5698u) /* func_qzisect_rom_00405698 */       \
         routine(qzIsectSegmentBox, 0x5800u) /* chosen */                              \
@@ -99,12 +81,24 @@ KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
         routine(qzIsectSpherePlacements, 0x6900u) /* chosen */                        \
         routine(qzIsectSphereTerrain, 0x6B00u) /* chosen */                           \
         routine(qzIsectSphereGround, 0x6D80u) /* chosen */                            \
-        routine(qzIsectContactAccept, 0x6F00u) /* chosen */
+        routine(qzIsectContactAccept, 0x6F00u) /* chosen */                           \
+        routine(qzIsectShapeCreate, 0x71F0u) /* func_qzisect_rom_004071F0 */          \
+        routine(qzIsectShapeDestroy, 0x7280u) /* chosen */                            \
+        routine(qzIsectShapeSetParam, 0x7320u) /* chosen */                           \
+        routine(qzIsectShapeGetParam, 0x7360u) /* chosen */                           \
+        routine(qzIsectShapeAddSegment, 0x7398u) /* func_qzisect_rom_00407398 */      \
+        routine(qzIsectShapeFindSegment, 0x7440u) /* chosen */                        \
+        routine(qzIsectShapeSetCode, 0x7480u) /* chosen */                            \
+        routine(qzIsectShapeGetSegment, 0x74C0u) /* chosen */                         \
+        routine(qzIsectShapeGetCount, 0x7500u) /* chosen */                           \
+        routine(qzIsectShapeGetSphere, 0x7520u) /* chosen */                          \
+        routine(qzIsectShapeGetSegmentPoints, 0x7540u) /* chosen */                   \
+        routine(qzIsectShapeSetSegmentPoint, 0x75C0u) /* chosen */
+KIT_DECLARE_ROUTINES(COLLISION_QUERY_ROUTINES)
 
 namespace game::engine::collision_queries {
 
 KIT_MODULE_ROUTINES(routines, COLLISION_QUERY_ROUTINES)
-COLLISION_QUERY_PENDING_ROUTINES(KIT_ROUTINE_OFFSET_)
 constexpr uint32_t code_bytes = 0x76B0;
 
 extern const kit::GuestModule module;

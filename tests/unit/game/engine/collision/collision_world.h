@@ -4,6 +4,8 @@
 // TEXT (whose answers a test gives), and FMTX's copy and point and direction transforms
 // done by its spy as the float matrix module computes them.
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "../engine_world.h"
@@ -17,7 +19,8 @@ namespace isct = game::engine::collision_queries;
 
 class CollisionWorld : public EngineWorld {
 protected:
-    CollisionWorld() : EngineWorld({four_cc("DOBJ"), four_cc("TERR"), four_cc("MODL"), four_cc("TEXT")}) {}
+    /// `extra_spies`: tags besides DOBJ, TERR, MODL and TEXT whose modules spies stand in for.
+    explicit CollisionWorld(std::set<uint32_t> extra_spies = {}) : EngineWorld(with_neighbours(std::move(extra_spies))) {}
 
     void SetUp() override;
 
@@ -40,6 +43,12 @@ protected:
     uint32_t new_matrix(const std::vector<float>& rows);
 
     uint32_t block_ = 0;
+
+private:
+    static std::set<uint32_t> with_neighbours(std::set<uint32_t> tags) {
+        tags.insert({four_cc("DOBJ"), four_cc("TERR"), four_cc("MODL"), four_cc("TEXT")});
+        return tags;
+    }
 };
 
 /// The identity with a translation row.
