@@ -12,6 +12,7 @@
 
 #include "../main_segment/module_toolchain.h"
 #include "engine_world.h"
+#include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/math/quaternions.h"
@@ -103,6 +104,11 @@ const std::vector<Shape>& shapes() {
          {w(P1), w(0xFFFFFFFEu), w(P2)},
          four_cc("ISCT"),
          isct::slot::matrix_axis},
+        {"pointer_word_float",
+         Prototype::fixed,
+         {w(P1), w(5), s(0)},
+         four_cc("isct"),
+         game::engine::collision_queries::slot::collider_set_param},
         {"variadic_words",
          Prototype::variadic,
          {w(0), w(1), w(9), w(1), w(5), w(0)},
