@@ -1,6 +1,7 @@
 #include "game/sections/program_modules.h"
 
 #include "game/callback_lists/callback_lists.h"
+#include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/environment/environment.h"
@@ -55,6 +56,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::curves::module,
         &engine::intersection::module,
         &engine::query_buffer::module,
+        &engine::collision_queries::module,
         &engine::float_matrices::module,
         &engine::fixed_matrices::module,
         &engine::environment::module,

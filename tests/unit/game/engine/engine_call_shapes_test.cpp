@@ -12,6 +12,7 @@
 
 #include "../main_segment/module_toolchain.h"
 #include "engine_world.h"
+#include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/math/quaternions.h"
@@ -120,6 +121,11 @@ const std::vector<Shape>& shapes() {
          game::engine::terrain::slot::query_sphere_pieces,
          false},
         {"6_floats_pointer", Prototype::fixed, floats_then(6, {w(P1)}), four_cc("TERR"), 0, false},
+        {"pointer_word_float",
+         Prototype::fixed,
+         {w(P1), w(5), s(0)},
+         four_cc("isct"),
+         game::engine::collision_queries::slot::collider_set_param},
         {"variadic_words",
          Prototype::variadic,
          {w(0), w(1), w(9), w(1), w(5), w(0)},

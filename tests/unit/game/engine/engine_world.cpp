@@ -185,12 +185,15 @@ void EngineWorld::TearDown() {
 }
 
 void EngineWorld::register_sections() {
-    // A spy takes the place of the program's module of its tag.
+    // A spy, or a test's replacement, takes the place of the program's module of its tag.
     modules_.clear();
     for (const game::kit::GuestModule* module : game::sections::program_modules()) {
-        if (spied_.count(module->tag()) == 0) {
-            modules_.push_back(module);
+        if (spied_.count(module->tag()) != 0) {
+            continue;
         }
+        const auto replacement = std::find_if(replacements_.begin(), replacements_.end(),
+                                              [module](const auto* r) { return r->tag() == module->tag(); });
+        modules_.push_back(replacement != replacements_.end() ? *replacement : module);
     }
     for (const uint32_t tag : spied_) {
         modules_.push_back(&engine_world::spy_module(engine_world::index_of(tag)));

@@ -57,7 +57,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX"),
                                    four_cc("TANM"), four_cc("SORT"), four_cc("IMTX"), four_cc("TERR"),
                                    four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW"), four_cc("QZBT"),
-                                   four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM")};
+                                   four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM"),
+                                   four_cc("isct")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -106,6 +107,9 @@ protected:
     trelic_context ctx_ = test::make_context();
     /// Asset types and files besides the modules, set before SetUp.
     std::vector<module_test::AssetFiles> assets_;
+    /// Modules that take the place of the program's module of their tag (routines of a
+    /// test's among the real ones), set before SetUp.
+    std::vector<const game::kit::GuestModule*> replacements_;
 
 private:
     std::set<uint32_t> spied_;
