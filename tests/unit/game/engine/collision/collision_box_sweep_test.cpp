@@ -246,6 +246,31 @@ TEST_F(BoxSweep, TheImagesLeastMotionAndAngleRefuse) {
     EXPECT_EQ(floats_at(hit_ + isct::hit::normal_out, 3), (std::vector<float>{0.0f, -1.0f, 0.0f}));
 }
 
+TEST_F(BoxSweep, TheImagesLeastPlaneNormalPartDecidesTheZRunningGroup) {
+    // Axis along x and a motion in the y-z plane: the sweep plane's normal is (0, m.z, -m.y)
+    // normalised. Through Q0 = (0, -1, 0) the plane meets edge 0x002 (x+, y-) at z = 0,
+    // struck at once (t = 0), so it keeps the hit unless its group is skipped.
+    put_floats(box_, {-1, -1, -1, 1, 1, 1});
+    const uint32_t p1 = new_point(-5.0f, -1.0f, 0.0f), diff = new_point(10.0f, 0.0f, 0.0f);
+    const uint32_t q0 = new_point(0.0f, -1.0f, 0.0f), w = new_point(1.0f, 0.0f, 0.0f);
+    const uint32_t code = alloc(4);
+    const float least = image_float(cell::box_min_normal_z);
+    for (const float nz : {least * 1.04f, least * 0.96f}) {
+        const uint32_t m = new_point(0.0f, -nz, std::sqrt(1.0f - nz * nz));
+        ram.write_u32(code, 0);
+        ram.write_u32(hit_ + isct::hit::t, bits(image_float(cell::box_initial_t)));
+        routine(isct::qzIsectSegmentBoxEdges_offset,
+                {box_, p1, bits(0.5f), bits(10.0f), q0, diff, w, m, bits(1.0f), bits(0.0f), bits(1.0f), hit_, code, 0});
+        if (nz > least) {
+            EXPECT_EQ(ram.read_u32(code), 0x002u) << nz;
+            EXPECT_EQ(hit_t(hit_), 0.0f) << nz;
+            EXPECT_EQ(floats_at(hit_ + isct::hit::item_point, 3), (std::vector<float>{1.0f, -1.0f, 0.0f}));
+        } else {
+            EXPECT_NE(ram.read_u32(code), 0x002u) << "the z-running edges are skipped, " << nz;
+        }
+    }
+}
+
 } // namespace
 } // namespace collision_box_sweep_test
 } // namespace engine_test

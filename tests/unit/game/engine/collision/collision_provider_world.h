@@ -2,9 +2,10 @@
 // The collision world with its providers answering as a test says: DOBJ's and TERR's
 // segment and sphere queries hand out candidate tables placed in guest RAM (the sphere
 // queries fill the real QERY buffer, whose flag table the sphere tests read), TERR's
-// surface lookups and TEXT's attributes answer from tables, and models with pass values
-// sit in the asset directory for the pass-through tests. The module is loaded with the
-// display-object test asking DOBJ (local mode 0).
+// surface lookups and TEXT's attributes answer from tables, and model ids of the asset
+// directory load (through a QZMD spy) as model records of the test's, with or without a
+// pass value, for the pass-through tests. The module is loaded with the display-object
+// test asking DOBJ (local mode 0).
 #include <array>
 #include <cstdint>
 #include <map>

@@ -32,11 +32,41 @@ protected:
     uint32_t objects(bool resolve = false) {
         return routine(isct::qzIsectSegmentObjects_offset, {b_, a_, 0, hit_, resolve ? 1u : 0u}).v0;
     }
-    uint32_t placements(uint32_t terrain_id, bool resolve = false) {
-        return routine(isct::qzIsectSegmentPlacements_offset, {b_, a_, 0, terrain_id, hit_, resolve ? 1u : 0u}).v0;
+    uint32_t placements(uint32_t terrain_id, bool resolve = false, uint32_t flags = 0) {
+        return routine(isct::qzIsectSegmentPlacements_offset, {b_, a_, flags, terrain_id, hit_, resolve ? 1u : 0u}).v0;
     }
-    uint32_t triangles(uint32_t terrain_id, bool resolve = false) {
-        return routine(isct::qzIsectSegmentTerrain_offset, {b_, a_, 0, terrain_id, hit_, resolve ? 1u : 0u}).v0;
+    uint32_t triangles(uint32_t terrain_id, bool resolve = false, uint32_t flags = 0) {
+        return routine(isct::qzIsectSegmentTerrain_offset, {b_, a_, flags, terrain_id, hit_, resolve ? 1u : 0u}).v0;
+    }
+    /// Local triangle records, one after the other, each in the plane z = height (wide
+    /// enough for the segment) with its class word.
+    uint32_t local_triangles(std::initializer_list<std::pair<float, int32_t>> triangles) {
+        namespace qr = isct::query_record;
+        const uint32_t first = alloc(qr::size * static_cast<uint32_t>(triangles.size()));
+        uint32_t r = first;
+        for (const auto& [height, class_word] : triangles) {
+            put_floats(r + qr::v0,
+                       {-20.0f, -20.0f, height, 20.0f, -20.0f, height, 0.0f, 20.0f, height, 0.0f, 0.0f, 1.0f});
+            ram.write_u32(r + qr::flags, qr::triangle_flag);
+            ram.write_u32(r + qr::class_word, static_cast<uint32_t>(class_word));
+            r += qr::size;
+        }
+        return first;
+    }
+    /// Consecutive records (each 120 bytes) and their words.
+    uint32_t words(std::initializer_list<uint32_t> values) {
+        const uint32_t w = alloc(4 * static_cast<uint32_t>(values.size()));
+        uint32_t k = 0;
+        for (const uint32_t v : values) {
+            ram.write_u32(w + 4 * k++, v);
+        }
+        return w;
+    }
+    void dobj_set(uint32_t cell_offset, uint32_t records, uint32_t count, uint32_t object_words) {
+        cells().set_u16(cell_offset + isct::dobj_set::first, 0);
+        cells().set_u16(cell_offset + isct::dobj_set::last, static_cast<uint16_t>(count));
+        cells().set_u32(cell_offset + isct::dobj_set::records, records);
+        cells().set_u32(cell_offset + isct::dobj_set::words, object_words);
     }
     std::vector<uint32_t> touched_ids() {
         std::vector<uint32_t> ids;
@@ -159,6 +189,47 @@ TEST_F(SegmentTests, PlacementsAskTheTerrainAndKnockOutWithTheirOwnValues) {
     EXPECT_EQ(asked.a, (std::array<uint32_t, 4>{9, bits(1.0f), bits(2.0f), bits(10.0f)}));
     const SpyCall model = calls_to(four_cc("TERR"), terr_slot::get_placement_model).front();
     EXPECT_EQ(model.a[0], 0x301002u) << "the placement handle without the part byte";
+}
+
+TEST_F(SegmentTests, LocalProvidersHandTheirAuxiliaryWordsOn) {
+    // The display-object test asks local set 1 (mode 1), then also set 2 (mode 2).
+    spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_state}] = [](uint8_t*, trelic_context* ctx) {
+        ctx->r2 = 1;
+    };
+    object_models({{0x2A, 1}});
+    placement_models({{0x301002, 1}});
+    dobj_set(cell::dobj_set_1, local_triangles({{0.0f, 0x1234}}), 1, words({0x0700002A}));
+    dobj_set(cell::dobj_set_2, local_triangles({{-5.0f, 0x55}}), 1, words({0x2B}));
+    for (const int32_t mode : {1, 2}) {
+        cells().set_s32(cell::local_mode, mode);
+        EXPECT_EQ(objects(), static_cast<uint32_t>(mode)) << mode;
+        const game::kit::GuestRecord h = record(hit_);
+        EXPECT_EQ(h.u32(isct::hit::id), 0x0700002Au) << mode;
+        EXPECT_EQ(h.f32(isct::hit::t), 0.5f) << mode;
+        EXPECT_EQ(h.s32(isct::hit::aux0), isct::query_record::triangle_result) << mode;
+        EXPECT_EQ(h.s32(isct::hit::aux1), 0x1234) << mode;
+    }
+    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::query_segment).empty());
+
+    // A segment flagged local asks the module's table for placements (class 2) and triangles (class 4).
+    cells().set_s32(cell::local_table + isct::local_table::count, 2);
+    cells().set_u32(cell::local_table + isct::local_table::records, local_triangles({{0.0f, 0x0C}, {-5.0f, 0x55}}));
+    cells().set_u32(cell::local_table + isct::local_table::ids, words({0x301002, 0x77}));
+    cells().set_u32(cell::local_table + isct::local_table::classes, words({0x2, 0x4}));
+    ram.write_u32(hit_ + isct::hit::aux0, 0xAAAA);
+    EXPECT_EQ(placements(9, false, 1), 1u);
+    EXPECT_EQ(record(hit_).s32(isct::hit::kind), isct::hit_kind::placement);
+    EXPECT_EQ(record(hit_).u32(isct::hit::id), 0x301002u);
+    EXPECT_EQ(record(hit_).s32(isct::hit::aux1), 0x0C) << "the record's class word";
+    EXPECT_EQ(record(hit_).u32(isct::hit::aux0), 0xAAAAu) << "placements take no aux0";
+    EXPECT_EQ(triangles(9, false, 1), 1u);
+    EXPECT_EQ(record(hit_).s32(isct::hit::kind), isct::hit_kind::triangle);
+    EXPECT_EQ(record(hit_).u32(isct::hit::id), 0x77u);
+    EXPECT_EQ(hit_t(hit_), 0.75f);
+    EXPECT_EQ(floats_at(hit_ + isct::hit::normal, 3), (Floats{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(record(hit_).s32(isct::hit::aux1), 0x55);
+    EXPECT_TRUE(calls_to(four_cc("TERR"), terr_slot::query_segment_pieces).empty());
+    EXPECT_TRUE(calls_to(four_cc("TERR"), terr_slot::query_segment_placements).empty());
 }
 
 TEST_F(SegmentTests, TriangleTestWindowAndFacingRule) {
