@@ -29,6 +29,8 @@
         routine(qzTerrClampFarCorners, 0x2880u)     /* chosen */             \
         routine(qzTerrMoveToHeight, 0x2A00u)        /* chosen */             \
         routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
+        routine(qzTerrLineCellMask, 0x4C40u)        /* chosen */             \
+        routine(qzTerrSegmentCellMask, 0x4D80u)     /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
@@ -122,6 +124,7 @@ constexpr uint32_t profile_names = 0xD350; // four strings of 16 bytes
 constexpr uint32_t profile_name_bytes = 0x10;
 constexpr uint32_t vertical_marker = 0xD6A8;          // f32: the slope the pass gives a vertical edge
 constexpr uint32_t vertical_marker_crossing = 0xD6E4; // f32: the slope the crossing takes as vertical
+constexpr uint32_t vertical_marker_segment = 0xD6E8;  // f32: the slope the segment mask gives a vertical segment
 constexpr uint32_t box_min_seed = 0xD6EC;             // f32
 constexpr uint32_t box_max_seed = 0xD6F0;             // f32
 constexpr uint32_t level_view_threshold = 0xD6F4;     // f32
