@@ -29,6 +29,7 @@
         routine(qzTerrClampFarCorners, 0x2880u)     /* chosen */             \
         routine(qzTerrMoveToHeight, 0x2A00u)        /* chosen */             \
         routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
+        routine(qzTerrLocateCell, 0x0D84u)          /* chosen */             \
         routine(qzTerrLineCellMask, 0x4C40u)        /* chosen */             \
         routine(qzTerrSegmentCellMask, 0x4D80u)     /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
