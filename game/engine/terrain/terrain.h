@@ -30,6 +30,8 @@
         routine(qzTerrMoveToHeight, 0x2A00u)        /* chosen */             \
         routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
         routine(qzTerrLocateCell, 0x0D84u)          /* chosen */             \
+        routine(qzTerrTestPartsPoint, 0x4800u)      /* chosen */             \
+        routine(qzTerrTestPartsSegment, 0x4980u)    /* chosen */             \
         routine(qzTerrLineCellMask, 0x4C40u)        /* chosen */             \
         routine(qzTerrSegmentCellMask, 0x4D80u)     /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
@@ -183,6 +185,9 @@ constexpr uint32_t chord_positions = 64;
 constexpr uint32_t placement_handle_capacity = 128;
 /// 'QZTR' id of a channel that shows no terrain.
 constexpr uint32_t no_terrain = 0xFFFF;
+/// How many matrices MODL's stack holds when engine parameter 9 does not say: the
+/// placement part walks test no part deeper than that.
+constexpr int32_t models_default_stack_depth = 5;
 
 /// The engine parameter of the module's configuration block (visible capacity, scan order).
 constexpr int32_t configuration_parameter = 17;
