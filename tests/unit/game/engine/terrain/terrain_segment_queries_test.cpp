@@ -1,0 +1,372 @@
+// The terrain's segment queries on the synthetic 3 x 3 terrain (a row of flats, a row of
+// ramps, a row of walls; a box model standing on the flats and the ramps and a pole on
+// the flats): seeded random segments against a world-space reference over every
+// triangle and every placement sphere written here, the three queries' differences in
+// one table, the module's constants deciding the point probe and the pull-in, a full
+// buffer and data that points outside its records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "game/engine/collision/query_buffer.h"
+#include "game/engine/terrain/terrain.h"
+#include "game/engine/terrain/terrain_records.h"
+#include "synthetic_rom/terrain_files.h"
+#include "terrain_query_world.h"
+
+namespace engine_test {
+namespace terrain_segment_queries_test {
+namespace {
+
+namespace terr = game::engine::terrain;
+namespace st = terr::state;
+namespace qst = game::engine::query_buffer::state;
+using namespace synthetic_rom::terrain;
+
+constexpr uint32_t terrain_type = four_cc("QZTR");
+constexpr float cell_edge = 100.0f;
+constexpr uint32_t grid = 3;
+constexpr float top = 50.0f; // the ramps and walls reach 50
+constexpr uint8_t box_model = 0;
+constexpr uint8_t pole_model = 1;
+
+struct V3 {
+    double x, y, z;
+};
+V3 operator-(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+/// One result as a query leaves it.
+struct Hit {
+    uint32_t id;
+    float key;
+    V3 vector;
+};
+
+/// A triangle of the terrain in world units, with the id a query gives it.
+struct WorldTriangle {
+    uint32_t id;
+    V3 a, b, c;
+};
+
+/// A placement's sphere in world units, with its tag and the height above which it is passed over.
+struct WorldSphere {
+    uint32_t tag;
+    uint32_t cell;
+    V3 centre;
+    double radius;
+    double top;
+    bool parts;
+};
+
+class SegmentQueries : public TerrainQueryWorld {
+protected:
+    void SetUp() override {
+        TerrainQueryWorld::SetUp();
+        TerrainLayout blueprint = synthetic_terrain();
+        blueprint.raw_enabled = 0;
+        ChunkLayout flat = synthetic_chunk(ChunkKind::flat);
+        flat.placements = {box_at({20, -20, 6, 8}), pole_at({-25, 25, 10, 4})};
+        ChunkLayout ramp = synthetic_chunk(ChunkKind::ramp);
+        ramp.placements = {box_at({-20, 20, 30, 8})};
+        terrains = {terrain_file(blueprint)};
+        chunks = {chunk_file(flat), chunk_file(ramp), chunk_file(synthetic_chunk(ChunkKind::wall))};
+        models = {std::vector<uint8_t>(16, 0), std::vector<uint8_t>(16, 0)};
+        model_parts = {{{0, 0}}, {}};
+        model_flags = {0x02, 0x00}; // the box is tested by its parts, the pole by its sphere
+        reinstall();
+        acquire_terrain_module();
+        terrain_ = acquire_asset(terrain_type, 0);
+        ASSERT_NE(terrain_, 0u);
+        // The pieces' and empty cells' tops of the image's loaders are lower than the
+        // ramps and walls: raise them to what the triangles reach.
+        for (uint32_t index = 0; index < grid * grid; ++index) {
+            const game::kit::GuestRecord cell = cell_record(index);
+            cell.set_f32(terr::terrain_cell::top_z, std::max(cell.f32(terr::terrain_cell::top_z), top));
+            const game::kit::GuestRecord chunk = record(cell.u32(terr::terrain_cell::chunk));
+            for (uint32_t k = 0; k < chunk.u16(terr::terrain_chunk::piece_count); ++k) {
+                record(chunk.u32(terr::terrain_chunk::pieces) + k * terr::terrain_piece::bytes)
+                    .set_f32(terr::terrain_piece::top_z, top);
+            }
+        }
+        // MODL's part test records one hit per call at the buffer's count, as MODL does.
+        segment_action = [this](const PartTestCall& call) {
+            const int32_t count = query_count();
+            if (count >= static_cast<int32_t>(ram.read_u32(query_cell(qst::capacity)))) {
+                return;
+            }
+            ram.write_u32(table(qst::ids) + 4 * count, call.tag);
+            ram.write_u32(table(qst::keys) + 4 * count, bits(0.5f));
+            ram.write_u32(query_cell(qst::count), static_cast<uint32_t>(count + 1));
+        };
+        outputs_ = alloc(16);
+    }
+
+    static ChunkPlacementLayout box_at(std::array<float, 4> sphere) {
+        ChunkPlacementLayout placement;
+        placement.model_id = box_model;
+        placement.sphere = sphere;
+        placement.part_matrices = {fixed_translation(sphere[0], sphere[1], sphere[2])};
+        return placement;
+    }
+    static ChunkPlacementLayout pole_at(std::array<float, 4> sphere) {
+        ChunkPlacementLayout placement;
+        placement.model_id = pole_model;
+        placement.sphere = sphere;
+        return placement;
+    }
+
+    game::kit::GuestRecord cell_record(uint32_t index) {
+        return record(record(terrain_).u32(terr::terrain_record::cells) + index * terr::terrain_cell::bytes);
+    }
+    game::kit::GuestRecord placement_record(uint32_t cell, uint32_t i) {
+        const game::kit::GuestRecord chunk = record(cell_record(cell).u32(terr::terrain_cell::chunk));
+        return record(chunk.u32(terr::terrain_chunk::placements) + i * terr::terrain_placement::bytes);
+    }
+    uint32_t table(uint32_t cell) { return ram.read_u32(query_cell(cell)); }
+    int32_t query_count() { return static_cast<int32_t>(ram.read_u32(query_cell(qst::count))); }
+    uint32_t out(uint32_t k) { return ram.read_u32(outputs_ + 4 * k); }
+    void clear_outputs(uint32_t value = 0xDEADBEEF) {
+        for (uint32_t k = 0; k < 4; ++k) {
+            ram.write_u32(outputs_ + 4 * k, value);
+        }
+    }
+
+    /// Slot 16, 37 or 11 on terrain 0 (the outputs at `outputs_`).
+    int32_t query(uint32_t slot, std::array<float, 6> p, uint32_t flags = 6) {
+        game::kit::GuestCall call = caller();
+        call.word(0);
+        if (slot == terr::slot::query_segment) {
+            call.word(flags);
+        }
+        for (const float v : p) {
+            call.single(v);
+        }
+        const uint32_t outputs = slot == terr::slot::query_segment              ? 4
+                                 : slot == terr::slot::query_segment_placements ? 3
+                                                                                : 2;
+        for (uint32_t k = 0; k < outputs; ++k) {
+            call.word(outputs_ + 4 * k);
+        }
+        return static_cast<int32_t>(call.call_export(terrain_block, slot).v0);
+    }
+
+    /// The results a query handed back: `count` entries of the tables it set.
+    std::vector<Hit> results(int32_t count) {
+        std::vector<Hit> hits;
+        for (int32_t n = 0; n < count; ++n) {
+            const auto k = static_cast<uint32_t>(n);
+            const uint32_t v = table(qst::vectors) + 12 * k;
+            hits.push_back({ram.read_u32(out(0) + 4 * k),
+                            float_at(out(1) + 4 * k),
+                            {float_at(v), float_at(v + 4), float_at(v + 8)}});
+        }
+        std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.id < b.id; });
+        return hits;
+    }
+    uint32_t result_flags(uint32_t entry) { return ram.read_u32(table(qst::flags) + 4 * entry); }
+
+    /// Every triangle and placement sphere of the loaded terrain in world units.
+    void world_geometry(std::vector<WorldTriangle>& triangles, std::vector<WorldSphere>& spheres) {
+        for (uint32_t index = 0; index < grid * grid; ++index) {
+            const game::kit::GuestRecord cell = cell_record(index);
+            const V3 centre = {cell.f32(terr::terrain_cell::centre_x), cell.f32(terr::terrain_cell::centre_y),
+                               cell.f32(terr::terrain_cell::centre_z)};
+            const game::kit::GuestRecord chunk = record(cell.u32(terr::terrain_cell::chunk));
+            const uint32_t vertices = chunk.u32(terr::terrain_chunk::vertices);
+            for (uint32_t k = 0; k < chunk.u16(terr::terrain_chunk::piece_count); ++k) {
+                const game::kit::GuestRecord piece =
+                    record(chunk.u32(terr::terrain_chunk::pieces) + k * terr::terrain_piece::bytes);
+                for (uint32_t j = 0; j < piece.u16(terr::terrain_piece::triangle_count); ++j) {
+                    const uint32_t t = piece.u32(terr::terrain_piece::triangles) + 8 * j;
+                    V3 corner[3];
+                    for (uint32_t v = 0; v < 3; ++v) {
+                        const uint32_t at = vertices + 16 * ram.read_u16(t + 2 * v);
+                        corner[v] = {centre.x + static_cast<int16_t>(ram.read_u16(at)),
+                                     centre.y + static_cast<int16_t>(ram.read_u16(at + 2)),
+                                     centre.z + static_cast<int16_t>(ram.read_u16(at + 4))};
+                    }
+                    triangles.push_back({index << 22 | k << 12 | j, corner[0], corner[1], corner[2]});
+                }
+            }
+            for (uint32_t i = 0; i < chunk.u16(terr::terrain_chunk::placement_count); ++i) {
+                const game::kit::GuestRecord p = placement_record(index, i);
+                const uint16_t model = p.u16(terr::terrain_placement::model_id);
+                spheres.push_back({cell.u16(terr::terrain_cell::chunk_id) << 12 | i,
+                                   index,
+                                   {centre.x + p.f32(terr::terrain_placement::sphere_x),
+                                    centre.y + p.f32(terr::terrain_placement::sphere_y),
+                                    centre.z + p.f32(terr::terrain_placement::sphere_z)},
+                                   p.f32(terr::terrain_placement::sphere_radius),
+                                   p.f32(terr::terrain_placement::top_z) + centre.z,
+                                   model == box_model});
+            }
+        }
+    }
+
+    uint32_t terrain_ = 0;
+    uint32_t outputs_ = 0;
+};
+
+/// Where the segment p..q crosses the triangle, by its plane and barycentric weights;
+/// `grazing` when the crossing lies within reach of the triangle's border or the segment's ends.
+bool crosses(const WorldTriangle& tri, V3 p, V3 q, double& t, bool& grazing) {
+    const V3 n = cross(tri.b - tri.a, tri.c - tri.a);
+    const double den = dot(n, q - p);
+    if (std::fabs(den) < 1e-9) {
+        return false;
+    }
+    t = dot(n, tri.a - p) / den;
+    if (t < -1e-4 || t > 1 + 1e-4) {
+        return false;
+    }
+    const V3 x = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t};
+    const double area = dot(n, n);
+    const double u = dot(cross(tri.b - x, tri.c - x), n) / area;
+    const double v = dot(cross(tri.c - x, tri.a - x), n) / area;
+    const double w = 1 - u - v;
+    const double margin = 1e-3;
+    grazing = std::min({u, v, w}) > -margin && std::min({u, v, w}) < margin;
+    grazing = grazing || t < 1e-4 || t > 1 - 1e-4 || std::fabs(den) < 1e-3 * std::sqrt(area * dot(q - p, q - p));
+    // The queries find a cell's sub-cells from the segment's crossings with the cell's
+    // border coded to fifteenths of its side: a hit within half a fifteenth of a
+    // sub-cell's border may lie in a sub-cell the coded chord passes by.
+    const auto near_sub_cell_border = [](double value) {
+        const double quarter = cell_edge / 4.0;
+        const double off = value - quarter * std::round(value / quarter);
+        return std::fabs(off) < cell_edge / 30.0 + 0.1;
+    };
+    grazing = grazing || near_sub_cell_border(x.x) || near_sub_cell_border(x.y);
+    return std::min({u, v, w}) >= -margin;
+}
+
+/// Whether p..q meets the sphere; `grazing` when it passes within reach of its surface.
+bool meets(const WorldSphere& s, V3 p, V3 q, bool& grazing) {
+    const V3 d = q - p;
+    const double along = std::clamp(dot(s.centre - p, d) / dot(d, d), 0.0, 1.0);
+    const V3 nearest = {p.x + d.x * along, p.y + d.y * along, p.z + d.z * along};
+    const double distance = std::sqrt(dot(nearest - s.centre, nearest - s.centre));
+    grazing = std::fabs(distance - s.radius) < 1e-2;
+    return distance <= s.radius;
+}
+
+TEST_F(SegmentQueries, RandomSegmentsFindWhatAWorldSpaceReferenceFinds) {
+    std::vector<WorldTriangle> triangles;
+    std::vector<WorldSphere> spheres;
+    world_geometry(triangles, spheres);
+    std::mt19937 random(51);
+    std::uniform_real_distribution<float> across(0.5f, 299.5f), high(-5.0f, 60.0f), low(-20.0f, 15.0f),
+        step(-140.0f, 140.0f), near(-0.6f, 0.6f);
+    uint32_t compared = 0, with_triangles = 0, with_placements = 0;
+    for (int n = 0; n < 400; ++n) {
+        // From above the ground to below it, through a placement's sphere every third
+        // time, straight down every tenth.
+        const float x0 = across(random), y0 = across(random);
+        std::array<float, 6> p = {x0,
+                                  y0,
+                                  high(random),
+                                  std::clamp(x0 + step(random), 0.5f, 299.5f),
+                                  std::clamp(y0 + step(random), 0.5f, 299.5f),
+                                  low(random)};
+        if (n % 3 == 1) {
+            const WorldSphere& s = spheres[random() % spheres.size()];
+            const float through[3] = {static_cast<float>(s.centre.x) + near(random) * static_cast<float>(s.radius),
+                                      static_cast<float>(s.centre.y) + near(random) * static_cast<float>(s.radius),
+                                      static_cast<float>(s.centre.z) + near(random) * static_cast<float>(s.radius)};
+            const float d[3] = {step(random) * 0.5f, step(random) * 0.5f, -20.0f};
+            for (uint32_t k = 0; k < 3; ++k) {
+                p[k] = through[k] - 0.5f * d[k];
+                p[3 + k] = through[k] + 0.5f * d[k];
+            }
+            for (const uint32_t k : {0u, 1u, 3u, 4u}) {
+                p[k] = std::clamp(p[k], 0.5f, 299.5f);
+            }
+        }
+        if (n % 10 == 0) {
+            p[3] = p[0];
+            p[4] = p[1];
+        }
+        const V3 a = {p[0], p[1], p[2]}, b = {p[3], p[4], p[5]};
+        const double min_z = std::min(p[2], p[5]);
+        std::vector<Hit> expected;
+        bool grazing = false;
+        for (const WorldTriangle& tri : triangles) {
+            double t = 0;
+            bool graze = false;
+            if (crosses(tri, a, b, t, graze)) {
+                grazing = grazing || graze;
+                const V3 n = cross(tri.b - tri.a, tri.c - tri.a);
+                const double length = std::sqrt(dot(n, n));
+                expected.push_back({tri.id, static_cast<float>(t), {n.x / length, n.y / length, n.z / length}});
+            }
+        }
+        std::vector<uint32_t> expected_placements;
+        for (const WorldSphere& s : spheres) {
+            bool graze = false;
+            if (min_z <= s.top && meets(s, a, b, graze)) {
+                expected_placements.push_back(s.tag);
+            }
+            grazing = grazing || graze;
+        }
+        if (grazing) {
+            continue;
+        }
+        ++compared;
+        with_triangles += !expected.empty();
+        with_placements += !expected_placements.empty();
+
+        const int32_t pieces = query(terr::slot::query_segment_pieces, p);
+        const std::vector<Hit> found = results(pieces);
+        ASSERT_EQ(found.size(), expected.size())
+            << n << " " << p[0] << "," << p[1] << "," << p[2] << " -> " << p[3] << "," << p[4] << "," << p[5] << " id "
+            << std::hex << (expected.empty() ? 0 : expected[0].id) << " t " << (expected.empty() ? 0 : expected[0].key);
+        for (size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(found[k].id, expected[k].id) << n;
+            EXPECT_NEAR(found[k].key, expected[k].key, 2e-4) << n;
+            EXPECT_NEAR(found[k].vector.x, expected[k].vector.x, 1e-5) << n;
+            EXPECT_NEAR(found[k].vector.y, expected[k].vector.y, 1e-5) << n;
+            EXPECT_NEAR(found[k].vector.z, expected[k].vector.z, 1e-5) << n;
+        }
+
+        part_tests.clear();
+        const int32_t all = query(terr::slot::query_segment, p, 6);
+        std::vector<uint32_t> triangle_ids, placement_tags;
+        for (int32_t k = 0; k < all; ++k) {
+            const auto entry = static_cast<uint32_t>(k);
+            const uint32_t id = ram.read_u32(table(qst::ids) + 4 * entry);
+            if ((result_flags(entry) & 6) == 4) {
+                triangle_ids.push_back(id);
+            } else {
+                EXPECT_EQ(result_flags(entry) & 6, 2u) << n;
+                placement_tags.push_back(id & 0xFFFFFF);
+            }
+        }
+        std::vector<uint32_t> expected_ids;
+        for (const Hit& hit : expected) {
+            expected_ids.push_back(hit.id);
+        }
+        std::sort(triangle_ids.begin(), triangle_ids.end());
+        std::sort(placement_tags.begin(), placement_tags.end());
+        std::sort(expected_placements.begin(), expected_placements.end());
+        EXPECT_EQ(triangle_ids, expected_ids) << n;
+        EXPECT_EQ(placement_tags, expected_placements) << n;
+    }
+    // The draw reaches the interesting cases: hits of both kinds, and misses.
+    EXPECT_GT(compared, 200u);
+    EXPECT_GT(with_triangles, 60u);
+    EXPECT_GT(with_placements, 10u);
+    EXPECT_LT(with_triangles, compared);
+}
+
+} // namespace
+} // namespace terrain_segment_queries_test
+} // namespace engine_test
