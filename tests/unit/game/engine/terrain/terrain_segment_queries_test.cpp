@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
 
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/terrain/terrain.h"
@@ -365,6 +367,218 @@ TEST_F(SegmentQueries, RandomSegmentsFindWhatAWorldSpaceReferenceFinds) {
     EXPECT_GT(with_triangles, 60u);
     EXPECT_GT(with_placements, 10u);
     EXPECT_LT(with_triangles, compared);
+}
+
+// The pole of flat cell 0 stands at (25, 75, 10) with a radius of 4; below it the flat's
+// second triangle. This segment passes through both, inside one sub-cell.
+constexpr std::array<float, 6> through_pole = {23.0f, 77.0f, 20.0f, 24.0f, 76.0f, -5.0f};
+constexpr uint32_t pole_tag = 1;      // chunk 0, placement 1
+constexpr uint32_t flat_triangle = 1; // cell 0, piece 0, triangle 1
+constexpr uint32_t untouched = 0xDEADBEEF;
+
+/// Where the segment p enters a sphere of radius r at c, as a parameter along p.
+double entry(const std::array<float, 6>& p, V3 c, double r) {
+    const V3 a = {p[0], p[1], p[2]}, d = V3{p[3], p[4], p[5]} - a;
+    const double b = dot(a - c, d), aa = dot(d, d), cc = dot(a - c, a - c) - r * r;
+    return (-b - std::sqrt(b * b - aa * cc)) / aa;
+}
+
+TEST_F(SegmentQueries, TheThreeQueriesDifferAsTheirVariantsSay) {
+    // The pole is not collidable by its model's flags; the placements query sees it once it is.
+    placement_record(0, 1).set_u32(terr::terrain_placement::collidable, 1);
+    const float pole_t = static_cast<float>(entry(through_pole, {25, 75, 10}, 4));
+    const float ground_t = 20.0f / 25.0f;
+    struct Case {
+        const char* name;
+        uint32_t slot;
+        uint32_t flags;
+        std::vector<uint32_t> kinds; // the results in order: 2 placement, 4 triangle
+        uint32_t outputs_set;        // ids, keys, vectors, flags
+        int32_t count_after;         // the QERY count (preset to 5)
+    };
+    const Case cases[] = {
+        {"whole query, both phases", terr::slot::query_segment, 6, {2, 4}, 4, 2},
+        {"whole query, placements", terr::slot::query_segment, 2, {2}, 4, 1},
+        {"whole query, triangles", terr::slot::query_segment, 4, {4}, 4, 1},
+        {"whole query, neither", terr::slot::query_segment, 1, {}, 0, 0},
+        {"placements query", terr::slot::query_segment_placements, 0, {2}, 3, 1},
+        {"pieces query", terr::slot::query_segment_pieces, 0, {4}, 2, 5},
+    };
+    for (const Case& c : cases) {
+        ram.write_u32(query_cell(qst::count), 5);
+        clear_outputs();
+        for (uint32_t k = 0; k < 4; ++k) {
+            ram.write_u32(table(qst::flags) + 4 * k, 0x100);
+        }
+        const int32_t n = query(c.slot, through_pole, c.flags);
+        ASSERT_EQ(n, static_cast<int32_t>(c.kinds.size())) << c.name;
+        EXPECT_EQ(query_count(), c.count_after) << c.name;
+        const uint32_t tables[4] = {table(qst::ids), table(qst::keys), table(qst::vectors), table(qst::flags)};
+        for (uint32_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(out(k), k < c.outputs_set ? tables[k] : untouched) << c.name << " output " << k;
+        }
+        for (uint32_t k = 0; k < c.kinds.size(); ++k) {
+            const bool placement = c.kinds[k] == 2;
+            EXPECT_EQ(ram.read_u32(tables[0] + 4 * k), placement ? pole_tag : flat_triangle) << c.name;
+            EXPECT_NEAR(float_at(tables[1] + 4 * k), placement ? pole_t : ground_t, 1e-5f) << c.name;
+            // Only the whole query marks the kinds, keeping the other bits.
+            EXPECT_EQ(result_flags(k), c.slot == terr::slot::query_segment ? 0x100 | c.kinds[k] : 0x100u) << c.name;
+        }
+    }
+}
+
+TEST_F(SegmentQueries, PlacementsQueryPassesOverWhatIsNotCollidableAndSortsByKey) {
+    // Box parts first: the MODL stand-in gives each hit part the key 0.5; the pole entered earlier sorts first.
+    const std::array<float, 6> both = {20.0f, 82.0f, 12.0f, 75.0f, 27.0f, 4.0f};
+    placement_record(0, 1).set_u32(terr::terrain_placement::collidable, 1);
+    ASSERT_EQ(query(terr::slot::query_segment_placements, both), 2);
+    EXPECT_EQ(results(2).size(), 2u);
+    EXPECT_LT(float_at(table(qst::keys)), float_at(table(qst::keys) + 4));
+    // Not collidable, no model, a model excluded from the query: nothing; the whole query still sees them.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } exclusions[] = {
+        {"not collidable", [&] { placement_record(0, 1).set_u32(terr::terrain_placement::collidable, 0); }},
+        {"no model", [&] { placement_record(0, 1).set_u16(terr::terrain_placement::model_id, 0xFFFF); }},
+        {"excluded model",
+         [&] {
+             ram.write_u8(call(qzAssetGet, {four_cc("QZMD"), pole_model}) + 5, 0x10);
+         }},
+    };
+    for (const auto& exclusion : exclusions) {
+        placement_record(0, 1).set_u32(terr::terrain_placement::collidable, 1);
+        exclusion.change();
+        EXPECT_EQ(query(terr::slot::query_segment_placements, through_pole), 0) << exclusion.name;
+        const bool model_gone = std::string(exclusion.name) == "no model";
+        EXPECT_EQ(query(terr::slot::query_segment, through_pole, 2), model_gone ? 0 : 1) << exclusion.name;
+        placement_record(0, 1).set_u16(terr::terrain_placement::model_id, pole_model);
+        ram.write_u8(call(qzAssetGet, {four_cc("QZMD"), pole_model}) + 5, 0x00);
+    }
+}
+
+TEST_F(SegmentQueries, PointsBecomeProbesOfTheModulesEndHeightAndFactor) {
+    placement_record(0, 1).set_u32(terr::terrain_placement::collidable, 1);
+    const auto constant = [&](uint32_t offset, float value) { ram.write_u32(terrain_image + offset, bits(value)); };
+    const V3 pole = {25, 75, 10};
+    struct Case {
+        const char* name;
+        uint32_t slot;
+        uint32_t constant_offset;
+        float value; // NaN: as the image has it
+        float z;
+        float probe_end; // NaN: no hit
+    };
+    const Case cases[] = {
+        {"placements, z 0: end height 7.75", terr::slot::query_segment_placements, 0, NAN, 0.0f, 7.75f},
+        {"placements, end height lowered", terr::slot::query_segment_placements,
+         st::placements_segment_probe_end_height, 5.0f, 0.0f, NAN},
+        {"placements, z 4: factor 0.625", terr::slot::query_segment_placements, 0, NAN, 4.0f, NAN},
+        {"placements, factor raised", terr::slot::query_segment_placements, st::placements_segment_probe_factor, 2.0f,
+         4.0f, 8.0f},
+        {"whole, z 0: end height -3.25", terr::slot::query_segment, 0, NAN, 0.0f, NAN},
+        {"whole, end height raised", terr::slot::query_segment, st::segment_probe_end_height, 9.0f, 0.0f, 9.0f},
+        {"whole, z 4: factor 1.375", terr::slot::query_segment, 0, NAN, 4.0f, NAN},
+        {"whole, factor raised", terr::slot::query_segment, st::segment_probe_factor, 2.5f, 4.0f, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t saved = c.constant_offset != 0 ? ram.read_u32(terrain_image + c.constant_offset) : 0;
+        if (c.constant_offset != 0) {
+            constant(c.constant_offset, c.value);
+        }
+        const std::array<float, 6> point = {25.5f, 75.5f, c.z, 25.5f, 75.5f, c.z};
+        const int32_t n = query(c.slot, point, 2);
+        if (std::isnan(c.probe_end)) {
+            EXPECT_EQ(n, 0);
+        } else {
+            ASSERT_EQ(n, 1);
+            const std::array<float, 6> probe = {25.5f, 75.5f, c.z, 25.5f, 75.5f, c.probe_end};
+            EXPECT_NEAR(float_at(table(qst::keys)), entry(probe, pole, 4), 1e-5);
+            EXPECT_EQ(ram.read_u32(table(qst::ids)), pole_tag);
+        }
+        if (c.constant_offset != 0) {
+            ram.write_u32(terrain_image + c.constant_offset, saved);
+        }
+    }
+    // Without the placement phase a point answers nothing, and the pieces query nulls its tables.
+    clear_outputs();
+    EXPECT_EQ(query(terr::slot::query_segment, {25.5f, 75.5f, 0, 25.5f, 75.5f, 0}, 4), 0);
+    EXPECT_EQ(out(0), untouched);
+    EXPECT_EQ(query(terr::slot::query_segment_pieces, {25.5f, 75.5f, 0, 25.5f, 75.5f, 0}), 0);
+    EXPECT_EQ(out(0), 0u);
+    EXPECT_EQ(out(1), 0u);
+}
+
+TEST_F(SegmentQueries, EndsOnTheTerrainsUpperEdgeArePulledInByTheModulesFractions) {
+    // The box of flat cell 2 stands at (270, 30, 6): a level segment along y = 30 from
+    // the terrain's edge at x = 300 reaches its part walk with its pulled-in start.
+    struct Case {
+        const char* name;
+        uint32_t slot;
+        bool from_edge; // else towards it
+        uint32_t fraction;
+    };
+    const Case cases[] = {
+        {"whole query, start", terr::slot::query_segment, true, st::segment_pull_in_x0},
+        {"whole query, end", terr::slot::query_segment, false, st::segment_pull_in_x1},
+        {"placements query, start", terr::slot::query_segment_placements, true, st::placements_segment_pull_in},
+        {"placements query, end", terr::slot::query_segment_placements, false, st::placements_segment_pull_in},
+    };
+    for (const Case& c : cases) {
+        for (const float fraction : {float_at(terrain_image + c.fraction), 0.125f}) {
+            const uint32_t saved = ram.read_u32(terrain_image + c.fraction);
+            ram.write_u32(terrain_image + c.fraction, bits(fraction));
+            part_tests.clear();
+            const std::array<float, 6> p = c.from_edge ? std::array<float, 6>{300, 30, 6, 255, 30, 6}
+                                                       : std::array<float, 6>{255, 30, 6, 300, 30, 6};
+            query(c.slot, p, 2);
+            ram.write_u32(terrain_image + c.fraction, saved);
+            ASSERT_EQ(part_tests.size(), 1u) << c.name;
+            const float pulled = 300.0f - 100.0f * fraction - 250.0f; // cell-local
+            EXPECT_EQ(part_tests[0].values[c.from_edge ? 0 : 3], pulled) << c.name << " " << fraction;
+        }
+    }
+}
+
+TEST_F(SegmentQueries, AFullBufferStopsRecordingAndTheWalkGoesOn) {
+    const uint32_t pool = alloc(120 * 2);
+    const auto pool_of = [&](uint32_t records) { call_slot(query_block, 12, {pool, records}); };
+    // The pole, then the ground below it: room for one keeps the pole.
+    pool_of(1);
+    ASSERT_EQ(query(terr::slot::query_segment, through_pole, 6), 1);
+    EXPECT_EQ(result_flags(0) & 6, 2u);
+    pool_of(2);
+    EXPECT_EQ(query(terr::slot::query_segment, through_pole, 6), 2);
+    // Down a ramp (cell 4) and on into a wall (cell 7): room for one keeps the ramp.
+    const std::array<float, 6> ramp_then_wall = {140, 160, 25, 140, 260, 2};
+    pool_of(1);
+    ASSERT_EQ(query(terr::slot::query_segment_pieces, ramp_then_wall), 1);
+    EXPECT_EQ(ram.read_u32(table(qst::ids)) >> 22, 4u);
+    pool_of(2);
+    ASSERT_EQ(query(terr::slot::query_segment_pieces, ramp_then_wall), 2);
+    EXPECT_EQ(ram.read_u32(table(qst::ids) + 4) >> 22, 7u);
+    call_slot(query_block, 12, {0, 0});
+}
+
+TEST_F(SegmentQueries, DataThatPointsOutsideItsRecordsFindsNothing) {
+    const std::array<float, 6> down = {30, 70, 10, 30, 70, -10}; // onto flat cell 0's triangle 1
+    ASSERT_EQ(query(terr::slot::query_segment_pieces, down), 1);
+    // A triangle whose vertex index runs past the chunk's vertices is passed over.
+    const game::kit::GuestRecord chunk = record(cell_record(0).u32(terr::terrain_cell::chunk));
+    const uint32_t triangle = record(chunk.u32(terr::terrain_chunk::pieces)).u32(terr::terrain_piece::triangles) + 8;
+    const uint16_t saved = ram.read_u16(triangle + 2);
+    ram.write_u16(triangle + 2, chunk.u16(terr::terrain_chunk::vertex_count));
+    EXPECT_EQ(query(terr::slot::query_segment_pieces, down), 0);
+    ram.write_u16(triangle + 2, saved);
+    // A terrain that is not loaded: nothing, the outputs untouched.
+    release_asset(terrain_type, 0);
+    for (const uint32_t slot :
+         {terr::slot::query_segment, terr::slot::query_segment_placements, terr::slot::query_segment_pieces}) {
+        clear_outputs();
+        EXPECT_EQ(query(slot, down, 6), 0) << slot;
+        EXPECT_EQ(out(0), untouched) << slot;
+    }
 }
 
 } // namespace
