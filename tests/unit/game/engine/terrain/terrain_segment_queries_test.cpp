@@ -1,9 +1,10 @@
-// The terrain's segment queries on the synthetic 3 x 3 terrain (a row of flats, a row of
-// ramps, a row of walls; a box model standing on the flats and the ramps and a pole on
-// the flats): seeded random segments against a world-space reference over every
-// triangle and every placement sphere written here, the three queries' differences in
-// one table, the module's constants deciding the point probe and the pull-in, a full
-// buffer and data that points outside its records.
+// The terrain's segment queries and the placement at a point on the synthetic 3 x 3
+// terrain (a row of flats, a row of ramps, a row of walls; a box model standing on the
+// flats and the ramps and a pole on the flats): seeded random segments against a
+// world-space reference over every triangle and every placement sphere written here,
+// the three queries' differences in one table, the module's constants deciding the point
+// probe and the pull-in, a full buffer, data that points outside its records; the
+// placement that holds a point, by a table of cases, and its handle's 12-bit index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -579,6 +580,148 @@ TEST_F(SegmentQueries, DataThatPointsOutsideItsRecordsFindsNothing) {
         EXPECT_EQ(query(slot, down, 6), 0) << slot;
         EXPECT_EQ(out(0), untouched) << slot;
     }
+}
+
+// The placement at a point: the segment queries' answer for a segment that shrank to a point.
+using PlacementAtPoint = SegmentQueries;
+
+TEST_F(PlacementAtPoint, TheFirstPlacementOfThePointsCellThatHoldsItAnswers) {
+    const auto find = [&](float x, float y, float z, uint32_t terrain_id = 0) {
+        return static_cast<int32_t>(caller()
+                                        .word(terrain_id)
+                                        .single(x)
+                                        .single(y)
+                                        .single(z)
+                                        .call_export(terrain_block, terr::slot::find_placement_at)
+                                        .v0);
+    };
+    const uint32_t tag_word = query_cell(qst::tag_word);
+    const game::kit::GuestRecord pole = placement_record(0, 1);
+    const game::kit::GuestRecord ramp_box = placement_record(3, 0);
+    namespace tp = terr::terrain_placement;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::array<float, 3> point;
+        int32_t part_answer; // what MODL's point test says
+        int32_t expected;
+        uint32_t tag; // the tag word afterwards (untouched: no placement got that far)
+    };
+    const Case cases[] = {
+        {"box, inside a part", [] {}, {71, 31, 7}, 0, 0x000, 0x000},
+        {"box, outside its parts", [] {}, {71, 31, 7}, -1, -1, 0x000},
+        {"box of the ramps' chunk", [] {}, {31, 171, 31}, 0, 0x1000, 0x1000},
+        {"pole, not collidable", [] {}, {25.5f, 75.5f, 10}, 0, -1, untouched},
+        {"pole, collidable: its sphere is enough",
+         [&] { pole.set_u32(tp::collidable, 1); },
+         {25.5f, 75.5f, 10},
+         -1,
+         1,
+         1},
+        {"world z against the sphere, cell centre raised",
+         [&] {
+             pole.set_u32(tp::collidable, 1);
+             cell_record(0).set_f32(terr::terrain_cell::centre_z, 100.0f);
+         },
+         {25.5f, 75.5f, 10},
+         -1,
+         1,
+         1},
+        {"sub-cell not covered",
+         [&] {
+             pole.set_u32(tp::collidable, 1);
+             pole.set_u16(tp::sub_cell_mask, 0xFFFF & ~0x0004); // the point's sub-cell is (1, 3)
+         },
+         {25.5f, 75.5f, 10},
+         -1,
+         -1,
+         untouched},
+        {"no model",
+         [&] {
+             pole.set_u32(tp::collidable, 1);
+             pole.set_u16(tp::model_id, 0xFFFF);
+         },
+         {25.5f, 75.5f, 10},
+         -1,
+         -1,
+         untouched},
+        {"two holding it, the first has no part there",
+         [&] {
+             pole.set_u32(tp::collidable, 1);
+             put_floats(pole.field_address(tp::sphere_x), {20, -20, 6, 8});
+         },
+         {71, 31, 7},
+         -1,
+         1,
+         1},
+        {"two holding it, the first wins",
+         [&] {
+             pole.set_u32(tp::collidable, 1);
+             put_floats(pole.field_address(tp::sphere_x), {20, -20, 6, 8});
+         },
+         {71, 31, 7},
+         0,
+         0,
+         0},
+        {"on the border between rows: the upper row's",
+         [&] {
+             put_floats(ramp_box.field_address(tp::sphere_x), {-20, -50, 6, 5});
+         },
+         {30, 100, 6},
+         0,
+         0x1000,
+         0x1000},
+        {"left of the grid's first column: no sub-cell",
+         [&] {
+             pole.set_u32(tp::collidable, 1);
+             put_floats(pole.field_address(tp::sphere_x), {-50, -20, 6, 5});
+         },
+         {-0.5f, 30, 6},
+         -1,
+         -1,
+         untouched},
+        {"beyond the grid", [] {}, {350, 30, 6}, 0, -1, untouched},
+    };
+    const std::vector<uint8_t> pole_bytes = ram.read_bytes(pole.address(), tp::bytes);
+    const std::vector<uint8_t> ramp_box_bytes = ram.read_bytes(ramp_box.address(), tp::bytes);
+    for (const Case& c : cases) {
+        c.arrange();
+        point_answer = [&c](const PartTestCall&) { return c.part_answer; };
+        ram.write_u32(tag_word, untouched);
+        EXPECT_EQ(find(c.point[0], c.point[1], c.point[2]), c.expected) << c.name;
+        EXPECT_EQ(ram.read_u32(tag_word), c.tag) << c.name;
+        ram.write_bytes(pole.address(), pole_bytes);
+        ram.write_bytes(ramp_box.address(), ramp_box_bytes);
+        cell_record(0).set_f32(terr::terrain_cell::centre_z, 0.0f);
+    }
+    EXPECT_EQ(find(71, 31, 7, 3), -1); // a terrain that is not loaded
+}
+
+TEST_F(PlacementAtPoint, TheHandleKeepsTwelveBitsOfThePlacementsIndex) {
+    // 4097 placements in flat chunk 0, only the last one collidable: its handle is placement 0's.
+    namespace tp = terr::terrain_placement;
+    const game::kit::GuestRecord chunk = record(cell_record(0).u32(terr::terrain_cell::chunk));
+    const uint32_t own_placements = chunk.u32(terr::terrain_chunk::placements);
+    const uint16_t own_count = chunk.u16(terr::terrain_chunk::placement_count);
+    const uint32_t count = 4097;
+    const uint32_t many = alloc(count * tp::bytes);
+    ram.write_bytes(many, std::vector<uint8_t>(count * tp::bytes, 0));
+    ram.write_bytes(many + 4096 * tp::bytes, ram.read_bytes(placement_record(0, 1).address(), tp::bytes));
+    record(many + 4096 * tp::bytes).set_u32(tp::collidable, 1);
+    chunk.set_u32(terr::terrain_chunk::placements, many);
+    chunk.set_u16(terr::terrain_chunk::placement_count, count);
+    const int32_t handle = static_cast<int32_t>(caller()
+                                                    .word(0)
+                                                    .single(25.5f)
+                                                    .single(75.5f)
+                                                    .single(10.0f)
+                                                    .call_export(terrain_block, terr::slot::find_placement_at)
+                                                    .v0);
+    EXPECT_EQ(handle, 0);
+    // The tag word keeps the whole index.
+    EXPECT_EQ(ram.read_u32(query_cell(qst::tag_word)), 4096u);
+    chunk.set_u32(terr::terrain_chunk::placements, own_placements);
+    chunk.set_u16(terr::terrain_chunk::placement_count, own_count);
 }
 
 } // namespace
