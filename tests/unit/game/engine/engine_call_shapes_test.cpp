@@ -18,6 +18,7 @@
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/engine/objects/lights.h"
+#include "game/engine/terrain/terrain.h"
 #include "game/engine/textures/texture_scrolling.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/kit/module_exports.h"
@@ -126,6 +127,19 @@ const std::vector<Shape>& shapes() {
          {w(P1), w(3), real(0.1), real(0.7), w(4), w(1), w(2), real(1.3), real(-2.2), w(0)},
          four_cc("TANM"),
          game::engine::texture_scrolling::slot::set},
+        // TERR's segment queries hang on the render core; their own tests make the calls.
+        {"word_word_6_floats_4_pointers",
+         Prototype::fixed,
+         {w(3), w(5), s(0), s(1), s(2), s(3), s(4), s(5), w(P1), w(P2), w(P1 + 4), w(P2 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_segment,
+         false},
+        {"word_6_floats_3_pointers",
+         Prototype::fixed,
+         {w(3), s(0), s(1), s(2), s(3), s(4), s(5), w(P1), w(P2), w(P1 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_segment_placements,
+         false},
     };
     return all;
 }
