@@ -582,6 +582,46 @@ TEST_F(SegmentQueries, DataThatPointsOutsideItsRecordsFindsNothing) {
     }
 }
 
+TEST_F(SegmentQueries, ThePiecesQueryCountsInEightBits) {
+    // A buffer of 400 entries, and 300 copies of flat cell 0's second triangle under one probe.
+    constexpr uint32_t capacity = 400, copies = 300;
+    const struct {
+        uint32_t query_buffer_cell;
+        uint32_t terrain_cell;
+        uint32_t bytes;
+    } tables[] = {{qst::ids, st::query_ids, 4},
+                  {qst::keys, st::query_keys, 4},
+                  {qst::vectors, st::query_vectors, 12},
+                  {qst::flags, st::query_flags, 4}};
+    ram.write_u32(query_cell(qst::capacity), capacity);
+    for (const auto& t : tables) {
+        const uint32_t address = alloc(capacity * t.bytes);
+        ram.write_u32(query_cell(t.query_buffer_cell), address);
+        ram.write_u32(terrain_image + t.terrain_cell, address);
+    }
+    const game::kit::GuestRecord chunk = record(cell_record(0).u32(terr::terrain_cell::chunk));
+    const game::kit::GuestRecord piece = record(chunk.u32(terr::terrain_chunk::pieces));
+    const uint32_t own_triangles = piece.u32(terr::terrain_piece::triangles);
+    const uint16_t own_count = piece.u16(terr::terrain_piece::triangle_count);
+    const uint32_t stacked = alloc(copies * 8);
+    for (uint32_t k = 0; k < copies; ++k) {
+        ram.write_bytes(stacked + 8 * k, ram.read_bytes(own_triangles + 8, 8));
+    }
+    piece.set_u32(terr::terrain_piece::triangles, stacked);
+    piece.set_u16(terr::terrain_piece::triangle_count, copies);
+    ram.write_u32(query_cell(qst::count), 5);
+    const int32_t n = query(terr::slot::query_segment_pieces, {30, 70, 10, 30, 70, -10});
+    piece.set_u32(terr::terrain_piece::triangles, own_triangles);
+    piece.set_u16(terr::terrain_piece::triangle_count, own_count);
+    // The counter wrapped at 256: the last 44 results overwrote the first.
+    EXPECT_EQ(n, static_cast<int32_t>(copies - 256));
+    EXPECT_EQ(ram.read_u32(out(0)), 256u);
+    EXPECT_EQ(ram.read_u32(out(0) + 4 * 43), 299u);
+    EXPECT_EQ(ram.read_u32(out(0) + 4 * 44), 44u);
+    EXPECT_EQ(ram.read_u32(out(0) + 4 * 255), 255u);
+    EXPECT_EQ(query_count(), 5);
+}
+
 // The placement at a point: the segment queries' answer for a segment that shrank to a point.
 using PlacementAtPoint = SegmentQueries;
 
