@@ -582,6 +582,49 @@ TEST_F(SegmentQueries, DataThatPointsOutsideItsRecordsFindsNothing) {
     }
 }
 
+TEST_F(SegmentQueries, ASegmentClippedToAPointAsksForThePlacementThere) {
+    // Beyond the terrain's right edge along y = 170: clipped onto x = 300, both ends pulled
+    // in alike, a point in ramp cell 5 where its box stands.
+    const std::array<float, 6> beyond = {350, 170, 30, 400, 170, 30};
+    const game::kit::GuestRecord box = record(placement_record(5, 0).address());
+    namespace tp = terr::terrain_placement;
+    struct Case {
+        const char* name;
+        uint32_t slot;
+        float box_x; // cell-local, on the pulled-in point
+        int32_t part_answer;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"placements query, a part holds it", terr::slot::query_segment_placements, 21.875f, 0, 1},
+        {"placements query, no part holds it", terr::slot::query_segment_placements, 21.875f, -1, 0},
+        {"whole query, a part holds it", terr::slot::query_segment, 43.75f, 0, 1},
+        {"whole query, no part holds it", terr::slot::query_segment, 43.75f, -1, 0},
+    };
+    // The whole query pulls both ends in alike once its two x fractions agree.
+    ram.write_u32(terrain_image + st::segment_pull_in_x1, ram.read_u32(terrain_image + st::segment_pull_in_x0));
+    for (const Case& c : cases) {
+        put_floats(box.field_address(tp::sphere_x), {c.box_x, 20, 30, 2});
+        point_answer = [&c](const PartTestCall&) { return c.part_answer; };
+        clear_outputs();
+        ram.write_u32(table(qst::ids), 0x5555);
+        ram.write_u32(table(qst::flags), 0x104);
+        EXPECT_EQ(query(c.slot, beyond, 2), c.expected) << c.name;
+        EXPECT_EQ(query_count(), 0) << c.name;
+        if (c.expected == 0) {
+            const bool placements = c.slot == terr::slot::query_segment_placements;
+            EXPECT_EQ(out(0), placements ? 0u : untouched) << c.name;
+            EXPECT_EQ(out(2), placements ? 0u : untouched) << c.name;
+            continue;
+        }
+        EXPECT_EQ(out(0), table(qst::ids)) << c.name;
+        EXPECT_EQ(ram.read_u32(table(qst::ids)), 0x1000u) << c.name; // chunk 1, placement 0
+        EXPECT_EQ(float_at(table(qst::keys)), 0.0f) << c.name;
+        EXPECT_EQ(floats_at(table(qst::vectors), 3), (std::vector<float>{0, 0, 1})) << c.name;
+        EXPECT_EQ(result_flags(0), c.slot == terr::slot::query_segment ? 0x102u : 0x104u) << c.name;
+    }
+}
+
 TEST_F(SegmentQueries, ThePiecesQueryCountsInEightBits) {
     // A buffer of 400 entries, and 300 copies of flat cell 0's second triangle under one probe.
     constexpr uint32_t capacity = 400, copies = 300;
