@@ -32,12 +32,12 @@
         routine(qzTerrLocateCell, 0x0D84u)          /* chosen */             \
         routine(qzTerrTestPartsPoint, 0x4800u)      /* chosen */             \
         routine(qzTerrTestPartsSegment, 0x4980u)    /* chosen */             \
-        routine(qzTerrLineCellMask, 0x4C40u)        /* chosen */             \
-        routine(qzTerrSegmentCellMask, 0x4D80u)     /* chosen */             \
-        routine(qzTerrFindPlacementAt, 0x4F40u)     /* chosen */             \
-        routine(qzTerrQuerySegment, 0x5100u)        /* chosen */             \
-        routine(qzTerrQuerySegmentPlacements, 0x5700u) /* chosen */          \
-        routine(qzTerrQuerySegmentPieces, 0x5C80u)  /* chosen */             \
+        routine(qzTerrLineCellMask, 0x7000u)        /* chosen */             \
+        routine(qzTerrSegmentCellMask, 0x7140u)     /* chosen */             \
+        routine(qzTerrFindPlacementAt, 0x7300u)     /* chosen */             \
+        routine(qzTerrQuerySegment, 0x7480u)        /* chosen */             \
+        routine(qzTerrQuerySegmentPlacements, 0x7A00u) /* chosen */          \
+        routine(qzTerrQuerySegmentPieces, 0x7D00u)  /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
