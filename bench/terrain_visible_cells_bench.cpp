@@ -45,52 +45,47 @@ using game::kit::four_cc;
 constexpr double frame_seconds = 0.033;
 constexpr uint32_t visible_capacity = 4096;
 
-// The graphics manager, the render state and the light module stand in, in their
-// files' shape, with every slot answering 0: their own starts need the scheduler and
-// the lights and textures, the light module of the image has no code, and nothing of
-// the pass draws or lights.
+// The graphics manager and the render state stand in, in their files' shape, with
+// every slot answering 0: their own starts need the scheduler and the lights and
+// textures, and nothing of the pass draws.
 constexpr uint32_t engine_stubs = 0x2C; // an engine module's: after the entry and nine padding words
-constexpr uint32_t test_entry = 0x08;   // a test module's: after two padding words
-constexpr uint32_t test_stubs = 0x34;   // and its eleven words
 
 void answer_zero(uint8_t*, trelic_context* ctx) {
     ctx->r2 = 0;
     ctx->f0.fl = 0.0f;
 }
 
-template <uint32_t Tag, uint32_t Slots, uint32_t Entry = 0, uint32_t Stubs = engine_stubs>
+template <uint32_t Tag, uint32_t Slots>
 struct StandIn {
     static void entry(uint8_t* rdram, trelic_context* ctx) {
         module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     }
     template <size_t... Slot>
     static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
-        return {game::kit::Routine{Entry, entry},
-                game::kit::Routine{Stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
+        return {game::kit::Routine{0, entry},
+                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
     }
     template <size_t... Slot>
     static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
-        return {(Stubs + 8 * static_cast<uint32_t>(Slot))...};
+        return {(engine_stubs + 8 * static_cast<uint32_t>(Slot))...};
     }
     static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
     static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
-    static inline const game::kit::GuestModule module{Tag, routines, Stubs + 8 * Slots, exports};
+    static inline const game::kit::GuestModule module{Tag, routines, engine_stubs + 8 * Slots, exports};
 };
 
 using GraphicsStandIn = StandIn<four_cc("GMGR"), game::graphics_manager::slot::count>;
 using RenderStateStandIn = StandIn<four_cc("STAT"), game::render_state::slot::count>;
-using LightStandIn = StandIn<four_cc("LGHT"), 2, test_entry, test_stubs>;
 
 std::vector<const game::kit::GuestModule*> modules_with_stand_in() {
     std::vector<const game::kit::GuestModule*> modules;
     for (const game::kit::GuestModule* module : game::sections::program_modules()) {
-        if (module->tag() != four_cc("GMGR") && module->tag() != four_cc("STAT") && module->tag() != four_cc("LGHT")) {
+        if (module->tag() != four_cc("GMGR") && module->tag() != four_cc("STAT")) {
             modules.push_back(module);
         }
     }
     modules.push_back(&GraphicsStandIn::module);
     modules.push_back(&RenderStateStandIn::module);
-    modules.push_back(&LightStandIn::module);
     return modules;
 }
 

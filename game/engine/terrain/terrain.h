@@ -29,9 +29,37 @@
         routine(qzTerrClampFarCorners, 0x2880u)     /* chosen */             \
         routine(qzTerrMoveToHeight, 0x2A00u)        /* chosen */             \
         routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
-        routine(qzTerrLocateCell, 0x0D84u)          /* chosen */             \
         routine(qzTerrTestPartsPoint, 0x4800u)      /* chosen */             \
         routine(qzTerrTestPartsSegment, 0x4980u)    /* chosen */             \
+        routine(qzTerrTestPartsSphere, 0x4B00u)     /* chosen */             \
+        routine(qzTerrGetSubCellMask, 0x4C80u)      /* chosen */             \
+        routine(qzTerrQuerySphere, 0x4E00u)         /* chosen */             \
+        routine(qzTerrQuerySpherePieces, 0x5000u)   /* chosen */             \
+        routine(qzTerrQuerySpherePlacements, 0x5100u) /* chosen */           \
+        routine(qzTerrLocateCell, 0x0D84u)          /* chosen */             \
+        routine(qzTerrSetPartMatrix, 0x8300u)       /* func_TERR_00408300 */ \
+        routine(qzTerrSetPlacementProps, 0x8534u)   /* func_TERR_00408534 */ \
+        routine(qzTerrGetPartMatrix, 0x8614u)       /* func_TERR_00408614 */ \
+        routine(qzTerrGetPlacementProps, 0xAB14u)   /* func_TERR_0040AB14 */ \
+        routine(qzTerrSetCollidable, 0xABB4u)       /* func_TERR_0040ABB4 */ \
+        routine(qzTerrGetCollidable, 0xABE0u)       /* func_TERR_0040ABE0 */ \
+        routine(qzTerrGetPlacement, 0xAC04u)        /* chosen */             \
+        routine(qzTerrGetPlacementModel, 0xAC44u)   /* chosen */             \
+        routine(qzTerrSetPlacementModel, 0xAC84u)   /* chosen */             \
+        routine(qzTerrSurfaceHeight, 0x0E24u)       /* chosen */             \
+        routine(qzTerrSurfaceNormal, 0x0F04u)       /* chosen */             \
+        routine(qzTerrSurfaceWord, 0x11A4u)         /* func_TERR_004011A4 */ \
+        routine(qzTerrSurfaceColor, 0x1244u)        /* chosen */             \
+        routine(qzTerrSurfaceVertices, 0x1304u)     /* chosen */             \
+        routine(qzTerrSurfaceCellCentre, 0x13A4u)   /* chosen */             \
+        routine(qzTerrSurfaceTexture, 0x60A4u)      /* func_TERR_004060A4 */ \
+        routine(qzTerrSurfaceColorAt, 0x6124u)      /* chosen */             \
+        routine(qzTerrSurfaceTexelAt, 0x6204u)      /* chosen */             \
+        routine(qzTerrTriangleWeights, 0x6404u)     /* chosen */             \
+        routine(qzTerrFindSurfaces, 0x6604u)        /* chosen */             \
+        routine(qzTerrFindSurfacesByTexture, 0x6824u) /* chosen */           \
+        routine(qzTerrGroundHeights, 0x6944u)       /* chosen */             \
+        routine(qzTerrSnapToCell, 0x6A64u)          /* chosen */             \
         routine(qzTerrLineCellMask, 0x7000u)        /* chosen */             \
         routine(qzTerrSegmentCellMask, 0x7140u)     /* chosen */             \
         routine(qzTerrFindPlacementAt, 0x7300u)     /* chosen */             \
@@ -104,19 +132,11 @@ constexpr uint32_t hide_flagged_models = 46;
 constexpr uint32_t count = 47;
 } // namespace slot
 
-/// Where the export table points for the routines of the drawing passes, the queries,
-/// surfaces and placement handles, which this module does not have yet: the game's
+/// Where the export table points for the routines of the drawing passes and the
+/// queries, which this module does not have yet: the game's
 /// offset where it is known, otherwise a chosen place in the code with no routine, so
 /// that a call through such a slot stops at the runtime's missing-function report.
 namespace later {
-constexpr uint32_t surface_word = 0x11A4u;        // func_TERR_004011A4
-constexpr uint32_t surface_texture = 0x60A4u;     // func_TERR_004060A4
-constexpr uint32_t set_part_matrix = 0x8300u;     // func_TERR_00408300
-constexpr uint32_t set_placement_props = 0x8534u; // func_TERR_00408534
-constexpr uint32_t get_part_matrix = 0x8614u;     // func_TERR_00408614
-constexpr uint32_t get_placement_props = 0xAB14u; // func_TERR_0040AB14
-constexpr uint32_t set_collidable = 0xABB4u;      // func_TERR_0040ABB4
-constexpr uint32_t get_collidable = 0xABE0u;      // func_TERR_0040ABE0
 /// Chosen: slot k's place is first + 16 k.
 constexpr uint32_t first = 0xC000u;
 /// Chosen: the far and near drawing passes that attach_channel registers.
@@ -141,6 +161,8 @@ constexpr uint32_t segment_pull_in_x0 = 0xD6BC;
 constexpr uint32_t segment_pull_in_x1 = 0xD6C0;
 constexpr uint32_t segment_pull_in_y0 = 0xD6C4;
 constexpr uint32_t segment_pull_in_y1 = 0xD6C8;
+constexpr uint32_t triangle_weight_start = 0xD6CC;    // f32: the weights before the triangle's are found
+constexpr uint32_t walkable_normal_z = 0xD6D0;        // f32: the least normal z of a walkable triangle
 constexpr uint32_t placements_segment_probe_factor = 0xD6D8;
 constexpr uint32_t placements_segment_probe_end_height = 0xD6DC;
 constexpr uint32_t placements_segment_pull_in = 0xD6E0; // every end

@@ -2,7 +2,8 @@
 // rebuilt on MODL's matrix stack in the order of the model's part list, from the
 // placement's fixed-point part matrices, and MODL tests the point, segment or sphere
 // against each part that is not hidden. One walk serves the three tests; the QERY tag
-// word carries the part's index in its top byte while MODL records against it.
+// word carries the part's index in its top byte while MODL records against it, and the
+// sphere walk stops before any part once QERY's buffer is full.
 #include <algorithm>
 
 #include "game/engine/collision/query_buffer.h"
@@ -221,6 +222,17 @@ TRELIC_FUNC void qzTerrTestPartsSegment(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t placement = args.word();
     game::kit::return_signed(ctx, walk_parts(rdram, ctx, placement, q));
+}
+
+TRELIC_FUNC void qzTerrTestPartsSphere(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::ArgumentList args(rdram, ctx);
+    PartQuery q{PartTest::sphere, {}};
+    for (int k = 0; k < 4; ++k) {
+        q.values[k] = args.single();
+    }
+    const uint32_t placement = args.word();
+    walk_parts(rdram, ctx, placement, q);
 }
 
 } // namespace terrain_part_tests_cpp

@@ -25,7 +25,9 @@
     .float  0.09375                 # 0xD6C0: segment query: pull-in of x1
     .float  0.15625                 # 0xD6C4: segment query: pull-in of y0
     .float  0.21875                 # 0xD6C8: segment query: pull-in of y1
-    .space  0xD6D8 - 0xD6CC
+    .float  0.3125                  # 0xD6CC: the weights before a triangle's are found
+    .float  0.4375                  # 0xD6D0: least normal z of a walkable triangle
+    .space  0xD6D8 - 0xD6D4
     .float  0.625                   # 0xD6D8: placements segment query: a point probe's end height factor
     .float  7.75                    # 0xD6DC: placements segment query: a point probe's end height at z 0
     .float  0.28125                 # 0xD6E0: placements segment query: pull-in of every end

@@ -220,6 +220,39 @@ TEST_F(PartWalks, TheSegmentWalkTestsEveryPartAndAnswersMinusOne) {
     EXPECT_EQ(pops, 5u);
 }
 
+TEST_F(PartWalks, TheSphereWalkStopsBeforeAnyPartOnceTheBufferIsFull) {
+    const uint32_t placement = place({{0, 0}, {1, 0}, {1, 0}, {0, 0}}, 0);
+    // MODL's sphere test standing in: one result per part.
+    const uint32_t count_word = query_cell(game::engine::query_buffer::state::count);
+    sphere_action = [&](const PartTestCall&) { ram.write_u32(count_word, ram.read_u32(count_word) + 1); };
+    const auto walk_sphere = [&] {
+        caller().single(1.0f).single(2.0f).single(3.0f).single(0.75f).word(placement).call(
+            terrain_image + terr::qzTerrTestPartsSphere_offset);
+    };
+    // QERY's capacity in the synthetic image is 7: from a count of 5 two parts get tested.
+    ram.write_u32(count_word, 5);
+    walk_sphere();
+    ASSERT_EQ(part_tests.size(), 2u);
+    EXPECT_EQ(ram.read_u32(count_word), 7u);
+    for (uint32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(part_tests[k].slot, modl::collide_sphere);
+        EXPECT_EQ((std::array<float, 4>{part_tests[k].values[0], part_tests[k].values[1], part_tests[k].values[2],
+                                        part_tests[k].values[3]}),
+                  (std::array<float, 4>{1.0f, 2.0f, 3.0f, 0.75f}));
+        EXPECT_EQ(part_tests[k].part, part_record(k));
+        EXPECT_EQ(part_tests[k].model, model);
+    }
+    EXPECT_EQ(seen()[1], (Seen{1, 1.5f, 0.5f}));
+    EXPECT_EQ(stack_index, 0); // the walk left without its last pops
+
+    // With room for all, every part is tested and the stack is left empty.
+    part_tests.clear();
+    ram.write_u32(count_word, 0);
+    walk_sphere();
+    EXPECT_EQ(part_tests.size(), 4u);
+    EXPECT_EQ(stack_index, -1);
+}
+
 TEST_F(PartWalks, WalksStayWithinTheModelThePlacementAndTheStack) {
     struct Case {
         const char* name;
