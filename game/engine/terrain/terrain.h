@@ -60,6 +60,12 @@
         routine(qzTerrFindSurfacesByTexture, 0x6824u) /* chosen */           \
         routine(qzTerrGroundHeights, 0x6944u)       /* chosen */             \
         routine(qzTerrSnapToCell, 0x6A64u)          /* chosen */             \
+        routine(qzTerrLineCellMask, 0x7000u)        /* chosen */             \
+        routine(qzTerrSegmentCellMask, 0x7140u)     /* chosen */             \
+        routine(qzTerrFindPlacementAt, 0x7300u)     /* chosen */             \
+        routine(qzTerrQuerySegment, 0x7480u)        /* chosen */             \
+        routine(qzTerrQuerySegmentPlacements, 0x7A00u) /* chosen */          \
+        routine(qzTerrQuerySegmentPieces, 0x7D00u)  /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
@@ -144,9 +150,24 @@ namespace state {
 constexpr uint32_t profile_names = 0xD350; // four strings of 16 bytes
 constexpr uint32_t profile_name_bytes = 0x10;
 constexpr uint32_t vertical_marker = 0xD6A8;          // f32: the slope the pass gives a vertical edge
+// f32 each: how far inside the terrain's upper edges the segment queries move an end
+// that lies on one (a fraction of the cell size), and the end height of the vertical
+// probe that stands in for a point: added to a z of 0, else a factor of z.
+constexpr uint32_t pieces_segment_pull_in_x0 = 0xD6AC;
+constexpr uint32_t pieces_segment_pull_in = 0xD6B0; // x1, y0 and y1
+constexpr uint32_t segment_probe_factor = 0xD6B4;
+constexpr uint32_t segment_probe_end_height = 0xD6B8;
+constexpr uint32_t segment_pull_in_x0 = 0xD6BC;
+constexpr uint32_t segment_pull_in_x1 = 0xD6C0;
+constexpr uint32_t segment_pull_in_y0 = 0xD6C4;
+constexpr uint32_t segment_pull_in_y1 = 0xD6C8;
 constexpr uint32_t triangle_weight_start = 0xD6CC;    // f32: the weights before the triangle's are found
 constexpr uint32_t walkable_normal_z = 0xD6D0;        // f32: the least normal z of a walkable triangle
+constexpr uint32_t placements_segment_probe_factor = 0xD6D8;
+constexpr uint32_t placements_segment_probe_end_height = 0xD6DC;
+constexpr uint32_t placements_segment_pull_in = 0xD6E0; // every end
 constexpr uint32_t vertical_marker_crossing = 0xD6E4; // f32: the slope the crossing takes as vertical
+constexpr uint32_t vertical_marker_segment = 0xD6E8;  // f32: the slope the segment mask gives a vertical segment
 constexpr uint32_t box_min_seed = 0xD6EC;             // f32
 constexpr uint32_t box_max_seed = 0xD6F0;             // f32
 constexpr uint32_t level_view_threshold = 0xD6F4;     // f32

@@ -204,6 +204,19 @@ const std::vector<Shape>& shapes() {
          four_cc("JANM"),
          game::engine::joint_animation::slot::sample_grid,
          false},
+        // TERR's segment queries hang on the render core; their own tests make the calls.
+        {"word_word_6_floats_4_pointers",
+         Prototype::fixed,
+         {w(3), w(5), s(0), s(1), s(2), s(3), s(4), s(5), w(P1), w(P2), w(P1 + 4), w(P2 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_segment,
+         false},
+        {"word_6_floats_3_pointers",
+         Prototype::fixed,
+         {w(3), s(0), s(1), s(2), s(3), s(4), s(5), w(P1), w(P2), w(P1 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_segment_placements,
+         false},
     };
     return all;
 }
