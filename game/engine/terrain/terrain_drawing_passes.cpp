@@ -35,12 +35,14 @@ TRELIC_FUNC void qzTerrDrawFarPass(uint8_t* rdram, trelic_context* ctx) {
         const GuestRecord visible(rdram, s.u32(state::visible_cells) + i * visible_cell::bytes);
         const auto offset = static_cast<int32_t>(visible.u32(visible_cell::cell) - terrain.u32(terrain_record::cells));
         const int32_t index = offset / static_cast<int32_t>(terrain_cell::bytes);
-        const auto flag_at = static_cast<uint32_t>(static_cast<int32_t>(state::cell_in_far_pass) + index);
-        if (s.f32(state::near_split_distance) > visible.f32(visible_cell::distance)) {
-            s.set_u8(flag_at, 0);
-        } else {
+        const bool near = s.f32(state::near_split_distance) > visible.f32(visible_cell::distance);
+        if (!near) {
             draw_cell(rdram, ctx, channel, visible);
-            s.set_u8(flag_at, 1);
+        }
+        // The table has room for the cells of the game's terrains only; the marks of a
+        // larger grid's further cells are not kept, so the cells after the table stay whole.
+        if (index >= 0 && index < static_cast<int32_t>(state::cell_in_far_pass_bytes)) {
+            s.set_u8(state::cell_in_far_pass + static_cast<uint32_t>(index), near ? 0 : 1);
         }
     }
     s.set_f32(state::split_key, s.f32(state::near_split_distance) - terrain.f32(terrain_record::cell_size_z));

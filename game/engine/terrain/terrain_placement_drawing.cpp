@@ -227,8 +227,10 @@ TRELIC_FUNC void qzTerrDeferDraw(uint8_t* rdram, trelic_context* ctx) {
     const float split_key = s.f32(state::split_key);
     bool far;
     if (index >= 0) {
-        far = split_key != -1.0f &&
-              s.u8(static_cast<uint32_t>(static_cast<int32_t>(state::cell_in_far_pass) + index)) != 0;
+        // A cell past the table's room has no mark: it counts as the near pass's.
+        const bool marked = index < static_cast<int32_t>(state::cell_in_far_pass_bytes) &&
+                            s.u8(state::cell_in_far_pass + static_cast<uint32_t>(index)) != 0;
+        far = split_key != -1.0f && marked;
     } else {
         far = split_key < std::bit_cast<float>(key);
     }

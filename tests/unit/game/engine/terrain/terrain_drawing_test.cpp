@@ -295,6 +295,27 @@ TEST_F(TerrainDrawing, TheFarPassDrawsEveryVisibleCellAndMarksItsOwn) {
     set_visible({{3, -1.0f}});
     run(terr::qzTerrDrawFarPass_offset, {0});
     EXPECT_EQ(s().u8(st::cell_in_far_pass + 3), 0u);
+    // A cell index past the mark table's room (a grid larger than the game's) is drawn
+    // but not marked: the cells after the table stay as they were.
+    // Cell index 1100 would mark the byte at 0xFBEC, inside the module's cells.
+    const uint32_t far_cells = zeroed(1200 * 140);
+    const uint32_t beyond = cell(0) + 1100 * 140;
+    ASSERT_GE(beyond, far_cells);
+    ASSERT_LE(beyond + 140, far_cells + 1200 * 140);
+    test::RecordWriter(ram, beyond).u32(terr::terrain_cell::chunk, record(cell(0)).u32(terr::terrain_cell::chunk));
+    const uint32_t records = s().u32(st::visible_cells);
+    set_visible({{0, 1.0f}});
+    ram.write_u32(records, beyond);
+    std::vector<uint32_t> after_table;
+    for (uint32_t at = st::cell_in_far_pass + 1028; at < st::bss_end; at += 4) {
+        after_table.push_back(s().u32(at & ~3u));
+    }
+    spy_calls().clear();
+    run(terr::qzTerrDrawFarPass_offset, {0});
+    EXPECT_EQ(drawn_cells(), std::vector<uint32_t>{beyond});
+    for (uint32_t k = 0, at = st::cell_in_far_pass + 1028; at < st::bss_end; at += 4, ++k) {
+        EXPECT_EQ(s().u32(at & ~3u), after_table[k]) << std::hex << at;
+    }
     spy_calls().clear();
     s().set_f32(st::split_key, 5.0f);
     run(terr::qzTerrDrawFarPass_offset, {1});
