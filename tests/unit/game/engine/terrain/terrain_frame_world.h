@@ -27,7 +27,7 @@ protected:
     /// World units per half image (the projection's scale).
     static constexpr float half_extent = 180.0f;
     /// How far up the screen a unit of height moves a point (the view's obliqueness).
-    static constexpr float height_lean = 0.5f;
+    static constexpr float height_lean = 1.0f;
     static constexpr uint16_t background_5551 = test::first_picture::rgba5551(2, 4, 8);
 
     void SetUp() override {
