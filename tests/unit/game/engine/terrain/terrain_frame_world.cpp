@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/engine/math/fixed_matrices.h"
 #include "game/engine/math/float_matrices.h"
+#include "game/render_core/sort_layers.h"
 #include "game/kit/guest_arguments.h"
 #include "game/render_state/render_state.h"
 
@@ -55,6 +57,29 @@ void TerrainFrameWorld::install_list_writers() {
     };
     behave[{four_cc("FMTX"), fmtx::pop}] = [this](uint8_t*, trelic_context*) {
         emit(command::op(0xD8) | command::field((64 - 1) / 8, 19, 5) | 2, 64); // pop one model-view matrix
+    };
+    // IMTX: a part matrix pushed by its address, or copied by value into the frame's matrices first.
+    namespace imtx = game::engine::fixed_matrices::slot;
+    const auto push = [this](uint32_t matrix, uint32_t flags) {
+        const uint32_t load = (flags & 2) != 0 ? command::G_MTX_LOAD : 0;
+        emit(command::op(command::G_MTX) | command::field((64 - 1) / 8, 19, 5) | load, matrix & 0x1FFFFFFFu);
+    };
+    behave[{four_cc("IMTX"), imtx::emit_address}] = [push](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        push(args.word(0), args.word(1));
+    };
+    behave[{four_cc("IMTX"), imtx::emit}] = [this, push](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        const uint32_t at = matrices_ + 64 * matrix_count_++;
+        for (int k = 0; k < 16; ++k) {
+            ram.write_u32(at + 4 * static_cast<uint32_t>(k), args.word(k));
+        }
+        push(at, args.word(16));
+    };
+    behave[{four_cc("SORT"), game::render_core::sort_layers::slot::add_item}] = [this](uint8_t* rdram,
+                                                                                       trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        sorted_.emplace_back(args.word(1), args.word(2));
     };
     behave[{four_cc("STAT"), game::render_state::slot::apply}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t piece = Arguments(rdram, ctx).word(0);

@@ -8,6 +8,8 @@
 // an oblique orthographic projection that shows the walls' faces) is the test's, as the
 // render core's frame start would write it; the image is 32 x 32 pixels.
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,7 @@ protected:
         chunks = {chunk_file(tf::synthetic_chunk(tf::ChunkKind::flat)),
                   chunk_file(tf::synthetic_chunk(tf::ChunkKind::ramp)),
                   chunk_file(tf::synthetic_chunk(tf::ChunkKind::wall))};
+        models = {std::vector<uint8_t>(16, 0)};
         reinstall();
         // The companion data is not loaded: no sector culling.
         ram.write_u32(game::main_segment::rawDataSwitch, 0);
@@ -72,13 +75,33 @@ protected:
     }
 
     /// Runs the far pass on channel 0 and writes the frame around what it drew; returns the frame's list.
-    uint32_t draw_frame() {
-        game::kit::GuestCall(rdram(), &ctx_)
-            .word(0)
-            .call(game::engine::terrain::module.address_of(game::engine::terrain::qzTerrDrawFarPass_offset));
+    uint32_t draw_frame() { return frame_of(game::engine::terrain::qzTerrDrawFarPass_offset, {0}); }
+
+    /// Runs one of TERR's routines with `words` and writes the frame around what it drew.
+    uint32_t frame_of(uint32_t routine_offset, std::initializer_list<uint32_t> words) {
+        game::kit::GuestCall call(rdram(), &ctx_);
+        for (const uint32_t word : words) {
+            call.word(word);
+        }
+        call.call(game::engine::terrain::module.address_of(routine_offset));
+        return finish_frame();
+    }
+
+    /// Ends what was drawn and writes the frame around it; returns the frame's list.
+    uint32_t finish_frame() {
         end_list();
         write_frame();
         return frame_;
+    }
+
+    /// Runs what the sort lists were handed since the last call, as SORT draws them: each
+    /// callback with the channel and its argument.
+    void draw_sort_lists(uint32_t channel) {
+        const std::vector<std::pair<uint32_t, uint32_t>> entries = std::move(sorted_);
+        sorted_.clear();
+        for (const auto& [callback, argument] : entries) {
+            game::kit::GuestCall(rdram(), &ctx_).word(channel).word(argument).call(callback);
+        }
     }
 
     /// Where a world point (x, y, z) lands in the image, in pixels (x right, y down).
@@ -106,6 +129,7 @@ private:
     void write_frame();
 
     uint32_t terr_ = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> sorted_;
     uint32_t list_ = 0, cursor_ = 0, matrices_ = 0, matrix_count_ = 0, frame_ = 0, records_ = 0, colour_ = 0;
 };
 
