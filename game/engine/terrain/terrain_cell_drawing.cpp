@@ -22,6 +22,9 @@ struct Vec3 {
 };
 
 constexpr uint32_t model_asset_tag = game::kit::four_cc("QZMD");
+/// The model id of a placement that places nothing.
+constexpr uint16_t nothing_placed = 0xFFFF;
+/// The model's flag bit that hands every placement of it to a sort list.
 constexpr uint8_t always_deferred = 0x01;
 constexpr float sector_degrees = 5.625f;
 constexpr float distance_step = 15.625f;
@@ -106,7 +109,7 @@ TRELIC_FUNC void qzTerrDrawCellPlacements(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t k = 0; k < count; ++k) {
         const GuestRecord p(rdram, placements + k * terrain_placement::bytes);
         const uint32_t touched = p.u16(terrain_placement::sub_cell_mask);
-        if (p.u16(terrain_placement::model_id) == no_terrain || (visible_mask & touched) == 0) {
+        if (p.u16(terrain_placement::model_id) == nothing_placed || (visible_mask & touched) == 0) {
             continue;
         }
         const Vec3 d{p.f32(terrain_placement::sphere_x) - r.x, p.f32(terrain_placement::sphere_y) - r.y,
