@@ -68,28 +68,28 @@ void answer_list_cursor(uint8_t*, trelic_context* ctx) {
     ctx->r2 = list_cursor_cell;
 }
 
-template <uint32_t Tag, uint32_t Slots, uint32_t Entry = 0, uint32_t Stubs = engine_stubs, uint32_t CursorSlot = ~0u>
+template <uint32_t Tag, uint32_t Slots, uint32_t CursorSlot = ~0u>
 struct StandIn {
     static void entry(uint8_t* rdram, trelic_context* ctx) {
         module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     }
     template <size_t... Slot>
     static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
-        return {game::kit::Routine{Entry, entry},
-                game::kit::Routine{Stubs + 8 * static_cast<uint32_t>(Slot),
+        return {game::kit::Routine{0, entry},
+                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot),
                                    Slot == CursorSlot ? answer_list_cursor : answer_zero}...};
     }
     template <size_t... Slot>
     static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
-        return {(Stubs + 8 * static_cast<uint32_t>(Slot))...};
+        return {(engine_stubs + 8 * static_cast<uint32_t>(Slot))...};
     }
     static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
     static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
-    static inline const game::kit::GuestModule module{Tag, routines, Stubs + 8 * Slots, exports};
+    static inline const game::kit::GuestModule module{Tag, routines, engine_stubs + 8 * Slots, exports};
 };
 
-using GraphicsStandIn = StandIn<four_cc("GMGR"), game::graphics_manager::slot::count, 0, engine_stubs,
-                                game::graphics_manager::slot::get_list_cursor>;
+using GraphicsStandIn =
+    StandIn<four_cc("GMGR"), game::graphics_manager::slot::count, game::graphics_manager::slot::get_list_cursor>;
 using RenderStateStandIn = StandIn<four_cc("STAT"), game::render_state::slot::count>;
 
 std::vector<const game::kit::GuestModule*> modules_with_stand_in() {

@@ -86,8 +86,9 @@ struct Scene {
 };
 
 Scene* sharedScene() {
-    static std::unique_ptr<Scene> scene;
+    // The device's static first: the scene's, registered after it, goes before it at exit.
     RenderDevice* device = benchVulkanDevice();
+    static std::unique_ptr<Scene> scene;
     if (scene == nullptr && device != nullptr) {
         scene = std::make_unique<Scene>(device);
     }

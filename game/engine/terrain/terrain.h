@@ -30,6 +30,37 @@
         routine(qzTerrClampFarCorners, 0x2880u)     /* chosen */             \
         routine(qzTerrMoveToHeight, 0x2A00u)        /* chosen */             \
         routine(qzTerrConvexHull2d, 0x2A80u)        /* chosen */             \
+        routine(qzTerrTestPartsPoint, 0x4800u)      /* chosen */             \
+        routine(qzTerrTestPartsSegment, 0x4980u)    /* chosen */             \
+        routine(qzTerrTestPartsSphere, 0x4B00u)     /* chosen */             \
+        routine(qzTerrGetSubCellMask, 0x4C80u)      /* chosen */             \
+        routine(qzTerrQuerySphere, 0x4E00u)         /* chosen */             \
+        routine(qzTerrQuerySpherePieces, 0x5000u)   /* chosen */             \
+        routine(qzTerrQuerySpherePlacements, 0x5100u) /* chosen */           \
+        routine(qzTerrLocateCell, 0x0D84u)          /* chosen */             \
+        routine(qzTerrSetPartMatrix, 0x8300u)       /* func_TERR_00408300 */ \
+        routine(qzTerrSetPlacementProps, 0x8534u)   /* func_TERR_00408534 */ \
+        routine(qzTerrGetPartMatrix, 0x8614u)       /* func_TERR_00408614 */ \
+        routine(qzTerrGetPlacementProps, 0xAB14u)   /* func_TERR_0040AB14 */ \
+        routine(qzTerrSetCollidable, 0xABB4u)       /* func_TERR_0040ABB4 */ \
+        routine(qzTerrGetCollidable, 0xABE0u)       /* func_TERR_0040ABE0 */ \
+        routine(qzTerrGetPlacement, 0xAC04u)        /* chosen */             \
+        routine(qzTerrGetPlacementModel, 0xAC44u)   /* chosen */             \
+        routine(qzTerrSetPlacementModel, 0xAC84u)   /* chosen */             \
+        routine(qzTerrSurfaceHeight, 0x0E24u)       /* chosen */             \
+        routine(qzTerrSurfaceNormal, 0x0F04u)       /* chosen */             \
+        routine(qzTerrSurfaceWord, 0x11A4u)         /* func_TERR_004011A4 */ \
+        routine(qzTerrSurfaceColor, 0x1244u)        /* chosen */             \
+        routine(qzTerrSurfaceVertices, 0x1304u)     /* chosen */             \
+        routine(qzTerrSurfaceCellCentre, 0x13A4u)   /* chosen */             \
+        routine(qzTerrSurfaceTexture, 0x60A4u)      /* func_TERR_004060A4 */ \
+        routine(qzTerrSurfaceColorAt, 0x6124u)      /* chosen */             \
+        routine(qzTerrSurfaceTexelAt, 0x6204u)      /* chosen */             \
+        routine(qzTerrTriangleWeights, 0x6404u)     /* chosen */             \
+        routine(qzTerrFindSurfaces, 0x6604u)        /* chosen */             \
+        routine(qzTerrFindSurfacesByTexture, 0x6824u) /* chosen */           \
+        routine(qzTerrGroundHeights, 0x6944u)       /* chosen */             \
+        routine(qzTerrSnapToCell, 0x6A64u)          /* chosen */             \
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
@@ -112,19 +143,11 @@ constexpr uint32_t hide_flagged_models = 46;
 constexpr uint32_t count = 47;
 } // namespace slot
 
-/// Where the export table points for the routines of the queries, surfaces and
-/// placement handles, which this module does not have yet: the game's
+/// Where the export table points for the routines of the queries, which this module
+/// does not have yet: the game's
 /// offset where it is known, otherwise a chosen place in the code with no routine, so
 /// that a call through such a slot stops at the runtime's missing-function report.
 namespace later {
-constexpr uint32_t surface_word = 0x11A4u;        // func_TERR_004011A4
-constexpr uint32_t surface_texture = 0x60A4u;     // func_TERR_004060A4
-constexpr uint32_t set_part_matrix = 0x8300u;     // func_TERR_00408300
-constexpr uint32_t set_placement_props = 0x8534u; // func_TERR_00408534
-constexpr uint32_t get_part_matrix = 0x8614u;     // func_TERR_00408614
-constexpr uint32_t get_placement_props = 0xAB14u; // func_TERR_0040AB14
-constexpr uint32_t set_collidable = 0xABB4u;      // func_TERR_0040ABB4
-constexpr uint32_t get_collidable = 0xABE0u;      // func_TERR_0040ABE0
 /// Chosen: slot k's place is first + 16 k.
 constexpr uint32_t first = 0xC000u;
 } // namespace later
@@ -135,6 +158,8 @@ namespace state {
 constexpr uint32_t profile_names = 0xD350; // four strings of 16 bytes
 constexpr uint32_t profile_name_bytes = 0x10;
 constexpr uint32_t vertical_marker = 0xD6A8;          // f32: the slope the pass gives a vertical edge
+constexpr uint32_t triangle_weight_start = 0xD6CC;    // f32: the weights before the triangle's are found
+constexpr uint32_t walkable_normal_z = 0xD6D0;        // f32: the least normal z of a walkable triangle
 constexpr uint32_t vertical_marker_crossing = 0xD6E4; // f32: the slope the crossing takes as vertical
 constexpr uint32_t box_min_seed = 0xD6EC;             // f32
 constexpr uint32_t box_max_seed = 0xD6F0;             // f32
@@ -199,6 +224,9 @@ constexpr uint32_t chord_positions = 64;
 constexpr uint32_t placement_handle_capacity = 128;
 /// 'QZTR' id of a channel that shows no terrain.
 constexpr uint32_t no_terrain = 0xFFFF;
+/// How many matrices MODL's stack holds when engine parameter 9 does not say: the
+/// placement part walks test no part deeper than that.
+constexpr int32_t models_default_stack_depth = 5;
 
 /// The engine parameter of the module's configuration block (visible capacity, scan order).
 constexpr int32_t configuration_parameter = 17;

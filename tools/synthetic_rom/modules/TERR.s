@@ -16,7 +16,10 @@
     .space  2
     .space  0xD6A8 - 0xD390
     .float  -7777.25                # 0xD6A8: the slope the pass gives a vertical edge
-    .space  0xD6E4 - 0xD6AC
+    .space  0xD6CC - 0xD6AC
+    .float  0.3125                  # 0xD6CC: the weights before a triangle's are found
+    .float  0.4375                  # 0xD6D0: least normal z of a walkable triangle
+    .space  0xD6E4 - 0xD6D4
     .float  -7777.25                # 0xD6E4: the slope the crossing takes as vertical
     .space  4
     .float  3.5e7                   # 0xD6EC: footprint box minimum seed

@@ -18,6 +18,7 @@
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/engine/objects/lights.h"
+#include "game/engine/terrain/terrain.h"
 #include "game/engine/textures/texture_scrolling.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/kit/module_exports.h"
@@ -103,6 +104,20 @@ const std::vector<Shape>& shapes() {
          {w(P1), w(0xFFFFFFFEu), w(P2)},
          four_cc("ISCT"),
          isct::slot::matrix_axis},
+        // TERR's queries and part walks need a terrain; their own tests make the calls.
+        {"word_word_4_floats_4_pointers",
+         Prototype::fixed,
+         {w(3), w(5), s(0), s(1), s(2), s(3), w(P1), w(P2), w(P1 + 4), w(P2 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_sphere,
+         false},
+        {"word_4_floats_3_pointers",
+         Prototype::fixed,
+         {w(3), s(0), s(1), s(2), s(3), w(P1), w(P2), w(P1 + 4)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::query_sphere_pieces,
+         false},
+        {"6_floats_pointer", Prototype::fixed, floats_then(6, {w(P1)}), four_cc("TERR"), 0, false},
         {"variadic_words",
          Prototype::variadic,
          {w(0), w(1), w(9), w(1), w(5), w(0)},
@@ -126,6 +141,37 @@ const std::vector<Shape>& shapes() {
          {w(P1), w(3), real(0.1), real(0.7), w(4), w(1), w(2), real(1.3), real(-2.2), w(0)},
          four_cc("TANM"),
          game::engine::texture_scrolling::slot::set},
+        // TERR's cell location, surface queries and ground searches need a terrain; their own tests make the calls.
+        {"pointer_3_floats_5_pointers_byte",
+         Prototype::fixed,
+         {w(P1), s(0), s(1), s(2), w(P2), w(P2 + 4), w(P2 + 8), w(P2 + 12), w(P2 + 14), w(5)},
+         four_cc("TERR"),
+         0,
+         false},
+        {"word_word_2_floats_2_pointers",
+         Prototype::fixed,
+         {w(3), w(5), s(0), s(1), w(P1), w(P2)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::surface_height,
+         false},
+        {"word_word_2_floats_4_pointers",
+         Prototype::fixed,
+         {w(3), w(5), s(0), s(1), w(P1), w(P1 + 1), w(P1 + 2), w(P1 + 3)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::surface_texel_at,
+         false},
+        {"6_pointers_2_floats",
+         Prototype::fixed,
+         {w(P1), w(P1 + 16), w(P1 + 32), w(P2), w(P2 + 4), w(P2 + 8), s(0), s(1)},
+         four_cc("TERR"),
+         0,
+         false},
+        {"word_2_floats_2_pointers",
+         Prototype::fixed,
+         {w(3), s(0), s(1), w(P1), w(P2)},
+         four_cc("TERR"),
+         game::engine::terrain::slot::snap_to_cell,
+         false},
     };
     return all;
 }
