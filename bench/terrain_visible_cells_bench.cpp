@@ -1,7 +1,9 @@
-// The terrain's visible-cell pass for one channel each frame, over the synthetic image's
-// 64 x 64-cell terrain, with the engine's own modules from the synthetic image around
-// it (the view channel that gives the view volume and answers the sphere tests, the
-// math modules). Reported per frame and as a share of a 33 ms frame.
+// The terrain's visible-cell pass and its two drawing passes for one channel each frame,
+// over the synthetic image's 64 x 64-cell terrain, with the engine's own modules from
+// the synthetic image around it (the view channel that gives the view volume and
+// answers the sphere tests, the math modules, the float and fixed-point matrices that
+// push each cell's matrix into the frame's list, the sort lists). Reported per frame
+// and as a share of a 33 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +13,7 @@
 
 #include "emulated_ram.h"
 #include "game/binding/port_replacements.h"
+#include "game/engine/math/fixed_matrices.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/kit/four_cc.h"
@@ -40,14 +43,17 @@ namespace {
 namespace ms = game::main_segment;
 namespace terr = game::engine::terrain;
 namespace chan = game::render_core::view_channels;
+namespace fixed = game::engine::fixed_matrices;
 using game::kit::four_cc;
 
 constexpr double frame_seconds = 0.033;
 constexpr uint32_t visible_capacity = 4096;
+constexpr uint32_t list_bytes = 0x40000;
 
-// The graphics manager and the render state stand in, in their files' shape, with
-// every slot answering 0: their own starts need the scheduler and the lights and
-// textures, and nothing of the pass draws.
+// The graphics manager and the render state stand in, in their files' shape, with every
+// slot answering 0 (but the graphics manager's list cursor): their own starts need the
+// scheduler and the textures. So a piece's draw costs the terrain's call into the
+// render state and not the render state's own work.
 constexpr uint32_t engine_stubs = 0x2C; // an engine module's: after the entry and nine padding words
 
 void answer_zero(uint8_t*, trelic_context* ctx) {
@@ -55,7 +61,14 @@ void answer_zero(uint8_t*, trelic_context* ctx) {
     ctx->f0.fl = 0.0f;
 }
 
-template <uint32_t Tag, uint32_t Slots>
+/// The guest word that holds the frame list's write position.
+uint32_t list_cursor_cell = 0;
+
+void answer_list_cursor(uint8_t*, trelic_context* ctx) {
+    ctx->r2 = list_cursor_cell;
+}
+
+template <uint32_t Tag, uint32_t Slots, uint32_t CursorSlot = ~0u>
 struct StandIn {
     static void entry(uint8_t* rdram, trelic_context* ctx) {
         module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
@@ -63,7 +76,8 @@ struct StandIn {
     template <size_t... Slot>
     static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
         return {game::kit::Routine{0, entry},
-                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
+                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot),
+                                   Slot == CursorSlot ? answer_list_cursor : answer_zero}...};
     }
     template <size_t... Slot>
     static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
@@ -74,7 +88,8 @@ struct StandIn {
     static inline const game::kit::GuestModule module{Tag, routines, engine_stubs + 8 * Slots, exports};
 };
 
-using GraphicsStandIn = StandIn<four_cc("GMGR"), game::graphics_manager::slot::count>;
+using GraphicsStandIn =
+    StandIn<four_cc("GMGR"), game::graphics_manager::slot::count, game::graphics_manager::slot::get_list_cursor>;
 using RenderStateStandIn = StandIn<four_cc("STAT"), game::render_state::slot::count>;
 
 std::vector<const game::kit::GuestModule*> modules_with_stand_in() {
@@ -97,6 +112,7 @@ struct TerrainStage {
     std::unique_ptr<game::sections::GameSections> sections;
     uint32_t terrain_module = 0;
     uint32_t visible = 0;
+    uint32_t list_start = 0;
 
     TerrainStage() {
         sections = std::make_unique<game::sections::GameSections>(modules_with_stand_in(),
@@ -112,6 +128,10 @@ struct TerrainStage {
         pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
         test::call(rdram, qzAssetDirInit, {});
         test::call(rdram, qzModuleDirInit, {});
+        // The frame list the drawing passes write into, rewound every frame.
+        list_cursor_cell = test::v0(test::call(rdram, qzMemAlloc, {8}));
+        list_start = test::v0(test::call(rdram, qzMemAlloc, {list_bytes}));
+        game::kit::guest_word(rdram, list_cursor_cell) = list_start;
         // Room for every cell the view takes in.
         const uint32_t configuration = test::v0(test::call(rdram, qzMemAlloc, {8}));
         game::kit::guest_word(rdram, configuration) = visible_capacity;
@@ -142,8 +162,8 @@ struct TerrainStage {
         game::kit::GuestCall(rdram, &ctx).word(0).word(camera).call_export(channels, chan::slot::set_camera);
         // The large terrain has no companion data.
         game::kit::guest_word(rdram, ms::rawDataSwitch) = 0;
-        if (test::v0(test::call(rdram, qzAssetAcquire,
-                                {four_cc("QZTR"), synthetic_rom::terrain::large_terrain_id})) == 0) {
+        if (test::v0(test::call(rdram, qzAssetAcquire, {four_cc("QZTR"), synthetic_rom::terrain::large_terrain_id})) ==
+            0) {
             terrain_module = 0;
             return;
         }
@@ -155,6 +175,14 @@ struct TerrainStage {
 
     uint32_t visible_count() {
         return game::kit::guest_word(ram.rdram(), terr::module.address_of(terr::state::visible_count));
+    }
+
+    /// A new frame: the list rewound and the fixed-point matrix pool emptied, as the
+    /// graphics manager's frame start does.
+    void start_frame() {
+        uint8_t* rdram = ram.rdram();
+        game::kit::guest_word(rdram, list_cursor_cell) = list_start;
+        game::kit::guest_put_u16(rdram, fixed::module.address_of(fixed::state::used), 0);
     }
 };
 
@@ -170,8 +198,9 @@ void visible_cell_pass(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        game::kit::GuestCall(world.ram.rdram(), &world.ctx).word(0).call_export(world.terrain_module,
-                                                                                terr::slot::find_visible_cells);
+        game::kit::GuestCall(world.ram.rdram(), &world.ctx)
+            .word(0)
+            .call_export(world.terrain_module, terr::slot::find_visible_cells);
         benchmark::ClobberMemory();
     }
     if (world.visible_count() == 0) {
@@ -180,10 +209,45 @@ void visible_cell_pass(benchmark::State& state) {
     }
     state.counters["visible_cells"] = world.visible_count();
     // The time per pass over the time of a frame, in percent.
-    state.counters["percent_of_33ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_33ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(visible_cell_pass)->Unit(benchmark::kMicrosecond);
+
+/// The far and near passes over the cells the visible-cell pass found.
+void drawing_passes(benchmark::State& state) {
+    TerrainStage& world = stage();
+    if (world.terrain_module == 0) {
+        state.SkipWithError("the terrain did not load");
+        return;
+    }
+    uint8_t* rdram = world.ram.rdram();
+    game::kit::GuestCall(rdram, &world.ctx).word(0).call_export(world.terrain_module, terr::slot::find_visible_cells);
+    if (world.visible_count() == 0) {
+        state.SkipWithError("no cell in view");
+        return;
+    }
+    uint32_t list_bytes_written = 0;
+    for (auto _ : state) {
+        world.start_frame();
+        for (const uint32_t pass : {terr::qzTerrDrawFarPass_offset, terr::qzTerrDrawNearPass_offset}) {
+            game::kit::GuestCall(rdram, &world.ctx).word(0).call(terr::module.address_of(pass));
+        }
+        benchmark::ClobberMemory();
+        list_bytes_written = game::kit::guest_word(rdram, list_cursor_cell) - world.list_start;
+    }
+    if (list_bytes_written == 0) {
+        state.SkipWithError("the passes wrote nothing");
+        return;
+    }
+    state.counters["visible_cells"] = world.visible_count();
+    state.counters["list_bytes"] = list_bytes_written;
+    state.counters["percent_of_33ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(drawing_passes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace terrain_visible_cells_bench

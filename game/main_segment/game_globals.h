@@ -31,6 +31,11 @@ constexpr uint32_t qzGameModule = 0x8002D1A4u;    // handle of the 'game' module
 /// Set by the scene module before a track's terrain loads; 0 leaves the terrain's
 /// companion raw data unloaded.
 constexpr uint32_t rawDataSwitch = 0x8002D1A8u;
+/// The terrain piece and placement that the selection highlight applies to, and the state
+/// the terrain drawing leaves for each item it draws (1 the selected one, 2 any other).
+constexpr uint32_t selectedPiece = 0x8002D198u;
+constexpr uint32_t selectionDrawState = 0x8002D19Cu;
+constexpr uint32_t selectedPlacement = 0x8002D1A0u;
 constexpr uint32_t qzFaultPending = 0x8001F7D4u;  // set by the fault thread
 constexpr uint32_t qzFaultThreadId = 0x8001F7D8u;
 constexpr uint32_t qzFirstInit = 0x8001F7DCu;     // non-zero until the first engine initialisation

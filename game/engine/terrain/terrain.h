@@ -1,7 +1,8 @@
 #pragma once
 // TERR, the terrain module: which terrain each render channel shows, the per-frame
 // view footprint and visible-cell pass that find the cells a channel sees, the
-// terrain's four sort lists and the placement search. Its neighbours are reached
+// terrain's four sort lists, the placement search, and the drawing passes that draw
+// the visible cells' pieces and placed models. Its neighbours are reached
 // through their export tables, kept in its cells from the entry on; its constants
 // (profiling names, search seeds, the chord-mask table) are read from its data.
 #include <cstdint>
@@ -69,7 +70,23 @@
         routine(qzTerrFindModelPlacements, 0x8000u) /* chosen */             \
         routine(qzTerrSetLodScale, 0x8100u)         /* chosen */             \
         routine(qzTerrReturnZero, 0x8140u)          /* chosen */             \
-        routine(qzTerrCellInFarPass, 0x8150u)       /* chosen */
+        routine(qzTerrCellInFarPass, 0x8150u)       /* chosen */             \
+        routine(qzTerrDrawFarPass, 0xB000u)         /* chosen */             \
+        routine(qzTerrDrawNearPass, 0xB100u)        /* chosen */             \
+        routine(qzTerrDrawCell, 0xB200u)            /* chosen */             \
+        routine(qzTerrSetSectorCulling, 0xB280u)    /* chosen */             \
+        routine(qzTerrGetSectorCulling, 0xB290u)    /* chosen */             \
+        routine(qzTerrSetSoloSelected, 0xB2A0u)     /* chosen */             \
+        routine(qzTerrGetSoloSelected, 0xB2B0u)     /* chosen */             \
+        routine(qzTerrDrawCellPieces, 0xB300u)      /* chosen */             \
+        routine(qzTerrDrawCellPlacements, 0xB400u)  /* chosen */             \
+        routine(qzTerrSectorVisible, 0xB600u)       /* chosen */             \
+        routine(qzTerrGetPacked5, 0xB680u)          /* chosen */             \
+        routine(qzTerrDrawPlacementModel, 0xB700u)  /* chosen */             \
+        routine(qzTerrDrawPlacementBillboard, 0xB900u) /* chosen */          \
+        routine(qzTerrDeferredDrawModel, 0xBB00u)   /* chosen */             \
+        routine(qzTerrDeferredDrawBillboard, 0xBB80u) /* chosen */           \
+        routine(qzTerrDeferDraw, 0xBC00u)           /* chosen */
 KIT_DECLARE_ROUTINES(TERRAIN_ROUTINES)
 
 namespace game::engine::terrain {
@@ -132,16 +149,13 @@ constexpr uint32_t hide_flagged_models = 46;
 constexpr uint32_t count = 47;
 } // namespace slot
 
-/// Where the export table points for the routines of the drawing passes and the
-/// queries, which this module does not have yet: the game's
+/// Where the export table points for the routines of the queries, which this module
+/// does not have yet: the game's
 /// offset where it is known, otherwise a chosen place in the code with no routine, so
 /// that a call through such a slot stops at the runtime's missing-function report.
 namespace later {
 /// Chosen: slot k's place is first + 16 k.
 constexpr uint32_t first = 0xC000u;
-/// Chosen: the far and near drawing passes that attach_channel registers.
-constexpr uint32_t draw_far_pass = 0xC300u;
-constexpr uint32_t draw_near_pass = 0xC310u;
 } // namespace later
 
 /// The module's cells, as offsets in its image: initialised data from 0xD350,
@@ -174,6 +188,9 @@ constexpr uint32_t level_view_threshold = 0xD6F4;     // f32
 constexpr uint32_t lowest_corner_seed = 0xD6F8;       // f32
 constexpr uint32_t leftmost_seed = 0xD6FC;            // f32
 constexpr uint32_t best_direction_seed = 0xD700;      // f32
+constexpr uint32_t sector_angle_offset = 0xD704;      // f32: moves the arctangent's range to start at 0
+constexpr uint32_t sector_angle_scale = 0xD708;       // f32: radians to degrees
+constexpr uint32_t split_key = 0xD710;                // f32: the near split less the cell height, per far pass
 constexpr uint32_t chord_masks = 0xD718;              // 64 x 64 u16, row-major
 constexpr uint32_t data_end = 0xF740;
 
@@ -203,6 +220,9 @@ constexpr uint32_t query_counter_word = 0xF798;
 constexpr uint32_t cell_in_far_pass = 0xF7A0; // one byte per cell index
 constexpr uint32_t cell_in_far_pass_bytes = 1028;
 constexpr uint32_t lod_scale = 0xFBA4;        // address of channel_count f32
+constexpr uint32_t near_split_distance = 0xFBA8; // f32: cells nearer than it are the near pass's
+constexpr uint32_t near_projection = 0xFBAC;     // 3 x u32, then 3 x f32: the near pass's frustum
+constexpr uint32_t near_pass_setup = 0xFBC4;     // nonzero: the next near pass clears depth first
 constexpr uint32_t far_sort_list_a = 0xFBC8;  // key 85
 constexpr uint32_t far_sort_list_b = 0xFBCC;  // key 80
 constexpr uint32_t near_sort_list_a = 0xFBD0; // key 115

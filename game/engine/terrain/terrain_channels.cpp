@@ -49,8 +49,8 @@ TRELIC_FUNC void qzTerrAttachChannel(uint8_t* rdram, trelic_context* ctx) {
     };
     const Callback callbacks[] = {
         {module.address_of(qzTerrFindVisibleCells_offset), callback_order::visible_cells},
-        {module.address_of(later::draw_far_pass), callback_order::far_pass},
-        {module.address_of(later::draw_near_pass), callback_order::near_pass},
+        {module.address_of(qzTerrDrawFarPass_offset), callback_order::far_pass},
+        {module.address_of(qzTerrDrawNearPass_offset), callback_order::near_pass},
     };
     for (const Callback& callback : callbacks) {
         neighbour(rdram, ctx, state::cbck_module, game::callback_lists::slot::add,

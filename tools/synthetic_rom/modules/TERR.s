@@ -39,6 +39,10 @@
     .float  6.5e5                   # 0xD6F8: lowest-corner seed
     .float  9.25e5                  # 0xD6FC: leftmost-point seed
     .float  1.625                   # 0xD700: best-direction seed
-    .space  0xD718 - 0xD704
+    .float  3.25                    # 0xD704: sector angle offset (a little past pi)
+    .float  55.5                    # 0xD708: sector angle scale (a little under degrees per radian)
+    .space  4
+    .float  -2468.75                # 0xD710: split key before the first far pass
+    .space  0xD718 - 0xD714
     .space  8192                    # 0xD718: chord masks, 64 x 64 u16
     .space  0xF740 - 0xF718

@@ -220,8 +220,8 @@ TEST_F(TerrainModule, AttachingAChannelAddsItsThreePassesInOrder) {
     ASSERT_EQ(added.size(), 3u);
     const uint32_t list = channels[1].callback_list;
     EXPECT_EQ(added[0].a, (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrFindVisibleCells_offset, 0, 40}));
-    EXPECT_EQ(added[1].a, (std::array<uint32_t, 4>{list, image(block) + terr::later::draw_far_pass, 0, 45}));
-    EXPECT_EQ(added[2].a, (std::array<uint32_t, 4>{list, image(block) + terr::later::draw_near_pass, 0, 100}));
+    EXPECT_EQ(added[1].a, (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrDrawFarPass_offset, 0, 45}));
+    EXPECT_EQ(added[2].a, (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrDrawNearPass_offset, 0, 100}));
 }
 
 TEST_F(TerrainModule, ChannelTerrainsLodScalesAndTheFarPassTable) {

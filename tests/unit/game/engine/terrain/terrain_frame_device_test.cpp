@@ -1,0 +1,98 @@
+// The synthetic 3 x 3 terrain drawn by TERR's far pass on lavapipe with the validation
+// layer: the frame's list run by the renderer, drawn at its full synchronisation and
+// written back into emulated RAM, its 32 x 32 picture checked at interior points of
+// the cells in view (the flats' green, the ramps' orange, the walls' blue faces seen
+// obliquely) and at the column the view leaves out (the background).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../../support/guest_frame_device.h"
+#include "terrain_frame_world.h"
+
+namespace engine_test {
+namespace terrain_frame_device_test {
+namespace {
+
+struct Rgb5 {
+    uint32_t r, g, b;
+};
+
+constexpr Rgb5 five_bits(uint32_t rgba) {
+    return {(rgba >> 27) & 31, (rgba >> 19) & 31, (rgba >> 11) & 31};
+}
+
+class TerrainFrameOnDevice : public TerrainFrameWorld {
+protected:
+    static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
+    static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(Suite::gpu->ready());
+        TerrainFrameWorld::SetUp();
+    }
+    void TearDown() override {
+        TerrainFrameWorld::TearDown();
+        EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
+    }
+
+    Rgb5 pixel(double x, double y) {
+        const uint32_t at = colour_image() + 2 * (static_cast<uint32_t>(y) * image_size + static_cast<uint32_t>(x));
+        const uint16_t p = ram.read_u16(at);
+        return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
+                static_cast<uint32_t>(p >> 1) & 31};
+    }
+
+private:
+    /// The suite's device and shader library.
+    struct Suite : Vexo::test::LibraryOnDevice {
+        using Vexo::test::LibraryOnDevice::gpu;
+        using Vexo::test::LibraryOnDevice::library;
+        using Vexo::test::LibraryOnDevice::SetUpTestSuite;
+        using Vexo::test::LibraryOnDevice::TearDownTestSuite;
+    };
+
+protected:
+    static pravik::RenderDevice* device() { return Suite::gpu->device; }
+    static Vexo::ShaderLibrary* library() { return Suite::library.get(); }
+};
+
+TEST_F(TerrainFrameOnDevice, TheCellsInViewShowTheirPiecesAndTheRestTheBackground) {
+    set_visible({0, 3, 6, 1, 4, 7});
+    const uint32_t frame = draw_frame();
+    {
+        test::GuestFrameDevice gpu(device(), library(), rdram());
+        gpu.draw(frame);
+    }
+    struct Probe {
+        const char* what;
+        float x, y, z;
+        Rgb5 colour;
+    };
+    const Rgb5 flat = five_bits(0x30A030FFu), ramp = five_bits(0xC08040FFu), wall = five_bits(0x8080C0FFu);
+    const Rgb5 background = {2, 4, 8};
+    const Probe probes[] = {
+        {"flat, cell 0", 50.0f, 40.0f, 0.0f, flat},
+        {"flat, cell 1", 150.0f, 40.0f, 0.0f, flat},
+        {"ramp, cell 3, low end", 20.0f, 150.0f, 10.0f, ramp},
+        {"ramp, cell 4, high end", 180.0f, 150.0f, 40.0f, ramp},
+        {"wall, cell 6", 50.0f, 250.0f, 25.0f, wall},
+        {"wall, cell 7", 150.0f, 250.0f, 25.0f, wall},
+        {"out of view: cell 2", 250.0f, 40.0f, 0.0f, background},
+        {"out of view: cell 5", 250.0f, 150.0f, 25.0f, background},
+        {"above the walls' tops", 150.0f, 280.0f, 50.0f, background},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        const std::array<double, 2> at = pixel_of(probe.x, probe.y, probe.z);
+        const Rgb5 seen = pixel(at[0], at[1]);
+        EXPECT_NEAR(seen.r, probe.colour.r, 1u) << at[0] << ", " << at[1];
+        EXPECT_NEAR(seen.g, probe.colour.g, 1u);
+        EXPECT_NEAR(seen.b, probe.colour.b, 1u);
+    }
+}
+
+} // namespace
+} // namespace terrain_frame_device_test
+} // namespace engine_test
