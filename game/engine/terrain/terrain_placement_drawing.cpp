@@ -203,8 +203,8 @@ int32_t cell_under(uint8_t* rdram, trelic_context* ctx, uint32_t channel, float 
     }
     const int32_t size_x = trelic::truncate_to_word(terrain.f32(terrain_record::cell_size_x));
     const int32_t size_y = trelic::truncate_to_word(terrain.f32(terrain_record::cell_size_y));
-    if (size_x == 0 || size_y == 0) {
-        do_break(module.address_of(qzTerrDeferDraw_offset)); // the console's division trap
+    if (size_x <= 0 || size_y <= 0) {
+        return -1; // a damaged file's cell size: no cell, where the console would trap on the division
     }
     const int32_t column = trelic::truncate_to_word(x - min_x) / size_x;
     const int32_t row = trelic::truncate_to_word(y - min_y) / size_y;

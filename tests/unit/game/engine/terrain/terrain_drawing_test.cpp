@@ -693,6 +693,22 @@ TEST_F(TerrainDrawing, DeferDrawChoosesTheListByCellPassSplitKeyAndFlag) {
     }
 }
 
+TEST_F(TerrainDrawing, DeferDrawTakesACellSizeBelowOneAsNoCell) {
+    // A damaged terrain whose cell size truncates to 0 (or below) must not divide by it:
+    // the point belongs to no cell, so the split key alone chooses the list.
+    s().set_u8(st::cell_in_far_pass + 5, 1);
+    s().set_f32(st::split_key, 10.0f);
+    for (const float size : {0.5f, -3.0f}) {
+        SCOPED_TRACE(size);
+        record(terrain_).set_f32(terr::terrain_record::cell_size_x, size);
+        spy_calls().clear();
+        call_slot(block_, terr::slot::defer_draw, {0, 1, bits(55.0f), bits(35.0f), 0x80123450u, 77, bits(10.5f)});
+        const auto added = calls_to(four_cc("SORT"), game::render_core::sort_layers::slot::add_item);
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(added[0].a[0], sort_list(st::far_sort_list_a));
+    }
+}
+
 // ---- Part walks -----------------------------------------------------------------------
 
 TEST_F(TerrainDrawing, PartWalksPushAndUnwindByDepth) {
