@@ -14,6 +14,7 @@
 #include "engine_world.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/environment/environment.h"
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
@@ -126,6 +127,13 @@ const std::vector<Shape>& shapes() {
          {w(P1), w(3), real(0.1), real(0.7), w(4), w(1), w(2), real(1.3), real(-2.2), w(0)},
          four_cc("TANM"),
          game::engine::texture_scrolling::slot::set},
+        // Its own tests make the calls: the routine writes an environment record, not P1 or P2.
+        {"word_variadic_empty_key_doubles",
+         Prototype::variadic,
+         {w(3), w(11), w(2), real(0.3), real(0.8), w(1), real(0.75), real(0.5), real(0.25), w(0)},
+         four_cc("UENV"),
+         game::engine::environment::slot::set,
+         false},
     };
     return all;
 }
