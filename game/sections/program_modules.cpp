@@ -27,6 +27,7 @@
 #include "game/engine/terrain/terrain_asset.h"
 #include "game/engine/textures/bitmap_assets.h"
 #include "game/engine/textures/sprites.h"
+#include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -73,6 +74,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::raw_data_asset::module,
         &engine::bitmap_assets::module,
         &engine::sprites::module,
+        &engine::vertex_attributes::module,
     };
     return modules;
 }
