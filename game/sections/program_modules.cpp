@@ -30,6 +30,7 @@
 #include "game/engine/terrain/terrain_asset.h"
 #include "game/engine/textures/bitmap_assets.h"
 #include "game/engine/textures/sprites.h"
+#include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/frame_vertices.h"
 #include "game/render_core/geometry_builder.h"
@@ -79,6 +80,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::sprites::module,
         &engine::display_objects::module,
         &engine::joint_animation::module,
+        &engine::vertex_attributes::module,
     };
     return modules;
 }

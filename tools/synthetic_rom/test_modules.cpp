@@ -35,7 +35,8 @@ constexpr ModuleChoice choices[] = {
     {"DOBJ", false, false},
     {"JANM", false, false},
 
-    {"isct", false, false}};
+    {"isct", false, false},
+    {"VATR", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

@@ -2,8 +2,8 @@
 // UENV, the environment module: every render channel's environment (a QZEN id), the
 // two drawing callbacks it hooks into a channel's callback list (the environment draw
 // early, the depth-fog overlay late), the depth-fog table builder, and the hooks an
-// environment calls around its drawing. The property setters and getters, the copy
-// and the blend belong in slots 2, 3, 7 and 8, which stay empty until they are built.
+// environment calls around its drawing, and the keyed property setter and getter, the
+// copy and the blend of environments.
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
@@ -17,6 +17,10 @@
         routine(qzEnvBuildFogTable, 0x0200u)  /* chosen */             \
         routine(qzEnvDrawFogOverlay, 0x0400u) /* chosen */             \
         routine(qzEnvDrawChannel, 0x0A00u)    /* chosen */             \
+        routine(qzEnvSet, 0x1800u)            /* chosen */             \
+        routine(qzEnvGet, 0x2000u)            /* chosen */             \
+        routine(qzEnvCopy, 0x2600u)           /* chosen */             \
+        routine(qzEnvBlend, 0x2800u)          /* chosen */             \
         routine(qzEnvSetHook, 0x2C80u)        /* chosen */             \
         routine(qzEnvAttachChannel, 0x2D40u)  /* chosen */             \
         routine(qzEnvSetChannelEnv, 0x2DD8u)  /* func_UENV_00402DD8 */ \
@@ -34,13 +38,13 @@ extern const kit::GuestModule module;
 namespace slot {
 constexpr uint32_t shutdown = 0;
 constexpr uint32_t build_fog_table = 1;
-constexpr uint32_t set = 2; // environment properties: not built yet, the slot is empty
-constexpr uint32_t get = 3; // not built yet
+constexpr uint32_t set = 2; // (id, then keys and their values ... 0)
+constexpr uint32_t get = 3; // (id, then keys and output addresses ... 0)
 constexpr uint32_t set_hook = 4;
 constexpr uint32_t attach_channel = 5;
 constexpr uint32_t set_channel_env = 6;
-constexpr uint32_t copy = 7;  // not built yet
-constexpr uint32_t blend = 8; // not built yet
+constexpr uint32_t copy = 7;  // (destination id, source id)
+constexpr uint32_t blend = 8; // (destination id, id A, id B, t as f32 bits)
 constexpr uint32_t get_channel_env = 9;
 constexpr uint32_t fog_overlay_off = 10;
 constexpr uint32_t environment_blank = 11;
@@ -51,11 +55,11 @@ constexpr uint32_t count = 12;
 /// zero-initialised data from 0x3C00.
 namespace state {
 constexpr uint32_t fog_ramp_divisor = 0x3B40;  // f32: divisor of an empty fog ramp
-constexpr uint32_t color_set_scale = 0x3B48;   // f64
+constexpr uint32_t color_set_scale = 0x3B48;   // f64: a 0..1 component times it gives the byte
 constexpr uint32_t set_jump_table = 0x3B50;    // 14 words
-constexpr uint32_t color_set_scale_2 = 0x3B88; // f64
-constexpr uint32_t color_set_scale_3 = 0x3B98; // f64
-constexpr uint32_t color_get_scale = 0x3BA0;   // f32
+constexpr uint32_t color_set_scale_2 = 0x3B88; // f64: the set scale once a key 2 was applied
+constexpr uint32_t color_set_scale_3 = 0x3B98; // f64: the set scale once a key 3 was applied
+constexpr uint32_t color_get_scale = 0x3BA0;   // f32: a byte times it gives the component
 constexpr uint32_t get_jump_table = 0x3BA4;    // 15 words
 constexpr uint32_t dense_fog_limit = 0x3BE0;   // f64: sky models give way to a fill above it
 constexpr uint32_t sky_far_plane = 0x3BE8;     // f32
@@ -78,6 +82,41 @@ constexpr uint32_t no_environment = 0xFFFFu;
 /// Where the two callbacks go in a channel's callback list.
 constexpr uint32_t draw_order = 20;
 constexpr uint32_t fog_overlay_order = 87;
+/// The keys of qzEnvSet and qzEnvGet: the two share most numbers, not all.
+namespace set_key {
+constexpr uint32_t end = 0;
+constexpr uint32_t fog_color = 1;   // r, g, b (doubles)
+constexpr uint32_t fog = 2;         // start, strength (doubles): render-state fog
+constexpr uint32_t table_fog = 3;   // start, strength (doubles): depth-fog table
+constexpr uint32_t color_f = 4;     // r, g, b
+constexpr uint32_t color_e = 5;     // r, g, b
+constexpr uint32_t float_color = 6; // r, g, b
+constexpr uint32_t float_value = 7; // v
+constexpr uint32_t color_c = 8;     // r, g, b
+constexpr uint32_t color_d = 9;     // r, g, b
+constexpr uint32_t clear_color = 10;
+constexpr uint32_t nothing = 11;       // no value
+constexpr uint32_t draw_models = 12;   // integer
+constexpr uint32_t clear_enabled = 13; // integer
+} // namespace set_key
+namespace get_key {
+constexpr uint32_t end = 0;
+constexpr uint32_t fog_color = 1;   // 3 f32
+constexpr uint32_t fog = 2;         // start, strength, or 0s when the render-state fog is off
+constexpr uint32_t table_fog = 3;   // start, strength, or 0s when the table fog is off
+constexpr uint32_t color_f = 4;     // 3 f32
+constexpr uint32_t color_e = 5;     // 3 f32
+constexpr uint32_t float_color = 6; // 3 f32 as stored
+constexpr uint32_t float_value = 7; // f32
+constexpr uint32_t color_c = 8;     // 3 f32
+constexpr uint32_t color_d = 9;     // 3 f32
+constexpr uint32_t clear_color = 10;
+constexpr uint32_t models = 11;        // s32 count address, s32 array address
+constexpr uint32_t draw_models = 12;   // s32
+constexpr uint32_t nothing = 13;       // no address
+constexpr uint32_t draw_models_2 = 14; // s32, as key 12
+} // namespace get_key
+
 /// Which hook qzEnvSetHook sets.
 constexpr uint32_t after_draw_hook = 0;
 constexpr uint32_t before_draw_hook = 1;

@@ -13,9 +13,9 @@ namespace game::engine::environment {
 namespace {
 
 constexpr uint32_t exports[slot::count] = {
-    qzEnvShutdown_offset,   qzEnvBuildFogTable_offset, kit::empty_export_slot,    kit::empty_export_slot,
-    qzEnvSetHook_offset,    qzEnvAttachChannel_offset, qzEnvSetChannelEnv_offset, kit::empty_export_slot,
-    kit::empty_export_slot, qzEnvGetChannelEnv_offset, state::fog_overlay_off,    state::environment_blank,
+    qzEnvShutdown_offset, qzEnvBuildFogTable_offset, qzEnvSet_offset,           qzEnvGet_offset,
+    qzEnvSetHook_offset,  qzEnvAttachChannel_offset, qzEnvSetChannelEnv_offset, qzEnvCopy_offset,
+    qzEnvBlend_offset,    qzEnvGetChannelEnv_offset, state::fog_overlay_off,    state::environment_blank,
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/environment/environment.h"
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
@@ -217,6 +218,13 @@ const std::vector<Shape>& shapes() {
          four_cc("TERR"),
          game::engine::terrain::slot::query_segment_placements,
          false},
+        // Its own tests make the calls: the routine writes an environment record, not P1 or P2.
+        {"word_variadic_empty_key_doubles",
+         Prototype::variadic,
+         {w(3), w(11), w(2), real(0.3), real(0.8), w(1), real(0.75), real(0.5), real(0.25), w(0)},
+         four_cc("UENV"),
+         game::engine::environment::slot::set,
+         false},
     };
     return all;
 }
@@ -271,9 +279,12 @@ game::kit::GuestCall& place(game::kit::GuestCall& call, const Shape& shape) {
 
 TEST(EngineCallShapes, TheKitPlacesEveryArgumentWhereTheCompilersCallerDoes) {
     const auto expected_dumps = oracle();
-    test::EmulatedRam ram;
     for (const Shape& shape : shapes()) {
         SCOPED_TRACE(shape.name);
+        // A fresh stack each time: a zero argument is looked for at every place the
+        // compiler's dump holds 0, past the arguments too, where an earlier and longer
+        // call would have left its words.
+        test::EmulatedRam ram;
         const std::vector<uint32_t>& expected = expected_dumps.at(shape.name);
         ASSERT_EQ(expected.size(), dump_words);
         trelic_context ctx = test::make_context();

@@ -58,7 +58,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("TANM"), four_cc("SORT"), four_cc("IMTX"), four_cc("TERR"),
                                    four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW"), four_cc("QZBT"),
                                    four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM"),
-                                   four_cc("isct")};
+                                   four_cc("isct"),
+                                   four_cc("VATR")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {

@@ -41,10 +41,7 @@ TEST_F(EnvironmentModule, LoadsAtTwoAddressesWithItsNeighboursAndStartsOverAtARe
         first_block = block;
         const uint32_t image = image_of(env::module.tag(), block);
         for (uint32_t slot = 0; slot < env::slot::count; ++slot) {
-            const bool empty =
-                slot == env::slot::set || slot == env::slot::get || slot == env::slot::copy || slot == env::slot::blend;
-            EXPECT_EQ(game::kit::export_slot(rdram(), block, slot), empty ? 0u : image + env::module.exports()[slot])
-                << slot;
+            EXPECT_EQ(game::kit::export_slot(rdram(), block, slot), image + env::module.exports()[slot]) << slot;
         }
         EXPECT_EQ(game::kit::export_slot(rdram(), block, env::slot::fog_overlay_off), image + state::fog_overlay_off);
         EXPECT_EQ(game::kit::export_slot(rdram(), block, env::slot::environment_blank),

@@ -1,0 +1,38 @@
+// The vertex attribute module's start and stop: TEXT, whose texture attributes the
+// search compares, is acquired at the entry and released at shutdown.
+#include "game/engine/vertex_attributes/vertex_attributes_calls.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::vertex_attributes {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {
+    qzVatrShutdown_offset,     qzVatrGetVertex_offset,          qzVatrSetVertex_offset,
+    qzVatrFindVertices_offset, qzVatrTriangleVertexRefs_offset,
+};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("VATR"), routines(), code_bytes, exports);
+
+} // namespace game::engine::vertex_attributes
+
+namespace vertex_attributes_module_cpp {
+
+using namespace game::engine::vertex_attributes;
+
+TRELIC_FUNC void qzVatrEntry(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    cells(rdram).set_u32(state::textures, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("TEXT")));
+}
+
+TRELIC_FUNC void qzVatrShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    game::kit::release_module(rdram, ctx, game::kit::four_cc("TEXT"));
+}
+
+} // namespace vertex_attributes_module_cpp
