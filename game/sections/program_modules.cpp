@@ -3,6 +3,7 @@
 #include "game/callback_lists/callback_lists.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/colour/colour_grading.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/math/curves.h"
@@ -73,6 +74,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::raw_data_asset::module,
         &engine::bitmap_assets::module,
         &engine::sprites::module,
+        &engine::colour_grading::module,
     };
     return modules;
 }

@@ -31,7 +31,8 @@ constexpr ModuleChoice choices[] = {
     {"TSEQ", false, false}, {"QZTS", false, false}, {"MODL", false, false}, {"QZMD", false, false},
     {"QZAN", false, false}, {"TERR", false, false}, {"QZTR", false, false},
     {"QZCT", false, false}, {"QZRW", false, false}, {"UENV", false, false}, {"QZEN", false, false},
-    {"SPRT", false, false}, {"QZBT", false, false}, {"TANM", false, false}};
+    {"SPRT", false, false}, {"QZBT", false, false}, {"TANM", false, false},
+    {"COLR", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

@@ -57,7 +57,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX"),
                                    four_cc("TANM"), four_cc("SORT"), four_cc("IMTX"), four_cc("TERR"),
                                    four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW"), four_cc("QZBT"),
-                                   four_cc("SPRT")};
+                                   four_cc("SPRT"), four_cc("COLR")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
