@@ -4,6 +4,7 @@
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/colour/colour_grading.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/math/curves.h"
@@ -81,6 +82,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::display_objects::module,
         &engine::joint_animation::module,
         &engine::vertex_attributes::module,
+        &engine::colour_grading::module,
     };
     return modules;
 }

@@ -36,7 +36,8 @@ constexpr ModuleChoice choices[] = {
     {"JANM", false, false},
 
     {"isct", false, false},
-    {"VATR", false, false}};
+    {"VATR", false, false},
+    {"COLR", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

@@ -15,6 +15,7 @@
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
+#include "game/engine/colour/colour_grading.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
@@ -33,6 +34,7 @@ namespace engine_call_shapes_test {
 namespace {
 
 using Prototype = game::kit::ArgumentLayout::Prototype;
+namespace colr = game::engine::colour_grading;
 
 // The values of engine_call_shapes.c.
 constexpr uint32_t P1 = 0x807F8000u;
@@ -224,6 +226,28 @@ const std::vector<Shape>& shapes() {
          {w(3), w(11), w(2), real(0.3), real(0.8), w(1), real(0.75), real(0.5), real(0.25), w(0)},
          four_cc("UENV"),
          game::engine::environment::slot::set,
+         false},
+        // COLR's calls write its cells and whole vertex and texel blocks; its own tests make them.
+        {"word_3_floats", Prototype::fixed, {w(3), s(0), s(1), s(2)}, four_cc("COLR"), colr::slot::set_target, false},
+        {"word_4_floats",
+         Prototype::fixed,
+         {w(5), s(0), s(1), s(2), s(3)},
+         four_cc("COLR"),
+         colr::slot::tint_model,
+         false},
+        {"3_floats_3_pointers", Prototype::fixed, floats_then(3, {w(P1), w(P1 + 4), w(P1 + 8)}), four_cc("COLR"), 0,
+         false},
+        {"pointer_word_6_floats",
+         Prototype::fixed,
+         {w(P1), w(9), s(0), s(1), s(2), s(3), s(4), s(5)},
+         four_cc("COLR"),
+         0,
+         false},
+        {"3_words_pointer_6_floats",
+         Prototype::fixed,
+         {w(3), w(5), w(9), w(P2), s(0), s(1), s(2), s(3), s(4), s(5)},
+         four_cc("COLR"),
+         0,
          false},
     };
     return all;
