@@ -1,6 +1,7 @@
 #include "game/sections/program_modules.h"
 
 #include "game/callback_lists/callback_lists.h"
+#include "game/engine/audio/ears.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/environment/environment.h"
@@ -75,6 +76,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::bitmap_assets::module,
         &engine::sprites::module,
         &engine::joint_animation::module,
+        &engine::ears::module,
     };
     return modules;
 }

@@ -57,7 +57,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX"),
                                    four_cc("TANM"), four_cc("SORT"), four_cc("IMTX"), four_cc("TERR"),
                                    four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW"), four_cc("QZBT"),
-                                   four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM")};
+                                   four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM"), four_cc("AEAR")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -106,6 +106,8 @@ protected:
     trelic_context ctx_ = test::make_context();
     /// Asset types and files besides the modules, set before SetUp.
     std::vector<module_test::AssetFiles> assets_;
+    /// Host functions standing in for main-segment routines at their guest addresses, set before SetUp.
+    std::vector<game::sections::PlacedFunction> main_segment_stand_ins_;
 
 private:
     std::set<uint32_t> spied_;
