@@ -2,6 +2,7 @@
 
 #include "game/callback_lists/callback_lists.h"
 #include "game/engine/collision/collision_queries.h"
+#include "game/engine/audio/ears.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/colour/colour_grading.h"
@@ -83,6 +84,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::joint_animation::module,
         &engine::vertex_attributes::module,
         &engine::colour_grading::module,
+        &engine::ears::module,
     };
     return modules;
 }

@@ -95,7 +95,7 @@ SyntheticImage build_synthetic_image() {
     // collision-query module at 43.
     const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                   41, 42, 43, 44, 45};
+                                   41, 42, 43, 44, 45, 46};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }

@@ -198,7 +198,9 @@ void EngineWorld::register_sections() {
     for (const uint32_t tag : spied_) {
         modules_.push_back(&engine_world::spy_module(engine_world::index_of(tag)));
     }
-    sections_ = std::make_unique<game::sections::GameSections>(modules_, game::binding::bind_port_replacements());
+    std::vector<game::sections::PlacedFunction> replacements = game::binding::bind_port_replacements();
+    replacements.insert(replacements.end(), main_segment_stand_ins_.begin(), main_segment_stand_ins_.end());
+    sections_ = std::make_unique<game::sections::GameSections>(modules_, replacements);
     trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
     trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
     trelic::overlays::init_overlays();

@@ -60,7 +60,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM"),
                                    four_cc("isct"),
                                    four_cc("VATR"),
-                                   four_cc("COLR")};
+                                   four_cc("COLR"),
+                                   four_cc("AEAR")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -112,6 +113,8 @@ protected:
     /// Modules that take the place of the program's module of their tag (routines of a
     /// test's among the real ones), set before SetUp.
     std::vector<const game::kit::GuestModule*> replacements_;
+    /// Host functions standing in for main-segment routines at their guest addresses, set before SetUp.
+    std::vector<game::sections::PlacedFunction> main_segment_stand_ins_;
 
 private:
     std::set<uint32_t> spied_;
