@@ -1,6 +1,7 @@
 #include "renderer/workloads/frame_interpolators.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "renderer/common/render_worker.h"
 #include "renderer/workloads/frame_matching.h"
@@ -63,6 +64,25 @@ void InterpolatorUploads::setup(pravik::RenderDevice* renderDevice) {
     bufferUploader = std::make_unique<BufferUploader>(renderDevice);
 }
 
+template <typename T, typename Destination>
+void InterpolatorUploads::uploadBlended(const FrameInterpolationArgs& args,
+                                        const std::array<std::vector<T>, WorkloadSlots>& blendedRecords,
+                                        Destination destinationOf) {
+    if (!usable(args)) {
+        return;
+    }
+    uploadList.clear();
+    for (const uint32_t slot : args.currentMatching->workloadIndices) {
+        if (slot < WorkloadSlots && interpolatedMatching(args, slot) != nullptr) {
+            const auto [count, destination] = destinationOf(args.queue->workloads[slot]);
+            appendUpload(uploadList, blendedRecords[slot], count, *destination);
+        }
+    }
+    if (!uploadList.empty()) {
+        submit(args);
+    }
+}
+
 void InterpolatorUploads::submit(const FrameInterpolationArgs& args) {
     if (bufferUploader != nullptr) {
         bufferUploader->submit(args.worker != nullptr ? args.worker->device : device, uploadList);
@@ -98,20 +118,9 @@ void TileInterpolator::interpolate(const FrameInterpolationArgs& args) {
 }
 
 void TileInterpolator::upload(const FrameInterpolationArgs& args) {
-    if (!usable(args)) {
-        return;
-    }
-    uploadList.clear();
-    for (const uint32_t slot : args.currentMatching->workloadIndices) {
-        if (slot < WorkloadSlots && interpolatedMatching(args, slot) != nullptr) {
-            Workload& workload = args.queue->workloads[slot];
-            appendUpload(uploadList, blended[slot], workload.rdpTiles.size(),
-                         workload.drawData.drawBuffers[BlendedTileRange]);
-        }
-    }
-    if (!uploadList.empty()) {
-        submit(args);
-    }
+    uploadBlended(args, blended, [](Workload& w) -> std::pair<size_t, UploadBuffers*> {
+        return {w.rdpTiles.size(), &w.drawData.drawBuffers[BlendedTileRange]};
+    });
 }
 
 void LookAtInterpolator::interpolate(const FrameInterpolationArgs& args) {
@@ -143,20 +152,9 @@ void LookAtInterpolator::interpolate(const FrameInterpolationArgs& args) {
 }
 
 void LookAtInterpolator::upload(const FrameInterpolationArgs& args) {
-    if (!usable(args)) {
-        return;
-    }
-    uploadList.clear();
-    for (const uint32_t slot : args.currentMatching->workloadIndices) {
-        if (slot < WorkloadSlots && interpolatedMatching(args, slot) != nullptr) {
-            Workload& workload = args.queue->workloads[slot];
-            appendUpload(uploadList, blended[slot], workload.vertexLists.lookAts.size(),
-                         workload.drawData.drawBuffers[BlendedLookAtRange]);
-        }
-    }
-    if (!uploadList.empty()) {
-        submit(args);
-    }
+    uploadBlended(args, blended, [](Workload& w) -> std::pair<size_t, UploadBuffers*> {
+        return {w.vertexLists.lookAts.size(), &w.drawData.drawBuffers[BlendedLookAtRange]};
+    });
 }
 
 void WorldTransformInterpolator::interpolate(const FrameInterpolationArgs& args) {

@@ -50,6 +50,11 @@ public:
 protected:
     /// Hands the list to the uploader, on the worker's device when there is one.
     void submit(const FrameInterpolationArgs& args);
+    /// Uploads the blended records of every interpolated workload into the buffer
+    /// `destinationOf` (workload) names with its record count; submits only when there are some.
+    template <typename T, typename Destination>
+    void uploadBlended(const FrameInterpolationArgs& args, const std::array<std::vector<T>, WorkloadSlots>& blended,
+                       Destination destinationOf);
 
     std::unique_ptr<BufferUploader> bufferUploader;
     pravik::RenderDevice* device = nullptr;

@@ -18,6 +18,7 @@
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
 #include "support/library_on_device.h"
+#include "support/raster_scene_workload.h"
 
 namespace interpolated_frame_drawing_test {
 namespace {
@@ -30,20 +31,13 @@ using RGBA = std::array<uint8_t, 4>;
 constexpr uint32_t ColorAddress = 0x100000;
 constexpr uint32_t Width = 320;
 constexpr uint32_t Height = 240;
-constexpr uint32_t ShadeInput = 4;
 constexpr float Side = 40.0f; // pixels
 
-DrawCall::Combine passThrough(uint32_t input) {
-    constexpr uint32_t one = 6, zero = 8, dZero = 7, alphaOne = 6, alphaZero = 7;
-    DrawCall::Combine combine;
-    combine.L = (one << 20) | (input << 15) | (alphaOne << 12) | (input << 9) | (one << 5) | input;
-    combine.H = (zero << 28) | (zero << 24) | (alphaOne << 21) | (input << 18) | (dZero << 15) | (alphaZero << 12) |
-                (alphaZero << 9) | (dZero << 6) | (alphaZero << 3) | alphaZero;
-    return combine;
-}
+using Vexo::test::CombineShade;
+using Vexo::test::passThroughCombine;
 
 FixedRect pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return FixedRect(left * 4, top * 4, right * 4, bottom * 4);
+    return Vexo::test::pixelRect(left, top, right, bottom);
 }
 
 struct Square {
@@ -136,7 +130,7 @@ protected:
             call.minWorldIndex = call.maxWorldIndex = t;
             call.triangleCount = 2;
             call.firstVertexIndex = uint32_t(v.faceIndices.size());
-            call.combine = passThrough(ShadeInput);
+            call.combine = passThroughCombine(CombineShade, CombineShade);
             call.scissorRect = pixels(0, 0, Width, Height);
             call.rect = pixels(0, 0, Width, Height); // a projection with no area draws nothing
             const uint32_t first = v.vertexCount();
