@@ -54,6 +54,11 @@ struct DrawData {
     std::array<DrawRange, drawRangeCount> drawRanges{};
     std::array<UploadBuffers, drawRangeCount> drawBuffers; // persist and grow
     std::array<OutputBuffer, OutputSlot::count> outputBuffers;
+    // The world matrices at an in-between frame's start and the inverse transposes of
+    // those at its end (the end's go into the world-transform range's buffer), for the
+    // world-space vertex pass.
+    UploadBuffers previousWorldBuffers;
+    UploadBuffers inverseWorldBuffers;
 
     /// Forgets the ranges of the previous frame; the buffers stay.
     void resetRanges() { drawRanges = {}; }

@@ -12,6 +12,7 @@
 #include "renderer/shaders/shader_library.h"
 #include "renderer/textures/texture_cache.h"
 #include "renderer/workloads/frame_drawing_steps.h"
+#include "renderer/workloads/frame_interpolators.h"
 #include "renderer/workloads/framebuffer_renderer.h"
 #include "renderer/workloads/gpu_objects.h"
 #include "renderer/workloads/projection_processor.h"
@@ -86,6 +87,9 @@ struct FrameDrawing {
     const FramebufferPairSetup& setup = frameDrawingScratch.setup;
     uint32_t sampleCount = 0;
     bool processorDRan = false;
+    bool processorCRan = false;
+    bool processorARan = false;
+    bool processorBRan = false;
     bool overrideCandidate = false;
 
     // Made with the render mutex held, under which the multisample count is read.
@@ -134,17 +138,32 @@ void FrameDrawing::createMissingObjects() {
         queue.processorD = {new ProjectionProcessor(), &destroyLate<ProjectionProcessor>};
         queue.processorD->setup(links.device);
     }
+    if (queue.processorC == nullptr) {
+        queue.processorC = {new WorldTransformInterpolator(), &destroyLate<WorldTransformInterpolator>};
+        queue.processorC->setup(links.device);
+    }
+    if (queue.processorA == nullptr) {
+        queue.processorA = {new TileInterpolator(), &destroyLate<TileInterpolator>};
+        queue.processorA->setup(links.device);
+    }
+    if (queue.processorB == nullptr) {
+        queue.processorB = {new LookAtInterpolator(), &destroyLate<LookAtInterpolator>};
+        queue.processorB->setup(links.device);
+    }
     if (queue.rspProcess == nullptr) {
         queue.rspProcess = std::make_unique<RSPProcess>(links.device);
+    }
+    if (queue.rspWorld == nullptr) {
+        queue.rspWorld = std::make_unique<RSPWorld>(links.device);
     }
     if (queue.timestampPool == nullptr) {
         queue.timestampPool = links.device->createQueryPool(2);
     }
 }
 
-// Per-frame processors. The tile, look-at and world-transform interpolators
-// (processors A, B and C) are not in the renderer yet: with them, C ran when the
-// previous matching is valid, A when tiles moved and B when look-ats changed.
+// Per-frame processors: projections (D) whenever something changes them, world
+// transforms (C) whenever the frame was matched, tiles (A) and look-ats (B) only when
+// matching saw them move.
 void FrameDrawing::runFrameProcessors() {
     ProjectionProcessorArgs processorArgs;
     processorArgs.worker = worker;
@@ -159,6 +178,29 @@ void FrameDrawing::runFrameProcessors() {
     if (processorDRan) {
         queue.processorD->process(processorArgs);
         queue.processorD->upload(processorArgs);
+    }
+
+    FrameInterpolationArgs interpolationArgs;
+    interpolationArgs.worker = worker;
+    interpolationArgs.queue = &queue;
+    interpolationArgs.currentMatching = &current;
+    interpolationArgs.previousMatching = &previous;
+    interpolationArgs.curFrameWeight = arguments.curFrameWeight;
+    interpolationArgs.prevFrameWeight = arguments.prevFrameWeight;
+    processorCRan = previous.valid;
+    if (processorCRan) {
+        queue.processorC->interpolate(interpolationArgs);
+        queue.processorC->upload(interpolationArgs);
+    }
+    processorARan = arguments.tilesMoved;
+    if (processorARan) {
+        queue.processorA->interpolate(interpolationArgs);
+        queue.processorA->upload(interpolationArgs);
+    }
+    processorBRan = arguments.lookAtsChanged;
+    if (processorBRan) {
+        queue.processorB->interpolate(interpolationArgs);
+        queue.processorB->upload(interpolationArgs);
     }
 }
 
@@ -186,9 +228,19 @@ void FrameDrawing::drawWorkload(Workload& workload) {
     frameDrawingScratch.uploaders.clear();
 
     processWorkloadVertices(*queue.rspProcess, worker, workload, arguments.prevFrameWeight, arguments.curFrameWeight);
-    // The world-space vertex pass (rspWorld) is not in the renderer yet: with it,
-    // a valid previous matching cleared the world outputs and updated it here.
     RSPWorld* updatedWorld = nullptr;
+    if (previous.valid) {
+        workload.drawData.clearWorldOutputUse();
+        const DrawLists lists = drawListsOf(workload);
+        RSPWorld::Inputs inputs;
+        inputs.worker = worker;
+        inputs.drawLists = &lists;
+        inputs.drawData = &workload.drawData;
+        inputs.curFrameWeight = arguments.curFrameWeight;
+        inputs.prevFrameWeight = arguments.prevFrameWeight;
+        queue.rspWorld->update(inputs);
+        updatedWorld = queue.rspWorld.get();
+    }
 
     // The debug limits never reach past what the workload recorded.
     const uint32_t pairCount = limitedCount(workload.fbPairCount, arguments.debugLimits.pairLimit);
@@ -340,7 +392,15 @@ void FrameDrawing::collectUploaders(Workload& workload) {
     if (processorDRan) {
         frameDrawingScratch.uploaders.push_back(queue.processorD->uploader());
     }
-    // The uploaders of processors C, A and B follow here, in that order, once they exist.
+    if (processorCRan) {
+        frameDrawingScratch.uploaders.push_back(queue.processorC->uploader());
+    }
+    if (processorARan) {
+        frameDrawingScratch.uploaders.push_back(queue.processorA->uploader());
+    }
+    if (processorBRan) {
+        frameDrawingScratch.uploaders.push_back(queue.processorB->uploader());
+    }
 }
 
 // Uploads and compute, then the drawing pass, in one command list between two timestamps.

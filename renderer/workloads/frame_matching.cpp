@@ -1,7 +1,6 @@
 #include "renderer/workloads/frame_matching.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "renderer/common/render_worker.h"
 #include "renderer/workloads/buffer_uploader.h"
@@ -19,26 +18,9 @@ constexpr float groupTolerance = 1e-6f;
 constexpr uint32_t positionVelocityRange = 1;
 constexpr uint32_t texcoordVelocityRange = 3;
 
-struct VelocityFlags {
-    bool positions = false;
-    bool texcoords = false;
-};
-
-// FNV-1a over the key's four bytes.
-struct WorkloadIndexHash {
-    size_t operator()(uint32_t key) const {
-        uint32_t hash = 2166136261u;
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (key >> (8 * i)) & 0xFFu;
-            hash *= 16777619u;
-        }
-        return hash;
-    }
-};
-
 // Per-thread scratch, reused frame after frame: cleared before use, never shrunk.
 struct MatchingScratch {
-    std::unordered_map<uint32_t, VelocityFlags, WorkloadIndexHash> velocityUploads;
+    VelocityUploads velocityUploads;
     std::vector<BufferUpload> uploadList;
     std::vector<MatchCandidate> candidates;
     std::vector<MatchCandidate> pairs;
@@ -210,7 +192,7 @@ void FrameMatching::matchWith(RenderWorker* worker, WorkloadQueue& queue, const 
     for (size_t i = 0; i < slots; ++i) {
         const uint32_t w = workloadIndices[i];
         const uint32_t pw = previous.workloadIndices[i];
-        const Workload& workload = workloads[w];
+        Workload& workload = workloads[w];
         const Workload& previousWorkload = workloads[pw];
         WorkloadMatching& m = workloadMatchings[w];
         m.previousWorkloadIndex = pw;
@@ -224,11 +206,33 @@ void FrameMatching::matchWith(RenderWorker* worker, WorkloadQueue& queue, const 
         resetBits(m.previousTileTaken, previousWorkload.rdpTiles.size());
         resetBits(m.previousLookAtTaken, previousWorkload.vertexLists.lookAts.size());
 
-        // Continuing world transforms by matrix-group id (indexing the workload's
-        // transforms by id, pairing the k-th transform of an id with the previous
-        // frame's k-th, and their position and texture-coordinate velocities, which
-        // fill velocityUploads) is not part of this renderer yet: every world state
-        // stays reset and no velocity upload is requested.
+        buildTransformIdIndex(workload);
+        const WorkloadMatching* pm = nullptr;
+        if (previous.valid && pw < previous.workloadMatchings.size() && previous.workloadMatchings[pw].valid) {
+            pm = &previous.workloadMatchings[pw];
+        }
+
+        // The k-th transform of an id continues the previous frame's k-th of that id;
+        // the previous index is the one built when that workload was current.
+        VelocityFlags flags;
+        auto currentId = workload.transformIdIndex.begin();
+        auto previousId = previousWorkload.transformIdIndex.begin();
+        while (currentId != workload.transformIdIndex.end() && previousId != previousWorkload.transformIdIndex.end()) {
+            if (currentId->first < previousId->first) {
+                ++currentId;
+            } else if (previousId->first < currentId->first) {
+                ++previousId;
+            } else {
+                matchWorldTransform(workload, previousWorkload, m, pm, currentId->second, previousId->second, flags);
+                ++currentId;
+                ++previousId;
+            }
+        }
+        if (flags.positions || flags.texcoords) {
+            VelocityFlags& entry = s.velocityUploads[w];
+            entry.positions |= flags.positions;
+            entry.texcoords |= flags.texcoords;
+        }
 
         for (const uint32_t t : workload.idZeroTransforms) {
             if (t < m.worldStates.size()) {
@@ -237,8 +241,10 @@ void FrameMatching::matchWith(RenderWorker* worker, WorkloadQueue& queue, const 
         }
     }
 
-    matchGroups(workloads, perspectiveGroups, previous.perspectiveGroups, tilesMoved, lookAtsChanged);
-    matchGroups(workloads, orthographicGroups, previous.orthographicGroups, tilesMoved, lookAtsChanged);
+    matchGroups(workloads, previous, perspectiveGroups, previous.perspectiveGroups, s.velocityUploads, tilesMoved,
+                lookAtsChanged);
+    matchGroups(workloads, previous, orthographicGroups, previous.orthographicGroups, s.velocityUploads, tilesMoved,
+                lookAtsChanged);
 
     if (s.velocityUploads.empty() || uploader == nullptr || worker == nullptr) {
         velocitiesUploaded = false;
@@ -271,19 +277,19 @@ bool FrameMatching::usesFreeCamera(const WorkloadQueue& queue) const {
     return false;
 }
 
-void FrameMatching::matchGroups(WorkloadRing& workloads, const std::vector<TransformGroup>& current,
-                                const std::vector<TransformGroup>& previous, bool& tilesMoved,
-                                bool& lookAtsChanged) {
+void FrameMatching::matchGroups(WorkloadRing& workloads, const FrameMatching& previous,
+                                const std::vector<TransformGroup>& current,
+                                const std::vector<TransformGroup>& previousGroups, VelocityUploads& velocityUploads,
+                                bool& tilesMoved, bool& lookAtsChanged) {
     MatchingScratch& s = scratch();
     s.candidates.clear();
     s.pairs.clear();
-    appendGroupCandidates(workloads, current, previous, s.candidates);
-    pairNearestFirst(s.candidates, current.size(), previous.size(), s.pairs);
-    // Matching the draw calls inside each pair of groups (world transforms by score,
-    // tiles and look-ats) is not part of this renderer yet: the paired groups keep
-    // their reset states and tilesMoved / lookAtsChanged stay false.
-    (void)tilesMoved;
-    (void)lookAtsChanged;
+    appendGroupCandidates(workloads, current, previousGroups, s.candidates);
+    pairNearestFirst(s.candidates, current.size(), previousGroups.size(), s.pairs);
+    for (const MatchCandidate& pair : s.pairs) {
+        matchGroupContents(workloads, previous, current[pair.currentIndex], previousGroups[pair.previousIndex],
+                           velocityUploads, tilesMoved, lookAtsChanged);
+    }
 }
 
 } // namespace Vexo

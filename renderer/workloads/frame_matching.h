@@ -6,10 +6,12 @@
 // current and previous, and alternates them per game frame.
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "renderer/common/presets.h"
 #include "renderer/workloads/interpolated_transform.h"
+#include "renderer/workloads/transform_id_matching.h"
 #include "renderer/workloads/workload.h"
 
 namespace Vexo {
@@ -66,6 +68,20 @@ struct WorkloadMatching {
     bool valid = false;
 };
 
+/// FNV-1a over the four bytes of a workload index.
+struct WorkloadIndexHash {
+    size_t operator()(uint32_t key) const {
+        uint32_t hash = 2166136261u;
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (key >> (8 * i)) & 0xFFu;
+            hash *= 16777619u;
+        }
+        return hash;
+    }
+};
+/// Per workload of the frame, the velocity streams that matching wrote.
+using VelocityUploads = std::unordered_map<uint32_t, VelocityFlags, WorkloadIndexHash>;
+
 /// Two projections draw into the same target: same slot and pair, or equal colour
 /// image (address, fmt, siz, width) and, when both pairs use depth, equal depth image.
 bool isSameFramebufferPair(const WorkloadRing& workloads, const ProjectionRef& a, const ProjectionRef& b);
@@ -94,16 +110,25 @@ struct FrameMatching {
     /// Sorts the projections of the given slots into transform groups and gives the
     /// members of perspective groups their workload's preset point lights.
     void buildGroups(WorkloadRing& workloads, const uint32_t* indices, uint32_t count);
-    /// Matches this record, already built, against `previous` (never written): group
-    /// pairs nearest first. The three flags go to the frame drawing.
+    /// Matches this record, already built, against `previous` (never written): world
+    /// transforms by id, then group pairs nearest first and the contents of each pair.
+    /// The written velocity streams are submitted to `uploader`; the three flags go to
+    /// the frame drawing.
     void matchWith(RenderWorker* worker, WorkloadQueue& queue, const FrameMatching& previous, BufferUploader* uploader,
                    bool& velocitiesUploaded, bool& tilesMoved, bool& lookAtsChanged);
     /// Whether any workload of the frame was drawn with the inspector's free camera.
     bool usesFreeCamera(const WorkloadQueue& queue) const;
 
+    /// Continues the views of `currentGroup`'s members and pairs the world transforms,
+    /// tiles and look-ats of the draw calls the two groups share.
+    void matchGroupContents(WorkloadRing& workloads, const FrameMatching& previous, const TransformGroup& currentGroup,
+                            const TransformGroup& previousGroup, VelocityUploads& velocityUploads, bool& tilesMoved,
+                            bool& lookAtsChanged);
+
 private:
-    void matchGroups(WorkloadRing& workloads, const std::vector<TransformGroup>& current,
-                     const std::vector<TransformGroup>& previous, bool& tilesMoved, bool& lookAtsChanged);
+    void matchGroups(WorkloadRing& workloads, const FrameMatching& previous, const std::vector<TransformGroup>& current,
+                     const std::vector<TransformGroup>& previousGroups, VelocityUploads& velocityUploads,
+                     bool& tilesMoved, bool& lookAtsChanged);
 };
 
 } // namespace Vexo

@@ -736,8 +736,9 @@ void FramebufferRenderer::recordUploadsAndCompute(RenderWorker* worker, const st
     if (rspProcess != nullptr && shaderLibrary != nullptr) {
         rspProcess->recordPasses(worker, *shaderLibrary, drawData);
     }
-    // The world-space pass has no recorder of its own yet; its stage only holds its set.
-    (void)rspWorld;
+    if (rspWorld != nullptr && shaderLibrary != nullptr) {
+        rspWorld->recordPass(worker, *shaderLibrary, drawData);
+    }
 
     uploader->recordBarriersAfterCopy(list);
     lastUploaders = uploaders;

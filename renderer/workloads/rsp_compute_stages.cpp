@@ -40,6 +40,7 @@ constexpr uint32_t positionBytes = 16;
 constexpr uint32_t texcoordBytes = 8;
 constexpr uint32_t colorBytes = 16;
 constexpr uint32_t modificationBytes = 8;
+constexpr uint32_t worldBytes = 16; // position, normal and velocity of the world pass
 constexpr uint32_t threadsPerGroup = 64;
 
 // The buffer and its n-th typed view, or no view when the draw data made none.
@@ -160,6 +161,61 @@ RSPWorld::RSPWorld(pravik::RenderDevice* device) : worldSet(std::make_unique<RSP
 
 RSPWorld::~RSPWorld() {
     worldSet.reset();
+}
+
+void RSPWorld::update(const Inputs& inputs) {
+    const DrawLists& lists = *inputs.drawLists;
+    DrawData& drawData = *inputs.drawData;
+    OutputBuffer& positions = drawData.outputBuffers[OutputSlot::worldPositions];
+    OutputBuffer& normals = drawData.outputBuffers[OutputSlot::worldNormals];
+    OutputBuffer& velocities = drawData.outputBuffers[OutputSlot::worldVelocities];
+
+    const uint64_t vertices = lists[Range::worldIndices].count;
+    const uint64_t start = positions.usedBytes / worldBytes;
+    worldConstants.vertexStart = uint32_t(start);
+    worldConstants.vertexCount = vertices > start ? uint32_t(vertices - start) : 0;
+    worldConstants.prevFrameWeight = inputs.prevFrameWeight;
+    worldConstants.curFrameWeight = inputs.curFrameWeight;
+    for (OutputBuffer* output : {&positions, &normals, &velocities}) {
+        output->usedBytes += uint64_t(worldConstants.vertexCount) * worldBytes;
+    }
+
+    const auto& buffers = drawData.drawBuffers;
+    RSPWorldDescriptorSet& w = *worldSet;
+    RenderDescriptorSet& set = *w.descriptorSet;
+    setTyped(set, w.srcPos, buffers[Range::positions]);
+    setTyped(set, w.srcVel, buffers[Range::velocities]);
+    setTyped(set, w.srcNorm, buffers[Range::colorsAndNormals], 1); // the signed view
+    setTyped(set, w.srcIndices, buffers[Range::worldIndices]);
+    setStructured(set, w.worldMats, buffers[Range::worldTransforms].gpuBuffer.get(), 64);
+    setStructured(set, w.invTWorldMats, drawData.inverseWorldBuffers.gpuBuffer.get(), 64);
+    setStructured(set, w.prevWorldMats, drawData.previousWorldBuffers.gpuBuffer.get(), 64);
+    setStructured(set, w.dstPos, positions.buffer.get(), worldBytes);
+    setStructured(set, w.dstNorm, normals.buffer.get(), worldBytes);
+    setStructured(set, w.dstVel, velocities.buffer.get(), worldBytes);
+}
+
+void RSPWorld::recordPass(RenderWorker* worker, const ShaderLibrary& library, const DrawData& drawData) {
+    if (worldConstants.vertexCount == 0) {
+        return;
+    }
+    pravik::RenderCommandList& list = *worker->commandList;
+    const RenderBuffer* positions = drawData.outputBuffers[OutputSlot::worldPositions].buffer.get();
+    const RenderBuffer* normals = drawData.outputBuffers[OutputSlot::worldNormals].buffer.get();
+    const RenderBuffer* velocities = drawData.outputBuffers[OutputSlot::worldVelocities].buffer.get();
+    const RenderBufferBarrier writable[] = {{positions, RenderBufferAccess::WRITE},
+                                            {normals, RenderBufferAccess::WRITE},
+                                            {velocities, RenderBufferAccess::WRITE}};
+    list.barriers(RenderBarrierStage::COMPUTE, writable, 3, nullptr, 0);
+    list.setPipeline(library.rspWorld.pipeline.get());
+    list.setComputePipelineLayout(library.rspWorld.pipelineLayout.get());
+    list.setComputePushConstants(0, &worldConstants, 0, sizeof(worldConstants));
+    list.setComputeDescriptorSet(worldSet->descriptorSet.get(), 0);
+    list.dispatch(groupsFor(worldConstants.vertexCount), 1, 1);
+    const RenderBufferBarrier readable[] = {{positions, RenderBufferAccess::READ},
+                                            {normals, RenderBufferAccess::READ},
+                                            {velocities, RenderBufferAccess::READ}};
+    list.barriers(RenderBarrierStage::COMPUTE, readable, 3, nullptr, 0);
 }
 
 } // namespace Vexo

@@ -45,12 +45,29 @@ public:
     std::unique_ptr<RSPModifyDescriptorSet> modifySet;
 };
 
+/// The world-space vertex pass: every vertex at the display frame's instant, moved back
+/// along its velocity and through its interpolated world matrix, with its world normal
+/// and its motion since the display frame's start.
 class RSPWorld {
 public:
+    struct Inputs {
+        RenderWorker* worker = nullptr;
+        const DrawLists* drawLists = nullptr; // the workload's draw-data lists
+        DrawData* drawData = nullptr;         // their GPU buffers and the RSP output record
+        float curFrameWeight = 1.0f;
+        float prevFrameWeight = 0.0f;
+    };
+
     explicit RSPWorld(pravik::RenderDevice* device);
     ~RSPWorld();
     RSPWorld(const RSPWorld&) = delete;
     RSPWorld& operator=(const RSPWorld&) = delete;
+
+    /// Takes the vertices past the world outputs' offsets and binds the buffers; the
+    /// offsets advance past them.
+    void update(const Inputs& inputs);
+    /// Records the pass into the worker's command list when it has vertices.
+    void recordPass(RenderWorker* worker, const ShaderLibrary& library, const DrawData& drawData);
 
     RSPWorldCB worldConstants;
     std::unique_ptr<RSPWorldDescriptorSet> worldSet;

@@ -34,6 +34,9 @@ class RSPProcess;
 class RSPWorld;
 class FramebufferRenderer;
 class ProjectionProcessor;
+class TileInterpolator;
+class LookAtInterpolator;
+class WorldTransformInterpolator;
 struct FramePacing;
 
 /// Everything one display frame of a workload is drawn with.
@@ -105,6 +108,9 @@ struct WorkloadQueue {
     // Owned by the queue, used by frame drawing.
     LateOwned<FramebufferRenderer> framebufferRenderer{nullptr, nullptr};
     std::unique_ptr<RenderFramebufferManager> framebufferMap;
+    LateOwned<TileInterpolator> processorA{nullptr, nullptr};
+    LateOwned<LookAtInterpolator> processorB{nullptr, nullptr};
+    LateOwned<WorldTransformInterpolator> processorC{nullptr, nullptr};
     LateOwned<ProjectionProcessor> processorD{nullptr, nullptr};
     std::unique_ptr<RSPProcess> rspProcess;
     std::unique_ptr<RSPWorld> rspWorld;

@@ -5,6 +5,7 @@
 // second update takes only the vertices added since.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "compute_fixture.h"
@@ -12,6 +13,7 @@
 #include "renderer/shaders/shader_library.h"
 #include "renderer/workloads/buffer_uploader.h"
 #include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/frame_interpolators.h"
 #include "renderer/workloads/rsp_compute_stages.h"
 #include "renderer/workloads/workload.h"
 
@@ -36,6 +38,18 @@ void addVertices(Workload& workload, uint32_t from, uint32_t to) {
         v.lightCounts.push_back(0);
         v.lookAtIndices.push_back(0);
     }
+}
+
+// A row vector times a row-major matrix, the translation in its last row.
+float4 timesMatrix(const float4& v, const float4x4& m) {
+    const float in[4] = {v.x, v.y, v.z, v.w};
+    float out[4] = {};
+    for (int c = 0; c < 4; c++) {
+        for (int r = 0; r < 4; r++) {
+            out[c] += in[r] * m[r][c];
+        }
+    }
+    return {out[0], out[1], out[2], out[3]};
 }
 
 class RSPComputeStages : public ::testing::Test {
@@ -154,6 +168,107 @@ TEST(RSPWorldStage, OwnsItsDescriptorSet) {
     ASSERT_NE(world.worldSet, nullptr);
     EXPECT_NE(world.worldSet->descriptorSet, nullptr);
     EXPECT_EQ(world.worldSet->dstVel, 9u);
+}
+
+// The world-space pass through its stage: 65 vertices over two world transforms (two
+// groups of 64), with velocities and one zero normal, bound by update and recorded by
+// recordPass, against the pass's formula computed here.
+TEST_F(RSPComputeStages, TheWorldPassMovesVerticesToTheDisplayFramesInstant) {
+    const ShaderLibrary& library = sharedShaderLibrary();
+    RSPWorld stage(device);
+    addVertices(workload, 0, 65);
+    VertexLists& v = workload.vertexLists;
+    for (uint32_t i = 0; i < 65; i++) {
+        v.velocities[i] = {0.25f * float(i % 3), -0.5f, float(i % 2)};
+        v.colors[i] = {uint8_t(int8_t(i % 5 == 0 ? 0 : 100)), uint8_t(int8_t(-20)), uint8_t(int8_t(i % 5 == 0 ? 0 : 7)),
+                       0};
+        v.worldIndices[i] = uint16_t(i < 40 ? 0 : 1);
+    }
+    v.colors[10] = {0, 0, 0, 99}; // a zero normal; the fourth value is not part of it
+    v.worldTransforms.push_back(float4x4::identity());
+    const float c = std::cos(0.4f), s = std::sin(0.4f);
+    const std::vector<float4x4> worlds = {
+        {{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {1, 2, 3, 1}}}},
+        {{{{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {-4, 0, 5, 1}}}},
+    };
+    std::vector<float4x4> previous = worlds;
+    previous[0][3][0] -= 1.0f;
+    previous[1][3][2] += 2.0f;
+    std::vector<float4x4> inverses;
+    for (const float4x4& world : worlds) {
+        inverses.push_back(inverseTranspose(world));
+    }
+    const float prevWeight = 0.5f, curWeight = 0.5f; // one display frame's start and end alike
+
+    const DrawLists lists = drawListsOf(workload);
+    data.updateDrawRanges(lists);
+    data.uploadDrawData(device, *drawUploader, lists);
+    data.ensureOutputBuffers(device, lists[6].count, workload.indexCount);
+    transformUploader->submit(device, {{worlds.data(), 0, 2, 64, 4, {}, &data.drawBuffers[17]},
+                                       {previous.data(), 0, 2, 64, 4, {}, &data.previousWorldBuffers},
+                                       {inverses.data(), 0, 2, 64, 4, {}, &data.inverseWorldBuffers}});
+    data.clearWorldOutputUse();
+    stage.update({worker.get(), &lists, &data, curWeight, prevWeight});
+    EXPECT_EQ(stage.worldConstants.vertexStart, 0u);
+    EXPECT_EQ(stage.worldConstants.vertexCount, 65u);
+    EXPECT_EQ(data.outputBuffers[OutputSlot::worldVelocities].usedBytes, 65u * 16);
+    drawUploader->wait();
+    transformUploader->wait();
+
+    std::vector<std::unique_ptr<RenderBuffer>> outputs;
+    {
+        RenderWorkerScope scope(worker.get());
+        RenderCommandList* list = worker->commandList.get();
+        for (BufferUploader* uploader : {drawUploader.get(), transformUploader.get()}) {
+            uploader->recordBarriersBeforeCopy(list);
+            uploader->recordCopies(list);
+            uploader->recordBarriersAfterCopy(list);
+        }
+        stage.recordPass(worker.get(), library, data);
+        for (uint32_t slot = OutputSlot::worldPositions; slot <= OutputSlot::worldVelocities; slot++) {
+            outputs.push_back(device->createBuffer({65 * 16, RenderHeapType::READBACK, RenderBufferFlag::NONE, false}));
+            const RenderBufferBarrier toCopy{data.outputBuffers[slot].buffer.get(), RenderBufferAccess::READ};
+            list->barriers(RenderBarrierStage::COPY, &toCopy, 1, nullptr, 0);
+            list->copyBufferRegion({outputs.back().get(), 0}, {data.outputBuffers[slot].buffer.get(), 0}, 65 * 16);
+        }
+    }
+    const std::vector<float> positions = readBack<float>(*outputs[0], 65 * 4);
+    const std::vector<float> normals = readBack<float>(*outputs[1], 65 * 4);
+    const std::vector<float> motion = readBack<float>(*outputs[2], 65 * 4);
+
+    for (uint32_t i = 0; i < 65; i++) {
+        SCOPED_TRACE(i);
+        const uint32_t j = v.worldIndices[i];
+        const float3& p = v.positions[i];
+        const float3& q = v.velocities[i];
+        const float4 now = timesMatrix(
+            {p.x - q.x * (1 - curWeight), p.y - q.y * (1 - curWeight), p.z - q.z * (1 - curWeight), 1.0f}, worlds[j]);
+        const float4 before = timesMatrix(
+            {p.x - q.x * (1 - prevWeight), p.y - q.y * (1 - prevWeight), p.z - q.z * (1 - prevWeight), 1.0f},
+            previous[j]);
+        const float m[3] = {float(int8_t(v.colors[i][0])), float(int8_t(v.colors[i][1])), float(int8_t(v.colors[i][2]))};
+        float4 normal{0, 0, 0, 1};
+        if (m[0] != 0 || m[1] != 0 || m[2] != 0) {
+            const float4 n = timesMatrix({m[0], m[1], m[2], 0}, inverses[j]);
+            const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            normal = {n.x / length, n.y / length, n.z / length, 1};
+        }
+        const float expected[3][4] = {{now.x, now.y, now.z, now.w},
+                                      {normal.x, normal.y, normal.z, normal.w},
+                                      {now.x - before.x, now.y - before.y, now.z - before.z, now.w - before.w}};
+        const std::vector<float>* actual[3] = {&positions, &normals, &motion};
+        for (int k = 0; k < 3; k++) {
+            for (int e = 0; e < 4; e++) {
+                EXPECT_NEAR((*actual[k])[4 * i + e], expected[k][e], 1e-4f) << "output " << k << " element " << e;
+            }
+        }
+    }
+    EXPECT_EQ(normals[4 * 10 + 3], 1.0f);
+    EXPECT_EQ(normals[4 * 10], 0.0f);
+
+    // Nothing new: the next update leaves no vertices for a pass.
+    stage.update({worker.get(), &lists, &data, 1.0f, 0.0f});
+    EXPECT_EQ(stage.worldConstants.vertexCount, 0u);
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// Inside one pair of matched transform groups: the same draw call recognised in both
+// frames by a hash of its render state, and from matching draw calls the world
+// transforms, RDP tiles and look-ats that continue each other. World transforms paired
+// by order are scored by how far they moved and taken nearest first.
+#include <cstdint>
+#include <map>
+
+#include "renderer/common/vector_types.h"
+
+namespace Vexo {
+
+struct DrawCall;
+struct InterpolatedTransform;
+struct Projection;
+struct Workload;
+
+/// Where a keyed draw call sits: its group member and its place in the member's
+/// projection, with what its world transforms allow. Indices are kept whole, so large
+/// groups and projections never alias.
+struct DrawCallRef {
+    uint32_t memberIndex = 0;
+    uint32_t drawCallIndex = 0;
+    bool ordered = false;     // a world transform of the call pairs by draw-call order
+    bool tiled = false;       // a world transform of the call takes part in tile matching
+    bool sameTexture = false; // ... and asks its tile pairs to keep their texture
+};
+
+/// Draw calls by key; equal keys keep their insertion order.
+using DrawCallKeys = std::multimap<uint64_t, DrawCallRef>;
+
+/// XXH3-64 of the call's combiner words, other modes, geometry mode, triangle count and
+/// the hash of its world transforms' group ids, each a little-endian u32.
+uint64_t drawCallKey(const DrawCall& call, uint32_t groupIdHash);
+/// Inserts every draw call of the projection under its key.
+void addDrawCallKeys(uint32_t memberIndex, const Workload& workload, const Projection& projection, DrawCallKeys& keys);
+
+struct WorldPairScore {
+    float translation = 3.4028235e38f;
+    float orientation = 3.4028235e38f;
+    float screen = 3.4028235e38f;
+    bool valid = false; // false: the two transforms differ in handedness
+};
+
+/// How far world transform `current` (drawn with `viewProjection`) lies from the
+/// prediction of `previous` (drawn with `previousViewProjection`); `previousState`, when
+/// given, supplies the previous motion.
+WorldPairScore scoreWorldTransformPair(const float4x4& current, const float4x4& viewProjection,
+                                       const float4x4& previous, const float4x4& previousViewProjection,
+                                       const InterpolatedTransform* previousState);
+
+} // namespace Vexo
