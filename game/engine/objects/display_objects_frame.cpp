@@ -76,7 +76,8 @@ TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
             }
         }
         const float distance2 = dx * dx + dy * dy + dz * dz;
-        const float factor = game::kit::guest_f32(rdram, s.u32(state::distance_factors) + 4 * channel);
+        const uint32_t factors = s.u32(state::distance_factors);
+        const float factor = factors != 0 ? game::kit::guest_f32(rdram, factors + 4 * channel) : 1.0f;
         const float level_distance2 = factor != 1.0f ? distance2 * factor * factor : distance2;
         const uint32_t level = call_neighbour(rdram, ctx, state::model_module, modl_slot::select_level,
                                               {model_address, std::bit_cast<uint32_t>(level_distance2)})

@@ -124,13 +124,22 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t channels = static_cast<uint32_t>(s.s32(state::channel_count));
     const uint32_t factors = game::kit::engine_heap_allocate(rdram, ctx, channels * 4);
     s.set_u32(state::distance_factors, factors);
-    for (uint32_t channel = 0; channel < channels; ++channel) {
+    // A heap without room leaves no factors (every channel then counts 1.0), never a
+    // write through address 0.
+    for (uint32_t channel = 0; factors != 0 && channel < channels; ++channel) {
         game::kit::guest_put_f32(rdram, factors + 4 * channel, 1.0f);
     }
 
-    const uint32_t capacity = static_cast<uint32_t>(s.s32(state::capacity));
-    const uint32_t pool = game::kit::engine_heap_allocate(rdram, ctx, capacity * dobj::bytes);
-    const uint32_t drawn = game::kit::engine_heap_allocate(rdram, ctx, capacity * 4);
+    uint32_t capacity = static_cast<uint32_t>(s.s32(state::capacity));
+    uint32_t pool = game::kit::engine_heap_allocate(rdram, ctx, capacity * dobj::bytes);
+    uint32_t drawn = game::kit::engine_heap_allocate(rdram, ctx, capacity * 4);
+    if (capacity != 0 && (pool == 0 || drawn == 0)) {
+        // Without room for both the pool is empty: every allocation answers no object.
+        game::kit::engine_heap_free(rdram, ctx, pool);
+        game::kit::engine_heap_free(rdram, ctx, drawn);
+        pool = drawn = capacity = 0;
+        s.set_s32(state::capacity, 0);
+    }
     s.set_u32(state::pool, pool);
     s.set_u32(state::drawn_list, drawn);
     game::kit::engine_fill_memory(rdram, ctx, pool, 0, capacity * dobj::bytes);
@@ -200,7 +209,8 @@ TRELIC_FUNC void qzDobjSetDistanceScale(uint8_t* rdram, trelic_context* ctx) {
     const int32_t channel = args.signed_word(0);
     const float scale = std::bit_cast<float>(args.word(1));
     // The game trusted its callers; a channel the array lacks is ignored here.
-    if (channel < 0 || channel >= cells(rdram).s32(state::channel_count)) {
+    if (channel < 0 || channel >= cells(rdram).s32(state::channel_count) ||
+        cells(rdram).u32(state::distance_factors) == 0) {
         return;
     }
     game::kit::guest_put_f32(rdram, cells(rdram).u32(state::distance_factors) + 4 * static_cast<uint32_t>(channel),

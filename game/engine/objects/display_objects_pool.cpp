@@ -86,6 +86,11 @@ TRELIC_FUNC void qzDobjSetModel(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord model(rdram, address);
+    const uint32_t count = model.u8(model_record::matrix_count);
+    const uint32_t matrices = game::kit::engine_heap_allocate(rdram, ctx, count * matrix_bytes);
+    if (matrices == 0 && count != 0) {
+        return; // a heap without room leaves the object as it was, never a write through address 0
+    }
     object.set_u32(dobj::part_mask, 0);
     object.set_f32(dobj::radius, model.f32(model_record::radius));
     // An old model that is gone leaves nothing to keep: every matrix comes from the new one.
@@ -95,8 +100,6 @@ TRELIC_FUNC void qzDobjSetModel(uint8_t* rdram, trelic_context* ctx) {
     } else if (keep > object.u16(dobj::matrix_count)) {
         keep = object.u16(dobj::matrix_count); // never read past the array the object has
     }
-    const uint32_t count = model.u8(model_record::matrix_count);
-    const uint32_t matrices = game::kit::engine_heap_allocate(rdram, ctx, count * matrix_bytes);
     object.set_u32(dobj::matrices, matrices);
     object.set_u16(dobj::matrix_count, static_cast<uint16_t>(count));
     const uint32_t kept = keep < count ? keep : count;

@@ -434,6 +434,39 @@ TEST_F(DisplayObjects, UnloadGivesEveryBlockBackButTheFactorsAndReloadStartsOver
     EXPECT_EQ(object(0).u8(d::dobj::flags), 0u);
 }
 
+TEST_F(DisplayObjects, AHeapWithoutRoomLeavesTheObjectAsItWasAndThePoolEmpty) {
+    const uint32_t index = with_model(id::two);
+    const uint32_t matrices = object(index).u32(d::dobj::matrices);
+    const float radius = object(index).f32(d::dobj::radius);
+    std::vector<uint32_t> low_memory;
+    for (uint32_t at = 0x80000000u; at < 0x80000000u + 6 * 64; at += 4) {
+        low_memory.push_back(ram.read_u32(at));
+    }
+    const std::vector<uint32_t> taken = fill_heap_leaving(0);
+    set_model(index, id::six);
+    give_back(taken);
+    EXPECT_EQ(object(index).u16(d::dobj::model), id::two);
+    EXPECT_EQ(object(index).u32(d::dobj::matrices), matrices);
+    EXPECT_EQ(object(index).u16(d::dobj::matrix_count), 2u);
+    EXPECT_EQ(object(index).f32(d::dobj::radius), radius);
+    for (uint32_t k = 0; k < low_memory.size(); ++k) {
+        ASSERT_EQ(ram.read_u32(0x80000000u + 4 * k), low_memory[k]) << "nothing is written through address 0";
+    }
+
+    // A pool the heap cannot hold: no pool at all, and no object is handed out.
+    release(d::module.tag());
+    set_pool_parameter(0x100000, 0, 0);
+    dobj_ = acquire_dobj();
+    ASSERT_NE(dobj_, 0u);
+    EXPECT_EQ(cells().s32(d::state::capacity), 0);
+    EXPECT_EQ(cells().u32(d::state::pool), 0u);
+    EXPECT_EQ(call_dobj(d::slot::alloc), no_object);
+    call_dobj(d::slot::set_flags, {0, 0x02});
+    for (uint32_t k = 0; k < low_memory.size(); ++k) {
+        ASSERT_EQ(ram.read_u32(0x80000000u + 4 * k), low_memory[k]);
+    }
+}
+
 } // namespace
 } // namespace display_objects_test
 } // namespace objects_test
