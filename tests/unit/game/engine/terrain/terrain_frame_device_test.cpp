@@ -15,14 +15,6 @@ namespace engine_test {
 namespace terrain_frame_device_test {
 namespace {
 
-struct Rgb5 {
-    uint32_t r, g, b;
-};
-
-constexpr Rgb5 five_bits(uint32_t rgba) {
-    return {(rgba >> 27) & 31, (rgba >> 19) & 31, (rgba >> 11) & 31};
-}
-
 class TerrainFrameOnDevice : public TerrainFrameWorld {
 protected:
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
@@ -35,13 +27,6 @@ protected:
     void TearDown() override {
         TerrainFrameWorld::TearDown();
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
-    }
-
-    Rgb5 pixel(double x, double y) {
-        const uint32_t at = colour_image() + 2 * (static_cast<uint32_t>(y) * image_size + static_cast<uint32_t>(x));
-        const uint16_t p = ram.read_u16(at);
-        return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
-                static_cast<uint32_t>(p >> 1) & 31};
     }
 
 private:
