@@ -8,48 +8,18 @@
 #include <cmath>
 #include <string>
 
-#include "../../support/guest_frame_device.h"
-#include "terrain_frame_world.h"
+#include "terrain_frame_device_world.h"
 
 namespace engine_test {
 namespace terrain_frame_device_test {
 namespace {
 
-class TerrainFrameOnDevice : public TerrainFrameWorld {
-protected:
-    static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
-    static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(Suite::gpu->ready());
-        TerrainFrameWorld::SetUp();
-    }
-    void TearDown() override {
-        TerrainFrameWorld::TearDown();
-        EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
-    }
-
-private:
-    /// The suite's device and shader library.
-    struct Suite : Vexo::test::LibraryOnDevice {
-        using Vexo::test::LibraryOnDevice::gpu;
-        using Vexo::test::LibraryOnDevice::library;
-        using Vexo::test::LibraryOnDevice::SetUpTestSuite;
-        using Vexo::test::LibraryOnDevice::TearDownTestSuite;
-    };
-
-protected:
-    static pravik::RenderDevice* device() { return Suite::gpu->device; }
-    static Vexo::ShaderLibrary* library() { return Suite::library.get(); }
-};
+using TerrainFrameOnDevice = TerrainFrameDeviceWorld;
 
 TEST_F(TerrainFrameOnDevice, TheCellsInViewShowTheirPiecesAndTheRestTheBackground) {
     set_visible({0, 3, 6, 1, 4, 7});
     const uint32_t frame = draw_frame();
-    {
-        test::GuestFrameDevice gpu(device(), library(), rdram());
-        gpu.draw(frame);
-    }
+    draw_on_device(frame);
     struct Probe {
         const char* what;
         float x, y, z;

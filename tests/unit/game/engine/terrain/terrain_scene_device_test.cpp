@@ -13,12 +13,11 @@
 #include <cmath>
 #include <string>
 
-#include "../../support/guest_frame_device.h"
 #include "game/callback_lists/callback_lists.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/terrain/terrain.h"
 #include "synthetic_rom/synthetic_image.h"
-#include "terrain_frame_world.h"
+#include "terrain_frame_device_world.h"
 
 namespace engine_test {
 namespace terrain_scene_device_test {
@@ -28,21 +27,20 @@ namespace terr = game::engine::terrain;
 namespace env = game::engine::environment;
 namespace cb = game::callback_lists;
 
-class TerrainSceneOnDevice : public TerrainFrameWorld {
+class TerrainSceneOnDevice : public TerrainFrameDeviceWorld {
 protected:
-    TerrainSceneOnDevice() : TerrainFrameWorld({four_cc("CBCK")}) {
+    TerrainSceneOnDevice() : TerrainFrameDeviceWorld({four_cc("CBCK")}) {
         // The overlay's strips are rows of 320 depth texels: the frame is that wide.
         image_width = 320;
         image_height = 48;
         environments = {synthetic_rom::write_environment_file(synthetic_rom::image_environment())};
     }
 
-    static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
-    static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
-
     void SetUp() override {
-        ASSERT_TRUE(Suite::gpu->ready());
-        TerrainFrameWorld::SetUp();
+        TerrainFrameDeviceWorld::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         test_depth();
         callbacks_ = acquire(four_cc("CBCK"));
         ASSERT_NE(callbacks_, 0u);
@@ -68,10 +66,6 @@ protected:
         channel.volume[16] = 5.0f;
         channel.volume[17] = 20.0f;
         publish_volumes();
-    }
-    void TearDown() override {
-        TerrainFrameWorld::TearDown();
-        EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 
     /// Runs the channel's callback list, as the channel's draw does, and writes the frame around it.
@@ -118,18 +112,6 @@ protected:
     }
 
     uint32_t callbacks_ = 0, list_ = 0, environment_ = 0;
-
-private:
-    struct Suite : Vexo::test::LibraryOnDevice {
-        using Vexo::test::LibraryOnDevice::gpu;
-        using Vexo::test::LibraryOnDevice::library;
-        using Vexo::test::LibraryOnDevice::SetUpTestSuite;
-        using Vexo::test::LibraryOnDevice::TearDownTestSuite;
-    };
-
-protected:
-    static pravik::RenderDevice* device() { return Suite::gpu->device; }
-    static Vexo::ShaderLibrary* library() { return Suite::library.get(); }
 };
 
 TEST_F(TerrainSceneOnDevice, TheFootprintsCellsStandInTheEnvironmentsClearUnderItsDepthFog) {
@@ -150,10 +132,7 @@ TEST_F(TerrainSceneOnDevice, TheFootprintsCellsStandInTheEnvironmentsClearUnderI
     std::vector<uint32_t> found = visible_cells();
     std::sort(found.begin(), found.end());
     ASSERT_EQ(found, (std::vector<uint32_t>{0, 1, 3, 4, 6}));
-    {
-        test::GuestFrameDevice gpu(device(), library(), rdram());
-        gpu.draw(frame);
-    }
+    draw_on_device(frame);
 
     const synthetic_rom::Environment e = synthetic_rom::image_environment();
     const Rgb5 clear = {e.clear_color[0] >> 3u & 31u, e.clear_color[1] >> 3u & 31u, e.clear_color[2] >> 3u & 31u};
@@ -204,10 +183,7 @@ TEST_F(TerrainSceneOnDevice, TheFootprintsCellsStandInTheEnvironmentsClearUnderI
     ram.write_u32(overlay_off_cell, 0);
     draw_over();
     const uint32_t overlay = frame_of_callback(environment_image + env::qzEnvDrawFogOverlay_offset);
-    {
-        test::GuestFrameDevice gpu(device(), library(), rdram());
-        gpu.draw(overlay);
-    }
+    draw_on_device(overlay);
     SCOPED_TRACE("after the depth-fog overlay");
     check(true);
 }
