@@ -8,63 +8,18 @@
 #include <cmath>
 #include <string>
 
-#include "../../support/guest_frame_device.h"
-#include "terrain_frame_world.h"
+#include "terrain_frame_device_world.h"
 
 namespace engine_test {
 namespace terrain_frame_device_test {
 namespace {
 
-struct Rgb5 {
-    uint32_t r, g, b;
-};
-
-constexpr Rgb5 five_bits(uint32_t rgba) {
-    return {(rgba >> 27) & 31, (rgba >> 19) & 31, (rgba >> 11) & 31};
-}
-
-class TerrainFrameOnDevice : public TerrainFrameWorld {
-protected:
-    static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
-    static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(Suite::gpu->ready());
-        TerrainFrameWorld::SetUp();
-    }
-    void TearDown() override {
-        TerrainFrameWorld::TearDown();
-        EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
-    }
-
-    Rgb5 pixel(double x, double y) {
-        const uint32_t at = colour_image() + 2 * (static_cast<uint32_t>(y) * image_size + static_cast<uint32_t>(x));
-        const uint16_t p = ram.read_u16(at);
-        return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
-                static_cast<uint32_t>(p >> 1) & 31};
-    }
-
-private:
-    /// The suite's device and shader library.
-    struct Suite : Vexo::test::LibraryOnDevice {
-        using Vexo::test::LibraryOnDevice::gpu;
-        using Vexo::test::LibraryOnDevice::library;
-        using Vexo::test::LibraryOnDevice::SetUpTestSuite;
-        using Vexo::test::LibraryOnDevice::TearDownTestSuite;
-    };
-
-protected:
-    static pravik::RenderDevice* device() { return Suite::gpu->device; }
-    static Vexo::ShaderLibrary* library() { return Suite::library.get(); }
-};
+using TerrainFrameOnDevice = TerrainFrameDeviceWorld;
 
 TEST_F(TerrainFrameOnDevice, TheCellsInViewShowTheirPiecesAndTheRestTheBackground) {
     set_visible({0, 3, 6, 1, 4, 7});
     const uint32_t frame = draw_frame();
-    {
-        test::GuestFrameDevice gpu(device(), library(), rdram());
-        gpu.draw(frame);
-    }
+    draw_on_device(frame);
     struct Probe {
         const char* what;
         float x, y, z;

@@ -4,6 +4,7 @@
 
 #include "game/engine/math/fixed_matrices.h"
 #include "game/engine/math/float_matrices.h"
+#include "game/graphics_manager/graphics_manager.h"
 #include "game/render_core/sort_layers.h"
 #include "game/kit/guest_arguments.h"
 #include "game/render_state/render_state.h"
@@ -24,7 +25,22 @@ std::array<uint32_t, 16> fixed_words(const float* m) {
     return test::first_picture::matrix_words(elements);
 }
 
+/// The depth image's cleared value, the console's farthest depth.
+constexpr uint16_t far_depth = 0xFFFC;
+constexpr uint32_t G_SETZIMG = 0xFE;
+constexpr uint32_t G_ZBUFFER = 0x1;
+constexpr uint32_t z_compare_and_update = 0x30;
+
 } // namespace terrain_frame_world
+
+void TerrainFrameWorld::emit_surface_mode() {
+    namespace c = terrain_frame_world::command;
+    emit(c::op(c::G_RDPPIPESYNC), 0);
+    emit(c::op(c::G_RDPSETOTHERMODE) | c::one_cycle_high,
+         c::opaque_surface_low | (depth_tested_ ? terrain_frame_world::z_compare_and_update : 0));
+    const std::array<uint32_t, 2> shade = c::combine_pass(c::SHADE_INPUT, c::SHADE_INPUT);
+    emit(shade[0], shade[1]);
+}
 
 void TerrainFrameWorld::install_list_writers() {
     using namespace terrain_frame_world;
@@ -81,6 +97,26 @@ void TerrainFrameWorld::install_list_writers() {
         const Arguments args(rdram, ctx);
         sorted_.emplace_back(args.word(1), args.word(2));
     };
+    // GMGR: the list's write position, the frame's size and depth image, and a fill of
+    // the viewport in a colour (fill mode, then back to the frame's surface mode).
+    namespace gm = game::graphics_manager::slot;
+    behave[{four_cc("GMGR"), gm::get_list_cursor}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = cursor_cell_; };
+    behave[{four_cc("GMGR"), gm::get_screen_height}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = image_height; };
+    behave[{four_cc("GMGR"), gm::get_screen_width}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = image_width; };
+    behave[{four_cc("GMGR"), gm::get_depth_buffer}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = depth_; };
+    behave[{four_cc("GMGR"), gm::fill_viewport}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        const uint16_t fill = test::first_picture::rgba5551(static_cast<int>(args.word(0) & 0xFF) >> 3,
+                                                            static_cast<int>(args.word(1) & 0xFF) >> 3,
+                                                            static_cast<int>(args.word(2) & 0xFF) >> 3);
+        emit(command::op(command::G_RDPPIPESYNC), 0);
+        emit(command::op(command::G_RDPSETOTHERMODE) | command::fill_mode_high, 0);
+        emit(command::op(command::G_SETFILLCOLOR), (uint32_t{fill} << 16) | fill);
+        emit(command::op(command::G_FILLRECT) | command::field(command::pixels(image_width - 1), 12, 12) |
+                 command::field(command::pixels(image_height - 1), 0, 12),
+             0);
+        emit_surface_mode();
+    };
     behave[{four_cc("STAT"), game::render_state::slot::apply}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t piece = Arguments(rdram, ctx).word(0);
         emit(command::op(command::G_RDPPIPESYNC), 0);
@@ -94,10 +130,12 @@ void TerrainFrameWorld::end_list() {
 
 void TerrainFrameWorld::write_frame() {
     namespace c = terrain_frame_world::command;
-    // The oblique orthographic view: x across, y and a share of the height up, depth from the height.
+    // The oblique orthographic view: x across, y and a share of the height up, depth from
+    // the height, the terrain's heights in the nearest tenth of the depth range (whatever
+    // encoding the depth image holds, well short of its cleared farthest value).
     const float s = 1.0f / half_extent;
     const float projection[16] = {
-        s, 0, 0, 0, 0, s, 0, 0, 0, height_lean * s, -1.0f / 50.0f, 0, 0, height_lean * 375.0f * s, -375.0f / 50.0f, 1};
+        s, 0, 0, 0, 0, s, 0, 0, 0, height_lean * s, -1.0f / 500.0f, 0, 0, height_lean * 375.0f * s, -1.6f, 1};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::array<uint32_t, 16> p = terrain_frame_world::fixed_words(projection);
     const std::array<uint32_t, 16> m = terrain_frame_world::fixed_words(identity);
@@ -106,9 +144,8 @@ void TerrainFrameWorld::write_frame() {
         ram.write_u32(records_ + 64 + 4 * k, m[k]);
     }
     const uint32_t viewport = records_ + 128;
-    const uint32_t half = image_size * 2;
     for (uint32_t part = 0; part < 2; ++part) {
-        ram.write_u32(viewport + 8 * part, (half << 16) | half);
+        ram.write_u32(viewport + 8 * part, (image_width * 2 << 16) | image_height * 2);
         ram.write_u32(viewport + 8 * part + 4, 0x1FFu << 16);
     }
     const auto phys = [](uint32_t address) { return address & 0x1FFFFFFFu; };
@@ -119,23 +156,43 @@ void TerrainFrameWorld::write_frame() {
         at += 8;
     };
     put(c::op(c::G_SETCIMG) | c::field(c::G_IM_FMT_RGBA, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2) |
-            c::field(image_size - 1, 0, 12),
+            c::field(image_width - 1, 0, 12),
         phys(colour_));
-    put(c::op(c::G_SETSCISSOR), c::field(c::pixels(image_size), 12, 12) | c::field(c::pixels(image_size), 0, 12));
+    put(c::op(c::G_SETSCISSOR), c::field(c::pixels(image_width), 12, 12) | c::field(c::pixels(image_height), 0, 12));
+    const uint32_t whole_image =
+        c::op(c::G_FILLRECT) | c::field(c::pixels(image_width - 1), 12, 12) | c::field(c::pixels(image_height - 1), 0, 12);
+    const uint32_t colour_image = c::op(c::G_SETCIMG) | c::field(c::G_IM_FMT_RGBA, 21, 3) |
+                                  c::field(c::G_IM_SIZ_16b, 19, 2) | c::field(image_width - 1, 0, 12);
+    if (!clear_images_) {
+        put(c::op(terrain_frame_world::G_SETZIMG), phys(depth_));
+    } else if (depth_tested_) {
+        // The depth clear of the channel's draw: the farthest depth filled through the colour image.
+        using terrain_frame_world::far_depth;
+        put(c::op(terrain_frame_world::G_SETZIMG), phys(depth_));
+        put(c::op(c::G_RDPPIPESYNC), 0);
+        put(c::op(c::G_RDPSETOTHERMODE) | c::fill_mode_high, 0);
+        put(colour_image, phys(depth_));
+        put(c::op(c::G_SETFILLCOLOR), (uint32_t{far_depth} << 16) | far_depth);
+        put(whole_image, 0);
+        put(c::op(c::G_RDPPIPESYNC), 0);
+        put(colour_image, phys(colour_));
+    } else {
+        put(c::op(c::G_RDPPIPESYNC), 0);
+        put(c::op(c::G_RDPSETOTHERMODE) | c::fill_mode_high, 0);
+        put(c::op(c::G_SETFILLCOLOR), (uint32_t{background_5551} << 16) | background_5551);
+        put(whole_image, 0);
+    }
     put(c::op(c::G_RDPPIPESYNC), 0);
-    put(c::op(c::G_RDPSETOTHERMODE) | c::fill_mode_high, 0);
-    put(c::op(c::G_SETFILLCOLOR), (uint32_t{background_5551} << 16) | background_5551);
-    put(c::op(c::G_FILLRECT) | c::field(c::pixels(image_size - 1), 12, 12) | c::field(c::pixels(image_size - 1), 0, 12),
-        0);
-    put(c::op(c::G_RDPPIPESYNC), 0);
-    put(c::op(c::G_RDPSETOTHERMODE) | c::one_cycle_high, c::opaque_surface_low);
+    put(c::op(c::G_RDPSETOTHERMODE) | c::one_cycle_high,
+        c::opaque_surface_low | (depth_tested_ ? terrain_frame_world::z_compare_and_update : 0));
     const std::array<uint32_t, 2> shade = c::combine_pass(c::SHADE_INPUT, c::SHADE_INPUT);
     put(shade[0], shade[1]);
     put(c::op(c::G_MOVEMEM) | c::field((16 - 1) / 8, 19, 5) | c::field(c::G_MV_VIEWPORT, 0, 8), phys(viewport));
     put(c::op(c::G_MTX) | c::field((64 - 1) / 8, 19, 5) | (c::G_MTX_NOPUSH_BIT | c::G_MTX_LOAD | c::G_MTX_PROJECTION),
         phys(records_));
     put(c::op(c::G_MTX) | c::field((64 - 1) / 8, 19, 5) | (c::G_MTX_NOPUSH_BIT | c::G_MTX_LOAD), phys(records_ + 64));
-    put(c::op(c::G_GEOMETRYMODE), c::G_SHADE | c::G_SHADING_SMOOTH);
+    put(c::op(c::G_GEOMETRYMODE),
+        c::G_SHADE | c::G_SHADING_SMOOTH | (depth_tested_ ? terrain_frame_world::G_ZBUFFER : 0));
     put(c::op(0xDE), phys(list_));
     put(c::op(c::G_RDPFULLSYNC), 0);
     put(c::op(c::G_ENDDL), 0);

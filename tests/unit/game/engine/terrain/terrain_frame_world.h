@@ -3,12 +3,16 @@
 // drawn by TERR's far pass into a frame's display list. The neighbours it draws through
 // stand in with what they put into the list: FMTX's camera-relative copy takes the eye
 // out, its load converts the cell matrix to fixed point and pushes it, its pop pops;
-// STAT's surface draw calls the piece's list after a pipe synchronisation. The frame
-// around it (images, scissor, a background fill, a one-cycle shaded mode, viewport and
-// an oblique orthographic projection that shows the walls' faces) is the test's, as the
-// render core's frame start would write it; the image is 32 x 32 pixels.
+// STAT's surface draw calls the piece's list after a pipe synchronisation; GMGR hands
+// out the list's write position, fills the viewport with a colour and tells the frame's
+// size and depth image. The frame around it (images, scissor, a background fill or a
+// depth clear, a one-cycle shaded mode, viewport and an oblique orthographic projection
+// that shows the walls' faces) is the test's, as the render core's frame start and the
+// channel's draw would write it; the image is 32 x 32 pixels unless a fixture sets
+// another size before SetUp.
 #include <array>
 #include <initializer_list>
+#include <set>
 #include <utility>
 #include <cstdint>
 #include <vector>
@@ -22,9 +26,20 @@
 
 namespace engine_test {
 
+/// A colour in the console's five bits a component.
+struct Rgb5 {
+    uint32_t r, g, b;
+};
+
+constexpr Rgb5 five_bits(uint32_t rgba) {
+    return {(rgba >> 27) & 31, (rgba >> 19) & 31, (rgba >> 11) & 31};
+}
+
 class TerrainFrameWorld : public TerrainWorld {
 protected:
-    static constexpr uint32_t image_size = 32;
+    explicit TerrainFrameWorld(const std::set<uint32_t>& real = {}) : TerrainWorld(real) {}
+
+    uint32_t image_width = 32, image_height = 32;
     static constexpr std::array<float, 3> eye = {150.0f, 150.0f, 400.0f};
     /// World units per half image (the projection's scale).
     static constexpr float half_extent = 180.0f;
@@ -47,8 +62,10 @@ protected:
         matrices_ = alloc(64 * 32);
         frame_ = alloc(0x400);
         records_ = alloc(0x100);
-        colour_ = (alloc(image_size * image_size * 2 + 64) + 63) & ~63u;
-        cursor_ = list_;
+        colour_ = (alloc(image_width * image_height * 2 + 64) + 63) & ~63u;
+        depth_ = (alloc(image_width * image_height * 2 + 64) + 63) & ~63u;
+        cursor_cell_ = alloc(8);
+        ram.write_u32(cursor_cell_, list_);
         matrix_count_ = 0;
         install_list_writers();
         terr_ = acquire(game::engine::terrain::module.tag());
@@ -105,24 +122,46 @@ protected:
     }
 
     /// Where a world point (x, y, z) lands in the image, in pixels (x right, y down).
-    static std::array<double, 2> pixel_of(float x, float y, float z) {
+    std::array<double, 2> pixel_of(float x, float y, float z) const {
         const double across = (x - eye[0]) / half_extent;
         const double up = ((y - eye[1]) + height_lean * (z - eye[2] + 375.0f)) / half_extent;
-        return {image_size / 2.0 * (1.0 + across), image_size / 2.0 * (1.0 - up)};
+        return {image_width / 2.0 * (1.0 + across), image_height / 2.0 * (1.0 - up)};
+    }
+
+    /// The colour image's pixel (x, y) after the frame was drawn and written back.
+    Rgb5 pixel(double x, double y) const {
+        const uint32_t at =
+            colour_ + 2 * (static_cast<uint32_t>(y) * image_width + static_cast<uint32_t>(x));
+        const uint16_t p = ram.read_u16(at);
+        return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
+                static_cast<uint32_t>(p >> 1) & 31};
     }
 
     uint32_t colour_image() const { return colour_; }
+    uint32_t depth_image() const { return depth_; }
+    /// The frame clears and tests depth (and leaves the background to what the list
+    /// draws first) rather than filling its background.
+    void test_depth() { depth_tested_ = true; }
+    /// The next frames draw over the images as earlier frames left them (no fill, no
+    /// depth clear) from a list written anew.
+    void draw_over() {
+        clear_images_ = false;
+        ram.write_u32(cursor_cell_, list_);
+    }
     /// The list the far pass wrote, and TERR's export table.
     uint32_t terrain_list() const { return list_; }
     uint32_t terrain_module() const { return terr_; }
-    uint32_t commands_written() const { return (cursor_ - list_) / 8; }
+    uint32_t commands_written() const { return (ram.read_u32(cursor_cell_) - list_) / 8; }
 
 private:
     void emit(uint32_t w0, uint32_t w1) {
-        ram.write_u32(cursor_, w0);
-        ram.write_u32(cursor_ + 4, w1);
-        cursor_ += 8;
+        const uint32_t at = ram.read_u32(cursor_cell_);
+        ram.write_u32(at, w0);
+        ram.write_u32(at + 4, w1);
+        ram.write_u32(cursor_cell_, at + 8);
     }
+    /// The one-cycle shaded surface mode of the frame's drawing.
+    void emit_surface_mode();
 
     void install_list_writers();
     void end_list();
@@ -130,7 +169,10 @@ private:
 
     uint32_t terr_ = 0;
     std::vector<std::pair<uint32_t, uint32_t>> sorted_;
-    uint32_t list_ = 0, cursor_ = 0, matrices_ = 0, matrix_count_ = 0, frame_ = 0, records_ = 0, colour_ = 0;
+    uint32_t list_ = 0, cursor_cell_ = 0, matrices_ = 0, matrix_count_ = 0, frame_ = 0, records_ = 0, colour_ = 0,
+             depth_ = 0;
+    bool depth_tested_ = false;
+    bool clear_images_ = true;
 };
 
 } // namespace engine_test

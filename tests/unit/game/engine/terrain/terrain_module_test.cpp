@@ -253,6 +253,9 @@ TEST_F(TerrainModule, ChannelTerrainsLodScalesAndTheFarPassTable) {
     cells(block).set_u8(st::cell_in_far_pass + 1027, 0xC3);
     EXPECT_EQ(call_slot(block, terr::slot::cell_in_far_pass, {1027}).v0, 0xC3u);
     EXPECT_EQ(call_slot(block, terr::slot::cell_in_far_pass, {3}).v0, 0u);
+    // Past the table's room lies the level-of-detail table's address, not a mark.
+    EXPECT_EQ(call_slot(block, terr::slot::cell_in_far_pass, {1028}).v0, 0u);
+    EXPECT_EQ(call_slot(block, terr::slot::cell_in_far_pass, {0xFFFFFFFFu}).v0, 0u);
 
     // A reload starts over: no terrain, scale 1.
     release_asset(four_cc("QZTR"), 1);

@@ -2,7 +2,8 @@
 // terrain (a row of flats, a row of ramps, a row of walls; a box model standing on the
 // flats and the ramps and a pole on the flats): seeded random segments against a
 // world-space reference over every triangle and every placement sphere written here,
-// the three queries' differences in one table, the module's constants deciding the point
+// seeded spheres against the same placement spheres (the sphere queries' placement
+// phase), the three queries' differences in one table, the module's constants deciding the point
 // probe and the pull-in, a full buffer, data that points outside its records; the
 // placement that holds a point, by a table of cases, and its handle's 12-bit index.
 #include <gtest/gtest.h>
@@ -368,6 +369,116 @@ TEST_F(SegmentQueries, RandomSegmentsFindWhatAWorldSpaceReferenceFinds) {
     EXPECT_GT(with_triangles, 60u);
     EXPECT_GT(with_placements, 10u);
     EXPECT_LT(with_triangles, compared);
+}
+
+// The sphere queries' placement phase on the same ground: seeded spheres, half of them
+// set against a placement's sphere at about the reach of the two radii, against the
+// reference's sphere overlaps. The boxes answer through their part tests (the part walk
+// calls MODL with the placement's tag), the pole through its own sphere: key 0 and the
+// unit direction from its centre; slot 36 passes over what lies below the sphere.
+TEST_F(SegmentQueries, RandomSpheresMeetThePlacementsAWorldSpaceReferenceMeets) {
+    placement_record(0, 1).set_u32(terr::terrain_placement::collidable, 1);
+    std::vector<WorldTriangle> triangles;
+    std::vector<WorldSphere> spheres;
+    world_geometry(triangles, spheres);
+    std::mt19937 random(36);
+    std::uniform_real_distribution<float> across(0.5f, 299.5f), height(0.0f, 50.0f), radius(0.5f, 20.0f),
+        reach(0.5f, 1.5f), unit(-1.0f, 1.0f);
+    uint32_t compared = 0, box_hits = 0, pole_hits = 0, misses = 0;
+    for (int n = 0; n < 300; ++n) {
+        const float r = radius(random);
+        std::array<float, 3> c = {across(random), across(random), height(random)};
+        if (n % 2 == 0) {
+            const WorldSphere& s = spheres[random() % spheres.size()];
+            std::array<float, 3> d = {unit(random), unit(random), unit(random)};
+            const float length = std::sqrt((d[0] * d[0] + d[1] * d[1]) + d[2] * d[2]);
+            const float at = reach(random) * (r + static_cast<float>(s.radius)) / length;
+            c = {static_cast<float>(s.centre.x) + d[0] * at, static_cast<float>(s.centre.y) + d[1] * at,
+                 static_cast<float>(s.centre.z) + d[2] * at};
+            c[0] = std::clamp(c[0], 0.5f, 299.5f);
+            c[1] = std::clamp(c[1], 0.5f, 299.5f);
+        }
+        const V3 centre = {c[0], c[1], c[2]};
+        struct Expected {
+            std::vector<uint32_t> parts, spheres;
+        } expected[2];
+        bool grazing = false;
+        for (const WorldSphere& s : spheres) {
+            const double distance = std::sqrt(dot(centre - s.centre, centre - s.centre));
+            grazing = grazing || std::fabs(distance - (r + s.radius)) < 1e-3;
+            // The pole stands in flat cells only: the tag of any flat cell's second placement.
+            const bool collidable = s.parts || (s.tag & 0xFFF) == 1;
+            if (distance > r + s.radius || !collidable) {
+                continue;
+            }
+            for (uint32_t v = 0; v < 2; ++v) {
+                if (v == 1 && c[2] - r > s.top) {
+                    continue;
+                }
+                (s.parts ? expected[v].parts : expected[v].spheres).push_back(s.tag);
+            }
+        }
+        if (grazing) {
+            continue;
+        }
+        ++compared;
+        for (uint32_t v = 0; v < 2; ++v) {
+            SCOPED_TRACE(v == 0 ? "slot 17" : "slot 36");
+            part_tests.clear();
+            ram.write_u32(query_cell(qst::count), 0);
+            game::kit::GuestCall call = caller();
+            call.word(0);
+            if (v == 0) {
+                call.word(2); // the placements phase only
+            }
+            call.single(c[0]).single(c[1]).single(c[2]).single(r);
+            for (uint32_t k = 0; k < (v == 0 ? 4u : 3u); ++k) {
+                call.word(outputs_ + 4 * k);
+            }
+            const auto found = static_cast<int32_t>(
+                call.call_export(terrain_block, v == 0 ? terr::slot::query_sphere : terr::slot::query_sphere_placements)
+                    .v0);
+            std::vector<uint32_t> parts, sphere_ids;
+            for (const PartTestCall& test : part_tests) {
+                parts.push_back(test.tag);
+            }
+            ASSERT_GE(found, 0);
+            for (uint32_t k = 0; k < static_cast<uint32_t>(found); ++k) {
+                const uint32_t id = ram.read_u32(table(qst::ids) + 4 * k);
+                sphere_ids.push_back(id);
+                EXPECT_EQ(float_at(table(qst::keys) + 4 * k), 0.0f) << n;
+                // The flat cells share one chunk, so one tag: the pole the sphere reaches.
+                const WorldSphere* s = nullptr;
+                for (const WorldSphere& w : spheres) {
+                    if (w.tag == id && (s == nullptr || dot(centre - w.centre, centre - w.centre) <
+                                                            dot(centre - s->centre, centre - s->centre))) {
+                        s = &w;
+                    }
+                }
+                ASSERT_NE(s, nullptr) << std::hex << id;
+                const V3 d = centre - s->centre;
+                const double length = std::sqrt(dot(d, d));
+                const auto v3 = floats_at(table(qst::vectors) + 12 * k, 3);
+                EXPECT_NEAR(v3[0], d.x / length, 1e-5) << n;
+                EXPECT_NEAR(v3[1], d.y / length, 1e-5) << n;
+                EXPECT_NEAR(v3[2], d.z / length, 1e-5) << n;
+            }
+            std::sort(parts.begin(), parts.end());
+            std::sort(sphere_ids.begin(), sphere_ids.end());
+            std::sort(expected[v].parts.begin(), expected[v].parts.end());
+            std::sort(expected[v].spheres.begin(), expected[v].spheres.end());
+            EXPECT_EQ(parts, expected[v].parts) << n << " at " << c[0] << ", " << c[1] << ", " << c[2] << " r " << r;
+            EXPECT_EQ(sphere_ids, expected[v].spheres) << n << " at " << c[0] << ", " << c[1] << ", " << c[2] << " r " << r;
+        }
+        box_hits += !expected[0].parts.empty();
+        pole_hits += !expected[0].spheres.empty();
+        misses += expected[0].parts.empty() && expected[0].spheres.empty();
+    }
+    // Both answers and misses, and few spheres set aside.
+    EXPECT_GT(compared, 280u);
+    EXPECT_GT(box_hits, 40u);
+    EXPECT_GT(pole_hits, 15u);
+    EXPECT_GT(misses, 60u);
 }
 
 // The pole of flat cell 0 stands at (25, 75, 10) with a radius of 4; below it the flat's

@@ -28,11 +28,18 @@ void put_guest_floats(uint8_t* rdram, uint32_t address, const float* values, uin
     }
 }
 
+std::set<uint32_t> spied_except(const std::set<uint32_t>& real) {
+    std::set<uint32_t> spied = {four_cc("CHAN"), four_cc("CBCK"), four_cc("SORT"), four_cc("STAT"), four_cc("GMGR"),
+                                four_cc("IMTX"), four_cc("MODL"), four_cc("LGHT"), four_cc("QZMD"), four_cc("QZTX")};
+    for (const uint32_t tag : real) {
+        spied.erase(tag);
+    }
+    return spied;
+}
+
 } // namespace terrain_world
 
-TerrainWorld::TerrainWorld()
-    : EngineWorld({four_cc("CHAN"), four_cc("CBCK"), four_cc("SORT"), four_cc("STAT"), four_cc("GMGR"),
-                   four_cc("IMTX"), four_cc("MODL"), four_cc("LGHT"), four_cc("QZMD"), four_cc("QZTX")}) {
+TerrainWorld::TerrainWorld(const std::set<uint32_t>& real) : EngineWorld(terrain_world::spied_except(real)) {
     channels.resize(2);
     for (ChannelRecord& channel : channels) {
         channel.camera = {1, 0, 0, 0, 0, 0.6f, -0.8f, 0, 0, 0.8f, 0.6f, 0, 0, 0, 0, 1};
@@ -40,8 +47,13 @@ TerrainWorld::TerrainWorld()
 }
 
 std::vector<module_test::AssetFiles> TerrainWorld::asset_types() const {
-    return {{four_cc("QZTX"), textures}, {four_cc("QZTR"), terrains}, {four_cc("QZCT"), chunks},
-            {four_cc("QZRW"), raws},     {four_cc("QZMD"), models}};
+    std::vector<module_test::AssetFiles> types = {{four_cc("QZTX"), textures}, {four_cc("QZTR"), terrains},
+                                                  {four_cc("QZCT"), chunks},   {four_cc("QZRW"), raws},
+                                                  {four_cc("QZMD"), models}};
+    if (!environments.empty()) {
+        types.push_back({four_cc("QZEN"), environments});
+    }
+    return types;
 }
 
 void TerrainWorld::publish_volumes() {

@@ -8,6 +8,7 @@
 // rigid inverses.
 #include <array>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "../engine_world.h"
@@ -30,7 +31,8 @@ struct ChannelRecord {
 
 class TerrainWorld : public EngineWorld {
 protected:
-    TerrainWorld();
+    /// `real`: neighbours among the spied ones that load as the program's own modules.
+    explicit TerrainWorld(const std::set<uint32_t>& real = {});
 
     void SetUp() override;
     std::vector<module_test::AssetFiles> asset_types() const override;
@@ -41,6 +43,7 @@ protected:
     std::vector<ModuleSlot> raws;
     std::vector<ModuleSlot> models;
     std::vector<ModuleSlot> textures;
+    std::vector<ModuleSlot> environments;
     /// The flag byte (+5) of each model the QZMD loader makes.
     std::vector<uint8_t> model_flags;
 
