@@ -3,10 +3,15 @@
 #include <xxhash.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <span>
+#include <utility>
 
 #include "renderer/common/thread_helpers.h"
 #include "renderer/shaders/shader_library.h"
+#include "renderer_spirv_specialized.h"
 
 namespace Vexo {
 
@@ -59,12 +64,7 @@ void RasterShaderCache::CompileThread::loop() {
             cache->descriptionQueue.pop_front();
         }
 
-        std::unique_ptr<RasterShader> shader;
-        if (cache->builder) {
-            const RasterShaderUber* uber = cache->shaderUber.get();
-            shader = cache->builder(cache->device, description, uber != nullptr ? uber->pipelineLayout.get() : nullptr,
-                                    cache->shaderFormat, cache->multisampling);
-        }
+        std::unique_ptr<RasterShader> shader = cache->build(description);
         if (shader != nullptr) {
             const uint64_t hash = rasterShaderDescriptionHash(description);
             std::lock_guard lock(cache->shaderMapMutex);
@@ -75,8 +75,32 @@ void RasterShaderCache::CompileThread::loop() {
 
 // --- Cache ---
 
+std::unique_ptr<RasterShader> RasterShaderCache::build(const RasterShaderDescription& description) {
+    RasterShaderUber* uber = shaderUber.get();
+    pravik::RenderPipelineLayout* layout = uber != nullptr ? uber->pipelineLayout.get() : nullptr;
+    if (builder) {
+        return builder(device, description, layout, shaderFormat, multisampling);
+    }
+    // The specialised programs index the boundless texture array; where the device has
+    // only the fixed one the ubershader draws everything.
+    if (layout == nullptr || uber->fixedTextureArray) {
+        return nullptr;
+    }
+    // A build that fails (a compile error, a module the optimiser refuses) costs only its
+    // own description, which stays on the ubershader.
+    try {
+        auto shader = std::make_unique<RasterShader>(device, description, layout, shaderFormat, multisampling,
+                                                     *compiler, optimizerEntries);
+        return shader->pipeline != nullptr ? std::move(shader) : nullptr;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "The specialised shader of a draw kind was not built: %s\n", error.what());
+        std::fflush(stderr);
+        return nullptr;
+    }
+}
+
 RasterShaderCache::RasterShaderCache(uint32_t compileThreadCount, uint32_t uberThreadCount)
-    : uberThreadCount(uberThreadCount) {
+    : uberThreadCount(uberThreadCount), compiler(createShaderCompiler()) {
     multisampling = pravik::RenderMultisampling{};
     activeThreadCount = static_cast<int32_t>(compileThreadCount);
     for (uint32_t i = 0; i < compileThreadCount; ++i) {
@@ -89,9 +113,13 @@ RasterShaderCache::~RasterShaderCache() {
     while (!compileThreads.empty()) {
         compileThreads.pop_front();
     }
+    compiler.reset();
     shaders.clear();
     submittedHashes.clear();
     descriptionQueue.clear();
+    for (SpirvShader& entry : optimizerEntries) {
+        entry.clear();
+    }
     shaderUber.reset();
 }
 
@@ -105,6 +133,27 @@ void RasterShaderCache::setup(pravik::RenderDevice* newDevice, pravik::RenderSha
     // its creation threads.
     shaderUber.swap(uber);
     uber.reset();
+
+    for (SpirvShader& entry : optimizerEntries) {
+        entry.clear();
+    }
+    if (shaderFormat != pravik::RenderShaderFormat::SPIRV) {
+        return;
+    }
+    const std::array<std::pair<uint32_t, std::span<const uint32_t>>, 6> modules = {{
+        {0, spirv::rasterSpecNoFlat_vert()},
+        {1, spirv::rasterSpec_vert()},
+        {2, spirv::rasterSpecNoFlat_frag()},
+        {3, spirv::rasterSpecNoFlatMS_frag()},
+        {8, spirv::rasterSpec_frag()},
+        {9, spirv::rasterSpecMS_frag()},
+    }};
+    for (const auto& [entry, words] : modules) {
+        // A module the reader refuses is left unread: its draw kinds stay on the ubershader.
+        if (!optimizerEntries[entry].parse(words.data(), words.size_bytes())) {
+            optimizerEntries[entry].clear();
+        }
+    }
 }
 
 void RasterShaderCache::submit(const RasterShaderDescription& description) {

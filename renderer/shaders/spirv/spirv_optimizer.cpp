@@ -66,11 +66,6 @@ public:
     void removeDeadDecorations();
     bool patchAllPhis();
     void compact(bool removeDeadCode);
-    // Drops one use of a result, removing it when that was its last.
-    void release(uint32_t id) {
-        scratch.resultIds.assign(1, id);
-        removeUnusedResults(scratch.resultIds);
-    }
 
 private:
     uint32_t* at(uint32_t index) { return data.data() + shader.instructions[index].wordIndex; }
@@ -569,8 +564,10 @@ bool SpirvOptimizer::run(const SpirvShader& shader, const SpirvSpecConstant* spe
         if (!specialisation.evaluate()) {
             return false;
         }
+        // Released without removing it: a constant nothing used from the start stays, as
+        // every unused constant does.
         if (replacementIndex != None) {
-            specialisation.release(replacement);
+            scratch.outDegrees[replacementIndex]--;
         }
         specialisation.removeDeadDecorations();
     }
