@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "renderer/shaders/raster_pipeline.h"
 #include "renderer/shaders/shader_compiler.h"
 #include "renderer/shaders/shader_creation.h"
 #include "renderer/shaders/spirv/spirv_optimizer.h"
+#include "renderer_spirv_specialized.h"
 
 namespace Vexo {
 
@@ -104,6 +106,32 @@ std::span<const uint8_t> rasterPixelLibrary(bool /*multisampled*/) {
 
 } // namespace
 
+bool readRasterShaderModules(RasterShaderModules& modules) {
+    for (SpirvShader& module : modules) {
+        module.clear();
+    }
+    const std::array<std::pair<uint32_t, std::span<const uint32_t>>, 10> prebuilt = {{
+        {0, spirv::rasterSpecNoFlat_vert()},
+        {1, spirv::rasterSpec_vert()},
+        {2, spirv::rasterSpecNoFlat_frag()},
+        {3, spirv::rasterSpecNoFlatMS_frag()},
+        {4, spirv::rasterSpecNoFlatFixed_frag()},
+        {5, spirv::rasterSpecNoFlatFixedMS_frag()},
+        {6, spirv::rasterSpecFixed_frag()},
+        {7, spirv::rasterSpecFixedMS_frag()},
+        {8, spirv::rasterSpec_frag()},
+        {9, spirv::rasterSpecMS_frag()},
+    }};
+    bool all = true;
+    for (const auto& [entry, words] : prebuilt) {
+        if (!modules[entry].parse(words.data(), words.size_bytes())) {
+            modules[entry].clear();
+            all = false;
+        }
+    }
+    return all;
+}
+
 std::string renderParamsCode(const RasterShaderDescription& description) {
     std::string code = "RenderParams rp;";
     code += "rp.omL = " + std::to_string(description.omL) + "U;";
@@ -129,12 +157,17 @@ RasterPipelineState rasterPipelineState(const RasterShaderDescription& descripti
     return state;
 }
 
-RasterShaderEntries rasterShaderEntries(const RasterShaderDescription& description, uint32_t sampleCount) {
+RasterShaderEntries rasterShaderEntries(const RasterShaderDescription& description, uint32_t sampleCount,
+                                        bool fixedTextureArray) {
     const bool noFlatColor = (description.flags & NoFlatColorFlag) != 0;
-    const bool multisampled = sampleCount >= 2;
+    const uint32_t multisampled = sampleCount >= 2 ? 1 : 0;
     RasterShaderEntries entries;
     entries.vertex = noFlatColor ? 0 : 1;
-    entries.pixel = noFlatColor ? (multisampled ? 3 : 2) : (multisampled ? 9 : 8);
+    if (fixedTextureArray) {
+        entries.pixel = (noFlatColor ? 4 : 6) + multisampled;
+    } else {
+        entries.pixel = (noFlatColor ? 2 : 8) + multisampled;
+    }
     return entries;
 }
 
@@ -183,7 +216,11 @@ RasterShader::RasterShader(pravik::RenderDevice* device, const RasterShaderDescr
         buffers.constants[2].values[0] = description.ccL;
         buffers.constants[3].values[0] = description.ccH;
         buffers.constants[4].values[0] = description.flags;
-        const RasterShaderEntries entries = rasterShaderEntries(description, multisampling.sampleCount);
+        // The texture array is the ubershader's: the fixed one where the device cannot
+        // index a boundless array.
+        const bool fixedTextureArray = !device->getCapabilities().descriptorIndexing;
+        const RasterShaderEntries entries =
+            rasterShaderEntries(description, multisampling.sampleCount, fixedTextureArray);
         const SpirvShader& vertexModule = modules[entries.vertex];
         const SpirvShader& pixelModule = modules[entries.pixel];
         const auto count = static_cast<uint32_t>(buffers.constants.size());

@@ -22,8 +22,15 @@ using RasterShaderDescription = ShaderDescription;
 
 /// The SPIR-V modules a specialised shader starts from, by entry: 0 vertex without a
 /// flat colour, 1 vertex with one, 2 and 3 pixel without a flat colour (one sample,
-/// several), 8 and 9 pixel with one; 4 to 7 stay empty.
+/// several), 8 and 9 pixel with one. Entries 4 to 7 are the pixel modules of devices
+/// without descriptor indexing, which read the fixed texture array as the ubershader
+/// does there: 4 and 5 without a flat colour, 6 and 7 with one.
 using RasterShaderModules = std::array<SpirvShader, 10>;
+
+/// Reads the prebuilt specialisable modules into their entries; a module the reader
+/// refuses is left empty, so its draw kinds stay on the ubershader. False when any was
+/// refused.
+bool readRasterShaderModules(RasterShaderModules& modules);
 
 /// The description as shader code: "RenderParams rp;rp.omL = <omL>U;...rp.flags = <flags>;".
 std::string renderParamsCode(const RasterShaderDescription& description);
@@ -42,12 +49,14 @@ struct RasterPipelineState {
 };
 RasterPipelineState rasterPipelineState(const RasterShaderDescription& description);
 
-/// The module entries a description specialises, for the sample count.
+/// The module entries a description specialises, for the sample count and the kind of
+/// texture array.
 struct RasterShaderEntries {
     uint32_t vertex = 0;
     uint32_t pixel = 0;
 };
-RasterShaderEntries rasterShaderEntries(const RasterShaderDescription& description, uint32_t sampleCount);
+RasterShaderEntries rasterShaderEntries(const RasterShaderDescription& description, uint32_t sampleCount,
+                                        bool fixedTextureArray = false);
 
 struct RasterShader {
     struct Text {

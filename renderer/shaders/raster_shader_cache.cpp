@@ -11,7 +11,6 @@
 
 #include "renderer/common/thread_helpers.h"
 #include "renderer/shaders/shader_library.h"
-#include "renderer_spirv_specialized.h"
 
 namespace Vexo {
 
@@ -81,9 +80,7 @@ std::unique_ptr<RasterShader> RasterShaderCache::build(const RasterShaderDescrip
     if (builder) {
         return builder(device, description, layout, shaderFormat, multisampling);
     }
-    // The specialised programs index the boundless texture array; where the device has
-    // only the fixed one the ubershader draws everything.
-    if (layout == nullptr || uber->fixedTextureArray) {
+    if (layout == nullptr) {
         return nullptr;
     }
     // A build that fails (a compile error, a module the optimiser refuses) costs only its
@@ -137,22 +134,8 @@ void RasterShaderCache::setup(pravik::RenderDevice* newDevice, pravik::RenderSha
     for (SpirvShader& entry : optimizerEntries) {
         entry.clear();
     }
-    if (shaderFormat != pravik::RenderShaderFormat::SPIRV) {
-        return;
-    }
-    const std::array<std::pair<uint32_t, std::span<const uint32_t>>, 6> modules = {{
-        {0, spirv::rasterSpecNoFlat_vert()},
-        {1, spirv::rasterSpec_vert()},
-        {2, spirv::rasterSpecNoFlat_frag()},
-        {3, spirv::rasterSpecNoFlatMS_frag()},
-        {8, spirv::rasterSpec_frag()},
-        {9, spirv::rasterSpecMS_frag()},
-    }};
-    for (const auto& [entry, words] : modules) {
-        // A module the reader refuses is left unread: its draw kinds stay on the ubershader.
-        if (!optimizerEntries[entry].parse(words.data(), words.size_bytes())) {
-            optimizerEntries[entry].clear();
-        }
+    if (shaderFormat == pravik::RenderShaderFormat::SPIRV) {
+        readRasterShaderModules(optimizerEntries);
     }
 }
 

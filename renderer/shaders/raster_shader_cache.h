@@ -57,7 +57,7 @@ struct RasterShaderCache {
 
     pravik::RenderDevice* device = nullptr;
     std::unique_ptr<RasterShaderUber> shaderUber;
-    // The six specialisable SPIR-V modules, read by setup for the SPIR-V format.
+    // The specialisable SPIR-V modules, read by setup for the SPIR-V format.
     RasterShaderModules optimizerEntries;
     std::mutex submissionMutex; // guards submittedHashes
     std::deque<RasterShaderDescription> descriptionQueue;

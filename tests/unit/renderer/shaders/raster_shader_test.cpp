@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/shaders/raster_shader_cache.h"
 #include "renderer/shaders/shader_compiler.h"
-#include "renderer/shaders/shader_library.h"
 #include "support/build_log_device.h"
 #include "support/shaderc_compiler.h"
 #include "support/spirv_tools.h"
@@ -112,14 +110,18 @@ TEST(RasterShader, ThePipelineStateFollowsTheBlenderDepthAndFlags) {
 
 TEST(RasterShader, PicksTheModulesByFlatColourAndSampleCount) {
     struct Case {
-        uint32_t flags, samples, vertex, pixel;
+        uint32_t flags, samples;
+        bool fixed;
+        uint32_t vertex, pixel;
     };
-    const Case cases[] = {{NoFlatColor, 1, 0, 2}, {NoFlatColor, 2, 0, 3}, {NoFlatColor, 8, 0, 3},
-                          {0, 1, 1, 8},           {0, 4, 1, 9},           {~NoFlatColor, 1, 1, 8}};
+    const Case cases[] = {{NoFlatColor, 1, false, 0, 2}, {NoFlatColor, 2, false, 0, 3}, {NoFlatColor, 8, false, 0, 3},
+                          {0, 1, false, 1, 8},           {0, 4, false, 1, 9},           {~NoFlatColor, 1, false, 1, 8},
+                          {NoFlatColor, 1, true, 0, 4},  {NoFlatColor, 4, true, 0, 5},  {0, 1, true, 1, 6},
+                          {0, 2, true, 1, 7}};
     for (const Case& c : cases) {
-        const Vexo::RasterShaderEntries entries = Vexo::rasterShaderEntries({0, 0, 0, 0, c.flags}, c.samples);
-        EXPECT_EQ(entries.vertex, c.vertex) << c.flags << " x" << c.samples;
-        EXPECT_EQ(entries.pixel, c.pixel) << c.flags << " x" << c.samples;
+        const Vexo::RasterShaderEntries entries = Vexo::rasterShaderEntries({0, 0, 0, 0, c.flags}, c.samples, c.fixed);
+        EXPECT_EQ(entries.vertex, c.vertex) << c.flags << " x" << c.samples << (c.fixed ? " fixed" : "");
+        EXPECT_EQ(entries.pixel, c.pixel) << c.flags << " x" << c.samples << (c.fixed ? " fixed" : "");
     }
 }
 
@@ -147,24 +149,18 @@ TEST(ShaderCompiler, FixesTheArgumentsPerShaderFormatAndProfile) {
 }
 
 // The six modules as the cache reads them.
-Vexo::RasterShaderModules readModules(build_log_device::BuildLogDevice& device) {
-    const Vexo::ShaderLibrary library(false, false);
-    Vexo::RasterShaderCache cache(0, 1);
-    cache.setup(&device, pravik::RenderShaderFormat::SPIRV, library, pravik::RenderMultisampling{});
+Vexo::RasterShaderModules readModules() {
     Vexo::RasterShaderModules modules;
-    for (size_t i = 0; i < modules.size(); i++) {
-        modules[i] = cache.optimizerEntries[i];
-    }
+    EXPECT_TRUE(Vexo::readRasterShaderModules(modules));
     return modules;
 }
 
 TEST(RasterShader, OnSpirvSpecialisesTheModulesIntoShadersAndAPipelineOfTheDescriptionsState) {
     build_log_device::BuildLogDevice device;
-    const Vexo::RasterShaderModules modules = readModules(device);
-    for (size_t entry : {0u, 1u, 2u, 3u, 8u, 9u}) {
+    const Vexo::RasterShaderModules modules = readModules();
+    for (size_t entry = 0; entry < modules.size(); entry++) {
         EXPECT_GT(modules[entry].instructions.size(), 0u) << entry;
     }
-    EXPECT_EQ(modules[4].words, nullptr);
     const size_t before = device.shaders().size();
 
     auto compiler = Vexo::createShaderCompiler();
