@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "renderer/shaders/raster_pipeline.h"
 #include "renderer/shaders/shader_compiler.h"
 #include "renderer/shaders/shader_creation.h"
 #include "renderer/shaders/spirv/spirv_optimizer.h"
@@ -157,6 +156,28 @@ RasterPipelineState rasterPipelineState(const RasterShaderDescription& descripti
     return state;
 }
 
+RasterPipelineCreation rasterShaderPipelineCreation(const RasterShaderDescription& description,
+                                                    pravik::RenderDevice* device,
+                                                    pravik::RenderPipelineLayout* pipelineLayout,
+                                                    pravik::RenderShader* vertexShader, pravik::RenderShader* pixelShader,
+                                                    const pravik::RenderMultisampling& multisampling) {
+    const RasterPipelineState state = rasterPipelineState(description);
+    RasterPipelineCreation creation;
+    creation.device = device;
+    creation.pipelineLayout = pipelineLayout;
+    creation.vertexShader = vertexShader;
+    creation.pixelShader = pixelShader;
+    creation.alphaBlend = state.alphaBlend;
+    creation.culling = state.culling;
+    creation.noDepthClip = state.noDepthClip;
+    creation.zCmp = state.zCmp;
+    creation.zUpd = state.zUpd;
+    creation.cvgAdd = state.cvgAdd;
+    creation.usesHDR = state.usesHDR;
+    creation.multisampling = multisampling;
+    return creation;
+}
+
 RasterShaderEntries rasterShaderEntries(const RasterShaderDescription& description, uint32_t sampleCount,
                                         bool fixedTextureArray) {
     const bool noFlatColor = (description.flags & NoFlatColorFlag) != 0;
@@ -263,21 +284,8 @@ RasterShader::RasterShader(pravik::RenderDevice* device, const RasterShaderDescr
         return; // no specialised shaders in other formats
     }
 
-    const RasterPipelineState state = rasterPipelineState(description);
-    RasterPipelineCreation creation;
-    creation.device = device;
-    creation.pipelineLayout = pipelineLayout;
-    creation.vertexShader = vertexShader.get();
-    creation.pixelShader = pixelShader.get();
-    creation.alphaBlend = state.alphaBlend;
-    creation.culling = state.culling;
-    creation.noDepthClip = state.noDepthClip;
-    creation.zCmp = state.zCmp;
-    creation.zUpd = state.zUpd;
-    creation.cvgAdd = state.cvgAdd;
-    creation.usesHDR = state.usesHDR;
-    creation.multisampling = multisampling;
-    pipeline = createRasterPipeline(creation);
+    pipeline = createRasterPipeline(rasterShaderPipelineCreation(description, device, pipelineLayout, vertexShader.get(),
+                                                                 pixelShader.get(), multisampling));
 }
 
 } // namespace Vexo

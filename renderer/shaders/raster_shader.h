@@ -11,6 +11,7 @@
 
 #include "gfxapi/render_interface.h"
 #include "renderer/common/shader_description.h"
+#include "renderer/shaders/raster_pipeline.h"
 #include "renderer/shaders/spirv/spirv_shader.h"
 
 namespace Vexo {
@@ -48,6 +49,14 @@ struct RasterPipelineState {
     friend bool operator==(const RasterPipelineState&, const RasterPipelineState&) = default;
 };
 RasterPipelineState rasterPipelineState(const RasterShaderDescription& description);
+
+/// The creation record of a specialised shader's pipeline: its shaders with the state
+/// of the description, no specialisation constants.
+RasterPipelineCreation rasterShaderPipelineCreation(const RasterShaderDescription& description,
+                                                    pravik::RenderDevice* device,
+                                                    pravik::RenderPipelineLayout* pipelineLayout,
+                                                    pravik::RenderShader* vertexShader, pravik::RenderShader* pixelShader,
+                                                    const pravik::RenderMultisampling& multisampling);
 
 /// The module entries a description specialises, for the sample count and the kind of
 /// texture array.

@@ -286,20 +286,8 @@ std::unique_ptr<RenderPipeline> pipelineFrom(RenderDevice& device, RenderPipelin
                                              const std::vector<uint32_t>& pixel) {
     const auto vertexShader = device.createShader(vertex.data(), vertex.size() * 4, "VSMain", RenderShaderFormat::SPIRV);
     const auto pixelShader = device.createShader(pixel.data(), pixel.size() * 4, "PSMain", RenderShaderFormat::SPIRV);
-    const Vexo::RasterPipelineState state = Vexo::rasterPipelineState(d);
-    Vexo::RasterPipelineCreation creation;
-    creation.device = &device;
-    creation.pipelineLayout = layout;
-    creation.vertexShader = vertexShader.get();
-    creation.pixelShader = pixelShader.get();
-    creation.alphaBlend = state.alphaBlend;
-    creation.culling = state.culling;
-    creation.noDepthClip = state.noDepthClip;
-    creation.zCmp = state.zCmp;
-    creation.zUpd = state.zUpd;
-    creation.cvgAdd = state.cvgAdd;
-    creation.usesHDR = state.usesHDR;
-    return Vexo::createRasterPipeline(creation);
+    return Vexo::createRasterPipeline(Vexo::rasterShaderPipelineCreation(d, &device, layout, vertexShader.get(),
+                                                                          pixelShader.get(), RenderMultisampling{}));
 }
 
 // spirv-opt's own specialisation of a module: the constants' values set and frozen, its
