@@ -271,7 +271,8 @@ void Specialisation::resolveBranch(uint32_t index, uint32_t value) {
     // The merge that opens the selection is the instruction just before the branch (an
     // operand of the branch that happens to read like a merge's first word is no merge).
     uint32_t replaced = index;
-    if (index > 0 && !deleted(index - 1) && opcodeOf(index - 1) == op(Op::OpSelectionMerge)) {
+    if (index > 0 && !deleted(index - 1) && opcodeOf(index - 1) == op(Op::OpSelectionMerge) &&
+        wordCountOf(index - 1) >= 2) {
         replaced = index - 1;
         removeUnreachableBlock(at(replaced)[1]);
     }
@@ -347,15 +348,17 @@ bool Specialisation::evaluate() {
         if (opcode != op(Op::OpBranchConditional) && opcode != op(Op::OpSwitch)) {
             continue;
         }
+        // A branch needs its condition and two labels, a switch its selector and default.
+        const uint32_t leastCount = opcode == op(Op::OpBranchConditional) ? 4 : 3;
+        if (wordCountOf(index) < leastCount) {
+            continue;
+        }
         const uint32_t conditionId = at(index)[1];
         const Resolution condition = resolutions[conditionId];
         if (condition.state != Resolution::Constant) {
             continue;
         }
         if (opcode == op(Op::OpBranchConditional)) {
-            if (wordCountOf(index) < 4) {
-                continue;
-            }
             resolveBranch(index, condition.value);
         } else {
             resolveSwitch(index, condition.value);
@@ -445,7 +448,7 @@ void Specialisation::removeUnusedResults(std::vector<uint32_t>& ids) {
     while (!ids.empty()) {
         const uint32_t id = ids.back();
         ids.pop_back();
-        const uint32_t definition = shader.results[id];
+        const uint32_t definition = id < shader.results.size() ? shader.results[id] : None;
         if (definition == None || deleted(definition) || outDegrees[definition] == 0) {
             continue;
         }
@@ -470,7 +473,7 @@ void Specialisation::removeUnreachableBlock(uint32_t labelId) {
     while (!labels.empty()) {
         const uint32_t id = labels.back();
         labels.pop_back();
-        const uint32_t label = shader.results[id];
+        const uint32_t label = id < shader.results.size() ? shader.results[id] : None;
         if (label == None || inDegrees[label] == 0) {
             continue;
         }
@@ -503,7 +506,9 @@ void Specialisation::removeDeadDecorations() {
         if (deleted(index)) {
             continue;
         }
-        const uint32_t target = shader.results[at(index)[1]];
+        // A decoration too short to name its target names nothing.
+        const uint32_t id = wordCountOf(index) >= 2 ? at(index)[1] : None;
+        const uint32_t target = id < shader.results.size() ? shader.results[id] : None;
         if (target != None && deleted(target)) {
             erase(index);
         }

@@ -2,7 +2,7 @@
 // the real specialisable modules, each drawn by the ubershader, by its specialised
 // pipeline and by the same modules specialised by spirv-opt (the constants frozen, dead
 // code removed). The three pictures must be the same, pixel for pixel, with the
-// validation layer silent; spirv-val must accept every specialised module.
+// validation layer silent; spirv-val must accept every kind's specialised modules.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -326,6 +326,35 @@ size_t differingBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
+// Every kind's modules as a compile thread makes them, for either texture array and
+// sample count, are valid modules, and smaller: the kind's unused paths are gone.
+TEST(SpecializedRasterModules, SpirvValAcceptsEveryKindsSpecialisedModules) {
+    Vexo::RasterShaderModules modules;
+    ASSERT_TRUE(Vexo::readRasterShaderModules(modules));
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const RasterShaderDescription& d = kind.description;
+        const std::vector<Vexo::SpirvSpecConstant> constants = {
+            {0, {d.omL}}, {1, {d.omH}}, {2, {d.ccL}}, {3, {d.ccH}}, {4, {d.flags}}};
+        std::vector<uint32_t> entries{Vexo::rasterShaderEntries(d, 1).vertex};
+        for (const bool fixed : {false, true}) {
+            for (const uint32_t samples : {1u, 4u}) {
+                entries.push_back(Vexo::rasterShaderEntries(d, samples, fixed).pixel);
+            }
+        }
+        for (const uint32_t entry : entries) {
+            std::vector<uint32_t> words;
+            ASSERT_TRUE(Vexo::SpirvOptimizer::run(modules[entry], constants.data(), uint32_t(constants.size()), words,
+                                                  Vexo::SpirvOptimizer::RemoveDeadCode))
+                << "entry " << entry;
+            EXPECT_EQ(spirv_tools::validationErrors(words), "") << "entry " << entry;
+            // The vertex program has little to lose; a pixel program loses a third at least.
+            const uint64_t limit = entry < 2 ? modules[entry].wordCount : modules[entry].wordCount * 2 / 3;
+            EXPECT_LT(words.size(), limit) << "entry " << entry;
+        }
+    }
+}
+
 TEST_F(SpecializedRasterDraw, EveryKindDrawsTheUbershadersPictureAndSpirvOptsSpecialisationAgrees) {
     auto compiler = Vexo::createShaderCompiler();
     const std::vector<Kind> table = kinds();
@@ -337,19 +366,6 @@ TEST_F(SpecializedRasterDraw, EveryKindDrawsTheUbershadersPictureAndSpirvOptsSpe
         const Vexo::RasterPipelineState state = Vexo::rasterPipelineState(d);
         const std::vector<uint8_t> byUber = draw(d, uber->getPipeline(state.zCmp, state.zUpd, state.cvgAdd));
 
-        // The specialised modules as the compile thread makes them, judged by spirv-val.
-        const Vexo::RasterShaderEntries entries = Vexo::rasterShaderEntries(d, 1, uber->fixedTextureArray);
-        std::vector<Vexo::SpirvSpecConstant> constants = {{0, {d.omL}}, {1, {d.omH}}, {2, {d.ccL}}, {3, {d.ccH}}, {4, {d.flags}}};
-        std::vector<uint32_t> vertex;
-        std::vector<uint32_t> pixel;
-        ASSERT_TRUE(Vexo::SpirvOptimizer::run((*modules)[entries.vertex], constants.data(), 5, vertex,
-                                              Vexo::SpirvOptimizer::RemoveDeadCode));
-        ASSERT_TRUE(Vexo::SpirvOptimizer::run((*modules)[entries.pixel], constants.data(), 5, pixel,
-                                              Vexo::SpirvOptimizer::RemoveDeadCode));
-        EXPECT_EQ(spirv_tools::validationErrors(vertex), "");
-        EXPECT_EQ(spirv_tools::validationErrors(pixel), "");
-        EXPECT_LT(pixel.size(), (*modules)[entries.pixel].wordCount * 2 / 3) << "the kind's unused paths are removed";
-
         // The specialised shader as the cache builds it.
         const Vexo::RasterShader shader(device, d, uber->pipelineLayout.get(), RenderShaderFormat::SPIRV,
                                         RenderMultisampling{}, *compiler, *modules);
@@ -358,6 +374,7 @@ TEST_F(SpecializedRasterDraw, EveryKindDrawsTheUbershadersPictureAndSpirvOptsSpe
         EXPECT_EQ(differingBytes(bySpecialised, byUber), 0u);
 
         // The second oracle: spirv-opt's specialisation draws the same.
+        const Vexo::RasterShaderEntries entries = Vexo::rasterShaderEntries(d, 1, uber->fixedTextureArray);
         const auto oracleVertex = spirvOptSpecialised((*modules)[entries.vertex], d);
         const auto oraclePixel = spirvOptSpecialised((*modules)[entries.pixel], d);
         ASSERT_TRUE(oracleVertex && oraclePixel);
