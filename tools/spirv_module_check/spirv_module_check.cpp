@@ -16,11 +16,11 @@ namespace {
 
 bool checkModule(const char* path) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    if (!file) {
         std::fprintf(stderr, "%s: cannot be read\n", path);
         return false;
     }
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<uint32_t> words((bytes.size() + 3) / 4);
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(words.data()));
 

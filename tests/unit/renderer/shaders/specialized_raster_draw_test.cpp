@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "renderer/common/draw_call.h"
-#include "renderer/shaders/descriptor_sets.h"
 #include "renderer/shaders/raster_pipeline.h"
 #include "renderer/shaders/raster_shader.h"
-#include "renderer/shaders/raster_shader_blocks.h"
 #include "renderer/shaders/raster_shader_uber.h"
 #include "renderer/shaders/shader_compiler.h"
 #include "renderer/shaders/spirv/spirv_optimizer.h"
 #include "renderer/workloads/draw_tile.h"
+#include "support/raster_draw_bindings.h"
 #include "support/shader_gpu.h"
 #include "support/spirv_tools.h"
 
@@ -156,24 +155,13 @@ protected:
     static inline std::unique_ptr<Vexo::RasterShaderModules> modules;
 };
 
-std::unique_ptr<RenderBuffer> storage(RenderDevice& device, const void* data, uint64_t size) {
-    return makeBuffer(device, RenderHeapType::UPLOAD, RenderBufferFlag::STORAGE, data, size);
-}
-
 // The 8 x 8 target after the kind's two triangles over all of it, drawn on memory of a
 // known colour and a depth target cleared to 1.
 std::vector<uint8_t> SpecializedRasterDraw::draw(const RasterShaderDescription& d, const RenderPipeline* pipeline) {
-    const uint32_t slots = Vexo::FixedTextureSlots;
-    Vexo::RasterCommonDescriptorSet common(device, *library, device->getCapabilities().raytracing);
-    Vexo::TextureArrayDescriptorSet textures(device, slots);
-    Vexo::TextureArrayDescriptorSet tmem(device, slots);
-    Vexo::FramebufferDescriptorSet framebufferSet(device);
-
-    Vexo::FrameParams frame;
-    frame.frameCount = 7;
-    Vexo::FramebufferParams fbParams;
-    fbParams.resolution[0] = fbParams.resolution[1] = float(side);
-    Vexo::RDPParams rdp;
+    raster_draw_bindings::Records records;
+    records.frame.frameCount = 7;
+    records.framebuffer.resolution[0] = records.framebuffer.resolution[1] = float(side);
+    Vexo::RDPParams& rdp = records.rdp;
     rdp.primColor = {0.2f, 0.4f, 0.6f, 0.8f};
     rdp.primLOD = {0.3f, 0.0f};
     rdp.envColor = {0.9f, 0.3f, 0.1f, 0.35f};
@@ -183,36 +171,26 @@ std::vector<uint8_t> SpecializedRasterDraw::draw(const RasterShaderDescription& 
     rdp.keyScale = {0.6f, 0.3f, 0.9f};
     rdp.convertK[4] = 100;
     rdp.convertK[5] = 200;
-    Vexo::RenderIndices indices;
-    const std::vector<Vexo::RDPTile> tiles = {tile(0, 0.0f), tile(1, 1.0f)};
-    indices.rdpTileCount = uint32_t(tiles.size());
-    const uint32_t renderParams[5] = {d.ccL, d.ccH, d.omL, d.omH, d.flags};
-    std::vector<Vexo::GPUTile> gpuTiles(tiles.size());
-    for (Vexo::GPUTile& g : gpuTiles) {
+    records.tiles = {tile(0, 0.0f), tile(1, 1.0f)};
+    records.indices.rdpTileCount = uint32_t(records.tiles.size());
+    records.renderParams = {d.ccL, d.ccH, d.omL, d.omH, d.flags};
+    records.gpuTiles.resize(records.tiles.size());
+    for (Vexo::GPUTile& g : records.gpuTiles) {
         g.ulScale[0] = g.ulScale[1] = 1.0f;
         g.tcScale[0] = g.tcScale[1] = 1.0f;
         g.texelMask[0] = g.texelMask[1] = 0xFFFFFFFFu;
         g.textureDimensions[0] = g.textureDimensions[1] = float(textureSide);
         g.textureDimensions[2] = 1.0f;
     }
-
-    auto frameBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT, &frame, 256);
-    auto fbBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT, &fbParams, 256);
-    auto rdpBuffer = storage(*device, &rdp, sizeof(rdp));
-    auto tileBuffer = storage(*device, tiles.data(), tiles.size() * sizeof(Vexo::RDPTile));
-    auto gpuTileBuffer = storage(*device, gpuTiles.data(), gpuTiles.size() * sizeof(Vexo::GPUTile));
-    auto indexBuffer = storage(*device, &indices, sizeof(indices));
-    auto paramBuffer = storage(*device, renderParams, sizeof(renderParams));
-    const RenderBufferStructuredView rdpView{128, 0}, tileView{64, 0}, gpuTileView{52, 0}, wordsView{20, 0};
-    common.descriptorSet->setBuffer(common.FrParams, frameBuffer.get(), sizeof(frame), nullptr, nullptr);
-    common.descriptorSet->setBuffer(common.instanceRDPParams, rdpBuffer.get(), sizeof(rdp), &rdpView, nullptr);
-    common.descriptorSet->setBuffer(common.RDPTiles, tileBuffer.get(), tiles.size() * 64, &tileView, nullptr);
-    common.descriptorSet->setBuffer(common.GPUTiles, gpuTileBuffer.get(), gpuTiles.size() * 52, &gpuTileView,
-                                    nullptr);
-    common.descriptorSet->setBuffer(common.instanceRenderIndices, indexBuffer.get(), 20, &wordsView, nullptr);
-    common.descriptorSet->setBuffer(common.DynamicRenderParams, paramBuffer.get(), 20, &wordsView, nullptr);
-    framebufferSet.descriptorSet->setBuffer(framebufferSet.FbParams, fbBuffer.get(), sizeof(fbParams), nullptr,
-                                            nullptr);
+    // Two triangles over the target, clockwise as the pipelines' front face is; the
+    // colours differ per vertex, so smooth and flat shading differ.
+    const float hi = float(side);
+    const raster_draw_bindings::Vertices vertices = {
+        {{-1, 1, 0.5f, 1}, {1, 1, 0.5f, 1}, {-1, -1, 0.5f, 1}, {1, 1, 0.5f, 1}, {1, -1, 0.5f, 1}, {-1, -1, 0.5f, 1}},
+        {{0, 0}, {hi, 0}, {0, hi}, {hi, 0}, {hi, hi}, {0, hi}},
+        {{0.15f, 0.55f, 0.75f, 0.45f}, {0.9f, 0.1f, 0.4f, 0.8f}, {0.3f, 0.7f, 0.2f, 0.6f}, {0.6f, 0.2f, 0.9f, 0.3f},
+         {0.1f, 0.9f, 0.5f, 1.0f}, {0.8f, 0.4f, 0.1f, 0.2f}}};
+    raster_draw_bindings::Bindings bindings(*device, *library, records, vertices);
 
     std::vector<uint8_t> texels;
     for (uint32_t y = 0; y < textureSide; y++) {
@@ -222,28 +200,12 @@ std::vector<uint8_t> SpecializedRasterDraw::draw(const RasterShaderDescription& 
     }
     auto texture = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, textureSide, textureSide, storageFlags);
     auto backgroundDepth = makeTexture(*device, RenderFormat::R32_FLOAT, side, side, storageFlags);
-    for (uint32_t i = 0; i < slots; i++) {
-        textures.descriptorSet->setTexture(i, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    for (uint32_t i = 0; i < Vexo::FixedTextureSlots; i++) {
+        bindings.textures.descriptorSet->setTexture(i, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
     }
-    framebufferSet.descriptorSet->setTexture(framebufferSet.gBackgroundDepth, backgroundDepth.get(),
-                                             RenderTextureLayout::SHADER_READ, nullptr);
+    bindings.framebufferSet.descriptorSet->setTexture(bindings.framebufferSet.gBackgroundDepth, backgroundDepth.get(),
+                                                      RenderTextureLayout::SHADER_READ, nullptr);
 
-    // Two triangles over the target, clockwise as the pipelines' front face is; the
-    // colours differ per vertex, so smooth and flat shading differ.
-    const float positions[6][4] = {{-1, 1, 0.5f, 1}, {1, 1, 0.5f, 1},  {-1, -1, 0.5f, 1},
-                                   {1, 1, 0.5f, 1},  {1, -1, 0.5f, 1}, {-1, -1, 0.5f, 1}};
-    const float hi = float(side);
-    const float texcoords[6][2] = {{0, 0}, {hi, 0}, {0, hi}, {hi, 0}, {hi, hi}, {0, hi}};
-    const float colors[6][4] = {{0.15f, 0.55f, 0.75f, 0.45f}, {0.9f, 0.1f, 0.4f, 0.8f}, {0.3f, 0.7f, 0.2f, 0.6f},
-                                {0.6f, 0.2f, 0.9f, 0.3f},     {0.1f, 0.9f, 0.5f, 1.0f}, {0.8f, 0.4f, 0.1f, 0.2f}};
-    auto positionBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, positions,
-                                     sizeof(positions));
-    auto texcoordBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, texcoords,
-                                     sizeof(texcoords));
-    auto colorBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, colors, sizeof(colors));
-    const RenderVertexBufferView views[3] = {{{positionBuffer.get(), 0}, uint32_t(sizeof(positions))},
-                                             {{texcoordBuffer.get(), 0}, uint32_t(sizeof(texcoords))},
-                                             {{colorBuffer.get(), 0}, uint32_t(sizeof(colors))}};
     auto colorTarget = makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET);
     auto depthTarget = makeTexture(*device, RenderFormat::D32_FLOAT, side, side, RenderTextureFlag::DEPTH_TARGET);
     auto framebuffer = makeFramebuffer(*device, colorTarget.get(), depthTarget.get());
@@ -262,18 +224,7 @@ std::vector<uint8_t> SpecializedRasterDraw::draw(const RasterShaderDescription& 
     list.clearColor(0, RenderColor{0.1f, 0.8f, 0.3f, 0.25f}, nullptr, 0);
     list.clearDepth(true, false, 1.0f, 0, nullptr, 0);
     list.setPipeline(pipeline);
-    list.setGraphicsPipelineLayout(uber->pipelineLayout.get());
-    list.setGraphicsDescriptorSet(common.descriptorSet.get(), 0);
-    list.setGraphicsDescriptorSet(textures.descriptorSet.get(), 1);
-    list.setGraphicsDescriptorSet(tmem.descriptorSet.get(), 2);
-    list.setGraphicsDescriptorSet(framebufferSet.descriptorSet.get(), 3);
-    Vexo::RasterParams push{};
-    list.setGraphicsPushConstants(0, &push, 0, sizeof(push));
-    list.setVertexBuffers(0, views, 3, Vexo::rasterInputSlots.data());
-    const RenderViewport viewport = {0.0f, 0.0f, float(side), float(side), 0.0f, 1.0f};
-    list.setViewports(&viewport, 1);
-    const RenderRect scissor = {0, 0, int32_t(side), int32_t(side)};
-    list.setScissors(&scissor, 1);
+    bindings.bind(list, uber->pipelineLayout.get(), Vexo::RasterParams{}, side);
     list.drawInstanced(6, 1, 0, 0);
     RenderBuffer& colorBack = commands.readBack(*colorTarget, side, side, 4);
     commands.submitAndWait();
