@@ -16,6 +16,9 @@ packages=(
   directx-headers-dev libvkd3d-dev libvkd3d-utils1
   # shaders: compiled and checked at build time
   glslc spirv-tools
+  # the run-time SPIR-V reader (its opcode values and grammar) and the stand-in shader
+  # compiler of the specialised-shader tests
+  spirv-headers libshaderc-dev
   # source lines in hang reports
   libdw-dev
   # test oracles

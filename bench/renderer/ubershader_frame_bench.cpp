@@ -6,12 +6,18 @@
 // colours; each has its own primitive colour, so each is its own draw call. The
 // baseline is the same frame with fill rectangles only (cleared, not shaded), so the
 // ratio is the cost of the shaded draws.
+//
+// The same shaded frame is also drawn with the raster shader cache's specialised
+// pipelines for its two draw kinds (built before the timing starts), against the
+// ubershader drawing it as the baseline.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "bench_vulkan_device.h"
@@ -22,6 +28,7 @@
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/state.h"
+#include "renderer/shaders/raster_shader_cache.h"
 #include "renderer/shaders/raster_shader_uber.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/textures/texture_cache.h"
@@ -60,13 +67,23 @@ const uint64_t PrimEnvTwoCycle = combine((3u << 20) | (10u << 15) | (7u << 12) |
 
 class Frame {
 public:
-    explicit Frame(RenderDevice* device, RenderInterface* renderInterface) : ram(RAMSize + 16) {
+    // With `specialised` the draws take the raster shader cache's specialised pipelines.
+    Frame(RenderDevice* device, RenderInterface* renderInterface, bool specialised) : ram(RAMSize + 16) {
         library.setup(renderInterface, device);
         RenderMultisampling multisampling;
         multisampling.sampleCount = 4;
         library.setupMultisampling(renderInterface, device, multisampling);
         worker = std::make_unique<Vexo::RenderWorker>(device, "Framebuffer Graphics", RenderCommandListType::DIRECT);
-        uber = std::make_unique<Vexo::RasterShaderUber>(device, RenderShaderFormat::SPIRV, multisampling, library, 2);
+        Vexo::RasterShaderUber* ubershader = nullptr;
+        if (specialised) {
+            cache = std::make_unique<Vexo::RasterShaderCache>(1, 2);
+            cache->setup(device, RenderShaderFormat::SPIRV, library, multisampling);
+            ubershader = cache->getUber();
+        } else {
+            uber = std::make_unique<Vexo::RasterShaderUber>(device, RenderShaderFormat::SPIRV, multisampling, library,
+                                                            2);
+            ubershader = uber.get();
+        }
         for (auto& uploader : uploaders) {
             uploader = std::make_unique<Vexo::BufferUploader>(device);
         }
@@ -76,7 +93,8 @@ public:
         queue = std::make_unique<Vexo::WorkloadQueue>();
         queue->links.device = device;
         queue->links.shaderLibrary = &library;
-        queue->links.ubershader = uber.get();
+        queue->links.ubershader = ubershader;
+        queue->links.rasterShaderCache = cache.get();
 
         state = std::make_unique<Vexo::State>(ram.data(), &miInterrupt, +[] {});
         interpreter.state = state.get();
@@ -92,6 +110,7 @@ public:
         core.drawDataUploaders[0] = uploaders[0].get();
         core.drawDataUploaders[1] = uploaders[1].get();
         core.shaderLibrary = &library;
+        core.rasterShaderCache = cache.get();
         state->setup(core);
         state->renderTargetManager.setMultisampling(multisampling);
         state->msaaShift = 2;
@@ -111,7 +130,16 @@ public:
             uploader.reset();
         }
         uber.reset();
+        cache.reset();
         worker.reset();
+    }
+
+    // Waits until the cache has built the frame's specialised shaders; false after a minute.
+    bool waitForSpecialisedShaders(uint32_t count) {
+        for (int i = 0; i < 6000 && cache->shaderCount() < count; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return cache->shaderCount() >= count;
     }
 
     // One frame of `Draws` draws; `shaded` false makes them all fills.
@@ -161,6 +189,7 @@ private:
     Vexo::UserConfiguration user;
     std::unique_ptr<Vexo::RenderWorker> worker;
     std::unique_ptr<Vexo::RasterShaderUber> uber;
+    std::unique_ptr<Vexo::RasterShaderCache> cache;
     std::array<std::unique_ptr<Vexo::BufferUploader>, 2> uploaders;
     std::unique_ptr<Vexo::RenderWorker> textureDirect;
     std::unique_ptr<Vexo::RenderWorker> textureCopy;
@@ -169,14 +198,19 @@ private:
     std::unique_ptr<Vexo::State> state;
 };
 
-void drawFrames(benchmark::State& bench, bool shaded) {
+void drawFrames(benchmark::State& bench, bool shaded, bool specialised = false) {
     RenderDevice* device = benchVulkanDevice();
     if (device == nullptr) {
         bench.SkipWithError("no Vulkan device");
         return;
     }
-    Frame frame(device, benchVulkanInterface());
+    Frame frame(device, benchVulkanInterface(), specialised);
     frame.draw(shaded); // the first frame makes the targets and the texture
+    // and asks for the two draw kinds' specialised shaders.
+    if (specialised && !frame.waitForSpecialisedShaders(2)) {
+        bench.SkipWithError("the specialised shaders were not built");
+        return;
+    }
     for (auto _ : bench) {
         frame.draw(shaded);
     }
@@ -190,8 +224,15 @@ void ubershaderDraws(benchmark::State& bench) {
     drawFrames(bench, true);
 }
 
+void specialisedDraws(benchmark::State& bench) {
+    drawFrames(bench, true, true);
+}
+
 BENCHMARK(fills)->Name("ubershader_frame_2000_draws:baseline")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ubershaderDraws)->Name("ubershader_frame_2000_draws:shaded")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ubershaderDraws)->Name("specialised_frame_2000_draws:baseline")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(specialisedDraws)->Name("specialised_frame_2000_draws:specialised")->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace ubershader_frame_bench

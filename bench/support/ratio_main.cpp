@@ -1,7 +1,8 @@
 // Benchmark entry that, after the normal report, prints each benchmark's time as a
 // ratio to the baseline of its group measured in the same run. A benchmark named
 // "group:baseline" is the baseline of every other "group:..." benchmark. CPU times are
-// compared, except for benchmarks that time themselves (manual time). A fixed iteration
+// compared, except for benchmarks that time themselves (manual time) or are measured in
+// real time (their work runs on other threads or the GPU). A fixed iteration
 // or repetition count is left out of the names, so such a benchmark still finds its
 // baseline. A benchmark run with repetitions is compared by its median, and where it
 // also reports "min" and "max" statistics, the line shows their ratios to the
@@ -17,6 +18,7 @@
 namespace {
 
 const std::string ManualTimeSuffix = "/manual_time";
+const std::string RealTimeSuffix = "/real_time";
 const std::regex IterationCount("/iterations:[0-9]+");
 const std::regex RepetitionCount("/repeats:[0-9]+");
 
@@ -33,15 +35,18 @@ public:
             if (run.error_occurred) {
                 continue;
             }
-            // A benchmark timing itself compares the time it reported, not its CPU time.
+            // A benchmark timing itself, or measured in real time, compares that time.
             std::string name = std::regex_replace(run.run_name.str(), IterationCount, "");
             name = std::regex_replace(name, RepetitionCount, "");
-            const size_t manual = name.find(ManualTimeSuffix);
-            const bool manualTime = manual != std::string::npos;
-            if (manualTime) {
-                name.erase(manual, ManualTimeSuffix.size());
+            bool wallTime = false;
+            for (const std::string* suffix : {&ManualTimeSuffix, &RealTimeSuffix}) {
+                const size_t found = name.find(*suffix);
+                if (found != std::string::npos) {
+                    name.erase(found, suffix->size());
+                    wallTime = true;
+                }
             }
-            const double time = manualTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            const double time = wallTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Iteration) {
                 // Repetitions without aggregates: the last one stands until a median comes.
                 times_[name] = time;

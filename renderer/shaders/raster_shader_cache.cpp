@@ -3,7 +3,11 @@
 #include <xxhash.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <span>
+#include <utility>
 
 #include "renderer/common/thread_helpers.h"
 #include "renderer/shaders/shader_library.h"
@@ -59,12 +63,7 @@ void RasterShaderCache::CompileThread::loop() {
             cache->descriptionQueue.pop_front();
         }
 
-        std::unique_ptr<RasterShader> shader;
-        if (cache->builder) {
-            const RasterShaderUber* uber = cache->shaderUber.get();
-            shader = cache->builder(cache->device, description, uber != nullptr ? uber->pipelineLayout.get() : nullptr,
-                                    cache->shaderFormat, cache->multisampling);
-        }
+        std::unique_ptr<RasterShader> shader = cache->build(description);
         if (shader != nullptr) {
             const uint64_t hash = rasterShaderDescriptionHash(description);
             std::lock_guard lock(cache->shaderMapMutex);
@@ -75,8 +74,30 @@ void RasterShaderCache::CompileThread::loop() {
 
 // --- Cache ---
 
+std::unique_ptr<RasterShader> RasterShaderCache::build(const RasterShaderDescription& description) {
+    RasterShaderUber* uber = shaderUber.get();
+    pravik::RenderPipelineLayout* layout = uber != nullptr ? uber->pipelineLayout.get() : nullptr;
+    if (builder) {
+        return builder(device, description, layout, shaderFormat, multisampling);
+    }
+    if (layout == nullptr) {
+        return nullptr;
+    }
+    // A build that fails (a compile error, a module the optimiser refuses) costs only its
+    // own description, which stays on the ubershader.
+    try {
+        auto shader = std::make_unique<RasterShader>(device, description, layout, shaderFormat, multisampling,
+                                                     *compiler, optimizerEntries);
+        return shader->pipeline != nullptr ? std::move(shader) : nullptr;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "The specialised shader of a draw kind was not built: %s\n", error.what());
+        std::fflush(stderr);
+        return nullptr;
+    }
+}
+
 RasterShaderCache::RasterShaderCache(uint32_t compileThreadCount, uint32_t uberThreadCount)
-    : uberThreadCount(uberThreadCount) {
+    : uberThreadCount(uberThreadCount), compiler(createShaderCompiler()) {
     multisampling = pravik::RenderMultisampling{};
     activeThreadCount = static_cast<int32_t>(compileThreadCount);
     for (uint32_t i = 0; i < compileThreadCount; ++i) {
@@ -89,9 +110,13 @@ RasterShaderCache::~RasterShaderCache() {
     while (!compileThreads.empty()) {
         compileThreads.pop_front();
     }
+    compiler.reset();
     shaders.clear();
     submittedHashes.clear();
     descriptionQueue.clear();
+    for (SpirvShader& entry : optimizerEntries) {
+        entry.clear();
+    }
     shaderUber.reset();
 }
 
@@ -105,6 +130,13 @@ void RasterShaderCache::setup(pravik::RenderDevice* newDevice, pravik::RenderSha
     // its creation threads.
     shaderUber.swap(uber);
     uber.reset();
+
+    for (SpirvShader& entry : optimizerEntries) {
+        entry.clear();
+    }
+    if (shaderFormat == pravik::RenderShaderFormat::SPIRV) {
+        readRasterShaderModules(optimizerEntries);
+    }
 }
 
 void RasterShaderCache::submit(const RasterShaderDescription& description) {

@@ -18,26 +18,17 @@
 #include <vector>
 
 #include "gfxapi/render_interface.h"
-#include "renderer/common/shader_description.h"
+#include "renderer/shaders/raster_shader.h"
 #include "renderer/shaders/raster_shader_uber.h"
+#include "renderer/shaders/shader_compiler.h"
 
 namespace Vexo {
 
 struct ShaderLibrary;
 
-/// The render state a specialised shader is built for (the draw call's five words).
-using RasterShaderDescription = ShaderDescription;
-
 /// The cache key of a description: XXH3-64 (seed 0) of its 20 bytes in field order,
 /// each word little-endian.
 uint64_t rasterShaderDescriptionHash(const RasterShaderDescription& description);
-
-/// One specialised shader: its pipeline, drawn with the ubershader's pipeline layout.
-struct RasterShader {
-    RasterShaderDescription description;
-    pravik::RenderDevice* device = nullptr;
-    std::unique_ptr<pravik::RenderPipeline> pipeline;
-};
 
 struct RasterShaderCache {
     /// One "Vexo Shader" thread. `running` is cleared by the destructor while the thread
@@ -56,8 +47,9 @@ struct RasterShaderCache {
         void loop();
     };
 
-    /// Builds the specialised shader of a description on a compile thread; null when none
-    /// can be built (the ubershader keeps drawing the description).
+    /// Stands in for the specialised-shader build on the compile threads when set (tests
+    /// watch the threading with it); null builds `RasterShader`s. A null result leaves
+    /// the description with the ubershader.
     using ShaderBuilder = std::function<std::unique_ptr<RasterShader>(
         pravik::RenderDevice* device, const RasterShaderDescription& description,
         const pravik::RenderPipelineLayout* pipelineLayout, pravik::RenderShaderFormat shaderFormat,
@@ -65,6 +57,8 @@ struct RasterShaderCache {
 
     pravik::RenderDevice* device = nullptr;
     std::unique_ptr<RasterShaderUber> shaderUber;
+    // The specialisable SPIR-V modules, read by setup for the SPIR-V format.
+    RasterShaderModules optimizerEntries;
     std::mutex submissionMutex; // guards submittedHashes
     std::deque<RasterShaderDescription> descriptionQueue;
     std::mutex queueMutex; // guards descriptionQueue and activeThreadCount
@@ -76,9 +70,9 @@ struct RasterShaderCache {
     std::list<std::unique_ptr<CompileThread>> compileThreads;
     uint32_t uberThreadCount = 1;
     pravik::RenderShaderFormat shaderFormat = pravik::RenderShaderFormat::UNKNOWN;
+    // Created with the cache for every shader format; only the Direct3D 12 road compiles.
+    std::unique_ptr<ShaderCompiler> compiler;
     pravik::RenderMultisampling multisampling;
-    // What builds specialised shaders; none is set while the renderer has no run-time
-    // shader compiler, so submitted descriptions stay with the ubershader.
     ShaderBuilder builder;
 
     /// Starts `compileThreadCount` compile threads; `uberThreadCount` sizes the
@@ -89,7 +83,8 @@ struct RasterShaderCache {
     RasterShaderCache& operator=(const RasterShaderCache&) = delete;
 
     /// Stores the device, format and multisampling and replaces the ubershader (the old
-    /// one is destroyed after the new one exists, which waits for its creation threads).
+    /// one is destroyed after the new one exists, which waits for its creation threads);
+    /// with the SPIR-V format also reads the specialisable modules.
     void setup(pravik::RenderDevice* device, pravik::RenderShaderFormat shaderFormat, const ShaderLibrary& library,
                const pravik::RenderMultisampling& multisampling);
 
@@ -104,6 +99,10 @@ struct RasterShaderCache {
     /// Number of specialised shaders built so far.
     uint32_t shaderCount();
     uint32_t specializedShaderCount() { return shaderCount(); }
+
+    /// The specialised shader of a description, built on the calling compile thread; null
+    /// when none can be built.
+    std::unique_ptr<RasterShader> build(const RasterShaderDescription& description);
 
     /// Drops every queued request (their hashes stay marked), then returns once no
     /// compile thread is building.

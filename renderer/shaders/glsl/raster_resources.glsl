@@ -93,6 +93,40 @@ RenderParams loadRenderParams(uint index) {
                         gRenderParamWords[w + 3u], gRenderParamWords[w + 4u]);
 }
 
+#ifdef RASTER_SPECIALIZED
+// A specialised shader has the draw kind's render parameters as specialisation constants
+// (the vertex program reads only the other modes and the flags). The run-time optimiser
+// folds them into the code; it reads plain unsigned constants only, so each is copied
+// into a local before use: an expression of them would be an OpSpecConstantOp.
+layout(constant_id = 0) const uint rpOtherModeL = 0u;
+layout(constant_id = 1) const uint rpOtherModeH = 0u;
+#ifndef RASTER_VERTEX
+layout(constant_id = 2) const uint rpColorCombinerL = 0u;
+layout(constant_id = 3) const uint rpColorCombinerH = 0u;
+#endif
+layout(constant_id = 4) const uint rpFlagsValue = 0u;
+
+RenderParams drawRenderParams(uint instanceIndex) {
+    RenderParams rp;
+    rp.omL = rpOtherModeL;
+    rp.omH = rpOtherModeH;
+#ifdef RASTER_VERTEX
+    rp.ccL = 0u;
+    rp.ccH = 0u;
+#else
+    rp.ccL = rpColorCombinerL;
+    rp.ccH = rpColorCombinerH;
+#endif
+    rp.flags = rpFlagsValue;
+    return rp;
+}
+#else
+// The ubershader reads the draw's render parameters at draw time.
+RenderParams drawRenderParams(uint instanceIndex) {
+    return loadRenderParams(instanceIndex);
+}
+#endif
+
 GPUTile loadGPUTile(uint index) {
     const uint w = index * 13u;
     GPUTile tile;

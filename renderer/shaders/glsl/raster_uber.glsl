@@ -7,6 +7,7 @@
 // there a draw's tiles take their positions from the push block.
 #extension GL_EXT_nonuniform_qualifier : enable
 #extension GL_EXT_samplerless_texture_functions : require
+#extension GL_EXT_control_flow_attributes : enable
 #include "pixel_conversions.glsl"
 #include "raster_resources.glsl"
 
@@ -30,7 +31,12 @@ layout(set = 3, binding = 2) uniform texture2D gBackgroundDepth;
 
 layout(location = 0) in vec4 vertexColor;
 layout(location = 1) in vec2 vertexTexcoord;
+#ifdef RASTER_NO_FLAT_COLOR
+// Draw kinds that shade smoothly take no flat colour: the smooth one stands in.
+#define vertexFlatColor vertexColor
+#else
 layout(location = 2) flat in vec4 vertexFlatColor;
+#endif
 
 layout(location = 0, index = 0) out vec4 resultColor;
 layout(location = 0, index = 1) out vec4 pixelAlpha;
@@ -60,7 +66,12 @@ const uint SmoothShadeFlag = 1u << 3;
 const uint TileReplaced = 1u << 1;
 
 uint bitsOf(uint value, uint low, uint count) {
+#ifdef RASTER_SPECIALIZED
+    // Shifts and masks fold at run time where a bit-field extract would not.
+    return (value >> low) & ((1u << count) - 1u);
+#else
     return bitfieldExtract(value, int(low), int(count));
+#endif
 }
 
 // ---- Texture sampling --------------------------------------------------------------
@@ -366,8 +377,12 @@ int alphaDitherValue(uint omH, uvec2 nativePixel) {
 
 // ---- Coverage and depth ------------------------------------------------------------
 
-float pixelCoverage() {
-#ifdef RASTER_MULTISAMPLE
+float pixelCoverage(RenderParams params) {
+#if defined(RASTER_MULTISAMPLE) && defined(RASTER_SPECIALIZED)
+    // The specialised program takes the sample count from the flags (the target's), as
+    // the run-time optimiser does not read image queries of the sample count.
+    return float(bitCount(gl_SampleMaskIn[0])) / float(1u << bitsOf(params.flags, 30u, 2u));
+#elif defined(RASTER_MULTISAMPLE)
     return float(bitCount(gl_SampleMaskIn[0])) / float(textureSamples(gBackgroundDepth));
 #else
     return 1.0;
@@ -409,7 +424,7 @@ bool passesDecal(float depth, float deltaZ) {
 
 void main() {
     const RenderIndices indices = loadRenderIndices(gRaster.renderIndex);
-    const RenderParams params = loadRenderParams(indices.instanceIndex);
+    const RenderParams params = drawRenderParams(indices.instanceIndex);
     const RDPParams rdp = gRDPParams[indices.instanceIndex];
     const uint cycleType = bitsOf(params.omH, CycleShift, 2u);
     const bool twoCycles = cycleType == 1u;
@@ -456,8 +471,14 @@ void main() {
         const uint filterMode = copyCycle || convert0 ? 0u : bitsOf(params.omH, FilterShift, 2u);
         // Neighbouring pixels may read different levels: each tile is read with an index
         // the whole draw shares, as texture arrays need, and only once.
+#ifdef RASTER_SPECIALIZED
+        // Unrolled at build time: the run-time optimiser reads no values carried around a loop.
+        [[unroll]] for (uint k = 0u; k < 8u; k++) {
+            if (k < indices.rdpTileCount && (k == lod.tile0 || k == lod.tile1)) {
+#else
         for (uint k = 0u; k < min(indices.rdpTileCount, 8u); k++) {
             if (k == lod.tile0 || k == lod.tile1) {
+#endif
                 const vec4 texel = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filterMode);
                 texel0 = k == lod.tile0 ? texel : texel0;
                 texel1 = k == lod.tile1 ? texel : texel1;
@@ -527,7 +548,7 @@ void main() {
         }
     }
 
-    float coverage = pixelCoverage();
+    float coverage = pixelCoverage(params);
     // The blender reads the combined alpha with the alpha dither added, in whole 8-bit steps.
     float blendAlpha = float(min(clamp(combinedBits.a, 0, 255) + alphaDitherValue(params.omH, nativePixel), 255)) /
                        255.0;

@@ -21,6 +21,7 @@
 #include "renderer/shaders/raster_shader_blocks.h"
 #include "renderer/shaders/raster_shader_uber.h"
 #include "renderer/workloads/draw_tile.h"
+#include "support/raster_draw_bindings.h"
 #include "support/shader_gpu.h"
 
 namespace raster_ubershader_draw_test {
@@ -398,34 +399,22 @@ protected:
     static inline std::unique_ptr<Vexo::RasterShaderUber> uberMS;
 };
 
-std::unique_ptr<RenderBuffer> storage(RenderDevice& device, const void* data, uint64_t size) {
-    return makeBuffer(device, RenderHeapType::UPLOAD, RenderBufferFlag::STORAGE, data, size);
-}
-
 Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
-    const uint32_t slots = Vexo::FixedTextureSlots; // a set of the boundless layout may hold as many
-    Vexo::RasterCommonDescriptorSet common(device, *library, device->getCapabilities().raytracing);
-    Vexo::TextureArrayDescriptorSet textures(device, slots);
-    Vexo::TextureArrayDescriptorSet tmem(device, slots);
-    Vexo::FramebufferDescriptorSet framebufferSet(device);
-
-    Vexo::FrameParams frame;
-    frame.frameCount = 7;
-    frame.ditherNoiseStrength = d.ditherNoiseStrength;
-    Vexo::FramebufferParams fbParams;
-    fbParams.resolution[0] = fbParams.resolution[1] = float(side);
-    const Vexo::RDPParams rdp = rdpParams(d);
-    Vexo::RenderIndices indices;
-    indices.instanceIndex = 0;
-    indices.rdpTileIndex = 0;
-    indices.rdpTileCount = uint32_t(d.tiles.size());
+    raster_draw_bindings::Records records;
+    records.frame.frameCount = 7;
+    records.frame.ditherNoiseStrength = d.ditherNoiseStrength;
+    records.framebuffer.resolution[0] = records.framebuffer.resolution[1] = float(side);
+    records.rdp = rdpParams(d);
+    records.indices.instanceIndex = 0;
+    records.indices.rdpTileIndex = 0;
+    records.indices.rdpTileCount = uint32_t(d.tiles.size());
     // Flag 1: a rectangle, whose positions are device coordinates already.
     constexpr uint32_t rectangleFlag = 1, smoothShadeFlag = 1u << 3;
-    const uint32_t renderParams[5] = {d.combine.L, d.combine.H, d.omL, d.omH,
-                                      rectangleFlag | (d.flatShaded ? 0 : smoothShadeFlag)};
-    std::vector<Vexo::RDPTile> tiles = d.tiles;
-    std::vector<Vexo::GPUTile> gpuTiles(std::max<size_t>(tiles.size(), 1));
-    for (Vexo::GPUTile& g : gpuTiles) {
+    records.renderParams = {d.combine.L, d.combine.H, d.omL, d.omH,
+                            rectangleFlag | (d.flatShaded ? 0 : smoothShadeFlag)};
+    records.tiles = d.tiles;
+    records.gpuTiles.resize(std::max<size_t>(records.tiles.size(), 1));
+    for (Vexo::GPUTile& g : records.gpuTiles) {
         g.ulScale[0] = g.ulScale[1] = d.ulScale;
         g.tcScale[0] = g.tcScale[1] = d.tcScale;
         g.texelMask[0] = g.texelMask[1] = 0xFFFFFFFFu;
@@ -434,25 +423,27 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
         g.textureDimensions[0] = g.textureDimensions[1] = float(textureSide);
         g.textureDimensions[2] = 1.0f;
     }
-    tiles.resize(std::max<size_t>(tiles.size(), 1));
+    records.tiles.resize(std::max<size_t>(records.tiles.size(), 1));
 
-    auto frameBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT, &frame, 256);
-    auto fbBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT, &fbParams, 256);
-    auto rdpBuffer = storage(*device, &rdp, sizeof(rdp));
-    auto tileBuffer = storage(*device, tiles.data(), tiles.size() * sizeof(Vexo::RDPTile));
-    auto gpuTileBuffer = storage(*device, gpuTiles.data(), gpuTiles.size() * sizeof(Vexo::GPUTile));
-    auto indexBuffer = storage(*device, &indices, sizeof(indices));
-    auto paramBuffer = storage(*device, renderParams, sizeof(renderParams));
-    const RenderBufferStructuredView rdpView{128, 0}, tileView{64, 0}, gpuTileView{52, 0}, wordsView{20, 0};
-    common.descriptorSet->setBuffer(common.FrParams, frameBuffer.get(), sizeof(frame), nullptr, nullptr);
-    common.descriptorSet->setBuffer(common.instanceRDPParams, rdpBuffer.get(), sizeof(rdp), &rdpView, nullptr);
-    common.descriptorSet->setBuffer(common.RDPTiles, tileBuffer.get(), tiles.size() * 64, &tileView, nullptr);
-    common.descriptorSet->setBuffer(common.GPUTiles, gpuTileBuffer.get(), gpuTiles.size() * 52, &gpuTileView,
-                                    nullptr);
-    common.descriptorSet->setBuffer(common.instanceRenderIndices, indexBuffer.get(), 20, &wordsView, nullptr);
-    common.descriptorSet->setBuffer(common.DynamicRenderParams, paramBuffer.get(), 20, &wordsView, nullptr);
-    framebufferSet.descriptorSet->setBuffer(framebufferSet.FbParams, fbBuffer.get(), sizeof(fbParams), nullptr,
-                                            nullptr);
+    // Two triangles over the whole target; texture coordinates run from the corners
+    // (device coordinates with y up: y = 1 is the top row).
+    const float lo = d.texcoordBias, hi = float(side) * d.texcoordScale + d.texcoordBias;
+    const float z = d.vertexZ;
+    raster_draw_bindings::Vertices vertices = {{{-1, 1, z, 1}, {1, 1, z, 1}, {-1, -1, z, 1},
+                                                {1, 1, z, 1}, {1, -1, z, 1}, {-1, -1, z, 1}},
+                                               {{lo, lo}, {hi, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {lo, hi}},
+                                               {}};
+    for (uint32_t v = 0; v < 6; v++) {
+        const bool black = d.flatShaded && v != 0 && v != 3; // the triangles' first vertices keep the colour
+        if (!black) {
+            std::copy(shadeColor.begin(), shadeColor.end(), vertices.colors[v]);
+        }
+    }
+    const uint32_t vertexCount = d.vertexCount;
+    const uint32_t slots = Vexo::FixedTextureSlots;
+    raster_draw_bindings::Bindings bindings(*device, *library, records, vertices);
+    Vexo::TextureArrayDescriptorSet& textures = bindings.textures;
+    Vexo::FramebufferDescriptorSet& framebufferSet = bindings.framebufferSet;
 
     std::vector<uint8_t> texels;
     for (uint32_t y = 0; y < textureSide; y++) {
@@ -472,31 +463,6 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     }
     framebufferSet.descriptorSet->setTexture(framebufferSet.gBackgroundDepth, backgroundDepth.get(),
                                              RenderTextureLayout::SHADER_READ, nullptr);
-
-    // Two triangles over the whole target; texture coordinates run from the corners
-    // (device coordinates with y up: y = 1 is the top row).
-    const float lo = d.texcoordBias, hi = float(side) * d.texcoordScale + d.texcoordBias;
-    const float z = d.vertexZ;
-    const float positions[6][4] = {{-1, 1, z, 1}, {1, 1, z, 1},   {-1, -1, z, 1},
-                                   {1, 1, z, 1},  {1, -1, z, 1},  {-1, -1, z, 1}};
-    const float texcoords[6][2] = {{lo, lo}, {hi, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {lo, hi}};
-    const uint32_t vertexCount = d.vertexCount;
-    float colors[6][4];
-    for (uint32_t v = 0; v < 6; v++) {
-        const bool black = d.flatShaded && v != 0 && v != 3; // the triangles' first vertices keep the colour
-        std::fill(std::begin(colors[v]), std::end(colors[v]), 0.0f);
-        if (!black) {
-            std::copy(shadeColor.begin(), shadeColor.end(), colors[v]);
-        }
-    }
-    auto positionBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, positions,
-                                     sizeof(positions));
-    auto texcoordBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, texcoords,
-                                     sizeof(texcoords));
-    auto colorBuffer = makeBuffer(*device, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, colors, sizeof(colors));
-    const RenderVertexBufferView views[3] = {{{positionBuffer.get(), 0}, uint32_t(sizeof(positions))},
-                                             {{texcoordBuffer.get(), 0}, uint32_t(sizeof(texcoords))},
-                                             {{colorBuffer.get(), 0}, uint32_t(sizeof(colors))}};
 
     auto colorTarget =
         makeTexture(*device, RenderFormat::R8G8B8A8_UNORM, side, side, RenderTextureFlag::RENDER_TARGET, samples);
@@ -534,20 +500,10 @@ Drawn UbershaderOnDevice::draw(const Draw& d, uint32_t samples) {
     list.clearColor(0, RenderColor{memoryColor[0], memoryColor[1], memoryColor[2], memoryColor[3]}, nullptr, 0);
     list.clearDepth(true, false, d.targetDepth, 0, nullptr, 0);
     list.setPipeline(shader.getPipeline(pipelineZCmp(d), pipelineZUpd(d), pipelineCvgAdd(d)));
-    list.setGraphicsPipelineLayout(shader.pipelineLayout.get());
-    list.setGraphicsDescriptorSet(common.descriptorSet.get(), 0);
-    list.setGraphicsDescriptorSet(textures.descriptorSet.get(), 1);
-    list.setGraphicsDescriptorSet(tmem.descriptorSet.get(), 2);
-    list.setGraphicsDescriptorSet(framebufferSet.descriptorSet.get(), 3);
     Vexo::RasterParams push{};
     // The fixed array's variant reads both texels' array positions from the push block.
     push.padding[0] = d.textureIndex | (d.textureIndex << 16);
-    list.setGraphicsPushConstants(0, &push, 0, sizeof(push));
-    list.setVertexBuffers(0, views, 3, Vexo::rasterInputSlots.data());
-    const RenderViewport viewport = {0.0f, 0.0f, float(side), float(side), 0.0f, 1.0f};
-    list.setViewports(&viewport, 1);
-    const RenderRect scissor = {0, 0, int32_t(side), int32_t(side)};
-    list.setScissors(&scissor, 1);
+    bindings.bind(list, shader.pipelineLayout.get(), push, side);
     list.drawInstanced(vertexCount, 1, 0, 0);
     if (d.ditherPass >= 0) {
         const RenderPipeline* passes[3] = {shader.ditherNoiseAddPipeline.get(), shader.ditherNoiseSubPipeline.get(),

@@ -1,0 +1,5 @@
+#version 450
+// Specialised pixel program, flat colour, one sample, fixed texture array.
+#define RASTER_SPECIALIZED
+#define RASTER_TEXTURE_SLOTS 32
+#include "../raster_uber.glsl"
