@@ -185,16 +185,23 @@ int shaderThreadCount() {
     return count;
 }
 
+/// Polls the shader threads until there are `count` of them, giving up after 20 s (a hang
+/// guard only). A joined thread can stay listed in /proc for a moment after its join
+/// returns, so the count after the cache is gone is waited for too.
+bool waitForShaderThreads(int count) {
+    for (int i = 0; i < 10000 && shaderThreadCount() != count; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return shaderThreadCount() == count;
+}
+
 TEST(RasterShaderCache, CompileThreadsAreNamedAndStopWithTheCache) {
     const int before = shaderThreadCount();
     {
         RasterShaderCache cache(3, 1);
-        for (int i = 0; i < 1000 && shaderThreadCount() < before + 3; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_EQ(shaderThreadCount(), before + 3);
+        EXPECT_TRUE(waitForShaderThreads(before + 3));
     }
-    EXPECT_EQ(shaderThreadCount(), before);
+    EXPECT_TRUE(waitForShaderThreads(before));
 }
 
 // ---- Real builds ------------------------------------------------------------------
