@@ -9,6 +9,7 @@
 
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
+#include "game/engine/math/float_matrices.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known.
@@ -45,10 +46,7 @@ constexpr uint32_t count = 8;
 } // namespace slot
 
 /// The float matrix module's slots that QUAT calls.
-namespace fmtx_slot {
-constexpr uint32_t multiply = 8;
-constexpr uint32_t from_angles = 32;
-} // namespace fmtx_slot
+namespace fmtx_slot = float_matrices::slot;
 
 /// The module's cells, as offsets in its image: initialised data from 0xCC0,
 /// zero-initialised data from 0xCD0.

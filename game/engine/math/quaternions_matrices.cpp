@@ -112,7 +112,7 @@ TRELIC_FUNC void qzQuatToMtx(uint8_t* rdram, trelic_context* ctx) {
         .word(out)
         .word(out)
         .word(basis)
-        .call_export(handle(rdram, state::matrix_module), fmtx_slot::multiply);
+        .call_export(handle(rdram, state::matrix_module), fmtx_slot::mul);
 }
 
 } // namespace quaternions_matrices_cpp

@@ -9,6 +9,10 @@
 
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
+#include "game/engine/math/float_matrices.h"
+#include "game/engine/math/quaternions.h"
+#include "game/engine/math/scalar_math.h"
+#include "game/engine/math/vectors.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known. The exported ones lie in
@@ -219,23 +223,10 @@ constexpr int32_t frame_priority = 60;
 constexpr uint32_t segment_sphere_candidates = 5;
 
 /// Neighbours' slots that the module calls.
-namespace fmtx_slot {
-constexpr uint32_t sub_origin = 2;
-constexpr uint32_t copy = 3;
-constexpr uint32_t scale = 12;
-constexpr uint32_t load = 26;
-constexpr uint32_t pop = 28;
-} // namespace fmtx_slot
-namespace quat_slot {
-constexpr uint32_t from_mtx = 1;
-} // namespace quat_slot
-namespace fvec_slot {
-constexpr uint32_t normalize = 2;
-constexpr uint32_t length = 3;
-} // namespace fvec_slot
-namespace math_slot {
-constexpr uint32_t sqrt = 1;
-} // namespace math_slot
+namespace fmtx_slot = float_matrices::slot;
+namespace quat_slot = quaternions::slot;
+namespace fvec_slot = vectors::slot;
+namespace math_slot = scalar_math::slot;
 namespace modl_slot {
 constexpr uint32_t select_level = 7;
 constexpr uint32_t collide_sphere = 8;

@@ -7,6 +7,9 @@
 
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
+#include "game/engine/math/float_matrices.h"
+#include "game/engine/math/quaternions.h"
+#include "game/engine/math/scalar_math.h"
 
 // The module's routines at their offsets in its image; no address of any is known.
 #define JOINT_ANIMATION_ROUTINES(routine)               \
@@ -73,9 +76,7 @@ constexpr uint32_t vector_bytes = 12;
 constexpr uint8_t all_channels = 0x07;
 
 /// Slots of the neighbours that the module calls.
-namespace math_slot {
-constexpr uint32_t sqrt = 1;
-} // namespace math_slot
+namespace math_slot = scalar_math::slot;
 namespace modl_slot {
 constexpr uint32_t get_part_matrix = 5;
 } // namespace modl_slot
@@ -84,12 +85,7 @@ constexpr uint32_t get_model = 6;
 constexpr uint32_t set_joint_matrix = 9;
 constexpr uint32_t get_joint_rotations = 22;
 } // namespace dobj_slot
-namespace fmtx_slot {
-constexpr uint32_t scale = 12;
-constexpr uint32_t from_quat = 24;
-} // namespace fmtx_slot
-namespace quat_slot {
-constexpr uint32_t blend = 7;
-} // namespace quat_slot
+namespace fmtx_slot = float_matrices::slot;
+namespace quat_slot = quaternions::slot;
 
 } // namespace game::engine::joint_animation

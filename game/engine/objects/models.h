@@ -8,6 +8,9 @@
 
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
+#include "game/engine/math/float_matrices.h"
+#include "game/engine/math/scalar_math.h"
+#include "game/engine/math/vectors.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
 // of it, or marked chosen where no address of it is known. They lie in slot order.
@@ -116,20 +119,9 @@ constexpr uint32_t bounds_scale = 9;
 } // namespace info_key
 
 /// Slots of the neighbours that the module calls.
-namespace fmtx_slot {
-constexpr uint32_t copy = 3;
-constexpr uint32_t mul = 8;
-constexpr uint32_t invert_affine = 15;
-constexpr uint32_t transform_point = 18;
-constexpr uint32_t transform_vector = 44;
-} // namespace fmtx_slot
-namespace fvec_slot {
-constexpr uint32_t normalize = 2;
-constexpr uint32_t scale = 14;
-} // namespace fvec_slot
-namespace math_slot {
-constexpr uint32_t sqrt = 1;
-} // namespace math_slot
+namespace fmtx_slot = float_matrices::slot;
+namespace fvec_slot = vectors::slot;
+namespace math_slot = scalar_math::slot;
 namespace isct_slot {
 constexpr uint32_t sphere_triangle = 7;
 constexpr uint32_t segment_triangle = 11;
