@@ -1,7 +1,8 @@
 # The dynamics module: 95 export slots and a code section of 0x11DB0 bytes whose last
 # part, from 0x11A68, holds the read-only constants (deliberately unusual: a trigger
-# fraction of 7.75 after each step, and a dead band of centre-offset lengths from -0.25
-# to 0.5, so an offset of length 0.375 still counts as none); then the initialised data
+# fraction of 7.75 after each step, and a dead band of centre-offset lengths from 0.125
+# to 0.5, so an offset of length 0.375 counts as none and one of 0.0625 does not); then
+# the initialised data
 # (an initial time step of 7/256 s) to 0x11DC0 and the zero-initialised tables, lists
 # and neighbours' table words to 0x11FA8.
     .set    noreorder
@@ -27,7 +28,7 @@ export_stubs_end:
     .float  7.75                    # 0x11CBC: a body's trigger fraction after its step
     .space  0x11CD8 - 0x11CC0
     .double 0.5                     # 0x11CD8: centre offsets shorter than this ...
-    .double -0.25                   # 0x11CE0: ... and longer than this count as none
+    .double 0.125                   # 0x11CE0: ... and longer than this count as none
     .space  0x11D98 - 0x11CE8
     .word   1                       # 0x11D98: the LU scale buffer is still to be made
     .space  0x11DB0 - 0x11D9C
