@@ -36,6 +36,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
+#include "support/stand_in_modules.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/test_modules.h"
 #include "trelic/game_registry.h"
@@ -50,55 +51,20 @@ namespace sr = synthetic_rom;
 using game::kit::four_cc;
 
 constexpr double frame_seconds = 0.033;
-constexpr uint32_t engine_stubs = 0x2C; // an engine module's: after the entry and nine padding words
 constexpr uint32_t bodies = 8;
 
-void answer_zero(uint8_t*, trelic_context* ctx) {
-    ctx->r2 = 0;
-    ctx->f0.fl = 0.0f;
-}
-
-template <uint32_t Tag, uint32_t Slots>
-struct StandIn {
-    static void entry(uint8_t* rdram, trelic_context* ctx) {
-        module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    }
-    template <size_t... Slot>
-    static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
-        return {game::kit::Routine{0, entry},
-                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
-    }
-    template <size_t... Slot>
-    static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
-        return {(engine_stubs + 8 * static_cast<uint32_t>(Slot))...};
-    }
-    static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
-    static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
-    static inline const game::kit::GuestModule module{Tag, routines, engine_stubs + 8 * Slots, exports};
-};
+using bench_support::answer_zero;
+using bench_support::StandInModule;
 
 const game::kit::GuestModule* const stand_ins[] = {
-    &StandIn<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
-    &StandIn<four_cc("STAT"), game::render_state::slot::count>::module,
-    &StandIn<four_cc("LGHT"), game::engine::lights::slot::count>::module,
-    &StandIn<four_cc("TERR"), game::engine::terrain::slot::count>::module,
-    &StandIn<four_cc("DOBJ"), game::engine::display_objects::slot::count>::module,
-    &StandIn<four_cc("isct"), game::engine::collision_queries::slot::count>::module,
-    &StandIn<four_cc("MODL"), game::engine::models::slot::count>::module,
+    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
+    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
+    &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
+    &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
+    &StandInModule<four_cc("DOBJ"), game::engine::display_objects::slot::count>::module,
+    &StandInModule<four_cc("isct"), game::engine::collision_queries::slot::count>::module,
+    &StandInModule<four_cc("MODL"), game::engine::models::slot::count>::module,
 };
-
-std::vector<const game::kit::GuestModule*> modules_with_stand_ins() {
-    std::vector<const game::kit::GuestModule*> modules;
-    for (const game::kit::GuestModule* module : game::sections::program_modules()) {
-        const bool stood_in = std::any_of(std::begin(stand_ins), std::end(stand_ins),
-                                          [module](const auto* s) { return s->tag() == module->tag(); });
-        if (!stood_in) {
-            modules.push_back(module);
-        }
-    }
-    modules.insert(modules.end(), std::begin(stand_ins), std::end(stand_ins));
-    return modules;
-}
 
 /// The simulation as far as this build has it: its first phase, the bounds refresh.
 void simulation_stand_in(uint8_t* rdram, trelic_context* ctx) {
@@ -161,7 +127,7 @@ struct WorldStage {
     uint32_t world = 0;
 
     WorldStage() {
-        sections = std::make_unique<game::sections::GameSections>(modules_with_stand_ins(),
+        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
                                                                   game::binding::bind_port_replacements(), placed);
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());
