@@ -9,8 +9,8 @@
 // has, to see how its callers call it. Each load puts the module at a new address.
 #include <array>
 #include <bit>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
