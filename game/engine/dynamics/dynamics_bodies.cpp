@@ -18,7 +18,7 @@ void link_body_colliders(uint8_t* rdram, trelic_context* ctx, uint32_t address, 
         const uint32_t object =
             kit::GuestRecord(rdram, b.u32(body::colliders + 4u * i)).u32(collider::collision_object);
         if (object != 0) {
-            call_isct(rdram, ctx, collision_queries::slot::collider_set_dobj, {object, display_object});
+            collision_queries(rdram, ctx, collision_queries::slot::collider_set_dobj, {object, display_object});
         }
     }
 }
@@ -72,7 +72,7 @@ TRELIC_FUNC void udyn_createBody(uint8_t* rdram, trelic_context* ctx) {
     set_vector(rdram, ctx, address, body_param::second_axis_factors, 1.0f, 1.0f, 1.0f);
     set_vector(rdram, ctx, address, body_param::display_offset, 0.0f, 0.0f, 0.0f);
     for (const uint32_t m : {body::pose, body::orientation, body::inverse_orientation}) {
-        call_fmtx(rdram, ctx, fmtx::slot::identity, {address + m});
+        float_matrices(rdram, ctx, fmtx::slot::identity, {address + m});
     }
     b.set_u16(body::plane_flag, 0);
     b.set_u16(body::integration_mode, 0);
@@ -119,10 +119,10 @@ TRELIC_FUNC void udyn_syncBody(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord b(rdram, address);
-    call_fvec(rdram, ctx, fvec::slot::copy, {address + body::start_centre, address + body::centre});
-    call_fmtx(rdram, ctx, fmtx::slot::copy, {address + body::start_pose, address + body::pose});
-    call_fvec(rdram, ctx, fvec::slot::copy, {address + body::start_velocity, address + body::velocity});
-    call_fvec(rdram, ctx, fvec::slot::copy, {address + body::start_angular_velocity, address + body::angular_velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {address + body::start_centre, address + body::centre});
+    float_matrices(rdram, ctx, fmtx::slot::copy, {address + body::start_pose, address + body::pose});
+    vectors(rdram, ctx, fvec::slot::copy, {address + body::start_velocity, address + body::velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {address + body::start_angular_velocity, address + body::angular_velocity});
     const bool first = b.u16(body::synced) != 1;
     if (first) {
         b.set_u32(body::flags, b.u32(body::flags) | body::first_sync_flag);
@@ -137,7 +137,7 @@ TRELIC_FUNC void udyn_syncBody(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         const kit::GuestRecord shape(rdram, kit::GuestRecord(rdram, object).u32(isct::collider::shape));
-        call_isct(rdram, ctx, isct::slot::collider_set_matrix, {object, 3, address + body::pose});
+        collision_queries(rdram, ctx, isct::slot::collider_set_matrix, {object, 3, address + body::pose});
         own(rdram, ctx, udyn_saveColliderPrevious_offset, {c});
         // The elements of a segment list are marked once, at the body's first synchronisation.
         if (first && shape.s32(isct::shape::kind) == isct::shape::segment_list &&
@@ -206,8 +206,8 @@ TRELIC_FUNC void udyn_addBodyPart(uint8_t* rdram, trelic_context* ctx) {
     }
     part.set_u32(collider::body, address);
     if (part.u32(collider::collision_object) != 0 && b.s32(body::link_switch) == 0) {
-        call_isct(rdram, ctx, isct::slot::collider_set_dobj,
-                  {part.u32(collider::collision_object), b.u32(body::display_object)});
+        collision_queries(rdram, ctx, isct::slot::collider_set_dobj,
+                          {part.u32(collider::collision_object), b.u32(body::display_object)});
     }
 }
 

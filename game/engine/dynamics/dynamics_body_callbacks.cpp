@@ -134,16 +134,16 @@ TRELIC_FUNC void udyn_bodyEndStep(uint8_t* rdram, trelic_context* ctx) {
     run_callback(rdram, ctx, address, callback::end_of_step, address);
     const kit::GuestRecord b(rdram, address);
     b.set_s32(body::touch_count, 0);
-    call_fvec(rdram, ctx, fvec::slot::copy, {address + body::start_angular_velocity, address + body::angular_velocity});
-    call_fvec(rdram, ctx, fvec::slot::copy, {address + body::start_velocity, address + body::velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {address + body::start_angular_velocity, address + body::angular_velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {address + body::start_velocity, address + body::velocity});
     for (uint16_t i = 0; i < b.u32(body::collider_count); ++i) {
         // A collider without a collision object hands 0 on, which the collision module ignores.
         const uint32_t c = b.u32(body::colliders + 4u * i);
         const uint32_t object = c == 0 ? 0 : kit::GuestRecord(rdram, c).u32(collider::collision_object);
-        call_isct(rdram, ctx, isct::slot::collider_set_matrix, {object, 3, address + body::pose});
+        collision_queries(rdram, ctx, isct::slot::collider_set_matrix, {object, 3, address + body::pose});
     }
-    call_fmtx(rdram, ctx, fmtx::slot::copy, {address + body::start_pose, address + body::pose});
-    call_fvec(rdram, ctx, fvec::slot::copy, {address + body::start_centre, address + body::centre});
+    float_matrices(rdram, ctx, fmtx::slot::copy, {address + body::start_pose, address + body::pose});
+    vectors(rdram, ctx, fvec::slot::copy, {address + body::start_centre, address + body::centre});
     b.set_s32(body::step_marker, -1);
     b.set_u32(body::trigger_fraction, cells(rdram).u32(state::trigger_fraction_reset));
 }
@@ -155,10 +155,10 @@ TRELIC_FUNC void udyn_applyPendingVelocity(uint8_t* rdram, trelic_context* ctx) 
     const uint32_t angular = address + body::angular_velocity;
     const uint32_t pending = address + body::pending_velocity;
     const uint32_t pending_angular = address + body::pending_angular_velocity;
-    call_fvec(rdram, ctx, fvec::slot::add, {velocity, velocity, pending});
-    call_fvec(rdram, ctx, fvec::slot::add, {angular, angular, pending_angular});
-    call_fvec(rdram, ctx, fvec::slot::scale, {pending, pending, bits(0.0f)});
-    call_fvec(rdram, ctx, fvec::slot::scale, {pending_angular, pending_angular, bits(0.0f)});
+    vectors(rdram, ctx, fvec::slot::add, {velocity, velocity, pending});
+    vectors(rdram, ctx, fvec::slot::add, {angular, angular, pending_angular});
+    vectors(rdram, ctx, fvec::slot::scale, {pending, pending, bits(0.0f)});
+    vectors(rdram, ctx, fvec::slot::scale, {pending_angular, pending_angular, bits(0.0f)});
 }
 
 } // namespace dynamics_body_callbacks_cpp

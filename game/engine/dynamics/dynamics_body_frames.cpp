@@ -23,10 +23,10 @@ TRELIC_FUNC void udyn_refreshBodyFrames(uint8_t* rdram, trelic_context* ctx) {
     const double lower = kit::guest_f64(rdram, module.address_of(state::centre_offset_lower));
     const double upper = kit::guest_f64(rdram, module.address_of(state::centre_offset_upper));
     if (length > lower && length < upper) {
-        call_fvec(rdram, ctx, fvec::slot::copy, {address + body::centre, address + body::position});
+        vectors(rdram, ctx, fvec::slot::copy, {address + body::centre, address + body::position});
     } else {
-        call_fmtx(rdram, ctx, fmtx::slot::transform_point,
-                  {address + body::pose, address + body::centre, address + body::centre_offset});
+        float_matrices(rdram, ctx, fmtx::slot::transform_point,
+                       {address + body::pose, address + body::centre, address + body::centre_offset});
     }
 }
 
@@ -36,10 +36,11 @@ TRELIC_FUNC void udyn_bodySyncDisplay(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord b(rdram, address);
     kit::GuestStackFrame frame(ctx, matrix_bytes);
     const uint32_t shown = frame.reserve(matrix_bytes, 8);
-    call_fmtx(rdram, ctx, fmtx::slot::copy, {shown, address + body::pose});
-    call_fmtx(rdram, ctx, fmtx::slot::translate,
-              {shown, b.u32(body::display_offset), b.u32(body::display_offset + 4), b.u32(body::display_offset + 8)});
-    call_dobj(rdram, ctx, dobj::slot::set_joint_matrix, {b.u32(body::display_object), 0, shown});
+    float_matrices(rdram, ctx, fmtx::slot::copy, {shown, address + body::pose});
+    float_matrices(
+        rdram, ctx, fmtx::slot::translate,
+        {shown, b.u32(body::display_offset), b.u32(body::display_offset + 4), b.u32(body::display_offset + 8)});
+    display_objects(rdram, ctx, dobj::slot::set_joint_matrix, {b.u32(body::display_object), 0, shown});
 }
 
 } // namespace dynamics_body_frames_cpp

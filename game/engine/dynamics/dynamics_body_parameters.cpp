@@ -147,9 +147,9 @@ TRELIC_FUNC void udyn_setBodyVector(uint8_t* rdram, trelic_context* ctx) {
     case body_param::centre_offset:
         store(address + body::centre_offset);
         b.set_f32(body::centre_offset_length,
-                  call_fvec(rdram, ctx, fvec::slot::length, {address + body::centre_offset}).f0);
-        call_fmtx(rdram, ctx, fmtx::slot::transform_point,
-                  {address + body::pose, address + body::centre, address + body::centre_offset});
+                  vectors(rdram, ctx, fvec::slot::length, {address + body::centre_offset}).f0);
+        float_matrices(rdram, ctx, fmtx::slot::transform_point,
+                       {address + body::pose, address + body::centre, address + body::centre_offset});
         break;
     case body_param::pose:
         store(address + body::position);
@@ -160,8 +160,8 @@ TRELIC_FUNC void udyn_setBodyVector(uint8_t* rdram, trelic_context* ctx) {
         kit::GuestStackFrame frame(ctx, 12);
         const uint32_t given = frame.reserve(12);
         store(given);
-        call_fmtx(rdram, ctx, fmtx::slot::transform_vector,
-                  {address + body::inverse_orientation, address + body::velocity, given});
+        float_matrices(rdram, ctx, fmtx::slot::transform_vector,
+                       {address + body::inverse_orientation, address + body::velocity, given});
         break;
     }
     default: break;
@@ -194,11 +194,11 @@ TRELIC_FUNC void udyn_getBodyVector(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     if (id == body_param::velocity_other_frame) {
-        call_fmtx(rdram, ctx, fmtx::slot::transform_vector, {address + body::pose, out, address + body::velocity});
+        float_matrices(rdram, ctx, fmtx::slot::transform_vector, {address + body::pose, out, address + body::velocity});
         return;
     }
     if (const uint32_t field = plain_vector_field(id, true); field != 0) {
-        call_fvec(rdram, ctx, fvec::slot::copy, {out, address + field});
+        vectors(rdram, ctx, fvec::slot::copy, {out, address + field});
     }
 }
 
@@ -216,29 +216,29 @@ TRELIC_FUNC void udyn_setBodyMatrix(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t inverse = address + body::inverse_orientation;
     switch (id) {
     case body_param::pose: {
-        call_fmtx(rdram, ctx, fmtx::slot::copy, {pose, m});
+        float_matrices(rdram, ctx, fmtx::slot::copy, {pose, m});
         refresh_frames(rdram, ctx, address);
-        call_fmtx(rdram, ctx, fmtx::slot::copy, {orientation, m});
+        float_matrices(rdram, ctx, fmtx::slot::copy, {orientation, m});
         const kit::GuestRecord b(rdram, address);
         for (uint32_t k = 0; k < 3; ++k) {
             b.set_f32(body::orientation_translation + 4 * k, 0.0f);
         }
-        call_fmtx(rdram, ctx, fmtx::slot::transpose_3x3, {inverse, orientation});
+        float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {inverse, orientation});
         own(rdram, ctx, udyn_relativeTransform_offset, {address + body::relative, pose, address + body::start_pose});
         own(rdram, ctx, udyn_bodySyncDisplay_offset, {address});
         break;
     }
     case body_param::orientation:
         // The inverse takes the rest of the given matrix with its transposed rotation.
-        call_fmtx(rdram, ctx, fmtx::slot::copy_3x3, {orientation, m});
-        call_fmtx(rdram, ctx, fmtx::slot::transpose_3x3, {inverse, m});
-        call_fmtx(rdram, ctx, fmtx::slot::copy_3x3, {pose, m});
+        float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {orientation, m});
+        float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {inverse, m});
+        float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {pose, m});
         refresh_frames(rdram, ctx, address);
         break;
     default:
-        call_fmtx(rdram, ctx, fmtx::slot::copy_3x3, {inverse, m});
-        call_fmtx(rdram, ctx, fmtx::slot::transpose_3x3, {orientation, inverse});
-        call_fmtx(rdram, ctx, fmtx::slot::copy_3x3, {pose, orientation});
+        float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {inverse, m});
+        float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {orientation, inverse});
+        float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {pose, orientation});
         refresh_frames(rdram, ctx, address);
         break;
     }
@@ -258,7 +258,7 @@ TRELIC_FUNC void udyn_getBodyMatrix(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t address = args.word(0);
     const uint32_t field = matrix_field(args.word(1));
     if (address != 0 && field != 0) {
-        call_fmtx(rdram, ctx, fmtx::slot::copy, {args.word(2), address + field});
+        float_matrices(rdram, ctx, fmtx::slot::copy, {args.word(2), address + field});
     }
 }
 
@@ -278,7 +278,7 @@ TRELIC_FUNC void udyn_getBodySphere(uint8_t* rdram, trelic_context* ctx) {
     if (address == 0) {
         return;
     }
-    call_fvec(rdram, ctx, fvec::slot::copy, {out, address + body::sphere});
+    vectors(rdram, ctx, fvec::slot::copy, {out, address + body::sphere});
     kit::guest_word(rdram, out + 12) = kit::GuestRecord(rdram, address).u32(body::sphere_radius);
 }
 
@@ -288,7 +288,7 @@ TRELIC_FUNC void udyn_setBodyPlaneConstraint(uint8_t* rdram, trelic_context* ctx
     const uint32_t address = args.word(0);
     const kit::GuestRecord b(rdram, address);
     b.set_u16(body::plane_flag, 1);
-    call_fvec(rdram, ctx, fvec::slot::copy, {address + body::plane_axis, args.word(1)});
+    vectors(rdram, ctx, fvec::slot::copy, {address + body::plane_axis, args.word(1)});
     b.set_u32(body::plane_first, args.word(2));
     b.set_u32(body::plane_second, args.word(3));
 }
@@ -300,7 +300,7 @@ TRELIC_FUNC void udyn_getBodyPlaneConstraint(uint8_t* rdram, trelic_context* ctx
     const kit::GuestRecord b(rdram, address);
     const uint16_t flag = b.u16(body::plane_flag);
     if (flag != 0) {
-        call_fvec(rdram, ctx, fvec::slot::copy, {args.word(1), address + body::plane_axis});
+        vectors(rdram, ctx, fvec::slot::copy, {args.word(1), address + body::plane_axis});
         kit::guest_word(rdram, args.word(2)) = b.u32(body::plane_first);
         kit::guest_word(rdram, args.word(3)) = b.u32(body::plane_second);
     }

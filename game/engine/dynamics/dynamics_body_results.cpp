@@ -72,7 +72,7 @@ TRELIC_FUNC void udyn_getBodyTouch(uint8_t* rdram, trelic_context* ctx) {
     kit::guest_word(rdram, args.word(2)) = b.u32(body::touch_colliders + 4u * i);
     kit::guest_word(rdram, args.word(3)) = b.u32(body::touch_elements + 4u * i);
     kit::guest_put_u16(rdram, args.word(4), b.u16(body::touch_end_points + 2u * i));
-    call_fvec(rdram, ctx, fvec::slot::copy, {args.word(5), address + body::touch_directions + 12u * i});
+    vectors(rdram, ctx, fvec::slot::copy, {args.word(5), address + body::touch_directions + 12u * i});
 }
 
 TRELIC_FUNC void udyn_getBodyLinkCount(uint8_t* rdram, trelic_context* ctx) {
@@ -96,7 +96,7 @@ TRELIC_FUNC void udyn_getBodyLink(uint8_t* rdram, trelic_context* ctx) {
     kit::guest_word(rdram, args.word(2)) = b.u32(body::link_colliders + 4u * i);
     kit::guest_word(rdram, args.word(3)) = b.u32(body::link_elements + 4u * i);
     kit::guest_put_u16(rdram, args.word(4), b.u16(body::link_end_points + 2u * i));
-    call_fvec(rdram, ctx, fvec::slot::copy, {args.word(5), hit.field_address(isct::hit::normal)});
+    vectors(rdram, ctx, fvec::slot::copy, {args.word(5), hit.field_address(isct::hit::normal)});
     kit::guest_word(rdram, args.word(6)) = hit.u32(isct::hit::kind);
     kit::guest_word(rdram, args.word(7)) = hit.u32(isct::hit::id);
 }

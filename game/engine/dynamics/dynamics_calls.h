@@ -29,23 +29,23 @@ inline kit::CallResult neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t t
     return kit::call_module_slot(rdram, ctx, module.address_of(table_cell), slot, words);
 }
 
-inline kit::CallResult call_fmtx(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
-                                 std::initializer_list<uint32_t> words) {
+inline kit::CallResult float_matrices(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                      std::initializer_list<uint32_t> words) {
     return neighbour(rdram, ctx, state::float_matrix_module, slot, words);
 }
 
-inline kit::CallResult call_fvec(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
-                                 std::initializer_list<uint32_t> words) {
+inline kit::CallResult vectors(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                               std::initializer_list<uint32_t> words) {
     return neighbour(rdram, ctx, state::vector_module, slot, words);
 }
 
-inline kit::CallResult call_isct(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
-                                 std::initializer_list<uint32_t> words) {
+inline kit::CallResult collision_queries(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                         std::initializer_list<uint32_t> words) {
     return neighbour(rdram, ctx, state::collision_query_module, slot, words);
 }
 
-inline kit::CallResult call_dobj(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
-                                 std::initializer_list<uint32_t> words) {
+inline kit::CallResult display_objects(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                       std::initializer_list<uint32_t> words) {
     return neighbour(rdram, ctx, state::display_object_module, slot, words);
 }
 
