@@ -34,7 +34,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
-#include "support/stand_in_module.h"
+#include "support/stand_in_modules.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/model_asset_builder.h"
 #include "synthetic_rom/test_modules.h"
@@ -56,14 +56,12 @@ constexpr uint32_t query_objects = 64;
 
 using bench_support::StandInModule;
 
-std::vector<const game::kit::GuestModule*> modules_with_stand_ins() {
-    return bench_support::modules_with({
-        &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
-        &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
-        &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
-        &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
-    });
-}
+const game::kit::GuestModule* const stand_ins[] = {
+    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
+    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
+    &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
+    &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
+};
 
 std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {
     std::vector<uint8_t> bytes;
@@ -126,7 +124,7 @@ struct ObjectStage {
     uint32_t objects_module = 0;
 
     explicit ObjectStage(uint32_t count) {
-        sections = std::make_unique<game::sections::GameSections>(modules_with_stand_ins(),
+        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
                                                                   game::binding::bind_port_replacements());
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());

@@ -36,7 +36,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
-#include "support/stand_in_module.h"
+#include "support/stand_in_modules.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/test_modules.h"
 #include "trelic/game_registry.h"
@@ -56,17 +56,15 @@ constexpr uint32_t bodies = 8;
 using bench_support::answer_zero;
 using bench_support::StandInModule;
 
-std::vector<const game::kit::GuestModule*> modules_with_stand_ins() {
-    return bench_support::modules_with({
-        &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
-        &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
-        &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
-        &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
-        &StandInModule<four_cc("DOBJ"), game::engine::display_objects::slot::count>::module,
-        &StandInModule<four_cc("isct"), game::engine::collision_queries::slot::count>::module,
-        &StandInModule<four_cc("MODL"), game::engine::models::slot::count>::module,
-    });
-}
+const game::kit::GuestModule* const stand_ins[] = {
+    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
+    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
+    &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
+    &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
+    &StandInModule<four_cc("DOBJ"), game::engine::display_objects::slot::count>::module,
+    &StandInModule<four_cc("isct"), game::engine::collision_queries::slot::count>::module,
+    &StandInModule<four_cc("MODL"), game::engine::models::slot::count>::module,
+};
 
 /// The simulation as far as this build has it: its first phase, the bounds refresh.
 void simulation_stand_in(uint8_t* rdram, trelic_context* ctx) {
@@ -129,7 +127,7 @@ struct WorldStage {
     uint32_t world = 0;
 
     WorldStage() {
-        sections = std::make_unique<game::sections::GameSections>(modules_with_stand_ins(),
+        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
                                                                   game::binding::bind_port_replacements(), placed);
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());
