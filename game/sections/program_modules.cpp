@@ -6,6 +6,7 @@
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/colour/colour_grading.h"
+#include "game/engine/dynamics/dynamics.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/math/curves.h"
@@ -85,6 +86,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::vertex_attributes::module,
         &engine::colour_grading::module,
         &engine::ears::module,
+        &engine::dynamics::module,
     };
     return modules;
 }

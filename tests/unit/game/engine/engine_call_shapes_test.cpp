@@ -16,6 +16,7 @@
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/colour/colour_grading.h"
+#include "game/engine/dynamics/dynamics.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/math/quaternions.h"
 #include "game/engine/math/scalar_math.h"
@@ -248,6 +249,13 @@ const std::vector<Shape>& shapes() {
          {w(3), w(5), w(9), w(P2), s(0), s(1), s(2), s(3), s(4), s(5)},
          four_cc("COLR"),
          0,
+         false},
+        // udyn's link read needs a body with links; its own tests make the call.
+        {"pointer_short_6_pointers",
+         Prototype::fixed,
+         {w(P1), w(1), w(P2), w(P2 + 4), w(P2 + 8), w(P2 + 12), w(P2 + 24), w(P2 + 28)},
+         four_cc("udyn"),
+         game::engine::dynamics::slot::get_body_link,
          false},
     };
     return all;

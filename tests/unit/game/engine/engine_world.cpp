@@ -43,6 +43,7 @@ void spy_slot(uint8_t* rdram, trelic_context* ctx) {
 
 template <uint32_t Index>
 void spy_entry(uint8_t* rdram, trelic_context* ctx) {
+    spy_loads().push_back(world_tags[Index]);
     spy_module(Index).register_exports(rdram, ctx, Arguments(rdram, ctx).word(0));
 }
 
@@ -100,6 +101,11 @@ std::vector<SpyCall>& spy_calls() {
     return calls;
 }
 
+std::vector<uint32_t>& spy_loads() {
+    static std::vector<uint32_t> loads;
+    return loads;
+}
+
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours() {
     static std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour> behaviours;
     return behaviours;
@@ -148,6 +154,7 @@ void behave_as_float_matrices() {
 
 void EngineWorld::SetUp() {
     spy_calls().clear();
+    spy_loads().clear();
     spy_behaviours().clear();
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
@@ -180,6 +187,7 @@ void EngineWorld::install_assets(const std::vector<module_test::AssetFiles>& ass
 
 void EngineWorld::TearDown() {
     spy_calls().clear();
+    spy_loads().clear();
     spy_behaviours().clear();
     ModuleWorld::TearDown();
 }
@@ -200,7 +208,7 @@ void EngineWorld::register_sections() {
     }
     std::vector<game::sections::PlacedFunction> replacements = game::binding::bind_port_replacements();
     replacements.insert(replacements.end(), main_segment_stand_ins_.begin(), main_segment_stand_ins_.end());
-    sections_ = std::make_unique<game::sections::GameSections>(modules_, replacements);
+    sections_ = std::make_unique<game::sections::GameSections>(modules_, replacements, module_stand_ins_);
     trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
     trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
     trelic::overlays::init_overlays();

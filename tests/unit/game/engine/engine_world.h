@@ -43,6 +43,9 @@ struct SpyCall {
 
 std::vector<SpyCall>& spy_calls();
 
+/// The tags of the spies whose entries ran, in the order the modules were loaded.
+std::vector<uint32_t>& spy_loads();
+
 /// What a spy's slot does besides logging (by tag and slot); unset slots return 0.
 using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
 std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
@@ -61,7 +64,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("isct"),
                                    four_cc("VATR"),
                                    four_cc("COLR"),
-                                   four_cc("AEAR")};
+                                   four_cc("AEAR"),
+                                   four_cc("udyn")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
@@ -115,6 +119,9 @@ protected:
     std::vector<const game::kit::GuestModule*> replacements_;
     /// Host functions standing in for main-segment routines at their guest addresses, set before SetUp.
     std::vector<game::sections::PlacedFunction> main_segment_stand_ins_;
+    /// Host functions standing at offsets of a module's image (in place of routines a
+    /// module does not have yet, or of its own), set before SetUp.
+    std::vector<game::sections::ModulePlacedFunction> module_stand_ins_;
 
 private:
     std::set<uint32_t> spied_;

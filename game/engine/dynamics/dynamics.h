@@ -1,0 +1,605 @@
+#pragma once
+// udyn, the rigid-body dynamics: simulation worlds of bodies (cars and other movable
+// things, each with up to two colliders) and kinematic objects (moved by the game),
+// their parameters, callbacks and step results, the dense solver and pose kinematics
+// the contacts use, and the step driver. It applies no forces: between steps the game
+// sets where each body would be at the end of the coming step, and a world step sweeps,
+// resolves and reports. The math, object, terrain and collision modules are reached only
+// through their export tables, kept in the module's cells from the entry on.
+//
+// Its code section is the one the port's tag table gives udyn: overlay id 86, section
+// index 88 (id + 2), as for every module. Its routines form every address of the module
+// from module.base(), so none depends on the number.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines at the game's offsets in its image.
+#define DYNAMICS_ROUTINES(routine)                                                \
+    routine(udyn_moduleEntry, 0x00000u)                  /* func_udyn_00400000 */ \
+        routine(udyn_moduleShutdown, 0x00564u)           /* func_udyn_00400564 */ \
+        routine(udyn_prepareAllWorlds, 0x005F4u)         /* func_udyn_004005F4 */ \
+        routine(udyn_stepActiveWorlds, 0x00664u)         /* func_udyn_00400664 */ \
+        routine(udyn_setTimeStep, 0x006D4u)              /* func_udyn_004006D4 */ \
+        routine(udyn_getTimeStep, 0x006ECu)              /* func_udyn_004006EC */ \
+        routine(udyn_timeStepAddress, 0x00710u)          /* func_udyn_00400710 */ \
+        routine(udyn_resetBodyTable, 0x03574u)           /* func_udyn_00403574 */ \
+        routine(udyn_createBody, 0x035A0u)               /* func_udyn_004035A0 */ \
+        routine(udyn_destroyBody, 0x03724u)              /* func_udyn_00403724 */ \
+        routine(udyn_syncAllBodies, 0x037F0u)            /* func_udyn_004037F0 */ \
+        routine(udyn_syncBody, 0x03860u)                 /* func_udyn_00403860 */ \
+        routine(udyn_setBodyFloat, 0x03A1Cu)             /* func_udyn_00403A1C */ \
+        routine(udyn_getBodyFloat, 0x03C38u)             /* func_udyn_00403C38 */ \
+        routine(udyn_setBodyVector, 0x03D90u)            /* func_udyn_00403D90 */ \
+        routine(udyn_bodyVectorAddress, 0x03F98u)        /* func_udyn_00403F98 */ \
+        routine(udyn_getBodyVector, 0x04018u)            /* func_udyn_00404018 */ \
+        routine(udyn_setBodyMatrix, 0x041CCu)            /* func_udyn_004041CC */ \
+        routine(udyn_bodyMatrixAddress, 0x04384u)        /* func_udyn_00404384 */ \
+        routine(udyn_getBodyMatrix, 0x043E0u)            /* func_udyn_004043E0 */ \
+        routine(udyn_setBodySweepObject, 0x044D0u)       /* func_udyn_004044D0 */ \
+        routine(udyn_getBodySphere, 0x044E4u)            /* func_udyn_004044E4 */ \
+        routine(udyn_setBodyWorld, 0x04538u)             /* func_udyn_00404538 */ \
+        routine(udyn_getBodyWorld, 0x045A8u)             /* func_udyn_004045A8 */ \
+        routine(udyn_addBodyPart, 0x045B0u)              /* func_udyn_004045B0 */ \
+        routine(udyn_findBodyPart, 0x04674u)             /* func_udyn_00404674 */ \
+        routine(udyn_getBodyPart, 0x046B4u)              /* func_udyn_004046B4 */ \
+        routine(udyn_getBodyPartCount, 0x046E0u)         /* func_udyn_004046E0 */ \
+        routine(udyn_getBodyContact, 0x046FCu)           /* func_udyn_004046FC */ \
+        routine(udyn_getBodyContactCount, 0x04734u)      /* func_udyn_00404734 */ \
+        routine(udyn_setBodyDisplayObject, 0x04750u)     /* func_udyn_00404750 */ \
+        routine(udyn_getBodyDisplayObject, 0x0481Cu)     /* func_udyn_0040481C */ \
+        routine(udyn_setBodyUserWord, 0x04824u)          /* func_udyn_00404824 */ \
+        routine(udyn_getBodyUserWord, 0x0482Cu)          /* func_udyn_0040482C */ \
+        routine(udyn_setBodyCallback, 0x04834u)          /* func_udyn_00404834 */ \
+        routine(udyn_reservedNoop, 0x0492Cu)             /* func_udyn_0040492C */ \
+        routine(udyn_getBodyTouchCount, 0x04940u)        /* func_udyn_00404940 */ \
+        routine(udyn_getBodyTouch, 0x0495Cu)             /* func_udyn_0040495C */ \
+        routine(udyn_setBodyPlaneConstraint, 0x049F8u)   /* func_udyn_004049F8 */ \
+        routine(udyn_getBodyPlaneConstraint, 0x04A58u)   /* func_udyn_00404A58 */ \
+        routine(udyn_clearBodyPlaneConstraint, 0x04ACCu) /* func_udyn_00404ACC */ \
+        routine(udyn_getBodyLinkCount, 0x04AD4u)         /* func_udyn_00404AD4 */ \
+        routine(udyn_getBodyLink, 0x04AF0u)              /* func_udyn_00404AF0 */ \
+        routine(udyn_getBodyPartEntryCount, 0x04BA4u)    /* func_udyn_00404BA4 */ \
+        routine(udyn_getBodyPartEntry, 0x04BC0u)         /* func_udyn_00404BC0 */ \
+        routine(udyn_getBodyPartHitCount, 0x04C60u)      /* func_udyn_00404C60 */ \
+        routine(udyn_getBodyPartHit, 0x04CE8u)           /* func_udyn_00404CE8 */ \
+        routine(udyn_bodyEndStep, 0x04DE0u)              /* func_udyn_00404DE0 */ \
+        routine(udyn_callBodyHook9, 0x04F08u)            /* func_udyn_00404F08 */ \
+        routine(udyn_callBodyHook2, 0x04F34u)            /* func_udyn_00404F34 */ \
+        routine(udyn_callBodyHook6, 0x04F60u)            /* func_udyn_00404F60 */ \
+        routine(udyn_filterBodyItem, 0x04F8Cu)           /* func_udyn_00404F8C */ \
+        routine(udyn_callBodyHook4, 0x04FE0u)            /* func_udyn_00404FE0 */ \
+        routine(udyn_callBodyHook8, 0x0500Cu)            /* func_udyn_0040500C */ \
+        routine(udyn_applyPendingVelocity, 0x05040u)     /* func_udyn_00405040 */ \
+        routine(udyn_refreshBodyFrames, 0x07C04u)        /* func_udyn_00407C04 */ \
+        routine(udyn_bodySyncDisplay, 0x094CCu)          /* func_udyn_004094CC */ \
+        routine(udyn_worldRegistryInit, 0x0BAA0u)        /* func_udyn_0040BAA0 */ \
+        routine(udyn_worldCreate, 0x0BAD4u)              /* func_udyn_0040BAD4 */ \
+        routine(udyn_worldDestroy, 0x0BB5Cu)             /* func_udyn_0040BB5C */ \
+        routine(udyn_worldPrepare, 0x0BC48u)             /* func_udyn_0040BC48 */ \
+        routine(udyn_worldStep, 0x0BCE4u)                /* func_udyn_0040BCE4 */ \
+        routine(udyn_worldSetParam, 0x0BD14u)            /* func_udyn_0040BD14 */ \
+        routine(udyn_worldGetParam, 0x0BFD8u)            /* func_udyn_0040BFD8 */ \
+        routine(udyn_worldAddBody, 0x0C064u)             /* func_udyn_0040C064 */ \
+        routine(udyn_worldRemoveBody, 0x0C100u)          /* func_udyn_0040C100 */ \
+        routine(udyn_worldAddObject, 0x0C1A0u)           /* func_udyn_0040C1A0 */ \
+        routine(udyn_worldRemoveObject, 0x0C20Cu)        /* func_udyn_0040C20C */ \
+        routine(udyn_worldPreStep, 0x0C2C4u)             /* func_udyn_0040C2C4 */ \
+        routine(udyn_worldPostStep, 0x0C3B8u)            /* func_udyn_0040C3B8 */ \
+        routine(udyn_worldUpdateBounds, 0x0C464u)        /* func_udyn_0040C464 */
+KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
+
+// Routines of the module whose code this build does not have yet: their offsets, for
+// the calls that reach them by address (a call ends in the runtime's report of a
+// missing function until the routine joins the table above).
+#define DYNAMICS_PENDING_ROUTINES(routine)                                    \
+    routine(udyn_integratePose, 0x0071Cu)            /* func_udyn_0040071C */ \
+        routine(udyn_relativeTransform, 0x009BCu)    /* func_udyn_004009BC */ \
+        routine(udyn_poseVelocity, 0x00A14u)         /* func_udyn_00400A14 */ \
+        routine(udyn_sphereFromBox, 0x034C8u)        /* func_udyn_004034C8 */ \
+        routine(udyn_saveColliderPrevious, 0x09CE4u) /* func_udyn_00409CE4 */ \
+        routine(udyn_worldSimulate, 0x0C570u)        /* func_udyn_0040C570 */ \
+        routine(udyn_objectUpdateVelocity, 0x118D0u) /* func_udyn_004118D0 */ \
+        routine(udyn_objectEndStep, 0x11954u)        /* func_udyn_00411954 */
+
+namespace game::engine::dynamics {
+
+KIT_MODULE_ROUTINES(routines, DYNAMICS_ROUTINES)
+DYNAMICS_PENDING_ROUTINES(KIT_ROUTINE_OFFSET_)
+
+/// The code section, with the read-only constants it carries from 0x11A68; the module's
+/// initialised data follows at 0x11DB0.
+constexpr uint32_t code_bytes = 0x11DB0;
+
+extern const kit::GuestModule module;
+
+/// Export slots (95).
+namespace slot {
+constexpr uint32_t shutdown = 0;
+constexpr uint32_t prepare_all_worlds = 1;
+constexpr uint32_t step_active_worlds = 2;
+constexpr uint32_t set_time_step = 3;
+constexpr uint32_t get_time_step = 4;
+constexpr uint32_t integrate_pose = 5;
+constexpr uint32_t relative_transform = 6;
+constexpr uint32_t pose_velocity = 7;
+constexpr uint32_t push_out_contacts = 8;
+constexpr uint32_t lu_decompose = 9;
+constexpr uint32_t lu_back_substitute = 10;
+constexpr uint32_t solve_structured_4 = 11;
+constexpr uint32_t sphere_merge = 12;
+constexpr uint32_t segment_in_sphere = 13;
+constexpr uint32_t sphere_from_box = 14;
+constexpr uint32_t create_body = 15;
+constexpr uint32_t destroy_body = 16;
+constexpr uint32_t sync_body = 17;
+constexpr uint32_t set_body_float = 18;
+constexpr uint32_t get_body_float = 19;
+constexpr uint32_t set_body_vector = 20;
+constexpr uint32_t body_vector_address = 21;
+constexpr uint32_t get_body_vector = 22;
+constexpr uint32_t set_body_matrix = 23;
+constexpr uint32_t body_matrix_address = 24;
+constexpr uint32_t get_body_matrix = 25;
+constexpr uint32_t set_body_sweep_object = 26;
+constexpr uint32_t get_body_sphere = 27;
+constexpr uint32_t set_body_world = 28;
+constexpr uint32_t get_body_world = 29;
+constexpr uint32_t add_body_part = 30;
+constexpr uint32_t find_body_part = 31;
+constexpr uint32_t get_body_part = 32;
+constexpr uint32_t get_body_part_count = 33;
+constexpr uint32_t get_body_contact = 34;
+constexpr uint32_t get_body_contact_count = 35;
+constexpr uint32_t set_body_display_object = 36;
+constexpr uint32_t get_body_display_object = 37;
+constexpr uint32_t set_body_user_word = 38;
+constexpr uint32_t get_body_user_word = 39;
+constexpr uint32_t set_body_callback = 40;
+constexpr uint32_t reserved_noop = 41;
+constexpr uint32_t get_body_touch_count = 42;
+constexpr uint32_t get_body_touch = 43;
+constexpr uint32_t set_body_plane_constraint = 44;
+constexpr uint32_t get_body_plane_constraint = 45;
+constexpr uint32_t clear_body_plane_constraint = 46;
+constexpr uint32_t get_body_link_count = 47;
+constexpr uint32_t get_body_link = 48;
+constexpr uint32_t get_body_part_entry_count = 49;
+constexpr uint32_t get_body_part_entry = 50;
+constexpr uint32_t get_body_part_hit_count = 51;
+constexpr uint32_t get_body_part_hit = 52;
+constexpr uint32_t gather_body_contacts = 53;
+constexpr uint32_t resolve_penetration = 54;
+constexpr uint32_t clamp_to_gather_sphere = 55;
+constexpr uint32_t gather_pair_hits = 56;
+constexpr uint32_t get_secondary_candidate_count = 57;
+constexpr uint32_t get_first_secondary_candidate = 58;
+constexpr uint32_t create_collider = 59;
+constexpr uint32_t unregister_collider = 60;
+constexpr uint32_t mark_collider = 61;
+constexpr uint32_t get_collider_body = 62;
+constexpr uint32_t set_collider_param = 63;
+constexpr uint32_t get_collider_param = 64;
+constexpr uint32_t set_collider_shape = 65;
+constexpr uint32_t get_collider_shape = 66;
+constexpr uint32_t contact_prepare = 67;
+constexpr uint32_t collider_set_callback = 68;
+constexpr uint32_t collider_probe = 69;
+constexpr uint32_t world_create = 70;
+constexpr uint32_t world_destroy = 71;
+constexpr uint32_t world_prepare = 72;
+constexpr uint32_t world_step = 73;
+constexpr uint32_t world_set_param = 74;
+constexpr uint32_t world_get_param = 75;
+constexpr uint32_t gather_object_hits = 76;
+constexpr uint32_t gather_pair_candidates = 77;
+constexpr uint32_t gather_terrain_candidates = 78;
+constexpr uint32_t create_object = 79;
+constexpr uint32_t destroy_object = 80;
+constexpr uint32_t sync_object = 81;
+constexpr uint32_t set_object_float = 82;
+constexpr uint32_t get_object_float = 83;
+constexpr uint32_t set_object_vector = 84;
+constexpr uint32_t object_vector_address = 85;
+constexpr uint32_t get_object_vector = 86;
+constexpr uint32_t set_object_matrix = 87;
+constexpr uint32_t object_matrix_address = 88;
+constexpr uint32_t get_object_matrix = 89;
+constexpr uint32_t set_object_world = 90;
+constexpr uint32_t get_object_world = 91;
+constexpr uint32_t set_object_model = 92;
+constexpr uint32_t get_object_display_object = 93;
+constexpr uint32_t object_update_velocity = 94;
+constexpr uint32_t count = 95;
+} // namespace slot
+
+/// The routine in each export slot; a slot whose routine is not built yet stays empty.
+inline constexpr uint32_t exports[slot::count] = {
+    udyn_moduleShutdown_offset,           // 0
+    udyn_prepareAllWorlds_offset,         // 1
+    udyn_stepActiveWorlds_offset,         // 2
+    udyn_setTimeStep_offset,              // 3
+    udyn_getTimeStep_offset,              // 4
+    kit::empty_export_slot,               // 5 udyn_integratePose
+    kit::empty_export_slot,               // 6 udyn_relativeTransform
+    kit::empty_export_slot,               // 7 udyn_poseVelocity
+    kit::empty_export_slot,               // 8 udyn_pushOutContacts
+    kit::empty_export_slot,               // 9 udyn_luDecompose
+    kit::empty_export_slot,               // 10 udyn_luBackSubstitute
+    kit::empty_export_slot,               // 11 udyn_solveStructured4
+    kit::empty_export_slot,               // 12 udyn_sphereMerge
+    kit::empty_export_slot,               // 13 udyn_segmentInSphere
+    kit::empty_export_slot,               // 14 udyn_sphereFromBox
+    udyn_createBody_offset,               // 15
+    udyn_destroyBody_offset,              // 16
+    udyn_syncBody_offset,                 // 17
+    udyn_setBodyFloat_offset,             // 18
+    udyn_getBodyFloat_offset,             // 19
+    udyn_setBodyVector_offset,            // 20
+    udyn_bodyVectorAddress_offset,        // 21
+    udyn_getBodyVector_offset,            // 22
+    udyn_setBodyMatrix_offset,            // 23
+    udyn_bodyMatrixAddress_offset,        // 24
+    udyn_getBodyMatrix_offset,            // 25
+    udyn_setBodySweepObject_offset,       // 26
+    udyn_getBodySphere_offset,            // 27
+    udyn_setBodyWorld_offset,             // 28
+    udyn_getBodyWorld_offset,             // 29
+    udyn_addBodyPart_offset,              // 30
+    udyn_findBodyPart_offset,             // 31
+    udyn_getBodyPart_offset,              // 32
+    udyn_getBodyPartCount_offset,         // 33
+    udyn_getBodyContact_offset,           // 34
+    udyn_getBodyContactCount_offset,      // 35
+    udyn_setBodyDisplayObject_offset,     // 36
+    udyn_getBodyDisplayObject_offset,     // 37
+    udyn_setBodyUserWord_offset,          // 38
+    udyn_getBodyUserWord_offset,          // 39
+    udyn_setBodyCallback_offset,          // 40
+    udyn_reservedNoop_offset,             // 41
+    udyn_getBodyTouchCount_offset,        // 42
+    udyn_getBodyTouch_offset,             // 43
+    udyn_setBodyPlaneConstraint_offset,   // 44
+    udyn_getBodyPlaneConstraint_offset,   // 45
+    udyn_clearBodyPlaneConstraint_offset, // 46
+    udyn_getBodyLinkCount_offset,         // 47
+    udyn_getBodyLink_offset,              // 48
+    udyn_getBodyPartEntryCount_offset,    // 49
+    udyn_getBodyPartEntry_offset,         // 50
+    udyn_getBodyPartHitCount_offset,      // 51
+    udyn_getBodyPartHit_offset,           // 52
+    kit::empty_export_slot,               // 53 udyn_gatherBodyContacts
+    kit::empty_export_slot,               // 54 udyn_resolvePenetration
+    kit::empty_export_slot,               // 55 udyn_clampToGatherSphere
+    kit::empty_export_slot,               // 56 udyn_gatherPairHits
+    kit::empty_export_slot,               // 57 udyn_getSecondaryCandidateCount
+    kit::empty_export_slot,               // 58 udyn_getFirstSecondaryCandidate
+    kit::empty_export_slot,               // 59 udyn_createCollider
+    kit::empty_export_slot,               // 60 udyn_unregisterCollider
+    kit::empty_export_slot,               // 61 udyn_markCollider
+    kit::empty_export_slot,               // 62 udyn_getColliderBody
+    kit::empty_export_slot,               // 63 udyn_setColliderParam
+    kit::empty_export_slot,               // 64 udyn_getColliderParam
+    kit::empty_export_slot,               // 65 udyn_setColliderShape
+    kit::empty_export_slot,               // 66 udyn_getColliderShape
+    kit::empty_export_slot,               // 67 udyn_contactPrepare
+    kit::empty_export_slot,               // 68 udyn_colliderSetCallback
+    kit::empty_export_slot,               // 69 udyn_colliderProbe
+    udyn_worldCreate_offset,              // 70
+    udyn_worldDestroy_offset,             // 71
+    udyn_worldPrepare_offset,             // 72
+    udyn_worldStep_offset,                // 73
+    udyn_worldSetParam_offset,            // 74
+    udyn_worldGetParam_offset,            // 75
+    kit::empty_export_slot,               // 76 udyn_gatherObjectHits
+    kit::empty_export_slot,               // 77 udyn_gatherPairCandidates
+    kit::empty_export_slot,               // 78 udyn_gatherTerrainCandidates
+    kit::empty_export_slot,               // 79 udyn_createObject
+    kit::empty_export_slot,               // 80 udyn_destroyObject
+    kit::empty_export_slot,               // 81 udyn_syncObject
+    kit::empty_export_slot,               // 82 udyn_setObjectFloat
+    kit::empty_export_slot,               // 83 udyn_getObjectFloat
+    kit::empty_export_slot,               // 84 udyn_setObjectVector
+    kit::empty_export_slot,               // 85 udyn_objectVectorAddress
+    kit::empty_export_slot,               // 86 udyn_getObjectVector
+    kit::empty_export_slot,               // 87 udyn_setObjectMatrix
+    kit::empty_export_slot,               // 88 udyn_objectMatrixAddress
+    kit::empty_export_slot,               // 89 udyn_getObjectMatrix
+    kit::empty_export_slot,               // 90 udyn_setObjectWorld
+    kit::empty_export_slot,               // 91 udyn_getObjectWorld
+    kit::empty_export_slot,               // 92 udyn_setObjectModel
+    kit::empty_export_slot,               // 93 udyn_getObjectDisplayObject
+    kit::empty_export_slot,               // 94 udyn_objectUpdateVelocity
+};
+
+/// The module's cells as image offsets: read-only constants in the code section from
+/// 0x11A68, initialised data from 0x11DB0, zero-initialised data from 0x11DC0.
+namespace state {
+// Read-only constants of the body and world code (their values come with the module file).
+constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
+constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
+constexpr uint32_t centre_offset_lower = 0x11CE0;    // f64: ... and longer than this counts as none
+constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
+constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
+constexpr uint32_t code_end = 0x11DB0;
+
+// Initialised data.
+constexpr uint32_t pair_face_high_water = 0x11DB0; // s32: statistics
+constexpr uint32_t time_step = 0x11DB4;            // f32, seconds
+constexpr uint32_t time_step_pointer = 0x11DB8;    // u32: the address of time_step
+constexpr uint32_t data_end = 0x11DC0;
+
+// Zero-initialised data.
+constexpr uint32_t body_table = 0x11DC0;                  // u32[10]: every body, in creation order
+constexpr uint32_t body_count = 0x11DE8;                  // u16
+constexpr uint32_t object_table = 0x11DF0;                // u32[30]: every kinematic object
+constexpr uint32_t object_count = 0x11E68;                // u16
+constexpr uint32_t collider_table = 0x11E70;              // u32[10]
+constexpr uint32_t enabled_colliders = 0x11E98;           // u32[10]
+constexpr uint32_t collider_count = 0x11EC0;              // u16
+constexpr uint32_t enabled_collider_count = 0x11EC2;      // u16
+constexpr uint32_t world_list = 0x11EC8;                  // u32[10]: every world, in creation order
+constexpr uint32_t active_list = 0x11EF0;                 // u32[10]: the running worlds, in activation order
+constexpr uint32_t world_count = 0x11F18;                 // u16
+constexpr uint32_t active_count = 0x11F1A;                // u16
+constexpr uint32_t pivot_indices = 0x11F20;               // s32[20]: of the LU solve
+constexpr uint32_t float_matrix_module = 0x11F70;         // u32: FMTX's export table
+constexpr uint32_t vector_module = 0x11F74;               // u32: FVEC's
+constexpr uint32_t quaternion_module = 0x11F78;           // u32: QUAT's
+constexpr uint32_t collision_query_module = 0x11F7C;      // u32: isct's
+constexpr uint32_t math_module = 0x11F80;                 // u32: MATH's
+constexpr uint32_t display_object_module = 0x11F84;       // u32: DOBJ's
+constexpr uint32_t terrain_module = 0x11F88;              // u32: TERR's
+constexpr uint32_t intersection_module = 0x11F8C;         // u32: ISCT's
+constexpr uint32_t model_module = 0x11F90;                // u32: MODL's
+constexpr uint32_t query_buffer_module = 0x11F94;         // u32: QERY's
+constexpr uint32_t object_face_high_water = 0x11F98;      // s32: statistics
+constexpr uint32_t pair_gather_face_high_water = 0x11F9C; // s32: statistics
+constexpr uint32_t last_terrain_count = 0x11FA0;          // u32: after the last terrain gather
+constexpr uint32_t scale_buffer = 0x11FA4;                // u32: 20 floats of the LU solve
+constexpr uint32_t bss_end = 0x11FA8;
+constexpr uint32_t bss_bytes = bss_end - data_end;
+} // namespace state
+
+/// Capacities of the registries and lists (callers keep to them; the lists do not test them all).
+constexpr uint32_t max_worlds = 10;
+constexpr uint32_t max_bodies = 10;
+constexpr uint32_t max_objects = 30;
+constexpr int32_t max_world_bodies = 10;
+constexpr int32_t max_world_objects = 20;
+constexpr uint32_t solver_size = 20;
+
+/// DynWorld (0xF7A4 bytes): one simulation world.
+namespace world {
+constexpr uint32_t index = 0x0000;                 // s32: in the world list
+constexpr uint32_t run_state = 0x0004;             // u16: parameter 0, 1 while in the active list
+constexpr uint32_t contact_count = 0x0010;         // s32: entries of contacts (at most 20)
+constexpr uint32_t contacts = 0x0014;              // u32[20]: DynContact addresses
+constexpr uint32_t contact_refresh = 0x0064;       // u16[20]: 0 = refresh the contact before its row
+constexpr uint32_t solver_matrix = 0x008C;         // u32: 20 row addresses, each row 20 floats
+constexpr uint32_t solver_vector = 0x0090;         // u32: 20 floats
+constexpr uint32_t body_count = 0x0094;            // s32
+constexpr uint32_t bodies = 0x0098;                // u32[10]: mode -1 bodies first
+constexpr uint32_t terrain_polygons = 0x00C0;      // 220 x 120 bytes
+constexpr uint32_t terrain_first_words = 0x67E0;   // u32[220]
+constexpr uint32_t terrain_fourth_words = 0x6B50;  // u32[220]
+constexpr uint32_t secondary_records = 0x6EC0;     // 20 x 40 bytes
+constexpr uint32_t object_pool = 0x71E0;           // u32[50]: display-object ids
+constexpr uint32_t object_face_ends = 0x72A8;      // u16[50]
+constexpr uint32_t object_faces = 0x730C;          // 150 x 120 bytes
+constexpr uint32_t object_face_pool = 0xB95C;      // u32[150]
+constexpr uint32_t pair_objects = 0xBBB4;          // u32[30]: display-object id of the partner
+constexpr uint32_t pair_face_ends = 0xBC2C;        // u16[30]: end (exclusive) of the pair's faces
+constexpr uint32_t pair_kinds = 0xBC68;            // u16[30]: 2 DynKinematic, 3 DynBody
+constexpr uint32_t pair_records = 0xBCA4;          // u32[30]: the partner
+constexpr uint32_t pair_faces = 0xBD1C;            // 120 x 120 bytes
+constexpr uint32_t pair_face_pool = 0xF55C;        // u32[120]
+constexpr uint32_t terrain_polygon_count = 0xF73C; // u16
+constexpr uint32_t secondary_count = 0xF73E;       // u16
+constexpr uint32_t object_pool_count = 0xF740;     // u16
+constexpr uint32_t object_face_count = 0xF742;     // u16
+constexpr uint32_t pair_count = 0xF744;            // u16
+constexpr uint32_t pair_face_count = 0xF746;       // u16
+constexpr uint32_t object_count = 0xF748;          // s32
+constexpr uint32_t objects = 0xF74C;               // u32[20]: DynKinematic addresses
+constexpr uint32_t prepare_cleared = 0xF79C;       // u16: cleared by prepare
+constexpr uint32_t setting = 0xF79E;               // u16: parameter 1, frozen once prepared
+constexpr uint32_t prepared = 0xF7A0;              // u16
+constexpr uint32_t size = 0xF7A4;
+
+constexpr uint32_t face_record_bytes = 0x78;
+constexpr uint32_t solver_row_bytes = 0x50;
+} // namespace world
+
+/// DynBody (0x15A0 bytes): one rigid body. Vectors are three floats, matrices sixteen
+/// (row-major, translation in row 3).
+namespace body {
+constexpr uint32_t index = 0x000;                     // s32: in the body table; parameter 27
+constexpr uint32_t mode = 0x004;                      // s32: parameter 13; -1 = against the whole world
+constexpr uint32_t listed_bodies = 0x008;             // u32[2]: the partners of mode n >= 1
+constexpr uint32_t node = 0x010;                      // s32: parameter 14, display-object node
+constexpr uint32_t world = 0x014;                     // u32: its DynWorld, 0 = none
+constexpr uint32_t collider_count = 0x018;            // s32: 0 to 2
+constexpr uint32_t colliders = 0x01C;                 // u32[2]: DynCollider
+constexpr uint32_t link_switch = 0x024;               // s32: parameter 0; 0 = colliders carry the display object
+constexpr uint32_t display_object = 0x028;            // u32
+constexpr uint32_t user_word = 0x02C;                 // u32
+constexpr uint32_t fraction = 0x030;                  // f32: parameter 24, step fraction reached
+constexpr uint32_t hit_count = 0x034;                 // s32: at most 10
+constexpr uint32_t contact_count = 0x038;             // s32: at most 10
+constexpr uint32_t hits = 0x03C;                      // 10 x 0x58 bytes (DynHit)
+constexpr uint32_t contacts = 0x3AC;                  // 10 x 0x170 bytes (DynContact)
+constexpr uint32_t touch_count = 0x120C;              // s32: at most 4
+constexpr uint32_t skip_known_touches = 0x1210;       // u16: parameter 12
+constexpr uint32_t touch_elements = 0x1214;           // s32[4]
+constexpr uint32_t touch_end_points = 0x1224;         // u16[4]
+constexpr uint32_t touch_colliders = 0x122C;          // u32[4]
+constexpr uint32_t touch_directions = 0x123C;         // vec3[4]
+constexpr uint32_t link_count = 0x1274;               // s32: at most 4
+constexpr uint32_t link_elements = 0x1278;            // s32[4]
+constexpr uint32_t link_end_points = 0x1288;          // u16[4]
+constexpr uint32_t link_colliders = 0x1290;           // u32[4]
+constexpr uint32_t link_hits = 0x12A0;                // u32[4]: DynHit addresses
+constexpr uint32_t contact_tolerance = 0x12B0;        // f32: parameter 10
+constexpr uint32_t collision_result = 0x12B4;         // u16: parameter 26
+constexpr uint32_t plane_flag = 0x12B6;               // u16
+constexpr uint32_t plane_first = 0x12B8;              // f32: cosine threshold when the axis' z is the larger
+constexpr uint32_t plane_second = 0x12BC;             // f32: cosine threshold otherwise
+constexpr uint32_t plane_axis = 0x12C0;               // vec3
+constexpr uint32_t terrain_first = 0x12CC;            // u16: runs in the world's pools: first indices ...
+constexpr uint32_t secondary_first = 0x12CE;          // u16
+constexpr uint32_t object_first = 0x12D0;             // u16
+constexpr uint32_t pair_first = 0x12D2;               // u16
+constexpr uint32_t terrain_length = 0x12D4;           // u16: ... and lengths
+constexpr uint32_t secondary_length = 0x12D6;         // u16
+constexpr uint32_t object_length = 0x12D8;            // u16
+constexpr uint32_t pair_length = 0x12DA;              // u16
+constexpr uint32_t sphere = 0x12DC;                   // f32[4]: centre, radius
+constexpr uint32_t sphere_radius = 0x12E8;            // f32
+constexpr uint32_t pose = 0x12EC;                     // matrix: parameter 6
+constexpr uint32_t position = 0x131C;                 // vec3: the pose's translation row
+constexpr uint32_t start_pose = 0x132C;               // matrix: parameter 22
+constexpr uint32_t start_position = 0x135C;           // vec3
+constexpr uint32_t relative = 0x136C;                 // matrix: parameter 25
+constexpr uint32_t saved_pose = 0x13AC;               // matrix
+constexpr uint32_t orientation = 0x13EC;              // matrix: parameter 15
+constexpr uint32_t orientation_translation = 0x141C;  // vec3: kept zero
+constexpr uint32_t inverse_orientation = 0x142C;      // matrix: parameter 16
+constexpr uint32_t centre = 0x146C;                   // vec3: world centre
+constexpr uint32_t start_centre = 0x1478;             // vec3
+constexpr uint32_t flags = 0x1484;                    // u32: bit 0 first sync, bit 1 callback 5 installed
+constexpr uint32_t centre_offset_length = 0x1488;     // f32
+constexpr uint32_t trigger_fraction = 0x148C;         // f32
+constexpr uint32_t display_offset = 0x1490;           // vec3: parameter 4
+constexpr uint32_t trigger_point = 0x149C;            // vec3: parameter 7
+constexpr uint32_t step_marker = 0x14A8;              // s32: parameter 8, -1 after every step
+constexpr uint32_t reach = 0x14AC;                    // f32: parameter 9
+constexpr uint32_t previous_reach = 0x14B0;           // f32
+constexpr uint32_t swept_margin = 0x14B4;             // f32
+constexpr uint32_t sweep_object = 0x14B8;             // u32
+constexpr uint32_t velocity = 0x14BC;                 // vec3: parameter 17
+constexpr uint32_t start_velocity = 0x14C8;           // vec3: parameter 20
+constexpr uint32_t saved_velocity = 0x14D4;           // vec3
+constexpr uint32_t angular_velocity = 0x14E0;         // vec3: parameter 18
+constexpr uint32_t start_angular_velocity = 0x14EC;   // vec3: parameter 21
+constexpr uint32_t saved_angular_velocity = 0x14F8;   // vec3
+constexpr uint32_t pending_velocity = 0x1504;         // vec3
+constexpr uint32_t pending_angular_velocity = 0x1510; // vec3
+constexpr uint32_t step_cleared = 0x151C;             // u16: parameter 23
+constexpr uint32_t response_mark = 0x151E;            // u16
+constexpr uint32_t axis_factors = 0x1520;             // vec3: parameter 2
+constexpr uint32_t centre_offset = 0x152C;            // vec3: parameter 3
+constexpr uint32_t second_axis_factors = 0x1538;      // vec3: parameter 5
+constexpr uint32_t synced = 0x1544;                   // u16: 1 once synchronised
+constexpr uint32_t impact_handled = 0x1548;           // u16
+constexpr uint32_t integration_mode = 0x154C;         // u16: parameter 11
+constexpr uint32_t callbacks = 0x1550;                // u32[10]
+constexpr uint32_t callback_arguments = 0x1578;       // u32[10]
+constexpr uint32_t size = 0x15A0;
+
+constexpr uint32_t hit_bytes = 0x58;
+constexpr uint32_t contact_bytes = 0x170;
+constexpr uint32_t callback_slots = 10;
+constexpr uint32_t max_colliders = 2;
+constexpr uint32_t first_sync_flag = 1u << 0;
+constexpr uint32_t callback_5_flag = 1u << 1;
+} // namespace body
+
+/// Body parameter ids (one space for the scalar, vector and matrix exports).
+namespace body_param {
+constexpr uint32_t link_switch = 0;
+constexpr uint32_t axis_factors = 2;
+constexpr uint32_t centre_offset = 3;
+constexpr uint32_t display_offset = 4;
+constexpr uint32_t second_axis_factors = 5;
+constexpr uint32_t pose = 6;
+constexpr uint32_t trigger_point = 7;
+constexpr uint32_t step_marker = 8;
+constexpr uint32_t reach = 9;
+constexpr uint32_t contact_tolerance = 10;
+constexpr uint32_t integration_mode = 11;
+constexpr uint32_t skip_known_touches = 12;
+constexpr uint32_t mode = 13;
+constexpr uint32_t node = 14;
+constexpr uint32_t orientation = 15;
+constexpr uint32_t inverse_orientation = 16;
+constexpr uint32_t velocity = 17;
+constexpr uint32_t angular_velocity = 18;
+constexpr uint32_t velocity_other_frame = 19;
+constexpr uint32_t start_velocity = 20;
+constexpr uint32_t start_angular_velocity = 21;
+constexpr uint32_t start_pose = 22;
+constexpr uint32_t step_cleared = 23;
+constexpr uint32_t fraction = 24;
+constexpr uint32_t relative = 25;
+constexpr uint32_t collision_result = 26;
+constexpr uint32_t index = 27;
+} // namespace body_param
+
+/// Body callback ids.
+namespace callback {
+constexpr uint32_t end_of_step = 1;
+constexpr uint32_t after_impulses = 2;
+constexpr uint32_t gave_up = 3;
+constexpr uint32_t collision_pass = 4;
+constexpr uint32_t marks_colliders = 5;
+constexpr uint32_t regathered = 6;
+constexpr uint32_t hit_filter = 7;
+constexpr uint32_t impact = 8;
+constexpr uint32_t candidates_installed = 9;
+} // namespace callback
+
+/// The 12-byte record a body's hit filter (callback 7) receives in the caller's frame.
+namespace filter_record {
+constexpr uint32_t hit = 0x0;       // u32: the DynHit asked about
+constexpr uint32_t element = 0x4;   // s32: -1
+constexpr uint32_t sub_index = 0x8; // u16: 0
+constexpr uint32_t accept = 0xA;    // u16: preset 1; the filter clears it to reject
+constexpr uint32_t size = 12;
+} // namespace filter_record
+
+/// DynCollider (0x270 bytes), the fields the body code uses.
+namespace collider {
+constexpr uint32_t body = 0x08;             // u32: the body that added it last
+constexpr uint32_t collision_object = 0x0C; // u32: an isct collider
+constexpr uint32_t size = 0x270;
+} // namespace collider
+
+/// DynKinematic (0x1A8 bytes): an object the game moves and bodies collide with.
+namespace kinematic {
+constexpr uint32_t index = 0x000;                     // s32: in the object table
+constexpr uint32_t mode = 0x004;                      // u16: parameter 9; 1 = velocities from the pose change
+constexpr uint32_t world = 0x008;                     // u32
+constexpr uint32_t parameter_0 = 0x00C;               // s32
+constexpr uint32_t display_object = 0x010;            // u32
+constexpr uint32_t node = 0x014;                      // s32
+constexpr uint32_t pose = 0x018;                      // matrix: parameter 3
+constexpr uint32_t position = 0x048;                  // vec3
+constexpr uint32_t previous_pose = 0x058;             // matrix
+constexpr uint32_t previous_position = 0x088;         // vec3
+constexpr uint32_t relative = 0x098;                  // matrix: parameter 5
+constexpr uint32_t inverse_orientation = 0x0D8;       // matrix: parameter 4
+constexpr uint32_t centre = 0x118;                    // vec3
+constexpr uint32_t previous_centre = 0x124;           // vec3
+constexpr uint32_t centre_offset_length = 0x134;      // f32
+constexpr uint32_t radius = 0x138;                    // f32
+constexpr uint32_t sphere = 0x13C;                    // f32[4]: of the step
+constexpr uint32_t velocity = 0x14C;                  // vec3: parameter 7, object frame
+constexpr uint32_t previous_velocity = 0x158;         // vec3
+constexpr uint32_t world_velocity = 0x164;            // vec3: parameter 6
+constexpr uint32_t previous_world_velocity = 0x170;   // vec3
+constexpr uint32_t angular_velocity = 0x17C;          // vec3: parameter 8
+constexpr uint32_t previous_angular_velocity = 0x188; // vec3
+constexpr uint32_t centre_offset = 0x194;             // vec3: parameter 2
+constexpr uint32_t synced = 0x1A0;                    // u16
+constexpr uint32_t pose_changed = 0x1A2;              // u16
+constexpr uint32_t velocity_updated = 0x1A4;          // u16
+constexpr uint32_t size = 0x1A8;
+} // namespace kinematic
+
+/// A pose or transform: 4x4 floats.
+constexpr uint32_t matrix_bytes = 64;
+constexpr uint32_t translation_row = 0x30;
+
+} // namespace game::engine::dynamics

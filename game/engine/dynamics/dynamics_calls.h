@@ -1,0 +1,76 @@
+#pragma once
+// What the dynamics routines share: the module's cells, the neighbours' exports through
+// the tables the entry kept, calls of the module's own routines by address, and the
+// console's conversion of a float parameter into an integer field.
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+
+#include "game/engine/dynamics/dynamics.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_record.h"
+#include "trelic/abi_convert.h"
+
+namespace game::engine::dynamics {
+
+inline kit::GuestRecord cells(uint8_t* rdram) {
+    return module.record(rdram, 0);
+}
+
+inline uint32_t bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+/// Slot `slot` of the neighbour whose export table is in cell `table_cell`, with word arguments.
+inline kit::CallResult neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t table_cell, uint32_t slot,
+                                 std::initializer_list<uint32_t> words) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(table_cell), slot, words);
+}
+
+inline kit::CallResult float_matrices(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                      std::initializer_list<uint32_t> words) {
+    return neighbour(rdram, ctx, state::float_matrix_module, slot, words);
+}
+
+inline kit::CallResult vectors(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                               std::initializer_list<uint32_t> words) {
+    return neighbour(rdram, ctx, state::vector_module, slot, words);
+}
+
+inline kit::CallResult collision_queries(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                         std::initializer_list<uint32_t> words) {
+    return neighbour(rdram, ctx, state::collision_query_module, slot, words);
+}
+
+inline kit::CallResult display_objects(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                                       std::initializer_list<uint32_t> words) {
+    return neighbour(rdram, ctx, state::display_object_module, slot, words);
+}
+
+/// One of the module's own routines, by its guest address, with word arguments.
+inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
+                           std::initializer_list<uint32_t> words) {
+    kit::GuestCall call(rdram, ctx);
+    for (const uint32_t word : words) {
+        call.word(word);
+    }
+    return call.call(module.address_of(offset));
+}
+
+/// The time step as the step code reads it: through the pointer cell.
+inline float time_step(uint8_t* rdram) {
+    return kit::guest_f32(rdram, cells(rdram).u32(state::time_step_pointer));
+}
+
+/// Hands a display object to the collision object of each of a body's colliders.
+void link_body_colliders(uint8_t* rdram, trelic_context* ctx, uint32_t body, uint32_t display_object);
+
+/// A u16 field set from a float: truncated toward zero, a negative result stored as 0xFFFF.
+inline uint16_t truncated_u16(float value) {
+    const int32_t whole = trelic::truncate_to_word(value);
+    return whole < 0 ? uint16_t{0xFFFFu} : static_cast<uint16_t>(whole);
+}
+
+} // namespace game::engine::dynamics
