@@ -55,6 +55,15 @@ uint32_t vector_parameter(uint8_t* rdram, uint32_t object, uint32_t id) {
     }
 }
 
+/// The pose, centre and velocities become those of the previous step.
+void keep_as_previous(uint8_t* rdram, trelic_context* ctx, uint32_t o) {
+    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_centre, o + ko::centre});
+    float_matrices(rdram, ctx, fmtx::slot::copy, {o + ko::previous_pose, o + ko::pose});
+    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_velocity, o + ko::velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_world_velocity, o + ko::world_velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_angular_velocity, o + ko::angular_velocity});
+}
+
 uint32_t matrix_parameter(uint32_t object, uint32_t id) {
     switch (id) {
     case object_param::pose: return object + ko::pose;
@@ -118,11 +127,7 @@ TRELIC_FUNC void udyn_syncAllObjects(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void udyn_syncObject(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t o = kit::Arguments(rdram, ctx).word(0);
-    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_centre, o + ko::centre});
-    float_matrices(rdram, ctx, fmtx::slot::copy, {o + ko::previous_pose, o + ko::pose});
-    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_velocity, o + ko::velocity});
-    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_world_velocity, o + ko::world_velocity});
-    vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_angular_velocity, o + ko::angular_velocity});
+    keep_as_previous(rdram, ctx, o);
     kit::guest_put_u16(rdram, o + ko::synced, 1);
 }
 
@@ -343,11 +348,7 @@ TRELIC_FUNC void udyn_objectEndStep(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t o = kit::Arguments(rdram, ctx).word(0);
     if (kit::guest_u16(rdram, o + ko::pose_changed) != 0) {
-        vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_angular_velocity, o + ko::angular_velocity});
-        vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_velocity, o + ko::velocity});
-        vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_world_velocity, o + ko::world_velocity});
-        float_matrices(rdram, ctx, fmtx::slot::copy, {o + ko::previous_pose, o + ko::pose});
-        vectors(rdram, ctx, fvec::slot::copy, {o + ko::previous_centre, o + ko::centre});
+        keep_as_previous(rdram, ctx, o);
         kit::guest_put_u16(rdram, o + ko::pose_changed, 0);
     }
     kit::guest_put_u16(rdram, o + ko::velocity_updated, 0);

@@ -126,6 +126,22 @@ TEST_F(KinematicObjects, ANewObjectIsIdentityPosedInModeZeroAndTheTableCompactsO
     EXPECT_EQ(table_count(), 2u);
 }
 
+TEST_F(KinematicObjects, SyncingAllObjectsKeepsEachPoseAsPreviousAndTheResetEmptiesTheTable) {
+    const uint32_t a = create();
+    const uint32_t b = create();
+    set_matrix(a, udyn::object_param::pose, quarter_turn_at(1, 2, 3));
+    set_matrix(b, udyn::object_param::pose, quarter_turn_at(4, 5, 6));
+    routine(udyn::udyn_syncAllObjects_offset);
+    EXPECT_EQ(field(a, ko::previous_pose, 16), quarter_turn_at(1, 2, 3));
+    EXPECT_EQ(field(b, ko::previous_pose, 16), quarter_turn_at(4, 5, 6));
+    EXPECT_EQ(object(b).u16(ko::synced), 1u);
+
+    cells().set_u32(udyn::state::time_step_pointer, 0);
+    routine(udyn::udyn_resetKinematicTable_offset);
+    EXPECT_EQ(table_count(), 0u);
+    EXPECT_EQ(cells().u32(udyn::state::time_step_pointer), image() + udyn::state::time_step);
+}
+
 TEST_F(KinematicObjects, ObjectZeroIsIgnoredByTheParameterExports) {
     EXPECT_EQ(get_float(0, udyn::object_param::mode), -1.0f);
     EXPECT_EQ(slot(udyn::slot::object_vector_address, {0, udyn::object_param::position}).v0, 0u);
