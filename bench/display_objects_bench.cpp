@@ -34,6 +34,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
+#include "support/stand_in_modules.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/model_asset_builder.h"
 #include "synthetic_rom/test_modules.h"
@@ -50,53 +51,17 @@ namespace sr = synthetic_rom;
 using game::kit::four_cc;
 
 constexpr double frame_seconds = 0.033;
-constexpr uint32_t engine_stubs = 0x2C; // an engine module's: after the entry and nine padding words
 constexpr uint32_t pass_objects = 256;
 constexpr uint32_t query_objects = 64;
 
-void answer_zero(uint8_t*, trelic_context* ctx) {
-    ctx->r2 = 0;
-    ctx->f0.fl = 0.0f;
-}
+using bench_support::StandInModule;
 
-template <uint32_t Tag, uint32_t Slots>
-struct StandIn {
-    static void entry(uint8_t* rdram, trelic_context* ctx) {
-        module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    }
-    template <size_t... Slot>
-    static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
-        return {game::kit::Routine{0, entry},
-                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
-    }
-    template <size_t... Slot>
-    static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
-        return {(engine_stubs + 8 * static_cast<uint32_t>(Slot))...};
-    }
-    static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
-    static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
-    static inline const game::kit::GuestModule module{Tag, routines, engine_stubs + 8 * Slots, exports};
+const game::kit::GuestModule* const stand_ins[] = {
+    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
+    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
+    &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
+    &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
 };
-
-using GraphicsStandIn = StandIn<four_cc("GMGR"), game::graphics_manager::slot::count>;
-using RenderStateStandIn = StandIn<four_cc("STAT"), game::render_state::slot::count>;
-using LightStandIn = StandIn<four_cc("LGHT"), game::engine::lights::slot::count>;
-using TerrainStandIn = StandIn<four_cc("TERR"), game::engine::terrain::slot::count>;
-
-std::vector<const game::kit::GuestModule*> modules_with_stand_ins() {
-    const uint32_t stood_in[] = {four_cc("GMGR"), four_cc("STAT"), four_cc("LGHT"), four_cc("TERR")};
-    std::vector<const game::kit::GuestModule*> modules;
-    for (const game::kit::GuestModule* module : game::sections::program_modules()) {
-        if (std::find(std::begin(stood_in), std::end(stood_in), module->tag()) == std::end(stood_in)) {
-            modules.push_back(module);
-        }
-    }
-    modules.push_back(&GraphicsStandIn::module);
-    modules.push_back(&RenderStateStandIn::module);
-    modules.push_back(&LightStandIn::module);
-    modules.push_back(&TerrainStandIn::module);
-    return modules;
-}
 
 std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {
     std::vector<uint8_t> bytes;
@@ -159,7 +124,7 @@ struct ObjectStage {
     uint32_t objects_module = 0;
 
     explicit ObjectStage(uint32_t count) {
-        sections = std::make_unique<game::sections::GameSections>(modules_with_stand_ins(),
+        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
                                                                   game::binding::bind_port_replacements());
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());

@@ -23,7 +23,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
-#include "support/stand_in_module.h"
+#include "support/stand_in_modules.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
@@ -59,9 +59,9 @@ struct SolverStage {
     uint32_t vector = 0;
 
     SolverStage() {
-        sections = std::make_unique<game::sections::GameSections>(
-            bench_support::modules_with({&GraphicsStandIn::module, &RenderStateStandIn::module}),
-            game::binding::bind_port_replacements());
+        const game::kit::GuestModule* const stand_ins[] = {&GraphicsStandIn::module, &RenderStateStandIn::module};
+        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
+                                                                  game::binding::bind_port_replacements());
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());
         trelic::overlays::init_overlays();

@@ -7,73 +7,24 @@
 // resolves and reports. The math, object, terrain and collision modules are reached only
 // through their export tables, kept in the module's cells from the entry on.
 //
-// Section index: the module's code section is the one the kit's tag table gives udyn
-// (overlay id 86, so section 88); a description that numbers it 268 counts in another
-// table. Translated code only ever forms its addresses from module.base(), so nothing
-// here depends on the number itself.
+// Its code section is the one the port's tag table gives udyn: overlay id 86, section
+// index 88 (id + 2), as for every module. Its routines form every address of the module
+// from module.base(), so none depends on the number.
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
-#define DYNAMICS_ROUTINES(routine)                                              \
-    routine(udyn_moduleEntry, 0x00000u)                /* func_udyn_00400000 */ \
-        routine(udyn_moduleShutdown, 0x00564u)         /* func_udyn_00400564 */ \
-        routine(udyn_prepareAllWorlds, 0x005F4u)       /* func_udyn_004005F4 */ \
-        routine(udyn_stepActiveWorlds, 0x00664u)       /* func_udyn_00400664 */ \
-        routine(udyn_setTimeStep, 0x006D4u)            /* func_udyn_004006D4 */ \
-        routine(udyn_getTimeStep, 0x006ECu)            /* func_udyn_004006EC */ \
-        routine(udyn_timeStepAddress, 0x00710u)        /* func_udyn_00400710 */ \
-        routine(udyn_worldRegistryInit, 0x0BAA0u)      /* func_udyn_0040BAA0 */ \
-        routine(udyn_worldCreate, 0x0BAD4u)            /* func_udyn_0040BAD4 */ \
-        routine(udyn_worldDestroy, 0x0BB5Cu)           /* func_udyn_0040BB5C */ \
-        routine(udyn_worldPrepare, 0x0BC48u)           /* func_udyn_0040BC48 */ \
-        routine(udyn_worldStep, 0x0BCE4u)              /* func_udyn_0040BCE4 */ \
-        routine(udyn_worldSetParam, 0x0BD14u)          /* func_udyn_0040BD14 */ \
-        routine(udyn_worldGetParam, 0x0BFD8u)          /* func_udyn_0040BFD8 */ \
-        routine(udyn_worldAddBody, 0x0C064u)           /* func_udyn_0040C064 */ \
-        routine(udyn_worldRemoveBody, 0x0C100u)        /* func_udyn_0040C100 */ \
-        routine(udyn_worldAddObject, 0x0C1A0u)         /* func_udyn_0040C1A0 */ \
-        routine(udyn_worldRemoveObject, 0x0C20Cu)      /* func_udyn_0040C20C */ \
-        routine(udyn_worldPreStep, 0x0C2C4u)           /* func_udyn_0040C2C4 */ \
-        routine(udyn_worldPostStep, 0x0C3B8u)          /* func_udyn_0040C3B8 */ \
-        routine(udyn_worldUpdateBounds, 0x0C464u)      /* func_udyn_0040C464 */ \
-        routine(udyn_integratePose, 0x0071Cu)          /* func_udyn_0040071C */ \
-        routine(udyn_relativeTransform, 0x009BCu)      /* func_udyn_004009BC */ \
-        routine(udyn_poseVelocity, 0x00A14u)           /* func_udyn_00400A14 */ \
-        routine(udyn_luDecompose, 0x0232Cu)            /* func_udyn_0040232C */ \
-        routine(udyn_luBackSubstitute, 0x02BD4u)       /* func_udyn_00402BD4 */ \
-        routine(udyn_solveStructured4, 0x02E38u)       /* func_udyn_00402E38 */ \
-        routine(udyn_sphereMerge, 0x03294u)            /* func_udyn_00403294 */ \
-        routine(udyn_segmentInSphere, 0x033F4u)        /* func_udyn_004033F4 */ \
-        routine(udyn_sphereFromBox, 0x034C8u)          /* func_udyn_004034C8 */ \
-        routine(udyn_resetKinematicTable, 0x10D54u)    /* func_udyn_00410D54 */ \
-        routine(udyn_createObject, 0x10D80u)           /* func_udyn_00410D80 */ \
-        routine(udyn_destroyObject, 0x10E24u)          /* func_udyn_00410E24 */ \
-        routine(udyn_syncAllObjects, 0x10EF0u)         /* func_udyn_00410EF0 */ \
-        routine(udyn_syncObject, 0x10F60u)             /* func_udyn_00410F60 */ \
-        routine(udyn_setObjectFloat, 0x11014u)         /* func_udyn_00411014 */ \
-        routine(udyn_getObjectFloat, 0x110D4u)         /* func_udyn_004110D4 */ \
-        routine(udyn_setObjectVector, 0x11148u)        /* func_udyn_00411148 */ \
-        routine(udyn_objectVectorAddress, 0x11300u)    /* func_udyn_00411300 */ \
-        routine(udyn_getObjectVector, 0x1138Cu)        /* func_udyn_0041138C */ \
-        routine(udyn_setObjectMatrix, 0x11454u)        /* func_udyn_00411454 */ \
-        routine(udyn_objectMatrixAddress, 0x11644u)    /* func_udyn_00411644 */ \
-        routine(udyn_getObjectMatrix, 0x116A0u)        /* func_udyn_004116A0 */ \
-        routine(udyn_setObjectWorld, 0x11744u)         /* func_udyn_00411744 */ \
-        routine(udyn_getObjectWorld, 0x117B8u)         /* func_udyn_004117B8 */ \
-        routine(udyn_setObjectModel, 0x117C0u)         /* func_udyn_004117C0 */ \
-        routine(udyn_getObjectDisplayObject, 0x118C8u) /* func_udyn_004118C8 */ \
-        routine(udyn_objectUpdateVelocity, 0x118D0u)   /* func_udyn_004118D0 */ \
-        routine(udyn_objectEndStep, 0x11954u)          /* func_udyn_00411954 */
-KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
-
-// Routines of the module whose code this build does not have yet: their offsets, for
-// the calls that reach them by address (a call ends in the runtime's report of a
-// missing function until the routine joins the table above).
-#define DYNAMICS_PENDING_ROUTINES(routine)                                        \
-    routine(udyn_resetBodyTable, 0x03574u)               /* func_udyn_00403574 */ \
+#define DYNAMICS_ROUTINES(routine)                                                \
+    routine(udyn_moduleEntry, 0x00000u)                  /* func_udyn_00400000 */ \
+        routine(udyn_moduleShutdown, 0x00564u)           /* func_udyn_00400564 */ \
+        routine(udyn_prepareAllWorlds, 0x005F4u)         /* func_udyn_004005F4 */ \
+        routine(udyn_stepActiveWorlds, 0x00664u)         /* func_udyn_00400664 */ \
+        routine(udyn_setTimeStep, 0x006D4u)              /* func_udyn_004006D4 */ \
+        routine(udyn_getTimeStep, 0x006ECu)              /* func_udyn_004006EC */ \
+        routine(udyn_timeStepAddress, 0x00710u)          /* func_udyn_00400710 */ \
+        routine(udyn_resetBodyTable, 0x03574u)           /* func_udyn_00403574 */ \
         routine(udyn_createBody, 0x035A0u)               /* func_udyn_004035A0 */ \
         routine(udyn_destroyBody, 0x03724u)              /* func_udyn_00403724 */ \
         routine(udyn_syncAllBodies, 0x037F0u)            /* func_udyn_004037F0 */ \
@@ -123,8 +74,56 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
         routine(udyn_applyPendingVelocity, 0x05040u)     /* func_udyn_00405040 */ \
         routine(udyn_refreshBodyFrames, 0x07C04u)        /* func_udyn_00407C04 */ \
         routine(udyn_bodySyncDisplay, 0x094CCu)          /* func_udyn_004094CC */ \
-        routine(udyn_saveColliderPrevious, 0x09CE4u)     /* func_udyn_00409CE4 */ \
-        routine(udyn_worldSimulate, 0x0C570u)            /* func_udyn_0040C570 */
+        routine(udyn_worldRegistryInit, 0x0BAA0u)        /* func_udyn_0040BAA0 */ \
+        routine(udyn_worldCreate, 0x0BAD4u)              /* func_udyn_0040BAD4 */ \
+        routine(udyn_worldDestroy, 0x0BB5Cu)             /* func_udyn_0040BB5C */ \
+        routine(udyn_worldPrepare, 0x0BC48u)             /* func_udyn_0040BC48 */ \
+        routine(udyn_worldStep, 0x0BCE4u)                /* func_udyn_0040BCE4 */ \
+        routine(udyn_worldSetParam, 0x0BD14u)            /* func_udyn_0040BD14 */ \
+        routine(udyn_worldGetParam, 0x0BFD8u)            /* func_udyn_0040BFD8 */ \
+        routine(udyn_worldAddBody, 0x0C064u)             /* func_udyn_0040C064 */ \
+        routine(udyn_worldRemoveBody, 0x0C100u)          /* func_udyn_0040C100 */ \
+        routine(udyn_worldAddObject, 0x0C1A0u)           /* func_udyn_0040C1A0 */ \
+        routine(udyn_worldRemoveObject, 0x0C20Cu)        /* func_udyn_0040C20C */ \
+        routine(udyn_worldPreStep, 0x0C2C4u)             /* func_udyn_0040C2C4 */ \
+        routine(udyn_worldPostStep, 0x0C3B8u)            /* func_udyn_0040C3B8 */ \
+        routine(udyn_worldUpdateBounds, 0x0C464u)        /* func_udyn_0040C464 */ \
+        routine(udyn_integratePose, 0x0071Cu)            /* func_udyn_0040071C */ \
+        routine(udyn_relativeTransform, 0x009BCu)        /* func_udyn_004009BC */ \
+        routine(udyn_poseVelocity, 0x00A14u)             /* func_udyn_00400A14 */ \
+        routine(udyn_luDecompose, 0x0232Cu)              /* func_udyn_0040232C */ \
+        routine(udyn_luBackSubstitute, 0x02BD4u)         /* func_udyn_00402BD4 */ \
+        routine(udyn_solveStructured4, 0x02E38u)         /* func_udyn_00402E38 */ \
+        routine(udyn_sphereMerge, 0x03294u)              /* func_udyn_00403294 */ \
+        routine(udyn_segmentInSphere, 0x033F4u)          /* func_udyn_004033F4 */ \
+        routine(udyn_sphereFromBox, 0x034C8u)            /* func_udyn_004034C8 */ \
+        routine(udyn_resetKinematicTable, 0x10D54u)      /* func_udyn_00410D54 */ \
+        routine(udyn_createObject, 0x10D80u)             /* func_udyn_00410D80 */ \
+        routine(udyn_destroyObject, 0x10E24u)            /* func_udyn_00410E24 */ \
+        routine(udyn_syncAllObjects, 0x10EF0u)           /* func_udyn_00410EF0 */ \
+        routine(udyn_syncObject, 0x10F60u)               /* func_udyn_00410F60 */ \
+        routine(udyn_setObjectFloat, 0x11014u)           /* func_udyn_00411014 */ \
+        routine(udyn_getObjectFloat, 0x110D4u)           /* func_udyn_004110D4 */ \
+        routine(udyn_setObjectVector, 0x11148u)          /* func_udyn_00411148 */ \
+        routine(udyn_objectVectorAddress, 0x11300u)      /* func_udyn_00411300 */ \
+        routine(udyn_getObjectVector, 0x1138Cu)          /* func_udyn_0041138C */ \
+        routine(udyn_setObjectMatrix, 0x11454u)          /* func_udyn_00411454 */ \
+        routine(udyn_objectMatrixAddress, 0x11644u)      /* func_udyn_00411644 */ \
+        routine(udyn_getObjectMatrix, 0x116A0u)          /* func_udyn_004116A0 */ \
+        routine(udyn_setObjectWorld, 0x11744u)           /* func_udyn_00411744 */ \
+        routine(udyn_getObjectWorld, 0x117B8u)           /* func_udyn_004117B8 */ \
+        routine(udyn_setObjectModel, 0x117C0u)           /* func_udyn_004117C0 */ \
+        routine(udyn_getObjectDisplayObject, 0x118C8u)   /* func_udyn_004118C8 */ \
+        routine(udyn_objectUpdateVelocity, 0x118D0u)     /* func_udyn_004118D0 */ \
+        routine(udyn_objectEndStep, 0x11954u)            /* func_udyn_00411954 */
+KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
+
+// Routines of the module whose code this build does not have yet: their offsets, for
+// the calls that reach them by address (a call ends in the runtime's report of a
+// missing function until the routine joins the table above).
+#define DYNAMICS_PENDING_ROUTINES(routine)                                \
+    routine(udyn_saveColliderPrevious, 0x09CE4u) /* func_udyn_00409CE4 */ \
+        routine(udyn_worldSimulate, 0x0C570u)    /* func_udyn_0040C570 */
 
 namespace game::engine::dynamics {
 
@@ -239,101 +238,101 @@ constexpr uint32_t count = 95;
 
 /// The routine in each export slot; a slot whose routine is not built yet stays empty.
 inline constexpr uint32_t exports[slot::count] = {
-    udyn_moduleShutdown_offset,         // 0
-    udyn_prepareAllWorlds_offset,       // 1
-    udyn_stepActiveWorlds_offset,       // 2
-    udyn_setTimeStep_offset,            // 3
-    udyn_getTimeStep_offset,            // 4
-    udyn_integratePose_offset,          // 5
-    udyn_relativeTransform_offset,      // 6
-    udyn_poseVelocity_offset,           // 7
-    kit::empty_export_slot,             // 8 udyn_pushOutContacts
-    udyn_luDecompose_offset,            // 9
-    udyn_luBackSubstitute_offset,       // 10
-    udyn_solveStructured4_offset,       // 11
-    udyn_sphereMerge_offset,            // 12
-    udyn_segmentInSphere_offset,        // 13
-    udyn_sphereFromBox_offset,          // 14
-    kit::empty_export_slot,             // 15 udyn_createBody
-    kit::empty_export_slot,             // 16 udyn_destroyBody
-    kit::empty_export_slot,             // 17 udyn_syncBody
-    kit::empty_export_slot,             // 18 udyn_setBodyFloat
-    kit::empty_export_slot,             // 19 udyn_getBodyFloat
-    kit::empty_export_slot,             // 20 udyn_setBodyVector
-    kit::empty_export_slot,             // 21 udyn_bodyVectorAddress
-    kit::empty_export_slot,             // 22 udyn_getBodyVector
-    kit::empty_export_slot,             // 23 udyn_setBodyMatrix
-    kit::empty_export_slot,             // 24 udyn_bodyMatrixAddress
-    kit::empty_export_slot,             // 25 udyn_getBodyMatrix
-    kit::empty_export_slot,             // 26 udyn_setBodySweepObject
-    kit::empty_export_slot,             // 27 udyn_getBodySphere
-    kit::empty_export_slot,             // 28 udyn_setBodyWorld
-    kit::empty_export_slot,             // 29 udyn_getBodyWorld
-    kit::empty_export_slot,             // 30 udyn_addBodyPart
-    kit::empty_export_slot,             // 31 udyn_findBodyPart
-    kit::empty_export_slot,             // 32 udyn_getBodyPart
-    kit::empty_export_slot,             // 33 udyn_getBodyPartCount
-    kit::empty_export_slot,             // 34 udyn_getBodyContact
-    kit::empty_export_slot,             // 35 udyn_getBodyContactCount
-    kit::empty_export_slot,             // 36 udyn_setBodyDisplayObject
-    kit::empty_export_slot,             // 37 udyn_getBodyDisplayObject
-    kit::empty_export_slot,             // 38 udyn_setBodyUserWord
-    kit::empty_export_slot,             // 39 udyn_getBodyUserWord
-    kit::empty_export_slot,             // 40 udyn_setBodyCallback
-    kit::empty_export_slot,             // 41 udyn_reservedNoop
-    kit::empty_export_slot,             // 42 udyn_getBodyTouchCount
-    kit::empty_export_slot,             // 43 udyn_getBodyTouch
-    kit::empty_export_slot,             // 44 udyn_setBodyPlaneConstraint
-    kit::empty_export_slot,             // 45 udyn_getBodyPlaneConstraint
-    kit::empty_export_slot,             // 46 udyn_clearBodyPlaneConstraint
-    kit::empty_export_slot,             // 47 udyn_getBodyLinkCount
-    kit::empty_export_slot,             // 48 udyn_getBodyLink
-    kit::empty_export_slot,             // 49 udyn_getBodyPartEntryCount
-    kit::empty_export_slot,             // 50 udyn_getBodyPartEntry
-    kit::empty_export_slot,             // 51 udyn_getBodyPartHitCount
-    kit::empty_export_slot,             // 52 udyn_getBodyPartHit
-    kit::empty_export_slot,             // 53 udyn_gatherBodyContacts
-    kit::empty_export_slot,             // 54 udyn_resolvePenetration
-    kit::empty_export_slot,             // 55 udyn_clampToGatherSphere
-    kit::empty_export_slot,             // 56 udyn_gatherPairHits
-    kit::empty_export_slot,             // 57 udyn_getSecondaryCandidateCount
-    kit::empty_export_slot,             // 58 udyn_getFirstSecondaryCandidate
-    kit::empty_export_slot,             // 59 udyn_createCollider
-    kit::empty_export_slot,             // 60 udyn_unregisterCollider
-    kit::empty_export_slot,             // 61 udyn_markCollider
-    kit::empty_export_slot,             // 62 udyn_getColliderBody
-    kit::empty_export_slot,             // 63 udyn_setColliderParam
-    kit::empty_export_slot,             // 64 udyn_getColliderParam
-    kit::empty_export_slot,             // 65 udyn_setColliderShape
-    kit::empty_export_slot,             // 66 udyn_getColliderShape
-    kit::empty_export_slot,             // 67 udyn_contactPrepare
-    kit::empty_export_slot,             // 68 udyn_colliderSetCallback
-    kit::empty_export_slot,             // 69 udyn_colliderProbe
-    udyn_worldCreate_offset,            // 70
-    udyn_worldDestroy_offset,           // 71
-    udyn_worldPrepare_offset,           // 72
-    udyn_worldStep_offset,              // 73
-    udyn_worldSetParam_offset,          // 74
-    udyn_worldGetParam_offset,          // 75
-    kit::empty_export_slot,             // 76 udyn_gatherObjectHits
-    kit::empty_export_slot,             // 77 udyn_gatherPairCandidates
-    kit::empty_export_slot,             // 78 udyn_gatherTerrainCandidates
-    udyn_createObject_offset,           // 79
-    udyn_destroyObject_offset,          // 80
-    udyn_syncObject_offset,             // 81
-    udyn_setObjectFloat_offset,         // 82
-    udyn_getObjectFloat_offset,         // 83
-    udyn_setObjectVector_offset,        // 84
-    udyn_objectVectorAddress_offset,    // 85
-    udyn_getObjectVector_offset,        // 86
-    udyn_setObjectMatrix_offset,        // 87
-    udyn_objectMatrixAddress_offset,    // 88
-    udyn_getObjectMatrix_offset,        // 89
-    udyn_setObjectWorld_offset,         // 90
-    udyn_getObjectWorld_offset,         // 91
-    udyn_setObjectModel_offset,         // 92
-    udyn_getObjectDisplayObject_offset, // 93
-    udyn_objectUpdateVelocity_offset,   // 94
+    udyn_moduleShutdown_offset,           // 0
+    udyn_prepareAllWorlds_offset,         // 1
+    udyn_stepActiveWorlds_offset,         // 2
+    udyn_setTimeStep_offset,              // 3
+    udyn_getTimeStep_offset,              // 4
+    udyn_integratePose_offset,            // 5
+    udyn_relativeTransform_offset,        // 6
+    udyn_poseVelocity_offset,             // 7
+    kit::empty_export_slot,               // 8 udyn_pushOutContacts
+    udyn_luDecompose_offset,              // 9
+    udyn_luBackSubstitute_offset,         // 10
+    udyn_solveStructured4_offset,         // 11
+    udyn_sphereMerge_offset,              // 12
+    udyn_segmentInSphere_offset,          // 13
+    udyn_sphereFromBox_offset,            // 14
+    udyn_createBody_offset,               // 15
+    udyn_destroyBody_offset,              // 16
+    udyn_syncBody_offset,                 // 17
+    udyn_setBodyFloat_offset,             // 18
+    udyn_getBodyFloat_offset,             // 19
+    udyn_setBodyVector_offset,            // 20
+    udyn_bodyVectorAddress_offset,        // 21
+    udyn_getBodyVector_offset,            // 22
+    udyn_setBodyMatrix_offset,            // 23
+    udyn_bodyMatrixAddress_offset,        // 24
+    udyn_getBodyMatrix_offset,            // 25
+    udyn_setBodySweepObject_offset,       // 26
+    udyn_getBodySphere_offset,            // 27
+    udyn_setBodyWorld_offset,             // 28
+    udyn_getBodyWorld_offset,             // 29
+    udyn_addBodyPart_offset,              // 30
+    udyn_findBodyPart_offset,             // 31
+    udyn_getBodyPart_offset,              // 32
+    udyn_getBodyPartCount_offset,         // 33
+    udyn_getBodyContact_offset,           // 34
+    udyn_getBodyContactCount_offset,      // 35
+    udyn_setBodyDisplayObject_offset,     // 36
+    udyn_getBodyDisplayObject_offset,     // 37
+    udyn_setBodyUserWord_offset,          // 38
+    udyn_getBodyUserWord_offset,          // 39
+    udyn_setBodyCallback_offset,          // 40
+    udyn_reservedNoop_offset,             // 41
+    udyn_getBodyTouchCount_offset,        // 42
+    udyn_getBodyTouch_offset,             // 43
+    udyn_setBodyPlaneConstraint_offset,   // 44
+    udyn_getBodyPlaneConstraint_offset,   // 45
+    udyn_clearBodyPlaneConstraint_offset, // 46
+    udyn_getBodyLinkCount_offset,         // 47
+    udyn_getBodyLink_offset,              // 48
+    udyn_getBodyPartEntryCount_offset,    // 49
+    udyn_getBodyPartEntry_offset,         // 50
+    udyn_getBodyPartHitCount_offset,      // 51
+    udyn_getBodyPartHit_offset,           // 52
+    kit::empty_export_slot,               // 53 udyn_gatherBodyContacts
+    kit::empty_export_slot,               // 54 udyn_resolvePenetration
+    kit::empty_export_slot,               // 55 udyn_clampToGatherSphere
+    kit::empty_export_slot,               // 56 udyn_gatherPairHits
+    kit::empty_export_slot,               // 57 udyn_getSecondaryCandidateCount
+    kit::empty_export_slot,               // 58 udyn_getFirstSecondaryCandidate
+    kit::empty_export_slot,               // 59 udyn_createCollider
+    kit::empty_export_slot,               // 60 udyn_unregisterCollider
+    kit::empty_export_slot,               // 61 udyn_markCollider
+    kit::empty_export_slot,               // 62 udyn_getColliderBody
+    kit::empty_export_slot,               // 63 udyn_setColliderParam
+    kit::empty_export_slot,               // 64 udyn_getColliderParam
+    kit::empty_export_slot,               // 65 udyn_setColliderShape
+    kit::empty_export_slot,               // 66 udyn_getColliderShape
+    kit::empty_export_slot,               // 67 udyn_contactPrepare
+    kit::empty_export_slot,               // 68 udyn_colliderSetCallback
+    kit::empty_export_slot,               // 69 udyn_colliderProbe
+    udyn_worldCreate_offset,              // 70
+    udyn_worldDestroy_offset,             // 71
+    udyn_worldPrepare_offset,             // 72
+    udyn_worldStep_offset,                // 73
+    udyn_worldSetParam_offset,            // 74
+    udyn_worldGetParam_offset,            // 75
+    kit::empty_export_slot,               // 76 udyn_gatherObjectHits
+    kit::empty_export_slot,               // 77 udyn_gatherPairCandidates
+    kit::empty_export_slot,               // 78 udyn_gatherTerrainCandidates
+    udyn_createObject_offset,             // 79
+    udyn_destroyObject_offset,            // 80
+    udyn_syncObject_offset,               // 81
+    udyn_setObjectFloat_offset,           // 82
+    udyn_getObjectFloat_offset,           // 83
+    udyn_setObjectVector_offset,          // 84
+    udyn_objectVectorAddress_offset,      // 85
+    udyn_getObjectVector_offset,          // 86
+    udyn_setObjectMatrix_offset,          // 87
+    udyn_objectMatrixAddress_offset,      // 88
+    udyn_getObjectMatrix_offset,          // 89
+    udyn_setObjectWorld_offset,           // 90
+    udyn_getObjectWorld_offset,           // 91
+    udyn_setObjectModel_offset,           // 92
+    udyn_getObjectDisplayObject_offset,   // 93
+    udyn_objectUpdateVelocity_offset,     // 94
 };
 
 /// The module's cells as image offsets: read-only constants in the code section from
@@ -643,7 +642,7 @@ constexpr uint32_t size = 0x1A8;
 namespace object_param {
 constexpr uint32_t parameter_0 = 0;         // scalar
 constexpr uint32_t centre_offset = 2;       // vector
-constexpr uint32_t position = 3;            // vector; matrix: the pose
+constexpr uint32_t position = 3;            // vector
 constexpr uint32_t pose = 3;                // matrix
 constexpr uint32_t inverse_orientation = 4; // matrix
 constexpr uint32_t relative = 5;            // matrix

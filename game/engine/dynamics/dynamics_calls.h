@@ -64,6 +64,9 @@ inline float time_step(uint8_t* rdram) {
     return kit::guest_f32(rdram, cells(rdram).u32(state::time_step_pointer));
 }
 
+/// Hands a display object to the collision object of each of a body's colliders.
+void link_body_colliders(uint8_t* rdram, trelic_context* ctx, uint32_t body, uint32_t display_object);
+
 /// A u16 field set from a float: truncated toward zero, a negative result stored as 0xFFFF.
 inline uint16_t truncated_u16(float value) {
     const int32_t whole = trelic::truncate_to_word(value);

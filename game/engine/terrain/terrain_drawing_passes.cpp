@@ -4,6 +4,7 @@
 // draws the cells nearer than the split); the per-cell step both share; and the
 // switches other modules set to change what is drawn.
 #include "game/engine/terrain/terrain_drawing.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 

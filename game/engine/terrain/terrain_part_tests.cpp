@@ -11,6 +11,7 @@
 #include "game/engine/objects/models.h"
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_records.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_stack_frame.h"

@@ -5,6 +5,7 @@
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_cell_location.h"
 #include "game/engine/terrain/terrain_records.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 

@@ -267,6 +267,13 @@ const std::vector<Shape>& shapes() {
          game::engine::dynamics::slot::pose_velocity,
          true,
          false},
+        // udyn's link read needs a body with links; its own tests make the call.
+        {"pointer_short_6_pointers",
+         Prototype::fixed,
+         {w(P1), w(1), w(P2), w(P2 + 4), w(P2 + 8), w(P2 + 12), w(P2 + 24), w(P2 + 28)},
+         four_cc("udyn"),
+         game::engine::dynamics::slot::get_body_link,
+         false},
     };
     return all;
 }

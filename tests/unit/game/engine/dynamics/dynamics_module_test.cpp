@@ -4,9 +4,11 @@
 // passes over every world and every running world.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "dynamics_world.h"
+#include "game/engine/math/vectors.h"
 #include "game/kit/module_exports.h"
 
 namespace engine_test {
@@ -39,6 +41,7 @@ TEST_F(DynamicsFrame, LoadsAtTwoAddressesWithItsTablesAndNeighboursAndReloadsAfr
         EXPECT_EQ(cells().u32(udyn::state::time_step_pointer), image() + udyn::state::time_step);
         EXPECT_EQ(cells().u16(udyn::state::world_count), 0u);
         EXPECT_EQ(cells().u16(udyn::state::active_count), 0u);
+        EXPECT_EQ(cells().u16(udyn::state::body_count), 0u);
         EXPECT_EQ(cells().f32(udyn::state::time_step), 0.02734375f) << "the image's initial time step";
         EXPECT_EQ(slot(udyn::slot::get_time_step, {0}).f0, 0.02734375f);
     };
@@ -53,6 +56,8 @@ TEST_F(DynamicsFrame, LoadsAtTwoAddressesWithItsTablesAndNeighboursAndReloadsAfr
     slot(udyn::slot::set_time_step, {0, bits(0.5f)});
     const uint32_t w = slot(udyn::slot::world_create).v0;
     slot(udyn::slot::world_set_param, {w, 0, bits(1.0f)});
+    slot(udyn::slot::create_body);
+    ASSERT_EQ(cells().u16(udyn::state::body_count), 1u);
     ASSERT_EQ(cells().u16(udyn::state::world_count), 1u);
     ASSERT_EQ(cells().u16(udyn::state::active_count), 1u);
 
@@ -118,6 +123,20 @@ TEST_F(DynamicsNeighbours, AcquiresAndReleasesTheTenInTheGamesOrder) {
         }
     }
     EXPECT_EQ(shut_down, std::vector<uint32_t>(std::begin(neighbour_tags), std::end(neighbour_tags)));
+}
+
+TEST_F(DynamicsNeighbours, TheModuleCallsFvecThroughItsTableWithTheBodysFields) {
+    const uint32_t b = slot(udyn::slot::create_body).v0;
+    spy_calls().clear();
+    slot(udyn::slot::sync_body, {b});
+    std::vector<std::array<uint32_t, 2>> copies;
+    for (const SpyCall& call : calls_to(four_cc("FVEC"), game::engine::vectors::slot::copy)) {
+        copies.push_back({call.a[0], call.a[1]});
+    }
+    EXPECT_EQ(copies, (std::vector<std::array<uint32_t, 2>>{
+                          {b + udyn::body::start_centre, b + udyn::body::centre},
+                          {b + udyn::body::start_velocity, b + udyn::body::velocity},
+                          {b + udyn::body::start_angular_velocity, b + udyn::body::angular_velocity}}));
 }
 
 // The initialiser replaced by a probe that looks at the cells when it runs.

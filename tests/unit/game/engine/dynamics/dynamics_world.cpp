@@ -1,6 +1,7 @@
 #include "dynamics_world.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "game/engine/math/float_matrices.h"
@@ -80,6 +81,31 @@ void behave_as_matrix_operations() {
         const Arguments args(rdram, ctx);
         transform(rdram, args.word(0), args.word(1), args.word(2), false);
     });
+    on(fmtx::slot::mul, [](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        multiply_matrices(rdram, args.word(0), args.word(1), args.word(2));
+    });
+    on(fmtx::slot::invert_rigid, [](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        const uint32_t out = args.word(0), in = args.word(1);
+        float m[16];
+        for (uint32_t k = 0; k < 16; ++k) {
+            m[k] = guest_f32(rdram, in + 4 * k);
+        }
+        float r[16] = {};
+        for (uint32_t i = 0; i < 3; ++i) {
+            for (uint32_t j = 0; j < 3; ++j) {
+                r[4 * i + j] = m[4 * j + i];
+            }
+        }
+        for (uint32_t c = 0; c < 3; ++c) {
+            r[12 + c] = -((m[12] * r[c] + m[13] * r[4 + c]) + m[14] * r[8 + c]);
+        }
+        r[15] = 1.0f;
+        for (uint32_t k = 0; k < 16; ++k) {
+            guest_put_f32(rdram, out + 4 * k, r[k]);
+        }
+    });
     on(fmtx::slot::translate, [](uint8_t* rdram, trelic_context* ctx) {
         const Arguments args(rdram, ctx);
         const uint32_t m = args.word(0);
@@ -107,6 +133,7 @@ void stand_in(uint8_t* rdram, trelic_context* ctx) {
 
 #define DYNAMICS_WORLD_STAND_IN_(function, place) game::sections::ModulePlacedFunction{0, place, stand_in<place>},
 const game::sections::ModulePlacedFunction pending[] = {DYNAMICS_PENDING_ROUTINES(DYNAMICS_WORLD_STAND_IN_)};
+const game::sections::ModulePlacedFunction built[] = {DYNAMICS_ROUTINES(DYNAMICS_WORLD_STAND_IN_)};
 #undef DYNAMICS_WORLD_STAND_IN_
 
 bool in_table(uint32_t offset) {
@@ -126,16 +153,20 @@ std::map<uint32_t, SpyBehaviour>& own_behaviours() {
     return behaviours;
 }
 
-DynamicsWorld::DynamicsWorld(std::set<uint32_t> extra_spies)
+DynamicsWorld::DynamicsWorld(std::set<uint32_t> extra_spies, const std::set<uint32_t>& probed)
     : EngineWorld([&] {
           extra_spies.insert({four_cc("isct"), four_cc("DOBJ"), four_cc("TERR"), four_cc("MODL")});
           return extra_spies;
       }()) {
-    for (const game::sections::ModulePlacedFunction& p : dynamics_world::pending) {
-        if (!dynamics_world::in_table(p.offset)) {
-            module_stand_ins_.push_back({udyn::module.tag(), p.offset, p.function});
+    const auto place = [&](std::span<const game::sections::ModulePlacedFunction> list, bool missing) {
+        for (const game::sections::ModulePlacedFunction& p : list) {
+            if ((missing && !dynamics_world::in_table(p.offset)) || probed.count(p.offset) != 0) {
+                module_stand_ins_.push_back({udyn::module.tag(), p.offset, p.function});
+            }
         }
-    }
+    };
+    place(dynamics_world::pending, true);
+    place(dynamics_world::built, false);
 }
 
 void DynamicsWorld::SetUp() {
@@ -180,6 +211,22 @@ std::vector<OwnCall> DynamicsWorld::own_calls_to(uint32_t offset) const {
         }
     }
     return found;
+}
+
+std::vector<uint32_t> DynamicsWorld::own_call_order() const {
+    std::vector<uint32_t> order;
+    for (const OwnCall& call : own_calls()) {
+        order.push_back(call.offset);
+    }
+    return order;
+}
+
+uint32_t DynamicsWorld::zeroed(uint32_t bytes) {
+    const uint32_t address = alloc(bytes);
+    for (uint32_t k = 0; k < bytes; k += 4) {
+        ram.write_u32(address + k, 0);
+    }
+    return address;
 }
 
 uint32_t DynamicsWorld::new_vector(std::initializer_list<float> v) {

@@ -2,15 +2,15 @@
 // A world for the dynamics module udyn: the engine world with udyn's file from the
 // synthetic image (its deliberately unusual constants), FVEC, QUAT, MATH, ISCT and QERY
 // from the image, spies in the slots of isct, DOBJ, TERR and MODL (whose answers a test
-// gives), and FMTX's spy doing the copies, transposes, identities and transforms the
-// module asks of it as the float matrix module computes them. The module's routines that
-// this build does not have yet are stand-ins at their offsets that log their calls (a
-// routine the module's table has is never replaced). Each load puts the module at a new
-// address.
+// gives), and FMTX's spy doing the copies, transposes, identities, products, rigid
+// inverses and transforms the module asks of it as the float matrix module computes them.
+// The module's routines that this build does not have yet are stand-ins at their offsets
+// that log their calls; a fixture may put such a probe in place of a routine the module
+// has, to see how its callers call it. Each load puts the module at a new address.
 #include <array>
 #include <bit>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -36,8 +36,9 @@ std::map<uint32_t, SpyBehaviour>& own_behaviours();
 
 class DynamicsWorld : public EngineWorld {
 protected:
-    /// `extra_spies`: tags besides isct, DOBJ, TERR and MODL whose modules spies stand in for.
-    explicit DynamicsWorld(std::set<uint32_t> extra_spies = {});
+    /// `extra_spies`: tags besides isct, DOBJ, TERR and MODL whose modules spies stand in
+    /// for; `probed`: offsets of the module's routines that logging stand-ins replace.
+    explicit DynamicsWorld(std::set<uint32_t> extra_spies = {}, const std::set<uint32_t>& probed = {});
 
     void SetUp() override;
     void TearDown() override;
@@ -62,7 +63,11 @@ protected:
 
     /// The calls that reached the stand-in at `offset`.
     std::vector<OwnCall> own_calls_to(uint32_t offset) const;
+    /// The offsets of the stand-ins reached, in call order.
+    std::vector<uint32_t> own_call_order() const;
 
+    /// Heap memory filled with zero bytes, for a test's records.
+    uint32_t zeroed(uint32_t bytes);
     uint32_t new_vector(std::initializer_list<float> v);
     uint32_t new_matrix(const std::vector<float>& rows);
     std::vector<float> matrix_at(uint32_t address) { return floats_at(address, 16); }
