@@ -160,7 +160,7 @@ TEST_F(DenseSolver, AnExactlyZeroPivotTakesTheImagesTinyValueAndItDecidesTheSolu
     EXPECT_EQ(solve({{1, 1}, {1, 1}}, {2, 3}), (Floats{5.0f, -2.0f}));
 }
 
-TEST_F(DenseSolver, TheScaleBufferIsMadeOnceOnTheFirstDecomposition) {
+TEST_F(DenseSolver, TheScaleBufferIsMadeOnceOnTheFirstDecompositionOfEachLoad) {
     EXPECT_NE(cells().u32(udyn::state::scale_buffer_pending), 0u);
     EXPECT_EQ(cells().u32(udyn::state::scale_buffer), 0u);
     solve({{2}}, {4});
@@ -170,6 +170,16 @@ TEST_F(DenseSolver, TheScaleBufferIsMadeOnceOnTheFirstDecomposition) {
     solve({{4, 1}, {1, 3}}, {1, 2});
     EXPECT_EQ(cells().u32(udyn::state::scale_buffer), buffer);
     EXPECT_EQ(float_at(buffer), 0.25f); // row 0's scale: 1 / 4
+
+    // A new load of the module makes its own buffer again.
+    const uint32_t first_image = image();
+    unload_module();
+    load_module();
+    ASSERT_NE(image(), first_image);
+    EXPECT_NE(cells().u32(udyn::state::scale_buffer_pending), 0u);
+    EXPECT_EQ(cells().u32(udyn::state::scale_buffer), 0u);
+    solve({{2}}, {4});
+    EXPECT_NE(cells().u32(udyn::state::scale_buffer), 0u);
 }
 
 // ---- Against LAPACK ---------------------------------------------------------------------
