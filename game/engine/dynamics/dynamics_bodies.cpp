@@ -58,11 +58,16 @@ TRELIC_FUNC void udyn_resetBodyTable(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void udyn_createBody(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
+    const kit::GuestRecord s = cells(rdram);
+    const uint16_t n = s.u16(state::body_count);
+    // An eleventh body would land on the table's count: there is none (the exports
+    // ignore body 0) rather than a corrupted table.
+    if (n >= max_bodies) {
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
     const uint32_t address = kit::engine_heap_allocate(rdram, ctx, body::size);
     kit::engine_fill_memory(rdram, ctx, address, 0, body::size);
-    const kit::GuestRecord s = cells(rdram);
-    // Ten entries and no test: callers keep to ten bodies.
-    const uint16_t n = s.u16(state::body_count);
     s.set_u32(state::body_table + 4u * n, address);
     const kit::GuestRecord b(rdram, address);
     b.set_s32(body::index, n);

@@ -56,11 +56,16 @@ TRELIC_FUNC void udyn_worldRegistryInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void udyn_worldCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
+    const kit::GuestRecord s = cells(rdram);
+    const uint16_t count = s.u16(state::world_count);
+    // An eleventh world would land on the active list: there is none rather than a
+    // corrupted registry.
+    if (count >= max_worlds) {
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
     const uint32_t w = kit::engine_heap_allocate(rdram, ctx, world::size);
     kit::engine_fill_memory(rdram, ctx, w, 0, world::size);
-    const kit::GuestRecord s = cells(rdram);
-    // Ten entries and no test: callers keep to ten worlds.
-    const uint16_t count = s.u16(state::world_count);
     s.set_u32(state::world_list + 4u * count, w);
     kit::GuestRecord(rdram, w).set_s32(world::index, count);
     s.set_u16(state::world_count, static_cast<uint16_t>(count + 1));

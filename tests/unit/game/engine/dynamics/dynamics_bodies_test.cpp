@@ -102,6 +102,17 @@ TEST_F(DynamicsBodies, DestroyingCompactsTheTableAndTakesTheBodyOutOfItsWorld) {
     EXPECT_EQ(param(b, udyn::body_param::index), 0.0f);
 }
 
+TEST_F(DynamicsBodies, AnEleventhBodyIsRefusedAndTheTableStaysWhole) {
+    std::vector<uint32_t> made;
+    for (int k = 0; k < 10; ++k) {
+        made.push_back(new_body());
+    }
+    const uint32_t free_before = free_total();
+    EXPECT_EQ(new_body(), 0u);
+    EXPECT_EQ(free_total(), free_before);
+    EXPECT_EQ(table(), made);
+}
+
 TEST_F(DynamicsBodies, ABodyMovesBetweenWorldsUnlessTheNewOneIsFull) {
     const uint32_t w1 = new_world(), w2 = new_world();
     const uint32_t b = new_body();
@@ -113,12 +124,12 @@ TEST_F(DynamicsBodies, ABodyMovesBetweenWorldsUnlessTheNewOneIsFull) {
     EXPECT_EQ(ram.read_u32(w2 + udyn::world::bodies), b);
     EXPECT_EQ(slot(udyn::slot::get_body_world, {b}).v0, w2);
 
-    // Ten bodies fill w1: an eleventh stays where it was.
-    for (int k = 0; k < 9; ++k) {
-        slot(udyn::slot::set_body_world, {new_body(), w1});
-    }
+    // Ten bodies fill w1 (nine records of the test's besides one of the module's): b stays where it was.
     const uint32_t tenth = new_body();
     slot(udyn::slot::set_body_world, {tenth, w1});
+    for (int k = 0; k < 9; ++k) {
+        routine(udyn::udyn_worldAddBody_offset, {w1, zeroed(udyn::body::size)});
+    }
     ASSERT_EQ(ram.read_u32(w1 + udyn::world::body_count), 10u);
     slot(udyn::slot::set_body_world, {b, w1});
     EXPECT_EQ(slot(udyn::slot::get_body_world, {b}).v0, w2);

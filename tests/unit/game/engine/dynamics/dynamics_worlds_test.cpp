@@ -88,6 +88,17 @@ TEST_F(DynamicsWorlds, DestroyingRenumbersTheLaterWorldsAndFreesOnlyARegisteredW
     EXPECT_EQ(registry(), (std::vector<uint32_t>{b, c}));
 }
 
+TEST_F(DynamicsWorlds, AnEleventhWorldIsRefusedAndTheListsStayWhole) {
+    std::vector<uint32_t> made;
+    for (int k = 0; k < 10; ++k) {
+        made.push_back(new_world());
+    }
+    set_param(made[4], 0, 1.0f);
+    EXPECT_EQ(new_world(), 0u);
+    EXPECT_EQ(registry(), made);
+    EXPECT_EQ(active(), std::vector<uint32_t>{made[4]});
+}
+
 TEST_F(DynamicsWorlds, RunStateKeepsTheActiveListInActivationOrder) {
     const uint32_t a = new_world();
     const uint32_t b = new_world();
