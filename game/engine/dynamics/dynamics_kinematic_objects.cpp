@@ -83,9 +83,15 @@ TRELIC_FUNC void udyn_resetKinematicTable(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void udyn_createObject(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = cells(rdram);
+    const uint16_t n = s.u16(state::object_count);
+    // A 31st object would land on the table's count: there is none (the parameter
+    // exports ignore object 0) rather than a corrupted table.
+    if (n >= max_objects) {
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
     const uint32_t object = kit::engine_heap_allocate(rdram, ctx, ko::size);
     kit::engine_fill_memory(rdram, ctx, object, 0, ko::size);
-    const uint16_t n = s.u16(state::object_count);
     s.set_u32(state::object_table + 4u * n, object);
     kit::guest_word(rdram, object + ko::index) = n;
     s.set_u16(state::object_count, static_cast<uint16_t>(n + 1));

@@ -54,6 +54,11 @@ TRELIC_FUNC void udyn_luDecompose(uint8_t* rdram, trelic_context* ctx) {
         s.set_u32(state::scale_buffer_pending, 0);
         s.set_u32(state::scale_buffer, kit::engine_heap_allocate(rdram, ctx, scale_buffer_bytes));
     }
+    // The scale buffer has a float for each of at most 20 rows: a larger system would
+    // write past it into the heap, so it is left as it is.
+    if (n > solver_size) {
+        return;
+    }
     const kit::GuestRecord scale(rdram, s.u32(state::scale_buffer));
     kit::guest_put_f32(rdram, parity, 1.0f);
 

@@ -124,6 +124,13 @@ TEST_F(KinematicObjects, ANewObjectIsIdentityPosedInModeZeroAndTheTableCompactsO
     EXPECT_EQ(object(c).u32(ko::index), 1u);
     slot(udyn::slot::destroy_object, {a}); // no longer listed: nothing changes
     EXPECT_EQ(table_count(), 2u);
+
+    // The table holds 30: a 31st object is refused rather than written over the count.
+    while (table_count() < udyn::max_objects) {
+        ASSERT_NE(create(), 0u);
+    }
+    EXPECT_EQ(create(), 0u);
+    EXPECT_EQ(table_count(), udyn::max_objects);
 }
 
 TEST_F(KinematicObjects, SyncingAllObjectsKeepsEachPoseAsPreviousAndTheResetEmptiesTheTable) {

@@ -32,11 +32,13 @@ protected:
         parity_ = alloc(4);
     }
 
-    /// A guest matrix as the world keeps its own: row addresses, each row 20 floats.
+    /// A guest matrix as the world keeps its own: row addresses, each row 20 floats (or
+    /// as many as the matrix has).
     uint32_t new_system_matrix(const Rows& rows) {
-        const uint32_t table = alloc(4 * 20);
+        const auto room = static_cast<uint32_t>(std::max<size_t>(rows.size(), 20));
+        const uint32_t table = alloc(4 * room);
         for (uint32_t i = 0; i < rows.size(); ++i) {
-            const uint32_t row = alloc(4 * 20);
+            const uint32_t row = alloc(4 * room);
             ram.write_u32(table + 4 * i, row);
             for (uint32_t j = 0; j < rows[i].size(); ++j) {
                 ram.write_u32(row + 4 * j, bits(rows[i][j]));
@@ -180,6 +182,12 @@ TEST_F(DenseSolver, TheScaleBufferIsMadeOnceOnTheFirstDecompositionOfEachLoad) {
     EXPECT_EQ(cells().u32(udyn::state::scale_buffer), 0u);
     solve({{2}}, {4});
     EXPECT_NE(cells().u32(udyn::state::scale_buffer), 0u);
+
+    // More rows than the buffer holds: the system is left as it is, the heap untouched.
+    const Rows large(21, std::vector<float>(21, 1.0f));
+    const uint32_t m = new_system_matrix(large);
+    decompose(m, 21);
+    EXPECT_EQ(factors_at(m, 21), large);
 }
 
 // ---- Against LAPACK ---------------------------------------------------------------------
