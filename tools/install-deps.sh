@@ -33,6 +33,8 @@ packages=(
   sox
   # benchmark baseline
   zlib1g-dev
+  # the dense solver's oracle and benchmark baseline (LAPACK's LU solve)
+  liblapack-dev
   # fuzz targets: clang, its sanitizer and libFuzzer runtimes, symbolized reports
   clang libclang-rt-14-dev llvm
 )

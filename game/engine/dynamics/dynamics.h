@@ -87,21 +87,43 @@
         routine(udyn_worldRemoveObject, 0x0C20Cu)        /* func_udyn_0040C20C */ \
         routine(udyn_worldPreStep, 0x0C2C4u)             /* func_udyn_0040C2C4 */ \
         routine(udyn_worldPostStep, 0x0C3B8u)            /* func_udyn_0040C3B8 */ \
-        routine(udyn_worldUpdateBounds, 0x0C464u)        /* func_udyn_0040C464 */
+        routine(udyn_worldUpdateBounds, 0x0C464u)        /* func_udyn_0040C464 */ \
+        routine(udyn_integratePose, 0x0071Cu)            /* func_udyn_0040071C */ \
+        routine(udyn_relativeTransform, 0x009BCu)        /* func_udyn_004009BC */ \
+        routine(udyn_poseVelocity, 0x00A14u)             /* func_udyn_00400A14 */ \
+        routine(udyn_luDecompose, 0x0232Cu)              /* func_udyn_0040232C */ \
+        routine(udyn_luBackSubstitute, 0x02BD4u)         /* func_udyn_00402BD4 */ \
+        routine(udyn_solveStructured4, 0x02E38u)         /* func_udyn_00402E38 */ \
+        routine(udyn_sphereMerge, 0x03294u)              /* func_udyn_00403294 */ \
+        routine(udyn_segmentInSphere, 0x033F4u)          /* func_udyn_004033F4 */ \
+        routine(udyn_sphereFromBox, 0x034C8u)            /* func_udyn_004034C8 */ \
+        routine(udyn_resetKinematicTable, 0x10D54u)      /* func_udyn_00410D54 */ \
+        routine(udyn_createObject, 0x10D80u)             /* func_udyn_00410D80 */ \
+        routine(udyn_destroyObject, 0x10E24u)            /* func_udyn_00410E24 */ \
+        routine(udyn_syncAllObjects, 0x10EF0u)           /* func_udyn_00410EF0 */ \
+        routine(udyn_syncObject, 0x10F60u)               /* func_udyn_00410F60 */ \
+        routine(udyn_setObjectFloat, 0x11014u)           /* func_udyn_00411014 */ \
+        routine(udyn_getObjectFloat, 0x110D4u)           /* func_udyn_004110D4 */ \
+        routine(udyn_setObjectVector, 0x11148u)          /* func_udyn_00411148 */ \
+        routine(udyn_objectVectorAddress, 0x11300u)      /* func_udyn_00411300 */ \
+        routine(udyn_getObjectVector, 0x1138Cu)          /* func_udyn_0041138C */ \
+        routine(udyn_setObjectMatrix, 0x11454u)          /* func_udyn_00411454 */ \
+        routine(udyn_objectMatrixAddress, 0x11644u)      /* func_udyn_00411644 */ \
+        routine(udyn_getObjectMatrix, 0x116A0u)          /* func_udyn_004116A0 */ \
+        routine(udyn_setObjectWorld, 0x11744u)           /* func_udyn_00411744 */ \
+        routine(udyn_getObjectWorld, 0x117B8u)           /* func_udyn_004117B8 */ \
+        routine(udyn_setObjectModel, 0x117C0u)           /* func_udyn_004117C0 */ \
+        routine(udyn_getObjectDisplayObject, 0x118C8u)   /* func_udyn_004118C8 */ \
+        routine(udyn_objectUpdateVelocity, 0x118D0u)     /* func_udyn_004118D0 */ \
+        routine(udyn_objectEndStep, 0x11954u)            /* func_udyn_00411954 */
 KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 
 // Routines of the module whose code this build does not have yet: their offsets, for
 // the calls that reach them by address (a call ends in the runtime's report of a
 // missing function until the routine joins the table above).
-#define DYNAMICS_PENDING_ROUTINES(routine)                                    \
-    routine(udyn_integratePose, 0x0071Cu)            /* func_udyn_0040071C */ \
-        routine(udyn_relativeTransform, 0x009BCu)    /* func_udyn_004009BC */ \
-        routine(udyn_poseVelocity, 0x00A14u)         /* func_udyn_00400A14 */ \
-        routine(udyn_sphereFromBox, 0x034C8u)        /* func_udyn_004034C8 */ \
-        routine(udyn_saveColliderPrevious, 0x09CE4u) /* func_udyn_00409CE4 */ \
-        routine(udyn_worldSimulate, 0x0C570u)        /* func_udyn_0040C570 */ \
-        routine(udyn_objectUpdateVelocity, 0x118D0u) /* func_udyn_004118D0 */ \
-        routine(udyn_objectEndStep, 0x11954u)        /* func_udyn_00411954 */
+#define DYNAMICS_PENDING_ROUTINES(routine)                                \
+    routine(udyn_saveColliderPrevious, 0x09CE4u) /* func_udyn_00409CE4 */ \
+        routine(udyn_worldSimulate, 0x0C570u)    /* func_udyn_0040C570 */
 
 namespace game::engine::dynamics {
 
@@ -221,16 +243,16 @@ inline constexpr uint32_t exports[slot::count] = {
     udyn_stepActiveWorlds_offset,         // 2
     udyn_setTimeStep_offset,              // 3
     udyn_getTimeStep_offset,              // 4
-    kit::empty_export_slot,               // 5 udyn_integratePose
-    kit::empty_export_slot,               // 6 udyn_relativeTransform
-    kit::empty_export_slot,               // 7 udyn_poseVelocity
+    udyn_integratePose_offset,            // 5
+    udyn_relativeTransform_offset,        // 6
+    udyn_poseVelocity_offset,             // 7
     kit::empty_export_slot,               // 8 udyn_pushOutContacts
-    kit::empty_export_slot,               // 9 udyn_luDecompose
-    kit::empty_export_slot,               // 10 udyn_luBackSubstitute
-    kit::empty_export_slot,               // 11 udyn_solveStructured4
-    kit::empty_export_slot,               // 12 udyn_sphereMerge
-    kit::empty_export_slot,               // 13 udyn_segmentInSphere
-    kit::empty_export_slot,               // 14 udyn_sphereFromBox
+    udyn_luDecompose_offset,              // 9
+    udyn_luBackSubstitute_offset,         // 10
+    udyn_solveStructured4_offset,         // 11
+    udyn_sphereMerge_offset,              // 12
+    udyn_segmentInSphere_offset,          // 13
+    udyn_sphereFromBox_offset,            // 14
     udyn_createBody_offset,               // 15
     udyn_destroyBody_offset,              // 16
     udyn_syncBody_offset,                 // 17
@@ -295,27 +317,45 @@ inline constexpr uint32_t exports[slot::count] = {
     kit::empty_export_slot,               // 76 udyn_gatherObjectHits
     kit::empty_export_slot,               // 77 udyn_gatherPairCandidates
     kit::empty_export_slot,               // 78 udyn_gatherTerrainCandidates
-    kit::empty_export_slot,               // 79 udyn_createObject
-    kit::empty_export_slot,               // 80 udyn_destroyObject
-    kit::empty_export_slot,               // 81 udyn_syncObject
-    kit::empty_export_slot,               // 82 udyn_setObjectFloat
-    kit::empty_export_slot,               // 83 udyn_getObjectFloat
-    kit::empty_export_slot,               // 84 udyn_setObjectVector
-    kit::empty_export_slot,               // 85 udyn_objectVectorAddress
-    kit::empty_export_slot,               // 86 udyn_getObjectVector
-    kit::empty_export_slot,               // 87 udyn_setObjectMatrix
-    kit::empty_export_slot,               // 88 udyn_objectMatrixAddress
-    kit::empty_export_slot,               // 89 udyn_getObjectMatrix
-    kit::empty_export_slot,               // 90 udyn_setObjectWorld
-    kit::empty_export_slot,               // 91 udyn_getObjectWorld
-    kit::empty_export_slot,               // 92 udyn_setObjectModel
-    kit::empty_export_slot,               // 93 udyn_getObjectDisplayObject
-    kit::empty_export_slot,               // 94 udyn_objectUpdateVelocity
+    udyn_createObject_offset,             // 79
+    udyn_destroyObject_offset,            // 80
+    udyn_syncObject_offset,               // 81
+    udyn_setObjectFloat_offset,           // 82
+    udyn_getObjectFloat_offset,           // 83
+    udyn_setObjectVector_offset,          // 84
+    udyn_objectVectorAddress_offset,      // 85
+    udyn_getObjectVector_offset,          // 86
+    udyn_setObjectMatrix_offset,          // 87
+    udyn_objectMatrixAddress_offset,      // 88
+    udyn_getObjectMatrix_offset,          // 89
+    udyn_setObjectWorld_offset,           // 90
+    udyn_getObjectWorld_offset,           // 91
+    udyn_setObjectModel_offset,           // 92
+    udyn_getObjectDisplayObject_offset,   // 93
+    udyn_objectUpdateVelocity_offset,     // 94
 };
 
 /// The module's cells as image offsets: read-only constants in the code section from
 /// 0x11A68, initialised data from 0x11DB0, zero-initialised data from 0x11DC0.
 namespace state {
+// Read-only constants of the kinematics, the solver and the spheres (their values come
+// with the module file).
+constexpr uint32_t least_angular_speed = 0x11A68;      // f32: a slower mean spin leaves a pose unturned
+constexpr uint32_t largest_still_move = 0x11A6C;       // f32: a shorter move is no linear velocity
+constexpr uint32_t largest_still_turn = 0x11A70;       // f32: a smaller quaternion vector part is no spin
+constexpr uint32_t tiny_pivot = 0x11ACC;               // f32: put on an exactly zero LU pivot
+constexpr uint32_t paired_rhs_tolerance = 0x11AD0;     // f32: right-hand sides that match in the 4 x 4 solve
+constexpr uint32_t paired_matrix_tolerance = 0x11AD4;  // f32: matrix elements that match there
+constexpr uint32_t paired_least_determinant = 0x11AD8; // f32: a smaller reduced determinant is refused
+constexpr uint32_t least_merge_distance = 0x11ADC;     // f32: nearer centres merge without moving
+// Read-only constants of the kinematic objects: per setter, the bounds (exclusive) of the
+// centre-offset lengths that count as no offset.
+constexpr uint32_t object_position_offset_upper = 0x11D38; // f64: the position setter's
+constexpr uint32_t object_position_offset_lower = 0x11D40; // f64
+constexpr uint32_t object_pose_offset_upper = 0x11D68;     // f64: the pose setter's
+constexpr uint32_t object_pose_offset_lower = 0x11D70;     // f64
+constexpr uint32_t object_inverse_offset_upper = 0x11D78;  // f64: the inverse-orientation setter's
+constexpr uint32_t object_inverse_offset_lower = 0x11D80;  // f64
 // Read-only constants of the body and world code (their values come with the module file).
 constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
 constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
@@ -597,6 +637,35 @@ constexpr uint32_t pose_changed = 0x1A2;              // u16
 constexpr uint32_t velocity_updated = 0x1A4;          // u16
 constexpr uint32_t size = 0x1A8;
 } // namespace kinematic
+
+/// Kinematic-object parameter ids of the scalar, vector and matrix exports.
+namespace object_param {
+constexpr uint32_t parameter_0 = 0;         // scalar
+constexpr uint32_t centre_offset = 2;       // vector
+constexpr uint32_t position = 3;            // vector
+constexpr uint32_t pose = 3;                // matrix
+constexpr uint32_t inverse_orientation = 4; // matrix
+constexpr uint32_t relative = 5;            // matrix
+constexpr uint32_t world_velocity = 6;      // vector, address only
+constexpr uint32_t velocity = 7;            // vector, set only in mode 0
+constexpr uint32_t angular_velocity = 8;    // vector, set only in mode 0
+constexpr uint32_t mode = 9;                // scalar
+} // namespace object_param
+
+/// Kinematic-object modes (parameter 9).
+constexpr uint16_t object_mode_set_by_game = 0;
+constexpr uint16_t object_mode_from_pose = 1;
+
+/// The part of a model that an object's node names: the 0x2C-byte node entries of the
+/// node table with the two corners of the node's extent.
+namespace model_node {
+constexpr uint32_t first_corner = 0x08;  // vec3
+constexpr uint32_t second_corner = 0x14; // vec3
+constexpr uint32_t size = 0x2C;
+} // namespace model_node
+
+/// The LU decomposition's scale buffer: one float per row.
+constexpr uint32_t scale_buffer_bytes = 4 * solver_size;
 
 /// A pose or transform: 4x4 floats.
 constexpr uint32_t matrix_bytes = 64;

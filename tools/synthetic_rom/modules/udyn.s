@@ -1,8 +1,9 @@
 # The dynamics module: 95 export slots and a code section of 0x11DB0 bytes whose last
 # part, from 0x11A68, holds the read-only constants (deliberately unusual: a trigger
 # fraction of 7.75 after each step, and a dead band of centre-offset lengths from 0.125
-# to 0.5, so an offset of length 0.375 counts as none and one of 0.0625 does not); then
-# the initialised data
+# to 0.5, so an offset of length 0.375 counts as none and one of 0.0625 does not; a zero
+# pivot becomes 1/256, a paired solve needs a determinant of 0.75, and a kinematic
+# object's dead bands differ per setter); then the initialised data
 # (an initial time step of 7/256 s) to 0x11DC0 and the zero-initialised tables, lists
 # and neighbours' table words to 0x11FA8.
     .set    noreorder
@@ -24,12 +25,29 @@ export_stubs:
 export_stubs_end:
     .space  0x11A68 - (export_stubs_end - module_entry)
 
-    .space  0x11CBC - 0x11A68       # 0x11A68: the solver, kinematics and sphere constants
+    .float  0.0625                  # 0x11A68: a slower mean spin does not turn a pose
+    .float  0.03125                 # 0x11A6C: a shorter move is no linear velocity
+    .float  0.0078125               # 0x11A70: a smaller quaternion vector part is no spin
+    .space  0x11ACC - 0x11A74
+    .float  0.00390625              # 0x11ACC: the LU's stand-in for an exactly zero pivot
+    .float  0.0390625               # 0x11AD0: matching right-hand sides of the paired solve
+    .float  0.046875                # 0x11AD4: matching matrix elements there
+    .float  0.75                    # 0x11AD8: the least reduced determinant it solves
+    .float  0.1875                  # 0x11ADC: nearer centres merge without moving
+    .space  0x11CBC - 0x11AE0
     .float  7.75                    # 0x11CBC: a body's trigger fraction after its step
     .space  0x11CD8 - 0x11CC0
     .double 0.5                     # 0x11CD8: centre offsets shorter than this ...
     .double 0.125                   # 0x11CE0: ... and longer than this count as none
-    .space  0x11D98 - 0x11CE8
+    .space  0x11D38 - 0x11CE8
+    .double 0.625                   # 0x11D38: an object's centre offset shorter than this ...
+    .double 0.125                   # 0x11D40: ... and longer than this is none, for its position
+    .space  0x11D68 - 0x11D48
+    .double 1.5                     # 0x11D68: the same for its pose ...
+    .double 0.25                    # 0x11D70
+    .double 2.5                     # 0x11D78: ... and for its inverse orientation
+    .double 0.375                   # 0x11D80
+    .space  0x11D98 - 0x11D88
     .word   1                       # 0x11D98: the LU scale buffer is still to be made
     .space  0x11DB0 - 0x11D9C
 

@@ -69,6 +69,7 @@ struct Shape {
     uint32_t tag; // the module and slot of this shape
     uint32_t slot;
     bool in_engine_world = true; // whether the routine test below runs its module
+    bool float_result = true;    // false: f0 is whatever the routine's last call left there
 };
 
 std::vector<Argument> floats_then(int count, std::initializer_list<Argument> rest) {
@@ -250,6 +251,22 @@ const std::vector<Shape>& shapes() {
          four_cc("COLR"),
          0,
          false},
+        // udyn's pose integrator (a mode that converts no velocity: its pose's position row
+        // is at P1) and pose velocity (its world velocity at P2): the nine- and eight-word calls.
+        {"word_7_pointers_float",
+         Prototype::fixed,
+         {w(3), w(P1 - 0x30), w(P2 + 0x40), w(P2 + 0x80), w(P2), w(P1 + 0x40), w(P2 + 0x10), w(P1 + 0x50), s(0)},
+         four_cc("udyn"),
+         game::engine::dynamics::slot::integrate_pose,
+         true,
+         false},
+        {"7_pointers_float",
+         Prototype::fixed,
+         {w(P1 - 0x30), w(P1 + 0x40), w(P2 + 0x20), w(P2), w(P2 + 0x40), w(P2 + 0x50), w(P2 + 0x60), s(0)},
+         four_cc("udyn"),
+         game::engine::dynamics::slot::pose_velocity,
+         true,
+         false},
         // udyn's link read needs a body with links; its own tests make the call.
         {"pointer_short_6_pointers",
          Prototype::fixed,
@@ -397,7 +414,9 @@ TEST_F(EngineCallShapeRoutines, EachRoutineReadsItsArgumentsWhereTheCompilersCal
         }
         LOOKUP_FUNC(game::kit::export_slot(rdram(), block, shape.slot))(rdram(), &compiled);
         EXPECT_EQ(static_cast<uint32_t>(compiled.r2), by_kit.v0);
-        EXPECT_EQ(compiled.f0.u32l, std::bit_cast<uint32_t>(by_kit.f0));
+        if (shape.float_result) {
+            EXPECT_EQ(compiled.f0.u32l, std::bit_cast<uint32_t>(by_kit.f0));
+        }
         const std::vector<uint32_t> memory = {ram.read_u32(P1),      ram.read_u32(P1 + 4), ram.read_u32(P1 + 8),
                                               ram.read_u32(P1 + 12), ram.read_u32(P2),     ram.read_u32(P2 + 4),
                                               ram.read_u32(P2 + 8),  ram.read_u32(P2 + 12)};
