@@ -72,7 +72,9 @@ constexpr CommandHandler command_handlers[] = {
     {8, 0x12EC},  {9, 0x1328},  {10, 0x140C}, {11, 0x1294}, {12, 0x1E24}, {13, 0x138C}, {14, 0x170C}, {15, 0x144C},
 };
 
-std::vector<uint8_t> microcode_data() {
+} // namespace
+
+std::vector<uint8_t> audio_microcode_data() {
     std::vector<uint8_t> data(microcode_data_bytes, 0);
     const auto put16 = [&](uint32_t at, int32_t value) { store_be16(data, at, static_cast<uint16_t>(value)); };
     for (const CommandHandler& h : command_handlers) {
@@ -109,8 +111,6 @@ std::vector<uint8_t> microcode_data() {
     return data;
 }
 
-} // namespace
-
 std::vector<InitialisedBytes> audio_library_data() {
     std::vector<InitialisedBytes> items = {
         {al::equal_power_table, equal_power_pan(), "equal-power pan curve"},
@@ -125,7 +125,7 @@ std::vector<InitialisedBytes> audio_library_data() {
         {al::ramp_fraction_scale, f64(65536.0), "envelope ramp fraction scale"},
         {al::cent_ratio_up_address, f32(static_cast<float>(std::exp2(1.0 / 1200))), "cent ratio up"},
         {al::cent_ratio_down_address, f32(static_cast<float>(std::exp2(-1.0 / 1200))), "cent ratio down"},
-        {game::engine::audio_manager::task::microcode_data_address, microcode_data(), "audio microcode data"},
+        {game::engine::audio_manager::task::microcode_data_address, audio_microcode_data(), "audio microcode data"},
     };
     std::sort(items.begin(), items.end(),
               [](const InitialisedBytes& a, const InitialisedBytes& b) { return a.guest_address < b.guest_address; });
