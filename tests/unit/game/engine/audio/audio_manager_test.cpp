@@ -3,7 +3,8 @@
 // frame sizes from the rate and the TV type, the thread it starts at priority 110
 // (which registers with the scheduler once the entry's start message arrives), loads
 // at two addresses that start afresh, the shutdown, the settings and the reverb's
-// parameters, and the thread's life cycle message by message.
+// parameters, the callback lists through a spy in CBCK's slots, and the thread's life
+// cycle message by message.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -29,6 +30,8 @@ constexpr uint32_t callbacks_tag = four_cc("CBCK");
 
 class AudioManager : public AudioWorld {
 protected:
+    explicit AudioManager(std::set<uint32_t> spied = {}) : AudioWorld(std::move(spied)) {}
+
     uint32_t cell(uint32_t offset) { return ram.read_u32(manager_cell(offset)); }
     uint16_t cell16(uint32_t offset) { return ram.read_u16(manager_cell(offset)); }
     int32_t cell_s32(uint32_t offset) { return static_cast<int32_t>(cell(offset)); }
@@ -378,6 +381,55 @@ TEST_F(AudioManager, ThreadAnswersEachRetraceWithOneFrameOfTheRightLength) {
         }
         EXPECT_EQ(neighbours().profiling_pauses.size(), 12u);
         release(manager_tag);
+    });
+}
+
+class SpiedCallbacks : public AudioManager {
+protected:
+    SpiedCallbacks() : AudioManager({callbacks_tag}) {}
+    void SetUp() override {
+        AudioManager::SetUp();
+        // The spy's lists: a distinct made-up address per capacity.
+        spy_behaviours()[{callbacks_tag, game::callback_lists::slot::create}] = [](uint8_t* rdram, trelic_context* ctx) {
+            game::kit::return_unsigned(ctx, 0x80700000u + game::kit::Arguments(rdram, ctx).word(0));
+        };
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> runs() const {
+        std::vector<std::pair<uint32_t, uint32_t>> found;
+        for (const SpyCall& c : calls_to(callbacks_tag, game::callback_lists::slot::run)) {
+            found.emplace_back(c.a[0], c.a[1]);
+        }
+        return found;
+    }
+};
+
+TEST_F(SpiedCallbacks, ListsAreMadeRunAfterEachFrameAndDestroyedThroughCbcksSlots) {
+    run_scenario([this] {
+        set_parameters({{amgr::params::built_capacity, 4, 2}, {amgr::params::done_capacity, 6, 2}});
+        load_manager();
+        const std::vector<SpyCall> created = calls_to(callbacks_tag, game::callback_lists::slot::create);
+        ASSERT_EQ(created.size(), 2u);
+        EXPECT_EQ(created[0].a[0], 4u) << "frame-built first";
+        EXPECT_EQ(created[1].a[0], 6u);
+        constexpr uint32_t built = 0x80700004u, done = 0x80700006u;
+        EXPECT_EQ(call_slot(manager_, amgr::slot::get_callback_list, {1}).v0, built);
+        EXPECT_EQ(call_slot(manager_, amgr::slot::get_callback_list, {2}).v0, done);
+
+        // A frame with a task: the built list before the reply is awaited, the done list after.
+        EXPECT_NE(send_to_manager(amgr::message::retrace), 0u);
+        using Runs = std::vector<std::pair<uint32_t, uint32_t>>;
+        EXPECT_EQ(runs(), (Runs{{built, 0}, {done, 0}}));
+        // An empty frame still runs both; a pre-NMI message runs none.
+        neighbours().commands_to_write = 0;
+        EXPECT_EQ(send_to_manager(amgr::message::retrace), 0u);
+        EXPECT_EQ(send_to_manager(amgr::message::pre_nmi), 0u);
+        EXPECT_EQ(runs(), (Runs{{built, 0}, {done, 0}, {built, 0}, {done, 0}}));
+
+        release(manager_tag);
+        const std::vector<SpyCall> destroyed = calls_to(callbacks_tag, game::callback_lists::slot::destroy);
+        ASSERT_EQ(destroyed.size(), 2u);
+        EXPECT_EQ(destroyed[0].a[0], built);
+        EXPECT_EQ(destroyed[1].a[0], done);
     });
 }
 
