@@ -83,6 +83,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void register_sections() override;
+    /// The program's FMTX in place of its spy (called in a fixture's constructor).
+    void use_program_float_matrices() { spied_.erase(four_cc("FMTX")); }
     /// Asset types besides the modules, with their files by id (none by default).
     virtual std::vector<module_test::AssetFiles> asset_types() const { return {}; }
 

@@ -16,6 +16,7 @@
 #include "renderer/common/render_worker.h"
 #include "renderer/interpreter/gbi_families.h"
 #include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/rdp_commands.h"
 #include "renderer/interpreter/rsp.h"
 #include "renderer/interpreter/state.h"

@@ -236,13 +236,15 @@ void MatrixWorld::SetUp() {
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> slots;
-    for (const uint32_t tag :
-         {four_cc("FMTX"), four_cc("IMTX"), four_cc("CBCK"), four_cc("LGHT"), four_cc("TSEQ")}) {
+    for (const uint32_t tag : {four_cc("FMTX"), four_cc("IMTX"), four_cc("CBCK"), four_cc("LGHT"), four_cc("TSEQ")}) {
         slots.emplace_back(module_file(tag).module.bytes);
     }
     for (const uint32_t tag : stand_in_tags) {
         const bool stood_in = !(tag == four_cc("GMGR") && with_graphics_manager());
         slots.emplace_back(stood_in ? matrix_world::stand_in_file(tag) : module_file(tag).module.bytes);
+    }
+    for (const uint32_t tag : further_modules()) {
+        slots.emplace_back(module_file(tag).module.bytes);
     }
     install_world(slots);
     if (with_graphics_manager()) {

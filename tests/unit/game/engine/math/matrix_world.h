@@ -86,6 +86,8 @@ protected:
     void register_sections() override;
     /// Whether the world loads the program's graphics manager rather than its stand-in.
     virtual bool with_graphics_manager() const { return false; }
+    /// Further program modules of the synthetic image that a fixture loads (after the stand-ins).
+    virtual std::vector<uint32_t> further_modules() const { return {}; }
 
     const synthetic_rom::TestModule& module_file(uint32_t tag) const;
 
