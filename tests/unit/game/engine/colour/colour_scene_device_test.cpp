@@ -22,10 +22,6 @@ namespace colr = game::engine::colour_grading;
 namespace terr = game::engine::terrain;
 namespace tf = synthetic_rom::terrain;
 
-struct Rgb5 {
-    uint32_t r, g, b;
-};
-
 /// The tint of one vertex byte toward `target` with factor f, as the vertex pass
 /// computes it (the linear factor for a vertex whose flag is set, its cube otherwise).
 uint8_t tinted(uint8_t c, float f, float target, bool linear) {
@@ -59,13 +55,6 @@ protected:
         const uint32_t v = ram.read_u32(chunk_record + terr::terrain_chunk::vertices);
         const auto five = [&](uint32_t at) { return static_cast<uint32_t>(ram.read_u8(at)) >> 3u; };
         return {five(v + 12), five(v + 13), five(v + 14)};
-    }
-
-    Rgb5 pixel(double x, double y) {
-        const uint32_t at = colour_image() + 2 * (static_cast<uint32_t>(y) * image_size + static_cast<uint32_t>(x));
-        const uint16_t p = ram.read_u16(at);
-        return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
-                static_cast<uint32_t>(p >> 1) & 31};
     }
 
     uint32_t colr_ = 0;
