@@ -306,6 +306,48 @@ TEST_F(EmitterPlacement, PlainPansVolumeFactorsEffectMixMuteListAndMonoOutput) {
     EXPECT_EQ(u8(h, emit::emitter::final_pan), 64u);
 }
 
+TEST_F(EmitterPlacement, ASourcePassingTheEarLeftToRightPansAcrossAndDropsInPitch) {
+    // 60 units per second along x, 30 in front of an ear facing +y (its right is +x),
+    // the velocity tracked from the movement, the voice confirmed playing.
+    const Scene ear{{0, 0, 0}};
+    put_ear(ear);
+    const uint32_t h = playing_emitter(1, 1.0f, 0, emit::flag::positional | emit::flag::doppler);
+    set_params(h, 10.0, 400.0, emit::flag::positional | emit::flag::doppler);
+    int last_pan = -1;
+    double last_pitch = 10.0;
+    for (int k = 0; k <= 50; ++k) {
+        const double t = 0.1 * k;
+        const V at = {-150.0 + 60.0 * t, 30.0, 0.0};
+        set_vector(emit::slot::set_position, h, static_cast<float>(at.x), 30.0f, 0.0f);
+        neighbours().calls.clear();
+        frame(t);
+        neighbours().state[0] = al::AL_PLAYING; // the voice started at frame 0 sounds
+        // The velocity is tracked while the voice plays or is requested, so the frame of
+        // the start (request cleared, not yet confirmed) skips it: from frame 3 it is 60.
+        if (k < 3) {
+            continue;
+        }
+        SCOPED_TRACE(at.x);
+        Scene s{at, {0, 0, 0}, {1, 0, 0}, 10.0, 400.0, 1.0, {60, 0, 0}};
+        s.doppler = true;
+        const Outcome want = reference(s, 1.0, 1.0);
+        EXPECT_NEAR(s32(h, emit::emitter::final_volume), want.volume, 2.0);
+        EXPECT_EQ(u8(h, emit::emitter::final_pan), want.pan);
+        EXPECT_NEAR(f(h, emit::emitter::final_pitch), want.pitch, 1.0e-5);
+        EXPECT_GE(want.pan, last_pan) << "the pan moves from left to right";
+        EXPECT_LT(want.pitch, last_pitch) << "the pitch falls throughout the pass";
+        EXPECT_EQ(want.pitch > 1.0, at.x < 0.0) << "above its own while approaching, below while receding";
+        last_pan = want.pan;
+        last_pitch = want.pitch;
+        // What the voice pass sent the sound player.
+        ASSERT_EQ(neighbours().calls.size(), 4u);
+        EXPECT_EQ(neighbours().calls[1].value, ram.read_u32(field(h, emit::emitter::final_pitch)));
+        EXPECT_EQ(neighbours().calls[3].value, u8(h, emit::emitter::final_pan));
+    }
+    EXPECT_LT(last_pitch, 1.0);
+    EXPECT_GT(last_pan, 100);
+}
+
 TEST_F(EmitterPlacement, InaudibleOneShotsAreDroppedAndLoopingSourcesAskAgain) {
     struct Case {
         uint32_t flags;
