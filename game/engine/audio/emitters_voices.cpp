@@ -59,6 +59,12 @@ void claim_own_slot(uint8_t* rdram, uint32_t handle) {
     }
 }
 
+/// Leaves the emitter without a voice: no slot, idle.
+void unbind_voice(uint8_t* rdram, const kit::GuestRecord& e) {
+    e.set_u8(emitter::voice_slot, no_slot(rdram));
+    e.set_s32(emitter::voice_state, voice::idle);
+}
+
 /// The first sound of the bank's instrument `sound`, 0 when the bank lacks it.
 uint32_t instrument_sound(uint8_t* rdram, uint8_t sound) {
     const uint32_t bank = cells(rdram).u32(state::bank);
@@ -206,8 +212,7 @@ TRELIC_FUNC void qzEmitStartVoice(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t sound = instrument_sound(rdram, e.u8(emitter::sound));
     if (sound == 0) {
         set_list_byte(rdram, state::slot_owner, slot, no_handle);
-        e.set_u8(emitter::voice_slot, no_slot(rdram));
-        e.set_s32(emitter::voice_state, voice::idle);
+        unbind_voice(rdram, e);
         own(rdram, ctx, qzEmitStop_offset, {handle_of(rdram, at)});
         return;
     }
@@ -216,8 +221,7 @@ TRELIC_FUNC void qzEmitStartVoice(uint8_t* rdram, trelic_context* ctx) {
     select_slot(rdram, ctx, slot);
     if (sound_id(rdram, slot) < 0) {
         // Left idle with its request: a later pass tries again.
-        e.set_u8(emitter::voice_slot, no_slot(rdram));
-        e.set_s32(emitter::voice_state, voice::idle);
+        unbind_voice(rdram, e);
         return;
     }
     own(rdram, ctx, qzEmitApplyVoice_offset, {at});
@@ -259,8 +263,7 @@ TRELIC_FUNC void qzEmitStopVoice(uint8_t* rdram, trelic_context* ctx) {
         }
         sound_player(rdram, ctx, al::alSndpStop_address);
     }
-    e.set_u8(emitter::voice_slot, no_slot(rdram));
-    e.set_s32(emitter::voice_state, voice::idle);
+    unbind_voice(rdram, e);
     e.set_u8(emitter::wait_counter, 0);
 }
 
@@ -278,8 +281,7 @@ TRELIC_FUNC void qzEmitCheckVoiceEnd(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 0);
         return;
     }
-    e.set_u8(emitter::voice_slot, no_slot(rdram));
-    e.set_s32(emitter::voice_state, voice::idle);
+    unbind_voice(rdram, e);
     if ((e.u32(emitter::flags) & flag::one_shot) != 0) {
         if ((e.u32(emitter::flags) & flag::release_when_done) != 0) {
             own(rdram, ctx, qzEmitInitRecord_offset, {at});
