@@ -4,6 +4,7 @@
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
+#include "game/engine/audio/emitters.h"
 #include "game/engine/audio/music_player.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
@@ -91,6 +92,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::dynamics::module,
         &engine::audio_manager::module,
         &engine::music_player::module,
+        &engine::emitters::module,
     };
     return modules;
 }

@@ -94,10 +94,10 @@ SyntheticImage build_synthetic_image() {
     // sprites and the tiled-bitmap loader at 38 and 39, the texture scrolling module at 40,
     // the display objects at 41, the joint animation at 42, the collision-query module at
     // 43, the vertex attributes at 44, the colour grading at 45, the ears at 46, the dynamics at 47,
-    // the audio manager at 48 and the music module at 49.
+    // the audio manager at 48, the music module at 49 and the emitters at 50.
     const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                   41, 42, 43, 44, 45, 46, 47, 48, 49};
+                                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }
@@ -124,6 +124,8 @@ SyntheticImage build_synthetic_image() {
     files.push_back({music::bank_asset_type, music::bank_id, &music_bank});
     const std::vector<uint8_t> song_table = music::song_table_file();
     files.push_back({music::song_asset_type, music::song_table_id, &song_table});
+    // The emitters' sound bank has the music bank's instruments.
+    files.push_back({sound_bank_asset_type, sound_bank_id, &music_bank});
 
     uint32_t next = layout::asset_area_rom;
     for (const PlannedFile& file : files) {
@@ -144,7 +146,8 @@ SyntheticImage build_synthetic_image() {
                        {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
                        {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 1), false},
                        {music::bank_asset_type, directory_values(image.assets, music::bank_asset_type, 1), false},
-                       {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false}};
+                       {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false},
+                       {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

@@ -209,7 +209,7 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 8u);
+    ASSERT_EQ(types.size(), 9u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     EXPECT_EQ(types[2].tag, four_cc("QZEN"));
@@ -246,7 +246,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 47u);
+    ASSERT_EQ(image().modules.size(), 48u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];

@@ -67,7 +67,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("AEAR"),
                                    four_cc("udyn"),
                                    four_cc("AMGR"),
-                                   four_cc("MIDI")};
+                                   four_cc("MIDI"),
+                                   four_cc("EMIT")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
