@@ -237,24 +237,24 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
     const std::string foldedPrefix = foldCase(prefix);
     // The directory lies before its end record; records past it are missing.
     const uint64_t directoryEnd = std::min(end->position, end->directoryOffset + std::min(end->directorySize, size));
+    auto reportCut = [&](uint64_t read) {
+        std::fprintf(stderr,
+                     "Texture pack %s: the zip directory ends after %" PRIu64 " of %" PRIu64
+                     " entries; the rest are skipped.\n",
+                     printable(packName).c_str(), read, end->entryCount);
+    };
     std::vector<Candidate> candidates;
     uint64_t at = end->directoryOffset;
     for (uint64_t index = 0; index < end->entryCount; index++) {
         if (at + centralHeaderSize > directoryEnd || bytes.u32(at) != centralHeaderSignature) {
-            std::fprintf(stderr,
-                         "Texture pack %s: the zip directory ends after %" PRIu64 " of %" PRIu64
-                         " entries; the rest are skipped.\n",
-                         printable(packName).c_str(), index, end->entryCount);
+            reportCut(index);
             break;
         }
         const uint64_t nameLength = bytes.u16(at + 28);
         const uint64_t extraLength = bytes.u16(at + 30);
         const uint64_t recordSize = centralHeaderSize + nameLength + extraLength + bytes.u16(at + 32);
         if (at + recordSize > directoryEnd) {
-            std::fprintf(stderr,
-                         "Texture pack %s: the zip directory ends after %" PRIu64 " of %" PRIu64
-                         " entries; the rest are skipped.\n",
-                         printable(packName).c_str(), index, end->entryCount);
+            reportCut(index);
             break;
         }
         const uint64_t record = at;

@@ -221,31 +221,35 @@ void ReplacementDatabase::buildHashMaps() {
     }
 }
 
-ReplacementOperation ReplacementDatabase::resolveOperation(const std::string& path,
-                                                           ReplacementOperation operation) const {
-    if (operation != ReplacementOperation::Auto) {
-        return operation;
+namespace {
+
+/// The declared value unless it is Auto; else the default, overridden by the last
+/// filter whose wildcard matches the path.
+template <typename Value, typename Filter>
+Value resolve(const std::string& path, Value declared, Value fallback, const std::vector<Filter>& filters,
+              Value Filter::*member) {
+    if (declared != Value::Auto) {
+        return declared;
     }
-    ReplacementOperation result = configuration.defaultOperation;
-    for (const ReplacementOperationFilter& filter : operationFilters) {
+    Value result = fallback;
+    for (const Filter& filter : filters) {
         if (wildcardMatch(path, filter.wildcard)) {
-            result = filter.operation;
+            result = filter.*member;
         }
     }
     return result;
 }
 
+} // namespace
+
+ReplacementOperation ReplacementDatabase::resolveOperation(const std::string& path,
+                                                           ReplacementOperation operation) const {
+    return resolve(path, operation, configuration.defaultOperation, operationFilters,
+                   &ReplacementOperationFilter::operation);
+}
+
 ReplacementShift ReplacementDatabase::resolveShift(const std::string& path, ReplacementShift shift) const {
-    if (shift != ReplacementShift::Auto) {
-        return shift;
-    }
-    ReplacementShift result = configuration.defaultShift;
-    for (const ReplacementShiftFilter& filter : shiftFilters) {
-        if (wildcardMatch(path, filter.wildcard)) {
-            result = filter.shift;
-        }
-    }
-    return result;
+    return resolve(path, shift, configuration.defaultShift, shiftFilters, &ReplacementShiftFilter::shift);
 }
 
 void ReplacementDatabase::updateResolvedOperations(std::unordered_map<uint64_t, PackIndexEntry>& packIndex) const {
