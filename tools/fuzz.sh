@@ -15,7 +15,7 @@ all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz
              cheats_cfg_fuzz chunk_file_fuzz controller_pak_fuzz audio_command_list_fuzz display_list_fuzz texture_dump_json_fuzz
              user_configuration_json_fuzz content_switches_fuzz environment_asset_fuzz texture_chunk_fuzz texture_sequence_asset_fuzz
              model_chunk_fuzz animation_chunk_fuzz terrain_asset_fuzz
-             chunk_asset_fuzz raw_data_asset_fuzz bitmap_asset_fuzz)
+             chunk_asset_fuzz raw_data_asset_fuzz bitmap_asset_fuzz replacement_database_json_fuzz pack_zip_fuzz)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=("${all_targets[@]}")
@@ -47,6 +47,7 @@ max_len_of() {
     content_switches_fuzz) echo 4096 ;;                     # one environment value
     texture_chunk_fuzz) echo 8192 ;;                        # a texture's chunk: 4096 texels, its list, palettes
     terrain_asset_fuzz | chunk_asset_fuzz | raw_data_asset_fuzz) echo 65536 ;; # a terrain, chunk or raw data file
+    pack_zip_fuzz) echo 65536 ;;                            # a small zip texture pack
     *) echo 16384 ;;                                        # a settings file (and its .bak)
   esac
 }

@@ -8,6 +8,9 @@ packages=(
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libconcurrentqueue-dev
   libsdl2-dev nlohmann-json3-dev
+  # zip texture packs: deflate (zlib1g-dev, below) and Zstandard entries; the tests make
+  # their packs with the zip tool
+  libzstd-dev zip
   # the developer overlay (Dear ImGui) and PNG screenshots (stb_image_write)
   libimgui-dev libstb-dev
   # the Vulkan back end: loader, volk, and lavapipe with the validation layers for its tests
