@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "renderer/common/texture_description.h"
 #include "renderer/textures/texture_image.h"
 #include "renderer/textures/texture_image_dds.h"
 
@@ -165,14 +166,9 @@ bool loadLowMipCache(pravik::RenderDevice* device, pravik::RenderCommandList* co
     std::vector<Copy> copies;
     for (PlannedRecord& record : records) {
         const auto mipCount = static_cast<uint32_t>(record.levels.size());
-        pravik::RenderTextureDesc desc;
-        desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-        desc.width = record.width;
-        desc.height = record.height;
-        desc.depth = 1;
+        pravik::RenderTextureDesc desc =
+            texture2DDescription(record.width, record.height, record.format, pravik::RenderTextureFlag::NONE);
         desc.mipLevels = mipCount;
-        desc.arraySize = 1;
-        desc.format = record.format;
         auto texture = std::make_unique<Texture>();
         texture->texture = device->createTexture(desc);
         texture->format = record.format;

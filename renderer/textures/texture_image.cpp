@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "renderer/common/texture_description.h"
+
 namespace Vexo {
 
 uint32_t fullMipChainLength(uint32_t width, uint32_t height) {
@@ -35,15 +37,7 @@ void uploadTextureRGBA8(Texture* dst, pravik::RenderDevice* device, pravik::Rend
     dst->height = height;
     dst->mipmaps = 1;
 
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = format;
-    dst->texture = device->createTexture(desc);
+    dst->texture = device->createTexture(texture2DDescription(width, height, format, pravik::RenderTextureFlag::NONE));
 
     const uint64_t rowPitch = alignUp(rowBytes, FootprintRowPitch);
     const uint64_t size = rowPitch * height;

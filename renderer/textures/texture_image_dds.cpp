@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "renderer/common/texture_description.h"
 #include "renderer/textures/texture_image.h"
 
 namespace Vexo {
@@ -306,15 +307,12 @@ bool uploadTextureDDS(Texture* dst, pravik::RenderDevice* device, pravik::Render
     }
 
     // Volumes and cube maps give their first slice or face: packs hold 2D textures.
-    pravik::RenderTextureDesc desc;
-    desc.dimension = descriptor.dimension == DDSDimension::Texture1D ? pravik::RenderTextureDimension::TEXTURE_1D
-                                                                     : pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = layout.alignedWidth;
-    desc.height = layout.alignedHeight;
-    desc.depth = 1;
+    pravik::RenderTextureDesc desc =
+        texture2DDescription(layout.alignedWidth, layout.alignedHeight, layout.format, pravik::RenderTextureFlag::NONE);
     desc.mipLevels = descriptor.mipCount;
-    desc.arraySize = 1;
-    desc.format = layout.format;
+    if (descriptor.dimension == DDSDimension::Texture1D) {
+        desc.dimension = pravik::RenderTextureDimension::TEXTURE_1D;
+    }
     dst->texture = device->createTexture(desc);
     dst->format = layout.format;
     dst->width = layout.alignedWidth;

@@ -34,6 +34,18 @@ struct ImageUploadLog {
     std::vector<BarrierCall> barrierCalls;
     std::vector<FootprintCopy> copies;
 
+    /// One past the last buffer byte the GPU reads for the copy: rows of blocks at the
+    /// footprint's pitch, the last row as wide as the level.
+    static uint64_t readEnd(const FootprintCopy& copy) {
+        const bool blocks = copy.format >= pravik::RenderFormat::BC1_TYPELESS &&
+                            copy.format <= pravik::RenderFormat::BC7_UNORM_SRGB;
+        const uint64_t block = blocks ? 4 : 1;
+        const uint64_t size = pravik::RenderFormatSize(copy.format);
+        const uint64_t rows = (copy.height + block - 1) / block;
+        const uint64_t pitch = (copy.rowWidth + block - 1) / block * size;
+        return copy.offset + (rows - 1) * pitch + (copy.width + block - 1) / block * size;
+    }
+
     size_t liveTextures() const {
         size_t count = 0;
         for (const TextureRecord& texture : textures) {
