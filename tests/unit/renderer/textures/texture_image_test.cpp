@@ -189,6 +189,34 @@ TEST(TextureImageDDS, StagingOffsetsPitchesAndFootprintsFollowTheMipChain) {
     }
 }
 
+TEST(TextureImageDDS, AVolumeGivesTheFirstSliceOfEachLevelAsA2DTexture) {
+    // 4x4x2 RGBA in two levels: the second level follows both slices of the first.
+    DDSHeaderFields volume = test::fourCCHeader(4, 4, 2, 0);
+    volume.pixelFlags = 0x41;
+    volume.bitCount = 32;
+    volume.masks[0] = 0xFF;
+    volume.masks[1] = 0xFF00;
+    volume.masks[2] = 0xFF0000;
+    volume.masks[3] = 0xFF000000;
+    volume.depth = 2;
+    volume.caps2 = 0x200000;
+    const std::vector<uint8_t> file = ddsFile(volume, 4 * 4 * 4 * 2 + 2 * 2 * 4);
+    test::ImageUploadDevice device;
+    Vexo::Texture texture;
+    std::unique_ptr<pravik::RenderBuffer> staging;
+    ASSERT_TRUE(Vexo::uploadTextureDDS(&texture, &device, &device.commandList, file, staging));
+    EXPECT_EQ(device.log.textures[0].desc.dimension, pravik::RenderTextureDimension::TEXTURE_2D);
+    EXPECT_EQ(device.log.textures[0].desc.depth, 1u);
+    ASSERT_EQ(device.log.copies.size(), 2u);
+    EXPECT_EQ(device.log.copies[1].offset, 1024u);
+    expectRows(test::stagingBytes(staging), 0, 256, 4, file.data() + 128, 16, "slice 0 of level 0");
+    expectRows(test::stagingBytes(staging), 1024, 256, 2, file.data() + 128 + 128, 8, "slice 0 of level 1");
+
+    std::vector<uint8_t> cut = file;
+    cut.pop_back();
+    EXPECT_FALSE(Vexo::uploadTextureDDS(&texture, &device, &device.commandList, cut, staging));
+}
+
 TEST(TextureImageDDS, HeadersDecodeToFormatOffsetAndDimension) {
     struct Case {
         const char* name;
