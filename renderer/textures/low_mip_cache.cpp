@@ -148,6 +148,9 @@ bool loadLowMipCache(pravik::RenderDevice* device, pravik::RenderCommandList* co
         return false;
     }
 
+    if (bytes.empty()) {
+        return true; // no buffer: the graphics APIs have none of size 0
+    }
     uploadResource = createStagingBuffer(device, bytes.size(), nullptr, nullptr);
     if (void* mapped = uploadResource->map(0, nullptr); mapped != nullptr) {
         std::memcpy(mapped, bytes.data(), bytes.size());

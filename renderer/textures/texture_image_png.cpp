@@ -10,6 +10,15 @@
 
 namespace Vexo {
 
+namespace {
+
+std::string decodeFailure() {
+    const char* reason = stbi_failure_reason();
+    return std::string("PNG image does not decode: ") + (reason != nullptr ? reason : "no reason given");
+}
+
+} // namespace
+
 bool uploadTexturePNG(Texture* dst, pravik::RenderDevice* device, pravik::RenderCommandList* commandList,
                       std::span<const uint8_t> bytes, std::unique_ptr<pravik::RenderBuffer>& uploadResource,
                       std::string* failure) {
@@ -28,7 +37,7 @@ bool uploadTexturePNG(Texture* dst, pravik::RenderDevice* device, pravik::Render
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
-        setImageFailure(failure, std::string("PNG image does not decode: ") + stbi_failure_reason());
+        setImageFailure(failure, decodeFailure());
         return false;
     }
     if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > ImageDimensionLimit ||
@@ -40,7 +49,7 @@ bool uploadTexturePNG(Texture* dst, pravik::RenderDevice* device, pravik::Render
     const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), stbi_image_free);
     if (pixels == nullptr) {
-        setImageFailure(failure, std::string("PNG image does not decode: ") + stbi_failure_reason());
+        setImageFailure(failure, decodeFailure());
         return false;
     }
     const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);

@@ -140,6 +140,11 @@ TEST(LowMipCache, PathsAlreadyHeldAreSteppedOverAndAPathTwiceInAFileKeepsTheLate
     ASSERT_EQ(reader.device.log.copies.size(), 2u);
     EXPECT_EQ(reader.device.log.copies[0].offset, later[0]);
     EXPECT_EQ(reader.device.log.copies[1].offset, later[1]);
+
+    Reader empty;
+    EXPECT_TRUE(empty.load({})) << "an empty file has run to its end";
+    EXPECT_TRUE(empty.map.empty());
+    EXPECT_TRUE(empty.device.log.buffers.empty());
 }
 
 TEST(LowMipCache, AFileWithAnyBadRecordIsRefusedWholeWithItsReason) {
