@@ -13,9 +13,11 @@ seconds=${FUZZ_SECONDS:-20}
 build=build-fuzz
 all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz input_json_fuzz controls_json_fuzz player_layout_json_fuzz
              cheats_cfg_fuzz chunk_file_fuzz controller_pak_fuzz audio_command_list_fuzz display_list_fuzz texture_dump_json_fuzz
+             texture_image_dds_fuzz low_mip_cache_fuzz
              user_configuration_json_fuzz content_switches_fuzz environment_asset_fuzz texture_chunk_fuzz texture_sequence_asset_fuzz
              model_chunk_fuzz animation_chunk_fuzz terrain_asset_fuzz
-             chunk_asset_fuzz raw_data_asset_fuzz bitmap_asset_fuzz replacement_database_json_fuzz pack_zip_fuzz)
+             chunk_asset_fuzz raw_data_asset_fuzz bitmap_asset_fuzz replacement_database_json_fuzz pack_zip_fuzz
+             spirv_module_fuzz)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=("${all_targets[@]}")

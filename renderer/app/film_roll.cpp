@@ -8,7 +8,7 @@
 #include "renderer/workloads/framebuffer_manager.h"
 #include "renderer/workloads/render_target.h"
 #include "renderer/workloads/render_target_manager.h"
-#include "renderer/workloads/texture_description.h"
+#include "renderer/common/texture_description.h"
 
 namespace Vexo {
 

@@ -11,7 +11,7 @@
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "platform/log.h"
 #include "renderer/shaders/shader_creation.h"
-#include "renderer/workloads/texture_description.h"
+#include "renderer/common/texture_description.h"
 #include "renderer_spirv.h"
 
 namespace Vexo {

@@ -3,7 +3,7 @@
 #include "renderer/common/render_worker.h"
 #include "renderer/shaders/descriptor_sets.h"
 #include "renderer/workloads/render_target.h"
-#include "renderer/workloads/texture_description.h"
+#include "renderer/common/texture_description.h"
 
 namespace Vexo {
 

@@ -12,7 +12,7 @@
 #include "renderer/shaders/shader_push_blocks.h"
 #include "renderer/textures/texture_cache.h"
 #include "renderer/workloads/framebuffer_manager.h"
-#include "renderer/workloads/texture_description.h"
+#include "renderer/common/texture_description.h"
 
 namespace Vexo {
 

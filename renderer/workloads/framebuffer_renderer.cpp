@@ -21,7 +21,7 @@
 #include "renderer/workloads/render_target.h"
 #include "renderer/workloads/render_target_manager.h"
 #include "renderer/workloads/rsp_compute_stages.h"
-#include "renderer/workloads/texture_description.h"
+#include "renderer/common/texture_description.h"
 #include "renderer/workloads/wide_screen.h"
 #include "renderer/workloads/workload.h"
 

@@ -17,7 +17,7 @@
 #include "renderer/shaders/shader_library.h"
 #include "renderer/shaders/shader_push_blocks.h"
 #include "renderer/workloads/framebuffer_change_pool.h"
-#include "renderer/workloads/texture_description.h"
+#include "renderer/common/texture_description.h"
 
 namespace Vexo {
 
