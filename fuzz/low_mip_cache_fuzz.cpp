@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(device.log.barrierCalls.empty() && device.log.copies.empty());
         return 0;
     }
-    FUZZ_CHECK(test::stagingBytes(staging).size() == size);
+    // An empty file loads nothing and gets no staging buffer (there is no buffer of size 0).
+    FUZZ_CHECK(size == 0 ? staging == nullptr : test::stagingBytes(staging).size() == size);
     uint64_t levels = 0;
     for (const auto& [path, entry] : map) {
         FUZZ_CHECK(path.find('\\') == std::string::npos);
