@@ -2,7 +2,9 @@
 
 #include "game/callback_lists/callback_lists.h"
 #include "game/engine/collision/collision_queries.h"
+#include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
+#include "game/engine/audio/music_player.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/colour/colour_grading.h"
@@ -85,6 +87,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::vertex_attributes::module,
         &engine::colour_grading::module,
         &engine::ears::module,
+        &engine::audio_manager::module,
+        &engine::music_player::module,
     };
     return modules;
 }

@@ -8,6 +8,7 @@
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/font_file.h"
 #include "synthetic_rom/initialised_data.h"
+#include "synthetic_rom/music_asset_builder.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/rom_layout.h"
 #include "synthetic_rom/terrain_files.h"
@@ -92,10 +93,11 @@ SyntheticImage build_synthetic_image() {
     // modules from 32, the environment module and its asset type at 36 and 37, the
     // sprites and the tiled-bitmap loader at 38 and 39, the texture scrolling module at 40,
     // the display objects at 41, the joint animation at 42, the collision-query module at
-    // 43, the vertex attributes at 44, the colour grading at 45 and the ears at 46.
+    // 43, the vertex attributes at 44, the colour grading at 45, the ears at 46, the audio
+    // manager at 47 and the music module at 48.
     const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                   41, 42, 43, 44, 45, 46};
+                                   41, 42, 43, 44, 45, 46, 47, 48};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }
@@ -118,6 +120,10 @@ SyntheticImage build_synthetic_image() {
     }
     const std::vector<uint8_t> companion = terrain::companion_file(terrain::synthetic_companion());
     files.push_back({terrain::raw_asset_type, terrain::synthetic_companion_id, &companion});
+    const std::vector<uint8_t> music_bank = music::bank_file();
+    files.push_back({music::bank_asset_type, music::bank_id, &music_bank});
+    const std::vector<uint8_t> song_table = music::song_table_file();
+    files.push_back({music::song_asset_type, music::song_table_id, &song_table});
 
     uint32_t next = layout::asset_area_rom;
     for (const PlannedFile& file : files) {
@@ -136,7 +142,9 @@ SyntheticImage build_synthetic_image() {
 
                        {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 2), false},
                        {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
-                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 1), false}};
+                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 1), false},
+                       {music::bank_asset_type, directory_values(image.assets, music::bank_asset_type, 1), false},
+                       {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

@@ -6,18 +6,21 @@
 //   0x001000  boot stub, then the main segment from 0x1050: zero code, with the
 //             initialised data of initialised_data.h at guest address - 0x80000400 + 0x1000
 //   0x0237D0  asset directory file, 0x2800 bytes: 'QZMO' (packed), 'QZFT', 'QZEN', then
-//             the terrain's 'QZTR', 'QZCT' and 'QZRW'
+//             the terrain's 'QZTR', 'QZCT' and 'QZRW', then the music's 'QZMB' and 'QZMS'
 //   0x025FD0  asset files, 16-aligned, in directory order:
 //             'QZMO' ids 0 game, 2 CONT, 3 FONT, 4 GMGR, 5 QZFT, 7 CHAN, 8 SORT,
 //             9 GEOM, 10 DGEO, 11 ULED, 12 CBCK, 13 STAT, 14 TEXT, 15 LGHT,
 //             16 IMTX, 17 FMTX, 18 MATH, 20 FVEC, 21 QUAT, 22 grph, 23 ISCT,
 //             24 QERY, 25 QZTX, 26 QZTP, 27 TSEQ, 28 QZTS, 29 MODL, 30 QZMD,
 //             31 QZAN, 32 TERR, 33 QZTR, 34 QZCT, 35 QZRW, 36 UENV, 37 QZEN,
-//             38 SPRT, 39 QZBT, 40 TANM, 41 DOBJ, 42 JANM, 43 isct, 44 VATR, 45 COLR, 46 AEAR (ids 1, 6 and 19 absent);
+//             38 SPRT, 39 QZBT, 40 TANM, 41 DOBJ, 42 JANM, 43 isct, 44 VATR, 45 COLR, 46 AEAR, 47 AMGR, 48 MIDI
+//             (ids 1, 6 and 19 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
 //             'QZEN' id 0, an environment with table fog;
 //             'QZTR' ids 0 and 1, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrains
-//             of terrain_files.h
+//             of terrain_files.h;
+//             'QZMB' id 0, the instrument bank, and 'QZMS' id 0, the song table, of
+//             music_asset_builder.h
 //   0xFFB000  boot block, 16 words
 //   image size 16 MiB
 #include <cstdint>
@@ -40,7 +43,7 @@ constexpr uint32_t environment_asset_id = 0;
 Environment image_environment();
 
 /// The module ids the directory lists, those without a file included.
-constexpr uint32_t module_id_count = 47;
+constexpr uint32_t module_id_count = 49;
 
 struct PlacedAsset {
     uint32_t type;

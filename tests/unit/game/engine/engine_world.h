@@ -61,7 +61,9 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("isct"),
                                    four_cc("VATR"),
                                    four_cc("COLR"),
-                                   four_cc("AEAR")};
+                                   four_cc("AEAR"),
+                                   four_cc("AMGR"),
+                                   four_cc("MIDI")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
