@@ -17,6 +17,8 @@ constexpr uint32_t initialised_bytes = 0x70A4;
 
 /// qzModuleSlots: module handles (export tables) filled by the game module's entry.
 namespace module_slots {
+constexpr uint32_t audio_manager = 0x80025BD8u;    // AMGR
+constexpr uint32_t music = 0x80025BE4u;            // MIDI
 constexpr uint32_t controller = 0x80025BE8u;       // CONT
 constexpr uint32_t font = 0x80025C00u;             // FONT
 constexpr uint32_t graphics_manager = 0x80025C08u; // GMGR

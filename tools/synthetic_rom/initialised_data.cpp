@@ -1,5 +1,9 @@
 #include "synthetic_rom/initialised_data.h"
 
+#include <algorithm>
+
+#include "synthetic_rom/audio_library_data.h"
+
 #include "game/main_segment/asset_directory.h"
 #include "game/main_segment/boot.h"
 #include "game/main_segment/clock.h"
@@ -94,6 +98,11 @@ std::vector<InitialisedBytes> initialised_data() {
     append_be_f64(clock, counter_period);
     append_be_f64(clock, counter_rate);
     items.push_back({main_segment::clock::seconds_per_period, clock, "seconds per counter period, counter rate"});
+    for (InitialisedBytes& item : audio_library_data()) {
+        items.push_back(std::move(item));
+    }
+    std::sort(items.begin(), items.end(),
+              [](const InitialisedBytes& a, const InitialisedBytes& b) { return a.guest_address < b.guest_address; });
     return items;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Word-argument calls that the audio modules make many of: routines at guest
-// addresses (the audio library's, the main segment's, the module's own) and the
-// console library's entry points.
+// What the audio modules share: word-argument calls of routines at guest addresses
+// (the audio library's, the main segment's, the module's own) and of the console
+// library's entry points, and the parameter blocks' rule that a zero field takes its
+// default.
 #include <cstdint>
 #include <initializer_list>
 
@@ -25,6 +26,11 @@ inline kit::CallResult call_os(uint8_t* rdram, trelic_context* ctx, trelic_func_
         call.word(w);
     }
     return call.call(function);
+}
+
+/// A parameter block's field, or its default when the field is 0.
+inline uint16_t or_default(uint16_t value, uint16_t fallback) {
+    return value != 0 ? value : fallback;
 }
 
 } // namespace game::engine::audio

@@ -32,9 +32,7 @@ constexpr uint32_t exports[] = {
     qzAudioMgrGetFxParamWord_offset, qzAudioMgrHalt_offset};
 static_assert(std::size(exports) == slot::count);
 
-uint16_t or_default(uint16_t value, uint16_t fallback) {
-    return value != 0 ? value : fallback;
-}
+using audio::or_default;
 
 /// Copies the parameter block's fields into the module, a zero field taking its
 /// default (but for the callback capacities); without a block every field takes its

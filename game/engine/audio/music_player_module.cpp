@@ -32,9 +32,7 @@ constexpr uint32_t exports[] = {
     qzMidiGetSongCount_offset};
 static_assert(std::size(exports) == slot::count);
 
-uint16_t or_default(uint16_t value, uint16_t fallback) {
-    return value != 0 ? value : fallback;
-}
+using audio::or_default;
 
 /// The configuration and the heap's size and address from the parameter block.
 void take_parameters(uint8_t* rdram, trelic_context* ctx) {

@@ -7,10 +7,9 @@
 // runtime's RSP task runner with the port's microcode chooser (aspMain), and the
 // finished buffer passed to osAiSetNextBuffer, whose output callback collects the PCM.
 //
-// The microcode data the task carries is built here the way the commands read it:
-// the jump table with every handler address, the decoder's and mixers' constants,
-// the resampler's lane constants and a cubic (Catmull-Rom) interpolation table of
-// 64 rows in Q15.
+// The microcode data the task carries is the synthetic image's: the jump table with
+// every handler address, the decoder's and mixers' constants, the resampler's lane
+// constants and a cubic (Catmull-Rom) interpolation table of 64 rows in Q15.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -29,6 +28,7 @@
 #include "game/audio_library/voice_states.h"
 #include "pallix/audio.h"
 #include "pallix/libultra_entry_points.h"
+#include "synthetic_rom/audio_library_data.h"
 #include "trelic/rsp.h"
 
 namespace audio_road {
@@ -49,8 +49,6 @@ constexpr uint32_t ucode_data = 0x80610000u; // 0xF80 bytes copied into DMEM
 constexpr uint32_t ucode_text = 0x80612000u; // only passed through
 constexpr uint32_t task_record = 0x80613000u;
 constexpr uint32_t output_bytes_per_sample = 4; // stereo 16-bit
-
-constexpr uint16_t next_command_target = 0x1118;
 
 // The instrument bank, as the game's bank file describes it once relocated: one
 // instrument with one sound over every key and velocity, playing the sine wave.
@@ -89,35 +87,6 @@ constexpr uint32_t note_ticks = 80;
 constexpr uint32_t end_tick = 110;
 constexpr int32_t us_per_tick = static_cast<int32_t>(tempo_us / division);
 } // namespace melody
-
-/// Handler address of every command code the library issues (code 0 does nothing).
-struct CommandHandler {
-    uint32_t code;
-    uint16_t handler;
-};
-constexpr CommandHandler command_handlers[] = {
-    {0, next_command_target}, {1, 0x1470},  {2, 0x11DC},  {3, 0x1B38},  {4, 0x1214},
-    {5, 0x187C},              {6, 0x1254},  {7, 0x12D0},  {8, 0x12EC},  {9, 0x1328},
-    {10, 0x140C},             {11, 0x1294}, {12, 0x1E24}, {13, 0x138C}, {14, 0x170C},
-    {15, 0x144C},
-};
-
-/// Catmull-Rom weights of the four samples around a point t (0..1) between the
-/// second and the third, in Q15 (the commands multiply fractionally: s x c / 32768).
-inline std::array<int16_t, 4> cubic_row(int row) {
-    const double t = row / 64.0;
-    const double w[4] = {
-        (-t * t * t + 2 * t * t - t) / 2,
-        (3 * t * t * t - 5 * t * t + 2) / 2,
-        (-3 * t * t * t + 4 * t * t + t) / 2,
-        (t * t * t - t * t) / 2,
-    };
-    std::array<int16_t, 4> q{};
-    for (int k = 0; k < 4; ++k) {
-        q[k] = static_cast<int16_t>(std::clamp(std::lround(w[k] * 32768.0), -32768L, 32767L));
-    }
-    return q;
-}
 
 /// The PCM handed to the output, as (left, right) pairs in the console's order.
 struct StereoFrame {
@@ -371,44 +340,10 @@ private:
             .u32(0x10, 0);
     }
 
+    // The game's microcode data, as the synthetic image carries it.
     void write_microcode_data() {
         ram_.fill(ucode_data, trelic::dmem_ucode_data_size, 0);
-        const auto put16 = [&](uint32_t dmem_address, int32_t value) {
-            ram_.write_u16(ucode_data + dmem_address, static_cast<uint16_t>(value));
-        };
-        for (const CommandHandler& h : command_handlers) {
-            put16(0x010 + 2 * h.code, h.handler);
-        }
-        // Constant vector: lanes 4 and 5 scale the ADPCM decoder's sums and residuals
-        // (coefficients in Q11), lane 6 weighs what a bus already holds (mix, envelope mix).
-        put16(0x000 + 2 * 4, 32);
-        put16(0x000 + 2 * 5, 2048);
-        put16(0x000 + 2 * 6, 0x7FFF);
-        // The ADPCM decoder's masks and multipliers: four codes of a word, highest first, to bits 15..12.
-        const int32_t masks[4] = {0xF000, 0x0F00, 0x00F0, 0x000F};
-        const int32_t multipliers[4] = {1, 16, 256, 4096};
-        for (uint32_t k = 0; k < 4; ++k) {
-            put16(0x030 + 2 * k, masks[k]);
-            put16(0x038 + 2 * k, multipliers[k]);
-        }
-        for (int i = 0; i < 8; ++i) {
-            const uint32_t lane = 2u * static_cast<uint32_t>(i);
-            put16(0x040 + lane, i + 2); // lane bases: D = i + 1, E = i
-            put16(0x050 + lane, 1);     // units
-            put16(0x0B0 + lane, i * 0x2000); // a ramp's spread across the eight lanes
-            for (uint32_t j = 0; j < 4; ++j) {
-                // Selectors put lane j's and lane j + 4's result back in place.
-                put16(0x070 + 16 * j + lane, (static_cast<uint32_t>(i) == j || static_cast<uint32_t>(i) == j + 4) ? 1 : 0);
-            }
-        }
-        put16(0x060 + 2 * 2, 2); // bytes per sample
-        put16(0x060 + 2 * 4, 8); // coefficient row spacing
-        for (int row = 0; row < 64; ++row) {
-            const std::array<int16_t, 4> c = cubic_row(row);
-            for (int k = 0; k < 4; ++k) {
-                put16(0x0C0 + 8u * static_cast<uint32_t>(row) + 2u * static_cast<uint32_t>(k), c[k]);
-            }
-        }
+        ram_.write_bytes(ucode_data, synthetic_rom::init_data::audio_microcode_data());
     }
 
     test::EmulatedRam& ram_;

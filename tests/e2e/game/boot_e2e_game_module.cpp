@@ -83,6 +83,8 @@ constexpr uint32_t stages_reached = 0x10; // display-list stage messages receive
 constexpr uint32_t session_over = 0x14;
 constexpr uint32_t frames_drawn = 0x18; // first picture: graphics tasks completed
 constexpr uint32_t scene_block = 0x1C;  // first picture: the scene, then the controller read-out
+constexpr uint32_t music_state = 0x20;  // music: 0 before the song plays, 1 while it plays, 2 after
+constexpr uint32_t music_passes = 0x24; // music: passes since the song was started
 
 constexpr int32_t graphics_state = 7;
 constexpr uint32_t observe_pass = 1;
@@ -250,6 +252,49 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
                                        {"send_result", sent}});
 }
 
+// The music module's exports the scenario calls, and the song it plays.
+namespace music_slot {
+constexpr uint32_t load_bank = 1;
+constexpr uint32_t set_song = 2;
+constexpr uint32_t play = 3;
+constexpr uint32_t get_state = 9;
+} // namespace music_slot
+constexpr uint32_t music_bank = 0;
+constexpr uint32_t music_song = 0;
+/// A song that never stops still ends the session: 30 s of passes at most.
+constexpr uint32_t music_pass_limit = 600;
+
+void end_session(uint8_t* rdram, trelic_context* ctx);
+
+/// As the game starts its audio: the manager, then the music module on its synthesizer.
+void start_music(uint8_t* rdram, trelic_context* ctx) {
+    acquire_module(rdram, ctx, ms::four_cc("AMGR"), ms::module_slots::audio_manager);
+    acquire_module(rdram, ctx, ms::four_cc("MIDI"), ms::module_slots::music);
+    game::kit::call_module_slot(rdram, ctx, ms::module_slots::music, music_slot::load_bank, {music_bank});
+    game::kit::call_module_slot(rdram, ctx, ms::module_slots::music, music_slot::set_song, {music_song});
+    game::kit::call_module_slot(rdram, ctx, ms::module_slots::music, music_slot::play);
+    trace().add("music_started", {{"AMGR", guest_word(rdram, ms::module_slots::audio_manager)},
+                                  {"MIDI", guest_word(rdram, ms::module_slots::music)},
+                                  {"pass", own_state(rdram).u32(passes)}});
+}
+
+/// Follows the song: it plays once a frame of the audio manager took the play event,
+/// and the session ends when it has stopped again.
+void follow_music(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::GuestRecord own = own_state(rdram);
+    own.set_u32(music_passes, own.u32(music_passes) + 1);
+    const uint32_t player_state =
+        game::kit::call_module_slot(rdram, ctx, ms::module_slots::music, music_slot::get_state).v0;
+    if (own.u32(music_state) == 0 && player_state != 0) {
+        own.set_u32(music_state, 1);
+        trace().add("music_playing", {{"pass", own.u32(music_passes)}});
+    } else if ((own.u32(music_state) == 1 && player_state == 0) || own.u32(music_passes) > music_pass_limit) {
+        own.set_u32(music_state, 2);
+        trace().add("music_finished", {{"pass", own.u32(music_passes)}, {"player_state", player_state}});
+        end_session(rdram, ctx);
+    }
+}
+
 void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {
     // The state's own memory first: the modules then land above it, not where they were.
     const uint32_t work = allocate(rdram, ctx, work_area_bytes);
@@ -259,6 +304,9 @@ void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {
     acquire_module(rdram, ctx, ms::four_cc("FONT"), ms::module_slots::font);
     acquire_module(rdram, ctx, ms::four_cc("CONT"), ms::module_slots::controller);
     send_graphics_task(rdram, ctx, work);
+    if (scenario().music) {
+        start_music(rdram, ctx);
+    }
 }
 
 /// What the start-up left: the threads' records, the state, the boot values.
@@ -379,6 +427,10 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t pass = own.u32(passes);
     if (scenario().first_picture) {
         follow_first_picture(rdram, ctx);
+        return;
+    }
+    if (scenario().music) {
+        follow_music(rdram, ctx);
         return;
     }
     while (receive(rdram, ctx, work, stage_queue)) {

@@ -27,6 +27,9 @@ struct Scenario {
     /// screenshot switch) until `screenshot` exists; then the session ends.
     bool first_picture = false;
     std::string screenshot;
+    /// The graphics state also takes the audio manager and the music module, loads the
+    /// image's bank and plays its song 0; the session ends once the song has stopped.
+    bool music = false;
 };
 
 /// Checks the stand-ins' places against the image's module files (a mismatch is a

@@ -13,6 +13,9 @@
 #include "qev/app/port_main.h"
 #include "game/binding/port_replacements.h"
 #include "boot_e2e_trace.h"
+#include "game/callback_lists/callback_lists.h"
+#include "game/engine/audio/audio_manager.h"
+#include "game/engine/audio/music_player.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/boot.h"
@@ -79,11 +82,22 @@ TRELIC_FUNC void boot_e2e_observe_main_thread(uint8_t* rdram, trelic_context* ct
 
 namespace {
 
+/// The modules of the run: the stand-ins, and the program's own translated modules the
+/// music scenario plays through (the audio manager, the music module and the callback
+/// lists the manager takes).
+std::vector<const game::kit::GuestModule*> run_modules() {
+    const std::span<const game::kit::GuestModule* const> stand_ins = stand_in_modules();
+    std::vector<const game::kit::GuestModule*> modules(stand_ins.begin(), stand_ins.end());
+    modules.insert(modules.end(), {&game::callback_lists::module, &game::engine::audio_manager::module,
+                                   &game::engine::music_player::module});
+    return modules;
+}
+
 /// The game's section table as the program binds it, with the observers in place of
 /// the two thread entries.
 class ObservedSections {
 public:
-    ObservedSections() : sections_(stand_in_modules(), game::binding::bind_port_replacements()) {
+    ObservedSections() : modules_(run_modules()), sections_(modules_, game::binding::bind_port_replacements()) {
         const trelic::overlays::CodeSectionTable table = sections_.sections();
         copies_.assign(table.sections, table.sections + table.section_count);
         address_count_ = table.address_count;
@@ -112,6 +126,7 @@ public:
     }
 
 private:
+    std::vector<const game::kit::GuestModule*> modules_;
     game::sections::GameSections sections_;
     std::vector<trelic::overlays::CodeSection> copies_;
     std::vector<trelic::overlays::SectionFunction> observed_functions_;

@@ -209,13 +209,15 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 6u);
+    ASSERT_EQ(types.size(), 8u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     EXPECT_EQ(types[2].tag, four_cc("QZEN"));
     EXPECT_EQ(types[3].tag, four_cc("QZTR"));
     EXPECT_EQ(types[4].tag, four_cc("QZCT"));
     EXPECT_EQ(types[5].tag, four_cc("QZRW"));
+    EXPECT_EQ(types[6].tag, four_cc("QZMB"));
+    EXPECT_EQ(types[7].tag, four_cc("QZMS"));
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
     ASSERT_EQ(modules.size(), sr::module_id_count);
@@ -244,7 +246,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 44u);
+    ASSERT_EQ(image().modules.size(), 46u);
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];

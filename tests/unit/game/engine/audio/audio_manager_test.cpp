@@ -362,8 +362,8 @@ TEST_F(AudioManager, ThreadAnswersEachRetraceWithOneFrameOfTheRightLength) {
             }
             EXPECT_EQ(task, info + amgr::info::task);
             const std::pair<uint32_t, uint32_t> fields[] = {
-                {0x08, 0},          {0x10, 1},          {0x18, 2},      {0x1C, 0},      {0x20, 0x80019CE0u},
-                {0x24, 0xD0},       {0x28, 0x8001E810u}, {0x2C, 0},     {0x30, 0x80022910u}, {0x34, 0x800},
+                {0x08, 0},          {0x10, 1},          {0x18, 2},      {0x1C, 0},      {0x20, amgr::task::boot_code_address},
+                {0x24, 0xD0},       {0x28, amgr::task::microcode_address}, {0x2C, 0},     {0x30, amgr::task::microcode_data_address}, {0x34, 0x800},
                 {0x38, 0},          {0x3C, 0},          {0x40, 0},      {0x44, 0},      {0x48, lists[s.list]},
                 {0x4C, 8u * static_cast<uint32_t>(s.commands)}, {0x50, 0}, {0x54, 0},
                 {0x58, manager_cell(amgr::state::reply_queue)}, {0x5C, info + 0x60}};

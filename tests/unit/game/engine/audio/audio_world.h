@@ -5,7 +5,8 @@
 // in at their guest addresses: the scheduler (osScAddClient notes the client, and
 // osScGetCmdQ hands out a queue the test reads the audio tasks from), profiling, the
 // performance log and timer 106 (on the host's steady clock). alAudioFrame stands in
-// too: it writes as many commands as the test asks, or runs the real synthesizer.
+// too: it writes as many commands as the test asks, or runs the real synthesizer on the
+// audio library's data of the synthetic image.
 //
 // The manager runs guest thread 3, so every scenario runs in a child process (the
 // runtime's threads are process-wide) on a guest game thread of priority 10, which
@@ -37,6 +38,7 @@
 #include "pallix/message_queue.h"
 #include "pallix/threads.h"
 #include "scenario_game.h"
+#include "synthetic_rom/audio_library_data.h"
 #include "synthetic_rom/music_asset_builder.h"
 #include "trelic/overlays.h"
 #include "trelic/runtime_start.h"
@@ -167,6 +169,9 @@ protected:
         neighbours() = Neighbours{};
         EngineWorld::SetUp();
         ram.write_u32(trelic::boot_tv_type_address, 1);
+        for (const synthetic_rom::init_data::InitialisedBytes& item : synthetic_rom::init_data::audio_library_data()) {
+            ram.write_bytes(item.guest_address, item.bytes);
+        }
         scheduler_ = alloc(0x40);
         ram.write_u32(ms::scheduler::record_pointer, scheduler_);
         const uint32_t commands = alloc(0x18 + 4 * 16);
