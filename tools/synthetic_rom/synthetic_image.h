@@ -13,7 +13,7 @@
 //             16 IMTX, 17 FMTX, 18 MATH, 20 FVEC, 21 QUAT, 22 grph, 23 ISCT,
 //             24 QERY, 25 QZTX, 26 QZTP, 27 TSEQ, 28 QZTS, 29 MODL, 30 QZMD,
 //             31 QZAN, 32 TERR, 33 QZTR, 34 QZCT, 35 QZRW, 36 UENV, 37 QZEN,
-//             38 SPRT, 39 QZBT, 40 TANM, 41 DOBJ, 42 JANM, 43 isct, 44 VATR, 45 COLR, 46 AEAR, 47 AMGR, 48 MIDI
+//             38 SPRT, 39 QZBT, 40 TANM, 41 DOBJ, 42 JANM, 43 isct, 44 VATR, 45 COLR, 46 AEAR, 47 AMGR, 48 MIDI, 49 sndm
 //             (ids 1, 6 and 19 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
 //             'QZEN' id 0, an environment with table fog;
@@ -43,7 +43,7 @@ constexpr uint32_t environment_asset_id = 0;
 Environment image_environment();
 
 /// The module ids the directory lists, those without a file included.
-constexpr uint32_t module_id_count = 49;
+constexpr uint32_t module_id_count = 50;
 
 struct PlacedAsset {
     uint32_t type;

@@ -33,7 +33,7 @@ constexpr ModuleChoice choices[] = {
     {"QZCT", false, false}, {"QZRW", false, false}, {"UENV", false, false}, {"QZEN", false, false},
     {"SPRT", false, false}, {"QZBT", false, false}, {"TANM", false, false},
     {"DOBJ", false, false}, {"JANM", false, false}, {"isct", false, false}, {"VATR", false, false},
-    {"COLR", false, false}, {"AEAR", false, false}, {"AMGR", false, false}, {"MIDI", false, false}};
+    {"COLR", false, false}, {"AEAR", false, false}, {"AMGR", false, false}, {"MIDI", false, false}, {"sndm", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

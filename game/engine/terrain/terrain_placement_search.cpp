@@ -2,6 +2,7 @@
 // placement order, into the module's one shared buffer.
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_records.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 

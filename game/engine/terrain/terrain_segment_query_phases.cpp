@@ -11,6 +11,7 @@
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/engine/terrain/terrain_segment_queries.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_stack_frame.h"
 
 namespace game::engine::terrain::segment_query {

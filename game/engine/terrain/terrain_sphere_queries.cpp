@@ -9,6 +9,7 @@
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/engine/terrain/terrain_sphere_query_phases.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/profiling.h"

@@ -12,6 +12,7 @@
 #include "game/engine/terrain/terrain_cell_location.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/engine/textures/texture_record.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/render_core/console_float.h"
