@@ -156,7 +156,7 @@ protected:
     }
     void reload() {
         release(sound_tag);
-        alloc(0x40); // the next load lands elsewhere
+        alloc(0x1000); // too large for the smaller holes: the next load lands elsewhere
         spy_calls().clear();
         load();
     }
