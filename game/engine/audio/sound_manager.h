@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/main_segment/game_globals.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
@@ -283,24 +284,30 @@ constexpr uint32_t flags = 5;
 /// EMIT's voice count bounds the active list; the manager keeps room for this many.
 constexpr uint32_t active_list_entries = 32;
 
-/// The neighbours' slots in qzModuleSlots and the main data the manager reads.
+/// The neighbours' words in qzModuleSlots (one export table per slot index) and the
+/// main data the manager reads.
 namespace neighbours {
-constexpr uint32_t audio_manager = 0x80025BD8u; // AMGR
-constexpr uint32_t channels = 0x80025BDCu;      // CHAN
-constexpr uint32_t music = 0x80025BE4u;         // MIDI
-constexpr uint32_t ears = 0x80025BF0u;          // AEAR
-constexpr uint32_t emitters = 0x80025BF4u;      // EMIT
-constexpr uint32_t float_matrices = 0x80025BFCu; // FMTX
-constexpr uint32_t screen = 0x80025C88u;        // scrn
-constexpr uint32_t replay_input = 0x80025C90u;  // rply
-constexpr uint32_t own_slot = 0x80025C78u;      // sndm, stored by the game module
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t audio_manager = main_segment::module_slots::audio_manager;
+constexpr uint32_t channels = slot_word(1);        // CHAN
+constexpr uint32_t music = main_segment::module_slots::music;
+constexpr uint32_t ears = slot_word(6);            // AEAR
+constexpr uint32_t emitters = slot_word(7);        // EMIT
+constexpr uint32_t float_matrices = slot_word(9);  // FMTX
+constexpr uint32_t own_slot = slot_word(40);       // sndm, stored by the game module
+constexpr uint32_t screen = slot_word(44);         // scrn
+constexpr uint32_t replay_input = slot_word(46);   // rply
 } // namespace neighbours
 namespace settings {
+namespace globals = main_segment::game_globals;
 constexpr uint32_t music_level = 0x80025D08u;     // s32, 0..8
 constexpr uint32_t category0_level = 0x80025D0Cu; // s32, 0..8
 constexpr uint32_t category1_level = 0x80025D10u; // s32, 0..8
-constexpr uint32_t replay = 0x80025D76u;          // s16: non-zero while a replay runs
-constexpr uint32_t paused = 0x80025D8Cu;          // s16
+/// s16 flags at +0x86 and +0x9C of the game globals, by the names their owner gives them.
+constexpr uint32_t paused = globals::record + globals::paused;
+constexpr uint32_t replay = globals::record + globals::replay;
 constexpr uint32_t results_sequence = 0x8002CB8Cu; // s32: positive while the results run
 } // namespace settings
 

@@ -169,7 +169,9 @@ TRELIC_FUNC void sndm_update(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 
-    if (kit::guest_s16(rdram, settings::replay) != 0) {
+    // While the flag at +0x86 is up, effects are silent, the music is held to level 1 and
+    // the menu cues run; while the one at +0x9C is up, category 0 is held at level 0.
+    if (kit::guest_s16(rdram, settings::paused) != 0) {
         if (kit::guest_s32(rdram, settings::music_level) >= 2) {
             apply_level(rdram, ctx, sndm_setMusicLevel_offset, 1);
         }
@@ -182,7 +184,7 @@ TRELIC_FUNC void sndm_update(uint8_t* rdram, trelic_context* ctx) {
         apply_level(rdram, ctx, sndm_setMusicLevel_offset, kit::guest_s32(rdram, settings::music_level));
         apply_level(rdram, ctx, sndm_setCategory1Level_offset, kit::guest_s32(rdram, settings::category1_level));
         const int32_t category0 =
-            kit::guest_s16(rdram, settings::paused) != 0 ? 0 : kit::guest_s32(rdram, settings::category0_level);
+            kit::guest_s16(rdram, settings::replay) != 0 ? 0 : kit::guest_s32(rdram, settings::category0_level);
         apply_level(rdram, ctx, sndm_setCategory0Level_offset, category0);
         const uint32_t selection =
             kit::GuestCall(rdram, ctx).word(selection_tag).call(main_segment::qzModuleGet_address).v0;

@@ -177,12 +177,12 @@ TEST_F(SoundManager, UpdatePlacesFollowersKeepsTheCandidateQuirkAndFeedsTheEars)
     EXPECT_EQ(calls_to(emit_tag, es::set_position_from_matrix).size(), 1u);
 }
 
-TEST_F(SoundManager, UpdateVolumePolicyForReplaysResultsAndPause) {
+TEST_F(SoundManager, UpdateVolumePolicyForTheTwoFlagsAndTheResults) {
     struct Case {
         const char* name;
-        int16_t replay;
+        int16_t flag_86; // the globals' paused
         int32_t results;
-        int16_t paused;
+        int16_t flag_9c; // the globals' replay
         int32_t music_level;
         std::vector<float> music;                            // MIDI volumes set
         std::vector<std::pair<uint32_t, float>> categories;  // category factors set
@@ -190,25 +190,25 @@ TEST_F(SoundManager, UpdateVolumePolicyForReplaysResultsAndPause) {
     };
     const float l1 = 0.11f;
     const Case cases[] = {
-        {"replay, music 1", 1, 0, 0, 1, {}, {{0, 0.0f}, {1, 0.0f}}, true},
-        {"replay, music 5", 1, 0, 0, 5, {l1}, {{0, 0.0f}, {1, 0.0f}}, true},
+        {"+0x86 set, music 1", 1, 0, 0, 1, {}, {{0, 0.0f}, {1, 0.0f}}, true},
+        {"+0x86 set, music 5", 1, 0, 0, 5, {l1}, {{0, 0.0f}, {1, 0.0f}}, true},
         {"results", 0, 2, 0, 5, {}, {}, true},
-        {"paused", 0, 0, 1, 5, {0.61f}, {{1, 0.87f}, {0, 0.0f}}, false},
+        {"+0x9C set", 0, 0, 1, 5, {0.61f}, {{1, 0.87f}, {0, 0.0f}}, false},
         {"playing", 0, 0, 0, 5, {0.61f}, {{1, 0.87f}, {0, 0.36f}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         levels(c.music_level, 3, 7);
-        ram.write_u16(sndm::settings::replay, static_cast<uint16_t>(c.replay));
+        ram.write_u16(sndm::settings::paused, static_cast<uint16_t>(c.flag_86));
         ram.write_u32(sndm::settings::results_sequence, static_cast<uint32_t>(c.results));
-        ram.write_u16(sndm::settings::paused, static_cast<uint16_t>(c.paused));
+        ram.write_u16(sndm::settings::replay, static_cast<uint16_t>(c.flag_9c));
         ram.write_u32(cell(sndm::state::selection_module), 0xDEAD);
         spy_calls().clear();
         run(slot::update);
         EXPECT_EQ(music_volumes(), c.music);
         EXPECT_EQ(category_volumes(), c.categories);
         EXPECT_EQ(!calls_to(rply_tag, sndm::replay_any_buttons).empty(), c.cues);
-        if (c.replay == 0 && c.results <= 0) {
+        if (c.flag_86 == 0 && c.results <= 0) {
             EXPECT_EQ(ram.read_u32(cell(sndm::state::selection_module)), 0u) << "slct is not loaded";
         }
     }
