@@ -87,12 +87,16 @@ TRELIC_FUNC void sndm_updateMenuCues(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-/// The player byte of slots 8 and 9; only the four switches are ever written.
-void set_player_cues_off(uint8_t* rdram, trelic_context* ctx, uint8_t value) {
-    const uint32_t player = kit::Arguments(rdram, ctx).word(0);
-    if (player < cue_players) {
-        cells(rdram).set_u8(state::player_cues_off + player, value);
+/// Byte a0 of a table of `entries` bytes; an index past the table writes nothing.
+void set_table_byte(uint8_t* rdram, trelic_context* ctx, uint32_t table, uint32_t entries, uint8_t value) {
+    const uint32_t index = kit::Arguments(rdram, ctx).word(0);
+    if (index < entries) {
+        cells(rdram).set_u8(table + index, value);
     }
+}
+
+void set_player_cues_off(uint8_t* rdram, trelic_context* ctx, uint8_t value) {
+    set_table_byte(rdram, ctx, state::player_cues_off, cue_players, value);
 }
 
 TRELIC_FUNC void sndm_enablePlayerCues(uint8_t* rdram, trelic_context* ctx) {
@@ -110,12 +114,8 @@ TRELIC_FUNC void sndm_setCuePlayerCount(uint8_t* rdram, trelic_context* ctx) {
     cells(rdram).set_u8(state::cue_player_count, static_cast<uint8_t>(kit::Arguments(rdram, ctx).word(0)));
 }
 
-/// The suppression byte of the id in a0; ids past 254 have none.
 void set_suppressed(uint8_t* rdram, trelic_context* ctx, uint8_t value) {
-    const uint32_t id = kit::Arguments(rdram, ctx).word(0);
-    if (id < cue_ids) {
-        cells(rdram).set_u8(state::cue_suppressed + id, value);
-    }
+    set_table_byte(rdram, ctx, state::cue_suppressed, cue_ids, value);
 }
 
 TRELIC_FUNC void sndm_isCueSuppressed(uint8_t* rdram, trelic_context* ctx) {
