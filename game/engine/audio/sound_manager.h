@@ -12,74 +12,74 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
-#define SOUND_MANAGER_ROUTINES(routine)                                       \
-    routine(sndm_entry, 0x0000u)                 /* func_sndm_00400000 */     \
-        routine(sndm_shutdown, 0x04F8u)          /* func_sndm_004004F8 */     \
-        routine(sndm_playAtMatrix, 0x05C8u)      /* func_sndm_004005C8 */     \
-        routine(sndm_playHandle, 0x0750u)        /* func_sndm_00400750 */     \
-        routine(sndm_playOneShot, 0x0854u)       /* func_sndm_00400854 */     \
-        routine(sndm_playDirect, 0x094Cu)        /* func_sndm_0040094C */     \
-        routine(sndm_startMuted, 0x0A64u)        /* func_sndm_00400A64 */     \
-        routine(sndm_freeEmitter, 0x0B0Cu)       /* func_sndm_00400B0C */     \
-        routine(sndm_setEmitterParams, 0x0B54u)  /* func_sndm_00400B54 */     \
-        routine(sndm_stickTest, 0x0CD8u)         /* func_sndm_00400CD8 */     \
-        routine(sndm_buttonTest, 0x0DDCu)        /* func_sndm_00400DDC */     \
-        routine(sndm_enablePlayerCues, 0x0E90u)  /* func_sndm_00400E90 */     \
-        routine(sndm_disablePlayerCues, 0x0EA0u) /* func_sndm_00400EA0 */     \
-        routine(sndm_setCuePlayerCount, 0x0EB4u) /* func_sndm_00400EB4 */     \
-        routine(sndm_updateMenuCues, 0x0EC0u)    /* func_sndm_00400EC0 */     \
-        routine(sndm_update, 0x1038u)            /* func_sndm_00401038 */     \
-        routine(sndm_setMusicSong, 0x12F4u)      /* func_sndm_004012F4 */     \
-        routine(sndm_musicCommand, 0x1304u)      /* func_sndm_00401304 */     \
-        routine(sndm_setMusicLevel, 0x13DCu)     /* func_sndm_004013DC */     \
-        routine(sndm_setCategory0Level, 0x1434u) /* func_sndm_00401434 */     \
-        routine(sndm_setCategory1Level, 0x1474u) /* func_sndm_00401474 */     \
-        routine(sndm_getVolumeScaleA, 0x14B4u)   /* func_sndm_004014B4 */     \
-        routine(sndm_getVolumeScaleB, 0x14C4u)   /* func_sndm_004014C4 */     \
-        routine(sndm_setSpareWord, 0x14D4u)      /* func_sndm_004014D4 */     \
-        routine(sndm_resetEmitterInfo, 0x14E0u)  /* func_sndm_004014E0 */     \
-        routine(sndm_releaseEmitter, 0x1564u)    /* func_sndm_00401564 */     \
-        routine(sndm_releaseAllEmitters, 0x1650u) /* func_sndm_00401650 */    \
-        routine(sndm_allocateEmitter, 0x1694u)   /* func_sndm_00401694 */     \
-        routine(sndm_playHandlePersistent, 0x1800u) /* func_sndm_00401800 */  \
-        routine(sndm_playHandle3D, 0x1914u)      /* func_sndm_00401914 */     \
-        routine(sndm_isHandleValid, 0x1A28u)     /* func_sndm_00401A28 */     \
-        routine(sndm_prepareHandle, 0x1AA8u)     /* func_sndm_00401AA8 */     \
-        routine(sndm_stopHandle, 0x1CDCu)        /* func_sndm_00401CDC */     \
-        routine(sndm_startHandle, 0x1D14u)       /* func_sndm_00401D14 */     \
-        routine(sndm_setHandleRestart, 0x1D54u)  /* func_sndm_00401D54 */     \
-        routine(sndm_setHandlePosition, 0x1DA0u) /* func_sndm_00401DA0 */     \
-        routine(sndm_setHandleMatrix, 0x1E08u)   /* func_sndm_00401E08 */     \
-        routine(sndm_setHandleVolume, 0x1E70u)   /* func_sndm_00401E70 */     \
-        routine(sndm_setHandlePitch, 0x1EB8u)    /* func_sndm_00401EB8 */     \
-        routine(sndm_setHandlePan, 0x1F48u)      /* func_sndm_00401F48 */     \
-        routine(sndm_setHandleSound, 0x1FD8u)    /* func_sndm_00401FD8 */     \
-        routine(sndm_getHandleSoundId, 0x2020u)  /* func_sndm_00402020 */     \
-        routine(sndm_getHandleVolume, 0x2084u)   /* func_sndm_00402084 */     \
-        routine(sndm_getHandlePitch, 0x20D0u)    /* func_sndm_004020D0 */     \
-        routine(sndm_getHandlePan, 0x211Cu)      /* func_sndm_0040211C */     \
-        routine(sndm_scaleHandleVolume, 0x216Cu) /* func_sndm_0040216C */     \
-        routine(sndm_scaleHandlePitch, 0x221Cu)  /* func_sndm_0040221C */     \
-        routine(sndm_setHandlePriority, 0x22D0u) /* func_sndm_004022D0 */     \
-        routine(sndm_setHandleAux, 0x231Cu)      /* func_sndm_0040231C */     \
-        routine(sndm_getSoundAux, 0x2368u)       /* func_sndm_00402368 */     \
-        routine(sndm_getSoundInfo, 0x2388u)      /* func_sndm_00402388 */     \
-        routine(sndm_getSoundRate, 0x23A8u)      /* func_sndm_004023A8 */     \
-        routine(sndm_getSoundNoRestart, 0x23D4u) /* func_sndm_004023D4 */     \
-        routine(sndm_getSoundName, 0x23F4u)      /* func_sndm_004023F4 */     \
-        routine(sndm_debugWalkEmitters, 0x2424u) /* func_sndm_00402424 */     \
-        routine(sndm_initHandle, 0x2504u)        /* func_sndm_00402504 */     \
-        routine(sndm_selectFxPreset, 0x252Cu)    /* func_sndm_0040252C */     \
-        routine(sndm_isCueSuppressed, 0x25ECu)   /* func_sndm_004025EC */     \
-        routine(sndm_allowCue, 0x25FCu)          /* func_sndm_004025FC */     \
-        routine(sndm_allowAllCues, 0x260Cu)      /* func_sndm_0040260C */     \
-        routine(sndm_suppressCue, 0x264Cu)       /* func_sndm_0040264C */     \
-        routine(sndm_killSound, 0x2660u)         /* func_sndm_00402660 */     \
-        routine(sndm_getHandleFlags, 0x27E8u)    /* func_sndm_004027E8 */     \
-        routine(sndm_fadeOutSound, 0x284Cu)      /* func_sndm_0040284C */     \
-        routine(sndm_fadeInSound, 0x2B40u)       /* func_sndm_00402B40 */     \
-        routine(sndm_setMono, 0x2DC0u)           /* func_sndm_00402DC0 */     \
-        routine(sndm_nop, 0x2E1Cu)               /* func_sndm_00402E1C */
+#define SOUND_MANAGER_ROUTINES(routine)                                      \
+    routine(sndm_entry, 0x0000u)                    /* func_sndm_00400000 */ \
+        routine(sndm_shutdown, 0x04F8u)             /* func_sndm_004004F8 */ \
+        routine(sndm_playAtMatrix, 0x05C8u)         /* func_sndm_004005C8 */ \
+        routine(sndm_playHandle, 0x0750u)           /* func_sndm_00400750 */ \
+        routine(sndm_playOneShot, 0x0854u)          /* func_sndm_00400854 */ \
+        routine(sndm_playDirect, 0x094Cu)           /* func_sndm_0040094C */ \
+        routine(sndm_startMuted, 0x0A64u)           /* func_sndm_00400A64 */ \
+        routine(sndm_freeEmitter, 0x0B0Cu)          /* func_sndm_00400B0C */ \
+        routine(sndm_setEmitterParams, 0x0B54u)     /* func_sndm_00400B54 */ \
+        routine(sndm_stickTest, 0x0CD8u)            /* func_sndm_00400CD8 */ \
+        routine(sndm_buttonTest, 0x0DDCu)           /* func_sndm_00400DDC */ \
+        routine(sndm_enablePlayerCues, 0x0E90u)     /* func_sndm_00400E90 */ \
+        routine(sndm_disablePlayerCues, 0x0EA0u)    /* func_sndm_00400EA0 */ \
+        routine(sndm_setCuePlayerCount, 0x0EB4u)    /* func_sndm_00400EB4 */ \
+        routine(sndm_updateMenuCues, 0x0EC0u)       /* func_sndm_00400EC0 */ \
+        routine(sndm_update, 0x1038u)               /* func_sndm_00401038 */ \
+        routine(sndm_setMusicSong, 0x12F4u)         /* func_sndm_004012F4 */ \
+        routine(sndm_musicCommand, 0x1304u)         /* func_sndm_00401304 */ \
+        routine(sndm_setMusicLevel, 0x13DCu)        /* func_sndm_004013DC */ \
+        routine(sndm_setCategory0Level, 0x1434u)    /* func_sndm_00401434 */ \
+        routine(sndm_setCategory1Level, 0x1474u)    /* func_sndm_00401474 */ \
+        routine(sndm_getVolumeScaleA, 0x14B4u)      /* func_sndm_004014B4 */ \
+        routine(sndm_getVolumeScaleB, 0x14C4u)      /* func_sndm_004014C4 */ \
+        routine(sndm_setSpareWord, 0x14D4u)         /* func_sndm_004014D4 */ \
+        routine(sndm_resetEmitterInfo, 0x14E0u)     /* func_sndm_004014E0 */ \
+        routine(sndm_releaseEmitter, 0x1564u)       /* func_sndm_00401564 */ \
+        routine(sndm_releaseAllEmitters, 0x1650u)   /* func_sndm_00401650 */ \
+        routine(sndm_allocateEmitter, 0x1694u)      /* func_sndm_00401694 */ \
+        routine(sndm_playHandlePersistent, 0x1800u) /* func_sndm_00401800 */ \
+        routine(sndm_playHandle3D, 0x1914u)         /* func_sndm_00401914 */ \
+        routine(sndm_isHandleValid, 0x1A28u)        /* func_sndm_00401A28 */ \
+        routine(sndm_prepareHandle, 0x1AA8u)        /* func_sndm_00401AA8 */ \
+        routine(sndm_stopHandle, 0x1CDCu)           /* func_sndm_00401CDC */ \
+        routine(sndm_startHandle, 0x1D14u)          /* func_sndm_00401D14 */ \
+        routine(sndm_setHandleRestart, 0x1D54u)     /* func_sndm_00401D54 */ \
+        routine(sndm_setHandlePosition, 0x1DA0u)    /* func_sndm_00401DA0 */ \
+        routine(sndm_setHandleMatrix, 0x1E08u)      /* func_sndm_00401E08 */ \
+        routine(sndm_setHandleVolume, 0x1E70u)      /* func_sndm_00401E70 */ \
+        routine(sndm_setHandlePitch, 0x1EB8u)       /* func_sndm_00401EB8 */ \
+        routine(sndm_setHandlePan, 0x1F48u)         /* func_sndm_00401F48 */ \
+        routine(sndm_setHandleSound, 0x1FD8u)       /* func_sndm_00401FD8 */ \
+        routine(sndm_getHandleSoundId, 0x2020u)     /* func_sndm_00402020 */ \
+        routine(sndm_getHandleVolume, 0x2084u)      /* func_sndm_00402084 */ \
+        routine(sndm_getHandlePitch, 0x20D0u)       /* func_sndm_004020D0 */ \
+        routine(sndm_getHandlePan, 0x211Cu)         /* func_sndm_0040211C */ \
+        routine(sndm_scaleHandleVolume, 0x216Cu)    /* func_sndm_0040216C */ \
+        routine(sndm_scaleHandlePitch, 0x221Cu)     /* func_sndm_0040221C */ \
+        routine(sndm_setHandlePriority, 0x22D0u)    /* func_sndm_004022D0 */ \
+        routine(sndm_setHandleAux, 0x231Cu)         /* func_sndm_0040231C */ \
+        routine(sndm_getSoundAux, 0x2368u)          /* func_sndm_00402368 */ \
+        routine(sndm_getSoundInfo, 0x2388u)         /* func_sndm_00402388 */ \
+        routine(sndm_getSoundRate, 0x23A8u)         /* func_sndm_004023A8 */ \
+        routine(sndm_getSoundNoRestart, 0x23D4u)    /* func_sndm_004023D4 */ \
+        routine(sndm_getSoundName, 0x23F4u)         /* func_sndm_004023F4 */ \
+        routine(sndm_debugWalkEmitters, 0x2424u)    /* func_sndm_00402424 */ \
+        routine(sndm_initHandle, 0x2504u)           /* func_sndm_00402504 */ \
+        routine(sndm_selectFxPreset, 0x252Cu)       /* func_sndm_0040252C */ \
+        routine(sndm_isCueSuppressed, 0x25ECu)      /* func_sndm_004025EC */ \
+        routine(sndm_allowCue, 0x25FCu)             /* func_sndm_004025FC */ \
+        routine(sndm_allowAllCues, 0x260Cu)         /* func_sndm_0040260C */ \
+        routine(sndm_suppressCue, 0x264Cu)          /* func_sndm_0040264C */ \
+        routine(sndm_killSound, 0x2660u)            /* func_sndm_00402660 */ \
+        routine(sndm_getHandleFlags, 0x27E8u)       /* func_sndm_004027E8 */ \
+        routine(sndm_fadeOutSound, 0x284Cu)         /* func_sndm_0040284C */ \
+        routine(sndm_fadeInSound, 0x2B40u)          /* func_sndm_00402B40 */ \
+        routine(sndm_setMono, 0x2DC0u)              /* func_sndm_00402DC0 */ \
+        routine(sndm_nop, 0x2E1Cu)                  /* func_sndm_00402E1C */
 KIT_DECLARE_ROUTINES(SOUND_MANAGER_ROUTINES)
 
 namespace game::engine::sound_manager {
@@ -162,46 +162,46 @@ constexpr uint32_t count = 63;
 /// (image offsets).
 namespace state {
 // Tuning constants (f32).
-constexpr uint32_t lowest_pitch_at_matrix = 0x45C4;    // slot 1
-constexpr uint32_t lowest_pitch_handle = 0x45C8;       // slot 2
-constexpr uint32_t rate_divisor_one_shot = 0x45CC;     // slot 3
-constexpr uint32_t rate_divisor_direct = 0x45D0;       // slot 4
-constexpr uint32_t volume_direct = 0x45D4;             // slot 4
-constexpr uint32_t lowest_pitch_bare = 0x45D8;         // slot 7
-constexpr uint32_t stick_lower = 0x45DC;               // menu cues
-constexpr uint32_t stick_upper = 0x45E0;               // menu cues
-constexpr uint32_t release_priority_limit = 0x45E4;    // steal-candidate search on release
+constexpr uint32_t lowest_pitch_at_matrix = 0x45C4; // slot 1
+constexpr uint32_t lowest_pitch_handle = 0x45C8;    // slot 2
+constexpr uint32_t rate_divisor_one_shot = 0x45CC;  // slot 3
+constexpr uint32_t rate_divisor_direct = 0x45D0;    // slot 4
+constexpr uint32_t volume_direct = 0x45D4;          // slot 4
+constexpr uint32_t lowest_pitch_bare = 0x45D8;      // slot 7
+constexpr uint32_t stick_lower = 0x45DC;            // menu cues
+constexpr uint32_t stick_upper = 0x45E0;            // menu cues
+constexpr uint32_t release_priority_limit = 0x45E4; // steal-candidate search on release
 constexpr uint32_t rate_divisor_allocation = 0x45E8;
-constexpr uint32_t lowest_pitch_persistent = 0x45EC;   // slot 24
-constexpr uint32_t rate_divisor_persistent = 0x45F0;   // slot 24
-constexpr uint32_t lowest_pitch_3d = 0x45F4;           // slot 25
-constexpr uint32_t rate_divisor_3d = 0x45F8;           // slot 25
-constexpr uint32_t lowest_pitch_set = 0x45FC;          // slot 34
-constexpr uint32_t lowest_pitch_scaled = 0x4600;       // slot 42
+constexpr uint32_t lowest_pitch_persistent = 0x45EC; // slot 24
+constexpr uint32_t rate_divisor_persistent = 0x45F0; // slot 24
+constexpr uint32_t lowest_pitch_3d = 0x45F4;         // slot 25
+constexpr uint32_t rate_divisor_3d = 0x45F8;         // slot 25
+constexpr uint32_t lowest_pitch_set = 0x45FC;        // slot 34
+constexpr uint32_t lowest_pitch_scaled = 0x4600;     // slot 42
 constexpr uint32_t fade_out_step = 0x4604;
 constexpr uint32_t fade_in_step = 0x4608;
 
-constexpr uint32_t sound_table = 0x4610;        // SndmSoundDef[250]
-constexpr uint32_t cue_player_count = 0x6168;   // u8
-constexpr uint32_t volume_table = 0x616C;       // f32[9], by level
-constexpr uint32_t music_song = 0x6190;         // s16
-constexpr uint32_t music_playing = 0x6194;      // u8
+constexpr uint32_t sound_table = 0x4610;         // SndmSoundDef[250]
+constexpr uint32_t cue_player_count = 0x6168;    // u8
+constexpr uint32_t volume_table = 0x616C;        // f32[9], by level
+constexpr uint32_t music_song = 0x6190;          // s16
+constexpr uint32_t music_playing = 0x6194;       // u8
 constexpr uint32_t sound_table_pointer = 0x6198; // u32: relocated, every lookup goes through it
-constexpr uint32_t preset_a = 0x619C;           // s32[8][8]
-constexpr uint32_t preset_b = 0x629C;           // s32[8][8]
+constexpr uint32_t preset_a = 0x619C;            // s32[8][8]
+constexpr uint32_t preset_b = 0x629C;            // s32[8][8]
 constexpr uint32_t data_end = 0x63B0;
 
-constexpr uint32_t cue_suppressed = 0x63B8;     // u8[255], by sound id
-constexpr uint32_t player_cues_off = 0x64B8;    // u8[4]
-constexpr uint32_t spare_word = 0x64BC;         // s32: written, never read
-constexpr uint32_t stamp_counter = 0x64C0;      // s32
-constexpr uint32_t emitters = 0x64C8;           // SndmEmitterInfo[40]
-constexpr uint32_t listener_matrix = 0x6B08;    // f32[4][4]
-constexpr uint32_t steal_candidate = 0x6B48;    // u8: 255 = none
-constexpr uint32_t preset_selector = 0x6B58;    // s32
-constexpr uint32_t selection_module = 0x6B5C;   // u32: slct's export table, or 0
-constexpr uint32_t scratch_handle = 0x6B60;     // SndmSoundHandle
-constexpr uint32_t cue_latches = 0x6B68;        // s32[4]: vertical, horizontal, confirm, back
+constexpr uint32_t cue_suppressed = 0x63B8;   // u8[255], by sound id
+constexpr uint32_t player_cues_off = 0x64B8;  // u8[4]
+constexpr uint32_t spare_word = 0x64BC;       // s32: written, never read
+constexpr uint32_t stamp_counter = 0x64C0;    // s32
+constexpr uint32_t emitters = 0x64C8;         // SndmEmitterInfo[40]
+constexpr uint32_t listener_matrix = 0x6B08;  // f32[4][4]
+constexpr uint32_t steal_candidate = 0x6B48;  // u8: 255 = none
+constexpr uint32_t preset_selector = 0x6B58;  // s32
+constexpr uint32_t selection_module = 0x6B5C; // u32: slct's export table, or 0
+constexpr uint32_t scratch_handle = 0x6B60;   // SndmSoundHandle
+constexpr uint32_t cue_latches = 0x6B68;      // s32[4]: vertical, horizontal, confirm, back
 constexpr uint32_t bss_bytes = 0x6B78 - data_end;
 } // namespace state
 
@@ -291,14 +291,14 @@ constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
 constexpr uint32_t audio_manager = main_segment::module_slots::audio_manager;
-constexpr uint32_t channels = slot_word(1);        // CHAN
+constexpr uint32_t channels = slot_word(1); // CHAN
 constexpr uint32_t music = main_segment::module_slots::music;
-constexpr uint32_t ears = slot_word(6);            // AEAR
-constexpr uint32_t emitters = slot_word(7);        // EMIT
-constexpr uint32_t float_matrices = slot_word(9);  // FMTX
-constexpr uint32_t own_slot = slot_word(40);       // sndm, stored by the game module
-constexpr uint32_t screen = slot_word(44);         // scrn
-constexpr uint32_t replay_input = slot_word(46);   // rply
+constexpr uint32_t ears = slot_word(6);           // AEAR
+constexpr uint32_t emitters = slot_word(7);       // EMIT
+constexpr uint32_t float_matrices = slot_word(9); // FMTX
+constexpr uint32_t own_slot = slot_word(40);      // sndm, stored by the game module
+constexpr uint32_t screen = slot_word(44);        // scrn
+constexpr uint32_t replay_input = slot_word(46);  // rply
 } // namespace neighbours
 namespace settings {
 namespace globals = main_segment::game_globals;
@@ -312,14 +312,14 @@ constexpr uint32_t results_sequence = 0x8002CB8Cu; // s32: positive while the re
 } // namespace settings
 
 /// Exports of the other neighbours.
-constexpr uint32_t channels_get_props = 1;  // CHAN (channel, key, value, ..., 0)
+constexpr uint32_t channels_get_props = 1; // CHAN (channel, key, value, ..., 0)
 constexpr uint32_t channel_matrix_key = 3;
-constexpr uint32_t matrix_identity = 7;     // FMTX
-constexpr uint32_t screen_get_views = 5;    // scrn (pointer array) -> count
+constexpr uint32_t matrix_identity = 7;  // FMTX
+constexpr uint32_t screen_get_views = 5; // scrn (pointer array) -> count
 constexpr uint32_t view_camera_matrix = 0x1A8;
 constexpr uint32_t view_room = 8;
-constexpr uint32_t replay_any_buttons = 10; // rply (player, mask)
-constexpr uint32_t replay_get_stick = 11;   // rply (player, axis) -> f0
+constexpr uint32_t replay_any_buttons = 10;     // rply (player, mask)
+constexpr uint32_t replay_get_stick = 11;       // rply (player, axis) -> f0
 constexpr uint32_t selection_tag = 0x736C6374u; // 'slct'
 
 /// The menu cues, in the order a pass plays them.

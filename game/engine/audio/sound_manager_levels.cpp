@@ -202,9 +202,7 @@ void act_on_sound(uint8_t* rdram, trelic_context* ctx, int32_t id, ByIdAction ac
                     release_matched(rdram, ctx, e, record_match);
                 }
                 break;
-            case ByIdAction::fade_in:
-                fade_up(rdram, ctx, e, target);
-                break;
+            case ByIdAction::fade_in: fade_up(rdram, ctx, e, target); break;
             }
         }
     }

@@ -18,28 +18,69 @@ namespace game::engine::sound_manager {
 
 namespace {
 
-constexpr uint32_t exports[] = {
-    sndm_shutdown_offset,          sndm_playAtMatrix_offset,        sndm_playHandle_offset,
-    sndm_playOneShot_offset,       sndm_playDirect_offset,          sndm_startMuted_offset,
-    sndm_freeEmitter_offset,       sndm_setEmitterParams_offset,    sndm_enablePlayerCues_offset,
-    sndm_disablePlayerCues_offset, sndm_setCuePlayerCount_offset,   sndm_updateMenuCues_offset,
-    sndm_update_offset,            sndm_setMusicSong_offset,        sndm_musicCommand_offset,
-    sndm_setMusicLevel_offset,     sndm_setCategory0Level_offset,   sndm_setCategory1Level_offset,
-    sndm_getVolumeScaleA_offset,   sndm_getVolumeScaleB_offset,     sndm_setSpareWord_offset,
-    sndm_releaseEmitter_offset,    sndm_releaseAllEmitters_offset,  sndm_allocateEmitter_offset,
-    sndm_playHandlePersistent_offset, sndm_playHandle3D_offset,     sndm_isHandleValid_offset,
-    sndm_prepareHandle_offset,     sndm_stopHandle_offset,          sndm_startHandle_offset,
-    sndm_setHandleRestart_offset,  sndm_setHandlePosition_offset,   sndm_setHandleMatrix_offset,
-    sndm_setHandleVolume_offset,   sndm_setHandlePitch_offset,      sndm_setHandlePan_offset,
-    sndm_setHandleSound_offset,    sndm_getHandleSoundId_offset,    sndm_getHandleVolume_offset,
-    sndm_getHandlePitch_offset,    sndm_getHandlePan_offset,        sndm_scaleHandleVolume_offset,
-    sndm_scaleHandlePitch_offset,  sndm_setHandlePriority_offset,   sndm_setHandleAux_offset,
-    sndm_getSoundAux_offset,       sndm_getSoundInfo_offset,        sndm_getSoundRate_offset,
-    sndm_getSoundNoRestart_offset, sndm_getSoundName_offset,        sndm_debugWalkEmitters_offset,
-    sndm_initHandle_offset,        sndm_selectFxPreset_offset,      sndm_isCueSuppressed_offset,
-    sndm_allowCue_offset,          sndm_allowAllCues_offset,        sndm_suppressCue_offset,
-    sndm_killSound_offset,         sndm_getHandleFlags_offset,      sndm_fadeOutSound_offset,
-    sndm_fadeInSound_offset,       sndm_setMono_offset,             sndm_nop_offset};
+constexpr uint32_t exports[] = {sndm_shutdown_offset,
+                                sndm_playAtMatrix_offset,
+                                sndm_playHandle_offset,
+                                sndm_playOneShot_offset,
+                                sndm_playDirect_offset,
+                                sndm_startMuted_offset,
+                                sndm_freeEmitter_offset,
+                                sndm_setEmitterParams_offset,
+                                sndm_enablePlayerCues_offset,
+                                sndm_disablePlayerCues_offset,
+                                sndm_setCuePlayerCount_offset,
+                                sndm_updateMenuCues_offset,
+                                sndm_update_offset,
+                                sndm_setMusicSong_offset,
+                                sndm_musicCommand_offset,
+                                sndm_setMusicLevel_offset,
+                                sndm_setCategory0Level_offset,
+                                sndm_setCategory1Level_offset,
+                                sndm_getVolumeScaleA_offset,
+                                sndm_getVolumeScaleB_offset,
+                                sndm_setSpareWord_offset,
+                                sndm_releaseEmitter_offset,
+                                sndm_releaseAllEmitters_offset,
+                                sndm_allocateEmitter_offset,
+                                sndm_playHandlePersistent_offset,
+                                sndm_playHandle3D_offset,
+                                sndm_isHandleValid_offset,
+                                sndm_prepareHandle_offset,
+                                sndm_stopHandle_offset,
+                                sndm_startHandle_offset,
+                                sndm_setHandleRestart_offset,
+                                sndm_setHandlePosition_offset,
+                                sndm_setHandleMatrix_offset,
+                                sndm_setHandleVolume_offset,
+                                sndm_setHandlePitch_offset,
+                                sndm_setHandlePan_offset,
+                                sndm_setHandleSound_offset,
+                                sndm_getHandleSoundId_offset,
+                                sndm_getHandleVolume_offset,
+                                sndm_getHandlePitch_offset,
+                                sndm_getHandlePan_offset,
+                                sndm_scaleHandleVolume_offset,
+                                sndm_scaleHandlePitch_offset,
+                                sndm_setHandlePriority_offset,
+                                sndm_setHandleAux_offset,
+                                sndm_getSoundAux_offset,
+                                sndm_getSoundInfo_offset,
+                                sndm_getSoundRate_offset,
+                                sndm_getSoundNoRestart_offset,
+                                sndm_getSoundName_offset,
+                                sndm_debugWalkEmitters_offset,
+                                sndm_initHandle_offset,
+                                sndm_selectFxPreset_offset,
+                                sndm_isCueSuppressed_offset,
+                                sndm_allowCue_offset,
+                                sndm_allowAllCues_offset,
+                                sndm_suppressCue_offset,
+                                sndm_killSound_offset,
+                                sndm_getHandleFlags_offset,
+                                sndm_fadeOutSound_offset,
+                                sndm_fadeInSound_offset,
+                                sndm_setMono_offset,
+                                sndm_nop_offset};
 static_assert(std::size(exports) == slot::count);
 
 /// The category a sound's name gives it: "V_" 1, "S_" 2, else 0, with the fixed exceptions.
@@ -116,8 +157,7 @@ TRELIC_FUNC void sndm_entry(uint8_t* rdram, trelic_context* ctx) {
         kit::GuestCall call(rdram, ctx);
         call.signed_word(id);
         const uint32_t name = own(call, sndm_getSoundName_offset).v0;
-        emit(rdram, ctx, emit_slot::set_sound_category,
-             {static_cast<uint32_t>(id), sound_category(rdram, id, name)});
+        emit(rdram, ctx, emit_slot::set_sound_category, {static_cast<uint32_t>(id), sound_category(rdram, id, name)});
     }
 }
 
@@ -231,9 +271,7 @@ TRELIC_FUNC void sndm_setSpareWord(uint8_t* rdram, trelic_context* ctx) {
     cells(rdram).set_u32(state::spare_word, kit::Arguments(rdram, ctx).word(0));
 }
 
-TRELIC_FUNC void sndm_nop(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void sndm_nop(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void sndm_resetEmitterInfo(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -87,9 +87,9 @@ TRELIC_FUNC void sndm_playHandlePersistent(uint8_t* rdram, trelic_context* ctx) 
     }
     emit_distances(rdram, ctx, e, emit_param::near, 0.0f, emit_param::far, 2000.0f);
     handle_call(rdram, ctx, sndm_setHandleVolume_offset, h, args.word(3));
-    handle_float(rdram, ctx, sndm_setHandlePitch_offset, h,
-                 clamp_pitch(rdram, natural_pitch(rdram, id, state::rate_divisor_persistent),
-                             state::lowest_pitch_persistent));
+    handle_float(
+        rdram, ctx, sndm_setHandlePitch_offset, h,
+        clamp_pitch(rdram, natural_pitch(rdram, id, state::rate_divisor_persistent), state::lowest_pitch_persistent));
     start(rdram, ctx, h);
     kit::return_unsigned(ctx, emitter_of(rdram, h));
 }

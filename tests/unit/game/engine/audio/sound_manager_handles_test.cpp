@@ -118,8 +118,8 @@ TEST_F(SoundHandles, PreparationLoadsTheRecordAndRestartsAValidHandleWithItsOwnS
     const uint32_t h = handle();
     spy_calls().clear();
     EXPECT_EQ(run(slot::prepare_handle, {h, 2, 700, 0x30}).v0, 8u);
-    const std::vector<uint32_t> load = {es::set_sound, es::set_params, es::set_volume, es::set_pan, es::set_pitch,
-                                        es::set_priority};
+    const std::vector<uint32_t> load = {es::set_sound, es::set_params, es::set_volume,
+                                        es::set_pan,   es::set_pitch,  es::set_priority};
     EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::alloc, es::set_sound, es::set_params, es::set_volume,
                                                    es::set_pan, es::set_pitch, es::set_priority}));
     EXPECT_EQ(emitters().params.back(), (Doubles{8, 5, 0x30, 2, 1000.0, 1, 0.0, 0}));
@@ -169,7 +169,9 @@ TEST_F(SoundHandles, PlayVariantsCallInTheirOrderWithTheirClampsAndDistances) {
     const float lowest_set = 0.19f;
     const Case cases[] = {
         {"handle",
-         [&](uint32_t h) { return run(slot::play_handle, {h, 2, 10, word_of(1.5f), word_of(0.2f)}).v0; },
+         [&](uint32_t h) {
+             return run(slot::play_handle, {h, 2, 10, word_of(1.5f), word_of(0.2f)}).v0;
+         },
          0x30,
          {es::set_volume, es::set_pitch, es::play},
          {},
@@ -186,7 +188,9 @@ TEST_F(SoundHandles, PlayVariantsCallInTheirOrderWithTheirClampsAndDistances) {
          0.0f,
          {2.0f}},
         {"persistent",
-         [&](uint32_t h) { return run(slot::play_handle_persistent, {h, 1, 10, word_of(0.6f)}).v0; },
+         [&](uint32_t h) {
+             return run(slot::play_handle_persistent, {h, 1, 10, word_of(0.6f)}).v0;
+         },
          0,
          {es::set_params, es::set_volume, es::set_pitch, es::play},
          {2, 1, 0.0, 2, 2000.0, 0},
@@ -218,7 +222,7 @@ TEST_F(SoundHandles, PlayVariantsCallInTheirOrderWithTheirClampsAndDistances) {
             EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pan).back().a[1]), -1.0f) << "pan clamped";
             EXPECT_EQ(calls_to(emit_tag, es::set_position_from_matrix).back().a[1], matrix);
         }
-        std::vector<uint32_t> expected = {es::alloc, es::set_sound, es::set_params, es::set_volume,
+        std::vector<uint32_t> expected = {es::alloc,   es::set_sound, es::set_params,  es::set_volume,
                                           es::set_pan, es::set_pitch, es::set_priority};
         expected.insert(expected.end(), c.after_load.begin(), c.after_load.end());
         EXPECT_EQ(emit_slots(), expected);
@@ -266,8 +270,8 @@ TEST_F(SoundHandles, OneShotAndBareEmittersCarryNoRecord) {
     spy_calls().clear();
     const uint32_t m = alloc(64);
     run(slot::set_emitter_params, {7, word_of(0.1f), word_of(1.5f), word_of(0.25f), m});
-    EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::set_position_from_matrix, es::set_volume, es::set_pitch,
-                                                   es::set_pan}));
+    EXPECT_EQ(emit_slots(),
+              (std::vector<uint32_t>{es::set_position_from_matrix, es::set_volume, es::set_pitch, es::set_pan}));
     EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch).back().a[1]), 0.22f);
     EXPECT_EQ(float_of(calls_to(emit_tag, es::set_volume).back().a[1]), 1.0f);
     EXPECT_EQ(run(slot::free_emitter, {7}).v0, 255u);
@@ -358,8 +362,10 @@ TEST_F(SoundHandles, ZeroedHandleMatchesRecordZeroButPreparationStopsTheGame) {
     ram.write_u32(zero, 0);
     ram.write_u32(zero + 4, 0);
     EXPECT_EQ(run(slot::is_handle_valid, {zero}).v0, 1u) << "record 0 keeps stamp 0.0 from the load";
-    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { run(slot::prepare_handle, {zero, 1, 1, 0}); }), 1,
-                                  "never initialised"));
+    EXPECT_TRUE(test::exited_with(test::run_in_child([&] {
+                                      run(slot::prepare_handle, {zero, 1, 1, 0});
+                                  }),
+                                  1, "never initialised"));
     EXPECT_TRUE(test::exited_with(test::run_in_child([&] { run(slot::init_handle, {0}); }), 1, "null sound handle"));
 }
 

@@ -51,13 +51,12 @@ protected:
 TEST_F(SoundManager, LoadsAtTwoAddressesAndTheEntrySetsUpRecordsBanksLevelsAndCategories) {
     const auto expect_fresh = [&] {
         EXPECT_EQ(sndm::module.base(), image());
-        const uint32_t offsets[] = {0x04F8, 0x05C8, 0x0750, 0x0854, 0x094C, 0x0A64, 0x0B0C, 0x0B54, 0x0E90,
-                                    0x0EA0, 0x0EB4, 0x0EC0, 0x1038, 0x12F4, 0x1304, 0x13DC, 0x1434, 0x1474,
-                                    0x14B4, 0x14C4, 0x14D4, 0x1564, 0x1650, 0x1694, 0x1800, 0x1914, 0x1A28,
-                                    0x1AA8, 0x1CDC, 0x1D14, 0x1D54, 0x1DA0, 0x1E08, 0x1E70, 0x1EB8, 0x1F48,
-                                    0x1FD8, 0x2020, 0x2084, 0x20D0, 0x211C, 0x216C, 0x221C, 0x22D0, 0x231C,
-                                    0x2368, 0x2388, 0x23A8, 0x23D4, 0x23F4, 0x2424, 0x2504, 0x252C, 0x25EC,
-                                    0x25FC, 0x260C, 0x264C, 0x2660, 0x27E8, 0x284C, 0x2B40, 0x2DC0, 0x2E1C};
+        const uint32_t offsets[] = {
+            0x04F8, 0x05C8, 0x0750, 0x0854, 0x094C, 0x0A64, 0x0B0C, 0x0B54, 0x0E90, 0x0EA0, 0x0EB4, 0x0EC0, 0x1038,
+            0x12F4, 0x1304, 0x13DC, 0x1434, 0x1474, 0x14B4, 0x14C4, 0x14D4, 0x1564, 0x1650, 0x1694, 0x1800, 0x1914,
+            0x1A28, 0x1AA8, 0x1CDC, 0x1D14, 0x1D54, 0x1DA0, 0x1E08, 0x1E70, 0x1EB8, 0x1F48, 0x1FD8, 0x2020, 0x2084,
+            0x20D0, 0x211C, 0x216C, 0x221C, 0x22D0, 0x231C, 0x2368, 0x2388, 0x23A8, 0x23D4, 0x23F4, 0x2424, 0x2504,
+            0x252C, 0x25EC, 0x25FC, 0x260C, 0x264C, 0x2660, 0x27E8, 0x284C, 0x2B40, 0x2DC0, 0x2E1C};
         for (uint32_t s = 0; s < slot::count; ++s) {
             EXPECT_EQ(game::kit::export_slot(rdram(), block_, s), image() + offsets[s]) << s;
         }
@@ -89,9 +88,8 @@ TEST_F(SoundManager, LoadsAtTwoAddressesAndTheEntrySetsUpRecordsBanksLevelsAndCa
     // Categories in ascending id order: "V_" 1, "S_" 2, else 0; 11 and 175 by the fixed list.
     const std::vector<SpyCall> categories = calls_to(emit_tag, es::set_sound_category);
     ASSERT_EQ(categories.size(), 250u);
-    const std::pair<uint32_t, uint32_t> expected[] = {{0, 2},   {1, 1},   {2, 0},   {3, 2},   {4, 0},
-                                                      {11, 0},  {12, 0},  {134, 1}, {135, 0}, {175, 1},
-                                                      {223, 1}, {249, 2}};
+    const std::pair<uint32_t, uint32_t> expected[] = {{0, 2},  {1, 1},   {2, 0},   {3, 2},   {4, 0},   {11, 0},
+                                                      {12, 0}, {134, 1}, {135, 0}, {175, 1}, {223, 1}, {249, 2}};
     for (uint32_t id = 0; id < 250; ++id) {
         EXPECT_EQ(categories[id].a[0], id);
     }
@@ -184,8 +182,8 @@ TEST_F(SoundManager, UpdateVolumePolicyForTheTwoFlagsAndTheResults) {
         int32_t results;
         int16_t flag_9c; // the globals' replay
         int32_t music_level;
-        std::vector<float> music;                            // MIDI volumes set
-        std::vector<std::pair<uint32_t, float>> categories;  // category factors set
+        std::vector<float> music;                           // MIDI volumes set
+        std::vector<std::pair<uint32_t, float>> categories; // category factors set
         bool cues;
     };
     const float l1 = 0.11f;
@@ -221,8 +219,8 @@ TEST_F(SoundManager, MusicCommandsPresetsAndMono) {
         uint8_t playing;
     };
     const std::vector<Step> steps = {
-        {2, {}, 0},                                                    // nothing started: nothing stops
-        {0x100, {midi_slot::set_song, midi_slot::play}, 1},            // the low byte: 0
+        {2, {}, 0},                                                      // nothing started: nothing stops
+        {0x100, {midi_slot::set_song, midi_slot::play}, 1},              // the low byte: 0
         {3, {midi_slot::stop, midi_slot::set_song, midi_slot::play}, 1}, // restarts from the beginning
         {4, {}, 1},
         {1, {midi_slot::stop}, 0},

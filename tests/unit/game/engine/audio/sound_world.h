@@ -36,10 +36,10 @@ constexpr uint32_t rply_tag = four_cc("rply");
 
 /// EMIT as the spy plays it.
 struct FakeEmitters {
-    std::deque<uint32_t> free;              // what qzEmitAlloc hands out next; 255 when empty
+    std::deque<uint32_t> free; // what qzEmitAlloc hands out next; 255 when empty
     std::set<uint32_t> allocated;
-    std::map<uint32_t, uint32_t> sounds;    // qzEmitGetSound
-    std::map<uint32_t, float> volumes;      // clamped to 0..1 as EMIT keeps them
+    std::map<uint32_t, uint32_t> sounds;             // qzEmitGetSound
+    std::map<uint32_t, float> volumes;               // clamped to 0..1 as EMIT keeps them
     std::vector<std::pair<int32_t, int32_t>> active; // qzEmitGetActiveVoices: sound, volume word
     /// qzEmitSetParams calls: the emitter, then (key, value) with doubles as their value.
     std::vector<std::vector<double>> params;
@@ -181,7 +181,8 @@ protected:
         return h;
     }
     uint32_t allocate(uint32_t h, int32_t id, int32_t priority, uint32_t flags = 0x30) {
-        return run(sndm::slot::allocate_emitter, {h, static_cast<uint32_t>(id), static_cast<uint32_t>(priority), flags}).v0;
+        return run(sndm::slot::allocate_emitter, {h, static_cast<uint32_t>(id), static_cast<uint32_t>(priority), flags})
+            .v0;
     }
     uint8_t handle_emitter(uint32_t h) { return ram.read_u8(h + sndm::handle::emitter); }
     float handle_stamp(uint32_t h) { return float_at(h + sndm::handle::stamp); }
