@@ -6,6 +6,7 @@
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
 #include "game/engine/audio/music_player.h"
+#include "game/engine/audio/sound_manager.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/colour/colour_grading.h"
@@ -93,6 +94,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::audio_manager::module,
         &engine::music_player::module,
         &engine::emitters::module,
+        &engine::sound_manager::module,
     };
     return modules;
 }

@@ -94,10 +94,10 @@ SyntheticImage build_synthetic_image() {
     // sprites and the tiled-bitmap loader at 38 and 39, the texture scrolling module at 40,
     // the display objects at 41, the joint animation at 42, the collision-query module at
     // 43, the vertex attributes at 44, the colour grading at 45, the ears at 46, the dynamics at 47,
-    // the audio manager at 48, the music module at 49 and the emitters at 50.
+    // the audio manager at 48, the music module at 49, the emitters at 50 and the sound manager at 51.
     const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
+                                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
     if (image.modules.size() != std::size(module_ids)) {
         throw std::runtime_error("every test module needs a module id");
     }

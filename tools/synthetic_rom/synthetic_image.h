@@ -15,7 +15,7 @@
 //             24 QERY, 25 QZTX, 26 QZTP, 27 TSEQ, 28 QZTS, 29 MODL, 30 QZMD,
 //             31 QZAN, 32 TERR, 33 QZTR, 34 QZCT, 35 QZRW, 36 UENV, 37 QZEN,
 //             38 SPRT, 39 QZBT, 40 TANM, 41 DOBJ, 42 JANM, 43 isct, 44 VATR, 45 COLR, 46 AEAR, 47 udyn, 48 AMGR,
-//             49 MIDI, 50 EMIT (ids 1, 6 and 19 absent);
+//             49 MIDI, 50 EMIT, 51 sndm (ids 1, 6 and 19 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
 //             'QZEN' id 0, an environment with table fog;
 //             'QZTR' ids 0 and 1, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrains
@@ -45,7 +45,7 @@ constexpr uint32_t environment_asset_id = 0;
 Environment image_environment();
 
 /// The module ids the directory lists, those without a file included.
-constexpr uint32_t module_id_count = 51;
+constexpr uint32_t module_id_count = 52;
 
 /// The emitters' sound bank.
 constexpr uint32_t sound_bank_asset_type = four_cc("QZSX");

@@ -34,7 +34,7 @@ constexpr ModuleChoice choices[] = {
     {"SPRT", false, false}, {"QZBT", false, false}, {"TANM", false, false},
     {"DOBJ", false, false}, {"JANM", false, false}, {"isct", false, false}, {"VATR", false, false},
     {"COLR", false, false}, {"AEAR", false, false}, {"udyn", false, false}, {"AMGR", false, false}, {"MIDI", false, false},
-    {"EMIT", false, false}};
+    {"EMIT", false, false}, {"sndm", false, false}};
 
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;

@@ -12,7 +12,7 @@
 //   state_pointer   a word holding the address of module_state once relocated
 //   module_state    the zero-initialised data
 // The translated engine modules GMGR, CBCK, STAT, TEXT, LGHT, IMTX, FMTX, MATH, FVEC, QUAT,
-// grph, ISCT, QERY, TSEQ, MODL, TERR, UENV, SPRT, TANM, DOBJ, JANM, isct, VATR, COLR, AEAR, udyn, AMGR, MIDI, EMIT and the asset loaders QZTX, QZTP,
+// grph, ISCT, QERY, TSEQ, MODL, TERR, UENV, SPRT, TANM, DOBJ, JANM, isct, VATR, COLR, AEAR, udyn, AMGR, MIDI, EMIT, sndm and the asset loaders QZTX, QZTP,
 // QZTS, QZMD, QZAN, QZTR, QZCT, QZRW, QZEN and QZBT (engine_module.inc) keep the
 // entry and the stubs but have their code and data at the game's sizes, the data at
 // the offsets the program's routines read. The translated drawing modules (CHAN,
@@ -47,7 +47,7 @@ uint32_t export_function_offset(const TestModule& module, uint32_t slot);
 /// 'QZEN', the sprites 'SPRT' and the tiled-bitmap loader 'QZBT', then the texture
 /// scrolling module 'TANM', the display objects 'DOBJ', the joint animation 'JANM', the
 /// collision queries 'isct', then the vertex attribute module 'VATR', then the colour grading 'COLR', then the ears 'AEAR', then the dynamics 'udyn',
-/// the audio manager 'AMGR', the music module 'MIDI' and the emitters 'EMIT', in this order.
+/// the audio manager 'AMGR', the music module 'MIDI', the emitters 'EMIT' and the sound manager 'sndm', in this order.
 std::vector<TestModule> build_test_modules();
 
 } // namespace synthetic_rom

@@ -68,7 +68,10 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("udyn"),
                                    four_cc("AMGR"),
                                    four_cc("MIDI"),
-                                   four_cc("EMIT")};
+                                   four_cc("EMIT"),
+                                   four_cc("scrn"),
+                                   four_cc("rply"),
+                                   four_cc("sndm")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
 namespace fmtx_slot {
