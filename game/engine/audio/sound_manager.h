@@ -7,6 +7,7 @@
 // recorded input, once per frame.
 #include <cstdint>
 
+#include "game/engine/audio/emitters.h"
 #include "game/kit/guest_module.h"
 #include "game/main_segment/game_globals.h"
 #include "game/kit/routine_table.h"
@@ -241,46 +242,15 @@ constexpr uint32_t emitter = 0x04; // u8: 255 none, 0 never initialised
 constexpr uint32_t size = 8;
 } // namespace handle
 
-/// EMIT flag words the plays give.
+/// The emitter module's exports, parameter keys and flag words, as EMIT numbers them.
+namespace emit_slot = emitters::slot;
+namespace emit_param = emitters::param;
 namespace emit_flags {
-constexpr uint32_t positional = 0x08;
-constexpr uint32_t one_shot = 0x10;
-constexpr uint32_t release_when_done = 0x20;
+using namespace emitters::flag;
+/// What a record reset leaves set, and the flags of a sound played once and let go.
 constexpr uint32_t record_reset = positional | one_shot;
 constexpr uint32_t fire_and_forget = one_shot | release_when_done;
 } // namespace emit_flags
-
-/// The emitter module's exports that the manager calls, and its parameter keys.
-namespace emit_slot {
-constexpr uint32_t alloc = 1;
-constexpr uint32_t free = 2;
-constexpr uint32_t set_sound = 3;
-constexpr uint32_t get_sound = 4;
-constexpr uint32_t set_position = 5;
-constexpr uint32_t set_position_from_matrix = 6;
-constexpr uint32_t set_volume = 12;
-constexpr uint32_t get_volume = 13;
-constexpr uint32_t set_pan = 14;
-constexpr uint32_t set_pitch = 16;
-constexpr uint32_t set_priority = 19;
-constexpr uint32_t set_params = 20;
-constexpr uint32_t play = 21;
-constexpr uint32_t play_delayed = 22;
-constexpr uint32_t stop = 23;
-constexpr uint32_t update = 25;
-constexpr uint32_t voice_pass = 26;
-constexpr uint32_t load_bank = 27;
-constexpr uint32_t is_allocated = 28;
-constexpr uint32_t get_active_voices = 30;
-constexpr uint32_t set_sound_category = 35;
-constexpr uint32_t set_category_volume = 37;
-} // namespace emit_slot
-namespace emit_param {
-constexpr uint32_t end = 0;
-constexpr uint32_t near = 1;
-constexpr uint32_t far = 2;
-constexpr uint32_t flags = 5;
-} // namespace emit_param
 /// EMIT's voice count bounds the active list; the manager keeps room for this many.
 constexpr uint32_t active_list_entries = 32;
 

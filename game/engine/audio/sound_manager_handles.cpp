@@ -108,9 +108,9 @@ TRELIC_FUNC void sndm_prepareHandle(uint8_t* rdram, trelic_context* ctx) {
         .word(e)
         .word(emit_param::flags)
         .signed_word(r.s32(emitter::flags))
-        .word(emit_param::far)
+        .word(emit_param::far_distance)
         .double_precision(1000.0)
-        .word(emit_param::near)
+        .word(emit_param::near_distance)
         .double_precision(0.0)
         .word(emit_param::end)
         .call_export(kit::guest_word(rdram, neighbours::emitters), emit_slot::set_params);

@@ -67,7 +67,7 @@ TRELIC_FUNC void sndm_playAtMatrix(uint8_t* rdram, trelic_context* ctx) {
     if (e == emitter::none) {
         return;
     }
-    emit_distances(rdram, ctx, e, emit_param::near, 1.0f, emit_param::far, 250.0f);
+    emit_distances(rdram, ctx, e, emit_param::near_distance, 1.0f, emit_param::far_distance, 250.0f);
     handle_float(rdram, ctx, sndm_setHandleVolume_offset, h, std::clamp(volume, 0.0f, 1.0f));
     handle_float(rdram, ctx, sndm_setHandlePitch_offset, h, clamp_pitch(rdram, pitch, state::lowest_pitch_at_matrix));
     handle_float(rdram, ctx, sndm_setHandlePan_offset, h, std::clamp(pan, -1.0f, 1.0f));
@@ -85,7 +85,7 @@ TRELIC_FUNC void sndm_playHandlePersistent(uint8_t* rdram, trelic_context* ctx) 
         kit::return_unsigned(ctx, emitter::none);
         return;
     }
-    emit_distances(rdram, ctx, e, emit_param::near, 0.0f, emit_param::far, 2000.0f);
+    emit_distances(rdram, ctx, e, emit_param::near_distance, 0.0f, emit_param::far_distance, 2000.0f);
     handle_call(rdram, ctx, sndm_setHandleVolume_offset, h, args.word(3));
     handle_float(
         rdram, ctx, sndm_setHandlePitch_offset, h,
@@ -107,7 +107,7 @@ TRELIC_FUNC void sndm_playHandle3D(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, emitter::none);
         return;
     }
-    emit_distances(rdram, ctx, e, emit_param::far, far, emit_param::near, near);
+    emit_distances(rdram, ctx, e, emit_param::far_distance, far, emit_param::near_distance, near);
     handle_call(rdram, ctx, sndm_setHandlePosition_offset, h, position);
     handle_call(rdram, ctx, sndm_setHandleVolume_offset, h, args.word(3));
     handle_float(rdram, ctx, sndm_setHandlePitch_offset, h,

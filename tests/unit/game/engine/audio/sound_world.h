@@ -99,7 +99,7 @@ inline void behave_as_emitters() {
         for (;;) {
             const uint32_t key = args.word();
             call.push_back(key);
-            if (key == sndm::emit_param::near || key == sndm::emit_param::far) {
+            if (key == sndm::emit_param::near_distance || key == sndm::emit_param::far_distance) {
                 call.push_back(args.double_precision());
             } else if (key == sndm::emit_param::flags) {
                 call.push_back(args.word());
