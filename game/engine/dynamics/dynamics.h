@@ -74,6 +74,10 @@
         routine(udyn_applyPendingVelocity, 0x05040u)     /* func_udyn_00405040 */ \
         routine(udyn_refreshBodyFrames, 0x07C04u)        /* func_udyn_00407C04 */ \
         routine(udyn_bodySyncDisplay, 0x094CCu)          /* func_udyn_004094CC */ \
+        routine(udyn_runBodyCollision, 0x09318u)         /* func_udyn_00409318 */ \
+        routine(udyn_advanceToFraction, 0x0954Cu)        /* func_udyn_0040954C */ \
+        routine(udyn_sweepSecondaryCandidates, 0x0981Cu) /* func_udyn_0040981C */ \
+        routine(udyn_acceptSweepHit, 0x09960u)           /* func_udyn_00409960 */ \
         routine(udyn_colliderRegistryInit, 0x09A68u)     /* func_udyn_00409A68 */ \
         routine(udyn_createCollider, 0x09A7Cu)           /* func_udyn_00409A7C */ \
         routine(udyn_unregisterCollider, 0x09AF0u)       /* func_udyn_00409AF0 */ \
@@ -132,8 +136,10 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 // Routines of the module whose code this build does not have yet: their offsets, for
 // the calls that reach them by address (a call ends in the runtime's report of a
 // missing function until the routine joins the table above).
-#define DYNAMICS_PENDING_ROUTINES(routine) \
-    routine(udyn_worldSimulate, 0x0C570u) /* func_udyn_0040C570 */
+#define DYNAMICS_PENDING_ROUTINES(routine)                                 \
+    routine(udyn_resolveBodyCollision, 0x050ECu)      /* func_udyn_004050EC */ \
+        routine(udyn_finishCollisionStep, 0x07C98u)   /* func_udyn_00407C98 */ \
+        routine(udyn_worldSimulate, 0x0C570u)         /* func_udyn_0040C570 */
 
 namespace game::engine::dynamics {
 
@@ -370,6 +376,7 @@ constexpr uint32_t object_inverse_offset_lower = 0x11D80;  // f64
 constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
 constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
 constexpr uint32_t centre_offset_lower = 0x11CE0;    // f64: ... and longer than this counts as none
+constexpr uint32_t initial_sweep_fraction = 0x11CFC; // f32: the best fraction before any sweep hit
 constexpr uint32_t least_collider_move = 0x11D00;    // f32: a point collider's shorter move keeps its raw direction
 constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
 constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
