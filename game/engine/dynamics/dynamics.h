@@ -136,10 +136,10 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 // Routines of the module whose code this build does not have yet: their offsets, for
 // the calls that reach them by address (a call ends in the runtime's report of a
 // missing function until the routine joins the table above).
-#define DYNAMICS_PENDING_ROUTINES(routine)                                 \
-    routine(udyn_resolveBodyCollision, 0x050ECu)      /* func_udyn_004050EC */ \
-        routine(udyn_finishCollisionStep, 0x07C98u)   /* func_udyn_00407C98 */ \
-        routine(udyn_worldSimulate, 0x0C570u)         /* func_udyn_0040C570 */
+#define DYNAMICS_PENDING_ROUTINES(routine)                                   \
+    routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
+        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */ \
+        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */
 
 namespace game::engine::dynamics {
 
@@ -619,19 +619,19 @@ constexpr uint32_t size = 12;
 
 /// DynCollider (0x270 bytes): ties one collision object of isct to a body.
 namespace collider {
-constexpr uint32_t index = 0x000;            // s32: in the collider table
-constexpr uint32_t enabled = 0x004;          // u16: parameter 0; 1 = in the enabled list
-constexpr uint32_t body = 0x008;             // u32: the body that added it last
-constexpr uint32_t collision_object = 0x00C; // u32: an isct collider
-constexpr uint32_t hit_list = 0x010;         // u32: the collision object's hit list, 0 without one
-constexpr uint32_t restitution = 0x014;      // f32: parameter 1
-constexpr uint32_t friction = 0x018;         // f32: parameter 2
-constexpr uint32_t previous = 0x01C;         // point shapes: vec3, the position before the step's move;
-                                             // element shapes: per element two vec3 end points
-constexpr uint32_t move_direction = 0x028;   // vec3, point shapes: from the new position back to the old
-constexpr uint32_t move_distance = 0x034;    // f32, point shapes
-constexpr uint32_t mark = 0x23C;             // u16: set by the mark export, read by no code here
-constexpr uint32_t callbacks = 0x240;        // u32[6]
+constexpr uint32_t index = 0x000;              // s32: in the collider table
+constexpr uint32_t enabled = 0x004;            // u16: parameter 0; 1 = in the enabled list
+constexpr uint32_t body = 0x008;               // u32: the body that added it last
+constexpr uint32_t collision_object = 0x00C;   // u32: an isct collider
+constexpr uint32_t hit_list = 0x010;           // u32: the collision object's hit list, 0 without one
+constexpr uint32_t restitution = 0x014;        // f32: parameter 1
+constexpr uint32_t friction = 0x018;           // f32: parameter 2
+constexpr uint32_t previous = 0x01C;           // point shapes: vec3, the position before the step's move;
+                                               // element shapes: per element two vec3 end points
+constexpr uint32_t move_direction = 0x028;     // vec3, point shapes: from the new position back to the old
+constexpr uint32_t move_distance = 0x034;      // f32, point shapes
+constexpr uint32_t mark = 0x23C;               // u16: set by the mark export, read by no code here
+constexpr uint32_t callbacks = 0x240;          // u32[6]
 constexpr uint32_t callback_arguments = 0x258; // u32[6]
 constexpr uint32_t size = 0x270;
 

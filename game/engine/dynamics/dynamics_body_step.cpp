@@ -59,9 +59,11 @@ TRELIC_FUNC void udyn_advanceToFraction(uint8_t* rdram, trelic_context* ctx) {
         // The integrator forms the end velocity itself in this mode.
         blend(rdram, ctx, b + body::velocity, b + body::start_velocity, b + body::velocity, s);
         float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, b + body::start_pose});
-        float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::start_pose, start_world, b + body::start_velocity});
+        float_matrices(rdram, ctx, fmtx::slot::transform_vector,
+                       {b + body::start_pose, start_world, b + body::start_velocity});
     } else {
-        float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::start_pose, start_world, b + body::start_velocity});
+        float_matrices(rdram, ctx, fmtx::slot::transform_vector,
+                       {b + body::start_pose, start_world, b + body::start_velocity});
         float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::pose, end_world, b + body::velocity});
         blend(rdram, ctx, end_world, start_world, end_world, s);
         float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, b + body::start_pose});
@@ -92,12 +94,13 @@ TRELIC_FUNC void udyn_runBodyCollision(uint8_t* rdram, trelic_context* ctx) {
                                     .v0;
         r.set_u16(body::collision_result, static_cast<uint16_t>(result));
         set_sweep_speed(rdram, ctx, -1.0f);
-        // 2: the pass gave up on the move; the body goes back to the state saved before the solve.
+        // 2: the pass asks for the state saved before the solve.
         if (result == 2) {
             float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, saved_pose});
             own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
             float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
-            float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {b + body::inverse_orientation, b + body::orientation});
+            float_matrices(rdram, ctx, fmtx::slot::transpose_3x3,
+                           {b + body::inverse_orientation, b + body::orientation});
             vectors(rdram, ctx, fvec::slot::copy, {b + body::velocity, saved_velocity});
             vectors(rdram, ctx, fvec::slot::copy, {b + body::angular_velocity, saved_angular});
             own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
@@ -125,9 +128,10 @@ TRELIC_FUNC void udyn_sweepSecondaryCandidates(uint8_t* rdram, trelic_context* c
         const uint32_t records = r.u32(body::world) + world::secondary_records;
         for (uint16_t j = 0; j < r.u16(body::secondary_length); ++j) {
             const uint32_t record = records + secondary_record_bytes * (r.u16(body::secondary_first) + j);
-            const uint32_t q = collision_queries(rdram, ctx, isct::slot::segment_box,
-                                                 {sweep_object, record, b + body::pose, inverse, b + body::relative, hit})
-                                   .v0;
+            const uint32_t q =
+                collision_queries(rdram, ctx, isct::slot::segment_box,
+                                  {sweep_object, record, b + body::pose, inverse, b + body::relative, hit})
+                    .v0;
             if (q != 0) {
                 own(rdram, ctx, udyn_acceptSweepHit_offset, {b, kept, best, hit});
             }
@@ -152,21 +156,11 @@ TRELIC_FUNC void udyn_acceptSweepHit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t c = kit::guest_word(rdram, b + body::colliders);
     const uint32_t filter =
         c == 0 ? 0 : kit::guest_word(rdram, c + collider::callbacks + 4u * collider::hit_filter_callback);
-    if (filter != 0) {
-        kit::GuestStackFrame frame(ctx, filter_record::size);
-        const kit::GuestRecord record(rdram, frame.reserve(filter_record::size));
-        record.set_u32(filter_record::hit, hit);
-        record.set_s32(filter_record::element, -1);
-        record.set_u16(filter_record::sub_index, 0);
-        record.set_u16(filter_record::accept, 1);
-        kit::GuestCall(rdram, ctx)
-            .word(record.address())
-            .word(kit::guest_word(rdram, c + collider::callback_arguments + 4u * collider::hit_filter_callback))
-            .call(filter);
-        if (record.u16(filter_record::accept) == 0) {
-            kit::return_signed(ctx, -1);
-            return;
-        }
+    const uint32_t argument =
+        c == 0 ? 0 : kit::guest_word(rdram, c + collider::callback_arguments + 4u * collider::hit_filter_callback);
+    if (filter != 0 && ask_hit_filter(rdram, ctx, filter, argument, hit) == 0) {
+        kit::return_signed(ctx, -1);
+        return;
     }
     kit::guest_put_f32(rdram, best, t);
     collision_queries(rdram, ctx, isct::slot::hit_copy, {kept, hit});

@@ -84,22 +84,7 @@ TRELIC_FUNC void udyn_unregisterCollider(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t c = kit::Arguments(rdram, ctx).word(0);
     set_param(rdram, ctx, c, collider_param::enabled, 0.0f);
-    const kit::GuestRecord s = cells(rdram);
-    const uint16_t n = s.u16(state::collider_count);
-    uint16_t at = 0;
-    while (at < n && s.u32(state::collider_table + 4u * at) != c) {
-        ++at;
-    }
-    if (at == n) {
-        return;
-    }
-    // The freed last slot keeps its old word.
-    s.set_u16(state::collider_count, static_cast<uint16_t>(n - 1));
-    for (uint16_t j = at; j + 1 < n; ++j) {
-        const uint32_t later = s.u32(state::collider_table + 4u * (j + 1u));
-        s.set_u32(state::collider_table + 4u * j, later);
-        kit::guest_word(rdram, later + collider::index) = j;
-    }
+    remove_from_table(rdram, state::collider_table, state::collider_count, c);
 }
 
 TRELIC_FUNC void udyn_markCollider(uint8_t* rdram, trelic_context* ctx) {
@@ -222,7 +207,8 @@ TRELIC_FUNC void udyn_setColliderShape(uint8_t* rdram, trelic_context* ctx) {
     r.set_u32(collider::hit_list, object + isct::collider::hits);
     const uint32_t b = r.u32(collider::body);
     if (b != 0 && kit::guest_word(rdram, b + body::link_switch) == 0) {
-        collision_queries(rdram, ctx, isct::slot::collider_set_dobj, {object, kit::guest_word(rdram, b + body::display_object)});
+        collision_queries(rdram, ctx, isct::slot::collider_set_dobj,
+                          {object, kit::guest_word(rdram, b + body::display_object)});
     }
 }
 

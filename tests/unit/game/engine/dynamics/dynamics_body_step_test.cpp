@@ -171,7 +171,8 @@ TEST_F(DynamicsBodyStep, TheCollisionPassResetsTheBodyToTheSavedStateOnlyWhenItA
         EXPECT_EQ(ram.read_u16(b_ + udyn::body::collision_result), result);
         EXPECT_EQ(ram.read_u16(b_ + udyn::body::step_cleared), 0u);
         ASSERT_EQ(own_calls_to(udyn::udyn_resolveBodyCollision_offset).size(), 1u);
-        EXPECT_EQ(own_calls_to(udyn::udyn_resolveBodyCollision_offset)[0].a, (std::array<uint32_t, 4>{b_, saved, v, w}));
+        EXPECT_EQ(own_calls_to(udyn::udyn_resolveBodyCollision_offset)[0].a,
+                  (std::array<uint32_t, 4>{b_, saved, v, w}));
         const std::vector<SpyCall> speeds = calls_to(isct_tag, isct::slot::set_pass_threshold);
         ASSERT_EQ(speeds.size(), 2u);
         EXPECT_EQ(speeds[0].f12, 10.0f) << "the linear speed during the pass";

@@ -166,9 +166,14 @@ TEST_F(DynamicsColliders, TheEnabledListFollowsOnlyTheChangesBetweenZeroAndOne) 
         bool listed;
     };
     const Case cases[] = {
-        {{1.0f}, 1, true},             {{0.0f}, 0, false},       {{0.0f, 0.0f}, 0, false},
-        {{0.0f, 1.9f}, 1, true},       {{0.0f, 2.0f}, 2, false}, {{0.0f, 2.0f, 0.0f}, 0, false},
-        {{0.0f, 2.0f, 1.0f}, 1, false}, {{2.0f}, 2, true},
+        {{1.0f}, 1, true},
+        {{0.0f}, 0, false},
+        {{0.0f, 0.0f}, 0, false},
+        {{0.0f, 1.9f}, 1, true},
+        {{0.0f, 2.0f}, 2, false},
+        {{0.0f, 2.0f, 0.0f}, 0, false},
+        {{0.0f, 2.0f, 1.0f}, 1, false},
+        {{2.0f}, 2, true},
     };
     for (const Case& k : cases) {
         const uint32_t other = create();
@@ -242,10 +247,10 @@ TEST_F(DynamicsColliders, APointShapesMoveIsItsDirectionBackNormalisedOnlyPastTh
         std::vector<float> direction;
     };
     const Case cases[] = {
-        {3.0f, 4.0f, 0.0f, {-0.6f, -0.8f, 0.0f}}, // past the threshold: unit
-        {0.0f, 0.25f, 0.0f, {0.0f, -0.25f, 0.0f}}, // within it: raw
+        {3.0f, 4.0f, 0.0f, {-0.6f, -0.8f, 0.0f}},    // past the threshold: unit
+        {0.0f, 0.25f, 0.0f, {0.0f, -0.25f, 0.0f}},   // within it: raw
         {0.0f, 0.0f, 0.375f, {0.0f, 0.0f, -0.375f}}, // at it: raw
-        {0.0f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}},    // still: zero
+        {0.0f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}},      // still: zero
     };
     for (const Case& k : cases) {
         const uint32_t object = point_object({1, 1, 1});
@@ -284,8 +289,7 @@ TEST_F(DynamicsColliders, AnElementShapeKeepsEveryEndPointBeforeTheMoveAndTheUpd
         EXPECT_EQ(floats_at(udyn::collider::previous_end_point(c, k, 1), 3), (std::vector<float>{f, -1, -2})) << k;
     }
     const uint32_t shape = shape_of(rdram(), object);
-    EXPECT_EQ(floats_at(isct::shape::world_of(shape, 2) + isct::shape::world_end, 3),
-              (std::vector<float>{12, 21, 32}))
+    EXPECT_EQ(floats_at(isct::shape::world_of(shape, 2) + isct::shape::world_end, 3), (std::vector<float>{12, 21, 32}))
         << "the object moved after the copy";
     EXPECT_EQ(floats_at(udyn::collider::previous_end_point(c, 3, 0), 3), (std::vector<float>{0, 0, 0}))
         << "no fourth element";
