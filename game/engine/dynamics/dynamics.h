@@ -74,6 +74,21 @@
         routine(udyn_applyPendingVelocity, 0x05040u)     /* func_udyn_00405040 */ \
         routine(udyn_refreshBodyFrames, 0x07C04u)        /* func_udyn_00407C04 */ \
         routine(udyn_bodySyncDisplay, 0x094CCu)          /* func_udyn_004094CC */ \
+        routine(udyn_runBodyCollision, 0x09318u)         /* func_udyn_00409318 */ \
+        routine(udyn_advanceToFraction, 0x0954Cu)        /* func_udyn_0040954C */ \
+        routine(udyn_sweepSecondaryCandidates, 0x0981Cu) /* func_udyn_0040981C */ \
+        routine(udyn_acceptSweepHit, 0x09960u)           /* func_udyn_00409960 */ \
+        routine(udyn_colliderRegistryInit, 0x09A68u)     /* func_udyn_00409A68 */ \
+        routine(udyn_createCollider, 0x09A7Cu)           /* func_udyn_00409A7C */ \
+        routine(udyn_unregisterCollider, 0x09AF0u)       /* func_udyn_00409AF0 */ \
+        routine(udyn_markCollider, 0x09BC0u)             /* func_udyn_00409BC0 */ \
+        routine(udyn_getColliderBody, 0x09BCCu)          /* func_udyn_00409BCC */ \
+        routine(udyn_updateCollider, 0x09BD4u)           /* func_udyn_00409BD4 */ \
+        routine(udyn_saveColliderPrevious, 0x09CE4u)     /* func_udyn_00409CE4 */ \
+        routine(udyn_setColliderParam, 0x09E18u)         /* func_udyn_00409E18 */ \
+        routine(udyn_getColliderParam, 0x0A05Cu)         /* func_udyn_0040A05C */ \
+        routine(udyn_setColliderShape, 0x0A0D8u)         /* func_udyn_0040A0D8 */ \
+        routine(udyn_getColliderShape, 0x0A180u)         /* func_udyn_0040A180 */ \
         routine(udyn_worldRegistryInit, 0x0BAA0u)        /* func_udyn_0040BAA0 */ \
         routine(udyn_worldCreate, 0x0BAD4u)              /* func_udyn_0040BAD4 */ \
         routine(udyn_worldDestroy, 0x0BB5Cu)             /* func_udyn_0040BB5C */ \
@@ -121,9 +136,10 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 // Routines of the module whose code this build does not have yet: their offsets, for
 // the calls that reach them by address (a call ends in the runtime's report of a
 // missing function until the routine joins the table above).
-#define DYNAMICS_PENDING_ROUTINES(routine)                                \
-    routine(udyn_saveColliderPrevious, 0x09CE4u) /* func_udyn_00409CE4 */ \
-        routine(udyn_worldSimulate, 0x0C570u)    /* func_udyn_0040C570 */
+#define DYNAMICS_PENDING_ROUTINES(routine)                                   \
+    routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
+        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */ \
+        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */
 
 namespace game::engine::dynamics {
 
@@ -297,14 +313,14 @@ inline constexpr uint32_t exports[slot::count] = {
     kit::empty_export_slot,               // 56 udyn_gatherPairHits
     kit::empty_export_slot,               // 57 udyn_getSecondaryCandidateCount
     kit::empty_export_slot,               // 58 udyn_getFirstSecondaryCandidate
-    kit::empty_export_slot,               // 59 udyn_createCollider
-    kit::empty_export_slot,               // 60 udyn_unregisterCollider
-    kit::empty_export_slot,               // 61 udyn_markCollider
-    kit::empty_export_slot,               // 62 udyn_getColliderBody
-    kit::empty_export_slot,               // 63 udyn_setColliderParam
-    kit::empty_export_slot,               // 64 udyn_getColliderParam
-    kit::empty_export_slot,               // 65 udyn_setColliderShape
-    kit::empty_export_slot,               // 66 udyn_getColliderShape
+    udyn_createCollider_offset,           // 59
+    udyn_unregisterCollider_offset,       // 60
+    udyn_markCollider_offset,             // 61
+    udyn_getColliderBody_offset,          // 62
+    udyn_setColliderParam_offset,         // 63
+    udyn_getColliderParam_offset,         // 64
+    udyn_setColliderShape_offset,         // 65
+    udyn_getColliderShape_offset,         // 66
     kit::empty_export_slot,               // 67 udyn_contactPrepare
     kit::empty_export_slot,               // 68 udyn_colliderSetCallback
     kit::empty_export_slot,               // 69 udyn_colliderProbe
@@ -360,6 +376,8 @@ constexpr uint32_t object_inverse_offset_lower = 0x11D80;  // f64
 constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
 constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
 constexpr uint32_t centre_offset_lower = 0x11CE0;    // f64: ... and longer than this counts as none
+constexpr uint32_t initial_sweep_fraction = 0x11CFC; // f32: the best fraction before any sweep hit
+constexpr uint32_t least_collider_move = 0x11D00;    // f32: a point collider's shorter move keeps its raw direction
 constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
 constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
 constexpr uint32_t code_end = 0x11DB0;
@@ -599,12 +617,45 @@ constexpr uint32_t accept = 0xA;    // u16: preset 1; the filter clears it to re
 constexpr uint32_t size = 12;
 } // namespace filter_record
 
-/// DynCollider (0x270 bytes), the fields the body code uses.
+/// DynCollider (0x270 bytes): ties one collision object of isct to a body.
 namespace collider {
-constexpr uint32_t body = 0x08;             // u32: the body that added it last
-constexpr uint32_t collision_object = 0x0C; // u32: an isct collider
+constexpr uint32_t index = 0x000;              // s32: in the collider table
+constexpr uint32_t enabled = 0x004;            // u16: parameter 0; 1 = in the enabled list
+constexpr uint32_t body = 0x008;               // u32: the body that added it last
+constexpr uint32_t collision_object = 0x00C;   // u32: an isct collider
+constexpr uint32_t hit_list = 0x010;           // u32: the collision object's hit list, 0 without one
+constexpr uint32_t restitution = 0x014;        // f32: parameter 1
+constexpr uint32_t friction = 0x018;           // f32: parameter 2
+constexpr uint32_t previous = 0x01C;           // point shapes: vec3, the position before the step's move;
+                                               // element shapes: per element two vec3 end points
+constexpr uint32_t move_direction = 0x028;     // vec3, point shapes: from the new position back to the old
+constexpr uint32_t move_distance = 0x034;      // f32, point shapes
+constexpr uint32_t mark = 0x23C;               // u16: set by the mark export, read by no code here
+constexpr uint32_t callbacks = 0x240;          // u32[6]
+constexpr uint32_t callback_arguments = 0x258; // u32[6]
 constexpr uint32_t size = 0x270;
+
+constexpr uint32_t previous_element_bytes = 0x18;
+constexpr uint32_t previous_end_point_bytes = 0x0C;
+constexpr uint32_t max_previous_elements = 22;
+constexpr uint32_t callback_slots = 6;
+constexpr uint32_t update_callback = 0;
+constexpr uint32_t hit_filter_callback = 3;
+
+inline uint32_t previous_end_point(uint32_t c, uint32_t element, uint32_t end) {
+    return c + previous + previous_element_bytes * element + previous_end_point_bytes * end;
+}
 } // namespace collider
+
+/// Collider parameter ids.
+namespace collider_param {
+constexpr uint32_t enabled = 0;
+constexpr uint32_t restitution = 1;
+constexpr uint32_t friction = 2;
+} // namespace collider_param
+
+/// Capacity of the collider table and of the enabled list.
+constexpr uint16_t max_registered_colliders = 10;
 
 /// DynKinematic (0x1A8 bytes): an object the game moves and bodies collide with.
 namespace kinematic {

@@ -118,14 +118,8 @@ TRELIC_FUNC void udyn_filterBodyItem(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 1);
         return;
     }
-    kit::GuestStackFrame frame(ctx, filter_record::size);
-    const kit::GuestRecord record(rdram, frame.reserve(filter_record::size));
-    record.set_u32(filter_record::hit, args.word(1));
-    record.set_s32(filter_record::element, -1);
-    record.set_u16(filter_record::sub_index, 0);
-    record.set_u16(filter_record::accept, 1);
-    kit::GuestCall(rdram, ctx).word(record.address()).word(callback_argument(b, callback::hit_filter)).call(function);
-    kit::return_unsigned(ctx, record.u16(filter_record::accept));
+    kit::return_unsigned(
+        ctx, ask_hit_filter(rdram, ctx, function, callback_argument(b, callback::hit_filter), args.word(1)));
 }
 
 TRELIC_FUNC void udyn_bodyEndStep(uint8_t* rdram, trelic_context* ctx) {

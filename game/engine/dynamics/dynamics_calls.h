@@ -11,6 +11,7 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
+#include "game/kit/guest_stack_frame.h"
 #include "trelic/abi_convert.h"
 
 namespace game::engine::dynamics {
@@ -66,6 +67,42 @@ inline float time_step(uint8_t* rdram) {
 
 /// Hands a display object to the collision object of each of a body's colliders.
 void link_body_colliders(uint8_t* rdram, trelic_context* ctx, uint32_t body, uint32_t display_object);
+
+/// Removes `record` from the table at cell `table` (count in `count_cell`): the later
+/// entries move down and their index words (at +0 in every record) follow; the freed
+/// last slot keeps its old word. False when the record is not in the table.
+inline bool remove_from_table(uint8_t* rdram, uint32_t table, uint32_t count_cell, uint32_t record) {
+    const kit::GuestRecord s = cells(rdram);
+    const uint16_t count = s.u16(count_cell);
+    uint16_t at = 0;
+    while (at < count && s.u32(table + 4u * at) != record) {
+        ++at;
+    }
+    if (at == count) {
+        return false;
+    }
+    s.set_u16(count_cell, static_cast<uint16_t>(count - 1));
+    for (uint16_t i = at; i + 1 < count; ++i) {
+        const uint32_t later = s.u32(table + 4u * (i + 1u));
+        s.set_u32(table + 4u * i, later);
+        kit::guest_word(rdram, later) = i;
+    }
+    return true;
+}
+
+/// Asks a hit filter (a body's or a collider's) about `hit` with the 12-byte record in
+/// this frame; the accept flag it leaves (1 = take the hit).
+inline uint16_t ask_hit_filter(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t argument,
+                               uint32_t hit) {
+    kit::GuestStackFrame frame(ctx, filter_record::size);
+    const kit::GuestRecord record(rdram, frame.reserve(filter_record::size));
+    record.set_u32(filter_record::hit, hit);
+    record.set_s32(filter_record::element, -1);
+    record.set_u16(filter_record::sub_index, 0);
+    record.set_u16(filter_record::accept, 1);
+    kit::GuestCall(rdram, ctx).word(record.address()).word(argument).call(function);
+    return record.u16(filter_record::accept);
+}
 
 /// A u16 field set from a float: truncated toward zero, a negative result stored as 0xFFFF.
 inline uint16_t truncated_u16(float value) {

@@ -105,21 +105,7 @@ TRELIC_FUNC void udyn_destroyObject(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t object = kit::Arguments(rdram, ctx).word(0);
     own(rdram, ctx, udyn_setObjectWorld_offset, {object, 0});
-    const kit::GuestRecord s = cells(rdram);
-    const uint16_t count = s.u16(state::object_count);
-    uint16_t at = 0;
-    while (at < count && s.u32(state::object_table + 4u * at) != object) {
-        ++at;
-    }
-    if (at == count) {
-        return;
-    }
-    s.set_u16(state::object_count, static_cast<uint16_t>(count - 1));
-    for (uint16_t i = at; i + 1 < count; ++i) {
-        const uint32_t later = s.u32(state::object_table + 4u * (i + 1u));
-        s.set_u32(state::object_table + 4u * i, later);
-        kit::guest_word(rdram, later + ko::index) = i;
-    }
+    remove_from_table(rdram, state::object_table, state::object_count, object);
 }
 
 TRELIC_FUNC void udyn_syncAllObjects(uint8_t* rdram, trelic_context* ctx) {

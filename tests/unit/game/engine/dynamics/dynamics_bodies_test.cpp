@@ -23,6 +23,8 @@ constexpr uint32_t isct_tag = four_cc("isct");
 
 class DynamicsBodies : public DynamicsWorld {
 protected:
+    // The synchronisation's copy of each collider's shape is seen through a probe.
+    DynamicsBodies() : DynamicsWorld({}, {udyn::udyn_saveColliderPrevious_offset}) {}
     uint32_t new_body() { return slot(udyn::slot::create_body).v0; }
     uint32_t new_world() { return slot(udyn::slot::world_create).v0; }
     float param(uint32_t b, uint32_t id) { return slot(udyn::slot::get_body_float, {b, id}).f0; }
