@@ -215,6 +215,9 @@ struct VertexPasses {
 };
 
 VertexPasses& passes() {
+    // The shared device is made first so that it outlives the passes' buffers: statics
+    // end in the reverse order of their making.
+    (void)pravik::benchVulkanDevice();
     static VertexPasses instance;
     static const bool ready = instance.setUp(); // without a device its worker stays null
     (void)ready;
