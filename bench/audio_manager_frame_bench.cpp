@@ -119,8 +119,7 @@ private:
             const bool ran = road == Road::manager ? manager_frame() : library_frame();
             const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
             if (!ran) {
-                std::printf("failed frame %d sent no audio task or the task failed (%zu frames built, %zu voices)\n", frame,
-                        neighbours().frames.size(), static_cast<size_t>(ram.read_u32(library_count_)));
+                std::printf("failed frame %d sent no audio task or the task failed\n", frame);
                 return;
             }
             if (frame >= warm_up_frames) {
@@ -277,6 +276,7 @@ private:
 
 void measure(benchmark::State& state, Road road) {
     double frame_us = 0;
+    double sum_us = 0;
     unsigned dma_requests = 0;
     for (auto _ : state) {
         const test::ChildResult child = test::run_in_child([road] { ManagerFrameWorld().run(road); },
@@ -287,11 +287,13 @@ void measure(benchmark::State& state, Road road) {
             return;
         }
         state.SetIterationTime(frame_us / 1e6);
+        sum_us += frame_us;
     }
+    const double mean_us = sum_us / static_cast<double>(state.iterations());
     state.counters["voices"] = voice_count;
-    state.counters["frame_us"] = frame_us;
+    state.counters["frame_us"] = mean_us;
     state.counters["frame_budget_us"] = frame_seconds * 1e6;
-    state.counters["budget_fraction"] = frame_us / 1e6 / frame_seconds;
+    state.counters["budget_fraction"] = mean_us / 1e6 / frame_seconds;
     state.counters["dma_requests"] = dma_requests; // the last frame's cartridge reads
 }
 
