@@ -32,6 +32,7 @@ LAYERS = {
     "renderer_workloads": (["renderer/workloads"], ["renderer_textures", "renderer_shaders"]),
     "renderer_interpreter": (["renderer/interpreter"], ["renderer_workloads"]),
     "renderer_app": (["renderer/app"], ["renderer_interpreter"]),
+    "renderer_inspector": (["renderer/inspector"], ["renderer_app"]),
     "trelicui": (["lib/TrelicFrontend/trelicui"], ["renderer_app", "pallix"]),
     "guest_map": (["game/guest_map"], []),
     "qev_interface": (["src/include"], ["trelic", "pallix"]),

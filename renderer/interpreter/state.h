@@ -16,6 +16,7 @@
 
 #include "renderer/common/draw_call.h"
 #include "renderer/common/editor_records.h"
+#include "renderer/common/preset_editor_state.h"
 #include "renderer/common/presets.h"
 #include "renderer/common/profiling_timer.h"
 #include "renderer/common/shader_description.h"
@@ -128,6 +129,7 @@ struct State {
     std::map<std::string, PresetLights> presetLights;
     std::map<std::string, PresetMaterial> presetMaterials;
     std::map<std::string, PresetScene> presetScenes;
+    PresetEditorState presetMaterialEditor;
     PresetEditor presetEditor;
     DebuggerRecord debugger;
     WorkloadDebugLimits debugLimits; // the inspector's limits, copied into every published frame

@@ -203,7 +203,7 @@ namespace {
 // cleared with the high half: one clear each with the low half.
 void appendOddColumnClears(const RasterInstruction& whole, const DrawCall& call, const WideScreenScene& wide,
                            std::vector<RasterInstruction>& instructions, std::vector<uint32_t>& indices) {
-    const std::array<float, 4> odd = rgba16ToFloat4(call.fillColor & 0xFFFF);
+    const std::array<float, 4> odd = clearValue(rgba16ToFloat4(uint16_t(call.fillColor & 0xFFFF)));
     const int32_t last = call.rect.right(false);
     for (int32_t x = call.rect.left(false) | 1; x <= last; x += 2) {
         DrawCall column = call;
@@ -348,14 +348,14 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
                 instruction.type = RasterInstructionType::Clear;
                 std::array<float, 4> value{};
                 if (highlightColor != 0) {
-                    value = rgba32ToFloat4(highlightColor);
+                    value = clearValue(rgba32ToFloat4(highlightColor));
                 } else if (colorTarget != nullptr) {
                     // A 16-bit fill writes the register's high half on even pixels (the odd
                     // ones follow when the halves differ).
-                    value = pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
-                                                     : rgba16ToFloat4(call.fillColor >> 16);
+                    value = clearValue(pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
+                                                                : rgba16ToFloat4(uint16_t(call.fillColor >> 16)));
                 } else {
-                    value[0] = depth16ToFloat(call.fillColor & 0xFFFF);
+                    value[0] = depth16ToFloat(uint16_t(call.fillColor & 0xFFFF));
                 }
                 instruction.clear.rect = toRenderRect(clearRectangle(wide, call));
                 std::copy(value.begin(), value.end(), instruction.clear.value);

@@ -183,7 +183,7 @@ TEST_F(FramebufferRendererTest, FillDrawCallsClearWithTheirValueAndRectangle) {
         uint32_t rectCount;
     } cases[] = {
         {"32-bit colour over the whole target", 3, true, 0x336699FF, pixels(0, 0, side, side),
-         rgba32ToFloat4(0x336699FF), 0},
+         clearValue(rgba32ToFloat4(0x336699FF)), 0},
         // Both halves of the register, as games pack a 16-bit fill colour.
         {"16-bit colour over a part", 2, true, 0xF801F801, pixels(4, 8, 12, 16), {1.0f, 0.0f, 0.0f, 1.0f}, 1},
         {"depth without a colour target", 2, false, 0xFFFC, pixels(0, 0, side, side),
