@@ -76,6 +76,9 @@ protected:
         return false;
     }
 
+    /// The heap word that holds the list's write position.
+    uint32_t list_cursor_cell() const { return cursor_cell_; }
+
     float frame_time_ = 0.0f;
 
 private:
