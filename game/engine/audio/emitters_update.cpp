@@ -26,11 +26,10 @@ namespace {
 constexpr uint32_t vector_bytes = 12;
 
 void copy_audio_settings(uint8_t* rdram, trelic_context* ctx) {
-    const kit::GuestRecord s = cells(rdram);
-    s.set_s32(state::output_mode,
-              static_cast<int32_t>(neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_output_mode).v0));
-    s.set_f32(state::effects_volume, neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_sfx_volume).f0);
-    s.set_f32(state::global_fx_level, neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_fx_level).f0);
+    // The manager's getters store through the pointer in a0: straight into these cells.
+    neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_output_mode, {module.address_of(state::output_mode)});
+    neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_sfx_volume, {module.address_of(state::effects_volume)});
+    neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_fx_level, {module.address_of(state::global_fx_level)});
     call_at(rdram, ctx, al::alHeapCheck_address, {module.address_of(state::heap)});
 }
 
@@ -38,8 +37,7 @@ void copy_audio_settings(uint8_t* rdram, trelic_context* ctx) {
 bool takes_part(const kit::GuestRecord& e) {
     switch (e.s32(emitter::voice_state)) {
     case voice::retry:
-    case voice::playing:
-        return true;
+    case voice::playing: return true;
     case voice::starting:
         e.set_u8(emitter::wait_counter, static_cast<uint8_t>(e.u8(emitter::wait_counter) + 1));
         return true;

@@ -9,13 +9,18 @@
 // first picture with its made-up microcode, again on every pass once the last one is
 // done, and the passes read the controllers, until the port's screenshot exists.
 #include <array>
+#include <bit>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
 #include "first_picture_scene.h"
 #include "trelic/runtime_start.h"
 #include "vulkan_validation_log.h"
+#include "game/engine/audio/ears.h"
+#include "game/engine/audio/emitters.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -34,6 +39,7 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "qev/translated_function.h"
+#include "synthetic_rom/synthetic_image.h"
 #include "trelic/rdram.h"
 
 // The module's routines at their places in the image's 'game' module file.
@@ -85,6 +91,11 @@ constexpr uint32_t frames_drawn = 0x18; // first picture: graphics tasks complet
 constexpr uint32_t scene_block = 0x1C;  // first picture: the scene, then the controller read-out
 constexpr uint32_t music_state = 0x20;  // music: 0 before the song plays, 1 while it plays, 2 after
 constexpr uint32_t music_passes = 0x24; // music: passes since the song was started
+constexpr uint32_t ear_module = 0x28;     // moving sound: AEAR's handle
+constexpr uint32_t emitter_module = 0x2C; // moving sound: EMIT's handle
+constexpr uint32_t emitter_handle = 0x30; // moving sound: the emitter
+constexpr uint32_t moving_passes = 0x34;  // moving sound: passes since it started
+constexpr uint32_t emitter_vector = 0x38; // moving sound: heap block of three floats
 
 constexpr int32_t graphics_state = 7;
 constexpr uint32_t observe_pass = 1;
@@ -295,6 +306,101 @@ void follow_music(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
+namespace emit = game::engine::emitters;
+namespace aear = game::engine::ears;
+
+uint32_t bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+game::kit::CallResult emitters(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
+                               std::initializer_list<uint32_t> arguments = {}) {
+    return game::kit::call_module_slot(rdram, ctx, own_state(rdram).address() + emitter_module, slot, arguments);
+}
+
+/// The emitter at stop `stop`, moving on at its speed.
+void place_emitter(uint8_t* rdram, trelic_context* ctx, uint32_t stop) {
+    const game::kit::GuestRecord own = own_state(rdram);
+    const uint32_t h = own.u32(emitter_handle);
+    const game::kit::GuestRecord v(rdram, own.u32(emitter_vector));
+    v.set_f32(0, moving_sound_positions[stop]);
+    v.set_f32(4, moving_sound_depth);
+    v.set_f32(8, 0.0f);
+    emitters(rdram, ctx, emit::slot::set_position, {h, v.address()});
+    // A velocity set by the caller: the held stops would otherwise track as standing still.
+    emitters(rdram, ctx, emit::slot::set_velocity, {h, bits(moving_sound_speed), 0, 0});
+}
+
+/// As a race starts its positional sound: the ears and the emitters over the audio
+/// manager, the sound bank, one ear and one looping emitter with Doppler.
+void start_moving_sound(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::GuestRecord own = own_state(rdram);
+    acquire_module(rdram, ctx, ms::four_cc("AMGR"), ms::module_slots::audio_manager);
+    acquire_module(rdram, ctx, ms::four_cc("AEAR"), own.address() + ear_module);
+    acquire_module(rdram, ctx, ms::four_cc("EMIT"), own.address() + emitter_module);
+    own.set_u32(emitter_vector, allocate(rdram, ctx, 16));
+    const uint32_t ears = own.address() + ear_module;
+    game::kit::call_module_slot(rdram, ctx, ears, aear::slot::set_position, {0, 0, 0, 0});
+    // Facing +y, the axis points to the ear's right.
+    game::kit::call_module_slot(rdram, ctx, ears, aear::slot::set_axis, {0, bits(1.0f), 0, 0});
+    game::kit::call_module_slot(rdram, ctx, ears, aear::slot::set_velocity, {0, 0, 0, 0});
+    emitters(rdram, ctx, emit::slot::load_bank, {synthetic_rom::sound_bank_id});
+    for (uint32_t c = 0; c < emit::categories; ++c) {
+        emitters(rdram, ctx, emit::slot::set_category_volume, {c, bits(1.0f)});
+    }
+    const uint32_t h = emitters(rdram, ctx, emit::slot::alloc).v0;
+    own.set_u32(emitter_handle, h);
+    emitters(rdram, ctx, emit::slot::set_sound, {h, 0});
+    emitters(rdram, ctx, emit::slot::set_volume, {h, bits(1.0f)});
+    emitters(rdram, ctx, emit::slot::set_fx_mix, {h, bits(0.0f)});
+    game::kit::GuestCall(rdram, ctx)
+        .word(h)
+        .word(emit::param::near_distance)
+        .double_precision(moving_sound_near)
+        .word(emit::param::far_distance)
+        .double_precision(moving_sound_far)
+        .word(emit::param::flags)
+        .word(emit::flag::positional | emit::flag::doppler)
+        .word(emit::param::end)
+        .call_export(guest_word(rdram, own.address() + emitter_module), emit::slot::set_params);
+    place_emitter(rdram, ctx, 0);
+    emitters(rdram, ctx, emit::slot::play, {h});
+    trace().add("moving_sound_started", {{"EMIT", guest_word(rdram, own.address() + emitter_module)},
+                                         {"AEAR", guest_word(rdram, ears)},
+                                         {"handle", h}});
+}
+
+/// A frame of the moving sound: the emitter at its stop, the update with the one ear
+/// and the voice pass; after the last stop the sound stops and the session ends.
+void follow_moving_sound(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::GuestRecord own = own_state(rdram);
+    const uint32_t pass = own.u32(moving_passes);
+    own.set_u32(moving_passes, pass + 1);
+    const uint32_t h = own.u32(emitter_handle);
+    const uint32_t stop = pass / moving_sound_hold_passes;
+    if (stop >= std::size(moving_sound_positions)) {
+        if (own.u32(session_over) == 0) {
+            emitters(rdram, ctx, emit::slot::stop, {h});
+            trace().add("moving_sound_finished", {{"pass", pass}});
+            end_session(rdram, ctx);
+        }
+        return;
+    }
+    place_emitter(rdram, ctx, stop);
+    emitters(rdram, ctx, emit::slot::update, {1});
+    emitters(rdram, ctx, emit::slot::voice_pass);
+    if (pass % moving_sound_hold_passes == moving_sound_hold_passes - 1) {
+        const game::kit::GuestRecord e(rdram, emit::module.record(rdram, 0).u32(emit::state::emitters) +
+                                                  emit::emitter::size * h);
+        trace().add("moving_sound_stop", {{"stop", stop},
+                                          {"pass", pass},
+                                          {"final_pan", e.u8(emit::emitter::final_pan)},
+                                          {"final_volume", e.s32(emit::emitter::final_volume)},
+                                          {"final_pitch", e.f32(emit::emitter::final_pitch)},
+                                          {"voice_state", e.s32(emit::emitter::voice_state)}});
+    }
+}
+
 void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {
     // The state's own memory first: the modules then land above it, not where they were.
     const uint32_t work = allocate(rdram, ctx, work_area_bytes);
@@ -306,6 +412,9 @@ void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {
     send_graphics_task(rdram, ctx, work);
     if (scenario().music) {
         start_music(rdram, ctx);
+    }
+    if (scenario().moving_sound) {
+        start_moving_sound(rdram, ctx);
     }
 }
 
@@ -431,6 +540,10 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
     }
     if (scenario().music) {
         follow_music(rdram, ctx);
+        return;
+    }
+    if (scenario().moving_sound) {
+        follow_moving_sound(rdram, ctx);
         return;
     }
     while (receive(rdram, ctx, work, stage_queue)) {

@@ -30,7 +30,23 @@ struct Scenario {
     /// The graphics state also takes the audio manager and the music module, loads the
     /// image's bank and plays its song 0; the session ends once the song has stopped.
     bool music = false;
+    /// The graphics state also takes the ears and the emitters, sets one ear at the
+    /// origin facing +y (its right along +x) and moves one looping positional emitter
+    /// with Doppler past it from left to right, holding it at each of
+    /// `moving_sound_positions` for a while; the session ends after the last one.
+    bool moving_sound = false;
 };
+
+/// The x of the moving sound's stops, 30 units in front of the ear (y = 30), and what
+/// it does on the way: a speed of 60 units a second along +x, no effect mix, heard
+/// whole within 10 units and not at all past 400.
+inline constexpr float moving_sound_positions[] = {-90.0f, -60.0f, -30.0f, 0.0f, 30.0f, 60.0f, 90.0f};
+inline constexpr float moving_sound_depth = 30.0f;
+inline constexpr float moving_sound_speed = 60.0f;
+inline constexpr double moving_sound_near = 10.0;
+inline constexpr double moving_sound_far = 400.0;
+/// Passes the emitter stays at each stop.
+inline constexpr uint32_t moving_sound_hold_passes = 12;
 
 /// Checks the stand-ins' places against the image's module files (a mismatch is a
 /// fault of the test modules and throws) and keeps the scenario; once, before the

@@ -15,7 +15,13 @@
 #include "boot_e2e_trace.h"
 #include "game/callback_lists/callback_lists.h"
 #include "game/engine/audio/audio_manager.h"
+#include "game/engine/audio/ears.h"
+#include "game/engine/audio/emitters.h"
 #include "game/engine/audio/music_player.h"
+#include "game/engine/math/fixed_matrices.h"
+#include "game/engine/math/float_matrices.h"
+#include "game/engine/math/scalar_math.h"
+#include "game/engine/math/vectors.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/boot.h"
@@ -83,13 +89,16 @@ TRELIC_FUNC void boot_e2e_observe_main_thread(uint8_t* rdram, trelic_context* ct
 namespace {
 
 /// The modules of the run: the stand-ins, and the program's own translated modules the
-/// music scenario plays through (the audio manager, the music module and the callback
-/// lists the manager takes).
+/// music and moving-sound scenarios play through (the audio manager, the music module,
+/// the callback lists the manager takes, the ears, the emitters and their maths).
 std::vector<const game::kit::GuestModule*> run_modules() {
     const std::span<const game::kit::GuestModule* const> stand_ins = stand_in_modules();
     std::vector<const game::kit::GuestModule*> modules(stand_ins.begin(), stand_ins.end());
     modules.insert(modules.end(), {&game::callback_lists::module, &game::engine::audio_manager::module,
-                                   &game::engine::music_player::module});
+                                   &game::engine::music_player::module, &game::engine::scalar_math::module,
+                                   &game::engine::vectors::module, &game::engine::float_matrices::module,
+                                   &game::engine::fixed_matrices::module, &game::engine::ears::module,
+                                   &game::engine::emitters::module});
     return modules;
 }
 

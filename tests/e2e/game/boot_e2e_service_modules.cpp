@@ -8,6 +8,7 @@
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
+#include "game/callback_lists/callback_lists.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
@@ -34,6 +35,7 @@
 #define GMGR_STAND_IN_ROUTINES(routine)          \
     routine(gmgr_stand_in_entry, 0x000u)         \
     routine(gmgr_stand_in_begin_frame, 0x034u)   \
+    routine(gmgr_stand_in_callback_list, 0x04Cu) \
     routine(gmgr_stand_in_end_frame, 0x06Cu)     \
     routine(gmgr_stand_in_set_gamma, 0x09Cu)     \
     routine(gmgr_stand_in_clear_colour, 0x0CCu)  \
@@ -117,6 +119,8 @@ constexpr uint32_t gmgr_frames = 0x00; // frames ended (slot 8)
 constexpr uint32_t gmgr_registered = 0x04;
 constexpr uint32_t gmgr_gamma = 0x08;
 constexpr uint32_t gmgr_client_area = 0x10;
+constexpr uint32_t gmgr_callback_list = 0x14; // heap block of the one list slot 4 gives
+constexpr uint32_t gmgr_callback_capacity = 4;
 constexpr uint32_t gmgr_retrace_messages = 4;
 /// Halt-screen frames after which the player gives up and closes the window.
 constexpr uint32_t gmgr_frames_before_close = 3;
@@ -269,6 +273,23 @@ TRELIC_FUNC void gmgr_stand_in_entry(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void gmgr_stand_in_begin_frame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     trace().call("GMGR", 1);
+}
+
+/// Slot 4: a callback list, the same one for every kind: the fixed-matrix module that
+/// the emitters take registers its frame start there. No frame runs it.
+TRELIC_FUNC void gmgr_stand_in_callback_list(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::GuestRecord own = graphics_manager_module.record(rdram, gmgr_state);
+    if (own.u32(gmgr_callback_list) == 0) {
+        const uint32_t bytes = game::callback_lists::list::entry(gmgr_callback_capacity);
+        const uint32_t block = game::kit::GuestCall(rdram, ctx).word(bytes).call(qzMemAlloc).v0;
+        for (uint32_t at = 0; at < bytes; at += 4) {
+            game::kit::guest_word(rdram, block + at) = 0;
+        }
+        game::kit::guest_word(rdram, block + game::callback_lists::list::capacity) = gmgr_callback_capacity;
+        own.set_u32(gmgr_callback_list, block);
+    }
+    game::kit::return_unsigned(ctx, own.u32(gmgr_callback_list));
 }
 
 /// Slot 8: the frame ends; the next one waits for the next retrace.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "child_process.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
+#include "program_capture.h"
 #include "synthetic_rom/music_asset_builder.h"
 #include "temp_folder.h"
 
@@ -34,7 +34,9 @@ namespace fs = std::filesystem;
 namespace music = synthetic_rom::music;
 using nlohmann::json;
 
-constexpr double output_rate = 22050.0; // the audio manager's default rate
+using program_capture::output_rate;
+using program_capture::peak_frequency;
+using program_capture::trace_events;
 constexpr double frame_samples = 368.0; // its nominal frame at 60 retraces a second
 
 std::vector<double> left_channel(const fs::path& capture) {
@@ -61,54 +63,6 @@ std::vector<size_t> onsets(const std::vector<double>& pcm, double threshold, siz
             below = 0;
         } else {
             ++below;
-        }
-    }
-    return found;
-}
-
-/// The frequency of the strongest component in [low, high] Hz of `count` samples from
-/// `first`: a Hann-windowed spectrum scanned finely, refined by a parabola through the peak.
-double peak_frequency(const std::vector<double>& pcm, size_t first, size_t count, double low, double high) {
-    std::vector<double> windowed(count);
-    for (size_t n = 0; n < count; ++n) {
-        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(n) / (count - 1));
-        windowed[n] = pcm.at(first + n) * hann;
-    }
-    const auto magnitude = [&](double f) {
-        std::complex<double> sum = 0;
-        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * f / output_rate);
-        std::complex<double> turn = 1;
-        for (size_t n = 0; n < count; ++n) {
-            sum += windowed[n] * turn;
-            turn *= step;
-        }
-        return std::abs(sum);
-    };
-    constexpr double resolution = 0.5;
-    double best_f = low;
-    double best = 0;
-    for (double f = low; f <= high; f += resolution) {
-        const double m = magnitude(f);
-        if (m > best) {
-            best = m;
-            best_f = f;
-        }
-    }
-    const double a = magnitude(best_f - resolution), c = magnitude(best_f + resolution);
-    const double offset = 0.5 * (a - c) / (a - 2 * best + c);
-    return best_f + offset * resolution;
-}
-
-std::vector<json> trace_events(const fs::path& file, const std::string& name) {
-    std::vector<json> found;
-    std::ifstream in(file);
-    if (!in.good()) {
-        return found;
-    }
-    const json document = json::parse(in);
-    for (const json& event : document["events"]) {
-        if (event["event"] == name) {
-            found.push_back(event);
         }
     }
     return found;

@@ -153,14 +153,16 @@ protected:
     void SetUp() override {
         neighbours() = {};
         EngineWorld::SetUp();
-        spy_behaviours()[{manager_tag, amgr::slot::get_output_mode}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_signed(ctx, neighbours().output_mode);
+        // The manager's getters store through the pointer in a0.
+        spy_behaviours()[{manager_tag, amgr::slot::get_output_mode}] = [](uint8_t* rdram, trelic_context* ctx) {
+            game::kit::guest_word(rdram, game::kit::Arguments(rdram, ctx).word(0)) =
+                static_cast<uint32_t>(neighbours().output_mode);
         };
-        spy_behaviours()[{manager_tag, amgr::slot::get_sfx_volume}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_single(ctx, neighbours().effects_volume);
+        spy_behaviours()[{manager_tag, amgr::slot::get_sfx_volume}] = [](uint8_t* rdram, trelic_context* ctx) {
+            game::kit::guest_put_f32(rdram, game::kit::Arguments(rdram, ctx).word(0), neighbours().effects_volume);
         };
-        spy_behaviours()[{manager_tag, amgr::slot::get_fx_level}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_single(ctx, neighbours().fx_level);
+        spy_behaviours()[{manager_tag, amgr::slot::get_fx_level}] = [](uint8_t* rdram, trelic_context* ctx) {
+            game::kit::guest_put_f32(rdram, game::kit::Arguments(rdram, ctx).word(0), neighbours().fx_level);
         };
         load();
     }

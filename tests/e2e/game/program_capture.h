@@ -1,0 +1,67 @@
+#pragma once
+// What the end-to-end audio tests read out of a whole-program run: the events of its
+// trace by name, and the strongest frequency of a stretch of captured samples.
+#include <complex>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace program_capture {
+
+/// The audio manager's default rate, at which the captured samples were made.
+constexpr double output_rate = 22050.0;
+
+inline std::vector<nlohmann::json> trace_events(const std::filesystem::path& file, const std::string& name) {
+    std::vector<nlohmann::json> found;
+    std::ifstream in(file);
+    if (!in.good()) {
+        return found;
+    }
+    const nlohmann::json document = nlohmann::json::parse(in);
+    for (const nlohmann::json& event : document["events"]) {
+        if (event["event"] == name) {
+            found.push_back(event);
+        }
+    }
+    return found;
+}
+
+/// The frequency of the strongest component in [low, high] Hz of `count` samples from
+/// `first`: a Hann-windowed spectrum scanned finely, refined by a parabola through the peak.
+inline double peak_frequency(const std::vector<double>& pcm, size_t first, size_t count, double low, double high) {
+    std::vector<double> windowed(count);
+    for (size_t n = 0; n < count; ++n) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(n) / (count - 1));
+        windowed[n] = pcm.at(first + n) * hann;
+    }
+    const auto magnitude = [&](double f) {
+        std::complex<double> sum = 0;
+        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * f / output_rate);
+        std::complex<double> turn = 1;
+        for (size_t n = 0; n < count; ++n) {
+            sum += windowed[n] * turn;
+            turn *= step;
+        }
+        return std::abs(sum);
+    };
+    constexpr double resolution = 0.5;
+    double best_f = low;
+    double best = 0;
+    for (double f = low; f <= high; f += resolution) {
+        const double m = magnitude(f);
+        if (m > best) {
+            best = m;
+            best_f = f;
+        }
+    }
+    const double a = magnitude(best_f - resolution), c = magnitude(best_f + resolution);
+    const double offset = 0.5 * (a - c) / (a - 2 * best + c);
+    return best_f + offset * resolution;
+}
+
+} // namespace program_capture
