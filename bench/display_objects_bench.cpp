@@ -34,7 +34,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
-#include "support/stand_in_modules.h"
+#include "stand_in_modules.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/model_asset_builder.h"
 #include "synthetic_rom/test_modules.h"
@@ -54,7 +54,7 @@ constexpr double frame_seconds = 0.033;
 constexpr uint32_t pass_objects = 256;
 constexpr uint32_t query_objects = 64;
 
-using bench_support::StandInModule;
+using stand_in_modules::StandInModule;
 
 const game::kit::GuestModule* const stand_ins[] = {
     &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
@@ -124,7 +124,7 @@ struct ObjectStage {
     uint32_t objects_module = 0;
 
     explicit ObjectStage(uint32_t count) {
-        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
+        sections = std::make_unique<game::sections::GameSections>(stand_in_modules::modules_with(stand_ins),
                                                                   game::binding::bind_port_replacements());
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());

@@ -23,7 +23,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
-#include "support/stand_in_modules.h"
+#include "stand_in_modules.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
@@ -46,8 +46,8 @@ constexpr std::array<float, 16> matrix = {4.5f,  1.25f, 0.5f,  -0.75f, 1.25f, 4.
                                           0.25f, -1.0f, 3.75f, 0.625f, -1.0f, 0.25f, 0.625f, 3.75f};
 constexpr std::array<float, 4> rhs = {2.0f, 2.0f, -1.5f, -1.5f};
 
-using GraphicsStandIn = bench_support::StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>;
-using RenderStateStandIn = bench_support::StandInModule<four_cc("STAT"), game::render_state::slot::count>;
+using GraphicsStandIn = stand_in_modules::StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>;
+using RenderStateStandIn = stand_in_modules::StandInModule<four_cc("STAT"), game::render_state::slot::count>;
 
 /// The engine with udyn acquired, and the system in guest RAM as the world keeps its own.
 struct SolverStage {
@@ -60,7 +60,7 @@ struct SolverStage {
 
     SolverStage() {
         const game::kit::GuestModule* const stand_ins[] = {&GraphicsStandIn::module, &RenderStateStandIn::module};
-        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
+        sections = std::make_unique<game::sections::GameSections>(stand_in_modules::modules_with(stand_ins),
                                                                   game::binding::bind_port_replacements());
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());

@@ -36,7 +36,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
-#include "support/stand_in_modules.h"
+#include "stand_in_modules.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/test_modules.h"
 #include "trelic/game_registry.h"
@@ -53,8 +53,8 @@ using game::kit::four_cc;
 constexpr double frame_seconds = 0.033;
 constexpr uint32_t bodies = 8;
 
-using bench_support::answer_zero;
-using bench_support::StandInModule;
+using stand_in_modules::answer_zero;
+using stand_in_modules::StandInModule;
 
 const game::kit::GuestModule* const stand_ins[] = {
     &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
@@ -127,7 +127,7 @@ struct WorldStage {
     uint32_t world = 0;
 
     WorldStage() {
-        sections = std::make_unique<game::sections::GameSections>(bench_support::modules_with(stand_ins),
+        sections = std::make_unique<game::sections::GameSections>(stand_in_modules::modules_with(stand_ins),
                                                                   game::binding::bind_port_replacements(), placed);
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());

@@ -48,6 +48,7 @@
 #include "synthetic_rom/test_modules.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
+#include "stand_in_modules.h"
 
 namespace collider_car {
 
@@ -62,47 +63,12 @@ constexpr uint32_t pass_model = 1;
 
 namespace stage_parts {
 
-constexpr uint32_t engine_stubs = 0x2C; // an engine module's: after the entry and nine padding words
-
-inline void answer_zero(uint8_t*, trelic_context* ctx) {
-    ctx->r2 = 0;
-    ctx->f0.fl = 0.0f;
-}
-
-template <uint32_t Tag, uint32_t Slots>
-struct StandIn {
-    static void entry(uint8_t* rdram, trelic_context* ctx) {
-        module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    }
-    template <size_t... Slot>
-    static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
-        return {game::kit::Routine{0, entry},
-                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
-    }
-    template <size_t... Slot>
-    static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
-        return {(engine_stubs + 8 * static_cast<uint32_t>(Slot))...};
-    }
-    static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
-    static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
-    static inline const game::kit::GuestModule module{Tag, routines, engine_stubs + 8 * Slots, exports};
-};
-
 inline std::vector<const game::kit::GuestModule*> modules_with_stand_ins() {
-    using Graphics = StandIn<four_cc("GMGR"), game::graphics_manager::slot::count>;
-    using RenderState = StandIn<four_cc("STAT"), game::render_state::slot::count>;
-    using Lights = StandIn<four_cc("LGHT"), game::engine::lights::slot::count>;
-    const uint32_t stood_in[] = {four_cc("GMGR"), four_cc("STAT"), four_cc("LGHT")};
-    std::vector<const game::kit::GuestModule*> modules;
-    for (const game::kit::GuestModule* module : game::sections::program_modules()) {
-        if (std::find(std::begin(stood_in), std::end(stood_in), module->tag()) == std::end(stood_in)) {
-            modules.push_back(module);
-        }
-    }
-    modules.push_back(&Graphics::module);
-    modules.push_back(&RenderState::module);
-    modules.push_back(&Lights::module);
-    return modules;
+    using Graphics = stand_in_modules::StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>;
+    using RenderState = stand_in_modules::StandInModule<four_cc("STAT"), game::render_state::slot::count>;
+    using Lights = stand_in_modules::StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>;
+    const game::kit::GuestModule* const stand_ins[] = {&Graphics::module, &RenderState::module, &Lights::module};
+    return stand_in_modules::modules_with(stand_ins);
 }
 
 inline std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {

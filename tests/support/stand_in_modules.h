@@ -1,5 +1,5 @@
 #pragma once
-// Modules of the benchmarks' worlds that stand in for a neighbour: an engine module's
+// Modules that stand in for a neighbour in the benchmarks' and test stages' worlds: an engine module's
 // shape (its entry, then one stub per export slot after nine padding words), every slot
 // answering 0, and the program's module list with the stand-ins in place of their tags.
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include "game/kit/guest_module.h"
 #include "game/sections/program_modules.h"
 
-namespace bench_support {
+namespace stand_in_modules {
 
 /// An engine module's first export stub: after the entry and nine padding words.
 constexpr uint32_t engine_stubs = 0x2C;
@@ -57,4 +57,4 @@ modules_with(std::span<const game::kit::GuestModule* const> stand_ins) {
     return modules;
 }
 
-} // namespace bench_support
+} // namespace stand_in_modules
