@@ -170,6 +170,10 @@ TEST(MovingSoundEndToEnd, AnEmitterPassingTheEarPansAcrossAndShiftsItsPitchThrou
         }
     }
 
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
     const synthetic_rom::music::Instrument instrument = synthetic_rom::music::bank_instruments().at(0);
     const double nominal = output_rate / instrument.period;
     std::vector<double> left_scale, right_scale, base;
@@ -179,18 +183,22 @@ TEST(MovingSoundEndToEnd, AnEmitterPassingTheEarPansAcrossAndShiftsItsPitchThrou
         const Window& w = heard[k][heard[k].size() / 2];
         // The synthesizer's level goes with the square of the voice's volume.
         const double level = expected[k].volume * expected[k].volume;
-        left_scale.push_back(w.left / (level * left_gain(expected[k].pan)));
-        right_scale.push_back(w.right / (level * right_gain(expected[k].pan)));
+        // A stop's level is the median of its windows: the first ones can still carry the
+        // voice's start or the last stop's volume ramp, however many frames a loaded
+        // machine lets the stop span.
+        std::vector<double> lefts, rights;
+        for (const Window& h : heard[k]) {
+            lefts.push_back(h.left);
+            rights.push_back(h.right);
+        }
+        left_scale.push_back(median(lefts) / (level * left_gain(expected[k].pan)));
+        right_scale.push_back(median(rights) / (level * right_gain(expected[k].pan)));
         std::vector<double> mono(window);
         for (size_t n = 0; n < window; ++n) {
             mono[n] = pcm.left[w.first + n] + pcm.right[w.first + n];
         }
         base.push_back(peak_frequency(mono, 0, window, nominal / 4, nominal * 4) / expected[k].pitch_ratio);
     }
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     const double left_common = median(left_scale), right_common = median(right_scale), base_common = median(base);
     for (size_t k = 0; k < stops.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "stop at x = " << stops[k]);
