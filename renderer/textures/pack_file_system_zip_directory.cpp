@@ -69,7 +69,9 @@ bool staysInside(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) {
         return false;
     }
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    // Any "x:" start is refused, a drive letter or not: Windows reads a colon in a name as
+    // a drive or a stream, never as a plain name.
+    if (name.size() >= 2 && name[1] == ':') {
         return false;
     }
     size_t start = 0;
