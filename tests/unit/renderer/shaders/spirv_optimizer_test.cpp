@@ -65,7 +65,7 @@ testing::AssertionResult becomes(const std::vector<uint32_t>& words, const std::
                                        << spirv_tools::disassemble(expected);
 }
 
-SpirvSpecConstant spec(uint32_t id, uint32_t value) {
+SpirvSpecConstant constantValue(uint32_t id, uint32_t value) {
     return SpirvSpecConstant{id, {value}};
 }
 
@@ -121,7 +121,7 @@ TEST(SpirvOptimizer, ConstantSelectionsBecomeBranchesAndThePhiTakesTheValueThatI
     };
     const std::vector<uint32_t> module = assembled(phiSelections);
     for (const Case& c : cases) {
-        const Specialised result = specialise(module, {spec(0, c.value)});
+        const Specialised result = specialise(module, {constantValue(0, c.value)});
         ASSERT_TRUE(result.succeeded) << result.message;
         // The SpecId decoration is gone and the constant stays, used or not.
         EXPECT_TRUE(becomes(result.words, specialised("", c.constants,
@@ -151,7 +151,7 @@ TEST(SpirvOptimizer, ASwitchOnAConstantSelectsTheMatchingCaseOrTheDefault) {
         {5, "%9 = OpConstant %6 0\n", "%32 = OpLabel\nOpBranch %33\n", "%32"},
     };
     for (const Case& c : cases) {
-        const Specialised result = specialise(assembled(module), {spec(0, c.value)});
+        const Specialised result = specialise(assembled(module), {constantValue(0, c.value)});
         ASSERT_TRUE(result.succeeded) << result.message;
         // The merge stays; the switch selects on the first integer constant with no cases.
         EXPECT_TRUE(becomes(result.words,
@@ -175,7 +175,7 @@ TEST(SpirvOptimizer, TheSwitchReplacementSurvivesLosingItsLastUseBeforeTheSwitch
         "OpSwitch %42 %35 3 %34\n"
         "%34 = OpLabel\nOpStore %2 %10\nOpBranch %35\n"
         "%35 = OpLabel\nOpReturn\n");
-    const Specialised result = specialise(assembled(module), {spec(0, 1)});
+    const Specialised result = specialise(assembled(module), {constantValue(0, 1)});
     ASSERT_TRUE(result.succeeded) << result.message;
     EXPECT_EQ(spirv_tools::validationErrors(result.words), "");
     EXPECT_TRUE(becomes(result.words,
@@ -192,7 +192,7 @@ TEST(SpirvOptimizer, AFunctionWhoseLastCallIsRemovedGoesWhole) {
         "%31 = OpLabel\n%45 = OpFunctionCall %3 %50\nOpBranch %33\n"
         "%33 = OpLabel\nOpReturn\n",
         "%50 = OpFunction %3 None %4\n%51 = OpLabel\nOpStore %2 %11\nOpReturn\nOpFunctionEnd\n");
-    const Specialised result = specialise(assembled(module), {spec(0, 0)});
+    const Specialised result = specialise(assembled(module), {constantValue(0, 0)});
     ASSERT_TRUE(result.succeeded) << result.message;
     EXPECT_EQ(spirv_tools::validationErrors(result.words), "");
     const auto instructions = instructionsOf(result.words);
@@ -267,7 +267,7 @@ TEST(SpirvOptimizer, AFloatSpecialisationConstantIsPatchedButStaysVariable) {
         "OpDecorate %20 SpecId 2\n", "%20 = OpSpecConstant %7 0.5\n",
         "%30 = OpLabel\n%40 = OpFOrdLessThan %5 %20 %13\nOpSelectionMerge %33 None\nOpBranchConditional %40 %31 %33\n"
         "%31 = OpLabel\nOpStore %2 %10\nOpBranch %33\n%33 = OpLabel\nOpReturn\n");
-    const Specialised result = specialise(assembled(module), {spec(2, 0x40000000u)}); // 2.0
+    const Specialised result = specialise(assembled(module), {constantValue(2, 0x40000000u)}); // 2.0
     ASSERT_TRUE(result.succeeded) << result.message;
     EXPECT_TRUE(becomes(
         result.words,
@@ -307,8 +307,8 @@ TEST(SpirvOptimizer, ReportsWhatItCannotSpecialise) {
         const char* message;
     };
     const Case cases[] = {
-        {"SpecId on a plain constant", &onConstant, {spec(0, 1)}, 1, "Optimization error. Can't patch opCode 43.\n"},
-        {"a constant of three words", &shortConstant, {spec(0, 1)}, 1,
+        {"SpecId on a plain constant", &onConstant, {constantValue(0, 1)}, 1, "Optimization error. Can't patch opCode 43.\n"},
+        {"a constant of three words", &shortConstant, {constantValue(0, 1)}, 1,
          "Optimization error. Specialization constant has less words than expected.\n"},
         {"two values for one word", &specConstant, {{0, {1, 2}}}, 1,
          "Optimization error. Value count for specialization constant 0 differs from the expected size.\n"},
@@ -324,7 +324,7 @@ TEST(SpirvOptimizer, ReportsWhatItCannotSpecialise) {
         EXPECT_EQ(result.message, c.message) << c.name;
     }
     // A SpecId the module does not use is passed over in silence.
-    const Specialised unused = specialise(specConstant, {spec(9, 1)});
+    const Specialised unused = specialise(specConstant, {constantValue(9, 1)});
     EXPECT_TRUE(unused.succeeded);
     EXPECT_EQ(unused.message, "");
 }
