@@ -17,6 +17,7 @@
 #include "qev/hooks/intro_and_aspect.h"
 #include "qev/hooks/loaded_modules.h"
 #include "qev/hooks/renderer_hooks.h"
+#include "qev/hud_inspector/hud_inspector.h"
 #include "qev/input/controller_pak_images.h"
 #include "qev/input/controller_rumble.h"
 #include "qev/input/input_config.h"
@@ -113,7 +114,7 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
     start_preempt_thread();
     // The graphics page the renderer context reports to; the rest of the settings UI
-    // and the HUD inspector are installed here once they exist.
+    // is installed here once it exists.
     trelicui::config::create_graphics_tab();
     // Until then the input layer sees a general configuration without options:
     // no dead zone, no gyro or mouse aiming and a rumble strength of 0.
@@ -126,6 +127,10 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     frame_input.update_player_layout = qev::layout::update_player_layout;
     frame_input.is_raphnet_adapter = qev::raphnet::is_raphnet_adapter;
     qev::install_frame_input_services(std::move(frame_input));
+    // hud.json's tags classify the HUD from the first frame; the inspector's capture and
+    // window only with QEV_INSPECTOR not 0.
+    hud_inspector_init();
+    hud_register_hooks();
     // A call into a game module this build has not translated is reported by module and routine.
     forget_loaded_modules();
     trelic::set_missing_function_explainer(describe_missing_routine);

@@ -75,6 +75,7 @@ enum class Switch : uint8_t {
     QEV_SPLIT_DIVIDERS,
     QEV_SPLIT_TILE,
     QEV_ASPECT_COVER,
+    QEV_INSPECTOR,
     // the renderer's content rectangle and frame presentation
     QEV_CONTENT_INSET,
     QEV_CONTENT_MIN_AREA,
@@ -313,6 +314,8 @@ inline constexpr SwitchInfo switch_table[] = {
     describe::number(Switch::QEV_ASPECT_COVER, "QEV_ASPECT_COVER", NumberSyntax::leading_integer,
         {1, true, 100, true}, 80, 80,
         "percentage of the frame's width from which a viewport counts as spanning it; 100 turns the rule off"),
+    describe::flag(Switch::QEV_INSPECTOR, "QEV_INSPECTOR", FlagRule::unset_or_not_starting_with_zero,
+        "the HUD inspector captures each frame's 2D elements and draws its window in the developer overlay"),
 
     describe::text(Switch::QEV_CONTENT_INSET, "QEV_CONTENT_INSET",
         "auto, or left,top,right,bottom in 320x240 pixels: the part of the frame presented; 0 or anything else is off"),
