@@ -181,7 +181,9 @@ void HudInspector::drawRows(const HudFrame& frame, const std::string& filter, in
         ImGui::Text("%.0f..%.0f", element.top, element.bottom);
 
         ImGui::TableSetColumnIndex(5);
-        ImGui::SetNextItemWidth(-FLT_MIN);
+        // The combo fills the column, leaving room for the override's marker when there is one.
+        const float marker = ImGui::CalcTextSize("*").x + ImGui::GetStyle().ItemSpacing.x;
+        ImGui::SetNextItemWidth(overridden ? -marker : -FLT_MIN);
         if (ImGui::BeginCombo("##class", hud_class_name(effectiveClass))) {
             if (ImGui::Selectable("as classified", !overridden)) {
                 removeOverrides(element.primaryKey, element.secondaryKey);

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qev/hud/hud_classifier.h"
+#include "qev/hud/hud_state.h"
 #include "renderer/common/renderer_hooks.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
@@ -252,6 +254,28 @@ TEST_F(HudInspectorHooks, QevInspectorStartingWithZeroHooksOnlyTheTagLookup) {
         EXPECT_EQ(Vexo::RendererHooks::hudFrameEndHook != nullptr, c.enabled);
         EXPECT_EQ(Vexo::RendererHooks::hudInspectorDrawHook != nullptr, c.enabled);
     }
+}
+
+TEST_F(HudInspectorHooks, TheRenderersClassifierFeedsTheInspectorThroughTheHooks) {
+    const test::ScopedEnv inspector("QEV_INSPECTOR", "1");
+    testing::internal::CaptureStderr();
+    qev::hud_inspector_init();
+    testing::internal::GetCapturedStderr();
+    qev::hud_register_hooks();
+    qev::hud_set_game_state(14);
+    const uint64_t before = qev::hud_inspector().publishedFrame().frameNumber;
+
+    // A textured rectangle at pixels (8, 8)-(60, 30), tagged "right" by hud.json.
+    const int32_t hudClass =
+        qev::hud_classify_rect(Vexo::FixedRect(32, 32, 240, 120), 320, false, 0x00376330, 0x80001000, true, 0);
+    EXPECT_EQ(hudClass, qev::HudRight);
+    qev::hud_frame_end();
+    const qev::HudFrame frame = qev::hud_inspector().publishedFrame();
+    EXPECT_EQ(frame.frameNumber, before + 1);
+    EXPECT_EQ(frame.state, 14u);
+    EXPECT_EQ(frame.elements,
+              (std::vector<qev::HudElement>{{"tex:0x00376330", "dl:0x80001000", 8, 60, 8, 30, "tex", qev::HudRight}}));
+    qev::hud_set_game_state(0);
 }
 
 } // namespace
