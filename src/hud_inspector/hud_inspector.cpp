@@ -98,36 +98,6 @@ void HudInspector::clearOverrides() {
     statusMessage_ = "overrides cleared";
 }
 
-HudFrame HudInspector::publishedFrame() const {
-    const std::lock_guard lock(mutex_);
-    return published_;
-}
-
-HudFrame HudInspector::heldFrame() const {
-    const std::lock_guard lock(mutex_);
-    return held_;
-}
-
-bool HudInspector::holding() const {
-    const std::lock_guard lock(mutex_);
-    return hold_;
-}
-
-HudTags HudInspector::overrides() const {
-    const std::lock_guard lock(mutex_);
-    return overrideTags_;
-}
-
-HudTags HudInspector::fileTags() const {
-    const std::lock_guard lock(mutex_);
-    return fileTags_;
-}
-
-std::string HudInspector::statusMessage() const {
-    const std::lock_guard lock(mutex_);
-    return statusMessage_;
-}
-
 void HudInspector::setStatus(std::string message) {
     const std::lock_guard lock(mutex_);
     statusMessage_ = std::move(message);

@@ -74,18 +74,23 @@ public:
     void save();
 
     // What the window shows, each copied under the inspector's lock.
-    HudFrame publishedFrame() const;
-    HudFrame heldFrame() const;
-    bool holding() const;
-    HudTags overrides() const;
-    HudTags fileTags() const;
-    std::string statusMessage() const;
+    HudFrame publishedFrame() const { return copied(published_); }
+    HudFrame heldFrame() const { return copied(held_); }
+    bool holding() const { return copied(hold_); }
+    HudTags overrides() const { return copied(overrideTags_); }
+    HudTags fileTags() const { return copied(fileTags_); }
+    std::string statusMessage() const { return copied(statusMessage_); }
 
 private:
     void noteTagsPresentLocked();
     int32_t overrideOfLocked(const HudElement& element, bool& found) const;
     void drawRows(const HudFrame& frame, const std::string& filter, int32_t& selectedRow);
     void setStatus(std::string message);
+    template <typename T>
+    T copied(const T& member) const {
+        const std::lock_guard lock(mutex_);
+        return member;
+    }
 
     std::atomic<bool> enabled_{false};
     std::atomic<bool> tagsPresent_{false};

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +13,7 @@
 #include "qev/hud/hud_state.h"
 #include "renderer/common/renderer_hooks.h"
 #include "scoped_env.h"
+#include "settings_test_support.h"
 #include "temp_folder.h"
 #include "trelic/game_registry.h"
 
@@ -23,17 +24,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using qev::HudInspector;
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using settings_test::read_file;
+using settings_test::write_file;
 
 class HudInspectorTest : public testing::Test {
 protected:
@@ -66,13 +58,13 @@ TEST_F(HudInspectorTest, StartReportsTagsLoadedOrAFileThatDoesNotParse) {
     EXPECT_EQ(start(), "");
     EXPECT_EQ(lookup("tex:0x1", nullptr), -1);
 
-    writeFile(tagFile(), R"({"left": ["tex:0x1", "tex:0x2"], "sides": ["tex:0x1"]})");
+    write_file(tagFile(), R"({"left": ["tex:0x1", "tex:0x2"], "sides": ["tex:0x1"]})");
     EXPECT_EQ(start(), "[VantorTrelic] hud.json: 2 tag(s) loaded from " + tagFile().string() + "\n");
     EXPECT_EQ(lookup("tex:0x1", nullptr), 6);
     EXPECT_EQ(lookup("tex:0x2", nullptr), 1);
 
     HudInspector broken;
-    writeFile(tagFile(), R"({"left": [)");
+    write_file(tagFile(), R"({"left": [)");
     testing::internal::CaptureStderr();
     broken.start(true, tagFile());
     const std::string log = testing::internal::GetCapturedStderr();
@@ -82,7 +74,7 @@ TEST_F(HudInspectorTest, StartReportsTagsLoadedOrAFileThatDoesNotParse) {
 }
 
 TEST_F(HudInspectorTest, OverridesBeatFileTagsAndPrimaryKeysBeatSecondaryOnes) {
-    writeFile(tagFile(), R"({"left": ["tex:0xA", "dl:0xB"], "right": ["dl:0xC"]})");
+    write_file(tagFile(), R"({"left": ["tex:0xA", "dl:0xB"], "right": ["dl:0xC"]})");
     start();
     struct Case {
         const char* name;
@@ -148,13 +140,44 @@ TEST_F(HudInspectorTest, AFrameKeepsItsFirst512ElementsAndOnlyFramesWithElements
     EXPECT_EQ(second.elements, (std::vector<qev::HudElement>{{"ortho#1", "", 0, 320, 0, 240, "", qev::HudCenter}}));
 }
 
+TEST_F(HudInspectorTest, AFrameIsPublishedWholeWhileAnotherThreadReadsIt) {
+    start();
+    std::atomic<bool> done{false};
+    // The renderer's side: frames of 64 elements, each element naming its frame.
+    std::thread renderer([&] {
+        for (int frame = 1; frame <= 300; ++frame) {
+            const std::string key = "tex:0x" + std::to_string(frame);
+            for (int i = 0; i < 64; ++i) {
+                inspector_.capture(key.c_str(), "dl:0x1", float(i), 1, 2, 3, qev::HudCenter, "tex");
+                int32_t hudClass = 0;
+                inspector_.lookup(key.c_str(), "dl:0x1", &hudClass);
+            }
+            inspector_.endFrame(uint32_t(frame));
+        }
+        done = true;
+    });
+    bool sawAll = false;
+    while (!sawAll) {
+        sawAll = done.load();
+        inspector_.setOverride("tex:0x7", qev::HudLeft);
+        const qev::HudFrame frame = inspector_.publishedFrame();
+        const std::string key = "tex:0x" + std::to_string(frame.state);
+        ASSERT_EQ(frame.elements.size(), frame.frameNumber == 0 ? 0u : 64u);
+        for (const qev::HudElement& element : frame.elements) {
+            ASSERT_EQ(element.primaryKey, key);
+        }
+    }
+    renderer.join();
+    EXPECT_EQ(inspector_.publishedFrame().frameNumber, 300u);
+}
+
 TEST_F(HudInspectorTest, SaveMergesIntoTheFileKeepingItsOwnKeysAndTheOldFileAsBak) {
     start();
     inspector_.setOverride("tex:0xA", qev::HudLeft);
     inspector_.setOverride("dl:0xB", qev::HudSides);
     inspector_.save();
     EXPECT_EQ(inspector_.statusMessage(), "saved 2 override(s) to hud.json");
-    const std::string first = readFile(tagFile());
+    const std::string first = read_file(tagFile());
     json saved = json::parse(first);
     EXPECT_EQ(saved["help"], qev::hud_tag_file_help);
     EXPECT_EQ(saved["left"], json::array({"tex:0xA"}));
@@ -166,15 +189,15 @@ TEST_F(HudInspectorTest, SaveMergesIntoTheFileKeepingItsOwnKeysAndTheOldFileAsBa
 
     // A key of the user's own survives; a moved identity stays in one list; the previous file is the .bak.
     saved["my notes"] = json{{"keep", json::array({1, "two"})}};
-    writeFile(tagFile(), saved.dump(2));
-    const std::string edited = readFile(tagFile());
+    write_file(tagFile(), saved.dump(2));
+    const std::string edited = read_file(tagFile());
     inspector_.setOverride("tex:0xA", qev::HudRight);
     inspector_.save();
-    const json again = json::parse(readFile(tagFile()));
+    const json again = json::parse(read_file(tagFile()));
     EXPECT_EQ(again["my notes"], saved["my notes"]);
     EXPECT_EQ(countOf(again, "tex:0xA"), 1);
     EXPECT_EQ(again["right"], json::array({"tex:0xA"}));
-    EXPECT_EQ(readFile(tagFile().string() + ".bak"), edited);
+    EXPECT_EQ(read_file(tagFile().string() + ".bak"), edited);
     // The file's tags are those read at start; the overrides stay in force.
     EXPECT_TRUE(inspector_.fileTags().empty());
     EXPECT_EQ(lookup("tex:0xA", nullptr), qev::HudRight);
@@ -184,19 +207,19 @@ TEST_F(HudInspectorTest, SaveLeavesAMalformedOrUnreplaceableFileAsItWas) {
     start();
     inspector_.setOverride("tex:0xA", qev::HudLeft);
     const std::string malformed = "{\"left\": [\"tex:0x1\",]}";
-    writeFile(tagFile(), malformed);
+    write_file(tagFile(), malformed);
     inspector_.save();
     EXPECT_EQ(inspector_.statusMessage(), "hud.json is malformed; preserve or repair it before saving");
-    EXPECT_EQ(readFile(tagFile()), malformed);
+    EXPECT_EQ(read_file(tagFile()), malformed);
     EXPECT_FALSE(fs::exists(tagFile().string() + ".temp"));
     EXPECT_FALSE(fs::exists(tagFile().string() + ".bak"));
 
     // The previous file cannot be kept as .bak (a folder holds its name): hud.json stays, the .temp too.
-    writeFile(tagFile(), "{}");
+    write_file(tagFile(), "{}");
     fs::create_directories(tagFile().string() + ".bak/inside");
     inspector_.save();
     EXPECT_EQ(inspector_.statusMessage(), "could not replace hud.json; existing file preserved");
-    EXPECT_EQ(readFile(tagFile()), "{}");
+    EXPECT_EQ(read_file(tagFile()), "{}");
     EXPECT_TRUE(fs::exists(tagFile().string() + ".temp"));
 
     HudInspector nowhere;
@@ -211,7 +234,7 @@ protected:
     void SetUp() override {
         previous_ = trelic::get_config_path();
         trelic::register_config_path(folder_.path());
-        writeFile(folder_.path() / "hud.json", R"({"right": ["tex:0x00376330"]})");
+        write_file(folder_.path() / "hud.json", R"({"right": ["tex:0x00376330"]})");
     }
     void TearDown() override {
         trelic::register_config_path(previous_);
