@@ -110,11 +110,17 @@ HudInspector processInspector;
 
 } // namespace
 
-HudInspector& hud_inspector() { return processInspector; }
+HudInspector& hud_inspector() {
+    return processInspector;
+}
 
-std::filesystem::path hud_json_path() { return trelic::get_config_path() / "hud.json"; }
+std::filesystem::path hud_json_path() {
+    return trelic::get_config_path() / "hud.json";
+}
 
-bool hud_inspector_enabled() { return hud_inspector().enabled(); }
+bool hud_inspector_enabled() {
+    return hud_inspector().enabled();
+}
 
 void hud_inspector_init() {
     using platform::switches::Switch;
@@ -134,9 +140,13 @@ void hud_capture_element(const char* primaryKey, const char* secondaryKey, float
     hud_inspector().capture(primaryKey, secondaryKey, left, right, top, bottom, hudClass, kind);
 }
 
-void hud_end_frame() { hud_inspector().endFrame(static_cast<uint32_t>(hud_game_state())); }
+void hud_end_frame() {
+    hud_inspector().endFrame(static_cast<uint32_t>(hud_game_state()));
+}
 
-void hud_draw_inspector() { hud_inspector().draw(); }
+void hud_draw_inspector() {
+    hud_inspector().draw();
+}
 
 void hud_register_hooks() {
     Vexo::RendererHooks::hudTagLookupHook = hud_tag_lookup;

@@ -25,8 +25,7 @@ bool rowMatches(const HudElement& element, const std::string& filter) {
         return true;
     }
     char span[96];
-    std::snprintf(span, sizeof span, "%.0f..%.0f %.0f..%.0f", element.left, element.right, element.top,
-                  element.bottom);
+    std::snprintf(span, sizeof span, "%.0f..%.0f %.0f..%.0f", element.left, element.right, element.top, element.bottom);
     for (const std::string* text : {&element.primaryKey, &element.secondaryKey, &element.kind}) {
         if (text->find(filter) != std::string::npos) {
             return true;
@@ -127,8 +126,8 @@ void HudInspector::draw() {
 }
 
 void HudInspector::drawRows(const HudFrame& frame, const std::string& filter, int32_t& selectedRow) {
-    constexpr ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders |
-                                      ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
+    constexpr ImGuiTableFlags flags =
+        ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
     if (!ImGui::BeginTable("elements", 6, flags)) {
         return;
     }

@@ -28,8 +28,8 @@ inline constexpr const char* hud_tag_file_help =
 struct HudTagFileReading {
     enum class Outcome { missing, malformed, parsed };
     Outcome outcome = Outcome::missing;
-    nlohmann::json document;   // parsed: the file's first JSON value
-    std::string error;         // malformed: the JSON library's text
+    nlohmann::json document; // parsed: the file's first JSON value
+    std::string error;       // malformed: the JSON library's text
 };
 
 /// The first JSON value of `text`; whatever follows it is ignored, comments are errors.
