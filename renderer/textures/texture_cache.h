@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -131,6 +132,7 @@ private:
     void readPackDatabase(uint32_t pack, PackLoad& load);
     void readPackLowMipCache(uint32_t pack, PackLoad& load);
     void preloadRequestedPaths();
+    void editReplacementTexture(uint64_t hash, const std::function<void(ReplacementTexture&)>& edit);
     /// Runs the copies recorded into `loaderCommandList` and waits for them.
     void executeLoaderCommands();
 

@@ -80,20 +80,19 @@ void TextureCache::setReplacementDefaultOperation(uint32_t operation) {
 }
 
 void TextureCache::setReplacementShift(uint64_t hash, uint32_t shift) {
-    std::lock_guard<std::mutex> textureLock(textureMapMutex);
-    ReplacementRegistry& registry = textureMap.replacementRegistry;
-    if (!registry.editable) {
-        return;
-    }
-    ReplacementTexture texture = registry.database.getReplacement(hash);
-    if (texture.hashes.vexo.empty()) {
-        return;
-    }
-    texture.shift = static_cast<ReplacementShift>(shift);
-    updateReplacementTexture(hash, texture);
+    editReplacementTexture(hash, [shift](ReplacementTexture& texture) {
+        texture.shift = static_cast<ReplacementShift>(shift);
+    });
 }
 
 void TextureCache::setReplacementOperation(uint64_t hash, uint32_t operation) {
+    editReplacementTexture(hash, [operation](ReplacementTexture& texture) {
+        texture.operation = static_cast<ReplacementOperation>(operation);
+    });
+}
+
+// Only a texture the database holds is changed; a hash it does not know is left alone.
+void TextureCache::editReplacementTexture(uint64_t hash, const std::function<void(ReplacementTexture&)>& edit) {
     std::lock_guard<std::mutex> textureLock(textureMapMutex);
     ReplacementRegistry& registry = textureMap.replacementRegistry;
     if (!registry.editable) {
@@ -103,7 +102,7 @@ void TextureCache::setReplacementOperation(uint64_t hash, uint32_t operation) {
     if (texture.hashes.vexo.empty()) {
         return;
     }
-    texture.operation = static_cast<ReplacementOperation>(operation);
+    edit(texture);
     updateReplacementTexture(hash, texture);
 }
 
