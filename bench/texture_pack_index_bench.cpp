@@ -65,10 +65,9 @@ struct Pack {
                                 {"operation", k % 3 == 0 ? "stream" : "auto"},
                                 {"shift", "auto"}});
         }
-        const nlohmann::json database = {
-            {"configuration", {{"configurationVersion", 3}, {"hashVersion", 5}}},
-            {"operationFilters", {{{"wildcard", "textures/1*"}, {"operation", "stall"}}}},
-            {"textures", textures}};
+        const nlohmann::json database = {{"configuration", {{"configurationVersion", 3}, {"hashVersion", 5}}},
+                                         {"operationFilters", {{{"wildcard", "textures/1*"}, {"operation", "stall"}}}},
+                                         {"textures", textures}};
         add("vexo.json", database.dump(4));
         archive = folder.path() / "pack.vxz";
         std::ofstream(archive, std::ios::binary) << test::buildZip(entries);
@@ -150,8 +149,12 @@ void load_pack(benchmark::State& state, const fs::path& location) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * entry_count);
 }
 
-void load_folder(benchmark::State& state) { load_pack(state, pack().directory); }
-void load_zip(benchmark::State& state) { load_pack(state, pack().archive); }
+void load_folder(benchmark::State& state) {
+    load_pack(state, pack().directory);
+}
+void load_zip(benchmark::State& state) {
+    load_pack(state, pack().archive);
+}
 
 } // namespace
 } // namespace texture_pack_index_bench

@@ -58,7 +58,9 @@ public:
     std::vector<std::string> names;
 };
 
-std::string forward(std::string path) { return Vexo::forwardSlashes(std::move(path)); }
+std::string forward(std::string path) {
+    return Vexo::forwardSlashes(std::move(path));
+}
 
 } // namespace
 

@@ -60,7 +60,6 @@ void readEnum(const json& in, Enum& value, const EnumText<Enum> (&table)[N]) {
     }
 }
 
-
 // Present members must have their type: value() throws the library's type error.
 ReplacementConfiguration readConfiguration(const json& configuration) {
     ReplacementConfiguration out;

@@ -20,7 +20,8 @@ std::unique_ptr<Texture> TextureCache::loadTextureFromBytes(pravik::RenderDevice
     const uint32_t magic = readImageU32(bytes, 0);
     bool created = false;
     if (magic == DDSMagic) {
-        created = uploadTextureDDS(texture.get(), device, commandList, bytes, uploadResource, nullptr, nullptr, failure);
+        created =
+            uploadTextureDDS(texture.get(), device, commandList, bytes, uploadResource, nullptr, nullptr, failure);
     } else if (magic == PNGMagic) {
         created = uploadTexturePNG(texture.get(), device, commandList, bytes, uploadResource, failure);
     } else {

@@ -80,9 +80,8 @@ void TextureCache::setReplacementDefaultOperation(uint32_t operation) {
 }
 
 void TextureCache::setReplacementShift(uint64_t hash, uint32_t shift) {
-    editReplacementTexture(hash, [shift](ReplacementTexture& texture) {
-        texture.shift = static_cast<ReplacementShift>(shift);
-    });
+    editReplacementTexture(
+        hash, [shift](ReplacementTexture& texture) { texture.shift = static_cast<ReplacementShift>(shift); });
 }
 
 void TextureCache::setReplacementOperation(uint64_t hash, uint32_t operation) {

@@ -1,5 +1,5 @@
 // The replacement registry: pack indexes built from a database and the files of a real
-// folder or zip pack (paths found by their case on disk, auto-path keys of both kinds,
+// folder or a zip the zip tool made (paths found by their case on disk, auto-path keys of both kinds,
 // the first resolving texture keeping a hash, preloads requested), eviction and clear
 // with their byte counts, and the database written back and pruned.
 #include <gtest/gtest.h>
@@ -12,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../support/zip_archive_builder.h"
+#include "child_process.h"
+#include "missing_tool.h"
 #include "renderer/textures/pack_file_system_directory.h"
 #include "renderer/textures/pack_file_system_zip.h"
 #include "renderer/textures/replacement_registry.h"
@@ -63,16 +64,18 @@ protected:
 };
 
 TEST_F(PackIndex, DatabasePathsFindTheirFilesInFolderAndZipPacks) {
-    const std::vector<std::string> files = {"textures/A.png", "textures/b.dds", "textures/b.png",
+    const std::vector<std::string> files = {"textures/A.png",     "textures/b.dds",      "textures/b.png",
                                             "textures/c.jpg.png", "textures/second.dds", "Sub/d.DDS"};
     for (const std::string& name : files) {
         writeFile(folder.path() / "pack" / name, "image " + name);
     }
-    std::vector<test::ZipBuilderEntry> entries;
-    for (const std::string& name : files) {
-        entries.push_back(test::storedEntry(name, "image " + name));
+    // The same pack as the zip tool archives it.
+    if (test::run_command({"zip", "-v"}).failure.size() > 0) {
+        SKIP_OR_FAIL_WITHOUT("the zip tool is missing (Debian package zip)");
     }
-    writeFile(folder.path() / "pack.vxz", test::buildZip(entries));
+    const test::ChildResult zipped = test::run_command({"zip", "-q", "-r", (folder.path() / "pack.vxz").string(), "."},
+                                                       test::ChildOptions().working_folder(folder.path() / "pack"));
+    ASSERT_TRUE(zipped.exited_with(0)) << zipped.describe();
 
     const auto db = database({{"textures",
                                {
@@ -89,7 +92,8 @@ TEST_F(PackIndex, DatabasePathsFindTheirFilesInFolderAndZipPacks) {
     Vexo::FileSystemDirectory directory(folder.path() / "pack");
     std::unique_ptr<Vexo::FileSystemZip> zip = Vexo::FileSystemZip::openArchive(folder.path() / "pack.vxz", "");
     ASSERT_NE(zip, nullptr);
-    for (Vexo::FileSystem* files : {static_cast<Vexo::FileSystem*>(&directory), static_cast<Vexo::FileSystem*>(zip.get())}) {
+    for (Vexo::FileSystem* files :
+         {static_cast<Vexo::FileSystem*>(&directory), static_cast<Vexo::FileSystem*>(zip.get())}) {
         const Built built = build(*files, db, 3);
         EXPECT_EQ(built.path(0xa1), "textures/A.png");
         EXPECT_EQ(built.path(0xb2), "textures/b.dds");
@@ -114,13 +118,13 @@ TEST_F(PackIndex, TexturesWithoutPathsFindFilesByTheirAutoPathKeys) {
 
     Vexo::FileSystemDirectory vexoPack(folder.path() / "vexo");
     const Built vexo = build(vexoPack, database({{"textures",
-                                                 {
-                                                     texture("0123456789ABCDEF", ""), // compared as written
-                                                     texture("0123456789abcdef", ""),
-                                                     texture("fedcba9876543210", ""),
-                                                     texture("1111111111111111", ""),
-                                                     texture("", ""),
-                                                 }}}));
+                                                  {
+                                                      texture("0123456789ABCDEF", ""), // compared as written
+                                                      texture("0123456789abcdef", ""),
+                                                      texture("fedcba9876543210", ""),
+                                                      texture("1111111111111111", ""),
+                                                      texture("", ""),
+                                                  }}}));
     EXPECT_EQ(vexo.path(0x0123456789abcdef), "Sub/0123456789ABCDEF.dds");
     EXPECT_EQ(vexo.path(0xfedcba9876543210), "fedcba9876543210.v5.PNG");
     EXPECT_EQ(vexo.index.size(), 2u) << "no .txt file, no upper-case key";
@@ -130,8 +134,8 @@ TEST_F(PackIndex, TexturesWithoutPathsFindFilesByTheirAutoPathKeys) {
     nlohmann::json riceMisses = texture("0000000000000042", "");
     riceMisses["hashes"]["rice"] = "road";
     Vexo::FileSystemDirectory ricePack(folder.path() / "rice");
-    const Built rice = build(ricePack, database({{"configuration", {{"autoPath", "rice"}}},
-                                                 {"textures", {riceTexture, riceMisses}}}));
+    const Built rice =
+        build(ricePack, database({{"configuration", {{"autoPath", "rice"}}}, {"textures", {riceTexture, riceMisses}}}));
     EXPECT_EQ(rice.path(0), "ROAD#1A2B3C4D#3#1_all.png") << "an empty vexo hash indexes under 0";
     EXPECT_EQ(rice.index.size(), 1u);
 }
@@ -260,12 +264,16 @@ TEST(ReplacementRegistry, TheDatabaseIsWrittenIndentedAndPrunedOfTexturesThatNam
     EXPECT_EQ(registry.database.getReplacement(uint64_t(3)).hashes.vexo, "");
     EXPECT_EQ(registry.database.getReplacement(uint64_t(2)).hashes.vexo, "0000000000000002");
 
-    registry.database.textures[0].path = "stra\xc3\x9f" "e/a";
+    registry.database.textures[0].path = "stra\xc3\x9f"
+                                         "e/a";
     std::ostringstream out;
     ASSERT_TRUE(registry.writeDatabase(out));
     const std::string text = out.str();
     EXPECT_EQ(text, registry.database.write().dump(4) + "\n");
-    EXPECT_NE(text.find("stra\xc3\x9f" "e/a"), std::string::npos) << "non-ASCII kept as it is";
+    EXPECT_NE(text.find("stra\xc3\x9f"
+                        "e/a"),
+              std::string::npos)
+        << "non-ASCII kept as it is";
     EXPECT_NE(text.find("\n    \""), std::string::npos) << "four spaces";
 
     registry.database.textures[0].path = "bad \xff";

@@ -54,8 +54,11 @@ json databaseOf(std::vector<json> textures, uint32_t hashVersion = 5) {
 // One RGBA low-mip record (width up to 64, height 8) in two levels for the path.
 std::string lowMipFile(const std::string& path, uint32_t width = 16) {
     std::vector<uint8_t> file;
-    test::appendLowMipRecord(file, {.width = width, .height = 8, .dxgiFormat = 28,
-                                    .dataSizes = {256 * 8, 256 * 4}, .rowPitches = {256, 256},
+    test::appendLowMipRecord(file, {.width = width,
+                                    .height = 8,
+                                    .dxgiFormat = 28,
+                                    .dataSizes = {256 * 8, 256 * 4},
+                                    .rowPitches = {256, 256},
                                     .path = path});
     return std::string(file.begin(), file.end());
 }
@@ -118,8 +121,8 @@ protected:
 };
 
 TEST_F(PackLoader, OneFolderIsEditableAndSavingKeepsThePreviousDatabase) {
-    const PackSource pack = folderPack("pack", databaseOf({texture("00000000000000aa", "textures/a")}),
-                                       {"textures/a.dds"});
+    const PackSource pack =
+        folderPack("pack", databaseOf({texture("00000000000000aa", "textures/a")}), {"textures/a.dds"});
     writeFile(pack.location / "vexo.json.old", "an older save");
     const std::string original = readFile(pack.location / "vexo.json");
     std::string messages;
@@ -164,8 +167,8 @@ TEST_F(PackLoader, PacksLoadedTogetherOrFromAnArchiveOrNoneAreNotEditable) {
     const PackSource first = folderPack("first", database, {"a.png"});
     const PackSource second = folderPack("second", database, {"a.png"});
     const fs::path archive = folder.path() / "pack.vxz";
-    writeFile(archive, test::buildZip({test::storedEntry("vexo.json", database.dump()),
-                                       test::storedEntry("a.png", "image")}));
+    writeFile(archive,
+              test::buildZip({test::storedEntry("vexo.json", database.dump()), test::storedEntry("a.png", "image")}));
     struct Case {
         const char* name;
         std::vector<PackSource> sources;
@@ -239,8 +242,8 @@ TEST_F(PackLoader, ARefusedDatabaseOrLowMipCacheLeavesTheRestOfItsPackAndTheOthe
     const std::string lowMipPrefix = badLowMip.location.string() + ": vexo-low-mip-cache.bin: ";
     ASSERT_EQ(messages.rfind(lowMipPrefix, 0), 0u) << messages;
     const std::string afterLowMip = messages.substr(messages.find('\n') + 1);
-    const std::string jsonPrefix = "Failed to load low mip cache.\nJSON parsing error: " +
-                                   commented.location.string() + ": vexo.json: ";
+    const std::string jsonPrefix =
+        "Failed to load low mip cache.\nJSON parsing error: " + commented.location.string() + ": vexo.json: ";
     ASSERT_EQ(afterLowMip.rfind(jsonPrefix, 0), 0u) << messages;
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 3) << "nothing said of the newer database";
 
@@ -305,11 +308,11 @@ TEST_F(PackLoader, TheLastPackWinsAndEachPackIsSearchedInItsHashVersion) {
     const uint64_t current = Vexo::hashTMEM(tmem.data(), tile, 16, 8, tlut, 5);
     const uint64_t version2 = Vexo::hashTMEM(tmem.data(), tile, 16, 8, tlut, 2);
     ASSERT_NE(current, version2);
-    const PackSource older = folderPack("older",
-                                        databaseOf({texture(Vexo::hashToString(version2), "old"),
-                                                    texture(Vexo::hashToString(uint64_t(0x77)), "only-old")},
-                                                   2),
-                                        {"old.png", "only-old.png"});
+    const PackSource older = folderPack(
+        "older",
+        databaseOf(
+            {texture(Vexo::hashToString(version2), "old"), texture(Vexo::hashToString(uint64_t(0x77)), "only-old")}, 2),
+        {"old.png", "only-old.png"});
     const PackSource newer =
         folderPack("newer", databaseOf({texture(Vexo::hashToString(current), "new")}), {"new.png"});
     std::string messages;
@@ -334,8 +337,8 @@ TEST_F(PackLoader, TheLastPackWinsAndEachPackIsSearchedInItsHashVersion) {
     EXPECT_EQ(lookup(true, current, tmem), "new.png");
     EXPECT_EQ(lookup(true, 0x1234, tmem), "(none)");
 
-    const PackSource alone = folderPack("alone", databaseOf({texture(Vexo::hashToString(version2), "old")}, 2),
-                                        {"old.png"});
+    const PackSource alone =
+        folderPack("alone", databaseOf({texture(Vexo::hashToString(version2), "old")}, 2), {"old.png"});
     ASSERT_TRUE(load({alone}, messages)) << messages;
     EXPECT_EQ(lookup(true, 0, tmem), "old.png") << "found by its version-2 hash";
     EXPECT_EQ(lookup(false, 0, tmem), "(none)") << "not computed again for an undecoded texture";
@@ -360,7 +363,8 @@ TEST_F(PackLoader, CachedTexturesAreLookedUpAgainAndTakeTheLastPacksReplacement)
     cache->queueTMEMUpload(0xAB, 0, tmem.data(), 4096, 8, 8, 0, {}, false);
     cache->queueTMEMUpload(0xCD, 0, tmem.data(), 4096, 8, 8, 0, {}, false);
     cache->waitForUploads();
-    const PackSource a = folderPack("a", databaseOf({texture("ab", "ab-a"), texture("cd", "cd-a")}), {"ab-a.png", "cd-a.png"});
+    const PackSource a =
+        folderPack("a", databaseOf({texture("ab", "ab-a"), texture("cd", "cd-a")}), {"ab-a.png", "cd-a.png"});
     const PackSource b = folderPack("b", databaseOf({texture("ab", "ab-b")}), {"ab-b.png"});
     std::string messages;
     ASSERT_TRUE(load({a, b}, messages)) << messages;
@@ -474,8 +478,8 @@ TEST_F(PackLoader, AManualReplacementNeedsOneFolderPack) {
     const fs::path archive = folder.path() / "pack.vxz";
     writeFile(archive, test::buildZip({test::storedEntry("vexo.json", databaseOf({}).dump()),
                                        test::storedEntry("a.png", pngOf(2, 2))}));
-    for (const std::vector<PackSource>& sources : {std::vector<PackSource>{first, second},
-                                                   std::vector<PackSource>{{archive, ""}}}) {
+    for (const std::vector<PackSource>& sources :
+         {std::vector<PackSource>{first, second}, std::vector<PackSource>{{archive, ""}}}) {
         std::string messages;
         ASSERT_TRUE(load(sources, messages)) << messages;
         EXPECT_FALSE(cache->addManualReplacement(0x1, "a.png", ReplacementShift::None));
