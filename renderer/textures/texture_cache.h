@@ -5,8 +5,8 @@
 // asked, applies replacements from loaded texture packs and publishes the result in
 // the texture map. Draw processing then asks by hash for the slot index.
 //
-// Lock order: the texture lock may be held while the upload lock is taken, never the
-// reverse. Records evicted from the map are freed only when `decrementLock` brings
+// Lock order: the texture lock may be held while the upload lock or the stream lock
+// is taken, never the reverse; the pack loader holds the texture lock for a whole load. Records evicted from the map are freed only when `decrementLock` brings
 // the count of index holders to 0.
 #include <atomic>
 #include <condition_variable>
@@ -59,6 +59,7 @@ public:
     bool hasReplacement(uint64_t hash);
     /// Looks every cached texture up again and hands the hits to the upload thread;
     /// with `requiredHash`, only the textures whose hash in some pack's version is it.
+    /// The caller holds the texture lock (the pack loader and the database edits do).
     void recheckReplacements(bool clearPending, uint64_t requiredHash);
     /// The inspector's "Replace": the file of the only loaded pack folder becomes the
     /// hash's replacement in the pack's database and on screen. Nothing is saved.
