@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "fuzz_support.h"
+#include "replacement_database_input.h"
 #include "renderer/textures/replacement_registry.h"
 
 namespace {
@@ -77,16 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rest = line == std::string_view::npos ? std::string_view() : rest.substr(line + 1);
         }
     }
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
+    const std::optional<Vexo::ReplacementDatabase> read = readFuzzDatabase(text);
+    if (!read) {
         return 0;
     }
-    Vexo::ReplacementDatabase database;
-    try {
-        database.read(json);
-    } catch (const nlohmann::json::type_error&) {
-        return 0;
-    }
+    const Vexo::ReplacementDatabase& database = *read;
 
     NamedFiles files(names);
     std::unordered_map<uint64_t, Vexo::PackIndexEntry> index;
