@@ -7,19 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
+#include "replacement_database_input.h"
 #include "renderer/textures/replacement_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const nlohmann::json json = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (json.is_discarded()) {
+    const std::optional<Vexo::ReplacementDatabase> read =
+        readFuzzDatabase(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!read) {
         return 0;
     }
-    Vexo::ReplacementDatabase database;
-    try {
-        database.read(json);
-    } catch (const nlohmann::json::type_error&) {
-        return 0; // a member of the wrong type: the loader drops the database
-    }
+    const Vexo::ReplacementDatabase& database = *read;
     const nlohmann::json written = database.write();
     Vexo::ReplacementDatabase again;
     again.read(written);

@@ -68,6 +68,13 @@ struct ReplacementCheck {
     PackIndexEntry entry;
 };
 
+/// A pack file for a stream thread to load.
+struct StreamRequest {
+    uint32_t packIndex = 0;
+    std::string relativePath; // as the pack index holds it
+    bool preload = false;     // queued by the pack loader
+};
+
 /// A replacement image loaded by a stream thread, for the upload thread to register.
 struct StreamResult {
     std::unique_ptr<Texture> texture;

@@ -5,19 +5,23 @@
 // asked, applies replacements from loaded texture packs and publishes the result in
 // the texture map. Draw processing then asks by hash for the slot index.
 //
-// Lock order: the texture lock may be held while the upload lock is taken, never the
-// reverse. Records evicted from the map are freed only when `decrementLock` brings
+// Lock order: the texture lock may be held while the upload lock or the stream lock
+// is taken, never the reverse; the pack loader holds the texture lock for a whole load. Records evicted from the map are freed only when `decrementLock` brings
 // the count of index holders to 0.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "gfxapi/render_interface.h"
 #include "renderer/shaders/descriptor_sets.h"
+#include "renderer/textures/replacement_registry.h"
 #include "renderer/textures/texture.h"
 #include "renderer/textures/texture_map.h"
 
@@ -50,8 +54,46 @@ public:
     void waitForUploads();
     void clearReplacements();
 
-    /// Whether a loaded pack has a replacement for the hash (in the pack's hash version).
+    /// Whether a loaded pack's index holds exactly this hash (not computed again for
+    /// older hash versions).
     bool hasReplacement(uint64_t hash);
+    /// Looks every cached texture up again and hands the hits to the upload thread;
+    /// with `requiredHash`, only the textures whose hash in some pack's version is it.
+    /// The caller holds the texture lock (the pack loader and the database edits do).
+    void recheckReplacements(bool clearPending, uint64_t requiredHash);
+    /// The inspector's "Replace": the file of the only loaded pack folder becomes the
+    /// hash's replacement in the pack's database and on screen. Nothing is saved.
+    bool addManualReplacement(uint64_t hash, const std::string& relativePath, ReplacementShift shift);
+    /// Drops the queued stream requests when asked, then returns once no stream thread
+    /// is busy.
+    void waitForStreams(bool dropQueued);
+    void resetStreamStatistics();
+    /// Microseconds per stream load attempt since the last reset; 0 for none.
+    uint64_t getAverageStreamTime();
+
+    /// Opens the packs in order (a later pack wins) and installs them; false when one
+    /// cannot be opened, and then none is installed. A pack whose database or low-mip
+    /// cache cannot be read contributes nothing of it, the load still succeeds.
+    bool loadReplacementDirectories(const std::vector<PackSource>& sources);
+    bool loadReplacementDirectory(const PackSource& source);
+    // The database edits and the save act only on a pack loaded alone from a folder.
+    bool saveReplacementDatabase();
+    void setReplacementDefaultShift(uint32_t shift);
+    void setReplacementDefaultOperation(uint32_t operation);
+    void setReplacementShift(uint64_t hash, uint32_t shift);
+    void setReplacementOperation(uint64_t hash, uint32_t operation);
+    /// Stores the texture in the database and applies it to pack 0's entry of the hash.
+    /// The caller holds the texture lock.
+    void updateReplacementTexture(uint64_t hash, const ReplacementTexture& texture);
+    void removeUnusedReplacements();
+
+    /// A texture record from a whole DDS or PNG file, its copy recorded into the open
+    /// `commandList`; none for any other bytes or a file that is refused.
+    static std::unique_ptr<Texture> loadTextureFromBytes(pravik::RenderDevice* device,
+                                                         pravik::RenderCommandList* commandList,
+                                                         const std::vector<uint8_t>& bytes,
+                                                         std::unique_ptr<pravik::RenderBuffer>& uploadResource,
+                                                         std::string* failure = nullptr);
     void setReplacementPoolLimit(uint64_t bytes);
     struct PoolStats {
         uint64_t pinnedBytes = 0;
@@ -85,6 +127,15 @@ private:
     void decodeTextures(UploadPass& pass);
     void publishTextures(UploadPass& pass);
     void retireRequests(size_t count);
+    // The pack loader's steps.
+    struct PackLoad;
+    bool openPackSources(const std::vector<PackSource>& sources, PackLoad& load);
+    void readPackDatabase(uint32_t pack, PackLoad& load);
+    void readPackLowMipCache(uint32_t pack, PackLoad& load);
+    void preloadRequestedPaths();
+    void editReplacementTexture(uint64_t hash, const std::function<void(ReplacementTexture&)>& edit);
+    /// Runs the copies recorded into `loaderCommandList` and waits for them.
+    void executeLoaderCommands();
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;
@@ -98,6 +149,15 @@ private:
     std::condition_variable uploadQueueFinished;
     std::unique_ptr<std::thread> uploadThread;
     std::atomic<bool> uploadThreadRunning{false};
+    // The stream threads' queue (served newest first) under the stream lock, with the
+    // count of threads not waiting for work, and their time totals.
+    std::deque<StreamRequest> streamQueue;
+    std::mutex streamQueueMutex;
+    std::condition_variable streamQueueChanged;
+    int32_t streamThreadsBusy = 0;
+    std::mutex streamStatisticsMutex;
+    uint64_t streamTimeTotal = 0; // microseconds
+    uint64_t streamCount = 0;
     TextureMap textureMap;
     std::mutex textureMapMutex;
     RenderWorker* directWorker;
