@@ -66,10 +66,16 @@ void ReplacementRegistry::clear(std::vector<std::unique_ptr<Texture>>& deleteLat
     for (auto& [key, entry] : loaded) {
         deleteLater.push_back(std::move(entry.texture));
     }
+    for (auto& [path, entry] : lowMipTextures) {
+        deleteLater.push_back(std::move(entry.texture));
+    }
     loaded.clear();
     loadedByTexture.clear();
     evictionOrder.clear();
+    lowMipTextures.clear();
+    packSources.clear();
     hashVersionsInUse.clear();
+    fileSystems.clear();
     packIndexes.clear();
     packHashVersions.clear();
     requestedPaths.clear();

@@ -3,6 +3,7 @@
 // to replacement file, the replacement textures in memory, and the byte counts kept
 // under the pool limit. Every operation runs under the texture cache's texture lock.
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
@@ -11,9 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "renderer/textures/low_mip_cache.h"
+#include "renderer/textures/pack_file_system.h"
 #include "renderer/textures/texture.h"
 
 namespace Vexo {
+
+/// One texture pack as the caller names it: a folder, or an archive and the folder
+/// inside it that holds the pack (empty: its root; a folder pack ignores it).
+struct PackSource {
+    std::filesystem::path location;
+    std::string archiveFolder;
+};
 
 struct LoadedReplacement {
     uint32_t packIndex = 0;
@@ -29,10 +39,14 @@ struct ReplacementRegistry {
     std::unordered_map<const Texture*, uint64_t> loadedByTexture; // evictable textures only
     std::list<Texture*> evictionOrder; // unreferenced evictable textures, latest at the front
     std::vector<uint32_t> hashVersionsInUse; // ascending
+    LowMipMap lowMipTextures;
+    // Shared, so a stream read holds its pack open while a clear closes it.
+    std::vector<std::shared_ptr<FileSystem>> fileSystems;
     std::vector<std::unordered_map<uint64_t, PackIndexEntry>> packIndexes;
     std::vector<uint32_t> packHashVersions;
     std::vector<std::set<std::string>> requestedPaths;
     std::vector<std::multimap<std::string, ReplacementCheck>> pendingByPath;
+    std::vector<PackSource> packSources;
     uint64_t pinnedBytes = 0;
     uint64_t cachedBytes = 0;
     uint64_t poolLimitBytes = 0;

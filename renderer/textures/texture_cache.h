@@ -5,14 +5,21 @@
 // asked, applies replacements from loaded texture packs and publishes the result in
 // the texture map. Draw processing then asks by hash for the slot index.
 //
-// Lock order: the texture lock may be held while the upload lock is taken, never the
-// reverse. Records evicted from the map are freed only when `decrementLock` brings
+// Replacement files marked "stream" are read and created on the stream threads
+// ("Vexo Stream"), each with its own copy queue, newest request first; their results go
+// back to the upload thread, which registers and applies them.
+//
+// Lock order: the texture lock may be held while the upload lock or the stream lock is
+// taken, never the reverse. Records evicted from the map are freed only when `decrementLock` brings
 // the count of index holders to 0.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,8 +35,7 @@ struct ShaderLibrary;
 
 class TextureCache {
 public:
-    /// `streamThreadCount` sizes the replacement stream threads, which start with
-    /// texture-pack streaming.
+    /// Starts the upload thread and `streamThreadCount` stream threads.
     TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, uint32_t streamThreadCount,
                  const ShaderLibrary* shaderLibrary);
     ~TextureCache();
@@ -66,11 +72,34 @@ public:
                            const std::vector<uint8_t>& bytesTMEM, bool allowOlderVersions,
                            std::vector<ReplacementCheck>& results, uint64_t requiredHash);
 
+    /// Average time of the stream loads since the last reset, in microseconds; 0 when
+    /// nothing was streamed.
+    uint64_t getAverageStreamTime();
+    void resetStreamStatistics();
+    /// Drops the queued stream requests when asked, then returns once no stream thread
+    /// is loading.
+    void waitForStreams(bool dropQueued);
+
+    /// A texture record from the bytes of a whole DDS or PNG file, its GPU copy recorded
+    /// into `commandList` from the staging buffer left in `uploadResource`; none, with
+    /// the reason in `failure` when asked, for anything else or a refused image.
+    /// A stream request for a file of a loaded pack, holding the pack's file system.
+    /// The caller holds the texture lock.
+    StreamRequest streamRequestFor(uint32_t packIndex, const std::string& relativePath, bool preload) const;
+
+    static std::unique_ptr<Texture> loadTextureFromBytes(pravik::RenderDevice* device,
+                                                         pravik::RenderCommandList* commandList,
+                                                         std::span<const uint8_t> bytes,
+                                                         std::unique_ptr<pravik::RenderBuffer>& uploadResource,
+                                                         std::string* failure = nullptr);
+
     // Read by draw processing under the texture lock.
     TextureMap& map() { return textureMap; }
     std::mutex& textureLock() { return textureMapMutex; }
 
 private:
+    class StreamThread;
+
     void uploadThreadLoop();
     bool uploadPass();
     // The steps of one upload pass, in their order; the pass's own lists travel in UploadPass.
@@ -81,6 +110,8 @@ private:
     void createTMEMTextures(UploadPass& pass);
     void recordTMEMCopies(UploadPass& pass);
     void resolveReplacementChecks(UploadPass& pass);
+    void streamReplacement(UploadPass& pass, const ReplacementCheck& check);
+    void loadReplacementNow(UploadPass& pass, const ReplacementCheck& check);
     void submitCopies();
     void decodeTextures(UploadPass& pass);
     void publishTextures(UploadPass& pass);
@@ -98,6 +129,14 @@ private:
     std::condition_variable uploadQueueFinished;
     std::unique_ptr<std::thread> uploadThread;
     std::atomic<bool> uploadThreadRunning{false};
+    std::deque<StreamRequest> streamQueue; // taken from the back: newest first
+    std::mutex streamQueueMutex;
+    std::condition_variable streamQueueChanged;
+    int32_t streamThreadsBusy = 0; // stream threads not waiting for work
+    std::vector<std::unique_ptr<StreamThread>> streamThreads;
+    std::mutex streamStatisticsMutex;
+    uint64_t streamTimeTotal = 0; // microseconds
+    uint64_t streamCount = 0;
     TextureMap textureMap;
     std::mutex textureMapMutex;
     RenderWorker* directWorker;

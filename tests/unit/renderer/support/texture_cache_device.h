@@ -165,6 +165,10 @@ struct TextureCacheDevice : NullRenderDevice {
         log.textureIndex[texture.get()] = log.textures.size() - 1;
         return texture;
     }
+    // Staging buffers of replacement images, readable like the pool's.
+    std::unique_ptr<pravik::RenderBuffer> createBuffer(const pravik::RenderBufferDesc& desc) override {
+        return std::make_unique<HostBuffer>(desc.size);
+    }
     std::unique_ptr<pravik::RenderDescriptorSet> createDescriptorSet(const pravik::RenderDescriptorSetDesc&) override {
         std::lock_guard lock(log.mutex);
         log.descriptorSetsCreated++;
