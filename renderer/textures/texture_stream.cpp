@@ -16,18 +16,6 @@ namespace {
 
 constexpr unsigned StreamThreadPriority = 2; // below normal: spare cores only
 
-// File names come from a downloaded pack: control bytes must not reach the terminal.
-std::string printablePackText(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            c = '?';
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::string packDisplayName(const ReplacementRegistry& registry, uint32_t packIndex) {
@@ -38,7 +26,7 @@ std::string packDisplayName(const ReplacementRegistry& registry, uint32_t packIn
 }
 
 void reportRefusedPackFile(const std::string& packName, const std::string& relativePath, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", printablePackText(packName).c_str(), printablePackText(relativePath).c_str(),
+    std::fprintf(stderr, "%s: %s: %s\n", printableName(packName).c_str(), printableName(relativePath).c_str(),
                  reason.c_str());
 }
 

@@ -161,7 +161,8 @@ std::vector<Vexo::PackSource> texture_pack_sources(
         std::filesystem::path location = filename_of(mod_id);
         const std::string reason = unusable_pack_reason(location);
         if (!reason.empty()) {
-            std::fprintf(stderr, "Texture pack of mod %s is skipped: %s.\n", mod_id.c_str(), reason.c_str());
+            std::fprintf(stderr, "Texture pack of mod %s is skipped: %s.\n", Vexo::printableName(mod_id).c_str(),
+                         reason.c_str());
             continue;
         }
         sources.push_back({std::move(location), ""});
