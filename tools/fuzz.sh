@@ -16,7 +16,7 @@ all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz
              texture_image_dds_fuzz low_mip_cache_fuzz
              user_configuration_json_fuzz content_switches_fuzz environment_asset_fuzz texture_chunk_fuzz texture_sequence_asset_fuzz
              model_chunk_fuzz animation_chunk_fuzz terrain_asset_fuzz
-             chunk_asset_fuzz raw_data_asset_fuzz bitmap_asset_fuzz replacement_database_json_fuzz pack_zip_fuzz
+             chunk_asset_fuzz raw_data_asset_fuzz bitmap_asset_fuzz replacement_database_json_fuzz pack_zip_fuzz pack_index_fuzz
              spirv_module_fuzz material_preset_library_fuzz)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -50,6 +50,7 @@ max_len_of() {
     texture_chunk_fuzz) echo 8192 ;;                        # a texture's chunk: 4096 texels, its list, palettes
     terrain_asset_fuzz | chunk_asset_fuzz | raw_data_asset_fuzz) echo 65536 ;; # a terrain, chunk or raw data file
     pack_zip_fuzz) echo 65536 ;;                            # a small zip texture pack
+    pack_index_fuzz) echo 65536 ;;                          # a pack's database and its file names
     *) echo 16384 ;;                                        # a settings file (and its .bak)
   esac
 }

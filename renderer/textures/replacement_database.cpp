@@ -60,14 +60,6 @@ void readEnum(const json& in, Enum& value, const EnumText<Enum> (&table)[N]) {
     }
 }
 
-std::string forwardSlashes(std::string path) {
-    for (char& c : path) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return path;
-}
 
 // Present members must have their type: value() throws the library's type error.
 ReplacementConfiguration readConfiguration(const json& configuration) {
@@ -262,6 +254,15 @@ void ReplacementDatabase::updateResolvedShifts(std::unordered_map<uint64_t, Pack
     for (auto& [hash, entry] : packIndex) {
         entry.shift = resolveShift(entry.relativePath, entry.declaredShift);
     }
+}
+
+std::string forwardSlashes(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return path;
 }
 
 bool wildcardMatch(std::string_view text, std::string_view pattern) {

@@ -101,6 +101,7 @@ std::string hashToString(uint64_t hash); // 16 lower-case digits
 std::string hashToString(uint32_t value); // 8 lower-case digits
 
 std::string toLower(std::string_view text);
+std::string forwardSlashes(std::string path); // every backslash turned into '/'
 bool endsWith(std::string_view text, std::string_view suffix);
 bool isKnownExtension(std::string_view extension); // exactly ".dds" or ".png"
 /// The path without a trailing ".dds" or ".png" of any case; otherwise unchanged.

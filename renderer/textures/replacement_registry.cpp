@@ -1,5 +1,9 @@
 #include "renderer/textures/replacement_registry.h"
 
+#include <cstdio>
+#include <exception>
+#include <ostream>
+
 #define XXH_STATIC_LINKING_ONLY // the hash state lives on the stack
 #include <xxhash.h>
 
@@ -80,6 +84,7 @@ void ReplacementRegistry::clear(std::vector<std::unique_ptr<Texture>>& deleteLat
     packHashVersions.clear();
     requestedPaths.clear();
     pendingByPath.clear();
+    editable = false;
     pinnedBytes = 0;
     cachedBytes = 0;
 }
@@ -116,6 +121,36 @@ void ReplacementRegistry::removeReference(Texture* texture) {
         entry.inEvictionOrder = true;
         pinnedBytes -= texture->memorySize;
     }
+}
+
+bool ReplacementRegistry::writeDatabase(std::ostream& stream) {
+    try {
+        // Non-ASCII paths are written as they are; text that is not UTF-8 throws.
+        stream << database.write().dump(4) << '\n';
+        stream.flush();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "JSON writing error: %s\n", error.what());
+        return false;
+    }
+    return static_cast<bool>(stream);
+}
+
+void ReplacementRegistry::removeUnusedEntries() {
+    const std::unordered_map<uint64_t, PackIndexEntry>* pack0 = packIndexes.empty() ? nullptr : &packIndexes[0];
+    std::vector<ReplacementTexture> kept;
+    kept.reserve(database.textures.size());
+    for (ReplacementTexture& texture : database.textures) {
+        bool used = !texture.path.empty();
+        if (!used && pack0 != nullptr) {
+            const auto found = pack0->find(parseHash(texture.hashes.vexo));
+            used = found != pack0->end() && !found->second.relativePath.empty();
+        }
+        if (used) {
+            kept.push_back(std::move(texture));
+        }
+    }
+    database.textures = std::move(kept);
+    database.buildHashMaps();
 }
 
 } // namespace Vexo

@@ -123,6 +123,7 @@ void TextureCache::waitForUploads() {
 }
 
 void TextureCache::clearReplacements() {
+    // No stream thread may be reading a pack when the packs close.
     waitForStreams(true);
     resetStreamStatistics();
     {
@@ -136,16 +137,6 @@ void TextureCache::clearReplacements() {
     textureMap.replacementRegistry.pendingByPath.clear();
     textureMap.clearReplacements();
     textureMap.replacementRegistry.clear(textureMap.evictedTextures);
-}
-
-bool TextureCache::hasReplacement(uint64_t hash) {
-    std::lock_guard<std::mutex> lock(textureMapMutex);
-    for (const auto& index : textureMap.replacementRegistry.packIndexes) {
-        if (index.count(hash) != 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void TextureCache::setReplacementPoolLimit(uint64_t bytes) {

@@ -16,15 +16,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gfxapi/render_interface.h"
 #include "renderer/shaders/descriptor_sets.h"
+#include "renderer/textures/replacement_registry.h"
 #include "renderer/textures/texture.h"
 #include "renderer/textures/texture_map.h"
 
@@ -56,8 +57,45 @@ public:
     void waitForUploads();
     void clearReplacements();
 
-    /// Whether a loaded pack has a replacement for the hash (in the pack's hash version).
+    /// Whether a loaded pack's index holds exactly this hash (not computed again for
+    /// older hash versions).
     bool hasReplacement(uint64_t hash);
+    /// Looks every cached texture up again and hands the hits to the upload thread;
+    /// with `requiredHash`, only the textures whose hash in some pack's version is it.
+    void recheckReplacements(bool clearPending, uint64_t requiredHash);
+    /// The inspector's "Replace": the file of the only loaded pack folder becomes the
+    /// hash's replacement in the pack's database and on screen. Nothing is saved.
+    bool addManualReplacement(uint64_t hash, const std::string& relativePath, ReplacementShift shift);
+    /// Drops the queued stream requests when asked, then returns once no stream thread
+    /// is busy.
+    void waitForStreams(bool dropQueued);
+    void resetStreamStatistics();
+    /// Microseconds per stream load attempt since the last reset; 0 for none.
+    uint64_t getAverageStreamTime();
+
+    /// Opens the packs in order (a later pack wins) and installs them; false when one
+    /// cannot be opened, and then none is installed. A pack whose database or low-mip
+    /// cache cannot be read contributes nothing of it, the load still succeeds.
+    bool loadReplacementDirectories(const std::vector<PackSource>& sources);
+    bool loadReplacementDirectory(const PackSource& source);
+    // The database edits and the save act only on a pack loaded alone from a folder.
+    bool saveReplacementDatabase();
+    void setReplacementDefaultShift(uint32_t shift);
+    void setReplacementDefaultOperation(uint32_t operation);
+    void setReplacementShift(uint64_t hash, uint32_t shift);
+    void setReplacementOperation(uint64_t hash, uint32_t operation);
+    /// Stores the texture in the database and applies it to pack 0's entry of the hash.
+    /// The caller holds the texture lock.
+    void updateReplacementTexture(uint64_t hash, const ReplacementTexture& texture);
+    void removeUnusedReplacements();
+
+    /// A texture record from a whole DDS or PNG file, its copy recorded into the open
+    /// `commandList`; none for any other bytes or a file that is refused.
+    static std::unique_ptr<Texture> loadTextureFromBytes(pravik::RenderDevice* device,
+                                                         pravik::RenderCommandList* commandList,
+                                                         const std::vector<uint8_t>& bytes,
+                                                         std::unique_ptr<pravik::RenderBuffer>& uploadResource,
+                                                         std::string* failure = nullptr);
     void setReplacementPoolLimit(uint64_t bytes);
     struct PoolStats {
         uint64_t pinnedBytes = 0;
@@ -72,26 +110,9 @@ public:
                            const std::vector<uint8_t>& bytesTMEM, bool allowOlderVersions,
                            std::vector<ReplacementCheck>& results, uint64_t requiredHash);
 
-    /// Average time of the stream loads since the last reset, in microseconds; 0 when
-    /// nothing was streamed.
-    uint64_t getAverageStreamTime();
-    void resetStreamStatistics();
-    /// Drops the queued stream requests when asked, then returns once no stream thread
-    /// is loading.
-    void waitForStreams(bool dropQueued);
-
-    /// A texture record from the bytes of a whole DDS or PNG file, its GPU copy recorded
-    /// into `commandList` from the staging buffer left in `uploadResource`; none, with
-    /// the reason in `failure` when asked, for anything else or a refused image.
     /// A stream request for a file of a loaded pack, holding the pack's file system.
     /// The caller holds the texture lock.
     StreamRequest streamRequestFor(uint32_t packIndex, const std::string& relativePath, bool preload) const;
-
-    static std::unique_ptr<Texture> loadTextureFromBytes(pravik::RenderDevice* device,
-                                                         pravik::RenderCommandList* commandList,
-                                                         std::span<const uint8_t> bytes,
-                                                         std::unique_ptr<pravik::RenderBuffer>& uploadResource,
-                                                         std::string* failure = nullptr);
 
     // Read by draw processing under the texture lock.
     TextureMap& map() { return textureMap; }
@@ -116,6 +137,15 @@ private:
     void decodeTextures(UploadPass& pass);
     void publishTextures(UploadPass& pass);
     void retireRequests(size_t count);
+    // The pack loader's steps.
+    struct PackLoad;
+    bool openPackSources(const std::vector<PackSource>& sources, PackLoad& load);
+    void readPackDatabase(uint32_t pack, PackLoad& load);
+    void readPackLowMipCache(uint32_t pack, PackLoad& load);
+    void preloadRequestedPaths();
+    void editReplacementTexture(uint64_t hash, const std::function<void(ReplacementTexture&)>& edit);
+    /// Runs the copies recorded into `loaderCommandList` and waits for them.
+    void executeLoaderCommands();
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;
@@ -129,10 +159,12 @@ private:
     std::condition_variable uploadQueueFinished;
     std::unique_ptr<std::thread> uploadThread;
     std::atomic<bool> uploadThreadRunning{false};
-    std::deque<StreamRequest> streamQueue; // taken from the back: newest first
+    // The stream threads' queue (served newest first) under the stream lock, with the
+    // count of threads not waiting for work, the threads, and their time totals.
+    std::deque<StreamRequest> streamQueue;
     std::mutex streamQueueMutex;
     std::condition_variable streamQueueChanged;
-    int32_t streamThreadsBusy = 0; // stream threads not waiting for work
+    int32_t streamThreadsBusy = 0;
     std::vector<std::unique_ptr<StreamThread>> streamThreads;
     std::mutex streamStatisticsMutex;
     uint64_t streamTimeTotal = 0; // microseconds

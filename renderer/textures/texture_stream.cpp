@@ -1,13 +1,10 @@
-// Replacement streaming: the stream threads, the stream queue's waits and statistics,
-// and the byte loader that turns a DDS or PNG file into a texture record.
+// Replacement streaming: the stream threads that read, create and hand back the files
+// the upload thread and the pack loader ask for.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "renderer/common/thread_helpers.h"
 #include "renderer/textures/pack_file_system.h"
-#include "renderer/textures/texture_image_dds.h"
-#include "renderer/textures/texture_image_png.h"
 #include "renderer/textures/texture_stream_thread.h"
 
 namespace Vexo {
@@ -131,57 +128,6 @@ StreamRequest TextureCache::streamRequestFor(uint32_t packIndex, const std::stri
     }
     request.packName = packDisplayName(registry, packIndex);
     return request;
-}
-
-std::unique_ptr<Texture> TextureCache::loadTextureFromBytes(pravik::RenderDevice* device,
-                                                            pravik::RenderCommandList* commandList,
-                                                            std::span<const uint8_t> bytes,
-                                                            std::unique_ptr<pravik::RenderBuffer>& uploadResource,
-                                                            std::string* failure) {
-    auto texture = std::make_unique<Texture>();
-    uint32_t magic = 0;
-    if (bytes.size() >= sizeof(magic)) {
-        std::memcpy(&magic, bytes.data(), sizeof(magic));
-    }
-    bool created = false;
-    if (magic == DDSMagic) {
-        created = uploadTextureDDS(texture.get(), device, commandList, bytes, uploadResource, nullptr, nullptr, failure);
-    } else if (magic == PNGMagic) {
-        created = uploadTexturePNG(texture.get(), device, commandList, bytes, uploadResource, failure);
-    } else if (failure != nullptr) {
-        *failure = "neither a DDS nor a PNG file";
-    }
-    if (!created) {
-        return nullptr;
-    }
-    return texture;
-}
-
-uint64_t TextureCache::getAverageStreamTime() {
-    std::lock_guard<std::mutex> lock(streamStatisticsMutex);
-    return streamCount == 0 ? 0 : streamTimeTotal / streamCount;
-}
-
-void TextureCache::resetStreamStatistics() {
-    std::lock_guard<std::mutex> lock(streamStatisticsMutex);
-    streamTimeTotal = 0;
-    streamCount = 0;
-}
-
-void TextureCache::waitForStreams(bool dropQueued) {
-    if (dropQueued) {
-        std::lock_guard<std::mutex> lock(streamQueueMutex);
-        std::deque<StreamRequest>().swap(streamQueue);
-    }
-    while (true) {
-        {
-            std::lock_guard<std::mutex> lock(streamQueueMutex);
-            if (streamThreadsBusy <= 0) {
-                return;
-            }
-        }
-        sleepMilliseconds(1);
-    }
 }
 
 } // namespace Vexo

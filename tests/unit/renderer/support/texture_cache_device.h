@@ -165,7 +165,7 @@ struct TextureCacheDevice : NullRenderDevice {
         log.textureIndex[texture.get()] = log.textures.size() - 1;
         return texture;
     }
-    // Staging buffers of replacement images, readable like the pool's.
+    // Staging buffers of replacement images and low-mip caches.
     std::unique_ptr<pravik::RenderBuffer> createBuffer(const pravik::RenderBufferDesc& desc) override {
         return std::make_unique<HostBuffer>(desc.size);
     }

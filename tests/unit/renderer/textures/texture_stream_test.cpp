@@ -246,7 +246,7 @@ TEST_F(TextureStreamTest, NonStreamFilesLoadInsideThePassAndRefusedFilesAreNamed
     }
     const std::string packName = Vexo::pathToUtf8(folder.path());
     EXPECT_NE(messages.find(packName + ": short.dds: "), std::string::npos) << messages;
-    EXPECT_NE(messages.find(packName + ": photo.png: neither a DDS nor a PNG file\n"), std::string::npos) << messages;
+    EXPECT_NE(messages.find(packName + ": photo.png: neither a DDS nor a PNG image\n"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("empty.png"), std::string::npos) << "an empty file is not a refusal";
     EXPECT_EQ(pack->readsSoFar().size(), 4u) << "all on the upload thread, the empty file unread";
 
@@ -333,12 +333,14 @@ TEST(LoadTextureFromBytes, MakesDDSAndPNGRecordsAndRefusesAnythingElse) {
         pravik::RenderFormat format; // UNKNOWN: refused
         uint32_t width, height;
         uint64_t memorySize;
+        const char* failure = "";
     } cases[] = {
         {"RGB PNG", test::pngFile(3, 2, rgb, 3), pravik::RenderFormat::R8G8B8A8_UNORM, 3, 2, 512},
         {"BC1 DDS", test::ddsFile(test::fourCCHeader(8, 8, 1, test::ddsFourCC("DXT1")), 32),
          pravik::RenderFormat::BC1_UNORM, 8, 8, 512},
-        {"JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4}, pravik::RenderFormat::UNKNOWN, 0, 0, 0},
-        {"three bytes", {'D', 'D', 'S'}, pravik::RenderFormat::UNKNOWN, 0, 0, 0},
+        {"JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4}, pravik::RenderFormat::UNKNOWN, 0, 0, 0,
+         "neither a DDS nor a PNG image"},
+        {"three bytes", {'D', 'D', 'S'}, pravik::RenderFormat::UNKNOWN, 0, 0, 0, "too short for an image"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<pravik::RenderBuffer> staging;
@@ -346,7 +348,7 @@ TEST(LoadTextureFromBytes, MakesDDSAndPNGRecordsAndRefusesAnythingElse) {
         const auto texture = Vexo::TextureCache::loadTextureFromBytes(&device, list.get(), c.file, staging, &failure);
         if (c.format == pravik::RenderFormat::UNKNOWN) {
             EXPECT_EQ(texture, nullptr) << c.name;
-            EXPECT_EQ(failure, "neither a DDS nor a PNG file") << c.name;
+            EXPECT_EQ(failure, c.failure) << c.name;
             continue;
         }
         ASSERT_NE(texture, nullptr) << c.name << ": " << failure;

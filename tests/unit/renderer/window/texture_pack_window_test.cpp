@@ -24,7 +24,6 @@
 #include "first_picture_ucode.h"
 #include "private_xvfb.h"
 #include "renderer/app/screenshots.h"
-#include "renderer/textures/pack_file_system_directory.h"
 #include "renderer/textures/replacement_database.h"
 #include "renderer/textures/texture_cache.h"
 #include "temp_folder.h"
@@ -157,32 +156,6 @@ TEST(TexturePackWindow, APackReplacesTheTexturedRectangleAtItsResolutionUntilItI
 
 // ---- The runs, in child processes that the test above starts ----------------------
 
-// What loading the folder pack leaves in the registry: its source and file system, and
-// its index from the database's textures, their operations and shifts resolved.
-void installFolderPack(Vexo::TextureCache& cache, const fs::path& folder) {
-    Vexo::ReplacementDatabase database;
-    database.read(nlohmann::json::parse(std::ifstream(folder / "vexo.json")));
-    std::lock_guard lock(cache.textureLock());
-    Vexo::ReplacementRegistry& registry = cache.map().replacementRegistry;
-    registry.packSources = {{folder, ""}};
-    registry.fileSystems = {std::make_shared<Vexo::FileSystemDirectory>(folder)};
-    registry.packIndexes.resize(1);
-    for (const Vexo::ReplacementTexture& texture : database.textures) {
-        Vexo::PackIndexEntry entry;
-        entry.hash = Vexo::parseHash(texture.hashes.vexo);
-        entry.relativePath = texture.path;
-        entry.declaredOperation = texture.operation;
-        entry.operation = database.resolveOperation(texture.path, texture.operation);
-        entry.declaredShift = texture.shift;
-        entry.shift = database.resolveShift(texture.path, texture.shift);
-        registry.packIndexes[0].emplace(entry.hash, entry);
-    }
-    registry.packHashVersions = {database.configuration.hashVersion};
-    registry.hashVersionsInUse = {database.configuration.hashVersion};
-    registry.requestedPaths.resize(1);
-    registry.pendingByPath.resize(1);
-}
-
 // The replacement of the hash's slot, if any.
 const Vexo::Texture* replacementOf(Vexo::TextureCache& cache, uint64_t hash) {
     std::lock_guard lock(cache.textureLock());
@@ -225,7 +198,7 @@ TEST(TexturePackWindowRun, FindsTheTextureOrDrawsThePack) {
     std::string hashText;
     std::ifstream(fs::path(folder) / HashFile) >> hashText;
     const uint64_t hash = Vexo::parseHash(hashText);
-    installFolderPack(cache, fs::path(folder) / PackFolder);
+    ASSERT_TRUE(cache.loadReplacementDirectories({{fs::path(folder) / PackFolder, ""}}));
     // The first frame asks for the stream; later frames draw it once it has arrived.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (replacementOf(cache, hash) == nullptr && std::chrono::steady_clock::now() < deadline) {
