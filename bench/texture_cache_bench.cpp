@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "null_render_device.h"
+#include "support/quiet_render_device.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/textures/hash_tmem.h"
@@ -80,61 +80,6 @@ void hashRaw(benchmark::State& state) {
 BENCHMARK(hashRaw)->Name("texture_hash:raw_4KiB");
 
 // ---- Publishing -------------------------------------------------------------------
-
-struct QuietTexture : pravik::RenderTexture {
-    std::unique_ptr<pravik::RenderTextureView> createTextureView(const pravik::RenderTextureViewDesc&) override {
-        return nullptr;
-    }
-    void setName(const std::string&) override {}
-};
-
-struct QuietBuffer : test::NullBuffer {
-    std::array<uint8_t, 4096> bytes{};
-    void* map(uint32_t, const pravik::RenderRange*) override { return bytes.data(); }
-};
-
-struct QuietSet : pravik::RenderDescriptorSet {
-    void setBuffer(uint32_t, const pravik::RenderBuffer*, uint64_t, const pravik::RenderBufferStructuredView*,
-                   const pravik::RenderBufferFormattedView*) override {}
-    void setTexture(uint32_t, const pravik::RenderTexture*, pravik::RenderTextureLayout,
-                    const pravik::RenderTextureView*) override {}
-    void setSampler(uint32_t, const pravik::RenderSampler*) override {}
-    void setAccelerationStructure(uint32_t, const pravik::RenderAccelerationStructure*) override {}
-};
-
-struct QuietQueue : test::NullCommandQueue {
-    std::unique_ptr<pravik::RenderCommandList> createCommandList() override {
-        return std::make_unique<test::NullCommandList>();
-    }
-};
-
-struct QuietPool : pravik::RenderPool {
-    std::unique_ptr<pravik::RenderBuffer> createBuffer(const pravik::RenderBufferDesc&) override {
-        return std::make_unique<QuietBuffer>();
-    }
-    std::unique_ptr<pravik::RenderTexture> createTexture(const pravik::RenderTextureDesc&) override { return nullptr; }
-};
-
-struct QuietDevice : test::NullRenderDevice {
-    struct Fence : pravik::RenderCommandFence {};
-    struct Semaphore : pravik::RenderCommandSemaphore {};
-    std::unique_ptr<pravik::RenderTexture> createTexture(const pravik::RenderTextureDesc&) override {
-        return std::make_unique<QuietTexture>();
-    }
-    std::unique_ptr<pravik::RenderDescriptorSet> createDescriptorSet(const pravik::RenderDescriptorSetDesc&) override {
-        return std::make_unique<QuietSet>();
-    }
-    std::unique_ptr<pravik::RenderCommandQueue> createCommandQueue(pravik::RenderCommandListType) override {
-        return std::make_unique<QuietQueue>();
-    }
-    std::unique_ptr<pravik::RenderPool> createPool(const pravik::RenderPoolDesc&) override {
-        return std::make_unique<QuietPool>();
-    }
-    std::unique_ptr<pravik::RenderCommandFence> createCommandFence() override { return std::make_unique<Fence>(); }
-    std::unique_ptr<pravik::RenderCommandSemaphore> createCommandSemaphore() override {
-        return std::make_unique<Semaphore>();
-    }
-};
 
 // The baseline: a worker thread that takes queued 4 KiB requests under a lock and
 // enters them into a table, which the benchmark thread polls.
@@ -215,7 +160,7 @@ void publishBaseline(benchmark::State& state) {
 template <uint64_t count>
 void publishCache(benchmark::State& state) {
     const auto tmem = benchTMEM();
-    QuietDevice device;
+    bench::QuietDevice device;
     Vexo::RenderWorker direct(&device, "Texture Direct", pravik::RenderCommandListType::DIRECT);
     Vexo::RenderWorker copy(&device, "Texture Copy", pravik::RenderCommandListType::COPY);
     Vexo::ShaderLibrary library(false, false);

@@ -22,4 +22,15 @@ std::string foldCase(std::string_view name) {
     return out;
 }
 
+std::string printableName(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return out;
+}
+
 } // namespace Vexo

@@ -46,4 +46,8 @@ std::filesystem::path utf8ToPath(const std::string& text);
 /// ASCII case folding for names from packs made where case does not count.
 std::string foldCase(std::string_view name);
 
+/// A name from a pack as messages print it: control bytes would reach the terminal as
+/// they are, so each becomes '?'.
+std::string printableName(const std::string& text);
+
 } // namespace Vexo

@@ -47,21 +47,9 @@ private:
     uint64_t size;
 };
 
-/// Names come from the archive: control bytes would reach the terminal as they are.
-std::string printable(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            c = '?';
-        }
-    }
-    return out;
-}
-
 void refuse(const std::string& packName, const std::string& entryName, const char* reason) {
-    std::fprintf(stderr, "Texture pack %s: zip entry %s %s; it is skipped.\n", printable(packName).c_str(),
-                 printable(entryName).c_str(), reason);
+    std::fprintf(stderr, "Texture pack %s: zip entry %s %s; it is skipped.\n", printableName(packName).c_str(),
+                 printableName(entryName).c_str(), reason);
 }
 
 /// A name stays inside the pack: not empty, no root, no drive letter, no "..".
@@ -243,7 +231,7 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
         std::fprintf(stderr,
                      "Texture pack %s: the zip directory ends after %" PRIu64 " of %" PRIu64
                      " entries; the rest are skipped.\n",
-                     printable(packName).c_str(), read, end->entryCount);
+                     printableName(packName).c_str(), read, end->entryCount);
     };
     std::vector<Candidate> candidates;
     uint64_t at = end->directoryOffset;

@@ -123,7 +123,7 @@ bool TextureCache::addManualReplacement(uint64_t hash, const std::string& relati
             replacementCheckQueue.push_back({hash, entry});
         } else {
             // The upload thread registers the texture, then applies the waiting check.
-            streamResultQueue.push_back({std::move(created), 0, path, false});
+            streamResultQueue.push_back({std::move(created), 0, path, false, registry.fileSystems[0]});
             if (!registry.pendingByPath.empty()) {
                 registry.pendingByPath[0].emplace(path, ReplacementCheck{hash, entry});
             }

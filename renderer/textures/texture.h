@@ -11,6 +11,8 @@
 
 namespace Vexo {
 
+class FileSystem;
+
 /// A texture as shaders sample it. Owned by the texture map, or by the replacement
 /// registry for replacement images; destroying it releases both GPU textures.
 struct Texture {
@@ -68,11 +70,15 @@ struct ReplacementCheck {
     PackIndexEntry entry;
 };
 
-/// A pack file for a stream thread to load.
+/// A pack file for the stream threads to load.
 struct StreamRequest {
     uint32_t packIndex = 0;
-    std::string relativePath; // as the pack index holds it
+    std::string relativePath; // as the pack index names it
     bool preload = false;     // queued by the pack loader
+    // Taken from the registry with the request, so the read needs no registry access
+    // and a pack closed meanwhile stays open until the read ends.
+    std::shared_ptr<FileSystem> fileSystem;
+    std::string packName; // for messages
 };
 
 /// A replacement image loaded by a stream thread, for the upload thread to register.
@@ -81,6 +87,8 @@ struct StreamResult {
     uint32_t packIndex = 0;
     std::string relativePath;
     bool preload = false;
+    // The pack it was read from: a result whose pack was closed meanwhile is dropped.
+    std::shared_ptr<FileSystem> fileSystem;
 };
 
 } // namespace Vexo

@@ -4,6 +4,7 @@
 
 #include "renderer/common/render_worker.h"
 #include "renderer/textures/hash_tmem.h"
+#include "renderer/textures/texture_stream_thread.h"
 
 namespace Vexo {
 
@@ -24,9 +25,19 @@ TextureCache::TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker,
     // Set before the thread starts, so a stop that comes before its first step is seen.
     uploadThreadRunning.exchange(true);
     uploadThread = std::make_unique<std::thread>(&TextureCache::uploadThreadLoop, this);
+
+    // Each thread counts as busy until it first waits for work.
+    streamThreadsBusy = static_cast<int32_t>(streamThreadCount);
+    for (uint32_t i = 0; i < streamThreadCount; i++) {
+        streamThreads.push_back(std::make_unique<StreamThread>(this));
+    }
 }
 
 TextureCache::~TextureCache() {
+    // No stream thread is stopped in the middle of a load.
+    waitForStreams(true);
+    streamThreads.clear();
+
     uploadThreadRunning.exchange(false);
     {
         // Taking the lock orders the flag's change before the thread's wait check.

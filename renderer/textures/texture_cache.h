@@ -5,8 +5,13 @@
 // asked, applies replacements from loaded texture packs and publishes the result in
 // the texture map. Draw processing then asks by hash for the slot index.
 //
-// Lock order: the texture lock may be held while the upload lock or the stream lock
-// is taken, never the reverse; the pack loader holds the texture lock for a whole load. Records evicted from the map are freed only when `decrementLock` brings
+// Replacement files marked "stream" are read and created on the stream threads
+// ("Vexo Stream"), each with its own copy queue, newest request first; their results go
+// back to the upload thread, which registers and applies them.
+//
+// Lock order: the texture lock may be held while the upload lock or the stream lock is
+// taken, never the reverse; the pack loader holds the texture lock for a whole load.
+// Records evicted from the map are freed only when `decrementLock` brings
 // the count of index holders to 0.
 #include <atomic>
 #include <condition_variable>
@@ -32,8 +37,7 @@ struct ShaderLibrary;
 
 class TextureCache {
 public:
-    /// `streamThreadCount` sizes the replacement stream threads, which start with
-    /// texture-pack streaming.
+    /// Starts the upload thread and `streamThreadCount` stream threads.
     TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, uint32_t streamThreadCount,
                  const ShaderLibrary* shaderLibrary);
     ~TextureCache();
@@ -108,11 +112,17 @@ public:
                            const std::vector<uint8_t>& bytesTMEM, bool allowOlderVersions,
                            std::vector<ReplacementCheck>& results, uint64_t requiredHash);
 
+    /// A stream request for a file of a loaded pack, holding the pack's file system.
+    /// The caller holds the texture lock.
+    StreamRequest streamRequestFor(uint32_t packIndex, const std::string& relativePath, bool preload) const;
+
     // Read by draw processing under the texture lock.
     TextureMap& map() { return textureMap; }
     std::mutex& textureLock() { return textureMapMutex; }
 
 private:
+    class StreamThread;
+
     void uploadThreadLoop();
     bool uploadPass();
     // The steps of one upload pass, in their order; the pass's own lists travel in UploadPass.
@@ -123,6 +133,8 @@ private:
     void createTMEMTextures(UploadPass& pass);
     void recordTMEMCopies(UploadPass& pass);
     void resolveReplacementChecks(UploadPass& pass);
+    void streamReplacement(UploadPass& pass, const ReplacementCheck& check);
+    void loadReplacementNow(UploadPass& pass, const ReplacementCheck& check);
     void submitCopies();
     void decodeTextures(UploadPass& pass);
     void publishTextures(UploadPass& pass);
@@ -150,11 +162,12 @@ private:
     std::unique_ptr<std::thread> uploadThread;
     std::atomic<bool> uploadThreadRunning{false};
     // The stream threads' queue (served newest first) under the stream lock, with the
-    // count of threads not waiting for work, and their time totals.
+    // count of threads not waiting for work, the threads, and their time totals.
     std::deque<StreamRequest> streamQueue;
     std::mutex streamQueueMutex;
     std::condition_variable streamQueueChanged;
     int32_t streamThreadsBusy = 0;
+    std::vector<std::unique_ptr<StreamThread>> streamThreads;
     std::mutex streamStatisticsMutex;
     uint64_t streamTimeTotal = 0; // microseconds
     uint64_t streamCount = 0;

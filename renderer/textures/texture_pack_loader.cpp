@@ -169,7 +169,7 @@ void TextureCache::preloadRequestedPaths() {
         std::lock_guard<std::mutex> lock(streamQueueMutex);
         for (size_t pack = 0; pack < registry.requestedPaths.size(); pack++) {
             for (const std::string& path : registry.requestedPaths[pack]) {
-                streamQueue.push_back({static_cast<uint32_t>(pack), path, true});
+                streamQueue.push_back(streamRequestFor(static_cast<uint32_t>(pack), path, true));
                 pushed = true;
             }
         }

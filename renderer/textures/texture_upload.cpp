@@ -11,7 +11,9 @@
 #include "renderer/common/render_worker.h"
 #include "renderer/common/thread_helpers.h"
 #include "renderer/shaders/shader_library.h"
+#include "renderer/textures/pack_file_system.h"
 #include "renderer/textures/texture_cache.h"
+#include "renderer/textures/texture_stream_thread.h"
 
 namespace Vexo {
 
@@ -35,6 +37,22 @@ struct DecodePushConstants {
     uint32_t palette;
 };
 
+/// Whether the pack a file was read from is still the registry's pack at that index;
+/// a result without its file system only needs the index to be loaded.
+bool packStillOpen(const ReplacementRegistry& registry, uint32_t packIndex, const FileSystem* fileSystem) {
+    if (packIndex >= registry.packCount()) {
+        return false;
+    }
+    if (fileSystem == nullptr) {
+        return true;
+    }
+    return packIndex < registry.fileSystems.size() && registry.fileSystems[packIndex].get() == fileSystem;
+}
+
+std::shared_ptr<FileSystem> packFileSystem(const ReplacementRegistry& registry, uint32_t packIndex) {
+    return packIndex < registry.fileSystems.size() ? registry.fileSystems[packIndex] : nullptr;
+}
+
 void placeBarrier(std::vector<pravik::RenderTextureBarrier>& list, const pravik::RenderTexture* texture,
                   pravik::RenderTextureLayout layout) {
     list.push_back({texture, layout});
@@ -56,6 +74,9 @@ struct TextureCache::UploadPass {
         Texture* replacement = nullptr;
         bool shiftHalf = false;
         bool referenced = false;
+        // The pack it belongs to, held so that a clear during the pass is recognised.
+        uint32_t packIndex = 0;
+        std::shared_ptr<FileSystem> fileSystem;
     };
 
     std::vector<TextureUpload> requests;
@@ -66,6 +87,7 @@ struct TextureCache::UploadPass {
     std::vector<pravik::RenderTextureBarrier> finalBarriers;
     std::vector<ReplacementResult> replacementResults;
     std::vector<std::pair<uint64_t, std::unique_ptr<Texture>>> newTextures;
+    std::vector<std::unique_ptr<Texture>> discardedTextures; // freed once the pass's GPU work is done
 };
 
 bool TextureCache::uploadPass() {
@@ -113,6 +135,9 @@ void TextureCache::registerStreamResults(UploadPass& pass) {
     ReplacementRegistry& registry = textureMap.replacementRegistry;
     std::vector<std::pair<const pravik::RenderTexture*, std::pair<uint32_t, std::string>>> arrived;
     for (StreamResult& result : pass.streamResults) {
+        if (!packStillOpen(registry, result.packIndex, result.fileSystem.get())) {
+            continue; // read from a pack closed meanwhile; its copy is complete, so it may go now
+        }
         arrived.push_back({result.texture->texture.get(), {result.packIndex, result.relativePath}});
         const uint64_t memorySize = result.texture->memorySize;
         registry.addLoaded(std::move(result.texture), result.packIndex, result.relativePath, !result.preload);
@@ -246,20 +271,118 @@ void TextureCache::recordTMEMCopies(UploadPass& pass) {
 
 void TextureCache::resolveReplacementChecks(UploadPass& pass) {
     for (const ReplacementCheck& check : pass.checks) {
+        const PackIndexEntry& entry = check.entry;
+        const bool shiftHalf = entry.shift == ReplacementShift::Half;
+        {
+            std::lock_guard<std::mutex> lock(textureMapMutex);
+            ReplacementRegistry& registry = textureMap.replacementRegistry;
+            if (entry.packIndex >= registry.packCount()) {
+                continue; // its pack was closed since the check was made
+            }
+            if (Texture* loaded = registry.findLoaded(entry.packIndex, entry.relativePath)) {
+                pass.replacementResults.push_back({check.textureHash, loaded, shiftHalf,
+                                                   entry.operation != ReplacementOperation::Preload, entry.packIndex,
+                                                   packFileSystem(registry, entry.packIndex)});
+                continue;
+            }
+            if (entry.operation == ReplacementOperation::Stream) {
+                streamReplacement(pass, check);
+                continue;
+            }
+        }
+        loadReplacementNow(pass, check);
+    }
+}
+
+// The low-mip texture stands in, if the pack has one, while a stream thread loads the
+// file; the check waits in the pack's pending list for the stream result. The caller
+// holds the texture lock.
+void TextureCache::streamReplacement(UploadPass& pass, const ReplacementCheck& check) {
+    ReplacementRegistry& registry = textureMap.replacementRegistry;
+    const PackIndexEntry& entry = check.entry;
+    Texture* standIn = nullptr;
+    const auto lowMip = registry.lowMipTextures.find(entry.relativePath);
+    if (lowMip != registry.lowMipTextures.end() && lowMip->second.texture != nullptr) {
+        standIn = lowMip->second.texture.get();
+        if (!lowMip->second.shaderReady) {
+            placeBarrier(pass.finalBarriers, standIn->texture.get(), pravik::RenderTextureLayout::SHADER_READ);
+            lowMip->second.shaderReady = true;
+        }
+    }
+    if (registry.requestedPaths.size() < registry.packCount()) {
+        registry.requestedPaths.resize(registry.packCount());
+    }
+    if (registry.pendingByPath.size() < registry.packCount()) {
+        registry.pendingByPath.resize(registry.packCount());
+    }
+    if (registry.requestedPaths[entry.packIndex].insert(entry.relativePath).second) {
+        StreamRequest request = streamRequestFor(entry.packIndex, entry.relativePath, false);
+        {
+            std::lock_guard<std::mutex> lock(streamQueueMutex);
+            streamQueue.push_back(std::move(request));
+        }
+        streamQueueChanged.notify_all();
+    }
+    registry.pendingByPath[entry.packIndex].emplace(entry.relativePath, check);
+    if (standIn != nullptr) {
+        pass.replacementResults.push_back({check.textureHash, standIn, entry.shift == ReplacementShift::Half, false,
+                                           entry.packIndex, packFileSystem(registry, entry.packIndex)});
+    }
+}
+
+// "stall" and the other non-stream files are read inside the pass, their copies recorded
+// into the pass's copy list. The read runs without the texture lock, holding the pack
+// open; a pack closed meanwhile gets nothing registered.
+void TextureCache::loadReplacementNow(UploadPass& pass, const ReplacementCheck& check) {
+    const PackIndexEntry& entry = check.entry;
+    std::shared_ptr<FileSystem> fileSystem;
+    std::string packName;
+    {
         std::lock_guard<std::mutex> lock(textureMapMutex);
         const ReplacementRegistry& registry = textureMap.replacementRegistry;
-        const PackIndexEntry& entry = check.entry;
-        if (entry.packIndex >= registry.packCount()) {
-            continue; // its pack was closed since the check was made
+        if (entry.packIndex < registry.fileSystems.size()) {
+            fileSystem = registry.fileSystems[entry.packIndex];
         }
-        const bool shiftHalf = entry.shift == ReplacementShift::Half;
-        if (Texture* loaded = registry.findLoaded(entry.packIndex, entry.relativePath)) {
-            pass.replacementResults.push_back(
-                {check.textureHash, loaded, shiftHalf, entry.operation != ReplacementOperation::Preload});
-        }
-        // Files not yet in memory are read through the pack's file system, which the
-        // pack loader opens; until it has, a check finds only loaded replacements.
+        packName = packDisplayName(registry, entry.packIndex);
     }
+    if (fileSystem == nullptr) {
+        return;
+    }
+    const uint64_t size = fileSystem->getSize(entry.relativePath);
+    if (size == 0) {
+        return;
+    }
+    std::vector<uint8_t> bytes(size, 0);
+    if (!fileSystem->load(entry.relativePath, bytes.data(), size)) {
+        return;
+    }
+    replacementUploadResources.emplace_back();
+    std::string failure;
+    std::unique_ptr<Texture> texture =
+        loadTextureFromBytes(copyWorker->device, copyWorker->commandList.get(), bytes,
+                             replacementUploadResources.back(), &failure);
+    if (texture == nullptr) {
+        reportRefusedPackFile(packName, entry.relativePath, failure);
+        return;
+    }
+    const bool evictable = entry.operation != ReplacementOperation::Preload;
+    Texture* replacement = texture.get();
+    std::lock_guard<std::mutex> lock(textureMapMutex);
+    ReplacementRegistry& registry = textureMap.replacementRegistry;
+    if (!packStillOpen(registry, entry.packIndex, fileSystem.get())) {
+        // Its copy is recorded in this pass: it may go only after the pass's fence.
+        pass.discardedTextures.push_back(std::move(texture));
+        return;
+    }
+    placeBarrier(pass.finalBarriers, replacement->texture.get(), pravik::RenderTextureLayout::SHADER_READ);
+    const uint64_t memorySize = replacement->memorySize;
+    registry.addLoaded(std::move(texture), entry.packIndex, entry.relativePath, evictable);
+    if (!evictable) {
+        registry.pinnedBytes += memorySize;
+        registry.cachedBytes += memorySize;
+    }
+    pass.replacementResults.push_back({check.textureHash, replacement, entry.shift == ReplacementShift::Half, evictable,
+                                       entry.packIndex, std::move(fileSystem)});
 }
 
 void TextureCache::submitCopies() {
@@ -317,6 +440,9 @@ void TextureCache::publishTextures(UploadPass& pass) {
         textureMap.add(hash, creationFrame, std::move(record));
     }
     for (const UploadPass::ReplacementResult& result : pass.replacementResults) {
+        if (!packStillOpen(textureMap.replacementRegistry, result.packIndex, result.fileSystem.get())) {
+            continue; // cleared during the pass: the registry no longer owns the texture
+        }
         textureMap.replace(result.textureHash, result.replacement, result.shiftHalf, result.referenced);
     }
     textureMap.replacementRegistry.evict(textureMap.evictedTextures);

@@ -56,6 +56,14 @@ std::optional<ModDetails> ModContext::get_mod_details(const std::string& mod_id)
     return std::nullopt;
 }
 
+config::ConfigSchema ModContext::get_mod_config_schema(const std::string& mod_id) const {
+    return {}; // no mod is opened, so none has options
+}
+
+config::OptionValue ModContext::get_mod_config_value(const std::string& mod_id, const std::string& option_id) const {
+    return {};
+}
+
 bool ModContext::is_mod_enabled(const ModDetails& mod) const {
     return enabled_mods.contains(mod.mod_id);
 }
@@ -90,6 +98,11 @@ void scan_mods() {
     std::lock_guard lock(the_mod_context_mutex);
     // No mod package or folder can be opened yet: the mod list stays empty and
     // there is no failure to report.
+}
+
+std::filesystem::path get_mod_filename(const std::string& mod_id) {
+    std::lock_guard lock(the_mod_context_mutex);
+    return {}; // no mod is opened
 }
 
 bool is_mod_auto_enabled(const ModDetails& mod) {

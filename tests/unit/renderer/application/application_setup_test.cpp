@@ -183,6 +183,7 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
     const std::map<std::string, int> expected = {
         {"Vexo Shader", static_cast<int>(std::max(hardware, 2u) / 2)},
         {"Vexo Texture", 1},
+        {"Vexo Stream", static_cast<int>(hardware < 5 ? 1 : hardware / 4)},
         {"Vexo Workload", 1},
         {"Vexo Idle", 1},
         {"Vexo Present", 1},

@@ -75,7 +75,7 @@ TEST(StreamIdleWait, ThePreloadWaitEndsOnlyWhenEveryRequestIsLoaded) {
     {
         std::lock_guard guard(pool.lock);
         for (const char* path : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
-            pool.queue.push_back({0, path, true});
+            pool.queue.push_back({0, path, true, nullptr, ""});
         }
     }
     pool.changed.notify_all();
@@ -103,7 +103,7 @@ TEST(StreamIdleWait, TheBusyWaitIgnoresTheQueueButNotARunningLoad) {
 
     // Requests left in a queue that nobody serves do not hold up the busy wait.
     std::mutex lock;
-    const std::deque<Vexo::StreamRequest> queue = {{0, "a.png", false}};
+    const std::deque<Vexo::StreamRequest> queue = {{0, "a.png", false, nullptr, ""}};
     const int32_t idle = 0;
     Vexo::waitUntilStreamsIdle(lock, queue, idle, false);
 }

@@ -300,6 +300,8 @@ TEST_F(TextureCacheTest, AReplacementAlreadyLoadedAppliesInTheSamePassUntilClear
 }
 
 TEST_F(TextureCacheTest, StoppingFinishesThePassInProgressAndDropsTheRest) {
+    // Without stream threads the destructor's only sleep is the upload thread's join.
+    cache = std::make_unique<Vexo::TextureCache>(&workers.direct, &workers.copy, 0, &library);
     std::mutex mutex;
     std::condition_variable changed;
     bool inPass = false;

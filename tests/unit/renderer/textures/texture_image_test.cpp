@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include "../support/image_upload_device.h"
+#include "../support/png_file_builder.h"
 #include "dds_file_builder.h"
 #include "renderer/textures/texture_image.h"
 #include "renderer/textures/texture_image_dds.h"
@@ -416,14 +415,7 @@ TEST(TextureImageDDS, AStagingPoolGivesTheBufferWhenOneIsPassed) {
 }
 
 std::vector<uint8_t> pngOf(int width, int height, const std::vector<uint8_t>& rgba) {
-    std::vector<uint8_t> file;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<uint8_t>*>(context);
-            out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &file, width, height, 4, rgba.data(), width * 4);
-    return file;
+    return test::pngFile(width, height, rgba);
 }
 
 TEST(TextureImagePNG, DecodesToRGBARowsAtTheStagingPitch) {

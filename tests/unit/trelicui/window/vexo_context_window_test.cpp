@@ -1,8 +1,9 @@
 // The renderer context on lavapipe in a window of the private X server, with the
 // validation layer on: it sets the application up from the runtime's settings, runs a
-// graphics task's display list, applies settings changes only when they differ, keeps
-// the present path going with the dummy workload, reports the display rate to the
-// graphics page and joins every renderer thread at shut-down.
+// graphics task's display list (taking the queued texture-pack actions first), applies
+// settings changes only when they differ, keeps the present path going with the dummy
+// workload, reports the display rate to the graphics page and joins every renderer
+// thread at shut-down.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "sdl_window_system.h"
 #include "trelicui/graphics_tab.h"
 #include "trelicui/renderer_context.h"
+#include "trelicui/texture_pack_actions.h"
 
 namespace vexo_context_window_test {
 namespace {
@@ -160,7 +162,17 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
         task.ucode_data = Kseg0 | (Scene + test::first_picture::layout::ucode_data);
         task.data_ptr = Kseg0 | (Scene + test::first_picture::layout::display_list);
         const uint64_t beforeTask = app.state->workloadId;
+        // A texture-pack action posted before the task is taken at its start: the mod is
+        // not opened, so its pack is left out and the packs are cleared.
+        trelicui::renderer::enable_texture_pack(trelic::mods::ModContext{}, {"absent.mod", "Absent", false});
+        testing::internal::CaptureStderr();
         context.send_dl(&task);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find("Texture pack of mod absent.mod is skipped: no opened mod has this id.\n"),
+                  std::string::npos)
+            << messages;
+        std::unordered_set<std::string> enabled, secondaryDisabled;
+        EXPECT_EQ(trelicui::renderer::drain_texture_pack_actions(enabled, secondaryDisabled), std::nullopt);
         EXPECT_NE(app.interpreter->hleGBI, nullptr);
         EXPECT_EQ(app.state->workloadId, beforeTask + 1);
 

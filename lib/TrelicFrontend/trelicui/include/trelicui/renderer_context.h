@@ -42,6 +42,10 @@ public:
     uint32_t get_display_framerate() override;
     float get_resolution_scale() override;
 
+    /// Takes the queued texture-pack actions and, when any was taken, reloads the texture
+    /// cache's packs from the active mods (clears them when none is active).
+    void apply_texture_pack_actions();
+
     /// Reports the display's refresh rate to the settings page when it changed and is
     /// known (not 0).
     void reportDisplayRefreshRate();

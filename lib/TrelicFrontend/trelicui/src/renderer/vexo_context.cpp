@@ -14,10 +14,12 @@
 #include "renderer/interpreter/state.h"
 #include "renderer/msaa_support.h"
 #include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
 #include "renderer/workloads/shared_resources.h"
 #include "trelicui/graphics_mapping.h"
 #include "trelicui/graphics_tab.h"
 #include "trelicui/render_hooks.h"
+#include "trelicui/texture_pack_actions.h"
 
 namespace trelicui::renderer {
 
@@ -175,11 +177,27 @@ void VexoContext::send_dl(const OSTask* task) {
     if (app == nullptr) {
         return;
     }
-    // Queued texture-pack changes of the mods are applied here, before the list, once
-    // texture packs can be loaded.
+    apply_texture_pack_actions();
     app->state->rsp->reset();
     app->interpreter->loadUCodeGBI(task->ucode & RdramAddressMask, task->ucode_data & RdramAddressMask, true);
     app->processDisplayLists(app->core.rdram, task->data_ptr & RdramAddressMask, 0, true);
+}
+
+void VexoContext::apply_texture_pack_actions() {
+    if (app == nullptr) {
+        return;
+    }
+    const auto active = drain_texture_pack_actions(enabledTexturePacks, secondaryDisabledTexturePacks);
+    if (!active) {
+        return;
+    }
+    const std::vector<Vexo::PackSource> sources = texture_pack_sources(*active, trelic::mods::get_mod_filename);
+    if (sources.empty()) {
+        app->textureCache->clearReplacements();
+    } else {
+        // The loader reports a pack it cannot open; the game goes on without packs then.
+        app->textureCache->loadReplacementDirectories(sources);
+    }
 }
 
 void VexoContext::send_dummy_workload(uint32_t framebufferAddress) {

@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "trelic/config/option_schema.h"
+#include "trelic/config/option_value.h"
 #include "trelic/game_registry.h"
 
 namespace trelic::mods {
@@ -66,6 +68,11 @@ public:
     /// The description of an opened mod; nothing for an id no opened mod has.
     std::optional<ModDetails> get_mod_details(const std::string& mod_id) const;
 
+    /// An opened mod's configuration options; empty for a mod that is not opened.
+    config::ConfigSchema get_mod_config_schema(const std::string& mod_id) const;
+    /// The option's current value; empty (monostate) when the mod or option is unknown.
+    config::OptionValue get_mod_config_value(const std::string& mod_id, const std::string& option_id) const;
+
     bool is_mod_enabled(const ModDetails& mod) const;
     bool is_mod_auto_enabled(const ModDetails& mod) const;
 
@@ -97,6 +104,10 @@ std::mutex& mod_context_mutex();
 /// Opens every mod in the application folder's "mods" folder and settles the mod
 /// list; takes the mod-context mutex itself. Never fails as a whole.
 void scan_mods();
+
+/// The path of an opened mod's file or folder; empty for an id no opened mod has.
+/// Takes the mod-context mutex itself.
+std::filesystem::path get_mod_filename(const std::string& mod_id);
 
 /// ModContext::is_mod_auto_enabled under the mod-context mutex.
 bool is_mod_auto_enabled(const ModDetails& mod);
