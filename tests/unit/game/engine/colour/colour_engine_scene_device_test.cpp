@@ -503,13 +503,8 @@ protected:
     static constexpr float box_y = -57.6f;
     static constexpr float box_z = 207.6f;
     static constexpr uint32_t sprite_blue = 28;
-    static constexpr sprite_pictures::PicturePlace sprite_place = {150,
-                                                                   2,
-                                                                   sprite_pictures::tiled_width,
-                                                                   sprite_pictures::tiled_height,
-                                                                   sprite_blue,
-                                                                   sprite_pictures::tiled_tile,
-                                                                   sprite_pictures::tiled_tile};
+    // Between the boxes, at the top.
+    static constexpr sprite_pictures::PicturePlace sprite_place = sprite_pictures::tiled_place(150, 2, sprite_blue);
 
 private:
     struct Suite : Vexo::test::LibraryOnDevice {

@@ -67,6 +67,11 @@ struct PicturePlace {
     uint32_t left, top, width, height, blue, tile_width, tile_height;
 };
 
+/// The tiled bitmap at (left, top).
+constexpr PicturePlace tiled_place(uint32_t left, uint32_t top, uint32_t blue) {
+    return {left, top, tiled_width, tiled_height, blue, tiled_tile, tiled_tile};
+}
+
 /// Expects a `width` x `height` picture of tiles `tile_width` x `tile_height` placed at
 /// (left, top): texel (x, y) at pixel (left + x, top + y). The renderer lays each
 /// rectangle's edges half a pixel in at its sample positions, so a pixel on a tile's

@@ -316,7 +316,7 @@ TEST_F(SpriteSceneOnDevice, SpritesShowTheirTexelsWhereTheyArePlacedBesideTheDis
 
     {
         SCOPED_TRACE("the tiled bitmap, one-cycle, its six tiles");
-        expect_picture({36, 4, 20, 12, bitmap_blue, 8, 8});
+        expect_picture(sprite_pictures::tiled_place(36, 4, bitmap_blue));
     }
     {
         // The record is a texel narrower and lower than the texture, but its one tile keeps the
@@ -326,7 +326,7 @@ TEST_F(SpriteSceneOnDevice, SpritesShowTheirTexelsWhereTheyArePlacedBesideTheDis
     }
     {
         SCOPED_TRACE("the copy-mode record");
-        expect_picture({4, 28, 20, 12, bitmap_blue, 8, 8});
+        expect_picture(sprite_pictures::tiled_place(4, 28, bitmap_blue));
     }
     {
         SCOPED_TRACE("the display object's quad about its root at pixel (16, 14)");
