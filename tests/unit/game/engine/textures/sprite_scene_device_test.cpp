@@ -19,6 +19,7 @@
 #include "../../support/guest_frame_device.h"
 #include "../objects/display_objects_world.h"
 #include "first_picture_scene.h"
+#include "sprite_pictures.h"
 #include "game/engine/textures/sprites.h"
 #include "game/kit/guest_arguments.h"
 #include "game/main_segment/asset_directory.h"
@@ -37,50 +38,15 @@ constexpr uint32_t image_width = 64;
 constexpr uint32_t image_height = 48;
 constexpr uint32_t bitmap_type = four_cc("QZBT");
 
-struct Rgb5 {
-    uint32_t r, g, b;
-};
-
-constexpr Rgb5 of_5551(uint16_t p) {
-    return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
-            static_cast<uint32_t>(p >> 1) & 31};
-}
-
-/// Texel (x, y) of a picture: red across, green down, the picture's own blue, opaque.
-uint16_t texel_of(uint32_t x, uint32_t y, uint32_t blue) {
-    return test::first_picture::rgba5551(static_cast<int>(4 + x), static_cast<int>(2 + 2 * y), static_cast<int>(blue));
-}
+using sprite_pictures::of_5551;
+using sprite_pictures::Rgb5;
+using sprite_pictures::stored_column;
+using sprite_pictures::texel_of;
 
 constexpr uint32_t bitmap_blue = 28;
 constexpr uint32_t texture_blue = 12;
 constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
 constexpr uint32_t object_colour = 0x20C040FFu;
-
-/// Where a 16-bit texel of a block row lies in memory: a block load with a dxt of 0 does
-/// not interleave the odd rows in TMEM as the sampler reads them, so the data of those
-/// rows is stored with its 32-bit halves of every 64 bits swapped (texel index XOR 2).
-uint32_t stored_column(uint32_t column, uint32_t block_row) {
-    return (block_row & 1) != 0 ? column ^ 2 : column;
-}
-
-/// The 20 x 12 RGBA16 bitmap cut into tiles 8 wide and 8 high (widths 8, 8, 4; heights 8, 4),
-/// stored tile after tile as the loader reads it.
-sr::BitmapAsset tiled_bitmap() {
-    constexpr uint32_t width = 20, height = 12, tile = 8;
-    sr::BitmapAsset bitmap = sr::BitmapAsset::of(0, 16, width, 24, height, tile, tile);
-    for (uint32_t row = 0; row < height; row += tile) {
-        for (uint32_t column = 0; column < 24; column += tile) {
-            for (uint32_t y = row; y < std::min(row + tile, height); ++y) {
-                for (uint32_t m = 0; m < tile; ++m) {
-                    const uint16_t t = texel_of(column + stored_column(m, y - row), y, bitmap_blue);
-                    bitmap.texels.push_back(static_cast<uint8_t>(t >> 8));
-                    bitmap.texels.push_back(static_cast<uint8_t>(t));
-                }
-            }
-        }
-    }
-    return bitmap;
-}
 
 std::array<uint8_t, 16> console_vertex(int16_t x, int16_t y, uint32_t rgba) {
     std::array<uint8_t, 16> v{};
@@ -118,7 +84,7 @@ protected:
         std::vector<module_test::ModuleSlot> textures(4, std::vector<uint8_t>(8, 0x5A));
         install_assets({{model_type, {sr::write_model_file(quad_model())}},
                         {texture_type, textures},
-                        {bitmap_type, {sr::write_bitmap_file(tiled_bitmap())}}});
+                        {bitmap_type, {sr::write_bitmap_file(sprite_pictures::tiled_bitmap(bitmap_blue))}}});
         matrices_ = alloc(64 * 8);
         frame_ = alloc(0x200);
         records_ = alloc(0x100);
@@ -177,62 +143,24 @@ protected:
 
     Rgb5 pixel(uint32_t x, uint32_t y) { return of_5551(ram.read_u16(colour_ + 2 * (y * image_width + x))); }
 
-    /// Expects a `width` x `height` picture of tiles `tile_width` x `tile_height` placed
-    /// at (left, top): texel (x, y) at pixel (left + x, top + y). The renderer lays each
-    /// rectangle's edges half a pixel in at its sample positions, so a pixel on a tile's
-    /// first column or row shows its texel half over what lies before it (the background,
-    /// or the previous tile's last texel), a pixel past the picture shows the background
-    /// half under the picture's edge, and every other pixel its texel alone.
-    void expect_picture(uint32_t left, uint32_t top, uint32_t width, uint32_t height, uint32_t blue,
-                        uint32_t tile_width, uint32_t tile_height) {
-        const auto texel = [&](int32_t x, int32_t y) {
-            return x < 0 || y < 0 ? of_5551(background) : of_5551(texel_of(x, y, blue));
-        };
-        for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
-            for (int32_t x = 0; x < static_cast<int32_t>(width); ++x) {
-                const bool column_edge = x % tile_width == 0, row_edge = y % tile_height == 0;
-                std::vector<Rgb5> mixed = {texel(x, y)};
-                if (column_edge) {
-                    mixed.push_back(texel(x - 1, y));
-                }
-                if (row_edge) {
-                    mixed.push_back(texel(x, y - 1));
-                }
-                if (column_edge && row_edge) {
-                    mixed.push_back(texel(x - 1, y - 1));
-                }
-                const Rgb5 seen = pixel(left + x, top + y);
-                const auto within = [&](uint32_t Rgb5::*channel) {
-                    uint32_t low = 31, high = 0;
-                    for (const Rgb5& m : mixed) {
-                        low = std::min(low, m.*channel);
-                        high = std::max(high, m.*channel);
-                    }
-                    return seen.*channel + 1 >= low && seen.*channel <= high + 1;
-                };
-                const bool alone = mixed.size() == 1;
-                const Rgb5 want = texel(x, y);
-                const bool ok = alone ? seen.r == want.r && seen.g == want.g && seen.b == want.b
-                                      : within(&Rgb5::r) && within(&Rgb5::g) && within(&Rgb5::b);
-                ASSERT_TRUE(ok) << "texel " << x << ", " << y << " at pixel " << left + x << ", " << top + y
-                                << ": saw " << seen.r << " " << seen.g << " " << seen.b << ", want " << want.r << " "
-                                << want.g << " " << want.b << (alone ? "" : " over what lies before it");
-            }
+    /// Expects a picture placed and cut as `at` says over the background, and the
+    /// background a pixel beyond each of its edges.
+    void expect_picture(const sprite_pictures::PicturePlace& at) {
+        sprite_pictures::expect_picture([this](uint32_t x, uint32_t y) { return pixel(x, y); },
+                                        [](uint32_t, uint32_t) { return of_5551(background); }, at);
+        for (uint32_t y = 1; y < at.height; ++y) {
+            expect_background(at.left - 1, at.top + y);
+            expect_background(at.left + at.width + 1, at.top + y);
         }
-        for (uint32_t y = 1; y < height; ++y) {
-            expect_background(left - 1, top + y);
-            expect_background(left + width + 1, top + y);
-        }
-        for (uint32_t x = 1; x < width; ++x) {
-            expect_background(left + x, top - 1);
-            expect_background(left + x, top + height + 1);
+        for (uint32_t x = 1; x < at.width; ++x) {
+            expect_background(at.left + x, at.top - 1);
+            expect_background(at.left + x, at.top + at.height + 1);
         }
     }
 
     void expect_background(uint32_t x, uint32_t y) {
         const Rgb5 seen = pixel(x, y);
-        const Rgb5 want = of_5551(background);
-        ASSERT_TRUE(seen.r == want.r && seen.g == want.g && seen.b == want.b) << "pixel " << x << ", " << y;
+        ASSERT_EQ(seen, of_5551(background)) << "pixel " << x << ", " << y;
     }
 
     /// The frame around the list the modules wrote: returns its address.
@@ -388,17 +316,17 @@ TEST_F(SpriteSceneOnDevice, SpritesShowTheirTexelsWhereTheyArePlacedBesideTheDis
 
     {
         SCOPED_TRACE("the tiled bitmap, one-cycle, its six tiles");
-        expect_picture(36, 4, 20, 12, bitmap_blue, 8, 8);
+        expect_picture(sprite_pictures::tiled_place(36, 4, bitmap_blue));
     }
     {
         // The record is a texel narrower and lower than the texture, but its one tile keeps the
         // texture's height, which the walk takes for the rectangle's bottom edge.
         SCOPED_TRACE("the texture picture: all but its last column");
-        expect_picture(36, 28, 7, 8, texture_blue, 7, 8);
+        expect_picture({36, 28, 7, 8, texture_blue, 7, 8});
     }
     {
         SCOPED_TRACE("the copy-mode record");
-        expect_picture(4, 28, 20, 12, bitmap_blue, 8, 8);
+        expect_picture(sprite_pictures::tiled_place(4, 28, bitmap_blue));
     }
     {
         SCOPED_TRACE("the display object's quad about its root at pixel (16, 14)");
