@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/workload.h"
 
 namespace Vexo {
 
@@ -133,6 +134,23 @@ float SceneView::worldSizeForPixels(const float3& p, float pixels) const {
 float SceneView::pixelsPerUnit(const float3& p) const {
     const float extent = projectionScaleY * sizeDistance(p);
     return extent > 0.0f ? viewportSize.y / extent : 0.0f;
+}
+
+bool setCameraFromFrame(SceneView& view, const Workload& frame, const float2& origin, const float2& size) {
+    const uint32_t pairCount = std::min<uint32_t>(frame.fbPairCount, uint32_t(frame.fbPairs.size()));
+    for (uint32_t p = pairCount; p-- > 0;) {
+        const auto& projections = frame.fbPairs[p].projections;
+        for (size_t j = projections.size(); j-- > 0;) {
+            const Projection& projection = projections[j];
+            const uint32_t t = projection.transformsIndex;
+            if (projection.type == ProjectionType::Perspective && t < frame.viewTransforms.size() &&
+                t < frame.projTransforms.size()) {
+                view.setCamera(frame.viewTransforms[t], frame.projTransforms[t], origin, size);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace Vexo

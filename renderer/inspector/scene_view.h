@@ -61,4 +61,11 @@ struct SceneView {
     float pixelsPerUnit(const float3& p) const;
 };
 
+struct Workload;
+
+/// Takes the camera of the frame's last perspective projection (the 3D scene; the HUD
+/// draws after it through other projections) over the viewport the picture fills; false,
+/// and the view as it was, when the frame has none.
+bool setCameraFromFrame(SceneView& view, const Workload& frame, const float2& origin, const float2& size);
+
 } // namespace Vexo

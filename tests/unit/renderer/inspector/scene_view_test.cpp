@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "renderer/workloads/workload.h"
+
 namespace scene_view_test {
 namespace {
 
@@ -123,6 +125,25 @@ TEST(SceneGeometry, SpherePicksAxisNearestPointsAndSegmentDistances) {
     EXPECT_FLOAT_EQ(Vexo::distanceToSegment({5.0f, 3.0f}, {0.0f, 0.0f}, {10.0f, 0.0f}), 3.0f);
     EXPECT_FLOAT_EQ(Vexo::distanceToSegment({13.0f, 4.0f}, {0.0f, 0.0f}, {10.0f, 0.0f}), 5.0f); // past the end
     EXPECT_FLOAT_EQ(Vexo::distanceToSegment({1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}), std::sqrt(2.0f));
+}
+
+TEST(SceneView, TakesTheCameraOfTheFramesLastPerspectiveProjection) {
+    Vexo::Workload frame;
+    frame.begin(nullptr);
+    SceneView scene;
+    EXPECT_FALSE(Vexo::setCameraFromFrame(scene, frame, float2{}, float2{320.0f, 240.0f}));
+    const SceneView reference = camera(false);
+    for (int i = 0; i < 2; ++i) {
+        frame.viewTransforms.push_back(i == 0 ? float4x4::identity() : reference.view);
+        frame.projTransforms.push_back(reference.projection);
+    }
+    frame.addFramebufferPair(0x100000, 0, 2, 320, 0);
+    frame.fbPairs[0].addProjection(1, Vexo::ProjectionType::Perspective);
+    frame.fbPairs[0].addProjection(2, Vexo::ProjectionType::Perspective);
+    frame.fbPairs[0].addProjection(0, Vexo::ProjectionType::Orthographic); // the HUD
+    ASSERT_TRUE(Vexo::setCameraFromFrame(scene, frame, float2{100.0f, 50.0f}, float2{400.0f, 200.0f}));
+    EXPECT_EQ(scene.viewOrigin, reference.viewOrigin);
+    EXPECT_EQ(scene.viewportOrigin, reference.viewportOrigin);
 }
 
 } // namespace

@@ -1,161 +1,21 @@
-// The presets at the end of a frame: lights of the enabled light presets join the frame,
-// draw calls that a draw-call preset matches take its material preset's selected values,
-// interpolation switch and attached lights, placed and tinted by the call.
+// The pieces of the presets at the end of a frame: the lights a material preset attaches
+// to a draw call, placed and tinted by the call, and the key by which draw-call presets
+// recognise a call. Their use through the whole frame end is in full_sync_test.cpp.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <array>
+#include <vector>
 
-#include "../support/rdp_fixture.h"
-#include "renderer/common/configuration.h"
-#include "renderer/interpreter/full_sync.h"
 #include "renderer/interpreter/preset_application.h"
-#include "renderer/workloads/workload.h"
 
 namespace preset_application_test {
 namespace {
 
-using Vexo::DrawCallAttribute;
-using Vexo::DrawCallMaterial;
 using Vexo::float3;
 using Vexo::float4;
 using Vexo::LightAttributes;
-using Vexo::LightEntry;
-using Vexo::MaterialAttributes;
 using Vexo::PointLight;
-using Vexo::PresetDrawCall;
 using Vexo::PresetMaterial;
-using Vexo::Workload;
-
-constexpr uint32_t DepthCompare = 1u << 4;
-constexpr uint32_t DepthUpdate = 1u << 5;
-
-LightEntry light(float3 position, float attenuationRadius, bool enabled = true) {
-    LightEntry entry;
-    entry.description.position = position;
-    entry.description.attenuationRadius = attenuationRadius;
-    entry.description.diffuseColor = {0.5f, 1.0f, 2.0f};
-    entry.description.specularColor = {1.0f, 1.0f, 1.0f};
-    entry.description.groupBits = 6;
-    entry.enabled = enabled;
-    return entry;
-}
-
-class PresetFrameTest : public test::RDPFixture {
-protected:
-    PresetFrameTest() {
-        state.rdp->frameStages = nullptr; // the real frame end
-        state.core.userConfig = &user;
-        state.core.emulatorConfig = &emulator;
-        state.core.enhancementConfig = &enhancement;
-        rdp().setColorImage(0, 2, 320, 0x100000);
-        rdp().setDepthImage(0x200000);
-    }
-
-    void draw(uint32_t otherModeLow) {
-        rdp().setOtherMode(0, otherModeLow);
-        test::RecordingFrameStages::draw(rdp(), 1);
-    }
-
-    Vexo::UserConfiguration user;
-    Vexo::EmulatorConfiguration emulator;
-    Vexo::EnhancementConfiguration enhancement;
-};
-
-TEST_F(PresetFrameTest, AMatchingCallTakesItsMaterialPresetAndLightsAndOthersKeepTheDefaults) {
-    // Two depth-tested calls; only the first has depth update, which the preset asks for.
-    rdp().setPrimColor(0, 0, 0xFF808040); // (1, 0.5, 0.5, 0.25)
-    draw(DepthCompare | DepthUpdate);
-    draw(DepthCompare);
-    Vexo::float4x4& world = workload().vertexLists.worldTransforms.at(0);
-    world[3][0] = 100.0f;
-    world[3][1] = -20.0f;
-    world[3][2] = 5.0f;
-
-    PresetDrawCall& updates = state.presetDrawCalls.presets["updates depth"];
-    updates.key.otherModeL = DepthUpdate;
-    updates.mask.otherModeL = DepthUpdate;
-    updates.mask.attribute = DrawCallAttribute::OtherMode;
-    updates.materialPresetName = "chrome";
-    PresetMaterial& chrome = state.presetMaterials["chrome"];
-    chrome.description.roughnessFactor = 0.7f;
-    chrome.description.specularExponent = 40.0f;
-    chrome.description.reflectionFactor = 0.9f; // its bit is clear: not applied
-    chrome.description.enabledAttributes = MaterialAttributes::RoughnessFactor | MaterialAttributes::SpecularExponent;
-    chrome.interpolationEnabled = false;
-    chrome.lightPresetName = "attached";
-    chrome.lightScale = 2.0f;
-    chrome.lightPrimAlphaAttenuation = 1.0f;
-    // Attached lights come whatever the preset's own switch says; frame lights only from
-    // enabled presets, and from both only enabled lights.
-    Vexo::PresetLights& attached = state.presetLights["attached"];
-    attached.enabled = false;
-    attached.lights["a"] = light({1.0f, 2.0f, 3.0f}, 100.0f);
-    attached.lights["b"] = light({9.0f, 9.0f, 9.0f}, 100.0f, false);
-    Vexo::PresetLights& frameWide = state.presetLights["frame"];
-    frameWide.lights["sun"] = light({0.0f, 500.0f, 0.0f}, 1000.0f);
-    frameWide.lights["off"] = light({0.0f, 0.0f, 0.0f}, 1.0f, false);
-
-    state.fullSync();
-
-    const Workload& frame = queue.workloads[0];
-    ASSERT_EQ(frame.materials.size(), 2u);
-    DrawCallMaterial expected; // the plain defaults: depth compare, no decal
-    EXPECT_EQ(frame.materials[1], expected);
-    expected.roughnessFactor = 0.7f;
-    expected.specularExponent = 40.0f;
-    EXPECT_EQ(frame.materials[0], expected);
-    const auto& calls = frame.fbPairs[0].projections[0].drawCalls;
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].interpolationEnabled, 0);
-    EXPECT_EQ(calls[1].interpolationEnabled, 1);
-
-    ASSERT_EQ(frame.pointLights.size(), 2u);
-    EXPECT_EQ(frame.pointLights[0].position, (float3{0.0f, 500.0f, 0.0f})); // the frame's light, unchanged
-    EXPECT_EQ(frame.pointLights[0].attenuationRadius, 1000.0f);
-    const PointLight& a = frame.pointLights[1];
-    EXPECT_EQ(a.position, (float3{102.0f, -16.0f, 11.0f})); // x 2, then the world translation
-    EXPECT_FLOAT_EQ(a.attenuationRadius, 100.0f * 2.0f * 64.0f / 255.0f); // scaled, then the primitive alpha
-    EXPECT_EQ(a.diffuseColor, (float3{0.5f, 1.0f, 2.0f}));   // no tint asked
-    EXPECT_EQ(a.groupBits, 6u);
-}
-
-TEST_F(PresetFrameTest, PresetsApplyInNameOrderAndOnlyTheSelectedBitsCount) {
-    draw(DepthCompare);
-    // Every preset matches every call; the later name wins where two set a value. The
-    // last selects only bit 12, which names no value, yet its switch applies.
-    PresetMaterial& first = state.presetMaterials["first"];
-    first.description.uvDetailScale = 3.0f;
-    first.description.shadowRayBias = 7.0f;
-    first.description.enabledAttributes = MaterialAttributes::UVDetailScale | MaterialAttributes::ShadowRayBias;
-    PresetMaterial& second = state.presetMaterials["second"];
-    second.description.uvDetailScale = 9.0f;
-    second.description.enabledAttributes = 0x1000;
-    second.interpolationEnabled = false;
-    PresetMaterial& third = state.presetMaterials["third"];
-    third.description.uvDetailScale = 4.0f;
-    third.description.depthDecalBias = 0.5f;
-    third.description.rspLightDiffuseMix = 0.25f;
-    third.description.enabledAttributes = MaterialAttributes::UVDetailScale | MaterialAttributes::DepthDecalBias | 0x20000;
-    state.presetDrawCalls.presets["a"].materialPresetName = "first";
-    state.presetDrawCalls.presets["b"].materialPresetName = "third";
-    state.presetDrawCalls.presets["c"].materialPresetName = "second";
-    state.presetDrawCalls.presets["d"].materialPresetName = "missing"; // contributes nothing
-    PresetDrawCall& off = state.presetDrawCalls.presets["e"];
-    off.materialPresetName = "first";
-    off.enabled = false;
-
-    state.fullSync();
-
-    const Workload& frame = queue.workloads[0];
-    ASSERT_EQ(frame.materials.size(), 1u);
-    DrawCallMaterial expected;
-    expected.uvDetailScale = 4.0f;
-    expected.shadowRayBias = 7.0f;
-    expected.depthDecalBias = 0.5f;
-    expected.rspLightDiffuseMix = 0.25f;
-    EXPECT_EQ(frame.materials[0], expected);
-    EXPECT_EQ(frame.fbPairs[0].projections[0].drawCalls[0].interpolationEnabled, 0);
-}
 
 TEST(AttachedLights, AreScaledMovedTintedAndAttenuatedByTheCall) {
     LightAttributes light;
