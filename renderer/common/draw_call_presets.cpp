@@ -1,11 +1,21 @@
 #include "renderer/common/draw_call_presets.h"
 
+#include <cstddef>
+
 #include <xxhash.h>
 
 namespace Vexo {
 
+namespace {
+
+// The fields lie back to back; the padding after the last word is left out of the hash.
+constexpr size_t KeyFieldBytes = offsetof(DrawCallKey, geometryMode) + sizeof(uint32_t);
+static_assert(KeyFieldBytes == 8 * 8 + 5 * 4, "the key's fields have no gaps between them");
+
+} // namespace
+
 uint64_t DrawCallKey::hash() const {
-    return XXH3_64bits(this, sizeof(DrawCallKey));
+    return XXH3_64bits(this, KeyFieldBytes);
 }
 
 bool DrawCallKey::tmemHashesWithin(const DrawCallKey& a, const DrawCallKey& b) {

@@ -15,8 +15,8 @@
 
 namespace Vexo {
 
-/// The identity of a recorded draw call; compared and hashed as a whole, so every byte
-/// is a field (no padding).
+/// The identity of a recorded draw call, compared field by field and hashed over its
+/// fields' bytes (the hashes, then the five words; not the tail padding).
 struct DrawCallKey {
     std::array<uint64_t, 8> tmemHashes{}; // by tile position; 0: no hash
     uint32_t combineL = 0;                // the combine mode's bits 55..32
@@ -25,13 +25,12 @@ struct DrawCallKey {
     uint32_t otherModeH = 0;
     uint32_t geometryMode = 0;
 
-    /// XXH3-64 with seed 0 over the key's bytes.
+    /// XXH3-64 with seed 0 over the fields' bytes.
     uint64_t hash() const;
     /// Every non-zero hash of `a` is found in `b` before `b`'s first zero slot.
     static bool tmemHashesWithin(const DrawCallKey& a, const DrawCallKey& b);
     friend bool operator==(const DrawCallKey&, const DrawCallKey&) = default;
 };
-static_assert(sizeof(DrawCallKey) == 8 * 8 + 5 * 4 + 4, "a key is compared and hashed as plain bytes");
 
 /// Which tests a draw-call preset makes, and the bits of the words they compare.
 struct DrawCallMask {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,28 @@ TEST(DrawCallPresetMatch, EachTestByTable) {
         preset.mask = c.mask;
         EXPECT_EQ(preset.matches(c.call), c.matches);
     }
+}
+
+TEST(DrawCallKeyHash, CoversEveryFieldAndNothingElse) {
+    // Two equal keys whose padding differs hash alike.
+    alignas(DrawCallKey) unsigned char first[sizeof(DrawCallKey)];
+    alignas(DrawCallKey) unsigned char second[sizeof(DrawCallKey)];
+    std::memset(first, 0x00, sizeof(first));
+    std::memset(second, 0xEE, sizeof(second));
+    DrawCallKey* a = new (first) DrawCallKey;
+    DrawCallKey* b = new (second) DrawCallKey;
+    a->tmemHashes[0] = 7;
+    b->tmemHashes[0] = 7;
+    EXPECT_EQ(a->hash(), b->hash());
+    const DrawCallKey base = withHashes({7});
+    const auto changed = [&](auto change) {
+        DrawCallKey key = base;
+        change(key);
+        return key.hash() != base.hash();
+    };
+    EXPECT_TRUE(changed([](DrawCallKey& k) { k.tmemHashes[7] = 1; }));
+    EXPECT_TRUE(changed([](DrawCallKey& k) { k.combineL = 1; }));
+    EXPECT_TRUE(changed([](DrawCallKey& k) { k.geometryMode = 1; }));
 }
 
 TEST(DrawCallPresetLibrary, AnswersInNameOrderWithOneCopyPerMaterialUntilTheCacheIsCleared) {
