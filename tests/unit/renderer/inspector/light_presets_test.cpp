@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -329,6 +330,33 @@ TEST(LightPresetList, ClickingAMarkerSelectsItsLightAndSkipsTheGizmoForOneFrame)
     views.release();
 }
 
+TEST(LightPresetList, MarkersAreDrawnFarthestFirst) {
+    LightViews views;
+    // "a" is nearer but first in the map; its marker must cover the farther one's.
+    views.presets["lamps"].lights["a"] = lightAt({0.0f, 0.0f, 0.0f});
+    views.presets["lamps"].lights["a"].description.diffuseColor = {1.0f, 0.0f, 0.0f};
+    views.presets["lamps"].lights["b"] = lightAt({0.0f, 0.0f, -200.0f});
+    views.presets["lamps"].lights["b"].description.diffuseColor = {0.0f, 0.0f, 1.0f};
+    views.driver.frame();
+    ASSERT_TRUE(views.open("lamps"));
+    views.driver.parkMouse();
+    int firstRed = -1;
+    int firstBlue = -1;
+    const ImVector<ImDrawVert>& vertices = ImGui::GetForegroundDrawList()->VtxBuffer;
+    for (int i = 0; i < vertices.Size; ++i) {
+        const ImU32 rgb = vertices[i].col & 0x00FFFFFF;
+        if (rgb == (IM_COL32(255, 0, 0, 0) & 0x00FFFFFF) && firstRed < 0) {
+            firstRed = i;
+        }
+        if (rgb == (IM_COL32(0, 0, 255, 0) & 0x00FFFFFF) && firstBlue < 0) {
+            firstBlue = i;
+        }
+    }
+    ASSERT_GE(firstRed, 0);
+    ASSERT_GE(firstBlue, 0);
+    EXPECT_LT(firstBlue, firstRed);
+}
+
 TEST(LightPresetEditor, DraggingTheGizmoArmMovesTheLightAlongItsAxis) {
     LightViews views;
     views.presets["lamps"].lights["lamp"] = lightAt({0.0f, 0.0f, 0.0f});
@@ -386,6 +414,36 @@ TEST(LightPresetEditor, SpotShapesFollowTheCosines) {
         }
         EXPECT_EQ(views.foregroundBounds(maxCone, min, max), c.maxCone);
         EXPECT_EQ(views.foregroundBounds(falloffCone, min, max), c.falloffCone);
+    }
+}
+
+TEST(LightPresetEditor, RangeSpheresTakeTheMarkerColourAtThreeAlphas) {
+    const struct {
+        const char* name;
+        float3 diffuse;
+        ImU32 rgb;
+    } cases[] = {
+        {"a coloured light, scaled to length 1", {0.0f, 3.0f, 4.0f}, IM_COL32(0, 153, 204, 0)},
+        {"a black light, grey", {0.0f, 0.0f, 0.0f}, IM_COL32(128, 128, 128, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightViews views;
+        LightEntry& entry = views.presets["lamps"].lights["lamp"] = lightAt({0.0f, 0.0f, 0.0f});
+        entry.description.diffuseColor = c.diffuse;
+        entry.description.attenuationRadius = 40.0f;
+        entry.description.pointRadius = 20.0f;
+        entry.description.shadowOffset = 10.0f;
+        views.state.selectedPresetName = "lamps";
+        views.state.selectedLightName = "lamp";
+        views.driver.parkMouse();
+        std::set<uint32_t> alphas;
+        for (const ImDrawVert& v : ImGui::GetForegroundDrawList()->VtxBuffer) {
+            if ((v.col & 0x00FFFFFF) == (c.rgb & 0x00FFFFFF) && (v.col >> 24) != 0) {
+                alphas.insert(v.col >> 24); // anti-aliased edges fade to 0
+            }
+        }
+        EXPECT_EQ(alphas, (std::set<uint32_t>{128, 191, 255}));
     }
 }
 
