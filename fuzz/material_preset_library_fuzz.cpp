@@ -1,33 +1,8 @@
-// A material preset library file of any contents, read as the developer tools read one:
-// either the library's exceptions report it, or the presets it gives are written and
-// read back to the same document.
-#include <cstdint>
-#include <exception>
-#include <map>
-#include <sstream>
-#include <string>
-
-#include "fuzz_support.h"
+// A material preset library file of any contents, read and written back as the
+// developer tools do.
+#include "preset_library_round_trip.h"
 #include "renderer/common/presets.h"
-#include "renderer/inspector/preset_library.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::map<std::string, Vexo::PresetMaterial> presets;
-    try {
-        nlohmann::json root;
-        in >> root;
-        Vexo::readPresetLibrary(presets, root);
-    } catch (const std::exception&) {
-        return 0;
-    }
-    nlohmann::json written;
-    Vexo::writePresetLibrary(presets, written);
-    std::map<std::string, Vexo::PresetMaterial> reread;
-    Vexo::readPresetLibrary(reread, nlohmann::json::parse(written.dump()));
-    FUZZ_CHECK(reread.size() == presets.size());
-    nlohmann::json rewritten;
-    Vexo::writePresetLibrary(reread, rewritten);
-    FUZZ_CHECK(rewritten == written);
-    return 0;
+    return presetLibraryRoundTrip<Vexo::PresetMaterial>(data, size);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "renderer/common/draw_call_presets.h"
 #include "renderer/common/presets.h"
 
 namespace Vexo {

@@ -28,4 +28,11 @@ struct PresetEditorState {
     void drawLibraryControls(std::map<std::string, P>& presets, const P& templatePreset);
 };
 
+/// The light preset list's record: the preset selection of every list, and the light
+/// selected inside that preset.
+struct LightPresetEditorState : PresetEditorState {
+    std::string selectedLightName; // empty: none
+    bool skipGizmoOnce = false;    // a marker was clicked: the next editor frame draws no gizmo
+};
+
 } // namespace Vexo

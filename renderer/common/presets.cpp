@@ -106,4 +106,133 @@ bool PresetMaterial::writeJson(json& target) const {
     return true;
 }
 
+namespace {
+
+// The float members of a light's "description", beside its vectors and its word.
+struct LightFloatMember {
+    const char* key;
+    float LightAttributes::*field;
+};
+
+const LightFloatMember LightFloatMembers[] = {
+    {"attenuationRadius", &LightAttributes::attenuationRadius},
+    {"pointRadius", &LightAttributes::pointRadius},
+    {"spotFalloffCosine", &LightAttributes::spotFalloffCosine},
+    {"spotMaxCosine", &LightAttributes::spotMaxCosine},
+    {"shadowOffset", &LightAttributes::shadowOffset},
+    {"attenuationExponent", &LightAttributes::attenuationExponent},
+    {"flickerIntensity", &LightAttributes::flickerIntensity},
+};
+
+struct LightVectorMember {
+    const char* key;
+    float3 LightAttributes::*field;
+};
+
+const LightVectorMember LightVectorMembers[] = {
+    {"position", &LightAttributes::position},
+    {"direction", &LightAttributes::direction},
+    {"diffuseColor", &LightAttributes::diffuseColor},
+    {"specularColor", &LightAttributes::specularColor},
+};
+
+// Missing members take the constructed values, which are the reading defaults.
+LightAttributes readLightAttributes(const json& d) {
+    LightAttributes a;
+    for (const LightVectorMember& member : LightVectorMembers) {
+        a.*member.field = d.value(member.key, a.*member.field);
+    }
+    for (const LightFloatMember& member : LightFloatMembers) {
+        a.*member.field = memberFloat(d, member.key, a.*member.field);
+    }
+    a.groupBits = memberWord(d, "groupBits", a.groupBits);
+    return a;
+}
+
+json writeLightAttributes(const LightAttributes& a) {
+    json d = json::object();
+    for (const LightVectorMember& member : LightVectorMembers) {
+        d[member.key] = a.*member.field;
+    }
+    for (const LightFloatMember& member : LightFloatMembers) {
+        d[member.key] = double(a.*member.field);
+    }
+    d["groupBits"] = a.groupBits;
+    return d;
+}
+
+// Counts the trailing decimal number of `name` up by one in place: nines carry, and a
+// run of nines grows by a leading 1.
+void incrementTrailingNumber(std::string& name) {
+    size_t i = name.size();
+    while (i > 0 && name[i - 1] == '9') {
+        name[--i] = '0';
+    }
+    if (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '8') {
+        ++name[i - 1];
+    } else {
+        name.insert(i, 1, '1');
+    }
+}
+
+bool endsWithDigit(const std::string& name) {
+    return !name.empty() && name.back() >= '0' && name.back() <= '9';
+}
+
+} // namespace
+
+bool PresetLights::readJson(const json& source) {
+    if (!PresetBase::readJson(source)) {
+        return false;
+    }
+    auto found = source.find("lights");
+    if (found == source.end()) {
+        return false;
+    }
+    for (const json& element : *found) {
+        std::string name = element.at("name").get<std::string>();
+        if (name.empty()) {
+            continue;
+        }
+        LightEntry entry;
+        entry.description = readLightAttributes(element.at("description"));
+        entry.enabled = element.at("enabled").get<bool>();
+        lights[std::move(name)] = entry;
+    }
+    return true;
+}
+
+bool PresetLights::writeJson(json& target) const {
+    if (!PresetBase::writeJson(target)) {
+        return false;
+    }
+    json& list = target["lights"];
+    list = json::array();
+    for (const auto& [name, entry] : lights) {
+        list.push_back(json{{"name", name}, {"description", writeLightAttributes(entry.description)},
+                            {"enabled", entry.enabled}});
+    }
+    return true;
+}
+
+std::string uniqueLightName(const std::map<std::string, LightEntry>& lights, const std::string& base) {
+    if (endsWithDigit(base)) {
+        std::string name = base;
+        do {
+            incrementTrailingNumber(name);
+        } while (lights.count(name) != 0);
+        return name;
+    }
+    for (uint64_t n = 0;; ++n) {
+        std::string number = std::to_string(n);
+        if (number.size() < 3) {
+            number.insert(0, 3 - number.size(), '0');
+        }
+        std::string name = base + "_" + number;
+        if (lights.count(name) == 0) {
+            return name;
+        }
+    }
+}
+
 } // namespace Vexo

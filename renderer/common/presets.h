@@ -1,13 +1,10 @@
 #pragma once
 // The preset classes of the renderer's game editor that the renderer state keeps by
-// name: draw-call presets (matched against recorded draw calls), material presets,
-// light presets and scene presets.
+// name: material presets, light presets and scene presets (draw-call presets, which
+// match recorded draw calls, are in draw_call_presets.h).
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -92,35 +89,55 @@ struct PresetMaterial : PresetBase {
     bool writeJson(nlohmann::json& target) const override;
 };
 
-struct PresetLight {
-    bool enabled = false;
+/// One light of a light preset, in the field order of the workload's light records.
+/// Constructed with the values that reading gives a missing member.
+struct LightAttributes {
+    float3 position;
+    float3 direction{0.0f, -10.0f, 0.0f};
+    float3 diffuseColor{1.0f, 1.0f, 1.0f};
+    float attenuationRadius = 500.0f;
+    float pointRadius = 5.0f;
+    float spotFalloffCosine = 1.0f;
+    float spotMaxCosine = 1.0f;
+    float3 specularColor{0.5f, 0.5f, 0.5f};
+    float shadowOffset = 5.0f;
+    float attenuationExponent = 1.0f;
+    float flickerIntensity = 0.0f;
+    uint32_t groupBits = 1;
+
+    /// Drawn and edited as a spot light when either cosine narrows the cone.
+    bool isSpot() const { return spotFalloffCosine < 1.0f || spotMaxCosine < 1.0f; }
+    friend bool operator==(const LightAttributes&, const LightAttributes&) = default;
+};
+static_assert(sizeof(LightAttributes) == 20 * 4, "the layout of a workload light record");
+
+struct LightEntry {
+    LightAttributes description;
+    bool enabled = true;
+    friend bool operator==(const LightEntry&, const LightEntry&) = default;
 };
 
+/// A named group of lights. Every enabled light of an enabled preset joins every frame's
+/// lights; a material preset may also attach a preset's lights to the calls it applies to.
 struct PresetLights : PresetBase {
-    std::map<std::string, PresetLight> lightMap;
+    std::map<std::string, LightEntry> lights; // names unique, in byte order
+
+    /// Refuses an object without "lights". A light with an empty name is skipped, a later
+    /// light replaces an earlier one of its name, lights already held stay. Malformed
+    /// lights raise the JSON library's exceptions, the lights read before them stay.
+    bool readJson(const nlohmann::json& source) override;
+    /// Writes "lights" always, an empty array for a preset without lights, so that such a
+    /// preset loads back.
+    bool writeJson(nlohmann::json& target) const override;
 };
 
-struct PresetDrawCall : PresetBase {
-    uint64_t combine = 0;
-    uint64_t otherMode = 0;
-    uint32_t geometryMode = 0;
-    std::vector<uint64_t> tileHashes;
-    std::string materialPresetName;
-    std::string lightPresetName;
-};
+/// A name no light of `lights` has: a trailing number of `base` counted up in its own
+/// width ("point_00" gives "point_01", "point_99" gives "point_100"), else `base` with
+/// "_000", "_001", ... appended. Never `base` itself.
+std::string uniqueLightName(const std::map<std::string, LightEntry>& lights, const std::string& base);
 
 struct PresetScene : PresetBase {
     bool ambientEstimation = false;
-};
-
-/// The draw-call preset library: the presets by name, every preset as entered, and
-/// the indexes by which a draw call finds the presets that match it.
-struct PresetDrawCallLibrary {
-    std::map<std::string, PresetDrawCall> presetMap;
-    std::vector<std::unique_ptr<PresetBase>> entries;
-    std::unordered_multimap<uint64_t, std::string> combineIndex;
-    std::unordered_multimap<uint64_t, std::string> otherModeIndex;
-    std::unordered_multimap<uint64_t, std::string> tileHashIndex;
 };
 
 } // namespace Vexo

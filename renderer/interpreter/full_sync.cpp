@@ -21,6 +21,7 @@
 #include "renderer/interpreter/early_presenter.h"
 #include "renderer/interpreter/frame_stages.h"
 #include "renderer/interpreter/interpreter.h"
+#include "renderer/interpreter/preset_application.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/render_to_ram.h"
 #include "renderer/interpreter/rsp.h"
@@ -239,8 +240,6 @@ void endFramebufferFrame(State& state) {
 }
 
 void handOver(State& state, Workload& workload) {
-    // Light presets and the draw-call presets' materials and lights belong to the
-    // inspector's preset library; without it every call keeps the defaults.
     applyMaterialsAndLights(workload, state);
 
     if (RendererHooks::hudFrameEndHook != nullptr) {
@@ -372,13 +371,16 @@ DrawCallMaterial defaultMaterial(uint32_t otherModeLow, uint16_t lightingFlags, 
     return material;
 }
 
-void applyMaterialsAndLights(Workload& workload, const State& state) {
+void applyMaterialsAndLights(Workload& workload, State& state) {
+    appendPresetLights(workload, state.presetLights);
     const bool estimateAmbient = (state.lightingFlags & 0xFF) != 0;
     const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
     for (uint32_t p = 0; p < pairCount; ++p) {
         for (Projection& projection : workload.fbPairs[p].projections) {
-            for (const DrawCall& call : projection.drawCalls) {
-                workload.materials.push_back(defaultMaterial(call.otherMode.low, state.lightingFlags, state.diffuseMix));
+            for (DrawCall& call : projection.drawCalls) {
+                workload.materials.push_back(presetMaterialFor(
+                    workload, call, defaultMaterial(call.otherMode.low, state.lightingFlags, state.diffuseMix),
+                    state.presetDrawCalls, state.presetMaterials, state.presetLights));
             }
             if (estimateAmbient && projection.type == ProjectionType::Perspective) {
                 projection.addPointLight(

@@ -48,9 +48,11 @@ void prepareDrawCalls(Workload& workload, const FullSyncSettings& settings,
 /// estimation, high byte diffuse mix.
 DrawCallMaterial defaultMaterial(uint32_t otherModeLow, uint16_t lightingFlags, float diffuseMix);
 
-/// Appends every draw call's material and gives each perspective projection its
-/// estimated light when the State asks for the estimate.
-void applyMaterialsAndLights(Workload& workload, const State& state);
+/// Appends the lights of the enabled light presets, then every draw call's material
+/// (the defaults overridden by the material presets of the draw-call presets it matches,
+/// which may attach lights), and gives each perspective projection its estimated light
+/// when the State asks for the estimate.
+void applyMaterialsAndLights(Workload& workload, State& state);
 
 /// The workload's frame-rate hint: the game's declared rate (0xFFFF = none, raised to
 /// the minimum when below it; 0 stays "unknown") or else `viEstimate`.

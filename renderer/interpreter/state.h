@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "renderer/common/draw_call.h"
+#include "renderer/common/draw_call_presets.h"
 #include "renderer/common/editor_records.h"
 #include "renderer/common/preset_editor_state.h"
 #include "renderer/common/presets.h"
@@ -130,6 +131,7 @@ struct State {
     std::map<std::string, PresetMaterial> presetMaterials;
     std::map<std::string, PresetScene> presetScenes;
     PresetEditorState presetMaterialEditor;
+    LightPresetEditorState presetLightEditor;
     PresetEditor presetEditor;
     DebuggerRecord debugger;
     WorkloadDebugLimits debugLimits; // the inspector's limits, copied into every published frame

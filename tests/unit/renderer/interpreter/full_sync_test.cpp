@@ -1,8 +1,9 @@
 // The end of a frame: the hand-over of every frame (empty ones too) to the workload
 // queue with its id and flush reason, the settings copied into the workload and reset
 // for the next frame, shader requests, index ranges and diagnostics of draw calls,
-// the texture tile checks, material defaults, the estimated light, and the caps on
-// the frame rate and view size the game and the VI can declare.
+// the texture tile checks, material defaults, the presets' materials and lights, the
+// estimated light, and the caps on the frame rate and view size the game and the VI
+// can declare.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "renderer/app/present_queue.h"
 #include "renderer/common/configuration.h"
 #include "renderer/interpreter/full_sync.h"
+#include "renderer/interpreter/preset_application.h"
 #include "renderer/interpreter/rsp.h"
 #include "renderer/shaders/raster_shader_cache.h"
 #include "renderer/shaders/shader_library.h"
@@ -640,6 +642,116 @@ TEST_F(FullSyncTest, PerspectiveProjectionsGetTheEstimatedLightOnlyWhenAsked) {
         EXPECT_FLOAT_EQ(perspective[0].diffuseColor.x, 1.5f); // (1, 0, 0) x 1.5
         frame.reset();
     }
+}
+
+constexpr uint32_t DepthCompare = 1u << 4;
+constexpr uint32_t DepthUpdate = 1u << 5;
+
+Vexo::LightEntry presetLight(Vexo::float3 position, float attenuationRadius, bool enabled = true) {
+    Vexo::LightEntry entry;
+    entry.description.position = position;
+    entry.description.attenuationRadius = attenuationRadius;
+    entry.description.diffuseColor = {0.5f, 1.0f, 2.0f};
+    entry.description.specularColor = {1.0f, 1.0f, 1.0f};
+    entry.description.groupBits = 6;
+    entry.enabled = enabled;
+    return entry;
+}
+
+TEST_F(FullSyncTest, AMatchingCallTakesItsMaterialPresetAndLightsAndOthersKeepTheDefaults) {
+    // Two depth-tested calls; only the first has depth update, which the preset asks for.
+    rdp().setPrimColor(0, 0, 0xFF808040); // (1, 0.5, 0.5, 0.25)
+    draw(OneCycle, DepthCompare | DepthUpdate);
+    draw(OneCycle, DepthCompare);
+    Vexo::float4x4& world = workload().vertexLists.worldTransforms.at(0);
+    world[3][0] = 100.0f;
+    world[3][1] = -20.0f;
+    world[3][2] = 5.0f;
+
+    Vexo::PresetDrawCall& updates = state.presetDrawCalls.presets["updates depth"];
+    updates.key.otherModeL = DepthUpdate;
+    updates.mask.otherModeL = DepthUpdate;
+    updates.mask.attribute = Vexo::DrawCallAttribute::OtherMode;
+    updates.materialPresetName = "chrome";
+    Vexo::PresetMaterial& chrome = state.presetMaterials["chrome"];
+    chrome.description.roughnessFactor = 0.7f;
+    chrome.description.specularExponent = 40.0f;
+    chrome.description.reflectionFactor = 0.9f; // its bit is clear: not applied
+    chrome.description.enabledAttributes = Vexo::MaterialAttributes::RoughnessFactor | Vexo::MaterialAttributes::SpecularExponent;
+    chrome.interpolationEnabled = false;
+    chrome.lightPresetName = "attached";
+    chrome.lightScale = 2.0f;
+    chrome.lightPrimAlphaAttenuation = 1.0f;
+    // Attached lights come whatever the preset's own switch says; frame lights only from
+    // enabled presets, and from both only enabled lights.
+    Vexo::PresetLights& attached = state.presetLights["attached"];
+    attached.enabled = false;
+    attached.lights["a"] = presetLight({1.0f, 2.0f, 3.0f}, 100.0f);
+    attached.lights["b"] = presetLight({9.0f, 9.0f, 9.0f}, 100.0f, false);
+    Vexo::PresetLights& frameWide = state.presetLights["frame"];
+    frameWide.lights["sun"] = presetLight({0.0f, 500.0f, 0.0f}, 1000.0f);
+    frameWide.lights["off"] = presetLight({0.0f, 0.0f, 0.0f}, 1.0f, false);
+
+    state.fullSync();
+
+    const Workload& frame = published(0);
+    ASSERT_EQ(frame.materials.size(), 2u);
+    Vexo::DrawCallMaterial expected; // the plain defaults: depth compare, no decal
+    EXPECT_EQ(frame.materials[1], expected);
+    expected.roughnessFactor = 0.7f;
+    expected.specularExponent = 40.0f;
+    EXPECT_EQ(frame.materials[0], expected);
+    const auto& calls = frame.fbPairs[0].projections[0].drawCalls;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].interpolationEnabled, 0);
+    EXPECT_EQ(calls[1].interpolationEnabled, 1);
+
+    ASSERT_EQ(frame.pointLights.size(), 2u);
+    EXPECT_EQ(frame.pointLights[0].position, (Vexo::float3{0.0f, 500.0f, 0.0f})); // the frame's light, unchanged
+    EXPECT_EQ(frame.pointLights[0].attenuationRadius, 1000.0f);
+    const Vexo::PointLight& a = frame.pointLights[1];
+    EXPECT_EQ(a.position, (Vexo::float3{102.0f, -16.0f, 11.0f})); // x 2, then the world translation
+    EXPECT_FLOAT_EQ(a.attenuationRadius, 100.0f * 2.0f * 64.0f / 255.0f); // scaled, then the primitive alpha
+    EXPECT_EQ(a.diffuseColor, (Vexo::float3{0.5f, 1.0f, 2.0f}));   // no tint asked
+    EXPECT_EQ(a.groupBits, 6u);
+}
+
+TEST_F(FullSyncTest, PresetsApplyInNameOrderAndOnlyTheSelectedBitsCount) {
+    draw(OneCycle, DepthCompare);
+    // Every preset matches every call; the later name wins where two set a value. The
+    // last selects only bit 12, which names no value, yet its switch applies.
+    Vexo::PresetMaterial& first = state.presetMaterials["first"];
+    first.description.uvDetailScale = 3.0f;
+    first.description.shadowRayBias = 7.0f;
+    first.description.enabledAttributes = Vexo::MaterialAttributes::UVDetailScale | Vexo::MaterialAttributes::ShadowRayBias;
+    Vexo::PresetMaterial& second = state.presetMaterials["second"];
+    second.description.uvDetailScale = 9.0f;
+    second.description.enabledAttributes = 0x1000;
+    second.interpolationEnabled = false;
+    Vexo::PresetMaterial& third = state.presetMaterials["third"];
+    third.description.uvDetailScale = 4.0f;
+    third.description.depthDecalBias = 0.5f;
+    third.description.rspLightDiffuseMix = 0.25f;
+    third.description.enabledAttributes = Vexo::MaterialAttributes::UVDetailScale | Vexo::MaterialAttributes::DepthDecalBias | 0x20000;
+    state.presetDrawCalls.presets["a"].materialPresetName = "first";
+    state.presetDrawCalls.presets["b"].materialPresetName = "third";
+    state.presetDrawCalls.presets["c"].materialPresetName = "second";
+    state.presetDrawCalls.presets["d"].materialPresetName = "missing"; // contributes nothing
+    Vexo::PresetDrawCall& off = state.presetDrawCalls.presets["e"];
+    off.materialPresetName = "first";
+    off.enabled = false;
+
+    state.fullSync();
+
+    const Workload& frame = published(0);
+    ASSERT_EQ(frame.materials.size(), 1u);
+    Vexo::DrawCallMaterial expected;
+    expected.uvDetailScale = 4.0f;
+    expected.shadowRayBias = 7.0f;
+    expected.depthDecalBias = 0.5f;
+    expected.rspLightDiffuseMix = 0.25f;
+    EXPECT_EQ(frame.materials[0], expected);
+    EXPECT_EQ(frame.fbPairs[0].projections[0].drawCalls[0].interpolationEnabled, 0);
 }
 
 TEST(FrameEndCaps, GameFrameRatesAreRaisedToTheMinimum) {
