@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/engine/collision/collision_queries.h"
+#include "game/engine/collision/collision_query_records.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/dynamics/dynamics_calls.h"
 #include "game/engine/dynamics/dynamics_candidate_pools.h"
@@ -75,6 +76,47 @@ struct FacePool {
     uint32_t high_water; // module cell (s32): the highest count seen
     bool cut_to_room;    // true: a query that does not fit keeps what fits; false: nothing
 };
+
+/// The pair face pool with the peak word and overflow rule of its gatherer.
+constexpr FacePool pair_face_gather(uint32_t high_water, bool cut_to_room) {
+    return {world::pair_faces,
+            world::pair_face_pool,
+            world::pair_face_ends,
+            world::pair_face_count,
+            pools::max_pair_faces,
+            high_water,
+            cut_to_room};
+}
+
+/// The object face pool: an object whose faces do not fit keeps none.
+constexpr FacePool object_face_gather{world::object_faces,
+                                      world::object_face_pool,
+                                      world::object_face_ends,
+                                      world::object_face_count,
+                                      pools::max_object_faces,
+                                      state::object_face_high_water,
+                                      false};
+
+/// Registers pair candidate `partner` (of `kind`, with its display object) at the pool's end.
+inline void add_pair_candidate(const kit::GuestRecord& w, uint32_t display_object, uint32_t partner, uint16_t kind) {
+    const uint16_t k = w.u16(world::pair_count);
+    w.set_u32(world::pair_objects + 4u * k, display_object);
+    w.set_u32(world::pair_records + 4u * k, partner);
+    w.set_u16(world::pair_kinds + 2u * k, kind);
+    w.set_u16(world::pair_count, static_cast<uint16_t>(k + 1));
+}
+
+/// The terrain handle a body's gathers and segment queries use: its first collider's
+/// collision object's.
+inline uint32_t body_terrain_handle(uint8_t* rdram, uint32_t b) {
+    const uint32_t c = kit::guest_word(rdram, b + body::colliders);
+    // A body without a collider has no handle: none rather than a word read at address 0x0C.
+    if (c == 0) {
+        return 0;
+    }
+    const uint32_t object = kit::guest_word(rdram, c + collider::collision_object);
+    return object == 0 ? 0 : kit::guest_word(rdram, object + engine::collision_queries::collider::terrain_id);
+}
 
 /// The faces of `sphere` (centre, radius) that the filter lets DOBJ find go into `pool` as
 /// candidate `k`'s; its end index follows the pool's count.

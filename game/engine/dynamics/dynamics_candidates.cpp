@@ -44,14 +44,6 @@ bool spheres_overlap(uint8_t* rdram, trelic_context* ctx, uint32_t centre, float
                .v0 == 1;
 }
 
-void add_pair(const kit::GuestRecord& w, uint32_t display_object, uint32_t partner, uint16_t kind) {
-    const uint16_t k = w.u16(world::pair_count);
-    w.set_u32(world::pair_objects + 4u * k, display_object);
-    w.set_u32(world::pair_records + 4u * k, partner);
-    w.set_u16(world::pair_kinds + 2u * k, kind);
-    w.set_u16(world::pair_count, static_cast<uint16_t>(k + 1));
-}
-
 /// A passive body found by an active one lists it, once, while it lists fewer than two.
 void list_gathering_body(uint8_t* rdram, uint32_t b, uint32_t gathering) {
     const kit::GuestRecord r(rdram, b);
@@ -94,7 +86,7 @@ TRELIC_FUNC void udyn_gatherPairCandidates(uint8_t* rdram, trelic_context* ctx) 
                 ? spheres_overlap(rdram, ctx, b + body::position, other.f32(body::swept_margin), sphere)
                 : spheres_overlap(rdram, ctx, b + body::sphere, other.f32(body::sphere_radius), sphere);
         if (overlaps) {
-            add_pair(r, other.u32(body::display_object), b, pools::pair_kind_body);
+            add_pair_candidate(r, other.u32(body::display_object), b, pools::pair_kind_body);
             list_gathering_body(rdram, b, gathering);
         }
     }
@@ -106,18 +98,12 @@ TRELIC_FUNC void udyn_gatherPairCandidates(uint8_t* rdram, trelic_context* ctx) 
                 ? spheres_overlap(rdram, ctx, o + kinematic::position, object.f32(kinematic::radius), sphere)
                 : spheres_overlap(rdram, ctx, o + kinematic::sphere, object.f32(kinematic::sphere + 12), sphere);
         if (overlaps) {
-            add_pair(r, object.u32(kinematic::display_object), o, pools::pair_kind_object);
+            add_pair_candidate(r, object.u32(kinematic::display_object), o, pools::pair_kind_object);
         }
     }
 
     const uint16_t added = static_cast<uint16_t>(r.u16(world::pair_count) - first);
-    const FacePool faces{world::pair_faces,
-                         world::pair_face_pool,
-                         world::pair_face_ends,
-                         world::pair_face_count,
-                         pools::max_pair_faces,
-                         state::pair_gather_face_high_water,
-                         false};
+    const FacePool faces = pair_face_gather(state::pair_gather_face_high_water, false);
     begin_face_queries(rdram, ctx);
     for (uint32_t k = first; k < static_cast<uint32_t>(first + added); ++k) {
         const uint32_t partner = r.u32(world::pair_records + 4u * k);

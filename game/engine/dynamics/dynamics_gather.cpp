@@ -23,17 +23,6 @@ namespace {
 constexpr int32_t whole_world = -1;
 constexpr int32_t no_pairs = 0;
 
-/// The terrain handle a body's gathers use: its first collider's collision object's.
-uint32_t terrain_handle(uint8_t* rdram, uint32_t b) {
-    const uint32_t c = kit::guest_word(rdram, b + body::colliders);
-    // A body without a collider has no handle; none rather than a word read at address 0x0C.
-    if (c == 0) {
-        return 0;
-    }
-    const uint32_t object = kit::guest_word(rdram, c + collider::collision_object);
-    return object == 0 ? 0 : kit::guest_word(rdram, object + isct::collider::terrain_id);
-}
-
 /// The body's pair range gathered anew at the end of the pool, as its mode says.
 void regather_pairs(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t w) {
     const kit::GuestRecord r(rdram, b);
@@ -88,7 +77,7 @@ TRELIC_FUNC void udyn_gatherBodyContacts(uint8_t* rdram, trelic_context* ctx) {
         r.set_u16(body::terrain_first, pools_of.u16(world::terrain_polygon_count));
         r.set_u16(body::secondary_first, pools_of.u16(world::secondary_count));
         r.set_u16(body::terrain_length, static_cast<uint16_t>(own(rdram, ctx, udyn_gatherTerrainCandidates_offset,
-                                                                  {w, terrain_handle(rdram, b), b + body::sphere})
+                                                                  {w, body_terrain_handle(rdram, b), b + body::sphere})
                                                                   .v0));
         r.set_u16(body::secondary_length,
                   static_cast<uint16_t>(pools_of.u16(world::secondary_count) - r.u16(body::secondary_first)));
@@ -105,25 +94,16 @@ TRELIC_FUNC void udyn_gatherPairHits(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord pools_of(rdram, w);
     const uint16_t first = pools_of.u16(world::pair_count);
     for (int32_t i = 0; i < r.s32(body::mode); ++i) {
-        const uint16_t k = pools_of.u16(world::pair_count);
-        if (k >= pools::max_pairs) {
+        if (pools_of.u16(world::pair_count) >= pools::max_pairs) {
             break;
         }
         const uint32_t partner = r.u32(body::listed_bodies + 4u * static_cast<uint32_t>(i));
-        pools_of.set_u32(world::pair_objects + 4u * k, kit::guest_word(rdram, partner + body::display_object));
-        pools_of.set_u32(world::pair_records + 4u * k, partner);
-        pools_of.set_u16(world::pair_kinds + 2u * k, pools::pair_kind_body);
-        pools_of.set_u16(world::pair_count, static_cast<uint16_t>(k + 1));
+        add_pair_candidate(pools_of, kit::guest_word(rdram, partner + body::display_object), partner,
+                           pools::pair_kind_body);
     }
     const uint16_t added = static_cast<uint16_t>(pools_of.u16(world::pair_count) - first);
 
-    const FacePool faces{world::pair_faces,
-                         world::pair_face_pool,
-                         world::pair_face_ends,
-                         world::pair_face_count,
-                         pools::max_pair_faces,
-                         state::pair_face_high_water,
-                         true};
+    const FacePool faces = pair_face_gather(state::pair_face_high_water, true);
     begin_face_queries(rdram, ctx);
     for (uint32_t j = 0; j < added; ++j) {
         const uint32_t k = first + j;
@@ -202,17 +182,10 @@ TRELIC_FUNC void udyn_gatherObjectHits(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint16_t added = static_cast<uint16_t>(r.u16(world::object_pool_count) - first);
 
-    const FacePool faces{world::object_faces,
-                         world::object_face_pool,
-                         world::object_face_ends,
-                         world::object_face_count,
-                         pools::max_object_faces,
-                         state::object_face_high_water,
-                         false};
     begin_face_queries(rdram, ctx);
     for (uint32_t k = first; k < static_cast<uint32_t>(first + added); ++k) {
         set_face_query_filter(rdram, ctx, r.u32(world::object_pool + 4u * k), 0xFFFFFFFFu);
-        gather_candidate_faces(rdram, ctx, w, faces, k, sphere);
+        gather_candidate_faces(rdram, ctx, w, object_face_gather, k, sphere);
     }
     end_face_queries(rdram, ctx);
 

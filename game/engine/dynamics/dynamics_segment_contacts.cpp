@@ -82,16 +82,6 @@ int32_t offer(uint8_t* rdram, trelic_context* ctx, uint32_t hit, uint32_t best, 
         own(rdram, ctx, udyn_colliderAcceptHit_offset, {0, hit, best, candidate, 0xFFFFFFFFu, 0}).v0);
 }
 
-uint32_t terrain_handle(uint8_t* rdram, uint32_t b) {
-    const uint32_t c = kit::guest_word(rdram, b + body::colliders);
-    // A body without a collider has no handle; none rather than a word read at address 0x0C.
-    if (c == 0) {
-        return 0;
-    }
-    const uint32_t object = kit::guest_word(rdram, c + collider::collision_object);
-    return object == 0 ? 0 : kit::guest_word(rdram, object + isct::collider::terrain_id);
-}
-
 bool is_trigger(uint8_t* rdram, trelic_context* ctx, uint32_t hit, uint32_t terrain) {
     const int32_t kind = kit::guest_s32(rdram, hit + isct::hit::kind);
     if (kind == isct::hit_kind::ground) {
@@ -174,7 +164,7 @@ TRELIC_FUNC void udyn_resolvePenetration(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t hit = args.word(1);
     const kit::GuestRecord r(rdram, b);
     const uint32_t w = r.u32(body::world);
-    const uint32_t terrain = terrain_handle(rdram, b);
+    const uint32_t terrain = body_terrain_handle(rdram, b);
     const uint32_t seg = b + body::centre;
     const uint32_t self = r.u32(body::display_object);
 

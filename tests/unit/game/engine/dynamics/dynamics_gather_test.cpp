@@ -295,6 +295,34 @@ TEST_F(DynamicsGather, TheObjectPoolsDropWhatDoesNotFitAndNeverAPartOfAnObjectsF
     }
 }
 
+TEST_F(DynamicsGather, TheGatherersRunAtEveryLoadAddressAndAReloadStartsTheirPeakWordsAfresh) {
+    const uint32_t first_image = image();
+    for (const bool reloaded : {false, true}) {
+        ram.write_u32(w_ + udyn::world::body_count, 0);
+        set_pool_count(udyn::world::pair_count, 0);
+        set_pool_count(udyn::world::pair_face_count, 0);
+        set_pool_count(udyn::world::object_pool_count, 0);
+        set_pool_count(udyn::world::object_face_count, 0);
+        const uint32_t b = add_body(5, {0, 0, 0, 3}, 1);
+        const uint32_t partner = add_body(7, {9, 0, 0, 1});
+        ram.write_u32(b + udyn::body::listed_bodies, partner);
+        faces_ = {{7, reloaded ? 2u : 5u}, {0x31, reloaded ? 1u : 4u}};
+        swept_ids_ = {0x31};
+        EXPECT_EQ(slot(udyn::slot::gather_pair_hits, {b}).v0, 1u);
+        EXPECT_EQ(slot(udyn::slot::gather_object_hits,
+                       {w_, new_vector({0, 0, 0}), new_vector({1, 0, 0}), 5, bits(1.0f), sphere({0, 0, 0, 3})})
+                      .v0,
+                  1u);
+        EXPECT_EQ(cells().s32(udyn::state::pair_face_high_water), reloaded ? 2 : 5) << "a peak of this load";
+        EXPECT_EQ(cells().s32(udyn::state::object_face_high_water), reloaded ? 1 : 4);
+        if (!reloaded) {
+            unload_module();
+            load_module();
+            EXPECT_NE(image(), first_image);
+        }
+    }
+}
+
 TEST_F(DynamicsGather, TheSecondaryAccessorsGiveTheBodysCountAndFirstRecord) {
     const uint32_t b = add_body(5, {0, 0, 0, 1});
     set_ranges(b, {0, 6, 0, 0, 0, 3, 0, 0});
