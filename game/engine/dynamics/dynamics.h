@@ -130,7 +130,20 @@
         routine(udyn_setObjectModel, 0x117C0u)           /* func_udyn_004117C0 */ \
         routine(udyn_getObjectDisplayObject, 0x118C8u)   /* func_udyn_004118C8 */ \
         routine(udyn_objectUpdateVelocity, 0x118D0u)     /* func_udyn_004118D0 */ \
-        routine(udyn_objectEndStep, 0x11954u)            /* func_udyn_00411954 */
+        routine(udyn_objectEndStep, 0x11954u)            /* func_udyn_00411954 */ \
+        routine(udyn_gatherBodyContacts, 0x088ECu)        /* func_udyn_004088EC */ \
+        routine(udyn_gatherPairHits, 0x09010u)            /* func_udyn_00409010 */ \
+        routine(udyn_gatherObjectHits, 0x0FC88u)          /* func_udyn_0040FC88 */ \
+        routine(udyn_getSecondaryCandidateCount, 0x09A40u) /* func_udyn_00409A40 */ \
+        routine(udyn_getFirstSecondaryCandidate, 0x09A48u) /* func_udyn_00409A48 */ \
+        routine(udyn_gatherPairCandidates, 0x10250u)      /* func_udyn_00410250 */ \
+        routine(udyn_gatherTerrainCandidates, 0x107FCu)   /* func_udyn_004107FC */ \
+        routine(udyn_selectTerrainCandidates, 0x10A88u)   /* func_udyn_00410A88 */ \
+        routine(udyn_selectCandidateRanges, 0x10AECu)     /* func_udyn_00410AEC */ \
+        routine(udyn_classifyContact, 0x10C40u)           /* func_udyn_00410C40 */ \
+        routine(udyn_findSegmentContact, 0x0F78Cu)        /* func_udyn_0040F78C */ \
+        routine(udyn_resolvePenetration, 0x08ACCu)        /* func_udyn_00408ACC */ \
+        routine(udyn_clampToGatherSphere, 0x08DC8u)       /* func_udyn_00408DC8 */
 KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 
 // Routines of the module whose code this build does not have yet: their offsets, for
@@ -139,7 +152,8 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 #define DYNAMICS_PENDING_ROUTINES(routine)                                   \
     routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
         routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */ \
-        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */
+        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */ \
+        routine(udyn_colliderAcceptHit, 0x0B75Cu)   /* func_udyn_0040B75C */
 
 namespace game::engine::dynamics {
 
@@ -307,12 +321,12 @@ inline constexpr uint32_t exports[slot::count] = {
     udyn_getBodyPartEntry_offset,         // 50
     udyn_getBodyPartHitCount_offset,      // 51
     udyn_getBodyPartHit_offset,           // 52
-    kit::empty_export_slot,               // 53 udyn_gatherBodyContacts
-    kit::empty_export_slot,               // 54 udyn_resolvePenetration
-    kit::empty_export_slot,               // 55 udyn_clampToGatherSphere
-    kit::empty_export_slot,               // 56 udyn_gatherPairHits
-    kit::empty_export_slot,               // 57 udyn_getSecondaryCandidateCount
-    kit::empty_export_slot,               // 58 udyn_getFirstSecondaryCandidate
+    udyn_gatherBodyContacts_offset,       // 53
+    udyn_resolvePenetration_offset,       // 54
+    udyn_clampToGatherSphere_offset,      // 55
+    udyn_gatherPairHits_offset,           // 56
+    udyn_getSecondaryCandidateCount_offset, // 57
+    udyn_getFirstSecondaryCandidate_offset, // 58
     udyn_createCollider_offset,           // 59
     udyn_unregisterCollider_offset,       // 60
     udyn_markCollider_offset,             // 61
@@ -330,9 +344,9 @@ inline constexpr uint32_t exports[slot::count] = {
     udyn_worldStep_offset,                // 73
     udyn_worldSetParam_offset,            // 74
     udyn_worldGetParam_offset,            // 75
-    kit::empty_export_slot,               // 76 udyn_gatherObjectHits
-    kit::empty_export_slot,               // 77 udyn_gatherPairCandidates
-    kit::empty_export_slot,               // 78 udyn_gatherTerrainCandidates
+    udyn_gatherObjectHits_offset,         // 76
+    udyn_gatherPairCandidates_offset,     // 77
+    udyn_gatherTerrainCandidates_offset,  // 78
     udyn_createObject_offset,             // 79
     udyn_destroyObject_offset,            // 80
     udyn_syncObject_offset,               // 81
@@ -378,6 +392,8 @@ constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre off
 constexpr uint32_t centre_offset_lower = 0x11CE0;    // f64: ... and longer than this counts as none
 constexpr uint32_t initial_sweep_fraction = 0x11CFC; // f32: the best fraction before any sweep hit
 constexpr uint32_t least_collider_move = 0x11D00;    // f32: a point collider's shorter move keeps its raw direction
+constexpr uint32_t gather_clamp_margin = 0x11CF8;    // f32: the gather sphere's clamp keeps this far inside it
+constexpr uint32_t initial_segment_fraction = 0x11D34; // f32: a segment's best fraction before any crossing
 constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
 constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
 constexpr uint32_t code_end = 0x11DB0;

@@ -3,7 +3,8 @@
 # fraction of 7.75 after each step, and a dead band of centre-offset lengths from 0.125
 # to 0.5, so an offset of length 0.375 counts as none and one of 0.0625 does not; a point
 # collider's move of up to 0.375 keeps its unnormalised direction; a sweep starts from a best
-# fraction of 1.5; a zero
+# fraction of 1.5 and a segment's from 1.25, so a crossing at 1.125 is kept yet not found; the
+# gather sphere's clamp keeps 0.625 inside the sphere; a zero
 # pivot becomes 1/256, a paired solve needs a determinant of 0.75, and a kinematic
 # object's dead bands differ per setter); then the initialised data
 # (an initial time step of 7/256 s) to 0x11DC0 and the zero-initialised tables, lists
@@ -41,10 +42,12 @@ export_stubs_end:
     .space  0x11CD8 - 0x11CC0
     .double 0.5                     # 0x11CD8: centre offsets shorter than this ...
     .double 0.125                   # 0x11CE0: ... and longer than this count as none
-    .space  0x11CFC - 0x11CE8
+    .space  0x11CF8 - 0x11CE8
+    .float  0.625                   # 0x11CF8: the gather sphere's clamp keeps this far inside it
     .float  1.5                     # 0x11CFC: the sweep's best fraction before any hit
     .float  0.375                   # 0x11D00: a point collider's shorter move keeps its raw direction
-    .space  0x11D38 - 0x11D04
+    .space  0x11D34 - 0x11D04
+    .float  1.25                    # 0x11D34: a segment's best fraction before any crossing
     .double 0.625                   # 0x11D38: an object's centre offset shorter than this ...
     .double 0.125                   # 0x11D40: ... and longer than this is none, for its position
     .space  0x11D68 - 0x11D48

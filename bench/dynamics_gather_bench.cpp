@@ -1,0 +1,186 @@
+// Gathering the contact candidates of 8 bodies over the synthetic image's 64 x 64-cell
+// terrain, as a world step does it: the pools emptied, then each body's gather sphere
+// grown to hold its motion and everything it could touch gathered again (pair partners,
+// display objects on its way, terrain polygons) with the program's own terrain, display
+// object, collision and query modules. The graphics manager, the render state and the
+// lights stand in, every slot answering 0: nothing of a gather draws. Reported per
+// gather of all 8 and as a share of a 33 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulated_ram.h"
+#include "game/binding/port_replacements.h"
+#include "game/engine/collision/collision_queries.h"
+#include "game/engine/dynamics/dynamics.h"
+#include "game/engine/objects/lights.h"
+#include "game/graphics_manager/graphics_manager.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_module.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/main_segment/boot.h"
+#include "game/main_segment/engine_heap.h"
+#include "game/main_segment/game_globals.h"
+#include "game/main_segment/module_directory.h"
+#include "game/render_state/render_state.h"
+#include "game/sections/game_sections.h"
+#include "game/sections/main_segment_functions.h"
+#include "pallix/message_queue.h"
+#include "stand_in_modules.h"
+#include "synthetic_rom/synthetic_image.h"
+#include "synthetic_rom/terrain_files.h"
+#include "trelic/game_registry.h"
+#include "trelic/overlays.h"
+
+namespace dynamics_gather_bench {
+namespace {
+
+namespace ms = game::main_segment;
+namespace udyn = game::engine::dynamics;
+namespace isct = game::engine::collision_queries;
+namespace terrain_files = synthetic_rom::terrain;
+using game::kit::four_cc;
+using stand_in_modules::StandInModule;
+
+constexpr double frame_seconds = 0.033;
+constexpr uint32_t bodies = 8;
+constexpr float gather_radius = 25.0f;
+
+const game::kit::GuestModule* const stand_ins[] = {
+    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
+    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
+    &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
+};
+
+/// udyn with one world of 8 bodies spread over the large terrain, two of them close
+/// enough to be each other's pair partners, each with a collider on that terrain.
+struct GatherStage {
+    test::EmulatedRam ram;
+    trelic_context ctx = test::make_context();
+    std::unique_ptr<game::sections::GameSections> sections;
+    uint32_t dynamics = 0;
+    uint32_t queries = 0;
+    uint32_t world = 0;
+    std::vector<uint32_t> body_list;
+    std::vector<uint32_t> motions;
+
+    GatherStage() {
+        sections = std::make_unique<game::sections::GameSections>(stand_in_modules::modules_with(stand_ins),
+                                                                  game::binding::bind_port_replacements());
+        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
+        trelic::overlays::init_overlays();
+        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
+                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
+        trelic::set_rom_contents(synthetic_rom::build_synthetic_image().bytes);
+        uint8_t* rdram = ram.rdram();
+        test::call(rdram, qzMemStartup, {});
+        pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
+        test::call(rdram, qzAssetDirInit, {});
+        test::call(rdram, qzModuleDirInit, {});
+        game::kit::guest_word(rdram, ms::rawDataSwitch) = 0; // the large terrain has no companion data
+        dynamics = test::v0(test::call(rdram, qzModuleAcquire, {udyn::module.tag()}));
+        queries = test::v0(test::call(rdram, qzModuleAcquire, {isct::module.tag()}));
+        if (dynamics == 0 || queries == 0 ||
+            test::v0(test::call(rdram, qzAssetAcquire, {four_cc("QZTR"), terrain_files::large_terrain_id})) == 0) {
+            dynamics = 0;
+            return;
+        }
+        world = call(dynamics, udyn::slot::world_create, {});
+        call(dynamics, udyn::slot::world_prepare, {world});
+        const float terrain_id = static_cast<float>(terrain_files::large_terrain_id);
+        for (uint32_t n = 0; n < bodies; ++n) {
+            const uint32_t body = call(dynamics, udyn::slot::create_body, {});
+            call(dynamics, udyn::slot::set_body_float, {body, udyn::body_param::mode, bits(-1.0f)});
+            call(dynamics, udyn::slot::set_body_world, {body, world});
+            // Display objects of their own (beyond DOBJ's table): bodies without one would be
+            // taken for the gathering body's own and never be each other's partners.
+            game::kit::guest_word(rdram, body + udyn::body::display_object) = 100 + n;
+            const uint32_t c = call(dynamics, udyn::slot::create_collider, {});
+            const uint32_t object = call(queries, isct::slot::collider_create, {});
+            call(queries, isct::slot::collider_set_param, {object, isct::key::terrain_id, bits(terrain_id)});
+            game::kit::guest_word(rdram, c + udyn::collider::collision_object) = object;
+            call(dynamics, udyn::slot::add_body_part, {body, c});
+            // Bodies 0 and 1 side by side; the others apart, over different cells.
+            const float x = n == 1 ? 806.0f : 800.0f + 700.0f * static_cast<float>(n / 2 + (n > 1 ? 1 : 0));
+            const float y = n == 1 ? 800.0f : 800.0f + 500.0f * static_cast<float>(n % 3);
+            put_floats(body + udyn::body::start_position, {x, y, 20.0f});
+            put_floats(body + udyn::body::position, {x + 3.0f, y, 20.0f});
+            put_floats(body + udyn::body::swept_margin, {2.0f});
+            const uint32_t motion = alloc(16);
+            put_floats(motion, {x + 1.5f, y, 20.0f, gather_radius + 1.5f});
+            body_list.push_back(body);
+            motions.push_back(motion);
+        }
+    }
+
+    static uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
+    uint32_t alloc(uint32_t bytes) { return test::v0(test::call(ram.rdram(), qzMemAlloc, {bytes})); }
+    void put_floats(uint32_t address, std::initializer_list<float> values) {
+        for (const float v : values) {
+            game::kit::guest_put_f32(ram.rdram(), address, v);
+            address += 4;
+        }
+    }
+    uint32_t call(uint32_t module, uint32_t slot, std::initializer_list<uint32_t> words) {
+        game::kit::GuestCall call(ram.rdram(), &ctx);
+        for (const uint32_t word : words) {
+            call.word(word);
+        }
+        return call.call_export(module, slot).v0;
+    }
+
+    /// One step's gathering: the pools emptied, every body's sphere put back around its
+    /// end position, so that it grows to the motion's and gathers again.
+    void gather() {
+        uint8_t* rdram = ram.rdram();
+        for (const uint32_t count : {udyn::world::terrain_polygon_count, udyn::world::secondary_count,
+                                     udyn::world::object_pool_count, udyn::world::object_face_count,
+                                     udyn::world::pair_count, udyn::world::pair_face_count}) {
+            game::kit::guest_put_u16(rdram, world + count, 0);
+        }
+        for (uint32_t n = 0; n < bodies; ++n) {
+            const uint32_t body = body_list[n];
+            game::kit::copy_guest_bytes(rdram, body + udyn::body::sphere, body + udyn::body::position, 12);
+            game::kit::guest_put_f32(rdram, body + udyn::body::sphere_radius, gather_radius);
+            call(dynamics, udyn::slot::gather_body_contacts, {body, motions[n], 1});
+        }
+    }
+};
+
+void gather_8_bodies(benchmark::State& state) {
+    static GatherStage stage;
+    if (stage.dynamics == 0) {
+        state.SkipWithError("the dynamics module or the large terrain did not load");
+        return;
+    }
+    for (auto _ : state) {
+        stage.gather();
+        benchmark::ClobberMemory();
+    }
+    uint8_t* rdram = stage.ram.rdram();
+    const uint16_t polygons = game::kit::guest_u16(rdram, stage.world + udyn::world::terrain_polygon_count);
+    const uint16_t pairs = game::kit::guest_u16(rdram, stage.world + udyn::world::pair_count);
+    if (polygons == 0 || pairs == 0) {
+        state.SkipWithError(("the gather found " + std::to_string(polygons) + " terrain polygons and " +
+                             std::to_string(pairs) + " pair partners")
+                                .c_str());
+        return;
+    }
+    state.counters["bodies"] = bodies;
+    state.counters["terrain_polygons"] = polygons;
+    state.counters["pairs"] = pairs;
+    state.counters["percent_of_33ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(gather_8_bodies)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace dynamics_gather_bench
