@@ -183,13 +183,13 @@ TEST(MovingSoundEndToEnd, AnEmitterPassingTheEarPansAcrossAndShiftsItsPitchThrou
         const Window& w = heard[k][heard[k].size() / 2];
         // The synthesizer's level goes with the square of the voice's volume.
         const double level = expected[k].volume * expected[k].volume;
-        // A stop's level is the median of its windows: the first ones can still carry the
-        // voice's start or the last stop's volume ramp, however many frames a loaded
-        // machine lets the stop span.
+        // A stop's level is the median of its later half of windows: the first ones can
+        // still carry the voice's start or the last stop's volume ramp, and a loaded machine
+        // can leave the stop so few frames that those make half of them.
         std::vector<double> lefts, rights;
-        for (const Window& h : heard[k]) {
-            lefts.push_back(h.left);
-            rights.push_back(h.right);
+        for (size_t n = heard[k].size() / 2; n < heard[k].size(); ++n) {
+            lefts.push_back(heard[k][n].left);
+            rights.push_back(heard[k][n].right);
         }
         left_scale.push_back(median(lefts) / (level * left_gain(expected[k].pan)));
         right_scale.push_back(median(rights) / (level * right_gain(expected[k].pan)));
