@@ -91,14 +91,15 @@ inline bool remove_from_table(uint8_t* rdram, uint32_t table, uint32_t count_cel
 }
 
 /// Asks a hit filter (a body's or a collider's) about `hit` with the 12-byte record in
-/// this frame; the accept flag it leaves (1 = take the hit).
+/// this frame, naming the element and end point it came from (a body's filter hears of
+/// none); the accept flag it leaves (1 = take the hit).
 inline uint16_t ask_hit_filter(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t argument,
-                               uint32_t hit) {
+                               uint32_t hit, int32_t element = -1, uint16_t end_point = 0) {
     kit::GuestStackFrame frame(ctx, filter_record::size);
     const kit::GuestRecord record(rdram, frame.reserve(filter_record::size));
     record.set_u32(filter_record::hit, hit);
-    record.set_s32(filter_record::element, -1);
-    record.set_u16(filter_record::sub_index, 0);
+    record.set_s32(filter_record::element, element);
+    record.set_u16(filter_record::sub_index, end_point);
     record.set_u16(filter_record::accept, 1);
     kit::GuestCall(rdram, ctx).word(record.address()).word(argument).call(function);
     return record.u16(filter_record::accept);
