@@ -108,11 +108,14 @@ struct ContactStage {
 
     /// A body turned about z, at `x` on the flat, rolling and turning a little.
     void place(uint32_t b, float sine, float cosine, float x) {
-        const uint32_t pose = stage.new_matrix({cosine, sine, 0, 0, -sine, cosine, 0, 0, 0, 0, 1, 0, x, 50.0f, 0.4f, 1});
+        const uint32_t pose =
+            stage.new_matrix({cosine, sine, 0, 0, -sine, cosine, 0, 0, 0, 0, 1, 0, x, 50.0f, 0.4f, 1});
         call(udyn::slot::set_body_matrix, {b, udyn::body_param::pose, pose});
         call(udyn::slot::set_body_vector, {b, udyn::body_param::velocity, bits(0.5f), bits(4.0f), bits(-0.75f)});
-        call(udyn::slot::set_body_vector, {b, udyn::body_param::angular_velocity, bits(0.1f), bits(-0.05f), bits(0.3f)});
-        call(udyn::slot::set_body_vector, {b, udyn::body_param::axis_factors, bits(0.001f), bits(0.001f), bits(0.001f)});
+        call(udyn::slot::set_body_vector,
+             {b, udyn::body_param::angular_velocity, bits(0.1f), bits(-0.05f), bits(0.3f)});
+        call(udyn::slot::set_body_vector,
+             {b, udyn::body_param::axis_factors, bits(0.001f), bits(0.001f), bits(0.001f)});
         call(udyn::slot::set_body_vector,
              {b, udyn::body_param::second_axis_factors, bits(0.002f), bits(0.0015f), bits(0.0025f)});
         call(udyn::slot::sync_body, {b});

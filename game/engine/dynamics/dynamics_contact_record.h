@@ -9,30 +9,30 @@
 namespace game::engine::dynamics {
 
 namespace contact {
-constexpr uint32_t hit = 0x000;               // u32: its DynHit
-constexpr uint32_t collider = 0x004;          // u32: the DynCollider that hit
-constexpr uint32_t element = 0x008;           // s32: in the collider's shape
-constexpr uint32_t end_point = 0x00C;         // u16: 0 = first, otherwise second
-constexpr uint32_t against = 0x00E;           // u16: the kinds below
-constexpr uint32_t other = 0x010;             // u32: the DynKinematic or DynBody
-constexpr uint32_t restitution = 0x014;       // f32
-constexpr uint32_t friction = 0x018;          // f32: coefficient
-constexpr uint32_t normal_velocity = 0x020;   // f32: own minus other along the normal, < 0 approaching
-constexpr uint32_t restitution_term = 0x024;  // f32: the contact system's
-constexpr uint32_t sliding_speed = 0x028;     // f32: never negative
-constexpr uint32_t normal = 0x02C;            // vec3, world
-constexpr uint32_t sliding = 0x038;           // vec3, world: unit, or zero without sliding
-constexpr uint32_t surface_values = 0x044;    // 2 x f32: of static geometry
-constexpr uint32_t lever = 0x050;             // vec3 r: the point minus the own centre
-constexpr uint32_t surface_velocity = 0x05C;  // vec3: v + w x r
-constexpr uint32_t local_normal = 0x068;      // vec3 n
-constexpr uint32_t lever_normal = 0x074;      // vec3: r x n
-constexpr uint32_t local_sliding = 0x080;     // vec3 t
-constexpr uint32_t lever_sliding = 0x08C;     // vec3: r x t
-constexpr uint32_t weighted_row = 0x098;      // vec3: L (x) (n - mu t)
-constexpr uint32_t weighted_normal = 0x0A4;   // vec3: L (x) n
-constexpr uint32_t weighted_sliding = 0x0B0;  // vec3: L (x) t
-constexpr uint32_t weighted_turn_row = 0x0BC; // vec3: A (x) (r x n - mu (r x t))
+constexpr uint32_t hit = 0x000;                   // u32: its DynHit
+constexpr uint32_t collider = 0x004;              // u32: the DynCollider that hit
+constexpr uint32_t element = 0x008;               // s32: in the collider's shape
+constexpr uint32_t end_point = 0x00C;             // u16: 0 = first, otherwise second
+constexpr uint32_t against = 0x00E;               // u16: the kinds below
+constexpr uint32_t other = 0x010;                 // u32: the DynKinematic or DynBody
+constexpr uint32_t restitution = 0x014;           // f32
+constexpr uint32_t friction = 0x018;              // f32: coefficient
+constexpr uint32_t normal_velocity = 0x020;       // f32: own minus other along the normal, < 0 approaching
+constexpr uint32_t restitution_term = 0x024;      // f32: the contact system's
+constexpr uint32_t sliding_speed = 0x028;         // f32: never negative
+constexpr uint32_t normal = 0x02C;                // vec3, world
+constexpr uint32_t sliding = 0x038;               // vec3, world: unit, or zero without sliding
+constexpr uint32_t surface_values = 0x044;        // 2 x f32: of static geometry
+constexpr uint32_t lever = 0x050;                 // vec3 r: the point minus the own centre
+constexpr uint32_t surface_velocity = 0x05C;      // vec3: v + w x r
+constexpr uint32_t local_normal = 0x068;          // vec3 n
+constexpr uint32_t lever_normal = 0x074;          // vec3: r x n
+constexpr uint32_t local_sliding = 0x080;         // vec3 t
+constexpr uint32_t lever_sliding = 0x08C;         // vec3: r x t
+constexpr uint32_t weighted_row = 0x098;          // vec3: L (x) (n - mu t)
+constexpr uint32_t weighted_normal = 0x0A4;       // vec3: L (x) n
+constexpr uint32_t weighted_sliding = 0x0B0;      // vec3: L (x) t
+constexpr uint32_t weighted_turn_row = 0x0BC;     // vec3: A (x) (r x n - mu (r x t))
 constexpr uint32_t weighted_turn_normal = 0x0C8;  // vec3: A (x) (r x n)
 constexpr uint32_t weighted_turn_sliding = 0x0D4; // vec3: A (x) (r x t)
 /// The other party's block: the same fields from `lever` to `weighted_turn_sliding`, in

@@ -45,20 +45,13 @@ struct Other {
     uint32_t angular_velocity = 0;
 };
 
-/// `out` = `start` + (`end` - `start`) * s, through FVEC.
-void blend(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t start, uint32_t end, float s) {
-    vectors(rdram, ctx, fvec::slot::sub, {out, end, start});
-    vectors(rdram, ctx, fvec::slot::scale, {out, out, bits(s)});
-    vectors(rdram, ctx, fvec::slot::add, {out, start, out});
-}
-
 /// A kinematic object between its previous pose (t = 0) and its current one (t = 1):
 /// velocities blended, the pose integrated from the previous one over t of the step.
 Other kinematic_at(uint8_t* rdram, trelic_context* ctx, kit::GuestStackFrame& frame, uint32_t k, uint32_t own_body,
                    float t) {
     if (t == 1.0f) {
-        return {k + kinematic::centre, k + kinematic::pose, k + kinematic::inverse_orientation,
-                k + kinematic::velocity, k + kinematic::angular_velocity};
+        return {k + kinematic::centre, k + kinematic::pose, k + kinematic::inverse_orientation, k + kinematic::velocity,
+                k + kinematic::angular_velocity};
     }
     if (t == 0.0f) {
         const uint32_t to_local = frame.reserve(matrix_bytes, 8);
@@ -73,9 +66,9 @@ Other kinematic_at(uint8_t* rdram, trelic_context* ctx, kit::GuestStackFrame& fr
     o.to_local = frame.reserve(matrix_bytes, 8);
     const uint32_t start_world = frame.reserve(vector_bytes, 4);
     const uint32_t end_world = frame.reserve(vector_bytes, 4);
-    blend(rdram, ctx, o.velocity, k + kinematic::previous_velocity, k + kinematic::velocity, t);
-    blend(rdram, ctx, o.angular_velocity, k + kinematic::previous_angular_velocity, k + kinematic::angular_velocity,
-          t);
+    blend_vectors(rdram, ctx, o.velocity, k + kinematic::previous_velocity, k + kinematic::velocity, t);
+    blend_vectors(rdram, ctx, o.angular_velocity, k + kinematic::previous_angular_velocity,
+                  k + kinematic::angular_velocity, t);
     float_matrices(rdram, ctx, fmtx::slot::copy, {o.pose, k + kinematic::previous_pose});
     // The game's code turns the start velocity by the owning body's start pose.
     float_matrices(rdram, ctx, fmtx::slot::transform_vector,
@@ -95,7 +88,8 @@ Other kinematic_at(uint8_t* rdram, trelic_context* ctx, kit::GuestStackFrame& fr
 /// The lever arm's cross products and the directions weighted by the per-axis factors,
 /// for one party's block of the contact (own, or the other's at contact::other_block).
 void weigh(uint8_t* rdram, trelic_context* ctx, uint32_t block, uint32_t linear, uint32_t angular, float mu) {
-    vectors(rdram, ctx, fvec::slot::mul_elems, {block + contact::weighted_normal, linear, block + contact::local_normal});
+    vectors(rdram, ctx, fvec::slot::mul_elems,
+            {block + contact::weighted_normal, linear, block + contact::local_normal});
     vectors(rdram, ctx, fvec::slot::mul_elems,
             {block + contact::weighted_sliding, linear, block + contact::local_sliding});
     vectors(rdram, ctx, fvec::slot::add_scaled,
@@ -164,9 +158,9 @@ TRELIC_FUNC void udyn_contactPrepare(uint8_t* rdram, trelic_context* ctx) {
     // The contact point: on a sphere's surface against the normal, else the hit's point
     // (also for shape kinds the game never gives a collider).
     if (static_cast<int32_t>(kit::guest_word(rdram, shape + isct::shape::kind)) == isct::shape::sphere_kind) {
-        vectors(rdram, ctx, fvec::slot::add_scaled,
-                {point, shape + isct::shape::world_centre,
-                 bits(-kit::guest_f32(rdram, shape + isct::shape::radius)), n});
+        vectors(
+            rdram, ctx, fvec::slot::add_scaled,
+            {point, shape + isct::shape::world_centre, bits(-kit::guest_f32(rdram, shape + isct::shape::radius)), n});
     } else {
         vectors(rdram, ctx, fvec::slot::copy, {point, h + hit::point});
     }
@@ -194,7 +188,8 @@ TRELIC_FUNC void udyn_contactPrepare(uint8_t* rdram, trelic_context* ctx) {
     }
 
     vectors(rdram, ctx, fvec::slot::copy, {x + contact::normal, n});
-    float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::inverse_orientation, x + contact::local_normal, n});
+    float_matrices(rdram, ctx, fmtx::slot::transform_vector,
+                   {b + body::inverse_orientation, x + contact::local_normal, n});
 
     const uint32_t lever = x + contact::lever;
     if (at_fraction) {
@@ -202,8 +197,7 @@ TRELIC_FUNC void udyn_contactPrepare(uint8_t* rdram, trelic_context* ctx) {
         float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::inverse_orientation, lever, work});
     } else {
         // The element's own end point at the body's current pose, from its centre.
-        const uint32_t element =
-            kit::guest_word(rdram, shape + isct::shape::segments + 4u * cr.u32(contact::element));
+        const uint32_t element = kit::guest_word(rdram, shape + isct::shape::segments + 4u * cr.u32(contact::element));
         const uint32_t end = element + (cr.u16(contact::end_point) == 0 ? segment::end : segment::start);
         vectors(rdram, ctx, fvec::slot::sub, {lever, end, b + body::centre_offset});
         float_matrices(rdram, ctx, fmtx::slot::transform_point, {b + body::pose, h + hit::point, lever});
@@ -244,7 +238,8 @@ TRELIC_FUNC void udyn_contactPrepare(uint8_t* rdram, trelic_context* ctx) {
     vectors(rdram, ctx, fvec::slot::cross, {x + contact::lever_normal, lever, x + contact::local_normal});
     vectors(rdram, ctx, fvec::slot::cross, {x + contact::lever_sliding, lever, x + contact::local_sliding});
     if (has_other) {
-        float_matrices(rdram, ctx, fmtx::slot::transform_vector, {o.to_local, x + contact::other_local_sliding, sliding});
+        float_matrices(rdram, ctx, fmtx::slot::transform_vector,
+                       {o.to_local, x + contact::other_local_sliding, sliding});
         vectors(rdram, ctx, fvec::slot::cross,
                 {x + contact::other_lever_normal, x + contact::other_lever, x + contact::other_local_normal});
         vectors(rdram, ctx, fvec::slot::cross,

@@ -60,9 +60,9 @@ struct Sweep {
     uint32_t object;
 
     bool query(uint32_t mode) const {
-        return collision_queries(rdram, ctx, isct::slot::segment_nearest,
-                                 {segment, mode, hidden, kit::guest_word(rdram, object + isct::collider::terrain_id),
-                                  candidate})
+        return collision_queries(
+                   rdram, ctx, isct::slot::segment_nearest,
+                   {segment, mode, hidden, kit::guest_word(rdram, object + isct::collider::terrain_id), candidate})
                    .v0 != 0;
     }
     int32_t accept() const {
@@ -95,8 +95,17 @@ TRELIC_FUNC void udyn_colliderSweepElement(uint8_t* rdram, trelic_context* ctx) 
     const uint32_t element_segment = kit::guest_word(rdram, shape + isct::shape::segments + 4u * k);
 
     kit::GuestStackFrame frame(ctx, segment::size + hit::size + 4);
-    Sweep s{rdram, ctx, c, k, end_point, args.word(2), frame.reserve(4, 4), frame.reserve(segment::size, 4),
-            frame.reserve(hit::size, 8), body_record.u32(body::display_object), object};
+    Sweep s{rdram,
+            ctx,
+            c,
+            k,
+            end_point,
+            args.word(2),
+            frame.reserve(4, 4),
+            frame.reserve(segment::size, 4),
+            frame.reserve(hit::size, 8),
+            body_record.u32(body::display_object),
+            object};
     kit::guest_put_f32(rdram, s.best, kit::guest_f32(rdram, module.address_of(state::element_sweep_fraction)));
     vectors(rdram, ctx, fvec::slot::copy, {s.segment + segment::end, cur});
     // A partner of a kind the gathering never registers is not tested: its start stays here.

@@ -214,9 +214,9 @@ protected:
 };
 
 TEST_F(DynamicsContacts, AContactBetweenTwoBodiesMatchesTheDoublePrecisionReference) {
-    const Party own{turned(0.6, 0.8), {1.8, 3.1, 0.2}, {1.9, 3.2, 0.4}, {0.5, -0.25, -0.5},
+    const Party own{turned(0.6, 0.8), {1.8, 3.1, 0.2},  {1.9, 3.2, 0.4},   {0.5, -0.25, -0.5},
                     {0.3, -0.2, 0.5}, {0.5, 0.25, 2.0}, {1.5, 0.75, 0.125}};
-    const Party other{turned(-0.28, 0.96), {2.4, 2.1, 2.0}, {2.5, 2.0, 2.2}, {0.2, 0.4, 0.6},
+    const Party other{turned(-0.28, 0.96), {2.4, 2.1, 2.0},   {2.5, 2.0, 2.2}, {0.2, 0.4, 0.6},
                       {-0.1, 0.2, 0.05},   {0.75, 1.25, 0.5}, {0.25, 2.5, 1.0}};
     const uint32_t o = slot(udyn::slot::create_body).v0;
     put_body(b_, own);
@@ -322,9 +322,13 @@ TEST_F(DynamicsContacts, FrictionRampsInBetweenTheImagesSlidingSpeeds) {
         float speed;
         float mu;
     };
-    const Case cases[] = {{0.0f, 0.0f},  {0.25f, 0.0f},
-                          {0.5f, 0.0f},  {1.0f, 0.9f * (1.0f - 0.5f) / 1.25f},
-                          {1.75f, 0.9f * (1.75f - 0.5f) / 1.25f}, {2.0f, 0.9f}, {3.0f, 0.9f}};
+    const Case cases[] = {{0.0f, 0.0f},
+                          {0.25f, 0.0f},
+                          {0.5f, 0.0f},
+                          {1.0f, 0.9f * (1.0f - 0.5f) / 1.25f},
+                          {1.75f, 0.9f * (1.75f - 0.5f) / 1.25f},
+                          {2.0f, 0.9f},
+                          {3.0f, 0.9f}};
     against(contact::static_geometry, 0);
     ram.write_u32(h_ + udyn::hit::kind, static_cast<uint32_t>(udyn::hit::display_object_kind));
     for (const Case& k : cases) {

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <bit>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "dynamics_world.h"
+#include "scripted_fractions.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/kit/guest_arguments.h"
@@ -35,32 +35,21 @@ std::vector<Query>& queries() {
     static std::vector<Query> log;
     return log;
 }
-/// The fractions the next queries answer with (a negative one, or none left: no hit).
-std::deque<float>& answers() {
-    static std::deque<float> queue;
-    return queue;
-}
-
-std::array<float, 3> vec_at(uint8_t* rdram, uint32_t v) {
-    return {guest_f32(rdram, v), guest_f32(rdram, v + 4), guest_f32(rdram, v + 8)};
-}
 
 class DynamicsElementProbe : public DynamicsWorld {
 protected:
     void SetUp() override {
         queries().clear();
-        answers().clear();
+        scripted_fractions().clear();
         DynamicsWorld::SetUp();
         spy_behaviours()[{isct_tag, isct::slot::segment_nearest_within}] = [](uint8_t* rdram, trelic_context* ctx) {
             const Arguments args(rdram, ctx);
             const uint32_t seg = args.word(0);
-            queries().push_back({vec_at(rdram, seg + udyn::segment::end), vec_at(rdram, seg + udyn::segment::start),
+            queries().push_back({vec3_at(rdram, seg + udyn::segment::end),
+                                 vec3_at(rdram, seg + udyn::segment::start),
                                  game::kit::guest_word(rdram, seg + udyn::segment::word),
                                  {args.word(1), args.word(2), args.word(3)}});
-            const float f = answers().empty() ? -1.0f : answers().front();
-            if (!answers().empty()) {
-                answers().pop_front();
-            }
+            const float f = next_scripted_fraction();
             if (f >= 0.0f) {
                 const uint32_t h = args.word(4);
                 game::kit::guest_put_f32(rdram, h + udyn::hit::fraction, f);
@@ -100,7 +89,7 @@ protected:
 };
 
 TEST_F(DynamicsElementProbe, AnEndPointThatMovedIntoASurfaceTouchesByItsMotionBeyondTheHit) {
-    answers() = {0.25f};
+    scripted_fractions() = {0.25f};
     EXPECT_EQ(probe(0.5f), 1);
     ASSERT_EQ(queries().size(), 1u);
     EXPECT_EQ(queries()[0].end, (std::array<float, 3>{1, 2, 1}));
@@ -120,7 +109,7 @@ TEST_F(DynamicsElementProbe, TheLineAgainstTheDirectionTouchesOnlyNearerThanTheR
     for (const Case k : {Case{-1, 0}, Case{0.5625f, 0}, Case{0.5f, 1}, Case{0.75f, 0}}) {
         const std::string seen = "line hit at " + std::to_string(k.fraction);
         queries().clear();
-        answers() = {-1, k.fraction};
+        scripted_fractions() = {-1, k.fraction};
         ram.write_u32(out_, bits(123.0f));
         EXPECT_EQ(probe(0.5f), k.touches) << seen;
         ASSERT_EQ(queries().size(), 2u) << seen;
@@ -133,7 +122,7 @@ TEST_F(DynamicsElementProbe, TheLineAgainstTheDirectionTouchesOnlyNearerThanTheR
 
 TEST_F(DynamicsElementProbe, TheProbeAnswersTheSameAfterTheModuleLoadsElsewhere) {
     const uint32_t first = image();
-    answers() = {-1, 0.5f};
+    scripted_fractions() = {-1, 0.5f};
     EXPECT_EQ(probe(0.5f), 1);
     unload_module();
     load_module();
@@ -141,9 +130,9 @@ TEST_F(DynamicsElementProbe, TheProbeAnswersTheSameAfterTheModuleLoadsElsewhere)
     // A fresh module: new registries, so a new body and collider.
     build();
     queries().clear();
-    answers() = {-1, 0.5625f};
+    scripted_fractions() = {-1, 0.5625f};
     EXPECT_EQ(probe(0.5f), 0) << "the tolerance read from the image where it is now";
-    answers() = {-1, 0.5f};
+    scripted_fractions() = {-1, 0.5f};
     EXPECT_EQ(probe(0.5f), 1);
     EXPECT_EQ(float_at(out_), 0.5f);
 }

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <bit>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "dynamics_world.h"
+#include "scripted_fractions.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/kit/guest_arguments.h"
@@ -42,11 +42,6 @@ std::vector<Query>& queries() {
     static std::vector<Query> log;
     return log;
 }
-/// The fractions the next queries answer with (none left, or a negative one: no hit).
-std::deque<float>& answers() {
-    static std::deque<float> queue;
-    return queue;
-}
 /// What the hit filter saw and answers.
 struct FilterSeen {
     uint32_t hit;
@@ -63,27 +58,21 @@ uint16_t& filter_answer() {
     return answer;
 }
 
-std::array<float, 3> vec_at(uint8_t* rdram, uint32_t v) {
-    return {guest_f32(rdram, v), guest_f32(rdram, v + 4), guest_f32(rdram, v + 8)};
-}
-
 class DynamicsElementSweep : public DynamicsWorld {
 protected:
     void SetUp() override {
         queries().clear();
-        answers().clear();
+        scripted_fractions().clear();
         filtered().clear();
         filter_answer() = 1;
         DynamicsWorld::SetUp();
         spy_behaviours()[{isct_tag, isct::slot::segment_nearest}] = [](uint8_t* rdram, trelic_context* ctx) {
             const Arguments args(rdram, ctx);
             const uint32_t seg = args.word(0);
-            queries().push_back({args.word(1), args.word(2), args.word(3), vec_at(rdram, seg + udyn::segment::start),
-                                 vec_at(rdram, seg + udyn::segment::end), guest_word(rdram, seg + udyn::segment::word)});
-            const float f = answers().empty() ? -1.0f : answers().front();
-            if (!answers().empty()) {
-                answers().pop_front();
-            }
+            queries().push_back({args.word(1), args.word(2), args.word(3), vec3_at(rdram, seg + udyn::segment::start),
+                                 vec3_at(rdram, seg + udyn::segment::end),
+                                 guest_word(rdram, seg + udyn::segment::word)});
+            const float f = next_scripted_fraction();
             if (f < 0.0f) {
                 return;
             }
@@ -133,9 +122,7 @@ protected:
         ram.write_u32(c_ + udyn::collider::callbacks + 4 * udyn::collider::hit_filter_callback,
                       game::kit::export_slot(rdram(), get(filter_tag), filter_slot));
     }
-    float sweep() {
-        return routine(udyn::udyn_colliderSweepElement_offset, {c_, 1, kept_, 7}).f0;
-    }
+    float sweep() { return routine(udyn::udyn_colliderSweepElement_offset, {c_, 1, kept_, 7}).f0; }
     /// A pair partner of `kind` with `relative` as its relative transform, its faces ending at `end`.
     void add_pair(uint16_t kind, const std::vector<float>& relative, uint16_t end) {
         const uint16_t p = cells_of_world().u16(udyn::world::pair_count);
@@ -168,7 +155,7 @@ TEST_F(DynamicsElementSweep, AnEndPointThatDidNotMoveRunsNoQueryAndAnswersTheIma
     add_pair(2, moved_pose(0, 1, 0), 8);
     ram.write_u16(b_ + udyn::body::pair_length, 1);
     ram.write_u16(b_ + udyn::body::object_length, 2);
-    answers() = {0.5f, 0.5f, 0.5f, 0.5f};
+    scripted_fractions() = {0.5f, 0.5f, 0.5f, 0.5f};
     EXPECT_EQ(sweep(), 1.75f);
     EXPECT_TRUE(queries().empty());
     EXPECT_TRUE(calls_to(isct_tag, isct::slot::merge_touched).empty());
@@ -189,7 +176,7 @@ TEST_F(DynamicsElementSweep, PairPartnersSeeThePathFromTheirStartPoseAndMarkTheH
     add_pair(3, turned_pose(1, 0, 0, 0, 0), 15);
     ram.write_u16(b_ + udyn::body::pair_first, 2);
     ram.write_u16(b_ + udyn::body::pair_length, 3);
-    answers() = {0.5f, 0.25f, -1, -1};
+    scripted_fractions() = {0.5f, 0.25f, -1, -1};
     const float best = sweep();
 
     EXPECT_EQ(best, 0.25f);
@@ -233,7 +220,7 @@ TEST_F(DynamicsElementSweep, ARefusedObjectIsPoisonedAndTheEarliestAcceptedHitWi
     ram.write_u16(b_ + udyn::body::object_length, 3);
     // Object 1: 0.5 taken; object 2: 0.25 refused; object 3: 0.5 again, not strictly
     // earlier; terrain objects: 0.375 taken; terrain: 0.375 again, not taken.
-    answers() = {0.5f, 0.25f, 0.5f, 0.375f, 0.375f};
+    scripted_fractions() = {0.5f, 0.25f, 0.5f, 0.375f, 0.375f};
     ram.write_u32(kept_ + udyn::hit::flag_bits, 0);
     // The filter refuses the second hit it is asked about.
     spy_behaviours()[{filter_tag, filter_slot}] = [](uint8_t* rdram, trelic_context* ctx) {
@@ -284,9 +271,8 @@ TEST_F(DynamicsElementSweep, AcceptanceTakesOnlyStrictlyEarlierHitsTheFilterLets
         int32_t result;
     };
     const Case cases[] = {
-        {0.5f, 0.25f, 2, 1, 1},   {0.5f, 0.5f, 2, 1, 0},   {0.5f, 0.75f, 2, 1, 0},
-        {0.5f, 0.0f, 2, 1, 0},    {0.5f, -0.25f, 2, 1, 0}, {0.5f, 0.25f, 2, 0, -1},
-        {0.5f, 0.25f, -1, 0, 1}, // a negative element skips the filter
+        {0.5f, 0.25f, 2, 1, 1},  {0.5f, 0.5f, 2, 1, 0},   {0.5f, 0.75f, 2, 1, 0},  {0.5f, 0.0f, 2, 1, 0},
+        {0.5f, -0.25f, 2, 1, 0}, {0.5f, 0.25f, 2, 0, -1}, {0.5f, 0.25f, -1, 0, 1}, // a negative element skips the filter
     };
     use_filter();
     for (const Case& k : cases) {
@@ -300,10 +286,10 @@ TEST_F(DynamicsElementSweep, AcceptanceTakesOnlyStrictlyEarlierHitsTheFilterLets
         ram.write_u32(candidate + udyn::hit::key, 0xABC);
         const uint32_t out = zeroed(udyn::hit::size);
         const uint32_t c = k.element < 0 ? 0 : c_;
-        const auto result = static_cast<int32_t>(
-            routine(udyn::udyn_colliderAcceptHit_offset,
-                    {c, out, best, candidate, static_cast<uint32_t>(k.element), 0x10001})
-                .v0);
+        const auto result =
+            static_cast<int32_t>(routine(udyn::udyn_colliderAcceptHit_offset,
+                                         {c, out, best, candidate, static_cast<uint32_t>(k.element), 0x10001})
+                                     .v0);
         EXPECT_EQ(result, k.result) << seen;
         EXPECT_EQ(float_at(best), result == 1 ? k.f : k.best) << seen;
         EXPECT_EQ(ram.read_u32(out + udyn::hit::key), result == 1 ? 0xABCu : 0u) << seen;

@@ -50,16 +50,14 @@ protected:
         s.put_floats(up_, {0, 0, 1});
     }
 
-    uint32_t call(uint32_t slot, std::initializer_list<uint32_t> words) {
-        return stage_->call(dynamics_, slot, words);
-    }
+    uint32_t call(uint32_t slot, std::initializer_list<uint32_t> words) { return stage_->call(dynamics_, slot, words); }
     /// The body's pose at the wheel end point's `from`, then at `to`, each through the
     /// collider update: the collider keeps the first, the collision object takes the second.
     void move_end_point(std::array<float, 3> from, std::array<float, 3> to) {
         collider_car::Stage& s = *stage_;
         for (const std::array<float, 3>& at : {from, to}) {
-            const float rows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0] - wheel_x, at[1] - wheel_y,
-                                    at[2] - wheel_bottom, 1};
+            const float rows[16] = {
+                1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0] - wheel_x, at[1] - wheel_y, at[2] - wheel_bottom, 1};
             for (uint32_t k = 0; k < 16; ++k) {
                 game::kit::guest_put_f32(s.ram.rdram(), body_ + udyn::body::pose + 4 * k, rows[k]);
             }
