@@ -290,8 +290,10 @@ TEST_F(DynamicsContacts, RestitutionScalesWithTheApproachSpeedAsTheCallbackLeave
         {-0.75f, 0, 0.4f, 1},
         {0.3f, 0, scaled_by(0.3f), 0}, // separating: -0.2 of it, and no callback
         {0.0f, 0, 0.0f, 1},
-        {-0.75f, -3.0f, 0.8f, 1}, // the callback's faster approach counts
+        {-0.1f, 0, scaled_by(-0.1f), 1}, // the double's scale rounds apart from a single's here
+        {-0.75f, -3.0f, 0.8f, 1},        // the callback's faster approach counts
     };
+    ASSERT_NE(scaled_by(-0.1f), 0.8f * (-0.1f / -1.5f));
     use_contact_callback();
     against(contact::static_geometry, 0);
     ram.write_u32(h_ + udyn::hit::kind, static_cast<uint32_t>(udyn::hit::display_object_kind));
