@@ -262,6 +262,37 @@ TEST_F(DynamicsElementSweep, ARefusedObjectIsPoisonedAndTheEarliestAcceptedHitWi
     EXPECT_EQ(ram.read_u32(kept_ + udyn::hit::flag_bits) & udyn::hit::moving_partner_bit, 0u);
 }
 
+TEST_F(DynamicsElementSweep, ARefusedObjectsPoisonStopsAtTheEndOfTheFacePool) {
+    use_filter();
+    filter_answer() = 0;
+    struct Case {
+        uint16_t start, end; // of the refused object's faces
+    };
+    // 150 face pointers; the pair candidates' display ids follow the pool.
+    for (const Case k : {Case{140, 150}, Case{145, 160}, Case{150, 0xFFFF}}) {
+        const std::string seen = std::to_string(k.start) + " to " + std::to_string(k.end);
+        for (uint32_t i = 0; i < 150; ++i) {
+            ram.write_u32(w_ + udyn::world::object_face_pool + 4 * i, i);
+        }
+        for (uint32_t i = 0; i < 30; ++i) {
+            ram.write_u32(w_ + udyn::world::pair_objects + 4 * i, 0xD000 + i);
+        }
+        ram.write_u16(w_ + udyn::world::object_face_ends, k.start);
+        ram.write_u16(w_ + udyn::world::object_face_ends + 2, k.end);
+        ram.write_u16(b_ + udyn::body::object_first, 1);
+        ram.write_u16(b_ + udyn::body::object_length, 1);
+        scripted_fractions() = {0.5f};
+        sweep();
+        for (uint32_t i = 0; i < 150; ++i) {
+            const uint32_t expected = i >= k.start && i < k.end ? udyn::poisoned_face : i;
+            ASSERT_EQ(ram.read_u32(w_ + udyn::world::object_face_pool + 4 * i), expected) << i << ", " << seen;
+        }
+        for (uint32_t i = 0; i < 30; ++i) {
+            ASSERT_EQ(ram.read_u32(w_ + udyn::world::pair_objects + 4 * i), 0xD000 + i) << seen;
+        }
+    }
+}
+
 TEST_F(DynamicsElementSweep, AcceptanceTakesOnlyStrictlyEarlierHitsTheFilterLets) {
     struct Case {
         float best;
