@@ -89,6 +89,14 @@
         routine(udyn_getColliderParam, 0x0A05Cu)         /* func_udyn_0040A05C */ \
         routine(udyn_setColliderShape, 0x0A0D8u)         /* func_udyn_0040A0D8 */ \
         routine(udyn_getColliderShape, 0x0A180u)         /* func_udyn_0040A180 */ \
+        routine(udyn_contactPrepare, 0x0A188u)           /* func_udyn_0040A188 */ \
+        routine(udyn_colliderCallSlot1, 0x0AFACu)        /* func_udyn_0040AFAC */ \
+        routine(udyn_colliderNotifyContact, 0x0AFD8u)    /* func_udyn_0040AFD8 */ \
+        routine(udyn_colliderNotifyEvent, 0x0B00Cu)      /* func_udyn_0040B00C */ \
+        routine(udyn_colliderSetCallback, 0x0B070u)      /* func_udyn_0040B070 */ \
+        routine(udyn_colliderSweepElement, 0x0B08Cu)     /* func_udyn_0040B08C */ \
+        routine(udyn_colliderAcceptHit, 0x0B75Cu)        /* func_udyn_0040B75C */ \
+        routine(udyn_colliderProbe, 0x0B838u)            /* func_udyn_0040B838 */ \
         routine(udyn_worldRegistryInit, 0x0BAA0u)        /* func_udyn_0040BAA0 */ \
         routine(udyn_worldCreate, 0x0BAD4u)              /* func_udyn_0040BAD4 */ \
         routine(udyn_worldDestroy, 0x0BB5Cu)             /* func_udyn_0040BB5C */ \
@@ -152,8 +160,7 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 #define DYNAMICS_PENDING_ROUTINES(routine)                                   \
     routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
         routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */ \
-        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */ \
-        routine(udyn_colliderAcceptHit, 0x0B75Cu)   /* func_udyn_0040B75C */
+        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */
 
 namespace game::engine::dynamics {
 
@@ -335,9 +342,9 @@ inline constexpr uint32_t exports[slot::count] = {
     udyn_getColliderParam_offset,         // 64
     udyn_setColliderShape_offset,         // 65
     udyn_getColliderShape_offset,         // 66
-    kit::empty_export_slot,               // 67 udyn_contactPrepare
-    kit::empty_export_slot,               // 68 udyn_colliderSetCallback
-    kit::empty_export_slot,               // 69 udyn_colliderProbe
+    udyn_contactPrepare_offset,           // 67
+    udyn_colliderSetCallback_offset,      // 68
+    udyn_colliderProbe_offset,            // 69
     udyn_worldCreate_offset,              // 70
     udyn_worldDestroy_offset,             // 71
     udyn_worldPrepare_offset,             // 72
@@ -394,6 +401,12 @@ constexpr uint32_t initial_sweep_fraction = 0x11CFC; // f32: the best fraction b
 constexpr uint32_t least_collider_move = 0x11D00;    // f32: a point collider's shorter move keeps its raw direction
 constexpr uint32_t gather_clamp_margin = 0x11CF8;    // f32: the gather sphere's clamp keeps this far inside it
 constexpr uint32_t initial_segment_fraction = 0x11D34; // f32: a segment's best fraction before any crossing
+constexpr uint32_t friction_full_speed = 0x11D04;    // f32: a contact sliding this fast has its whole friction
+constexpr uint32_t friction_zero_speed = 0x11D08;    // f32: ... and one this slow none
+constexpr uint32_t friction_ramp_length = 0x11D0C;   // f32: the friction ramp's divisor between the two
+constexpr uint32_t element_sweep_fraction = 0x11D10; // f32: an element sweep's best fraction before any hit
+constexpr uint32_t probe_tolerance = 0x11D14;        // f32: a resting end point this much beyond the reach still touches
+constexpr uint32_t earliest_hit_tolerance = 0x11D18; // f32: hits this close to the earliest tie with it
 constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
 constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
 constexpr uint32_t code_end = 0x11DB0;
@@ -656,7 +669,10 @@ constexpr uint32_t previous_end_point_bytes = 0x0C;
 constexpr uint32_t max_previous_elements = 22;
 constexpr uint32_t callback_slots = 6;
 constexpr uint32_t update_callback = 0;
+constexpr uint32_t spare_callback = 1; // called only through its invoker
+constexpr uint32_t contact_callback = 2;
 constexpr uint32_t hit_filter_callback = 3;
+constexpr uint32_t crossing_callback = 5;
 
 inline uint32_t previous_end_point(uint32_t c, uint32_t element, uint32_t end) {
     return c + previous + previous_element_bytes * element + previous_end_point_bytes * end;

@@ -23,13 +23,6 @@ namespace {
 constexpr uint32_t vector_bytes = 12;
 constexpr uint32_t secondary_record_bytes = 40;
 
-/// `out` = `start` + (`end` - `start`) * s, through FVEC; `out` may be `end`.
-void blend(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t start, uint32_t end, float s) {
-    vectors(rdram, ctx, fvec::slot::sub, {out, end, start});
-    vectors(rdram, ctx, fvec::slot::scale, {out, out, bits(s)});
-    vectors(rdram, ctx, fvec::slot::add, {out, start, out});
-}
-
 void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
     kit::GuestCall(rdram, ctx)
         .single(speed)
@@ -49,7 +42,8 @@ TRELIC_FUNC void udyn_advanceToFraction(uint8_t* rdram, trelic_context* ctx) {
     float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::saved_pose, b + body::pose});
     vectors(rdram, ctx, fvec::slot::copy, {b + body::saved_velocity, b + body::velocity});
     vectors(rdram, ctx, fvec::slot::copy, {b + body::saved_angular_velocity, b + body::angular_velocity});
-    blend(rdram, ctx, b + body::angular_velocity, b + body::start_angular_velocity, b + body::angular_velocity, s);
+    blend_vectors(rdram, ctx, b + body::angular_velocity, b + body::start_angular_velocity, b + body::angular_velocity,
+                  s);
 
     kit::GuestStackFrame frame(ctx, 2 * vector_bytes);
     const uint32_t start_world = frame.reserve(vector_bytes, 4);
@@ -57,7 +51,7 @@ TRELIC_FUNC void udyn_advanceToFraction(uint8_t* rdram, trelic_context* ctx) {
     const uint16_t mode = r.u16(body::integration_mode);
     if (mode == 0) {
         // The integrator forms the end velocity itself in this mode.
-        blend(rdram, ctx, b + body::velocity, b + body::start_velocity, b + body::velocity, s);
+        blend_vectors(rdram, ctx, b + body::velocity, b + body::start_velocity, b + body::velocity, s);
         float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, b + body::start_pose});
         float_matrices(rdram, ctx, fmtx::slot::transform_vector,
                        {b + body::start_pose, start_world, b + body::start_velocity});
@@ -65,7 +59,7 @@ TRELIC_FUNC void udyn_advanceToFraction(uint8_t* rdram, trelic_context* ctx) {
         float_matrices(rdram, ctx, fmtx::slot::transform_vector,
                        {b + body::start_pose, start_world, b + body::start_velocity});
         float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::pose, end_world, b + body::velocity});
-        blend(rdram, ctx, end_world, start_world, end_world, s);
+        blend_vectors(rdram, ctx, end_world, start_world, end_world, s);
         float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, b + body::start_pose});
     }
     own(rdram, ctx, udyn_integratePose_offset,

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game/engine/dynamics/dynamics.h"
+#include "game/engine/math/vectors.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -60,6 +61,14 @@ inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
     return call.call(module.address_of(offset));
 }
 
+/// `out` = `start` + (`end` - `start`) * s, through FVEC; `out` may be `end`.
+inline void blend_vectors(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t start, uint32_t end, float s) {
+    namespace fvec = game::engine::vectors;
+    vectors(rdram, ctx, fvec::slot::sub, {out, end, start});
+    vectors(rdram, ctx, fvec::slot::scale, {out, out, bits(s)});
+    vectors(rdram, ctx, fvec::slot::add, {out, start, out});
+}
+
 /// The time step as the step code reads it: through the pointer cell.
 inline float time_step(uint8_t* rdram) {
     return kit::guest_f32(rdram, cells(rdram).u32(state::time_step_pointer));
@@ -91,14 +100,15 @@ inline bool remove_from_table(uint8_t* rdram, uint32_t table, uint32_t count_cel
 }
 
 /// Asks a hit filter (a body's or a collider's) about `hit` with the 12-byte record in
-/// this frame; the accept flag it leaves (1 = take the hit).
-inline uint16_t ask_hit_filter(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t argument,
-                               uint32_t hit) {
+/// this frame, naming the element and end point it came from (a body's filter hears of
+/// none); the accept flag it leaves (1 = take the hit).
+inline uint16_t ask_hit_filter(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t argument, uint32_t hit,
+                               int32_t element = -1, uint16_t end_point = 0) {
     kit::GuestStackFrame frame(ctx, filter_record::size);
     const kit::GuestRecord record(rdram, frame.reserve(filter_record::size));
     record.set_u32(filter_record::hit, hit);
-    record.set_s32(filter_record::element, -1);
-    record.set_u16(filter_record::sub_index, 0);
+    record.set_s32(filter_record::element, element);
+    record.set_u16(filter_record::sub_index, end_point);
     record.set_u16(filter_record::accept, 1);
     kit::GuestCall(rdram, ctx).word(record.address()).word(argument).call(function);
     return record.u16(filter_record::accept);

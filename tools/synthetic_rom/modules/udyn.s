@@ -3,8 +3,10 @@
 # fraction of 7.75 after each step, and a dead band of centre-offset lengths from 0.125
 # to 0.5, so an offset of length 0.375 counts as none and one of 0.0625 does not; a point
 # collider's move of up to 0.375 keeps its unnormalised direction; a sweep starts from a best
-# fraction of 1.5 and a segment's from 1.25, so a crossing at 1.125 is kept yet not found; the
-# gather sphere's clamp keeps 0.625 inside the sphere; a zero
+# fraction of 1.5, an element's from 1.75 and a segment's from 1.25, so a crossing at 1.125 is
+# kept yet not found; the gather sphere's clamp keeps 0.625 inside the sphere; friction ramps in
+# from a sliding speed of 0.5 over a divisor of 1.25 that is not the 1.5 to the full speed of 2;
+# a probe's tolerance is 1/16 and the earliest hits tie within 0.1; a zero
 # pivot becomes 1/256, a paired solve needs a determinant of 0.75, and a kinematic
 # object's dead bands differ per setter); then the initialised data
 # (an initial time step of 7/256 s) to 0x11DC0 and the zero-initialised tables, lists
@@ -46,7 +48,13 @@ export_stubs_end:
     .float  0.625                   # 0x11CF8: the gather sphere's clamp keeps this far inside it
     .float  1.5                     # 0x11CFC: the sweep's best fraction before any hit
     .float  0.375                   # 0x11D00: a point collider's shorter move keeps its raw direction
-    .space  0x11D34 - 0x11D04
+    .float  2.0                     # 0x11D04: a contact sliding this fast has its whole friction ...
+    .float  0.5                     # 0x11D08: ... one this slow none ...
+    .float  1.25                    # 0x11D0C: ... and between, it ramps over this divisor
+    .float  1.75                    # 0x11D10: an element sweep's best fraction before any hit
+    .float  0.0625                  # 0x11D14: a probed end point touches within its reach plus this
+    .float  0.1                     # 0x11D18: hits within this of the earliest tie with it
+    .space  0x11D34 - 0x11D1C
     .float  1.25                    # 0x11D34: a segment's best fraction before any crossing
     .double 0.625                   # 0x11D38: an object's centre offset shorter than this ...
     .double 0.125                   # 0x11D40: ... and longer than this is none, for its position

@@ -1,0 +1,205 @@
+// The sweep of one end point of a collider's element over its path of the step (from
+// where it was at the start to where it is now) against what the body gathered: its pair
+// partners (the path taken back into each partner's start pose), its static display
+// objects and, last, the terrain; and the acceptance that keeps a hit only when it is
+// strictly earlier than the best so far and the collider's hit filter takes it.
+#include "game/engine/collision/collision_queries.h"
+#include "game/engine/dynamics/dynamics_calls.h"
+#include "game/engine/dynamics/dynamics_candidate_pools.h"
+#include "game/engine/dynamics/dynamics_hit_record.h"
+#include "game/engine/math/float_matrices.h"
+#include "qev/translated_function.h"
+
+namespace dynamics_element_sweep_cpp {
+
+using namespace game::engine::dynamics;
+namespace kit = game::kit;
+namespace fmtx = game::engine::float_matrices;
+namespace fvec = game::engine::vectors;
+namespace isct = game::engine::collision_queries;
+
+namespace {
+
+constexpr uint32_t vector_bytes = 12;
+using pools::pair_kind_body;
+using pools::pair_kind_object;
+
+bool same_point(uint8_t* rdram, uint32_t a, uint32_t b) {
+    return kit::guest_f32(rdram, a) == kit::guest_f32(rdram, b) &&
+           kit::guest_f32(rdram, a + 4) == kit::guest_f32(rdram, b + 4) &&
+           kit::guest_f32(rdram, a + 8) == kit::guest_f32(rdram, b + 8);
+}
+
+/// The hit's point put back on the untransformed path: prev + fraction (cur - prev).
+void point_on_path(uint8_t* rdram, uint32_t h, uint32_t prev, uint32_t cur) {
+    const float f = kit::guest_f32(rdram, h + hit::fraction);
+    for (uint32_t c = 0; c < vector_bytes; c += 4) {
+        const float p = kit::guest_f32(rdram, prev + c);
+        kit::guest_put_f32(rdram, h + hit::point + c, p + f * (kit::guest_f32(rdram, cur + c) - p));
+    }
+}
+
+/// The state one sweep passes around: the collider, its element end point and the records.
+struct Sweep {
+    uint8_t* rdram;
+    trelic_context* ctx;
+    uint32_t c;
+    uint32_t element;
+    uint32_t end_point;
+    uint32_t kept;
+    uint32_t best;
+    uint32_t segment;
+    uint32_t candidate;
+    uint32_t hidden;
+    uint32_t object;
+
+    bool query(uint32_t mode) const {
+        return collision_queries(
+                   rdram, ctx, isct::slot::segment_nearest,
+                   {segment, mode, hidden, kit::guest_word(rdram, object + isct::collider::terrain_id), candidate})
+                   .v0 != 0;
+    }
+    int32_t accept() const {
+        return static_cast<int32_t>(
+            own(rdram, ctx, udyn_colliderAcceptHit_offset, {c, kept, best, candidate, element, end_point}).v0);
+    }
+    void note(uint32_t mode) const { collision_queries(rdram, ctx, isct::slot::merge_touched, {object, mode}); }
+    void select(uint16_t start, uint16_t end, uint32_t faces, uint32_t pool) const {
+        collision_queries(rdram, ctx, isct::slot::set_local_mode, {first_candidate_set, start, end, faces, pool});
+    }
+};
+
+} // namespace
+
+TRELIC_FUNC void udyn_colliderSweepElement(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const uint32_t c = args.word(0);
+    const uint32_t k = args.word(1);
+    const auto end_point = static_cast<uint16_t>(args.word(3));
+    const uint32_t e = end_point == 0 ? 0u : 1u;
+    const kit::GuestRecord r(rdram, c);
+    const uint32_t b = r.u32(collider::body);
+    const kit::GuestRecord body_record(rdram, b);
+    const uint32_t w = body_record.u32(body::world);
+    const uint32_t object = r.u32(collider::collision_object);
+    const uint32_t shape = kit::guest_word(rdram, object + isct::collider::shape);
+    const uint32_t cur = isct::shape::world_of(shape, k) + isct::shape::world_end + vector_bytes * e;
+    const uint32_t prev = collider::previous_end_point(c, k, e);
+    const uint32_t element_segment = kit::guest_word(rdram, shape + isct::shape::segments + 4u * k);
+
+    kit::GuestStackFrame frame(ctx, segment::size + hit::size + 4);
+    Sweep s{rdram,
+            ctx,
+            c,
+            k,
+            end_point,
+            args.word(2),
+            frame.reserve(4, 4),
+            frame.reserve(segment::size, 4),
+            frame.reserve(hit::size, 8),
+            body_record.u32(body::display_object),
+            object};
+    kit::guest_put_f32(rdram, s.best, kit::guest_f32(rdram, module.address_of(state::element_sweep_fraction)));
+    vectors(rdram, ctx, fvec::slot::copy, {s.segment + segment::end, cur});
+    // A partner of a kind the gathering never registers is not tested: its start stays here.
+    vectors(rdram, ctx, fvec::slot::copy, {s.segment + segment::start, cur});
+    kit::guest_word(rdram, s.segment + segment::word) = kit::guest_word(rdram, element_segment + segment::word);
+
+    // Pair partners: the path as seen from the partner's pose at the start of the step.
+    const uint16_t pair_first = body_record.u16(body::pair_first);
+    uint16_t start = pools::faces_start(rdram, w + world::pair_face_ends, pair_first);
+    for (uint16_t j = 0; j < body_record.u16(body::pair_length); ++j) {
+        const uint32_t p = pair_first + j;
+        const uint16_t kind = kit::guest_u16(rdram, w + world::pair_kinds + 2u * p);
+        const uint32_t partner = kit::guest_word(rdram, w + world::pair_records + 4u * p);
+        if (kind == pair_kind_object) {
+            float_matrices(rdram, ctx, fmtx::slot::transform_point,
+                           {partner + kinematic::relative, s.segment + segment::start, prev});
+        } else if (kind == pair_kind_body) {
+            float_matrices(rdram, ctx, fmtx::slot::transform_point,
+                           {partner + body::relative, s.segment + segment::start, prev});
+        }
+        const uint16_t end = kit::guest_u16(rdram, w + world::pair_face_ends + 2u * p);
+        // A partner that moved exactly with the element cannot be met by it.
+        if (!same_point(rdram, s.segment + segment::start, cur)) {
+            s.select(start, end, w + world::pair_faces, w + world::pair_face_pool);
+            if (s.query(query_mode::candidate_faces) && s.accept() == 1) {
+                point_on_path(rdram, s.kept, prev, cur);
+                kit::guest_word(rdram, s.kept + hit::flag_bits) |= hit::moving_partner_bit;
+            }
+        }
+        start = end;
+    }
+
+    // Static objects, then the terrain in the last pass.
+    const uint16_t object_first = body_record.u16(body::object_first);
+    const uint16_t objects = body_record.u16(body::object_length);
+    start = pools::faces_start(rdram, w + world::object_face_ends, object_first);
+    for (uint16_t j = 0; j <= objects; ++j) {
+        vectors(rdram, ctx, fvec::slot::copy, {s.segment + segment::start, prev});
+        if (same_point(rdram, prev, cur)) {
+            continue;
+        }
+        if (j == objects) {
+            const bool met = s.query(query_mode::terrain_objects);
+            s.note(query_mode::terrain_objects);
+            if (met) {
+                s.accept();
+            }
+            if (s.query(query_mode::terrain)) {
+                s.accept();
+            }
+            break;
+        }
+        const uint32_t p = object_first + j;
+        const uint16_t end = kit::guest_u16(rdram, w + world::object_face_ends + 2u * p);
+        s.select(start, end, w + world::object_faces, w + world::object_face_pool);
+        const bool met = s.query(query_mode::candidate_faces);
+        s.note(query_mode::candidate_faces);
+        if (met) {
+            const int32_t taken = s.accept();
+            if (taken == 1) {
+                point_on_path(rdram, s.kept, prev, cur);
+            } else if (taken == -1) {
+                // Refused: no later query of this step finds the object again.
+                for (uint32_t i = start; i < end && i < pools::max_object_faces; ++i) {
+                    kit::guest_word(rdram, w + world::object_face_pool + 4u * i) = poisoned_face;
+                }
+            }
+        }
+        start = end;
+    }
+    kit::return_single(ctx, kit::guest_f32(rdram, s.best));
+}
+
+TRELIC_FUNC void udyn_colliderAcceptHit(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const uint32_t c = args.word(0);
+    const uint32_t kept = args.word(1);
+    const uint32_t best = args.word(2);
+    const uint32_t candidate = args.word(3);
+    const int32_t element = args.signed_word(4);
+    const auto end_point = static_cast<uint16_t>(args.word(5));
+    const float f = kit::guest_f32(rdram, candidate + hit::fraction);
+    if (kit::guest_f32(rdram, best) <= f || f <= 0.0f) {
+        kit::return_signed(ctx, 0);
+        return;
+    }
+    if (element >= 0) {
+        const kit::GuestRecord r(rdram, c);
+        const uint32_t filter = r.u32(collider::callbacks + 4u * collider::hit_filter_callback);
+        if (filter != 0 &&
+            ask_hit_filter(rdram, ctx, filter, r.u32(collider::callback_arguments + 4u * collider::hit_filter_callback),
+                           candidate, element, end_point) == 0) {
+            kit::return_signed(ctx, -1);
+            return;
+        }
+    }
+    kit::guest_put_f32(rdram, best, f);
+    collision_queries(rdram, ctx, isct::slot::hit_copy, {kept, candidate});
+    kit::return_signed(ctx, 1);
+}
+
+} // namespace dynamics_element_sweep_cpp
