@@ -92,12 +92,15 @@ TEST(GameEditorOnScreen, TheEditorWindowStandsOverTheSceneAndLeavesTheRestOfItAs
     }
     options.set("DISPLAY", test::shared_xvfb().display())
         .set(RunFolderVariable, folder.path().string())
+        .working_folder(folder.path())
         .time_limit(std::chrono::minutes(2));
     const test::ChildResult run =
         test::run_command({"/proc/self/exe", "--gtest_filter=GameEditorOnScreenRun.*"}, options);
     ASSERT_TRUE(test::exited_with(run, 0, "\\[Vexo\\] screenshot -> ")) << run.describe();
     EXPECT_EQ(run.out.find("[  SKIPPED ]"), std::string::npos) << run.out;
     EXPECT_EQ(test::read_vulkan_validation_log(log), "");
+    // Without a data folder the overlay keeps no layout file, not even in the working folder.
+    EXPECT_FALSE(fs::exists(folder.path() / "imgui.ini"));
 
     EXPECT_TRUE(fp::screenshot_shows_first_picture((folder.path() / SceneShot).string()));
     const Image scene(folder.path() / SceneShot);
