@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "../support/imgui_driver.h"
 #include "renderer/app/application.h"
+#include "renderer/app/platform_services.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
 
 namespace game_editor_test {
 namespace {
@@ -210,6 +214,73 @@ TEST(GameEditorConfiguration, WithoutAChangeNothingIsCopiedOrSaved) {
     EXPECT_TRUE(world.driver.shows("Enhancement Configuration (not persistent)"));
     EXPECT_FALSE(world.application.sharedResources->userConfigChanged);
     EXPECT_EQ(world.state.developerFlags[0], 0u);
+}
+
+class ScriptedFolders : public Vexo::FileDialogBackend {
+public:
+    std::deque<std::filesystem::path> answers; // empty: cancelled
+    std::vector<Kind> shown;
+    std::filesystem::path show(Kind kind, const std::vector<Vexo::FileFilter>&) override {
+        shown.push_back(kind);
+        std::filesystem::path answer = answers.empty() ? std::filesystem::path() : answers.front();
+        if (!answers.empty()) {
+            answers.pop_front();
+        }
+        return answer;
+    }
+};
+
+TEST(GameEditorTextures, DumpingStartsInTheChosenFolderWithAnEmptyDumpedSetAndStops) {
+    auto folders = std::make_shared<ScriptedFolders>();
+    const std::shared_ptr<Vexo::FileDialogBackend> previous = Vexo::FileDialog::setBackend(folders);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "chosen");
+        EditorWorld world;
+        world.state.textureHashTracker.dumpedHashes = {1, 2};
+        if (!cancelled) {
+            folders->answers.push_back("/tmp/dumps");
+        }
+        ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(world.editorWindow()->ID, {"##tabs"}, "Textures"),
+                                       world.editorWindow()));
+        ASSERT_TRUE(world.driver.click(world.tabItem("Textures", "Start dumping textures"), world.editorWindow()));
+        EXPECT_EQ(folders->shown.back(), Vexo::FileDialogBackend::Kind::Directory);
+        EXPECT_TRUE(world.state.textureHashTracker.dumpedHashes.empty());
+        EXPECT_EQ(world.state.dumpPath, cancelled ? std::wstring() : std::wstring(L"/tmp/dumps"));
+        if (!cancelled) {
+            ASSERT_TRUE(world.driver.click(world.tabItem("Textures", "Stop dumping textures"), world.editorWindow()));
+            EXPECT_TRUE(world.state.dumpPath.empty());
+        }
+        EXPECT_FALSE(world.seen.userConfig);
+    }
+    Vexo::FileDialog::setBackend(previous);
+}
+
+TEST(GameEditorRender, ShowsTheAveragesTheSwitchesAndTheDevice) {
+    EditorWorld world;
+    Vexo::WorkloadQueue workloads;
+    world.state.core.workloadQueue = &workloads;
+    world.state.displayListTimer.logValue(4.0);
+    world.device.vendor = 0x10005;
+    world.device.capabilities.displayTiming = true;
+    world.device.swapChainRefreshRate = 75;
+    ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(world.editorWindow()->ID, {"##tabs"}, "Render"),
+                                   world.editorWindow()));
+    EXPECT_TRUE(world.driver.shows("Frametimes"));
+    // One 4 ms sample in a ring of 120 (the text read back splits rows at each '.').
+    EXPECT_TRUE(world.driver.shows("Average Display List (CPU): 0\n"));
+    EXPECT_TRUE(world.driver.shows("033333ms (300")); // 30000 FPS, cut by the window
+    EXPECT_TRUE(world.driver.shows("Average Workload: 0"));
+    EXPECT_FALSE(world.driver.shows("Texture Pool")) << "no texture cache";
+    EXPECT_TRUE(world.driver.shows("Graphics API: Vulkan"));
+    EXPECT_TRUE(world.driver.shows("Display Refresh Rate (RHI): 75"));
+    EXPECT_TRUE(world.driver.shows("Vendor ID: 0x00010005"));
+    EXPECT_TRUE(world.driver.shows("Sample Locations: 1"));
+    EXPECT_TRUE(world.driver.shows("Raytracing: 0"));
+
+    ASSERT_TRUE(world.driver.click(world.tabItem("Render", "Ubershaders Only"), world.editorWindow()));
+    EXPECT_TRUE(workloads.ubershadersOnly);
+    EXPECT_FALSE(workloads.ubershadersVisible);
+    EXPECT_FALSE(world.seen.userConfig);
 }
 
 } // namespace
