@@ -72,11 +72,15 @@ Box differingPixels(const Image& a, const Image& b) {
     return box;
 }
 
-void waitForFile(const fs::path& path) {
+/// Draws one frame with a screenshot requested; true once the shot is written.
+bool drawFrameWithScreenshot(fp::ApplicationRun& run, const fs::path& path) {
+    Vexo::requestScreenshot(path.string());
+    run.wait_for_present(run.draw_frame());
     // The present thread writes the shot after the frame's list has executed.
     for (int attempt = 0; attempt < 500 && !fs::exists(path); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return fs::exists(path);
 }
 
 TEST(GameEditorOnScreen, TheEditorWindowStandsOverTheSceneAndLeavesTheRestOfItAsItWas) {
@@ -150,22 +154,14 @@ TEST(GameEditorOnScreenRun, DrawsTheSceneThenTheSceneWithTheEditor) {
     ASSERT_EQ(run.setup(), Vexo::Application::SetupResult::Success);
     EXPECT_TRUE(test::vulkan_validation_layer_loaded());
 
-    const fs::path scene = fs::path(folder) / SceneShot;
-    Vexo::requestScreenshot(scene.string());
-    run.wait_for_present(run.draw_frame());
-    waitForFile(scene);
-    ASSERT_TRUE(fs::exists(scene));
+    ASSERT_TRUE(drawFrameWithScreenshot(run, fs::path(folder) / SceneShot));
 
     application.toggleInspector();
     // A new ImGui window sizes itself to its content in its first frames before it is shown.
     for (int frame = 0; frame < 3; ++frame) {
         run.wait_for_present(run.draw_frame());
     }
-    const fs::path editor = fs::path(folder) / EditorShot;
-    Vexo::requestScreenshot(editor.string());
-    run.wait_for_present(run.draw_frame());
-    waitForFile(editor);
-    EXPECT_TRUE(fs::exists(editor));
+    EXPECT_TRUE(drawFrameWithScreenshot(run, fs::path(folder) / EditorShot));
     run.end();
 }
 
