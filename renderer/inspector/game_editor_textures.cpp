@@ -1,8 +1,8 @@
 // The game editor's "Textures" tab: texture dumping into a chosen folder, and the
 // packs loaded into the texture cache.
-#include <imgui.h>
-
 #include <mutex>
+
+#include <imgui.h>
 
 #include "renderer/app/platform_services.h"
 #include "renderer/inspector/game_editor_tabs.h"

@@ -14,7 +14,9 @@
 #include "../support/imgui_driver.h"
 #include "renderer/app/application.h"
 #include "renderer/app/platform_services.h"
+#include "renderer/app/present_queue.h"
 #include "renderer/interpreter/state.h"
+#include "renderer/shaders/shader_library.h"
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
 
@@ -122,6 +124,14 @@ TEST(GameEditorConfiguration, AChangedControlCopiesTheConfigurationAndOnlyPictur
     EditorWorld world;
     ASSERT_TRUE(world.choose("Resolution Mode", 2, "Manual"));
     EXPECT_EQ(world.application.sharedResources->userConfig.resolution, UserConfiguration::Resolution::Manual);
+
+    // Render targets made from now on follow the hardware-resolve switch at once.
+    Vexo::ShaderLibrary library(false, true);
+    world.state.core.shaderLibrary = &library;
+    ASSERT_TRUE(world.choose("Hardware Resolve", 0, "Disabled"));
+    EXPECT_FALSE(library.hardwareResolve);
+    ASSERT_TRUE(world.choose("Hardware Resolve", 2, "Automatic"));
+    EXPECT_TRUE(library.hardwareResolve);
 }
 
 TEST(GameEditorConfiguration, ATypedMultiplierIsClampedInTheSameDrawing) {
@@ -205,7 +215,7 @@ TEST(GameEditorConfiguration, OnlyTheFourPropagatedEnhancementsCopyTheEnhancemen
     EXPECT_FALSE(world.seen.userConfig);
 }
 
-TEST(GameEditorConfiguration, WithoutAChangeNothingIsCopiedOrSaved) {
+TEST(GameEditorConfiguration, WithoutAChangeOrWithoutTheOverlayNothingIsCopiedOrSaved) {
     EditorWorld world;
     for (int i = 0; i < 3; ++i) {
         world.driver.frame();
@@ -214,6 +224,16 @@ TEST(GameEditorConfiguration, WithoutAChangeNothingIsCopiedOrSaved) {
     EXPECT_TRUE(world.driver.shows("Enhancement Configuration (not persistent)"));
     EXPECT_FALSE(world.application.sharedResources->userConfigChanged);
     EXPECT_EQ(world.state.developerFlags[0], 0u);
+
+    // Without the overlay a drawing starts no frame and applies nothing.
+    Vexo::PresentQueue presentQueue;
+    world.state.core.presentQueue = &presentQueue;
+    world.application.userConfig.resolutionMultiplier = 50.0;
+    const int frames = ImGui::GetFrameCount();
+    world.editor.draw(world.state);
+    EXPECT_EQ(ImGui::GetFrameCount(), frames);
+    EXPECT_EQ(world.application.userConfig.resolutionMultiplier, 50.0) << "not validated";
+    EXPECT_FALSE(world.application.sharedResources->userConfigChanged);
 }
 
 class ScriptedFolders : public Vexo::FileDialogBackend {
