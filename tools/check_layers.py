@@ -33,7 +33,7 @@ LAYERS = {
     "renderer_interpreter": (["renderer/interpreter"], ["renderer_workloads"]),
     "renderer_app": (["renderer/app"], ["renderer_interpreter"]),
     "renderer_inspector": (["renderer/inspector"], ["renderer_app"]),
-    "trelicui": (["lib/TrelicFrontend/trelicui"], ["renderer_app", "trelic", "pallix"]),
+    "trelicui": (["lib/TrelicFrontend/trelicui"], ["renderer_inspector", "trelic", "pallix"]),
     "guest_map": (["game/guest_map"], []),
     "qev_interface": (["src/include"], ["trelic", "pallix"]),
     "qev": (["src"], ["qev_interface", "trelic", "pallix", "rsp", "guest_map", "renderer_app", "trelicui"]),

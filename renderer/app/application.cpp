@@ -9,6 +9,7 @@
 #include "renderer/app/driver_workarounds.h"
 #include "renderer/app/present_queue.h"
 #include "renderer/common/render_worker.h"
+#include "renderer/interpreter/game_editor_view.h"
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/state.h"
@@ -353,6 +354,7 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     stateCore.workloadQueue = workloadQueue.get();
     stateCore.presentQueue = presentQueue.get();
     stateCore.earlyPresenter = presentQueue.get();
+    stateCore.gameEditor = gameEditor.get();
     stateCore.shared = sharedResources.get();
     stateCore.rasterShaderCache = rasterShaderCache.get();
     stateCore.textureCache = textureCache.get();

@@ -26,6 +26,7 @@ struct RenderSwapChain;
 
 namespace Vexo {
 
+struct GameEditorView;
 struct Interpreter;
 struct State;
 struct RenderWorker;
@@ -127,6 +128,10 @@ public:
     uint32_t threadsAvailable = 1;
     ProfilingTimer dlApiProfiler{ProfilerHistorySize};     // "Display List (API)"
     ProfilingTimer screenApiProfiler{ProfilerHistorySize}; // "Update Screen (API)"
+
+    // The developer tools' game editor, given by the owner before `setup` (the
+    // developer tools sit above the application); none: nothing is drawn.
+    std::unique_ptr<GameEditorView> gameEditor;
 
     // Test seam, set before `setup`: makes the render interface of an API in place of
     // the back ends' own entry points (null: none for that API).

@@ -30,10 +30,6 @@ void raiseInterrupt(const ApplicationCore& core, uint32_t bit) {
     }
 }
 
-// Bit 0 of the State's first developer word: the Game editor asks for the user
-// configuration to be saved.
-constexpr uint64_t SaveUserConfigRequest = 1;
-
 } // namespace
 
 void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStartAddress, uint32_t dlEndAddress, bool isHLE) {
@@ -59,7 +55,7 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStartAddress, u
         raiseInterrupt(core, MiInterruptSP);
     }
 
-    if ((state->developerFlags[0] & SaveUserConfigRequest) != 0 && sharedResources != nullptr) {
+    if ((state->developerFlags[0] & State::SaveUserConfigRequest) != 0 && sharedResources != nullptr) {
         bool applied = false;
         {
             std::lock_guard lock(sharedResources->configurationMutex);
@@ -67,7 +63,7 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStartAddress, u
         }
         if (applied) {
             writeUserConfig();
-            state->developerFlags[0] &= ~SaveUserConfigRequest;
+            state->developerFlags[0] &= ~State::SaveUserConfigRequest;
         }
     }
 }

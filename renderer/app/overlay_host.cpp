@@ -54,6 +54,9 @@ Inspector::Inspector(pravik::RenderDevice* renderDevice, pravik::RenderSwapChain
     }
     context = ImGui::CreateContext();
     ImGui::SetCurrentContext(context);
+    // No layout file until the application names one in its data folder; ImGui's own
+    // default would write one into the working folder.
+    ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
     if (sdlWindow != nullptr) {
         platformBackend = ImGui_ImplSDL2_InitForVulkan(sdlWindow);

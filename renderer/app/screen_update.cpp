@@ -99,8 +99,11 @@ void PresentQueue::presentNow(State& state, const VI& vi) {
 
 void State::updateScreen(const VI& vi, bool fromDisplayList) {
     if (!fromDisplayList && (renderingPaused != 0 || repeatOnScreenUpdate != 0)) {
-        // In developer mode the game editor is drawn before a paused hand-over; this
-        // build has no game editor.
+        // While the inspector pauses rendering the editor is drawn before each hand-over,
+        // so the window stays live over the repeated frame.
+        if (renderingPaused != 0 && core.userConfig != nullptr && core.userConfig->developerMode) {
+            drawGameEditor();
+        }
         handOverPause(*this);
         return;
     }

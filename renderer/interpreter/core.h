@@ -25,6 +25,7 @@ class TextureCache;
 struct WorkloadQueue;
 struct PresentQueue;
 struct EarlyPresenter;
+struct GameEditorView;
 
 struct Core {
     Application* application = nullptr;
@@ -40,6 +41,7 @@ struct Core {
     WorkloadQueue* workloadQueue = nullptr;
     PresentQueue* presentQueue = nullptr;
     EarlyPresenter* earlyPresenter = nullptr; // the present queue, for frames shown as their display list ends
+    GameEditorView* gameEditor = nullptr;     // null: the developer tools are not linked in
     SharedResources* shared = nullptr;
     RasterShaderCache* rasterShaderCache = nullptr;
     TextureCache* textureCache = nullptr;

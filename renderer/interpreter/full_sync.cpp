@@ -519,6 +519,9 @@ void State::fullSync() {
     rdpTimer.log();
     rdpTimer.clear();
     lastWorkloadIndex = core.workloadQueue->writeCursor;
+    if (settings.developerMode) {
+        drawGameEditor();
+    }
 
     handOver(*this, *workload);
     // A frame that drew a framebuffer the VI shows is presented at once, without

@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "renderer/common/configuration.h"
+#include "renderer/interpreter/game_editor_view.h"
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/rsp.h"
@@ -147,6 +148,12 @@ Interpreter* State::disableExtendedOpcode() {
         core.interpreter->extendedOpcode = 0;
     }
     return core.interpreter;
+}
+
+void State::drawGameEditor() {
+    if (core.gameEditor != nullptr) {
+        core.gameEditor->draw(*this);
+    }
 }
 
 void State::signalDPInterrupt() {

@@ -68,6 +68,8 @@ struct State {
     /// far fewer return addresses, so only a broken or hostile list gets here.
     static constexpr size_t DisplayListStackCapacity = 64;
     static constexpr uint32_t ProfilingHistorySize = 120;
+    /// developerFlags[0]: save the user configuration after the next display list.
+    static constexpr uint64_t SaveUserConfigRequest = 1;
 
     uint8_t* rdram;
     uint32_t* miInterruptReg;
@@ -140,7 +142,7 @@ struct State {
     ProfilingTimer rdpTimer{ProfilingHistorySize};
     ProfilingTimer fullSyncTimer{ProfilingHistorySize};
     std::wstring dumpPath;
-    uint64_t developerFlags[4] = {}; // developerFlags[0] bit 0: save the user configuration after the next list
+    uint64_t developerFlags[4] = {}; // [0] & SaveUserConfigRequest: the game editor asks for a save
     uint32_t msaaShift = 0;
     Core core;
     float4 extendedOffset{8092.0f, 8092.0f, 0.0f, 0.0f}; // 8092, as the game's commands expect
@@ -178,6 +180,9 @@ struct State {
     void stampPresent(PresentStamp& present, bool repeat);
     /// Switches the extended command set off.
     Interpreter* disableExtendedOpcode();
+    /// One frame of the game editor, when the application has one; callers check
+    /// developer mode first.
+    void drawGameEditor();
 
     /// rdram + address, unchecked: callers pass masked addresses and read through the
     /// checked accessor.

@@ -13,6 +13,7 @@
 
 #include "renderer/app/present_queue.h"
 #include "renderer/common/configuration.h"
+#include "renderer/interpreter/game_editor_view.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/workload_queue.h"
 
@@ -232,6 +233,41 @@ TEST_F(ScreenUpdate, PixelsBelowSixteenBitsLeaveTheCopyEmpty) {
     state.updateScreen(reserved, false);
     ASSERT_EQ(written(), 1) << "the VI changed";
     EXPECT_TRUE(presentQueue.presents[0].rdramCopy.empty());
+}
+
+// Stands for the game editor: the present id current at each of its drawings.
+struct EditorSpy final : Vexo::GameEditorView {
+    std::vector<uint64_t> presentIds;
+    void draw(Vexo::State& drawn) override { presentIds.push_back(drawn.presentId); }
+};
+
+TEST_F(ScreenUpdate, WhileTheInspectorPausesTheGameEditorIsDrawnBeforeEachHandOverInDeveloperMode) {
+    HeldPresenter presenter;
+    presenter.attach(presentQueue);
+    presentQueue.setup({});
+    EditorSpy editor;
+    state.core.gameEditor = &editor;
+    user.developerMode = true;
+    state.updateScreen(picture(), false);
+    ASSERT_TRUE(waitForId(presentQueue, 1));
+    EXPECT_TRUE(editor.presentIds.empty()) << "not paused";
+
+    state.renderingPaused = 1;
+    state.updateScreen(picture(), false);
+    ASSERT_TRUE(waitForId(presentQueue, 2));
+    EXPECT_EQ(editor.presentIds, (std::vector<uint64_t>{1})) << "drawn before the hand-over stamped present 2";
+
+    user.developerMode = false;
+    state.updateScreen(picture(), false);
+    ASSERT_TRUE(waitForId(presentQueue, 3));
+    // The runtime's pause alone repeats frames without drawing the editor.
+    user.developerMode = true;
+    state.renderingPaused = 0;
+    state.repeatOnScreenUpdate = 1;
+    state.updateScreen(picture(), false);
+    ASSERT_TRUE(waitForId(presentQueue, 4));
+    presentQueue.waitForIdle();
+    EXPECT_EQ(editor.presentIds, (std::vector<uint64_t>{1}));
 }
 
 TEST_F(ScreenUpdate, WhilePausedEachTickPresentsTheLastRecordAgainWithNewIds) {

@@ -18,6 +18,7 @@
 #include "renderer/app/present_queue.h"
 #include "renderer/common/configuration.h"
 #include "renderer/interpreter/full_sync.h"
+#include "renderer/interpreter/game_editor_view.h"
 #include "renderer/interpreter/preset_application.h"
 #include "renderer/interpreter/rsp.h"
 #include "renderer/shaders/raster_shader_cache.h"
@@ -80,6 +81,35 @@ TEST_F(FullSyncTest, EveryFrameIsHandedOverWithAnIdEvenWithoutDraws) {
     EXPECT_EQ(workload().submissionFrame, 1u);
     EXPECT_EQ(workload().fbPairCount, 0u);
     EXPECT_EQ(workload().rdram, state.rdram);
+}
+
+// Stands for the game editor: what the frame end had done when it was drawn.
+struct EditorSpy final : Vexo::GameEditorView {
+    struct Seen {
+        int32_t lastWorkloadIndex;
+        int32_t writeCursor;
+        uint32_t displayListTimerIndex;
+    };
+    std::vector<Seen> drawings;
+    void draw(Vexo::State& drawn) override {
+        drawings.push_back({drawn.lastWorkloadIndex, drawn.core.workloadQueue->writeCursor,
+                            drawn.displayListTimer.historyIndex()});
+    }
+};
+
+TEST_F(FullSyncTest, InDeveloperModeTheGameEditorIsDrawnAfterTheTimersAndBeforeTheHandOver) {
+    EditorSpy editor;
+    state.core.gameEditor = &editor;
+    state.fullSync();
+    EXPECT_TRUE(editor.drawings.empty()) << "developer mode is off";
+
+    user.developerMode = true;
+    state.fullSync();
+    ASSERT_EQ(editor.drawings.size(), 1u);
+    EXPECT_EQ(editor.drawings[0].lastWorkloadIndex, 1);
+    EXPECT_EQ(editor.drawings[0].writeCursor, 1) << "the frame is not handed over yet";
+    EXPECT_EQ(editor.drawings[0].displayListTimerIndex, 2u) << "this frame's time is logged";
+    EXPECT_EQ(queue.writeCursor, 2);
 }
 
 class EarlyPresentTest : public FullSyncTest {

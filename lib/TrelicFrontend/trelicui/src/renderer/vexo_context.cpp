@@ -8,6 +8,7 @@
 #include "pallix/vi.h"
 #include "platform/log.h"
 #include "renderer/app/application.h"
+#include "renderer/inspector/game_editor.h"
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/rdp.h"
 #include "renderer/interpreter/rsp.h"
@@ -102,6 +103,7 @@ VexoContext::VexoContext(uint8_t* rdram, pallix::WindowHandle windowHandle, Vexo
     app->enhancementConfig.f3dexForceBranch = true;
     app->enhancementConfig.scaleLOD = true;
     app->enhancementConfig.presentationMode = presentationMode;
+    app->gameEditor = std::make_unique<Vexo::GameEditor>();
 
     const Vexo::Application::SetupResult result = app->setup(windowHandle.thread_id);
     const std::optional<pallix::renderer::SetupResult> runtimeResult =
