@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics.h"
@@ -71,19 +72,9 @@ struct GatherStage {
     std::vector<uint32_t> motions;
 
     GatherStage() {
-        sections = std::make_unique<game::sections::GameSections>(stand_in_modules::modules_with(stand_ins),
-                                                                  game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
-        trelic::set_rom_contents(synthetic_rom::build_synthetic_image().bytes);
         uint8_t* rdram = ram.rdram();
-        test::call(rdram, qzMemStartup, {});
-        pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        test::call(rdram, qzAssetDirInit, {});
-        test::call(rdram, qzModuleDirInit, {});
+        sections = test::boot_engine_stage(rdram, stand_in_modules::modules_with(stand_ins),
+                                           synthetic_rom::build_synthetic_image().bytes);
         game::kit::guest_word(rdram, ms::rawDataSwitch) = 0; // the large terrain has no companion data
         dynamics = test::v0(test::call(rdram, qzModuleAcquire, {udyn::module.tag()}));
         queries = test::v0(test::call(rdram, qzModuleAcquire, {isct::module.tag()}));
@@ -140,9 +131,9 @@ struct GatherStage {
     /// end position, so that it grows to the motion's and gathers again.
     void gather() {
         uint8_t* rdram = ram.rdram();
-        for (const uint32_t count : {udyn::world::terrain_polygon_count, udyn::world::secondary_count,
-                                     udyn::world::object_pool_count, udyn::world::object_face_count,
-                                     udyn::world::pair_count, udyn::world::pair_face_count}) {
+        for (const uint32_t count :
+             {udyn::world::terrain_polygon_count, udyn::world::secondary_count, udyn::world::object_pool_count,
+              udyn::world::object_face_count, udyn::world::pair_count, udyn::world::pair_face_count}) {
             game::kit::guest_put_u16(rdram, world + count, 0);
         }
         for (uint32_t n = 0; n < bodies; ++n) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/dynamics/dynamics.h"
 #include "game/graphics_manager/graphics_manager.h"
@@ -60,19 +61,9 @@ struct SolverStage {
 
     SolverStage() {
         const game::kit::GuestModule* const stand_ins[] = {&GraphicsStandIn::module, &RenderStateStandIn::module};
-        sections = std::make_unique<game::sections::GameSections>(stand_in_modules::modules_with(stand_ins),
-                                                                  game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
-        trelic::set_rom_contents(synthetic_rom::build_synthetic_image().bytes);
         uint8_t* rdram = ram.rdram();
-        test::call(rdram, qzMemStartup, {});
-        pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        test::call(rdram, qzAssetDirInit, {});
-        test::call(rdram, qzModuleDirInit, {});
+        sections = test::boot_engine_stage(rdram, stand_in_modules::modules_with(stand_ins),
+                                           synthetic_rom::build_synthetic_image().bytes);
         dynamics = test::v0(test::call(rdram, qzModuleAcquire, {udyn::module.tag()}));
         rows = test::v0(test::call(rdram, qzMemAlloc, {4 * 4}));
         vector = test::v0(test::call(rdram, qzMemAlloc, {4 * 4}));

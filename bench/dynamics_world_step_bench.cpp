@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics.h"
@@ -127,19 +128,8 @@ struct WorldStage {
     uint32_t world = 0;
 
     WorldStage() {
-        sections = std::make_unique<game::sections::GameSections>(stand_in_modules::modules_with(stand_ins),
-                                                                  game::binding::bind_port_replacements(), placed);
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
-        trelic::set_rom_contents(stage_rom());
         uint8_t* rdram = ram.rdram();
-        test::call(rdram, qzMemStartup, {});
-        pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        test::call(rdram, qzAssetDirInit, {});
-        test::call(rdram, qzModuleDirInit, {});
+        sections = test::boot_engine_stage(rdram, stand_in_modules::modules_with(stand_ins), stage_rom(), placed);
         dynamics = test::v0(test::call(rdram, qzModuleAcquire, {udyn::module.tag()}));
         if (dynamics == 0) {
             return;

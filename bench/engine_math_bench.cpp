@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
@@ -39,18 +40,8 @@ struct EngineMath {
     uint32_t math = 0;
 
     EngineMath() {
-        sections = std::make_unique<game::sections::GameSections>(game::sections::program_modules(),
-                                                                  game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
-        trelic::set_rom_contents(synthetic_rom::build_synthetic_image().bytes);
-        test::call(ram.rdram(), qzMemStartup, {});
-        pallix::create_message_queue(ram.rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        test::call(ram.rdram(), qzAssetDirInit, {});
-        test::call(ram.rdram(), qzModuleDirInit, {});
+        sections = test::boot_engine_stage(ram.rdram(), game::sections::program_modules(),
+                                           synthetic_rom::build_synthetic_image().bytes);
         vectors = test::v0(test::call(ram.rdram(), qzModuleAcquire, {game::kit::four_cc("FVEC")}));
         math = test::v0(test::call(ram.rdram(), qzModuleAcquire, {game::kit::four_cc("MATH")}));
     }

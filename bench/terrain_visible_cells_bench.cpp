@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/math/fixed_matrices.h"
 #include "game/engine/terrain/terrain.h"
@@ -115,19 +116,9 @@ struct TerrainStage {
     uint32_t list_start = 0;
 
     TerrainStage() {
-        sections = std::make_unique<game::sections::GameSections>(modules_with_stand_in(),
-                                                                  game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
-        trelic::set_rom_contents(synthetic_rom::build_synthetic_image().bytes);
         uint8_t* rdram = ram.rdram();
-        test::call(rdram, qzMemStartup, {});
-        pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        test::call(rdram, qzAssetDirInit, {});
-        test::call(rdram, qzModuleDirInit, {});
+        sections =
+            test::boot_engine_stage(rdram, modules_with_stand_in(), synthetic_rom::build_synthetic_image().bytes);
         // The frame list the drawing passes write into, rewound every frame.
         list_cursor_cell = test::v0(test::call(rdram, qzMemAlloc, {8}));
         list_start = test::v0(test::call(rdram, qzMemAlloc, {list_bytes}));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/collision_query_records.h"
@@ -152,19 +153,8 @@ struct Stage {
     std::vector<uint32_t> object_indices;
 
     Stage(const std::vector<Placed>& placed, std::array<float, 3> centre) {
-        sections = std::make_unique<game::sections::GameSections>(stage_parts::modules_with_stand_ins(),
-                                                                  game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
-        trelic::set_rom_contents(stage_parts::stage_rom());
         uint8_t* rdram = ram.rdram();
-        test::call(rdram, qzMemStartup, {});
-        pallix::create_message_queue(rdram, ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        test::call(rdram, qzAssetDirInit, {});
-        test::call(rdram, qzModuleDirInit, {});
+        sections = test::boot_engine_stage(rdram, stage_parts::modules_with_stand_ins(), stage_parts::stage_rom());
         game::kit::guest_word(rdram, ms::rawDataSwitch) = 0; // no companion data in this ROM
         const uint32_t sizes = alloc(12);
         game::kit::guest_word(rdram, sizes) = static_cast<uint32_t>(std::max<size_t>(placed.size(), 1));
