@@ -1,6 +1,7 @@
 // The game editor's window driven through an ImGui context without a renderer: each
 // drawing is followed by the application of its changes, as the editor's own drawing
-// does, against an application (not set up) with the resources its threads share.
+// does, against an application (not set up) with the resources its threads share and,
+// for the Textures tab, a texture cache on a logging device with packs in a temp folder.
 #include "renderer/inspector/game_editor.h"
 
 #include <gtest/gtest.h>
@@ -271,32 +272,6 @@ public:
     }
 };
 
-TEST(GameEditorTextures, DumpingStartsInTheChosenFolderWithAnEmptyDumpedSetAndStops) {
-    auto folders = std::make_shared<ScriptedFolders>();
-    const std::shared_ptr<Vexo::FileDialogBackend> previous = Vexo::FileDialog::setBackend(folders);
-    for (const bool cancelled : {false, true}) {
-        SCOPED_TRACE(cancelled ? "cancelled" : "chosen");
-        EditorWorld world;
-        world.resize(1000.0f, 360.0f);
-        world.state.textureHashTracker.dumpedHashes = {1, 2};
-        if (!cancelled) {
-            folders->answers.push_back("/tmp/dumps");
-        }
-        ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(world.editorWindow()->ID, {"##tabs"}, "Textures"),
-                                       world.editorWindow()));
-        ASSERT_TRUE(world.driver.click(world.tabItem("Textures", "Start dumping textures"), world.editorWindow()));
-        EXPECT_EQ(folders->shown.back(), Vexo::FileDialogBackend::Kind::Directory);
-        EXPECT_TRUE(world.state.textureHashTracker.dumpedHashes.empty());
-        EXPECT_EQ(world.state.dumpPath, cancelled ? std::wstring() : std::wstring(L"/tmp/dumps"));
-        if (!cancelled) {
-            ASSERT_TRUE(world.driver.click(world.tabItem("Textures", "Stop dumping textures"), world.editorWindow()));
-            EXPECT_TRUE(world.state.dumpPath.empty());
-        }
-        EXPECT_FALSE(world.seen.userConfig);
-    }
-    Vexo::FileDialog::setBackend(previous);
-}
-
 // The dialogs answer from a script for as long as it lives.
 class ScriptedDialogs {
 public:
@@ -310,6 +285,29 @@ private:
     std::shared_ptr<ScriptedFolders> dialogs = std::make_shared<ScriptedFolders>();
     std::shared_ptr<Vexo::FileDialogBackend> previous;
 };
+
+TEST(GameEditorTextures, DumpingStartsInTheChosenFolderWithAnEmptyDumpedSetAndStops) {
+    ScriptedDialogs folders;
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "chosen");
+        EditorWorld world;
+        world.resize(1000.0f, 360.0f);
+        world.state.textureHashTracker.dumpedHashes = {1, 2};
+        if (!cancelled) {
+            folders->answers.push_back("/tmp/dumps");
+        }
+        ASSERT_TRUE(world.showTab("Textures"));
+        ASSERT_TRUE(world.press("Textures", "Start dumping textures"));
+        EXPECT_EQ(folders->shown.back(), Vexo::FileDialogBackend::Kind::Directory);
+        EXPECT_TRUE(world.state.textureHashTracker.dumpedHashes.empty());
+        EXPECT_EQ(world.state.dumpPath, cancelled ? std::wstring() : std::wstring(L"/tmp/dumps"));
+        if (!cancelled) {
+            ASSERT_TRUE(world.press("Textures", "Stop dumping textures"));
+            EXPECT_TRUE(world.state.dumpPath.empty());
+        }
+        EXPECT_FALSE(world.seen.userConfig);
+    }
+}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
