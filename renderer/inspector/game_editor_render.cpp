@@ -58,6 +58,8 @@ void drawAverages(const State& state, const std::vector<TimerRow>& rows) {
         ImGui::Text("Texture Pool Used: %.1f MB\n", static_cast<double>(pool.pinnedBytes) * BytesToMiB);
         ImGui::Text("Texture Pool Cached: %.1f MB\n", static_cast<double>(pool.cachedBytes) * BytesToMiB);
         ImGui::Text("Texture Pool Limit: %1.f MB\n", static_cast<double>(pool.poolLimitBytes) * BytesToMiB);
+        const uint64_t streamMicroseconds = state.core.textureCache->getAverageStreamTime();
+        ImGui::Text("Average Texture Stream: %fms\n", static_cast<double>(streamMicroseconds) / 1000.0);
     }
 }
 

@@ -174,8 +174,9 @@ bool FileSystemDirectory::load(const std::string& relativePath, void* buffer, ui
     if (!file.is_open()) {
         return false;
     }
+    // A file that shrank since its size was taken leaves the buffer partly unwritten.
     file.read(static_cast<char*>(buffer), static_cast<std::streamsize>(bufferSize));
-    return !file.bad();
+    return !file.bad() && static_cast<uint64_t>(file.gcount()) == bufferSize;
 }
 
 uint64_t FileSystemDirectory::getSize(const std::string& relativePath) {

@@ -1,6 +1,7 @@
 // The game editor's window driven through an ImGui context without a renderer: each
 // drawing is followed by the application of its changes, as the editor's own drawing
-// does, against an application (not set up) with the resources its threads share.
+// does, against an application (not set up) with the resources its threads share and,
+// for the Textures tab, a texture cache on a logging device with packs in a temp folder.
 #include "renderer/inspector/game_editor.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,26 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "../support/imgui_driver.h"
+#include "../support/texture_cache_device.h"
+#include "../support/zip_archive_builder.h"
 #include "renderer/app/application.h"
 #include "renderer/app/platform_services.h"
 #include "renderer/app/present_queue.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/shaders/shader_library.h"
+#include "renderer/textures/texture_cache.h"
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
+#include "temp_folder.h"
 
 namespace game_editor_test {
 namespace {
@@ -64,19 +74,29 @@ public:
     ImGuiID comboItem(int index, const char* label) const {
         return ImHashStr(label, 0, ImHashData(&index, sizeof(index), comboPopup()->ID));
     }
-    /// Opens the combo `label` of the Configuration tab; the popup takes its place in
-    /// the frame after it opened.
-    bool open(const char* label) {
-        if (!driver.click(tabItem("Configuration", label), editorWindow())) {
+    /// Opens the combo `label` of the tab `tab` (Configuration unless said); the popup
+    /// takes its place in the frame after it opened.
+    bool open(const char* label, const char* tab = "Configuration") {
+        if (!driver.click(tabItem(tab, label), editorWindow())) {
             return false;
         }
         driver.frame();
         return comboPopup() != nullptr && comboPopup()->Active;
     }
-    /// Opens the combo `label` of the Configuration tab and chooses the item.
-    bool choose(const char* label, int index, const char* item) {
-        return open(label) && driver.click(comboItem(index, item), comboPopup());
+    /// Opens the combo `label` of the tab `tab` and chooses the item.
+    bool choose(const char* label, int index, const char* item, const char* tab = "Configuration") {
+        return open(label, tab) && driver.click(comboItem(index, item), comboPopup());
     }
+    /// A size for the editor window (the mouse scans the whole window to find an item:
+    /// the Textures tab's rows of buttons need width, not height).
+    void resize(float width, float height) {
+        ImGui::SetWindowSize("Game editor", ImVec2(width, height));
+        driver.frame();
+    }
+    bool showTab(const char* tab) {
+        return driver.click(test::ImGuiDriver::idIn(editorWindow()->ID, {"##tabs"}, tab), editorWindow());
+    }
+    bool press(const char* tab, const char* button) { return driver.click(tabItem(tab, button), editorWindow()); }
 
     uint32_t mi = 0;
     std::vector<uint8_t> rdram;
@@ -240,8 +260,10 @@ class ScriptedFolders : public Vexo::FileDialogBackend {
 public:
     std::deque<std::filesystem::path> answers; // empty: cancelled
     std::vector<Kind> shown;
-    std::filesystem::path show(Kind kind, const std::vector<Vexo::FileFilter>&) override {
+    std::vector<std::vector<Vexo::FileFilter>> filters;
+    std::filesystem::path show(Kind kind, const std::vector<Vexo::FileFilter>& given) override {
         shown.push_back(kind);
+        filters.push_back(given);
         std::filesystem::path answer = answers.empty() ? std::filesystem::path() : answers.front();
         if (!answers.empty()) {
             answers.pop_front();
@@ -250,29 +272,213 @@ public:
     }
 };
 
+// The dialogs answer from a script for as long as it lives.
+class ScriptedDialogs {
+public:
+    ScriptedDialogs() : previous(Vexo::FileDialog::setBackend(dialogs)) {}
+    ~ScriptedDialogs() { Vexo::FileDialog::setBackend(previous); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+    ScriptedFolders* operator->() const { return dialogs.get(); }
+
+private:
+    std::shared_ptr<ScriptedFolders> dialogs = std::make_shared<ScriptedFolders>();
+    std::shared_ptr<Vexo::FileDialogBackend> previous;
+};
+
 TEST(GameEditorTextures, DumpingStartsInTheChosenFolderWithAnEmptyDumpedSetAndStops) {
-    auto folders = std::make_shared<ScriptedFolders>();
-    const std::shared_ptr<Vexo::FileDialogBackend> previous = Vexo::FileDialog::setBackend(folders);
+    ScriptedDialogs folders;
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "chosen");
         EditorWorld world;
+        world.resize(1000.0f, 360.0f);
         world.state.textureHashTracker.dumpedHashes = {1, 2};
         if (!cancelled) {
             folders->answers.push_back("/tmp/dumps");
         }
-        ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(world.editorWindow()->ID, {"##tabs"}, "Textures"),
-                                       world.editorWindow()));
-        ASSERT_TRUE(world.driver.click(world.tabItem("Textures", "Start dumping textures"), world.editorWindow()));
+        ASSERT_TRUE(world.showTab("Textures"));
+        ASSERT_TRUE(world.press("Textures", "Start dumping textures"));
         EXPECT_EQ(folders->shown.back(), Vexo::FileDialogBackend::Kind::Directory);
         EXPECT_TRUE(world.state.textureHashTracker.dumpedHashes.empty());
         EXPECT_EQ(world.state.dumpPath, cancelled ? std::wstring() : std::wstring(L"/tmp/dumps"));
         if (!cancelled) {
-            ASSERT_TRUE(world.driver.click(world.tabItem("Textures", "Stop dumping textures"), world.editorWindow()));
+            ASSERT_TRUE(world.press("Textures", "Stop dumping textures"));
             EXPECT_TRUE(world.state.dumpPath.empty());
         }
         EXPECT_FALSE(world.seen.userConfig);
     }
-    Vexo::FileDialog::setBackend(previous);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A pack database: the hash 0xaa is the file "a.png", 0xbb names no file and matches none.
+std::string packDatabase() {
+    const nlohmann::json textures = nlohmann::json::array(
+        {{{"path", "a"}, {"hashes", {{"vexo", "00000000000000aa"}, {"rice", ""}}}},
+         {{"path", ""}, {"hashes", {{"vexo", "00000000000000bb"}, {"rice", ""}}}}});
+    return nlohmann::json{{"configuration", {{"configurationVersion", 3}, {"hashVersion", 5}}}, {"textures", textures}}
+        .dump(4);
+}
+
+// The editor with a texture cache on a logging device and packs in a temp folder.
+struct PackEditorWorld {
+    test::TempFolder folder{"vexo-editor-packs-"};
+    test::TextureCacheWorkers workers;
+    Vexo::ShaderLibrary library{false, false};
+    Vexo::TextureCache cache{&workers.direct, &workers.copy, 1, &library};
+    EditorWorld world;
+
+    PackEditorWorld() {
+        world.state.core.textureCache = &cache;
+        world.resize(1000.0f, 360.0f);
+    }
+
+    std::filesystem::path folderPack(const std::string& name) {
+        const std::filesystem::path root = folder.path() / name;
+        writeFile(root / "vexo.json", packDatabase());
+        writeFile(root / "a.png", "image a");
+        return root;
+    }
+    std::filesystem::path archivePack(const std::string& name) {
+        const std::filesystem::path path = folder.path() / (name + ".vxz");
+        writeFile(path, test::buildZip({test::storedEntry("vexo.json", packDatabase()),
+                                        test::storedEntry("a.png", "image a")}));
+        return path;
+    }
+    template <typename F>
+    auto withRegistry(F f) {
+        std::lock_guard lock(cache.textureLock());
+        return f(cache.map().replacementRegistry);
+    }
+};
+
+TEST(GameEditorTextures, ADirectoryLoadedAloneIsEditedSavedPrunedAndUnloaded) {
+    ScriptedDialogs dialogs;
+    PackEditorWorld packs;
+    EditorWorld& world = packs.world;
+    const std::filesystem::path pack = packs.folderPack("editablepack");
+    const std::string original = readFile(pack / "vexo.json");
+    ASSERT_TRUE(world.showTab("Textures"));
+    EXPECT_FALSE(world.driver.shows("Default Operation")) << "no pack loaded";
+    EXPECT_FALSE(world.driver.hover(world.tabItem("Textures", "Unload textures"), world.editorWindow()));
+
+    dialogs->answers.push_back(pack);
+    ASSERT_TRUE(world.press("Textures", "Load directory"));
+    EXPECT_EQ(dialogs->shown.back(), Vexo::FileDialogBackend::Kind::Directory);
+    packs.withRegistry([&](Vexo::ReplacementRegistry& registry) {
+        ASSERT_EQ(registry.packCount(), 1u);
+        EXPECT_TRUE(registry.editable);
+        EXPECT_EQ(registry.packIndexes[0].count(0xaa), 1u);
+        EXPECT_EQ(registry.packSources.at(0).location, pack);
+    });
+    world.driver.frame();
+    EXPECT_TRUE(world.driver.shows("Texture replacement path:"));
+    EXPECT_TRUE(world.driver.shows("editablepack"));
+    EXPECT_FALSE(world.driver.shows("Only set this if you know")) << "the default operation is Stream";
+
+    ASSERT_TRUE(world.choose("Default Operation", 2, "Stall", "Textures"));
+    packs.withRegistry([](Vexo::ReplacementRegistry& registry) {
+        EXPECT_EQ(registry.database.configuration.defaultOperation, Vexo::ReplacementOperation::Stall);
+        EXPECT_EQ(registry.packIndexes[0].at(0xaa).operation, Vexo::ReplacementOperation::Stall);
+    });
+    world.driver.frame();
+    EXPECT_TRUE(world.driver.shows("Operation modes other than 'Stream' are not good for performance"));
+    ASSERT_TRUE(world.choose("Default Shift", 1, "Half", "Textures"));
+    packs.withRegistry([](Vexo::ReplacementRegistry& registry) {
+        EXPECT_EQ(registry.packIndexes[0].at(0xaa).shift, Vexo::ReplacementShift::Half);
+    });
+
+    ASSERT_TRUE(world.press("Textures", "Save directory"));
+    EXPECT_EQ(readFile(pack / "vexo.json.old"), original);
+    const nlohmann::json saved = nlohmann::json::parse(readFile(pack / "vexo.json"));
+    EXPECT_EQ(saved["configuration"]["defaultOperation"], "stall");
+    EXPECT_EQ(saved["configuration"]["defaultShift"], "half");
+    EXPECT_EQ(saved["textures"].size(), 2u);
+
+    ASSERT_TRUE(world.press("Textures", "Remove unused entries"));
+    packs.withRegistry([](Vexo::ReplacementRegistry& registry) {
+        ASSERT_EQ(registry.database.textures.size(), 1u);
+        EXPECT_EQ(registry.database.textures[0].hashes.vexo, "00000000000000aa");
+    });
+
+    // The Render tab shows the pool and the streams of a texture cache.
+    ASSERT_TRUE(world.showTab("Render"));
+    world.resize(1000.0f, 1500.0f);
+    EXPECT_TRUE(world.driver.shows("Texture Pool Limit: 0 MB"));
+    EXPECT_TRUE(world.driver.shows("Average Texture Stream: 0"));
+
+    ASSERT_TRUE(world.showTab("Textures"));
+    world.resize(1000.0f, 360.0f);
+    ASSERT_TRUE(world.press("Textures", "Unload textures"));
+    packs.withRegistry([](Vexo::ReplacementRegistry& registry) { EXPECT_EQ(registry.packCount(), 0u); });
+    EXPECT_FALSE(world.driver.hover(world.tabItem("Textures", "Remove unused entries"), world.editorWindow()));
+    EXPECT_FALSE(world.seen.userConfig);
+}
+
+TEST(GameEditorTextures, ManyPacksLoadInOneCallInTheOrderChosenAndAreNotEditable) {
+    using Kind = Vexo::FileDialogBackend::Kind;
+    struct Case {
+        const char* button;
+        Kind kind;
+        size_t packs;
+        bool multiple;
+    };
+    const Case cases[] = {
+        {"Load packs", Kind::Open, 3, true},
+        {"Load directories", Kind::Directory, 2, true},
+        {"Load pack", Kind::Open, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ScriptedDialogs dialogs;
+        PackEditorWorld packs;
+        EditorWorld& world = packs.world;
+        std::vector<std::filesystem::path> chosen;
+        for (size_t i = 0; i < c.packs; ++i) {
+            const std::string name = "pack" + std::to_string(i);
+            chosen.push_back(c.kind == Kind::Open ? packs.archivePack(name) : packs.folderPack(name));
+        }
+        ASSERT_TRUE(world.showTab("Textures"));
+
+        // A cancel at the first dialog loads nothing.
+        ASSERT_TRUE(world.press("Textures", c.button));
+        EXPECT_EQ(dialogs->shown.size(), 1u);
+        packs.withRegistry([](Vexo::ReplacementRegistry& registry) { EXPECT_TRUE(registry.packSources.empty()); });
+
+        dialogs->answers.assign(chosen.begin(), chosen.end());
+        dialogs->shown.clear();
+        ASSERT_TRUE(world.press("Textures", c.button));
+        EXPECT_EQ(dialogs->shown, std::vector<Kind>(c.packs + (c.multiple ? 1 : 0), c.kind)) << "asked until cancelled";
+        if (c.kind == Kind::Open) {
+            ASSERT_EQ(dialogs->filters.back().size(), 1u);
+            EXPECT_EQ(dialogs->filters.back()[0].description, "VXZ Files");
+            EXPECT_EQ(dialogs->filters.back()[0].extensions, "vxz");
+        }
+        packs.withRegistry([&](Vexo::ReplacementRegistry& registry) {
+            ASSERT_EQ(registry.packSources.size(), c.packs);
+            for (size_t i = 0; i < c.packs; ++i) {
+                EXPECT_EQ(registry.packSources[i].location, chosen[i]);
+                EXPECT_EQ(registry.packSources[i].archiveFolder, "");
+            }
+            EXPECT_EQ(registry.packCount(), c.packs);
+            EXPECT_EQ(registry.editable, false);
+        });
+        world.driver.frame();
+        EXPECT_TRUE(world.driver.shows("Properties can only be edited when loading a texture pack"));
+        EXPECT_FALSE(world.open("Default Shift", "Textures")) << "disabled";
+        EXPECT_FALSE(world.driver.hover(world.tabItem("Textures", "Remove unused entries"), world.editorWindow()));
+        EXPECT_TRUE(world.driver.hover(world.tabItem("Textures", "Unload textures"), world.editorWindow()));
+    }
 }
 
 TEST(GameEditorRender, ShowsTheAveragesTheSwitchesAndTheDevice) {

@@ -1,6 +1,6 @@
 // The folder texture pack: the recursive walk that lists files only, reads and sizes,
 // names matched regardless of case as packs made on Windows need, canonical paths, and
-// paths that would leave the pack.
+// paths that would leave the pack; a file that shrank before it was read fails its read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,11 +110,17 @@ TEST_F(FolderPack, MissingFilesAndPathsThatLeaveThePackAreNotFound) {
     EXPECT_EQ(files.getSize("textures"), 0u); // a folder has no size
 }
 
-TEST_F(FolderPack, AReadIntoALargerBufferSucceedsWithTheFilesBytes) {
+TEST_F(FolderPack, AFileThatShrankSinceItsSizeWasTakenIsAFailedRead) {
     Vexo::FileSystemDirectory files(pack);
-    std::string buffer(32, '.');
-    EXPECT_TRUE(files.load("vexo.json", buffer.data(), buffer.size()));
-    EXPECT_EQ(buffer.substr(0, 3), "{}.");
+    const std::string path = "textures/deep/er/sky.png";
+    std::string buffer(files.getSize(path), '.');
+    ASSERT_EQ(buffer.size(), 3u);
+    writeFile(pack / path, "s"); // rewritten by the pack's author meanwhile
+    EXPECT_FALSE(files.load(path, buffer.data(), buffer.size()));
+    // Read at its new size, it loads again.
+    buffer.assign(files.getSize(path), '.');
+    EXPECT_TRUE(files.load(path, buffer.data(), buffer.size()));
+    EXPECT_EQ(buffer, "s");
 }
 
 } // namespace

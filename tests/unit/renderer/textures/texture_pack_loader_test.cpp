@@ -1,13 +1,21 @@
 // Texture packs loaded into a texture cache on a logging device: real folders and zips
 // in a temp folder, the sources that cannot be opened, databases and low-mip caches
 // that are refused while the rest of the pack loads, lookups across packs and hash
-// versions, textures looked up again after a load, and the editor's changes and saves.
+// versions, textures looked up again after a load, the wait for preloaded entries, and
+// the editor's changes and saves.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -411,6 +419,80 @@ std::string pngOf(int width, int height) {
         },
         &file, width, height, 4, rgba.data(), width * 4);
     return file;
+}
+
+bool onStreamThread() {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    return std::string(name) == "Vexo Stream";
+}
+
+TEST_F(PackLoader, ALoadReturnsOnlyOnceItsPreloadEntriesAreMadeAndThenTheyStayPinned) {
+    json preloaded = texture("00000000000000a1", "first");
+    preloaded["operation"] = "preload";
+    json alsoPreloaded = texture("00000000000000a2", "second");
+    alsoPreloaded["operation"] = "preload";
+    const PackSource pack =
+        folderPack("pack", databaseOf({preloaded, alsoPreloaded, texture("00000000000000a3", "streamed")}));
+    writeFile(pack.location / "first.png", pngOf(4, 2));
+    writeFile(pack.location / "second.png", pngOf(8, 4));
+    writeFile(pack.location / "streamed.png", pngOf(16, 8));
+
+    // The stream thread's copy of a preloaded image is held until the test lets it go.
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool gateOpen = false;
+    bool held = false;
+    workers.device.log.onFenceWait = [&] {
+        if (!onStreamThread()) {
+            return;
+        }
+        std::unique_lock lock(gateMutex);
+        held = true;
+        gateChanged.notify_all();
+        gateChanged.wait(lock, [&] { return gateOpen; });
+    };
+    std::atomic<bool> returned = false;
+    bool loaded = false;
+    std::thread loader([&] {
+        loaded = cache->loadReplacementDirectory(pack);
+        returned = true;
+    });
+    {
+        std::unique_lock lock(gateMutex);
+        gateChanged.wait(lock, [&] { return held; });
+    }
+    EXPECT_FALSE(returned) << "a preload is still being made";
+    {
+        std::lock_guard lock(gateMutex);
+        gateOpen = true;
+    }
+    gateChanged.notify_all();
+    loader.join();
+    ASSERT_TRUE(loaded);
+
+    auto madeOfSize = [&](uint32_t width, uint32_t height) {
+        std::lock_guard lock(workers.device.log.mutex);
+        return std::count_if(workers.device.log.textures.begin(), workers.device.log.textures.end(),
+                             [&](const test::TextureCacheLog::TextureRecord& record) {
+                                 return record.desc.width == width && record.desc.height == height;
+                             });
+    };
+    EXPECT_EQ(madeOfSize(4, 2), 1) << "made before the load returned";
+    EXPECT_EQ(madeOfSize(8, 4), 1);
+    EXPECT_EQ(madeOfSize(16, 8), 0) << "streamed only when a texture asks for it";
+
+    flushUploadThread();
+    withRegistry([](Vexo::ReplacementRegistry& registry) {
+        const Vexo::Texture* first = registry.findLoaded(0, "first.png");
+        const Vexo::Texture* second = registry.findLoaded(0, "second.png");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(registry.findLoaded(0, "streamed.png"), nullptr);
+        EXPECT_EQ(registry.pinnedBytes, first->memorySize + second->memorySize);
+        EXPECT_EQ(registry.cachedBytes, registry.pinnedBytes);
+    });
+    workers.device.log.onFenceWait = nullptr;
 }
 
 TEST_F(PackLoader, AManualReplacementAddsTheFileToTheDatabaseAndShowsIt) {

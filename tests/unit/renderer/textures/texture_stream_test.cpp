@@ -1,12 +1,15 @@
 // Replacement streaming and the upload pass's pack loads on a logging device, with a
 // real folder pack in a temp folder and the cache's own upload and stream threads: the
 // newest request first, one request per file, the low-mip stand-in, synchronous loads
-// inside the pass, refused files, and clearing while a stream thread reads.
+// inside the pass, refused files, clearing while a stream thread reads, and a wait
+// that drops the queued requests.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -285,6 +288,46 @@ TEST_F(TextureStreamTest, ClearingWaitsForTheLoadInFlightAndDropsWhatItMade) {
     EXPECT_EQ(stats.cachedBytes, 0u);
     std::lock_guard lock(cache->textureLock());
     EXPECT_TRUE(cache->map().replacementRegistry.loaded.empty());
+}
+
+TEST_F(TextureStreamTest, WaitingWithDropForgetsTheQueuedRequestsAndWaitsForTheOneInFlight) {
+    writeFile("held.png", test::pngFile(2, 2, solidPixels(2, 2, 6)));
+    writeFile("queued1.png", test::pngFile(4, 2, solidPixels(4, 2, 6)));
+    writeFile("queued2.png", test::pngFile(8, 2, solidPixels(8, 2, 6)));
+    installPack({entryFor(0x50, "held.png", ReplacementOperation::Stream),
+                 entryFor(0x51, "queued1.png", ReplacementOperation::Stream),
+                 entryFor(0x52, "queued2.png", ReplacementOperation::Stream)});
+    std::weak_ptr<Vexo::FileSystem> packHandle;
+    {
+        std::lock_guard lock(cache->textureLock());
+        packHandle = cache->map().replacementRegistry.fileSystems[0];
+    }
+    pack->closeGateOn("held.png");
+    upload(0x50);
+    pack->waitUntilHeld(); // the only stream thread is busy
+    upload(0x51);
+    upload(0x52);
+    // The registry, the request in flight and the two queued ones hold the pack.
+    ASSERT_EQ(packHandle.use_count(), 4);
+
+    std::atomic<bool> returned = false;
+    std::thread waiter([&] {
+        cache->waitForStreams(true);
+        returned = true;
+    });
+    // The queued requests are gone once their hold on the pack is.
+    while (packHandle.use_count() > 2) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(returned) << "the read in flight is still held";
+    pack->openGate();
+    waiter.join();
+
+    upload(settleHash++); // takes what the held read made before the wait returned
+    EXPECT_EQ(pack->readsSoFar(), (std::vector<std::string>{"held.png"}));
+    EXPECT_TRUE(use(0x50).textureReplaced);
+    EXPECT_FALSE(use(0x51).textureReplaced);
+    EXPECT_FALSE(use(0x52).textureReplaced);
 }
 
 TEST_F(TextureStreamTest, StreamStatisticsAverageTheTimeOfEveryAttempt) {
