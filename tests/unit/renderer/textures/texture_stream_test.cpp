@@ -316,9 +316,12 @@ TEST_F(TextureStreamTest, WaitingWithDropForgetsTheQueuedRequestsAndWaitsForTheO
         returned = true;
     });
     // The queued requests are gone once their hold on the pack is.
-    while (packHandle.use_count() > 2) {
+    // A bound far past any load only turns a wait that never drops them into a failure.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (packHandle.use_count() > 2 && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::yield();
     }
+    EXPECT_EQ(packHandle.use_count(), 2) << "the queued requests still hold the pack";
     EXPECT_FALSE(returned) << "the read in flight is still held";
     pack->openGate();
     waiter.join();
