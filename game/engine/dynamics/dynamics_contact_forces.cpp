@@ -27,27 +27,6 @@ void solve_one(uint8_t* rdram, const ContactSystem& s) {
     }
 }
 
-/// Two rows: a second impulse is kept only while both stay positive.
-void solve_two(const ContactSystem& s) {
-    const float b0 = s.b(0);
-    const float b1 = s.b(1);
-    const float det = s.m(1, 1) * s.m(0, 0) - s.m(0, 1) * s.m(1, 0);
-    const float x0 = (s.m(1, 1) * b0 - s.m(0, 1) * b1) / det;
-    if (x0 <= 0.0f) {
-        s.set_b(0, 0.0f);
-        s.set_b(1, b1 / s.m(1, 1));
-        return;
-    }
-    const float x1 = (b1 * s.m(0, 0) - b0 * s.m(1, 0)) / det;
-    s.set_b(1, x1);
-    if (x1 <= 0.0f) {
-        s.set_b(0, b0 / s.m(0, 0));
-        s.set_b(1, 0.0f);
-    } else {
-        s.set_b(0, x0);
-    }
-}
-
 /// Larger systems: rows with a collider whose impulse is negative are dropped from the
 /// pristine copy and the system is solved again from it.
 void solve_active_set(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s, const SystemCopy& copy,
@@ -113,7 +92,7 @@ TRELIC_FUNC void udyn_solveContactForces(uint8_t* rdram, trelic_context* ctx) {
     if (n == 1) {
         solve_one(rdram, s);
     } else if (n == 2) {
-        solve_two(s);
+        solve_two_variables(s, false);
     } else {
         solve_active_set(rdram, ctx, s, copy, records, n, parity);
     }

@@ -38,24 +38,7 @@ void solve_variables(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s
         return;
     }
     if (n == 2) {
-        const float b0 = s.b(0);
-        const float b1 = s.b(1);
-        const float d = s.m(0, 0) * s.m(1, 1) - s.m(0, 1) * s.m(1, 0);
-        const float x0 = (s.m(1, 1) * b0 - s.m(0, 1) * b1) / d;
-        if (x0 <= 0.0f) {
-            s.set_b(0, 0.0f);
-            s.set_b(1, b1 / s.m(1, 1));
-            return;
-        }
-        const float x1 = (s.m(0, 0) * b1 - s.m(1, 0) * b0) / d;
-        s.set_b(1, x1);
-        // A tangential second variable may be negative; a second normal impulse may not.
-        if (x1 > 0.0f || m != 2) {
-            s.set_b(0, x0);
-        } else {
-            s.set_b(0, b0 / s.m(0, 0));
-            s.set_b(1, 0.0f);
-        }
+        solve_two_variables(s, m != 2);
         return;
     }
     const float least = module_float(rdram, state::least_diagonal);
@@ -175,6 +158,26 @@ void SystemCopy::isolate(uint32_t i, uint32_t n) const {
         }
     }
     set_b(i, 0.0f);
+}
+
+void solve_two_variables(const ContactSystem& s, bool second_is_tangential) {
+    const float b0 = s.b(0);
+    const float b1 = s.b(1);
+    const float d = s.m(0, 0) * s.m(1, 1) - s.m(0, 1) * s.m(1, 0);
+    const float x0 = (s.m(1, 1) * b0 - s.m(0, 1) * b1) / d;
+    if (x0 <= 0.0f) {
+        s.set_b(0, 0.0f);
+        s.set_b(1, b1 / s.m(1, 1));
+        return;
+    }
+    const float x1 = (s.m(0, 0) * b1 - s.m(1, 0) * b0) / d;
+    s.set_b(1, x1);
+    if (x1 > 0.0f || second_is_tangential) {
+        s.set_b(0, x0);
+    } else {
+        s.set_b(0, b0 / s.m(0, 0));
+        s.set_b(1, 0.0f);
+    }
 }
 
 void solve_dense(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s, uint32_t n, uint32_t parity) {

@@ -64,6 +64,11 @@ private:
 /// applies, else the LU decomposition (its parity float at `parity`) and back-substitution.
 void solve_dense(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s, uint32_t n, uint32_t parity);
 
+/// The closed form of two variables: a first impulse at most 0 leaves the second alone;
+/// a second normal impulse at most 0 leaves the first alone, while a tangential second
+/// (`second_is_tangential`) may be negative.
+void solve_two_variables(const ContactSystem& s, bool second_is_tangential);
+
 /// The body that owns contact `r`'s collider, and the partner body of a contact of kind 3 (else 0).
 inline uint32_t contact_body(uint8_t* rdram, uint32_t r) {
     return kit::guest_word(rdram, kit::guest_word(rdram, r + contact::collider) + collider::body);

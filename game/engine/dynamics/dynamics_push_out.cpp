@@ -7,6 +7,7 @@
 // can travel on with that plane. Depths inside the module's dead bands (compared in
 // double, as the console did) count as resolved.
 #include <cmath>
+#include <utility>
 
 #include "game/engine/dynamics/dynamics_math_calls.h"
 #include "game/engine/math/float_matrices.h"
@@ -156,6 +157,20 @@ private:
     bool counts(float x) const { return outside_band(rdram_, x, state::push_band_lower, state::push_band_upper); }
     float limit(uint32_t offset) const { return module_float(rdram_, offset); }
 
+    /// The cosine and sine of the arm `u` against the contact plane of `normal`, across
+    /// the turn axis (`w` takes the in-plane direction); the cosine is negative for a
+    /// negative reach.
+    std::pair<float, float> elevation(uint32_t u, uint32_t normal, uint32_t axis, uint32_t w) const {
+        g_.cross(w, normal, axis);
+        g_.normalise(w, w);
+        float x = std::fabs(g_.dot(u, w));
+        if (reach_ < 0.0f) {
+            x = -x;
+        }
+        x = clamp_unit(x);
+        return {x, g_.root(1.0f - x * x)};
+    }
+
     bool first_step() {
         const uint32_t a = e_ - 1;
         const bool moved = counts(list_.depth(a));
@@ -205,14 +220,7 @@ private:
                 }
             } else {
                 reach_ = divergence <= limit(state::push_second_parallel_low) ? 0.0f : depth / along_normal + 1.0f;
-                g_.cross(w, list_.normal(a), axis);
-                g_.normalise(w, w);
-                float x = std::fabs(g_.dot(u, w));
-                if (reach_ < 0.0f) {
-                    x = -x;
-                }
-                x = clamp_unit(x);
-                const float y = g_.root(1.0f - x * x);
+                const auto [x, y] = elevation(u, list_.normal(a), axis, w);
                 if (divergence >= limit(state::push_second_parallel_high)) {
                     // The turn whose arm ends at height -v L over the contact plane: the
                     // sine of (elevation - asin v). Formed with x negated for every reach
@@ -289,14 +297,7 @@ private:
         }
         g_.normalise(u, arm);
         g_.turn(pose_, aw, a);
-        g_.cross(w, normal, aw);
-        g_.normalise(w, w);
-        float x = std::fabs(g_.dot(u, w));
-        if (reach_ < 0.0f) {
-            x = -x;
-        }
-        x = clamp_unit(x);
-        const float y = g_.root(1.0f - x * x);
+        const auto [x, y] = elevation(u, normal, aw, w);
         float sine;
         float cosine;
         if (divergence >= limit(state::push_third_parallel_high)) {

@@ -98,6 +98,18 @@ protected:
         return r;
     }
 
+    /// Unit responses along three normals: M[i][j] = n_i . n_j, b = 1 each. The exact
+    /// solution (1.625, -1.0417, 1.6667) has the middle impulse negative; without it the
+    /// outer rows do not couple and each takes 1.
+    void three_coupled_contacts(uint32_t b) {
+        const std::array<V, 3> normals = {V{1, 0, 0}, V{0.6, 0.48, 0.64}, V{0, 0, 1}};
+        for (uint32_t i = 0; i < 3; ++i) {
+            Prepared p;
+            p.n = normals[i], p.row = normals[i];
+            contact_of(b, i, p, i);
+        }
+    }
+
     float m(uint32_t i, uint32_t j) {
         return float_at(ram.read_u32(ram.read_u32(w_ + udyn::world::solver_matrix) + 4 * i) + 4 * j);
     }
@@ -263,15 +275,7 @@ TEST_F(ContactSystem, TheImpactPassSolvesOneRowAndLeavesAZeroRightHandSide) {
 
 TEST_F(ContactSystem, ANegativeImpulseAmongThreeIsClampedAndTheOthersSolvedAgain) {
     const uint32_t a = bodies_[0];
-    // Unit responses along three normals: M[i][j] = n_i . n_j, b = 1 each. The exact
-    // solution (1.625, -1.0417, 1.6667) has the middle impulse negative; without it the
-    // outer rows do not couple and each takes 1.
-    const std::array<V, 3> normals = {V{1, 0, 0}, V{0.6, 0.48, 0.64}, V{0, 0, 1}};
-    for (uint32_t i = 0; i < 3; ++i) {
-        Prepared p;
-        p.n = normals[i], p.row = normals[i];
-        contact_of(a, i, p, i);
-    }
+    three_coupled_contacts(a);
     int32_t hits = 0;
     EXPECT_EQ(impact_pass(1.0f, hits), 3u);
     EXPECT_NEAR(b(0), 1.0, 1e-6);
@@ -433,12 +437,7 @@ TEST_F(ContactForces, OneAndTwoRowsTakeTheirClosedFormsAndASeparatingRecordStays
 
 TEST_F(ContactForces, ANegativeImpulseOfThreeRowsIsDroppedAndTheRestSolvedAgain) {
     const uint32_t a = bodies_[0];
-    const std::array<V, 3> normals = {V{1, 0, 0}, V{0.6, 0.48, 0.64}, V{0, 0, 1}};
-    for (uint32_t i = 0; i < 3; ++i) {
-        Prepared p;
-        p.n = normals[i], p.row = normals[i];
-        contact_of(a, i, p, i);
-    }
+    three_coupled_contacts(a);
     ram.write_u32(a + udyn::body::contact_count, 3);
     solve(a);
     EXPECT_NEAR(b(0), 1.0, 1e-6);

@@ -1,5 +1,6 @@
 // Push-out of a body sunk into contact planes, on the image's lopsided dead band (-1/16
-// to 1/32): a single contact's translation on either side of the band, the sorted
+// to 1/32): a single contact's translation on either side of the band (and from a second
+// load of the module at another address), the sorted
 // three-contact list, a tilted body whose three lowest corners end on the floor after
 // the translation and the two turns, and the push about a fixed axis with its circle
 // meeting the plane, a flat normal and a plane out of reach.
@@ -117,6 +118,19 @@ TEST_F(PushOut, OneContactMovesTheBodyAlongItsNormalUnlessItsDepthLiesInTheLopsi
         const std::vector<float> expected = moved_pose(1.0f, 2.0f, c.moves ? 3.0f + c.depth : 3.0f);
         EXPECT_EQ(matrix_at(pose_), expected) << "depth " << c.depth;
     }
+}
+
+TEST_F(PushOut, TheModuleLoadedElsewherePushesAlike) {
+    const uint32_t first = image();
+    unload_module();
+    load_module();
+    ASSERT_NE(image(), first);
+    // Two contacts: the translation and the turn both run from the new place.
+    set_pose(axis_pose({0, 1, 0}, 0.1, {0, 0, -0.5}));
+    const std::vector<V> corners = {{-1, 0, 0}, {1, 0, 0}};
+    ASSERT_EQ(push_out_on_floor(corners), 1u);
+    EXPECT_NEAR(world(corners[0])[2], 0.0, 1e-5);
+    EXPECT_NEAR(world(corners[1])[2], 0.0, 1e-5);
 }
 
 TEST_F(PushOut, NoContactsLeaveThePoseAndAFullListTakesNothing) {
