@@ -301,11 +301,10 @@ private:
         float sine;
         float cosine;
         if (divergence >= limit(state::push_third_parallel_high)) {
-            float z = g_.root(1.0f - y * y);
-            if (reach_ > 0.0f) {
-                z = -z;
-            }
-            sine = reach_ * y * x + z * y;
+            // The same turn as the second step's, about the axis through the foot.
+            const float v = clamp_unit(y * reach_);
+            const float z = g_.root(1.0f - v * v);
+            sine = v * -std::fabs(x) + y * z;
             if (std::fabs(sine) - 1.0f >= limit(state::push_third_margin)) {
                 return false;
             }

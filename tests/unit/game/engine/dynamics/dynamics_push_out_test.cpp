@@ -1,8 +1,8 @@
 // Push-out of a body sunk into contact planes, on the image's lopsided dead band (-1/16
 // to 1/32): a single contact's translation on either side of the band (and from a second
-// load of the module at another address), the sorted
-// three-contact list, a tilted body whose three lowest corners end on the floor after
-// the translation and the two turns, and the push about a fixed axis with its circle
+// load of the module at another address), the sorted three-contact list, a tilted body
+// whose three lowest corners end on the floor after the translation and the two turns,
+// a body in a corner of three planes, and the push about a fixed axis with its circle
 // meeting the plane, a flat normal and a plane out of reach.
 #include <gtest/gtest.h>
 
@@ -224,6 +224,24 @@ TEST_F(PushOut, TwoContactsOnAWallAndTheFloorAreBothResolved) {
     const double left = -world(points[0])[2];
     EXPECT_GT(left, -0.0625);
     EXPECT_LT(left, 0.03125);
+}
+
+TEST_F(PushOut, ABodyInACornerLeavesTheFloorAndBothWalls) {
+    // Three planes: the floor z = 0 and the walls y = 0 and x = 0.
+    set_pose(axis_pose({0, 0, 1}, 0.1, {0, 0, 0}));
+    const std::vector<V> points = {{0.2, 0.1, -0.5}, {-0.5, -0.25, 0.4}, {-0.3, 0.2, 0.1}};
+    const float d0 = static_cast<float>(-world(points[0])[2]), d1 = static_cast<float>(-world(points[1])[1]),
+                d2 = static_cast<float>(-world(points[2])[0]);
+    ASSERT_EQ(slot(udyn::slot::push_out_contacts, {pose_, inverse_, floats({d0, d1, d2}), vectors_of(points),
+                                                   vectors_of({{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}), 3})
+                  .v0,
+              1u);
+    // Every depth ends at zero or, where the earlier steps left it inside the dead band,
+    // there.
+    for (const double left : {-world(points[0])[2], -world(points[1])[1], -world(points[2])[0]}) {
+        EXPECT_GT(left, -0.0625 - 1e-6);
+        EXPECT_LT(left, 0.03125);
+    }
 }
 
 class PushOutAboutAxis : public PushOut {
