@@ -3,7 +3,10 @@
 // image's flat, so the surface values come from the terrain) and touches the next body,
 // all prepared at the middle of the step as the contact system does, with the program's
 // own math, collision-query, display-object and terrain modules around udyn (the stage of
-// collider_car_stage.h). Reported per frame and as a share of a 33 ms frame.
+// collider_car_stage.h). And the per-body contact impulses of the same frame: each body's
+// contacts prepared at its pose, solved and applied (with the bodies and their partners
+// in one world, the velocities put back before each frame). Reported per frame and as a
+// share of a 33 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -104,6 +107,46 @@ struct ContactStage {
         }
     }
 
+    /// The bodies in one world, their contact counts set, and their velocities kept to
+    /// put back.
+    void enter_world() {
+        world = call(udyn::slot::world_create, {});
+        call(udyn::slot::world_prepare, {world});
+        for (uint32_t n = 0; n < bodies; ++n) {
+            const uint32_t b = body_of(n);
+            call(udyn::slot::set_body_world, {b, world});
+            GuestRecord(stage.ram.rdram(), b).set_s32(udyn::body::contact_count, contacts_per_body);
+            velocities.push_back(velocity_words(b));
+        }
+    }
+    uint32_t body_of(uint32_t n) const {
+        return game::kit::guest_word(stage.ram.rdram(),
+                                     game::kit::guest_word(stage.ram.rdram(), contacts[n * contacts_per_body] +
+                                                                                  udyn::contact::collider) +
+                                         udyn::collider::body);
+    }
+    std::vector<uint32_t> velocity_words(uint32_t b) const {
+        std::vector<uint32_t> words;
+        for (uint32_t k = 0; k < 6; ++k) {
+            words.push_back(game::kit::guest_word(stage.ram.rdram(), b + udyn::body::velocity + 4 * k));
+        }
+        return words;
+    }
+    void put_back_velocities() const {
+        for (uint32_t n = 0; n < bodies; ++n) {
+            for (uint32_t k = 0; k < 6; ++k) {
+                game::kit::guest_word(stage.ram.rdram(), body_of(n) + udyn::body::velocity + 4 * k) = velocities[n][k];
+            }
+        }
+    }
+    void solve_contact_forces(uint32_t b) {
+        game::kit::GuestCall(stage.ram.rdram(), &stage.ctx).word(b).call(
+            udyn::module.address_of(udyn::udyn_solveContactForces_offset));
+    }
+
+    uint32_t world = 0;
+    std::vector<std::vector<uint32_t>> velocities;
+
     static uint32_t bits(float value) { return std::bit_cast<uint32_t>(value); }
 
     /// A body turned about z, at `x` on the flat, rolling and turning a little.
@@ -153,6 +196,36 @@ void contact_prepare_8_bodies(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(contact_prepare_8_bodies)->Unit(benchmark::kMicrosecond);
+
+void contact_impulses_8_bodies(benchmark::State& state) {
+    static ContactStage s;
+    if (s.dynamics == 0) {
+        state.SkipWithError("the modules did not load, or the wheels met no terrain triangle");
+        return;
+    }
+    if (s.world == 0) {
+        s.enter_world();
+    }
+    for (auto _ : state) {
+        s.put_back_velocities();
+        for (uint32_t n = 0; n < bodies; ++n) {
+            s.solve_contact_forces(s.body_of(n));
+        }
+        benchmark::ClobberMemory();
+    }
+    // The wheels pressed into the ground: every body's velocity changed.
+    for (uint32_t n = 0; n < bodies; ++n) {
+        if (s.velocity_words(s.body_of(n)) == s.velocities[n]) {
+            state.SkipWithError("a body took no contact impulse");
+            return;
+        }
+    }
+    state.counters["contacts"] = static_cast<double>(s.contacts.size());
+    state.counters["percent_of_33ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(contact_impulses_8_bodies)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace dynamics_contact_prepare_bench

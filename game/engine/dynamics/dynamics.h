@@ -151,7 +151,14 @@
         routine(udyn_classifyContact, 0x10C40u)           /* func_udyn_00410C40 */ \
         routine(udyn_findSegmentContact, 0x0F78Cu)        /* func_udyn_0040F78C */ \
         routine(udyn_resolvePenetration, 0x08ACCu)        /* func_udyn_00408ACC */ \
-        routine(udyn_clampToGatherSphere, 0x08DC8u)       /* func_udyn_00408DC8 */
+        routine(udyn_clampToGatherSphere, 0x08DC8u)       /* func_udyn_00408DC8 */ \
+        routine(udyn_pushOutContacts, 0x00C08u)          /* func_udyn_00400C08 */ \
+        routine(udyn_insertContactSorted, 0x00E40u)      /* func_udyn_00400E40 */ \
+        routine(udyn_pushOutPivoting, 0x01014u)          /* func_udyn_00401014 */ \
+        routine(udyn_pushOutAboutAxis, 0x01D54u)         /* func_udyn_00401D54 */ \
+        routine(udyn_solveContactForces, 0x07DF0u)       /* func_udyn_00407DF0 */ \
+        routine(udyn_addContactRow, 0x0E4E8u)            /* func_udyn_0040E4E8 */ \
+        routine(udyn_applyContactImpulses, 0x0E8E8u)     /* func_udyn_0040E8E8 */
 KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 
 // Routines of the module whose code this build does not have yet: their offsets, for
@@ -283,7 +290,7 @@ inline constexpr uint32_t exports[slot::count] = {
     udyn_integratePose_offset,            // 5
     udyn_relativeTransform_offset,        // 6
     udyn_poseVelocity_offset,             // 7
-    kit::empty_export_slot,               // 8 udyn_pushOutContacts
+    udyn_pushOutContacts_offset,          // 8
     udyn_luDecompose_offset,              // 9
     udyn_luBackSubstitute_offset,         // 10
     udyn_solveStructured4_offset,         // 11
@@ -380,6 +387,22 @@ namespace state {
 constexpr uint32_t least_angular_speed = 0x11A68;      // f32: a slower mean spin leaves a pose unturned
 constexpr uint32_t largest_still_move = 0x11A6C;       // f32: a shorter move is no linear velocity
 constexpr uint32_t largest_still_turn = 0x11A70;       // f32: a smaller quaternion vector part is no spin
+// Read-only constants of the push-out: the dead band of depths and lengths (a value at or
+// beyond a bound counts), the pivoting steps' tolerances, and the axis variant's bands.
+constexpr uint32_t push_band_lower = 0x11A78;           // f64
+constexpr uint32_t push_band_upper = 0x11A80;           // f64
+constexpr uint32_t push_arm_alignment = 0x11A88;        // f32: an arm this close to the contact plane lies in it
+constexpr uint32_t push_second_parallel_low = 0x11A8C;  // f32: second step, normals this parallel give no reach
+constexpr uint32_t push_second_parallel_high = 0x11A90; // f32: ... and below this the turn is the plain one
+constexpr uint32_t push_second_margin = 0x11A94;        // f32: a sine this far beyond 1 finds no turn
+constexpr uint32_t push_third_parallel_low = 0x11A98;   // f32: the same three for the third step
+constexpr uint32_t push_third_parallel_high = 0x11A9C;  // f32
+constexpr uint32_t push_third_margin = 0x11AA0;         // f32
+constexpr uint32_t axis_push_band_upper = 0x11AA8;      // f64: the axis variant's translation band
+constexpr uint32_t axis_push_band_lower = 0x11AB0;      // f64
+constexpr uint32_t axis_turn_band_upper = 0x11AB8;      // f64: ... and its turn's
+constexpr uint32_t axis_turn_band_lower = 0x11AC0;      // f64
+constexpr uint32_t axis_least_normal_x = 0x11AC8;       // f32: a flatter normal in the circle frame gives no turn
 constexpr uint32_t tiny_pivot = 0x11ACC;               // f32: put on an exactly zero LU pivot
 constexpr uint32_t paired_rhs_tolerance = 0x11AD0;     // f32: right-hand sides that match in the 4 x 4 solve
 constexpr uint32_t paired_matrix_tolerance = 0x11AD4;  // f32: matrix elements that match there
@@ -397,6 +420,8 @@ constexpr uint32_t object_inverse_offset_lower = 0x11D80;  // f64
 constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
 constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
 constexpr uint32_t centre_offset_lower = 0x11CE0;    // f64: ... and longer than this counts as none
+constexpr uint32_t single_row_band_upper = 0x11CE8;  // f64: a body's one-row system is solved at or beyond ...
+constexpr uint32_t single_row_band_lower = 0x11CF0;  // f64: ... these bounds of its right-hand side
 constexpr uint32_t initial_sweep_fraction = 0x11CFC; // f32: the best fraction before any sweep hit
 constexpr uint32_t least_collider_move = 0x11D00;    // f32: a point collider's shorter move keeps its raw direction
 constexpr uint32_t gather_clamp_margin = 0x11CF8;    // f32: the gather sphere's clamp keeps this far inside it
@@ -407,6 +432,9 @@ constexpr uint32_t friction_ramp_length = 0x11D0C;   // f32: the friction ramp's
 constexpr uint32_t element_sweep_fraction = 0x11D10; // f32: an element sweep's best fraction before any hit
 constexpr uint32_t probe_tolerance = 0x11D14;        // f32: a resting end point this much beyond the reach still touches
 constexpr uint32_t earliest_hit_tolerance = 0x11D18; // f32: hits this close to the earliest tie with it
+constexpr uint32_t least_diagonal = 0x11D1C;         // f32: a smaller diagonal neutralises its row
+constexpr uint32_t least_restitution_term = 0x11D28; // f64: a smaller restitution term counts as none
+constexpr uint32_t sticking_speed = 0x11D30;         // f32: a contact sliding slower after its impulse sticks
 constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
 constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
 constexpr uint32_t code_end = 0x11DB0;

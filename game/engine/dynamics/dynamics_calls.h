@@ -69,6 +69,14 @@ inline void blend_vectors(uint8_t* rdram, trelic_context* ctx, uint32_t out, uin
     vectors(rdram, ctx, fvec::slot::add, {out, start, out});
 }
 
+/// The module's read-only constants by image offset.
+inline float module_float(uint8_t* rdram, uint32_t offset) {
+    return kit::guest_f32(rdram, module.address_of(offset));
+}
+inline double module_double(uint8_t* rdram, uint32_t offset) {
+    return kit::guest_f64(rdram, module.address_of(offset));
+}
+
 /// The time step as the step code reads it: through the pointer cell.
 inline float time_step(uint8_t* rdram) {
     return kit::guest_f32(rdram, cells(rdram).u32(state::time_step_pointer));

@@ -21,16 +21,20 @@ float at(uint8_t* rdram, uint32_t m, uint32_t row, uint32_t column) {
     return guest_f32(rdram, m + 4 * (4 * row + column));
 }
 
-/// out.c = sum over r < 3 of in[r] m[r][c], plus the translation when `point`.
-void transform(uint8_t* rdram, uint32_t m, uint32_t out, uint32_t in, bool point) {
+/// result.c = sum over r < 3 of in[r] m[r][c], plus the translation when `point`.
+void transform_into(uint8_t* rdram, uint32_t m, float result[3], uint32_t in, bool point) {
     const float x = guest_f32(rdram, in), y = guest_f32(rdram, in + 4), z = guest_f32(rdram, in + 8);
-    float result[3];
     for (uint32_t c = 0; c < 3; ++c) {
         result[c] = (x * at(rdram, m, 0, c) + y * at(rdram, m, 1, c)) + z * at(rdram, m, 2, c);
         if (point) {
             result[c] = result[c] + at(rdram, m, 3, c);
         }
     }
+}
+
+void transform(uint8_t* rdram, uint32_t m, uint32_t out, uint32_t in, bool point) {
+    float result[3];
+    transform_into(rdram, m, result, in, point);
     for (uint32_t c = 0; c < 3; ++c) {
         guest_put_f32(rdram, out + 4 * c, result[c]);
     }
@@ -104,6 +108,35 @@ void behave_as_matrix_operations() {
         r[15] = 1.0f;
         for (uint32_t k = 0; k < 16; ++k) {
             guest_put_f32(rdram, out + 4 * k, r[k]);
+        }
+    });
+    on(fmtx::slot::rotate_pivot_axis, [](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        const uint32_t m = args.word(0), pivot = args.word(1), axis = args.word(2);
+        const float s = std::bit_cast<float>(args.word(3)), c = std::bit_cast<float>(args.word(4));
+        const float ax = guest_f32(rdram, axis), ay = guest_f32(rdram, axis + 4), az = guest_f32(rdram, axis + 8);
+        const float t = 1.0f - c;
+        // The axis rotation (row-vector convention), then M's rotation after its transpose.
+        const float r[3][3] = {{c + t * (ax * ax), ay * (ax * t) - az * s, ay * s + (t * az) * ax},
+                               {az * s + ay * (ax * t), c + t * (ay * ay), (ay * t) * az - ax * s},
+                               {(t * az) * ax - ay * s, ax * s + (ay * t) * az, c + t * (az * az)}};
+        float before[3];
+        transform_into(rdram, m, before, pivot, true);
+        float turned[3][3];
+        for (uint32_t i = 0; i < 3; ++i) {
+            for (uint32_t j = 0; j < 3; ++j) {
+                turned[i][j] = (r[0][i] * at(rdram, m, 0, j) + r[1][i] * at(rdram, m, 1, j)) + r[2][i] * at(rdram, m, 2, j);
+            }
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            for (uint32_t j = 0; j < 3; ++j) {
+                guest_put_f32(rdram, m + 4 * (4 * i + j), turned[i][j]);
+            }
+        }
+        float after[3];
+        transform_into(rdram, m, after, pivot, true);
+        for (uint32_t j = 0; j < 3; ++j) {
+            guest_put_f32(rdram, m + 4 * (12 + j), at(rdram, m, 3, j) + (before[j] - after[j]));
         }
     });
     on(fmtx::slot::translate, [](uint8_t* rdram, trelic_context* ctx) {

@@ -3,7 +3,7 @@
 // synthetic image (its deliberately unusual constants), FVEC, QUAT, MATH, ISCT and QERY
 // from the image, spies in the slots of isct, DOBJ, TERR and MODL (whose answers a test
 // gives), and FMTX's spy doing the copies, transposes, identities, products, rigid
-// inverses and transforms the module asks of it as the float matrix module computes them.
+// inverses, transforms and turns about a point the module asks of it as the float matrix module computes them.
 // The module's routines that this build does not have yet are stand-ins at their offsets
 // that log their calls; a fixture may put such a probe in place of a routine the module
 // has, to see how its callers call it. Each load puts the module at a new address.

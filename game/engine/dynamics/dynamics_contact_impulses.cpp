@@ -1,0 +1,216 @@
+// The impulses of a solved contact system turned into the bodies' pending velocity
+// changes, each body marked with how it took part; in the world step's mode, every
+// sliding contact whose impulse would reverse its sliding switches to sticking and the
+// system grows by its tangential row, so that the step solves again.
+#include "game/engine/dynamics/dynamics_contact_system.h"
+#include "game/engine/math/vectors.h"
+#include "qev/translated_function.h"
+
+namespace dynamics_contact_impulses_cpp {
+
+using namespace game::engine::dynamics;
+namespace kit = game::kit;
+namespace fvec = game::engine::vectors;
+namespace c = contact;
+
+namespace {
+
+constexpr uint32_t vector_bytes = 12;
+constexpr uint16_t received_impulse = 1;
+constexpr uint16_t touched_only = 2;
+
+class Distribution {
+public:
+    Distribution(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint16_t mode, uint32_t m, uint32_t flags)
+        : rdram_(rdram), ctx_(ctx), w_(w), s_(rdram, w), frame_(ctx, 2 * vector_bytes),
+          work_(frame_.reserve(vector_bytes, 4)), spin_(frame_.reserve(vector_bytes, 4)),
+          mark_field_(mode == 0 ? body::step_cleared : body::response_mark), m_(m), flags_(flags) {}
+
+    uint32_t count() const { return static_cast<uint32_t>(kit::guest_s32(rdram_, w_ + world::contact_count)); }
+    uint32_t entry(uint32_t k) const { return kit::guest_word(rdram_, w_ + world::contacts + 4 * k); }
+    uint16_t flag(uint32_t r) const { return kit::guest_u16(rdram_, flags_ + 2 * r); }
+    bool separating(uint32_t r) const { return kit::guest_f32(rdram_, r + c::normal_velocity) > 0.0f; }
+
+    /// Returns m plus the rows already sticking.
+    uint32_t distribute() {
+        uint32_t row = 0;
+        uint32_t sticking = 0;
+        for (uint32_t k = 0; k < count(); ++k) {
+            const uint32_t r = entry(k);
+            const uint32_t x = contact_body(rdram_, r);
+            const uint32_t y = partner_body(rdram_, r);
+            if (separating(r)) {
+                mark_touched(x);
+                if (y != 0) {
+                    mark_touched(y);
+                }
+                continue;
+            }
+            const float impulse = s_.b(row);
+            if (impulse > 0.0f) {
+                const bool sliding = flag(row) == 0;
+                const float tangential = sliding ? 0.0f : s_.b(m_ + sticking);
+                mark(x, received_impulse);
+                if (sliding) {
+                    push(x + body::pending_velocity, r + c::weighted_row, impulse);
+                    push(x + body::pending_angular_velocity, r + c::weighted_turn_row, impulse);
+                } else {
+                    push(x + body::pending_velocity, r + c::weighted_normal, impulse);
+                    push(x + body::pending_velocity, r + c::weighted_sliding, tangential);
+                    push(x + body::pending_angular_velocity, r + c::weighted_turn_normal, impulse);
+                    push(x + body::pending_angular_velocity, r + c::weighted_turn_sliding, tangential);
+                }
+                if (y != 0) {
+                    // The partner takes the opposite impulse.
+                    mark(y, received_impulse);
+                    if (sliding) {
+                        push(y + body::pending_velocity, r + c::other_weighted_row, -impulse);
+                        push(y + body::pending_angular_velocity, r + c::other_weighted_turn_row, -impulse);
+                    } else {
+                        push(y + body::pending_velocity, r + c::other_weighted_normal, -impulse);
+                        push(y + body::pending_velocity, r + c::other_weighted_sliding, -tangential);
+                        push(y + body::pending_angular_velocity, r + c::other_weighted_turn_normal, -impulse);
+                        push(y + body::pending_angular_velocity, r + c::other_weighted_turn_sliding, -tangential);
+                    }
+                }
+            }
+            if (flag(row) != 0) {
+                ++sticking;
+            }
+            ++row;
+        }
+        return m_ + sticking;
+    }
+
+    /// Switches the sliding contacts that the impulses would reverse; returns the variables after.
+    uint32_t switch_to_sticking(uint32_t total) {
+        const float threshold = module_float(rdram_, state::sticking_speed);
+        uint32_t row = 0;
+        for (uint32_t k = 0; k < count(); ++k) {
+            const uint32_t r = entry(k);
+            if (separating(r)) {
+                continue;
+            }
+            if (s_.b(row) > 0.0f && flag(row) == 0) {
+                const uint32_t x = contact_body(rdram_, r);
+                vectors(rdram_, ctx_, fvec::slot::cross, {spin_, x + body::pending_angular_velocity, r + c::lever});
+                vectors(rdram_, ctx_, fvec::slot::add, {spin_, spin_, x + body::pending_velocity});
+                const float speed = kit::guest_f32(rdram_, r + c::sliding_speed) + dot(spin_, r + c::local_sliding);
+                if (speed < threshold && total < solver_size) {
+                    add_tangential_row(r, x, row, total);
+                    ++total;
+                }
+            }
+            ++row;
+        }
+        return total;
+    }
+
+private:
+    float dot(uint32_t a, uint32_t b) const { return vectors(rdram_, ctx_, fvec::slot::dot, {a, b}).f0; }
+    float pair(uint32_t a1, uint32_t b1, uint32_t a2, uint32_t b2) const {
+        const float first = dot(a1, b1);
+        return first + dot(a2, b2);
+    }
+
+    void mark(uint32_t b, uint16_t value) const { kit::guest_put_u16(rdram_, b + mark_field_, value); }
+    void mark_touched(uint32_t b) const {
+        if (kit::guest_u16(rdram_, b + mark_field_) != received_impulse) {
+            mark(b, touched_only);
+        }
+    }
+    /// `target` += `response` * `impulse`, through a work vector.
+    void push(uint32_t target, uint32_t response, float impulse) const {
+        vectors(rdram_, ctx_, fvec::slot::scale, {work_, response, bits(impulse)});
+        vectors(rdram_, ctx_, fvec::slot::add, {target, target, work_});
+    }
+
+    /// Contact `r` of body `x`, owning row `row`, becomes sticking with tangential variable `t`.
+    void add_tangential_row(uint32_t r, uint32_t x, uint32_t row, uint32_t t) const {
+        kit::guest_put_u16(rdram_, flags_ + 2 * row, 1);
+        const uint32_t partner = partner_body(rdram_, r);
+        for (uint32_t j = 0; j < m_; ++j) {
+            const uint32_t rj = entry(j);
+            const uint32_t xj = contact_body(rdram_, rj);
+            s_.set_m(row, j, 0.0f);
+            s_.set_m(t, j, 0.0f);
+            s_.set_m(j, t, 0.0f);
+            if (xj == x) {
+                s_.set_m(row, j, s_.m(row, j) + pair(r + c::lever_normal, rj + c::weighted_turn_normal, r + c::local_normal,
+                                                     rj + c::weighted_normal));
+                s_.set_m(t, j, s_.m(t, j) + pair(r + c::lever_sliding, rj + c::weighted_turn_normal, r + c::local_sliding,
+                                                 rj + c::weighted_normal));
+                s_.set_m(j, t, s_.m(j, t) - pair(rj + c::lever_sliding, r + c::weighted_turn_normal,
+                                                 rj + c::local_sliding, r + c::weighted_normal));
+            }
+            if (partner != 0 && partner == xj) {
+                s_.set_m(row, j, s_.m(row, j) + pair(r + c::other_lever_normal, rj + c::other_weighted_turn_normal,
+                                                     r + c::other_local_normal, rj + c::other_weighted_normal));
+                s_.set_m(t, j, s_.m(t, j) + pair(r + c::other_lever_sliding, rj + c::other_weighted_turn_normal,
+                                                 r + c::other_local_sliding, rj + c::other_weighted_normal));
+                s_.set_m(j, t, s_.m(j, t) - pair(rj + c::other_lever_sliding, r + c::other_weighted_turn_normal,
+                                                 rj + c::other_local_sliding, r + c::other_weighted_normal));
+            }
+            if (j != row) {
+                s_.set_m(j, row, s_.m(row, j));
+            }
+        }
+        uint32_t column = m_;
+        for (uint32_t q = 0; q < row; ++q) {
+            if (flag(q) == 0) {
+                continue;
+            }
+            const uint32_t rq = entry(q);
+            const uint32_t xq = contact_body(rdram_, rq);
+            s_.set_m(t, column, 0.0f);
+            if (xq == x) {
+                s_.set_m(t, column, s_.m(t, column) - pair(r + c::lever_sliding, rq + c::weighted_turn_sliding,
+                                                           r + c::local_sliding, rq + c::weighted_sliding));
+            }
+            if (partner != 0 && partner == xq) {
+                s_.set_m(t, column,
+                         s_.m(t, column) - pair(r + c::other_lever_sliding, rq + c::other_weighted_turn_sliding,
+                                                r + c::other_local_sliding, rq + c::other_weighted_sliding));
+            }
+            s_.set_m(column, t, s_.m(t, column));
+            ++column;
+        }
+        float diagonal = -dot(r + c::local_sliding, r + c::weighted_sliding);
+        diagonal = diagonal - dot(r + c::lever_sliding, r + c::weighted_turn_sliding);
+        if (partner != 0) {
+            diagonal = diagonal - pair(r + c::other_lever_sliding, r + c::other_weighted_turn_sliding,
+                                       r + c::other_local_sliding, r + c::other_weighted_sliding);
+        }
+        s_.set_m(t, t, diagonal);
+        s_.set_b(t, -kit::guest_f32(rdram_, r + c::sliding_speed));
+    }
+
+    uint8_t* rdram_;
+    trelic_context* ctx_;
+    uint32_t w_;
+    ContactSystem s_;
+    kit::GuestStackFrame frame_;
+    uint32_t work_;
+    uint32_t spin_;
+    uint32_t mark_field_;
+    uint32_t m_;
+    uint32_t flags_;
+};
+
+} // namespace
+
+TRELIC_FUNC void udyn_applyContactImpulses(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const auto mode = static_cast<uint16_t>(args.word(1));
+    const auto m = static_cast<uint16_t>(args.word(2));
+    Distribution distribution(rdram, ctx, args.word(0), mode, m, args.word(3));
+    const uint32_t total = distribution.distribute();
+    if (mode != 0) {
+        kit::return_unsigned(ctx, total);
+        return;
+    }
+    kit::return_unsigned(ctx, distribution.switch_to_sticking(total));
+}
+
+} // namespace dynamics_contact_impulses_cpp

@@ -1,0 +1,308 @@
+// The simultaneous contact system of an impact pass: a row per approaching contact,
+// coupled with the earlier rows through the bodies they share, the restitution in its
+// right-hand side; the solve in closed form for one and two variables, else with
+// degenerate rows neutralised and negative impulses clamped to 0 and solved again; and
+// the repetition once the distribution has switched contacts to sticking.
+#include <cmath>
+
+#include "game/engine/dynamics/dynamics_contact_system.h"
+#include "game/engine/math/vectors.h"
+#include "qev/translated_function.h"
+
+namespace dynamics_contact_system_cpp {
+
+using namespace game::engine::dynamics;
+namespace kit = game::kit;
+namespace fvec = game::engine::vectors;
+
+namespace {
+
+float dot(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t b) {
+    return vectors(rdram, ctx, fvec::slot::dot, {a, b}).f0;
+}
+
+/// Two dot products summed first, as every coupling term is formed.
+float pair(uint8_t* rdram, trelic_context* ctx, uint32_t a1, uint32_t b1, uint32_t a2, uint32_t b2) {
+    const float first = dot(rdram, ctx, a1, b1);
+    return first + dot(rdram, ctx, a2, b2);
+}
+
+/// The solve of the current n variables, m of them normal impulses: closed forms for one
+/// and two, else clamping passes. Returns when the solution stands.
+void solve_variables(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s, const SystemCopy& copy, uint32_t m,
+                     uint32_t n, uint32_t parity) {
+    if (n == 1) {
+        if (s.b(0) != 0.0f) {
+            s.set_b(0, s.b(0) / s.m(0, 0));
+        }
+        return;
+    }
+    if (n == 2) {
+        solve_two_variables(s, m != 2);
+        return;
+    }
+    const float least = module_float(rdram, state::least_diagonal);
+    // Every pass but the last clamps at least one more of the m base rows.
+    for (uint32_t pass = 0; pass <= m; ++pass) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (std::fabs(s.m(i, i)) < least) {
+                for (uint32_t j = 0; j < n; ++j) {
+                    if (j != i) {
+                        s.set_m(i, j, 0.0f);
+                        s.set_m(j, i, 0.0f);
+                        copy.set_m(i, j, 0.0f);
+                        copy.set_m(j, i, 0.0f);
+                    }
+                }
+                s.set_b(i, 0.0f);
+                copy.set_b(i, 0.0f);
+                s.set_m(i, i, 1.0f);
+                copy.set_m(i, i, 1.0f);
+            }
+        }
+        solve_dense(rdram, ctx, s, n, parity);
+        uint32_t clamped = 0;
+        for (uint32_t i = 0; i < m; ++i) {
+            if (s.b(i) < 0.0f) {
+                ++clamped;
+                copy.isolate(i, n);
+            }
+        }
+        if (clamped == 0) {
+            return;
+        }
+        copy.restore(s, n);
+    }
+}
+
+/// After contacts switched to sticking: the impulses just applied are discarded and the
+/// system is rebuilt from the copy, with the rebuilt rows and the new tangential rows
+/// taken into it.
+void rebuild_after_switch(uint8_t* rdram, trelic_context* ctx, uint32_t w, const ContactSystem& s,
+                          const SystemCopy& copy, uint32_t flags, uint32_t m, uint32_t n, uint32_t total) {
+    const kit::GuestRecord wr(rdram, w);
+    for (int32_t k = 0; k < wr.s32(world::body_count); ++k) {
+        const uint32_t b = wr.u32(world::bodies + 4u * static_cast<uint32_t>(k));
+        if (kit::guest_u16(rdram, b + body::step_cleared) != 0) {
+            vectors(rdram, ctx, fvec::slot::scale, {b + body::pending_velocity, b + body::pending_velocity, bits(0.0f)});
+            vectors(rdram, ctx, fvec::slot::scale,
+                    {b + body::pending_angular_velocity, b + body::pending_angular_velocity, bits(0.0f)});
+        }
+    }
+    const auto flag = [&](uint32_t i) { return kit::guest_u16(rdram, flags + 2 * i); };
+    for (uint32_t p = 0; p < m; ++p) {
+        for (uint32_t q = 0; q < m; ++q) {
+            if (flag(p) == 1) {
+                copy.set_m(p, q, s.m(p, q));
+            } else {
+                s.set_m(p, q, copy.m(p, q));
+            }
+        }
+    }
+    for (uint32_t i = 0; i < m; ++i) {
+        s.set_b(i, copy.b(i));
+    }
+    for (uint32_t i = 0; i < m; ++i) {
+        if (flag(i) == 1) {
+            kit::guest_put_u16(rdram, flags + 2 * i, 2);
+        }
+    }
+    for (uint32_t t = m; t < n; ++t) {
+        for (uint32_t j = 0; j < t; ++j) {
+            s.set_m(t, j, copy.m(t, j));
+            s.set_m(j, t, copy.m(j, t));
+        }
+        s.set_m(t, t, copy.m(t, t));
+        s.set_b(t, copy.b(t));
+    }
+    for (uint32_t t = n; t < total; ++t) {
+        for (uint32_t j = 0; j < t; ++j) {
+            copy.set_m(t, j, s.m(t, j));
+            copy.set_m(j, t, s.m(j, t));
+        }
+        copy.set_m(t, t, s.m(t, t));
+        copy.set_b(t, s.b(t));
+    }
+}
+
+} // namespace
+
+} // namespace dynamics_contact_system_cpp
+
+namespace game::engine::dynamics {
+
+
+void SystemCopy::take(const ContactSystem& s, uint32_t n) const {
+    for (uint32_t i = 0; i < n; ++i) {
+        set_b(i, s.b(i));
+        for (uint32_t j = 0; j < n; ++j) {
+            set_m(i, j, s.m(i, j));
+        }
+    }
+}
+
+void SystemCopy::restore(const ContactSystem& s, uint32_t n) const {
+    for (uint32_t i = 0; i < n; ++i) {
+        s.set_b(i, b(i));
+        for (uint32_t j = 0; j < n; ++j) {
+            s.set_m(i, j, m(i, j));
+        }
+    }
+}
+
+void SystemCopy::isolate(uint32_t i, uint32_t n) const {
+    for (uint32_t j = 0; j < n; ++j) {
+        if (j != i) {
+            set_m(i, j, 0.0f);
+            set_m(j, i, 0.0f);
+        }
+    }
+    set_b(i, 0.0f);
+}
+
+void solve_two_variables(const ContactSystem& s, bool second_is_tangential) {
+    const float b0 = s.b(0);
+    const float b1 = s.b(1);
+    const float d = s.m(0, 0) * s.m(1, 1) - s.m(0, 1) * s.m(1, 0);
+    const float x0 = (s.m(1, 1) * b0 - s.m(0, 1) * b1) / d;
+    if (x0 <= 0.0f) {
+        s.set_b(0, 0.0f);
+        s.set_b(1, b1 / s.m(1, 1));
+        return;
+    }
+    const float x1 = (s.m(0, 0) * b1 - s.m(1, 0) * b0) / d;
+    s.set_b(1, x1);
+    if (x1 > 0.0f || second_is_tangential) {
+        s.set_b(0, x0);
+    } else {
+        s.set_b(0, b0 / s.m(0, 0));
+        s.set_b(1, 0.0f);
+    }
+}
+
+void solve_dense(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s, uint32_t n, uint32_t parity) {
+    if (own(rdram, ctx, udyn_solveStructured4_offset, {s.rows(), n, s.vector()}).v0 != 0) {
+        return;
+    }
+    const uint32_t pivots = module.address_of(state::pivot_indices);
+    own(rdram, ctx, udyn_luDecompose_offset, {s.rows(), n, pivots, parity});
+    own(rdram, ctx, udyn_luBackSubstitute_offset, {s.rows(), n, pivots, s.vector()});
+}
+
+uint16_t gather_impact_rows(uint8_t* rdram, trelic_context* ctx, uint32_t w, float fraction, uint32_t storage,
+                            int32_t& hit_total) {
+    const kit::GuestRecord wr(rdram, w);
+    const kit::GuestRecord st(rdram, storage);
+    uint16_t m = 0;
+    for (int32_t index = 0; index < wr.s32(world::contact_count); ++index) {
+        const auto k = static_cast<uint32_t>(index);
+        const uint32_t r = wr.u32(world::contacts + 4 * k);
+        if (wr.u16(world::contact_refresh + 2 * k) == 0) {
+            own(rdram, ctx, udyn_contactPrepare_offset, {r, contact::at_fraction, bits(fraction)});
+        }
+        if (kit::guest_f32(rdram, r + contact::normal_velocity) > 0.0f) {
+            continue; // separating: no row
+        }
+        own(rdram, ctx, udyn_addContactRow_offset, {w, r, m});
+        const uint32_t partner = partner_body(rdram, r);
+        if (partner != 0) {
+            // The partner is resolved in this pass: its own waiting hits are dropped.
+            const kit::GuestRecord pr(rdram, partner);
+            pr.set_u16(body::impact_handled, 1);
+            hit_total -= pr.s32(body::hit_count);
+            pr.set_s32(body::hit_count, 0);
+        }
+        if (m < solver_size) {
+            st.set_u32(impact_system::row_records + 4u * m, r);
+            ++m;
+        }
+    }
+    st.set_u16(impact_system::base_rows, m);
+    return m;
+}
+
+void solve_impact_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t storage) {
+    const kit::GuestRecord st(rdram, storage);
+    const ContactSystem s(rdram, w);
+    const SystemCopy copy(rdram, storage + impact_system::copy);
+    const uint32_t flags = storage + impact_system::row_flags;
+    const uint32_t parity = storage + impact_system::parity;
+    const uint16_t m = st.u16(impact_system::base_rows);
+    uint16_t n = m;
+    if (m != 0) {
+        copy.take(s, m);
+        for (uint32_t i = 0; i < m; ++i) {
+            kit::guest_put_u16(rdram, flags + 2 * i, 0);
+        }
+    }
+    st.set_u16(impact_system::variables, n);
+    // Each repetition adds at least one tangential variable, of at most 20.
+    for (;;) {
+        dynamics_contact_system_cpp::solve_variables(rdram, ctx, s, copy, m, n, parity);
+        const auto total = static_cast<uint16_t>(own(rdram, ctx, udyn_applyContactImpulses_offset, {w, 0, m, flags}).v0);
+        st.set_u16(impact_system::distributed, total);
+        if (total <= n) {
+            st.set_u16(impact_system::repeat, 0);
+            return;
+        }
+        st.set_u16(impact_system::repeat, 1);
+        dynamics_contact_system_cpp::rebuild_after_switch(rdram, ctx, w, s, copy, flags, m, n, total);
+        n = total;
+        st.set_u16(impact_system::variables, n);
+    }
+}
+
+} // namespace game::engine::dynamics
+
+namespace dynamics_contact_system_cpp {
+
+TRELIC_FUNC void udyn_addContactRow(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const kit::Arguments args(rdram, ctx);
+    const uint32_t w = args.word(0);
+    const uint32_t r = args.word(1);
+    const uint32_t i = args.word(2);
+    const ContactSystem s(rdram, w);
+    const kit::GuestRecord cr(rdram, r);
+    const uint32_t x = contact_body(rdram, r);
+    const uint32_t partner = partner_body(rdram, r);
+    namespace c = contact;
+    for (uint32_t j = 0; j < i; ++j) {
+        // The j-th entry of the world list, which is row j's contact while no separating
+        // contact stands before an approaching one.
+        const uint32_t rj = kit::guest_word(rdram, w + world::contacts + 4 * j);
+        const uint32_t xj = contact_body(rdram, rj);
+        s.set_m(i, j, 0.0f);
+        s.set_m(j, i, 0.0f);
+        if (xj == x) {
+            s.set_m(i, j, s.m(i, j) + pair(rdram, ctx, r + c::lever_normal, rj + c::weighted_turn_row,
+                                           r + c::local_normal, rj + c::weighted_row));
+            s.set_m(j, i, s.m(j, i) + pair(rdram, ctx, rj + c::lever_normal, r + c::weighted_turn_row,
+                                           rj + c::local_normal, r + c::weighted_row));
+        }
+        if (partner != 0 && partner == xj) {
+            s.set_m(i, j, s.m(i, j) + pair(rdram, ctx, r + c::other_lever_normal, rj + c::other_weighted_turn_row,
+                                           r + c::other_local_normal, rj + c::other_weighted_row));
+            s.set_m(j, i, s.m(j, i) + pair(rdram, ctx, rj + c::other_lever_normal, r + c::other_weighted_turn_row,
+                                           rj + c::other_local_normal, r + c::other_weighted_row));
+        }
+    }
+    float diagonal = pair(rdram, ctx, r + c::local_normal, r + c::weighted_row, r + c::lever_normal,
+                          r + c::weighted_turn_row);
+    if (partner != 0) {
+        diagonal = diagonal + pair(rdram, ctx, r + c::other_local_normal, r + c::other_weighted_row,
+                                   r + c::other_lever_normal, r + c::other_weighted_turn_row);
+    }
+    s.set_m(i, i, diagonal);
+
+    const float v = cr.f32(c::normal_velocity);
+    s.set_b(i, -v);
+    cr.set_f32(c::restitution_term, v * -cr.f32(c::restitution));
+    if (std::fabs(static_cast<double>(cr.f32(c::restitution_term))) <
+        module_double(rdram, state::least_restitution_term)) {
+        cr.set_f32(c::restitution_term, 0.0f);
+    }
+    s.set_b(i, s.b(i) + cr.f32(c::restitution_term));
+}
+
+} // namespace dynamics_contact_system_cpp
