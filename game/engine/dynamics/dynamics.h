@@ -151,7 +151,8 @@
         routine(udyn_classifyContact, 0x10C40u)           /* func_udyn_00410C40 */ \
         routine(udyn_findSegmentContact, 0x0F78Cu)        /* func_udyn_0040F78C */ \
         routine(udyn_resolvePenetration, 0x08ACCu)        /* func_udyn_00408ACC */ \
-        routine(udyn_clampToGatherSphere, 0x08DC8u)       /* func_udyn_00408DC8 */
+        routine(udyn_clampToGatherSphere, 0x08DC8u)       /* func_udyn_00408DC8 */ \
+        routine(udyn_worldSimulate, 0x0C570u)             /* func_udyn_0040C570 */
 KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 
 // Routines of the module whose code this build does not have yet: their offsets, for
@@ -159,8 +160,7 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 // missing function until the routine joins the table above).
 #define DYNAMICS_PENDING_ROUTINES(routine)                                   \
     routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
-        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */ \
-        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */
+        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */
 
 namespace game::engine::dynamics {
 
