@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -150,10 +151,14 @@ struct Stage {
     uint32_t collider = 0;
     std::vector<uint32_t> wheels;
     std::vector<uint32_t> object_indices;
+    /// Host code in place of modules' routines (those a test's modules do not have yet).
+    std::vector<game::sections::ModulePlacedFunction> routines;
 
-    Stage(const std::vector<Placed>& placed, std::array<float, 3> centre) {
-        sections = std::make_unique<game::sections::GameSections>(stage_parts::modules_with_stand_ins(),
-                                                                  game::binding::bind_port_replacements());
+    Stage(const std::vector<Placed>& placed, std::array<float, 3> centre,
+          std::vector<game::sections::ModulePlacedFunction> routines_in_place = {})
+        : routines(std::move(routines_in_place)) {
+        sections = std::make_unique<game::sections::GameSections>(
+            stage_parts::modules_with_stand_ins(), game::binding::bind_port_replacements(), routines);
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());
         trelic::overlays::init_overlays();
