@@ -157,8 +157,8 @@ struct Stage {
     Stage(const std::vector<Placed>& placed, std::array<float, 3> centre,
           std::vector<game::sections::ModulePlacedFunction> routines_in_place = {})
         : routines(std::move(routines_in_place)) {
-        sections = std::make_unique<game::sections::GameSections>(
-            stage_parts::modules_with_stand_ins(), game::binding::bind_port_replacements(), routines);
+        sections = std::make_unique<game::sections::GameSections>(stage_parts::modules_with_stand_ins(),
+                                                                  game::binding::bind_port_replacements(), routines);
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays(sections->sections(), sections->overlays());
         trelic::overlays::init_overlays();

@@ -49,8 +49,7 @@ struct Storage {
     uint32_t start_velocity(uint32_t i) const { return start_velocities + vector_bytes * i; }
 };
 
-constexpr uint32_t storage_bytes =
-    matrix_bytes * max_world_bodies + 3 * vector_bytes * max_world_bodies + 16;
+constexpr uint32_t storage_bytes = matrix_bytes * max_world_bodies + 3 * vector_bytes * max_world_bodies + 16;
 
 void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
     kit::GuestCall(rdram, ctx)
@@ -131,10 +130,9 @@ void gather_candidates(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t
     const int32_t mode = r.s32(body::mode);
     r.set_u16(body::pair_first, pools_of.u16(world::pair_count));
     if (mode == whole_world) {
-        r.set_u16(body::pair_length,
-                  static_cast<uint16_t>(own(rdram, ctx, udyn_gatherPairCandidates_offset,
-                                            {w, r.u32(body::display_object), b + body::sphere, 0, b})
-                                            .v0));
+        r.set_u16(body::pair_length, static_cast<uint16_t>(own(rdram, ctx, udyn_gatherPairCandidates_offset,
+                                                               {w, r.u32(body::display_object), b + body::sphere, 0, b})
+                                                               .v0));
         r.set_u16(body::object_first, pools_of.u16(world::object_pool_count));
         r.set_u16(body::object_length,
                   static_cast<uint16_t>(own(rdram, ctx, udyn_gatherObjectHits_offset,
@@ -289,7 +287,8 @@ void second_attempts(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord
             continue;
         }
         const uint32_t start = storage.start_velocity(static_cast<uint32_t>(i));
-        float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::start_pose, start, b + body::start_velocity});
+        float_matrices(rdram, ctx, fmtx::slot::transform_vector,
+                       {b + body::start_pose, start, b + body::start_velocity});
         own(rdram, ctx, udyn_finishCollisionStep_offset,
             {b, b + body::start_pose, b + body::start_velocity, b + body::start_angular_velocity, start, 1});
     }

@@ -55,9 +55,9 @@ protected:
         // The body collision passes of the end passes are not in this build: they answer 0.
         std::vector<game::sections::ModulePlacedFunction> missing;
         const game::kit::RoutineTable table = udyn::module.routines();
-#define EARLIEST_HIT_SCENARIO_PLACE_(function, place)                                                     \
-    if (std::none_of(table.begin(), table.end(), [](const auto& r) { return r.position == place; })) {   \
-        missing.push_back({udyn::module.tag(), place, stand_in_modules::answer_zero});                   \
+#define EARLIEST_HIT_SCENARIO_PLACE_(function, place)                                                  \
+    if (std::none_of(table.begin(), table.end(), [](const auto& r) { return r.position == place; })) { \
+        missing.push_back({udyn::module.tag(), place, stand_in_modules::answer_zero});                 \
     }
         DYNAMICS_PENDING_ROUTINES(EARLIEST_HIT_SCENARIO_PLACE_)
 #undef EARLIEST_HIT_SCENARIO_PLACE_
@@ -70,12 +70,18 @@ protected:
         call(udyn::slot::world_prepare, {world_});
     }
 
-    uint8_t* rdram() { return stage_->ram.rdram(); }
-    uint32_t call(uint32_t slot, std::initializer_list<uint32_t> words) { return stage_->call(dynamics_, slot, words); }
+    uint8_t* rdram() {
+        return stage_->ram.rdram();
+    }
+    uint32_t call(uint32_t slot, std::initializer_list<uint32_t> words) {
+        return stage_->call(dynamics_, slot, words);
+    }
     uint32_t queries(uint32_t slot, std::initializer_list<uint32_t> words) {
         return stage_->call(stage_->queries, slot, words);
     }
-    static uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+    static uint32_t bits(float v) {
+        return std::bit_cast<uint32_t>(v);
+    }
 
     void put_pose(uint32_t at, float x, float y, float z) {
         stage_->put_floats(at, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
@@ -109,7 +115,9 @@ protected:
         call(udyn::slot::set_collider_param, {c, udyn::collider_param::enabled, bits(1.0f)});
         // The collider's update keeps where the end points were and takes the new pose.
         put_pose(b + udyn::body::pose, d.x, d.y, d.from);
-        game::kit::GuestCall(rdram(), &stage_->ctx).word(c).call(udyn::module.address_of(udyn::udyn_updateCollider_offset));
+        game::kit::GuestCall(rdram(), &stage_->ctx)
+            .word(c)
+            .call(udyn::module.address_of(udyn::udyn_updateCollider_offset));
         put_pose(b + udyn::body::start_pose, d.x, d.y, d.from);
         put_pose(b + udyn::body::pose, d.x, d.y, d.to);
         return b;
@@ -132,8 +140,7 @@ protected:
 };
 
 TEST_F(EarliestHitsOnTheSyntheticTerrain, TwoWheelsReachingTheFlatWithinTheImagesToleranceAreOneMoment) {
-    const uint32_t tolerance_cell =
-        udyn::module.address_of(udyn::state::earliest_hit_tolerance);
+    const uint32_t tolerance_cell = udyn::module.address_of(udyn::state::earliest_hit_tolerance);
     ASSERT_EQ(guest_f32(rdram(), tolerance_cell), 0.1f);
     // Row 0 of the synthetic terrain is flat at z = 0.
     const Drop two_wheels{150.0f, 50.0f, 2.0f, -0.5f, {{-1.0f, -1.0f, 0.25f}, {1.0f, -0.9f, 0.25f}}};
@@ -166,9 +173,9 @@ TEST_F(EarliestHitsOnTheSyntheticTerrain, TwoWheelsReachingTheFlatWithinTheImage
         if (k.tie) {
             ASSERT_EQ(hit1, first + udyn::body::hits + udyn::body::hit_bytes);
             EXPECT_NEAR(guest_f32(rdram(), hit1 + udyn::hit::fraction), later, 1e-5);
-            EXPECT_EQ(guest_word(rdram(), first + udyn::body::contacts + udyn::body::contact_bytes +
-                                              udyn::contact::element),
-                      1u);
+            EXPECT_EQ(
+                guest_word(rdram(), first + udyn::body::contacts + udyn::body::contact_bytes + udyn::contact::element),
+                1u);
         } else {
             EXPECT_EQ(hit1, 0u);
         }

@@ -48,13 +48,13 @@ constexpr uint32_t secondary_marker = 0xEEu;
 class DynamicsWorldSimulate : public DynamicsWorld {
 protected:
     DynamicsWorldSimulate()
-        : DynamicsWorld({}, {udyn::udyn_worldUpdateBounds_offset,  udyn::udyn_gatherPairCandidates_offset,
-                             udyn::udyn_gatherObjectHits_offset,   udyn::udyn_gatherTerrainCandidates_offset,
-                             udyn::udyn_gatherPairHits_offset,     udyn::udyn_selectCandidateRanges_offset,
-                             udyn::udyn_callBodyHook9_offset,      udyn::udyn_updateCollider_offset,
+        : DynamicsWorld({}, {udyn::udyn_worldUpdateBounds_offset, udyn::udyn_gatherPairCandidates_offset,
+                             udyn::udyn_gatherObjectHits_offset, udyn::udyn_gatherTerrainCandidates_offset,
+                             udyn::udyn_gatherPairHits_offset, udyn::udyn_selectCandidateRanges_offset,
+                             udyn::udyn_callBodyHook9_offset, udyn::udyn_updateCollider_offset,
                              udyn::udyn_colliderSweepElement_offset, udyn::udyn_sweepSecondaryCandidates_offset,
-                             udyn::udyn_classifyContact_offset,    udyn::udyn_colliderNotifyEvent_offset,
-                             udyn::udyn_callBodyHook2_offset,      udyn::udyn_sphereFromBox_offset,
+                             udyn::udyn_classifyContact_offset, udyn::udyn_colliderNotifyEvent_offset,
+                             udyn::udyn_callBodyHook2_offset, udyn::udyn_sphereFromBox_offset,
                              udyn::udyn_gatherBodyContacts_offset, udyn::udyn_callBodyHook6_offset,
                              udyn::udyn_runBodyCollision_offset}) {}
 
@@ -176,16 +176,27 @@ TEST_F(DynamicsWorldSimulate, EarliestHitsTieWithinTheImagesToleranceAndAStrictl
         std::vector<Kept> contacts;
     };
     const Case cases[] = {
-        {"0.55 ties 0.5 within 0.1", {{{0, 0}, 0.5f}, {{1, 0}, 0.55f}}, 0.0f, 0.5f,
+        {"0.55 ties 0.5 within 0.1",
+         {{{0, 0}, 0.5f}, {{1, 0}, 0.55f}},
+         0.0f,
+         0.5f,
          {{0, 0, 0, marker(0, 0)}, {1, 1, 0, marker(1, 0)}}},
-        {"a tolerance of 0.01 keeps only 0.5", {{{0, 0}, 0.5f}, {{1, 0}, 0.55f}}, 0.01f, 0.5f,
+        {"a tolerance of 0.01 keeps only 0.5",
+         {{{0, 0}, 0.5f}, {{1, 0}, 0.55f}},
+         0.01f,
+         0.5f,
          {{0, 0, 0, marker(0, 0)}}},
-        {"a later tie lowers the fraction", {{{0, 1}, 0.55f}, {{2, 0}, 0.5f}}, 0.0f, 0.5f,
+        {"a later tie lowers the fraction",
+         {{{0, 1}, 0.55f}, {{2, 0}, 0.5f}},
+         0.0f,
+         0.5f,
          {{0, 0, 1, marker(0, 1)}, {1, 2, 0, marker(2, 0)}}},
         {"0.5 - 2 eps replaces both, copied into slot 0",
-         {{{0, 0}, 0.5f}, {{0, 1}, 0.55f}, {{2, 1}, 0.3f}}, 0.0f, 0.3f, {{0, 2, 1, marker(2, 1)}}},
-        {"0.65 is 0.15 after 0.5: no tie", {{{0, 0}, 0.5f}, {{1, 1}, 0.65f}}, 0.0f, 0.5f,
-         {{0, 0, 0, marker(0, 0)}}},
+         {{{0, 0}, 0.5f}, {{0, 1}, 0.55f}, {{2, 1}, 0.3f}},
+         0.0f,
+         0.3f,
+         {{0, 2, 1, marker(2, 1)}}},
+        {"0.65 is 0.15 after 0.5: no tie", {{{0, 0}, 0.5f}, {{1, 1}, 0.65f}}, 0.0f, 0.5f, {{0, 0, 0, marker(0, 0)}}},
         {"a hit at exactly 1.0 ties the empty step", {{{1, 1}, 1.0f}}, 0.0f, 1.0f, {{0, 1, 1, marker(1, 1)}}},
         {"above 1.0 is dropped", {{{1, 1}, 1.0625f}}, 0.0f, 1.0f, {}},
     };
@@ -284,14 +295,15 @@ TEST_F(DynamicsWorldSimulate, GatheringFollowsTheModeAndCountersStartAtZero) {
     own_behaviours()[udyn::udyn_gatherObjectHits_offset] = adds(udyn::world::object_pool_count, 3);
     own_behaviours()[udyn::udyn_gatherTerrainCandidates_offset] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::GuestRecord w(rdram, Arguments(rdram, ctx).word(0));
-        w.set_u16(udyn::world::terrain_polygon_count, static_cast<uint16_t>(w.u16(udyn::world::terrain_polygon_count) + 4));
+        w.set_u16(udyn::world::terrain_polygon_count,
+                  static_cast<uint16_t>(w.u16(udyn::world::terrain_polygon_count) + 4));
         w.set_u16(udyn::world::secondary_count, static_cast<uint16_t>(w.u16(udyn::world::secondary_count) + 5));
         ctx->r2 = 4;
     };
     own_behaviours()[udyn::udyn_gatherPairHits_offset] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 6; };
-    for (const uint32_t counter : {udyn::world::terrain_polygon_count, udyn::world::secondary_count,
-                                   udyn::world::object_pool_count, udyn::world::object_face_count,
-                                   udyn::world::pair_count, udyn::world::pair_face_count}) {
+    for (const uint32_t counter :
+         {udyn::world::terrain_polygon_count, udyn::world::secondary_count, udyn::world::object_pool_count,
+          udyn::world::object_face_count, udyn::world::pair_count, udyn::world::pair_face_count}) {
         ram.write_u16(world_ + counter, 9);
     }
     const uint32_t whole = add_body(-1, {collider_with({0})});
@@ -323,9 +335,8 @@ TEST_F(DynamicsWorldSimulate, GatheringFollowsTheModeAndCountersStartAtZero) {
         uint32_t b;
         std::array<uint16_t, 8> first_and_length; // terrain, secondary, object, pair firsts; lengths
     };
-    const Ranges ranges[] = {{whole, {0, 0, 0, 0, 4, 5, 3, 2}},
-                             {partnered, {4, 5, 3, 2, 0, 0, 0, 6}},
-                             {passive, {4, 5, 3, 2, 0, 0, 0, 0}}};
+    const Ranges ranges[] = {
+        {whole, {0, 0, 0, 0, 4, 5, 3, 2}}, {partnered, {4, 5, 3, 2, 0, 0, 0, 6}}, {passive, {4, 5, 3, 2, 0, 0, 0, 0}}};
     for (const Ranges& r : ranges) {
         for (uint32_t k = 0; k < 8; ++k) {
             EXPECT_EQ(ram.read_u16(r.b + udyn::body::terrain_first + 2 * k), r.first_and_length[k])
@@ -424,9 +435,9 @@ TEST_F(DynamicsWorldSimulate, EndPassesReportEarlierCrossingsRegatherAndResolveB
     // that take part, then the collision pass after impulses, positive mode first.
     const std::vector<OwnCall> second = own_calls_to(udyn::udyn_finishCollisionStep_offset);
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[0].a, (std::array<uint32_t, 4>{whole, whole + udyn::body::start_pose,
-                                                    whole + udyn::body::start_velocity,
-                                                    whole + udyn::body::start_angular_velocity}));
+    EXPECT_EQ(second[0].a,
+              (std::array<uint32_t, 4>{whole, whole + udyn::body::start_pose, whole + udyn::body::start_velocity,
+                                       whole + udyn::body::start_angular_velocity}));
     std::vector<uint32_t> resolved;
     for (const OwnCall& call : own_calls_to(udyn::udyn_runBodyCollision_offset)) {
         resolved.push_back(call.a[0]);
