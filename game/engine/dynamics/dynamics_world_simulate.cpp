@@ -7,7 +7,7 @@
 
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/collision_query_records.h"
-#include "game/engine/dynamics/dynamics_candidate_calls.h"
+#include "game/engine/dynamics/dynamics_body_candidates.h"
 #include "game/engine/dynamics/dynamics_contact_record.h"
 #include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/engine/dynamics/dynamics_math_calls.h"
@@ -24,7 +24,6 @@ namespace isct = game::engine::collision_queries;
 namespace {
 
 constexpr uint32_t vector_bytes = 12;
-constexpr int32_t whole_world = -1;
 constexpr uint32_t max_kept_hits = 10;
 /// The element kind whose sweep starts at its second end point, and the kind never swept.
 constexpr int32_t second_point_kind = 1;
@@ -123,39 +122,15 @@ bool is_remembered_touch(const kit::GuestRecord& r, uint32_t k, uint16_t e) {
 }
 
 /// The body's candidates for this step, by its mode: its own gathering against the whole
-/// world, or only the partners registered with it.
+/// world (the pair gatherer in its first-gather form), or only the partners registered
+/// with it.
 void gather_candidates(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t b) {
-    const kit::GuestRecord r(rdram, b);
-    const kit::GuestRecord pools_of(rdram, w);
-    const int32_t mode = r.s32(body::mode);
-    r.set_u16(body::pair_first, pools_of.u16(world::pair_count));
-    if (mode == whole_world) {
-        r.set_u16(body::pair_length, static_cast<uint16_t>(own(rdram, ctx, udyn_gatherPairCandidates_offset,
-                                                               {w, r.u32(body::display_object), b + body::sphere, 0, b})
-                                                               .v0));
-        r.set_u16(body::object_first, pools_of.u16(world::object_pool_count));
-        r.set_u16(body::object_length,
-                  static_cast<uint16_t>(own(rdram, ctx, udyn_gatherObjectHits_offset,
-                                            {w, b + body::start_position, b + body::position,
-                                             r.u32(body::display_object), r.u32(body::swept_margin), b + body::sphere})
-                                            .v0));
-        r.set_u16(body::terrain_first, pools_of.u16(world::terrain_polygon_count));
-        r.set_u16(body::secondary_first, pools_of.u16(world::secondary_count));
-        r.set_u16(body::terrain_length, static_cast<uint16_t>(own(rdram, ctx, udyn_gatherTerrainCandidates_offset,
-                                                                  {w, body_terrain_handle(rdram, b), b + body::sphere})
-                                                                  .v0));
-        r.set_u16(body::secondary_length,
-                  static_cast<uint16_t>(pools_of.u16(world::secondary_count) - r.u16(body::secondary_first)));
-        return;
+    gather_body_pairs(rdram, ctx, b, w, 0);
+    if (kit::guest_word(rdram, b + body::mode) == static_cast<uint32_t>(mode_whole_world)) {
+        gather_body_statics(rdram, ctx, b, w);
+    } else {
+        clear_body_statics(rdram, b, w);
     }
-    r.set_u16(body::pair_length,
-              static_cast<uint16_t>(mode == 0 ? 0u : own(rdram, ctx, udyn_gatherPairHits_offset, {b}).v0));
-    r.set_u16(body::object_length, 0);
-    r.set_u16(body::object_first, pools_of.u16(world::object_pool_count));
-    r.set_u16(body::terrain_length, 0);
-    r.set_u16(body::terrain_first, pools_of.u16(world::terrain_polygon_count));
-    r.set_u16(body::secondary_length, 0);
-    r.set_u16(body::secondary_first, pools_of.u16(world::secondary_count));
 }
 
 /// Every end point of the collider's enabled elements, swept over the step; the end
@@ -311,7 +286,7 @@ void resolve_after_impulses(uint8_t* rdram, trelic_context* ctx, const kit::Gues
     }
     for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
         const kit::GuestRecord r(rdram, body_at(world_of, i));
-        if (r.u16(body::step_cleared) == 1 && r.s32(body::mode) == whole_world) {
+        if (r.u16(body::step_cleared) == 1 && r.s32(body::mode) == mode_whole_world) {
             resolve(r.address(), static_cast<uint32_t>(i));
         }
         r.set_u16(body::step_cleared, 0);
