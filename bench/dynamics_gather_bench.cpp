@@ -3,12 +3,16 @@
 // grown to hold its motion and everything it could touch gathered again (pair partners,
 // display objects on its way, terrain polygons) with the program's own terrain, display
 // object, collision and query modules. The graphics manager, the render state and the
-// lights stand in, every slot answering 0: nothing of a gather draws. Reported per
-// gather of all 8 and as a share of a 33 ms frame.
+// lights stand in, every slot answering 0: nothing of a gather draws. The second
+// benchmark follows each gather with the preparation of up to four contacts per body against
+// terrain triangles it gathered (their centres as the points, their normals), at the
+// middle of the step as the contact system does. Reported per frame of all 8 and as a
+// share of a 33 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +22,8 @@
 #include "game/binding/port_replacements.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics.h"
+#include "game/engine/dynamics/dynamics_contact_record.h"
+#include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/engine/objects/lights.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/kit/four_cc.h"
@@ -52,6 +58,7 @@ using stand_in_modules::StandInModule;
 constexpr double frame_seconds = 0.033;
 constexpr uint32_t bodies = 8;
 constexpr float gather_radius = 25.0f;
+constexpr uint32_t contacts_per_body = 4;
 
 const game::kit::GuestModule* const stand_ins[] = {
     &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
@@ -96,11 +103,30 @@ struct GatherStage {
             const uint32_t c = call(dynamics, udyn::slot::create_collider, {});
             const uint32_t object = call(queries, isct::slot::collider_create, {});
             call(queries, isct::slot::collider_set_param, {object, isct::key::terrain_id, bits(terrain_id)});
+            const uint32_t shape = call(queries, isct::slot::shape_create, {});
+            const uint32_t segment = alloc(isct::segment::size);
+            put_floats(segment + isct::segment::end, {0.0f, 0.0f, -1.0f});
+            put_floats(segment + isct::segment::start, {0.0f, 0.0f, 0.5f});
+            game::kit::guest_word(rdram, segment + isct::segment::flags) = 0;
+            call(queries, isct::slot::shape_add_segment, {shape, segment, 0});
+            call(queries, isct::slot::collider_set_shape, {object, shape});
             game::kit::guest_word(rdram, c + udyn::collider::collision_object) = object;
             call(dynamics, udyn::slot::add_body_part, {body, c});
+            call(dynamics, udyn::slot::set_collider_param, {c, udyn::collider_param::restitution, bits(0.3f)});
+            call(dynamics, udyn::slot::set_collider_param, {c, udyn::collider_param::friction, bits(0.8f)});
             // Bodies 0 and 1 side by side; the others apart, over different cells.
             const float x = n == 1 ? 806.0f : 800.0f + 700.0f * static_cast<float>(n / 2 + (n > 1 ? 1 : 0));
             const float y = n == 1 ? 800.0f : 800.0f + 500.0f * static_cast<float>(n % 3);
+            const uint32_t pose = alloc(64);
+            put_floats(pose, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x + 3.0f, y, 20.0f, 1});
+            call(dynamics, udyn::slot::set_body_matrix, {body, udyn::body_param::pose, pose});
+            call(dynamics, udyn::slot::set_body_vector,
+                 {body, udyn::body_param::velocity, bits(0.5f), bits(4.0f), bits(-0.75f)});
+            call(dynamics, udyn::slot::set_body_vector,
+                 {body, udyn::body_param::angular_velocity, bits(0.1f), bits(-0.05f), bits(0.3f)});
+            call(dynamics, udyn::slot::set_body_vector,
+                 {body, udyn::body_param::axis_factors, bits(0.001f), bits(0.001f), bits(0.001f)});
+            call(dynamics, udyn::slot::sync_body, {body});
             put_floats(body + udyn::body::start_position, {x, y, 20.0f});
             put_floats(body + udyn::body::position, {x + 3.0f, y, 20.0f});
             put_floats(body + udyn::body::swept_margin, {2.0f});
@@ -143,6 +169,51 @@ struct GatherStage {
             call(dynamics, udyn::slot::gather_body_contacts, {body, motions[n], 1});
         }
     }
+
+    /// Up to four contacts of each body against the first terrain triangles it gathered:
+    /// the hit at a triangle's centre with its normal, as the sweep leaves it; false when
+    /// no body gathered any.
+    bool place_contacts() {
+        uint8_t* rdram = ram.rdram();
+        contacts.clear();
+        for (const uint32_t body : body_list) {
+            const game::kit::GuestRecord b(rdram, body);
+            const uint32_t n = std::min<uint32_t>(b.u16(udyn::body::terrain_length), contacts_per_body);
+            for (uint32_t k = 0; k < n; ++k) {
+                const uint32_t p = b.u16(udyn::body::terrain_first) + k;
+                const game::kit::GuestRecord t(rdram, world + udyn::world::terrain_polygons +
+                                                          udyn::world::face_record_bytes * p);
+                const game::kit::GuestRecord h(rdram, body + udyn::body::hits + udyn::hit::size * k);
+                h.set_s32(udyn::hit::kind, udyn::hit::collision_object_kind);
+                h.set_u32(udyn::hit::key,
+                          game::kit::guest_word(rdram, world + udyn::world::terrain_first_words + 4 * p));
+                for (uint32_t axis = 0; axis < 3; ++axis) {
+                    const uint32_t a = 4 * axis;
+                    const float centre = (t.f32(isct::query_record::v0 + a) + t.f32(isct::query_record::v1 + a) +
+                                          t.f32(isct::query_record::v2 + a)) /
+                                         3.0f;
+                    h.set_f32(udyn::hit::point + a, centre);
+                    h.set_f32(udyn::hit::normal + a, t.f32(isct::query_record::normal + a));
+                }
+                const uint32_t x = body + udyn::body::contacts + udyn::contact::size * k;
+                const game::kit::GuestRecord r(rdram, x);
+                r.set_u32(udyn::contact::hit, h.address());
+                r.set_u32(udyn::contact::collider, b.u32(udyn::body::colliders));
+                r.set_s32(udyn::contact::element, 0);
+                r.set_u16(udyn::contact::against, udyn::contact::static_geometry);
+                contacts.push_back(x);
+            }
+        }
+        return !contacts.empty();
+    }
+
+    void prepare_contacts() {
+        for (const uint32_t x : contacts) {
+            call(dynamics, udyn::slot::contact_prepare, {x, udyn::contact::at_fraction, bits(0.5f)});
+        }
+    }
+
+    std::vector<uint32_t> contacts;
 };
 
 void gather_8_bodies(benchmark::State& state) {
@@ -172,6 +243,43 @@ void gather_8_bodies(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(gather_8_bodies)->Unit(benchmark::kMicrosecond);
+
+void gather_and_prepare_8_bodies(benchmark::State& state) {
+    static GatherStage stage;
+    if (stage.dynamics == 0) {
+        state.SkipWithError("the dynamics module or the large terrain did not load");
+        return;
+    }
+    stage.gather();
+    if (!stage.place_contacts()) {
+        state.SkipWithError("no body gathered a terrain triangle");
+        return;
+    }
+    for (auto _ : state) {
+        stage.gather();
+        stage.prepare_contacts();
+        benchmark::ClobberMemory();
+    }
+    // Every contact prepared against the terrain with a unit normal.
+    uint32_t prepared = 0;
+    for (const uint32_t x : stage.contacts) {
+        const game::kit::GuestRecord r(stage.ram.rdram(), x);
+        const float nx = r.f32(udyn::contact::normal), ny = r.f32(udyn::contact::normal + 4),
+                    nz = r.f32(udyn::contact::normal + 8);
+        const int32_t kind = game::kit::guest_word(stage.ram.rdram(), r.u32(udyn::contact::hit) + udyn::hit::kind);
+        prepared += kind == udyn::hit::collision_object_kind && std::fabs(nx * nx + ny * ny + nz * nz - 1.0f) < 1e-5f;
+    }
+    if (prepared != stage.contacts.size()) {
+        state.SkipWithError(("only " + std::to_string(prepared) + " contacts were prepared on the terrain").c_str());
+        return;
+    }
+    state.counters["bodies"] = bodies;
+    state.counters["contacts"] = static_cast<double>(stage.contacts.size());
+    state.counters["percent_of_33ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(gather_and_prepare_8_bodies)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace dynamics_gather_bench

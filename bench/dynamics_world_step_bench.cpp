@@ -3,8 +3,8 @@
 // step), with the math, intersection and query modules of the synthetic image around
 // udyn. The display objects, the collision queries, the models, the terrain and the
 // graphics manager stand in, every slot answering 0. The module's routines this build
-// does not have yet stand in too: the simulation runs only its bounds refresh, the others
-// answer at once. Reported per step and as a share of a 33 ms frame.
+// does not have yet stand in too, answering at once. Reported per step and as a share of
+// a 33 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,20 +67,13 @@ const game::kit::GuestModule* const stand_ins[] = {
     &StandInModule<four_cc("MODL"), game::engine::models::slot::count>::module,
 };
 
-/// The simulation as far as this build has it: its first phase, the bounds refresh.
-void simulation_stand_in(uint8_t* rdram, trelic_context* ctx) {
-    const uint32_t world = game::kit::Arguments(rdram, ctx).word(0);
-    game::kit::GuestCall(rdram, ctx).word(world).call(udyn::module.address_of(udyn::udyn_worldUpdateBounds_offset));
-}
-
 /// Stand-ins at the offsets of the module's routines that its table does not have.
 std::vector<game::sections::ModulePlacedFunction> missing_routines() {
     std::vector<game::sections::ModulePlacedFunction> placed;
     const game::kit::RoutineTable table = udyn::module.routines();
-#define DYNAMICS_WORLD_STEP_BENCH_PLACE_(function, place)                                                 \
-    if (std::none_of(table.begin(), table.end(), [](const auto& r) { return r.position == place; })) {    \
-        placed.push_back({udyn::module.tag(), place,                                                      \
-                          place == udyn::udyn_worldSimulate_offset ? simulation_stand_in : answer_zero}); \
+#define DYNAMICS_WORLD_STEP_BENCH_PLACE_(function, place)                                              \
+    if (std::none_of(table.begin(), table.end(), [](const auto& r) { return r.position == place; })) { \
+        placed.push_back({udyn::module.tag(), place, answer_zero});                                    \
     }
     DYNAMICS_PENDING_ROUTINES(DYNAMICS_WORLD_STEP_BENCH_PLACE_)
 #undef DYNAMICS_WORLD_STEP_BENCH_PLACE_

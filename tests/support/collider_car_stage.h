@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -151,10 +152,15 @@ struct Stage {
     uint32_t collider = 0;
     std::vector<uint32_t> wheels;
     std::vector<uint32_t> object_indices;
+    /// Host code in place of modules' routines (those a test's modules do not have yet).
+    std::vector<game::sections::ModulePlacedFunction> routines;
 
-    Stage(const std::vector<Placed>& placed, std::array<float, 3> centre) {
+    Stage(const std::vector<Placed>& placed, std::array<float, 3> centre,
+          std::vector<game::sections::ModulePlacedFunction> routines_in_place = {})
+        : routines(std::move(routines_in_place)) {
         uint8_t* rdram = ram.rdram();
-        sections = test::boot_engine_stage(rdram, stage_parts::modules_with_stand_ins(), stage_parts::stage_rom());
+        sections =
+            test::boot_engine_stage(rdram, stage_parts::modules_with_stand_ins(), stage_parts::stage_rom(), routines);
         game::kit::guest_word(rdram, ms::rawDataSwitch) = 0; // no companion data in this ROM
         const uint32_t sizes = alloc(12);
         game::kit::guest_word(rdram, sizes) = static_cast<uint32_t>(std::max<size_t>(placed.size(), 1));

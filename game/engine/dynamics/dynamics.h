@@ -158,7 +158,8 @@
         routine(udyn_pushOutAboutAxis, 0x01D54u)         /* func_udyn_00401D54 */ \
         routine(udyn_solveContactForces, 0x07DF0u)       /* func_udyn_00407DF0 */ \
         routine(udyn_addContactRow, 0x0E4E8u)            /* func_udyn_0040E4E8 */ \
-        routine(udyn_applyContactImpulses, 0x0E8E8u)     /* func_udyn_0040E8E8 */
+        routine(udyn_applyContactImpulses, 0x0E8E8u)     /* func_udyn_0040E8E8 */ \
+        routine(udyn_worldSimulate, 0x0C570u)             /* func_udyn_0040C570 */
 KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 
 // Routines of the module whose code this build does not have yet: their offsets, for
@@ -166,8 +167,7 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 // missing function until the routine joins the table above).
 #define DYNAMICS_PENDING_ROUTINES(routine)                                   \
     routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
-        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */ \
-        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */
+        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */
 
 namespace game::engine::dynamics {
 

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "game/engine/collision/collision_query_records.h"
-#include "game/engine/dynamics/dynamics_candidate_calls.h"
+#include "game/engine/dynamics/dynamics_body_candidates.h"
 #include "qev/translated_function.h"
 
 namespace dynamics_gather_cpp {
@@ -20,24 +20,8 @@ namespace isct = game::engine::collision_queries;
 
 namespace {
 
-constexpr int32_t whole_world = -1;
-constexpr int32_t no_pairs = 0;
-
-/// The body's pair range gathered anew at the end of the pool, as its mode says.
-void regather_pairs(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t w) {
-    const kit::GuestRecord r(rdram, b);
-    r.set_u16(body::pair_first, kit::guest_u16(rdram, w + world::pair_count));
-    const int32_t mode = r.s32(body::mode);
-    uint32_t added = 0;
-    if (mode == whole_world) {
-        added =
-            own(rdram, ctx, udyn_gatherPairCandidates_offset, {w, r.u32(body::display_object), b + body::sphere, 1, b})
-                .v0;
-    } else if (mode != no_pairs) {
-        added = own(rdram, ctx, udyn_gatherPairHits_offset, {b}).v0;
-    }
-    r.set_u16(body::pair_length, static_cast<uint16_t>(added));
-}
+/// A gather on request takes the pair gatherer's regathering form.
+constexpr uint32_t regathering = 1;
 
 } // namespace
 
@@ -49,38 +33,20 @@ TRELIC_FUNC void udyn_gatherBodyContacts(uint8_t* rdram, trelic_context* ctx) {
     const bool regather = (args.word(2) & 0xFFu) != 0;
     const kit::GuestRecord r(rdram, b);
     const uint32_t w = r.u32(body::world);
-    const kit::GuestRecord pools_of(rdram, w);
 
     const uint32_t grew = own(rdram, ctx, udyn_sphereMerge_offset, {motion, b + body::sphere}).v0;
     if (grew == 0) {
         own(rdram, ctx, udyn_selectTerrainCandidates_offset,
             {w, r.u16(body::terrain_first), r.u16(body::terrain_length)});
         if (regather) {
-            regather_pairs(rdram, ctx, b, w);
+            gather_body_pairs(rdram, ctx, b, w, regathering);
         }
-    } else if (r.s32(body::mode) != whole_world) {
-        regather_pairs(rdram, ctx, b, w);
-        r.set_u16(body::object_length, 0);
-        r.set_u16(body::object_first, pools_of.u16(world::object_pool_count));
-        r.set_u16(body::terrain_length, 0);
-        r.set_u16(body::terrain_first, pools_of.u16(world::terrain_polygon_count));
-        r.set_u16(body::secondary_length, 0);
-        r.set_u16(body::secondary_first, pools_of.u16(world::secondary_count));
+    } else if (r.s32(body::mode) != mode_whole_world) {
+        gather_body_pairs(rdram, ctx, b, w, regathering);
+        clear_body_statics(rdram, b, w);
     } else {
-        regather_pairs(rdram, ctx, b, w);
-        r.set_u16(body::object_first, pools_of.u16(world::object_pool_count));
-        r.set_u16(body::object_length,
-                  static_cast<uint16_t>(own(rdram, ctx, udyn_gatherObjectHits_offset,
-                                            {w, b + body::start_position, b + body::position,
-                                             r.u32(body::display_object), r.u32(body::swept_margin), b + body::sphere})
-                                            .v0));
-        r.set_u16(body::terrain_first, pools_of.u16(world::terrain_polygon_count));
-        r.set_u16(body::secondary_first, pools_of.u16(world::secondary_count));
-        r.set_u16(body::terrain_length, static_cast<uint16_t>(own(rdram, ctx, udyn_gatherTerrainCandidates_offset,
-                                                                  {w, body_terrain_handle(rdram, b), b + body::sphere})
-                                                                  .v0));
-        r.set_u16(body::secondary_length,
-                  static_cast<uint16_t>(pools_of.u16(world::secondary_count) - r.u16(body::secondary_first)));
+        gather_body_pairs(rdram, ctx, b, w, regathering);
+        gather_body_statics(rdram, ctx, b, w);
     }
     own(rdram, ctx, udyn_selectCandidateRanges_offset,
         {w, r.u16(body::object_first), r.u16(body::object_length), r.u16(body::pair_first), r.u16(body::pair_length)});

@@ -6,7 +6,8 @@
 # fraction of 1.5, an element's from 1.75 and a segment's from 1.25, so a crossing at 1.125 is
 # kept yet not found; the gather sphere's clamp keeps 0.625 inside the sphere; friction ramps in
 # from a sliding speed of 0.5 over a divisor of 1.25 that is not the 1.5 to the full speed of 2;
-# a probe's tolerance is 1/16 and the earliest hits tie within 0.1; a zero
+# a probe's tolerance is 1/16 and the earliest hits tie within 0.1; the sweep takes two end
+# points of an element of kind 0 and one of kinds 1 and 2 (kind 1 from its second); a zero
 # pivot becomes 1/256, a paired solve needs a determinant of 0.75, and a kinematic
 # object's dead bands differ per setter; the push-out's dead band is lopsided, from -1/16 to
 # 1/32, and a contact sticks below a sliding speed of 0.4375); then the initialised data
@@ -84,7 +85,7 @@ export_stubs_end:
     .double 2.5                     # 0x11D78: ... and for its inverse orientation
     .double 0.375                   # 0x11D80
     .space  0x11D90 - 0x11D88
-    .half   2, 1, 1                 # 0x11D90: end points swept per element kind
+    .half   2, 1, 1                 # 0x11D90: end points swept per element kind 0, 1, 2
     .space  0x11D98 - 0x11D96
     .word   1                       # 0x11D98: the LU scale buffer is still to be made
     .space  0x11DB0 - 0x11D9C

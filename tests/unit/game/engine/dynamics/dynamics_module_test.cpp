@@ -82,7 +82,13 @@ TEST_F(DynamicsFrame, TimeStepHasOneSlotAndIsReadThroughItsPointer) {
     EXPECT_EQ(routine(udyn::udyn_timeStepAddress_offset).v0, image() + udyn::state::time_step);
 }
 
-TEST_F(DynamicsFrame, PassesOverWorldsReachOnlyTheirListAndDoNothingWhenItIsEmpty) {
+// The simulation a logging stand-in, so the passes show which worlds they step.
+class DynamicsWorldPasses : public DynamicsWorld {
+protected:
+    DynamicsWorldPasses() : DynamicsWorld({}, {udyn::udyn_worldSimulate_offset}) {}
+};
+
+TEST_F(DynamicsWorldPasses, PassesOverWorldsReachOnlyTheirListAndDoNothingWhenItIsEmpty) {
     slot(udyn::slot::prepare_all_worlds);
     slot(udyn::slot::step_active_worlds);
     EXPECT_TRUE(own_calls().empty());

@@ -202,7 +202,8 @@ protected:
     DynamicsStepFrame()
         : DynamicsWorlds({}, {udyn::udyn_relativeTransform_offset, udyn::udyn_bodySyncDisplay_offset,
                               udyn::udyn_objectUpdateVelocity_offset, udyn::udyn_bodyEndStep_offset,
-                              udyn::udyn_objectEndStep_offset, udyn::udyn_sphereFromBox_offset}) {}
+                              udyn::udyn_objectEndStep_offset, udyn::udyn_sphereFromBox_offset,
+                              udyn::udyn_worldSimulate_offset}) {}
 };
 
 TEST_F(DynamicsStepFrame, PreSimulatePostInOrderWithTheTimeStepReadThroughItsPointer) {

@@ -1,0 +1,341 @@
+// The simulation proper of one world step: the bounds refresh, the sweep of every body
+// from its start pose to its end pose keeping the earliest hits of the step (those within
+// the module's tie tolerance of the earliest count as simultaneous), the preparation of
+// the kept hits, and the end passes that report crossings, regather the candidates and
+// give each body its collision pass.
+#include <cmath>
+
+#include "game/engine/collision/collision_queries.h"
+#include "game/engine/collision/collision_query_records.h"
+#include "game/engine/dynamics/dynamics_body_candidates.h"
+#include "game/engine/dynamics/dynamics_contact_record.h"
+#include "game/engine/dynamics/dynamics_hit_record.h"
+#include "game/engine/dynamics/dynamics_math_calls.h"
+#include "game/engine/math/float_matrices.h"
+#include "qev/translated_function.h"
+
+namespace dynamics_world_simulate_cpp {
+
+using namespace game::engine::dynamics;
+namespace kit = game::kit;
+namespace fmtx = game::engine::float_matrices;
+namespace isct = game::engine::collision_queries;
+
+namespace {
+
+constexpr uint32_t vector_bytes = 12;
+constexpr uint32_t max_kept_hits = 10;
+/// The element kind whose sweep starts at its second end point, and the kind never swept.
+constexpr int32_t second_point_kind = 1;
+constexpr int32_t unswept_kind = 3;
+/// Bit of an element's word that takes it out of the sweep.
+constexpr int32_t disabled_element_bit = 8;
+
+/// The call's working storage that its phases share, in its guest frame: per body index
+/// the pose and velocities the collision pass after impulses starts from, and the start
+/// velocity (world frame) of the remaining motion.
+struct Storage {
+    uint32_t saved_poses;
+    uint32_t saved_velocities;
+    uint32_t saved_angular_velocities;
+    uint32_t start_velocities;
+    uint32_t sweep_sphere;
+    float last_fraction = 0.0f;
+
+    uint32_t pose(uint32_t i) const { return saved_poses + matrix_bytes * i; }
+    uint32_t velocity(uint32_t i) const { return saved_velocities + vector_bytes * i; }
+    uint32_t angular_velocity(uint32_t i) const { return saved_angular_velocities + vector_bytes * i; }
+    uint32_t start_velocity(uint32_t i) const { return start_velocities + vector_bytes * i; }
+};
+
+constexpr uint32_t storage_bytes = matrix_bytes * max_world_bodies + 3 * vector_bytes * max_world_bodies + 16;
+
+void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
+    kit::GuestCall(rdram, ctx)
+        .single(speed)
+        .call_export(cells(rdram).u32(state::collision_query_module), isct::slot::set_pass_threshold);
+}
+
+uint32_t collision_object(uint8_t* rdram, uint32_t c) {
+    return kit::guest_word(rdram, c + collider::collision_object);
+}
+
+uint32_t body_at(const kit::GuestRecord& w, int32_t i) {
+    return w.u32(world::bodies + 4u * static_cast<uint32_t>(i));
+}
+
+/// One candidate for the body's earliest hits: a fraction and the hit record it wrote.
+struct Offer {
+    float fraction;
+    uint32_t slot;
+    uint32_t collider;
+    uint32_t element;
+    uint16_t end_point;
+    bool names_element; // false for the secondary sweep, which leaves the element fields
+};
+
+void name_contact(const kit::GuestRecord& contact, const Offer& offer, uint32_t hit_record) {
+    contact.set_u32(contact::hit, hit_record);
+    contact.set_u32(contact::collider, offer.collider);
+    if (offer.names_element) {
+        contact.set_u32(contact::element, offer.element);
+        contact.set_u16(contact::end_point, offer.end_point);
+    }
+}
+
+/// Strictly earlier by more than the tolerance: the offer is the only hit; within it of
+/// the earliest: one more hit of the same moment (the earliest fraction follows it down).
+void offer_hit(uint8_t* rdram, trelic_context* ctx, uint32_t b, const Offer& offer) {
+    const kit::GuestRecord r(rdram, b);
+    const float earliest = r.f32(body::fraction);
+    const int32_t held = r.s32(body::hit_count);
+    const float tolerance = kit::guest_f32(rdram, module.address_of(state::earliest_hit_tolerance));
+    if (offer.fraction < earliest - tolerance) {
+        r.set_f32(body::fraction, offer.fraction);
+        if (held > 0) {
+            collision_queries(rdram, ctx, isct::slot::hit_copy, {b + body::hits, offer.slot});
+        }
+        name_contact(kit::GuestRecord(rdram, b + body::contacts), offer, b + body::hits);
+        r.set_s32(body::hit_count, 1);
+    } else if (std::fabs(offer.fraction - earliest) < tolerance && held < static_cast<int32_t>(max_kept_hits)) {
+        if (offer.fraction < earliest) {
+            r.set_f32(body::fraction, offer.fraction);
+        }
+        const uint32_t n = static_cast<uint32_t>(held);
+        name_contact(kit::GuestRecord(rdram, b + body::contacts + body::contact_bytes * n), offer, offer.slot);
+        r.set_s32(body::hit_count, held + 1);
+    }
+}
+
+uint32_t free_hit_slot(const kit::GuestRecord& r) {
+    return r.address() + body::hits + body::hit_bytes * static_cast<uint32_t>(r.s32(body::hit_count));
+}
+
+bool is_remembered_touch(const kit::GuestRecord& r, uint32_t k, uint16_t e) {
+    for (int32_t m = 0; m < r.s32(body::touch_count); ++m) {
+        const uint32_t at = static_cast<uint32_t>(m);
+        if (r.u32(body::touch_elements + 4u * at) == k && r.u16(body::touch_end_points + 2u * at) == e) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The body's candidates for this step, by its mode: its own gathering against the whole
+/// world (the pair gatherer in its first-gather form), or only the partners registered
+/// with it.
+void gather_candidates(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t b) {
+    gather_body_pairs(rdram, ctx, b, w, 0);
+    if (kit::guest_word(rdram, b + body::mode) == static_cast<uint32_t>(mode_whole_world)) {
+        gather_body_statics(rdram, ctx, b, w);
+    } else {
+        clear_body_statics(rdram, b, w);
+    }
+}
+
+/// Every end point of the collider's enabled elements, swept over the step; the end
+/// points the body already remembers as touches are left out when it asks for that.
+void sweep_elements(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t c) {
+    const kit::GuestRecord r(rdram, b);
+    const kit::GuestRecord shape(rdram, kit::guest_word(rdram, collision_object(rdram, c) + isct::collider::shape));
+    for (int32_t element = 0; element < shape.s32(isct::shape::segment_count); ++element) {
+        const uint32_t k = static_cast<uint32_t>(element);
+        const uint32_t segment = shape.u32(isct::shape::segments + 4u * k);
+        const int32_t kind = shape.s32(isct::shape::codes + 4u * k);
+        if ((kit::guest_word(rdram, segment + isct::segment::flags) & disabled_element_bit) != 0 ||
+            kind == unswept_kind) {
+            continue;
+        }
+        const uint16_t count =
+            kit::guest_u16(rdram, module.address_of(state::end_points_per_element) + 2u * static_cast<uint32_t>(kind));
+        const uint16_t first = kind == second_point_kind ? 1 : 0;
+        for (uint16_t s = 0; s < count; ++s) {
+            const auto e = static_cast<uint16_t>(first + s);
+            if (r.s32(body::hit_count) >= static_cast<int32_t>(max_kept_hits)) {
+                continue;
+            }
+            const uint32_t slot = free_hit_slot(r);
+            if (r.u16(body::skip_known_touches) != 0 && is_remembered_touch(r, k, e)) {
+                continue;
+            }
+            const float f = own(rdram, ctx, udyn_colliderSweepElement_offset, {c, k, slot, e}).f0;
+            if (!(f > 1.0f)) {
+                offer_hit(rdram, ctx, b, {f, slot, c, k, e, true});
+            }
+        }
+    }
+}
+
+void sweep_body(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t b) {
+    const kit::GuestRecord r(rdram, b);
+    r.set_f32(body::fraction, 1.0f);
+    r.set_s32(body::hit_count, 0);
+    r.set_u16(body::impact_handled, 0);
+    gather_candidates(rdram, ctx, w, b);
+    own(rdram, ctx, udyn_selectCandidateRanges_offset,
+        {r.u32(body::world), r.u16(body::object_first), r.u16(body::object_length), r.u16(body::pair_first),
+         r.u16(body::pair_length)});
+    own(rdram, ctx, udyn_callBodyHook9_offset, {b});
+    set_sweep_speed(rdram, ctx, vector_length(rdram, ctx, b + body::velocity));
+    for (int32_t j = 0; j < r.s32(body::collider_count); ++j) {
+        const uint32_t c = r.u32(body::colliders + 4u * static_cast<uint32_t>(j));
+        kit::GuestRecord(rdram, collision_object(rdram, c)).set_u16(isct::collider::touched_count, 0);
+        own(rdram, ctx, udyn_updateCollider_offset, {c});
+        if (kit::guest_u16(rdram, c + collider::enabled) != 1 || r.s32(body::mode) == 0) {
+            continue;
+        }
+        sweep_elements(rdram, ctx, b, c);
+        if (j == 0 && r.s32(body::hit_count) < static_cast<int32_t>(max_kept_hits)) {
+            const uint32_t slot = free_hit_slot(r);
+            const float f = own(rdram, ctx, udyn_sweepSecondaryCandidates_offset, {b, slot}).f0;
+            offer_hit(rdram, ctx, b, {f, slot, c, 0, 0, false});
+        }
+    }
+}
+
+/// Normals completed and turned towards the start of the step, partners classified.
+void prepare_hits(uint8_t* rdram, trelic_context* ctx, uint32_t w) {
+    set_sweep_speed(rdram, ctx, -1.0f);
+    const kit::GuestRecord world_of(rdram, w);
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const uint32_t b = body_at(world_of, i);
+        const kit::GuestRecord r(rdram, b);
+        if (r.s32(body::collider_count) == 0 || r.s32(body::mode) == 0) {
+            continue;
+        }
+        r.set_s32(body::contact_count, r.s32(body::hit_count));
+        for (int32_t k = 0; k < r.s32(body::hit_count); ++k) {
+            const uint32_t at = static_cast<uint32_t>(k);
+            const uint32_t slot = b + body::hits + body::hit_bytes * at;
+            if (kit::guest_word(rdram, slot + hit::flag) != 2) {
+                collision_queries(rdram, ctx, isct::slot::hit_face_towards,
+                                  {slot, b + body::start_position, body_terrain_handle(rdram, b)});
+            }
+            own(rdram, ctx, udyn_classifyContact_offset, {w, b + body::contacts + body::contact_bytes * at});
+        }
+    }
+}
+
+/// Crossing events earlier than where each body's step ended, then hook 2 for the bodies
+/// no impact pass handled.
+void report_crossings(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of) {
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const uint32_t b = body_at(world_of, i);
+        const kit::GuestRecord r(rdram, b);
+        for (int32_t j = 0; j < r.s32(body::collider_count); ++j) {
+            const uint32_t c = r.u32(body::colliders + 4u * static_cast<uint32_t>(j));
+            const kit::GuestRecord object(rdram, collision_object(rdram, c));
+            // The count is read again after each report: a handler may record more.
+            for (uint32_t e = 0; e < object.u16(isct::collider::touched_count); ++e) {
+                if (object.f32(isct::collider::touched_t + 4u * e) < r.f32(body::fraction)) {
+                    own(rdram, ctx, udyn_colliderNotifyEvent_offset, {c, e});
+                }
+            }
+        }
+        if (r.s32(body::collider_count) != 0 && r.u16(body::impact_handled) == 0 && r.s32(body::mode) != 0) {
+            own(rdram, ctx, udyn_callBodyHook2_offset, {b});
+        }
+    }
+}
+
+void regather(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of, const Storage& storage) {
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const uint32_t b = body_at(world_of, i);
+        const kit::GuestRecord r(rdram, b);
+        r.set_s32(body::hit_count, 0);
+        r.set_s32(body::contact_count, 0);
+        r.set_u16(body::response_mark, 0);
+        own(rdram, ctx, udyn_sphereFromBox_offset,
+            {storage.sweep_sphere, b + body::start_position, b + body::position, r.u32(body::swept_margin)});
+        own(rdram, ctx, udyn_gatherBodyContacts_offset, {b, storage.sweep_sphere, 1});
+        own(rdram, ctx, udyn_callBodyHook6_offset, {b});
+    }
+}
+
+/// The second collision attempt, for every taking part that did not receive impulses.
+void second_attempts(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of, const Storage& storage) {
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const uint32_t b = body_at(world_of, i);
+        const kit::GuestRecord r(rdram, b);
+        if (r.s32(body::collider_count) == 0 || r.s32(body::mode) == 0 ||
+            (r.u16(body::impact_handled) != 0 && r.u16(body::step_cleared) == 1)) {
+            continue;
+        }
+        const uint32_t start = storage.start_velocity(static_cast<uint32_t>(i));
+        float_matrices(rdram, ctx, fmtx::slot::transform_vector,
+                       {b + body::start_pose, start, b + body::start_velocity});
+        own(rdram, ctx, udyn_finishCollisionStep_offset,
+            {b, b + body::start_pose, b + body::start_velocity, b + body::start_angular_velocity, start, 1});
+    }
+}
+
+/// The collision pass of each body that received impulses: those of positive mode first,
+/// then those against the whole world; every body's response state is cleared after.
+void resolve_after_impulses(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of,
+                            const Storage& storage) {
+    const auto resolve = [&](uint32_t b, uint32_t i) {
+        own(rdram, ctx, udyn_runBodyCollision_offset,
+            {b, storage.pose(i), storage.velocity(i), storage.angular_velocity(i), storage.start_velocity(i),
+             bits(storage.last_fraction)});
+    };
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const kit::GuestRecord r(rdram, body_at(world_of, i));
+        if (r.u16(body::step_cleared) == 1 && r.s32(body::mode) > 0) {
+            resolve(r.address(), static_cast<uint32_t>(i));
+        }
+    }
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const kit::GuestRecord r(rdram, body_at(world_of, i));
+        if (r.u16(body::step_cleared) == 1 && r.s32(body::mode) == mode_whole_world) {
+            resolve(r.address(), static_cast<uint32_t>(i));
+        }
+        r.set_u16(body::step_cleared, 0);
+    }
+}
+
+void end_passes(uint8_t* rdram, trelic_context* ctx, uint32_t w, const Storage& storage) {
+    const kit::GuestRecord world_of(rdram, w);
+    if (world_of.s32(world::body_count) != 0) {
+        report_crossings(rdram, ctx, world_of);
+        regather(rdram, ctx, world_of, storage);
+        second_attempts(rdram, ctx, world_of, storage);
+        resolve_after_impulses(rdram, ctx, world_of, storage);
+    }
+    collision_queries(rdram, ctx, isct::slot::set_local_mode, {0, 0, 0, 0, 0});
+}
+
+} // namespace
+
+TRELIC_FUNC void udyn_worldSimulate(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t w = kit::Arguments(rdram, ctx).word(0);
+    const kit::GuestRecord world_of(rdram, w);
+    kit::GuestStackFrame frame(ctx, storage_bytes);
+    Storage storage{};
+    storage.saved_poses = frame.reserve(matrix_bytes * max_world_bodies, 8);
+    storage.saved_velocities = frame.reserve(vector_bytes * max_world_bodies);
+    storage.saved_angular_velocities = frame.reserve(vector_bytes * max_world_bodies);
+    storage.start_velocities = frame.reserve(vector_bytes * max_world_bodies);
+    storage.sweep_sphere = frame.reserve(16);
+
+    own(rdram, ctx, udyn_worldUpdateBounds_offset, {w});
+    for (const uint32_t counter : {world::terrain_polygon_count, world::secondary_count, world::object_pool_count,
+                                   world::object_face_count, world::pair_count, world::pair_face_count}) {
+        world_of.set_u16(counter, 0);
+    }
+
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const uint32_t b = body_at(world_of, i);
+        const kit::GuestRecord r(rdram, b);
+        r.set_s32(body::link_count, 0);
+        r.set_u16(body::collision_result, 0);
+        if (r.s32(body::collider_count) == 0) {
+            continue;
+        }
+        sweep_body(rdram, ctx, w, b);
+    }
+    prepare_hits(rdram, ctx, w);
+    end_passes(rdram, ctx, w, storage);
+}
+
+} // namespace dynamics_world_simulate_cpp

@@ -1,0 +1,464 @@
+// The simulation of one world step with every routine it calls a logging stand-in: the
+// counters reset, each body's gathering by its mode, the sweep of its colliders' element
+// end points (by the module's end-point table, skipping disabled and unswept elements and
+// remembered touches) and of its secondary candidates, the earliest hits kept by the
+// image's tie tolerance, the hit preparation, and the end passes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "dynamics_world.h"
+#include "game/engine/collision/collision_queries.h"
+#include "game/engine/collision/collision_query_records.h"
+#include "game/engine/dynamics/dynamics_contact_record.h"
+#include "game/engine/dynamics/dynamics_hit_record.h"
+#include "game/kit/guest_arguments.h"
+
+namespace engine_test {
+namespace dynamics_world_simulate_test {
+namespace {
+
+namespace isct = game::engine::collision_queries;
+using game::kit::Arguments;
+using game::kit::guest_f32;
+using game::kit::guest_put_f32;
+using game::kit::guest_word;
+
+constexpr uint32_t isct_tag = four_cc("isct");
+
+/// What the element sweeps answer, by (element, end point); unlisted ones miss (2.0).
+std::map<std::pair<uint32_t, uint32_t>, float>& sweep_answers() {
+    static std::map<std::pair<uint32_t, uint32_t>, float> answers;
+    return answers;
+}
+float& secondary_answer() {
+    static float answer = 1.5f;
+    return answer;
+}
+
+/// The key an answered hit carries: which end point wrote it.
+uint32_t marker(uint32_t k, uint32_t e) {
+    return 0x100u + 16u * k + e;
+}
+constexpr uint32_t secondary_marker = 0xEEu;
+
+class DynamicsWorldSimulate : public DynamicsWorld {
+protected:
+    DynamicsWorldSimulate()
+        : DynamicsWorld({}, {udyn::udyn_worldUpdateBounds_offset, udyn::udyn_gatherPairCandidates_offset,
+                             udyn::udyn_gatherObjectHits_offset, udyn::udyn_gatherTerrainCandidates_offset,
+                             udyn::udyn_gatherPairHits_offset, udyn::udyn_selectCandidateRanges_offset,
+                             udyn::udyn_callBodyHook9_offset, udyn::udyn_updateCollider_offset,
+                             udyn::udyn_colliderSweepElement_offset, udyn::udyn_sweepSecondaryCandidates_offset,
+                             udyn::udyn_classifyContact_offset, udyn::udyn_colliderNotifyEvent_offset,
+                             udyn::udyn_callBodyHook2_offset, udyn::udyn_sphereFromBox_offset,
+                             udyn::udyn_gatherBodyContacts_offset, udyn::udyn_callBodyHook6_offset,
+                             udyn::udyn_runBodyCollision_offset}) {}
+
+    void SetUp() override {
+        sweep_answers().clear();
+        secondary_answer() = 1.5f;
+        DynamicsWorld::SetUp();
+        own_behaviours()[udyn::udyn_colliderSweepElement_offset] = [](uint8_t* rdram, trelic_context* ctx) {
+            const Arguments args(rdram, ctx);
+            const auto found = sweep_answers().find({args.word(1), args.word(3)});
+            const float f = found == sweep_answers().end() ? 2.0f : found->second;
+            guest_word(rdram, args.word(2) + udyn::hit::key) = marker(args.word(1), args.word(3));
+            ctx->f0.fl = f;
+        };
+        own_behaviours()[udyn::udyn_sweepSecondaryCandidates_offset] = [](uint8_t* rdram, trelic_context* ctx) {
+            guest_word(rdram, Arguments(rdram, ctx).word(1) + udyn::hit::key) = secondary_marker;
+            ctx->f0.fl = secondary_answer();
+        };
+        spy_behaviours()[{isct_tag, isct::slot::hit_copy}] = [](uint8_t* rdram, trelic_context* ctx) {
+            const Arguments args(rdram, ctx);
+            for (uint32_t k = 0; k < udyn::hit::size; k += 4) {
+                guest_word(rdram, args.word(0) + k) = guest_word(rdram, args.word(1) + k);
+            }
+        };
+        // Hook 2 of the end passes comes before the regathering clears the hits: what the
+        // sweep and the preparation left is seen there.
+        own_behaviours()[udyn::udyn_callBodyHook2_offset] = [this](uint8_t* rdram, trelic_context* ctx) {
+            const uint32_t b = Arguments(rdram, ctx).word(0);
+            swept_[b] = {ram.read_u32(b + udyn::body::contact_count), kept(b)};
+        };
+        world_ = zeroed(udyn::world::size);
+    }
+
+    /// A collider whose shape has elements of these kinds (a negative kind: disabled).
+    uint32_t collider_with(const std::vector<int32_t>& kinds) {
+        const uint32_t shape = zeroed(isct::shape::size);
+        ram.write_u32(shape + isct::shape::segment_count, static_cast<uint32_t>(kinds.size()));
+        for (uint32_t k = 0; k < kinds.size(); ++k) {
+            const uint32_t segment = zeroed(isct::segment::size);
+            const bool disabled = kinds[k] < 0;
+            ram.write_u32(segment + isct::segment::flags, disabled ? 0x8u | 0x1u : 0x1u);
+            ram.write_u32(shape + isct::shape::segments + 4 * k, segment);
+            ram.write_u32(shape + isct::shape::codes + 4 * k, static_cast<uint32_t>(disabled ? 0 : kinds[k]));
+        }
+        const uint32_t object = zeroed(isct::collider::size);
+        ram.write_u32(object + isct::collider::terrain_id, 0x77);
+        ram.write_u32(object + isct::collider::shape, shape);
+        const uint32_t c = zeroed(udyn::collider::size);
+        ram.write_u16(c + udyn::collider::enabled, 1);
+        ram.write_u32(c + udyn::collider::collision_object, object);
+        return c;
+    }
+
+    uint32_t add_body(int32_t mode, std::vector<uint32_t> colliders) {
+        const uint32_t b = zeroed(udyn::body::size);
+        ram.write_u32(b + udyn::body::mode, static_cast<uint32_t>(mode));
+        ram.write_u32(b + udyn::body::world, world_);
+        ram.write_u32(b + udyn::body::display_object, 0x40 + ram.read_u32(world_ + udyn::world::body_count));
+        ram.write_u32(b + udyn::body::collider_count, static_cast<uint32_t>(colliders.size()));
+        for (uint32_t j = 0; j < colliders.size(); ++j) {
+            ram.write_u32(b + udyn::body::colliders + 4 * j, colliders[j]);
+            ram.write_u32(colliders[j] + udyn::collider::body, b);
+        }
+        const uint32_t n = ram.read_u32(world_ + udyn::world::body_count);
+        ram.write_u32(world_ + udyn::world::bodies + 4 * n, b);
+        ram.write_u32(world_ + udyn::world::body_count, n + 1);
+        return b;
+    }
+
+    void simulate() { routine(udyn::udyn_worldSimulate_offset, {world_}); }
+
+    /// (element, end point) of each element sweep, in call order.
+    std::vector<std::pair<uint32_t, uint32_t>> swept() const {
+        std::vector<std::pair<uint32_t, uint32_t>> order;
+        for (const OwnCall& call : own_calls_to(udyn::udyn_colliderSweepElement_offset)) {
+            order.push_back({call.a[1], call.a[3]});
+        }
+        return order;
+    }
+
+    /// Contact record c: its hit slot index, element, end point and the kept hit's key.
+    struct Kept {
+        uint32_t slot;
+        uint32_t element;
+        uint32_t end_point;
+        uint32_t key;
+        bool operator==(const Kept&) const = default;
+    };
+    std::vector<Kept> kept(uint32_t b) {
+        std::vector<Kept> out;
+        for (uint32_t c = 0; c < ram.read_u32(b + udyn::body::hit_count); ++c) {
+            const uint32_t record = b + udyn::body::contacts + udyn::body::contact_bytes * c;
+            const uint32_t hit = ram.read_u32(record + udyn::contact::hit);
+            out.push_back({(hit - (b + udyn::body::hits)) / udyn::body::hit_bytes,
+                           ram.read_u32(record + udyn::contact::element),
+                           ram.read_u16(record + udyn::contact::end_point), ram.read_u32(hit + udyn::hit::key)});
+        }
+        return out;
+    }
+
+    /// What a body held when the end passes began.
+    struct Swept {
+        uint32_t contact_count;
+        std::vector<Kept> contacts;
+    };
+    const Swept& at_end_passes(uint32_t b) { return swept_.at(b); }
+
+    uint32_t world_ = 0;
+    std::map<uint32_t, Swept> swept_;
+};
+
+TEST_F(DynamicsWorldSimulate, EarliestHitsTieWithinTheImagesToleranceAndAStrictlyEarlierOneReplacesThem) {
+    ASSERT_EQ(image_float(udyn::state::earliest_hit_tolerance), 0.1f);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::pair<uint32_t, uint32_t>, float>> answers;
+        float tolerance; // 0: the image's
+        float fraction;
+        std::vector<Kept> contacts;
+    };
+    const Case cases[] = {
+        {"0.55 ties 0.5 within 0.1",
+         {{{0, 0}, 0.5f}, {{1, 0}, 0.55f}},
+         0.0f,
+         0.5f,
+         {{0, 0, 0, marker(0, 0)}, {1, 1, 0, marker(1, 0)}}},
+        {"a tolerance of 0.01 keeps only 0.5",
+         {{{0, 0}, 0.5f}, {{1, 0}, 0.55f}},
+         0.01f,
+         0.5f,
+         {{0, 0, 0, marker(0, 0)}}},
+        {"a later tie lowers the fraction",
+         {{{0, 1}, 0.55f}, {{2, 0}, 0.5f}},
+         0.0f,
+         0.5f,
+         {{0, 0, 1, marker(0, 1)}, {1, 2, 0, marker(2, 0)}}},
+        {"0.5 - 2 eps replaces both, copied into slot 0",
+         {{{0, 0}, 0.5f}, {{0, 1}, 0.55f}, {{2, 1}, 0.3f}},
+         0.0f,
+         0.3f,
+         {{0, 2, 1, marker(2, 1)}}},
+        {"0.65 is 0.15 after 0.5: no tie", {{{0, 0}, 0.5f}, {{1, 1}, 0.65f}}, 0.0f, 0.5f, {{0, 0, 0, marker(0, 0)}}},
+        {"a hit at exactly 1.0 ties the empty step", {{{1, 1}, 1.0f}}, 0.0f, 1.0f, {{0, 1, 1, marker(1, 1)}}},
+        {"above 1.0 is dropped", {{{1, 1}, 1.0625f}}, 0.0f, 1.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sweep_answers().clear();
+        for (const auto& [at, f] : c.answers) {
+            sweep_answers()[at] = f;
+        }
+        if (c.tolerance != 0.0f) {
+            cells().set_f32(udyn::state::earliest_hit_tolerance, c.tolerance);
+        }
+        ram.write_u32(world_ + udyn::world::body_count, 0);
+        const uint32_t b = add_body(-1, {collider_with({0, 0, 0})});
+        simulate();
+        cells().set_f32(udyn::state::earliest_hit_tolerance, 0.1f);
+        EXPECT_EQ(float_at(b + udyn::body::fraction), c.fraction);
+        EXPECT_EQ(at_end_passes(b).contacts, c.contacts);
+        EXPECT_EQ(at_end_passes(b).contact_count, c.contacts.size());
+    }
+}
+
+TEST_F(DynamicsWorldSimulate, TenHitsFillTheBodyAndTheSweepsStopAsking) {
+    // Six elements of kind 0, two end points each: twelve sweeps that all hit at 0.5.
+    for (uint32_t k = 0; k < 6; ++k) {
+        sweep_answers()[{k, 0}] = 0.5f;
+        sweep_answers()[{k, 1}] = 0.5f;
+    }
+    secondary_answer() = 0.5f;
+    const uint32_t b = add_body(-1, {collider_with({0, 0, 0, 0, 0, 0})});
+    simulate();
+    EXPECT_EQ(at_end_passes(b).contacts.size(), 10u);
+    EXPECT_EQ(swept().size(), 10u);
+    EXPECT_TRUE(own_calls_to(udyn::udyn_sweepSecondaryCandidates_offset).empty());
+    EXPECT_EQ(at_end_passes(b).contacts.back(), (Kept{9, 4, 1, marker(4, 1)}));
+}
+
+TEST_F(DynamicsWorldSimulate, EndPointsFollowTheTableAndSkipDisabledUnsweptAndRememberedOnes) {
+    ASSERT_EQ(ram.read_u16(image() + udyn::state::end_points_per_element), 2u);
+    ASSERT_EQ(ram.read_u16(image() + udyn::state::end_points_per_element + 2), 1u);
+    ASSERT_EQ(ram.read_u16(image() + udyn::state::end_points_per_element + 4), 1u);
+    const uint32_t first = collider_with({0, 1, 3, -1, 2});
+    const uint32_t second = collider_with({1});
+    const uint32_t b = add_body(-1, {first, second});
+    // A remembered touch of element 0, end point 1 (of the other collider: not compared).
+    ram.write_u32(b + udyn::body::touch_count, 1);
+    ram.write_u32(b + udyn::body::touch_elements, 0);
+    ram.write_u16(b + udyn::body::touch_end_points, 1);
+    ram.write_u32(b + udyn::body::touch_colliders, second);
+
+    simulate();
+    using Swept = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(swept(), (Swept{{0, 0}, {0, 1}, {1, 1}, {4, 0}, {0, 1}}));
+    const std::vector<OwnCall> secondary = own_calls_to(udyn::udyn_sweepSecondaryCandidates_offset);
+    ASSERT_EQ(secondary.size(), 1u);
+    EXPECT_EQ(secondary[0].a[0], b);
+    EXPECT_EQ(secondary[0].a[1], b + udyn::body::hits);
+
+    own_calls().clear();
+    ram.write_u16(b + udyn::body::skip_known_touches, 1);
+    simulate();
+    EXPECT_EQ(swept(), (Swept{{0, 0}, {1, 1}, {4, 0}}));
+}
+
+TEST_F(DynamicsWorldSimulate, TheSecondarySweepKeepsItsHitWithoutNamingAnElement) {
+    sweep_answers()[{0, 1}] = 0.75f;
+    secondary_answer() = 0.7f;
+    const uint32_t b = add_body(-1, {collider_with({0})});
+    const uint32_t second_record = b + udyn::body::contacts + udyn::body::contact_bytes;
+    ram.write_u32(second_record + udyn::contact::element, 0x5A5A);
+    ram.write_u16(second_record + udyn::contact::end_point, 0x77);
+    simulate();
+    EXPECT_EQ(float_at(b + udyn::body::fraction), 0.7f);
+    EXPECT_EQ(at_end_passes(b).contacts,
+              (std::vector<Kept>{{0, 0, 1, marker(0, 1)}, {1, 0x5A5A, 0x77, secondary_marker}}));
+    EXPECT_EQ(ram.read_u32(second_record + udyn::contact::collider), ram.read_u32(b + udyn::body::colliders));
+
+    // Its fraction has no bound of 1.0: 1.05 still ties a step without hits.
+    secondary_answer() = 1.05f;
+    sweep_answers().clear();
+    simulate();
+    EXPECT_EQ(float_at(b + udyn::body::fraction), 1.0f);
+    EXPECT_EQ(at_end_passes(b).contacts.size(), 1u);
+}
+
+TEST_F(DynamicsWorldSimulate, GatheringFollowsTheModeAndCountersStartAtZero) {
+    // Each gatherer adds to its pool's count, so the first indices show the order.
+    const auto adds = [](uint32_t counter, uint32_t n) {
+        return [counter, n](uint8_t* rdram, trelic_context* ctx) {
+            const game::kit::GuestRecord w(rdram, Arguments(rdram, ctx).word(0));
+            w.set_u16(counter, static_cast<uint16_t>(w.u16(counter) + n));
+            ctx->r2 = n;
+        };
+    };
+    own_behaviours()[udyn::udyn_gatherPairCandidates_offset] = adds(udyn::world::pair_count, 2);
+    own_behaviours()[udyn::udyn_gatherObjectHits_offset] = adds(udyn::world::object_pool_count, 3);
+    own_behaviours()[udyn::udyn_gatherTerrainCandidates_offset] = [](uint8_t* rdram, trelic_context* ctx) {
+        const game::kit::GuestRecord w(rdram, Arguments(rdram, ctx).word(0));
+        w.set_u16(udyn::world::terrain_polygon_count,
+                  static_cast<uint16_t>(w.u16(udyn::world::terrain_polygon_count) + 4));
+        w.set_u16(udyn::world::secondary_count, static_cast<uint16_t>(w.u16(udyn::world::secondary_count) + 5));
+        ctx->r2 = 4;
+    };
+    own_behaviours()[udyn::udyn_gatherPairHits_offset] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 6; };
+    for (const uint32_t counter :
+         {udyn::world::terrain_polygon_count, udyn::world::secondary_count, udyn::world::object_pool_count,
+          udyn::world::object_face_count, udyn::world::pair_count, udyn::world::pair_face_count}) {
+        ram.write_u16(world_ + counter, 9);
+    }
+    const uint32_t whole = add_body(-1, {collider_with({0})});
+    const uint32_t partnered = add_body(1, {collider_with({0})});
+    const uint32_t passive = add_body(0, {collider_with({0})});
+    const uint32_t still = add_body(-1, {});
+    ram.write_u32(still + udyn::body::fraction, bits(0.25f));
+    ram.write_u32(still + udyn::body::hit_count, 3);
+    ram.write_u16(still + udyn::body::impact_handled, 1);
+    for (const uint32_t b : {whole, partnered, passive, still}) {
+        ram.write_u32(b + udyn::body::link_count, 2);
+        ram.write_u16(b + udyn::body::collision_result, 2);
+        ram.write_u32(b + udyn::body::swept_margin, bits(0.375f));
+    }
+
+    simulate();
+    const std::vector<OwnCall> pairs = own_calls_to(udyn::udyn_gatherPairCandidates_offset);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].a, (std::array<uint32_t, 4>{world_, 0x40, whole + udyn::body::sphere, 0}));
+    const OwnCall objects = own_calls_to(udyn::udyn_gatherObjectHits_offset).at(0);
+    EXPECT_EQ(objects.a, (std::array<uint32_t, 4>{world_, whole + udyn::body::start_position,
+                                                  whole + udyn::body::position, 0x40}));
+    const OwnCall terrain = own_calls_to(udyn::udyn_gatherTerrainCandidates_offset).at(0);
+    EXPECT_EQ(terrain.a, (std::array<uint32_t, 4>{world_, 0x77, whole + udyn::body::sphere, terrain.a[3]}));
+    ASSERT_EQ(own_calls_to(udyn::udyn_gatherPairHits_offset).size(), 1u);
+    EXPECT_EQ(own_calls_to(udyn::udyn_gatherPairHits_offset)[0].a[0], partnered);
+
+    struct Ranges {
+        uint32_t b;
+        std::array<uint16_t, 8> first_and_length; // terrain, secondary, object, pair firsts; lengths
+    };
+    const Ranges ranges[] = {
+        {whole, {0, 0, 0, 0, 4, 5, 3, 2}}, {partnered, {4, 5, 3, 2, 0, 0, 0, 6}}, {passive, {4, 5, 3, 2, 0, 0, 0, 0}}};
+    for (const Ranges& r : ranges) {
+        for (uint32_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(ram.read_u16(r.b + udyn::body::terrain_first + 2 * k), r.first_and_length[k])
+                << "body " << r.b << " field " << k;
+        }
+    }
+    const std::vector<OwnCall> selected = own_calls_to(udyn::udyn_selectCandidateRanges_offset);
+    ASSERT_EQ(selected.size(), 3u);
+    EXPECT_EQ(selected[1].a, (std::array<uint32_t, 4>{world_, 3, 0, 2}));
+
+    // The passive body's collider is updated but not swept; the one without colliders is
+    // left as it was apart from its link count and collision result.
+    EXPECT_EQ(own_calls_to(udyn::udyn_updateCollider_offset).size(), 3u);
+    EXPECT_EQ(own_calls_to(udyn::udyn_colliderSweepElement_offset).size(), 4u);
+    EXPECT_EQ(float_at(still + udyn::body::fraction), 0.25f);
+    EXPECT_EQ(ram.read_u32(still + udyn::body::hit_count), 0u); // cleared by the end passes
+    EXPECT_EQ(ram.read_u16(still + udyn::body::impact_handled), 1u);
+    for (const uint32_t b : {whole, partnered, passive, still}) {
+        EXPECT_EQ(ram.read_u32(b + udyn::body::link_count), 0u);
+        EXPECT_EQ(ram.read_u16(b + udyn::body::collision_result), 0u);
+    }
+    // Each swept body's sweep speed is its speed; the preparation clears it.
+    const std::vector<SpyCall> speeds = calls_to(isct_tag, isct::slot::set_pass_threshold);
+    ASSERT_EQ(speeds.size(), 4u);
+    EXPECT_EQ(speeds.back().f12, -1.0f);
+}
+
+TEST_F(DynamicsWorldSimulate, PreparationOrientsAllButFlaggedHitsAndClassifiesEveryContact) {
+    sweep_answers()[{0, 0}] = 0.5f;
+    sweep_answers()[{0, 1}] = 0.5f;
+    own_behaviours()[udyn::udyn_colliderSweepElement_offset] = [](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        guest_word(rdram, args.word(2) + udyn::hit::flag) = args.word(3) == 1 ? 2u : 0u;
+        ctx->f0.fl = 0.5f;
+    };
+    const uint32_t b = add_body(-1, {collider_with({0})});
+    simulate();
+    const std::vector<SpyCall> oriented = calls_to(isct_tag, isct::slot::hit_face_towards);
+    ASSERT_EQ(oriented.size(), 1u);
+    EXPECT_EQ(oriented[0].a,
+              (std::array<uint32_t, 4>{b + udyn::body::hits, b + udyn::body::start_position, 0x77, oriented[0].a[3]}));
+    const std::vector<OwnCall> classified = own_calls_to(udyn::udyn_classifyContact_offset);
+    ASSERT_EQ(classified.size(), 2u);
+    EXPECT_EQ(classified[1].a[0], world_);
+    EXPECT_EQ(classified[1].a[1], b + udyn::body::contacts + udyn::body::contact_bytes);
+}
+
+TEST_F(DynamicsWorldSimulate, EndPassesReportEarlierCrossingsRegatherAndResolveByMode) {
+    const uint32_t c = collider_with({0});
+    const uint32_t whole = add_body(-1, {c});
+    const uint32_t partnered = add_body(2, {collider_with({0})});
+    const uint32_t passive = add_body(0, {collider_with({0})});
+    sweep_answers()[{0, 0}] = 0.5f; // every body's first end point: 0.5
+    // Two crossings recorded by the sweep of the whole-world body's collider: one before
+    // its fraction and one after.
+    own_behaviours()[udyn::udyn_updateCollider_offset] = [c](uint8_t* rdram, trelic_context* ctx) {
+        if (Arguments(rdram, ctx).word(0) != c) {
+            return;
+        }
+        const uint32_t object = guest_word(rdram, c + udyn::collider::collision_object);
+        game::kit::GuestRecord(rdram, object).set_u16(isct::collider::touched_count, 2);
+        guest_put_f32(rdram, object + isct::collider::touched_t, 0.625f);
+        guest_put_f32(rdram, object + isct::collider::touched_t + 4, 0.25f);
+    };
+    // Marked as having received impulses: the collision pass after them, positive mode first.
+    for (const uint32_t b : {whole, partnered, passive}) {
+        ram.write_u16(b + udyn::body::step_cleared, 1);
+        ram.write_u32(b + udyn::body::swept_margin, bits(0.375f));
+    }
+
+    simulate();
+    const std::vector<OwnCall> events = own_calls_to(udyn::udyn_colliderNotifyEvent_offset);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].a[0], c);
+    EXPECT_EQ(events[0].a[1], 1u);
+    std::vector<uint32_t> hooked;
+    for (const OwnCall& call : own_calls_to(udyn::udyn_callBodyHook2_offset)) {
+        hooked.push_back(call.a[0]);
+    }
+    EXPECT_EQ(hooked, (std::vector<uint32_t>{whole, partnered}));
+
+    const std::vector<OwnCall> spheres = own_calls_to(udyn::udyn_sphereFromBox_offset);
+    const std::vector<OwnCall> regathered = own_calls_to(udyn::udyn_gatherBodyContacts_offset);
+    ASSERT_EQ(regathered.size(), 3u);
+    EXPECT_EQ(spheres[2].a, (std::array<uint32_t, 4>{spheres[2].a[0], passive + udyn::body::start_position,
+                                                     passive + udyn::body::position, bits(0.375f)}));
+    EXPECT_EQ(regathered[2].a, (std::array<uint32_t, 4>{passive, spheres[2].a[0], 1, regathered[2].a[3]}));
+    EXPECT_EQ(own_calls_to(udyn::udyn_callBodyHook6_offset).size(), 3u);
+    for (const uint32_t b : {whole, partnered, passive}) {
+        EXPECT_EQ(ram.read_u32(b + udyn::body::hit_count), 0u);
+        EXPECT_EQ(ram.read_u32(b + udyn::body::contact_count), 0u);
+        EXPECT_EQ(ram.read_u16(b + udyn::body::step_cleared), 0u);
+    }
+
+    // No impact pass handled them: the second attempt from the start pose for the two
+    // that take part, then the collision pass after impulses, positive mode first.
+    const std::vector<OwnCall> second = own_calls_to(udyn::udyn_finishCollisionStep_offset);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].a,
+              (std::array<uint32_t, 4>{whole, whole + udyn::body::start_pose, whole + udyn::body::start_velocity,
+                                       whole + udyn::body::start_angular_velocity}));
+    std::vector<uint32_t> resolved;
+    for (const OwnCall& call : own_calls_to(udyn::udyn_runBodyCollision_offset)) {
+        resolved.push_back(call.a[0]);
+    }
+    EXPECT_EQ(resolved, (std::vector<uint32_t>{partnered, whole}));
+    // Last, the collision module's candidate selection is cleared.
+    const std::vector<SpyCall> selections = calls_to(isct_tag, isct::slot::set_local_mode);
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back().a, (std::array<uint32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(spy_calls().back().slot, isct::slot::set_local_mode);
+}
+
+TEST_F(DynamicsWorldSimulate, AWorldWithoutBodiesRefreshesBoundsAndClearsTheSpeedAndTheSelection) {
+    simulate();
+    EXPECT_EQ(own_call_order(), std::vector<uint32_t>{udyn::udyn_worldUpdateBounds_offset});
+    ASSERT_EQ(spy_calls().size(), 2u);
+    EXPECT_EQ(spy_calls()[0].slot, isct::slot::set_pass_threshold);
+    EXPECT_EQ(spy_calls()[0].f12, -1.0f);
+    EXPECT_EQ(spy_calls()[1].slot, isct::slot::set_local_mode);
+}
+
+} // namespace
+} // namespace dynamics_world_simulate_test
+} // namespace engine_test
