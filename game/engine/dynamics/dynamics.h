@@ -73,6 +73,10 @@
         routine(udyn_callBodyHook8, 0x0500Cu)            /* func_udyn_0040500C */ \
         routine(udyn_applyPendingVelocity, 0x05040u)     /* func_udyn_00405040 */ \
         routine(udyn_refreshBodyFrames, 0x07C04u)        /* func_udyn_00407C04 */ \
+        routine(udyn_flattenHitNormal, 0x07594u)         /* func_udyn_00407594 */ \
+        routine(udyn_pushOutOfContact, 0x0771Cu)         /* func_udyn_0040771C */ \
+        routine(udyn_probeBodyContact, 0x079B8u)         /* func_udyn_004079B8 */ \
+        routine(udyn_finishCollisionStep, 0x07C98u)      /* func_udyn_00407C98 */ \
         routine(udyn_bodySyncDisplay, 0x094CCu)          /* func_udyn_004094CC */ \
         routine(udyn_runBodyCollision, 0x09318u)         /* func_udyn_00409318 */ \
         routine(udyn_advanceToFraction, 0x0954Cu)        /* func_udyn_0040954C */ \
@@ -158,9 +162,8 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 // the calls that reach them by address (a call ends in the runtime's report of a
 // missing function until the routine joins the table above).
 #define DYNAMICS_PENDING_ROUTINES(routine)                                   \
-    routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
-        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */ \
-        routine(udyn_worldSimulate, 0x0C570u)       /* func_udyn_0040C570 */
+    routine(udyn_resolveBodyCollision, 0x050ECu) /* func_udyn_004050EC */ \
+        routine(udyn_worldSimulate, 0x0C570u)    /* func_udyn_0040C570 */
 
 namespace game::engine::dynamics {
 
@@ -395,6 +398,8 @@ constexpr uint32_t object_inverse_offset_upper = 0x11D78;  // f64: the inverse-o
 constexpr uint32_t object_inverse_offset_lower = 0x11D80;  // f64
 // Read-only constants of the body and world code (their values come with the module file).
 constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
+constexpr uint32_t push_out_slide_share = 0x11CD0; // f32: a push-out goes deeper by this share of the along-surface offset
+constexpr uint32_t push_out_stop_margin = 0x11CD4; // f32: added to a push-out stopped by what lies behind the contact
 constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
 constexpr uint32_t centre_offset_lower = 0x11CE0;    // f64: ... and longer than this counts as none
 constexpr uint32_t initial_sweep_fraction = 0x11CFC; // f32: the best fraction before any sweep hit

@@ -202,13 +202,7 @@ TRELIC_FUNC void udyn_resolvePenetration(uint8_t* rdram, trelic_context* ctx) {
     collision_queries(rdram, ctx, isct::slot::hit_face_towards, {hit, b + body::start_centre, terrain});
     const uint32_t normal = hit + isct::hit::normal;
     if (r.u16(body::plane_flag) != 0) {
-        // The normal loses its part along the plane axis.
-        kit::GuestStackFrame frame(ctx, vector_bytes);
-        const uint32_t across = frame.reserve(vector_bytes);
-        const uint32_t axis = b + body::plane_axis;
-        vectors(rdram, ctx, fvec::slot::cross, {across, axis, normal});
-        vectors(rdram, ctx, fvec::slot::cross, {across, across, axis});
-        vectors(rdram, ctx, fvec::slot::normalize, {normal, across});
+        flatten_to_plane(rdram, ctx, b, normal);
     }
     const Vec3 point = load(rdram, hit + isct::hit::point);
     const Vec3 centre = load(rdram, seg);

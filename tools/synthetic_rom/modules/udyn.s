@@ -6,7 +6,9 @@
 # fraction of 1.5, an element's from 1.75 and a segment's from 1.25, so a crossing at 1.125 is
 # kept yet not found; the gather sphere's clamp keeps 0.625 inside the sphere; friction ramps in
 # from a sliding speed of 0.5 over a divisor of 1.25 that is not the 1.5 to the full speed of 2;
-# a probe's tolerance is 1/16 and the earliest hits tie within 0.1; a zero
+# a probe's tolerance is 1/16 and the earliest hits tie within 0.1; a push out of a hit
+# goes deeper by a quarter of the offset along the surface and, stopped by what lies
+# behind, ends 3/64 past it; a zero
 # pivot becomes 1/256, a paired solve needs a determinant of 0.75, and a kinematic
 # object's dead bands differ per setter); then the initialised data
 # (an initial time step of 7/256 s) to 0x11DC0 and the zero-initialised tables, lists
@@ -41,7 +43,9 @@ export_stubs_end:
     .float  0.1875                  # 0x11ADC: nearer centres merge without moving
     .space  0x11CBC - 0x11AE0
     .float  7.75                    # 0x11CBC: a body's trigger fraction after its step
-    .space  0x11CD8 - 0x11CC0
+    .space  0x11CD0 - 0x11CC0
+    .float  0.25                    # 0x11CD0: a push-out goes deeper by this share of its along-surface offset
+    .float  0.046875                # 0x11CD4: a push-out stopped by what lies behind ends this far past it
     .double 0.5                     # 0x11CD8: centre offsets shorter than this ...
     .double 0.125                   # 0x11CE0: ... and longer than this count as none
     .space  0x11CF8 - 0x11CE8

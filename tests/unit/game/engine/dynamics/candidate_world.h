@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "dynamics_world.h"
@@ -39,7 +40,9 @@ protected:
     static constexpr uint32_t isct_tag = four_cc("isct");
     static constexpr uint32_t terr_tag = four_cc("TERR");
 
-    explicit CandidateWorld(const std::set<uint32_t>& probed = {}) : DynamicsWorld({}, probed) {}
+    /// `probed` and `extra_spies` as the dynamics world takes them.
+    explicit CandidateWorld(const std::set<uint32_t>& probed = {}, std::set<uint32_t> extra_spies = {})
+        : DynamicsWorld(std::move(extra_spies), probed) {}
 
     void SetUp() override {
         DynamicsWorld::SetUp();

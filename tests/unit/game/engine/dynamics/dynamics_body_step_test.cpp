@@ -43,7 +43,7 @@ class DynamicsBodyStep : public DynamicsWorld {
 protected:
     DynamicsBodyStep()
         : DynamicsWorld({}, {udyn::udyn_integratePose_offset, udyn::udyn_refreshBodyFrames_offset,
-                             udyn::udyn_bodySyncDisplay_offset}) {}
+                             udyn::udyn_bodySyncDisplay_offset, udyn::udyn_finishCollisionStep_offset}) {}
 
     void SetUp() override {
         integrations().clear();
