@@ -77,6 +77,7 @@
         routine(udyn_pushOutOfContact, 0x0771Cu)         /* func_udyn_0040771C */ \
         routine(udyn_probeBodyContact, 0x079B8u)         /* func_udyn_004079B8 */ \
         routine(udyn_finishCollisionStep, 0x07C98u)      /* func_udyn_00407C98 */ \
+        routine(udyn_resolveBodyCollision, 0x050ECu)     /* func_udyn_004050EC */ \
         routine(udyn_bodySyncDisplay, 0x094CCu)          /* func_udyn_004094CC */ \
         routine(udyn_runBodyCollision, 0x09318u)         /* func_udyn_00409318 */ \
         routine(udyn_advanceToFraction, 0x0954Cu)        /* func_udyn_0040954C */ \
@@ -162,8 +163,11 @@ KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 // the calls that reach them by address (a call ends in the runtime's report of a
 // missing function until the routine joins the table above).
 #define DYNAMICS_PENDING_ROUTINES(routine)                                   \
-    routine(udyn_resolveBodyCollision, 0x050ECu) /* func_udyn_004050EC */ \
-        routine(udyn_worldSimulate, 0x0C570u)    /* func_udyn_0040C570 */
+    routine(udyn_worldSimulate, 0x0C570u)                  /* func_udyn_0040C570 */ \
+        routine(udyn_insertContactSorted, 0x00E40u) /* func_udyn_00400E40 */ \
+        routine(udyn_pushOutPivoting, 0x01014u)     /* func_udyn_00401014 */ \
+        routine(udyn_pushOutAboutAxis, 0x01D54u)    /* func_udyn_00401D54 */ \
+        routine(udyn_solveContactForces, 0x07DF0u)  /* func_udyn_00407DF0 */
 
 namespace game::engine::dynamics {
 
@@ -398,6 +402,10 @@ constexpr uint32_t object_inverse_offset_upper = 0x11D78;  // f64: the inverse-o
 constexpr uint32_t object_inverse_offset_lower = 0x11D80;  // f64
 // Read-only constants of the body and world code (their values come with the module file).
 constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
+constexpr uint32_t retested_touch_tolerance = 0x11CC0; // f32: a re-tested touch keeps a direction within this of 1 - cos
+constexpr uint32_t touch_group_tolerance = 0x11CC4;    // f32: touches within this of 1 - cos share a group
+constexpr uint32_t plane_axis_margin = 0x11CC8;        // f32: least |1 - cos| to the plane axis; a group's axis limit
+constexpr uint32_t shared_plane_cosine = 0x11CCC;      // f32: least cosine of two bodies' plane axes that share a move
 constexpr uint32_t push_out_slide_share = 0x11CD0; // f32: a push-out goes deeper by this share of the along-surface offset
 constexpr uint32_t push_out_stop_margin = 0x11CD4; // f32: added to a push-out stopped by what lies behind the contact
 constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
@@ -412,7 +420,7 @@ constexpr uint32_t friction_ramp_length = 0x11D0C;   // f32: the friction ramp's
 constexpr uint32_t element_sweep_fraction = 0x11D10; // f32: an element sweep's best fraction before any hit
 constexpr uint32_t probe_tolerance = 0x11D14;        // f32: a resting end point this much beyond the reach still touches
 constexpr uint32_t earliest_hit_tolerance = 0x11D18; // f32: hits this close to the earliest tie with it
-constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
+constexpr uint32_t end_points_per_element = 0x11D90; // u16[4]: element points that become contacts, by feature kind
 constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
 constexpr uint32_t code_end = 0x11DB0;
 
@@ -528,6 +536,7 @@ constexpr uint32_t touch_elements = 0x1214;           // s32[4]
 constexpr uint32_t touch_end_points = 0x1224;         // u16[4]
 constexpr uint32_t touch_colliders = 0x122C;          // u32[4]
 constexpr uint32_t touch_directions = 0x123C;         // vec3[4]
+constexpr uint32_t touch_states = 0x126C;             // u16[4]: 0 dropped, 1 remembered, 2 confirmed, 3 kept untested
 constexpr uint32_t link_count = 0x1274;               // s32: at most 4
 constexpr uint32_t link_elements = 0x1278;            // s32[4]
 constexpr uint32_t link_end_points = 0x1288;          // u16[4]

@@ -77,7 +77,8 @@ class CollisionHelpers : public CandidateWorld {
 protected:
     CollisionHelpers()
         : CandidateWorld({udyn::udyn_findSegmentContact_offset, udyn::udyn_selectCandidateRanges_offset,
-                          udyn::udyn_clampToGatherSphere_offset, udyn::udyn_resolvePenetration_offset},
+                          udyn::udyn_clampToGatherSphere_offset, udyn::udyn_resolvePenetration_offset,
+                          udyn::udyn_resolveBodyCollision_offset},
                          {four_cc("LGHT"), four_cc("STAT"), four_cc("QZTX"), four_cc("QZPX")}) {}
 
     std::vector<module_test::AssetFiles> asset_types() const override {

@@ -1,0 +1,345 @@
+// A body's collision pass on a collider whose hits a test gives: nothing to resolve, a
+// trigger that only reports, the whole-body hit's push-out alone; the contact list taking
+// each element's points by the image's table (2, 1, 1), deepest first and three at most,
+// written back as contacts, links and the first touch; opposite normals turned towards the
+// body; a collider's veto of a key; and the failures (too many touch groups, no push-out,
+// still overlapping). The push-out solvers and the sorted insert stand in at their offsets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "candidate_world.h"
+#include "game/engine/collision/collision_queries.h"
+#include "game/engine/collision/collision_query_records.h"
+#include "game/engine/dynamics/dynamics_contact_record.h"
+#include "game/kit/guest_arguments.h"
+
+namespace engine_test {
+namespace dynamics_body_collision_test {
+namespace {
+
+namespace isct = game::engine::collision_queries;
+namespace contact = udyn::contact;
+
+constexpr uint32_t callback_tag = four_cc("MODL");
+constexpr uint32_t hook_slot = 6;
+constexpr uint32_t end_of_step_slot = 9;
+constexpr uint32_t veto_slot = 10;
+constexpr uint32_t elements = 3;
+
+/// One hit of the collider's query.
+struct Hit {
+    int32_t kind;
+    uint32_t key;
+    uint32_t element;
+    std::array<float, 3> point;
+    std::array<float, 3> normal;
+};
+
+/// What the push-out solver was handed.
+struct PushOut {
+    uint32_t offset;
+    std::array<uint32_t, 10> words;
+    std::vector<float> direction;
+};
+
+class BodyCollision : public CandidateWorld {
+protected:
+    BodyCollision()
+        : CandidateWorld({udyn::udyn_gatherBodyContacts_offset, udyn::udyn_findSegmentContact_offset,
+                          udyn::udyn_selectCandidateRanges_offset, udyn::udyn_colliderNotifyEvent_offset,
+                          udyn::udyn_pushOutOfContact_offset, udyn::udyn_clampToGatherSphere_offset,
+                          udyn::udyn_probeBodyContact_offset, udyn::udyn_classifyContact_offset,
+                          udyn::udyn_bodySyncDisplay_offset}) {}
+
+    void SetUp() override {
+        CandidateWorld::SetUp();
+        // The sorted insert as the push-out code keeps its list: descending push distance,
+        // at most 3 - reserved entries.
+        own_behaviours()[udyn::udyn_insertContactSorted_offset] = [](uint8_t* rdram, trelic_context* ctx) {
+            const game::kit::Arguments args(rdram, ctx);
+            const uint32_t capacity = 3 - (args.word(0) & 0xFFFFu);
+            const float t = std::bit_cast<float>(args.word(1));
+            const uint32_t count_at = args.word(9);
+            const uint32_t count = game::kit::guest_u16(rdram, count_at);
+            uint32_t at = 0;
+            while (at < count && game::kit::guest_f32(rdram, args.word(5) + 4 * at) >= t) {
+                ++at;
+            }
+            if (at >= capacity) {
+                ctx->r2 = 0xFFFFFFFFu;
+                return;
+            }
+            const uint32_t last = std::min(count, capacity - 1);
+            for (uint32_t m = last; m > at; --m) {
+                for (uint32_t list = 5; list < 9; ++list) {
+                    game::kit::guest_word(rdram, args.word(list) + 4 * m) =
+                        game::kit::guest_word(rdram, args.word(list) + 4 * (m - 1));
+                }
+            }
+            for (uint32_t list = 5; list < 9; ++list) {
+                game::kit::guest_word(rdram, args.word(list) + 4 * at) = args.word(list - 4);
+            }
+            game::kit::guest_put_u16(rdram, count_at, static_cast<uint16_t>(std::min(count + 1, capacity)));
+            ctx->r2 = at;
+        };
+        for (const uint32_t offset : {udyn::udyn_pushOutPivoting_offset, udyn::udyn_pushOutAboutAxis_offset}) {
+            own_behaviours()[offset] = [this, offset](uint8_t* rdram, trelic_context* ctx) {
+                const game::kit::Arguments args(rdram, ctx);
+                PushOut seen{offset, {}, floats_at(args.word(3), 3)};
+                for (uint32_t i = 0; i < 10; ++i) {
+                    seen.words[i] = args.word(i);
+                }
+                push_outs_.push_back(seen);
+                ctx->r2 = push_out_result_;
+            };
+        }
+        own_behaviours()[udyn::udyn_probeBodyContact_offset] = [this](uint8_t*, trelic_context* ctx) {
+            ctx->r2 = still_overlaps_;
+        };
+        own_behaviours()[udyn::udyn_pushOutOfContact_offset] = [this](uint8_t*, trelic_context* ctx) {
+            ctx->r2 = whole_body_pushed_;
+        };
+        own_behaviours()[udyn::udyn_classifyContact_offset] = [](uint8_t* rdram, trelic_context* ctx) {
+            game::kit::guest_put_u16(rdram, game::kit::Arguments(rdram, ctx).word(1) + contact::against,
+                                     contact::static_geometry);
+        };
+        own_behaviours()[udyn::udyn_findSegmentContact_offset] = [this](uint8_t* rdram, trelic_context* ctx) {
+            if (whole_body_.has_value()) {
+                write_hit(rdram, game::kit::Arguments(rdram, ctx).word(3), *whole_body_, 0.5f);
+                ctx->r2 = 1;
+            }
+        };
+        spy_behaviours()[{isct_tag, isct::slot::collider_run}] = [this](uint8_t* rdram, trelic_context*) {
+            const uint32_t list = object_ + isct::collider::hits;
+            game::kit::guest_word(rdram, list + isct::hit_list::count) = static_cast<uint32_t>(hits_.size());
+            for (uint32_t k = 0; k < hits_.size(); ++k) {
+                write_hit(rdram, isct::hit_list::entry(list, k), hits_[k], 0.25f);
+                game::kit::guest_word(rdram, list + isct::hit_list::segment_index + 4 * k) = hits_[k].element;
+            }
+        };
+
+        b_ = add_body(5, {0, 0, 0, 50}, 0);
+        ram.write_u32(b_ + udyn::body::collider_count, 1);
+        collider_ = zeroed(udyn::collider::size);
+        object_ = zeroed(isct::collider::size);
+        ram.write_u32(object_ + isct::collider::terrain_id, 0x7E44);
+        ram.write_u32(collider_ + udyn::collider::collision_object, object_);
+        ram.write_u32(collider_ + udyn::collider::hit_list, object_ + isct::collider::hits);
+        ram.write_u32(b_ + udyn::body::colliders, collider_);
+        shape_ = zeroed(isct::shape::size);
+        ram.write_u32(object_ + isct::collider::shape, shape_);
+        for (uint32_t e = 0; e < elements; ++e) {
+            points_[e] = zeroed(0x1C);
+            ram.write_u32(shape_ + isct::shape::segments + 4 * e, points_[e]);
+        }
+        put_pose(b_ + udyn::body::pose, moved_pose(0, 0, 1));
+        put_pose(b_ + udyn::body::start_pose, moved_pose(0, 0, 2));
+        put_pose(b_ + udyn::body::inverse_orientation, identity_pose());
+        put_floats(b_ + udyn::body::centre_offset_length, {0.25f}); // inside the dead band: centre = position
+    }
+
+    void put_pose(uint32_t at, const std::vector<float>& m) {
+        for (uint32_t i = 0; i < 16; ++i) {
+            ram.write_u32(at + 4 * i, bits(m[i]));
+        }
+    }
+    static void write_hit(uint8_t* rdram, uint32_t h, const Hit& hit, float t) {
+        const game::kit::GuestRecord r(rdram, h);
+        r.set_s32(isct::hit::kind, hit.kind);
+        r.set_u32(isct::hit::id, hit.key);
+        r.set_u32(isct::hit::aux0, 0);
+        r.set_f32(isct::hit::t, t);
+        for (uint32_t i = 0; i < 3; ++i) {
+            r.set_f32(isct::hit::point + 4 * i, hit.point[i]);
+            r.set_f32(isct::hit::normal + 4 * i, hit.normal[i]);
+        }
+    }
+    /// Element e: its feature kind and the world heights of its two points.
+    void set_element(uint32_t e, int32_t feature, float z0, float z1) {
+        ram.write_u32(shape_ + isct::shape::codes + 4 * e, static_cast<uint32_t>(feature));
+        const uint32_t world = isct::shape::world_of(shape_, e);
+        put_floats(world, {0, 0, z0, 0, 0, z1});
+    }
+    void give_callback(uint32_t id, uint32_t slot) {
+        ram.write_u32(b_ + udyn::body::callbacks + 4 * id, game::kit::export_slot(rdram(), get(callback_tag), slot));
+    }
+    uint32_t pass(float blend = 0.25f) {
+        return routine(udyn::udyn_resolveBodyCollision_offset, {b_, 0, 0, 0, 0, bits(blend), 0x101}).v0;
+    }
+    uint32_t hit_address(uint32_t k) const { return isct::hit_list::entry(object_ + isct::collider::hits, k); }
+    /// The contacts written back, as (hit index, element, point).
+    std::vector<std::array<uint32_t, 3>> contacts() {
+        std::vector<std::array<uint32_t, 3>> out;
+        for (uint32_t c = 0; c < ram.read_u32(b_ + udyn::body::contact_count); ++c) {
+            const uint32_t rec = b_ + udyn::body::contacts + contact::size * c;
+            out.push_back({(ram.read_u32(rec + contact::hit) - hit_address(0)) / isct::hit::size,
+                           ram.read_u32(rec + contact::element), ram.read_u16(rec + contact::end_point)});
+            EXPECT_EQ(ram.read_u32(rec + contact::collider), collider_);
+        }
+        return out;
+    }
+
+    uint32_t b_ = 0, collider_ = 0, object_ = 0, shape_ = 0;
+    std::array<uint32_t, elements> points_{};
+    std::vector<Hit> hits_;
+    std::optional<Hit> whole_body_;
+    std::vector<PushOut> push_outs_;
+    uint32_t push_out_result_ = 1;
+    uint32_t still_overlaps_ = 0;
+    uint32_t whole_body_pushed_ = 0;
+};
+
+TEST_F(BodyCollision, WithoutCollectedHitsTheWholeBodyHitDecides) {
+    struct Case {
+        std::string name;
+        std::optional<Hit> whole_body;
+        uint32_t pushed;
+        uint32_t result;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", std::nullopt, 0, 0},
+        {"a trigger", Hit{4, 0x21, 0, {1, 2, 3}, {0, 0, 1}}, 1, 0},
+        {"pushed out", Hit{1, 0x22, 0, {0, 0, 0}, {0, 0, 1}}, 1, 1},
+        {"not pushed out", Hit{1, 0x22, 0, {0, 0, 0}, {0, 0, 1}}, 0, 2},
+    };
+    give_callback(udyn::callback::collision_pass, hook_slot);
+    for (const Case& k : cases) {
+        own_calls().clear();
+        spy_calls().clear();
+        whole_body_ = k.whole_body;
+        whole_body_pushed_ = k.pushed;
+        put_floats(b_ + udyn::body::trigger_fraction, {-1});
+        EXPECT_EQ(pass(), k.result) << k.name;
+        const bool trigger = k.whole_body.has_value() && k.whole_body->kind == 4;
+        EXPECT_EQ(float_at(b_ + udyn::body::trigger_fraction), trigger ? 0.25f + 0.75f * 0.5f : -1.0f) << k.name;
+        EXPECT_EQ(calls_to(callback_tag, hook_slot).size(), trigger ? 1u : 0u) << k.name;
+        if (trigger) {
+            EXPECT_EQ(floats_at(b_ + udyn::body::trigger_point, 3), (std::vector<float>{1, 2, 3}));
+        }
+        const bool pushed_at_all = k.whole_body.has_value() && !trigger;
+        EXPECT_EQ(own_calls_to(udyn::udyn_pushOutOfContact_offset).size(), pushed_at_all ? 1u : 0u) << k.name;
+        EXPECT_EQ(own_calls_to(udyn::udyn_bodySyncDisplay_offset).size(), k.result == 1 ? 1u : 0u) << k.name;
+        EXPECT_TRUE(push_outs_.empty());
+        // The set-up: the gather with the mode's low byte, the collider put at the pose.
+        const auto gathered = own_calls_to(udyn::udyn_gatherBodyContacts_offset);
+        ASSERT_EQ(gathered.size(), 1u);
+        EXPECT_EQ(gathered[0].a[2], 1u);
+        const auto placed = calls_to(isct_tag, isct::slot::collider_set_matrix);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].a[0], object_);
+        EXPECT_EQ(placed[0].a[1], 3u);
+        EXPECT_EQ(placed[0].a[2], b_ + udyn::body::pose);
+    }
+}
+
+TEST_F(BodyCollision, TheContactListTakesEachElementsPointsByTheTableDeepestFirst) {
+    ASSERT_EQ(cells().u16(udyn::state::end_points_per_element), 2u) << "the synthetic image's table (2, 1, 1)";
+    // Feature kinds 0, 1 and 2; the surface at z = 0 with the normal up.
+    set_element(0, 0, -0.5f, -0.25f);
+    set_element(1, 1, -0.75f, -0.125f);
+    set_element(2, 2, -0.375f, -1.0f);
+    hits_ = {{1, 0x10, 0, {0, 0, 0}, {0, 0, 1}}, {1, 0x11, 1, {0, 0, 0}, {0, 0, 1}}, {1, 0x12, 2, {0, 0, 0}, {0, 0, 1}}};
+    put_floats(b_ + udyn::body::contact_tolerance, {0.0625f});
+    ram.write_u16(b_ + udyn::body::skip_known_touches, 1);
+    give_callback(udyn::callback::end_of_step, end_of_step_slot);
+    EXPECT_EQ(pass(), 1u);
+
+    // Kind 0 gives both points, kind 1 point 1, kind 2 point 0: of the four, the three deepest.
+    EXPECT_EQ(contacts(), (std::vector<std::array<uint32_t, 3>>{{0, 0, 0}, {2, 2, 0}, {0, 0, 1}}));
+    ASSERT_EQ(push_outs_.size(), 1u);
+    const PushOut& p = push_outs_[0];
+    EXPECT_EQ(p.offset, udyn::udyn_pushOutPivoting_offset);
+    EXPECT_EQ(p.words[0], 0u) << "no touch groups";
+    EXPECT_EQ(p.words[1], b_ + udyn::body::pose);
+    EXPECT_EQ(p.words[2], b_ + udyn::body::inverse_orientation);
+    EXPECT_EQ(p.direction, (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(p.words[8], 3u);
+    EXPECT_EQ(p.words[9], 0u) << "element points without their own-normal flag";
+    EXPECT_EQ(floats_at(p.words[5], 3), (std::vector<float>{0.5625f, 0.4375f, 0.3125f})) << "depths with the tolerance";
+    EXPECT_EQ(ram.read_u32(p.words[6]), points_[0]);
+    EXPECT_EQ(ram.read_u32(p.words[6] + 4), points_[2]);
+    EXPECT_EQ(ram.read_u32(p.words[6] + 8), points_[0] + 12);
+
+    // Written back: three links, the first contact remembered as a touch, the solver run.
+    EXPECT_EQ(ram.read_u32(b_ + udyn::body::link_count), 3u);
+    EXPECT_EQ(ram.read_u32(b_ + udyn::body::link_hits + 4), hit_address(2));
+    EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_count), 1u);
+    EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_elements), 0u);
+    EXPECT_EQ(ram.read_u16(b_ + udyn::body::touch_states), 1u);
+    EXPECT_EQ(own_calls_to(udyn::udyn_classifyContact_offset).size(), 3u);
+    EXPECT_EQ(own_calls_to(udyn::udyn_solveContactForces_offset).size(), 1u);
+    const auto probed = own_calls_to(udyn::udyn_probeBodyContact_offset);
+    ASSERT_EQ(probed.size(), 1u);
+    EXPECT_EQ(probed[0].a[1], 1u);
+    EXPECT_EQ(probed[0].a[2], bits(0.25f));
+}
+
+TEST_F(BodyCollision, OppositeNormalsAreTurnedTowardsTheBodyAndAVetoedKeyTakesItsLaterHits) {
+    set_element(0, 0, -0.5f, -0.5f);
+    set_element(1, 2, 0.75f, 0.75f);
+    set_element(2, 2, -0.25f, -0.25f);
+    // The body stands at z = 1; hit 1's normal points away from it.
+    hits_ = {{1, 0x10, 0, {0, 0, 0}, {0, 0, 1}},
+             {1, 0x11, 1, {0, 0, 0.5f}, {0, 0, -1}},
+             {1, 0x66, 2, {0, 0, 0}, {0, 0, 1}},
+             {1, 0x66, 2, {0, 0, 0}, {0, 0, 1}}};
+    ram.write_u32(collider_ + udyn::collider::callbacks + 16, game::kit::export_slot(rdram(), get(callback_tag), veto_slot));
+    spy_behaviours()[{callback_tag, veto_slot}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        const uint32_t event = game::kit::Arguments(rdram, ctx).word(0);
+        if (game::kit::guest_word(rdram, game::kit::guest_word(rdram, event) + isct::hit::id) == 0x66) {
+            game::kit::guest_put_u16(rdram, event + udyn::filter_record::accept, 0);
+        }
+    };
+    EXPECT_EQ(pass(), 1u);
+    EXPECT_EQ(calls_to(callback_tag, veto_slot).size(), 3u) << "the second hit of the vetoed key is not asked about";
+    EXPECT_EQ(floats_at(hit_address(1) + isct::hit::normal, 3), (std::vector<float>{0, 0, 1}));
+    ASSERT_EQ(push_outs_.size(), 1u);
+    EXPECT_EQ(push_outs_[0].direction, (std::vector<float>{0, 0, 1}));
+    // Element 1's point lies above hit 1's surface once its normal is up: only element 0 is a contact.
+    EXPECT_EQ(contacts(), (std::vector<std::array<uint32_t, 3>>{{0, 0, 0}, {0, 0, 1}}));
+}
+
+TEST_F(BodyCollision, APassFailsOnTooManyTouchGroupsNoPushOutOrAnOverlapLeft) {
+    struct Case {
+        std::string name;
+        bool three_groups;
+        uint32_t push_out;
+        uint32_t overlaps;
+    };
+    set_element(0, 0, -0.5f, -0.25f);
+    hits_ = {{1, 0x10, 0, {0, 0, 0}, {0, 0, 1}}};
+    for (const Case& k : {Case{"three touch groups", true, 1, 0}, Case{"no push-out", false, 0, 0},
+                          Case{"still overlapping", false, 1, 1}}) {
+        push_outs_.clear();
+        own_calls().clear();
+        push_out_result_ = k.push_out;
+        still_overlaps_ = k.overlaps;
+        ram.write_u32(b_ + udyn::body::contact_count, 7);
+        ram.write_u32(b_ + udyn::body::link_count, 4);
+        ram.write_u16(b_ + udyn::body::skip_known_touches, k.three_groups ? 1 : 0);
+        ram.write_u32(b_ + udyn::body::touch_count, k.three_groups ? 3 : 0);
+        const std::array<std::array<float, 3>, 3> directions{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        for (uint32_t t = 0; t < 3; ++t) {
+            ram.write_u16(b_ + udyn::body::touch_states + 2 * t, 3); // kept without a re-test
+            ram.write_u32(b_ + udyn::body::touch_colliders + 4 * t, collider_);
+            ram.write_u32(b_ + udyn::body::touch_elements + 4 * t, 0);
+            put_floats(b_ + udyn::body::touch_directions + 12 * t, {directions[t][0], directions[t][1], directions[t][2]});
+        }
+        EXPECT_EQ(pass(), 2u) << k.name;
+        EXPECT_EQ(push_outs_.size(), k.three_groups ? 0u : 1u) << k.name;
+        EXPECT_EQ(ram.read_u32(b_ + udyn::body::link_count), k.three_groups ? 4u : k.push_out == 0 ? 0u : 2u) << k.name;
+        EXPECT_EQ(ram.read_u32(b_ + udyn::body::contact_count), k.push_out == 0 || k.three_groups ? 7u : 2u)
+            << "a failed push-out leaves the last contacts: " << k.name;
+        EXPECT_TRUE(own_calls_to(udyn::udyn_solveContactForces_offset).empty()) << k.name;
+    }
+}
+
+} // namespace
+} // namespace dynamics_body_collision_test
+} // namespace engine_test
