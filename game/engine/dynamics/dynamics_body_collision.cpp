@@ -17,6 +17,7 @@
 #include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/engine/dynamics/dynamics_math_calls.h"
 #include "game/engine/math/float_matrices.h"
+#include "game/engine/dynamics/dynamics_vectors.h"
 #include "qev/translated_function.h"
 
 namespace dynamics_body_collision_cpp {
@@ -65,36 +66,6 @@ constexpr uint16_t touch_untested = 3;
 constexpr uint32_t pass_nothing = 0;
 constexpr uint32_t pass_pushed = 1;
 constexpr uint32_t pass_failed = 2;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 load(uint8_t* rdram, uint32_t v) {
-    return {kit::guest_f32(rdram, v), kit::guest_f32(rdram, v + 4), kit::guest_f32(rdram, v + 8)};
-}
-
-void store(uint8_t* rdram, uint32_t v, Vec3 value) {
-    kit::guest_put_f32(rdram, v, value.x);
-    kit::guest_put_f32(rdram, v + 4, value.y);
-    kit::guest_put_f32(rdram, v + 8, value.z);
-}
-
-float dot(Vec3 a, Vec3 b) {
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
-}
-
-Vec3 minus(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3 plus(Vec3 a, Vec3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Vec3 scaled(Vec3 v, float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
 
 /// A contact of the list besides its four guest arrays: where its hit came from.
 struct ContactSource {
@@ -349,8 +320,8 @@ void Pass::collect(uint32_t i) {
         if (kind(h) == hit::pass_through_kind) {
             continue;
         }
-        const Vec3 normal = load(rdram_, h + hit::normal);
-        store(rdram_, s_, n_ == 0 ? normal : plus(load(rdram_, s_), normal));
+        const Vec3 normal = load_vec3(rdram_, h + hit::normal);
+        store_vec3(rdram_, s_, n_ == 0 ? normal : plus(load_vec3(rdram_, s_), normal));
         ++n_;
         if (r_.u16(body::skip_known_touches) != 0) {
             for (uint32_t t = 0; t < static_cast<uint32_t>(r_.s32(body::touch_count)) && t < max_touches; ++t) {
@@ -407,14 +378,14 @@ uint32_t Pass::pair_test(uint32_t i, uint32_t k, int32_t e) {
         uint32_t remembered = 0;
         if (fk == 0 || fk == 2) {
             transform(box_matrix, p, p0);
-            if (point_inside(load(rdram_, p), part) != 0) {
+            if (point_inside(load_vec3(rdram_, p), part) != 0) {
                 remembered = dyn_collider::previous_end_point(c, e_index, 0);
                 mode_[i][k] = 1;
             }
         }
         if (mode_[i][k] == 0 && (fk == 1 || fk == 2)) {
             transform(box_matrix, p, p1);
-            if (point_inside(load(rdram_, p), part) != 0) {
+            if (point_inside(load_vec3(rdram_, p), part) != 0) {
                 remembered = dyn_collider::previous_end_point(c, e_index, 1);
                 mode_[i][k] = 2;
             }
@@ -429,7 +400,7 @@ uint32_t Pass::pair_test(uint32_t i, uint32_t k, int32_t e) {
         if (both_planar) {
             kit::guest_word(rdram_, a2 + 8) = kit::guest_word(rdram_, p + 8);
         }
-        const uint32_t entered = segment_entry(load(rdram_, a2), load(rdram_, p), part, outputs);
+        const uint32_t entered = segment_entry(load_vec3(rdram_, a2), load_vec3(rdram_, p), part, outputs);
         if (entered == started_inside) {
             const uint32_t side = collision_queries(rdram_, ctx_, isct::slot::nearest_rect_side, {part, a2}).v0;
             kit::guest_put_u16(rdram_, outputs + 8, static_cast<uint16_t>(side));
@@ -451,14 +422,14 @@ uint32_t Pass::pair_test(uint32_t i, uint32_t k, int32_t e) {
             }
         }
         mode_[i][k] = 1;
-        const Vec3 normal = load(rdram_, h + hit::normal);
-        const Vec3 start = load(rdram_, p0);
-        store(rdram_, a1, plus(start, scaled(normal, reach)));
+        const Vec3 normal = load_vec3(rdram_, h + hit::normal);
+        const Vec3 start = load_vec3(rdram_, p0);
+        store_vec3(rdram_, a1, plus(start, scaled(normal, reach)));
         transform(box_matrix, a2, a1);
-        if (segment_entry(load(rdram_, a2), load(rdram_, p), part, outputs) == entered_through_face) {
+        if (segment_entry(load_vec3(rdram_, a2), load_vec3(rdram_, p), part, outputs) == entered_through_face) {
             pair_flag = 2;
             const float t = kit::guest_f32(rdram_, outputs);
-            store(rdram_, h + hit::point, plus(start, scaled(normal, (1.0f - t) * reach)));
+            store_vec3(rdram_, h + hit::point, plus(start, scaled(normal, (1.0f - t) * reach)));
             break;
         }
     }
@@ -473,7 +444,7 @@ void Pass::push_direction() {
         return;
     }
     // Opposite normals cancelled: each turned towards the body's position, summed again.
-    const Vec3 position = load(rdram_, b_ + body::position);
+    const Vec3 position = load_vec3(rdram_, b_ + body::position);
     Vec3 sum{0.0f, 0.0f, 0.0f};
     bool first = true;
     for (uint32_t i = 0; i < static_cast<uint32_t>(r_.s32(body::collider_count)); ++i) {
@@ -482,16 +453,16 @@ void Pass::push_direction() {
                 continue;
             }
             const uint32_t h = hit_at(i, k);
-            Vec3 normal = load(rdram_, h + hit::normal);
-            if (dot(minus(position, load(rdram_, h + hit::point)), normal) < 0.0f) {
+            Vec3 normal = load_vec3(rdram_, h + hit::normal);
+            if (dot(minus(position, load_vec3(rdram_, h + hit::point)), normal) < 0.0f) {
                 normal = scaled(normal, -1.0f);
-                store(rdram_, h + hit::normal, normal);
+                store_vec3(rdram_, h + hit::normal, normal);
             }
             sum = first ? normal : plus(sum, normal);
             first = false;
         }
     }
-    store(rdram_, s_, sum);
+    store_vec3(rdram_, s_, sum);
     if (vectors(rdram_, ctx_, fvec::slot::normalize, {s_, s_}).v0 == 0) {
         n_ = 0;
     }
@@ -556,10 +527,10 @@ void Pass::remembered_touches() {
                               (r_.u16(body::touch_end_points + 2 * slot) == 1 ? vector_bytes : 0);
         r_.set_s32(body::touch_count, static_cast<int32_t>(slot + 1));
 
-        const Vec3 direction = load(rdram_, b_ + body::touch_directions + vector_bytes * slot);
+        const Vec3 direction = load_vec3(rdram_, b_ + body::touch_directions + vector_bytes * slot);
         uint16_t g = 0;
         while (g < groups_) {
-            const Vec3 r = load(rdram_, b_ + body::touch_directions + vector_bytes * references[g]);
+            const Vec3 r = load_vec3(rdram_, b_ + body::touch_directions + vector_bytes * references[g]);
             if (std::fabs(1.0f - dot(direction, r)) < constant(state::touch_group_tolerance)) {
                 break;
             }
@@ -586,7 +557,7 @@ void Pass::remembered_touches() {
 bool Pass::contact_list() {
     n_ = 0;
     kit::guest_put_u16(rdram_, count_, 0);
-    const Vec3 push = load(rdram_, s_);
+    const Vec3 push = load_vec3(rdram_, s_);
     const float tol = tolerance();
     for (uint32_t i = 0; i < static_cast<uint32_t>(r_.s32(body::collider_count)); ++i) {
         const uint32_t object = collision_object(i);
@@ -596,9 +567,9 @@ bool Pass::contact_list() {
                 continue;
             }
             const auto e = static_cast<uint32_t>(element_of(i, k));
-            const Vec3 normal = load(rdram_, h + hit::normal);
+            const Vec3 normal = load_vec3(rdram_, h + hit::normal);
             if (plane() &&
-                std::fabs(1.0f - dot(normal, load(rdram_, b_ + body::plane_axis))) < constant(state::plane_axis_margin)) {
+                std::fabs(1.0f - dot(normal, load_vec3(rdram_, b_ + body::plane_axis))) < constant(state::plane_axis_margin)) {
                 continue;
             }
             const uint32_t record = point_record(object, e);
@@ -615,8 +586,8 @@ bool Pass::contact_list() {
             }
             // An element has two points: a table entry beyond them names no more.
             for (uint32_t j = first; j < first + points && j < 2; ++j) {
-                const Vec3 w = load(rdram_, world_point(object, e, j));
-                float depth = dot(minus(load(rdram_, h + hit::point), w), normal);
+                const Vec3 w = load_vec3(rdram_, world_point(object, e, j));
+                float depth = dot(minus(load_vec3(rdram_, h + hit::point), w), normal);
                 if (depth <= 0.0f) {
                     continue;
                 }
@@ -689,19 +660,19 @@ uint32_t Pass::push_out() {
         } else {
             Vec3 mean{0.0f, 0.0f, 0.0f};
             for (uint32_t c = 0; c < n_; ++c) {
-                mean = plus(mean, load(rdram_, kit::guest_word(rdram_, p_list_ + 4 * c)));
+                mean = plus(mean, load_vec3(rdram_, kit::guest_word(rdram_, p_list_ + 4 * c)));
             }
             if (n_ >= 2) {
                 const auto count = static_cast<float>(n_);
                 mean = {mean.x / count, mean.y / count, mean.z / count};
             }
-            const Vec3 push = load(rdram_, s_);
+            const Vec3 push = load_vec3(rdram_, s_);
             for (uint16_t g = 0; g < groups_; ++g) {
                 const uint16_t begin = g == 0 ? 0 : group_ends_[g - 1];
                 const uint16_t size = static_cast<uint16_t>(group_ends_[g] - begin);
                 const uint16_t reference = members_[begin];
                 if (size > 1) {
-                    const float c = dot(push, load(rdram_, b_ + body::touch_directions + vector_bytes * reference));
+                    const float c = dot(push, load_vec3(rdram_, b_ + body::touch_directions + vector_bytes * reference));
                     if (c < constant(state::plane_axis_margin) && size >= 3) {
                         axis_touch_ = static_cast<uint16_t>(reference + 1);
                         continue;
@@ -710,7 +681,7 @@ uint32_t Pass::push_out() {
                 uint16_t nearest = reference;
                 float best = 0.0f;
                 for (uint16_t m = begin; m < group_ends_[g]; ++m) {
-                    const Vec3 d = minus(load(rdram_, touch_points_[members_[m]]), mean);
+                    const Vec3 d = minus(load_vec3(rdram_, touch_points_[members_[m]]), mean);
                     const float squared = dot(d, d);
                     if (m == begin || squared < best) {
                         best = squared;
@@ -727,9 +698,9 @@ uint32_t Pass::push_out() {
         vectors(rdram_, ctx_, fvec::slot::cross, {across, axis, s_});
         vectors(rdram_, ctx_, fvec::slot::cross, {across, across, axis});
         vectors(rdram_, ctx_, fvec::slot::normalize, {s_, across});
-        const Vec3 push = load(rdram_, s_);
+        const Vec3 push = load_vec3(rdram_, s_);
         for (uint32_t c = 0; c < n_; ++c) {
-            const float along = dot(push, load(rdram_, kit::guest_word(rdram_, n_list_ + 4 * c)));
+            const float along = dot(push, load_vec3(rdram_, kit::guest_word(rdram_, n_list_ + 4 * c)));
             if (along == 0.0f) {
                 return 0xFFFFFFFFu;
             }
@@ -802,13 +773,13 @@ uint32_t Pass::write_back(uint32_t pushed_out) {
         const bool agree =
             (!plane() && !q_planar) ||
             (plane() && q_planar &&
-             dot(load(rdram_, b_ + body::plane_axis), load(rdram_, q + body::plane_axis)) >
+             dot(load_vec3(rdram_, b_ + body::plane_axis), load_vec3(rdram_, q + body::plane_axis)) >
                  constant(state::shared_plane_cosine));
         if (qr.u16(body::collision_result) == 0 && agree) {
             const Vec3 v =
-                scaled(minus(load(rdram_, b_ + body::position), load(rdram_, m0_ + translation_row)), -0.5f);
-            store(rdram_, q + body::position, plus(load(rdram_, q + body::position), v));
-            store(rdram_, b_ + body::position, plus(load(rdram_, b_ + body::position), v));
+                scaled(minus(load_vec3(rdram_, b_ + body::position), load_vec3(rdram_, m0_ + translation_row)), -0.5f);
+            store_vec3(rdram_, q + body::position, plus(load_vec3(rdram_, q + body::position), v));
+            store_vec3(rdram_, b_ + body::position, plus(load_vec3(rdram_, b_ + body::position), v));
             own(rdram_, ctx_, udyn_refreshBodyFrames_offset, {q});
             sync_moved(q);
         }

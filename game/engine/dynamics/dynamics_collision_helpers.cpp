@@ -11,6 +11,7 @@
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/objects/model_records.h"
 #include "game/kit/four_cc.h"
+#include "game/engine/dynamics/dynamics_vectors.h"
 #include "qev/translated_function.h"
 
 namespace dynamics_collision_helpers_cpp {
@@ -32,36 +33,6 @@ constexpr uint32_t trigger_surface = 4;
 constexpr uint8_t judged_model_bit = 0x04;
 /// How far past the contact the push goes when nothing lies behind it.
 constexpr float clear_margin = 0.1f;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 load(uint8_t* rdram, uint32_t v) {
-    return {kit::guest_f32(rdram, v), kit::guest_f32(rdram, v + 4), kit::guest_f32(rdram, v + 8)};
-}
-
-void store(uint8_t* rdram, uint32_t v, Vec3 value) {
-    kit::guest_put_f32(rdram, v, value.x);
-    kit::guest_put_f32(rdram, v + 4, value.y);
-    kit::guest_put_f32(rdram, v + 8, value.z);
-}
-
-float dot(Vec3 a, Vec3 b) {
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
-}
-
-Vec3 scaled(Vec3 v, float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-
-Vec3 plus(Vec3 a, Vec3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Vec3 minus(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 
 uint32_t query_segment(uint8_t* rdram, trelic_context* ctx, uint32_t seg, uint32_t what, uint32_t self,
                        uint32_t terrain, uint32_t hit) {
@@ -172,9 +143,9 @@ TRELIC_FUNC void udyn_pushOutOfContact(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t terrain = body_terrain_handle(rdram, b);
     collision_queries(rdram, ctx, isct::slot::hit_face_towards, {h, b + body::start_centre, terrain});
 
-    const Vec3 centre = load(rdram, b + body::centre);
-    const Vec3 normal = load(rdram, h + hit::normal);
-    const Vec3 d = minus(load(rdram, h + hit::point), centre);
+    const Vec3 centre = load_vec3(rdram, b + body::centre);
+    const Vec3 normal = load_vec3(rdram, h + hit::normal);
+    const Vec3 d = minus(load_vec3(rdram, h + hit::point), centre);
     const float depth = dot(d, normal);
     if (depth <= 0.0f) {
         kit::return_unsigned(ctx, 0);
@@ -188,8 +159,8 @@ TRELIC_FUNC void udyn_pushOutOfContact(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, segment::size + hit::size);
     const uint32_t test = frame.reserve(segment::size, 8);
     const uint32_t behind = frame.reserve(hit::size, 8);
-    store(rdram, test + segment::end, plus(centre, scaled(normal, depth2)));
-    store(rdram, test + segment::start, centre);
+    store_vec3(rdram, test + segment::end, plus(centre, scaled(normal, depth2)));
+    store_vec3(rdram, test + segment::start, centre);
     kit::guest_word(rdram, test + segment::word) = 1;
     const uint32_t met =
         collision_queries(rdram, ctx, isct::slot::segment_nearest_within,
@@ -202,8 +173,8 @@ TRELIC_FUNC void udyn_pushOutOfContact(uint8_t* rdram, trelic_context* ctx) {
                                   depth2 * kit::guest_f32(rdram, behind + hit::fraction));
         pending = false;
     }
-    store(rdram, b + body::position, plus(load(rdram, b + body::position), move));
-    store(rdram, b + body::centre, plus(centre, move));
+    store_vec3(rdram, b + body::position, plus(load_vec3(rdram, b + body::position), move));
+    store_vec3(rdram, b + body::centre, plus(centre, move));
     if (pending) {
         kit::return_unsigned(ctx, 1);
         return;

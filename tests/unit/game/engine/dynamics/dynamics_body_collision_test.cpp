@@ -124,14 +124,10 @@ protected:
             }
         };
 
-        b_ = add_body(5, {0, 0, 0, 50}, 0);
-        ram.write_u32(b_ + udyn::body::collider_count, 1);
-        collider_ = zeroed(udyn::collider::size);
-        object_ = zeroed(isct::collider::size);
-        ram.write_u32(object_ + isct::collider::terrain_id, 0x7E44);
-        ram.write_u32(collider_ + udyn::collider::collision_object, object_);
+        b_ = body_on_terrain(0);
+        collider_ = ram.read_u32(b_ + udyn::body::colliders);
+        object_ = ram.read_u32(collider_ + udyn::collider::collision_object);
         ram.write_u32(collider_ + udyn::collider::hit_list, object_ + isct::collider::hits);
-        ram.write_u32(b_ + udyn::body::colliders, collider_);
         shape_ = zeroed(isct::shape::size);
         ram.write_u32(object_ + isct::collider::shape, shape_);
         for (uint32_t e = 0; e < elements; ++e) {
@@ -165,9 +161,6 @@ protected:
         ram.write_u32(shape_ + isct::shape::codes + 4 * e, static_cast<uint32_t>(feature));
         const uint32_t world = isct::shape::world_of(shape_, e);
         put_floats(world, {0, 0, z0, 0, 0, z1});
-    }
-    void give_callback(uint32_t id, uint32_t slot) {
-        ram.write_u32(b_ + udyn::body::callbacks + 4 * id, game::kit::export_slot(rdram(), get(callback_tag), slot));
     }
     uint32_t pass(float blend = 0.25f) {
         return routine(udyn::udyn_resolveBodyCollision_offset, {b_, 0, 0, 0, 0, bits(blend), 0x101}).v0;
@@ -208,7 +201,7 @@ TEST_F(BodyCollision, WithoutCollectedHitsTheWholeBodyHitDecides) {
         {"pushed out", Hit{1, 0x22, 0, {0, 0, 0}, {0, 0, 1}}, 1, 1},
         {"not pushed out", Hit{1, 0x22, 0, {0, 0, 0}, {0, 0, 1}}, 0, 2},
     };
-    give_callback(udyn::callback::collision_pass, hook_slot);
+    give_callback(b_, udyn::callback::collision_pass, hook_slot, 0);
     for (const Case& k : cases) {
         own_calls().clear();
         spy_calls().clear();
@@ -247,7 +240,7 @@ TEST_F(BodyCollision, TheContactListTakesEachElementsPointsByTheTableDeepestFirs
     hits_ = {{1, 0x10, 0, {0, 0, 0}, {0, 0, 1}}, {1, 0x11, 1, {0, 0, 0}, {0, 0, 1}}, {1, 0x12, 2, {0, 0, 0}, {0, 0, 1}}};
     put_floats(b_ + udyn::body::contact_tolerance, {0.0625f});
     ram.write_u16(b_ + udyn::body::skip_known_touches, 1);
-    give_callback(udyn::callback::end_of_step, end_of_step_slot);
+    give_callback(b_, udyn::callback::end_of_step, end_of_step_slot, 0);
     EXPECT_EQ(pass(), 1u);
 
     // Kind 0 gives both points, kind 1 point 1, kind 2 point 0: of the four, the three deepest.

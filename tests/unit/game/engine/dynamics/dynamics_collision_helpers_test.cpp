@@ -35,7 +35,6 @@ constexpr uint32_t model_type = four_cc("QZMD");
 /// Model 1's file flags ask for the cosine test, model 2's do not.
 constexpr uint32_t judged_model = 1;
 constexpr uint32_t wall_model = 2;
-constexpr uint32_t terrain_handle = 0x7E44;
 
 std::vector<uint8_t> model_file(uint8_t flags) {
     sr::ModelMaterial material;
@@ -101,21 +100,6 @@ protected:
         };
     }
 
-    void give_callback(uint32_t b, uint32_t id, uint32_t slot, uint32_t argument) {
-        ram.write_u32(b + udyn::body::callbacks + 4 * id, game::kit::export_slot(rdram(), get(callback_tag), slot));
-        ram.write_u32(b + udyn::body::callback_arguments + 4 * id, argument);
-    }
-    /// A body of mode `mode` whose first collider names the terrain handle.
-    uint32_t body_on_terrain(int32_t mode) {
-        const uint32_t b = add_body(5, {0, 0, 0, 50}, mode);
-        const uint32_t c = zeroed(udyn::collider::size);
-        const uint32_t object = zeroed(isct::collider::size);
-        ram.write_u32(object + isct::collider::terrain_id, terrain_handle);
-        ram.write_u32(c + udyn::collider::collision_object, object);
-        ram.write_u32(b + udyn::body::colliders, c);
-        ram.write_u32(b + udyn::body::collider_count, 1);
-        return b;
-    }
     void set_plane(uint32_t b, std::array<float, 3> axis, float first, float second) {
         ram.write_u16(b + udyn::body::plane_flag, 1);
         put_floats(b + udyn::body::plane_axis, {axis[0], axis[1], axis[2]});
