@@ -55,7 +55,7 @@ protected:
                           udyn::udyn_selectCandidateRanges_offset, udyn::udyn_colliderNotifyEvent_offset,
                           udyn::udyn_pushOutOfContact_offset, udyn::udyn_clampToGatherSphere_offset,
                           udyn::udyn_probeBodyContact_offset, udyn::udyn_classifyContact_offset,
-                          udyn::udyn_bodySyncDisplay_offset}) {}
+                          udyn::udyn_bodySyncDisplay_offset, udyn::udyn_colliderProbe_offset}) {}
 
     void SetUp() override {
         CandidateWorld::SetUp();
@@ -91,6 +91,9 @@ protected:
         for (const uint32_t offset : {udyn::udyn_pushOutPivoting_offset, udyn::udyn_pushOutAboutAxis_offset}) {
             own_behaviours()[offset] = [this, offset](uint8_t* rdram, trelic_context* ctx) {
                 const game::kit::Arguments args(rdram, ctx);
+                // The push moves the body up by the solver's step.
+                const uint32_t z = b_ + udyn::body::position + 8;
+                game::kit::guest_put_f32(rdram, z, game::kit::guest_f32(rdram, z) + push_up_);
                 PushOut seen{offset, {}, floats_at(args.word(3), 3)};
                 for (uint32_t i = 0; i < 10; ++i) {
                     seen.words[i] = args.word(i);
@@ -166,6 +169,13 @@ protected:
         return routine(udyn::udyn_resolveBodyCollision_offset, {b_, 0, 0, 0, 0, bits(blend), 0x101}).v0;
     }
     uint32_t hit_address(uint32_t k) const { return isct::hit_list::entry(object_ + isct::collider::hits, k); }
+    void set_touch(uint32_t t, uint32_t element, uint16_t state, std::array<float, 3> direction) {
+        ram.write_u32(b_ + udyn::body::touch_elements + 4 * t, element);
+        ram.write_u16(b_ + udyn::body::touch_end_points + 2 * t, 0);
+        ram.write_u32(b_ + udyn::body::touch_colliders + 4 * t, collider_);
+        ram.write_u16(b_ + udyn::body::touch_states + 2 * t, state);
+        put_floats(b_ + udyn::body::touch_directions + 12 * t, {direction[0], direction[1], direction[2]});
+    }
     /// The contacts written back, as (hit index, element, point).
     std::vector<std::array<uint32_t, 3>> contacts() {
         std::vector<std::array<uint32_t, 3>> out;
@@ -184,6 +194,7 @@ protected:
     std::optional<Hit> whole_body_;
     std::vector<PushOut> push_outs_;
     uint32_t push_out_result_ = 1;
+    float push_up_ = 0.0f;
     uint32_t still_overlaps_ = 0;
     uint32_t whole_body_pushed_ = 0;
 };
@@ -330,6 +341,98 @@ TEST_F(BodyCollision, APassFailsOnTooManyTouchGroupsNoPushOutOrAnOverlapLeft) {
         EXPECT_EQ(ram.read_u32(b_ + udyn::body::contact_count), k.push_out == 0 || k.three_groups ? 7u : 2u)
             << "a failed push-out leaves the last contacts: " << k.name;
         EXPECT_TRUE(own_calls_to(udyn::udyn_solveContactForces_offset).empty()) << k.name;
+    }
+}
+
+TEST_F(BodyCollision, RememberedTouchesAreReTestedRebuiltAndHandedOnAfterTheContacts) {
+    set_element(0, 0, -0.5f, -0.25f);
+    set_element(1, 0, 0, 0);
+    set_element(2, 0, 0, 0);
+    hits_ = {{1, 0x10, 0, {0, 0, 0}, {0, 0, 1}}};
+    ram.write_u16(b_ + udyn::body::skip_known_touches, 1);
+    put_floats(b_ + udyn::body::contact_tolerance, {0.125f});
+    ram.write_u32(b_ + udyn::body::touch_count, 4);
+    set_touch(0, 1, 1, {0, 0, 1}); // re-tested and found again
+    set_touch(1, 0, 1, {0, 0, 1}); // confirmed by the fresh hit on element 0: that hit's contact now
+    set_touch(2, 2, 1, {0, 1, 0}); // re-tested and gone
+    set_touch(3, 2, 3, {1, 0, 0}); // kept without a re-test
+    own_behaviours()[udyn::udyn_colliderProbe_offset] = [](uint8_t* rdram, trelic_context* ctx) {
+        const game::kit::Arguments args(rdram, ctx);
+        if (args.word(1) == 1) {
+            const uint32_t normal = args.word(2) + isct::hit::normal;
+            game::kit::guest_put_f32(rdram, normal, 0.0f);
+            game::kit::guest_put_f32(rdram, normal + 4, 0.125f);
+            game::kit::guest_put_f32(rdram, normal + 8, 0.9921875f);
+            game::kit::guest_put_f32(rdram, args.word(3), 1.0f);
+            ctx->r2 = 1;
+        }
+    };
+    EXPECT_EQ(pass(), 1u);
+
+    const auto probes = own_calls_to(udyn::udyn_colliderProbe_offset);
+    ASSERT_EQ(probes.size(), 2u) << "the two remembered touches no hit confirmed";
+    EXPECT_EQ(probes[0].a[0], collider_);
+    EXPECT_EQ(probes[0].a[1], 1u);
+    EXPECT_EQ(probes[1].a[1], 2u);
+    EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_count), 2u);
+    EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_elements), 1u);
+    EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_elements + 4), 2u);
+    EXPECT_EQ(ram.read_u16(b_ + udyn::body::touch_states), 1u);
+    EXPECT_EQ(ram.read_u16(b_ + udyn::body::touch_states + 2), 3u);
+    EXPECT_EQ(floats_at(b_ + udyn::body::touch_directions, 3), (std::vector<float>{0, 0, 1}))
+        << "within the image's re-test tolerance the direction stays";
+
+    // Two direction groups reserve two places: one contact, then the two touches.
+    ASSERT_EQ(push_outs_.size(), 1u);
+    const PushOut& p = push_outs_[0];
+    EXPECT_EQ(p.words[0], 2u);
+    EXPECT_EQ(p.words[8], 1u);
+    EXPECT_EQ(floats_at(p.words[4], 3), (std::vector<float>{0.625f, 0, 0}));
+    EXPECT_EQ(floats_at(p.words[5], 3), (std::vector<float>{0.625f, 0, 0}));
+    EXPECT_EQ(ram.read_u32(p.words[6]), points_[0]);
+    EXPECT_EQ(ram.read_u32(p.words[6] + 4), points_[1]);
+    EXPECT_EQ(ram.read_u32(p.words[6] + 8), points_[2]);
+    EXPECT_EQ(ram.read_u32(p.words[7] + 4), b_ + udyn::body::touch_directions);
+    EXPECT_EQ(ram.read_u32(p.words[7] + 8), b_ + udyn::body::touch_directions + 12);
+}
+
+TEST_F(BodyCollision, AMoveAgainstOneStillBodyIsSharedWithIt) {
+    ASSERT_EQ(image_float(udyn::state::shared_plane_cosine), 0.75f) << "the synthetic image's least cosine";
+    struct Case {
+        std::string name;
+        uint16_t partner_result;
+        bool partner_planar;
+        std::array<float, 3> partner_axis;
+        bool shared;
+    };
+    set_element(0, 2, -0.5f, 0);
+    hits_ = {{2, 0x31, 0, {0, 0, 0}, {0, 0, 1}}};
+    push_up_ = 0.5f;
+    for (const Case& k : {Case{"still, no planes", 0, false, {}, true}, Case{"moved itself", 2, false, {}, false},
+                          Case{"only the partner planar", 0, true, {0, 0, 1}, false}}) {
+        own_calls().clear();
+        const uint32_t q = zeroed(udyn::body::size);
+        put_pose(q + udyn::body::pose, moved_pose(4, 0, 0));
+        put_pose(q + udyn::body::start_pose, moved_pose(4, 0, 0));
+        ram.write_u16(q + udyn::body::collision_result, k.partner_result);
+        ram.write_u16(q + udyn::body::plane_flag, k.partner_planar ? 1 : 0);
+        put_floats(q + udyn::body::plane_axis, {k.partner_axis[0], k.partner_axis[1], k.partner_axis[2]});
+        own_behaviours()[udyn::udyn_classifyContact_offset] = [q](uint8_t* rdram, trelic_context* ctx) {
+            const uint32_t record = game::kit::Arguments(rdram, ctx).word(1);
+            game::kit::guest_put_u16(rdram, record + contact::against, contact::other_body);
+            game::kit::guest_word(rdram, record + contact::other) = q;
+        };
+        put_pose(b_ + udyn::body::pose, moved_pose(0, 0, 1));
+        EXPECT_EQ(pass(), 1u) << k.name;
+        // Pushed up by 0.5 from the pose after the whole-body query: each takes back half of it.
+        EXPECT_EQ(floats_at(b_ + udyn::body::position, 3), (std::vector<float>{0, 0, k.shared ? 1.25f : 1.5f}))
+            << k.name;
+        EXPECT_EQ(floats_at(q + udyn::body::position, 3), (std::vector<float>{4, 0, k.shared ? -0.25f : 0.0f}))
+            << k.name;
+        const auto synced = own_calls_to(udyn::udyn_bodySyncDisplay_offset);
+        ASSERT_EQ(synced.size(), k.shared ? 2u : 1u) << k.name;
+        EXPECT_EQ(synced[0].a[0], k.shared ? q : b_);
+        EXPECT_EQ(float_at(q + udyn::body::relative + 56), k.shared ? -0.25f : 0.0f) << "the partner's step follows";
     }
 }
 
