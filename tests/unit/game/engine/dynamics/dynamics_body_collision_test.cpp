@@ -55,7 +55,8 @@ protected:
                           udyn::udyn_selectCandidateRanges_offset, udyn::udyn_colliderNotifyEvent_offset,
                           udyn::udyn_pushOutOfContact_offset, udyn::udyn_clampToGatherSphere_offset,
                           udyn::udyn_probeBodyContact_offset, udyn::udyn_classifyContact_offset,
-                          udyn::udyn_bodySyncDisplay_offset, udyn::udyn_colliderProbe_offset}) {}
+                          udyn::udyn_bodySyncDisplay_offset, udyn::udyn_colliderProbe_offset,
+                          udyn::udyn_getBodyPartEntry_offset, udyn::udyn_getBodyPartHit_offset}) {}
 
     void SetUp() override {
         CandidateWorld::SetUp();
@@ -433,6 +434,67 @@ TEST_F(BodyCollision, AMoveAgainstOneStillBodyIsSharedWithIt) {
         ASSERT_EQ(synced.size(), k.shared ? 2u : 1u) << k.name;
         EXPECT_EQ(synced[0].a[0], k.shared ? q : b_);
         EXPECT_EQ(float_at(q + udyn::body::relative + 56), k.shared ? -0.25f : 0.0f) << "the partner's step follows";
+    }
+}
+
+TEST_F(BodyCollision, AnElementPointInsideAnotherBodysPartMovesToTheFaceItEnteredOrIsDropped) {
+    constexpr uint32_t point_inside = 11;
+    constexpr uint32_t segment_entry = 12;
+    struct Case {
+        std::string name;
+        uint32_t inside;
+        uint32_t first_entry;  // point from its remembered place
+        uint32_t second_entry; // from outside the face back to the point
+        uint32_t result;
+    };
+    // Element 0, feature kind 0: point 0 at the world origin, 0.5 below the hit's surface.
+    set_element(0, 0, -0.5f, 0);
+    ram.write_u16(b_ + udyn::body::pair_length, 1);
+    const uint32_t q = zeroed(udyn::body::size);
+    ram.write_u32(q + udyn::body::display_object, 0x31);
+    put_floats(q + udyn::body::reach, {1.5f});
+    const uint32_t part = zeroed(0x78);
+    put_pose(part + isct::query_record::matrix, identity_pose());
+    own_behaviours()[udyn::udyn_getBodyPartEntry_offset] = [q](uint8_t* rdram, trelic_context* ctx) {
+        const game::kit::Arguments args(rdram, ctx);
+        game::kit::guest_put_u16(rdram, args.word(3), 3);
+        game::kit::guest_word(rdram, args.word(4)) = q;
+        ctx->r2 = 1;
+    };
+    own_behaviours()[udyn::udyn_getBodyPartHit_offset] = [part](uint8_t*, trelic_context* ctx) { ctx->r2 = part; };
+    spy_behaviours()[{isct_tag, isct::slot::record_axis}] = [](uint8_t* rdram, trelic_context* ctx) {
+        const uint32_t normal = game::kit::Arguments(rdram, ctx).word(2);
+        game::kit::guest_put_f32(rdram, normal, 0.0f);
+        game::kit::guest_put_f32(rdram, normal + 4, 0.0f);
+        game::kit::guest_put_f32(rdram, normal + 8, 1.0f);
+    };
+    for (const Case& k : {Case{"outside the part", 0, 0, 0, 0}, Case{"no face entered", 1, 2, 0, 0},
+                          Case{"entered through a face", 1, 1, 1, 1}}) {
+        push_outs_.clear();
+        spy_calls().clear();
+        hits_ = {{2, 0x31, 0, {5, 5, 5}, {0, 1, 0}}};
+        uint32_t entries = 0;
+        spy_behaviours()[{callback_tag, point_inside}] = [k](uint8_t*, trelic_context* ctx) { ctx->r2 = k.inside; };
+        spy_behaviours()[{callback_tag, segment_entry}] = [k, &entries](uint8_t* rdram, trelic_context* ctx) {
+            const game::kit::Arguments args(rdram, ctx);
+            game::kit::guest_put_f32(rdram, args.word(7), 0.25f);
+            game::kit::guest_put_u16(rdram, args.word(9), 3);
+            ctx->r2 = entries++ == 0 ? k.first_entry : k.second_entry;
+        };
+        EXPECT_EQ(pass(), k.result) << k.name;
+        EXPECT_NE(ram.read_u32(hit_address(0) + isct::hit::aux0) & 0x20u, 0u) << "another body's hit: " << k.name;
+        EXPECT_EQ(push_outs_.size(), k.result == 1 ? 1u : 0u) << k.name;
+        if (k.result != 1) {
+            continue;
+        }
+        // The face normal of the part replaces the hit's; the point is where point 0 came in
+        // from twice the partner's reach outside: 0.75 of 3 above it.
+        const auto faces = calls_to(isct_tag, isct::slot::record_axis);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_EQ(faces[0].a[0], part);
+        EXPECT_EQ(faces[0].a[1], 3u);
+        EXPECT_EQ(floats_at(hit_address(0) + isct::hit::point, 3), (std::vector<float>{0, 0, -0.5f + 2.25f}));
+        EXPECT_EQ(contacts(), (std::vector<std::array<uint32_t, 3>>{{0, 0, 0}}));
     }
 }
 
