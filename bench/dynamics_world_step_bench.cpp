@@ -67,19 +67,6 @@ const game::kit::GuestModule* const stand_ins[] = {
     &StandInModule<four_cc("MODL"), game::engine::models::slot::count>::module,
 };
 
-/// Stand-ins at the offsets of the module's routines that its table does not have.
-std::vector<game::sections::ModulePlacedFunction> missing_routines() {
-    std::vector<game::sections::ModulePlacedFunction> placed;
-    const game::kit::RoutineTable table = udyn::module.routines();
-#define DYNAMICS_WORLD_STEP_BENCH_PLACE_(function, place)                                              \
-    if (std::none_of(table.begin(), table.end(), [](const auto& r) { return r.position == place; })) { \
-        placed.push_back({udyn::module.tag(), place, answer_zero});                                    \
-    }
-    DYNAMICS_PENDING_ROUTINES(DYNAMICS_WORLD_STEP_BENCH_PLACE_)
-#undef DYNAMICS_WORLD_STEP_BENCH_PLACE_
-    return placed;
-}
-
 std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {
     std::vector<uint8_t> bytes;
     for (const uint32_t v : values) {
@@ -116,13 +103,12 @@ struct WorldStage {
     test::EmulatedRam ram;
     trelic_context ctx = test::make_context();
     std::unique_ptr<game::sections::GameSections> sections;
-    std::vector<game::sections::ModulePlacedFunction> placed = missing_routines();
     uint32_t dynamics = 0;
     uint32_t world = 0;
 
     WorldStage() {
         uint8_t* rdram = ram.rdram();
-        sections = test::boot_engine_stage(rdram, stand_in_modules::modules_with(stand_ins), stage_rom(), placed);
+        sections = test::boot_engine_stage(rdram, stand_in_modules::modules_with(stand_ins), stage_rom());
         dynamics = test::v0(test::call(rdram, qzModuleAcquire, {udyn::module.tag()}));
         if (dynamics == 0) {
             return;

@@ -73,6 +73,11 @@
         routine(udyn_callBodyHook8, 0x0500Cu)            /* func_udyn_0040500C */ \
         routine(udyn_applyPendingVelocity, 0x05040u)     /* func_udyn_00405040 */ \
         routine(udyn_refreshBodyFrames, 0x07C04u)        /* func_udyn_00407C04 */ \
+        routine(udyn_flattenHitNormal, 0x07594u)         /* func_udyn_00407594 */ \
+        routine(udyn_pushOutOfContact, 0x0771Cu)         /* func_udyn_0040771C */ \
+        routine(udyn_probeBodyContact, 0x079B8u)         /* func_udyn_004079B8 */ \
+        routine(udyn_finishCollisionStep, 0x07C98u)      /* func_udyn_00407C98 */ \
+        routine(udyn_resolveBodyCollision, 0x050ECu)     /* func_udyn_004050EC */ \
         routine(udyn_bodySyncDisplay, 0x094CCu)          /* func_udyn_004094CC */ \
         routine(udyn_runBodyCollision, 0x09318u)         /* func_udyn_00409318 */ \
         routine(udyn_advanceToFraction, 0x0954Cu)        /* func_udyn_0040954C */ \
@@ -162,17 +167,9 @@
         routine(udyn_worldSimulate, 0x0C570u)             /* func_udyn_0040C570 */
 KIT_DECLARE_ROUTINES(DYNAMICS_ROUTINES)
 
-// Routines of the module whose code this build does not have yet: their offsets, for
-// the calls that reach them by address (a call ends in the runtime's report of a
-// missing function until the routine joins the table above).
-#define DYNAMICS_PENDING_ROUTINES(routine)                                   \
-    routine(udyn_resolveBodyCollision, 0x050ECu)    /* func_udyn_004050EC */ \
-        routine(udyn_finishCollisionStep, 0x07C98u) /* func_udyn_00407C98 */
-
 namespace game::engine::dynamics {
 
 KIT_MODULE_ROUTINES(routines, DYNAMICS_ROUTINES)
-DYNAMICS_PENDING_ROUTINES(KIT_ROUTINE_OFFSET_)
 
 /// The code section, with the read-only constants it carries from 0x11A68; the module's
 /// initialised data follows at 0x11DB0.
@@ -418,6 +415,12 @@ constexpr uint32_t object_inverse_offset_upper = 0x11D78;  // f64: the inverse-o
 constexpr uint32_t object_inverse_offset_lower = 0x11D80;  // f64
 // Read-only constants of the body and world code (their values come with the module file).
 constexpr uint32_t trigger_fraction_reset = 0x11CBC; // f32: a body's trigger fraction after its step
+constexpr uint32_t retested_touch_tolerance = 0x11CC0; // f32: a re-tested touch keeps a direction within this of 1 - cos
+constexpr uint32_t touch_group_tolerance = 0x11CC4;    // f32: touches within this of 1 - cos share a group
+constexpr uint32_t plane_axis_margin = 0x11CC8;        // f32: least |1 - cos| to the plane axis; a group's axis limit
+constexpr uint32_t shared_plane_cosine = 0x11CCC;      // f32: least cosine of two bodies' plane axes that share a move
+constexpr uint32_t push_out_slide_share = 0x11CD0; // f32: a push-out goes deeper by this share of the along-surface offset
+constexpr uint32_t push_out_stop_margin = 0x11CD4; // f32: added to a push-out stopped by what lies behind the contact
 constexpr uint32_t centre_offset_upper = 0x11CD8;    // f64: a body's centre offset shorter than this ...
 constexpr uint32_t centre_offset_lower = 0x11CE0;    // f64: ... and longer than this counts as none
 constexpr uint32_t single_row_band_upper = 0x11CE8;  // f64: a body's one-row system is solved at or beyond ...
@@ -435,7 +438,7 @@ constexpr uint32_t earliest_hit_tolerance = 0x11D18; // f32: hits this close to 
 constexpr uint32_t least_diagonal = 0x11D1C;         // f32: a smaller diagonal neutralises its row
 constexpr uint32_t least_restitution_term = 0x11D28; // f64: a smaller restitution term counts as none
 constexpr uint32_t sticking_speed = 0x11D30;         // f32: a contact sliding slower after its impulse sticks
-constexpr uint32_t end_points_per_element = 0x11D90; // u16[3]: by element kind
+constexpr uint32_t end_points_per_element = 0x11D90; // u16[4]: end points swept per element kind 0-2; contact points by feature kind 0-3
 constexpr uint32_t scale_buffer_pending = 0x11D98;   // u32: non-zero until the LU scale buffer exists
 constexpr uint32_t code_end = 0x11DB0;
 
@@ -551,6 +554,7 @@ constexpr uint32_t touch_elements = 0x1214;           // s32[4]
 constexpr uint32_t touch_end_points = 0x1224;         // u16[4]
 constexpr uint32_t touch_colliders = 0x122C;          // u32[4]
 constexpr uint32_t touch_directions = 0x123C;         // vec3[4]
+constexpr uint32_t touch_states = 0x126C;             // u16[4]: 0 dropped, 1 remembered, 2 confirmed, 3 kept untested
 constexpr uint32_t link_count = 0x1274;               // s32: at most 4
 constexpr uint32_t link_elements = 0x1278;            // s32[4]
 constexpr uint32_t link_end_points = 0x1288;          // u16[4]

@@ -23,12 +23,6 @@ namespace {
 constexpr uint32_t vector_bytes = 12;
 constexpr uint32_t secondary_record_bytes = 40;
 
-void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
-    kit::GuestCall(rdram, ctx)
-        .single(speed)
-        .call_export(cells(rdram).u32(state::collision_query_module), isct::slot::set_pass_threshold);
-}
-
 } // namespace
 
 TRELIC_FUNC void udyn_advanceToFraction(uint8_t* rdram, trelic_context* ctx) {

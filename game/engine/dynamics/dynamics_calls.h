@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics.h"
 #include "game/engine/math/vectors.h"
 #include "game/kit/engine_services.h"
@@ -120,6 +121,27 @@ inline uint16_t ask_hit_filter(uint8_t* rdram, trelic_context* ctx, uint32_t fun
     record.set_u16(filter_record::accept, 1);
     kit::GuestCall(rdram, ctx).word(record.address()).word(argument).call(function);
     return record.u16(filter_record::accept);
+}
+
+/// The collision module's speed hint for the queries that follow; -1.0 is none.
+inline void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
+    kit::GuestCall(rdram, ctx)
+        .single(speed)
+        .call_export(cells(rdram).u32(state::collision_query_module),
+                     engine::collision_queries::slot::set_pass_threshold);
+}
+
+/// Turns the vector at `normal` into the plane of the body's planar-constraint axis:
+/// the unit vector of (axis x n) x axis. A normal along the axis stays as it was (FVEC
+/// leaves the destination of a zero vector's normalisation alone).
+inline void flatten_to_plane(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t normal) {
+    namespace fvec = game::engine::vectors;
+    kit::GuestStackFrame frame(ctx, 12);
+    const uint32_t across = frame.reserve(12);
+    const uint32_t axis = b + body::plane_axis;
+    vectors(rdram, ctx, fvec::slot::cross, {across, axis, normal});
+    vectors(rdram, ctx, fvec::slot::cross, {across, across, axis});
+    vectors(rdram, ctx, fvec::slot::normalize, {normal, across});
 }
 
 /// A u16 field set from a float: truncated toward zero, a negative result stored as 0xFFFF.

@@ -10,6 +10,7 @@
 #include "game/engine/dynamics/dynamics_candidate_calls.h"
 #include "game/engine/dynamics/dynamics_math_calls.h"
 #include "game/engine/math/float_matrices.h"
+#include "game/engine/dynamics/dynamics_vectors.h"
 #include "qev/translated_function.h"
 
 namespace dynamics_segment_contacts_cpp {
@@ -34,40 +35,18 @@ constexpr uint32_t trigger_surface = 4;
 /// How far outside the contact a recovered body ends.
 constexpr float push_out = 0.1f;
 
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 load(uint8_t* rdram, uint32_t v) {
-    return {kit::guest_f32(rdram, v), kit::guest_f32(rdram, v + 4), kit::guest_f32(rdram, v + 8)};
-}
-
-void store(uint8_t* rdram, uint32_t v, Vec3 value) {
-    kit::guest_put_f32(rdram, v, value.x);
-    kit::guest_put_f32(rdram, v + 4, value.y);
-    kit::guest_put_f32(rdram, v + 8, value.z);
-}
-
-float dot(Vec3 a, Vec3 b) {
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
-}
-
-Vec3 minus(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 bool degenerate(uint8_t* rdram, uint32_t seg) {
-    const Vec3 end = load(rdram, seg + isct::segment::end);
-    const Vec3 start = load(rdram, seg + isct::segment::start);
+    const Vec3 end = load_vec3(rdram, seg + isct::segment::end);
+    const Vec3 start = load_vec3(rdram, seg + isct::segment::start);
     return end.x == start.x && end.y == start.y && end.z == start.z;
 }
 
 /// The hit's point where the segment reaches the hit's fraction: (end - start) * t + start.
 void place_hit_point(uint8_t* rdram, uint32_t seg, uint32_t hit) {
-    const Vec3 end = load(rdram, seg + isct::segment::end);
-    const Vec3 start = load(rdram, seg + isct::segment::start);
+    const Vec3 end = load_vec3(rdram, seg + isct::segment::end);
+    const Vec3 start = load_vec3(rdram, seg + isct::segment::start);
     const float t = kit::guest_f32(rdram, hit + isct::hit::t);
-    store(rdram, hit + isct::hit::point,
+    store_vec3(rdram, hit + isct::hit::point,
           {(end.x - start.x) * t + start.x, (end.y - start.y) * t + start.y, (end.z - start.z) * t + start.z});
 }
 
@@ -202,22 +181,16 @@ TRELIC_FUNC void udyn_resolvePenetration(uint8_t* rdram, trelic_context* ctx) {
     collision_queries(rdram, ctx, isct::slot::hit_face_towards, {hit, b + body::start_centre, terrain});
     const uint32_t normal = hit + isct::hit::normal;
     if (r.u16(body::plane_flag) != 0) {
-        // The normal loses its part along the plane axis.
-        kit::GuestStackFrame frame(ctx, vector_bytes);
-        const uint32_t across = frame.reserve(vector_bytes);
-        const uint32_t axis = b + body::plane_axis;
-        vectors(rdram, ctx, fvec::slot::cross, {across, axis, normal});
-        vectors(rdram, ctx, fvec::slot::cross, {across, across, axis});
-        vectors(rdram, ctx, fvec::slot::normalize, {normal, across});
+        flatten_to_plane(rdram, ctx, b, normal);
     }
-    const Vec3 point = load(rdram, hit + isct::hit::point);
-    const Vec3 centre = load(rdram, seg);
-    const Vec3 n_hat = load(rdram, normal);
+    const Vec3 point = load_vec3(rdram, hit + isct::hit::point);
+    const Vec3 centre = load_vec3(rdram, seg);
+    const Vec3 n_hat = load_vec3(rdram, normal);
     const Vec3 move{(point.x - centre.x) + push_out * n_hat.x, (point.y - centre.y) + push_out * n_hat.y,
                     (point.z - centre.z) + push_out * n_hat.z};
-    const Vec3 position = load(rdram, b + body::position);
-    store(rdram, b + body::position, {position.x + move.x, position.y + move.y, position.z + move.z});
-    store(rdram, seg, {centre.x + move.x, centre.y + move.y, centre.z + move.z});
+    const Vec3 position = load_vec3(rdram, b + body::position);
+    store_vec3(rdram, b + body::position, {position.x + move.x, position.y + move.y, position.z + move.z});
+    store_vec3(rdram, seg, {centre.x + move.x, centre.y + move.y, centre.z + move.z});
     kit::return_unsigned(ctx, 1);
 }
 
@@ -226,9 +199,9 @@ TRELIC_FUNC void udyn_clampToGatherSphere(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t b = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord r(rdram, b);
     const float radius = r.f32(body::sphere_radius) - cells(rdram).f32(state::gather_clamp_margin);
-    const Vec3 c = load(rdram, b + body::sphere);
-    const Vec3 p = load(rdram, b + body::centre);
-    const Vec3 q = load(rdram, b + body::start_centre);
+    const Vec3 c = load_vec3(rdram, b + body::sphere);
+    const Vec3 p = load_vec3(rdram, b + body::centre);
+    const Vec3 q = load_vec3(rdram, b + body::start_centre);
     const Vec3 out = minus(p, c);
     if (square_root(rdram, ctx, dot(out, out)) < radius) {
         kit::return_unsigned(ctx, 0);
@@ -250,8 +223,8 @@ TRELIC_FUNC void udyn_clampToGatherSphere(uint8_t* rdram, trelic_context* ctx) {
         t = 1.0f;
     }
     const Vec3 on{q.x + t * e.x, q.y + t * e.y, q.z + t * e.z};
-    store(rdram, b + body::centre, on);
-    store(rdram, b + body::position, on);
+    store_vec3(rdram, b + body::centre, on);
+    store_vec3(rdram, b + body::position, on);
     own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
     own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
     kit::return_unsigned(ctx, 1);

@@ -6,8 +6,10 @@
 # fraction of 1.5, an element's from 1.75 and a segment's from 1.25, so a crossing at 1.125 is
 # kept yet not found; the gather sphere's clamp keeps 0.625 inside the sphere; friction ramps in
 # from a sliding speed of 0.5 over a divisor of 1.25 that is not the 1.5 to the full speed of 2;
-# a probe's tolerance is 1/16 and the earliest hits tie within 0.1; the sweep takes two end
-# points of an element of kind 0 and one of kinds 1 and 2 (kind 1 from its second); a zero
+# a probe's tolerance is 1/16 and the earliest hits tie within 0.1; a push out of a hit
+# goes deeper by a quarter of the offset along the surface and, stopped by what lies
+# behind, ends 3/64 past it; the sweep takes two end points of an element of kind 0 and one
+# of kinds 1 and 2 (kind 1 from its second), and as many become contacts, kind 3 one; a zero
 # pivot becomes 1/256, a paired solve needs a determinant of 0.75, and a kinematic
 # object's dead bands differ per setter; the push-out's dead band is lopsided, from -1/16 to
 # 1/32, and a contact sticks below a sliding speed of 0.4375); then the initialised data
@@ -58,7 +60,12 @@ export_stubs_end:
     .float  0.1875                  # 0x11ADC: nearer centres merge without moving
     .space  0x11CBC - 0x11AE0
     .float  7.75                    # 0x11CBC: a body's trigger fraction after its step
-    .space  0x11CD8 - 0x11CC0
+    .float  0.03125                 # 0x11CC0: a re-tested touch keeps its direction within this of 1 - cos
+    .float  0.0625                  # 0x11CC4: touches within this of 1 - cos share a direction group
+    .float  0.125                   # 0x11CC8: least |1 - cos| of a contact normal to the plane axis
+    .float  0.75                    # 0x11CCC: least cosine of two bodies' plane axes that share a move
+    .float  0.25                    # 0x11CD0: a push-out goes deeper by this share of its along-surface offset
+    .float  0.046875                # 0x11CD4: a push-out stopped by what lies behind ends this far past it
     .double 0.5                     # 0x11CD8: centre offsets shorter than this ...
     .double 0.125                   # 0x11CE0: ... and longer than this count as none
     .double 0.0625                  # 0x11CE8: a body's one-row system is solved at or above this ...
@@ -85,8 +92,7 @@ export_stubs_end:
     .double 2.5                     # 0x11D78: ... and for its inverse orientation
     .double 0.375                   # 0x11D80
     .space  0x11D90 - 0x11D88
-    .half   2, 1, 1                 # 0x11D90: end points swept per element kind 0, 1, 2
-    .space  0x11D98 - 0x11D96
+    .hword  2, 1, 1, 1              # 0x11D90: end points swept per element kind 0, 1, 2; contact points of kind 3
     .word   1                       # 0x11D98: the LU scale buffer is still to be made
     .space  0x11DB0 - 0x11D9C
 

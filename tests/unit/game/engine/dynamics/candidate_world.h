@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "dynamics_world.h"
+#include "game/engine/collision/collision_query_records.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/kit/guest_arguments.h"
@@ -38,8 +40,13 @@ protected:
     static constexpr uint32_t dobj_tag = four_cc("DOBJ");
     static constexpr uint32_t isct_tag = four_cc("isct");
     static constexpr uint32_t terr_tag = four_cc("TERR");
+    /// The spy whose slots stand in for the game's callbacks.
+    static constexpr uint32_t callback_spy_tag = four_cc("MODL");
+    static constexpr uint32_t terrain_handle = 0x7E44;
 
-    explicit CandidateWorld(const std::set<uint32_t>& probed = {}) : DynamicsWorld({}, probed) {}
+    /// `probed` and `extra_spies` as the dynamics world takes them.
+    explicit CandidateWorld(const std::set<uint32_t>& probed = {}, std::set<uint32_t> extra_spies = {})
+        : DynamicsWorld(std::move(extra_spies), probed) {}
 
     void SetUp() override {
         DynamicsWorld::SetUp();
@@ -115,6 +122,23 @@ protected:
         return o;
     }
     uint32_t sphere(std::array<float, 4> s) { return new_vector({s[0], s[1], s[2], s[3]}); }
+    /// A body of mode `mode` with one collider whose collision object names terrain_handle.
+    uint32_t body_on_terrain(int32_t mode) {
+        const uint32_t b = add_body(5, {0, 0, 0, 50}, mode);
+        const uint32_t c = zeroed(udyn::collider::size);
+        const uint32_t object = zeroed(game::engine::collision_queries::collider::size);
+        ram.write_u32(object + game::engine::collision_queries::collider::terrain_id, terrain_handle);
+        ram.write_u32(c + udyn::collider::collision_object, object);
+        ram.write_u32(b + udyn::body::colliders, c);
+        ram.write_u32(b + udyn::body::collider_count, 1);
+        return b;
+    }
+    /// Body callback `id` set to slot `slot` of MODL's spy, with its user word.
+    void give_callback(uint32_t b, uint32_t id, uint32_t slot, uint32_t argument) {
+        ram.write_u32(b + udyn::body::callbacks + 4 * id,
+                      game::kit::export_slot(rdram(), get(callback_spy_tag), slot));
+        ram.write_u32(b + udyn::body::callback_arguments + 4 * id, argument);
+    }
 
     uint16_t pool_count(uint32_t cell) { return ram.read_u16(w_ + cell); }
     void set_pool_count(uint32_t cell, uint16_t n) { ram.write_u16(w_ + cell, n); }

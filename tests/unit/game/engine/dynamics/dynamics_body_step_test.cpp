@@ -43,7 +43,8 @@ class DynamicsBodyStep : public DynamicsWorld {
 protected:
     DynamicsBodyStep()
         : DynamicsWorld({}, {udyn::udyn_integratePose_offset, udyn::udyn_refreshBodyFrames_offset,
-                             udyn::udyn_bodySyncDisplay_offset}) {}
+                             udyn::udyn_bodySyncDisplay_offset, udyn::udyn_finishCollisionStep_offset,
+                             udyn::udyn_resolveBodyCollision_offset}) {}
 
     void SetUp() override {
         integrations().clear();

@@ -52,17 +52,8 @@ double crossing(const Drop& d, double h) {
 class EarliestHitsOnTheSyntheticTerrain : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The body collision passes of the end passes are not in this build: they answer 0.
-        std::vector<game::sections::ModulePlacedFunction> missing;
-        const game::kit::RoutineTable table = udyn::module.routines();
-#define EARLIEST_HIT_SCENARIO_PLACE_(function, place)                                                  \
-    if (std::none_of(table.begin(), table.end(), [](const auto& r) { return r.position == place; })) { \
-        missing.push_back({udyn::module.tag(), place, stand_in_modules::answer_zero});                 \
-    }
-        DYNAMICS_PENDING_ROUTINES(EARLIEST_HIT_SCENARIO_PLACE_)
-#undef EARLIEST_HIT_SCENARIO_PLACE_
         stage_ = std::make_unique<collider_car::Stage>(std::vector<collider_car::Placed>{},
-                                                       std::array<float, 3>{0, 0, 0}, missing);
+                                                       std::array<float, 3>{0, 0, 0});
         ASSERT_TRUE(stage_->ready());
         dynamics_ = test::v0(test::call(rdram(), qzModuleAcquire, {udyn::module.tag()}));
         ASSERT_NE(dynamics_, 0u);

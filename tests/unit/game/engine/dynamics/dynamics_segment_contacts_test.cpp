@@ -110,20 +110,6 @@ protected:
                         pool_count(udyn::world::object_pool_count), object})
             .v0;
     }
-    void give_callback(uint32_t b, uint32_t id, uint32_t slot, uint32_t argument) {
-        ram.write_u32(b + udyn::body::callbacks + 4 * id, game::kit::export_slot(rdram(), get(callback_tag), slot));
-        ram.write_u32(b + udyn::body::callback_arguments + 4 * id, argument);
-    }
-    /// A body of mode `mode` whose first collider names terrain handle 0x7E44.
-    uint32_t body_on_terrain(int32_t mode) {
-        const uint32_t b = add_body(5, {0, 0, 0, 50}, mode);
-        const uint32_t c = zeroed(udyn::collider::size);
-        const uint32_t object = zeroed(isct::collider::size);
-        ram.write_u32(object + isct::collider::terrain_id, 0x7E44);
-        ram.write_u32(c + udyn::collider::collision_object, object);
-        ram.write_u32(b + udyn::body::colliders, c);
-        return b;
-    }
 
     static constexpr uint32_t object_range = 1000;
 

@@ -165,14 +165,8 @@ void stand_in(uint8_t* rdram, trelic_context* ctx) {
 }
 
 #define DYNAMICS_WORLD_STAND_IN_(function, place) game::sections::ModulePlacedFunction{0, place, stand_in<place>},
-const game::sections::ModulePlacedFunction pending[] = {DYNAMICS_PENDING_ROUTINES(DYNAMICS_WORLD_STAND_IN_)};
 const game::sections::ModulePlacedFunction built[] = {DYNAMICS_ROUTINES(DYNAMICS_WORLD_STAND_IN_)};
 #undef DYNAMICS_WORLD_STAND_IN_
-
-bool in_table(uint32_t offset) {
-    const game::kit::RoutineTable table = udyn::module.routines();
-    return std::any_of(table.begin(), table.end(), [offset](const auto& r) { return r.position == offset; });
-}
 
 } // namespace dynamics_world
 
@@ -191,15 +185,11 @@ DynamicsWorld::DynamicsWorld(std::set<uint32_t> extra_spies, const std::set<uint
           extra_spies.insert({four_cc("isct"), four_cc("DOBJ"), four_cc("TERR"), four_cc("MODL")});
           return extra_spies;
       }()) {
-    const auto place = [&](std::span<const game::sections::ModulePlacedFunction> list, bool missing) {
-        for (const game::sections::ModulePlacedFunction& p : list) {
-            if ((missing && !dynamics_world::in_table(p.offset)) || probed.count(p.offset) != 0) {
-                module_stand_ins_.push_back({udyn::module.tag(), p.offset, p.function});
-            }
+    for (const game::sections::ModulePlacedFunction& p : dynamics_world::built) {
+        if (probed.count(p.offset) != 0) {
+            module_stand_ins_.push_back({udyn::module.tag(), p.offset, p.function});
         }
-    };
-    place(dynamics_world::pending, true);
-    place(dynamics_world::built, false);
+    }
 }
 
 void DynamicsWorld::SetUp() {
