@@ -56,7 +56,10 @@ protected:
                           udyn::udyn_pushOutOfContact_offset, udyn::udyn_clampToGatherSphere_offset,
                           udyn::udyn_probeBodyContact_offset, udyn::udyn_classifyContact_offset,
                           udyn::udyn_bodySyncDisplay_offset, udyn::udyn_colliderProbe_offset,
-                          udyn::udyn_getBodyPartEntry_offset, udyn::udyn_getBodyPartHit_offset}) {}
+                          udyn::udyn_getBodyPartEntry_offset, udyn::udyn_getBodyPartHit_offset,
+                          // the push-out and impulse solvers answer as the test sets them
+                          udyn::udyn_insertContactSorted_offset, udyn::udyn_pushOutPivoting_offset,
+                          udyn::udyn_pushOutAboutAxis_offset, udyn::udyn_solveContactForces_offset}) {}
 
     void SetUp() override {
         CandidateWorld::SetUp();

@@ -56,7 +56,8 @@ protected:
                              udyn::udyn_classifyContact_offset, udyn::udyn_colliderNotifyEvent_offset,
                              udyn::udyn_callBodyHook2_offset, udyn::udyn_sphereFromBox_offset,
                              udyn::udyn_gatherBodyContacts_offset, udyn::udyn_callBodyHook6_offset,
-                             udyn::udyn_runBodyCollision_offset}) {}
+                             udyn::udyn_runBodyCollision_offset, udyn::udyn_finishCollisionStep_offset,
+                             udyn::udyn_resolveBodyCollision_offset}) {}
 
     void SetUp() override {
         sweep_answers().clear();
