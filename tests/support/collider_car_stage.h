@@ -6,7 +6,8 @@
 // state and the lights stand in, every slot answering 0: nothing of a run draws.
 // Display objects of two box-shaped models (2 x 2 across, 0.5 high from their
 // placement) stand on the flats: model 0 is solid, model 1 carries a pass record, which
-// cars pass through once the stage's pass threshold is negative. The car's wheels run
+// cars pass through once the stage's pass threshold is negative. Model 2 is a pole along z
+// (0.5 x 0.5 across, 4 high from its placement), with no faces of its own. The car's wheels run
 // from 0.5 above to 1.0 below its centre at (+-1, +-0.5) around it.
 #include <algorithm>
 #include <array>
@@ -26,6 +27,7 @@
 #include "game/engine/collision/collision_query_records.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/objects/lights.h"
+#include "game/engine/objects/models.h"
 #include "game/graphics_manager/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -62,6 +64,9 @@ using game::kit::four_cc;
 
 constexpr uint32_t solid_model = 0;
 constexpr uint32_t pass_model = 1;
+constexpr uint32_t pole_model = 2;
+/// The pole model's part box: it stands from its placement to 4 above it.
+constexpr std::array<float, 6> pole_box = {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 4.0f};
 
 namespace stage_parts {
 
@@ -83,21 +88,34 @@ inline std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {
     return bytes;
 }
 
+/// A one-part model of shape flags `flags` on the part box `box`.
+inline sr::ModelAsset one_part_model(uint8_t flags, float radius, const std::array<float, 6>& box) {
+    sr::ModelAsset model;
+    model.flags = flags;
+    model.radius = radius;
+    model.levels = {{0, 0.0f, {{0, 0, 0, box, 0, {}}}}};
+    model.matrices = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    return model;
+}
+
 /// A one-part model whose box is its collision shape; with a pass record when `passes`.
 inline std::vector<uint8_t> model_file(bool passes) {
-    sr::ModelAsset model;
-    model.flags = 0x02;
-    model.radius = 1.5f;
-    model.levels = {{0, 0.0f, {{0, 0, 0, {-1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.5f}, 0, {}}}}};
-    model.matrices = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    sr::ModelAsset model = one_part_model(game::engine::models::shape_flag::box_test, 1.5f, {-1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.5f});
     if (passes) {
         model.extra = sr::ModelExtra{};
     }
     return sr::write_model_file(model);
 }
 
+/// The pole: a box-tested part that is a pole along the model's z axis, its sphere
+/// enclosing it from its base.
+inline std::vector<uint8_t> pole_model_file() {
+    namespace shape_flag = game::engine::models::shape_flag;
+    return sr::write_model_file(one_part_model(shape_flag::box_test | shape_flag::pole_z, 4.5f, pole_box));
+}
+
 /// A ROM with an asset directory of every module of the synthetic image, the synthetic
-/// terrain and its three chunks, and the two models.
+/// terrain and its three chunks, and the three models.
 inline std::vector<uint8_t> stage_rom() {
     namespace tf = sr::terrain;
     std::vector<uint8_t> files;
@@ -113,6 +131,7 @@ inline std::vector<uint8_t> stage_rom() {
     }
     const uint32_t solid = place(model_file(false));
     const uint32_t passing = place(model_file(true));
+    const uint32_t pole = place(pole_model_file());
     const uint32_t terrain = place(tf::terrain_file(tf::synthetic_terrain()));
     std::vector<uint32_t> chunks;
     for (const tf::ChunkKind kind : {tf::ChunkKind::flat, tf::ChunkKind::ramp, tf::ChunkKind::wall}) {
@@ -121,7 +140,7 @@ inline std::vector<uint8_t> stage_rom() {
     const std::vector<uint8_t> directory = sr::write_chunk_file(
         four_cc("DIRF"), {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value}), false},
                           {ms::module_asset_tag, be32_bytes(modules), false},
-                          {four_cc("QZMD"), be32_bytes({solid, passing}), false},
+                          {four_cc("QZMD"), be32_bytes({solid, passing, pole}), false},
                           {tf::terrain_asset_type, be32_bytes({terrain}), false},
                           {tf::chunk_asset_type, be32_bytes(chunks), false}});
     std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
@@ -170,7 +189,7 @@ struct Stage {
         queries = test::v0(test::call(rdram, qzModuleAcquire, {isct::module.tag()}));
         objects = test::v0(test::call(rdram, qzModuleAcquire, {dobj::module.tag()}));
         if (queries == 0 || objects == 0 || acquire(four_cc("QZMD"), solid_model) == 0 ||
-            acquire(four_cc("QZMD"), pass_model) == 0 ||
+            acquire(four_cc("QZMD"), pass_model) == 0 || acquire(four_cc("QZMD"), pole_model) == 0 ||
             acquire(sr::terrain::terrain_asset_type, sr::terrain::synthetic_terrain_id) == 0) {
             queries = 0;
             return;

@@ -2,18 +2,23 @@
 // dynamics, display object, terrain, collision and query modules: on the flat beside a
 // box-shaped display object, on a ramp and against a wall. Each finds the other as its
 // pair partner, the box on its way as a static object with its faces, and exactly the
-// terrain triangles that touch its gather sphere by a double-precision reference.
+// terrain triangles that touch its gather sphere by a double-precision reference. A pole
+// beside a body is one of its objects with no faces: the pole record the model query
+// leaves is the query module's, never a candidate of the dynamics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "collider_car_stage.h"
+#include "game/engine/collision/query_buffer.h"
 #include "game/engine/dynamics/dynamics.h"
+#include "game/engine/objects/models.h"
 #include "synthetic_rom/terrain_files.h"
 
 namespace dynamics_candidate_scenario_test {
@@ -21,6 +26,8 @@ namespace {
 
 namespace udyn = game::engine::dynamics;
 namespace isct = game::engine::collision_queries;
+namespace qery = game::engine::query_buffer;
+namespace models = game::engine::models;
 namespace tf = synthetic_rom::terrain;
 
 using Vec = std::array<double, 3>;
@@ -129,6 +136,14 @@ protected:
         }
     }
     static uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+    /// A new step: every candidate pool of the world empty.
+    void empty_pools() {
+        for (const uint32_t count : {udyn::world::terrain_polygon_count, udyn::world::secondary_count,
+                                     udyn::world::object_pool_count, udyn::world::object_face_count,
+                                     udyn::world::pair_count, udyn::world::pair_face_count}) {
+            game::kit::guest_put_u16(rdram(), world_ + count, 0);
+        }
+    }
     uint8_t* rdram() { return stage_->ram.rdram(); }
     uint16_t u16(uint32_t address) { return game::kit::guest_u16(rdram(), address); }
     uint32_t word(uint32_t address) { return game::kit::guest_word(rdram(), address); }
@@ -179,11 +194,7 @@ TEST_F(TwoBodiesOverTheSyntheticTerrain, EachGathersItsPartnerTheBoxOnItsWayAndT
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (const uint32_t count : {udyn::world::terrain_polygon_count, udyn::world::secondary_count,
-                                     udyn::world::object_pool_count, udyn::world::object_face_count,
-                                     udyn::world::pair_count, udyn::world::pair_face_count}) {
-            game::kit::guest_put_u16(rdram(), world_ + count, 0);
-        }
+        empty_pools();
         const std::array<float, 3>& o = k.second_body;
         const uint32_t first = place(0, k.from, k.to, 2.0f);
         const uint32_t second = place(1, {k.from[0] + o[0], k.from[1] + o[1], k.from[2] + o[2]},
@@ -219,6 +230,80 @@ TEST_F(TwoBodiesOverTheSyntheticTerrain, EachGathersItsPartnerTheBoxOnItsWayAndT
             polygons_before += polygons;
         }
         EXPECT_EQ(u16(world_ + udyn::world::terrain_polygon_count), polygons_before);
+    }
+}
+
+TEST_F(TwoBodiesOverTheSyntheticTerrain, APoleBesideABodyIsAnObjectWithoutFacesItsPoleRecordLeftToTheQueryModule) {
+    // A pole 4 high on the flat of cell 1, 1.5 beyond where the first body's step ends; the
+    // second body runs 40 away from both.
+    constexpr std::array<double, 2> foot = {154.5, 70.0};
+    start({{static_cast<float>(foot[0]), static_cast<float>(foot[1]), collider_car::pole_model}});
+    collider_car::Stage& s = *stage_;
+    const uint32_t query_module = test::v0(test::call(rdram(), qzModuleAcquire, {qery::module.tag()}));
+    ASSERT_NE(query_module, 0u);
+    const uint32_t pole_count = s.call(query_module, qery::slot::get_counter_ptr, {});
+    const uint32_t poles = s.alloc(2 * models::pole::bytes);
+    constexpr uint32_t untouched = 0xA5A5A5A5u;
+
+    // Without a pole array (the image's start) and with one of room for two, as a user of
+    // the poles would set it before the step.
+    for (const uint32_t room : {0u, 2u}) {
+        SCOPED_TRACE(room);
+        empty_pools();
+        s.call(query_module, qery::slot::set_context, {poles, room});
+        game::kit::guest_word(rdram(), pole_count) = 0;
+        for (uint32_t k = 0; k < 2 * models::pole::bytes; k += 4) {
+            game::kit::guest_word(rdram(), poles + k) = untouched;
+        }
+        const uint32_t near_motion = place(0, {150, 70, 1}, {153, 70, 1}, 2.0f);
+        const uint32_t far_motion = place(1, {150, 30, 1}, {153, 30, 1}, 2.0f);
+        gather(0, near_motion);
+        gather(1, far_motion);
+
+        // The near body: the pole as its one object, with no faces (its part is a pole,
+        // not a box or triangles); the bodies are too far apart to be partners.
+        const uint32_t b = bodies_[0];
+        ASSERT_EQ(u16(b + udyn::body::object_length), 1u);
+        const uint16_t o = u16(b + udyn::body::object_first);
+        EXPECT_EQ(o, 0u);
+        EXPECT_EQ(word(world_ + udyn::world::object_pool), s.object_indices[0]);
+        EXPECT_EQ(u16(world_ + udyn::world::object_face_ends), 0u) << "the pole gives no face";
+        EXPECT_EQ(u16(world_ + udyn::world::object_face_count), 0u);
+        EXPECT_EQ(u16(b + udyn::body::pair_length), 0u);
+        // The far body: neither the pole nor its partner.
+        EXPECT_EQ(u16(bodies_[1] + udyn::body::object_length), 0u);
+        EXPECT_EQ(u16(bodies_[1] + udyn::body::pair_length), 0u);
+        EXPECT_EQ(u16(world_ + udyn::world::object_pool_count), 1u);
+
+        // The near body's gather sphere reaches the pole, by the reference: the circle it
+        // cuts at the pole's distance from the sphere's centre overlaps the pole's length.
+        const Vec c = gather_centre(0);
+        const double r = gather_radius(0);
+        const double across = (c[0] - foot[0]) * (c[0] - foot[0]) + (c[1] - foot[1]) * (c[1] - foot[1]);
+        ASSERT_LE(across, r * r);
+        const double half = std::sqrt(r * r - across);
+        ASSERT_TRUE(c[2] - half <= collider_car::pole_box[5] && collider_car::pole_box[2] <= c[2] + half);
+        ASSERT_LE(std::fabs(c[0] - foot[0]) - 0.25, r) << "the sphere reaches the pole's box";
+
+        // So the object face query, which asks for shapes, writes the pole record into the
+        // query module's array when it has room; the dynamics takes nothing of it, and the
+        // terrain query that follows in the same gather starts the shared count again.
+        EXPECT_EQ(word(pole_count), 0u);
+        if (room == 0) {
+            EXPECT_EQ(word(poles), untouched) << "no array: no record";
+            continue;
+        }
+        const game::kit::GuestRecord pole(rdram(), poles);
+        EXPECT_EQ(pole.s32(models::pole::object), static_cast<int32_t>(s.object_indices[0]));
+        const auto end = [&](uint32_t field) {
+            return std::array<float, 3>{pole.f32(field), pole.f32(field + 4), pole.f32(field + 8)};
+        };
+        const auto fx = static_cast<float>(foot[0]), fy = static_cast<float>(foot[1]);
+        EXPECT_EQ(end(models::pole::max_end), (std::array<float, 3>{fx, fy, collider_car::pole_box[5]}));
+        EXPECT_EQ(end(models::pole::min_end), (std::array<float, 3>{fx, fy, collider_car::pole_box[2]}));
+        EXPECT_EQ(pole.f32(models::pole::length), 4.0f);
+        EXPECT_EQ(pole.u32(models::pole::offset), std::bit_cast<uint32_t>(-0.0f)) << "the pole starts at its foot";
+        EXPECT_EQ(word(poles + models::pole::bytes), untouched) << "one record: the far body queried no pole";
     }
 }
 
