@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "chunk_file_bytes.h"
 #include "emulated_ram.h"
 #include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
@@ -67,15 +68,7 @@ const game::kit::GuestModule* const stand_ins[] = {
     &StandInModule<four_cc("MODL"), game::engine::models::slot::count>::module,
 };
 
-std::vector<uint8_t> be32_bytes(const std::vector<uint32_t>& values) {
-    std::vector<uint8_t> bytes;
-    for (const uint32_t v : values) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(v >> shift));
-        }
-    }
-    return bytes;
-}
+using test::be32_bytes;
 
 /// A ROM with an asset directory of every module of the synthetic image.
 std::vector<uint8_t> stage_rom() {
