@@ -81,7 +81,13 @@ void check_free_space(uint8_t* rdram, const test::pak::StandInPak& served) {
     uint32_t free_pages = 0;
     for (uint32_t bank = 0; bank < banks; ++bank) {
         // Inode pages sit in bank 0, one page of blocks per bank.
-        const uint8_t* page = served.banks[0].data() + (inode_table + blocks_per_page * bank) * block_bytes;
+        // A damaged header can place the table past bank 0: the game reads it through the
+        // link layer, but the check can only sum bytes the pak holds.
+        const uint64_t offset = (uint64_t{inode_table} + uint64_t{blocks_per_page} * bank) * block_bytes;
+        if (offset + inode::size > served.banks[0].size()) {
+            return;
+        }
+        const uint8_t* page = served.banks[0].data() + offset;
         const uint32_t first = first_data_entry(inode_start_page, bank);
         uint32_t sum = 0;
         for (uint32_t i = 2 * first; i < inode::size; ++i) {
