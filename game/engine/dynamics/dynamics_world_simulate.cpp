@@ -1,17 +1,22 @@
 // The simulation proper of one world step: the bounds refresh, the sweep of every body
 // from its start pose to its end pose keeping the earliest hits of the step (those within
 // the module's tie tolerance of the earliest count as simultaneous), the preparation of
-// the kept hits, and the end passes that report crossings, regather the candidates and
-// give each body its collision pass.
+// the kept hits, the impact passes that resolve the collisions in time order through the
+// world's contact system, and the end passes that report crossings, regather the
+// candidates and give each body its collision pass.
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/collision_query_records.h"
 #include "game/engine/dynamics/dynamics_body_candidates.h"
 #include "game/engine/dynamics/dynamics_contact_record.h"
+#include "game/engine/dynamics/dynamics_contact_system.h"
 #include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/engine/dynamics/dynamics_math_calls.h"
 #include "game/engine/math/float_matrices.h"
+#include "game/engine/math/vectors.h"
 #include "qev/translated_function.h"
 
 namespace dynamics_world_simulate_cpp {
@@ -19,6 +24,7 @@ namespace dynamics_world_simulate_cpp {
 using namespace game::engine::dynamics;
 namespace kit = game::kit;
 namespace fmtx = game::engine::float_matrices;
+namespace fvec = game::engine::vectors;
 namespace isct = game::engine::collision_queries;
 
 namespace {
@@ -33,13 +39,19 @@ constexpr int32_t disabled_element_bit = 8;
 
 /// The call's working storage that its phases share, in its guest frame: per body index
 /// the pose and velocities the collision pass after impulses starts from, and the start
-/// velocity (world frame) of the remaining motion.
+/// velocity (world frame) of the remaining motion; the impact passes' contact system, the
+/// overlap probe's hit and the integrator's end velocity.
 struct Storage {
     uint32_t saved_poses;
     uint32_t saved_velocities;
     uint32_t saved_angular_velocities;
     uint32_t start_velocities;
     uint32_t sweep_sphere;
+    uint32_t system;
+    uint32_t probe_hit;
+    uint32_t scratch_velocity;
+    uint32_t probe_distance;
+    int32_t hit_total = 0;
     float last_fraction = 0.0f;
 
     uint32_t pose(uint32_t i) const { return saved_poses + matrix_bytes * i; }
@@ -48,7 +60,8 @@ struct Storage {
     uint32_t start_velocity(uint32_t i) const { return start_velocities + vector_bytes * i; }
 };
 
-constexpr uint32_t storage_bytes = matrix_bytes * max_world_bodies + 3 * vector_bytes * max_world_bodies + 16;
+constexpr uint32_t storage_bytes = matrix_bytes * max_world_bodies + 3 * vector_bytes * max_world_bodies + 16 +
+                                   impact_system::size + body::hit_bytes + vector_bytes + 4 + 32;
 
 void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
     kit::GuestCall(rdram, ctx)
@@ -216,6 +229,232 @@ void prepare_hits(uint8_t* rdram, trelic_context* ctx, uint32_t w) {
     }
 }
 
+/// The bodies of one impact pass: those whose earliest hit is the earliest of all the
+/// bodies not yet handled, in list order.
+struct ImpactList {
+    std::array<uint32_t, max_world_bodies> bodies{};
+    uint32_t count = 0;
+    float fraction = 1.0f;
+};
+
+ImpactList select_impact_bodies(uint8_t* rdram, const kit::GuestRecord& world_of) {
+    ImpactList list;
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const kit::GuestRecord r(rdram, body_at(world_of, i));
+        if (r.s32(body::collider_count) == 0 || r.s32(body::hit_count) <= 0 || r.u16(body::impact_handled) != 0) {
+            continue;
+        }
+        const float f = r.f32(body::fraction);
+        if (f < list.fraction) {
+            list.count = 0;
+            list.fraction = f;
+        }
+        if (f == list.fraction && list.count < list.bodies.size()) {
+            list.bodies[list.count++] = r.address();
+        }
+    }
+    return list;
+}
+
+/// The bodies this pass moved back, so that none is moved twice: a second move would
+/// save the moved-back pose as the end of the step it is restored to.
+struct MovedBodies {
+    std::array<uint32_t, max_world_bodies> bodies{};
+    uint32_t count = 0;
+
+    bool contains(uint32_t b) const {
+        return std::find(bodies.begin(), bodies.begin() + count, b) != bodies.begin() + count;
+    }
+    void add(uint32_t b) {
+        if (!contains(b) && count < bodies.size()) {
+            bodies[count++] = b;
+        }
+    }
+};
+
+void move_back(uint8_t* rdram, trelic_context* ctx, uint32_t b, float f, float h, MovedBodies& moved) {
+    if (moved.contains(b)) {
+        return;
+    }
+    moved.add(b);
+    own(rdram, ctx, udyn_advanceToFraction_offset, {b, bits(f), bits(h)});
+}
+
+void move_back_to_impact(uint8_t* rdram, trelic_context* ctx, const ImpactList& list, float h, MovedBodies& moved) {
+    for (uint32_t n = 0; n < list.count; ++n) {
+        const uint32_t b = list.bodies[n];
+        const kit::GuestRecord r(rdram, b);
+        r.set_u16(body::impact_handled, 1);
+        move_back(rdram, ctx, b, list.fraction, h, moved);
+        for (int32_t c = 0; c < r.s32(body::hit_count); ++c) {
+            const uint32_t record = b + body::contacts + body::contact_bytes * static_cast<uint32_t>(c);
+            const uint32_t partner = partner_body(rdram, record);
+            if (partner != 0) {
+                move_back(rdram, ctx, partner, list.fraction, h, moved);
+            }
+        }
+    }
+}
+
+/// Pushes the body out of what it overlaps at the moment of impact.
+void push_out_of_overlap(uint8_t* rdram, trelic_context* ctx, uint32_t b, const Storage& storage) {
+    if (own(rdram, ctx, udyn_probeBodyContact_offset, {b, 0, bits(0.0f), storage.probe_hit}).v0 != 0 &&
+        own(rdram, ctx, udyn_pushOutOfContact_offset, {b, storage.probe_hit}).v0 != 0) {
+        own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
+        own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+    }
+}
+
+/// The body's remembered touches of single-element shapes probed again at the moment of
+/// impact; each one still touching becomes one more contact of this pass (unclassified:
+/// its partner fields keep what the record held).
+void retest_touches(uint8_t* rdram, trelic_context* ctx, uint32_t b, const Storage& storage) {
+    const kit::GuestRecord r(rdram, b);
+    const float reach = r.f32(body::contact_tolerance) + cells(rdram).f32(state::least_diagonal);
+    for (int32_t m = 0; m < r.s32(body::touch_count) && r.s32(body::contact_count) < static_cast<int32_t>(max_kept_hits);
+         ++m) {
+        const auto at = static_cast<uint32_t>(m);
+        const auto n = static_cast<uint32_t>(r.s32(body::contact_count));
+        const uint32_t slot = b + body::hits + body::hit_bytes * n;
+        const uint32_t c = r.u32(body::touch_colliders + 4u * at);
+        const uint32_t k = r.u32(body::touch_elements + 4u * at);
+        const uint32_t object = collision_object(rdram, c);
+        if (kit::guest_word(rdram, kit::guest_word(rdram, object + isct::collider::shape) + isct::shape::kind) != 0) {
+            continue;
+        }
+        const uint16_t e = r.u16(body::touch_end_points + 2u * at);
+        if (own(rdram, ctx, udyn_colliderProbe_offset,
+                {c, k, slot, storage.probe_distance, e, b + body::touch_directions + vector_bytes * at, bits(reach)})
+                .v0 == 0) {
+            continue;
+        }
+        collision_queries(rdram, ctx, isct::slot::hit_face_towards,
+                          {slot, b + body::start_position, kit::guest_word(rdram, object + isct::collider::terrain_id)});
+        const kit::GuestRecord contact_of(rdram, b + body::contacts + body::contact_bytes * n);
+        contact_of.set_u32(contact::hit, slot);
+        contact_of.set_u32(contact::collider, c);
+        contact_of.set_u32(contact::element, k);
+        contact_of.set_u16(contact::end_point, e);
+        r.set_s32(body::contact_count, static_cast<int32_t>(n) + 1);
+    }
+}
+
+/// Every contact of the body that fits into the world's contact list, to be prepared
+/// before its row; the touches re-tested for this pass count no further.
+void list_contacts(uint8_t* rdram, uint32_t w, uint32_t b, Storage& storage) {
+    const kit::GuestRecord r(rdram, b);
+    const kit::GuestRecord world_of(rdram, w);
+    for (int32_t c = 0; c < r.s32(body::contact_count); ++c) {
+        const int32_t listed = world_of.s32(world::contact_count);
+        if (listed >= static_cast<int32_t>(solver_size)) {
+            continue;
+        }
+        const auto at = static_cast<uint32_t>(listed);
+        world_of.set_u32(world::contacts + 4u * at, b + body::contacts + body::contact_bytes * static_cast<uint32_t>(c));
+        world_of.set_u16(world::contact_refresh + 2u * at, 0);
+        world_of.set_s32(world::contact_count, listed + 1);
+    }
+    storage.hit_total -= r.s32(body::hit_count);
+    r.set_s32(body::contact_count, r.s32(body::hit_count));
+}
+
+void gather_impact_contacts(uint8_t* rdram, trelic_context* ctx, uint32_t w, const ImpactList& list, Storage& storage) {
+    for (uint32_t n = 0; n < list.count; ++n) {
+        const uint32_t b = list.bodies[n];
+        gather_body_pairs(rdram, ctx, b, w, 1);
+        push_out_of_overlap(rdram, ctx, b, storage);
+        if (kit::guest_u16(rdram, b + body::skip_known_touches) != 0) {
+            retest_touches(rdram, ctx, b, storage);
+        }
+        list_contacts(rdram, w, b, storage);
+    }
+}
+
+/// A body that received impulses moves on from the moment of impact for the time left,
+/// with its new velocities (a pending change at or beyond the module's limit is dropped).
+void finish_with_impulses(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t i, float left,
+                          const Storage& storage) {
+    const kit::GuestRecord r(rdram, b);
+    if (vector_length(rdram, ctx, b + body::pending_velocity) < cells(rdram).f32(state::largest_applied_impulse)) {
+        vectors(rdram, ctx, fvec::slot::add, {b + body::velocity, b + body::velocity, b + body::pending_velocity});
+        vectors(rdram, ctx, fvec::slot::add,
+                {b + body::angular_velocity, b + body::angular_velocity, b + body::pending_angular_velocity});
+    }
+    own(rdram, ctx, udyn_callBodyHook2_offset, {b});
+    const uint32_t start = storage.start_velocity(i);
+    float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::pose, start, b + body::velocity});
+    vectors(rdram, ctx, fvec::slot::scale, {b + body::pending_velocity, b + body::pending_velocity, bits(0.0f)});
+    vectors(rdram, ctx, fvec::slot::scale,
+            {b + body::pending_angular_velocity, b + body::pending_angular_velocity, bits(0.0f)});
+    float_matrices(rdram, ctx, fmtx::slot::copy, {storage.pose(i), b + body::pose});
+    vectors(rdram, ctx, fvec::slot::copy, {storage.velocity(i), b + body::velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {storage.angular_velocity(i), b + body::angular_velocity});
+    own(rdram, ctx, udyn_integratePose_offset,
+        {0, b + body::pose, b + body::inverse_orientation, b + body::velocity, storage.scratch_velocity,
+         b + body::angular_velocity, start, b + body::angular_velocity, bits(left)});
+    float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
+    own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
+    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+}
+
+/// A body in contact that took no impulse goes back to where its step ended.
+void restore_end_of_step(uint8_t* rdram, trelic_context* ctx, uint32_t b) {
+    const kit::GuestRecord r(rdram, b);
+    r.set_f32(body::fraction, 1.0f);
+    float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, b + body::saved_pose});
+    vectors(rdram, ctx, fvec::slot::copy, {b + body::velocity, b + body::saved_velocity});
+    vectors(rdram, ctx, fvec::slot::copy, {b + body::angular_velocity, b + body::saved_angular_velocity});
+    float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
+    float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {b + body::inverse_orientation, b + body::pose});
+    own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
+    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+    own(rdram, ctx, udyn_callBodyHook2_offset, {b});
+}
+
+/// Each body the distribution marked in this pass is finished once: a body finished in
+/// an earlier pass keeps its mark for the end passes but would otherwise move on again.
+void finish_pass(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of, float left,
+                 const MovedBodies& moved, std::array<bool, max_world_bodies>& finished, const Storage& storage) {
+    for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
+        const uint32_t b = body_at(world_of, i);
+        const auto at = static_cast<uint32_t>(i);
+        const uint16_t mark = kit::guest_u16(rdram, b + body::step_cleared);
+        if (mark == 0 || (finished[at] && !moved.contains(b))) {
+            continue;
+        }
+        finished[at] = true;
+        if (mark == 1) {
+            finish_with_impulses(rdram, ctx, b, at, left, storage);
+        } else {
+            restore_end_of_step(rdram, ctx, b);
+        }
+    }
+}
+
+/// The collisions of the step in time order, each pass at the earliest moment left.
+void impact_passes(uint8_t* rdram, trelic_context* ctx, uint32_t w, Storage& storage) {
+    const kit::GuestRecord world_of(rdram, w);
+    const float dt = kit::guest_f32(rdram, cells(rdram).u32(state::time_step_pointer));
+    std::array<bool, max_world_bodies> finished{};
+    while (storage.hit_total > 0) {
+        const ImpactList list = select_impact_bodies(rdram, world_of);
+        if (list.count == 0) {
+            break; // the total counts no hit a body still holds
+        }
+        const float f = list.fraction;
+        world_of.set_s32(world::contact_count, 0);
+        MovedBodies moved;
+        move_back_to_impact(rdram, ctx, list, dt * f, moved);
+        gather_impact_contacts(rdram, ctx, w, list, storage);
+        gather_impact_rows(rdram, ctx, w, f, storage.system, storage.hit_total);
+        solve_impact_system(rdram, ctx, w, storage.system);
+        finish_pass(rdram, ctx, world_of, dt - dt * f, moved, finished, storage);
+        storage.last_fraction = f;
+    }
+}
+
 /// Crossing events earlier than where each body's step ended, then hook 2 for the bodies
 /// no impact pass handled.
 void report_crossings(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of) {
@@ -317,6 +556,10 @@ TRELIC_FUNC void udyn_worldSimulate(uint8_t* rdram, trelic_context* ctx) {
     storage.saved_angular_velocities = frame.reserve(vector_bytes * max_world_bodies);
     storage.start_velocities = frame.reserve(vector_bytes * max_world_bodies);
     storage.sweep_sphere = frame.reserve(16);
+    storage.system = frame.reserve(impact_system::size, 8);
+    storage.probe_hit = frame.reserve(body::hit_bytes, 8);
+    storage.scratch_velocity = frame.reserve(vector_bytes);
+    storage.probe_distance = frame.reserve(4);
 
     own(rdram, ctx, udyn_worldUpdateBounds_offset, {w});
     for (const uint32_t counter : {world::terrain_polygon_count, world::secondary_count, world::object_pool_count,
@@ -333,8 +576,10 @@ TRELIC_FUNC void udyn_worldSimulate(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         sweep_body(rdram, ctx, w, b);
+        storage.hit_total += r.s32(body::hit_count);
     }
     prepare_hits(rdram, ctx, w);
+    impact_passes(rdram, ctx, w, storage);
     end_passes(rdram, ctx, w, storage);
 }
 

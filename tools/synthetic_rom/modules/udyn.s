@@ -80,7 +80,8 @@ export_stubs_end:
     .float  0.0625                  # 0x11D14: a probed end point touches within its reach plus this
     .float  0.1                     # 0x11D18: hits within this of the earliest tie with it
     .float  0.001953125             # 0x11D1C: a smaller diagonal neutralises its contact row
-    .space  0x11D28 - 0x11D20
+    .float  24.0                    # 0x11D20: a longer pending linear velocity change is dropped
+    .space  0x11D28 - 0x11D24
     .double 0.15625                 # 0x11D28: a smaller restitution term counts as none
     .float  0.4375                  # 0x11D30: a contact sliding slower after its impulse sticks
     .float  1.25                    # 0x11D34: a segment's best fraction before any crossing

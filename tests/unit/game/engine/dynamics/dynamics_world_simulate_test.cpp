@@ -2,7 +2,7 @@
 // counters reset, each body's gathering by its mode, the sweep of its colliders' element
 // end points (by the module's end-point table, skipping disabled and unswept elements and
 // remembered touches) and of its secondary candidates, the earliest hits kept by the
-// image's tie tolerance, the hit preparation, and the end passes.
+// image's tie tolerance, the hit preparation, the impact passes and the end passes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -57,7 +57,15 @@ protected:
                              udyn::udyn_callBodyHook2_offset, udyn::udyn_sphereFromBox_offset,
                              udyn::udyn_gatherBodyContacts_offset, udyn::udyn_callBodyHook6_offset,
                              udyn::udyn_runBodyCollision_offset, udyn::udyn_finishCollisionStep_offset,
-                             udyn::udyn_resolveBodyCollision_offset}) {}
+                             udyn::udyn_resolveBodyCollision_offset,
+                             // The impact passes' calls.
+                             udyn::udyn_advanceToFraction_offset, udyn::udyn_probeBodyContact_offset,
+                             udyn::udyn_pushOutOfContact_offset, udyn::udyn_colliderProbe_offset,
+                             udyn::udyn_contactPrepare_offset, udyn::udyn_addContactRow_offset,
+                             udyn::udyn_applyContactImpulses_offset, udyn::udyn_refreshBodyFrames_offset,
+                             udyn::udyn_relativeTransform_offset, udyn::udyn_bodySyncDisplay_offset,
+                             udyn::udyn_integratePose_offset, udyn::udyn_solveStructured4_offset,
+                             udyn::udyn_luDecompose_offset, udyn::udyn_luBackSubstitute_offset}) {}
 
     void SetUp() override {
         sweep_answers().clear();
@@ -80,13 +88,21 @@ protected:
                 guest_word(rdram, args.word(0) + k) = guest_word(rdram, args.word(1) + k);
             }
         };
-        // Hook 2 of the end passes comes before the regathering clears the hits: what the
-        // sweep and the preparation left is seen there.
-        own_behaviours()[udyn::udyn_callBodyHook2_offset] = [this](uint8_t* rdram, trelic_context* ctx) {
+        // What the sweep and the preparation left is seen at a body's first move back to
+        // its impact, or at hook 2 of the end passes (before the regathering clears it).
+        const auto see_swept = [this](uint8_t* rdram, trelic_context* ctx) {
             const uint32_t b = Arguments(rdram, ctx).word(0);
-            swept_[b] = {ram.read_u32(b + udyn::body::contact_count), kept(b)};
+            swept_.try_emplace(b, Swept{ram.read_u32(b + udyn::body::contact_count), kept(b)});
         };
+        own_behaviours()[udyn::udyn_callBodyHook2_offset] = see_swept;
+        own_behaviours()[udyn::udyn_advanceToFraction_offset] = see_swept;
         world_ = zeroed(udyn::world::size);
+        const uint32_t rows = zeroed(4 * udyn::solver_size);
+        for (uint32_t i = 0; i < udyn::solver_size; ++i) {
+            ram.write_u32(rows + 4 * i, zeroed(udyn::world::solver_row_bytes));
+        }
+        ram.write_u32(world_ + udyn::world::solver_matrix, rows);
+        ram.write_u32(world_ + udyn::world::solver_vector, zeroed(udyn::world::solver_row_bytes));
     }
 
     /// A collider whose shape has elements of these kinds (a negative kind: disabled).
@@ -125,7 +141,10 @@ protected:
         return b;
     }
 
-    void simulate() { routine(udyn::udyn_worldSimulate_offset, {world_}); }
+    void simulate() {
+        swept_.clear();
+        routine(udyn::udyn_worldSimulate_offset, {world_});
+    }
 
     /// (element, end point) of each element sweep, in call order.
     std::vector<std::pair<uint32_t, uint32_t>> swept() const {
@@ -390,16 +409,16 @@ TEST_F(DynamicsWorldSimulate, EndPassesReportEarlierCrossingsRegatherAndResolveB
     const uint32_t whole = add_body(-1, {c});
     const uint32_t partnered = add_body(2, {collider_with({0})});
     const uint32_t passive = add_body(0, {collider_with({0})});
-    sweep_answers()[{0, 0}] = 0.5f; // every body's first end point: 0.5
-    // Two crossings recorded by the sweep of the whole-world body's collider: one before
-    // its fraction and one after.
+    // Nothing is hit, so no impact pass runs and every fraction stays 1.0. Two crossings
+    // recorded by the sweep of the whole-world body's collider: one before its fraction
+    // and one at it.
     own_behaviours()[udyn::udyn_updateCollider_offset] = [c](uint8_t* rdram, trelic_context* ctx) {
         if (Arguments(rdram, ctx).word(0) != c) {
             return;
         }
         const uint32_t object = guest_word(rdram, c + udyn::collider::collision_object);
         game::kit::GuestRecord(rdram, object).set_u16(isct::collider::touched_count, 2);
-        guest_put_f32(rdram, object + isct::collider::touched_t, 0.625f);
+        guest_put_f32(rdram, object + isct::collider::touched_t, 1.0f);
         guest_put_f32(rdram, object + isct::collider::touched_t + 4, 0.25f);
     };
     // Marked as having received impulses: the collision pass after them, positive mode first.
@@ -449,6 +468,210 @@ TEST_F(DynamicsWorldSimulate, EndPassesReportEarlierCrossingsRegatherAndResolveB
     ASSERT_FALSE(selections.empty());
     EXPECT_EQ(selections.back().a, (std::array<uint32_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(spy_calls().back().slot, isct::slot::set_local_mode);
+}
+
+/// The impact passes on stand-ins: each body's element 0 hits at the fraction its collider
+/// is given, and the impulse distribution marks the bodies of the pass's contacts as a
+/// test says, with the pending changes it gives.
+class ImpactPasses : public DynamicsWorldSimulate {
+protected:
+    struct Response {
+        uint16_t mark = 1;
+        std::array<float, 3> linear{1.0f, 0.0f, 0.0f};
+        std::array<float, 3> angular{0.0f, 0.0f, 0.0f};
+    };
+
+    void SetUp() override {
+        DynamicsWorldSimulate::SetUp();
+        own_behaviours()[udyn::udyn_colliderSweepElement_offset] = [this](uint8_t* rdram, trelic_context* ctx) {
+            const Arguments args(rdram, ctx);
+            const auto found = hit_at_.find(args.word(0));
+            ctx->f0.fl = found != hit_at_.end() && args.word(1) == 0 && args.word(3) == 0 ? found->second : 2.0f;
+        };
+        own_behaviours()[udyn::udyn_applyContactImpulses_offset] = [this](uint8_t* rdram, trelic_context* ctx) {
+            const Arguments args(rdram, ctx);
+            const game::kit::GuestRecord w(rdram, args.word(0));
+            for (int32_t i = 0; i < w.s32(udyn::world::contact_count); ++i) {
+                const uint32_t b = udyn::contact_body(rdram, w.u32(udyn::world::contacts + 4u * static_cast<uint32_t>(i)));
+                const Response r = responses_.count(b) != 0 ? responses_.at(b) : Response{};
+                ram.write_u16(b + udyn::body::step_cleared, r.mark);
+                put_floats(b + udyn::body::pending_velocity, {r.linear[0], r.linear[1], r.linear[2]});
+                put_floats(b + udyn::body::pending_angular_velocity, {r.angular[0], r.angular[1], r.angular[2]});
+            }
+            ctx->r2 = args.word(2); // no contact switched to sticking
+        };
+        own_behaviours()[udyn::udyn_integratePose_offset] = [this](uint8_t* rdram, trelic_context* ctx) {
+            const Arguments args(rdram, ctx);
+            moved_on_.push_back({args.word(1) - udyn::body::pose, std::bit_cast<float>(args.word(8))});
+        };
+        own_behaviours()[udyn::udyn_runBodyCollision_offset] = [this](uint8_t* rdram, trelic_context* ctx) {
+            last_fraction_ = std::bit_cast<float>(Arguments(rdram, ctx).word(5));
+        };
+    }
+
+    uint32_t body_hitting_at(float f) {
+        const uint32_t c = collider_with({0});
+        hit_at_[c] = f;
+        return add_body(-1, {c});
+    }
+
+    std::vector<std::pair<uint32_t, float>> moved_back() const {
+        std::vector<std::pair<uint32_t, float>> out;
+        for (const OwnCall& call : own_calls_to(udyn::udyn_advanceToFraction_offset)) {
+            EXPECT_EQ(std::bit_cast<float>(call.a[2]), time_step() * std::bit_cast<float>(call.a[1]));
+            out.push_back({call.a[0], std::bit_cast<float>(call.a[1])});
+        }
+        return out;
+    }
+    std::vector<uint32_t> called_for(uint32_t offset) const {
+        std::vector<uint32_t> out;
+        for (const OwnCall& call : own_calls_to(offset)) {
+            out.push_back(call.a[0]);
+        }
+        return out;
+    }
+    uint32_t contact_of(uint32_t b, uint32_t c) const { return b + udyn::body::contacts + udyn::body::contact_bytes * c; }
+    float time_step() const { return image_float(udyn::state::time_step); }
+
+    std::map<uint32_t, float> hit_at_;
+    std::map<uint32_t, Response> responses_;
+    std::vector<std::pair<uint32_t, float>> moved_on_;
+    float last_fraction_ = -1.0f;
+};
+
+TEST_F(ImpactPasses, EqualFractionsShareAPassAndEarlierPassesComeFirstEachBodyFinishedOnce) {
+    const uint32_t first = body_hitting_at(0.5f);
+    const uint32_t second = body_hitting_at(0.5f);
+    const uint32_t earliest = body_hitting_at(0.25f);
+    simulate();
+
+    using Moves = std::vector<std::pair<uint32_t, float>>;
+    EXPECT_EQ(moved_back(), (Moves{{earliest, 0.25f}, {first, 0.5f}, {second, 0.5f}}));
+    // Each pass prepares its own contacts at its fraction and gives each a row.
+    const std::vector<OwnCall> prepared = own_calls_to(udyn::udyn_contactPrepare_offset);
+    ASSERT_EQ(prepared.size(), 3u);
+    EXPECT_EQ(prepared[0].a, (std::array<uint32_t, 4>{contact_of(earliest, 0), 1, bits(0.25f), prepared[0].a[3]}));
+    EXPECT_EQ(prepared[2].a, (std::array<uint32_t, 4>{contact_of(second, 0), 1, bits(0.5f), prepared[2].a[3]}));
+    const std::vector<OwnCall> rows = own_calls_to(udyn::udyn_addContactRow_offset);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].a, (std::array<uint32_t, 4>{world_, contact_of(second, 0), 1, rows[2].a[3]}));
+
+    // The earliest body moves on for the time its pass left and is not moved on again by
+    // the later pass; each took its pending change once.
+    const float dt = time_step();
+    using MovedOn = std::vector<std::pair<uint32_t, float>>;
+    EXPECT_EQ(moved_on_, (MovedOn{{earliest, dt - dt * 0.25f}, {first, dt - dt * 0.5f}, {second, dt - dt * 0.5f}}));
+    for (const uint32_t b : {first, second, earliest}) {
+        EXPECT_EQ(floats_at(b + udyn::body::velocity, 3), (std::vector<float>{1.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(floats_at(b + udyn::body::pending_velocity, 3), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(ram.read_u16(b + udyn::body::impact_handled), 1u);
+    }
+    // Bodies that took impulses have no second attempt; their collision pass starts from
+    // the last pass's fraction.
+    EXPECT_TRUE(own_calls_to(udyn::udyn_finishCollisionStep_offset).empty());
+    EXPECT_EQ(called_for(udyn::udyn_runBodyCollision_offset), (std::vector<uint32_t>{first, second, earliest}));
+    EXPECT_EQ(last_fraction_, 0.5f);
+}
+
+TEST_F(ImpactPasses, ABodyWithoutImpulseReturnsToItsEndOfStepAndTooLargeAChangeIsDropped) {
+    const uint32_t resting = body_hitting_at(0.5f);
+    const uint32_t too_fast = body_hitting_at(0.5f);
+    const uint32_t applied = body_hitting_at(0.5f);
+    const float limit = image_float(udyn::state::largest_applied_impulse);
+    ASSERT_EQ(limit, 24.0f);
+    responses_[resting] = {2, {9.0f, 9.0f, 9.0f}, {}};
+    responses_[too_fast] = {1, {limit, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}};
+    responses_[applied] = {1, {0.0f, limit - 0.5f, 0.0f}, {0.0f, 0.0f, 2.0f}};
+    for (const uint32_t b : {resting, too_fast, applied}) {
+        put_floats(b + udyn::body::velocity, {0.5f, 0.0f, 0.0f});
+        put_floats(b + udyn::body::angular_velocity, {0.0f, 0.0f, 0.25f});
+    }
+    // What the move back saved of the resting body's end of step.
+    const std::vector<float> end_pose = moved_pose(1.0f, 2.0f, 3.0f);
+    for (uint32_t k = 0; k < 16; ++k) {
+        ram.write_u32(resting + udyn::body::saved_pose + 4 * k, bits(end_pose[k]));
+    }
+    put_floats(resting + udyn::body::saved_velocity, {4.0f, 0.0f, 0.0f});
+    put_floats(resting + udyn::body::saved_angular_velocity, {0.0f, 1.0f, 0.0f});
+    simulate();
+
+    EXPECT_EQ(float_at(resting + udyn::body::fraction), 1.0f);
+    EXPECT_EQ(matrix_at(resting + udyn::body::pose), end_pose);
+    EXPECT_EQ(floats_at(resting + udyn::body::velocity, 3), (std::vector<float>{4.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(floats_at(resting + udyn::body::angular_velocity, 3), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(floats_at(too_fast + udyn::body::velocity, 3), (std::vector<float>{0.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(floats_at(too_fast + udyn::body::angular_velocity, 3), (std::vector<float>{0.0f, 0.0f, 0.25f}));
+    EXPECT_EQ(floats_at(applied + udyn::body::velocity, 3), (std::vector<float>{0.5f, limit - 0.5f, 0.0f}));
+    EXPECT_EQ(floats_at(applied + udyn::body::angular_velocity, 3), (std::vector<float>{0.0f, 0.0f, 2.25f}));
+    // Both marked bodies move on, the dropped change or not; the resting one does not.
+    ASSERT_EQ(moved_on_.size(), 2u);
+    EXPECT_EQ(moved_on_[0].first, too_fast);
+    EXPECT_EQ(moved_on_[1].first, applied);
+    EXPECT_EQ(called_for(udyn::udyn_callBodyHook2_offset), (std::vector<uint32_t>{resting, too_fast, applied}));
+    // The resting body has its second attempt; the other two their collision pass.
+    EXPECT_EQ(called_for(udyn::udyn_finishCollisionStep_offset), std::vector<uint32_t>{resting});
+    EXPECT_EQ(called_for(udyn::udyn_runBodyCollision_offset), (std::vector<uint32_t>{too_fast, applied}));
+}
+
+TEST_F(ImpactPasses, APartnerBodyMovesBackOnceAndRememberedTouchesJoinThePass) {
+    const uint32_t b = body_hitting_at(0.5f);
+    const uint32_t partner = body_hitting_at(0.5f);
+    // The body's hit is against the partner body, which also hits at 0.5 itself.
+    own_behaviours()[udyn::udyn_classifyContact_offset] = [b, partner](uint8_t* rdram, trelic_context* ctx) {
+        const uint32_t record = Arguments(rdram, ctx).word(1);
+        if (udyn::contact_body(rdram, record) == b) {
+            game::kit::guest_put_u16(rdram, record + udyn::contact::against, udyn::contact::other_body);
+            guest_word(rdram, record + udyn::contact::other) = partner;
+        }
+    };
+    // One remembered touch of the body's collider, still touching when probed again.
+    const uint32_t c = ram.read_u32(b + udyn::body::colliders);
+    ram.write_u16(b + udyn::body::skip_known_touches, 1);
+    ram.write_u32(b + udyn::body::touch_count, 1);
+    ram.write_u32(b + udyn::body::touch_colliders, c);
+    ram.write_u32(b + udyn::body::touch_elements, 0);
+    ram.write_u16(b + udyn::body::touch_end_points, 1);
+    ram.write_u32(b + udyn::body::contact_tolerance, bits(0.25f));
+    float reach = 0.0f;
+    own_behaviours()[udyn::udyn_colliderProbe_offset] = [&reach](uint8_t* rdram, trelic_context* ctx) {
+        const Arguments args(rdram, ctx);
+        reach = std::bit_cast<float>(args.word(6));
+        ctx->r2 = args.word(4) == 1 ? 1 : 0;
+    };
+    simulate();
+
+    using Moves = std::vector<std::pair<uint32_t, float>>;
+    EXPECT_EQ(moved_back(), (Moves{{b, 0.5f}, {partner, 0.5f}}));
+    EXPECT_EQ(reach, 0.25f + image_float(udyn::state::least_diagonal));
+    const std::vector<OwnCall> probes = own_calls_to(udyn::udyn_colliderProbe_offset);
+    ASSERT_EQ(probes.size(), 1u);
+    const uint32_t slot = b + udyn::body::hits + udyn::body::hit_bytes;
+    EXPECT_EQ(probes[0].a, (std::array<uint32_t, 4>{c, 0, slot, probes[0].a[3]}));
+    // The re-tested touch is the pass's second contact of the body, oriented like a hit.
+    const std::vector<OwnCall> rows = own_calls_to(udyn::udyn_addContactRow_offset);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].a[1], contact_of(b, 1));
+    EXPECT_EQ(rows[2].a[1], contact_of(partner, 0));
+    EXPECT_EQ(ram.read_u32(contact_of(b, 1) + udyn::contact::hit), slot);
+    EXPECT_EQ(ram.read_u16(contact_of(b, 1) + udyn::contact::end_point), 1u);
+    bool oriented = false;
+    for (const SpyCall& call : calls_to(isct_tag, isct::slot::hit_face_towards)) {
+        oriented = oriented || call.a[0] == slot;
+    }
+    EXPECT_TRUE(oriented);
+}
+
+TEST_F(ImpactPasses, AtMostTwentyContactsEnterAPass) {
+    // Three bodies of ten hits each at one moment: 30 contacts, of which 20 are listed.
+    own_behaviours()[udyn::udyn_colliderSweepElement_offset] = [](uint8_t*, trelic_context* ctx) { ctx->f0.fl = 0.5f; };
+    secondary_answer() = 2.0f;
+    for (int n = 0; n < 3; ++n) {
+        add_body(-1, {collider_with({0, 0, 0, 0, 0})});
+    }
+    simulate();
+    EXPECT_EQ(ram.read_u32(world_ + udyn::world::contact_count), 20u);
+    EXPECT_EQ(own_calls_to(udyn::udyn_addContactRow_offset).size(), 20u);
+    EXPECT_EQ(own_calls_to(udyn::udyn_advanceToFraction_offset).size(), 3u);
 }
 
 TEST_F(DynamicsWorldSimulate, AWorldWithoutBodiesRefreshesBoundsAndClearsTheSpeedAndTheSelection) {
