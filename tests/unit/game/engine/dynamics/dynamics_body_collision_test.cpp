@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -398,6 +399,61 @@ TEST_F(BodyCollision, RememberedTouchesAreReTestedRebuiltAndHandedOnAfterTheCont
     EXPECT_EQ(ram.read_u32(p.words[6] + 8), points_[2]);
     EXPECT_EQ(ram.read_u32(p.words[7] + 4), b_ + udyn::body::touch_directions);
     EXPECT_EQ(ram.read_u32(p.words[7] + 8), b_ + udyn::body::touch_directions + 12);
+}
+
+TEST_F(BodyCollision, AKeptTouchGroupGivesItsMemberNearestTheContactsOrTurnsTheBodyAboutItsDirection) {
+    ASSERT_EQ(image_float(udyn::state::plane_axis_margin), 0.125f);
+    // Two contacts from element 0's points; three touches kept without a re-test, of one
+    // direction group, so that contacts and touches reach four.
+    set_element(0, 0, -0.5f, -0.25f);
+    put_floats(points_[0], {2, 0, 0, 2, 0, 0}); // the contacts' point records: their mean (2, 0, 0)
+    put_floats(points_[1], {5, 0, 0, 4, 0, 0});
+    put_floats(points_[2], {2.5f, 0, 0});
+    ram.write_u16(b_ + udyn::body::skip_known_touches, 1);
+    ram.write_u32(b_ + udyn::body::touch_count, 3);
+    struct Case {
+        std::string name;
+        std::array<float, 3> normal;
+        std::array<float, 3> touch_direction;
+    };
+    const float tilt = 0.1f, upright = std::sqrt(1.0f - tilt * tilt);
+    for (const Case& k : {Case{"along the push: the nearest member", {0, 0, 1}, {0, 0, 1}},
+                          Case{"across the push: an axis", {0, tilt, upright}, {0, 1, 0}}}) {
+        SCOPED_TRACE(k.name);
+        push_outs_.clear();
+        hits_ = {{1, 0x10, 0, {0, 0, 0}, k.normal}};
+        set_touch(0, 1, 3, k.touch_direction); // (5, 0, 0): 9 from the mean
+        set_touch(1, 2, 3, k.touch_direction); // (2.5, 0, 0): 0.25
+        set_touch(2, 1, 3, k.touch_direction);
+        ram.write_u16(b_ + udyn::body::touch_end_points + 4, 1); // (4, 0, 0): 4
+        EXPECT_EQ(pass(), 1u);
+        ASSERT_EQ(push_outs_.size(), 1u);
+        const PushOut& p = push_outs_[0];
+        EXPECT_EQ(p.words[8], 2u);
+        const std::vector<float> depths = floats_at(p.words[5], 2);
+        if (k.touch_direction[1] == 0.0f) {
+            EXPECT_EQ(p.offset, udyn::udyn_pushOutPivoting_offset);
+            EXPECT_EQ(p.words[0], 1u);
+            EXPECT_EQ(ram.read_u32(p.words[6] + 8), points_[2]);
+            EXPECT_EQ(ram.read_u32(p.words[7] + 8), b_ + udyn::body::touch_directions + 12);
+            continue;
+        }
+        // The push turns about the group's first touch: its direction is the axis, the push
+        // loses its part along it, and each contact's push distance follows the new push.
+        EXPECT_EQ(p.offset, udyn::udyn_pushOutAboutAxis_offset);
+        EXPECT_EQ(p.words[0], b_ + udyn::body::touch_directions);
+        EXPECT_NEAR(p.direction[0], 0.0f, 1e-6f);
+        EXPECT_NEAR(p.direction[1], 0.0f, 1e-6f);
+        EXPECT_NEAR(p.direction[2], 1.0f, 1e-6f);
+        const std::vector<float> pushes = floats_at(p.words[4], 2);
+        for (uint32_t c = 0; c < 2; ++c) {
+            const std::vector<float> n = floats_at(ram.read_u32(p.words[7] + 4 * c), 3);
+            const float along = (p.direction[0] * n[0] + p.direction[1] * n[1]) + p.direction[2] * n[2];
+            EXPECT_NEAR(along, upright, 1e-6f);
+            EXPECT_EQ(pushes[c], depths[c] / along) << c;
+            EXPECT_NE(pushes[c], depths[c]) << c;
+        }
+    }
 }
 
 TEST_F(BodyCollision, AMoveAgainstOneStillBodyIsSharedWithIt) {
