@@ -456,6 +456,30 @@ TEST_F(BodyCollision, AKeptTouchGroupGivesItsMemberNearestTheContactsOrTurnsTheB
     }
 }
 
+TEST_F(BodyCollision, APlanarBodyTurnsAboutItsPlaneAxisOnlyWhenItsHitCountsAsAWall) {
+    set_element(0, 0, -0.5f, -0.25f);
+    hits_ = {{1, 0x10, 0, {0, 0, 0}, {0.6f, 0, 0.8f}}};
+    ram.write_u16(b_ + udyn::body::plane_flag, 1);
+    put_floats(b_ + udyn::body::plane_axis, {1, 0, 0});
+    // The axis' z is not above the normal's: the second threshold decides against the
+    // cosine 0.6 of normal and axis.
+    for (const float threshold : {0.75f, 0.5f}) {
+        SCOPED_TRACE(threshold);
+        push_outs_.clear();
+        put_floats(b_ + udyn::body::plane_first, {2.0f, threshold});
+        EXPECT_EQ(pass(), 1u);
+        ASSERT_EQ(push_outs_.size(), 1u);
+        if (threshold > 0.6f) {
+            EXPECT_EQ(push_outs_[0].offset, udyn::udyn_pushOutAboutAxis_offset);
+            EXPECT_EQ(push_outs_[0].words[0], b_ + udyn::body::plane_axis);
+            EXPECT_EQ(floats_at(hit_address(0) + isct::hit::normal, 3), (std::vector<float>{0, 0, 1}))
+                << "a wall's normal is turned into the plane";
+        } else {
+            EXPECT_EQ(push_outs_[0].offset, udyn::udyn_pushOutPivoting_offset);
+        }
+    }
+}
+
 TEST_F(BodyCollision, AMoveAgainstOneStillBodyIsSharedWithIt) {
     ASSERT_EQ(image_float(udyn::state::shared_plane_cosine), 0.75f) << "the synthetic image's least cosine";
     struct Case {
