@@ -1,168 +1,176 @@
-// One dynamics world step with 8 bodies and no contacts: the pre-step pass (relative
-// transforms, display sync), the simulation and the post-step pass (each body's end of
-// step), with the math, intersection and query modules of the synthetic image around
-// udyn. The display objects, the collision queries, the models, the terrain and the
-// graphics manager stand in, every slot answering 0. The module's routines this build
-// does not have yet stand in too, answering at once. Reported per step and as a share of
-// a 33 ms frame.
+// One dynamics world step of 8 box bodies as a race frame runs it (the frame time set,
+// each body's motion under gravity handed to the dynamics, export 73), in the stepped
+// world of the dynamics tests: the program's own dynamics, collision, display object,
+// terrain, model and query modules on the synthetic terrain. The bodies stand in two rows
+// of four touching boxes on the terrain's flat. In "dynamics_world_step:8_in_contact" they
+// rest on it, settled before the timing; in the baseline the same rows hang just above
+// it with no gravity, so its step gathers and sweeps the same candidates without a hit.
+// Reported per step and as a share of a 33 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <memory>
-#include <utility>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
-#include "chunk_file_bytes.h"
-#include "emulated_ram.h"
-#include "engine_stage_boot.h"
-#include "game/binding/port_replacements.h"
-#include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics.h"
-#include "game/engine/objects/display_objects.h"
-#include "game/engine/objects/lights.h"
-#include "game/engine/objects/models.h"
-#include "game/engine/terrain/terrain.h"
-#include "game/graphics_manager/graphics_manager.h"
-#include "game/kit/four_cc.h"
-#include "game/kit/guest_arguments.h"
-#include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
-#include "game/kit/guest_module.h"
-#include "game/main_segment/asset_directory.h"
-#include "game/main_segment/boot.h"
-#include "game/main_segment/engine_heap.h"
-#include "game/main_segment/module_directory.h"
-#include "game/render_state/render_state.h"
-#include "game/sections/game_sections.h"
-#include "game/sections/main_segment_functions.h"
-#include "pallix/message_queue.h"
-#include "stand_in_modules.h"
-#include "synthetic_rom/chunk_file_writer.h"
-#include "synthetic_rom/test_modules.h"
-#include "trelic/game_registry.h"
-#include "trelic/overlays.h"
+#include "stepped_world.h"
+#include "trelic/rdram.h"
 
 namespace dynamics_world_step_bench {
 namespace {
 
-namespace ms = game::main_segment;
 namespace udyn = game::engine::dynamics;
-namespace sr = synthetic_rom;
-using game::kit::four_cc;
+using stepped_world::SteppedWorld;
+using stepped_world::Vec3;
 
 constexpr double frame_seconds = 0.033;
 constexpr uint32_t bodies = 8;
+/// Frames that let the resting rows land and come to rest before the timing.
+constexpr uint32_t settling_frames = 60;
+/// The timing replays this many frames from the settled scene, again and again: resting
+/// boxes creep and turn a little every frame, and a scene left to run for thousands of
+/// frames would no longer be the one measured.
+constexpr uint32_t replayed_frames = 30;
+/// How high above the ground the baseline's rows hang: within the reach of their
+/// candidate gathering, out of the reach of every sweep.
+constexpr float hanging_height = 0.75f;
 
-using stand_in_modules::answer_zero;
-using stand_in_modules::StandInModule;
-
-const game::kit::GuestModule* const stand_ins[] = {
-    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
-    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
-    &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
-    &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
-    &StandInModule<four_cc("DOBJ"), game::engine::display_objects::slot::count>::module,
-    &StandInModule<four_cc("isct"), game::engine::collision_queries::slot::count>::module,
-    &StandInModule<four_cc("MODL"), game::engine::models::slot::count>::module,
-};
-
-using test::be32_bytes;
-
-/// A ROM with an asset directory of every module of the synthetic image.
-std::vector<uint8_t> stage_rom() {
-    std::vector<uint8_t> files;
-    std::vector<uint32_t> modules;
-    for (const sr::TestModule& module : sr::build_test_modules()) {
-        modules.push_back(static_cast<uint32_t>(files.size()));
-        files.insert(files.end(), module.module.bytes.begin(), module.module.bytes.end());
-        files.resize((files.size() + 7) / 8 * 8, 0);
+/// Two rows of four boxes (2 x 2 across, 0.5 high) side by side around the middle of
+/// the flat cell at (150, 50), their bottoms `lift` above the ground (z = 0).
+std::vector<Vec3> rows(float lift) {
+    const Vec3 half = stepped_world::solid_model_half_extents;
+    std::vector<Vec3> centres;
+    for (uint32_t n = 0; n < bodies; ++n) {
+        const float column = static_cast<float>(n % 4) - 1.5f;
+        const float row = static_cast<float>(n / 4) - 0.5f;
+        centres.push_back({150.0f + 2.0f * half[0] * column, 50.0f + 2.0f * half[1] * row, half[2] + lift});
     }
-    const std::vector<uint8_t> directory = sr::write_chunk_file(
-        four_cc("DIRF"), {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value}), false},
-                          {ms::module_asset_tag, be32_bytes(modules), false}});
-    std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
-    rom.insert(rom.end(), directory.begin(), directory.end());
-    rom.resize(ms::asset_files_rom, 0);
-    rom.insert(rom.end(), files.begin(), files.end());
-    rom.resize(rom.size() + 0x100, 0);
-    return rom;
+    return centres;
 }
 
-/// udyn loaded, one prepared and running world with `bodies` bodies apart from each
-/// other, each synchronised at its pose and moving along x.
-struct WorldStage {
-    test::EmulatedRam ram;
-    trelic_context ctx = test::make_context();
-    std::unique_ptr<game::sections::GameSections> sections;
-    uint32_t dynamics = 0;
-    uint32_t world = 0;
-
-    WorldStage() {
-        uint8_t* rdram = ram.rdram();
-        sections = test::boot_engine_stage(rdram, stand_in_modules::modules_with(stand_ins), stage_rom());
-        dynamics = test::v0(test::call(rdram, qzModuleAcquire, {udyn::module.tag()}));
-        if (dynamics == 0) {
+/// The rows in a stepped world, with the console memory of the moment the timing starts
+/// from, and what the timed steps met.
+class Scene {
+public:
+    explicit Scene(bool resting) {
+        if (!world_.ready()) {
             return;
         }
-        call(udyn::slot::set_time_step, {0, std::bit_cast<uint32_t>(frame_seconds_f)});
-        world = call(udyn::slot::world_create, {});
-        call(udyn::slot::world_prepare, {world});
-        call(udyn::slot::world_set_param, {world, 0, std::bit_cast<uint32_t>(1.0f)});
-        const uint32_t pose = test::v0(test::call(rdram, qzMemAlloc, {udyn::matrix_bytes}));
-        for (uint32_t n = 0; n < bodies; ++n) {
-            const uint32_t body = call(udyn::slot::create_body, {});
-            call(udyn::slot::set_body_world, {body, world});
-            const float rows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10.0f * static_cast<float>(n), 0, 0, 1};
-            for (uint32_t k = 0; k < 16; ++k) {
-                game::kit::guest_put_f32(rdram, pose + 4 * k, rows[k]);
-            }
-            call(udyn::slot::set_body_matrix, {body, udyn::body_param::pose, pose});
-            call(udyn::slot::set_body_vector, {body, udyn::body_param::velocity, std::bit_cast<uint32_t>(2.0f), 0, 0});
-            call(udyn::slot::set_body_float, {body, udyn::body_param::reach, std::bit_cast<uint32_t>(1.5f)});
-            call(udyn::slot::sync_body, {body});
+        if (!resting) {
+            world_.gravity = {0.0f, 0.0f, 0.0f};
+        }
+        // The resting rows start a hair above the ground and land within the first frames.
+        for (const Vec3& at : rows(resting ? 0.01f : hanging_height)) {
+            world_.add_box_body({.centre = at, .display_object = true});
+        }
+        if (resting) {
+            world_.step(settling_frames);
+        }
+        const uint8_t* memory = world_.rdram();
+        start_.assign(memory, memory + trelic::console_memory_size);
+    }
+
+    bool ready() const { return world_.ready(); }
+
+    /// One timed frame; every `replayed_frames` the scene first goes back to its start,
+    /// outside the timing.
+    void step(benchmark::State& state) {
+        if (frames_ == replayed_frames) {
+            state.PauseTiming();
+            std::memcpy(world_.rdram(), start_.data(), start_.size());
+            frames_ = 0;
+            state.ResumeTiming();
+        }
+        world_.step();
+        ++frames_;
+        ++steps_;
+        // A body touched something in this step when its sweep hit (its fraction of the
+        // step stayed below 1) or its collision pass kept contacts.
+        for (const uint32_t b : world_.bodies()) {
+            const bool touched = game::kit::guest_f32(world_.rdram(), b + udyn::body::fraction) < 1.0f ||
+                                 game::kit::guest_s32(world_.rdram(), b + udyn::body::contact_count) > 0;
+            touches_ += touched ? 1 : 0;
         }
     }
 
-    static constexpr float frame_seconds_f = 0.033f;
-
-    uint32_t call(uint32_t slot, std::initializer_list<uint32_t> words) {
-        game::kit::GuestCall call(ram.rdram(), &ctx);
-        for (const uint32_t word : words) {
-            call.word(word);
-        }
-        return call.call_export(dynamics, slot).v0;
+    /// Body-steps in which the body touched something, per body and step.
+    double touching_share() const {
+        return steps_ == 0 ? 0.0 : static_cast<double>(touches_) / static_cast<double>(steps_ * bodies);
     }
+    /// Every body went through its end of step in the last frame.
+    bool all_stepped() const {
+        uint32_t stepped = 0;
+        for (const uint32_t b : world_.bodies()) {
+            stepped += game::kit::guest_s32(world_.rdram(), b + udyn::body::step_marker) == -1 ? 1 : 0;
+        }
+        return world_.bodies().size() == bodies && stepped == bodies;
+    }
+    /// A box whose centre is below the ground went through it.
+    bool one_fell_through() const {
+        return std::any_of(world_.bodies().begin(), world_.bodies().end(),
+                           [this](uint32_t b) { return world_.position(b)[2] < 0.0f; });
+    }
+
+    void reset_tally() {
+        steps_ = 0;
+        touches_ = 0;
+    }
+
+private:
+    SteppedWorld world_;
+    std::vector<uint8_t> start_;
+    uint32_t frames_ = 0;
+    uint64_t steps_ = 0;
+    uint64_t touches_ = 0;
 };
 
-void world_step_8_bodies(benchmark::State& state) {
-    static WorldStage stage;
-    if (stage.dynamics == 0) {
-        state.SkipWithError("the dynamics module did not load");
+void step_rows(benchmark::State& state, bool resting) {
+    static Scene hanging(false);
+    static Scene standing(true);
+    Scene& scene = resting ? standing : hanging;
+    if (!scene.ready()) {
+        state.SkipWithError("the dynamics, collision, display object or terrain module did not load");
         return;
     }
+    scene.reset_tally();
     for (auto _ : state) {
-        stage.call(udyn::slot::world_step, {stage.world});
+        scene.step(state);
         benchmark::ClobberMemory();
     }
-    // Every body went through its bounds refresh and its end of step.
-    uint32_t stepped = 0;
-    for (uint32_t n = 0; n < bodies; ++n) {
-        const uint32_t body = game::kit::guest_word(stage.ram.rdram(), stage.world + udyn::world::bodies + 4 * n);
-        stepped += game::kit::guest_s32(stage.ram.rdram(), body + udyn::body::step_marker) == -1 &&
-                   game::kit::guest_f32(stage.ram.rdram(), body + udyn::body::swept_margin) == 1.5f;
+    const double share = scene.touching_share();
+    if (!scene.all_stepped()) {
+        state.SkipWithError("a body did not reach its end of step");
+        return;
     }
-    if (stepped != bodies) {
-        state.SkipWithError("a body was not stepped");
+    // Resting boxes touch the ground in most steps (a box rocking on a corner may lift
+    // off for a frame); hanging ones never do.
+    if (resting && (share < 0.5 || scene.one_fell_through())) {
+        state.SkipWithError("the resting boxes were not in contact with the ground in most steps");
+        return;
+    }
+    if (!resting && share != 0.0) {
+        state.SkipWithError("a hanging box touched something");
         return;
     }
     state.counters["bodies"] = bodies;
+    state.counters["touching_share"] = share;
     state.counters["percent_of_33ms"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(world_step_8_bodies)->Unit(benchmark::kMicrosecond);
+
+void hanging_rows(benchmark::State& state) {
+    step_rows(state, false);
+}
+void resting_rows(benchmark::State& state) {
+    step_rows(state, true);
+}
+
+// Explicit names: the ratio report pairs "group:name" with "group:baseline".
+BENCHMARK(hanging_rows)->Name("dynamics_world_step:baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(resting_rows)->Name("dynamics_world_step:8_in_contact")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace dynamics_world_step_bench
