@@ -174,15 +174,17 @@ struct Stage {
     /// Host code in place of modules' routines (those a test's modules do not have yet).
     std::vector<game::sections::ModulePlacedFunction> routines;
 
+    /// `spare_objects`: room in DOBJ's pool for display objects a test allocates itself.
     Stage(const std::vector<Placed>& placed, std::array<float, 3> centre,
-          std::vector<game::sections::ModulePlacedFunction> routines_in_place = {})
+          std::vector<game::sections::ModulePlacedFunction> routines_in_place = {}, uint32_t spare_objects = 0)
         : routines(std::move(routines_in_place)) {
         uint8_t* rdram = ram.rdram();
         sections =
             test::boot_engine_stage(rdram, stage_parts::modules_with_stand_ins(), stage_parts::stage_rom(), routines);
         game::kit::guest_word(rdram, ms::rawDataSwitch) = 0; // no companion data in this ROM
         const uint32_t sizes = alloc(12);
-        game::kit::guest_word(rdram, sizes) = static_cast<uint32_t>(std::max<size_t>(placed.size(), 1));
+        game::kit::guest_word(rdram, sizes) =
+            static_cast<uint32_t>(std::max<size_t>(placed.size() + spare_objects, 1));
         game::kit::guest_word(rdram, sizes + 4) = 0;
         game::kit::guest_word(rdram, sizes + 8) = 0;
         game::kit::guest_word(rdram, ms::engine_parameter_word(dobj::pool_parameter)) = sizes;
