@@ -249,6 +249,30 @@ TEST_F(ContactSystem, ASlowSlidingContactSwitchesToStickingAndAFastOneKeepsSlidi
     EXPECT_EQ(u16_at(flags), 0u);
 }
 
+TEST_F(ContactSystem, ASwitchedContactsFrictionEntersTheOtherRowsThroughTheirNormals) {
+    const uint32_t a = bodies_[0];
+    // Factors L = (0.5, 1, 1) and A = 1. A fast contact of normal n0 = (0.6, 0.8, 0) beside a
+    // slow one that slides along t1 = x: once the slow one sticks, its friction impulse
+    // (against t1) changes the fast one's normal velocity by n0 . L t1 + (r0 x n0) . A (r1 x t1)
+    // = 0.3 + 0.5 per unit; the fast contact's own sliding direction plays no part.
+    Prepared fast;
+    fast.n = {0.6, 0.8, 0}, fast.rn = {0, 0, 1}, fast.row = {0.3, 0.8, 0};
+    fast.normal_response = {0.3, 0.8, 0}, fast.turn_normal = {0, 0, 1};
+    Prepared slow;
+    slow.n = {0, 0, 1}, slow.row = {0, 0, 1}, slow.normal_response = {0, 0, 1};
+    slow.t = {1, 0, 0}, slow.rt = {0, 0, 0.5}, slow.sliding_response = {0.5, 0, 0}, slow.turn_sliding = {0, 0, 0.5};
+    slow.sliding_speed = 0.25f; // 0.325 after the fast contact's impulse: it sticks
+    contact_of(a, 0, fast, 0);
+    contact_of(a, 1, slow, 1);
+    set_b(0, 0.25f);
+    set_b(1, 1.0f);
+    const uint32_t flags = zeroed(4);
+    ASSERT_EQ(distribute(0, 2, flags), 3u);
+    EXPECT_EQ(u16_at(flags + 2), 1u);
+    EXPECT_FLOAT_EQ(m(0, 2), -(0.3f + 0.5f));
+    EXPECT_FLOAT_EQ(m(2, 0), 0.3f + 0.5f) << "the fast contact's impulse on the slow one's sliding";
+}
+
 TEST_F(ContactSystem, TheImpactPassSolvesOneRowAndLeavesAZeroRightHandSide) {
     const uint32_t a = bodies_[0];
     Prepared one;
@@ -323,8 +347,9 @@ TEST_F(ContactSystem, ASwitchedContactIsSolvedAgainWithItsTangentialImpulse) {
     EXPECT_EQ(u16_at(storage_ + udyn::impact_system::repeat), 0u);
     EXPECT_EQ(b(0), 2.0f);
     EXPECT_EQ(b(1), 0.5f);
-    // The impulses of the first solve were discarded: only the second one's stand.
-    EXPECT_EQ(vec(a + udyn::body::pending_velocity), (V{0.25, 0, 2}));
+    // The impulses of the first solve were discarded: only the second one's stand. The
+    // friction impulse acts against the sliding and stops it: 0.25 - 0.5 x 0.5 = 0.
+    EXPECT_EQ(vec(a + udyn::body::pending_velocity), (V{-0.25, 0, 2}));
 }
 
 TEST_F(ContactSystem, AContactThatDoesNotSlideSticksWithAnEmptyTangentialRowThatForcesNoImpulse) {

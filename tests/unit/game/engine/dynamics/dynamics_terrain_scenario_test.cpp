@@ -15,6 +15,7 @@
 #include "contact_reference.h"
 #include "game/engine/dynamics/dynamics_contact_record.h"
 #include "game/engine/dynamics/dynamics.h"
+#include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
 

@@ -14,6 +14,7 @@
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/collision_query_records.h"
 #include "game/engine/dynamics/dynamics_contact_record.h"
+#include "game/engine/dynamics/dynamics_contact_system.h"
 #include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/kit/guest_arguments.h"
 

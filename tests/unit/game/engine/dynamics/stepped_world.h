@@ -40,6 +40,10 @@ constexpr uint32_t body_display_objects = 8;
 /// What a body without a display object names.
 constexpr uint32_t no_display_object = 0xFFFF;
 
+/// Rows of a rotation: the body's x, y and z axes in world coordinates.
+using Rotation = std::array<Vec3, 3>;
+constexpr Rotation unturned = {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+
 /// A box body to add: where its centre starts, its half extents, its collider's response.
 struct Box {
     Vec3 centre;
@@ -49,14 +53,16 @@ struct Box {
     /// A display object of the solid box model (half extents must then be the model's).
     bool display_object = false;
     Vec3 velocity{}; // world frame, at the start
+    Rotation rotation = unturned;
 };
 
 inline uint32_t bits(float value) {
     return std::bit_cast<uint32_t>(value);
 }
 
-inline Pose translation(const Vec3& at) {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
+inline Pose placement(const Rotation& r, const Vec3& at) {
+    return {r[0][0], r[0][1], r[0][2], 0, r[1][0], r[1][1], r[1][2], 0,
+            r[2][0], r[2][1], r[2][2], 0, at[0],   at[1],   at[2],   1};
 }
 
 /// p times the 3x3 part of m (a row vector, as the dynamics rotates).
@@ -150,9 +156,15 @@ public:
         // The reach is the box's bounding radius (set after the display object, which sets its own).
         call(udyn::slot::set_body_float, {b, udyn::body_param::reach, bits(length(h))});
 
-        put_pose(scratch_pose_, translation(box.centre));
+        put_pose(scratch_pose_, placement(box.rotation, box.centre));
         call(udyn::slot::set_body_matrix, {b, udyn::body_param::pose, scratch_pose_});
-        vector(b, udyn::body_param::velocity, box.velocity); // body frame = world frame: no turn yet
+        // The body keeps its velocity in its own frame: the world velocity times the rotation's transpose.
+        Vec3 own{};
+        for (uint32_t a = 0; a < 3; ++a) {
+            own[a] = box.velocity[0] * box.rotation[a][0] + box.velocity[1] * box.rotation[a][1] +
+                     box.velocity[2] * box.rotation[a][2];
+        }
+        vector(b, udyn::body_param::velocity, own);
         call(udyn::slot::sync_body, {b});
         bodies_.push_back(b);
         return b;

@@ -11,6 +11,7 @@
 #include "game/engine/math/fixed_matrices.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/objects/model_records.h"
+#include "game/engine/objects/models.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/graphics_manager/graphics_manager.h"

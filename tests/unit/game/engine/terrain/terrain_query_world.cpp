@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "game/engine/collision/query_buffer.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/objects/models.h"
 #include "game/engine/terrain/terrain.h"
