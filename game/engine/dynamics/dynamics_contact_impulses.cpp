@@ -147,7 +147,8 @@ private:
                 s_.set_m(j, t, s_.m(j, t) - pair(r + c::lever_sliding, rj + c::weighted_turn_normal,
                                                  r + c::local_sliding, rj + c::weighted_normal));
             }
-            if (partner != 0 && partner == xj) {
+            // The contact's own row couples through its partner too, as its first-built diagonal does.
+            if (partner != 0 && (partner == xj || j == row)) {
                 s_.set_m(row, j, s_.m(row, j) + pair(r + c::other_lever_normal, rj + c::other_weighted_turn_normal,
                                                      r + c::other_local_normal, rj + c::other_weighted_normal));
                 s_.set_m(t, j, s_.m(t, j) + pair(r + c::other_lever_sliding, rj + c::other_weighted_turn_normal,

@@ -27,6 +27,28 @@ float pair(uint8_t* rdram, trelic_context* ctx, uint32_t a1, uint32_t b1, uint32
     return first + dot(rdram, ctx, a2, b2);
 }
 
+/// A row whose diagonal is below the module's least (a tangential row of a contact that
+/// does not slide is all zero) forces its variable to 0 instead of being solved.
+void neutralise_degenerate_rows(uint8_t* rdram, const ContactSystem& s, const SystemCopy& copy, uint32_t n) {
+    const float least = module_float(rdram, state::least_diagonal);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (std::fabs(s.m(i, i)) < least) {
+            for (uint32_t j = 0; j < n; ++j) {
+                if (j != i) {
+                    s.set_m(i, j, 0.0f);
+                    s.set_m(j, i, 0.0f);
+                    copy.set_m(i, j, 0.0f);
+                    copy.set_m(j, i, 0.0f);
+                }
+            }
+            s.set_b(i, 0.0f);
+            copy.set_b(i, 0.0f);
+            s.set_m(i, i, 1.0f);
+            copy.set_m(i, i, 1.0f);
+        }
+    }
+}
+
 /// The solve of the current n variables, m of them normal impulses: closed forms for one
 /// and two, else clamping passes. Returns when the solution stands.
 void solve_variables(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s, const SystemCopy& copy, uint32_t m,
@@ -38,28 +60,14 @@ void solve_variables(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s
         return;
     }
     if (n == 2) {
+        // The closed form divides by the determinant, which such a row makes 0.
+        neutralise_degenerate_rows(rdram, s, copy, n);
         solve_two_variables(s, m != 2);
         return;
     }
-    const float least = module_float(rdram, state::least_diagonal);
     // Every pass but the last clamps at least one more of the m base rows.
     for (uint32_t pass = 0; pass <= m; ++pass) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (std::fabs(s.m(i, i)) < least) {
-                for (uint32_t j = 0; j < n; ++j) {
-                    if (j != i) {
-                        s.set_m(i, j, 0.0f);
-                        s.set_m(j, i, 0.0f);
-                        copy.set_m(i, j, 0.0f);
-                        copy.set_m(j, i, 0.0f);
-                    }
-                }
-                s.set_b(i, 0.0f);
-                copy.set_b(i, 0.0f);
-                s.set_m(i, i, 1.0f);
-                copy.set_m(i, i, 1.0f);
-            }
-        }
+        neutralise_degenerate_rows(rdram, s, copy, n);
         solve_dense(rdram, ctx, s, n, parity);
         uint32_t clamped = 0;
         for (uint32_t i = 0; i < m; ++i) {

@@ -352,6 +352,43 @@ TEST_F(ContactSystem, ASwitchedContactIsSolvedAgainWithItsTangentialImpulse) {
     EXPECT_EQ(vec(a + udyn::body::pending_velocity), (V{-0.25, 0, 2}));
 }
 
+TEST_F(ContactSystem, AContactThatDoesNotSlideSticksWithAnEmptyTangentialRowThatForcesNoImpulse) {
+    // Met head-on: no sliding, so no sliding direction and a tangential row of zeros. The
+    // two-variable solve must not divide by the determinant that row makes 0.
+    const uint32_t a = bodies_[0];
+    Prepared straight;
+    straight.n = {0, 0, 1}, straight.row = {0, 0, 1}, straight.normal_response = {0, 0, 1};
+    straight.normal_velocity = -2.0f, straight.sliding_speed = 0.0f;
+    contact_of(a, 0, straight, 0);
+    int32_t hits = 0;
+    impact_pass(1.0f, hits);
+    EXPECT_EQ(flag(0), 2u);
+    EXPECT_EQ(u16_at(storage_ + udyn::impact_system::variables), 2u);
+    EXPECT_EQ(b(0), 2.0f);
+    EXPECT_EQ(b(1), 0.0f);
+    EXPECT_EQ(m(1, 1), 1.0f) << "neutralised";
+    EXPECT_EQ(vec(a + udyn::body::pending_velocity), (V{0, 0, 2}));
+}
+
+TEST_F(ContactSystem, AContactWithAnotherBodyThatSticksKeepsThePartnersShareInItsOwnRow) {
+    // Unit responses on both sides: the row's diagonal is 2 before and after the switch,
+    // so the impulse of an approach at 4 without restitution is 2 either way.
+    const uint32_t a = bodies_[0], p = bodies_[1];
+    Prepared meet;
+    meet.against = contact::other_body, meet.other = p;
+    meet.n = {1, 0, 0}, meet.row = {1, 0, 0}, meet.normal_response = {1, 0, 0};
+    meet.n2 = {1, 0, 0}, meet.row2 = {1, 0, 0}, meet.normal_response2 = {1, 0, 0};
+    meet.normal_velocity = -4.0f, meet.sliding_speed = 0.0f;
+    contact_of(a, 0, meet, 0);
+    int32_t hits = 0;
+    impact_pass(1.0f, hits);
+    EXPECT_EQ(flag(0), 2u);
+    EXPECT_EQ(m(0, 0), 2.0f);
+    EXPECT_EQ(b(0), 2.0f);
+    EXPECT_EQ(vec(a + udyn::body::pending_velocity), (V{2, 0, 0}));
+    EXPECT_EQ(vec(p + udyn::body::pending_velocity), (V{-2, 0, 0}));
+}
+
 TEST_F(ContactSystem, AContactWithAnotherBodyTakesThePartnerOutOfLaterPasses) {
     const uint32_t a = bodies_[0], p = bodies_[1];
     Prepared meet;
