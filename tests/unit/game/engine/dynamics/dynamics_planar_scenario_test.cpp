@@ -213,5 +213,96 @@ TEST(APlanarBodyInTheWall, TurnsAboutItsAxisOnlyForASecondDepthOutsideTheTurnBan
     }
 }
 
+// Two boxes of the solid model at one height on a line along x, B at rest and A coming on
+// slowly with one element whose tip (1.25 ahead of its centre) starts 0.1 inside B's box:
+// the tip never crosses a face, so the sweep finds no impact, and A's collision pass meets B
+// through its display object in the pair test. The point started inside, so the face it
+// counts as entered is B's side nearest to it, -x; with both bodies held to the plane at
+// right angles to z the collision module is asked whether that face faces the point: the
+// image's quadrant direction (+0.8125 times the signs of the point's x and y, +x +y here)
+// turned by A's pose gives -0.8125 against the face's normal -x, not beyond 0.1875, so the
+// hit is dropped and A stays inside; the scale written negated makes it face. A counted
+// contact pushes A out along the face's normal within the plane, and when both are held to
+// planes that agree (or neither is) B takes half the move; the contact's impulse stops A
+// as against a fixed wall and leaves B as it was.
+TEST(TwoPlanarBodiesInThePairTest, CountTheEnteredFaceOnlyWhenTheQuadrantQueryFindsItFacingThePoint) {
+    struct Case {
+        std::string name;
+        bool a_planar, b_planar;
+        bool scale_negated;
+        bool counted, shared;
+    };
+    const Case cases[] = {
+        {"neither held: no quadrant query", false, false, false, true, true},
+        {"both held, the image's quadrant scale: the face does not face the point", true, true, false, false, false},
+        {"both held, the quadrant scale negated: it does", true, true, true, true, true},
+        {"only A held: no quadrant query, and the planes do not agree to share", true, false, false, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SteppedWorld world;
+        ASSERT_TRUE(world.ready());
+        world.gravity = {0.0f, 0.0f, 0.0f};
+        const uint32_t scale = isct::module.address_of(isct::state::quadrant_scale);
+        ASSERT_EQ(game::kit::guest_f64(world.rdram(), scale), 0.8125);
+        ASSERT_EQ(game::kit::guest_f64(world.rdram(), isct::module.address_of(isct::state::quadrant_threshold)), 0.1875);
+        if (k.scale_negated) {
+            game::kit::guest_put_f64(world.rdram(), scale, -0.8125);
+        }
+        const Vec3 half = stepped_world::solid_model_half_extents;
+        const Vec3 tip = {1.25f, 0.0f, 0.0f};
+        const float inside = 0.1f, speed = 0.3f;
+        const uint32_t a = world.add_box_body({{150.0f, 50.0f, 20.0f}, half, 0.0f, 0.0f, true, {speed, 0, 0}});
+        const uint32_t b =
+            world.add_box_body({{150.0f + tip[0] + half[0] - inside, 50.0f, 20.0f}, half, 0.0f, 0.0f, true});
+        reshape(world, a, {tip});
+        reshape(world, b, {{-0.5f, 0, 0}});
+        if (k.a_planar) {
+            hold_to_plane(world, a, {0, 0, 1});
+        }
+        if (k.b_planar) {
+            hold_to_plane(world, b, {0, 0, 1});
+        }
+        const float tolerance = game::kit::guest_f32(world.rdram(), a + udyn::body::contact_tolerance);
+        const Vec3 a_asked = {150.0f + speed * world.frame_time, 50.0f, 20.0f};
+        const Vec3 b_at = world.position(b);
+
+        world.step();
+        EXPECT_EQ(game::kit::guest_f32(world.rdram(), a + udyn::body::fraction), 1.0f) << "no impact pass";
+        const Vec3 pa = world.position(a), pb = world.position(b);
+        const Vec3 va = world.world_velocity(a), vb = world.world_velocity(b);
+        for (const uint32_t body : {a, b}) {
+            EXPECT_EQ(world.position(body)[1], 50.0f) << "nothing across the line";
+            EXPECT_EQ(world.position(body)[2], 20.0f) << "nothing along the axis";
+            EXPECT_EQ(world.world_velocity(body)[1], 0.0f);
+            EXPECT_EQ(world.world_velocity(body)[2], 0.0f);
+            EXPECT_EQ(world.angular_velocity(body), (Vec3{0, 0, 0}));
+            EXPECT_EQ(world.pose(body), stepped_world::placement(stepped_world::unturned, world.position(body)))
+                << "not turned";
+        }
+        if (!k.counted) {
+            EXPECT_EQ(collision_result(world, a), 0u) << "nothing to resolve";
+            EXPECT_NEAR(pa[0], a_asked[0], 1e-5) << "A moved on as asked, further into B";
+            EXPECT_EQ(pb, b_at);
+            EXPECT_EQ(va[0], speed);
+            EXPECT_EQ(vb[0], 0.0f);
+            continue;
+        }
+        EXPECT_EQ(collision_result(world, a), 1u) << "pushed out and written back";
+        // The tip's depth past B's face plus A's contact tolerance, taken by A alone or shared.
+        const float depth = (a_asked[0] + tip[0]) - (b_at[0] - half[0]) + tolerance;
+        const float a_share = k.shared ? 0.5f * depth : depth;
+        // Positions near 150 keep steps of 1.5e-5.
+        EXPECT_NEAR(pa[0], a_asked[0] - a_share, 3e-5);
+        EXPECT_NEAR(pb[0], b_at[0] + (depth - a_share), 3e-5);
+        EXPECT_NEAR(world.world_point(a, tip)[0], pb[0] - half[0] - tolerance, 3e-5) << "the tip at B's face";
+        // The pass's own contact solve prepares its contacts as against something fixed (no
+        // responses of the other party, no restitution): A's approach is taken away, B gets no
+        // share of the impulse, and the momentum along the line is not kept.
+        EXPECT_NEAR(va[0], 0.0f, 1e-6) << "A no longer approaches";
+        EXPECT_EQ(vb[0], 0.0f) << "B takes none of the impulse";
+    }
+}
+
 } // namespace
 } // namespace dynamics_planar_scenario_test
