@@ -39,7 +39,8 @@ uint32_t collider_of(SteppedWorld& world, uint32_t b) {
 /// The body's collider shape made the elements from its centre (point 1) to each tip (point 0),
 /// then synchronised again so that its first step starts from them.
 void reshape(SteppedWorld& world, uint32_t b, const std::vector<Vec3>& tips) {
-    const uint32_t object = game::kit::guest_word(world.rdram(), collider_of(world, b) + udyn::collider::collision_object);
+    const uint32_t object =
+        game::kit::guest_word(world.rdram(), collider_of(world, b) + udyn::collider::collision_object);
     const uint32_t shape = game::kit::guest_word(world.rdram(), object + isct::collider::shape);
     for (uint32_t k = 0; k < tips.size(); ++k) {
         const uint32_t segment = game::kit::guest_word(world.rdram(), shape + isct::shape::segments + 4 * k);
@@ -65,9 +66,28 @@ uint32_t collision_result(SteppedWorld& world, uint32_t b) {
     return game::kit::guest_u16(world.rdram(), b + udyn::body::collision_result);
 }
 
-double module_double(SteppedWorld& world, uint32_t offset) {
-    return game::kit::guest_f64(world.rdram(), udyn::module.address_of(offset));
-}
+/// A dead band of the dynamics module's cells: a depth counts at or beyond either bound.
+class DeadBand {
+public:
+    DeadBand(SteppedWorld& world, uint32_t lower, uint32_t upper)
+        : rdram_(world.rdram()), lower_(udyn::module.address_of(lower)), upper_(udyn::module.address_of(upper)) {}
+
+    double lower() const { return game::kit::guest_f64(rdram_, lower_); }
+    double upper() const { return game::kit::guest_f64(rdram_, upper_); }
+    /// Each bound written as the other's negation: the band's lopsidedness the other way round.
+    void mirror() const {
+        const double l = lower(), u = upper();
+        game::kit::guest_put_f64(rdram_, lower_, -u);
+        game::kit::guest_put_f64(rdram_, upper_, -l);
+    }
+    bool counts(double depth) const { return depth <= lower() || depth >= upper(); }
+    /// Far enough from both bounds that single-precision depths fall on the intended side.
+    bool clear_of(double depth) const { return std::fabs(depth - lower()) > 1e-3 && std::fabs(depth - upper()) > 1e-3; }
+
+private:
+    uint8_t* rdram_;
+    uint32_t lower_, upper_;
+};
 
 /// How far a point lies behind the wall.
 float behind_wall(const Vec3& p) {
@@ -100,13 +120,11 @@ TEST(APlanarBodyInTheWall, IsTranslatedOutOnlyByADepthOutsideTheAxisVariantsBand
         SteppedWorld world;
         ASSERT_TRUE(world.ready());
         world.gravity = {0.0f, 0.0f, 0.0f};
-        const uint32_t upper = udyn::module.address_of(udyn::state::axis_push_band_upper);
-        const uint32_t lower = udyn::module.address_of(udyn::state::axis_push_band_lower);
-        ASSERT_EQ(game::kit::guest_f64(world.rdram(), upper), 0.046875);
-        ASSERT_EQ(game::kit::guest_f64(world.rdram(), lower), -0.09375);
+        const DeadBand axis_band(world, udyn::state::axis_push_band_lower, udyn::state::axis_push_band_upper);
+        ASSERT_EQ(axis_band.lower(), -0.09375);
+        ASSERT_EQ(axis_band.upper(), 0.046875);
         if (k.mirrored_band) {
-            game::kit::guest_put_f64(world.rdram(), upper, 0.09375);
-            game::kit::guest_put_f64(world.rdram(), lower, -0.046875);
+            axis_band.mirror();
         }
         const Vec3 tip = {0.0f, 1.0f, 0.0f};
         const uint32_t b = world.add_box_body({{150.0f, wall_y - tip[1] + k.behind, 10.0f}});
@@ -117,12 +135,10 @@ TEST(APlanarBodyInTheWall, IsTranslatedOutOnlyByADepthOutsideTheAxisVariantsBand
         set_body_float(world, b, udyn::body_param::contact_tolerance, k.tolerance);
         ASSERT_NEAR(behind_wall(world.world_point(b, tip)), k.behind, 2e-5);
         const double depth = double{k.behind} + k.tolerance;
-        const uint32_t band_lower = k.planar ? lower : udyn::module.address_of(udyn::state::push_band_lower);
-        const uint32_t band_upper = k.planar ? upper : udyn::module.address_of(udyn::state::push_band_upper);
-        const bool moves = depth <= game::kit::guest_f64(world.rdram(), band_lower) ||
-                           depth >= game::kit::guest_f64(world.rdram(), band_upper);
-        ASSERT_GT(std::fabs(depth - game::kit::guest_f64(world.rdram(), band_lower)), 1e-3) << "clear of the bounds";
-        ASSERT_GT(std::fabs(depth - game::kit::guest_f64(world.rdram(), band_upper)), 1e-3) << "clear of the bounds";
+        const DeadBand band =
+            k.planar ? axis_band : DeadBand(world, udyn::state::push_band_lower, udyn::state::push_band_upper);
+        ASSERT_TRUE(band.clear_of(depth));
+        const bool moves = band.counts(depth);
         const Vec3 asked = world.position(b);
 
         world.step();
@@ -165,13 +181,11 @@ TEST(APlanarBodyInTheWall, TurnsAboutItsAxisOnlyForASecondDepthOutsideTheTurnBan
         SteppedWorld world;
         ASSERT_TRUE(world.ready());
         world.gravity = {0.0f, 0.0f, 0.0f};
-        const uint32_t upper = udyn::module.address_of(udyn::state::axis_turn_band_upper);
-        const uint32_t lower = udyn::module.address_of(udyn::state::axis_turn_band_lower);
-        ASSERT_EQ(game::kit::guest_f64(world.rdram(), upper), 0.0234375);
-        ASSERT_EQ(game::kit::guest_f64(world.rdram(), lower), -0.01171875);
+        const DeadBand turn_band(world, udyn::state::axis_turn_band_lower, udyn::state::axis_turn_band_upper);
+        ASSERT_EQ(turn_band.lower(), -0.01171875);
+        ASSERT_EQ(turn_band.upper(), 0.0234375);
         if (k.mirrored_band) {
-            game::kit::guest_put_f64(world.rdram(), upper, 0.01171875);
-            game::kit::guest_put_f64(world.rdram(), lower, -0.0234375);
+            turn_band.mirror();
         }
         const Vec3 deep = {0.0f, 1.0f, 0.25f};
         const Vec3 pivot = {0.0f, 1.0f - (k.deep_behind - k.pivot_behind), -0.25f};
@@ -183,13 +197,12 @@ TEST(APlanarBodyInTheWall, TurnsAboutItsAxisOnlyForASecondDepthOutsideTheTurnBan
         ASSERT_NEAR(behind_wall(world.world_point(b, deep)), k.deep_behind, 2e-5);
         ASSERT_NEAR(behind_wall(pivot_at), k.pivot_behind, 2e-5);
         const double pivot_depth = double{k.pivot_behind} + k.tolerance;
-        ASSERT_GT(pivot_depth, module_double(world, udyn::state::axis_push_band_lower) + 1e-3) << "not translated";
-        ASSERT_LT(pivot_depth, module_double(world, udyn::state::axis_push_band_upper) - 1e-3) << "not translated";
+        const DeadBand axis_band(world, udyn::state::axis_push_band_lower, udyn::state::axis_push_band_upper);
+        ASSERT_TRUE(axis_band.clear_of(pivot_depth));
+        ASSERT_FALSE(axis_band.counts(pivot_depth)) << "not translated";
         const double depth = double{k.deep_behind} + k.tolerance;
-        const bool turns =
-            depth <= game::kit::guest_f64(world.rdram(), lower) || depth >= game::kit::guest_f64(world.rdram(), upper);
-        ASSERT_GT(std::fabs(depth - game::kit::guest_f64(world.rdram(), lower)), 1e-3) << "clear of the bounds";
-        ASSERT_GT(std::fabs(depth - game::kit::guest_f64(world.rdram(), upper)), 1e-3) << "clear of the bounds";
+        ASSERT_TRUE(turn_band.clear_of(depth));
+        const bool turns = turn_band.counts(depth);
         const stepped_world::Pose before = world.pose(b);
 
         world.step();
@@ -245,7 +258,8 @@ TEST(TwoPlanarBodiesInThePairTest, CountTheEnteredFaceOnlyWhenTheQuadrantQueryFi
         world.gravity = {0.0f, 0.0f, 0.0f};
         const uint32_t scale = isct::module.address_of(isct::state::quadrant_scale);
         ASSERT_EQ(game::kit::guest_f64(world.rdram(), scale), 0.8125);
-        ASSERT_EQ(game::kit::guest_f64(world.rdram(), isct::module.address_of(isct::state::quadrant_threshold)), 0.1875);
+        ASSERT_EQ(game::kit::guest_f64(world.rdram(), isct::module.address_of(isct::state::quadrant_threshold)),
+                  0.1875);
         if (k.scale_negated) {
             game::kit::guest_put_f64(world.rdram(), scale, -0.8125);
         }
