@@ -165,10 +165,6 @@ private:
         vectors(rdram_, ctx_, fvec::slot::copy, {b_ + body::trigger_point, hit_a_ + hit::point});
         own(rdram_, ctx_, udyn_callBodyHook4_offset, {b_});
     }
-    void sync_moved(uint32_t q) {
-        own(rdram_, ctx_, udyn_relativeTransform_offset, {q + body::relative, q + body::pose, q + body::start_pose});
-        own(rdram_, ctx_, udyn_bodySyncDisplay_offset, {q});
-    }
     void transform(uint32_t matrix, uint32_t out, uint32_t in) {
         float_matrices(rdram_, ctx_, fmtx::slot::transform_point, {matrix, out, in});
     }
@@ -264,7 +260,7 @@ void Pass::set_up() {
         normal_class_ = static_cast<uint16_t>(own(rdram_, ctx_, udyn_flattenHitNormal_offset, {b_, hit_a_}).v0);
         pushed_ = static_cast<uint8_t>(own(rdram_, ctx_, udyn_pushOutOfContact_offset, {b_, hit_a_}).v0);
         if (pushed_ != 0) {
-            sync_moved(b_);
+            publish_body_pose(rdram_, ctx_, b_);
         }
     }
     n_ = 0;
@@ -781,11 +777,11 @@ uint32_t Pass::write_back(uint32_t pushed_out) {
             store_vec3(rdram_, q + body::position, plus(load_vec3(rdram_, q + body::position), v));
             store_vec3(rdram_, b_ + body::position, plus(load_vec3(rdram_, b_ + body::position), v));
             own(rdram_, ctx_, udyn_refreshBodyFrames_offset, {q});
-            sync_moved(q);
+            publish_body_pose(rdram_, ctx_, q);
         }
     }
     own(rdram_, ctx_, udyn_refreshBodyFrames_offset, {b_});
-    sync_moved(b_);
+    publish_body_pose(rdram_, ctx_, b_);
     own(rdram_, ctx_, udyn_solveContactForces_offset, {b_});
     return pass_pushed;
 }

@@ -61,8 +61,7 @@ TRELIC_FUNC void udyn_advanceToFraction(uint8_t* rdram, trelic_context* ctx) {
          start_world, b + body::start_angular_velocity, h});
     float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
     own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
-    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+    publish_body_pose(rdram, ctx, b);
 }
 
 TRELIC_FUNC void udyn_runBodyCollision(uint8_t* rdram, trelic_context* ctx) {
@@ -91,8 +90,7 @@ TRELIC_FUNC void udyn_runBodyCollision(uint8_t* rdram, trelic_context* ctx) {
                            {b + body::inverse_orientation, b + body::orientation});
             vectors(rdram, ctx, fvec::slot::copy, {b + body::velocity, saved_velocity});
             vectors(rdram, ctx, fvec::slot::copy, {b + body::angular_velocity, saved_angular});
-            own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-            own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+            publish_body_pose(rdram, ctx, b);
             own(rdram, ctx, udyn_finishCollisionStep_offset, {b, saved_pose, saved_velocity, saved_angular, vector, 0});
         }
     }

@@ -62,6 +62,13 @@ inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
     return call.call(module.address_of(offset));
 }
 
+/// The body's pose taken against its start pose (what the step's passes read) and handed
+/// to its display object, after anything moved it.
+inline void publish_body_pose(uint8_t* rdram, trelic_context* ctx, uint32_t b) {
+    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
+    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+}
+
 /// `out` = `start` + (`end` - `start`) * s, through FVEC; `out` may be `end`.
 inline void blend_vectors(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t start, uint32_t end, float s) {
     namespace fvec = game::engine::vectors;

@@ -225,8 +225,7 @@ TRELIC_FUNC void udyn_clampToGatherSphere(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 on{q.x + t * e.x, q.y + t * e.y, q.z + t * e.z};
     store_vec3(rdram, b + body::centre, on);
     store_vec3(rdram, b + body::position, on);
-    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+    publish_body_pose(rdram, ctx, b);
     kit::return_unsigned(ctx, 1);
 }
 

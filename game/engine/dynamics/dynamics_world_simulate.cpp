@@ -300,8 +300,7 @@ void move_back_to_impact(uint8_t* rdram, trelic_context* ctx, const ImpactList& 
 void push_out_of_overlap(uint8_t* rdram, trelic_context* ctx, uint32_t b, const Storage& storage) {
     if (own(rdram, ctx, udyn_probeBodyContact_offset, {b, 0, bits(0.0f), storage.probe_hit}).v0 != 0 &&
         own(rdram, ctx, udyn_pushOutOfContact_offset, {b, storage.probe_hit}).v0 != 0) {
-        own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-        own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+        publish_body_pose(rdram, ctx, b);
     }
 }
 
@@ -310,7 +309,7 @@ void push_out_of_overlap(uint8_t* rdram, trelic_context* ctx, uint32_t b, const 
 /// its partner fields keep what the record held).
 void retest_touches(uint8_t* rdram, trelic_context* ctx, uint32_t b, const Storage& storage) {
     const kit::GuestRecord r(rdram, b);
-    const float reach = r.f32(body::contact_tolerance) + cells(rdram).f32(state::least_diagonal);
+    const float reach = r.f32(body::contact_tolerance) + module_float(rdram, state::least_diagonal);
     for (int32_t m = 0; m < r.s32(body::touch_count) && r.s32(body::contact_count) < static_cast<int32_t>(max_kept_hits);
          ++m) {
         const auto at = static_cast<uint32_t>(m);
@@ -375,7 +374,7 @@ void gather_impact_contacts(uint8_t* rdram, trelic_context* ctx, uint32_t w, con
 void finish_with_impulses(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t i, float left,
                           const Storage& storage) {
     const kit::GuestRecord r(rdram, b);
-    if (vector_length(rdram, ctx, b + body::pending_velocity) < cells(rdram).f32(state::largest_applied_impulse)) {
+    if (vector_length(rdram, ctx, b + body::pending_velocity) < module_float(rdram, state::largest_applied_impulse)) {
         vectors(rdram, ctx, fvec::slot::add, {b + body::velocity, b + body::velocity, b + body::pending_velocity});
         vectors(rdram, ctx, fvec::slot::add,
                 {b + body::angular_velocity, b + body::angular_velocity, b + body::pending_angular_velocity});
@@ -394,8 +393,7 @@ void finish_with_impulses(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint3
          b + body::angular_velocity, start, b + body::angular_velocity, bits(left)});
     float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
     own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
-    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+    publish_body_pose(rdram, ctx, b);
 }
 
 /// A body in contact that took no impulse goes back to where its step ended.
@@ -408,8 +406,7 @@ void restore_end_of_step(uint8_t* rdram, trelic_context* ctx, uint32_t b) {
     float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
     float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {b + body::inverse_orientation, b + body::pose});
     own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
-    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+    publish_body_pose(rdram, ctx, b);
     own(rdram, ctx, udyn_callBodyHook2_offset, {b});
 }
 

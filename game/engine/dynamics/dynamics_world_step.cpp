@@ -34,8 +34,7 @@ TRELIC_FUNC void udyn_worldPreStep(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord w(rdram, kit::Arguments(rdram, ctx).word(0));
     each_member(w, world::bodies, world::body_count, [&](uint32_t b) {
-        own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-        own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+        publish_body_pose(rdram, ctx, b);
     });
     each_member(w, world::objects, world::object_count, [&](uint32_t o) {
         own(rdram, ctx, udyn_relativeTransform_offset,
