@@ -20,7 +20,7 @@
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/objects/lights.h"
 #include "game/engine/terrain/terrain.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -31,8 +31,8 @@
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/module_directory.h"
-#include "game/render_core/view_channels.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
@@ -48,7 +48,7 @@ namespace {
 
 namespace ms = game::main_segment;
 namespace dobj = game::engine::display_objects;
-namespace chan = game::render_core::view_channels;
+namespace chan = game::engine::view_channels;
 namespace sr = synthetic_rom;
 using game::kit::four_cc;
 
@@ -59,8 +59,8 @@ constexpr uint32_t query_objects = 64;
 using stand_in_modules::StandInModule;
 
 const game::kit::GuestModule* const stand_ins[] = {
-    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
-    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
+    &StandInModule<four_cc("GMGR"), game::engine::graphics_manager::slot::count>::module,
+    &StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>::module,
     &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
     &StandInModule<four_cc("TERR"), game::engine::terrain::slot::count>::module,
 };

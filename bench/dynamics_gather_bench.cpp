@@ -25,7 +25,7 @@
 #include "game/engine/dynamics/dynamics_contact_record.h"
 #include "game/engine/dynamics/dynamics_hit_record.h"
 #include "game/engine/objects/lights.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
@@ -35,7 +35,7 @@
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/game_globals.h"
 #include "game/main_segment/module_directory.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
@@ -61,8 +61,8 @@ constexpr float gather_radius = 25.0f;
 constexpr uint32_t contacts_per_body = 4;
 
 const game::kit::GuestModule* const stand_ins[] = {
-    &StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>::module,
-    &StandInModule<four_cc("STAT"), game::render_state::slot::count>::module,
+    &StandInModule<four_cc("GMGR"), game::engine::graphics_manager::slot::count>::module,
+    &StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>::module,
     &StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>::module,
 };
 

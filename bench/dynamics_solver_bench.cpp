@@ -12,7 +12,7 @@
 #include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/dynamics/dynamics.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
@@ -20,7 +20,7 @@
 #include "game/main_segment/boot.h"
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/module_directory.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
@@ -47,8 +47,8 @@ constexpr std::array<float, 16> matrix = {4.5f,  1.25f, 0.5f,  -0.75f, 1.25f, 4.
                                           0.25f, -1.0f, 3.75f, 0.625f, -1.0f, 0.25f, 0.625f, 3.75f};
 constexpr std::array<float, 4> rhs = {2.0f, 2.0f, -1.5f, -1.5f};
 
-using GraphicsStandIn = stand_in_modules::StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>;
-using RenderStateStandIn = stand_in_modules::StandInModule<four_cc("STAT"), game::render_state::slot::count>;
+using GraphicsStandIn = stand_in_modules::StandInModule<four_cc("GMGR"), game::engine::graphics_manager::slot::count>;
+using RenderStateStandIn = stand_in_modules::StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>;
 
 /// The engine with udyn acquired, and the system in guest RAM as the world keeps its own.
 struct SolverStage {

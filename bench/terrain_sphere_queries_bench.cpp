@@ -16,7 +16,7 @@
 #include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/terrain/terrain.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -27,7 +27,7 @@
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/game_globals.h"
 #include "game/main_segment/module_directory.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
@@ -75,8 +75,8 @@ struct StandIn {
     static inline const game::kit::GuestModule module{Tag, routines, Stubs + 8 * Slots, exports};
 };
 
-using GraphicsStandIn = StandIn<four_cc("GMGR"), game::graphics_manager::slot::count>;
-using RenderStateStandIn = StandIn<four_cc("STAT"), game::render_state::slot::count>;
+using GraphicsStandIn = StandIn<four_cc("GMGR"), game::engine::graphics_manager::slot::count>;
+using RenderStateStandIn = StandIn<four_cc("STAT"), game::engine::render_state::slot::count>;
 
 std::vector<const game::kit::GuestModule*> modules_with_stand_in() {
     std::vector<const game::kit::GuestModule*> modules;

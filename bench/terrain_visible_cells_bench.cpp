@@ -16,7 +16,7 @@
 #include "game/binding/port_replacements.h"
 #include "game/engine/math/fixed_matrices.h"
 #include "game/engine/terrain/terrain.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -28,8 +28,8 @@
 #include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/game_globals.h"
 #include "game/main_segment/module_directory.h"
-#include "game/render_core/view_channels.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
@@ -43,7 +43,7 @@ namespace {
 
 namespace ms = game::main_segment;
 namespace terr = game::engine::terrain;
-namespace chan = game::render_core::view_channels;
+namespace chan = game::engine::view_channels;
 namespace fixed = game::engine::fixed_matrices;
 using game::kit::four_cc;
 
@@ -90,8 +90,8 @@ struct StandIn {
 };
 
 using GraphicsStandIn =
-    StandIn<four_cc("GMGR"), game::graphics_manager::slot::count, game::graphics_manager::slot::get_list_cursor>;
-using RenderStateStandIn = StandIn<four_cc("STAT"), game::render_state::slot::count>;
+    StandIn<four_cc("GMGR"), game::engine::graphics_manager::slot::count, game::engine::graphics_manager::slot::get_list_cursor>;
+using RenderStateStandIn = StandIn<four_cc("STAT"), game::engine::render_state::slot::count>;
 
 std::vector<const game::kit::GuestModule*> modules_with_stand_in() {
     std::vector<const game::kit::GuestModule*> modules;

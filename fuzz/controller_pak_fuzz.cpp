@@ -13,9 +13,9 @@
 #include <initializer_list>
 #include <span>
 
-#include "game/controller_pak/pak_block_access.h"
-#include "game/controller_pak/pak_file_operations.h"
-#include "game/controller_pak/pak_file_system.h"
+#include "game/main_segment/controller_pak/pak_block_access.h"
+#include "game/main_segment/controller_pak/pak_file_operations.h"
+#include "game/main_segment/controller_pak/pak_file_system.h"
 #include "emulated_ram.h"
 #include "fuzz_support.h"
 #include "pak_stand_in_link.h"

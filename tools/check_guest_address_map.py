@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The guest address map check: every guest address is named once, by its owner.
 
-Owners are the game (game/) and the runtime libraries (lib/); they name the cells
+Owners are the game (game/ and its address map, guest_map/) and the runtime libraries (lib/); they name the cells
 and routines they own as `constexpr` integer constants, and a record as a namespace
 holding `record` (its address) beside its fields (offsets from it). Everything else
 (the port in src/, tests/, bench/, fuzz/ and the synthetic image builder in tools/)
@@ -32,8 +32,8 @@ import re
 import sys
 from collections import defaultdict
 
-SCANNED = ["src", "game", "lib", "tests", "bench", "fuzz", "tools"]
-OWNERS = ["game", "lib"]
+SCANNED = ["src", "game", "guest_map", "lib", "tests", "bench", "fuzz", "tools"]
+OWNERS = ["game", "guest_map", "lib"]
 # Code that reaches owned addresses by name only, never by number.
 BY_NAME_ONLY = ["src", "tests", "bench", "fuzz", "tools"]
 # Numbers that stay numbers, each with its reason (relative to the root).

@@ -143,12 +143,12 @@ class CheckTree(unittest.TestCase):
 
     def test_one_owner_name_for_two_addresses(self):
         status, lines = self.run_check({
-            "game/controller_pak/pak_results.h": """
+            "game/main_segment/controller_pak/pak_results.h": """
                 namespace game::controller_pak::link_globals {
                 inline constexpr uint32_t max_controllers = 0x80032231u;
                 }
                 """,
-            "game/controller_pak/pak_link.h": """
+            "game/main_segment/controller_pak/pak_link.h": """
                 namespace game::controller_pak::link_globals {
                 inline constexpr uint32_t max_controllers = 0x80032232u;
                 }
@@ -157,7 +157,7 @@ class CheckTree(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(lines, [
             "game::controller_pak::link_globals::max_controllers names 2 addresses: "
-            "0x80032232 (game/controller_pak/pak_link.h:3), 0x80032231 (game/controller_pak/pak_results.h:3)"])
+            "0x80032232 (game/main_segment/controller_pak/pak_link.h:3), 0x80032231 (game/main_segment/controller_pak/pak_results.h:3)"])
 
     def test_the_port_writes_no_owned_address_as_a_number(self):
         status, lines = self.run_check({
@@ -205,7 +205,7 @@ class CheckTree(unittest.TestCase):
         # A routine table's macro call ends without a semicolon; the cell after it is
         # still the owner's, and its number in a test is found.
         status, lines = self.run_check({
-            "game/audio_library/voice_states.h": """
+            "game/main_segment/audio_library/voice_states.h": """
                 namespace game::audio_library {
                 KIT_FIXED_ROUTINES(voice_states_functions, VOICE_STATES_ROUTINES)
 
@@ -217,7 +217,7 @@ class CheckTree(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(lines, [
             "0x80021700 is written as a number at tests/support/audio_world.h:1; its owner names it "
-            "game::audio_library::cent_ratio_up_address (game/audio_library/voice_states.h:5)"])
+            "game::audio_library::cent_ratio_up_address (game/main_segment/audio_library/voice_states.h:5)"])
 
     def test_the_renderer_sees_no_game_names(self):
         # The renderer's tests lie below the game (and its map): a game address there is

@@ -15,6 +15,9 @@ import os
 import re
 import sys
 
+# The game's areas above the engine, one folder each.
+GAME_AREAS = ["vehicle", "race", "tracks", "ai", "car", "effects", "world", "front_end", "battle", "dev_tools"]
+
 # name: (folders, layers it may include directly)
 LAYERS = {
     "platform": (["platform"], []),
@@ -34,11 +37,18 @@ LAYERS = {
     "renderer_app": (["renderer/app"], ["renderer_interpreter"]),
     "renderer_inspector": (["renderer/inspector"], ["renderer_app"]),
     "trelicui": (["lib/TrelicFrontend/trelicui"], ["renderer_inspector", "trelic", "pallix"]),
-    "guest_map": (["game/guest_map"], []),
+    "guest_map": (["guest_map"], []),
     "qev_interface": (["src/include"], ["trelic", "pallix"]),
     "qev": (["src"], ["qev_interface", "trelic", "pallix", "rsp", "guest_map", "renderer_app", "trelicui"]),
-    "game": (["game"], ["qev_interface", "trelic", "pallix", "guest_map", "console_graphics"]),
-    "game_binding": (["game/binding"], ["game", "qev"]),
+    # The game's own layers: the kit every module copies, the resident main segment, the
+    # engine's modules, the game's modules (which name each other's export slots through
+    # their owners' headers, so their areas share one layer), and the module list.
+    "game_kit": (["game/kit"], ["qev_interface", "trelic", "pallix", "guest_map", "console_graphics"]),
+    "game_main_segment": (["game/main_segment"], ["game_kit"]),
+    "game_engine": (["game/engine"], ["game_main_segment"]),
+    "game_modules": ([f"game/{area}" for area in GAME_AREAS], ["game_engine"]),
+    "game_sections": (["game/sections"], ["game_modules"]),
+    "game_binding": (["game/binding"], ["game_sections", "qev"]),
     "program": (["src/main.cpp"], ["game_binding"]),
 }
 
@@ -58,7 +68,7 @@ def prefix_folders(root):
         ("gfxapi/d3d12", "gfxapi/d3d12"),
         ("gfxapi", "gfxapi/include/gfxapi"),
         ("trelicui", "lib/TrelicFrontend/trelicui/include/trelicui"),
-        ("guest_map", "game/guest_map/include/guest_map"),
+        ("guest_map", "guest_map/include/guest_map"),
         ("qev", "src/include/qev"),
     ]
     for parent, prefix in (("renderer", "renderer"), ("game", "game"), ("src", "qev")):
@@ -103,7 +113,8 @@ def reachable(name, seen=None):
 def check(root):
     roots = prefix_folders(root)
     below = {name: reachable(name) for name in LAYERS}
-    problems = []
+    # The layers themselves must form no circle, or "below" would mean nothing.
+    problems = [f"layer {name} reaches itself through the layers it uses" for name in LAYERS if name in below[name]]
     for top, dirs, files in os.walk(root):
         dirs[:] = [d for d in dirs if not d.startswith((".", "build"))]
         for file in sorted(files):

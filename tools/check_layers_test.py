@@ -20,7 +20,13 @@ HEADERS = [
     "src/include/qev/translated_function.h",
     "src/app/window.h",
     "game/kit/guest_call.h",
+    "game/main_segment/boot.h",
+    "game/engine/render_core/graphics_manager.h",
+    "game/vehicle/car_motion.h",
+    "game/race/race.h",
+    "game/sections/program_modules.h",
     "game/binding/port_games.h",
+    "guest_map/include/guest_map/main_segment/routines.h",
 ]
 
 
@@ -38,9 +44,20 @@ class CheckTree(unittest.TestCase):
 
     def test_includes_that_reach_up_or_aside_fail_and_name_the_file_and_line(self):
         cases = [
-            ("game/render_state/apply.cpp", "renderer/interpreter/state.h", "game", "renderer_interpreter"),
-            ("game/kit/guest_call.cpp", "qev/app/window.h", "game", "qev"),
-            ("game/kit/display_list.h", "renderer/common/draw_call.h", "game", "renderer_common"),
+            ("game/engine/render_core/apply.cpp", "renderer/interpreter/state.h", "game_engine", "renderer_interpreter"),
+            ("game/kit/guest_call.cpp", "qev/app/window.h", "game_kit", "qev"),
+            ("game/kit/display_list.h", "renderer/common/draw_call.h", "game_kit", "renderer_common"),
+            # Inside the game: kit, main segment, engine, the game's areas, the module list.
+            ("game/kit/guest_call.cpp", "game/main_segment/boot.h", "game_kit", "game_main_segment"),
+            ("game/main_segment/boot.cpp", "game/engine/render_core/graphics_manager.h", "game_main_segment",
+             "game_engine"),
+            ("game/engine/render_core/apply.cpp", "game/vehicle/car_motion.h", "game_engine", "game_modules"),
+            ("game/race/race.cpp", "game/sections/program_modules.h", "game_modules", "game_sections"),
+            ("game/engine/math/vectors.cpp", "game/binding/port_games.h", "game_engine", "game_binding"),
+            # The address map lies below the port and the game and includes neither.
+            ("guest_map/include/guest_map/main_segment/boot.h", "qev/translated_function.h", "guest_map",
+             "qev_interface"),
+            ("guest_map/include/guest_map/main_segment/boot.h", "game/kit/guest_call.h", "guest_map", "game_kit"),
             ("src/app/window.cpp", "gfxapi/vulkan/vulkan_device.h", "qev", "gfxapi_vulkan"),
             ("renderer/interpreter/rdp.cpp", "renderer/app/application.h", "renderer_interpreter", "renderer_app"),
             ("renderer/common/tile.h", "renderer/interpreter/state.h", "renderer_common", "renderer_interpreter"),
@@ -58,13 +75,18 @@ class CheckTree(unittest.TestCase):
 
     def test_includes_of_the_own_layer_or_below_pass(self):
         cases = [
-            ("game/render_state/apply.cpp", "game/kit/guest_call.h"),
-            ("game/render_state/apply.cpp", "renderer/common/console_graphics.h"),
-            ("game/render_state/apply.cpp", "qev/translated_function.h"),
+            ("game/engine/render_core/apply.cpp", "game/kit/guest_call.h"),
+            ("game/engine/render_core/apply.cpp", "renderer/common/console_graphics.h"),
+            ("game/engine/render_core/apply.cpp", "qev/translated_function.h"),
             ("renderer/app/application.cpp", "renderer/interpreter/state.h"),
             ("renderer/app/application.cpp", "gfxapi/render_interface.h"),
             ("src/app/port_main.cpp", "renderer/app/application.h"),
             ("src/main.cpp", "game/binding/port_games.h"),
+            ("src/hooks/replacements.cpp", "guest_map/main_segment/routines.h"),
+            ("game/engine/render_core/apply.cpp", "game/main_segment/boot.h"),
+            ("game/race/race.cpp", "game/vehicle/car_motion.h"),
+            ("game/vehicle/car_motion.cpp", "game/race/race.h"),
+            ("game/sections/program_modules.cpp", "game/race/race.h"),
             ("gfxapi/vulkan/vulkan_buffer.cpp", "gfxapi/vulkan/vulkan_device.h"),
             ("renderer/interpreter/rdp.cpp", "state.h"),
             # Tests stand above every layer.

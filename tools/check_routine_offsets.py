@@ -38,7 +38,7 @@ import re
 import sys
 from collections import defaultdict
 
-SCANNED = ["game"]
+SCANNED = ["game", "guest_map"]
 SOURCE_SUFFIXES = (".h", ".cpp", ".hpp", ".inc")
 
 LINK_BASE = 0x00400000

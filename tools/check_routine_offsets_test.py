@@ -78,25 +78,25 @@ DRAW_LISTS_H = """
 
 def graphics_manager_files(setup_viewport):
     return {
-        "game/guest_map/include/guest_map/graphics_manager/routines.h": f"""
-            namespace game::graphics_manager {{
+        "guest_map/include/guest_map/graphics_manager/routines.h": f"""
+            namespace game::engine::graphics_manager {{
             /// qzGfxGetFrameTime: chosen; loaded 0x80915E24 in the replacement table.
             constexpr uint32_t qzGfxGetFrameTime_image_offset = 0x09F0u;
             constexpr uint32_t qzGfxSetupViewport_image_offset = 0x{setup_viewport:04X}u; // chosen, loaded 0x80916814
             }}
             """,
-        "game/graphics_manager/graphics_manager.h": """
+        "game/engine/render_core/graphics_manager.h": """
             #define GRAPHICS_MANAGER_ROUTINES(routine)                                               \\
                 routine(qzGfxInit, 0x0000u) /* chosen */                                             \\
-                routine(qzGfxGetFrameTime, ::game::graphics_manager::qzGfxGetFrameTime_image_offset) \\
+                routine(qzGfxGetFrameTime, ::game::engine::graphics_manager::qzGfxGetFrameTime_image_offset) \\
                 routine(qzGfxPushViewport, 0x1BD4u) /* func_GMGR_00401BD4 */
-            namespace game::graphics_manager {
+            namespace game::engine::graphics_manager {
             KIT_MODULE_ROUTINES(graphics_manager_routines, GRAPHICS_MANAGER_ROUTINES)
             constexpr uint32_t code_size = 0x2260;
             }
             """,
-        "game/graphics_manager/graphics_manager_frame.cpp": """
-            namespace game::graphics_manager {
+        "game/engine/render_core/graphics_manager_frame.cpp": """
+            namespace game::engine::graphics_manager {
             const kit::GuestModule graphics_manager_module(qev::make_module_tag("GMGR"), graphics_manager_routines(),
                                                            code_size, exports);
             }
@@ -110,17 +110,17 @@ class CheckTree(unittest.TestCase):
 
     def render_state(self, *entries):
         return {
-            "game/render_state/render_state.h": render_state_h("routine(qzStateInit, 0x0000u) /* chosen */", *entries),
-            "game/render_state/render_state_apply.cpp": RENDER_STATE_CPP,
+            "game/engine/render_core/render_state.h": render_state_h("routine(qzStateInit, 0x0000u) /* chosen */", *entries),
+            "game/engine/render_core/render_state_apply.cpp": RENDER_STATE_CPP,
         }
 
     def test_tables_of_both_styles_at_the_games_offsets_pass(self):
         files = self.render_state("routine(func_qzgfxstate_rom_004029B8, 0x29B8u)",
                                   "routine(qzStateSetFlags, 0x1314u) /* func_STAT_00401314 */")
         files.update({
-            "game/render_core/engine_exports.h": ENGINE_EXPORTS_H,
-            "game/render_core/sort_layers.h": SORT_LAYERS_H,
-            "game/render_core/sort_layers.cpp": SORT_LAYERS_CPP,
+            "game/engine/render_core/engine_exports.h": ENGINE_EXPORTS_H,
+            "game/engine/render_core/sort_layers.h": SORT_LAYERS_H,
+            "game/engine/render_core/sort_layers.cpp": SORT_LAYERS_CPP,
         })
         files.update(graphics_manager_files(0x13E0))
         files["game/draw_lists/draw_lists.h"] = DRAW_LISTS_H
@@ -144,8 +144,8 @@ class CheckTree(unittest.TestCase):
             ("routine(qzStateSetFog, 0x0F02u) /* chosen */",
              "STAT qzStateSetFog at 0x0F02 is not at a whole instruction"),
             ("routine(qzStateFrameCallback, 0x0000u) /* chosen */",
-             "STAT has 2 routines at 0x0000: qzStateInit (game/render_state/render_state.h:4), "
-             "qzStateFrameCallback (game/render_state/render_state.h:5)"),
+             "STAT has 2 routines at 0x0000: qzStateInit (game/engine/render_core/render_state.h:4), "
+             "qzStateFrameCallback (game/engine/render_core/render_state.h:5)"),
         ]
         for entry, expected in cases:
             with self.subTest(entry=entry):
@@ -160,22 +160,22 @@ class CheckTree(unittest.TestCase):
         status, lines = self.run_check(graphics_manager_files(0x1920))
         self.assertEqual(status, 1)
         self.assertEqual(lines, [
-            "game/guest_map/include/guest_map/graphics_manager/routines.h:5: GMGR qzGfxGetFrameTime (0x09F0) and "
+            "guest_map/include/guest_map/graphics_manager/routines.h:5: GMGR qzGfxGetFrameTime (0x09F0) and "
             "qzGfxSetupViewport (0x1920) are 0xF30 apart; loaded at 0x80915E24 and 0x80916814 the game has them "
             "0x9F0 apart"])
 
     def test_tables_the_check_cannot_read_fail(self):
         files = {
-            "game/render_core/engine_exports.h": ENGINE_EXPORTS_H,
-            "game/render_core/sort_layers.h": SORT_LAYERS_H.replace("shutdown_offset = 0x140u", "other = 0x140u"),
-            "game/render_core/sort_layers.cpp": SORT_LAYERS_CPP,
-            "game/render_core/segment_text.h": """
+            "game/engine/render_core/engine_exports.h": ENGINE_EXPORTS_H,
+            "game/engine/render_core/sort_layers.h": SORT_LAYERS_H.replace("shutdown_offset = 0x140u", "other = 0x140u"),
+            "game/engine/render_core/sort_layers.cpp": SORT_LAYERS_CPP,
+            "game/engine/render_core/segment_text.h": """
                 #define SEGMENT_TEXT_ROUTINES(routine) routine(qzUledInit, 0x000u) /* chosen */
                 namespace game::render_core::segment_text {
                 KIT_MODULE_ROUTINES(routines, SEGMENT_TEXT_ROUTINES)
                 }
                 """,
-            "game/render_core/frame_vertices.cpp": """
+            "game/engine/render_core/frame_vertices.cpp": """
                 namespace game::render_core::frame_vertices {
                 const kit::GuestModule module(tag::vertices, routines(), code_bytes, exports);
                 }
@@ -183,7 +183,7 @@ class CheckTree(unittest.TestCase):
         }
         # A tree the check finds nothing in (its names changed) fails rather than passes.
         self.assertEqual(self.run_check({"game/kit/guest_module.h": "namespace game::kit {}\n"}),
-                         (1, ["found no module routine table (KIT_MODULE_ROUTINES) and no GuestModule under game"]))
+                         (1, ["found no module routine table (KIT_MODULE_ROUTINES) and no GuestModule under game, guest_map"]))
         status, lines = self.run_check(files)
         self.assertEqual(status, 1)
         self.assertEqual(sorted(line.split(": ", 1)[1] for line in lines), [

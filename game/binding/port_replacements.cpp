@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "qev/hooks/game_routines.h"
 #include "qev/hooks/replacement_table.h"
 #include "game/kit/four_cc.h"
@@ -51,8 +51,8 @@ struct RunRoutine {
 };
 
 constexpr RunRoutine run_routines[] = {
-    {qev::GameRoutine::screen_width, kit::four_cc("GMGR"), graphics_manager::qzGfxGetScreenWidth_image_offset},
-    {qev::GameRoutine::screen_height, kit::four_cc("GMGR"), graphics_manager::qzGfxGetScreenHeight_image_offset},
+    {qev::GameRoutine::screen_width, kit::four_cc("GMGR"), engine::graphics_manager::qzGfxGetScreenWidth_image_offset},
+    {qev::GameRoutine::screen_height, kit::four_cc("GMGR"), engine::graphics_manager::qzGfxGetScreenHeight_image_offset},
 };
 
 void hand_over(std::span<const kit::GuestModule* const> modules, qev::GameRoutine routine, uint32_t tag,

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/audio_library/audio_library_functions.h"
-#include "game/controller_pak/pak_file_operations.h"
-#include "game/controller_pak/pak_file_system.h"
-#include "game/controller_pak/pak_link.h"
+#include "game/main_segment/audio_library/audio_library_functions.h"
+#include "game/main_segment/controller_pak/pak_file_operations.h"
+#include "game/main_segment/controller_pak/pak_file_system.h"
+#include "game/main_segment/controller_pak/pak_link.h"
 #include "game/main_segment/asset_directory.h"
 #include "game/main_segment/boot.h"
 #include "game/main_segment/c_library.h"

@@ -1,6 +1,6 @@
 #include "game/sections/program_modules.h"
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
@@ -38,26 +38,26 @@
 #include "game/engine/textures/bitmap_assets.h"
 #include "game/engine/textures/sprites.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
-#include "game/graphics_manager/graphics_manager.h"
-#include "game/render_core/frame_vertices.h"
-#include "game/render_core/geometry_builder.h"
-#include "game/render_core/segment_text.h"
-#include "game/render_core/sort_layers.h"
-#include "game/render_core/view_channels.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/engine/render_core/frame_vertices.h"
+#include "game/engine/render_core/geometry_builder.h"
+#include "game/engine/render_core/segment_text.h"
+#include "game/engine/render_core/sort_layers.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/engine/render_core/render_state.h"
 
 namespace game::sections {
 
 std::span<const kit::GuestModule* const> program_modules() {
     static const kit::GuestModule* const modules[] = {
-        &graphics_manager::module,
-        &callback_lists::module,
-        &render_state::module,
-        &render_core::view_channels::module,
-        &render_core::sort_layers::module,
-        &render_core::geometry_builder::module,
-        &render_core::frame_vertices::module,
-        &render_core::segment_text::module,
+        &engine::graphics_manager::module,
+        &engine::callback_lists::module,
+        &engine::render_state::module,
+        &engine::view_channels::module,
+        &engine::sort_layers::module,
+        &engine::geometry_builder::module,
+        &engine::frame_vertices::module,
+        &engine::segment_text::module,
         &engine::scalar_math::module,
         &engine::vectors::module,
         &engine::quaternions::module,

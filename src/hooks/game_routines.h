@@ -14,7 +14,7 @@ enum class GameRoutine : uint8_t {
     /// Main segment (game::main_segment::qzDoModuleRelocs_address): qzDoModuleRelocs, applies the relocations of a
     /// module just loaded (a0 = load address, a1 = module header).
     module_relocs,
-    /// Module GMGR (game::graphics_manager::qzGfxGetFrameTime_image_offset): qzGfxGetFrameTime, the last frame's duration in seconds, in f0.
+    /// Module GMGR (game::engine::graphics_manager::qzGfxGetFrameTime_image_offset): qzGfxGetFrameTime, the last frame's duration in seconds, in f0.
     frame_time,
     /// Module GMGR: qzGfxGetScreenWidth and qzGfxGetScreenHeight, the current screen
     /// width and height in v0 (320 x 240 in the standard mode).

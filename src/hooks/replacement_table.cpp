@@ -17,9 +17,9 @@ constexpr uint32_t graphics_manager_tag = make_module_tag("GMGR");
 constexpr GameFunctionReplacement replacements[] = {
     {game::main_segment::qzDoModuleRelocs_address, do_module_relocs_hook, GameRoutine::module_relocs},
     {game::main_segment::rom_word_read_address, pi_read_io, std::nullopt}, // the PI read of one ROM word
-    {game::graphics_manager::qzGfxGetFrameTime_image_offset, frame_time_hook, GameRoutine::frame_time,
+    {game::engine::graphics_manager::qzGfxGetFrameTime_image_offset, frame_time_hook, GameRoutine::frame_time,
      graphics_manager_tag},
-    {game::graphics_manager::qzGfxSetupViewport_image_offset, viewport_setup_patch, std::nullopt, graphics_manager_tag},
+    {game::engine::graphics_manager::qzGfxSetupViewport_image_offset, viewport_setup_patch, std::nullopt, graphics_manager_tag},
 };
 
 } // namespace

@@ -8,13 +8,13 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "game/audio_library/audio_effects.h"
-#include "game/audio_library/envelope_mixer.h"
-#include "game/audio_library/resampler.h"
-#include "game/audio_library/synthesizer.h"
-#include "game/audio_library/audio_globals.h"
-#include "game/audio_library/audio_heap.h"
-#include "game/audio_library/voice_api.h"
+#include "game/main_segment/audio_library/audio_effects.h"
+#include "game/main_segment/audio_library/envelope_mixer.h"
+#include "game/main_segment/audio_library/resampler.h"
+#include "game/main_segment/audio_library/synthesizer.h"
+#include "game/main_segment/audio_library/audio_globals.h"
+#include "game/main_segment/audio_library/audio_heap.h"
+#include "game/main_segment/audio_library/voice_api.h"
 #include "emulated_ram.h"
 #include "game/kit/guest_arguments.h"
 #include "registered_functions.h"

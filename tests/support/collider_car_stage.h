@@ -28,7 +28,7 @@
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/objects/lights.h"
 #include "game/engine/objects/models.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -41,7 +41,7 @@
 #include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/game_globals.h"
 #include "game/main_segment/module_directory.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
@@ -71,8 +71,8 @@ constexpr std::array<float, 6> pole_box = {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 4
 namespace stage_parts {
 
 inline std::vector<const game::kit::GuestModule*> modules_with_stand_ins() {
-    using Graphics = stand_in_modules::StandInModule<four_cc("GMGR"), game::graphics_manager::slot::count>;
-    using RenderState = stand_in_modules::StandInModule<four_cc("STAT"), game::render_state::slot::count>;
+    using Graphics = stand_in_modules::StandInModule<four_cc("GMGR"), game::engine::graphics_manager::slot::count>;
+    using RenderState = stand_in_modules::StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>;
     using Lights = stand_in_modules::StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>;
     const game::kit::GuestModule* const stand_ins[] = {&Graphics::module, &RenderState::module, &Lights::module};
     return stand_in_modules::modules_with(stand_ins);

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/audio_library/compact_sequence.h"
-#include "game/audio_library/compact_sequence_player.h"
-#include "game/audio_library/envelope_mixer.h"
-#include "game/audio_library/resampler.h"
-#include "game/audio_library/synthesizer.h"
-#include "game/audio_library/voice_states.h"
+#include "game/main_segment/audio_library/compact_sequence.h"
+#include "game/main_segment/audio_library/compact_sequence_player.h"
+#include "game/main_segment/audio_library/envelope_mixer.h"
+#include "game/main_segment/audio_library/resampler.h"
+#include "game/main_segment/audio_library/synthesizer.h"
+#include "game/main_segment/audio_library/voice_states.h"
 #include "game/engine/audio/audio_manager.h"
 #include "synthetic_rom/big_endian.h"
 

@@ -7,7 +7,7 @@
 // and music volume, output mode, global effect level).
 #include <cstdint>
 
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
@@ -213,7 +213,7 @@ constexpr uint32_t reply_message = 0x5C;
 constexpr uint32_t rsp_only = 1;
 constexpr uint32_t audio_type = 2;
 /// The boot microcode is the one the graphics tasks start from too.
-constexpr uint32_t boot_code_address = graphics_manager::placement::boot_ucode;
+constexpr uint32_t boot_code_address = engine::graphics_manager::placement::boot_ucode;
 constexpr uint32_t boot_code_bytes = 0xD0;
 constexpr uint32_t microcode_address = 0x8001E810u;
 constexpr uint32_t microcode_data_address = 0x80022910u;

@@ -2,7 +2,7 @@
 // by cartridge DMA on a miss and kept in a list sorted by cartridge address, so a
 // search stops at the first buffer past the address; a buffer no frame used for a
 // few frames goes back to the free list at the start of a frame.
-#include "game/audio_library/audio_lists.h"
+#include "game/main_segment/audio_library/audio_lists.h"
 #include "game/engine/audio/audio_manager_calls.h"
 #include "game/kit/guest_arguments.h"
 #include "pallix/libultra_entry_points.h"

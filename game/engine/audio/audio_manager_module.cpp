@@ -5,11 +5,11 @@
 // audio manager thread; and the shutdown that undoes it.
 #include <iterator>
 
-#include "game/audio_library/audio_globals.h"
-#include "game/audio_library/audio_heap.h"
-#include "game/audio_library/audio_lists.h"
-#include "game/audio_library/synthesizer.h"
-#include "game/callback_lists/callback_lists.h"
+#include "game/main_segment/audio_library/audio_globals.h"
+#include "game/main_segment/audio_library/audio_heap.h"
+#include "game/main_segment/audio_library/audio_lists.h"
+#include "game/main_segment/audio_library/synthesizer.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/audio/audio_manager_calls.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
@@ -134,7 +134,7 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     const uint16_t done = s.u16(state::done_capacity);
     if (built != 0 || done != 0) {
         s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
-        namespace cbck = game::callback_lists::slot;
+        namespace cbck = game::engine::callback_lists::slot;
         s.set_u32(state::built_callbacks,
                   kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), cbck::create, {built}).v0);
         s.set_u32(state::done_callbacks,
@@ -241,7 +241,7 @@ TRELIC_FUNC void qzAudioMgrShutdown(uint8_t* rdram, trelic_context* ctx) {
     kit::engine_heap_free(rdram, ctx, s.u32(state::dma_io_messages));
     kit::engine_heap_free(rdram, ctx, s.u32(state::dma_queue_messages));
     if (s.u32(state::callback_module) != 0) {
-        namespace cbck = game::callback_lists::slot;
+        namespace cbck = game::engine::callback_lists::slot;
         const uint32_t handle = module.address_of(state::callback_module);
         kit::call_module_slot(rdram, ctx, handle, cbck::destroy, {s.u32(state::built_callbacks)});
         kit::call_module_slot(rdram, ctx, handle, cbck::destroy, {s.u32(state::done_callbacks)});

@@ -1,6 +1,6 @@
 // AMGR's exports besides the shutdown: the heap size, the callback lists, the four
 // shared settings, the reverb's parameters through the synthesizer, and the halt.
-#include "game/audio_library/synthesizer.h"
+#include "game/main_segment/audio_library/synthesizer.h"
 #include "game/engine/audio/audio_manager_calls.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"

@@ -3,9 +3,9 @@
 // the frame's length follows what is still queued, the synthesizer writes the
 // command list, and the list goes to the scheduler as an RSP audio task whose reply
 // the thread waits for.
-#include "game/audio_library/audio_heap.h"
-#include "game/audio_library/synthesizer.h"
-#include "game/callback_lists/callback_lists.h"
+#include "game/main_segment/audio_library/audio_heap.h"
+#include "game/main_segment/audio_library/synthesizer.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/audio/audio_manager_calls.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
@@ -32,7 +32,7 @@ void receive(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t into)
 void run_callbacks(uint8_t* rdram, trelic_context* ctx, uint32_t list_cell) {
     const uint32_t list = cells(rdram).u32(list_cell);
     if (list != 0) {
-        kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), callback_lists::slot::run,
+        kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), engine::callback_lists::slot::run,
                               {list, 0});
     }
 }

@@ -2,8 +2,8 @@
 // there by the audio library (its wave data staying on the cartridge), and one sound
 // state of the player per voice slot, allocated in slot order so that slot s owns id s.
 // The two reports: the last voice pass's list and the bank's instrument count.
-#include "game/audio_library/bank_files.h"
-#include "game/audio_library/sound_player.h"
+#include "game/main_segment/audio_library/bank_files.h"
+#include "game/main_segment/audio_library/sound_player.h"
 #include "game/engine/audio/emitters_calls.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_stack_frame.h"

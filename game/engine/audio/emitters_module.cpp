@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/audio_library/audio_heap.h"
-#include "game/audio_library/sound_player.h"
+#include "game/main_segment/audio_library/audio_heap.h"
+#include "game/main_segment/audio_library/sound_player.h"
 #include "game/engine/audio/emitters_calls.h"
 #include "game/kit/four_cc.h"
 #include "game/main_segment/clock.h"

@@ -4,7 +4,7 @@
 // stop (inaudible, or never confirmed started; a looping one asks again) or its entry
 // into this frame's voice list. A timer restarted by another module gives one update a
 // negative interval and a reversed velocity.
-#include "game/audio_library/audio_heap.h"
+#include "game/main_segment/audio_library/audio_heap.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/emitters_calls.h"
 #include "game/engine/math/vectors.h"

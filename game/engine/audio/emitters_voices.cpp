@@ -4,8 +4,8 @@
 // emitters voice slots, starts their sounds, confirms the starts and refreshes playing
 // voices, and empties the lists. Slot s always owns the sound player's state ids[s].
 // A looping emitter that loses its voice, or whose sound ends, asks to play again.
-#include "game/audio_library/bank_files.h"
-#include "game/audio_library/sound_player.h"
+#include "game/main_segment/audio_library/bank_files.h"
+#include "game/main_segment/audio_library/sound_player.h"
 #include "game/engine/audio/emitters_calls.h"
 #include "qev/translated_function.h"
 

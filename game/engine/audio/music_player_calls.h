@@ -3,7 +3,7 @@
 // the module's data holds), the player's state and the word-argument calls.
 #include <cstdint>
 
-#include "game/audio_library/compact_sequence_player.h"
+#include "game/main_segment/audio_library/compact_sequence_player.h"
 #include "game/engine/audio/audio_guest_calls.h"
 #include "game/engine/audio/music_player.h"
 #include "game/kit/guest_record.h"

@@ -3,8 +3,8 @@
 // the shutdown that stops the music and gives everything back.
 #include <iterator>
 
-#include "game/audio_library/audio_heap.h"
-#include "game/audio_library/bank_files.h"
+#include "game/main_segment/audio_library/audio_heap.h"
+#include "game/main_segment/audio_library/bank_files.h"
 #include "game/engine/audio/music_player_calls.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"

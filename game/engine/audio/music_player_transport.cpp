@@ -3,7 +3,7 @@
 // manager thread, seek, tempo, volume and the status read-outs.
 #include <cstdint>
 
-#include "game/audio_library/compact_sequence.h"
+#include "game/main_segment/audio_library/compact_sequence.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/music_player_calls.h"
 #include "game/kit/engine_services.h"

@@ -7,14 +7,14 @@
 #include "game/engine/collision/collision_query_calls.h"
 #include "game/engine/collision/collision_query_records.h"
 #include "game/kit/guest_arguments.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 #include "qev/translated_function.h"
 
 namespace collider_parameters_cpp {
 
 using namespace game::engine::collision_queries;
 using game::kit::GuestRecord;
-using game::render_core::truncate_to_word;
+using game::engine::truncate_to_word;
 
 /// The shape's world copies = its local geometry.
 void copy_local_to_world(uint8_t* rdram, trelic_context* ctx, uint32_t s) {

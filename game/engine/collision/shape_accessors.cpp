@@ -5,7 +5,7 @@
 #include "game/engine/collision/collision_query_calls.h"
 #include "game/engine/collision/collision_query_records.h"
 #include "game/kit/guest_arguments.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 #include "qev/translated_function.h"
 
 namespace shape_accessors_cpp {
@@ -28,7 +28,7 @@ TRELIC_FUNC void qzIsectShapeSetParam(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t s = args.word(0);
     if (s != 0 && args.signed_word(1) == key::shape_kind) {
         const float value = std::bit_cast<float>(args.word(2));
-        GuestRecord(rdram, s).set_s32(shape::kind, game::render_core::truncate_to_word(value));
+        GuestRecord(rdram, s).set_s32(shape::kind, game::engine::truncate_to_word(value));
     }
 }
 

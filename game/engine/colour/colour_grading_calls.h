@@ -10,7 +10,7 @@
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 
 namespace game::engine::colour_grading {
 
@@ -58,7 +58,7 @@ private:
 /// The truncated value as a full-width store takes it: a negative (or invalid) result
 /// stores all ones, otherwise its low bits.
 inline uint32_t truncate_or_all_ones(float value, uint32_t all_ones) {
-    const int32_t v = render_core::truncate_to_word(value);
+    const int32_t v = engine::truncate_to_word(value);
     return v < 0 ? all_ones : static_cast<uint32_t>(v) & all_ones;
 }
 
@@ -73,7 +73,7 @@ inline uint16_t trunc16(float value) {
 
 /// A packed field's new value: truncated, shifted into place by the caller unmasked.
 inline uint32_t field(float value) {
-    return static_cast<uint32_t>(render_core::truncate_to_word(value));
+    return static_cast<uint32_t>(engine::truncate_to_word(value));
 }
 
 } // namespace game::engine::colour_grading

@@ -100,7 +100,7 @@ TRELIC_FUNC void qzColorHsvToRgb(uint8_t* rdram, trelic_context* ctx) {
     } else {
         h = h * 6.0f;
     }
-    const int32_t i = game::render_core::truncate_to_word(h);
+    const int32_t i = game::engine::truncate_to_word(h);
     const float f = h - static_cast<float>(i);
     const float p = (1.0f - s) * v;
     const float q = (1.0f - s * f) * v;

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/math/float_matrices.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/display_list.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
-#include "game/render_core/view_channels.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/engine/render_core/render_state.h"
 
 namespace game::engine::environment {
 
@@ -42,8 +42,8 @@ inline void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, s
     for (const uint32_t word : keyed) {
         call.word(word);
     }
-    call.word(render_core::view_channels::key::end)
-        .call_export(cells(rdram).u32(state::channels), render_core::view_channels::slot::get);
+    call.word(engine::view_channels::key::end)
+        .call_export(cells(rdram).u32(state::channels), engine::view_channels::slot::get);
 }
 
 inline kit::CallResult graphics_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
@@ -59,7 +59,7 @@ inline void set_fog(uint8_t* rdram, trelic_context* ctx, float start, float stre
     kit::GuestCall(rdram, ctx)
         .single(start)
         .single(strength)
-        .call_export(cells(rdram).u32(state::render_state), render_state::slot::set_fog);
+        .call_export(cells(rdram).u32(state::render_state), engine::render_state::slot::set_fog);
 }
 
 inline void matrix_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {

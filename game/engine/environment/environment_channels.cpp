@@ -57,12 +57,12 @@ TRELIC_FUNC void qzEnvAttachChannel(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
     game::kit::GuestStackFrame frame(ctx, 4);
     const uint32_t list_word = frame.reserve(4);
-    channel_get(rdram, ctx, channel, {game::render_core::view_channels::key::callbacks, list_word});
+    channel_get(rdram, ctx, channel, {game::engine::view_channels::key::callbacks, list_word});
     const uint32_t list = game::kit::guest_word(rdram, list_word);
     const uint32_t handle_word = module.address_of(state::callbacks);
-    game::kit::call_module_slot(rdram, ctx, handle_word, game::callback_lists::slot::add,
+    game::kit::call_module_slot(rdram, ctx, handle_word, game::engine::callback_lists::slot::add,
                                 {list, module.address_of(qzEnvDrawChannel_offset), 0, draw_order});
-    game::kit::call_module_slot(rdram, ctx, handle_word, game::callback_lists::slot::add,
+    game::kit::call_module_slot(rdram, ctx, handle_word, game::engine::callback_lists::slot::add,
                                 {list, module.address_of(qzEnvDrawFogOverlay_offset), 0, fog_overlay_order});
 }
 

@@ -17,7 +17,7 @@ using namespace game::engine;
 using namespace game::engine::environment;
 using game::kit::GuestRecord;
 namespace fmtx = game::engine::float_matrices;
-namespace chan = game::render_core::view_channels;
+namespace chan = game::engine::view_channels;
 
 namespace {
 
@@ -52,7 +52,7 @@ uint32_t rgb_word(const GuestRecord& env, uint32_t colour) {
 }
 
 void fill_screen(uint8_t* rdram, trelic_context* ctx, const GuestRecord& env, uint32_t colour) {
-    graphics_call(rdram, ctx, game::graphics_manager::slot::fill_viewport,
+    graphics_call(rdram, ctx, game::engine::graphics_manager::slot::fill_viewport,
                   {env.u8(colour), env.u8(colour + 1), env.u8(colour + 2)});
 }
 
@@ -150,7 +150,7 @@ void draw_model(uint8_t* rdram, trelic_context* ctx, const DrawContext& dc, cons
             drawn &= ~mode_bit_22;
         }
         surface.set_u32(model::surface_state, drawn);
-        state_call(rdram, ctx, game::render_state::slot::apply, {surface.address()});
+        state_call(rdram, ctx, game::engine::render_state::slot::apply, {surface.address()});
         surface.set_u32(model::surface_state, kept);
     }
     if (sky) {
@@ -170,10 +170,10 @@ void call_hook(uint8_t* rdram, trelic_context* ctx, uint32_t address) {
 TRELIC_FUNC void qzEnvDrawChannel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t cursor = graphics_call(rdram, ctx, game::graphics_manager::slot::get_list_cursor).v0;
+    const uint32_t cursor = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_list_cursor).v0;
     const GuestRecord s = cells(rdram);
     if (s.s32(state::environment_blank) != 0) {
-        graphics_call(rdram, ctx, game::graphics_manager::slot::fill_viewport, {0, 0, 0});
+        graphics_call(rdram, ctx, game::engine::graphics_manager::slot::fill_viewport, {0, 0, 0});
         return;
     }
     if (channel >= static_cast<uint32_t>(s.s32(state::channel_count))) {

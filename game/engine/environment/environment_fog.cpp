@@ -112,15 +112,15 @@ TRELIC_FUNC void qzEnvBuildFogTable(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzEnvDrawFogOverlay(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t cursor = graphics_call(rdram, ctx, game::graphics_manager::slot::get_list_cursor).v0;
+    const uint32_t cursor = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_list_cursor).v0;
     const GuestRecord s = cells(rdram);
     if (s.s32(state::fog_overlay_off) != 0) {
         return;
     }
     const auto height =
-        static_cast<uint16_t>(graphics_call(rdram, ctx, game::graphics_manager::slot::get_screen_height).v0);
+        static_cast<uint16_t>(graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_screen_height).v0);
     const auto width =
-        static_cast<uint16_t>(graphics_call(rdram, ctx, game::graphics_manager::slot::get_screen_width).v0);
+        static_cast<uint16_t>(graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_screen_width).v0);
     // Attached channels lie in the map.
     const uint32_t id = channel_environment(rdram, channel);
     if (id == no_environment) {
@@ -131,8 +131,8 @@ TRELIC_FUNC void qzEnvDrawFogOverlay(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord env(rdram, record);
-    const uint32_t depth = graphics_call(rdram, ctx, game::graphics_manager::slot::get_depth_buffer).v0;
-    state_call(rdram, ctx, game::render_state::slot::pipe_sync);
+    const uint32_t depth = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_depth_buffer).v0;
+    state_call(rdram, ctx, game::engine::render_state::slot::pipe_sync);
 
     const auto put = [rdram, cursor](Command c) { game::kit::append_command(rdram, cursor, c.w0, c.w1); };
     std::for_each(std::begin(setup_head), std::end(setup_head), put);
@@ -152,7 +152,7 @@ TRELIC_FUNC void qzEnvDrawFogOverlay(uint8_t* rdram, trelic_context* ctx) {
         put(strip_steps);
     }
     put(tlut_off);
-    state_call(rdram, ctx, game::render_state::slot::reset_combiner);
+    state_call(rdram, ctx, game::engine::render_state::slot::reset_combiner);
 }
 
 } // namespace environment_fog_cpp

@@ -46,7 +46,7 @@ TRELIC_FUNC void qzEnvEntry(uint8_t* rdram, trelic_context* ctx) {
     for (const Neighbour& neighbour : neighbours) {
         s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
     }
-    channel_get(rdram, ctx, 0, {game::render_core::view_channels::key::count, module.address_of(state::channel_count)});
+    channel_get(rdram, ctx, 0, {game::engine::view_channels::key::count, module.address_of(state::channel_count)});
     const auto count = static_cast<uint32_t>(std::max(s.s32(state::channel_count), 0));
     const uint32_t map = game::kit::engine_heap_allocate(rdram, ctx, 4 * count);
     s.set_u32(state::channel_env, map);

@@ -3,9 +3,9 @@
 // that switches buffers hung on the graphics manager's frame-opening list.
 #include <iterator>
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/math/fixed_matrices_calls.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "qev/translated_function.h"
@@ -24,8 +24,8 @@ constexpr uint32_t buffer_alignment = 16;
 
 uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(graphics_manager::callback_list::begin_frame)})
+                                 engine::graphics_manager::slot::get_callback_list,
+                                 {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
@@ -35,7 +35,7 @@ const kit::GuestModule module(kit::four_cc("IMTX"), routines(), code_bytes, expo
 
 void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
     const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                                graphics_manager::slot::get_list_cursor)
+                                                engine::graphics_manager::slot::get_list_cursor)
                               .v0;
     const uint32_t at = kit::guest_word(rdram, cell);
     kit::guest_word(rdram, cell) = at + 8;
@@ -66,7 +66,7 @@ TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t b = 0; b < 2; ++b) {
         s.set_u32(state::buffers + 4 * b, kit::engine_heap_allocate_aligned(rdram, ctx, bytes, buffer_alignment));
     }
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::add,
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
                           {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset), 0, 0});
 }
 
@@ -75,7 +75,7 @@ TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = cells(rdram);
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers));
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers + 4));
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::remove,
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
                           {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset)});
     kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
     kit::release_module(rdram, ctx, kit::four_cc("CBCK"));

@@ -5,9 +5,9 @@
 // gone to the scheduler).
 #include <iterator>
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/objects/lights_calls.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -35,7 +35,7 @@ constexpr uint32_t cache_words[] = {response::ambient_base_word, response::light
 
 uint32_t callback_list(uint8_t* rdram, trelic_context* ctx, int32_t which) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 graphics_manager::slot::get_callback_list, {static_cast<uint32_t>(which)})
+                                 engine::graphics_manager::slot::get_callback_list, {static_cast<uint32_t>(which)})
         .v0;
 }
 
@@ -50,7 +50,7 @@ const kit::GuestModule module(kit::four_cc("LGHT"), routines(), code_bytes, expo
 
 void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
     const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                                graphics_manager::slot::get_list_cursor)
+                                                engine::graphics_manager::slot::get_list_cursor)
                               .v0;
     const uint32_t at = kit::guest_word(rdram, cell);
     kit::guest_word(rdram, cell) = at + 8;
@@ -116,11 +116,11 @@ TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
     s.set_u8(state::fallback_loaded, 0);
 
     const uint32_t callbacks = module.address_of(state::callback_module);
-    kit::call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::add,
-                          {callback_list(rdram, ctx, game::graphics_manager::callback_list::begin_frame),
+    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::add,
+                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::begin_frame),
                            module.address_of(qzLightFrameStart_offset), 0, 0});
-    kit::call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::add,
-                          {callback_list(rdram, ctx, game::graphics_manager::callback_list::end_frame),
+    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::add,
+                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::end_frame),
                            module.address_of(qzLightFrameEnd_offset), 0, 0});
 }
 
@@ -132,11 +132,11 @@ TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
     }
     // The graphics manager outlives this module: it must not call into a freed block.
     const uint32_t callbacks = module.address_of(state::callback_module);
-    kit::call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::remove,
-                          {callback_list(rdram, ctx, game::graphics_manager::callback_list::begin_frame),
+    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::remove,
+                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::begin_frame),
                            module.address_of(qzLightFrameStart_offset)});
-    kit::call_module_slot(rdram, ctx, callbacks, game::callback_lists::slot::remove,
-                          {callback_list(rdram, ctx, game::graphics_manager::callback_list::end_frame),
+    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::remove,
+                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::end_frame),
                            module.address_of(qzLightFrameEnd_offset)});
     kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
     kit::release_module(rdram, ctx, kit::four_cc("FVEC"));

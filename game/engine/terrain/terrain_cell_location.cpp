@@ -9,7 +9,7 @@
 #include "game/engine/terrain/terrain_records.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::terrain {
@@ -51,7 +51,7 @@ namespace terrain_cell_location_cpp {
 
 using namespace game::engine::terrain;
 using game::kit::GuestRecord;
-using game::render_core::truncate_to_word;
+using game::engine::truncate_to_word;
 
 /// The grid column (or row) of a distance from the origin: integer parts divided, taken
 /// as 16 bits. A cell size below 1 has no integer part; such a grid holds no point.

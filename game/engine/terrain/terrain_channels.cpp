@@ -1,12 +1,12 @@
 // The terrain module's per-channel state: the callbacks a channel runs each frame, the
 // terrain it shows, its level-of-detail scale; and the small lookups beside them.
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/main_segment/asset_directory.h"
-#include "game/render_core/view_channels.h"
+#include "game/engine/render_core/view_channels.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::terrain {
@@ -14,7 +14,7 @@ namespace game::engine::terrain {
 constexpr uint32_t terrain_asset_tag = kit::four_cc("QZTR");
 
 void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, uint32_t key, uint32_t out) {
-    neighbour(rdram, ctx, state::chan_module, render_core::view_channels::slot::get, {channel, key, out, 0});
+    neighbour(rdram, ctx, state::chan_module, engine::view_channels::slot::get, {channel, key, out, 0});
 }
 
 uint32_t channel_terrain(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
@@ -53,7 +53,7 @@ TRELIC_FUNC void qzTerrAttachChannel(uint8_t* rdram, trelic_context* ctx) {
         {module.address_of(qzTerrDrawNearPass_offset), callback_order::near_pass},
     };
     for (const Callback& callback : callbacks) {
-        neighbour(rdram, ctx, state::cbck_module, game::callback_lists::slot::add,
+        neighbour(rdram, ctx, state::cbck_module, game::engine::callback_lists::slot::add,
                   {list, callback.function, 0, callback.order});
     }
 }

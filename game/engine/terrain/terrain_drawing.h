@@ -10,19 +10,19 @@
 #include "game/engine/objects/models.h"
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_records.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/main_segment/game_globals.h"
-#include "game/render_core/sort_layers.h"
-#include "game/render_core/view_channels.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/sort_layers.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/engine/render_core/render_state.h"
 
 namespace game::engine::terrain {
 
 namespace fmtx_slot = float_matrices::slot;
 namespace imtx_slot = fixed_matrices::slot;
-namespace stat_slot = render_state::slot;
-namespace chan_slot = render_core::view_channels::slot;
+namespace stat_slot = engine::render_state::slot;
+namespace chan_slot = engine::view_channels::slot;
 
 /// Matrix-push flags of FMTX's load and IMTX's pushes.
 namespace push_flags {

@@ -58,7 +58,7 @@ void set_up_near_range(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
         .single(0.0f)
         .call_export(s.u32(state::stat_module), stat_slot::set_fog);
     neighbour(rdram, ctx, state::stat_module, stat_slot::begin_frame);
-    neighbour(rdram, ctx, state::gmgr_module, game::graphics_manager::slot::clear_depth);
+    neighbour(rdram, ctx, state::gmgr_module, game::engine::graphics_manager::slot::clear_depth);
     game::kit::GuestCall frustum(rdram, ctx);
     frustum.word(channel);
     for (uint32_t k = 0; k < 6; ++k) {
@@ -67,7 +67,7 @@ void set_up_near_range(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
     frustum.call_export(s.u32(state::chan_module), chan_slot::set_frustum);
     game::kit::GuestStackFrame frame(ctx, matrix_bytes);
     const uint32_t projection = frame.reserve(matrix_bytes);
-    channel_get(rdram, ctx, channel, game::render_core::view_channels::key::projection, projection);
+    channel_get(rdram, ctx, channel, game::engine::view_channels::key::projection, projection);
     neighbour(rdram, ctx, state::fmtx_module, fmtx_slot::set_projection, {projection});
 }
 

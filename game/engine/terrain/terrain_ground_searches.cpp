@@ -13,14 +13,14 @@
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 #include "qev/translated_function.h"
 
 namespace terrain_ground_searches_cpp {
 
 using namespace game::engine::terrain;
 using game::kit::GuestRecord;
-using game::render_core::truncate_to_word;
+using game::engine::truncate_to_word;
 
 constexpr uint32_t terrain_asset_tag = game::kit::four_cc("QZTR");
 constexpr uint32_t max_ground_heights = 10;

@@ -2,14 +2,14 @@
 // whose slots are the addresses of switch words), profiling sections, the neighbours'
 // handles, the four sort lists and the per-channel tables sized by the channel count
 // and the configuration block; the shutdown releases the neighbours and frees nothing.
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/terrain/terrain_calls.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/render_core/sort_layers.h"
+#include "game/engine/render_core/sort_layers.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::terrain {
@@ -81,7 +81,7 @@ namespace terrain_module_cpp {
 using namespace game::engine::terrain;
 using game::kit::four_cc;
 namespace query_slot = game::engine::query_buffer::slot;
-namespace sort_slot = game::render_core::sort_layers::slot;
+namespace sort_slot = game::engine::sort_layers::slot;
 
 /// A neighbour and the cell that keeps its handle.
 struct Neighbour {

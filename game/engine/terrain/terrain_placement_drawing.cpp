@@ -236,7 +236,7 @@ TRELIC_FUNC void qzTerrDeferDraw(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t list_cell = far ? (flag != 0 ? state::far_sort_list_a : state::far_sort_list_b)
                                    : (flag != 0 ? state::near_sort_list_a : state::near_sort_list_b);
-    neighbour(rdram, ctx, state::sort_module, game::render_core::sort_layers::slot::add_item,
+    neighbour(rdram, ctx, state::sort_module, game::engine::sort_layers::slot::add_item,
               {s.u32(list_cell), callback, argument, key});
 }
 

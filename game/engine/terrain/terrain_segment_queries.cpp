@@ -15,7 +15,7 @@
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::terrain::segment_query {
@@ -70,7 +70,7 @@ using namespace game::engine::terrain;
 using namespace game::engine::terrain::segment_query;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::render_core::truncate_to_word;
+using game::engine::truncate_to_word;
 namespace isct_slot = game::engine::intersection::slot;
 
 constexpr uint32_t placements_phase = 2; // slot 16's flags: the placement phase and the point probe

@@ -13,7 +13,7 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/profiling.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 #include "qev/translated_function.h"
 
 namespace terrain_sphere_queries_cpp {
@@ -21,7 +21,7 @@ namespace terrain_sphere_queries_cpp {
 using namespace game::engine::terrain;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::render_core::truncate_to_word;
+using game::engine::truncate_to_word;
 
 constexpr uint32_t run_placements = 0x2; // slot 17's flag bits
 constexpr uint32_t run_pieces = 0x4;

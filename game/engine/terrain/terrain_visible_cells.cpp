@@ -10,8 +10,8 @@
 #include "game/engine/terrain/terrain_records.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/render_core/console_float.h"
-#include "game/render_core/view_channels.h"
+#include "game/engine/render_core/console_float.h"
+#include "game/engine/render_core/view_channels.h"
 #include "qev/translated_function.h"
 
 namespace terrain_visible_cells_cpp {
@@ -20,7 +20,7 @@ using namespace game::engine::terrain;
 using game::engine::guest_floats::load_vec3;
 using game::engine::guest_floats::Vec3;
 using game::kit::GuestRecord;
-using game::render_core::truncate_to_word;
+using game::engine::truncate_to_word;
 
 constexpr uint32_t max_edges = 5;
 constexpr int16_t missed = -1;
@@ -136,7 +136,7 @@ TRELIC_FUNC void qzTerrFindVisibleCells(uint8_t* rdram, trelic_context* ctx) {
             const float centre_y = cell.f32(terrain_cell::centre_y);
             const float centre_z = cell.f32(terrain_cell::centre_z);
             const uint32_t in_view =
-                neighbour(rdram, ctx, state::chan_module, game::render_core::view_channels::slot::sphere_visible,
+                neighbour(rdram, ctx, state::chan_module, game::engine::view_channels::slot::sphere_visible,
                           {channel, bits((centre_x + chunk.f32(terrain_chunk::sphere_x)) - eye.x),
                            bits((centre_y + chunk.f32(terrain_chunk::sphere_y)) - eye.y),
                            bits((centre_z + chunk.f32(terrain_chunk::sphere_z)) - eye.z),

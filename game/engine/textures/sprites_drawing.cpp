@@ -11,7 +11,7 @@
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/render_core/console_float.h"
+#include "game/engine/render_core/console_float.h"
 #include "qev/translated_function.h"
 
 namespace sprites_drawing_cpp {
@@ -21,7 +21,7 @@ namespace cmd = game::engine::sprites::commands;
 namespace qzbt = game::engine::bitmap_assets;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::render_core::truncate_to_word;
+using game::engine::truncate_to_word;
 
 namespace {
 

@@ -3,10 +3,10 @@
 // the bound texture and counts binds afresh, and the shared texel buffer.
 #include <iterator>
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/textures/texture_binding_calls.h"
 #include "game/engine/textures/texture_record.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -29,8 +29,8 @@ constexpr uint8_t shared_buffer_fill = 0xFF;
 
 uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(graphics_manager::callback_list::begin_frame)})
+                                 engine::graphics_manager::slot::get_callback_list,
+                                 {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
@@ -54,7 +54,7 @@ uint32_t texture_of(uint8_t* rdram, uint32_t id) {
 
 uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 graphics_manager::slot::get_list_cursor)
+                                 engine::graphics_manager::slot::get_list_cursor)
         .v0;
 }
 
@@ -80,13 +80,13 @@ TRELIC_FUNC void qzTexInit(uint8_t* rdram, trelic_context* ctx) {
     s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
     s.set_u32(state::sequence_module, kit::acquire_module(rdram, ctx, kit::four_cc("TSEQ")));
     s.set_s32(state::texture_type, kit::engine_asset_lookup_type(rdram, ctx, kit::four_cc("QZTX")));
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::add,
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
                           {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzTexShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::remove,
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
                           {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset)});
     kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
     kit::release_module(rdram, ctx, kit::four_cc("CBCK"));

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/engine/textures/texture_scrolling.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_record.h"
 
@@ -17,7 +17,7 @@ inline kit::GuestRecord cells(uint8_t* rdram) {
 /// The callback list the per-frame update hangs on.
 inline uint32_t update_list(uint8_t* rdram, trelic_context* ctx) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics),
-                                 graphics_manager::slot::get_callback_list,
+                                 engine::graphics_manager::slot::get_callback_list,
                                  {static_cast<uint32_t>(update_callback_list)})
         .v0;
 }

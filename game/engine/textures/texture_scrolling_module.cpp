@@ -1,7 +1,7 @@
 // TANM's start and stop: the graphics manager's, the callback lists' and the texture
 // module's export tables are acquired at the entry and released at shutdown, and the
 // per-frame update is hung on the frame-opening callback list meanwhile.
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/textures/texture_scrolling_calls.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -44,14 +44,14 @@ TRELIC_FUNC void qzTexAnimInit(uint8_t* rdram, trelic_context* ctx) {
     }
     s.set_u32(state::list, 0);
     s.set_s32(state::length, 0);
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::callback_lists::slot::add,
+    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::engine::callback_lists::slot::add,
                                 {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzTexAnimShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The list is the callers' to clear before the textures it points into go.
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::callback_lists::slot::remove,
+    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::engine::callback_lists::slot::remove,
                                 {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset)});
     for (const Neighbour& neighbour : neighbours) {
         game::kit::release_module(rdram, ctx, neighbour.tag);

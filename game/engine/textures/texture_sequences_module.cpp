@@ -3,9 +3,9 @@
 // list that advances every playing slot unless playback is paused.
 #include <iterator>
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/textures/texture_sequences_calls.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -39,8 +39,8 @@ constexpr float start_rate = 1.0f;
 
 uint32_t frame_opening_list(uint8_t* rdram, trelic_context* ctx) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 game::graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(game::graphics_manager::callback_list::begin_frame)})
+                                 game::engine::graphics_manager::slot::get_callback_list,
+                                 {static_cast<uint32_t>(game::engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
@@ -68,14 +68,14 @@ TRELIC_FUNC void qzTexSeqInit(uint8_t* rdram, trelic_context* ctx) {
     } else {
         s.set_u32(state::slot_count, 0); // no pool: every slot request finds none free
     }
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::add,
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
                           {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset), 0, 0});
     s.set_u8(state::paused, 0);
 }
 
 TRELIC_FUNC void qzTexSeqShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::callback_lists::slot::remove,
+    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
                           {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset)});
     kit::engine_heap_free(rdram, ctx, cells(rdram).u32(state::slots));
     kit::release_module(rdram, ctx, kit::four_cc("GMGR"));

@@ -3,7 +3,7 @@
 // its mode and direction.
 #include "game/engine/textures/texture_sequence_assets.h"
 #include "game/engine/textures/texture_sequences_calls.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -19,7 +19,7 @@ namespace {
 
 float frame_time(uint8_t* rdram, trelic_context* ctx) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 game::graphics_manager::slot::get_frame_time)
+                                 game::engine::graphics_manager::slot::get_frame_time)
         .f0;
 }
 

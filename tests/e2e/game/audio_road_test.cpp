@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "game/audio_library/physical_voices.h"
-#include "game/audio_library/resampler.h"
-#include "game/audio_library/envelope_mixer.h"
+#include "game/main_segment/audio_library/physical_voices.h"
+#include "game/main_segment/audio_library/resampler.h"
+#include "game/main_segment/audio_library/envelope_mixer.h"
 #include "missing_tool.h"
 #include "audio_road_sox.h"
 #include "audio_road_world.h"

@@ -13,7 +13,7 @@
 #include "qev/app/port_main.h"
 #include "game/binding/port_replacements.h"
 #include "boot_e2e_trace.h"
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
@@ -94,7 +94,7 @@ namespace {
 std::vector<const game::kit::GuestModule*> run_modules() {
     const std::span<const game::kit::GuestModule* const> stand_ins = stand_in_modules();
     std::vector<const game::kit::GuestModule*> modules(stand_ins.begin(), stand_ins.end());
-    modules.insert(modules.end(), {&game::callback_lists::module, &game::engine::audio_manager::module,
+    modules.insert(modules.end(), {&game::engine::callback_lists::module, &game::engine::audio_manager::module,
                                    &game::engine::music_player::module, &game::engine::scalar_math::module,
                                    &game::engine::vectors::module, &game::engine::float_matrices::module,
                                    &game::engine::fixed_matrices::module, &game::engine::ears::module,

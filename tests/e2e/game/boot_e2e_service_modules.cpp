@@ -8,7 +8,7 @@
 
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
@@ -281,12 +281,12 @@ TRELIC_FUNC void gmgr_stand_in_callback_list(uint8_t* rdram, trelic_context* ctx
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::GuestRecord own = graphics_manager_module.record(rdram, gmgr_state);
     if (own.u32(gmgr_callback_list) == 0) {
-        const uint32_t bytes = game::callback_lists::list::entry(gmgr_callback_capacity);
+        const uint32_t bytes = game::engine::callback_lists::list::entry(gmgr_callback_capacity);
         const uint32_t block = game::kit::GuestCall(rdram, ctx).word(bytes).call(qzMemAlloc).v0;
         for (uint32_t at = 0; at < bytes; at += 4) {
             game::kit::guest_word(rdram, block + at) = 0;
         }
-        game::kit::guest_word(rdram, block + game::callback_lists::list::capacity) = gmgr_callback_capacity;
+        game::kit::guest_word(rdram, block + game::engine::callback_lists::list::capacity) = gmgr_callback_capacity;
         own.set_u32(gmgr_callback_list, block);
     }
     game::kit::return_unsigned(ctx, own.u32(gmgr_callback_list));

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/controller_pak/pak_file_operations.h"
-#include "game/controller_pak/pak_file_system.h"
-#include "game/controller_pak/pak_link.h"
+#include "game/main_segment/controller_pak/pak_file_operations.h"
+#include "game/main_segment/controller_pak/pak_file_system.h"
+#include "game/main_segment/controller_pak/pak_link.h"
 #include "game/kit/guest_call.h"
 #include "game/main_segment/c_library.h"
 #include "game/main_segment/library_remnants.h"

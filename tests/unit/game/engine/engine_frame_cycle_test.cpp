@@ -6,7 +6,7 @@
 
 #include "game/engine/objects/lights.h"
 #include "game/engine/textures/texture_sequences.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_record.h"
 #include "game/main_segment/scheduler_state.h"
 #include "math/matrix_world.h"
@@ -15,7 +15,7 @@
 namespace engine_frame_cycle_test {
 
 using namespace matrix_test;
-namespace gm = game::graphics_manager;
+namespace gm = game::engine::graphics_manager;
 namespace lg = game::engine::lights;
 namespace ts = game::engine::texture_sequences;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine_world.h"
-#include "game/callback_lists/callback_lists.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/callback_lists.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_arguments.h"
 
 namespace engine_test {
@@ -24,11 +24,11 @@ protected:
 
     void SetUp() override {
         EngineWorld::SetUp();
-        namespace gm = game::graphics_manager;
+        namespace gm = game::engine::graphics_manager;
         callbacks_ = acquire(four_cc("CBCK"));
         ASSERT_NE(callbacks_, 0u);
         for (uint32_t& list : lists_) {
-            list = call_slot(callbacks_, game::callback_lists::slot::create, {list_capacity}).v0;
+            list = call_slot(callbacks_, game::engine::callback_lists::slot::create, {list_capacity}).v0;
         }
         list_start_ = alloc(list_bytes);
         cursor_cell_ = alloc(8);
@@ -48,9 +48,9 @@ protected:
     }
 
     /// Runs the frame-opening list, as the graphics manager does when a frame's display list begins.
-    void start_frame() { call_slot(callbacks_, game::callback_lists::slot::run, {lists_[0], 0}); }
+    void start_frame() { call_slot(callbacks_, game::engine::callback_lists::slot::run, {lists_[0], 0}); }
     /// Runs the list of the frame's end, after its task has gone to the scheduler.
-    void end_frame() { call_slot(callbacks_, game::callback_lists::slot::run, {lists_[1], 0}); }
+    void end_frame() { call_slot(callbacks_, game::engine::callback_lists::slot::run, {lists_[1], 0}); }
 
     /// The commands appended since the last call, as (w0, w1) pairs.
     std::vector<std::pair<uint32_t, uint32_t>> take_commands() {
@@ -67,7 +67,7 @@ protected:
     uint32_t frame_end_list() const { return lists_[1]; }
     /// Whether a callback list holds the function at `address`.
     bool list_holds(uint32_t list, uint32_t address) const {
-        namespace cb = game::callback_lists;
+        namespace cb = game::engine::callback_lists;
         for (uint32_t i = 0; i < ram.read_u32(list + cb::list::capacity); ++i) {
             if (ram.read_u32(list + cb::list::entry(i) + cb::list::function) == address) {
                 return true;

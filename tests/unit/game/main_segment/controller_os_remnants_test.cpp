@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/audio_library/sample_loader.h"
+#include "game/main_segment/audio_library/sample_loader.h"
 #include "emulated_ram.h"
 #include "game/main_segment/library_remnants.h"
 #include "pallix/message_delivery.h"

@@ -31,8 +31,8 @@ TEST(GameFunctionReplacements, StandAtTheReplacedRoutinesAddresses) {
     const std::vector<Expected> expected = {
         {game::main_segment::qzDoModuleRelocs_address, qev::do_module_relocs_hook, 0},
         {game::main_segment::rom_word_read_address, qev::pi_read_io, 0},
-        {game::graphics_manager::qzGfxGetFrameTime_image_offset, qev::frame_time_hook, graphics_manager},
-        {game::graphics_manager::qzGfxSetupViewport_image_offset, qev::viewport_setup_patch, graphics_manager},
+        {game::engine::graphics_manager::qzGfxGetFrameTime_image_offset, qev::frame_time_hook, graphics_manager},
+        {game::engine::graphics_manager::qzGfxSetupViewport_image_offset, qev::viewport_setup_patch, graphics_manager},
     };
     ASSERT_EQ(table.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

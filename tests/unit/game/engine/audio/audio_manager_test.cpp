@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "audio_world.h"
-#include "game/audio_library/audio_effects.h"
-#include "game/audio_library/audio_globals.h"
-#include "game/callback_lists/callback_lists.h"
+#include "game/main_segment/audio_library/audio_effects.h"
+#include "game/main_segment/audio_library/audio_globals.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/kit/module_exports.h"
 #include "game/main_segment/engine_parameters.h"
 
@@ -127,7 +127,7 @@ TEST_F(AudioManager, LoadsAtTwoAddressesWithItsDefaultsThreadAndSettingsFreshEac
             for (const uint32_t which : {1u, 2u}) {
                 const uint32_t list = call_slot(manager_, amgr::slot::get_callback_list, {which}).v0;
                 EXPECT_NE(list, 0u);
-                EXPECT_EQ(ram.read_u32(list + game::callback_lists::list::capacity), 10u);
+                EXPECT_EQ(ram.read_u32(list + game::engine::callback_lists::list::capacity), 10u);
             }
             EXPECT_EQ(call_slot(manager_, amgr::slot::get_callback_list, {3}).v0, 0u);
             EXPECT_EQ(call_slot(manager_, amgr::slot::get_callback_list, {0}).v0, 0u);
@@ -390,13 +390,13 @@ protected:
     void SetUp() override {
         AudioManager::SetUp();
         // The spy's lists: a distinct made-up address per capacity.
-        spy_behaviours()[{callbacks_tag, game::callback_lists::slot::create}] = [](uint8_t* rdram, trelic_context* ctx) {
+        spy_behaviours()[{callbacks_tag, game::engine::callback_lists::slot::create}] = [](uint8_t* rdram, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, 0x80700000u + game::kit::Arguments(rdram, ctx).word(0));
         };
     }
     std::vector<std::pair<uint32_t, uint32_t>> runs() const {
         std::vector<std::pair<uint32_t, uint32_t>> found;
-        for (const SpyCall& c : calls_to(callbacks_tag, game::callback_lists::slot::run)) {
+        for (const SpyCall& c : calls_to(callbacks_tag, game::engine::callback_lists::slot::run)) {
             found.emplace_back(c.a[0], c.a[1]);
         }
         return found;
@@ -407,7 +407,7 @@ TEST_F(SpiedCallbacks, ListsAreMadeRunAfterEachFrameAndDestroyedThroughCbcksSlot
     run_scenario([this] {
         set_parameters({{amgr::params::built_capacity, 4, 2}, {amgr::params::done_capacity, 6, 2}});
         load_manager();
-        const std::vector<SpyCall> created = calls_to(callbacks_tag, game::callback_lists::slot::create);
+        const std::vector<SpyCall> created = calls_to(callbacks_tag, game::engine::callback_lists::slot::create);
         ASSERT_EQ(created.size(), 2u);
         EXPECT_EQ(created[0].a[0], 4u) << "frame-built first";
         EXPECT_EQ(created[1].a[0], 6u);
@@ -426,7 +426,7 @@ TEST_F(SpiedCallbacks, ListsAreMadeRunAfterEachFrameAndDestroyedThroughCbcksSlot
         EXPECT_EQ(runs(), (Runs{{built, 0}, {done, 0}, {built, 0}, {done, 0}}));
 
         release(manager_tag);
-        const std::vector<SpyCall> destroyed = calls_to(callbacks_tag, game::callback_lists::slot::destroy);
+        const std::vector<SpyCall> destroyed = calls_to(callbacks_tag, game::engine::callback_lists::slot::destroy);
         ASSERT_EQ(destroyed.size(), 2u);
         EXPECT_EQ(destroyed[0].a[0], built);
         EXPECT_EQ(destroyed[1].a[0], done);

@@ -23,7 +23,7 @@
 
 #include "../engine_world.h"
 #include "child_process.h"
-#include "game/audio_library/synthesizer.h"
+#include "game/main_segment/audio_library/synthesizer.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/music_player.h"
 #include "game/kit/guest_arguments.h"

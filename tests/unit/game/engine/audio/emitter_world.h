@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../engine_world.h"
-#include "game/audio_library/sound_player.h"
+#include "game/main_segment/audio_library/sound_player.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"

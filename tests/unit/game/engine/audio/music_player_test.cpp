@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "audio_world.h"
-#include "game/audio_library/bank_files.h"
-#include "game/audio_library/compact_sequence.h"
-#include "game/audio_library/compact_sequence_player.h"
-#include "game/audio_library/voice_states.h"
+#include "game/main_segment/audio_library/bank_files.h"
+#include "game/main_segment/audio_library/compact_sequence.h"
+#include "game/main_segment/audio_library/compact_sequence_player.h"
+#include "game/main_segment/audio_library/voice_states.h"
 #include "game/kit/module_exports.h"
 #include "synthetic_rom/music_asset_builder.h"
 

@@ -39,9 +39,9 @@
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/main_segment/game_globals.h"
-#include "game/render_state/render_state.h"
-#include "game/render_core/sort_layers.h"
-#include "game/render_core/view_channels.h"
+#include "game/engine/render_core/render_state.h"
+#include "game/engine/render_core/sort_layers.h"
+#include "game/engine/render_core/view_channels.h"
 #include "synthetic_rom/bitmap_asset_builder.h"
 #include "synthetic_rom/environment_asset_builder.h"
 #include "synthetic_rom/model_asset_builder.h"
@@ -53,7 +53,7 @@ namespace engine_test {
 namespace colour_engine_scene_device_test {
 namespace {
 
-namespace chan = game::render_core::view_channels;
+namespace chan = game::engine::view_channels;
 namespace dobj = game::engine::display_objects;
 namespace lght = game::engine::lights;
 namespace sprt = game::engine::sprites;
@@ -95,7 +95,7 @@ std::array<uint8_t, 16> lit_vertex(int16_t x, int16_t y, int16_t z, std::array<i
 sr::ModelAsset box_faces(uint32_t directional, float colour_weight) {
     constexpr int16_t h = box_half;
     sr::ModelMaterial material;
-    material.state = 0xFFF | game::render_state::word::lighting | game::render_state::word::z_buffer;
+    material.state = 0xFFF | game::engine::render_state::word::lighting | game::engine::render_state::word::z_buffer;
     material.ambient = object_ambient_response;
     material.directional = directional;
     material.ambient_base = object_ambient_base;
@@ -136,7 +136,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
         FrameWorld::SetUp();
-        namespace gm = game::graphics_manager;
+        namespace gm = game::engine::graphics_manager;
         spy_behaviours()[{four_cc("GMGR"), gm::slot::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
             ctx->r2 = height;
         };
@@ -246,7 +246,7 @@ protected:
         // sit on the channel's list.
         const uint32_t layers = acquire(four_cc("SORT"));
         ASSERT_NE(layers, 0u);
-        call_slot(layers, game::render_core::sort_layers::slot::attach_channel, {0});
+        call_slot(layers, game::engine::sort_layers::slot::attach_channel, {0});
 
         // The models' responses are in use before the group's colours are set: their words
         // are computed then.

@@ -10,14 +10,14 @@
 
 #include "../math/matrix_world.h"
 #include "game/engine/colour/colour_grading.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "pallix/message_queue.h"
 
 namespace colour_graphics_wait_test {
 namespace {
 
 using namespace matrix_test;
-namespace gm = game::graphics_manager;
+namespace gm = game::engine::graphics_manager;
 namespace colr = game::engine::colour_grading;
 
 class ColourGraphicsWait : public MatrixWorld {

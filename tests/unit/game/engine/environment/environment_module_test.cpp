@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "environment_world.h"
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/module_exports.h"
 #include "trelic/function_lookup.h"
@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_F(EnvironmentWithCallbackLists, AttachPutsTheDrawEarlyAndTheOverlayAmongTheLateCallbacks) {
-    namespace cb = game::callback_lists;
+    namespace cb = game::engine::callback_lists;
     // A channel's list with the terrain's passes (45, 100) and an early callback (10).
     const uint32_t orders[] = {10, 45, 100};
     for (uint32_t k = 0; k < std::size(orders); ++k) {

@@ -10,7 +10,7 @@
 
 #include "environment_world.h"
 #include "game/kit/guest_record.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/render_state.h"
 #include "trelic/abi_convert.h"
 
 namespace engine_test {
@@ -204,7 +204,7 @@ TEST_F(EnvironmentProperties, AFogKeyChangesTheScaleOfTheColoursAfterIt) {
 
 TEST_F(EnvironmentProperties, FogKeysApplyInRangeStartsAndExcludeEachOther) {
     const GuestRecord e(rdram(), acquire_environment(environment_id::plain));
-    const uint32_t set_fog = game::render_state::slot::set_fog;
+    const uint32_t set_fog = game::engine::render_state::slot::set_fog;
     struct Case {
         uint32_t key;
         double start;

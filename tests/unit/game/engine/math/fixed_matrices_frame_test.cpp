@@ -5,7 +5,7 @@
 
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/fixed_matrices.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "matrix_world.h"
 #include "pallix/message_queue.h"
 
@@ -14,7 +14,7 @@ namespace fixed_matrices_frame_test {
 using namespace matrix_test;
 namespace fm = game::engine::float_matrices;
 namespace im = game::engine::fixed_matrices;
-namespace gm = game::graphics_manager;
+namespace gm = game::engine::graphics_manager;
 
 class MatrixPoolInTheFrame : public MatrixWorld {
 protected:

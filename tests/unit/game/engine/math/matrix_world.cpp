@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "game/binding/port_replacements.h"
-#include "game/callback_lists/callback_lists.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/callback_lists.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/guest_record.h"
@@ -23,8 +23,8 @@ namespace matrix_world {
 using game::kit::Arguments;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-namespace gm = game::graphics_manager;
-namespace cb = game::callback_lists;
+namespace gm = game::engine::graphics_manager;
+namespace cb = game::engine::callback_lists;
 
 constexpr uint32_t stand_in_slots = 40;
 constexpr uint32_t stand_in_code = 0x200;
@@ -398,7 +398,7 @@ uint32_t MatrixWorld::frame_opening_list() const {
 }
 
 void MatrixWorld::start_frame() {
-    call_slot(get(four_cc("CBCK")), game::callback_lists::slot::run, {frame_opening_list(), 0});
+    call_slot(get(four_cc("CBCK")), game::engine::callback_lists::slot::run, {frame_opening_list(), 0});
 }
 
 } // namespace matrix_test

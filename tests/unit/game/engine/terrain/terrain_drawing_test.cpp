@@ -14,12 +14,12 @@
 #include "game/engine/objects/models.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/terrain/terrain_records.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_arguments.h"
 #include "game/main_segment/game_globals.h"
-#include "game/render_core/sort_layers.h"
-#include "game/render_core/view_channels.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/sort_layers.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/engine/render_core/render_state.h"
 #include "terrain_world.h"
 
 namespace engine_test {
@@ -31,7 +31,7 @@ namespace st = terr::state;
 namespace mdl = game::engine::model_records;
 namespace fmtx = game::engine::float_matrices::slot;
 namespace imtx = game::engine::fixed_matrices::slot;
-namespace stat = game::render_state::slot;
+namespace stat = game::engine::render_state::slot;
 namespace globals = game::main_segment;
 using namespace synthetic_rom::terrain;
 using game::kit::Arguments;
@@ -112,7 +112,7 @@ protected:
             level_keys_.push_back(std::bit_cast<float>(Arguments(rdram, ctx).word(1)));
             ctx->r2 = level_choice_;
         };
-        behave[{four_cc("CHAN"), game::render_core::view_channels::slot::sphere_visible}] = [](uint8_t* rdram,
+        behave[{four_cc("CHAN"), game::engine::view_channels::slot::sphere_visible}] = [](uint8_t* rdram,
                                                                                                trelic_context* ctx) {
             ctx->r2 = Arguments(rdram, ctx).word(4) == bits(hidden_radius) ? 0 : 1;
         };
@@ -329,7 +329,7 @@ TEST_F(TerrainDrawing, TheNearPassDrawsCellsStrictlyNearerThanTheSplit) {
     set_visible({{0, 30.0f}, {2, 50.0f}, {3, 70.0f}, {6, std::nanf("")}, {7, 49.5f}});
     run(terr::qzTerrDrawNearPass_offset, {0});
     EXPECT_EQ(drawn_cells(), (std::vector<uint32_t>{cell(0), cell(7)}));
-    EXPECT_TRUE(calls_to(four_cc("GMGR"), game::graphics_manager::slot::clear_depth).empty());
+    EXPECT_TRUE(calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::clear_depth).empty());
 }
 
 TEST_F(TerrainDrawing, ANearPassSetUpClearsDepthAndInstallsTheNearProjectionOnce) {
@@ -339,7 +339,7 @@ TEST_F(TerrainDrawing, ANearPassSetUpClearsDepthAndInstallsTheNearProjectionOnce
         s().set_u32(st::near_projection + 4 * k, words[k]);
     }
     uint32_t frustum[7] = {};
-    spy_behaviours()[{four_cc("CHAN"), game::render_core::view_channels::slot::set_frustum}] =
+    spy_behaviours()[{four_cc("CHAN"), game::engine::view_channels::slot::set_frustum}] =
         [&frustum](uint8_t* rdram, trelic_context* ctx) {
             const Arguments args(rdram, ctx);
             for (int k = 0; k < 7; ++k) {
@@ -351,11 +351,11 @@ TEST_F(TerrainDrawing, ANearPassSetUpClearsDepthAndInstallsTheNearProjectionOnce
     for (const SpyCall& call : spy_calls()) {
         order.emplace_back(call.tag, call.slot);
     }
-    namespace chan = game::render_core::view_channels;
+    namespace chan = game::engine::view_channels;
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
         {four_cc("STAT"), stat::set_fog},
         {four_cc("STAT"), stat::begin_frame},
-        {four_cc("GMGR"), game::graphics_manager::slot::clear_depth},
+        {four_cc("GMGR"), game::engine::graphics_manager::slot::clear_depth},
         {four_cc("CHAN"), chan::slot::set_frustum},
         {four_cc("CHAN"), chan::slot::get},
         {four_cc("FMTX"), fmtx::set_projection}};
@@ -455,7 +455,7 @@ TEST_F(TerrainDrawing, PiecesAreCulledBySubCellsAndSphereAndMarkTheSelectedOne) 
     EXPECT_EQ(drawn[1].a[0], pieces + 60 * 3);
     EXPECT_EQ(states, (std::vector<uint32_t>{2, 1}));
     // Three sphere tests (the piece outside the visible sub-cells is not tested), relative to the eye.
-    const auto spheres = calls_to(four_cc("CHAN"), game::render_core::view_channels::slot::sphere_visible);
+    const auto spheres = calls_to(four_cc("CHAN"), game::engine::view_channels::slot::sphere_visible);
     ASSERT_EQ(spheres.size(), 3u);
     EXPECT_EQ(spheres[0].a, (std::array<uint32_t, 4>{0, bits(3.0f - (1.0f - 50.0f)), bits(-4.0f - (2.0f - 30.0f)),
                                                      bits(0.5f - (30.0f - 1.0f))}));
@@ -651,7 +651,7 @@ TEST_F(TerrainDrawing, DeferredPlacementsGoToASortListWithTheirDrawCallback) {
         spy_calls().clear();
         run(terr::qzTerrDrawCellPlacements_offset, {0, cell(0), 0xFFFF, 0, p, 1});
         EXPECT_TRUE(calls_to(four_cc("IMTX"), imtx::emit_address).empty());
-        const auto added = calls_to(four_cc("SORT"), game::render_core::sort_layers::slot::add_item);
+        const auto added = calls_to(four_cc("SORT"), game::engine::sort_layers::slot::add_item);
         ASSERT_EQ(added.size(), 1u);
         // The key is the squared distance without the channel's scale; a split key of
         // -1 sends a placement inside the terrain to the near lists.
@@ -688,7 +688,7 @@ TEST_F(TerrainDrawing, DeferDrawChoosesTheListByCellPassSplitKeyAndFlag) {
         spy_calls().clear();
         call_slot(block_, terr::slot::defer_draw,
                   {c.channel, c.flag, bits(c.x), bits(c.y), 0x80123450u, 77, bits(c.key)});
-        const auto added = calls_to(four_cc("SORT"), game::render_core::sort_layers::slot::add_item);
+        const auto added = calls_to(four_cc("SORT"), game::engine::sort_layers::slot::add_item);
         ASSERT_EQ(added.size(), 1u);
         EXPECT_EQ(added[0].a, (std::array<uint32_t, 4>{sort_list(c.list), 0x80123450u, 77, bits(c.key)}));
     }
@@ -704,7 +704,7 @@ TEST_F(TerrainDrawing, DeferDrawTakesACellSizeBelowOneAsNoCell) {
         record(terrain_).set_f32(terr::terrain_record::cell_size_x, size);
         spy_calls().clear();
         call_slot(block_, terr::slot::defer_draw, {0, 1, bits(55.0f), bits(35.0f), 0x80123450u, 77, bits(10.5f)});
-        const auto added = calls_to(four_cc("SORT"), game::render_core::sort_layers::slot::add_item);
+        const auto added = calls_to(four_cc("SORT"), game::engine::sort_layers::slot::add_item);
         ASSERT_EQ(added.size(), 1u);
         EXPECT_EQ(added[0].a[0], sort_list(st::far_sort_list_a));
     }

@@ -4,10 +4,10 @@
 
 #include "game/engine/math/fixed_matrices.h"
 #include "game/engine/math/float_matrices.h"
-#include "game/graphics_manager/graphics_manager.h"
-#include "game/render_core/sort_layers.h"
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/engine/render_core/sort_layers.h"
 #include "game/kit/guest_arguments.h"
-#include "game/render_state/render_state.h"
+#include "game/engine/render_core/render_state.h"
 
 namespace engine_test {
 
@@ -92,14 +92,14 @@ void TerrainFrameWorld::install_list_writers() {
         }
         push(at, args.word(16));
     };
-    behave[{four_cc("SORT"), game::render_core::sort_layers::slot::add_item}] = [this](uint8_t* rdram,
+    behave[{four_cc("SORT"), game::engine::sort_layers::slot::add_item}] = [this](uint8_t* rdram,
                                                                                        trelic_context* ctx) {
         const Arguments args(rdram, ctx);
         sorted_.emplace_back(args.word(1), args.word(2));
     };
     // GMGR: the list's write position, the frame's size and depth image, and a fill of
     // the viewport in a colour (fill mode, then back to the frame's surface mode).
-    namespace gm = game::graphics_manager::slot;
+    namespace gm = game::engine::graphics_manager::slot;
     behave[{four_cc("GMGR"), gm::get_list_cursor}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = cursor_cell_; };
     behave[{four_cc("GMGR"), gm::get_screen_height}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = image_height; };
     behave[{four_cc("GMGR"), gm::get_screen_width}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = image_width; };
@@ -117,7 +117,7 @@ void TerrainFrameWorld::install_list_writers() {
              0);
         emit_surface_mode();
     };
-    behave[{four_cc("STAT"), game::render_state::slot::apply}] = [this](uint8_t* rdram, trelic_context* ctx) {
+    behave[{four_cc("STAT"), game::engine::render_state::slot::apply}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t piece = Arguments(rdram, ctx).word(0);
         emit(command::op(command::G_RDPPIPESYNC), 0);
         emit(command::op(0xDE), game::kit::guest_word(rdram, piece + 8) & 0x1FFFFFFFu);

@@ -4,7 +4,7 @@
 // the small per-channel slots; a reload starting over.
 #include <gtest/gtest.h>
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/terrain/chunk_asset.h"
 #include "game/engine/terrain/raw_data_asset.h"
@@ -13,7 +13,7 @@
 #include "game/engine/terrain/terrain_records.h"
 #include "game/kit/module_exports.h"
 #include "game/main_segment/engine_parameters.h"
-#include "game/render_core/sort_layers.h"
+#include "game/engine/render_core/sort_layers.h"
 #include "terrain_world.h"
 #include "trelic/function_lookup.h"
 
@@ -127,7 +127,7 @@ TEST_F(TerrainModule, SetUpAcquiresCreatesAndAllocatesInOrder) {
     const game::kit::GuestRecord s = cells(block);
     // The four sort lists by key, attribute 1 set on the two B lists.
     std::vector<uint32_t> keys;
-    for (const SpyCall& call : calls_to(four_cc("SORT"), game::render_core::sort_layers::slot::create_layer)) {
+    for (const SpyCall& call : calls_to(four_cc("SORT"), game::engine::sort_layers::slot::create_layer)) {
         keys.push_back(call.a[0]);
     }
     EXPECT_EQ(keys, (std::vector<uint32_t>{80, 85, 110, 115}));
@@ -135,7 +135,7 @@ TEST_F(TerrainModule, SetUpAcquiresCreatesAndAllocatesInOrder) {
     EXPECT_EQ(s.u32(st::far_sort_list_a), 8u);
     EXPECT_EQ(s.u32(st::near_sort_list_b), 9u);
     EXPECT_EQ(s.u32(st::near_sort_list_a), 10u);
-    const auto attributes = calls_to(four_cc("SORT"), game::render_core::sort_layers::slot::set_layer_options);
+    const auto attributes = calls_to(four_cc("SORT"), game::engine::sort_layers::slot::set_layer_options);
     ASSERT_EQ(attributes.size(), 2u);
     EXPECT_EQ(attributes[0].a, (std::array<uint32_t, 4>{7, 1, 1, 0}));
     EXPECT_EQ(attributes[1].a, (std::array<uint32_t, 4>{9, 1, 1, 0}));
@@ -216,7 +216,7 @@ TEST_F(TerrainModule, ShutdownReleasesTheNeighboursInOrder) {
 TEST_F(TerrainModule, AttachingAChannelAddsItsThreePassesInOrder) {
     const uint32_t block = acquire(terr_tag);
     call_slot(block, terr::slot::attach_channel, {1});
-    const auto added = calls_to(four_cc("CBCK"), game::callback_lists::slot::add);
+    const auto added = calls_to(four_cc("CBCK"), game::engine::callback_lists::slot::add);
     ASSERT_EQ(added.size(), 3u);
     const uint32_t list = channels[1].callback_list;
     EXPECT_EQ(added[0].a, (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrFindVisibleCells_offset, 0, 40}));

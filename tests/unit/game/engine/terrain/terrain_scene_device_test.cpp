@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/terrain/terrain.h"
 #include "synthetic_rom/synthetic_image.h"
@@ -25,7 +25,7 @@ namespace {
 
 namespace terr = game::engine::terrain;
 namespace env = game::engine::environment;
-namespace cb = game::callback_lists;
+namespace cb = game::engine::callback_lists;
 
 class TerrainSceneOnDevice : public TerrainFrameDeviceWorld {
 protected:

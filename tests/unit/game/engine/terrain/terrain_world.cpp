@@ -6,15 +6,15 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/game_globals.h"
-#include "game/render_core/sort_layers.h"
-#include "game/render_core/view_channels.h"
+#include "game/engine/render_core/sort_layers.h"
+#include "game/engine/render_core/view_channels.h"
 
 namespace engine_test {
 
 namespace terrain_world {
 
 using game::kit::Arguments;
-namespace chan_key = game::render_core::view_channels::key;
+namespace chan_key = game::engine::view_channels::key;
 
 constexpr uint32_t chan = four_cc("CHAN");
 constexpr uint32_t first_sort_list = 7;
@@ -72,7 +72,7 @@ void TerrainWorld::SetUp() {
     ram.write_u32(game::main_segment::rawDataSwitch, 1);
 
     auto& behave = spy_behaviours();
-    behave[{chan, game::render_core::view_channels::slot::get}] = [this](uint8_t* rdram, trelic_context* ctx) {
+    behave[{chan, game::engine::view_channels::slot::get}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const Arguments args(rdram, ctx);
         const uint32_t index = args.word(0);
         const uint32_t key = args.word(1);
@@ -105,15 +105,15 @@ void TerrainWorld::SetUp() {
             break;
         }
     };
-    behave[{chan, game::render_core::view_channels::slot::sphere_visible}] = [this](uint8_t* rdram,
+    behave[{chan, game::engine::view_channels::slot::sphere_visible}] = [this](uint8_t* rdram,
                                                                                     trelic_context* ctx) {
         const uint32_t index = Arguments(rdram, ctx).word(0);
         ctx->r2 = index < channels.size() && channels[index].visible ? 1 : 0;
     };
-    behave[{four_cc("SORT"), game::render_core::sort_layers::slot::create_layer}] = [](uint8_t*, trelic_context* ctx) {
+    behave[{four_cc("SORT"), game::engine::sort_layers::slot::create_layer}] = [](uint8_t*, trelic_context* ctx) {
         uint32_t created = 0;
         for (const SpyCall& call : spy_calls()) {
-            created += call.tag == four_cc("SORT") && call.slot == game::render_core::sort_layers::slot::create_layer;
+            created += call.tag == four_cc("SORT") && call.slot == game::engine::sort_layers::slot::create_layer;
         }
         ctx->r2 = first_sort_list + created - 1;
     };

@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_F(TextureBinding, LoadsAtTwoAddressesWithItsNeighboursAndItsFrameCallback) {
-    EXPECT_EQ(calls_to(four_cc("GMGR"), game::graphics_manager::slot::get_callback_list).at(0).a[0], 1u);
+    EXPECT_EQ(calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::get_callback_list).at(0).a[0], 1u);
     EXPECT_EQ(ram.read_u32(frame_list_ + 4), image_of(four_cc("TEXT"), text_) + tb::qzTexFrameStart_offset);
     EXPECT_NE(get(four_cc("TSEQ")), 0u);
     for (uint32_t slot = 0; slot < tb::slot::count; ++slot) {

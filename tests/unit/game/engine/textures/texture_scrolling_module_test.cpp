@@ -4,8 +4,8 @@
 // a reload starting its list and pause over.
 #include <gtest/gtest.h>
 
-#include "game/callback_lists/callback_lists.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/callback_lists.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/module_exports.h"
 #include "texture_scrolling_world.h"
 #include "trelic/function_lookup.h"
@@ -14,7 +14,7 @@ namespace engine_test {
 namespace texture_scrolling_module_test {
 namespace {
 
-namespace cbck = game::callback_lists;
+namespace cbck = game::engine::callback_lists;
 
 class TextureScrollingModule : public TextureScrollingWorld {};
 
@@ -54,7 +54,7 @@ TEST_F(TextureScrollingModule, EntryAcquiresItsNeighboursAndHangsTheUpdateOnTheF
     EXPECT_EQ(s.u32(tanm::state::textures), get(four_cc("TEXT")));
     const uint32_t update = image_of(four_cc("TANM"), block) + tanm::qzTexAnimUpdate_offset;
 
-    const auto lists = calls_to(four_cc("GMGR"), game::graphics_manager::slot::get_callback_list);
+    const auto lists = calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::get_callback_list);
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].a[0], 1u);
     const auto added = calls_to(four_cc("CBCK"), cbck::slot::add);

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "texture_scrolling_world.h"
 
 namespace engine_test {
@@ -157,7 +157,7 @@ TEST_F(TextureScrollingUpdate, ThePauseAndDisabledRecordsHoldStill) {
     run_update(block);
     EXPECT_EQ(scroll_at(scrolls[0]).offset_s, 0.5f);
     EXPECT_EQ(scroll_at(scrolls[1]).offset_s, 0.0f);
-    EXPECT_EQ(calls_to(four_cc("GMGR"), game::graphics_manager::slot::get_frame_time).size(), 3u);
+    EXPECT_EQ(calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::get_frame_time).size(), 3u);
 }
 
 TEST_F(TextureScrollingUpdate, WithoutAListTheUpdateTouchesNothing) {

@@ -1,6 +1,6 @@
 #include "texture_scrolling_world.h"
 
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_arguments.h"
 #include "synthetic_rom/chunk_file_writer.h"
 
@@ -37,7 +37,7 @@ std::vector<module_test::AssetFiles> TextureScrollingWorld::asset_types() const 
 
 void TextureScrollingWorld::SetUp() {
     EngineWorld::SetUp();
-    namespace gm = game::graphics_manager;
+    namespace gm = game::engine::graphics_manager;
     auto& behave = spy_behaviours();
     behave[{four_cc("GMGR"), gm::slot::get_callback_list}] = [this](uint8_t*, trelic_context* ctx) {
         ctx->r2 = callback_list;

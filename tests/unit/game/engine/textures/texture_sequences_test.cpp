@@ -181,7 +181,7 @@ TEST_F(Sequences, EveryFrameStartAdvancesThePlayingSlotsByTheFrameTime) {
     EXPECT_EQ(frame(loop), 2u) << "one call may pass several frames";
     EXPECT_EQ(slot(loop).f32(ts::playback::time_left), ((0.1f - 0.25f) + 0.1f) + 0.1f);
     EXPECT_EQ(frame(idle), 0u) << "a slot that does not play stands still";
-    EXPECT_EQ(calls_to(four_cc("GMGR"), game::graphics_manager::slot::get_frame_time).size(), 3u)
+    EXPECT_EQ(calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::get_frame_time).size(), 3u)
         << "the frame time is asked once per playing slot";
 
     // Once, forward, 0.5 per frame: it stops on its last frame and keeps showing it.

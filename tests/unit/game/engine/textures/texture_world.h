@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../engine_world.h"
-#include "game/callback_lists/callback_lists.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/textures/texture_neighbour_slots.h"
-#include "game/graphics_manager/graphics_manager.h"
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_arguments.h"
 #include "synthetic_rom/texture_asset_builder.h"
 
@@ -33,14 +33,14 @@ protected:
         EngineWorld::SetUp();
         const uint32_t callbacks = acquire(four_cc("CBCK"));
         ASSERT_NE(callbacks, 0u);
-        frame_list_ = call_slot(callbacks, game::callback_lists::slot::create, {8}).v0;
+        frame_list_ = call_slot(callbacks, game::engine::callback_lists::slot::create, {8}).v0;
         list_cell_ = alloc(8);
         list_start_ = alloc(list_bytes);
         ram.write_u32(list_cell_, list_start_);
         const uint32_t cell = list_cell_, frame_list = frame_list_;
-        spy_behaviours()[{four_cc("GMGR"), game::graphics_manager::slot::get_list_cursor}] =
+        spy_behaviours()[{four_cc("GMGR"), game::engine::graphics_manager::slot::get_list_cursor}] =
             [cell](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, cell); };
-        spy_behaviours()[{four_cc("GMGR"), game::graphics_manager::slot::get_callback_list}] =
+        spy_behaviours()[{four_cc("GMGR"), game::engine::graphics_manager::slot::get_callback_list}] =
             [frame_list](uint8_t* rdram, trelic_context* ctx) {
                 game::kit::return_unsigned(ctx, game::kit::Arguments(rdram, ctx).word(0) == 1 ? frame_list : 0);
             };
@@ -57,7 +57,7 @@ protected:
     }
 
     /// Runs the frame-opening callback list, as the graphics manager does when a frame begins.
-    void start_frame() { call_slot(get(four_cc("CBCK")), game::callback_lists::slot::run, {frame_list_, 0}); }
+    void start_frame() { call_slot(get(four_cc("CBCK")), game::engine::callback_lists::slot::run, {frame_list_, 0}); }
 
     uint32_t list_cursor() const { return ram.read_u32(list_cell_); }
     /// The commands appended since `from`.

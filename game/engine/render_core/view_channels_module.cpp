@@ -1,0 +1,181 @@
+// The view channel module's start and stop, and the opening and closing of channels.
+#include "game/engine/render_core/engine_exports.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "game/kit/guest_call.h"
+#include "qev/translated_function.h"
+
+namespace game::engine::view_channels {
+
+namespace {
+
+constexpr uint32_t exports[slot::count] = {
+    qzChanShutdown_offset,    qzChanGet_offset,         qzChanSet_offset,       qzChanSetFlags_offset,
+    qzChanSetFrustum_offset,  qzChanSetViewport_offset, qzChanSetDrawCallback_offset, qzChanOpen_offset,
+    qzChanClose_offset,       qzChanDraw_offset,        qzChanSetCamera_offset, qzChanSphereVisible_offset,
+};
+
+/// The modules in the order they are acquired and released, with the cell of each handle.
+struct Neighbour {
+    uint32_t tag;
+    uint32_t handle;
+};
+constexpr Neighbour neighbours[] = {
+    {kit::four_cc("CBCK"), callbacks_module}, {kit::four_cc("MATH"), math_module},
+    {kit::four_cc("FVEC"), vector_module},    {kit::four_cc("FMTX"), matrix_module},
+    {kit::four_cc("GMGR"), graphics_module},  {kit::four_cc("STAT"), state_module},
+    {kit::four_cc("DGEO"), vertex_module},    {kit::four_cc("GEOM"), geometry_module},
+};
+
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("CHAN"), routines(), code_bytes, exports);
+
+uint32_t channel_address(uint8_t* rdram, int32_t index) {
+    const kit::GuestRecord data = module.record(rdram, 0);
+    if (index < 0 || index >= data.s32(channel_count)) {
+        return 0;
+    }
+    return data.u32(channel_table) + static_cast<uint32_t>(index) * channel::record_bytes;
+}
+
+} // namespace game::engine::view_channels
+
+namespace view_channels_module_cpp {
+
+using namespace game::engine;
+using namespace game::engine::view_channels;
+using game::kit::GuestCall;
+using game::kit::GuestRecord;
+using game::kit::acquire_module;
+using game::kit::call_module_slot;
+using game::kit::engine_fill_memory;
+using game::kit::engine_heap_allocate;
+using game::kit::engine_heap_free;
+using game::kit::engine_parameter_block;
+using game::kit::release_module;
+
+TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
+    module.register_exports(rdram, ctx, block);
+    const GuestRecord data = module.record(rdram, 0);
+    for (const Neighbour& neighbour : neighbours) {
+        data.set_u32(neighbour.handle, acquire_module(rdram, ctx, neighbour.tag));
+    }
+    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::view_channels);
+    const int32_t count = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : default_channel_count;
+    const uint32_t bytes = static_cast<uint32_t>(count) * channel::record_bytes;
+    const uint32_t table = engine_heap_allocate(rdram, ctx, bytes);
+    if (table != 0) {
+        engine_fill_memory(rdram, ctx, table, 0, bytes);
+    }
+    data.set_u32(channel_table, table);
+    // Without its table the module has no channel to hand out.
+    data.set_s32(channel_count, table != 0 ? count : 0);
+    data.set_u32(debug_view, 0);
+}
+
+TRELIC_FUNC void qzChanShutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const GuestRecord data = module.record(rdram, 0);
+    for (const Neighbour& neighbour : neighbours) {
+        release_module(rdram, ctx, neighbour.tag);
+        data.set_u32(neighbour.handle, 0);
+    }
+    // The table is a heap block of its own: the module's memory goes with the unload,
+    // the table would not.
+    engine_heap_free(rdram, ctx, data.u32(channel_table));
+    data.set_u32(channel_table, 0);
+    data.set_s32(channel_count, 0);
+}
+
+TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const GuestRecord data = module.record(rdram, 0);
+    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::view_channels);
+    const int32_t capacity =
+        parameters != 0 ? game::kit::guest_s32(rdram, parameters + 4) : default_list_capacity;
+    const int32_t count = data.s32(channel_count);
+    for (int32_t index = 0; index < count; ++index) {
+        const GuestRecord channel(rdram, channel_address(rdram, index));
+        if ((channel.u8(channel::in_use) & 1) != 0) {
+            continue;
+        }
+        channel.set_u8(channel::in_use, 1);
+        const uint32_t list = call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::create,
+                                               {static_cast<uint32_t>(capacity)})
+                                  .v0;
+        if (list == 0) {
+            // No heap for its list: the channel could never draw, so it is handed back.
+            channel.set_u8(channel::in_use, 0);
+            break;
+        }
+        channel.set_u32(channel::callbacks, list);
+        const uint32_t graphics = module.address_of(graphics_module);
+        const uint32_t width = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
+        const uint32_t height = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
+        channel.set_u16(channel::x0, 0);
+        channel.set_u16(channel::x1, static_cast<uint16_t>(width - 1));
+        channel.set_u16(channel::y0, 0);
+        channel.set_u16(channel::y1, static_cast<uint16_t>(height - 1));
+        channel.set_u8(channel::clip_ratio, 2);
+        const uint32_t matrices = module.address_of(matrix_module);
+        for (const uint32_t field : {channel::view, channel::camera, channel::projection}) {
+            call_module_slot(rdram, ctx, matrices, fmtx_slot::identity, {channel.field_address(field)});
+        }
+        const uint32_t set_up = module.address_of(qzChanBeginDraw_offset);
+        for (const int32_t order : {order::set_up_first, order::set_up_second}) {
+            call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
+                      {list, set_up, 0, static_cast<uint32_t>(order)});
+        }
+        game::kit::return_signed(ctx, index);
+        return;
+    }
+    game::kit::return_signed(ctx, -1);
+}
+
+TRELIC_FUNC void qzChanClose(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const uint32_t address = channel_address(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
+    if (address == 0) {
+        return;
+    }
+    const GuestRecord channel(rdram, address);
+    channel.set_u8(channel::flags, 0);
+    channel.set_u8(channel::in_use, 0);
+    const uint32_t list = channel.u32(channel::callbacks);
+    if (list != 0) {
+        call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::destroy, {list});
+        channel.set_u32(channel::callbacks, 0);
+    }
+}
+
+TRELIC_FUNC void qzChanSetDrawCallback(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const game::kit::Arguments args(rdram, ctx);
+    // Callers are trusted to pass an open channel; an index past the table would
+    // write outside it, so it is refused like everywhere else in the module.
+    const uint32_t address = channel_address(rdram, args.signed_word(0));
+    const int32_t which = args.signed_word(1);
+    const uint32_t function = args.word(2);
+    if (address == 0 || (which != 0 && which != 1)) {
+        return;
+    }
+    const GuestRecord channel(rdram, address);
+    const uint32_t field = which == 0 ? channel::pre_callback : channel::post_callback;
+    const int32_t order = which == 0 ? order::pre_callback : order::post_callback;
+    const uint32_t callbacks = module.address_of(callbacks_module);
+    const uint32_t list = channel.u32(channel::callbacks);
+    if (function != 0) {
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::add, {list, function, 0, static_cast<uint32_t>(order)});
+        channel.set_u32(field, function);
+    } else if (channel.u32(field) != 0) {
+        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, channel.u32(field)});
+        channel.set_u32(field, 0);
+    }
+}
+
+} // namespace view_channels_module_cpp
