@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in build-fuzz/ (clang, address and undefined sanitizers)
 # and runs each on its seed corpus for FUZZ_SECONDS (20 by default), as many side by
-# side as there are cores (FUZZ_JOBS to choose). Any finding,
+# side as there are cores (FUZZ_JOBS to choose). Without FUZZ_SECONDS, the runs of all
+# targets together take about FUZZ_BUDGET_SECONDS (240 by default) of wall time at most:
+# on few cores each target gets its share of it, 20 s at most and 5 s at least. Any finding,
 # crash or hang fails the run; the input that caused it is left in build-fuzz/findings/.
 #
-#   bash tools/fuzz.sh                       every target, 20 s each
+#   bash tools/fuzz.sh                       every target, its share of the budget
 #   FUZZ_SECONDS=600 bash tools/fuzz.sh chunk_file_fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-20}
 build=build-fuzz
 all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz input_json_fuzz controls_json_fuzz player_layout_json_fuzz
              cheats_cfg_fuzz chunk_file_fuzz controller_pak_fuzz audio_command_list_fuzz display_list_fuzz texture_dump_json_fuzz
@@ -58,6 +59,16 @@ max_len_of() {
 # The targets run side by side, one per core, each in its own scratch folder and
 # log; the reports are printed in the order the targets are listed.
 jobs=${FUZZ_JOBS:-$(nproc)}
+# CI may have two cores: the stage's wall time is bounded, not each target's share.
+if [[ -n ${FUZZ_SECONDS:-} ]]; then
+  seconds=$FUZZ_SECONDS
+else
+  budget=${FUZZ_BUDGET_SECONDS:-240}
+  rounds=$(((${#targets[@]} + jobs - 1) / jobs))
+  seconds=$((budget / rounds))
+  if ((seconds > 20)); then seconds=20; fi
+  if ((seconds < 5)); then seconds=5; fi
+fi
 run_target() {
   local target=$1
   local corpus=fuzz/corpus/$target
