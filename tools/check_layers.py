@@ -23,7 +23,11 @@ LAYERS = {
     "platform": (["platform"], []),
     "trelic_base": (["lib/Ulmar/libtrelic/base"], ["platform"]),
     "pallix": (["lib/Ulmar/pallix"], ["trelic_base", "platform"]),
-    "trelic": (["lib/Ulmar/libtrelic"], ["pallix", "trelic_base", "platform"]),
+    # The mod code translator beside the runtime, which uses it to load code mods; its MIPS
+    # decoder below it stands on nothing.
+    "trelic_gen_decoder": (["lib/Ulmar/TrelicGen/decoder"], []),
+    "trelic_gen": (["lib/Ulmar/TrelicGen"], ["trelic_gen_decoder", "trelic_base", "platform"]),
+    "trelic": (["lib/Ulmar/libtrelic"], ["trelic_gen", "pallix", "trelic_base", "platform"]),
     "rsp": (["rsp"], ["trelic"]),
     "gfxapi": (["gfxapi"], ["platform"]),
     "gfxapi_vulkan": (["gfxapi/vulkan"], ["gfxapi"]),
@@ -36,7 +40,9 @@ LAYERS = {
     "renderer_interpreter": (["renderer/interpreter"], ["renderer_workloads"]),
     "renderer_app": (["renderer/app"], ["renderer_interpreter"]),
     "renderer_inspector": (["renderer/inspector"], ["renderer_app"]),
-    "trelicui": (["lib/TrelicFrontend/trelicui"], ["renderer_inspector", "trelic", "pallix"]),
+    # The UI's document engine knows nothing of the renderer: the UI library draws it.
+    "uidoc": (["lib/TrelicFrontend/uidoc"], ["platform"]),
+    "trelicui": (["lib/TrelicFrontend/trelicui"], ["uidoc", "renderer_inspector", "trelic", "pallix"]),
     "guest_map": (["guest_map"], []),
     "qev_interface": (["src/include"], ["trelic", "pallix"]),
     "qev": (["src"], ["qev_interface", "trelic", "pallix", "rsp", "guest_map", "renderer_app", "trelicui"]),
@@ -63,11 +69,14 @@ def prefix_folders(root):
         ("trelic", "lib/Ulmar/libtrelic/base/include/trelic"),
         ("trelic", "lib/Ulmar/libtrelic/include/trelic"),
         ("pallix", "lib/Ulmar/pallix/include/pallix"),
+        ("trelicgen/decoder", "lib/Ulmar/TrelicGen/decoder/include/trelicgen/decoder"),
+        ("trelicgen", "lib/Ulmar/TrelicGen/include/trelicgen"),
         ("rsp", "rsp/include/rsp"),
         ("gfxapi/vulkan", "gfxapi/vulkan"),
         ("gfxapi/d3d12", "gfxapi/d3d12"),
         ("gfxapi", "gfxapi/include/gfxapi"),
         ("trelicui", "lib/TrelicFrontend/trelicui/include/trelicui"),
+        ("uidoc", "lib/TrelicFrontend/uidoc/include/uidoc"),
         ("guest_map", "guest_map/include/guest_map"),
         ("qev", "src/include/qev"),
     ]

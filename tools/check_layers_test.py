@@ -11,6 +11,13 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.p
 # A header in each layer the cases include.
 HEADERS = [
     "platform/include/platform/log.h",
+    "lib/Ulmar/libtrelic/base/include/trelic/abi.h",
+    "lib/Ulmar/libtrelic/include/trelic/mods/mod_loader.h",
+    "lib/Ulmar/pallix/include/pallix/threads.h",
+    "lib/Ulmar/TrelicGen/include/trelicgen/translator.h",
+    "lib/Ulmar/TrelicGen/decoder/include/trelicgen/decoder/instruction.h",
+    "lib/TrelicFrontend/uidoc/include/uidoc/document.h",
+    "lib/TrelicFrontend/trelicui/include/trelicui/ui_context.h",
     "gfxapi/include/gfxapi/render_interface.h",
     "gfxapi/vulkan/vulkan_device.h",
     "renderer/common/draw_call.h",
@@ -66,6 +73,17 @@ class CheckTree(unittest.TestCase):
             ("src/app/port_main.cpp", "game/binding/port_games.h", "qev", "game_binding"),
             # A relative path reaches the same file, and the same layer.
             ("renderer/interpreter/rdp.cpp", "../app/application.h", "renderer_interpreter", "renderer_app"),
+            # The UI's document engine lies below the UI library and above the platform only.
+            ("lib/TrelicFrontend/uidoc/src/document.cpp", "trelicui/ui_context.h", "uidoc", "trelicui"),
+            ("lib/TrelicFrontend/uidoc/src/document.cpp", "gfxapi/render_interface.h", "uidoc", "gfxapi"),
+            ("platform/posix/clock.cpp", "uidoc/document.h", "platform", "uidoc"),
+            # The mod code translator lies below the runtime, its decoder below it.
+            ("lib/Ulmar/TrelicGen/src/translator.cpp", "trelic/mods/mod_loader.h", "trelic_gen", "trelic"),
+            ("lib/Ulmar/TrelicGen/src/translator.cpp", "pallix/threads.h", "trelic_gen", "pallix"),
+            ("lib/Ulmar/TrelicGen/decoder/src/instruction.cpp", "trelicgen/translator.h", "trelic_gen_decoder",
+             "trelic_gen"),
+            ("lib/Ulmar/TrelicGen/decoder/src/instruction.cpp", "platform/log.h", "trelic_gen_decoder", "platform"),
+            ("lib/Ulmar/libtrelic/base/src/abi.cpp", "trelicgen/translator.h", "trelic_base", "trelic_gen"),
         ]
         for path, include, layer, target in cases:
             with self.subTest(path=path, include=include):
@@ -89,6 +107,13 @@ class CheckTree(unittest.TestCase):
             ("game/sections/program_modules.cpp", "game/race/race.h"),
             ("gfxapi/vulkan/vulkan_buffer.cpp", "gfxapi/vulkan/vulkan_device.h"),
             ("renderer/interpreter/rdp.cpp", "state.h"),
+            ("lib/TrelicFrontend/trelicui/src/core/ui_context.cpp", "uidoc/document.h"),
+            ("lib/TrelicFrontend/uidoc/src/document.cpp", "platform/log.h"),
+            ("lib/Ulmar/libtrelic/src/mods/mod_loader.cpp", "trelicgen/translator.h"),
+            ("lib/Ulmar/libtrelic/src/mods/mod_loader.cpp", "trelicgen/decoder/instruction.h"),
+            ("lib/Ulmar/TrelicGen/src/translator.cpp", "trelicgen/decoder/instruction.h"),
+            ("lib/Ulmar/TrelicGen/src/translator.cpp", "trelic/abi.h"),
+            ("lib/Ulmar/TrelicGen/src/translator.cpp", "platform/log.h"),
             # Tests stand above every layer.
             ("tests/unit/game/kit_test.cpp", "renderer/app/application.h"),
             # Outside the tree: a system or generated header.
