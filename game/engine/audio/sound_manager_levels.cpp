@@ -20,6 +20,7 @@ constexpr uint32_t preset_side = 8;
 
 float level_factor(uint8_t* rdram, trelic_context* ctx) {
     const int32_t level = kit::Arguments(rdram, ctx).signed_word(0);
+    // QUIRK: levels outside 0..8 read past the volume table (a read only), as the game does.
     return cells(rdram).f32(state::volume_table + 4 * static_cast<uint32_t>(level));
 }
 

@@ -85,6 +85,7 @@ public:
 
     /// Switches the sliding contacts that the impulses would reverse; returns the variables after.
     uint32_t switch_to_sticking(uint32_t total) {
+        // QUIRK: sticking looks at the sliding speed, not the friction coefficient: a frictionless contact sticks too.
         const float threshold = module_float(rdram_, state::sticking_speed);
         uint32_t row = 0;
         for (uint32_t k = 0; k < count(); ++k) {

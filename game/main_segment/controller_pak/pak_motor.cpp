@@ -114,6 +114,7 @@ TRELIC_FUNC void osMotorInit(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
 
+    // QUIRK: the status was cleared before this "only once" test, so the motor buffer is rebuilt every time.
     if ((handle.s32(pfs::status) & pfs::PFS_MOTOR_INITIALIZED) == 0) {
         game::kit::GuestCall(rdram, ctx).signed_word(channel).word(motor_image(channel)).call(__osMakeMotorData);
     }
