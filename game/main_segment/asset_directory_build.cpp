@@ -81,7 +81,7 @@ TRELIC_FUNC void qzAssetDirInit(uint8_t* rdram, trelic_context* ctx) {
     if (block_bytes <= 0xFFFFFFFFu) {
         block = allocate_from_heap(rdram, ctx, static_cast<uint32_t>(block_bytes));
     }
-    // Without its block the directory stays empty rather than writing through address 0.
+    // MENDED: without its block the directory stays empty rather than writing through address 0.
     if (block == 0) {
         type_count = 0;
     }

@@ -59,8 +59,7 @@ namespace {
 int32_t search_type(uint8_t* rdram, uint32_t tag, uint32_t cache_address) {
     const int32_t count = asset_type_count(rdram);
     const game::kit::GuestRecord cache(rdram, cache_address);
-    // The cache outlives directory rebuilds; an index from a larger directory
-    // must not reach past the end of this one.
+    // MENDED: the cache outlives directory rebuilds; an index from a larger one must not reach past this one.
     const int32_t cached = cache.s32(0);
     if (cached >= 0 && cached < count &&
         asset_type_record(rdram, static_cast<uint32_t>(cached)).u32(asset_type::tag) == tag) {
@@ -103,7 +102,7 @@ TRELIC_FUNC void qzAssetCheckId(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const int32_t type_index = args.signed_word(0);
     const uint32_t id = args.word(1);
-    // A type index that names no type has no ids; reading its record would leave the array.
+    // MENDED: a type index that names no type has no ids; reading its record would leave the array.
     if (type_index < 0 || type_index >= asset_type_count(rdram)) {
         game::kit::return_signed(ctx, -1);
         return;

@@ -42,7 +42,7 @@ void bcmp(uint8_t* rdram, trelic_context* ctx) {
 
 void sqrtf(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    // A negative argument gives a not-a-number value, as the console's sqrt.s does.
+    // QUIRK: a negative argument gives a not-a-number value, as the console's sqrt.s does.
     kit::return_single(ctx, std::sqrt(kit::Arguments(rdram, ctx).single(0)));
 }
 

@@ -13,7 +13,7 @@ ChunkFile open_chunk_file(uint8_t* rdram, uint32_t location, uint32_t readable) 
     if (readable < form_header_size) {
         return file;
     }
-    // The 'FORM' tag itself is not checked; the game never did.
+    // QUIRK: the 'FORM' tag itself is not checked; the game never did.
     const uint64_t declared = static_cast<uint64_t>(guest_be32(rdram, location + 4)) + 8;
     file.length = static_cast<uint32_t>(std::min<uint64_t>(declared, readable));
     file.form_type = guest_be32(rdram, location + 8);

@@ -1,9 +1,8 @@
 #pragma once
 // Iteration over a chunk file held in guest memory: 'FORM', the FORM size, the form
 // type, then chunks back to back (tag, size, data), all big-endian. 'PAD ' chunks
-// are skipped. Only the `readable` bytes from the file's start are ever read, and a
-// chunk whose header or data runs past the file's end ends the iteration, so a
-// damaged size can neither send a read outside the file nor stall the cursor.
+// are skipped. Only the `readable` bytes from the file's start are ever read.
+// MENDED: a chunk running past the file's end ends the iteration: no read outside the file, no stalled cursor.
 #include <cstdint>
 
 #include "game/kit/four_cc.h"

@@ -54,6 +54,7 @@ TRELIC_FUNC void qzContInit(uint8_t* rdram, trelic_context* ctx) {
 
     game::kit::GuestRecord(rdram, status_out).set_u32(0, controller_setup::status_array);
     const game::kit::GuestRecord pattern(rdram, controller_setup::bit_pattern);
+    // QUIRK: the pattern byte is the "done" flag, so with no controller every call runs the set-up again.
     if (pattern.u8(0) == 0) {
         wait_for_controllers(rdram, ctx);
         os::create_message_queue(rdram, ctx, controller_setup::si_queue, controller_setup::si_queue_messages,

@@ -18,9 +18,7 @@ namespace {
 
 constexpr int32_t largest_request = 0x7FFFFF;
 
-// The header holds pad / 4 in four bits and the block size / 4 in twenty, so a
-// request whose block could outgrow that is refused: it would come back from
-// qzMemFree as a different block.
+// MENDED: a block the header's 4 + 20 bits cannot describe is refused: qzMemFree would see another block.
 bool header_can_describe(uint32_t needed, uint32_t alignment) {
     return needed + (alignment - 4) + node_bytes <= largest_block;
 }

@@ -37,7 +37,7 @@ TRELIC_FUNC void qzParamsSet(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzParamGet(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    // Keys outside the table read as unset instead of whatever word lies beside it.
+    // MENDED: keys outside the table read as unset instead of whatever word lies beside it.
     const uint32_t address = engine_parameter_word(game::kit::Arguments(rdram, ctx).signed_word(0));
     game::kit::return_unsigned(ctx, address == 0 ? 0 : guest_word(rdram, address));
 }

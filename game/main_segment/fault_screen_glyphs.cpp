@@ -17,9 +17,9 @@ using namespace fault_screen;
 
 constexpr int64_t framebuffer_bytes = int64_t{width} * height * bytes_per_pixel;
 
-/// One pixel in both framebuffers. A pixel past the right edge lands on the next row
-/// as it does on the console; one that would fall outside a framebuffer is dropped,
-/// as it would overwrite whatever lies beside it.
+/// One pixel in both framebuffers.
+/// QUIRK: a pixel past the right edge lands on the next row, as it does on the console.
+/// MENDED: a pixel that would fall outside a framebuffer is dropped, not written over its neighbours.
 void put_pixel(uint8_t* rdram, int32_t x, int32_t y, uint16_t colour) {
     const int64_t offset = (int64_t{y} * width + x) * bytes_per_pixel;
     if (offset < 0 || offset >= framebuffer_bytes) {

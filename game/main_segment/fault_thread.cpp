@@ -36,8 +36,7 @@ TRELIC_FUNC void qzFaultThread(uint8_t* rdram, trelic_context* ctx) {
             .signed_word(pallix::OS_MESG_BLOCK)
             .call(osRecvMesg_trelic);
         const uint32_t faulted = game::kit::GuestCall(rdram, ctx).call(qzGetFaultedThread).v0;
-        // A notification without a faulted thread has nothing to stop or report; reading
-        // a record at address 0 would fault the host.
+        // MENDED: a notification without a faulted thread does nothing; its record at address 0 would fault the host.
         if (faulted == 0) {
             continue;
         }

@@ -16,7 +16,7 @@ using game::kit::guest_word;
 namespace game::main_segment {
 
 std::optional<kit::GuestRecord> file_slot_record(uint8_t* rdram, int32_t handle) {
-    // A failed open's -1 or any other stray handle would address another variable.
+    // MENDED: a failed open's -1 or any other stray handle would address another variable.
     if (handle < 0 || handle >= static_cast<int32_t>(file_slot::count)) {
         return std::nullopt;
     }

@@ -73,8 +73,8 @@ private:
     const game::kit::GuestRecord& record_;
 };
 
-/// Address of `c` in a zero-terminated table, or 0. The terminator never matches,
-/// so a format cut off inside a conversion is not read past its end.
+/// Address of `c` in a zero-terminated table, or 0.
+/// MENDED: the terminator never matches, so a format cut off inside a conversion is not read past its end.
 uint32_t find_in_table(uint8_t* rdram, trelic_context* ctx, uint32_t table, uint8_t c) {
     if (c == 0) {
         return 0;

@@ -181,6 +181,7 @@ void leave_state(uint8_t* rdram, trelic_context* ctx) {
     call_module_slot(rdram, ctx, module_slots::controller, controller_slot::reset_paks);
     game::kit::GuestCall(rdram, ctx).call(engine_calls::qzSchedClearClients_address);
 
+    // QUIRK: with a margin of 0 or less this spins for ever unless something resets timer 106.
     // Settle against timer 106: the start is taken in single precision, the limit
     // widened back to double; with a positive margin the loop is never entered.
     const float start = static_cast<float>(timer_elapsed(rdram, ctx, settle_timer));

@@ -1,9 +1,8 @@
 #pragma once
 // The LZ decoder of packed chunks (the MIO0 layout): a header, a stream of flag
 // words, a stream of back-references and a stream of literals, all big-endian and
-// all in guest memory. The decoder never reads outside the `source_size` bytes it
-// is given nor writes more than `destination_capacity` bytes: a packed chunk is
-// data from the game image, and a damaged one must not reach other guest memory.
+// all in guest memory.
+// MENDED: reads stay inside `source_size`, writes inside `destination_capacity`: a damaged chunk reaches nothing else.
 #include <cstdint>
 
 namespace game::main_segment {

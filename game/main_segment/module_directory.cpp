@@ -90,7 +90,7 @@ TRELIC_FUNC void qzModuleDirInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t export_sizes = allocate_from_heap(rdram, ctx, table_bytes);
     guest_word(rdram, module_globals::name_tags) = tags;
     guest_word(rdram, module_globals::export_sizes) = export_sizes;
-    // Without room for the tables the directory stays empty instead of writing through address 0.
+    // MENDED: without room for the tables the directory stays empty instead of writing through address 0.
     const bool tables_allocated = table_bytes == 0 || (tags != 0 && export_sizes != 0);
     game::kit::GuestRecord(rdram, module_globals::count)
         .set_u16(0, tables_allocated ? static_cast<uint16_t>(count) : 0);

@@ -30,9 +30,8 @@ void copy_bytes(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint3
     game::kit::GuestCall(rdram, ctx).word(destination).word(source).word(count).call(qzMemCopy);
 }
 
-/// What the chunk walk collected. A file that breaks the format's order (header,
-/// then image) or whose sizes disagree is refused rather than loaded over the
-/// edges of its block.
+/// What the chunk walk collected.
+/// MENDED: a file out of order (header, then image) or with sizes that disagree is refused, not loaded past its block.
 struct LoadedChunks {
     uint32_t block = 0;
     uint32_t code_size = 0;

@@ -95,7 +95,7 @@ TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t record = records.u32(4 * static_cast<uint32_t>(i));
         const std::optional<uint32_t> target = layout.target(record >> 28);
         const std::optional<uint32_t> site = layout.site((record >> 26) & 3u, record & 0x3FFFFFu);
-        // A record pointing outside its module would patch whatever lies there.
+        // MENDED: a record pointing outside its module would patch whatever lies there.
         if (!target || !site) {
             continue;
         }

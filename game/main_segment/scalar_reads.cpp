@@ -28,6 +28,7 @@ uint64_t read_scalar(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint
         return 0;
     }
     uint32_t from = address;
+    // QUIRK: a 1-byte ROM scalar goes through the even-only ROM copy, which stops the game, as the game does.
     // ROM bytes come through a local buffer; 8-aligned so the copy can use one DMA.
     kit::GuestStackFrame frame(ctx, 8);
     if (!is_ram_address(address)) {

@@ -54,7 +54,7 @@ void count_down_frame(uint8_t* rdram, trelic_context* ctx) {
     }
     if (left == swap_at_fields_left) {
         const uint32_t finished = guest_word(rdram, doneTask);
-        // A finished frame always comes with its task; never read a buffer through 0.
+        // MENDED: a finished frame always comes with its task; never read a framebuffer through address 0.
         if (guest_word(rdram, hold_swap) == 0 && finished != 0) {
             swap_buffer(rdram, ctx, guest_word(rdram, finished + task::framebuffer));
         }

@@ -64,8 +64,7 @@ Application::Application(const ApplicationCore& newCore, const ApplicationConfig
 }
 
 Application::~Application() {
-    // Everything end() tears down goes in end()'s order (threads before what they use),
-    // whether or not end() ran; then what end() leaves.
+    // MENDED: teardown in end()'s order (threads before what they use), not member order; then what end() leaves.
     teardown();
     appWindow.reset();
     state.reset();

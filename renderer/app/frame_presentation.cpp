@@ -287,8 +287,8 @@ void FramePresentation::chooseImage() {
     } else if (!filmRollCompositeDisabled() &&
                (activeRoll = chooseFilmRoll(vi.fbAddress(), framebuffers, shared.renderTargetManager,
                                             queue.currentFramebufferAddress, queue.previousFramebufferAddress))) {
-        // The picture, from the VI's framebuffer address (a line before its origin),
-        // runs from one framebuffer's target into the next one's.
+        // MENDED: the picture starts at the VI's framebuffer address (a line before its origin), not a row early;
+        // it runs from one framebuffer's target into the next one's.
         uploadLock.lock();
         pushPresentedVI(queue.viHistory, record, vi.viewRectangle().width);
         target = activeRoll->top;

@@ -1,5 +1,7 @@
 #pragma once
-// The one way the renderer touches emulated RAM. The runtime's reservation is far
+// The one way the renderer touches emulated RAM.
+// MENDED: what leaves the 8 MiB is refused or clamped, never host memory beyond the game's.
+// The runtime's reservation is far
 // larger than the console's 8 MiB, so an address or length that leaves the 8 MiB
 // would not fault: it would quietly read or write host memory that is not the
 // game's. Every read and write of the renderer (display lists, vertices, matrices,

@@ -1,8 +1,8 @@
 // The renderer's extended command set: the control command behind every family's
 // no-operation opcode, and the 52 commands dispatched by index once a display list
 // has named the opcode that carries them. Commands that need more than one command's
-// worth of fields read the commands after their own and step the walk over them; a
-// command whose fields would lie past the end of RDRAM ends the walk instead.
+// worth of fields read the commands after their own and step the walk over them.
+// MENDED: a command whose fields would lie past the end of RDRAM ends the walk instead.
 #include "renderer/interpreter/extended_commands.h"
 
 #include "renderer/common/rdram_access.h"

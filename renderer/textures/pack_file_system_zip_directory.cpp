@@ -57,8 +57,7 @@ bool staysInside(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) {
         return false;
     }
-    // Any "x:" start is refused, a drive letter or not: Windows reads a colon in a name as
-    // a drive or a stream, never as a plain name.
+    // MENDED: any "x:" start is refused, a drive letter or not: Windows reads it as a drive or a stream.
     if (name.size() >= 2 && name[1] == ':') {
         return false;
     }

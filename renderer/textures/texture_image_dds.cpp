@@ -253,8 +253,7 @@ bool planDDSUpload(const DDSDescriptor& d, uint64_t fileSize, DDSLayout& layout,
     const uint64_t bw = d.blockWidth, bh = d.blockHeight;
     planned.alignedWidth = static_cast<uint32_t>(alignUp(d.width, bw));
     planned.alignedHeight = static_cast<uint32_t>(alignUp(d.height, bh));
-    // A multiple of the element size too, so that the footprint's row width in texels
-    // gives back this pitch exactly (12-byte texels do not divide 256).
+    // MENDED: a multiple of the element size too, or the footprint's row width misses 12-byte texels' pitch.
     const uint64_t pitchAlignment = std::lcm(uint64_t(FootprintRowPitch), uint64_t(pravik::RenderFormatSize(format)));
     uint64_t total = 0;
     uint64_t source = d.dataOffset;
@@ -266,8 +265,7 @@ bool planDDSUpload(const DDSDescriptor& d, uint64_t fileSize, DDSLayout& layout,
         const uint64_t textureBlocksWide = (std::max(1u, planned.alignedWidth >> m) + bw - 1) / bw;
         mip.offset = alignUp(total, FootprintPlacement);
         mip.rowBytes = (fileBlocksWide * d.bitsPerElement + 7) / 8;
-        // The texture's level can be a block wider than the file's (an odd size halved
-        // after aligning): its pitch must hold the wider row.
+        // MENDED: the level can be a block wider than the file's (odd size halved): the pitch holds the wider row.
         const uint64_t textureRowBytes = (textureBlocksWide * d.bitsPerElement + 7) / 8;
         mip.rowPitch = alignUp(std::max(mip.rowBytes, textureRowBytes), pitchAlignment);
         mip.rowCount = static_cast<uint32_t>(std::max<uint64_t>(1, ((planned.alignedHeight >> m) + bh - 1) / bh));

@@ -45,7 +45,7 @@ struct RenderTarget {
     std::unique_ptr<TextureCopyDescriptorSet> textureResolveDescriptorSet;
     std::unique_ptr<BoxFilterDescriptorSet> boxFilterDescriptorSet;
     std::unique_ptr<FbEncodeInputDescriptorSet> fbEncodeInputDescriptorSet;
-    // The readback's input when it reads the box-filtered native image of a scaled target.
+    // MENDED: a scaled target reads back its box-filtered native image, not one of every four pixels.
     std::unique_ptr<FbEncodeInputDescriptorSet> fbEncodeDownsampledDescriptorSet;
     uint32_t address = 0;
     uint32_t width = 0;

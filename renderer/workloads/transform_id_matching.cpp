@@ -27,8 +27,8 @@ struct VertexRange {
 };
 
 // A transform's vertices run to the next transform's first vertex, the last one's to
-// the end. A first-vertex list that goes backwards gives an empty range, and no range
-// reaches past the vertices the frame recorded.
+// the end.
+// MENDED: a first-vertex list that goes backwards gives an empty range; none reaches past the recorded vertices.
 VertexRange vertexRangeOf(const Workload& workload, uint32_t t) {
     const std::vector<uint32_t>& starts = workload.vertexLists.vertexStarts;
     const VertexLists& lists = workload.vertexLists;

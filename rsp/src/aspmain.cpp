@@ -90,7 +90,7 @@ bool is_resume_target(uint32_t target) {
            target == target_resample_resume || target == target_envelope_mix_resume;
 }
 
-// A game whose microcode data is broken would print this for every task.
+// MENDED: a game whose microcode data is broken would print this for every task: at most 16 times.
 constexpr int unhandled_target_report_limit = 16;
 std::atomic<int> unhandled_target_reports{0};
 
@@ -124,8 +124,7 @@ public:
         auto& r = state_.r;
         r[reg_remaining] = state_.u32(dmem_task_data_size);
         r[reg_list_pointer] = state_.u32(dmem_task_data_ptr);
-        // The console would run whatever a previous task left in the chunk area;
-        // the game never submits an empty list, so one simply ends here.
+        // MENDED: the console would rerun what a previous task left in the chunk area; an empty list ends here.
         if (remaining() <= 0) {
             return exit_list_done;
         }
@@ -202,8 +201,7 @@ private:
             target = r[reg_return_target];
         }
         if (target == target_task_start || target == target_chunk_start) {
-            // Restarting the chunk repeats its commands; once the list is used up
-            // that could only go on for ever, so the task ends there.
+            // MENDED: restarting the chunk after the list is used up would repeat it for ever: the task ends.
             if (remaining() <= 0) {
                 report_bad_command_list("command 0x%08X %08X restarts the command chunk after the list ended",
                                         r[reg_w0], r[reg_w1]);

@@ -1,6 +1,5 @@
-// DMA between DMEM and emulated RAM as the RSP's DMA engine does it, kept inside
-// the console's memory so that a malformed command list cannot reach host memory
-// beyond it.
+// DMA between DMEM and emulated RAM as the RSP's DMA engine does it.
+// MENDED: kept inside the console's 8 MiB, so a malformed command list cannot reach host memory beyond it.
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>

@@ -177,6 +177,7 @@ bool simd_available() { return simd_form_available; }
 
 void run_command(State& state, uint8_t* rdram, uint32_t w0, uint32_t w1, Form form) {
     const uint32_t flags = command_flags(w0);
+    // MENDED: stepping by pitch / 65536 played every voice an octave low; the word counts 1/32768.
     // The pitch word counts 1/32768 of an input sample (0x8000 = 1.0, as the audio
     // library writes it) while positions count 1/65536: one output sample moves 2 x pitch.
     const int64_t step = 2 * static_cast<int64_t>(command_param(w0));

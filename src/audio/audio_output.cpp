@@ -65,7 +65,7 @@ void close_device() {
         SDL_CloseAudioDevice(device);
     }
     device = 0;
-    // No device has a rate: a later call with the old rate must open it again.
+    // MENDED: no device has a rate: after a failed reopen a call with the old rate must open it again.
     device_rate = 0;
 }
 

@@ -218,7 +218,7 @@ void si_pak_access(uint8_t* rdram, uint32_t lead, uint32_t port, uint8_t command
         if (write) {
             probe_bytes[port] = buffer;
         } else if (rumble_pak_allowed() && (probe_bytes[port][pak_data_bytes - 1] & 0x80) != 0) {
-            buffer.fill(0x80); // a Rumble Pak answers its probe with 0x80
+            buffer.fill(0x80); // QUIRK: any pak answers as a Rumble Pak once bit 7 was written
         } else {
             buffer = probe_bytes[port];
         }

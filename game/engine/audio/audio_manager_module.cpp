@@ -113,7 +113,7 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
         s.set_u32(state::heap_address, kit::engine_heap_allocate(rdram, ctx, s.u32(state::heap_size)));
     }
     const uint32_t buffers = s.u16(state::dma_buffer_count);
-    // trunc(1.5 x buffers), as the console's float conversion gives it.
+    // QUIRK: trunc(1.5 x buffers), as the console's float conversion gives it.
     const auto messages = static_cast<uint16_t>(static_cast<float>(buffers) * 1.5f);
     s.set_u16(state::dma_message_count, messages);
     s.set_u32(state::dma_buffers, allocate_cleared(rdram, ctx, dma::record_bytes * buffers));

@@ -119,6 +119,7 @@ TRELIC_FUNC void qzAudioMgrGetFxParamWord(uint8_t* rdram, trelic_context* ctx) {
         kit::return_signed(ctx, -1);
         return;
     }
+    // QUIRK: effect +8 + 32 section + 4 parameter, unlike this library's effect record; no module calls it.
     const uint32_t at = cells(rdram).u32(state::effect) + synthesizer::effect_section_words +
                         synthesizer::effect_section_stride * static_cast<uint32_t>(section) +
                         4u * static_cast<uint32_t>(parameter);

@@ -20,8 +20,8 @@ constexpr uint32_t exports[] = {qzEarShutdown_offset,    qzEarSetPosition_offset
                                 qzEarFindNearest_offset};
 static_assert(std::size(exports) == slot::count);
 
-/// The configured number of ears. The flag table has four entries and a fifth ear's
-/// flag would land on FVEC's table word, so the count is held to the table.
+/// The configured number of ears.
+/// MENDED: a fifth ear's flag would land on FVEC's table word, so the count is held to the table's four.
 uint16_t configured_ear_count(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, configuration_parameter);
     const uint16_t configured = block != 0 ? kit::GuestRecord(rdram, block).u16(0) : 0;

@@ -27,8 +27,7 @@ TRELIC_FUNC void qzEarDistance(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzEarFindNearest(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
-    // The callers keep n within the number of ears; a larger n is held to it so that
-    // the search never reads past the ear array.
+    // MENDED: a larger n than the number of ears is held to it, so the search never reads past the array.
     const int32_t n = std::min<int32_t>(args.signed_word(0), cells(rdram).u16(state::ear_count));
     const uint32_t point = args.word(1);
     float best = cells(rdram).f32(state::search_start_distance);

@@ -35,8 +35,7 @@ ChunkPlace find_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_
 
 } // namespace
 
-// A bank file that cannot be opened or lacks a chunk loads nothing: with no bank, every
-// start is refused rather than read through a missing instrument table.
+// MENDED: a bank that cannot be loaded leaves no bank: every start is refused, never read through 0.
 TRELIC_FUNC void qzEmitLoadBank(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t id = kit::Arguments(rdram, ctx).word(0);

@@ -41,10 +41,8 @@ uint16_t or_default(uint16_t value, uint16_t fallback) {
     return value != 0 ? value : fallback;
 }
 
-/// The counts and the heap's size and base from the configuration block (defaults
-/// without one). The handles are bytes with 255 meaning none and the velocity table
-/// has 255 words, so a larger emitter count is held to 255 and a larger voice count to
-/// 254 (a slot is a byte, and voiceCount + 1 marks none).
+/// The counts and the heap's size and base from the configuration block (defaults without one).
+/// MENDED: handles and voice slots are bytes (255 none; 255 velocity words): emitters held to 255, voices to 254.
 void take_configuration(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, config::key);

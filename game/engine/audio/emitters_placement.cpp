@@ -143,6 +143,7 @@ TRELIC_FUNC void qzEmitPlace(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
+// QUIRK: D runs from the listener to the segment, opposite to a point's, so a segment on the right pans left.
 TRELIC_FUNC void qzEmitSegmentDistance(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);

@@ -190,8 +190,7 @@ TRELIC_FUNC void qzEmitSetPan(uint8_t* rdram, trelic_context* ctx) {
     });
 }
 
-// The game reads the pan and the pitch without testing the handle; a bad one reads 0.0
-// here rather than past the emitter array.
+// MENDED: the game reads pan and pitch without testing the handle; a bad one reads 0.0 here.
 TRELIC_FUNC void qzEmitGetPan(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     get_float(rdram, ctx, emitter::pan);
@@ -273,8 +272,7 @@ TRELIC_FUNC void qzEmitSetMuteList(uint8_t* rdram, trelic_context* ctx) {
     cells(rdram).set_u32(state::mute_list, kit::Arguments(rdram, ctx).word(0));
 }
 
-// Categories past the three volumes would point the placement's volume read past its
-// table, so such a category is not stored.
+// MENDED: a category past the three volumes would point the volume read past its table: not stored.
 TRELIC_FUNC void qzEmitSetSoundCategory(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);

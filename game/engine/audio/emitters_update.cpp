@@ -26,7 +26,7 @@ namespace {
 constexpr uint32_t vector_bytes = 12;
 
 void copy_audio_settings(uint8_t* rdram, trelic_context* ctx) {
-    // The manager's getters store through the pointer in a0: straight into these cells.
+    // MENDED: the manager's getters store through the pointer in a0, which the game left unset: these cells.
     neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_output_mode, {module.address_of(state::output_mode)});
     neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_sfx_volume, {module.address_of(state::effects_volume)});
     neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_fx_level, {module.address_of(state::global_fx_level)});

@@ -44,9 +44,8 @@ inline float clamp_pitch(uint8_t* rdram, float pitch, uint32_t lowest) {
     return std::clamp(pitch, cells(rdram).f32(lowest), 2.0f);
 }
 
-/// The emitter a handle names when it is valid: its byte is not 255 and its stamp is
-/// that of the emitter's record. Bytes past the 40 records name no record and are
-/// never valid, so a corrupt handle is never written through.
+/// The emitter a handle names when it is valid: its byte is not 255 and its stamp is that of the record's.
+/// MENDED: bytes past the 40 records name no record and are never valid, so a corrupt handle is not used.
 inline bool handle_valid(uint8_t* rdram, uint32_t handle_address, uint32_t& e) {
     const kit::GuestRecord h(rdram, handle_address);
     e = h.u8(handle::emitter);

@@ -20,6 +20,7 @@ constexpr uint32_t preset_side = 8;
 
 float level_factor(uint8_t* rdram, trelic_context* ctx) {
     const int32_t level = kit::Arguments(rdram, ctx).signed_word(0);
+    // QUIRK: levels outside 0..8 read past the volume table (a read only), as the game does.
     return cells(rdram).f32(state::volume_table + 4 * static_cast<uint32_t>(level));
 }
 
@@ -143,15 +144,14 @@ void fade_down(uint8_t* rdram, trelic_context* ctx, uint32_t e) {
         const float next = v < step ? 0.0f : std::min(v - step, 1.0f);
         emit_float(rdram, ctx, emit_slot::set_volume, e, next);
         if (!(next < v)) {
-            break; // a step that is not positive would never end
+            break; // MENDED: a step that is not positive would never end
         }
     }
 }
 
 void fade_up(uint8_t* rdram, trelic_context* ctx, uint32_t e, float target) {
     const float step = cells(rdram).f32(state::fade_in_step);
-    // A target above what EMIT keeps (1.0) would never be reached: the fade ends at 1.0.
-    // A step that is not positive would never end either.
+    // MENDED: a target above EMIT's 1.0 or a step not positive would loop forever: the fade ends.
     while (target > emit_volume(rdram, ctx, e)) {
         const float v = emit_volume(rdram, ctx, e);
         const float next = std::clamp(v + step, 0.0f, 1.0f);
@@ -179,7 +179,7 @@ void act_on_sound(uint8_t* rdram, trelic_context* ctx, int32_t id, ByIdAction ac
     const uint32_t numbers = frame.reserve(4 * active_list_entries);
     const uint32_t volumes = frame.reserve(4 * active_list_entries);
     const uint32_t listed = emit(rdram, ctx, emit_slot::get_active_voices, {numbers, volumes}).v0;
-    // The lists have room for 32 entries; a longer count from EMIT is held to them.
+    // MENDED: the lists have room for 32 entries; a longer count from EMIT is held to them.
     const uint32_t n = std::min(listed, active_list_entries);
     for (uint32_t k = 0; k < n; ++k) {
         const int32_t number = kit::guest_s32(rdram, numbers + 4 * k);

@@ -140,7 +140,7 @@ bool every_contact(uint8_t* rdram, trelic_context* ctx, uint32_t c, const Segmen
         if ((r.u8(collider::test_mask) & bit) == 0) {
             continue;
         }
-        // A full list would have the next test write past its last entry.
+        // MENDED: a full list would have the next test write past its last entry, so the run stops here.
         if (list_full(rdram, list)) {
             return false;
         }

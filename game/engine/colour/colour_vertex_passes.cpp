@@ -1,6 +1,7 @@
 // Tint and modulate of the colour bytes of a console vertex array, in RGB or in HSV. A
 // vertex whose flag is 0 takes the cube of the factor (in HSV only on the value), which
 // pulls it harder; position, flag, texture coordinates and alpha stay as they are.
+// QUIRK: a lit vertex's colour bytes hold its normal, so a tint moves the normal and the shading, not a colour.
 #include "game/engine/colour/colour_grading_calls.h"
 #include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"

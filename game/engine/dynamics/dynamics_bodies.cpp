@@ -60,8 +60,7 @@ TRELIC_FUNC void udyn_createBody(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = cells(rdram);
     const uint16_t n = s.u16(state::body_count);
-    // An eleventh body would land on the table's count: there is none (the exports
-    // ignore body 0) rather than a corrupted table.
+    // MENDED: an eleventh body would land on the table's count; it is refused (the exports ignore body 0).
     if (n >= max_bodies) {
         kit::return_unsigned(ctx, 0);
         return;

@@ -66,8 +66,7 @@ TRELIC_FUNC void udyn_createCollider(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = cells(rdram);
     const uint16_t n = s.u16(state::collider_count);
-    // An eleventh would be written over the enabled list: there is none (every collider
-    // export ignores collider 0) rather than a corrupted table.
+    // MENDED: an eleventh collider would overwrite the enabled list; it is refused (exports ignore collider 0).
     if (n >= max_registered_colliders) {
         kit::return_unsigned(ctx, 0);
         return;
@@ -133,7 +132,7 @@ TRELIC_FUNC void udyn_saveColliderPrevious(uint8_t* rdram, trelic_context* ctx) 
         vectors(rdram, ctx, fvec::slot::copy, {c + collider::previous, shape + isct::shape::world_centre});
     } else if (kind == isct::shape::segment_list) {
         const int32_t count = static_cast<int32_t>(kit::guest_word(rdram, shape + isct::shape::segment_count));
-        // The record holds 22 elements' end points; more would run past it.
+        // MENDED: the record holds 22 elements' end points; more would run past it.
         for (int32_t i = 0; i < count && i < static_cast<int32_t>(collider::max_previous_elements); ++i) {
             const uint32_t world = isct::shape::world_of(shape, static_cast<uint32_t>(i));
             const uint32_t e = static_cast<uint32_t>(i);

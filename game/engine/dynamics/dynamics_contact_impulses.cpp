@@ -49,8 +49,7 @@ public:
             const float impulse = s_.b(row);
             if (impulse > 0.0f) {
                 const bool sliding = flag(row) == 0;
-                // The tangential variable is the friction impulse against the sliding
-                // direction t (its row and columns are built so): it goes on along -t.
+                // MENDED: the friction impulse opposes the sliding direction t, as its rows are built: along -t.
                 const float tangential = sliding ? 0.0f : -s_.b(m_ + sticking);
                 mark(x, received_impulse);
                 if (sliding) {
@@ -86,6 +85,7 @@ public:
 
     /// Switches the sliding contacts that the impulses would reverse; returns the variables after.
     uint32_t switch_to_sticking(uint32_t total) {
+        // QUIRK: sticking looks at the sliding speed, not the friction coefficient: a frictionless contact sticks too.
         const float threshold = module_float(rdram_, state::sticking_speed);
         uint32_t row = 0;
         for (uint32_t k = 0; k < count(); ++k) {
@@ -142,12 +142,11 @@ private:
                                                      rj + c::weighted_normal));
                 s_.set_m(t, j, s_.m(t, j) + pair(r + c::lever_sliding, rj + c::weighted_turn_normal, r + c::local_sliding,
                                                  rj + c::weighted_normal));
-                // Row j's column of the friction variable is the transpose of the new row's
-                // entry j: the friction along t changes contact j's normal velocity.
+                // MENDED: row j's column of the friction variable is the transpose of the new row's entry j.
                 s_.set_m(j, t, s_.m(j, t) - pair(r + c::lever_sliding, rj + c::weighted_turn_normal,
                                                  r + c::local_sliding, rj + c::weighted_normal));
             }
-            // The contact's own row couples through its partner too, as its first-built diagonal does.
+            // MENDED: the own row couples through its partner too, as its first-built diagonal does.
             if (partner != 0 && (partner == xj || j == row)) {
                 s_.set_m(row, j, s_.m(row, j) + pair(r + c::other_lever_normal, rj + c::other_weighted_turn_normal,
                                                      r + c::other_local_normal, rj + c::other_weighted_normal));

@@ -60,7 +60,7 @@ void solve_variables(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s
         return;
     }
     if (n == 2) {
-        // The closed form divides by the determinant, which such a row makes 0.
+        // MENDED: the closed form divides by the determinant, which an all-zero row makes 0: such rows go first.
         neutralise_degenerate_rows(rdram, s, copy, n);
         solve_two_variables(s, m != 2);
         return;

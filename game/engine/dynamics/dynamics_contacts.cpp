@@ -321,7 +321,7 @@ TRELIC_FUNC void udyn_colliderSetCallback(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t c = args.word(0);
     const uint32_t slot = args.word(1);
-    // A slot past the sixth would be written over the user words and past the record.
+    // MENDED: a slot past the sixth would be written over the user words and past the record.
     if (c == 0 || slot >= collider::callback_slots) {
         return;
     }

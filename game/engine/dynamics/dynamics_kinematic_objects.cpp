@@ -84,8 +84,7 @@ TRELIC_FUNC void udyn_createObject(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = cells(rdram);
     const uint16_t n = s.u16(state::object_count);
-    // A 31st object would land on the table's count: there is none (the parameter
-    // exports ignore object 0) rather than a corrupted table.
+    // MENDED: a 31st object would land on the table's count; it is refused (exports ignore object 0).
     if (n >= max_objects) {
         kit::return_unsigned(ctx, 0);
         return;

@@ -222,9 +222,9 @@ private:
                 reach_ = divergence <= limit(state::push_second_parallel_low) ? 0.0f : depth / along_normal + 1.0f;
                 const auto [x, y] = elevation(u, list_.normal(a), axis, w);
                 if (divergence >= limit(state::push_second_parallel_high)) {
+                    // MENDED: x is negated for every reach; negating z for a positive reach turns the arm deeper.
                     // The turn whose arm ends at height -v L over the contact plane: the
-                    // sine of (elevation - asin v). Formed with x negated for every reach
-                    // (the rule that negates z for a positive reach turns the arm deeper).
+                    // sine of (elevation - asin v).
                     const float v = clamp_unit(y * reach_);
                     const float z = g_.root(1.0f - v * v);
                     sine = v * -std::fabs(x) + y * z;
@@ -284,7 +284,7 @@ private:
         g_.sub(r, list_.point(0), list_.point(2));
         g_.scale(foot, a, g_.dot(r, a));
         g_.add(foot, list_.point(2), foot);
-        // The axis is oriented so that the turn lifts the third point out of its plane.
+        // MENDED: the third turn is formed like the second; the axis lifts the third point out of its plane.
         g_.cross(w, a, r);
         g_.turn(pose_, w, w);
         if (g_.dot(w, normal) < 0.0f) {
@@ -404,6 +404,7 @@ void push_about_axis(uint8_t* rdram, trelic_context* ctx, uint32_t axis, uint32_
     g.place(to_circle, q, p0);
     const float depth = list.depth(0);
     const float slope = ny / nx;
+    // MENDED: the depth's x term is added to b; subtracting it missed the plane by twice the depth.
     // The contact plane moved out by the depth, as the line w = b - m u in the circle
     // frame (u radial, w tangential): n.x w + n.y u = (n.x, n.y) . (q + n D).
     const float b = ((g.y(q) + ny * depth) * ny + (g.x(q) + nx * depth) * nx) / nx;

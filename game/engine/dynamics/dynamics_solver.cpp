@@ -54,8 +54,7 @@ TRELIC_FUNC void udyn_luDecompose(uint8_t* rdram, trelic_context* ctx) {
         s.set_u32(state::scale_buffer_pending, 0);
         s.set_u32(state::scale_buffer, kit::engine_heap_allocate(rdram, ctx, scale_buffer_bytes));
     }
-    // The scale buffer has a float for each of at most 20 rows: a larger system would
-    // write past it into the heap, so it is left as it is.
+    // MENDED: the scale buffer holds at most 20 rows; a larger system would write past it, so it is left.
     if (n > solver_size) {
         return;
     }
@@ -190,7 +189,7 @@ TRELIC_FUNC void udyn_solveStructured4(uint8_t* rdram, trelic_context* ctx) {
     const float sp = S * P;
     const float rq = R * Q;
     const float det = sp - rq;
-    // An exact zero is refused too, whatever the least determinant of the image.
+    // MENDED: an exact zero is refused too, whatever the least determinant of the image.
     if (std::fabs(det) < s.f32(state::paired_least_determinant) || det == 0.0f) {
         return;
     }

@@ -38,6 +38,7 @@ TRELIC_FUNC void udyn_sphereMerge(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 0);
         return;
     }
+    // QUIRK: with B inside A the merge takes the mean radius, which does not enclose A, as the game computes it.
     const float r = ((d + rb) + ra) * 0.5f;
     kit::GuestStackFrame frame(ctx, vector_bytes);
     const uint32_t v = frame.reserve(vector_bytes);

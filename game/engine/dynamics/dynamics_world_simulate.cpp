@@ -256,8 +256,7 @@ ImpactList select_impact_bodies(uint8_t* rdram, const kit::GuestRecord& world_of
     return list;
 }
 
-/// The bodies this pass moved back, so that none is moved twice: a second move would
-/// save the moved-back pose as the end of the step it is restored to.
+/// MENDED: a body is moved back once a pass; a second move would save the moved-back pose as its end of step.
 struct MovedBodies {
     std::array<uint32_t, max_world_bodies> bodies{};
     uint32_t count = 0;
@@ -410,8 +409,7 @@ void restore_end_of_step(uint8_t* rdram, trelic_context* ctx, uint32_t b) {
     own(rdram, ctx, udyn_callBodyHook2_offset, {b});
 }
 
-/// Each body the distribution marked in this pass is finished once: a body finished in
-/// an earlier pass keeps its mark for the end passes but would otherwise move on again.
+/// MENDED: each marked body is finished once; finishing it in every later pass would move it on again.
 void finish_pass(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of, float left,
                  const MovedBodies& moved, std::array<bool, max_world_bodies>& finished, const Storage& storage) {
     for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {

@@ -58,8 +58,7 @@ TRELIC_FUNC void udyn_worldCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = cells(rdram);
     const uint16_t count = s.u16(state::world_count);
-    // An eleventh world would land on the active list: there is none rather than a
-    // corrupted registry.
+    // MENDED: an eleventh world would land on the active list; it is refused rather than corrupt the registry.
     if (count >= max_worlds) {
         kit::return_unsigned(ctx, 0);
         return;

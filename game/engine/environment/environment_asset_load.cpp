@@ -1,7 +1,5 @@
-// Loading an environment file into a QzEnvironment and giving it all back. A file
-// whose 'COMM' chunk is shorter than its record names, or whose blocks the heap cannot
-// give, is refused: the load returns 0 and leaves the heap and every reference as it
-// found them.
+// Loading an environment file into a QzEnvironment and giving it all back.
+// MENDED: a chunk shorter than its record names, or blocks the heap cannot give, refuse the file (0, heap as it was).
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/environment/environment_chunk.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reading an environment file's 'COMM' chunk: the 96 bytes of the record, then three
-// bytes (u16 QZMD id, flags) for each of the record's backdrop models. A chunk too
-// short for what its record names is refused whole.
+// bytes (u16 QZMD id, flags) for each of the record's backdrop models.
+// MENDED: a chunk too short for what its record names is refused whole, never read past.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -143,6 +143,7 @@ TRELIC_FUNC void qzEnvDrawFogOverlay(uint8_t* rdram, trelic_context* ctx) {
                          (uint32_t{env.u8(environment_record::fog_color + 2)} << 8);
     put({fog_color, rgb | 0xFFu});
     std::for_each(std::begin(setup_tail), std::end(setup_tail), put);
+    // QUIRK: strips of three from the bottom: a height not a multiple of 3 leaves the top rows unfogged.
     for (int32_t y = int32_t{height} - strip_rows; y >= 0; y -= strip_rows) {
         const auto row = static_cast<uint32_t>(y);
         put({depth_image, depth + row * width * 2u});

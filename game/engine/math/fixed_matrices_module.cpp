@@ -59,8 +59,7 @@ TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
     s.set_u16(state::capacity, static_cast<uint16_t>(configured != 0 ? configured : default_capacity));
     s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
     s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
-    // The size is the s16 capacity times 64 as the console multiplies it; a negative
-    // count asks for more than the heap has, and the buffer stays 0.
+    // QUIRK: the size is the s16 capacity times 64; a negative count asks for more than the heap has (buffer 0).
     const uint32_t bytes =
         static_cast<uint32_t>(static_cast<int32_t>(s.s16(state::capacity)) * static_cast<int32_t>(mtx_bytes));
     for (uint32_t b = 0; b < 2; ++b) {

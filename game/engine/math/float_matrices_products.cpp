@@ -112,7 +112,7 @@ TRELIC_FUNC void qzMtxRescale(uint8_t* rdram, trelic_context* ctx) {
     const Matrix src(rdram, args.word());
     const float divisor = args.single();
     const float scale = args.single();
-    const float r = 1.0f / divisor; // a zero divisor is not guarded: infinities, as the console gives them
+    const float r = 1.0f / divisor; // QUIRK: a zero divisor is not guarded: infinities, as the console gives them
     const float k = scale * r;
     for (uint32_t i = 0; i < 3; ++i) {
         for (uint32_t j = 0; j < 3; ++j) {

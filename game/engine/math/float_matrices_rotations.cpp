@@ -87,7 +87,7 @@ TRELIC_FUNC void qzMtxToAngles(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t yaw = args.word(1);
     const uint32_t pitch = args.word(2);
     const uint32_t roll = args.word(3);
-    // Each angle is stored right after it is computed, as the game does.
+    // QUIRK: each angle is stored right after it is computed, as the game does (an output inside the matrix shows).
     kit::guest_put_f32(rdram, yaw, math_atan2(rdram, ctx, -m.at(1, 0), m.at(1, 1)));
     const float h = math_call(rdram, ctx, math_slot::sqrt, m.at(1, 0) * m.at(1, 0) + m.at(1, 1) * m.at(1, 1));
     kit::guest_put_f32(rdram, pitch, math_atan2(rdram, ctx, m.at(1, 2), h));

@@ -42,7 +42,7 @@ TRELIC_FUNC void qzMathWrapAngle(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     float a = game::kit::Arguments(rdram, ctx).single(0);
     const GuestRecord data = module.record(rdram, 0);
-    // One period at a time, as the console does: an infinite angle never comes back.
+    // QUIRK: one period at a time, as the console does: an infinite angle never comes back.
     if (a > data.f32(state::wrap_upper)) {
         do {
             a -= data.f32(state::wrap_upper_period);

@@ -20,7 +20,7 @@ TRELIC_FUNC void qzVecNormalize(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t out = args.word(0);
     const Vec3 v = load_vec3(rdram, args.word(1));
     const float length = math_of(rdram, ctx, math_slot::sqrt, (v.x * v.x + v.y * v.y) + v.z * v.z);
-    // A NaN length counts as non-zero, as the console's unordered comparison does.
+    // QUIRK: a NaN length counts as non-zero, as the console's unordered comparison does.
     if (!(length == 0.0f)) {
         const float r = 1.0f / length;
         store_vec3(rdram, out, {v.x * r, v.y * r, v.z * r});

@@ -124,8 +124,7 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t channels = static_cast<uint32_t>(s.s32(state::channel_count));
     const uint32_t factors = game::kit::engine_heap_allocate(rdram, ctx, channels * 4);
     s.set_u32(state::distance_factors, factors);
-    // A heap without room leaves no factors (every channel then counts 1.0), never a
-    // write through address 0.
+    // MENDED: a heap without room leaves no factors (every channel counts 1.0), never a write through address 0.
     for (uint32_t channel = 0; factors != 0 && channel < channels; ++channel) {
         game::kit::guest_put_f32(rdram, factors + 4 * channel, 1.0f);
     }
@@ -208,7 +207,7 @@ TRELIC_FUNC void qzDobjSetDistanceScale(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const int32_t channel = args.signed_word(0);
     const float scale = std::bit_cast<float>(args.word(1));
-    // The game trusted its callers; a channel the array lacks is ignored here.
+    // MENDED: the game trusted its callers; a channel the array lacks is ignored here.
     if (channel < 0 || channel >= cells(rdram).s32(state::channel_count) ||
         cells(rdram).u32(state::distance_factors) == 0) {
         return;

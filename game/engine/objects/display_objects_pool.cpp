@@ -89,7 +89,7 @@ TRELIC_FUNC void qzDobjSetModel(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t count = model.u8(model_record::matrix_count);
     const uint32_t matrices = game::kit::engine_heap_allocate(rdram, ctx, count * matrix_bytes);
     if (matrices == 0 && count != 0) {
-        return; // a heap without room leaves the object as it was, never a write through address 0
+        return; // MENDED: a full heap leaves the object as it was, never a write through address 0
     }
     object.set_u32(dobj::part_mask, 0);
     object.set_f32(dobj::radius, model.f32(model_record::radius));

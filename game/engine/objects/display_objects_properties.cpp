@@ -170,7 +170,7 @@ TRELIC_FUNC void qzDobjGetJointRotations(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_signed(ctx, 0);
         return;
     }
-    // Never past the object's own array, whatever the model says.
+    // MENDED: never past the object's own array, whatever the model says.
     uint32_t count = GuestRecord(rdram, model).u8(records::model::matrix_count);
     if (count > object.u16(dobj::matrix_count)) {
         count = object.u16(dobj::matrix_count);

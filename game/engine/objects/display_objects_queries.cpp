@@ -41,7 +41,7 @@ Candidates candidates(uint8_t* rdram) {
 /// Whether the object at `index` takes part; its sphere when it does.
 bool candidate(uint8_t* rdram, int32_t index, Vec3& centre, float& radius) {
     if (index < 0 || index >= cells(rdram).s32(state::capacity)) {
-        return false; // a filter past the pool
+        return false; // MENDED: a filter past the pool
     }
     const GuestRecord object = object_record(rdram, static_cast<uint32_t>(index));
     if (object.u16(dobj::model) == no_model || (object.u8(dobj::flags) & flag::queried) == 0 ||

@@ -63,7 +63,7 @@ TRELIC_FUNC void qzLightSelectGroup(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t group = kit::Arguments(rdram, ctx).signed_word(0);
     const kit::GuestRecord s = cells(rdram);
-    // A group past the configured ones has no buffer entries: the call changes nothing.
+    // MENDED: a group past the configured ones has no buffer entries: the call changes nothing.
     if (group >= static_cast<int32_t>(s.u8(state::group_count))) {
         return;
     }

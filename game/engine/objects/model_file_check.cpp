@@ -1,5 +1,6 @@
 // The bounds walk over a model file's 'COMM' chunk: the same items in the same order as
-// the loader reads them, each read only when it lies inside the chunk.
+// the loader reads them.
+// MENDED: each item is read only when it lies inside the chunk; a file that breaks one is refused.
 #include "game/engine/objects/model_file_check.h"
 
 #include "game/engine/objects/model_records.h"

@@ -57,7 +57,7 @@ TRELIC_FUNC void qzCbCreate(uint8_t* rdram, trelic_context* ctx) {
     const int32_t capacity = game::kit::Arguments(rdram, ctx).signed_word(0);
     const uint32_t bytes = static_cast<uint32_t>(capacity) * list::entry_size + list::entries;
     const uint32_t block = game::kit::engine_heap_allocate(rdram, ctx, bytes);
-    // An exhausted heap gives no list: the caller gets 0, which every operation treats as no list.
+    // MENDED: an exhausted heap gives no list (0, which every operation treats as none), not address 0.
     if (block != 0) {
         game::kit::engine_fill_memory(rdram, ctx, block, 0, bytes);
         game::kit::GuestRecord(rdram, block).set_s32(list::capacity, capacity);

@@ -1,7 +1,5 @@
 #pragma once
-// Conversions of single floats to integers as the console's FPU makes them: a
-// truncation toward zero whose invalid cases (NaN, out of range) give 0x7FFFFFFF,
-// the default result of the conversion with the invalid exception masked.
+// QUIRK: single floats to integers as the console's FPU makes them: NaN and out of range give 0x7FFFFFFF.
 #include <cmath>
 #include <cstdint>
 

@@ -117,7 +117,7 @@ TRELIC_FUNC void qzDgeoInit(uint8_t* rdram, trelic_context* ctx) {
         allocated = allocated && buffer != 0;
         cells.set_u32(cell, buffer);
     }
-    // Without both buffers every vertex is refused, as when a buffer is full.
+    // MENDED: without both buffers every vertex is refused, as when full, never written at address 0.
     cells.set_s32(capacity, allocated ? room : 0);
     cells.set_u16(buffer_index, 0);
     cells.set_u32(current_buffer, cells.u32(buffer_0));

@@ -23,7 +23,7 @@ uint32_t channel_byte(float channel) {
         return 0xFF;
     }
     if (!(product < 4294967296.0f)) {
-        return 0xFF; // NaN and products past the word's range convert to all ones
+        return 0xFF; // QUIRK: NaN and products past the word's range convert to all ones
     }
     return static_cast<uint32_t>(static_cast<uint64_t>(product)) & 0xFF;
 }

@@ -189,7 +189,7 @@ TRELIC_FUNC void qzGfxPushViewport(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzGfxApplyViewport(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t index = game::kit::Arguments(rdram, ctx).signed_word(0);
-    // A caller's index outside the ten entries would read and point the microcode past the stack.
+    // MENDED: a caller's index outside the ten entries would read and point the microcode past the stack.
     if (index < 0 || index >= static_cast<int32_t>(viewport::count)) {
         game::kit::return_unsigned(ctx, 0);
         return;

@@ -406,8 +406,7 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     const float a = 255.0f * amount;
     const float largest = s.f32(state::fog_multiplier_max);
     const float smallest = s.f32(state::fog_multiplier_min);
-    // Fog that starts at the far end has an unbounded multiplier: the largest one stands
-    // for it, also where no fog is reached there (0 / 0).
+    // MENDED: fog starting at the far end takes the largest multiplier, where the division would give 0 / 0.
     float m = start < 1.0f ? a / (1.0f - start) : largest;
     if (m > largest) {
         m = largest;

@@ -110,7 +110,7 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t p = parity(rdram);
-    // A buffer the heap could not supply at load holds no records at all.
+    // MENDED: a buffer the heap could not supply at load holds no records at all (never address 0).
     if (s.u32(state::look_at_buffers + 4 * p) == 0) {
         return;
     }

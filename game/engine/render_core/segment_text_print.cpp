@@ -100,7 +100,7 @@ void call_segments(uint8_t* rdram, trelic_context* ctx, uint32_t mask, uint32_t 
 
 TRELIC_FUNC void qzUledDrawDigit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    // Sixteen digit masks: a value past them wraps instead of reading beyond.
+    // MENDED: sixteen digit masks: a value past them wraps instead of reading beyond.
     const uint32_t digit = game::kit::Arguments(rdram, ctx).word(0) & 0xF;
     const uint32_t mask = module.record(rdram, digit_masks).u8(digit);
     call_list(rdram, ctx, module.address_of(group_1_list));
@@ -149,7 +149,7 @@ TRELIC_FUNC void qzUledPrintNumber(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t base = args.word(1) & 0xFFFF;
     GlyphPlacer placer(rdram, ctx);
     if (base < 2) {
-        return; // no digits in such a base (the console would trap on the division)
+        return; // MENDED: no digits in such a base (the console would trap on the division)
     }
     const bool negative = value < 0;
     uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);

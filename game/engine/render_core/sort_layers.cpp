@@ -190,7 +190,7 @@ TRELIC_FUNC void qzSortAttachChannel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t c = game::kit::Arguments(rdram, ctx).signed_word(0);
     const GuestRecord cells = data(rdram);
-    // One mask bit per channel: a channel past the mask or the channel table is refused.
+    // MENDED: one mask bit per channel: a channel past the mask or the channel table is refused.
     if (c < 0 || c >= attachable_channels || c >= cells.s32(channel_count)) {
         return;
     }

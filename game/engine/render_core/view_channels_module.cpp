@@ -109,7 +109,7 @@ TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
                                                {static_cast<uint32_t>(capacity)})
                                   .v0;
         if (list == 0) {
-            // No heap for its list: the channel could never draw, so it is handed back.
+            // MENDED: no heap for its list (it would be written at address 0): the channel is handed back.
             channel.set_u8(channel::in_use, 0);
             break;
         }
@@ -156,8 +156,7 @@ TRELIC_FUNC void qzChanClose(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanSetDrawCallback(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    // Callers are trusted to pass an open channel; an index past the table would
-    // write outside it, so it is refused like everywhere else in the module.
+    // MENDED: callers are trusted to pass an open channel; an index past the table would write outside it.
     const uint32_t address = channel_address(rdram, args.signed_word(0));
     const int32_t which = args.signed_word(1);
     const uint32_t function = args.word(2);

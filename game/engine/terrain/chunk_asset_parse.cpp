@@ -1,8 +1,7 @@
 // Parsing a chunk file's 'COMM' bytes: the header, the collision triangles, the
 // placements, then the pieces with their vertices and generated display lists, then
-// the chunk's bounding sphere. Every count is held to the bytes that are there and to
-// the arrays it indexes; a file that breaks one is refused and everything taken so far
-// given back.
+// the chunk's bounding sphere.
+// MENDED: counts are held to the bytes there and the arrays they index; a file breaking one is refused whole.
 #include "game/engine/terrain/asset_cursor.h"
 #include "game/engine/terrain/chunk_asset.h"
 #include "game/engine/terrain/chunk_asset_release.h"

@@ -1,7 +1,7 @@
 // Parsing a terrain file's 'COMM' bytes into the terrain record: the header, one record
 // per cell (a presence byte, then the cell's matrix and chunk id), then the companion
-// switch and id. Every read is held to the chunk's size; a cell record or trailer the
-// bytes do not hold refuses the file.
+// switch and id.
+// MENDED: every read is held to the chunk's size; a cell record or trailer the bytes do not hold refuses the file.
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/terrain/asset_cursor.h"
 #include "game/engine/terrain/terrain_asset.h"

@@ -97,7 +97,7 @@ TRELIC_FUNC void qzTerrReturnZero(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTerrCellInFarPass(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t index = game::kit::Arguments(rdram, ctx).word(0);
-    // A cell past the table's room has no mark (the far pass keeps none for it): 0.
+    // MENDED: a cell past the table's room has no mark (the game read other state there): 0.
     game::kit::return_unsigned(
         ctx, index < state::cell_in_far_pass_bytes ? cells(rdram).u8(state::cell_in_far_pass + index) : 0u);
 }

@@ -152,8 +152,7 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_addre
         parts = GuestRecord(rdram, header).u32(part_list::parts);
         n = GuestRecord(rdram, header).u8(part_list::count);
     }
-    // Only the parts the placement has matrices for: a model swapped for a larger one
-    // must not send the walk past the placement's matrices.
+    // MENDED: only parts the placement has matrices for: a model swapped for a larger one must not walk past them.
     n = std::min<uint32_t>(n, placement.u16(terrain_placement::part_count));
     const uint32_t matrices = placement.u32(terrain_placement::part_matrices);
     const uint32_t disabled = placement.u32(terrain_placement::part_disable_mask);

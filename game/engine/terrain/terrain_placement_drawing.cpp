@@ -204,7 +204,7 @@ int32_t cell_under(uint8_t* rdram, trelic_context* ctx, uint32_t channel, float 
     const int32_t size_x = trelic::truncate_to_word(terrain.f32(terrain_record::cell_size_x));
     const int32_t size_y = trelic::truncate_to_word(terrain.f32(terrain_record::cell_size_y));
     if (size_x <= 0 || size_y <= 0) {
-        return -1; // a damaged file's cell size: no cell, where the console would trap on the division
+        return -1; // MENDED: a damaged file's cell size: no cell, where the console would trap on the division
     }
     const int32_t column = trelic::truncate_to_word(x - min_x) / size_x;
     const int32_t row = trelic::truncate_to_word(y - min_y) / size_y;
@@ -227,7 +227,7 @@ TRELIC_FUNC void qzTerrDeferDraw(uint8_t* rdram, trelic_context* ctx) {
     const float split_key = s.f32(state::split_key);
     bool far;
     if (index >= 0) {
-        // A cell past the table's room has no mark: it counts as the near pass's.
+        // MENDED: a cell past the table's room has no mark: it counts as the near pass's.
         const bool marked = index < static_cast<int32_t>(state::cell_in_far_pass_bytes) &&
                             s.u8(state::cell_in_far_pass + static_cast<uint32_t>(index)) != 0;
         far = split_key != -1.0f && marked;

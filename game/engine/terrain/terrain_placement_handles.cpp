@@ -38,7 +38,7 @@ constexpr uint32_t mask = 1;
 constexpr uint32_t model = 4;
 } // namespace get_key
 
-/// The placement a handle names, 0 when its chunk is not loaded or the index lies past its placements.
+/// MENDED: a handle whose chunk is not loaded or whose index lies past its placements names none (0).
 uint32_t placement_of(uint8_t* rdram, trelic_context* ctx, uint32_t handle) {
     const uint32_t chunk = game::kit::engine_asset_get(rdram, ctx, chunk_asset_tag, (handle & 0xFFF000u) >> 12);
     if (chunk == 0) {

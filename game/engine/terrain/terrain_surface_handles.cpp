@@ -63,7 +63,7 @@ struct Surface {
     uint32_t vertex[3]; // their addresses
 };
 
-/// The cell a handle names in the `QzTerrain` at `terrain`, 0 when its index lies past the grid.
+/// MENDED: the cell a handle names in the `QzTerrain` at `terrain`, 0 when its index lies past the grid.
 uint32_t cell_of(uint8_t* rdram, uint32_t terrain, uint32_t handle) {
     const GuestRecord t(rdram, terrain);
     const uint32_t index = handle >> 22;

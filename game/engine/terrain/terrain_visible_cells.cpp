@@ -186,7 +186,7 @@ TRELIC_FUNC void qzTerrFindVisibleCells(uint8_t* rdram, trelic_context* ctx) {
                 continue;
             }
             const uint32_t count = s.u32(state::visible_count);
-            // The array's size is the configured capacity; cells found beyond it are dropped.
+            // MENDED: the array's size is the configured capacity; cells found beyond it are dropped.
             if (count >= capacity) {
                 continue;
             }

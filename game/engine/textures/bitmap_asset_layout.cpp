@@ -38,7 +38,7 @@ std::optional<BitmapLayout> plan_bitmap(const BitmapHeader& header, uint32_t chu
     layout.header = header;
     layout.tile_height = std::min(header.height, header.max_tile_height);
 
-    // The game sizes the copy in signed 32-bit arithmetic: a product past it is no file of its.
+    // MENDED: the game sizes the copy in signed 32-bit arithmetic: a product past it is no file of its.
     const uint64_t texel_bits = uint64_t{header.stored_width} * header.height * header.bits_per_texel;
     if (texel_bits > uint64_t{std::numeric_limits<int32_t>::max()}) {
         return std::nullopt;

@@ -1,6 +1,6 @@
 // Loading a bitmap file: its 'COMM' chunk becomes a QzBitmap with a copy of the texels
-// and one QzBitmapTile per tile, row by row. A file whose chunk does not hold what its
-// header says is refused: the load gives 0 and the heap is left as it was.
+// and one QzBitmapTile per tile, row by row.
+// MENDED: a chunk that does not hold what its header says is refused: 0, the heap left as it was.
 #include <array>
 
 #include "game/engine/textures/bitmap_asset_layout.h"

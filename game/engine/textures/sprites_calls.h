@@ -14,7 +14,7 @@ inline kit::GuestRecord pool_record(uint8_t* rdram, int32_t index) {
     return kit::GuestRecord(rdram, cells.u32(state::pool) + static_cast<uint32_t>(index) * sprite::record_bytes);
 }
 
-/// True for an index the pool holds (the comparison is signed, as the game's).
+/// QUIRK: true for an index the pool holds (the comparison is signed, as the game's).
 inline bool in_pool(uint8_t* rdram, int32_t index) {
     return index < module.record(rdram, 0).s32(state::count);
 }

@@ -1,6 +1,6 @@
-// A texture file's 'COMM' chunk into a QzTexture: the chunk is checked whole before
-// anything is taken from the heap, so a bad file is refused with the heap as it was;
-// then the scroll records, load list, record, texels and palettes are made, the first
+// A texture file's 'COMM' chunk into a QzTexture.
+// MENDED: the chunk is checked whole before anything is taken, so a bad file is refused with the heap as it was.
+// Then the scroll records, load list, record, texels and palettes are made, the first
 // frame of a sequence is hooked up to a playback slot, and the load list's image
 // commands get their texel addresses.
 #include <algorithm>

@@ -28,8 +28,7 @@ inline uint32_t physical(uint32_t address) {
     return address + 0x80000000u;
 }
 
-/// A float truncated toward zero as the console's trunc.w.s gives it: out of range or
-/// not a number gives the largest word.
+/// QUIRK: truncated toward zero as the console's trunc.w.s does: out of range or NaN gives the largest word.
 inline int32_t truncate_word(float value) {
     if (!(value > -2147483648.0f && value < 2147483648.0f)) {
         return std::numeric_limits<int32_t>::max();

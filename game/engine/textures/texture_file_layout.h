@@ -1,7 +1,8 @@
 #pragma once
 // Where the parts of a texture file's and a link table's 'COMM' chunk lie, found from
 // the chunk's own counts and sizes and checked against its length before the loaders
-// read or allocate anything: a chunk whose counts reach past its end is refused.
+// read or allocate anything.
+// MENDED: a chunk whose counts reach past its end is refused.
 #include <cstdint>
 #include <optional>
 

@@ -47,7 +47,7 @@ TRELIC_FUNC void qzTexAnimCollect(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t list = kit::engine_heap_allocate(rdram, ctx, 4 * count);
     if (list == 0) {
-        return; // no room: the textures stand still rather than scroll through address 0
+        return; // MENDED: no room: the textures stand still rather than scroll through address 0
     }
     uint32_t at = list;
     for_each_scroll(rdram, ctx, textures, [rdram, &at](uint32_t scroll) {

@@ -57,7 +57,7 @@ TRELIC_FUNC void qzTexSeqStart(uint8_t* rdram, trelic_context* ctx) {
     const auto slot = slot_record(rdram, args.word(0) & 0xFFu);
     const auto id = static_cast<uint8_t>(args.word(1));
     if (!slot) {
-        return; // past the pool: nothing to write into
+        return; // MENDED: past the pool: nothing to write into
     }
     if (id == no_sequence) {
         slot->set_u8(playback::playing, 0);
@@ -131,12 +131,11 @@ TRELIC_FUNC void qzTexSeqAdvance(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord slot = *found;
     const uint32_t n = slot.u8(playback::frame_count);
     if (n == 0) {
-        return; // taken but not started: there are no frames to step through
+        return; // MENDED: taken but not started: no frames to step through (the game stepped an array at address 0)
     }
     const float dt = frame_time(rdram, ctx);
     float left = slot.f32(playback::time_left) - slot.f32(playback::rate) * dt;
-    // Durations that add no time would never leave the loop: after a whole ping-pong
-    // cycle of them the slot waits for the next frame.
+    // MENDED: durations adding no time would never leave the loop: after a whole cycle of them the slot waits.
     uint32_t steps_without_time = 0;
     while (left <= 0.0f) {
         const uint32_t f = slot.u8(playback::frame);

@@ -51,7 +51,7 @@ TRELIC_FUNC void alMainBusParam(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord bus_record(rdram, args.word(0));
     if (args.signed_word(1) == filter_param::AL_FILTER_ADD_SOURCE) {
         const int32_t count = bus_record.s32(bus::source_count);
-        // A full array keeps its sources rather than writing past its end.
+        // MENDED: a full array keeps its sources rather than writing past its end.
         if (count >= 0 && count < bus_record.s32(bus::max_sources)) {
             GuestRecord(rdram, bus_record.u32(bus::sources)).set_u32(4u * static_cast<uint32_t>(count), args.word(2));
             bus_record.set_s32(bus::source_count, count + 1);

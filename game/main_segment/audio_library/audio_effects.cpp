@@ -184,7 +184,7 @@ TRELIC_FUNC void alFxParamHdl(uint8_t* rdram, trelic_context* ctx) {
     const int32_t section = (id - 2) / 8;
     const int32_t parameter = (id - 2) & 7;
 
-    // An id naming no section would write outside the section array.
+    // MENDED: an id naming no section would write outside the section array.
     if (section < 0 || section >= fx.u8(fx_record::section_count)) {
         game::kit::return_signed(ctx, 0);
         return;

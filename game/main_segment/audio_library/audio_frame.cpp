@@ -48,6 +48,7 @@ int32_t difference(int32_t a, int32_t b) {
 }
 
 void run_due_players(uint8_t* rdram, trelic_context* ctx, const GuestRecord& synthesizer, int32_t out_len) {
+    // QUIRK: a handler that keeps returning 0 microseconds keeps its player due, and the frame loops for ever.
     const double divisor = guest_f64(rdram, player_time_divisor);
     for (;;) {
         const uint32_t client = next_due_player(rdram, synthesizer);

@@ -9,8 +9,7 @@ namespace game::audio_library {
 
 uint32_t heap_allocate(uint8_t* rdram, uint32_t heap_address, int32_t count, int32_t size) {
     const kit::GuestRecord heap(rdram, heap_address);
-    // Sized in 64 bits: a product or an end that wraps in 32 bits would hand out
-    // memory outside the heap or move cur backwards.
+    // MENDED: sized in 64 bits: a 32-bit wrap would hand out memory outside the heap or move cur backwards.
     const int64_t wanted = static_cast<int64_t>(count) * size;
     if (wanted < 0) {
         return 0;

@@ -150,6 +150,7 @@ TRELIC_FUNC void alBnkfNew(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t slot = al_bank_file::bank_array + 4 * static_cast<uint32_t>(i);
         const uint32_t offset = file.u32(slot);
         const uint32_t bank = offset + file_address;
+        // QUIRK: no "already relocated" test: a second call on one file adds its address again (never followed).
         file.set_u32(slot, bank);
         if (bank != 0 && names_a_record(offset)) {
             patch_bank(rdram, bank, file_address, sample_table);

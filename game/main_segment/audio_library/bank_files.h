@@ -3,8 +3,7 @@
 // offsets in place of pointers, turned into guest pointers in place, once. Also the
 // records the players read for every note. Guest routines at fixed addresses.
 //
-// The files come with no length, so the routines bound what they follow by the
-// console's memory: a table or record that would reach past it is not touched.
+// MENDED: the files come with no length; a table or record that would reach past the 8 MiB is not touched.
 #include <cstdint>
 
 #include "game/kit/routine_table.h"

@@ -63,8 +63,7 @@ int32_t Handler::run() {
         handle(event.s16(al_event::type), event);
         delay = call().word(queue).word(next_event()).call(alEvtqNextEvent).v0;
         if (event.s16(al_event::type) == al_event::none) {
-            // The queue ran dry (a re-posted tick found no free item): wait one
-            // frame and tick again instead of taking from an empty queue for ever.
+            // MENDED: a dry queue (re-posted tick found no item) waits a frame instead of taking from it for ever.
             event.set_u16(al_event::type, static_cast<uint16_t>(seq_event::seqp_api));
             delay = record_.s32(seq_player::frame_time);
         }

@@ -111,7 +111,7 @@ void make_marker(uint8_t* rdram, trelic_context* ctx, uint32_t seq, uint32_t mar
         chosen_ptr = state.u32(al_seq::cur_ptr);
         chosen_status = state.u16(al_seq::last_status);
         chosen_ticks = state.s32(al_seq::last_ticks);
-        // A file whose track lacks its end event would be read forever: its end stops the search.
+        // MENDED: a track lacking its end event would be read forever: its end stops the search.
         if (chosen_ptr >= end) {
             break;
         }
@@ -145,7 +145,7 @@ float ticks_to_seconds(uint8_t* rdram, uint32_t seq, int32_t ticks, uint32_t tem
 
 uint32_t seconds_to_ticks(uint8_t* rdram, uint32_t seq, float seconds, uint32_t tempo) {
     constexpr uint32_t out_of_range = 0xFFFFFFFFu;
-    // The console would divide by zero here; a tempo of 0 has no tick count.
+    // MENDED: the console would divide by zero here; a tempo of 0 has no tick count.
     if (tempo == 0) {
         return out_of_range;
     }

@@ -64,8 +64,7 @@ int32_t run_handler(uint8_t* rdram, trelic_context* ctx, uint32_t player_address
                                          .call(alEvtqNextEvent_address)
                                          .v0);
         if (next_event.s16(al_event::type) == al_event::none) {
-            // An empty queue (its tick lost to a full pool) would be taken again and
-            // again at delta 0: look again one tick period later instead.
+            // MENDED: an empty queue (tick lost to a full pool) would spin at delta 0: look one tick period later.
             delta = player.s32(seq_player::frame_time);
             break;
         }

@@ -69,7 +69,7 @@ TRELIC_FUNC void alAuxBusParam(uint8_t* rdram, trelic_context* ctx) {
     const Arguments args(rdram, ctx);
     const GuestRecord aux_bus(rdram, args.word(0));
     const int32_t count = aux_bus.s32(bus::source_count);
-    // The array was sized at construction; a source past it would overwrite the next heap block.
+    // MENDED: the array was sized at construction; a source past it would overwrite the next heap block.
     if (args.signed_word(1) == filter_param::AL_FILTER_ADD_SOURCE && count < aux_bus.s32(bus::max_sources)) {
         GuestRecord(rdram, aux_bus.u32(bus::sources)).set_u32(4u * static_cast<uint32_t>(count), args.word(2));
         aux_bus.set_s32(bus::source_count, count + 1);

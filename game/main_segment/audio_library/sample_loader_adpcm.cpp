@@ -140,7 +140,7 @@ TRELIC_FUNC void alAdpcmPull(uint8_t* rdram, trelic_context* ctx) {
             end += n_sam * 2;
             n_sam = next_loop_pass(rdram, loader_address, out_count, loop_end - loop_start);
             if (n_sam == 0) {
-                // An empty loop never advances: stop instead of spinning forever.
+                // MENDED: an empty loop never advances: stop instead of spinning forever.
                 break;
             }
             const int32_t frame_rest = loader.s32(load_filter::lastsam);

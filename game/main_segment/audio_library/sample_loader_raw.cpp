@@ -55,7 +55,7 @@ TRELIC_FUNC void alRaw16Pull(uint8_t* rdram, trelic_context* ctx) {
             out_count -= n_sam;
             n_sam = next_loop_pass(rdram, loader_address, out_count, loop_end - loop_start);
             if (n_sam == 0) {
-                // An empty loop never advances: stop instead of spinning forever.
+                // MENDED: an empty loop never advances: stop instead of spinning forever.
                 break;
             }
             nbytes = n_sam * 2;

@@ -17,7 +17,7 @@ namespace game::audio_library {
 uint32_t selected_sound_state(uint8_t* rdram, uint32_t player_address) {
     const kit::GuestRecord player(rdram, player_address);
     const int32_t target = player.s32(al_sound_player::target);
-    // -1 (nothing selected) or a stale index would address memory outside the table.
+    // MENDED: -1 (nothing selected) or a stale index would address memory outside the table.
     if (target < 0 || target >= player.s32(al_sound_player::max_sounds)) {
         return 0;
     }
@@ -76,14 +76,14 @@ TRELIC_FUNC void alSndpAllocate(uint8_t* rdram, trelic_context* ctx) {
     const Arguments args(rdram, ctx);
     const GuestRecord player(rdram, args.word(0));
     const uint32_t sound = args.word(1);
-    // The sample volume is read through the sound: a null sound would read outside RAM.
+    // MENDED: the sample volume is read through the sound: a null sound would read outside RAM.
     if (sound == 0) {
         game::kit::return_signed(ctx, -1);
         return;
     }
     const uint32_t table = player.u32(al_sound_player::snd_state);
     const int32_t count = player.s32(al_sound_player::max_sounds);
-    // The index is a 16-bit count: no state past the largest one it can name.
+    // MENDED: the index is a 16-bit count: no state past the largest one it can name.
     for (int32_t i = 0; i < count && i <= std::numeric_limits<int16_t>::max(); ++i) {
         const GuestRecord state(rdram, table + static_cast<uint32_t>(i) * al_sound_state::size);
         if (state.u32(al_sound_state::sound) != 0) {

@@ -79,8 +79,7 @@ private:
     void set_pitch(float pitch) const { voice_call().word(std::bit_cast<uint32_t>(pitch)).call(alSynSetPitch_address); }
     void set_fx_mix(uint8_t mix) const { voice_call().word(mix).call(alSynSetFXMix_address); }
     void post(int16_t type, int32_t delay) const {
-        // The longest scaled time is the queue's "with the last queued event" marker:
-        // posted as it is, a practically endless decay or release would end at the next tick.
+        // MENDED: the longest time is the queue's "with the last event" marker: an endless decay would end next tick.
         const int32_t queue_delay = delay == AL_EVTQ_END ? AL_EVTQ_END - 1 : delay;
         post_sound_event(rdram_, ctx_, player_.address(), type, state_.address(), 0, queue_delay);
     }
@@ -227,8 +226,7 @@ TRELIC_FUNC void _sndpVoiceHandler(uint8_t* rdram, trelic_context* ctx) {
                                          .call(alEvtqNextEvent_address)
                                          .v0);
         if (next_event.s16(al_sndp_event::type) == al_event::none) {
-            // An empty queue (its idle event lost to a full pool) would be taken again
-            // and again at delta 0: look again one idle period later instead.
+            // MENDED: an empty queue (idle event lost to a full pool) would spin at delta 0: look an idle period later.
             delta = player.s32(al_sound_player::frame_time);
             break;
         }

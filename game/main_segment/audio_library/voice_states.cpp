@@ -158,7 +158,7 @@ bool voice_needs_note_kill(uint8_t* rdram, uint32_t player, uint32_t voice, int3
 void set_instrument(uint8_t* rdram, uint32_t player, uint32_t instrument, uint32_t channel) {
     const uint32_t address = channel_state(rdram, player, channel);
     if (address == 0) {
-        return; // past the player's channel array
+        return; // MENDED: past the player's channel array
     }
     const GuestRecord state(rdram, address);
     const GuestRecord inst(rdram, instrument);
@@ -172,7 +172,7 @@ void set_instrument(uint8_t* rdram, uint32_t player, uint32_t instrument, uint32
 void reset_performance(uint8_t* rdram, uint32_t player, uint32_t channel) {
     const uint32_t address = channel_state(rdram, player, channel);
     if (address == 0) {
-        return; // past the player's channel array
+        return; // MENDED: past the player's channel array
     }
     const GuestRecord state(rdram, address);
     state.set_u8(chan_state::fx_id, 0);
@@ -195,8 +195,7 @@ void init_channels(uint8_t* rdram, uint32_t player) {
 
 void init_from_bank(uint8_t* rdram, uint32_t player, uint32_t bank) {
     const GuestRecord b(rdram, bank);
-    // Only the bank's own entries are searched: a bank without instruments leaves
-    // the channels without one rather than reading past its array.
+    // MENDED: only the bank's own entries are searched, never past its array (no instruments: none).
     uint32_t instrument = 0;
     const int16_t count = b.s16(al_bank::inst_count);
     for (int32_t i = 0; i < count && instrument == 0; ++i) {

@@ -104,7 +104,7 @@ TRELIC_FUNC void __osContRamRead(uint8_t* rdram, trelic_context* ctx) {
     const int32_t channel = args.signed_word(1);
     const auto address = static_cast<uint16_t>(args.word(2));
     const uint32_t buffer = args.word(3);
-    // A channel without room in the image would write past it into other globals.
+    // MENDED: a channel without room in the image would write past it into other globals.
     if (!channel_in_range(channel)) {
         game::kit::return_signed(ctx, PFS_ERR_INVALID);
         return;

@@ -124,12 +124,11 @@ int32_t allocate_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs,
     if (identity.company_code == 0 || identity.game_code == 0) {
         return PFS_ERR_INVALID;
     }
-    // Everything below works on the mounted layout; an unmounted handle would leave
-    // the file number and the free space unset.
+    // MENDED: an unmounted handle gives 5 at once; it would leave the file number and free space unset.
     if (!pfs.mounted()) {
         return PFS_ERR_INVALID;
     }
-    // Wrapping as the console's add does; sizes that large fail the free-space test first.
+    // QUIRK: wrapping as the console's add does; sizes that large fail the free-space test first.
     const auto rounded_up = static_cast<int32_t>(static_cast<uint32_t>(size) + (page_bytes - 1));
     const int32_t pages = rounded_up / static_cast<int32_t>(page_bytes);
 
@@ -150,7 +149,7 @@ int32_t allocate_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs,
     if (size > static_cast<int32_t>(guest_word(rdram, temps.free_bytes))) {
         return PFS_DATA_FULL;
     }
-    // Negative sizes below -255 would otherwise still claim a page.
+    // MENDED: negative sizes below -255 would otherwise still claim a page.
     if (pages <= 0) {
         return PFS_ERR_INVALID;
     }

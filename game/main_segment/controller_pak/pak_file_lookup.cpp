@@ -59,9 +59,8 @@ int32_t find_file(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, uin
     return PFS_ERR_INVALID;
 }
 
-/// Counts the pages of a file's chain. A chain can hold at most every data page of the
-/// pak once, and every link is checked before it is followed, so a damaged or cyclic
-/// chain ends with 3 instead of running on or reading outside the inode page.
+/// Counts the pages of a file's chain, at most every data page of the pak once.
+/// MENDED: every link is checked first, so a damaged or cyclic chain ends with 3 instead of running on.
 int32_t count_chain_pages(uint8_t* rdram, trelic_context* ctx, const PfsHandle& pfs, uint16_t start,
                           uint32_t& pages) {
     kit::GuestStackFrame frame(ctx, inode::size);

@@ -107,7 +107,7 @@ TRELIC_FUNC void __osPfsGetNextPage(uint8_t* rdram, trelic_context* ctx) {
     auto invalid_link_result = [](uint16_t link) { return link == inode::PFS_EOF ? PFS_ERR_INVALID : PFS_ERR_INCONSISTENT; };
 
     const uint16_t link = link_cell.u16(0);
-    // A damaged start link must not send the walk to a bank beyond the inode tables or past the page's 128 entries.
+    // MENDED: a damaged start link must not send the walk past the inode tables or the page's 128 entries.
     if (!link_is_valid(link, inode_start_page, banks)) {
         return finish(invalid_link_result(link));
     }

@@ -114,6 +114,7 @@ TRELIC_FUNC void osMotorInit(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
 
+    // QUIRK: the status was cleared before this "only once" test, so the motor buffer is rebuilt every time.
     if ((handle.s32(pfs::status) & pfs::PFS_MOTOR_INITIALIZED) == 0) {
         game::kit::GuestCall(rdram, ctx).signed_word(channel).word(motor_image(channel)).call(__osMakeMotorData);
     }
@@ -127,7 +128,7 @@ TRELIC_FUNC void __osMotorAccess(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord handle(rdram, args.word(0));
     const uint32_t flag = args.word(1);
     const int32_t channel = handle.s32(pfs::channel);
-    // A channel past the four motor images has never been set up either.
+    // MENDED: a channel past the four motor images has never been set up either.
     if ((handle.s32(pfs::status) & pfs::PFS_MOTOR_INITIALIZED) == 0 || !channel_in_range(channel)) {
         game::kit::return_signed(ctx, PFS_ERR_INVALID);
         return;

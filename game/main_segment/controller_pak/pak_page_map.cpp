@@ -51,7 +51,7 @@ TRELIC_FUNC void __osPfsInitPageMap(uint8_t* rdram, trelic_context* ctx) {
         }
         for (uint32_t i = first_data_entry(inode_start_page, bank); i < inode::entries; ++i) {
             const uint16_t link = entries.u16(2 * i);
-            // A page number past the bank is no link at all; it has no sector in the map.
+            // MENDED: a page number past the bank is no link at all; it has no sector in the map.
             if (static_cast<int32_t>(link) < inode_start_page || inode::link_bank(link) == bank ||
                 inode::link_page(link) >= pages_per_bank) {
                 continue;

@@ -161,7 +161,7 @@ void main() {
                 const float k = clamp(4.0 * dot(n, (vec4(delta, 0.0) * world).xyz), 0.0, 1.0);
                 const float denominator = light.kc / 16.0 + 0.5 + light.kl / 32768.0 * dist +
                                           light.kq / 524288.0 * dist * dist;
-                // Values up to the divisor pass; larger ones wrap, as on the console.
+                // QUIRK: values up to the divisor pass; larger ones wrap, as on the console.
                 const float attenuation = truncatedRemainder(1.0 / denominator, attenuationWrap);
                 acc += light.col * k * attenuation;
             }

@@ -158,8 +158,7 @@ uint32_t GuestHeap::allocate(uint32_t amount) {
 }
 
 void GuestHeap::free(uint32_t block_offset) {
-    // Mods hand these addresses in: a value that cannot be a live block is left
-    // alone instead of rewriting whatever memory it points at.
+    // MENDED: a mod's address that cannot be a live block is left alone instead of rewriting what it points at.
     if (block_offset % heap_layout::alignment != 0 ||
         block_offset < heap_layout::header_size + heap_layout::fragment_header_size ||
         block_offset >= end_offset()) {

@@ -37,8 +37,8 @@ void zero_guest_bytes(uint8_t* rdram, uint32_t destination, size_t count) {
     }
 }
 
-// ROM bytes from `rom_offset`; a range past the image's end is cut there and the rest
-// of the destination zeroed, so a bad request never reads beyond the image.
+// ROM bytes from `rom_offset`.
+// MENDED: a range past the image's end is cut there and the rest zeroed, never read beyond the image.
 void copy_rom_range(uint8_t* rdram, uint32_t destination, uint32_t rom_offset, uint32_t length) {
     const std::span<const uint8_t> rom = get_rom();
     const size_t available = rom_offset < rom.size() ? std::min<size_t>(length, rom.size() - rom_offset) : 0;

@@ -84,7 +84,7 @@ TRELIC_FUNC void osEPiReadIo_trelic(uint8_t* rdram, trelic_context* ctx) {
         const std::span<const uint8_t> rom = trelic::get_rom();
         const uint64_t offset = physical_address - trelic::pi_rom_base;
         uint32_t word = 0;
-        // Big-endian word; bytes past the image's end read as zeros.
+        // MENDED: ROM word 0 is readable (the base counts) and bytes past the image's end read as zeros.
         for (uint64_t i = 0; i < 4; ++i) {
             word = (word << 8) | (offset + i < rom.size() ? rom[offset + i] : 0u);
         }

@@ -43,8 +43,7 @@ void save_writer_loop() {
             writer_idle.signal();
         }
     }
-    // Changes that came after the last wait (a save made just before quitting) would
-    // otherwise be lost.
+    // MENDED: changes after the last wait (a save made just before quitting) are written too, not lost.
     bool changes_pending = false;
     while (save_changed.tryWait()) {
         changes_pending = true;

@@ -116,8 +116,7 @@ std::optional<uint64_t> expire_timer(uint8_t* rdram, uint32_t t, const std::func
         next_value = get_count64() + interval;
         set_timer_value(rdram, t, *next_value);
     }
-    // Last: the receiver may run at once and reuse the record (a one-shot timer on
-    // its stack frame); an interval read after this would be whatever lies there.
+    // MENDED: posting is last: the receiver may reuse the record at once (a stack frame), so nothing reads it after.
     post(mq, msg);
     return next_value;
 }

@@ -2,8 +2,8 @@
 // arrive as register pairs (A = a0:a1, B = a2:a3, high word first) and integer
 // results leave in v0:v1, each word sign-extended.
 //
-// A zero divisor gives what the console's own ddivu/ddiv leave in lo and hi
-// instead of a host fault: unsigned quotient all ones, signed quotient -1 for a
+// QUIRK: a zero divisor gives what the console's ddivu/ddiv leave in lo and hi, not a host fault:
+// unsigned quotient all ones, signed quotient -1 for a
 // non-negative dividend and 1 for a negative one, remainder the dividend. The
 // most negative value divided by -1 gives itself.
 #include "trelic/abi.h"
