@@ -11,15 +11,6 @@
 
 namespace game::engine::segment_text {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzUledShutdown_offset, qzUledPrint_offset,     qzUledPrintDec_offset, qzUledPrintBin_offset, qzUledPrintHex_offset,
-    qzUledSetCursor_offset, qzUledSetSize_offset,  qzUledSetColor_offset, qzUledPrintf_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("ULED"), routines(), code_bytes, exports);
 
 } // namespace game::engine::segment_text
