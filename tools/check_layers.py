@@ -58,6 +58,13 @@ LAYERS = {
     "program": (["src/main.cpp"], ["game_binding"]),
 }
 
+# The main segment's state loop drives the game module, CONT and GMGR through their export
+# tables and names their slots only through the owners' headers (which need only the kit).
+EXPORT_CONTRACTS = {
+    "game/main_segment/game_state.cpp": ("game/race/game_module.h", "game/engine/ui/controller.h",
+                                         "game/engine/render_core/graphics_manager.h"),
+}
+
 UNCHECKED = ("tests/", "bench/", "fuzz/", "tools/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
@@ -141,6 +148,8 @@ def check(root):
                 target = resolve(root, roots, path, match.group(1))
                 target_layer = layer_of(target) if target else None
                 if target_layer is None or target_layer == layer or target_layer in below[layer]:
+                    continue
+                if target in EXPORT_CONTRACTS.get(path, ()):
                     continue
                 line = text.count("\n", 0, match.start()) + 1
                 problems.append(f"{path}:{line}: {layer} includes \"{match.group(1)}\" of {target_layer}, "

@@ -21,8 +21,9 @@
 
 namespace game::kit {
 
-/// An export slot whose routine is not built yet: the slot holds 0, so a call through
-/// it ends in the runtime's report of a missing function rather than in another routine.
+/// An export slot left empty: the slot holds 0, so a call through it ends in the
+/// runtime's report of a missing function rather than in another routine. No module
+/// has one now; a list writes it as `cell(name, kit::empty_export_slot)`.
 constexpr uint32_t empty_export_slot = 0xFFFFFFFFu;
 
 class GuestModule {
@@ -64,3 +65,54 @@ private:
 };
 
 } // namespace game::kit
+
+// A module's export contract is written once, as a list macro of its slots in slot
+// order, each entry `slot(name, routine)`, so that a slot's number, name and routine
+// cannot drift apart:
+/*
+    #define CALLBACK_LIST_EXPORTS(slot)   \
+        slot(shutdown, qzCbShutdown)      \
+        slot(create, qzCbCreate)
+    KIT_MODULE_EXPORTS(CALLBACK_LIST_EXPORTS)
+*/
+// placed after KIT_MODULE_ROUTINES, defines slot::shutdown = 0, slot::create = 1 and
+// slot::count = 2, and `exports`, the routines' offsets in slot order, which the
+// module's GuestModule takes. A slot that holds the address of a data cell instead
+// is written `cell(name, image offset)` in a list `(slot, cell)`, given to
+// KIT_MODULE_EXPORTS_WITH_CELLS. Other code names the slots only as the owner's
+// `slot::name`.
+#define KIT_EXPORT_SLOT_ENUMERATOR_(name, place) name,
+#define KIT_EXPORT_SLOT_CONSTANT_(name, place) inline constexpr uint32_t name = slot_numbers_::name;
+#define KIT_EXPORT_ROUTINE_OFFSET_(name, routine) routine##_offset,
+#define KIT_EXPORT_CELL_OFFSET_(name, image_offset) image_offset,
+
+/// Inside the module's namespace, after KIT_MODULE_ROUTINES: a list of routines only.
+#define KIT_MODULE_EXPORTS(list)                                                                  \
+    KIT_MODULE_EXPORT_TABLE_(list(KIT_EXPORT_SLOT_ENUMERATOR_), list(KIT_EXPORT_SLOT_CONSTANT_), \
+                             list(KIT_EXPORT_ROUTINE_OFFSET_))
+
+/// As KIT_MODULE_EXPORTS for a list `(slot, cell)`, placed after the cells it names.
+#define KIT_MODULE_EXPORTS_WITH_CELLS(list)                                                      \
+    KIT_MODULE_EXPORT_TABLE_(list(KIT_EXPORT_SLOT_ENUMERATOR_, KIT_EXPORT_SLOT_ENUMERATOR_),     \
+                             list(KIT_EXPORT_SLOT_CONSTANT_, KIT_EXPORT_SLOT_CONSTANT_),         \
+                             list(KIT_EXPORT_ROUTINE_OFFSET_, KIT_EXPORT_CELL_OFFSET_))
+
+// The numbers come from an enumeration, so that each is its entry's place in the list.
+#define KIT_MODULE_EXPORT_TABLE_(enumerators, constants, offsets)                  \
+    namespace slot_numbers_ {                                                      \
+    enum : uint32_t { enumerators count };                                         \
+    }                                                                              \
+    namespace slot {                                                               \
+    constants inline constexpr uint32_t count = slot_numbers_::count;              \
+    }                                                                              \
+    inline constexpr uint32_t exports[slot::count] = {offsets};
+
+// A module not translated yet has no routines to list. The slots its callers use are
+// written once, in its future home, as entries `slot(name, number)` of a list given to
+// KIT_UNTRANSLATED_MODULE_SLOTS, which defines them in `namespace slot`; the list
+// becomes the module's export list when the module is translated.
+#define KIT_EXPORT_SLOT_AT_(name, number) inline constexpr uint32_t name = number;
+#define KIT_UNTRANSLATED_MODULE_SLOTS(list) \
+    namespace slot {                        \
+    list(KIT_EXPORT_SLOT_AT_)               \
+    }

@@ -46,22 +46,4 @@ constexpr uint32_t qzFirstInit = 0x8001F7DCu;     // non-zero until the first en
 constexpr int32_t first_game_state = 14;
 constexpr int32_t no_game_state = -1;
 
-// Export slots of the modules the engine drives (slot n is the word at handle + 4n).
-namespace game_module_slot {
-constexpr uint32_t frame = 1;       // ()
-constexpr uint32_t enter_state = 2; // (state)
-constexpr uint32_t leave_state = 3; // (state)
-} // namespace game_module_slot
-
-namespace controller_slot {
-constexpr uint32_t read_and_wait = 1;  // () -> non-zero to go on
-constexpr uint32_t connected = 2;      // (port) -> 0 or 1
-constexpr uint32_t reset_paks = 27;    // ()
-} // namespace controller_slot
-
-namespace graphics_manager_slot {
-constexpr uint32_t set_gamma = 14;    // (on)
-constexpr uint32_t state_change = 29; // () before the state is left
-} // namespace graphics_manager_slot
-
 } // namespace game::main_segment

@@ -4,6 +4,8 @@
 // main loop runs one game update per pass and changes state only between passes.
 #include <bit>
 
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/engine/ui/controller.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -12,11 +14,16 @@
 #include "game/main_segment/boot.h"
 #include "game/main_segment/chunk_file.h"
 #include "game/main_segment/game_globals.h"
+#include "game/race/game_module.h"
 #include "qev/translated_function.h"
 
 namespace game_state_cpp {
 
 using game::kit::call_module_slot;
+// The modules the state loop drives, through their export tables.
+namespace game_module_slot = game::race::game_module::slot;
+namespace controller_slot = game::engine::controller::slot;
+namespace graphics_manager_slot = game::engine::graphics_manager::slot;
 using game::kit::guest_word;
 
 using namespace game::main_segment;
@@ -170,7 +177,7 @@ void release_completely(uint8_t* rdram, trelic_context* ctx, uint32_t tag) {
 
 /// The steps that close the running state; not taken before the graphics manager exists.
 void leave_state(uint8_t* rdram, trelic_context* ctx) {
-    call_module_slot(rdram, ctx, module_slots::graphics_manager, graphics_manager_slot::state_change);
+    call_module_slot(rdram, ctx, module_slots::graphics_manager, graphics_manager_slot::sync);
     if (current_state(rdram) != no_game_state) {
         call_module_slot(rdram, ctx, qzGameModule, game_module_slot::leave_state,
                          {static_cast<uint32_t>(current_state(rdram))});

@@ -48,27 +48,26 @@ constexpr uint32_t code_bytes = 0x1300;
 
 extern const kit::GuestModule module;
 
-/// Export slots (17).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t get_heap_size = 1;
-constexpr uint32_t noop_2 = 2;
-constexpr uint32_t noop_3 = 3;
-constexpr uint32_t get_callback_list = 4;
-constexpr uint32_t set_sfx_volume = 5;
-constexpr uint32_t get_sfx_volume = 6;
-constexpr uint32_t set_music_volume = 7;
-constexpr uint32_t get_music_volume = 8;
-constexpr uint32_t set_output_mode = 9;
-constexpr uint32_t get_output_mode = 10;
-constexpr uint32_t set_fx_level = 11;
-constexpr uint32_t get_fx_level = 12;
-constexpr uint32_t get_fx_word = 13;
-constexpr uint32_t set_fx_param = 14;
-constexpr uint32_t get_fx_param_word = 15;
-constexpr uint32_t halt = 16;
-constexpr uint32_t count = 17;
-} // namespace slot
+/// Export slots (17): each slot's name and what it holds, in slot order.
+#define AUDIO_MANAGER_EXPORTS(slot)                    \
+    slot(shutdown, qzAudioMgrShutdown)                 \
+    slot(get_heap_size, qzAudioMgrGetHeapSize)         \
+    slot(noop_2, qzAudioMgrNoop2)                      \
+    slot(noop_3, qzAudioMgrNoop3)                      \
+    slot(get_callback_list, qzAudioMgrGetCallbackList) \
+    slot(set_sfx_volume, qzAudioMgrSetSfxVolume)       \
+    slot(get_sfx_volume, qzAudioMgrGetSfxVolume)       \
+    slot(set_music_volume, qzAudioMgrSetMusicVolume)   \
+    slot(get_music_volume, qzAudioMgrGetMusicVolume)   \
+    slot(set_output_mode, qzAudioMgrSetOutputMode)     \
+    slot(get_output_mode, qzAudioMgrGetOutputMode)     \
+    slot(set_fx_level, qzAudioMgrSetFxLevel)           \
+    slot(get_fx_level, qzAudioMgrGetFxLevel)           \
+    slot(get_fx_word, qzAudioMgrGetFxWord)             \
+    slot(set_fx_param, qzAudioMgrSetFxParam)           \
+    slot(get_fx_param_word, qzAudioMgrGetFxParamWord)  \
+    slot(halt, qzAudioMgrHalt)
+KIT_MODULE_EXPORTS(AUDIO_MANAGER_EXPORTS)
 
 /// The module's initialised data from 0x1300 and its zero-initialised state from
 /// 0x1420 (image offsets).

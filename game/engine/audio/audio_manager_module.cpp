@@ -23,13 +23,6 @@ namespace game::engine::audio_manager {
 
 namespace {
 
-constexpr uint32_t exports[] = {
-    qzAudioMgrShutdown_offset,       qzAudioMgrGetHeapSize_offset,    qzAudioMgrNoop2_offset,
-    qzAudioMgrNoop3_offset,          qzAudioMgrGetCallbackList_offset, qzAudioMgrSetSfxVolume_offset,
-    qzAudioMgrGetSfxVolume_offset,   qzAudioMgrSetMusicVolume_offset, qzAudioMgrGetMusicVolume_offset,
-    qzAudioMgrSetOutputMode_offset,  qzAudioMgrGetOutputMode_offset,  qzAudioMgrSetFxLevel_offset,
-    qzAudioMgrGetFxLevel_offset,     qzAudioMgrGetFxWord_offset,      qzAudioMgrSetFxParam_offset,
-    qzAudioMgrGetFxParamWord_offset, qzAudioMgrHalt_offset};
 static_assert(std::size(exports) == slot::count);
 
 using audio::or_default;

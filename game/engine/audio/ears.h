@@ -33,20 +33,19 @@ constexpr uint32_t code_bytes = 0x830;
 
 extern const kit::GuestModule module;
 
-/// Export slots (10).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t set_position = 1;
-constexpr uint32_t get_position = 2;
-constexpr uint32_t set_axis = 3;
-constexpr uint32_t get_axis = 4;
-constexpr uint32_t set_from_matrix = 5;
-constexpr uint32_t set_velocity = 6;
-constexpr uint32_t get_velocity = 7;
-constexpr uint32_t update = 8;
-constexpr uint32_t find_nearest = 9;
-constexpr uint32_t count = 10;
-} // namespace slot
+/// Export slots (10): each slot's name and what it holds, in slot order.
+#define EAR_EXPORTS(slot)                     \
+    slot(shutdown, qzEarShutdown)             \
+    slot(set_position, qzEarSetPosition)      \
+    slot(get_position, qzEarGetPosition)      \
+    slot(set_axis, qzEarSetAxis)              \
+    slot(get_axis, qzEarGetAxis)              \
+    slot(set_from_matrix, qzEarSetFromMatrix) \
+    slot(set_velocity, qzEarSetVelocity)      \
+    slot(get_velocity, qzEarGetVelocity)      \
+    slot(update, qzEarUpdate)                 \
+    slot(find_nearest, qzEarFindNearest)
+KIT_MODULE_EXPORTS(EAR_EXPORTS)
 
 /// The module's initialised data from 0x830 and its zero-initialised state from 0x850
 /// (image offsets).

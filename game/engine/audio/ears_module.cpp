@@ -14,10 +14,6 @@ namespace game::engine::ears {
 
 namespace {
 
-constexpr uint32_t exports[] = {qzEarShutdown_offset,    qzEarSetPosition_offset, qzEarGetPosition_offset,
-                                qzEarSetAxis_offset,     qzEarGetAxis_offset,     qzEarSetFromMatrix_offset,
-                                qzEarSetVelocity_offset, qzEarGetVelocity_offset, qzEarUpdate_offset,
-                                qzEarFindNearest_offset};
 static_assert(std::size(exports) == slot::count);
 
 /// The configured number of ears.

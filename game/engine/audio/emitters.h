@@ -71,48 +71,47 @@ constexpr uint32_t code_bytes = 0x2A00;
 
 extern const kit::GuestModule module;
 
-/// Export slots (38).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t alloc = 1;
-constexpr uint32_t free = 2;
-constexpr uint32_t set_sound = 3;
-constexpr uint32_t get_sound = 4;
-constexpr uint32_t set_position = 5;
-constexpr uint32_t set_position_from_matrix = 6;
-constexpr uint32_t get_position = 7;
-constexpr uint32_t get_matrix = 8;
-constexpr uint32_t set_velocity = 9;
-constexpr uint32_t get_velocity = 10;
-constexpr uint32_t set_segment = 11;
-constexpr uint32_t set_volume = 12;
-constexpr uint32_t get_volume = 13;
-constexpr uint32_t set_pan = 14;
-constexpr uint32_t get_pan = 15;
-constexpr uint32_t set_pitch = 16;
-constexpr uint32_t get_pitch = 17;
-constexpr uint32_t set_fx_mix = 18;
-constexpr uint32_t set_priority = 19;
-constexpr uint32_t set_params = 20;
-constexpr uint32_t play = 21;
-constexpr uint32_t play_delayed = 22;
-constexpr uint32_t stop = 23;
-constexpr uint32_t stop_all = 24;
-constexpr uint32_t update = 25;
-constexpr uint32_t voice_pass = 26;
-constexpr uint32_t load_bank = 27;
-constexpr uint32_t is_allocated = 28;
-constexpr uint32_t get_request = 29;
-constexpr uint32_t get_active_voices = 30;
-constexpr uint32_t get_sound_count = 31;
-constexpr uint32_t silence_all = 32;
-constexpr uint32_t nop = 33;
-constexpr uint32_t set_mute_list = 34;
-constexpr uint32_t set_sound_category = 35;
-constexpr uint32_t get_sound_category = 36;
-constexpr uint32_t set_category_volume = 37;
-constexpr uint32_t count = 38;
-} // namespace slot
+/// Export slots (38): each slot's name and what it holds, in slot order.
+#define EMITTER_EXPORTS(slot)                                   \
+    slot(shutdown, qzEmitShutdown)                              \
+    slot(alloc, qzEmitAlloc)                                    \
+    slot(free, qzEmitFree)                                      \
+    slot(set_sound, qzEmitSetSound)                             \
+    slot(get_sound, qzEmitGetSound)                             \
+    slot(set_position, qzEmitSetPosition)                       \
+    slot(set_position_from_matrix, qzEmitSetPositionFromMatrix) \
+    slot(get_position, qzEmitGetPosition)                       \
+    slot(get_matrix, qzEmitGetMatrix)                           \
+    slot(set_velocity, qzEmitSetVelocity)                       \
+    slot(get_velocity, qzEmitGetVelocity)                       \
+    slot(set_segment, qzEmitSetSegment)                         \
+    slot(set_volume, qzEmitSetVolume)                           \
+    slot(get_volume, qzEmitGetVolume)                           \
+    slot(set_pan, qzEmitSetPan)                                 \
+    slot(get_pan, qzEmitGetPan)                                 \
+    slot(set_pitch, qzEmitSetPitch)                             \
+    slot(get_pitch, qzEmitGetPitch)                             \
+    slot(set_fx_mix, qzEmitSetFxMix)                            \
+    slot(set_priority, qzEmitSetPriority)                       \
+    slot(set_params, qzEmitSetParams)                           \
+    slot(play, qzEmitPlay)                                      \
+    slot(play_delayed, qzEmitPlayDelayed)                       \
+    slot(stop, qzEmitStop)                                      \
+    slot(stop_all, qzEmitStopAll)                               \
+    slot(update, qzEmitUpdate)                                  \
+    slot(voice_pass, qzEmitVoicePass)                           \
+    slot(load_bank, qzEmitLoadBank)                             \
+    slot(is_allocated, qzEmitIsAllocated)                       \
+    slot(get_request, qzEmitGetRequest)                         \
+    slot(get_active_voices, qzEmitGetActiveVoices)              \
+    slot(get_sound_count, qzEmitGetSoundCount)                  \
+    slot(silence_all, qzEmitSilenceAll)                         \
+    slot(nop, qzEmitNop)                                        \
+    slot(set_mute_list, qzEmitSetMuteList)                      \
+    slot(set_sound_category, qzEmitSetSoundCategory)            \
+    slot(get_sound_category, qzEmitGetSoundCategory)            \
+    slot(set_category_volume, qzEmitSetCategoryVolume)
+KIT_MODULE_EXPORTS(EMITTER_EXPORTS)
 
 /// The module's initialised data from 0x2A00 and its zero-initialised state from 0x2A20
 /// (image offsets).

@@ -16,20 +16,6 @@ namespace game::engine::emitters {
 
 namespace {
 
-constexpr uint32_t exports[] = {
-    qzEmitShutdown_offset,        qzEmitAlloc_offset,          qzEmitFree_offset,
-    qzEmitSetSound_offset,        qzEmitGetSound_offset,       qzEmitSetPosition_offset,
-    qzEmitSetPositionFromMatrix_offset, qzEmitGetPosition_offset, qzEmitGetMatrix_offset,
-    qzEmitSetVelocity_offset,     qzEmitGetVelocity_offset,    qzEmitSetSegment_offset,
-    qzEmitSetVolume_offset,       qzEmitGetVolume_offset,      qzEmitSetPan_offset,
-    qzEmitGetPan_offset,          qzEmitSetPitch_offset,       qzEmitGetPitch_offset,
-    qzEmitSetFxMix_offset,        qzEmitSetPriority_offset,    qzEmitSetParams_offset,
-    qzEmitPlay_offset,            qzEmitPlayDelayed_offset,    qzEmitStop_offset,
-    qzEmitStopAll_offset,         qzEmitUpdate_offset,         qzEmitVoicePass_offset,
-    qzEmitLoadBank_offset,        qzEmitIsAllocated_offset,    qzEmitGetRequest_offset,
-    qzEmitGetActiveVoices_offset, qzEmitGetSoundCount_offset,  qzEmitSilenceAll_offset,
-    qzEmitNop_offset,             qzEmitSetMuteList_offset,    qzEmitSetSoundCategory_offset,
-    qzEmitGetSoundCategory_offset, qzEmitSetCategoryVolume_offset};
 static_assert(std::size(exports) == slot::count);
 
 constexpr uint32_t neighbour_tags[] = {kit::four_cc("MATH"), kit::four_cc("FVEC"), kit::four_cc("FMTX"),

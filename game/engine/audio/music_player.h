@@ -59,47 +59,46 @@ constexpr uint32_t code_bytes = 0x1000;
 
 extern const kit::GuestModule module;
 
-/// Export slots (37).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load_bank = 1;
-constexpr uint32_t set_song = 2;
-constexpr uint32_t play = 3;
-constexpr uint32_t seek = 4;
-constexpr uint32_t set_tempo = 5;
-constexpr uint32_t get_tempo = 6;
-constexpr uint32_t get_ticks = 7;
-constexpr uint32_t get_seconds = 8;
-constexpr uint32_t get_state = 9;
-constexpr uint32_t set_volume = 10;
-constexpr uint32_t stop = 11;
-constexpr uint32_t get_channel_priority = 12;
-constexpr uint32_t set_channel_priority = 13;
-constexpr uint32_t send_channel_priority = 14;
-constexpr uint32_t get_channel_fx_mix = 15;
-constexpr uint32_t set_channel_fx_mix = 16;
-constexpr uint32_t send_channel_fx_mix = 17;
-constexpr uint32_t get_channel_pan = 18;
-constexpr uint32_t set_channel_pan = 19;
-constexpr uint32_t send_channel_pan = 20;
-constexpr uint32_t get_channel_program = 21;
-constexpr uint32_t set_channel_program = 22;
-constexpr uint32_t send_channel_program = 23;
-constexpr uint32_t get_channel_volume = 24;
-constexpr uint32_t set_channel_volume = 25;
-constexpr uint32_t send_channel_volume = 26;
-constexpr uint32_t send_message = 27;
-constexpr uint32_t note_on = 28;
-constexpr uint32_t note_off = 29;
-constexpr uint32_t get_active_voice_phases = 30;
-constexpr uint32_t get_free_voice_list = 31;
-constexpr uint32_t get_active_voice_ends = 32;
-constexpr uint32_t get_voice_base = 33;
-constexpr uint32_t get_voice_phase_table = 34;
-constexpr uint32_t get_player = 35;
-constexpr uint32_t get_song_count = 36;
-constexpr uint32_t count = 37;
-} // namespace slot
+/// Export slots (37): each slot's name and what it holds, in slot order.
+#define MUSIC_PLAYER_EXPORTS(slot)                            \
+    slot(shutdown, qzMidiShutdown)                            \
+    slot(load_bank, qzMidiLoadBank)                           \
+    slot(set_song, qzMidiSetSong)                             \
+    slot(play, qzMidiPlay)                                    \
+    slot(seek, qzMidiSeek)                                    \
+    slot(set_tempo, qzMidiSetTempo)                           \
+    slot(get_tempo, qzMidiGetTempo)                           \
+    slot(get_ticks, qzMidiGetTicks)                           \
+    slot(get_seconds, qzMidiGetSeconds)                       \
+    slot(get_state, qzMidiGetState)                           \
+    slot(set_volume, qzMidiSetVolume)                         \
+    slot(stop, qzMidiStop)                                    \
+    slot(get_channel_priority, qzMidiGetChannelPriority)      \
+    slot(set_channel_priority, qzMidiSetChannelPriority)      \
+    slot(send_channel_priority, qzMidiSendChannelPriority)    \
+    slot(get_channel_fx_mix, qzMidiGetChannelFxMix)           \
+    slot(set_channel_fx_mix, qzMidiSetChannelFxMix)           \
+    slot(send_channel_fx_mix, qzMidiSendChannelFxMix)         \
+    slot(get_channel_pan, qzMidiGetChannelPan)                \
+    slot(set_channel_pan, qzMidiSetChannelPan)                \
+    slot(send_channel_pan, qzMidiSendChannelPan)              \
+    slot(get_channel_program, qzMidiGetChannelProgram)        \
+    slot(set_channel_program, qzMidiSetChannelProgram)        \
+    slot(send_channel_program, qzMidiSendChannelProgram)      \
+    slot(get_channel_volume, qzMidiGetChannelVolume)          \
+    slot(set_channel_volume, qzMidiSetChannelVolume)          \
+    slot(send_channel_volume, qzMidiSendChannelVolume)        \
+    slot(send_message, qzMidiSendMessage)                     \
+    slot(note_on, qzMidiNoteOn)                               \
+    slot(note_off, qzMidiNoteOff)                             \
+    slot(get_active_voice_phases, qzMidiGetActiveVoicePhases) \
+    slot(get_free_voice_list, qzMidiGetFreeVoiceList)         \
+    slot(get_active_voice_ends, qzMidiGetActiveVoiceEnds)     \
+    slot(get_voice_base, qzMidiGetVoiceBase)                  \
+    slot(get_voice_phase_table, qzMidiGetVoicePhaseTable)     \
+    slot(get_player, qzMidiGetPlayer)                         \
+    slot(get_song_count, qzMidiGetSongCount)
+KIT_MODULE_EXPORTS(MUSIC_PLAYER_EXPORTS)
 
 /// The module's initialised data from 0x1000 and its zero-initialised state from
 /// 0x1030 (image offsets).

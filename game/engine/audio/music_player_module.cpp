@@ -16,20 +16,6 @@ namespace game::engine::music_player {
 
 namespace {
 
-constexpr uint32_t exports[] = {
-    qzMidiShutdown_offset,           qzMidiLoadBank_offset,           qzMidiSetSong_offset,
-    qzMidiPlay_offset,               qzMidiSeek_offset,               qzMidiSetTempo_offset,
-    qzMidiGetTempo_offset,           qzMidiGetTicks_offset,           qzMidiGetSeconds_offset,
-    qzMidiGetState_offset,           qzMidiSetVolume_offset,          qzMidiStop_offset,
-    qzMidiGetChannelPriority_offset, qzMidiSetChannelPriority_offset, qzMidiSendChannelPriority_offset,
-    qzMidiGetChannelFxMix_offset,    qzMidiSetChannelFxMix_offset,    qzMidiSendChannelFxMix_offset,
-    qzMidiGetChannelPan_offset,      qzMidiSetChannelPan_offset,      qzMidiSendChannelPan_offset,
-    qzMidiGetChannelProgram_offset,  qzMidiSetChannelProgram_offset,  qzMidiSendChannelProgram_offset,
-    qzMidiGetChannelVolume_offset,   qzMidiSetChannelVolume_offset,   qzMidiSendChannelVolume_offset,
-    qzMidiSendMessage_offset,        qzMidiNoteOn_offset,             qzMidiNoteOff_offset,
-    qzMidiGetActiveVoicePhases_offset, qzMidiGetFreeVoiceList_offset, qzMidiGetActiveVoiceEnds_offset,
-    qzMidiGetVoiceBase_offset,       qzMidiGetVoicePhaseTable_offset, qzMidiGetPlayer_offset,
-    qzMidiGetSongCount_offset};
 static_assert(std::size(exports) == slot::count);
 
 using audio::or_default;

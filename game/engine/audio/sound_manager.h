@@ -91,73 +91,72 @@ constexpr uint32_t code_bytes = 0x45C0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (63).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t play_at_matrix = 1;
-constexpr uint32_t play_handle = 2;
-constexpr uint32_t play_one_shot = 3;
-constexpr uint32_t play_direct = 4;
-constexpr uint32_t start_muted = 5;
-constexpr uint32_t free_emitter = 6;
-constexpr uint32_t set_emitter_params = 7;
-constexpr uint32_t enable_player_cues = 8;
-constexpr uint32_t disable_player_cues = 9;
-constexpr uint32_t set_cue_player_count = 10;
-constexpr uint32_t update_menu_cues = 11;
-constexpr uint32_t update = 12;
-constexpr uint32_t set_music_song = 13;
-constexpr uint32_t music_command = 14;
-constexpr uint32_t set_music_level = 15;
-constexpr uint32_t set_category0_level = 16;
-constexpr uint32_t set_category1_level = 17;
-constexpr uint32_t get_volume_scale_a = 18;
-constexpr uint32_t get_volume_scale_b = 19;
-constexpr uint32_t set_spare_word = 20;
-constexpr uint32_t release_emitter = 21;
-constexpr uint32_t release_all_emitters = 22;
-constexpr uint32_t allocate_emitter = 23;
-constexpr uint32_t play_handle_persistent = 24;
-constexpr uint32_t play_handle_3d = 25;
-constexpr uint32_t is_handle_valid = 26;
-constexpr uint32_t prepare_handle = 27;
-constexpr uint32_t stop_handle = 28;
-constexpr uint32_t start_handle = 29;
-constexpr uint32_t set_handle_restart = 30;
-constexpr uint32_t set_handle_position = 31;
-constexpr uint32_t set_handle_matrix = 32;
-constexpr uint32_t set_handle_volume = 33;
-constexpr uint32_t set_handle_pitch = 34;
-constexpr uint32_t set_handle_pan = 35;
-constexpr uint32_t set_handle_sound = 36;
-constexpr uint32_t get_handle_sound_id = 37;
-constexpr uint32_t get_handle_volume = 38;
-constexpr uint32_t get_handle_pitch = 39;
-constexpr uint32_t get_handle_pan = 40;
-constexpr uint32_t scale_handle_volume = 41;
-constexpr uint32_t scale_handle_pitch = 42;
-constexpr uint32_t set_handle_priority = 43;
-constexpr uint32_t set_handle_aux = 44;
-constexpr uint32_t get_sound_aux = 45;
-constexpr uint32_t get_sound_info = 46;
-constexpr uint32_t get_sound_rate = 47;
-constexpr uint32_t get_sound_no_restart = 48;
-constexpr uint32_t get_sound_name = 49;
-constexpr uint32_t debug_walk_emitters = 50;
-constexpr uint32_t init_handle = 51;
-constexpr uint32_t select_fx_preset = 52;
-constexpr uint32_t is_cue_suppressed = 53;
-constexpr uint32_t allow_cue = 54;
-constexpr uint32_t allow_all_cues = 55;
-constexpr uint32_t suppress_cue = 56;
-constexpr uint32_t kill_sound = 57;
-constexpr uint32_t get_handle_flags = 58;
-constexpr uint32_t fade_out_sound = 59;
-constexpr uint32_t fade_in_sound = 60;
-constexpr uint32_t set_mono = 61;
-constexpr uint32_t nop = 62;
-constexpr uint32_t count = 63;
-} // namespace slot
+/// Export slots (63): each slot's name and what it holds, in slot order.
+#define SOUND_MANAGER_EXPORTS(slot)                         \
+    slot(shutdown, sndm_shutdown)                           \
+    slot(play_at_matrix, sndm_playAtMatrix)                 \
+    slot(play_handle, sndm_playHandle)                      \
+    slot(play_one_shot, sndm_playOneShot)                   \
+    slot(play_direct, sndm_playDirect)                      \
+    slot(start_muted, sndm_startMuted)                      \
+    slot(free_emitter, sndm_freeEmitter)                    \
+    slot(set_emitter_params, sndm_setEmitterParams)         \
+    slot(enable_player_cues, sndm_enablePlayerCues)         \
+    slot(disable_player_cues, sndm_disablePlayerCues)       \
+    slot(set_cue_player_count, sndm_setCuePlayerCount)      \
+    slot(update_menu_cues, sndm_updateMenuCues)             \
+    slot(update, sndm_update)                               \
+    slot(set_music_song, sndm_setMusicSong)                 \
+    slot(music_command, sndm_musicCommand)                  \
+    slot(set_music_level, sndm_setMusicLevel)               \
+    slot(set_category0_level, sndm_setCategory0Level)       \
+    slot(set_category1_level, sndm_setCategory1Level)       \
+    slot(get_volume_scale_a, sndm_getVolumeScaleA)          \
+    slot(get_volume_scale_b, sndm_getVolumeScaleB)          \
+    slot(set_spare_word, sndm_setSpareWord)                 \
+    slot(release_emitter, sndm_releaseEmitter)              \
+    slot(release_all_emitters, sndm_releaseAllEmitters)     \
+    slot(allocate_emitter, sndm_allocateEmitter)            \
+    slot(play_handle_persistent, sndm_playHandlePersistent) \
+    slot(play_handle_3d, sndm_playHandle3D)                 \
+    slot(is_handle_valid, sndm_isHandleValid)               \
+    slot(prepare_handle, sndm_prepareHandle)                \
+    slot(stop_handle, sndm_stopHandle)                      \
+    slot(start_handle, sndm_startHandle)                    \
+    slot(set_handle_restart, sndm_setHandleRestart)         \
+    slot(set_handle_position, sndm_setHandlePosition)       \
+    slot(set_handle_matrix, sndm_setHandleMatrix)           \
+    slot(set_handle_volume, sndm_setHandleVolume)           \
+    slot(set_handle_pitch, sndm_setHandlePitch)             \
+    slot(set_handle_pan, sndm_setHandlePan)                 \
+    slot(set_handle_sound, sndm_setHandleSound)             \
+    slot(get_handle_sound_id, sndm_getHandleSoundId)        \
+    slot(get_handle_volume, sndm_getHandleVolume)           \
+    slot(get_handle_pitch, sndm_getHandlePitch)             \
+    slot(get_handle_pan, sndm_getHandlePan)                 \
+    slot(scale_handle_volume, sndm_scaleHandleVolume)       \
+    slot(scale_handle_pitch, sndm_scaleHandlePitch)         \
+    slot(set_handle_priority, sndm_setHandlePriority)       \
+    slot(set_handle_aux, sndm_setHandleAux)                 \
+    slot(get_sound_aux, sndm_getSoundAux)                   \
+    slot(get_sound_info, sndm_getSoundInfo)                 \
+    slot(get_sound_rate, sndm_getSoundRate)                 \
+    slot(get_sound_no_restart, sndm_getSoundNoRestart)      \
+    slot(get_sound_name, sndm_getSoundName)                 \
+    slot(debug_walk_emitters, sndm_debugWalkEmitters)       \
+    slot(init_handle, sndm_initHandle)                      \
+    slot(select_fx_preset, sndm_selectFxPreset)             \
+    slot(is_cue_suppressed, sndm_isCueSuppressed)           \
+    slot(allow_cue, sndm_allowCue)                          \
+    slot(allow_all_cues, sndm_allowAllCues)                 \
+    slot(suppress_cue, sndm_suppressCue)                    \
+    slot(kill_sound, sndm_killSound)                        \
+    slot(get_handle_flags, sndm_getHandleFlags)             \
+    slot(fade_out_sound, sndm_fadeOutSound)                 \
+    slot(fade_in_sound, sndm_fadeInSound)                   \
+    slot(set_mono, sndm_setMono)                            \
+    slot(nop, sndm_nop)
+KIT_MODULE_EXPORTS(SOUND_MANAGER_EXPORTS)
 
 /// The module's initialised data from 0x45C0 and its zero-initialised state from 0x63B0
 /// (image offsets).

@@ -10,6 +10,7 @@
 // from the module's data.
 #include <cstdint>
 
+#include "game/engine/objects/display_objects.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
@@ -103,72 +104,71 @@ constexpr uint32_t code_bytes = 0x76B0;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t collider_create = 1;
-constexpr uint32_t collider_destroy = 2;
-constexpr uint32_t collider_set_param = 3;
-constexpr uint32_t collider_get_param = 4;
-constexpr uint32_t collider_set_vector = 5;
-constexpr uint32_t collider_no_effect_6 = 6;
-constexpr uint32_t collider_get_vector = 7;
-constexpr uint32_t collider_set_matrix = 8;
-constexpr uint32_t collider_no_effect_9 = 9;
-constexpr uint32_t collider_get_matrix = 10;
-constexpr uint32_t collider_set_shape = 11;
-constexpr uint32_t collider_get_shape = 12;
-constexpr uint32_t collider_get_hits = 13;
-constexpr uint32_t collider_set_dobj = 14;
-constexpr uint32_t collider_get_dobj = 15;
-constexpr uint32_t set_local_table = 16;
-constexpr uint32_t set_local_mode = 17;
-constexpr uint32_t collider_run = 18;
-constexpr uint32_t merge_touched = 19;
-constexpr uint32_t segment_nearest = 20;
-constexpr uint32_t sweep_nearest = 21;
-constexpr uint32_t gather_contacts = 22;
-constexpr uint32_t tri_flow = 23;
-constexpr uint32_t set_dobj_exclusions = 24;
-constexpr uint32_t add_pass_code = 25;
-constexpr uint32_t find_pass_code = 26;
-constexpr uint32_t get_pass_code = 27;
-constexpr uint32_t get_pass_code_count = 28;
-constexpr uint32_t get_touched = 29;
-constexpr uint32_t get_touched_count = 30;
-constexpr uint32_t get_pass_threshold = 31;
-constexpr uint32_t set_pass_threshold = 32;
-constexpr uint32_t tri_has_texture_kind = 33;
-constexpr uint32_t collider_set_mask = 34;
-constexpr uint32_t collider_get_mask = 35;
-constexpr uint32_t hit_finish = 36;
-constexpr uint32_t hit_face_towards = 37;
-constexpr uint32_t segment_project = 38;
-constexpr uint32_t hit_copy = 39;
-constexpr uint32_t ground_probe = 40;
-constexpr uint32_t terrain_height = 41;
-constexpr uint32_t segment_nearest_within = 42;
-constexpr uint32_t hit_keep_nearer = 43;
-constexpr uint32_t local_query = 44;
-constexpr uint32_t local_dobj_query = 45;
-constexpr uint32_t record_axis = 46;
-constexpr uint32_t nearest_rect_side = 47;
-constexpr uint32_t quadrant_facing = 48;
-constexpr uint32_t segment_box = 49;
-constexpr uint32_t shape_create = 50;
-constexpr uint32_t shape_destroy = 51;
-constexpr uint32_t shape_set_param = 52;
-constexpr uint32_t shape_get_param = 53;
-constexpr uint32_t shape_add_segment = 54;
-constexpr uint32_t shape_find_segment = 55;
-constexpr uint32_t shape_set_code = 56;
-constexpr uint32_t shape_get_segment = 57;
-constexpr uint32_t shape_get_count = 58;
-constexpr uint32_t shape_get_sphere = 59;
-constexpr uint32_t shape_get_segment_points = 60;
-constexpr uint32_t shape_set_segment_point = 61;
-constexpr uint32_t count = 62;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define COLLISION_QUERY_EXPORTS(slot)                            \
+    slot(shutdown, qzIsectShutdown)                              \
+    slot(collider_create, qzIsectColliderCreate)                 \
+    slot(collider_destroy, qzIsectColliderDestroy)               \
+    slot(collider_set_param, qzIsectColliderSetParam)            \
+    slot(collider_get_param, qzIsectColliderGetParam)            \
+    slot(collider_set_vector, qzIsectColliderSetVector)          \
+    slot(collider_no_effect_6, qzIsectColliderNoEffect)          \
+    slot(collider_get_vector, qzIsectColliderGetVector)          \
+    slot(collider_set_matrix, qzIsectColliderSetMatrix)          \
+    slot(collider_no_effect_9, qzIsectColliderNoEffect)          \
+    slot(collider_get_matrix, qzIsectColliderGetMatrix)          \
+    slot(collider_set_shape, qzIsectColliderSetShape)            \
+    slot(collider_get_shape, qzIsectColliderGetShape)            \
+    slot(collider_get_hits, qzIsectColliderGetHits)              \
+    slot(collider_set_dobj, qzIsectColliderSetDobj)              \
+    slot(collider_get_dobj, qzIsectColliderGetDobj)              \
+    slot(set_local_table, qzIsectSetLocalTable)                  \
+    slot(set_local_mode, qzIsectSetLocalMode)                    \
+    slot(collider_run, qzIsectColliderRun)                       \
+    slot(merge_touched, qzIsectMergeTouched)                     \
+    slot(segment_nearest, qzIsectSegmentNearest)                 \
+    slot(sweep_nearest, qzIsectSweepNearest)                     \
+    slot(gather_contacts, qzIsectGatherContacts)                 \
+    slot(tri_flow, qzIsectTriFlow)                               \
+    slot(set_dobj_exclusions, qzIsectSetDobjExclusions)          \
+    slot(add_pass_code, qzIsectAddPassCode)                      \
+    slot(find_pass_code, qzIsectFindPassCode)                    \
+    slot(get_pass_code, qzIsectGetPassCode)                      \
+    slot(get_pass_code_count, qzIsectGetPassCodeCount)           \
+    slot(get_touched, qzIsectGetTouched)                         \
+    slot(get_touched_count, qzIsectGetTouchedCount)              \
+    slot(get_pass_threshold, qzIsectGetPassThreshold)            \
+    slot(set_pass_threshold, qzIsectSetPassThreshold)            \
+    slot(tri_has_texture_kind, qzIsectTriHasTextureKind)         \
+    slot(collider_set_mask, qzIsectColliderSetMask)              \
+    slot(collider_get_mask, qzIsectColliderGetMask)              \
+    slot(hit_finish, qzIsectHitFinish)                           \
+    slot(hit_face_towards, qzIsectHitFaceTowards)                \
+    slot(segment_project, qzIsectSegmentProject)                 \
+    slot(hit_copy, qzIsectHitCopy)                               \
+    slot(ground_probe, qzIsectGroundProbe)                       \
+    slot(terrain_height, qzIsectTerrainHeight)                   \
+    slot(segment_nearest_within, qzIsectSegmentNearestWithin)    \
+    slot(hit_keep_nearer, qzIsectHitKeepNearer)                  \
+    slot(local_query, qzIsectLocalQuery)                         \
+    slot(local_dobj_query, qzIsectLocalDobjQuery)                \
+    slot(record_axis, qzIsectRecordAxis)                         \
+    slot(nearest_rect_side, qzIsectNearestRectSide)              \
+    slot(quadrant_facing, qzIsectQuadrantFacing)                 \
+    slot(segment_box, qzIsectSegmentBox)                         \
+    slot(shape_create, qzIsectShapeCreate)                       \
+    slot(shape_destroy, qzIsectShapeDestroy)                     \
+    slot(shape_set_param, qzIsectShapeSetParam)                  \
+    slot(shape_get_param, qzIsectShapeGetParam)                  \
+    slot(shape_add_segment, qzIsectShapeAddSegment)              \
+    slot(shape_find_segment, qzIsectShapeFindSegment)            \
+    slot(shape_set_code, qzIsectShapeSetCode)                    \
+    slot(shape_get_segment, qzIsectShapeGetSegment)              \
+    slot(shape_get_count, qzIsectShapeGetCount)                  \
+    slot(shape_get_sphere, qzIsectShapeGetSphere)                \
+    slot(shape_get_segment_points, qzIsectShapeGetSegmentPoints) \
+    slot(shape_set_segment_point, qzIsectShapeSetSegmentPoint)
+KIT_MODULE_EXPORTS(COLLISION_QUERY_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0x76B0,
 /// zero-initialised data from 0x77D0.
@@ -273,12 +273,6 @@ constexpr int32_t shape_kind = 1;
 } // namespace key
 
 /// DOBJ's export slots that the module calls.
-namespace dobj_slot {
-constexpr uint32_t get_model_id = 6;
-constexpr uint32_t set_state = 11;
-constexpr uint32_t get_state = 13;
-constexpr uint32_t query_sphere = 20;
-constexpr uint32_t query_segment = 21;
-} // namespace dobj_slot
+namespace dobj_slot = game::engine::display_objects::slot;
 
 } // namespace game::engine::collision_queries

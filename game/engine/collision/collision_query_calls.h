@@ -66,11 +66,11 @@ inline void transform_point(uint8_t* rdram, trelic_context* ctx, uint32_t m, uin
 
 /// A display object's DOBJ state byte.
 inline uint8_t dobj_state(uint8_t* rdram, trelic_context* ctx, uint32_t index) {
-    return static_cast<uint8_t>(neighbour(rdram, ctx, state::dobj_module, dobj_slot::get_state, {index}).v0);
+    return static_cast<uint8_t>(neighbour(rdram, ctx, state::dobj_module, dobj_slot::get_flags, {index}).v0);
 }
 
 inline void set_dobj_state(uint8_t* rdram, trelic_context* ctx, uint32_t index, uint8_t value) {
-    neighbour(rdram, ctx, state::dobj_module, dobj_slot::set_state, {index, value});
+    neighbour(rdram, ctx, state::dobj_module, dobj_slot::set_flags, {index, value});
 }
 
 } // namespace game::engine::collision_queries

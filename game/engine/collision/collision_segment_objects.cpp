@@ -70,7 +70,7 @@ Candidates object_candidates(uint8_t* rdram, trelic_context* ctx, uint32_t b, ui
                                .word(out.ids)
                                .word(out.t)
                                .word(out.normals)
-                               .call_export(cells(rdram).u32(state::dobj_module), dobj_slot::query_segment)
+                               .call_export(cells(rdram).u32(state::dobj_module), dobj_slot::collide_segment)
                                .v0;
         return out.read(rdram, n, false, false);
     }
@@ -102,7 +102,7 @@ bool passes_through(uint8_t* rdram, trelic_context* ctx, int32_t kind, uint32_t 
     const uint32_t index = id & object_index_mask;
     const uint32_t model_id =
         kind == hit_kind::object
-            ? neighbour(rdram, ctx, state::dobj_module, dobj_slot::get_model_id, {index}).v0 & 0xFFFFu
+            ? neighbour(rdram, ctx, state::dobj_module, dobj_slot::get_model, {index}).v0 & 0xFFFFu
             : neighbour(rdram, ctx, state::terr_module, game::engine::terrain::slot::get_placement_model, {index}).v0 &
                   0xFFFFu;
     const uint32_t model = game::kit::engine_asset_get(rdram, ctx, game::kit::four_cc("QZMD"), model_id);

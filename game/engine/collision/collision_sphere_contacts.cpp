@@ -82,7 +82,7 @@ uint32_t provider_test(uint8_t* rdram, trelic_context* ctx, int32_t kind, uint32
                 .word(ids_out)
                 .word(keys_out)
                 .word(vectors_out)
-                .call_export(cells(rdram).u32(state::dobj_module), dobj_slot::query_sphere)
+                .call_export(cells(rdram).u32(state::dobj_module), dobj_slot::collide_sphere)
                 .v0;
     } else {
         const uint32_t query = kind == hit_kind::placement ? game::engine::terrain::slot::query_sphere_placements

@@ -137,7 +137,7 @@ TRELIC_FUNC void qzIsectGatherContacts(uint8_t* rdram, trelic_context* ctx) {
                 .word(ids)
                 .word(ts)
                 .word(normals)
-                .call_export(guest_word(rdram, module.address_of(state::dobj_module)), dobj_slot::query_segment)
+                .call_export(guest_word(rdram, module.address_of(state::dobj_module)), dobj_slot::collide_segment)
                 .v0);
         if (hidden != no_dobj) {
             set_dobj_state(rdram, ctx, hidden, saved);

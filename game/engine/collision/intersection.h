@@ -40,27 +40,26 @@ constexpr uint32_t code_bytes = 0x2630;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t segment_sphere = 1;
-constexpr uint32_t point_in_sphere = 2;
-constexpr uint32_t sphere_sphere = 3;
-constexpr uint32_t swept_sphere_sphere = 4;
-constexpr uint32_t sphere_normal_at = 5;
-constexpr uint32_t tri_normal_s16 = 6;
-constexpr uint32_t sphere_tri = 7;
-constexpr uint32_t point_in_tri_2d_ccw = 8;
-constexpr uint32_t point_in_tri_2d_cw = 9;
-constexpr uint32_t point_in_tri_3d = 10;
-constexpr uint32_t segment_tri_scaled = 11;
-constexpr uint32_t segment_rect_overlap = 12;
-constexpr uint32_t clip_segment_2d = 13;
-constexpr uint32_t clip_segment_3d = 14;
-constexpr uint32_t matrix_axis = 15;
-constexpr uint32_t segment_tri = 16;
-constexpr uint32_t count = 17;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define INTERSECTION_EXPORTS(slot)                       \
+    slot(shutdown, qzIsctShutdown)                       \
+    slot(segment_sphere, qzIsctSegmentSphere)            \
+    slot(point_in_sphere, qzIsctPointInSphere)           \
+    slot(sphere_sphere, qzIsctSphereSphere)              \
+    slot(swept_sphere_sphere, qzIsctSweptSphereSphere)   \
+    slot(sphere_normal_at, qzIsctSphereNormalAt)         \
+    slot(tri_normal_s16, qzIsctTriNormalS16)             \
+    slot(sphere_tri, qzIsctSphereTri)                    \
+    slot(point_in_tri_2d_ccw, qzIsctPointInTri2dCcw)     \
+    slot(point_in_tri_2d_cw, qzIsctPointInTri2dCw)       \
+    slot(point_in_tri_3d, qzIsctPointInTri3d)            \
+    slot(segment_tri_scaled, qzIsctSegmentTriScaled)     \
+    slot(segment_rect_overlap, qzIsctSegmentRectOverlap) \
+    slot(clip_segment_2d, qzIsctClipSegment2d)           \
+    slot(clip_segment_3d, qzIsctClipSegment3d)           \
+    slot(matrix_axis, qzIsctMatrixAxis)                  \
+    slot(segment_tri, qzIsctSegmentTri)
+KIT_MODULE_EXPORTS(INTERSECTION_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0x2630,
 /// zero-initialised data from 0x2670.

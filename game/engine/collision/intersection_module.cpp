@@ -9,19 +9,6 @@
 
 namespace game::engine::intersection {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzIsctShutdown_offset,           qzIsctSegmentSphere_offset,     qzIsctPointInSphere_offset,
-    qzIsctSphereSphere_offset,       qzIsctSweptSphereSphere_offset, qzIsctSphereNormalAt_offset,
-    qzIsctTriNormalS16_offset,       qzIsctSphereTri_offset,         qzIsctPointInTri2dCcw_offset,
-    qzIsctPointInTri2dCw_offset,     qzIsctPointInTri3d_offset,      qzIsctSegmentTriScaled_offset,
-    qzIsctSegmentRectOverlap_offset, qzIsctClipSegment2d_offset,     qzIsctClipSegment3d_offset,
-    qzIsctMatrixAxis_offset,         qzIsctSegmentTri_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("ISCT"), routines(), code_bytes, exports);
 
 } // namespace game::engine::intersection

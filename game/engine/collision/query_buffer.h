@@ -39,28 +39,27 @@ constexpr uint32_t code_bytes = 0x620;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t get_keys = 1;
-constexpr uint32_t get_ids = 2;
-constexpr uint32_t get_vectors = 3;
-constexpr uint32_t get_record_capacity = 4;
-constexpr uint32_t get_count_ptr = 5;
-constexpr uint32_t get_tag_ptr = 6;
-constexpr uint32_t get_flags = 7;
-constexpr uint32_t sort_results = 8;
-constexpr uint32_t get_records = 9;
-constexpr uint32_t set_params = 10;
-constexpr uint32_t get_params = 11;
-constexpr uint32_t set_record_pool = 12;
-constexpr uint32_t set_context = 13;
-constexpr uint32_t get_context = 14;
-constexpr uint32_t get_counter_ptr = 15;
-constexpr uint32_t get_counter = 16;
-constexpr uint32_t get_context_index = 17;
-constexpr uint32_t count = 18;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define QUERY_BUFFER_EXPORTS(slot)                      \
+    slot(shutdown, qzQueryShutdown)                     \
+    slot(get_keys, qzQueryGetKeys)                      \
+    slot(get_ids, qzQueryGetIds)                        \
+    slot(get_vectors, qzQueryGetVectors)                \
+    slot(get_record_capacity, qzQueryGetRecordCapacity) \
+    slot(get_count_ptr, qzQueryGetCountPtr)             \
+    slot(get_tag_ptr, qzQueryGetTagPtr)                 \
+    slot(get_flags, qzQueryGetFlags)                    \
+    slot(sort_results, qzQuerySortResults)              \
+    slot(get_records, qzQueryGetRecords)                \
+    slot(set_params, qzQuerySetParams)                  \
+    slot(get_params, qzQueryGetParams)                  \
+    slot(set_record_pool, qzQuerySetRecordPool)         \
+    slot(set_context, qzQuerySetContext)                \
+    slot(get_context, qzQueryGetContext)                \
+    slot(get_counter_ptr, qzQueryGetCounterPtr)         \
+    slot(get_counter, qzQueryGetCounter)                \
+    slot(get_context_index, qzQueryGetContextIndex)
+KIT_MODULE_EXPORTS(QUERY_BUFFER_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0x620,
 /// zero-initialised data from 0x630.

@@ -9,19 +9,6 @@
 
 namespace game::engine::query_buffer {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzQueryShutdown_offset,      qzQueryGetKeys_offset,           qzQueryGetIds_offset,
-    qzQueryGetVectors_offset,    qzQueryGetRecordCapacity_offset, qzQueryGetCountPtr_offset,
-    qzQueryGetTagPtr_offset,     qzQueryGetFlags_offset,          qzQuerySortResults_offset,
-    qzQueryGetRecords_offset,    qzQuerySetParams_offset,         qzQueryGetParams_offset,
-    qzQuerySetRecordPool_offset, qzQuerySetContext_offset,        qzQueryGetContext_offset,
-    qzQueryGetCounterPtr_offset, qzQueryGetCounter_offset,        qzQueryGetContextIndex_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QERY"), routines(), code_bytes, exports);
 
 } // namespace game::engine::query_buffer

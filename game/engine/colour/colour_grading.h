@@ -37,15 +37,14 @@ constexpr uint32_t code_bytes = 0x2000;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t tint = 1;       // (s32 mode, f32 x, y, z)
-constexpr uint32_t modulate = 2;   // (s32 mode)
-constexpr uint32_t set_target = 3; // (s32 mode, f32 a, b, c)
-constexpr uint32_t tint_model = 4; // (u16 model id, f32 r, g, b, factor)
-constexpr uint32_t count = 5;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define COLOUR_GRADING_EXPORTS(slot)                                             \
+    slot(shutdown, qzColorShutdown)                                              \
+    slot(tint, qzColorTint) /* (s32 mode, f32 x, y, z) */                        \
+    slot(modulate, qzColorModulate) /* (s32 mode) */                             \
+    slot(set_target, qzColorSetTarget) /* (s32 mode, f32 a, b, c) */             \
+    slot(tint_model, qzColorTintModel) /* (u16 model id, f32 r, g, b, factor) */
+KIT_MODULE_EXPORTS(COLOUR_GRADING_EXPORTS)
 
 /// GMGR's slot that waits for the graphics task in flight.
 constexpr uint32_t gmgr_wait_task_slot = 29;

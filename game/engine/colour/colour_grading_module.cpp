@@ -9,15 +9,6 @@
 
 namespace game::engine::colour_grading {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzColorShutdown_offset,  qzColorTint_offset,      qzColorModulate_offset,
-    qzColorSetTarget_offset, qzColorTintModel_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("COLR"), routines(), code_bytes, exports);
 
 } // namespace game::engine::colour_grading

@@ -177,204 +177,104 @@ constexpr uint32_t code_bytes = 0x11DB0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (95).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t prepare_all_worlds = 1;
-constexpr uint32_t step_active_worlds = 2;
-constexpr uint32_t set_time_step = 3;
-constexpr uint32_t get_time_step = 4;
-constexpr uint32_t integrate_pose = 5;
-constexpr uint32_t relative_transform = 6;
-constexpr uint32_t pose_velocity = 7;
-constexpr uint32_t push_out_contacts = 8;
-constexpr uint32_t lu_decompose = 9;
-constexpr uint32_t lu_back_substitute = 10;
-constexpr uint32_t solve_structured_4 = 11;
-constexpr uint32_t sphere_merge = 12;
-constexpr uint32_t segment_in_sphere = 13;
-constexpr uint32_t sphere_from_box = 14;
-constexpr uint32_t create_body = 15;
-constexpr uint32_t destroy_body = 16;
-constexpr uint32_t sync_body = 17;
-constexpr uint32_t set_body_float = 18;
-constexpr uint32_t get_body_float = 19;
-constexpr uint32_t set_body_vector = 20;
-constexpr uint32_t body_vector_address = 21;
-constexpr uint32_t get_body_vector = 22;
-constexpr uint32_t set_body_matrix = 23;
-constexpr uint32_t body_matrix_address = 24;
-constexpr uint32_t get_body_matrix = 25;
-constexpr uint32_t set_body_sweep_object = 26;
-constexpr uint32_t get_body_sphere = 27;
-constexpr uint32_t set_body_world = 28;
-constexpr uint32_t get_body_world = 29;
-constexpr uint32_t add_body_part = 30;
-constexpr uint32_t find_body_part = 31;
-constexpr uint32_t get_body_part = 32;
-constexpr uint32_t get_body_part_count = 33;
-constexpr uint32_t get_body_contact = 34;
-constexpr uint32_t get_body_contact_count = 35;
-constexpr uint32_t set_body_display_object = 36;
-constexpr uint32_t get_body_display_object = 37;
-constexpr uint32_t set_body_user_word = 38;
-constexpr uint32_t get_body_user_word = 39;
-constexpr uint32_t set_body_callback = 40;
-constexpr uint32_t reserved_noop = 41;
-constexpr uint32_t get_body_touch_count = 42;
-constexpr uint32_t get_body_touch = 43;
-constexpr uint32_t set_body_plane_constraint = 44;
-constexpr uint32_t get_body_plane_constraint = 45;
-constexpr uint32_t clear_body_plane_constraint = 46;
-constexpr uint32_t get_body_link_count = 47;
-constexpr uint32_t get_body_link = 48;
-constexpr uint32_t get_body_part_entry_count = 49;
-constexpr uint32_t get_body_part_entry = 50;
-constexpr uint32_t get_body_part_hit_count = 51;
-constexpr uint32_t get_body_part_hit = 52;
-constexpr uint32_t gather_body_contacts = 53;
-constexpr uint32_t resolve_penetration = 54;
-constexpr uint32_t clamp_to_gather_sphere = 55;
-constexpr uint32_t gather_pair_hits = 56;
-constexpr uint32_t get_secondary_candidate_count = 57;
-constexpr uint32_t get_first_secondary_candidate = 58;
-constexpr uint32_t create_collider = 59;
-constexpr uint32_t unregister_collider = 60;
-constexpr uint32_t mark_collider = 61;
-constexpr uint32_t get_collider_body = 62;
-constexpr uint32_t set_collider_param = 63;
-constexpr uint32_t get_collider_param = 64;
-constexpr uint32_t set_collider_shape = 65;
-constexpr uint32_t get_collider_shape = 66;
-constexpr uint32_t contact_prepare = 67;
-constexpr uint32_t collider_set_callback = 68;
-constexpr uint32_t collider_probe = 69;
-constexpr uint32_t world_create = 70;
-constexpr uint32_t world_destroy = 71;
-constexpr uint32_t world_prepare = 72;
-constexpr uint32_t world_step = 73;
-constexpr uint32_t world_set_param = 74;
-constexpr uint32_t world_get_param = 75;
-constexpr uint32_t gather_object_hits = 76;
-constexpr uint32_t gather_pair_candidates = 77;
-constexpr uint32_t gather_terrain_candidates = 78;
-constexpr uint32_t create_object = 79;
-constexpr uint32_t destroy_object = 80;
-constexpr uint32_t sync_object = 81;
-constexpr uint32_t set_object_float = 82;
-constexpr uint32_t get_object_float = 83;
-constexpr uint32_t set_object_vector = 84;
-constexpr uint32_t object_vector_address = 85;
-constexpr uint32_t get_object_vector = 86;
-constexpr uint32_t set_object_matrix = 87;
-constexpr uint32_t object_matrix_address = 88;
-constexpr uint32_t get_object_matrix = 89;
-constexpr uint32_t set_object_world = 90;
-constexpr uint32_t get_object_world = 91;
-constexpr uint32_t set_object_model = 92;
-constexpr uint32_t get_object_display_object = 93;
-constexpr uint32_t object_update_velocity = 94;
-constexpr uint32_t count = 95;
-} // namespace slot
-
-/// The routine in each export slot; a slot whose routine is not built yet stays empty.
-inline constexpr uint32_t exports[slot::count] = {
-    udyn_moduleShutdown_offset,           // 0
-    udyn_prepareAllWorlds_offset,         // 1
-    udyn_stepActiveWorlds_offset,         // 2
-    udyn_setTimeStep_offset,              // 3
-    udyn_getTimeStep_offset,              // 4
-    udyn_integratePose_offset,            // 5
-    udyn_relativeTransform_offset,        // 6
-    udyn_poseVelocity_offset,             // 7
-    udyn_pushOutContacts_offset,          // 8
-    udyn_luDecompose_offset,              // 9
-    udyn_luBackSubstitute_offset,         // 10
-    udyn_solveStructured4_offset,         // 11
-    udyn_sphereMerge_offset,              // 12
-    udyn_segmentInSphere_offset,          // 13
-    udyn_sphereFromBox_offset,            // 14
-    udyn_createBody_offset,               // 15
-    udyn_destroyBody_offset,              // 16
-    udyn_syncBody_offset,                 // 17
-    udyn_setBodyFloat_offset,             // 18
-    udyn_getBodyFloat_offset,             // 19
-    udyn_setBodyVector_offset,            // 20
-    udyn_bodyVectorAddress_offset,        // 21
-    udyn_getBodyVector_offset,            // 22
-    udyn_setBodyMatrix_offset,            // 23
-    udyn_bodyMatrixAddress_offset,        // 24
-    udyn_getBodyMatrix_offset,            // 25
-    udyn_setBodySweepObject_offset,       // 26
-    udyn_getBodySphere_offset,            // 27
-    udyn_setBodyWorld_offset,             // 28
-    udyn_getBodyWorld_offset,             // 29
-    udyn_addBodyPart_offset,              // 30
-    udyn_findBodyPart_offset,             // 31
-    udyn_getBodyPart_offset,              // 32
-    udyn_getBodyPartCount_offset,         // 33
-    udyn_getBodyContact_offset,           // 34
-    udyn_getBodyContactCount_offset,      // 35
-    udyn_setBodyDisplayObject_offset,     // 36
-    udyn_getBodyDisplayObject_offset,     // 37
-    udyn_setBodyUserWord_offset,          // 38
-    udyn_getBodyUserWord_offset,          // 39
-    udyn_setBodyCallback_offset,          // 40
-    udyn_reservedNoop_offset,             // 41
-    udyn_getBodyTouchCount_offset,        // 42
-    udyn_getBodyTouch_offset,             // 43
-    udyn_setBodyPlaneConstraint_offset,   // 44
-    udyn_getBodyPlaneConstraint_offset,   // 45
-    udyn_clearBodyPlaneConstraint_offset, // 46
-    udyn_getBodyLinkCount_offset,         // 47
-    udyn_getBodyLink_offset,              // 48
-    udyn_getBodyPartEntryCount_offset,    // 49
-    udyn_getBodyPartEntry_offset,         // 50
-    udyn_getBodyPartHitCount_offset,      // 51
-    udyn_getBodyPartHit_offset,           // 52
-    udyn_gatherBodyContacts_offset,       // 53
-    udyn_resolvePenetration_offset,       // 54
-    udyn_clampToGatherSphere_offset,      // 55
-    udyn_gatherPairHits_offset,           // 56
-    udyn_getSecondaryCandidateCount_offset, // 57
-    udyn_getFirstSecondaryCandidate_offset, // 58
-    udyn_createCollider_offset,           // 59
-    udyn_unregisterCollider_offset,       // 60
-    udyn_markCollider_offset,             // 61
-    udyn_getColliderBody_offset,          // 62
-    udyn_setColliderParam_offset,         // 63
-    udyn_getColliderParam_offset,         // 64
-    udyn_setColliderShape_offset,         // 65
-    udyn_getColliderShape_offset,         // 66
-    udyn_contactPrepare_offset,           // 67
-    udyn_colliderSetCallback_offset,      // 68
-    udyn_colliderProbe_offset,            // 69
-    udyn_worldCreate_offset,              // 70
-    udyn_worldDestroy_offset,             // 71
-    udyn_worldPrepare_offset,             // 72
-    udyn_worldStep_offset,                // 73
-    udyn_worldSetParam_offset,            // 74
-    udyn_worldGetParam_offset,            // 75
-    udyn_gatherObjectHits_offset,         // 76
-    udyn_gatherPairCandidates_offset,     // 77
-    udyn_gatherTerrainCandidates_offset,  // 78
-    udyn_createObject_offset,             // 79
-    udyn_destroyObject_offset,            // 80
-    udyn_syncObject_offset,               // 81
-    udyn_setObjectFloat_offset,           // 82
-    udyn_getObjectFloat_offset,           // 83
-    udyn_setObjectVector_offset,          // 84
-    udyn_objectVectorAddress_offset,      // 85
-    udyn_getObjectVector_offset,          // 86
-    udyn_setObjectMatrix_offset,          // 87
-    udyn_objectMatrixAddress_offset,      // 88
-    udyn_getObjectMatrix_offset,          // 89
-    udyn_setObjectWorld_offset,           // 90
-    udyn_getObjectWorld_offset,           // 91
-    udyn_setObjectModel_offset,           // 92
-    udyn_getObjectDisplayObject_offset,   // 93
-    udyn_objectUpdateVelocity_offset,     // 94
-};
+/// Export slots (95): each slot's name and what it holds, in slot order.
+#define DYNAMICS_EXPORTS(slot)                                           \
+    slot(shutdown, udyn_moduleShutdown)                                  \
+    slot(prepare_all_worlds, udyn_prepareAllWorlds)                      \
+    slot(step_active_worlds, udyn_stepActiveWorlds)                      \
+    slot(set_time_step, udyn_setTimeStep)                                \
+    slot(get_time_step, udyn_getTimeStep)                                \
+    slot(integrate_pose, udyn_integratePose)                             \
+    slot(relative_transform, udyn_relativeTransform)                     \
+    slot(pose_velocity, udyn_poseVelocity)                               \
+    slot(push_out_contacts, udyn_pushOutContacts)                        \
+    slot(lu_decompose, udyn_luDecompose)                                 \
+    slot(lu_back_substitute, udyn_luBackSubstitute)                      \
+    slot(solve_structured_4, udyn_solveStructured4)                      \
+    slot(sphere_merge, udyn_sphereMerge)                                 \
+    slot(segment_in_sphere, udyn_segmentInSphere)                        \
+    slot(sphere_from_box, udyn_sphereFromBox)                            \
+    slot(create_body, udyn_createBody)                                   \
+    slot(destroy_body, udyn_destroyBody)                                 \
+    slot(sync_body, udyn_syncBody)                                       \
+    slot(set_body_float, udyn_setBodyFloat)                              \
+    slot(get_body_float, udyn_getBodyFloat)                              \
+    slot(set_body_vector, udyn_setBodyVector)                            \
+    slot(body_vector_address, udyn_bodyVectorAddress)                    \
+    slot(get_body_vector, udyn_getBodyVector)                            \
+    slot(set_body_matrix, udyn_setBodyMatrix)                            \
+    slot(body_matrix_address, udyn_bodyMatrixAddress)                    \
+    slot(get_body_matrix, udyn_getBodyMatrix)                            \
+    slot(set_body_sweep_object, udyn_setBodySweepObject)                 \
+    slot(get_body_sphere, udyn_getBodySphere)                            \
+    slot(set_body_world, udyn_setBodyWorld)                              \
+    slot(get_body_world, udyn_getBodyWorld)                              \
+    slot(add_body_part, udyn_addBodyPart)                                \
+    slot(find_body_part, udyn_findBodyPart)                              \
+    slot(get_body_part, udyn_getBodyPart)                                \
+    slot(get_body_part_count, udyn_getBodyPartCount)                     \
+    slot(get_body_contact, udyn_getBodyContact)                          \
+    slot(get_body_contact_count, udyn_getBodyContactCount)               \
+    slot(set_body_display_object, udyn_setBodyDisplayObject)             \
+    slot(get_body_display_object, udyn_getBodyDisplayObject)             \
+    slot(set_body_user_word, udyn_setBodyUserWord)                       \
+    slot(get_body_user_word, udyn_getBodyUserWord)                       \
+    slot(set_body_callback, udyn_setBodyCallback)                        \
+    slot(reserved_noop, udyn_reservedNoop)                               \
+    slot(get_body_touch_count, udyn_getBodyTouchCount)                   \
+    slot(get_body_touch, udyn_getBodyTouch)                              \
+    slot(set_body_plane_constraint, udyn_setBodyPlaneConstraint)         \
+    slot(get_body_plane_constraint, udyn_getBodyPlaneConstraint)         \
+    slot(clear_body_plane_constraint, udyn_clearBodyPlaneConstraint)     \
+    slot(get_body_link_count, udyn_getBodyLinkCount)                     \
+    slot(get_body_link, udyn_getBodyLink)                                \
+    slot(get_body_part_entry_count, udyn_getBodyPartEntryCount)          \
+    slot(get_body_part_entry, udyn_getBodyPartEntry)                     \
+    slot(get_body_part_hit_count, udyn_getBodyPartHitCount)              \
+    slot(get_body_part_hit, udyn_getBodyPartHit)                         \
+    slot(gather_body_contacts, udyn_gatherBodyContacts)                  \
+    slot(resolve_penetration, udyn_resolvePenetration)                   \
+    slot(clamp_to_gather_sphere, udyn_clampToGatherSphere)               \
+    slot(gather_pair_hits, udyn_gatherPairHits)                          \
+    slot(get_secondary_candidate_count, udyn_getSecondaryCandidateCount) \
+    slot(get_first_secondary_candidate, udyn_getFirstSecondaryCandidate) \
+    slot(create_collider, udyn_createCollider)                           \
+    slot(unregister_collider, udyn_unregisterCollider)                   \
+    slot(mark_collider, udyn_markCollider)                               \
+    slot(get_collider_body, udyn_getColliderBody)                        \
+    slot(set_collider_param, udyn_setColliderParam)                      \
+    slot(get_collider_param, udyn_getColliderParam)                      \
+    slot(set_collider_shape, udyn_setColliderShape)                      \
+    slot(get_collider_shape, udyn_getColliderShape)                      \
+    slot(contact_prepare, udyn_contactPrepare)                           \
+    slot(collider_set_callback, udyn_colliderSetCallback)                \
+    slot(collider_probe, udyn_colliderProbe)                             \
+    slot(world_create, udyn_worldCreate)                                 \
+    slot(world_destroy, udyn_worldDestroy)                               \
+    slot(world_prepare, udyn_worldPrepare)                               \
+    slot(world_step, udyn_worldStep)                                     \
+    slot(world_set_param, udyn_worldSetParam)                            \
+    slot(world_get_param, udyn_worldGetParam)                            \
+    slot(gather_object_hits, udyn_gatherObjectHits)                      \
+    slot(gather_pair_candidates, udyn_gatherPairCandidates)              \
+    slot(gather_terrain_candidates, udyn_gatherTerrainCandidates)        \
+    slot(create_object, udyn_createObject)                               \
+    slot(destroy_object, udyn_destroyObject)                             \
+    slot(sync_object, udyn_syncObject)                                   \
+    slot(set_object_float, udyn_setObjectFloat)                          \
+    slot(get_object_float, udyn_getObjectFloat)                          \
+    slot(set_object_vector, udyn_setObjectVector)                        \
+    slot(object_vector_address, udyn_objectVectorAddress)                \
+    slot(get_object_vector, udyn_getObjectVector)                        \
+    slot(set_object_matrix, udyn_setObjectMatrix)                        \
+    slot(object_matrix_address, udyn_objectMatrixAddress)                \
+    slot(get_object_matrix, udyn_getObjectMatrix)                        \
+    slot(set_object_world, udyn_setObjectWorld)                          \
+    slot(get_object_world, udyn_getObjectWorld)                          \
+    slot(set_object_model, udyn_setObjectModel)                          \
+    slot(get_object_display_object, udyn_getObjectDisplayObject)         \
+    slot(object_update_velocity, udyn_objectUpdateVelocity)
+KIT_MODULE_EXPORTS(DYNAMICS_EXPORTS)
 
 /// The module's cells as image offsets: read-only constants in the code section from
 /// 0x11A68, initialised data from 0x11DB0, zero-initialised data from 0x11DC0.

@@ -34,23 +34,6 @@ constexpr uint32_t code_bytes = 0x3B34;
 
 extern const kit::GuestModule module;
 
-/// Export slots (12; 10 and 11 hold data addresses).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t build_fog_table = 1;
-constexpr uint32_t set = 2; // (id, then keys and their values ... 0)
-constexpr uint32_t get = 3; // (id, then keys and output addresses ... 0)
-constexpr uint32_t set_hook = 4;
-constexpr uint32_t attach_channel = 5;
-constexpr uint32_t set_channel_env = 6;
-constexpr uint32_t copy = 7;  // (destination id, source id)
-constexpr uint32_t blend = 8; // (destination id, id A, id B, t as f32 bits)
-constexpr uint32_t get_channel_env = 9;
-constexpr uint32_t fog_overlay_off = 10;
-constexpr uint32_t environment_blank = 11;
-constexpr uint32_t count = 12;
-} // namespace slot
-
 /// The module's cells, as offsets in its image: initialised data from 0x3B34,
 /// zero-initialised data from 0x3C00.
 namespace state {
@@ -76,6 +59,22 @@ constexpr uint32_t callbacks = 0x3C20;
 constexpr uint32_t models = 0x3C24;
 constexpr uint32_t bss_end = 0x3C28;
 } // namespace state
+
+/// Export slots (12; 10 and 11 hold data addresses): each slot's name and what it holds, in slot order.
+#define ENVIRONMENT_EXPORTS(slot, cell)                                       \
+    slot(shutdown, qzEnvShutdown)                                             \
+    slot(build_fog_table, qzEnvBuildFogTable)                                 \
+    slot(set, qzEnvSet) /* (id, then keys and their values ... 0) */          \
+    slot(get, qzEnvGet) /* (id, then keys and output addresses ... 0) */      \
+    slot(set_hook, qzEnvSetHook)                                              \
+    slot(attach_channel, qzEnvAttachChannel)                                  \
+    slot(set_channel_env, qzEnvSetChannelEnv)                                 \
+    slot(copy, qzEnvCopy) /* (destination id, source id) */                   \
+    slot(blend, qzEnvBlend) /* (destination id, id A, id B, t as f32 bits) */ \
+    slot(get_channel_env, qzEnvGetChannelEnv)                                 \
+    cell(fog_overlay_off, state::fog_overlay_off)                             \
+    cell(environment_blank, state::environment_blank)
+KIT_MODULE_EXPORTS_WITH_CELLS(ENVIRONMENT_EXPORTS)
 
 /// A channel without an environment.
 constexpr uint32_t no_environment = 0xFFFFu;

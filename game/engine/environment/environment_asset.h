@@ -26,13 +26,12 @@ constexpr uint32_t code_bytes = 0x380;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;   // a0 = ROM location -> QzEnvironment, 0 when refused
-constexpr uint32_t unload = 2; // a0 = QzEnvironment
-constexpr uint32_t count = 3;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define ENVIRONMENT_ASSET_EXPORTS(slot)                                                 \
+    slot(shutdown, qzEnvAssetShutdown)                                                  \
+    slot(load, qzEnvAssetLoad) /* a0 = ROM location -> QzEnvironment, 0 when refused */ \
+    slot(unload, qzEnvAssetUnload) /* a0 = QzEnvironment */
+KIT_MODULE_EXPORTS(ENVIRONMENT_ASSET_EXPORTS)
 
 constexpr uint32_t asset_type = kit::four_cc("QZEN");
 constexpr uint32_t model_asset_type = kit::four_cc("QZMD");

@@ -6,12 +6,6 @@
 
 namespace game::engine::environment_asset {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzEnvAssetShutdown_offset, qzEnvAssetLoad_offset, qzEnvAssetUnload_offset};
-
-} // namespace
-
 const kit::GuestModule module(asset_type, routines(), code_bytes, exports);
 
 } // namespace game::engine::environment_asset

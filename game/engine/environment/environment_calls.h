@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/engine/objects/models.h"
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/math/float_matrices.h"
@@ -29,9 +30,7 @@ inline uint32_t channel_environment(uint8_t* rdram, uint32_t channel) {
 }
 
 /// MODL's level choice for a squared distance.
-namespace model_slot {
-constexpr uint32_t select_lod = 7;
-} // namespace model_slot
+namespace model_slot = game::engine::models::slot;
 /// The level MODL's level choice gives when the model is too far to draw.
 constexpr uint32_t level_not_drawn = 255;
 

@@ -10,16 +10,6 @@
 
 namespace game::engine::environment {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzEnvShutdown_offset, qzEnvBuildFogTable_offset, qzEnvSet_offset,           qzEnvGet_offset,
-    qzEnvSetHook_offset,  qzEnvAttachChannel_offset, qzEnvSetChannelEnv_offset, qzEnvCopy_offset,
-    qzEnvBlend_offset,    qzEnvGetChannelEnv_offset, state::fog_overlay_off,    state::environment_blank,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("UENV"), routines(), code_bytes, exports);
 
 } // namespace game::engine::environment

@@ -28,17 +28,16 @@ constexpr uint32_t code_bytes = 0x6C0;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t eval = 1;
-constexpr uint32_t clamp_count = 2;
-constexpr uint32_t insert_point = 3;
-constexpr uint32_t delete_point = 4;
-constexpr uint32_t find_x = 5;
-constexpr uint32_t find_x_in_range = 6;
-constexpr uint32_t count = 7;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define CURVE_EXPORTS(slot)                    \
+    slot(shutdown, qzGraphShutdown)            \
+    slot(eval, qzGraphEval)                    \
+    slot(clamp_count, qzGraphClampCount)       \
+    slot(insert_point, qzGraphInsertPoint)     \
+    slot(delete_point, qzGraphDeletePoint)     \
+    slot(find_x, qzGraphFindX)                 \
+    slot(find_x_in_range, qzGraphFindXInRange)
+KIT_MODULE_EXPORTS(CURVE_EXPORTS)
 
 /// QzGraph: a point count, then room for 20 points of f32 x and y.
 namespace graph {

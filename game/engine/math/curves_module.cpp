@@ -7,15 +7,6 @@
 
 namespace game::engine::curves {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzGraphShutdown_offset,    qzGraphEval_offset,  qzGraphClampCount_offset,   qzGraphInsertPoint_offset,
-    qzGraphDeletePoint_offset, qzGraphFindX_offset, qzGraphFindXInRange_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("grph"), routines(), code_bytes, exports);
 
 } // namespace game::engine::curves

@@ -35,21 +35,20 @@ constexpr uint32_t code_bytes = 0x4A0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (11).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t set = 1;
-constexpr uint32_t identity = 2;
-constexpr uint32_t nop = 3;
-constexpr uint32_t transpose_3 = 4;
-constexpr uint32_t load_model_view = 5;
-constexpr uint32_t pop = 6;
-constexpr uint32_t load_projection = 7;
-constexpr uint32_t emit = 8;
-constexpr uint32_t emit_address = 9;
-constexpr uint32_t get_stats = 10;
-constexpr uint32_t count = 11;
-} // namespace slot
+/// Export slots (11): each slot's name and what it holds, in slot order.
+#define FIXED_MATRIX_EXPORTS(slot)              \
+    slot(shutdown, qzImtxShutdown)              \
+    slot(set, qzImtxSet)                        \
+    slot(identity, qzImtxIdentity)              \
+    slot(nop, qzImtxNop)                        \
+    slot(transpose_3, qzImtxTranspose3)         \
+    slot(load_model_view, qzImtxLoadModelView)  \
+    slot(pop, qzImtxPop)                        \
+    slot(load_projection, qzImtxLoadProjection) \
+    slot(emit, qzImtxEmit)                      \
+    slot(emit_address, qzImtxEmitAddress)       \
+    slot(get_stats, qzImtxGetStats)
+KIT_MODULE_EXPORTS(FIXED_MATRIX_EXPORTS)
 
 /// The module's state, in its zero-initialised data from 0x4A0 (image offsets).
 namespace state {

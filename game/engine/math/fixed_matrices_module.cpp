@@ -14,10 +14,6 @@ namespace game::engine::fixed_matrices {
 
 namespace {
 
-constexpr uint32_t exports[] = {
-    qzImtxShutdown_offset,   qzImtxSet_offset,           qzImtxIdentity_offset, qzImtxNop_offset,
-    qzImtxTranspose3_offset, qzImtxLoadModelView_offset, qzImtxPop_offset,      qzImtxLoadProjection_offset,
-    qzImtxEmit_offset,       qzImtxEmitAddress_offset,   qzImtxGetStats_offset};
 static_assert(std::size(exports) == slot::count);
 
 constexpr uint32_t buffer_alignment = 16;

@@ -73,61 +73,60 @@ constexpr uint32_t code_bytes = 0x3670;
 
 extern const kit::GuestModule module;
 
-/// Export slots (51).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t set_origin = 1;
-constexpr uint32_t sub_origin = 2;
-constexpr uint32_t copy = 3;
-constexpr uint32_t copy_3x3 = 4;
-constexpr uint32_t from_fixed = 5;
-constexpr uint32_t to_fixed = 6;
-constexpr uint32_t identity = 7;
-constexpr uint32_t mul = 8;
-constexpr uint32_t nop = 9;
-constexpr uint32_t rotate = 10;
-constexpr uint32_t translate = 11;
-constexpr uint32_t scale = 12;
-constexpr uint32_t compose = 13;
-constexpr uint32_t invert_rigid = 14;
-constexpr uint32_t invert_affine = 15;
-constexpr uint32_t transpose_3x3 = 16;
-constexpr uint32_t rescale = 17;
-constexpr uint32_t transform_point = 18;
-constexpr uint32_t aim = 19;
-constexpr uint32_t frustum = 20;
-constexpr uint32_t ortho = 21;
-constexpr uint32_t ortho_2d = 22;
-constexpr uint32_t look_at = 23;
-constexpr uint32_t from_quat = 24;
-constexpr uint32_t from_axis_sin_cos = 25;
-constexpr uint32_t load = 26;
-constexpr uint32_t push = 27;
-constexpr uint32_t pop = 28;
-constexpr uint32_t set_projection = 29;
-constexpr uint32_t get_view = 30;
-constexpr uint32_t set_view = 31;
-constexpr uint32_t from_angles = 32;
-constexpr uint32_t set_translation = 33;
-constexpr uint32_t get_row_0 = 34;
-constexpr uint32_t get_row_0_neg = 35;
-constexpr uint32_t get_row_1 = 36;
-constexpr uint32_t get_row_1_neg = 37;
-constexpr uint32_t get_row_2 = 38;
-constexpr uint32_t get_row_2_neg = 39;
-constexpr uint32_t get_row_1_again = 40;
-constexpr uint32_t get_translation = 41;
-constexpr uint32_t to_angles = 42;
-constexpr uint32_t to_pos_angles = 43;
-constexpr uint32_t transform_vector = 44;
-constexpr uint32_t transform_point_w = 45;
-constexpr uint32_t transform_xy = 46;
-constexpr uint32_t mul_3x3 = 47;
-constexpr uint32_t rotate_pivot_quat = 48;
-constexpr uint32_t rotate_pivot_axis = 49;
-constexpr uint32_t get_view_projection = 50;
-constexpr uint32_t count = 51;
-} // namespace slot
+/// Export slots (51): each slot's name and what it holds, in slot order.
+#define FLOAT_MATRIX_EXPORTS(slot)                    \
+    slot(shutdown, qzMtxShutdown)                     \
+    slot(set_origin, qzMtxSetOrigin)                  \
+    slot(sub_origin, qzMtxSubOrigin)                  \
+    slot(copy, qzMtxCopy)                             \
+    slot(copy_3x3, qzMtxCopy3x3)                      \
+    slot(from_fixed, qzMtxFromFixed)                  \
+    slot(to_fixed, qzMtxToFixed)                      \
+    slot(identity, qzMtxIdentity)                     \
+    slot(mul, qzMtxMul)                               \
+    slot(nop, qzMtxNop)                               \
+    slot(rotate, qzMtxRotate)                         \
+    slot(translate, qzMtxTranslate)                   \
+    slot(scale, qzMtxScale)                           \
+    slot(compose, qzMtxCompose)                       \
+    slot(invert_rigid, qzMtxInvertRigid)              \
+    slot(invert_affine, qzMtxInvertAffine)            \
+    slot(transpose_3x3, qzMtxTranspose3x3)            \
+    slot(rescale, qzMtxRescale)                       \
+    slot(transform_point, qzMtxTransformPoint)        \
+    slot(aim, qzMtxAim)                               \
+    slot(frustum, qzMtxFrustum)                       \
+    slot(ortho, qzMtxOrtho)                           \
+    slot(ortho_2d, qzMtxOrtho2D)                      \
+    slot(look_at, qzMtxLookAt)                        \
+    slot(from_quat, qzMtxFromQuat)                    \
+    slot(from_axis_sin_cos, qzMtxFromAxisSinCos)      \
+    slot(load, qzMtxLoad)                             \
+    slot(push, qzMtxPush)                             \
+    slot(pop, qzMtxPop)                               \
+    slot(set_projection, qzMtxSetProjection)          \
+    slot(get_view, qzMtxGetView)                      \
+    slot(set_view, qzMtxSetView)                      \
+    slot(from_angles, qzMtxFromAngles)                \
+    slot(set_translation, qzMtxSetTranslation)        \
+    slot(get_row_0, qzMtxGetRow0)                     \
+    slot(get_row_0_neg, qzMtxGetRow0Neg)              \
+    slot(get_row_1, qzMtxGetRow1)                     \
+    slot(get_row_1_neg, qzMtxGetRow1Neg)              \
+    slot(get_row_2, qzMtxGetRow2)                     \
+    slot(get_row_2_neg, qzMtxGetRow2Neg)              \
+    slot(get_row_1_again, qzMtxGetRow1Again)          \
+    slot(get_translation, qzMtxGetTranslation)        \
+    slot(to_angles, qzMtxToAngles)                    \
+    slot(to_pos_angles, qzMtxToPosAngles)             \
+    slot(transform_vector, qzMtxTransformVector)      \
+    slot(transform_point_w, qzMtxTransformPointW)     \
+    slot(transform_xy, qzMtxTransformXY)              \
+    slot(mul_3x3, qzMtxMul3x3)                        \
+    slot(rotate_pivot_quat, qzMtxRotatePivotQuat)     \
+    slot(rotate_pivot_axis, qzMtxRotatePivotAxis)     \
+    slot(get_view_projection, qzMtxGetViewProjection)
+KIT_MODULE_EXPORTS(FLOAT_MATRIX_EXPORTS)
 
 /// The module's cells, as offsets in its image: its constants from 0x3670 (the floats
 /// the console cannot build as an immediate; 0.5, 1, 2 and 65536 it can), then its

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/engine/math/fixed_matrices.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/guest_floats.h"
+#include "game/engine/math/scalar_math.h"
+#include "game/engine/math/vectors.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
@@ -36,12 +39,7 @@ using guest_floats::store_vec3;
 using guest_floats::Vec3;
 
 // ---- MATH (scalar functions) ------------------------------------------------------------
-namespace math_slot {
-constexpr uint32_t sqrt = 1;
-constexpr uint32_t sin = 2;
-constexpr uint32_t cos = 3;
-constexpr uint32_t atan2 = 9;
-} // namespace math_slot
+namespace math_slot = game::engine::scalar_math::slot;
 
 inline float math_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
     return kit::GuestCall(rdram, ctx).single(x).call_export(cells(rdram).u32(state::math_module), slot).f0;
@@ -56,16 +54,7 @@ inline float math_atan2(uint8_t* rdram, trelic_context* ctx, float y, float x) {
 }
 
 // ---- FVEC (3-vectors) --------------------------------------------------------------------
-namespace vector_slot {
-constexpr uint32_t set = 1;
-constexpr uint32_t normalize = 2;
-constexpr uint32_t copy = 7;
-constexpr uint32_t cross = 9;
-constexpr uint32_t add = 10;
-constexpr uint32_t sub = 13;
-constexpr uint32_t scale = 14;
-constexpr uint32_t negate = 18;
-} // namespace vector_slot
+namespace vector_slot = game::engine::vectors::slot;
 
 inline kit::CallResult vector_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                    std::initializer_list<uint32_t> arguments) {
@@ -77,14 +66,7 @@ inline int32_t vector_normalize(uint8_t* rdram, trelic_context* ctx, uint32_t ou
 }
 
 // ---- IMTX (the matrix pool) ----------------------------------------------------------------
-namespace fixed_slot {
-constexpr uint32_t set = 1;
-constexpr uint32_t identity = 2;
-constexpr uint32_t load_model_view = 5;
-constexpr uint32_t pop = 6;
-constexpr uint32_t load_projection = 7;
-constexpr uint32_t emit = 8;
-} // namespace fixed_slot
+namespace fixed_slot = game::engine::fixed_matrices::slot;
 
 /// Appends the 64-byte Mtx at `mtx` to the call as a by-value argument (its sixteen words).
 inline kit::GuestCall& pass_mtx(kit::GuestCall& call, uint8_t* rdram, uint32_t mtx) {

@@ -32,18 +32,17 @@ constexpr uint32_t code_bytes = 0xCC0;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t from_mtx = 1;
-constexpr uint32_t from_angles = 2;
-constexpr uint32_t to_mtx = 3;
-constexpr uint32_t rate = 4;
-constexpr uint32_t mul = 5;
-constexpr uint32_t copy = 6;
-constexpr uint32_t blend = 7;
-constexpr uint32_t count = 8;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define QUATERNION_EXPORTS(slot)        \
+    slot(shutdown, qzQuatShutdown)      \
+    slot(from_mtx, qzQuatFromMtx)       \
+    slot(from_angles, qzQuatFromAngles) \
+    slot(to_mtx, qzQuatToMtx)           \
+    slot(rate, qzQuatRate)              \
+    slot(mul, qzQuatMul)                \
+    slot(copy, qzQuatCopy)              \
+    slot(blend, qzQuatBlend)
+KIT_MODULE_EXPORTS(QUATERNION_EXPORTS)
 
 /// The float matrix module's slots that QUAT calls.
 namespace fmtx_slot = float_matrices::slot;

@@ -9,15 +9,6 @@
 
 namespace game::engine::quaternions {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzQuatShutdown_offset, qzQuatFromMtx_offset, qzQuatFromAngles_offset, qzQuatToMtx_offset,
-    qzQuatRate_offset,     qzQuatMul_offset,     qzQuatCopy_offset,       qzQuatBlend_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QUAT"), routines(), code_bytes, exports);
 
 } // namespace game::engine::quaternions

@@ -41,29 +41,28 @@ constexpr uint32_t code_bytes = 0xA50;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t sqrt = 1;
-constexpr uint32_t sin = 2;
-constexpr uint32_t cos = 3;
-constexpr uint32_t tan = 4;
-constexpr uint32_t hypot2 = 5;
-constexpr uint32_t hypot3 = 6;
-constexpr uint32_t asin = 7;
-constexpr uint32_t acos = 8;
-constexpr uint32_t atan2 = 9;
-constexpr uint32_t abs_int = 10;
-constexpr uint32_t abs = 11;
-constexpr uint32_t seed_random = 12;
-constexpr uint32_t random = 13;
-constexpr uint32_t random_from_count = 14;
-constexpr uint32_t get_random_seed = 15;
-constexpr uint32_t clamp = 16;
-constexpr uint32_t wrap_angle = 17;
-constexpr uint32_t fold_angle = 18;
-constexpr uint32_t count = 19;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define SCALAR_MATH_EXPORTS(slot)                  \
+    slot(shutdown, qzMathShutdown)                 \
+    slot(sqrt, qzMathSqrt)                         \
+    slot(sin, qzMathSin)                           \
+    slot(cos, qzMathCos)                           \
+    slot(tan, qzMathTan)                           \
+    slot(hypot2, qzMathHypot2)                     \
+    slot(hypot3, qzMathHypot3)                     \
+    slot(asin, qzMathAsin)                         \
+    slot(acos, qzMathAcos)                         \
+    slot(atan2, qzMathAtan2)                       \
+    slot(abs_int, qzMathAbsInt)                    \
+    slot(abs, qzMathAbs)                           \
+    slot(seed_random, qzMathSeedRandom)            \
+    slot(random, qzMathRandom)                     \
+    slot(random_from_count, qzMathRandomFromCount) \
+    slot(get_random_seed, qzMathGetRandomSeed)     \
+    slot(clamp, qzMathClamp)                       \
+    slot(wrap_angle, qzMathWrapAngle)              \
+    slot(fold_angle, qzMathFoldAngle)
+KIT_MODULE_EXPORTS(SCALAR_MATH_EXPORTS)
 
 /// The module's initialised data, as offsets in its image (it has no zero-initialised data).
 namespace state {

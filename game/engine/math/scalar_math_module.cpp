@@ -7,20 +7,6 @@
 
 namespace game::engine::scalar_math {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzMathShutdown_offset,      qzMathSqrt_offset,   qzMathSin_offset,
-    qzMathCos_offset,           qzMathTan_offset,    qzMathHypot2_offset,
-    qzMathHypot3_offset,        qzMathAsin_offset,   qzMathAcos_offset,
-    qzMathAtan2_offset,         qzMathAbsInt_offset, qzMathAbs_offset,
-    qzMathSeedRandom_offset,    qzMathRandom_offset, qzMathRandomFromCount_offset,
-    qzMathGetRandomSeed_offset, qzMathClamp_offset,  qzMathWrapAngle_offset,
-    qzMathFoldAngle_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("MATH"), routines(), code_bytes, exports);
 
 } // namespace game::engine::scalar_math

@@ -55,43 +55,42 @@ constexpr uint32_t code_bytes = 0xBD0;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t set = 1;
-constexpr uint32_t normalize = 2;
-constexpr uint32_t length = 3;
-constexpr uint32_t length_sq = 4;
-constexpr uint32_t distance = 5;
-constexpr uint32_t dot = 6;
-constexpr uint32_t copy = 7;
-constexpr uint32_t cos_angle = 8;
-constexpr uint32_t cross = 9;
-constexpr uint32_t add = 10;
-constexpr uint32_t mul_elems = 11;
-constexpr uint32_t add_scaled = 12;
-constexpr uint32_t sub = 13;
-constexpr uint32_t scale = 14;
-constexpr uint32_t to_angles = 15;
-constexpr uint32_t from_angles = 16;
-constexpr uint32_t is_zero = 17;
-constexpr uint32_t negate = 18;
-constexpr uint32_t vec2_set = 19;
-constexpr uint32_t vec2_normalize = 20;
-constexpr uint32_t vec2_length = 21;
-constexpr uint32_t vec2_length_sq = 22;
-constexpr uint32_t vec2_dot = 23;
-constexpr uint32_t vec2_copy = 24;
-constexpr uint32_t vec2_cos_angle = 25;
-constexpr uint32_t vec2_add = 26;
-constexpr uint32_t vec2_add_scaled = 27;
-constexpr uint32_t vec2_sub = 28;
-constexpr uint32_t vec2_scale = 29;
-constexpr uint32_t vec2_is_zero = 30;
-constexpr uint32_t vec2_negate = 31;
-constexpr uint32_t vec2_bounce = 32;
-constexpr uint32_t count = 33;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define VECTOR_EXPORTS(slot)               \
+    slot(shutdown, qzVecShutdown)          \
+    slot(set, qzVecSet)                    \
+    slot(normalize, qzVecNormalize)        \
+    slot(length, qzVecLength)              \
+    slot(length_sq, qzVecLengthSq)         \
+    slot(distance, qzVecDistance)          \
+    slot(dot, qzVecDot)                    \
+    slot(copy, qzVecCopy)                  \
+    slot(cos_angle, qzVecCosAngle)         \
+    slot(cross, qzVecCross)                \
+    slot(add, qzVecAdd)                    \
+    slot(mul_elems, qzVecMulElems)         \
+    slot(add_scaled, qzVecAddScaled)       \
+    slot(sub, qzVecSub)                    \
+    slot(scale, qzVecScale)                \
+    slot(to_angles, qzVecToAngles)         \
+    slot(from_angles, qzVecFromAngles)     \
+    slot(is_zero, qzVecIsZero)             \
+    slot(negate, qzVecNegate)              \
+    slot(vec2_set, qzVec2Set)              \
+    slot(vec2_normalize, qzVec2Normalize)  \
+    slot(vec2_length, qzVec2Length)        \
+    slot(vec2_length_sq, qzVec2LengthSq)   \
+    slot(vec2_dot, qzVec2Dot)              \
+    slot(vec2_copy, qzVec2Copy)            \
+    slot(vec2_cos_angle, qzVec2CosAngle)   \
+    slot(vec2_add, qzVec2Add)              \
+    slot(vec2_add_scaled, qzVec2AddScaled) \
+    slot(vec2_sub, qzVec2Sub)              \
+    slot(vec2_scale, qzVec2Scale)          \
+    slot(vec2_is_zero, qzVec2IsZero)       \
+    slot(vec2_negate, qzVec2Negate)        \
+    slot(vec2_bounce, qzVec2Bounce)
+KIT_MODULE_EXPORTS(VECTOR_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0xBD0,
 /// zero-initialised data from 0xBF0.

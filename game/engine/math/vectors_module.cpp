@@ -8,20 +8,6 @@
 
 namespace game::engine::vectors {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzVecShutdown_offset,   qzVecSet_offset,        qzVecNormalize_offset,  qzVecLength_offset,   qzVecLengthSq_offset,
-    qzVecDistance_offset,   qzVecDot_offset,        qzVecCopy_offset,       qzVecCosAngle_offset, qzVecCross_offset,
-    qzVecAdd_offset,        qzVecMulElems_offset,   qzVecAddScaled_offset,  qzVecSub_offset,      qzVecScale_offset,
-    qzVecToAngles_offset,   qzVecFromAngles_offset, qzVecIsZero_offset,     qzVecNegate_offset,   qzVec2Set_offset,
-    qzVec2Normalize_offset, qzVec2Length_offset,    qzVec2LengthSq_offset,  qzVec2Dot_offset,     qzVec2Copy_offset,
-    qzVec2CosAngle_offset,  qzVec2Add_offset,       qzVec2AddScaled_offset, qzVec2Sub_offset,     qzVec2Scale_offset,
-    qzVec2IsZero_offset,    qzVec2Negate_offset,    qzVec2Bounce_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("FVEC"), routines(), code_bytes, exports);
 
 } // namespace game::engine::vectors

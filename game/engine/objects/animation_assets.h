@@ -23,13 +23,12 @@ constexpr uint32_t code_bytes = 0x480;
 
 extern const kit::GuestModule module;
 
-/// Export slots: the asset-type contract.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t count = 3;
-} // namespace slot
+/// Export slots : the asset-type contract: each slot's name and what it holds, in slot order.
+#define ANIMATION_ASSET_EXPORTS(slot)   \
+    slot(shutdown, qzAnimAssetShutdown) \
+    slot(load, qzAnimAssetLoad)         \
+    slot(unload, qzAnimAssetUnload)
+KIT_MODULE_EXPORTS(ANIMATION_ASSET_EXPORTS)
 
 /// QzAnim.
 namespace anim {

@@ -14,13 +14,6 @@
 
 namespace game::engine::animation_assets {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzAnimAssetShutdown_offset, qzAnimAssetLoad_offset,
-                                           qzAnimAssetUnload_offset};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QZAN"), routines(), code_bytes, exports);
 
 } // namespace game::engine::animation_assets

@@ -7,6 +7,15 @@
 // objects into the query module's arrays. Objects are named by pool index.
 #include <cstdint>
 
+#include "game/engine/collision/intersection.h"
+#include "game/engine/collision/query_buffer.h"
+#include "game/engine/objects/lights.h"
+#include "game/engine/objects/models.h"
+#include "game/engine/render_core/callback_lists.h"
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/engine/render_core/render_state.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/engine/terrain/terrain.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/math/float_matrices.h"
@@ -61,37 +70,6 @@ constexpr uint32_t code_bytes = 0x2FA0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (26; the last holds the suspend word's address, not a routine).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t set_query_filter = 1;
-constexpr uint32_t stub = 2;
-constexpr uint32_t attach_channel = 3;
-constexpr uint32_t swap_model = 4;
-constexpr uint32_t set_model = 5;
-constexpr uint32_t get_model = 6;
-constexpr uint32_t set = 7;
-constexpr uint32_t get = 8;
-constexpr uint32_t set_joint_matrix = 9;
-constexpr uint32_t get_joint_matrix = 10;
-constexpr uint32_t set_flags = 11;
-constexpr uint32_t add_flags = 12;
-constexpr uint32_t get_flags = 13;
-constexpr uint32_t clear_flags = 14;
-constexpr uint32_t alloc = 15;
-constexpr uint32_t free = 16;
-constexpr uint32_t set_distance_scale = 17;
-constexpr uint32_t find_at_point = 18;
-constexpr uint32_t query_segment = 19;
-constexpr uint32_t collide_sphere = 20;
-constexpr uint32_t collide_segment = 21;
-constexpr uint32_t get_joint_rotations = 22;
-constexpr uint32_t set_light_colours = 23;
-constexpr uint32_t get_drawn_list = 24;
-constexpr uint32_t suspend_word = 25;
-constexpr uint32_t count = 26;
-} // namespace slot
-
 /// The module's data from 0x2FA0 (image offsets): the module cells, all zero in the
 /// image, then from 0x3024 the pool sizes used when engine parameter 10 gives none.
 namespace state {
@@ -135,6 +113,36 @@ constexpr uint32_t default_second_count = data + 0x88; // s32
 constexpr uint32_t default_third_count = data + 0x8C;  // s32
 constexpr uint32_t data_end = data + 0x90;
 } // namespace state
+
+/// Export slots (26; the last holds the suspend word's address, not a routine): each slot's name and what it holds, in slot order.
+#define DISPLAY_OBJECT_EXPORTS(slot, cell)             \
+    slot(shutdown, qzDobjShutdown)                     \
+    slot(set_query_filter, qzDobjSetQueryFilter)       \
+    slot(stub, qzDobjStub)                             \
+    slot(attach_channel, qzDobjAttachChannel)          \
+    slot(swap_model, qzDobjSwapModel)                  \
+    slot(set_model, qzDobjSetModel)                    \
+    slot(get_model, qzDobjGetModel)                    \
+    slot(set, qzDobjSet)                               \
+    slot(get, qzDobjGet)                               \
+    slot(set_joint_matrix, qzDobjSetJointMatrix)       \
+    slot(get_joint_matrix, qzDobjGetJointMatrix)       \
+    slot(set_flags, qzDobjSetFlags)                    \
+    slot(add_flags, qzDobjAddFlags)                    \
+    slot(get_flags, qzDobjGetFlags)                    \
+    slot(clear_flags, qzDobjClearFlags)                \
+    slot(alloc, qzDobjAlloc)                           \
+    slot(free, qzDobjFree)                             \
+    slot(set_distance_scale, qzDobjSetDistanceScale)   \
+    slot(find_at_point, qzDobjFindAtPoint)             \
+    slot(query_segment, qzDobjQuerySegment)            \
+    slot(collide_sphere, qzDobjCollideSphere)          \
+    slot(collide_segment, qzDobjCollideSegment)        \
+    slot(get_joint_rotations, qzDobjGetJointRotations) \
+    slot(set_light_colours, qzDobjSetLightColours)     \
+    slot(get_drawn_list, qzDobjGetDrawnList)           \
+    cell(suspend_word, state::suspend)
+KIT_MODULE_EXPORTS_WITH_CELLS(DISPLAY_OBJECT_EXPORTS)
 
 /// QzDobj (48 bytes; index i at pool + 48 i).
 namespace dobj {
@@ -227,64 +235,20 @@ namespace fmtx_slot = float_matrices::slot;
 namespace quat_slot = quaternions::slot;
 namespace fvec_slot = vectors::slot;
 namespace math_slot = scalar_math::slot;
-namespace modl_slot {
-constexpr uint32_t select_level = 7;
-constexpr uint32_t collide_sphere = 8;
-constexpr uint32_t collide_segment = 9;
-constexpr uint32_t point_in_part = 10;
-constexpr uint32_t stack_reset = 13;
-constexpr uint32_t stack_top = 14;
-constexpr uint32_t stack_push = 15;
-constexpr uint32_t stack_pop = 16;
-} // namespace modl_slot
-namespace chan_slot {
-constexpr uint32_t get = 1;
-constexpr uint32_t sphere_visible = 11;
-} // namespace chan_slot
+namespace modl_slot = game::engine::models::slot;
+namespace chan_slot = game::engine::view_channels::slot;
 namespace chan_key {
 constexpr uint32_t end = 0;
 constexpr uint32_t callback_list = 6;
 constexpr uint32_t eye = 7;
 constexpr uint32_t channel_count = 13;
 } // namespace chan_key
-namespace cbck_slot {
-constexpr uint32_t add = 4;
-} // namespace cbck_slot
-namespace gmgr_slot {
-constexpr uint32_t display_list_pointer = 2;
-constexpr uint32_t depth_buffer = 26;
-constexpr uint32_t frame_buffer = 27;
-constexpr uint32_t screen_width = 34;
-} // namespace gmgr_slot
-namespace stat_slot {
-constexpr uint32_t set_object_matrix = 2;
-constexpr uint32_t draw_material = 14;
-constexpr uint32_t pipe_sync = 27;
-} // namespace stat_slot
-namespace terr_slot {
-constexpr uint32_t queue_draw = 43;
-} // namespace terr_slot
-namespace lght_slot {
-constexpr uint32_t acquire_response = 10;
-constexpr uint32_t release_response = 11;
-constexpr uint32_t set_default_response = 12;
-} // namespace lght_slot
-namespace isct_slot {
-constexpr uint32_t segment_sphere = 1;
-constexpr uint32_t point_in_sphere = 2;
-constexpr uint32_t sphere_sphere = 3;
-constexpr uint32_t swept_sphere = 4;
-} // namespace isct_slot
-namespace qery_slot {
-constexpr uint32_t depths = 1;
-constexpr uint32_t ids = 2;
-constexpr uint32_t normals = 3;
-constexpr uint32_t capacity = 4;
-constexpr uint32_t count_cell = 5;
-constexpr uint32_t object_cell = 6;
-constexpr uint32_t flags = 7;
-constexpr uint32_t sort_contacts = 8;
-constexpr uint32_t pole_count_cell = 15;
-} // namespace qery_slot
+namespace cbck_slot = game::engine::callback_lists::slot;
+namespace gmgr_slot = game::engine::graphics_manager::slot;
+namespace stat_slot = game::engine::render_state::slot;
+namespace terr_slot = game::engine::terrain::slot;
+namespace lght_slot = game::engine::lights::slot;
+namespace isct_slot = game::engine::intersection::slot;
+namespace qery_slot = game::engine::query_buffer::slot;
 
 } // namespace game::engine::display_objects

@@ -59,7 +59,7 @@ void load_from_origin(uint8_t* rdram, trelic_context* ctx, uint32_t local, uint3
 }
 
 void draw_material(uint8_t* rdram, trelic_context* ctx, uint32_t material) {
-    call_neighbour(rdram, ctx, state::render_state_module, stat_slot::draw_material, {material});
+    call_neighbour(rdram, ctx, state::render_state_module, stat_slot::apply, {material});
 }
 
 /// How one walk over the parts of a level differs between the two draws.
@@ -108,7 +108,7 @@ void walk_parts(uint8_t* rdram, trelic_context* ctx, const GuestRecord& object, 
                 const auto set_object_matrix = [&](uint32_t object_mode) {
                     call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::sub_origin,
                                    {local, joint_matrix(object, 0)});
-                    call_neighbour(rdram, ctx, state::render_state_module, stat_slot::set_object_matrix,
+                    call_neighbour(rdram, ctx, state::render_state_module, stat_slot::set_reflection,
                                    {local, object_mode});
                 };
                 if (part.u8(records::part::marked) != 0 && user == 0 && mode != 1) {
@@ -215,16 +215,16 @@ TRELIC_FUNC void qzDobjDrawFacing(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzDobjClearDepthRect(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t cursor = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::display_list_pointer).v0;
-    const uint32_t depth_buffer = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::depth_buffer).v0;
-    const uint32_t frame_buffer = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::frame_buffer).v0;
+    const uint32_t cursor = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_list_cursor).v0;
+    const uint32_t depth_buffer = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_depth_buffer).v0;
+    const uint32_t frame_buffer = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_draw_buffer).v0;
     const auto sync = [&] { call_neighbour(rdram, ctx, state::render_state_module, stat_slot::pipe_sync); };
     const auto append = [&](uint32_t w0, uint32_t w1) {
         sync();
         game::kit::append_command(rdram, cursor, w0, w1);
     };
     const auto colour_image = [&](uint32_t address) {
-        const uint32_t width = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::screen_width).v0 & 0xFFFF;
+        const uint32_t width = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF;
         const uint32_t physical = game::kit::GuestCall(rdram, ctx).word(address).call(osVirtualToPhysical_trelic).v0;
         append(rcp::commandWord0(rcp::G_SETCIMG) | (rcp::G_IM_FMT_RGBA << 21) | (rcp::G_IM_SIZ_16b << 19) |
                    ((width - 1) & 0xFFF),

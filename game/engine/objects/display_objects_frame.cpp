@@ -102,7 +102,7 @@ TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
             .word(module.address_of(draw))
             .word(object.address())
             .single(distance2)
-            .call_export(s.u32(state::terrain_module), terr_slot::queue_draw);
+            .call_export(s.u32(state::terrain_module), terr_slot::defer_draw);
     }
 }
 

@@ -12,39 +12,6 @@
 
 namespace game::engine::display_objects {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzDobjShutdown_offset,
-    qzDobjSetQueryFilter_offset,
-    qzDobjStub_offset,
-    qzDobjAttachChannel_offset,
-    qzDobjSwapModel_offset,
-    qzDobjSetModel_offset,
-    qzDobjGetModel_offset,
-    qzDobjSet_offset,
-    qzDobjGet_offset,
-    qzDobjSetJointMatrix_offset,
-    qzDobjGetJointMatrix_offset,
-    qzDobjSetFlags_offset,
-    qzDobjAddFlags_offset,
-    qzDobjGetFlags_offset,
-    qzDobjClearFlags_offset,
-    qzDobjAlloc_offset,
-    qzDobjFree_offset,
-    qzDobjSetDistanceScale_offset,
-    qzDobjFindAtPoint_offset,
-    qzDobjQuerySegment_offset,
-    qzDobjCollideSphere_offset,
-    qzDobjCollideSegment_offset,
-    qzDobjGetJointRotations_offset,
-    qzDobjSetLightColours_offset,
-    qzDobjGetDrawnList_offset,
-    state::suspend, // the suspend word itself, for callers that pause every pass
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("DOBJ"), routines(), code_bytes, exports);
 
 void copy_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source) {
@@ -91,10 +58,10 @@ constexpr uint32_t released[] = {
 
 /// The query module's getters in the order the entry calls them, with the cell each fills.
 constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
-    {qery_slot::depths, state::contact_depths},      {qery_slot::ids, state::contact_ids},
-    {qery_slot::normals, state::contact_normals},    {qery_slot::count_cell, state::contact_count},
-    {qery_slot::object_cell, state::contact_object}, {qery_slot::flags, state::contact_flags},
-    {qery_slot::pole_count_cell, state::pole_count},
+    {qery_slot::get_keys, state::contact_depths},      {qery_slot::get_ids, state::contact_ids},
+    {qery_slot::get_vectors, state::contact_normals},    {qery_slot::get_count_ptr, state::contact_count},
+    {qery_slot::get_tag_ptr, state::contact_object}, {qery_slot::get_flags, state::contact_flags},
+    {qery_slot::get_counter_ptr, state::pole_count},
 };
 
 /// The parameter block's word at `offset`, or the image's default when it is 0 or unset.

@@ -68,7 +68,7 @@ void set_contact_count(uint8_t* rdram, int32_t count) {
     cell_record(rdram, state::contact_count).set_s32(0, count);
 }
 int32_t capacity(uint8_t* rdram, trelic_context* ctx) {
-    return static_cast<int32_t>(call_neighbour(rdram, ctx, state::query_module, qery_slot::capacity).v0);
+    return static_cast<int32_t>(call_neighbour(rdram, ctx, state::query_module, qery_slot::get_record_capacity).v0);
 }
 
 uint32_t isct(uint8_t* rdram) {
@@ -310,7 +310,7 @@ TRELIC_FUNC void qzDobjQuerySegment(uint8_t* rdram, trelic_context* ctx) {
                                      .single(p2.y)
                                      .single(p2.z)
                                      .single(thickness)
-                                     .call_export(isct(rdram), isct_slot::swept_sphere)
+                                     .call_export(isct(rdram), isct_slot::swept_sphere_sphere)
                                      .v0;
         if (touched == 0) {
             continue;
@@ -501,7 +501,7 @@ TRELIC_FUNC void qzDobjCollideSegment(uint8_t* rdram, trelic_context* ctx) {
         call_walk(rdram, ctx, qzDobjCollideSegmentParts_offset, {p1.x, p1.y, p1.z, p2.x, p2.y, p2.z}, object);
     }
     write_outputs(rdram, outputs, false);
-    call_neighbour(rdram, ctx, state::query_module, qery_slot::sort_contacts);
+    call_neighbour(rdram, ctx, state::query_module, qery_slot::sort_results);
     game::kit::return_signed(ctx, contact_count(rdram));
 }
 

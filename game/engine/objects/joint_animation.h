@@ -5,6 +5,8 @@
 // arrays; the module keeps only its neighbours' tables.
 #include <cstdint>
 
+#include "game/engine/objects/display_objects.h"
+#include "game/engine/objects/models.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/math/float_matrices.h"
@@ -32,19 +34,18 @@ constexpr uint32_t code_bytes = 0x1180;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t pose_copy = 1;
-constexpr uint32_t pose_apply = 2;
-constexpr uint32_t pose_blend = 3;
-constexpr uint32_t play = 4;
-constexpr uint32_t sample = 5;
-constexpr uint32_t play_grid = 6;
-constexpr uint32_t sample_grid = 7;
-constexpr uint32_t pose_capture = 8;
-constexpr uint32_t count = 9;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define JOINT_ANIMATION_EXPORTS(slot)   \
+    slot(shutdown, qzJointShutdown)     \
+    slot(pose_copy, qzPoseCopy)         \
+    slot(pose_apply, qzPoseApply)       \
+    slot(pose_blend, qzPoseBlend)       \
+    slot(play, qzAnimPlay)              \
+    slot(sample, qzAnimSample)          \
+    slot(play_grid, qzAnimPlayGrid)     \
+    slot(sample_grid, qzAnimSampleGrid) \
+    slot(pose_capture, qzPoseCapture)
+KIT_MODULE_EXPORTS(JOINT_ANIMATION_EXPORTS)
 
 /// The module's cells, as offsets in its image: no initialised data, the neighbours'
 /// export tables in the zero-initialised data.
@@ -77,14 +78,8 @@ constexpr uint8_t all_channels = 0x07;
 
 /// Slots of the neighbours that the module calls.
 namespace math_slot = scalar_math::slot;
-namespace modl_slot {
-constexpr uint32_t get_part_matrix = 5;
-} // namespace modl_slot
-namespace dobj_slot {
-constexpr uint32_t get_model = 6;
-constexpr uint32_t set_joint_matrix = 9;
-constexpr uint32_t get_joint_rotations = 22;
-} // namespace dobj_slot
+namespace modl_slot = game::engine::models::slot;
+namespace dobj_slot = game::engine::display_objects::slot;
 namespace fmtx_slot = float_matrices::slot;
 namespace quat_slot = quaternions::slot;
 

@@ -9,15 +9,6 @@
 
 namespace game::engine::joint_animation {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzJointShutdown_offset, qzPoseCopy_offset,     qzPoseApply_offset,      qzPoseBlend_offset,   qzAnimPlay_offset,
-    qzAnimSample_offset,    qzAnimPlayGrid_offset, qzAnimSampleGrid_offset, qzPoseCapture_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("JANM"), routines(), code_bytes, exports);
 
 } // namespace game::engine::joint_animation

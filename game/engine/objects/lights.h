@@ -43,23 +43,22 @@ constexpr uint32_t code_bytes = 0x16D0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (13).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t apply = 1;
-constexpr uint32_t add_slot = 2;
-constexpr uint32_t set_group_ambient = 3;
-constexpr uint32_t set_slot_colour = 4;
-constexpr uint32_t set_slot_direction = 5;
-constexpr uint32_t set_fallback = 6;
-constexpr uint32_t alloc_group = 7;
-constexpr uint32_t select_group = 8;
-constexpr uint32_t get_response = 9;
-constexpr uint32_t acquire_response = 10;
-constexpr uint32_t release_response = 11;
-constexpr uint32_t set_default_response = 12;
-constexpr uint32_t count = 13;
-} // namespace slot
+/// Export slots (13): each slot's name and what it holds, in slot order.
+#define LIGHT_EXPORTS(slot)                                                                 \
+    slot(shutdown, qzLightShutdown)                                                         \
+    slot(apply, qzLightApply)                                                               \
+    slot(add_slot, qzLightAddSlot)                                                          \
+    slot(set_group_ambient, qzLightSetGroupAmbient)                                         \
+    slot(set_slot_colour, qzLightSetSlotColour)                                             \
+    slot(set_slot_direction, qzLightSetSlotDirection)                                       \
+    slot(set_fallback, qzLightSetFallback)                                                  \
+    slot(alloc_group, qzLightAllocGroup)                                                    \
+    slot(select_group, qzLightSelectGroup)                                                  \
+    slot(get_response, qzLightGetResponse)                                                  \
+    slot(acquire_response, qzLightAcquireResponse) /* (description) -> index or negative */ \
+    slot(release_response, qzLightReleaseResponse) /* (index); negative ones are ignored */ \
+    slot(set_default_response, qzLightSetDefaultResponse)
+KIT_MODULE_EXPORTS(LIGHT_EXPORTS)
 
 /// The module's initialised data from 0x16D0 and its zero-initialised state from
 /// 0x1710 (image offsets).

@@ -17,12 +17,6 @@ namespace game::engine::lights {
 
 namespace {
 
-constexpr uint32_t exports[] = {
-    qzLightShutdown_offset,          qzLightApply_offset,           qzLightAddSlot_offset,
-    qzLightSetGroupAmbient_offset,   qzLightSetSlotColour_offset,   qzLightSetSlotDirection_offset,
-    qzLightSetFallback_offset,       qzLightAllocGroup_offset,      qzLightSelectGroup_offset,
-    qzLightGetResponse_offset,       qzLightAcquireResponse_offset, qzLightReleaseResponse_offset,
-    qzLightSetDefaultResponse_offset};
 static_assert(std::size(exports) == slot::count);
 
 // The blocks of the module, in the order it allocates them.

@@ -5,6 +5,7 @@
 // textures, light responses and extra assets until the model is unloaded.
 #include <cstdint>
 
+#include "game/engine/objects/lights.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
@@ -25,13 +26,12 @@ constexpr uint32_t code_bytes = 0xA40;
 
 extern const kit::GuestModule module;
 
-/// Export slots: the asset-type contract.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t count = 3;
-} // namespace slot
+/// Export slots : the asset-type contract: each slot's name and what it holds, in slot order.
+#define MODEL_ASSET_EXPORTS(slot)        \
+    slot(shutdown, qzModelAssetShutdown) \
+    slot(load, qzModelAssetLoad)         \
+    slot(unload, qzModelAssetUnload)
+KIT_MODULE_EXPORTS(MODEL_ASSET_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0xA40,
 /// zero-initialised data from 0xA50.
@@ -49,10 +49,7 @@ constexpr uint32_t bss_end = 0xA60;
 constexpr float unnamed_extra_range = 1000.0f;
 
 /// LGHT's slots that the loader calls.
-namespace light_slot {
-constexpr uint32_t acquire_response = 10;
-constexpr uint32_t release_response = 11;
-} // namespace light_slot
+namespace light_slot = game::engine::lights::slot;
 
 /// The colour description handed to LGHT: only these words of it are read.
 namespace colour_description {

@@ -14,13 +14,6 @@
 
 namespace game::engine::model_assets {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzModelAssetShutdown_offset, qzModelAssetLoad_offset,
-                                           qzModelAssetUnload_offset};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QZMD"), routines(), code_bytes, exports);
 
 } // namespace game::engine::model_assets

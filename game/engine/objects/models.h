@@ -6,6 +6,9 @@
 // segment or a sphere against one part of a placed model. It draws nothing itself.
 #include <cstdint>
 
+#include "game/engine/collision/intersection.h"
+#include "game/engine/collision/query_buffer.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/math/float_matrices.h"
@@ -45,30 +48,29 @@ constexpr uint32_t code_bytes = 0x2A40;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t nop1 = 1;
-constexpr uint32_t nop2 = 2;
-constexpr uint32_t nop3 = 3;
-constexpr uint32_t get_material_state = 4;
-constexpr uint32_t get_part_matrix = 5;
-constexpr uint32_t get_info = 6;
-constexpr uint32_t select_level = 7;
-constexpr uint32_t collide_sphere = 8;
-constexpr uint32_t collide_segment = 9;
-constexpr uint32_t point_in_part = 10;
-constexpr uint32_t box_contains_point = 11;
-constexpr uint32_t box_intersect_segment = 12;
-constexpr uint32_t stack_reset = 13;
-constexpr uint32_t stack_top = 14;
-constexpr uint32_t stack_push = 15;
-constexpr uint32_t stack_pop = 16;
-constexpr uint32_t replace_texture = 17;
-constexpr uint32_t find_texture = 18;
-constexpr uint32_t set_extra_value = 19;
-constexpr uint32_t count = 20;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define MODEL_EXPORTS(slot)                            \
+    slot(shutdown, qzModelShutdown)                    \
+    slot(nop1, qzModelNop1)                            \
+    slot(nop2, qzModelNop2)                            \
+    slot(nop3, qzModelNop3)                            \
+    slot(get_material_state, qzModelGetMaterialState)  \
+    slot(get_part_matrix, qzModelGetPartMatrix)        \
+    slot(get_info, qzModelGetInfo)                     \
+    slot(select_level, qzModelSelectLevel)             \
+    slot(collide_sphere, qzModelCollideSphere)         \
+    slot(collide_segment, qzModelCollideSegment)       \
+    slot(point_in_part, qzModelPointInPart)            \
+    slot(box_contains_point, qzBoxContainsPoint)       \
+    slot(box_intersect_segment, qzBoxIntersectSegment) \
+    slot(stack_reset, qzModelMtxStackReset)            \
+    slot(stack_top, qzModelMtxStackTop)                \
+    slot(stack_push, qzModelMtxStackPush)              \
+    slot(stack_pop, qzModelMtxStackPop)                \
+    slot(replace_texture, qzModelReplaceTexture)       \
+    slot(find_texture, qzModelFindTexture)             \
+    slot(set_extra_value, qzModelSetExtraValue)
+KIT_MODULE_EXPORTS(MODEL_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0x2A40,
 /// zero-initialised data from 0x2A60.
@@ -122,29 +124,9 @@ constexpr uint32_t bounds_scale = 9;
 namespace fmtx_slot = float_matrices::slot;
 namespace fvec_slot = vectors::slot;
 namespace math_slot = scalar_math::slot;
-namespace isct_slot {
-constexpr uint32_t sphere_triangle = 7;
-constexpr uint32_t segment_triangle = 11;
-constexpr uint32_t box_face_normal = 15;
-} // namespace isct_slot
-namespace stat_slot {
-constexpr uint32_t replace_texture = 9;
-constexpr uint32_t has_texture = 10;
-} // namespace stat_slot
-namespace qery_slot {
-constexpr uint32_t depths = 1;
-constexpr uint32_t ids = 2;
-constexpr uint32_t normals = 3;
-constexpr uint32_t capacity = 4;
-constexpr uint32_t count_cell = 5;
-constexpr uint32_t object_cell = 6;
-constexpr uint32_t flags = 7;
-constexpr uint32_t shapes = 9;
-constexpr uint32_t params = 11;
-constexpr uint32_t poles = 14;
-constexpr uint32_t pole_count_cell = 15;
-constexpr uint32_t pole_capacity = 17;
-} // namespace qery_slot
+namespace isct_slot = game::engine::intersection::slot;
+namespace stat_slot = game::engine::render_state::slot;
+namespace qery_slot = game::engine::query_buffer::slot;
 
 /// Bits of the model flags (QzModel +5) that choose a part's collision shape.
 namespace shape_flag {

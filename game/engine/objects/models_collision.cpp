@@ -48,7 +48,7 @@ bool shapes_requested(uint8_t* rdram, trelic_context* ctx) {
         .word(1)
         .word(out)
         .word(0)
-        .call_export(neighbour(rdram, state::query_module), qery_slot::params);
+        .call_export(neighbour(rdram, state::query_module), qery_slot::get_params);
     return game::kit::guest_word(rdram, out) != 0;
 }
 
@@ -140,7 +140,7 @@ TRELIC_FUNC void qzModelCollideSegment(uint8_t* rdram, trelic_context* ctx) {
             call.single(corner.x).single(corner.y).single(corner.z);
         }
         call.single(1.0f).single(1.0f).word(along).word(contacts.normal_at(c));
-        if (call.call_export(neighbour(rdram, state::intersection_module), isct_slot::segment_triangle).v0 == 0) {
+        if (call.call_export(neighbour(rdram, state::intersection_module), isct_slot::segment_tri_scaled).v0 == 0) {
             return true;
         }
         game::kit::guest_word(rdram, contacts.id_at(c)) = static_cast<uint32_t>(object);
@@ -183,7 +183,7 @@ void record_pole(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, const Gue
     }
     const GuestRecord count(rdram, cells.u32(state::pole_count));
     const int32_t n = count.s32(0);
-    const uint32_t poles = query(rdram, ctx, qery_slot::poles).v0;
+    const uint32_t poles = query(rdram, ctx, qery_slot::get_context).v0;
     const GuestRecord record(rdram, poles + pole::bytes * static_cast<uint32_t>(n));
     record.set_s32(pole::object, GuestRecord(rdram, cells.u32(state::contact_object)).s32(0));
     uint32_t state_word = 0;
@@ -250,7 +250,7 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
     if (pole_bits != 0) {
         const uint32_t axis = (flags & shape_flag::pole_x) != 0 ? 0 : (flags & shape_flag::pole_y) != 0 ? 1 : 2;
         const int32_t poles = GuestRecord(rdram, cells.u32(state::pole_count)).s32(0);
-        if (shapes && poles < static_cast<int32_t>(query(rdram, ctx, qery_slot::pole_capacity).v0 & 0xFFFF)) {
+        if (shapes && poles < static_cast<int32_t>(query(rdram, ctx, qery_slot::get_context_index).v0 & 0xFFFF)) {
             record_pole(rdram, ctx, matrix, model_record, part_record, p, rho, axis);
         }
         if (!triangles) {
@@ -260,8 +260,8 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
     }
 
     if (triangles) {
-        const int32_t capacity = static_cast<int32_t>(query(rdram, ctx, qery_slot::capacity).v0);
-        const uint32_t shape_array = shapes ? query(rdram, ctx, qery_slot::shapes).v0 : 0;
+        const int32_t capacity = static_cast<int32_t>(query(rdram, ctx, qery_slot::get_record_capacity).v0);
+        const uint32_t shape_array = shapes ? query(rdram, ctx, qery_slot::get_records).v0 : 0;
         walk_part_triangles(rdram, model_record.address(), part_record.address(), [&](const PartTriangle& t) {
             const int32_t c = contacts.count.s32(0);
             game::kit::GuestCall call(rdram, ctx);
@@ -271,7 +271,7 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
             }
             call.word(contacts.normal_at(c)).word(contacts.depth_at(c));
             const int32_t hit = static_cast<int32_t>(
-                call.call_export(neighbour(rdram, state::intersection_module), isct_slot::sphere_triangle).v0);
+                call.call_export(neighbour(rdram, state::intersection_module), isct_slot::sphere_tri).v0);
             if (hit == 0) {
                 return true;
             }
@@ -345,7 +345,7 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
     game::kit::guest_word(rdram, contacts.id_at(c)) = static_cast<uint32_t>(object);
     if (shapes) {
         const GuestRecord record(rdram,
-                                 query(rdram, ctx, qery_slot::shapes).v0 + shape::bytes * static_cast<uint32_t>(c));
+                                 query(rdram, ctx, qery_slot::get_records).v0 + shape::bytes * static_cast<uint32_t>(c));
         for (uint32_t k = 0; k < 6; ++k) {
             record.set_u32(shape::box + 4 * k, part_record.u32(rec::part::box + 4 * k));
         }

@@ -66,7 +66,7 @@ inline void box_face_normal(uint8_t* rdram, trelic_context* ctx, uint32_t matrix
         .word(matrix)
         .signed_word(code)
         .word(out)
-        .call_export(neighbour(rdram, state::intersection_module), isct_slot::box_face_normal);
+        .call_export(neighbour(rdram, state::intersection_module), isct_slot::matrix_axis);
 }
 
 inline kit::CallResult query(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {

@@ -10,33 +10,6 @@
 
 namespace game::engine::models {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzModelShutdown_offset,
-    qzModelNop1_offset,
-    qzModelNop2_offset,
-    qzModelNop3_offset,
-    qzModelGetMaterialState_offset,
-    qzModelGetPartMatrix_offset,
-    qzModelGetInfo_offset,
-    qzModelSelectLevel_offset,
-    qzModelCollideSphere_offset,
-    qzModelCollideSegment_offset,
-    qzModelPointInPart_offset,
-    qzBoxContainsPoint_offset,
-    qzBoxIntersectSegment_offset,
-    qzModelMtxStackReset_offset,
-    qzModelMtxStackTop_offset,
-    qzModelMtxStackPush_offset,
-    qzModelMtxStackPop_offset,
-    qzModelReplaceTexture_offset,
-    qzModelFindTexture_offset,
-    qzModelSetExtraValue_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("MODL"), routines(), code_bytes, exports);
 
 } // namespace game::engine::models
@@ -62,10 +35,10 @@ constexpr Neighbour neighbours[] = {
 
 /// The query module's getters in the order the entry calls them, with the cell each fills.
 constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
-    {qery_slot::depths, state::contact_depths},      {qery_slot::ids, state::contact_ids},
-    {qery_slot::normals, state::contact_normals},    {qery_slot::count_cell, state::contact_count},
-    {qery_slot::object_cell, state::contact_object}, {qery_slot::flags, state::contact_flags},
-    {qery_slot::pole_count_cell, state::pole_count},
+    {qery_slot::get_keys, state::contact_depths},      {qery_slot::get_ids, state::contact_ids},
+    {qery_slot::get_vectors, state::contact_normals},    {qery_slot::get_count_ptr, state::contact_count},
+    {qery_slot::get_tag_ptr, state::contact_object}, {qery_slot::get_flags, state::contact_flags},
+    {qery_slot::get_counter_ptr, state::pole_count},
 };
 
 TRELIC_FUNC void qzModelEntry(uint8_t* rdram, trelic_context* ctx) {

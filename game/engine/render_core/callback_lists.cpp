@@ -11,9 +11,6 @@ namespace game::engine::callback_lists {
 
 namespace {
 
-constexpr uint32_t exports[] = {qzCbShutdown_offset, qzCbCreate_offset, qzCbDestroy_offset, qzCbRun_offset,
-                                qzCbAdd_offset,      qzCbRemove_offset, qzCbContains_offset};
-
 struct Entry {
     uint32_t function;
     int32_t order;

@@ -27,16 +27,16 @@ constexpr uint32_t code_bytes = 0x420;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t create = 1;
-constexpr uint32_t destroy = 2;
-constexpr uint32_t run = 3;
-constexpr uint32_t add = 4;
-constexpr uint32_t remove = 5;
-constexpr uint32_t contains = 6;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define CALLBACK_LIST_EXPORTS(slot) \
+    slot(shutdown, qzCbShutdown)    \
+    slot(create, qzCbCreate)        \
+    slot(destroy, qzCbDestroy)      \
+    slot(run, qzCbRun)              \
+    slot(add, qzCbAdd)              \
+    slot(remove, qzCbRemove)        \
+    slot(contains, qzCbContains)
+KIT_MODULE_EXPORTS(CALLBACK_LIST_EXPORTS)
 
 /// QzCallbackList: a capacity word, then 8-byte entries of function and order.
 namespace list {

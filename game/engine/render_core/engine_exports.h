@@ -4,6 +4,8 @@
 // is acquired by) are the whole of the contract between them.
 #include <cstdint>
 
+#include "game/engine/math/float_matrices.h"
+#include "game/engine/math/vectors.h"
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/render_core/frame_vertices.h"
@@ -24,29 +26,10 @@ namespace dgeo_slot = frame_vertices::slot;
 namespace gmgr_callback_list = engine::graphics_manager::callback_list;
 
 /// The float matrices.
-namespace fmtx_slot {
-constexpr uint32_t set_origin = 1;
-constexpr uint32_t relative_to_origin = 2;
-constexpr uint32_t copy = 3;
-constexpr uint32_t identity = 7;
-constexpr uint32_t rotate = 10;
-constexpr uint32_t rigid_inverse = 14;
-constexpr uint32_t transform_point = 18;
-constexpr uint32_t frustum = 20;
-constexpr uint32_t orthographic = 21;
-constexpr uint32_t screen_orthographic = 22;
-constexpr uint32_t load_model_view = 26;
-constexpr uint32_t pop_model_view = 28;
-constexpr uint32_t load_projection = 29;
-constexpr uint32_t set_view = 31;
-} // namespace fmtx_slot
+namespace fmtx_slot = game::engine::float_matrices::slot;
 
 /// The float vectors.
-namespace fvec_slot {
-constexpr uint32_t normalise = 2;
-constexpr uint32_t copy = 7;
-constexpr uint32_t cross = 9;
-} // namespace fvec_slot
+namespace fvec_slot = game::engine::vectors::slot;
 
 /// Engine parameter keys.
 namespace parameter {

@@ -13,17 +13,6 @@
 
 namespace game::engine::frame_vertices {
 
-namespace {
-
-// The add is exported twice, in slots 1 and 9.
-constexpr uint32_t exports[slot::count] = {
-    qzDgeoShutdown_offset,  qzDgeoAddVertex_offset, qzDgeoSetRange_offset, qzDgeoMarkFan_offset,
-    qzDgeoMarkGrid_offset,  qzDgeoMarkStrip_offset, qzDgeoDrawStrip_offset, qzDgeoDrawGrid_offset,
-    qzDgeoDrawFan_offset,   qzDgeoAddVertex_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("DGEO"), routines(), code_bytes, exports);
 
 } // namespace game::engine::frame_vertices

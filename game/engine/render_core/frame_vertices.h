@@ -54,20 +54,19 @@ constexpr uint32_t code_bytes = 0x700;
 
 extern const kit::GuestModule module;
 
-/// Export slots (10).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t add_vertex = 1;
-constexpr uint32_t set_range = 2;
-constexpr uint32_t mark_fan = 3;
-constexpr uint32_t mark_grid = 4;
-constexpr uint32_t mark_strip = 5;
-constexpr uint32_t draw_strip = 6;
-constexpr uint32_t draw_grid = 7;
-constexpr uint32_t draw_fan = 8;
-constexpr uint32_t add_vertex_again = 9; // the add is exported twice
-constexpr uint32_t count = 10;
-} // namespace slot
+/// Export slots (10): each slot's name and what it holds, in slot order.
+#define FRAME_VERTEX_EXPORTS(slot)                                          \
+    slot(shutdown, qzDgeoShutdown)                                          \
+    slot(add_vertex, qzDgeoAddVertex)                                       \
+    slot(set_range, qzDgeoSetRange)                                         \
+    slot(mark_fan, qzDgeoMarkFan)                                           \
+    slot(mark_grid, qzDgeoMarkGrid)                                         \
+    slot(mark_strip, qzDgeoMarkStrip)                                       \
+    slot(draw_strip, qzDgeoDrawStrip)                                       \
+    slot(draw_grid, qzDgeoDrawGrid)                                         \
+    slot(draw_fan, qzDgeoDrawFan)                                           \
+    slot(add_vertex_again, qzDgeoAddVertex) /* the add is exported twice */
+KIT_MODULE_EXPORTS(FRAME_VERTEX_EXPORTS)
 
 constexpr int32_t default_capacity = 100;
 constexpr uint32_t vertex_bytes = 16;

@@ -13,11 +13,6 @@ namespace game::engine::geometry_builder {
 
 namespace {
 
-constexpr uint32_t exports[slot::count] = {
-    qzGeomShutdown_offset, qzGeomDrawStrip_offset, qzGeomDrawGrid_offset,
-    qzGeomSetColor_offset, qzGeomFillRect_offset,  qzGeomDrawFan_offset,
-};
-
 constexpr uint32_t physical_mask = 0x7FFFFFFFu;
 constexpr uint32_t command_bytes = 8;
 

@@ -62,16 +62,15 @@ constexpr uint32_t code_bytes = 0x17F0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (6).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t draw_strip = 1;
-constexpr uint32_t draw_grid = 2;
-constexpr uint32_t set_color = 3;
-constexpr uint32_t fill_rect = 4;
-constexpr uint32_t draw_fan = 5;
-constexpr uint32_t count = 6;
-} // namespace slot
+/// Export slots (6): each slot's name and what it holds, in slot order.
+#define GEOMETRY_BUILDER_EXPORTS(slot) \
+    slot(shutdown, qzGeomShutdown)     \
+    slot(draw_strip, qzGeomDrawStrip)  \
+    slot(draw_grid, qzGeomDrawGrid)    \
+    slot(set_color, qzGeomSetColor)    \
+    slot(fill_rect, qzGeomFillRect)    \
+    slot(draw_fan, qzGeomDrawFan)
+KIT_MODULE_EXPORTS(GEOMETRY_BUILDER_EXPORTS)
 
 constexpr uint32_t default_pool_commands = 1000;
 constexpr uint32_t info_kind = 0x00160FFFu;

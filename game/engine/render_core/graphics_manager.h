@@ -66,48 +66,47 @@ extern const kit::GuestModule module;
 
 constexpr uint32_t qzGfxSetupViewport_offset = qzGfxSetupViewport_image_offset;
 
-/// Export slots (38).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t begin_frame = 1;
-constexpr uint32_t get_list_cursor = 2;
-constexpr uint32_t call_list = 3;
-constexpr uint32_t get_callback_list = 4;
-constexpr uint32_t set_swap_callback = 5;
-constexpr uint32_t set_finish_callback = 6;
-constexpr uint32_t set_show_depth = 7;
-constexpr uint32_t end_frame = 8;
-constexpr uint32_t wait_frame = 9;
-constexpr uint32_t set_swap_at_begin = 10;
-constexpr uint32_t poll_frame = 11;
-constexpr uint32_t set_fixed_frame_time = 12;
-constexpr uint32_t get_frame_time = 13;
-constexpr uint32_t set_gamma = 14;
-constexpr uint32_t set_prim_fill_color_f = 15;
-constexpr uint32_t set_prim_fill_color = 16;
-constexpr uint32_t set_env_color_f = 17;
-constexpr uint32_t set_env_color = 18;
-constexpr uint32_t set_convert = 19;
-constexpr uint32_t fill_viewport = 20;
-constexpr uint32_t clear_screen = 21;
-constexpr uint32_t push_viewport = 22;
-constexpr uint32_t apply_viewport = 23;
-constexpr uint32_t set_persp_norm = 24;
-constexpr uint32_t clear_depth = 25;
-constexpr uint32_t get_depth_buffer = 26;
-constexpr uint32_t get_draw_buffer = 27;
-constexpr uint32_t get_shown_buffer = 28;
-constexpr uint32_t sync = 29;
-constexpr uint32_t copy_buffer = 30;
-constexpr uint32_t set_screen_height = 31;
-constexpr uint32_t set_screen_width = 32;
-constexpr uint32_t get_screen_height = 33;
-constexpr uint32_t get_screen_width = 34;
-constexpr uint32_t call_init_list = 35;
-constexpr uint32_t set_depth_source = 36;
-constexpr uint32_t set_prim_depth = 37;
-constexpr uint32_t count = 38;
-} // namespace slot
+/// Export slots (38): each slot's name and what it holds, in slot order.
+#define GRAPHICS_MANAGER_EXPORTS(slot)                  \
+    slot(shutdown, qzGfxShutdown)                       \
+    slot(begin_frame, qzGfxBeginFrame)                  \
+    slot(get_list_cursor, qzGfxGetListCursor)           \
+    slot(call_list, qzGfxCallList)                      \
+    slot(get_callback_list, qzGfxGetCallbackList)       \
+    slot(set_swap_callback, qzGfxSetSwapCallback)       \
+    slot(set_finish_callback, qzGfxSetFinishCallback)   \
+    slot(set_show_depth, qzGfxSetShowDepth)             \
+    slot(end_frame, qzGfxEndFrame)                      \
+    slot(wait_frame, qzGfxWaitFrame)                    \
+    slot(set_swap_at_begin, qzGfxSetSwapAtBegin)        \
+    slot(poll_frame, qzGfxPollFrame)                    \
+    slot(set_fixed_frame_time, qzGfxSetFixedFrameTime)  \
+    slot(get_frame_time, qzGfxGetFrameTime)             \
+    slot(set_gamma, qzGfxSetGamma)                      \
+    slot(set_prim_fill_color_f, qzGfxSetPrimFillColorF) \
+    slot(set_prim_fill_color, qzGfxSetPrimFillColor)    \
+    slot(set_env_color_f, qzGfxSetEnvColorF)            \
+    slot(set_env_color, qzGfxSetEnvColor)               \
+    slot(set_convert, qzGfxSetConvert)                  \
+    slot(fill_viewport, qzGfxFillViewport)              \
+    slot(clear_screen, qzGfxClearScreen)                \
+    slot(push_viewport, qzGfxPushViewport)              \
+    slot(apply_viewport, qzGfxApplyViewport)            \
+    slot(set_persp_norm, qzGfxSetPerspNorm)             \
+    slot(clear_depth, qzGfxClearDepth)                  \
+    slot(get_depth_buffer, qzGfxGetDepthBuffer)         \
+    slot(get_draw_buffer, qzGfxGetDrawBuffer)           \
+    slot(get_shown_buffer, qzGfxGetShownBuffer)         \
+    slot(sync, qzGfxSync)                               \
+    slot(copy_buffer, qzGfxCopyBuffer)                  \
+    slot(set_screen_height, qzGfxSetScreenHeight)       \
+    slot(set_screen_width, qzGfxSetScreenWidth)         \
+    slot(get_screen_height, qzGfxGetScreenHeight)       \
+    slot(get_screen_width, qzGfxGetScreenWidth)         \
+    slot(call_init_list, qzGfxCallInitList)             \
+    slot(set_depth_source, qzGfxSetDepthSource)         \
+    slot(set_prim_depth, qzGfxSetPrimDepth)
+KIT_MODULE_EXPORTS(GRAPHICS_MANAGER_EXPORTS)
 
 /// The callback lists get_callback_list hands out, by number.
 namespace callback_list {

@@ -19,22 +19,6 @@ namespace game::engine::graphics_manager {
 
 namespace {
 
-constexpr uint32_t exports[slot::count] = {
-    qzGfxShutdown_offset,          qzGfxBeginFrame_offset,       qzGfxGetListCursor_offset,
-    qzGfxCallList_offset,          qzGfxGetCallbackList_offset,  qzGfxSetSwapCallback_offset,
-    qzGfxSetFinishCallback_offset, qzGfxSetShowDepth_offset,     qzGfxEndFrame_offset,
-    qzGfxWaitFrame_offset,         qzGfxSetSwapAtBegin_offset,   qzGfxPollFrame_offset,
-    qzGfxSetFixedFrameTime_offset, qzGfxGetFrameTime_offset,     qzGfxSetGamma_offset,
-    qzGfxSetPrimFillColorF_offset, qzGfxSetPrimFillColor_offset, qzGfxSetEnvColorF_offset,
-    qzGfxSetEnvColor_offset,       qzGfxSetConvert_offset,       qzGfxFillViewport_offset,
-    qzGfxClearScreen_offset,       qzGfxPushViewport_offset,     qzGfxApplyViewport_offset,
-    qzGfxSetPerspNorm_offset,      qzGfxClearDepth_offset,       qzGfxGetDepthBuffer_offset,
-    qzGfxGetDrawBuffer_offset,     qzGfxGetShownBuffer_offset,   qzGfxSync_offset,
-    qzGfxCopyBuffer_offset,        qzGfxSetScreenHeight_offset,  qzGfxSetScreenWidth_offset,
-    qzGfxGetScreenHeight_offset,   qzGfxGetScreenWidth_offset,   qzGfxCallInitList_offset,
-    qzGfxSetDepthSource_offset,    qzGfxSetPrimDepth_offset,
-};
-
 constexpr uint32_t callback_module_tag = kit::four_cc("CBCK");
 constexpr int32_t queue_messages = 10;
 

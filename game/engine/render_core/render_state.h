@@ -56,42 +56,6 @@ constexpr uint32_t code_bytes = 0x2C00;
 
 extern const kit::GuestModule module;
 
-/// Export slots (31; 28 to 30 hold data addresses).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t set_color_dither = 1;
-constexpr uint32_t set_reflection = 2;
-constexpr uint32_t set_flags = 3;
-constexpr uint32_t clear_flags = 4;
-constexpr uint32_t set_texture_index = 5;
-constexpr uint32_t rec_clear_flags = 6;
-constexpr uint32_t rec_set_flags = 7;
-constexpr uint32_t rec_set_texture_index = 8;
-constexpr uint32_t rec_replace_texture_index = 9;
-constexpr uint32_t rec_has_texture_index = 10;
-constexpr uint32_t set_user_word_b = 11;
-constexpr uint32_t set_user_word_a = 12;
-constexpr uint32_t draw_volume = 13;
-constexpr uint32_t apply = 14;
-constexpr uint32_t begin_frame = 15;
-constexpr uint32_t set_z_buffer = 16;
-constexpr uint32_t set_fog = 17;
-constexpr uint32_t get_fog = 18;
-constexpr uint32_t set_culling = 19;
-constexpr uint32_t push = 20;
-constexpr uint32_t pop = 21;
-constexpr uint32_t reset_combiner = 22;
-constexpr uint32_t draw_rect = 23;
-constexpr uint32_t statistic = 24;
-constexpr uint32_t set_user_pair = 25;
-constexpr uint32_t set_hilite_light = 26;
-constexpr uint32_t pipe_sync = 27;
-constexpr uint32_t sync_mode = 28;
-constexpr uint32_t shared_word_1 = 29;
-constexpr uint32_t shared_word_2 = 30;
-constexpr uint32_t count = 31;
-} // namespace slot
-
 /// The module's cells, as offsets in its image: initialised data from 0x2C00,
 /// zero-initialised data from 0x2D00.
 namespace state {
@@ -130,6 +94,41 @@ constexpr uint32_t hilite_used = 0x2E04;
 constexpr uint32_t hilite_buffers = 0x2E08; // 2 x u32 by parity
 constexpr uint32_t bss_end = 0x2E10;
 } // namespace state
+
+/// Export slots (31; 28 to 30 hold data addresses): each slot's name and what it holds, in slot order.
+#define RENDER_STATE_EXPORTS(slot, cell)                           \
+    slot(shutdown, qzStateShutdown)                                \
+    slot(set_color_dither, qzStateSetColorDither)                  \
+    slot(set_reflection, qzStateSetReflection)                     \
+    slot(set_flags, qzStateSetFlags)                               \
+    slot(clear_flags, qzStateClearFlags)                           \
+    slot(set_texture_index, qzStateSetTextureIndex)                \
+    slot(rec_clear_flags, qzStateRecClearFlags)                    \
+    slot(rec_set_flags, qzStateRecSetFlags)                        \
+    slot(rec_set_texture_index, qzStateRecSetTextureIndex)         \
+    slot(rec_replace_texture_index, qzStateRecReplaceTextureIndex) \
+    slot(rec_has_texture_index, qzStateRecHasTextureIndex)         \
+    slot(set_user_word_b, qzStateSetUserWordB)                     \
+    slot(set_user_word_a, qzStateSetUserWordA)                     \
+    slot(draw_volume, qzStateDrawVolume)                           \
+    slot(apply, qzStateApply)                                      \
+    slot(begin_frame, qzStateBeginFrame)                           \
+    slot(set_z_buffer, qzStateSetZBuffer)                          \
+    slot(set_fog, qzStateSetFog)                                   \
+    slot(get_fog, qzStateGetFog)                                   \
+    slot(set_culling, qzStateSetCulling)                           \
+    slot(push, qzStatePush)                                        \
+    slot(pop, qzStatePop)                                          \
+    slot(reset_combiner, qzStateResetCombiner)                     \
+    slot(draw_rect, qzStateDrawRect)                               \
+    slot(statistic, func_qzgfxstate_rom_004029B8)                  \
+    slot(set_user_pair, qzStateSetUserPair)                        \
+    slot(set_hilite_light, qzStateSetHiliteLight)                  \
+    slot(pipe_sync, qzStatePipeSync)                               \
+    cell(sync_mode, state::sync_mode)                              \
+    cell(shared_word_1, state::shared_word_1)                      \
+    cell(shared_word_2, state::shared_word_2)
+KIT_MODULE_EXPORTS_WITH_CELLS(RENDER_STATE_EXPORTS)
 
 /// The modules STAT acquires, in the order their export tables are kept.
 namespace acquired {

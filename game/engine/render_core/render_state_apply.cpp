@@ -15,40 +15,6 @@ namespace game::engine::render_state {
 
 namespace {
 
-constexpr uint32_t exports[slot::count] = {
-    qzStateShutdown_offset,
-    qzStateSetColorDither_offset,
-    qzStateSetReflection_offset,
-    qzStateSetFlags_offset,
-    qzStateClearFlags_offset,
-    qzStateSetTextureIndex_offset,
-    qzStateRecClearFlags_offset,
-    qzStateRecSetFlags_offset,
-    qzStateRecSetTextureIndex_offset,
-    qzStateRecReplaceTextureIndex_offset,
-    qzStateRecHasTextureIndex_offset,
-    qzStateSetUserWordB_offset,
-    qzStateSetUserWordA_offset,
-    qzStateDrawVolume_offset,
-    qzStateApply_offset,
-    qzStateBeginFrame_offset,
-    qzStateSetZBuffer_offset,
-    qzStateSetFog_offset,
-    qzStateGetFog_offset,
-    qzStateSetCulling_offset,
-    qzStatePush_offset,
-    qzStatePop_offset,
-    qzStateResetCombiner_offset,
-    qzStateDrawRect_offset,
-    func_qzgfxstate_rom_004029B8_offset,
-    qzStateSetUserPair_offset,
-    qzStateSetHiliteLight_offset,
-    qzStatePipeSync_offset,
-    state::sync_mode,
-    state::shared_word_1,
-    state::shared_word_2,
-};
-
 // Acquired in this order, released in `release_order`.
 constexpr uint32_t acquire_tags[acquired::count] = {kit::four_cc("GMGR"), kit::four_cc("GEOM"), kit::four_cc("TEXT"),
                                                     kit::four_cc("LGHT"), kit::four_cc("CBCK"), kit::four_cc("IMTX"),

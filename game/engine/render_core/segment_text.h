@@ -68,19 +68,18 @@ constexpr uint32_t code_bytes = 0x800;
 
 extern const kit::GuestModule module;
 
-/// Export slots (9).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t print = 1;
-constexpr uint32_t print_dec = 2;
-constexpr uint32_t print_bin = 3;
-constexpr uint32_t print_hex = 4;
-constexpr uint32_t set_cursor = 5;
-constexpr uint32_t set_size = 6;
-constexpr uint32_t set_color = 7;
-constexpr uint32_t printf = 8;
-constexpr uint32_t count = 9;
-} // namespace slot
+/// Export slots (9): each slot's name and what it holds, in slot order.
+#define SEGMENT_TEXT_EXPORTS(slot)    \
+    slot(shutdown, qzUledShutdown)    \
+    slot(print, qzUledPrint)          \
+    slot(print_dec, qzUledPrintDec)   \
+    slot(print_bin, qzUledPrintBin)   \
+    slot(print_hex, qzUledPrintHex)   \
+    slot(set_cursor, qzUledSetCursor) \
+    slot(set_size, qzUledSetSize)     \
+    slot(set_color, qzUledSetColor)   \
+    slot(printf, qzUledPrintf)
+KIT_MODULE_EXPORTS(SEGMENT_TEXT_EXPORTS)
 
 constexpr int16_t initial_advance = 12;
 constexpr int16_t initial_line_height = 16;

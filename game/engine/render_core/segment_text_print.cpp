@@ -53,8 +53,8 @@ public:
             .single(width)
             .single(0.0f)
             .single(height)
-            .call_export(matrices, fmtx_slot::screen_orthographic);
-        GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::load_projection);
+            .call_export(matrices, fmtx_slot::ortho_2d);
+        GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::set_projection);
         GuestCall(rdram, ctx).word(model_).call_export(matrices, fmtx_slot::identity);
         const GuestRecord model(rdram, model_);
         model.set_f32(4 * 0, data(rdram).f32(scale_x));
@@ -69,7 +69,7 @@ public:
         GuestCall(rdram_, ctx_)
             .word(model_)
             .word(model_view_load)
-            .call_export(data(rdram_).u32(matrix_module), fmtx_slot::load_model_view);
+            .call_export(data(rdram_).u32(matrix_module), fmtx_slot::load);
     }
 
 private:

@@ -11,15 +11,6 @@
 
 namespace game::engine::sort_layers {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzSortShutdown_offset, qzSortCreateLayer_offset, qzSortNop_offset,
-    qzSortAttachChannel_offset, qzSortAddItem_offset, qzSortSetLayerOptions_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("SORT"), routines(), code_bytes, exports);
 
 } // namespace game::engine::sort_layers

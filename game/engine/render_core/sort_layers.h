@@ -73,16 +73,15 @@ constexpr uint32_t code_bytes = 0xBE0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (6).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t create_layer = 1;
-constexpr uint32_t nop = 2;
-constexpr uint32_t attach_channel = 3;
-constexpr uint32_t add_item = 4;
-constexpr uint32_t set_layer_options = 5;
-constexpr uint32_t count = 6;
-} // namespace slot
+/// Export slots (6): each slot's name and what it holds, in slot order.
+#define SORT_LAYER_EXPORTS(slot)                   \
+    slot(shutdown, qzSortShutdown)                 \
+    slot(create_layer, qzSortCreateLayer)          \
+    slot(nop, qzSortNop)                           \
+    slot(attach_channel, qzSortAttachChannel)      \
+    slot(add_item, qzSortAddItem)                  \
+    slot(set_layer_options, qzSortSetLayerOptions)
+KIT_MODULE_EXPORTS(SORT_LAYER_EXPORTS)
 
 constexpr int32_t default_layer_count = 4;
 constexpr int32_t default_capacity = 50;

@@ -86,22 +86,21 @@ constexpr uint32_t code_bytes = 0x1CA0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (12).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t get = 1;
-constexpr uint32_t set = 2;
-constexpr uint32_t set_flags = 3;
-constexpr uint32_t set_frustum = 4;
-constexpr uint32_t set_viewport = 5;
-constexpr uint32_t set_draw_callback = 6;
-constexpr uint32_t open = 7;
-constexpr uint32_t close = 8;
-constexpr uint32_t draw = 9;
-constexpr uint32_t set_camera = 10;
-constexpr uint32_t sphere_visible = 11;
-constexpr uint32_t count = 12;
-} // namespace slot
+/// Export slots (12): each slot's name and what it holds, in slot order.
+#define VIEW_CHANNEL_EXPORTS(slot)                 \
+    slot(shutdown, qzChanShutdown)                 \
+    slot(get, qzChanGet)                           \
+    slot(set, qzChanSet)                           \
+    slot(set_flags, qzChanSetFlags)                \
+    slot(set_frustum, qzChanSetFrustum)            \
+    slot(set_viewport, qzChanSetViewport)          \
+    slot(set_draw_callback, qzChanSetDrawCallback) \
+    slot(open, qzChanOpen)                         \
+    slot(close, qzChanClose)                       \
+    slot(draw, qzChanDraw)                         \
+    slot(set_camera, qzChanSetCamera)              \
+    slot(sphere_visible, qzChanSphereVisible)
+KIT_MODULE_EXPORTS(VIEW_CHANNEL_EXPORTS)
 
 /// Keys of the keyed getter and setter; a list ends with `end`.
 namespace key {

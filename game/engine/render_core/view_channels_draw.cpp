@@ -69,7 +69,7 @@ TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
         .word(channel.u16(channel::y1))
         .call_export(graphics, gmgr_slot::push_viewport);
     GuestCall(rdram, ctx).word(channel.field_address(channel::projection)).call_export(matrices,
-                                                                                      fmtx_slot::load_projection);
+                                                                                      fmtx_slot::set_projection);
     GuestCall(rdram, ctx)
         .single(channel.f32(channel::camera + 4 * 12))
         .single(channel.f32(channel::camera + 4 * 13))
@@ -82,8 +82,8 @@ TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
         GuestCall(rdram, ctx)
             .word(relative)
             .word(channel.field_address(channel::camera))
-            .call_export(matrices, fmtx_slot::relative_to_origin);
-        GuestCall(rdram, ctx).word(inverse).word(relative).call_export(matrices, fmtx_slot::rigid_inverse);
+            .call_export(matrices, fmtx_slot::sub_origin);
+        GuestCall(rdram, ctx).word(inverse).word(relative).call_export(matrices, fmtx_slot::invert_rigid);
         GuestCall(rdram, ctx).word(inverse).call_export(matrices, fmtx_slot::set_view);
     }
     const float depth_sum = channel.f32(channel::frustum + 16) + channel.f32(channel::frustum + 20);
@@ -96,7 +96,7 @@ TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
         .word(channel.u32(channel::callbacks))
         .signed_word(index)
         .call_export(handle(rdram, callbacks_module), cbck_slot::run);
-    GuestCall(rdram, ctx).call_export(matrices, fmtx_slot::pop_model_view);
+    GuestCall(rdram, ctx).call_export(matrices, fmtx_slot::pop);
 }
 
 TRELIC_FUNC void qzChanBeginDraw(uint8_t* rdram, trelic_context* ctx) {
@@ -143,13 +143,13 @@ TRELIC_FUNC void qzChanDebugViewBegin(uint8_t* rdram, trelic_context* ctx) {
         .single(span)
         .single(data.f32(debug_view_near))
         .single(data.f32(debug_view_far))
-        .call_export(matrices, fmtx_slot::orthographic);
+        .call_export(matrices, fmtx_slot::ortho);
     GuestCall(rdram, ctx)
         .word(projection)
         .word(quarter_turn_bits)
         .word(x_axis)
         .call_export(matrices, fmtx_slot::rotate);
-    GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::load_projection);
+    GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::set_projection);
     GuestCall(rdram, ctx).word(view).call_export(matrices, fmtx_slot::identity);
     const GuestRecord view_matrix(rdram, view);
     view_matrix.set_f32(4 * 12, -channel.f32(channel::camera + 4 * 12));

@@ -55,12 +55,12 @@ TRELIC_FUNC void qzChanUpdateFrustum(uint8_t* rdram, trelic_context* ctx) {
             .word(point(channel::points_camera, (k + 1) % 4))
             .word(point(channel::points_camera, k))
             .call_export(vectors, fvec_slot::cross);
-        GuestCall(rdram, ctx).word(normal).word(normal).call_export(vectors, fvec_slot::normalise);
+        GuestCall(rdram, ctx).word(normal).word(normal).call_export(vectors, fvec_slot::normalize);
     }
     GuestCall(rdram, ctx)
         .word(point(channel::normals_camera, 4))
         .word(point(channel::points_camera, 4))
-        .call_export(vectors, fvec_slot::normalise);
+        .call_export(vectors, fvec_slot::normalize);
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t forward = channel.u32(channel::normals_camera + vector_bytes * 4 + 4 * i);
         channel.set_u32(channel::normals_camera + vector_bytes * 5 + 4 * i, forward ^ 0x80000000u);
@@ -104,7 +104,7 @@ TRELIC_FUNC void qzChanSetCamera(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t camera = channel.field_address(channel::camera);
     GuestCall(rdram, ctx).word(camera).word(source).call_export(matrices, fmtx_slot::copy);
     GuestCall(rdram, ctx).word(channel.field_address(channel::view)).word(camera).call_export(matrices,
-                                                                                             fmtx_slot::rigid_inverse);
+                                                                                             fmtx_slot::invert_rigid);
     for (uint32_t i = 0; i < 3; ++i) {
         channel.set_u32(channel::eye + 4 * i, channel.u32(channel::camera + 4 * (12 + i)));
         channel.set_u32(channel::forward + 4 * i, channel.u32(channel::camera + 4 * (4 + i)));

@@ -11,12 +11,6 @@ namespace game::engine::view_channels {
 
 namespace {
 
-constexpr uint32_t exports[slot::count] = {
-    qzChanShutdown_offset,    qzChanGet_offset,         qzChanSet_offset,       qzChanSetFlags_offset,
-    qzChanSetFrustum_offset,  qzChanSetViewport_offset, qzChanSetDrawCallback_offset, qzChanOpen_offset,
-    qzChanClose_offset,       qzChanDraw_offset,        qzChanSetCamera_offset, qzChanSphereVisible_offset,
-};
-
 /// The modules in the order they are acquired and released, with the cell of each handle.
 struct Neighbour {
     uint32_t tag;

@@ -5,6 +5,7 @@
 // its pieces' textures, its placements' models and a light per lit piece.
 #include <cstdint>
 
+#include "game/engine/objects/lights.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
@@ -24,12 +25,12 @@ constexpr uint32_t code_bytes = 0xC20;
 
 extern const kit::GuestModule module;
 
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t count = 3;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define CHUNK_ASSET_EXPORTS(slot)        \
+    slot(shutdown, qzChunkAssetShutdown) \
+    slot(load, qzChunkAssetLoad)         \
+    slot(unload, qzChunkAssetUnload)
+KIT_MODULE_EXPORTS(CHUNK_ASSET_EXPORTS)
 
 /// The module's cells: initialised data from 0xC20, zero-initialised data from 0xC40.
 namespace state {
@@ -41,10 +42,7 @@ constexpr uint32_t bss_end = 0xC50;
 } // namespace state
 
 /// LGHT's slots a chunk calls.
-namespace light_slot {
-constexpr uint32_t acquire = 10; // (description) -> index or negative
-constexpr uint32_t release = 11; // (index); negative ones are ignored
-} // namespace light_slot
+namespace light_slot = game::engine::lights::slot;
 
 /// The words of a light description that LGHT reads.
 namespace light_description {

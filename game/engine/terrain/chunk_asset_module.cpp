@@ -14,13 +14,6 @@
 
 namespace game::engine::chunk_asset {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzChunkAssetShutdown_offset, qzChunkAssetLoad_offset,
-                                           qzChunkAssetUnload_offset};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QZCT"), routines(), code_bytes, exports);
 
 } // namespace game::engine::chunk_asset

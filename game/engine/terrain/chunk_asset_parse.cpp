@@ -209,7 +209,7 @@ bool read_piece(Parse& p, const GuestRecord& piece, uint32_t index) {
         description.set_u32(light_description::word_28, light_words[1]);
         description.set_u32(light_description::word_24, light_words[2]);
         const auto light = static_cast<int32_t>(
-            game::kit::call_module_slot(p.rdram, p.ctx, module.address_of(state::lght_module), light_slot::acquire,
+            game::kit::call_module_slot(p.rdram, p.ctx, module.address_of(state::lght_module), light_slot::acquire_response,
                                         {description.address()})
                 .v0);
         piece.set_u16(t::terrain_piece::light_id, static_cast<uint16_t>(light));

@@ -22,13 +22,13 @@ constexpr uint32_t code_bytes = 0x150;
 
 extern const kit::GuestModule module;
 
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t set_keep_in_rom = 3;
-constexpr uint32_t count = 4;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define RAW_DATA_ASSET_EXPORTS(slot)              \
+    slot(shutdown, qzRawAssetShutdown)            \
+    slot(load, qzRawAssetLoad)                    \
+    slot(unload, qzRawAssetUnload)                \
+    slot(set_keep_in_rom, qzRawAssetSetKeepInRom)
+KIT_MODULE_EXPORTS(RAW_DATA_ASSET_EXPORTS)
 
 /// The module's cells: zero-initialised data from 0x150.
 namespace state {

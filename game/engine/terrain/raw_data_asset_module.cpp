@@ -11,13 +11,6 @@
 
 namespace game::engine::raw_data_asset {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzRawAssetShutdown_offset, qzRawAssetLoad_offset, qzRawAssetUnload_offset,
-                                           qzRawAssetSetKeepInRom_offset};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QZRW"), routines(), code_bytes, exports);
 
 } // namespace game::engine::raw_data_asset

@@ -96,59 +96,6 @@ constexpr uint32_t code_bytes = 0xD350;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t attach_channel = 1;
-constexpr uint32_t set_channel_terrain = 2;
-constexpr uint32_t get_channel_terrain = 3;
-constexpr uint32_t find_visible_cells = 4;
-constexpr uint32_t surface_height = 5;
-constexpr uint32_t surface_normal = 6;
-constexpr uint32_t surface_word = 7;
-constexpr uint32_t query_sphere_pieces = 8;
-constexpr uint32_t get_terrain = 9;
-constexpr uint32_t find_surfaces = 10;
-constexpr uint32_t query_segment_pieces = 11;
-constexpr uint32_t surface_color = 12;
-constexpr uint32_t surface_vertices = 13;
-constexpr uint32_t snap_to_cell = 14;
-constexpr uint32_t surface_cell_centre = 15;
-constexpr uint32_t query_segment = 16;
-constexpr uint32_t query_sphere = 17;
-constexpr uint32_t surface_texture = 18;
-constexpr uint32_t find_surfaces_by_texture = 19;
-constexpr uint32_t surface_color_at = 20;
-constexpr uint32_t surface_texel_at = 21;
-constexpr uint32_t ground_heights = 22;
-constexpr uint32_t set_sector_culling = 23;
-constexpr uint32_t get_sector_culling = 24;
-constexpr uint32_t set_solo_selected = 25;
-constexpr uint32_t get_solo_selected = 26;
-constexpr uint32_t find_model_placements = 27;
-constexpr uint32_t set_lod_scale = 28;
-constexpr uint32_t return_zero = 29;
-constexpr uint32_t set_part_matrix = 30;
-constexpr uint32_t set_placement_props = 31;
-constexpr uint32_t get_part_matrix = 32;
-constexpr uint32_t get_placement_model = 33;
-constexpr uint32_t set_placement_model = 34;
-constexpr uint32_t find_placement_at = 35;
-constexpr uint32_t query_sphere_placements = 36;
-constexpr uint32_t query_segment_placements = 37;
-constexpr uint32_t get_placement_props = 38;
-constexpr uint32_t set_collidable = 39;
-constexpr uint32_t get_collidable = 40;
-constexpr uint32_t get_placement = 41;
-constexpr uint32_t cell_in_far_pass = 42;
-constexpr uint32_t defer_draw = 43;
-// Data slots: the addresses of three switch words that callers write.
-constexpr uint32_t skip_placements = 44;
-constexpr uint32_t skip_pieces = 45;
-constexpr uint32_t hide_flagged_models = 46;
-constexpr uint32_t count = 47;
-} // namespace slot
-
 /// Where the export table points for the routines of the queries, which this module
 /// does not have yet: the game's
 /// offset where it is known, otherwise a chosen place in the code with no routine, so
@@ -239,6 +186,58 @@ constexpr uint32_t profile_slots = 0xFBF8; // 4 x s32
 constexpr uint32_t placement_handles = 0xFC08; // 128 x u32
 constexpr uint32_t bss_end = 0xFE08;
 } // namespace state
+
+/// Export slots: each slot's name and what it holds, in slot order.
+#define TERRAIN_EXPORTS(slot, cell)                                          \
+    slot(shutdown, qzTerrShutdown)                                           \
+    slot(attach_channel, qzTerrAttachChannel)                                \
+    slot(set_channel_terrain, qzTerrSetChannelTerrain)                       \
+    slot(get_channel_terrain, qzTerrGetChannelTerrain)                       \
+    slot(find_visible_cells, qzTerrFindVisibleCells)                         \
+    slot(surface_height, qzTerrSurfaceHeight)                                \
+    slot(surface_normal, qzTerrSurfaceNormal)                                \
+    slot(surface_word, qzTerrSurfaceWord)                                    \
+    slot(query_sphere_pieces, qzTerrQuerySpherePieces)                       \
+    slot(get_terrain, qzTerrGetTerrain)                                      \
+    slot(find_surfaces, qzTerrFindSurfaces)                                  \
+    slot(query_segment_pieces, qzTerrQuerySegmentPieces)                     \
+    slot(surface_color, qzTerrSurfaceColor)                                  \
+    slot(surface_vertices, qzTerrSurfaceVertices)                            \
+    slot(snap_to_cell, qzTerrSnapToCell)                                     \
+    slot(surface_cell_centre, qzTerrSurfaceCellCentre)                       \
+    slot(query_segment, qzTerrQuerySegment)                                  \
+    slot(query_sphere, qzTerrQuerySphere)                                    \
+    slot(surface_texture, qzTerrSurfaceTexture)                              \
+    slot(find_surfaces_by_texture, qzTerrFindSurfacesByTexture)              \
+    slot(surface_color_at, qzTerrSurfaceColorAt)                             \
+    slot(surface_texel_at, qzTerrSurfaceTexelAt)                             \
+    slot(ground_heights, qzTerrGroundHeights)                                \
+    slot(set_sector_culling, qzTerrSetSectorCulling)                         \
+    slot(get_sector_culling, qzTerrGetSectorCulling)                         \
+    slot(set_solo_selected, qzTerrSetSoloSelected)                           \
+    slot(get_solo_selected, qzTerrGetSoloSelected)                           \
+    slot(find_model_placements, qzTerrFindModelPlacements)                   \
+    slot(set_lod_scale, qzTerrSetLodScale)                                   \
+    slot(return_zero, qzTerrReturnZero)                                      \
+    slot(set_part_matrix, qzTerrSetPartMatrix)                               \
+    slot(set_placement_props, qzTerrSetPlacementProps)                       \
+    slot(get_part_matrix, qzTerrGetPartMatrix)                               \
+    slot(get_placement_model, qzTerrGetPlacementModel)                       \
+    slot(set_placement_model, qzTerrSetPlacementModel)                       \
+    slot(find_placement_at, qzTerrFindPlacementAt)                           \
+    slot(query_sphere_placements, qzTerrQuerySpherePlacements)               \
+    slot(query_segment_placements, qzTerrQuerySegmentPlacements)             \
+    slot(get_placement_props, qzTerrGetPlacementProps)                       \
+    slot(set_collidable, qzTerrSetCollidable)                                \
+    slot(get_collidable, qzTerrGetCollidable)                                \
+    slot(get_placement, qzTerrGetPlacement)                                  \
+    slot(cell_in_far_pass, qzTerrCellInFarPass)                              \
+    slot(defer_draw, qzTerrDeferDraw)                                        \
+    /* data slots: the addresses of three switch words that callers write */ \
+    cell(skip_placements, state::skip_placements)                            \
+    cell(skip_pieces, state::skip_pieces)                                    \
+    cell(hide_flagged_models, state::hide_flagged_models)
+KIT_MODULE_EXPORTS_WITH_CELLS(TERRAIN_EXPORTS)
 
 constexpr uint32_t profile_section_count = 4;
 constexpr uint32_t chord_positions = 64;

@@ -24,12 +24,12 @@ constexpr uint32_t code_bytes = 0xA70;
 
 extern const kit::GuestModule module;
 
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t count = 3;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define TERRAIN_ASSET_EXPORTS(slot)     \
+    slot(shutdown, qzTerrAssetShutdown) \
+    slot(load, qzTerrAssetLoad)         \
+    slot(unload, qzTerrAssetUnload)
+KIT_MODULE_EXPORTS(TERRAIN_ASSET_EXPORTS)
 
 /// The module's cells: initialised data from 0xA70, zero-initialised data from 0xA90.
 namespace state {

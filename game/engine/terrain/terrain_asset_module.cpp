@@ -13,13 +13,6 @@
 
 namespace game::engine::terrain_asset {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzTerrAssetShutdown_offset, qzTerrAssetLoad_offset,
-                                           qzTerrAssetUnload_offset};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QZTR"), routines(), code_bytes, exports);
 
 } // namespace game::engine::terrain_asset

@@ -24,13 +24,12 @@ constexpr uint32_t code_bytes = 0x4A0;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t count = 3;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define BITMAP_ASSET_EXPORTS(slot)        \
+    slot(shutdown, qzBitmapAssetShutdown) \
+    slot(load, qzBitmapAssetLoad)         \
+    slot(unload, qzBitmapAssetUnload)
+KIT_MODULE_EXPORTS(BITMAP_ASSET_EXPORTS)
 
 /// QzBitmap, the loaded bitmap (24 bytes).
 namespace bitmap {

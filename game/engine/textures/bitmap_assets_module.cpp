@@ -7,13 +7,6 @@
 
 namespace game::engine::bitmap_assets {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzBitmapAssetShutdown_offset, qzBitmapAssetLoad_offset,
-                                           qzBitmapAssetUnload_offset};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("QZBT"), routines(), code_bytes, exports);
 
 } // namespace game::engine::bitmap_assets

@@ -5,6 +5,8 @@
 // a sprite record into RDP texture rectangles, tile by tile, with TMEM block loads.
 #include <cstdint>
 
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/engine/render_core/render_state.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 
@@ -36,21 +38,20 @@ constexpr uint32_t code_bytes = 0x1E00;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t alloc = 1;
-constexpr uint32_t free = 2;
-constexpr uint32_t draw_all = 3;
-constexpr uint32_t draw_one = 4;
-constexpr uint32_t get_width = 5;
-constexpr uint32_t get_height = 6;
-constexpr uint32_t set = 7;
-constexpr uint32_t begin = 8;
-constexpr uint32_t draw = 9;
-constexpr uint32_t end = 10;
-constexpr uint32_t count = 11;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define SPRITE_EXPORTS(slot)            \
+    slot(shutdown, qzSpriteShutdown)    \
+    slot(alloc, qzSpriteAlloc)          \
+    slot(free, qzSpriteFree)            \
+    slot(draw_all, qzSpriteDrawAll)     \
+    slot(draw_one, qzSpriteDrawOne)     \
+    slot(get_width, qzSpriteGetWidth)   \
+    slot(get_height, qzSpriteGetHeight) \
+    slot(set, qzSpriteSet)              \
+    slot(begin, qzSpriteBegin)          \
+    slot(draw, qzSpriteDraw)            \
+    slot(end, qzSpriteEnd)
+KIT_MODULE_EXPORTS(SPRITE_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0x1E00,
 /// zero-initialised data from 0x1E10.
@@ -161,13 +162,8 @@ constexpr uint32_t external_modes = 14;
 } // namespace key
 
 /// Neighbours' export slots the module calls.
-namespace gmgr_slot {
-constexpr uint32_t display_list_pointer = 2;
-constexpr uint32_t screen_height = 33;
-} // namespace gmgr_slot
-namespace stat_slot {
-constexpr uint32_t restore_3d = 22;
-} // namespace stat_slot
+namespace gmgr_slot = game::engine::graphics_manager::slot;
+namespace stat_slot = game::engine::render_state::slot;
 
 /// Engine parameter of the pool size, and the size without it.
 constexpr int32_t pool_size_parameter = 6;

@@ -10,16 +10,6 @@
 
 namespace game::engine::sprites {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzSpriteShutdown_offset,  qzSpriteAlloc_offset,     qzSpriteFree_offset, qzSpriteDrawAll_offset,
-    qzSpriteDrawOne_offset,   qzSpriteGetWidth_offset,  qzSpriteGetHeight_offset, qzSpriteSet_offset,
-    qzSpriteBegin_offset,     qzSpriteDraw_offset,      qzSpriteEnd_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("SPRT"), routines(), code_bytes, exports);
 
 } // namespace game::engine::sprites

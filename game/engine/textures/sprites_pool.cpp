@@ -12,7 +12,7 @@ namespace game::engine::sprites {
 
 uint16_t screen_height(uint8_t* rdram, trelic_context* ctx) {
     return static_cast<uint16_t>(kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_manager),
-                                                       gmgr_slot::screen_height)
+                                                       gmgr_slot::get_screen_height)
                                      .v0);
 }
 
@@ -33,7 +33,7 @@ void draw_pass(uint8_t* rdram, trelic_context* ctx, Draws draws) {
     const GuestRecord cells = module.record(rdram, 0);
     const uint32_t pointer =
         game::kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_manager),
-                                    gmgr_slot::display_list_pointer)
+                                    gmgr_slot::get_list_cursor)
             .v0;
     GuestCall(rdram, ctx).word(pointer).call(module.address_of(qzSpriteBegin_offset));
     draws([&](const GuestRecord& record) {
@@ -42,7 +42,7 @@ void draw_pass(uint8_t* rdram, trelic_context* ctx, Draws draws) {
     GuestCall(rdram, ctx).word(pointer).call(module.address_of(qzSpriteEnd_offset));
     game::kit::guest_word(rdram, pointer) -= 8;
     if (cells.u32(state::render_state) != 0) {
-        game::kit::call_module_slot(rdram, ctx, module.address_of(state::render_state), stat_slot::restore_3d);
+        game::kit::call_module_slot(rdram, ctx, module.address_of(state::render_state), stat_slot::reset_combiner);
     }
 }
 

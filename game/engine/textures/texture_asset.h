@@ -26,13 +26,12 @@ constexpr uint32_t code_bytes = 0xA40;
 
 extern const kit::GuestModule module;
 
-/// Export slots (3): the asset directory's shutdown, load and unload.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t count = 3;
-} // namespace slot
+/// Export slots (3): the asset directory's shutdown, load and unload: each slot's name and what it holds, in slot order.
+#define TEXTURE_ASSET_EXPORTS(slot)    \
+    slot(shutdown, qzTexAssetShutdown) \
+    slot(load, qzTexAssetLoad)         \
+    slot(unload, qzTexAssetUnload)
+KIT_MODULE_EXPORTS(TEXTURE_ASSET_EXPORTS)
 
 /// The module's cells, in its zero-initialised data from 0xA40 (image offsets).
 namespace state {

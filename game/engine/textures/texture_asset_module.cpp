@@ -18,7 +18,6 @@ namespace game::engine::texture_asset {
 
 namespace {
 
-constexpr uint32_t exports[] = {qzTexAssetShutdown_offset, qzTexAssetLoad_offset, qzTexAssetUnload_offset};
 static_assert(std::size(exports) == slot::count);
 
 } // namespace

@@ -34,22 +34,6 @@ constexpr uint32_t code_bytes = 0xCC0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (11; the last holds the address of the binding mode).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t get_kind = 1;
-constexpr uint32_t get_scroll = 2;
-constexpr uint32_t bind = 3;
-constexpr uint32_t set_material = 4;
-constexpr uint32_t invalidate = 5;
-constexpr uint32_t get_bind_count = 6;
-constexpr uint32_t get_info = 7;
-constexpr uint32_t get_shared_buffer = 8;
-constexpr uint32_t peek_shared_buffer = 9;
-constexpr uint32_t mode = 10;
-constexpr uint32_t count = 11;
-} // namespace slot
-
 /// The module's cells (image offsets): initialised data from 0xCC0, then zero-initialised from 0xCF0.
 namespace state {
 constexpr uint32_t static_list = 0xCC0;      // a display list of four commands, called when no texture applies
@@ -69,6 +53,21 @@ constexpr uint32_t texture_type = 0xD10;     // s32: the 'QZTX' index in the ass
 constexpr uint32_t shared_buffer = 0xD28;    // u32: 0 until first asked for
 constexpr uint32_t bss_bytes = 0x40;
 } // namespace state
+
+/// Export slots (11; the last holds the address of the binding mode): each slot's name and what it holds, in slot order.
+#define TEXTURE_BINDING_EXPORTS(slot, cell)         \
+    slot(shutdown, qzTexShutdown)                   \
+    slot(get_kind, qzTexGetKind)                    \
+    slot(get_scroll, qzTexGetScroll)                \
+    slot(bind, qzTexBind)                           \
+    slot(set_material, qzTexSetMaterial)            \
+    slot(invalidate, qzTexInvalidate)               \
+    slot(get_bind_count, qzTexGetBindCount)         \
+    slot(get_info, qzTexGetInfo)                    \
+    slot(get_shared_buffer, qzTexGetSharedBuffer)   \
+    slot(peek_shared_buffer, qzTexPeekSharedBuffer) \
+    cell(mode, state::mode)
+KIT_MODULE_EXPORTS_WITH_CELLS(TEXTURE_BINDING_EXPORTS)
 
 /// Values of the cached state word that no material gives.
 constexpr uint32_t state_after_frame_start = 0xFFD;

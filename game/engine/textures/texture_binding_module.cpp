@@ -18,10 +18,6 @@ namespace game::engine::texture_binding {
 
 namespace {
 
-constexpr uint32_t exports[] = {qzTexShutdown_offset,         qzTexGetKind_offset,     qzTexGetScroll_offset,
-                                qzTexBind_offset,             qzTexSetMaterial_offset, qzTexInvalidate_offset,
-                                qzTexGetBindCount_offset,     qzTexGetInfo_offset,     qzTexGetSharedBuffer_offset,
-                                qzTexPeekSharedBuffer_offset, state::mode};
 static_assert(std::size(exports) == slot::count);
 
 constexpr uint32_t shared_buffer_alignment = 8;

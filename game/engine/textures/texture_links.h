@@ -23,12 +23,11 @@ constexpr uint32_t code_bytes = 0x280;
 
 extern const kit::GuestModule module;
 
-/// Export slots (2; there is no unload).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t count = 2;
-} // namespace slot
+/// Export slots (2; there is no unload): each slot's name and what it holds, in slot order.
+#define TEXTURE_LINK_EXPORTS(slot)         \
+    slot(shutdown, qzTexLinkAssetShutdown) \
+    slot(load, qzTexLinkAssetLoad)
+KIT_MODULE_EXPORTS(TEXTURE_LINK_EXPORTS)
 
 /// QzTexLinks (12 bytes): pair i is ids[i] -> targets[i].
 namespace links {

@@ -16,7 +16,6 @@ namespace game::engine::texture_links {
 
 namespace {
 
-constexpr uint32_t exports[] = {qzTexLinkAssetShutdown_offset, qzTexLinkAssetLoad_offset};
 static_assert(std::size(exports) == slot::count);
 
 } // namespace

@@ -25,14 +25,13 @@ constexpr uint32_t code_bytes = 0x5A0;
 
 extern const kit::GuestModule module;
 
-/// Export slots (4).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t collect = 1;
-constexpr uint32_t clear = 2;
-constexpr uint32_t set = 3;
-constexpr uint32_t count = 4;
-} // namespace slot
+/// Export slots (4): each slot's name and what it holds, in slot order.
+#define TEXTURE_SCROLLING_EXPORTS(slot) \
+    slot(shutdown, qzTexAnimShutdown)   \
+    slot(collect, qzTexAnimCollect)     \
+    slot(clear, qzTexAnimClear)         \
+    slot(set, qzTexAnimSet)
+KIT_MODULE_EXPORTS(TEXTURE_SCROLLING_EXPORTS)
 
 /// The module's cells, as offsets in its image: initialised data from 0x5A0,
 /// zero-initialised data from 0x5B0.

@@ -9,13 +9,6 @@
 
 namespace game::engine::texture_scrolling {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {qzTexAnimShutdown_offset, qzTexAnimCollect_offset, qzTexAnimClear_offset,
-                                           qzTexAnimSet_offset};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("TANM"), routines(), code_bytes, exports);
 
 } // namespace game::engine::texture_scrolling

@@ -27,14 +27,13 @@ constexpr uint32_t code_bytes = 0x360;
 
 extern const kit::GuestModule module;
 
-/// Export slots (4).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t load = 1;
-constexpr uint32_t unload = 2;
-constexpr uint32_t first_texture = 3;
-constexpr uint32_t count = 4;
-} // namespace slot
+/// Export slots (4): each slot's name and what it holds, in slot order.
+#define TEXTURE_SEQUENCE_ASSET_EXPORTS(slot)                                                          \
+    slot(shutdown, qzTexSeqAssetShutdown)                                                             \
+    slot(load, qzTexSeqAssetLoad)                                                                     \
+    slot(unload, qzTexSeqAssetUnload)                                                                 \
+    slot(first_texture, qzTexSeqAssetFirstTexture) /* ('QZTS' id) -> texture id of its first frame */
+KIT_MODULE_EXPORTS(TEXTURE_SEQUENCE_ASSET_EXPORTS)
 
 /// The module's state, in its zero-initialised data from 0x360 (image offsets).
 namespace state {

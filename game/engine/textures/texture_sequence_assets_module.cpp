@@ -10,8 +10,6 @@ namespace game::engine::texture_sequence_assets {
 
 namespace {
 
-constexpr uint32_t exports[] = {qzTexSeqAssetShutdown_offset, qzTexSeqAssetLoad_offset, qzTexSeqAssetUnload_offset,
-                                qzTexSeqAssetFirstTexture_offset};
 static_assert(std::size(exports) == slot::count);
 
 } // namespace

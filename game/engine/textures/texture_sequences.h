@@ -35,20 +35,19 @@ constexpr uint32_t code_bytes = 0x800;
 
 extern const kit::GuestModule module;
 
-/// Export slots (10).
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t start = 1;
-constexpr uint32_t set = 2;
-constexpr uint32_t alloc = 3;
-constexpr uint32_t free = 4;
-constexpr uint32_t get_texture = 5;
-constexpr uint32_t get_frame_count = 6;
-constexpr uint32_t get_texture_at = 7;
-constexpr uint32_t is_playing = 8;
-constexpr uint32_t get_frame_fraction = 9;
-constexpr uint32_t count = 10;
-} // namespace slot
+/// Export slots (10): each slot's name and what it holds, in slot order.
+#define TEXTURE_SEQUENCE_EXPORTS(slot)                                                                            \
+    slot(shutdown, qzTexSeqShutdown)                                                                              \
+    slot(start, qzTexSeqStart) /* (slot, sequence id) */                                                          \
+    slot(set, qzTexSeqSet)                                                                                        \
+    slot(alloc, qzTexSeqAlloc) /* () -> slot, 0xFF when none is free */                                           \
+    slot(free, qzTexSeqFree) /* (slot) */                                                                         \
+    slot(get_texture, qzTexSeqGetTexture) /* (slot) -> texture id of the current frame */                         \
+    slot(get_frame_count, qzTexSeqGetFrameCount) /* (slot) -> frames */                                           \
+    slot(get_texture_at, qzTexSeqGetTextureAt) /* (slot, k) -> texture id of the frame k after the current one */ \
+    slot(is_playing, qzTexSeqIsPlaying)                                                                           \
+    slot(get_frame_fraction, qzTexSeqGetFrameFraction)
+KIT_MODULE_EXPORTS(TEXTURE_SEQUENCE_EXPORTS)
 
 /// The module's state, in its zero-initialised data from 0x800 (image offsets).
 namespace state {

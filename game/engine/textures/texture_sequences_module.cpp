@@ -16,10 +16,6 @@ namespace game::engine::texture_sequences {
 
 namespace {
 
-constexpr uint32_t exports[] = {qzTexSeqShutdown_offset,        qzTexSeqStart_offset,        qzTexSeqSet_offset,
-                                qzTexSeqAlloc_offset,           qzTexSeqFree_offset,         qzTexSeqGetTexture_offset,
-                                qzTexSeqGetFrameCount_offset,   qzTexSeqGetTextureAt_offset, qzTexSeqIsPlaying_offset,
-                                qzTexSeqGetFrameFraction_offset};
 static_assert(std::size(exports) == slot::count);
 
 } // namespace

@@ -6,6 +6,7 @@
 // place in the assets; the module keeps nothing but TEXT's export table.
 #include <cstdint>
 
+#include "game/engine/textures/texture_binding.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
@@ -31,15 +32,14 @@ constexpr uint32_t code_bytes = 0x12A0;
 
 extern const kit::GuestModule module;
 
-/// Export slots.
-namespace slot {
-constexpr uint32_t shutdown = 0;
-constexpr uint32_t get_vertex = 1;           // (vertex reference, field mask, one pointer per field ...)
-constexpr uint32_t set_vertex = 2;           // (vertex reference, field mask, one value per field ...)
-constexpr uint32_t find_vertices = 3;        // (capacity, out, flags, [id], criteria ..., 0) -> count
-constexpr uint32_t triangle_vertex_refs = 4; // (terrain id, triangle reference, out0, out1, out2)
-constexpr uint32_t count = 5;
-} // namespace slot
+/// Export slots: each slot's name and what it holds, in slot order.
+#define VERTEX_ATTRIBUTE_EXPORTS(slot)                                                                            \
+    slot(shutdown, qzVatrShutdown)                                                                                \
+    slot(get_vertex, qzVatrGetVertex) /* (vertex reference, field mask, one pointer per field ...) */             \
+    slot(set_vertex, qzVatrSetVertex) /* (vertex reference, field mask, one value per field ...) */               \
+    slot(find_vertices, qzVatrFindVertices) /* (capacity, out, flags, [id], criteria ..., 0) -> count */          \
+    slot(triangle_vertex_refs, qzVatrTriangleVertexRefs) /* (terrain id, triangle reference, out0, out1, out2) */
+KIT_MODULE_EXPORTS(VERTEX_ATTRIBUTE_EXPORTS)
 
 /// The module's cells (image offsets): zero-initialised data from 0x12A0.
 namespace state {
@@ -112,8 +112,6 @@ constexpr uint32_t texture_id_mask = 0xFFFu;
 constexpr uint32_t no_texture = 0xFFFu;
 
 /// TEXT's attribute byte of a texture.
-namespace texture_slot {
-constexpr uint32_t get_attribute = 1;
-} // namespace texture_slot
+namespace texture_slot = game::engine::texture_binding::slot;
 
 } // namespace game::engine::vertex_attributes

@@ -41,7 +41,7 @@ bool surface_passes(uint8_t* rdram, trelic_context* ctx, uint32_t surface_word, 
         }
         const auto attribute =
             static_cast<int32_t>(game::kit::call_module_slot(rdram, ctx, module.address_of(state::textures),
-                                                             texture_slot::get_attribute, {id})
+                                                             texture_slot::get_kind, {id})
                                      .v0);
         if (!surface_compares(attribute, mode, reference)) {
             return false;

@@ -7,15 +7,6 @@
 
 namespace game::engine::vertex_attributes {
 
-namespace {
-
-constexpr uint32_t exports[slot::count] = {
-    qzVatrShutdown_offset,     qzVatrGetVertex_offset,          qzVatrSetVertex_offset,
-    qzVatrFindVertices_offset, qzVatrTriangleVertexRefs_offset,
-};
-
-} // namespace
-
 const kit::GuestModule module(kit::four_cc("VATR"), routines(), code_bytes, exports);
 
 } // namespace game::engine::vertex_attributes

@@ -17,6 +17,7 @@
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
 #include "first_picture_scene.h"
+#include "game/engine/audio/music_player.h"
 #include "trelic/runtime_start.h"
 #include "vulkan_validation_log.h"
 #include "game/engine/audio/ears.h"
@@ -264,12 +265,7 @@ void send_graphics_task(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
 }
 
 // The music module's exports the scenario calls, and the song it plays.
-namespace music_slot {
-constexpr uint32_t load_bank = 1;
-constexpr uint32_t set_song = 2;
-constexpr uint32_t play = 3;
-constexpr uint32_t get_state = 9;
-} // namespace music_slot
+namespace music_slot = game::engine::music_player::slot;
 constexpr uint32_t music_bank = 0;
 constexpr uint32_t music_song = 0;
 /// A song that never stops still ends the session: 30 s of passes at most.

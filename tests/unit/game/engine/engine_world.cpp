@@ -141,7 +141,7 @@ void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, fl
 }
 
 void behave_as_float_matrices() {
-    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::multiply}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::mul}] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         multiply_matrices(rdram, args.word(0), args.word(1), args.word(2));
     };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../main_segment/module_world.h"
+#include "game/engine/math/float_matrices.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
@@ -74,10 +75,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("sndm")};
 
 /// FMTX's slots that the modules here call, as the float matrix module numbers them.
-namespace fmtx_slot {
-constexpr uint32_t multiply = 8;
-constexpr uint32_t from_angles = 32;
-} // namespace fmtx_slot
+namespace fmtx_slot = game::engine::float_matrices::slot;
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:

@@ -153,10 +153,10 @@ protected:
         script() = Script{};
         replacements_ = {&module_with_stand_ins};
         CollisionWorld::SetUp();
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_state}] = [](uint8_t*, trelic_context* ctx) {
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_flags}] = [](uint8_t*, trelic_context* ctx) {
             ctx->r2 = script().dobj_state;
         };
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::set_state}] = [](uint8_t* rdram, trelic_context* ctx) {
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::set_flags}] = [](uint8_t* rdram, trelic_context* ctx) {
             script().dobj_state = static_cast<uint8_t>(Arguments(rdram, ctx).word(1));
         };
         load_module();
@@ -209,20 +209,20 @@ TEST_F(ColliderRun, AnEmptyMaskEmptiesTheListAndOnlyTouchesTheOwnDisplayObject) 
     run(0);
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(script().calls.empty());
-    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_state).at(0).a[0], 12u);
-    ASSERT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_state).size(), 2u);
+    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).at(0).a[0], 12u);
+    ASSERT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags).size(), 2u);
     EXPECT_EQ(script().dobj_state, 0x01);
 
     // A display object without its bit is only written back; none at all is not asked.
     spy_calls().clear();
     script().dobj_state = 0x02;
     run(0);
-    ASSERT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_state).size(), 1u);
-    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_state)[0].a[1], 0x02u);
+    ASSERT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags)[0].a[1], 0x02u);
     slot(isct::slot::collider_set_dobj, {c_, isct::no_dobj});
     spy_calls().clear();
     run(0x0F);
-    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_state).empty());
+    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).empty());
 }
 
 TEST_F(ColliderRun, AFourSegmentCarInFirstContactMode) {

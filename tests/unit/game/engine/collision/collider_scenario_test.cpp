@@ -54,7 +54,7 @@ protected:
 
     void SetUp() override {
         ProviderWorld::SetUp();
-        answer_with_geometry(four_cc("DOBJ"), isct::dobj_slot::query_segment, false);
+        answer_with_geometry(four_cc("DOBJ"), isct::dobj_slot::collide_segment, false);
         answer_with_geometry(four_cc("TERR"), terr_slot::query_segment_pieces, true);
         provide_segment_placements({});
         object_models({{5, 0}, {6, 1}});

@@ -30,16 +30,16 @@ protected:
     /// DOBJ keeps state bytes and reports object 5 on the path only while its bit 0 is set.
     void objects_with_states(std::map<uint32_t, uint8_t> states, float t) {
         states_ = std::move(states);
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_state}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_flags}] = [this](uint8_t* rdram, trelic_context* ctx) {
             ctx->r2 = states_[game::kit::Arguments(rdram, ctx).word(0)];
         };
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::set_state}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::set_flags}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
             states_[args.word(0)] = static_cast<uint8_t>(args.word(1));
         };
         const Tables tables = place({{5, t, {0.0f, 1.0f, 0.0f}}});
         const Tables none = place({});
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::query_segment}] =
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::collide_segment}] =
             [this, tables, none](uint8_t* rdram, trelic_context* ctx) {
                 const game::kit::Arguments args(rdram, ctx);
                 const Tables& answer = (states_[5] & 1u) != 0 ? tables : none;
@@ -225,7 +225,7 @@ TEST_F(TerrainHeight, GroundProbeWeighsObjectsAgainstTheTerrain) {
     EXPECT_EQ(ram.read_u32(surface_out_), 5u);
     EXPECT_EQ(float_at(height_out_), 10.0f - 8.0f * 0.25f);
     EXPECT_EQ(floats_at(normal_out_, 3), (Floats{0.0f, 1.0f, 0.0f}));
-    const SpyCall asked = calls_to(four_cc("DOBJ"), isct::dobj_slot::query_segment).back();
+    const SpyCall asked = calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_segment).back();
     EXPECT_EQ(asked.a[2], bits(10.0f)) << "from the point";
     EXPECT_EQ(asked.a[3], bits(0.5f));
 

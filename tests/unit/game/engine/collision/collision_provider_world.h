@@ -104,7 +104,7 @@ protected:
     }
     Tables provide_segment_objects(const std::vector<Candidate>& c) {
         const Tables t = place(c);
-        provide(four_cc("DOBJ"), isct::dobj_slot::query_segment, t, 6);
+        provide(four_cc("DOBJ"), isct::dobj_slot::collide_segment, t, 6);
         return t;
     }
     Tables provide_segment_placements(const std::vector<Candidate>& c) {
@@ -188,7 +188,7 @@ protected:
     }
     /// DOBJ's model id and state byte of each display object (model id = index, state 1 by default).
     void object_models(std::map<uint32_t, uint32_t> models) {
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_model_id}] = [models](uint8_t* rdram,
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_model}] = [models](uint8_t* rdram,
                                                                                       trelic_context* ctx) {
             const auto found = models.find(game::kit::Arguments(rdram, ctx).word(0));
             ctx->r2 = found != models.end() ? found->second : 0xFFFFu;

@@ -119,7 +119,7 @@ TEST_F(SegmentTests, TheObjectContactIsTheNearestToTheStartOrResolvedByTheMean) 
         EXPECT_EQ(h.u32(isct::hit::aux1), 0u) << c.name;
     }
     // DOBJ is asked with B in f12, f14, a2 and A from a3 on.
-    const SpyCall last = calls_to(four_cc("DOBJ"), isct::dobj_slot::query_segment).back();
+    const SpyCall last = calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_segment).back();
     EXPECT_EQ(last.f12, 1.0f);
     EXPECT_EQ(last.f14, 2.0f);
     EXPECT_EQ(last.a[2], bits(10.0f));
@@ -193,7 +193,7 @@ TEST_F(SegmentTests, PlacementsAskTheTerrainAndKnockOutWithTheirOwnValues) {
 
 TEST_F(SegmentTests, LocalProvidersHandTheirAuxiliaryWordsOn) {
     // The display-object test asks local set 1 (mode 1), then also set 2 (mode 2).
-    spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_state}] = [](uint8_t*, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_flags}] = [](uint8_t*, trelic_context* ctx) {
         ctx->r2 = 1;
     };
     object_models({{0x2A, 1}});
@@ -209,7 +209,7 @@ TEST_F(SegmentTests, LocalProvidersHandTheirAuxiliaryWordsOn) {
         EXPECT_EQ(h.s32(isct::hit::aux0), isct::query_record::triangle_result) << mode;
         EXPECT_EQ(h.s32(isct::hit::aux1), 0x1234) << mode;
     }
-    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::query_segment).empty());
+    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_segment).empty());
 
     // A segment flagged local asks the module's table for placements (class 2) and triangles (class 4).
     cells().set_s32(cell::local_table + isct::local_table::count, 2);

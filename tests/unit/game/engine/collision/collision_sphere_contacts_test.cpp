@@ -153,11 +153,11 @@ TEST_F(SphereContacts, GroundPlaneDepths) {
 
 TEST_F(SphereContacts, ProvidersCandidatesBecomeContacts) {
     sphere(1.0f, 2.0f, 3.0f, 4.0f);
-    provide_sphere(four_cc("DOBJ"), isct::dobj_slot::query_sphere,
+    provide_sphere(four_cc("DOBJ"), isct::dobj_slot::collide_sphere,
                    {{0x0500000A, -0.25f, {0.0f, 0.0f, 1.0f}, 0x41}, {0x0B, 0.5f, {1.0f, 0.0f, 0.0f}, 0x42}}, 4);
     fill({});
     EXPECT_EQ(routine(isct::qzIsectSphereObjects_offset, {entry_, centre()}).v0, 2u);
-    const SpyCall asked = calls_to(four_cc("DOBJ"), isct::dobj_slot::query_sphere).back();
+    const SpyCall asked = calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_sphere).back();
     EXPECT_EQ(asked.f12, 1.0f);
     EXPECT_EQ(asked.f14, 2.0f);
     EXPECT_EQ(asked.a[2], bits(3.0f));
@@ -205,7 +205,7 @@ TEST_F(SphereContacts, TheHitListTakesFortyContacts) {
     }
     sphere(0.0f, 0.0f, 10.0f, 1.0f);
     fill({});
-    provide_sphere(four_cc("DOBJ"), isct::dobj_slot::query_sphere, candidates, 4);
+    provide_sphere(four_cc("DOBJ"), isct::dobj_slot::collide_sphere, candidates, 4);
     EXPECT_EQ(routine(isct::qzIsectSphereObjects_offset, {entry_, centre()}).v0, 40u);
     EXPECT_EQ(count(), 40u);
     EXPECT_EQ(ram.read_u32(list_ + isct::hit_list::owner), list_ - isct::collider::hits) << "nothing past the list";

@@ -48,7 +48,7 @@ protected:
             game::kit::guest_put_f32(rdram, args.word(2) + 4, 0.0f);
             game::kit::guest_put_f32(rdram, args.word(2) + 8, 1.0f);
         };
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::query_segment}] = [this](uint8_t* rdram,
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::collide_segment}] = [this](uint8_t* rdram,
                                                                                      trelic_context* ctx) {
             const Arguments args(rdram, ctx);
             dobj_segment = {args.single(0), args.single(1), std::bit_cast<float>(args.word(2)),
@@ -57,10 +57,10 @@ protected:
             state_during_query = dobj_state;
             answer(rdram, ctx, objects, args.word(6), args.word(7), args.word(8));
         };
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_state}] = [this](uint8_t*, trelic_context* ctx) {
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_flags}] = [this](uint8_t*, trelic_context* ctx) {
             ctx->r2 = dobj_state;
         };
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::set_state}] = [this](uint8_t* rdram,
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::set_flags}] = [this](uint8_t* rdram,
                                                                                 trelic_context* ctx) {
             dobj_state = static_cast<uint8_t>(Arguments(rdram, ctx).word(1));
         };
@@ -128,13 +128,13 @@ TEST_F(ContactGathering, TrianglesThenPlacementsThenObjectsFillTheBuffersInOrder
     EXPECT_EQ(ram.read_u32(outs_), cells().field_address(state::result_ids));
     EXPECT_EQ(ram.read_u32(outs_ + 4), cells().field_address(state::result_t));
     EXPECT_EQ(ram.read_u32(outs_ + 8), cells().field_address(state::result_normals));
-    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::query_segment).empty());
+    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_segment).empty());
 
     EXPECT_EQ(gather(0x0B, isct::no_dobj, outs_, 0, 0), 7);
     EXPECT_EQ(dobj_segment, (std::vector<float>{1, 2, 3, 4, 5, -6}));
     EXPECT_EQ(id_at(5), 300u);
     EXPECT_EQ(id_at(6), 301u);
-    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_state).empty()) << "no object to hide";
+    EXPECT_TRUE(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).empty()) << "no object to hide";
 }
 
 TEST_F(ContactGathering, WithoutOutPointersOnlyTheCountIsAnswered) {
@@ -162,8 +162,8 @@ TEST_F(ContactGathering, TheHiddenObjectIsTakenOutForTheQueryAndRestored) {
         EXPECT_EQ(gather(0x02, 17, outs_, 0, 0), 1);
         EXPECT_EQ(state_during_query, c.during) << int{c.state};
         EXPECT_EQ(dobj_state, c.state) << "written back whether or not it changed";
-        EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_state).size(), c.writes) << int{c.state};
-        EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_state).at(0).a[0], 17u);
+        EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags).size(), c.writes) << int{c.state};
+        EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).at(0).a[0], 17u);
     }
 }
 

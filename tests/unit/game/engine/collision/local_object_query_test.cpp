@@ -43,7 +43,7 @@ protected:
                 }
                 ctx->r2 = box.crossings;
             };
-        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_state}] = [this](uint8_t* rdram,
+        spy_behaviours()[{four_cc("DOBJ"), isct::dobj_slot::get_flags}] = [this](uint8_t* rdram,
                                                                                  trelic_context* ctx) {
             dobj_asked.push_back(game::kit::Arguments(rdram, ctx).word(0));
             ctx->r2 = dobj_states[game::kit::Arguments(rdram, ctx).word(0)];

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "../../main_segment/module_world.h"
+#include "game/engine/math/scalar_math.h"
+#include "game/engine/math/vectors.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/sections/game_sections.h"
@@ -54,23 +56,9 @@ std::map<std::pair<uint32_t, uint32_t>, SlotBehaviour>& slot_behaviours();
 /// The stand-ins' tags, in the order of their module files in the world.
 constexpr uint32_t stand_in_tags[] = {four_cc("GMGR"), four_cc("MATH"), four_cc("FVEC")};
 
-namespace math_slot {
-constexpr uint32_t sqrt = 1;
-constexpr uint32_t sin = 2;
-constexpr uint32_t cos = 3;
-constexpr uint32_t atan2 = 9;
-} // namespace math_slot
+namespace math_slot = game::engine::scalar_math::slot;
 
-namespace vector_slot {
-constexpr uint32_t set = 1;
-constexpr uint32_t normalize = 2;
-constexpr uint32_t copy = 7;
-constexpr uint32_t cross = 9;
-constexpr uint32_t add = 10;
-constexpr uint32_t sub = 13;
-constexpr uint32_t scale = 14;
-constexpr uint32_t negate = 18;
-} // namespace vector_slot
+namespace vector_slot = game::engine::vectors::slot;
 
 /// The stand-in MATH's formulas (host single precision).
 float stand_in_sin(float x);

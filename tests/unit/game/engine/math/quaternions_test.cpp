@@ -138,7 +138,7 @@ TEST_F(Quaternions, TheBasisIsBuiltOncePerLoad) {
     EXPECT_EQ(built[0].a[1], 0xBFC90FDBu);
     EXPECT_EQ(built[0].a[2], 0u);
     EXPECT_EQ(built[0].a[3], 0x40490FDBu);
-    const auto products = calls_to(four_cc("FMTX"), fmtx_slot::multiply);
+    const auto products = calls_to(four_cc("FMTX"), fmtx_slot::mul);
     ASSERT_EQ(products.size(), 2u);
     EXPECT_EQ(products[1].a[0], m_);
     EXPECT_EQ(products[1].a[1], m_);

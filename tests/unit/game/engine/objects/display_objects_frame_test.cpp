@@ -232,7 +232,7 @@ TEST_F(DisplayObjectFrame, FacingDrawTurnsTheRootToTheEyeWhileDrawingAndRestores
         object(index).set_f32(d::dobj::eye_dx, c.dx);
         object(index).set_f32(d::dobj::eye_dy, c.dy);
         std::array<float, 4> seen{};
-        engine_test::spy_behaviours()[{render_state_tag, d::stat_slot::draw_material}] = [&](uint8_t*,
+        engine_test::spy_behaviours()[{render_state_tag, d::stat_slot::apply}] = [&](uint8_t*,
                                                                                              trelic_context*) {
             const uint32_t m = joint_matrix(index, 0);
             seen = {float_at(m), float_at(m + 4), float_at(m + 16), float_at(m + 20)};

@@ -131,10 +131,10 @@ TEST_F(DisplayObjects, EntryTakesTheImageDefaultsTheNeighboursTheChannelsAndTheQ
     namespace q = game::engine::query_buffer;
     const uint32_t qery = cells().u32(d::state::query_module);
     const std::pair<uint32_t, uint32_t> query_cells[] = {
-        {d::qery_slot::depths, d::state::contact_depths},      {d::qery_slot::ids, d::state::contact_ids},
-        {d::qery_slot::normals, d::state::contact_normals},    {d::qery_slot::flags, d::state::contact_flags},
-        {d::qery_slot::object_cell, d::state::contact_object}, {d::qery_slot::count_cell, d::state::contact_count},
-        {d::qery_slot::pole_count_cell, d::state::pole_count},
+        {d::qery_slot::get_keys, d::state::contact_depths},      {d::qery_slot::get_ids, d::state::contact_ids},
+        {d::qery_slot::get_vectors, d::state::contact_normals},    {d::qery_slot::get_flags, d::state::contact_flags},
+        {d::qery_slot::get_tag_ptr, d::state::contact_object}, {d::qery_slot::get_count_ptr, d::state::contact_count},
+        {d::qery_slot::get_counter_ptr, d::state::pole_count},
     };
     for (const auto& [getter, cell] : query_cells) {
         EXPECT_NE(cells().u32(cell), 0u) << getter;

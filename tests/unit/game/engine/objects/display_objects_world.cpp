@@ -63,32 +63,32 @@ void DisplayObjectsWorld::SetUp() {
                       ? 1
                       : 0;
     };
-    behaviours[{w::terr_tag, d::terr_slot::queue_draw}] = [this](uint8_t* rdram, trelic_context* ctx) {
+    behaviours[{w::terr_tag, d::terr_slot::defer_draw}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         queued.push_back({args.word(0), args.word(1), std::bit_cast<float>(args.word(2)),
                           std::bit_cast<float>(args.word(3)), args.word(4), args.word(5),
                           std::bit_cast<float>(args.word(6))});
     };
-    behaviours[{w::gmgr_tag, d::gmgr_slot::display_list_pointer}] = [this](uint8_t*, trelic_context* ctx) {
+    behaviours[{w::gmgr_tag, d::gmgr_slot::get_list_cursor}] = [this](uint8_t*, trelic_context* ctx) {
         ctx->r2 = static_cast<int32_t>(list_cursor);
     };
-    behaviours[{w::gmgr_tag, d::gmgr_slot::depth_buffer}] = [this](uint8_t*, trelic_context* ctx) {
+    behaviours[{w::gmgr_tag, d::gmgr_slot::get_depth_buffer}] = [this](uint8_t*, trelic_context* ctx) {
         ctx->r2 = static_cast<int32_t>(depth_buffer);
     };
-    behaviours[{w::gmgr_tag, d::gmgr_slot::frame_buffer}] = [this](uint8_t*, trelic_context* ctx) {
+    behaviours[{w::gmgr_tag, d::gmgr_slot::get_draw_buffer}] = [this](uint8_t*, trelic_context* ctx) {
         ctx->r2 = static_cast<int32_t>(frame_buffer);
     };
-    behaviours[{w::gmgr_tag, d::gmgr_slot::screen_width}] = [this](uint8_t*, trelic_context* ctx) {
+    behaviours[{w::gmgr_tag, d::gmgr_slot::get_screen_width}] = [this](uint8_t*, trelic_context* ctx) {
         ctx->r2 = static_cast<int32_t>(screen_width);
     };
     behaviours[{render_state_tag, d::stat_slot::pipe_sync}] = [this](uint8_t* rdram, trelic_context*) {
         pipe_syncs.push_back(game::kit::guest_word(rdram, list_cursor));
     };
-    behaviours[{render_state_tag, d::stat_slot::draw_material}] = [this](uint8_t* rdram, trelic_context* ctx) {
+    behaviours[{render_state_tag, d::stat_slot::apply}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t material = game::kit::Arguments(rdram, ctx).word(0);
         steps.push_back({DrawStep::material, material, game::kit::guest_word(rdram, material + 4)});
     };
-    behaviours[{render_state_tag, d::stat_slot::set_object_matrix}] = [this](uint8_t* rdram, trelic_context* ctx) {
+    behaviours[{render_state_tag, d::stat_slot::set_reflection}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         steps.push_back({DrawStep::object_matrix, args.word(0), args.word(1)});
     };

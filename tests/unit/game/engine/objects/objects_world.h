@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../engine_world.h"
+#include "game/engine/objects/lights.h"
 #include "game/kit/guest_record.h"
 
 namespace objects_test {
@@ -29,10 +30,7 @@ constexpr uint32_t texture_ids = 64;
 constexpr uint32_t effect_ids = 4;
 
 /// LGHT's slots as the light module numbers them.
-namespace light_slot {
-constexpr uint32_t acquire_response = 10;
-constexpr uint32_t release_response = 11;
-} // namespace light_slot
+namespace light_slot = game::engine::lights::slot;
 
 /// What the spy of LGHT's qzLightAcquireResponse saw: the colour description's three words.
 struct ResponseRequest {

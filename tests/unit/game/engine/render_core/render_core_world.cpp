@@ -186,7 +186,7 @@ void matrices_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
         break;
     }
     case rc::fmtx_slot::identity: identity(rdram, a0); break;
-    case rc::fmtx_slot::rigid_inverse: {
+    case rc::fmtx_slot::invert_rigid: {
         const uint32_t s = list.word();
         float out[16] = {};
         for (uint32_t i = 0; i < 3; ++i) {
@@ -240,7 +240,7 @@ void vectors_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
     const uint32_t destination = args.word(0);
     const auto v = [&](uint32_t base, uint32_t i) { return f32_at(rdram, base + 4 * i); };
     switch (slot) {
-    case rc::fvec_slot::normalise: {
+    case rc::fvec_slot::normalize: {
         const uint32_t s = args.word(1);
         const float length = std::sqrt(v(s, 0) * v(s, 0) + v(s, 1) * v(s, 1) + v(s, 2) * v(s, 2));
         if (length == 0.0f) {
@@ -273,7 +273,7 @@ void record(uint8_t* rdram, trelic_context* ctx, uint32_t index, uint32_t slot) 
     for (int n = 0; n < 10; ++n) {
         call.words[static_cast<size_t>(n)] = args.word(n);
     }
-    const bool takes_matrix = slot == rc::fmtx_slot::load_model_view || slot == rc::fmtx_slot::load_projection ||
+    const bool takes_matrix = slot == rc::fmtx_slot::load || slot == rc::fmtx_slot::set_projection ||
                               slot == rc::fmtx_slot::set_view;
     if (stand_in_tags[index] == four_cc("FMTX") && takes_matrix) {
         for (uint32_t i = 0; i < 16; ++i) {

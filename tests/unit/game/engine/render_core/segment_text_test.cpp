@@ -52,7 +52,7 @@ protected:
     std::vector<Glyph> glyphs() {
         std::vector<Glyph> found;
         for (const SpyCall& call : spy_log()) {
-            if (call.tag == four_cc("FMTX") && call.slot == rc::fmtx_slot::load_model_view) {
+            if (call.tag == four_cc("FMTX") && call.slot == rc::fmtx_slot::load) {
                 EXPECT_EQ(call.word(1), 2u) << "load, model-view, no push";
                 found.push_back({call.matrix[12], call.matrix[13], call.matrix[0], call.matrix[5], {}});
             } else if (call.tag == four_cc("GMGR") && call.slot == rc::gmgr_slot::call_list && !found.empty()) {
@@ -147,12 +147,12 @@ TEST_F(SegmentText, NumbersStartOneCellRightOfTheCursorWhichEndsOnTheLastDigit) 
         EXPECT_EQ(cursor_x(), c.positions.front());
     }
     // Every print sets up the screen's projection first.
-    const std::vector<SpyCall> ortho = calls_to(four_cc("FMTX"), rc::fmtx_slot::screen_orthographic);
+    const std::vector<SpyCall> ortho = calls_to(four_cc("FMTX"), rc::fmtx_slot::ortho_2d);
     ASSERT_EQ(ortho.size(), 1u);
     EXPECT_EQ((std::vector<float>{ortho[0].single_word(1), ortho[0].single_word(2), ortho[0].single_word(3),
                                   ortho[0].single_word(4)}),
               (std::vector<float>{0.0f, 320.0f, 0.0f, 240.0f}));
-    EXPECT_EQ(calls_to(four_cc("FMTX"), rc::fmtx_slot::load_projection).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("FMTX"), rc::fmtx_slot::set_projection).size(), 1u);
 
     // Every digit of the widest values: ten in base 10, 32 in base 2 (with the minus).
     const std::pair<Slot, int32_t> widest[] = {{print_dec, INT_MAX}, {print_dec, INT_MIN}, {print_bin, INT_MIN}};

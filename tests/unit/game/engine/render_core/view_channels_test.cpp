@@ -302,13 +302,13 @@ TEST_F(ViewChannels, DrawingCallsTheNeighboursInOrderThenTheChannelsList) {
         order.emplace_back(call.tag, call.slot);
     }
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {four_cc("GMGR"), rc::gmgr_slot::push_viewport},   {four_cc("FMTX"), rc::fmtx_slot::load_projection},
-        {four_cc("FMTX"), rc::fmtx_slot::set_origin},      {four_cc("FMTX"), rc::fmtx_slot::relative_to_origin},
-        {four_cc("FMTX"), rc::fmtx_slot::rigid_inverse},   {four_cc("FMTX"), rc::fmtx_slot::set_view},
+        {four_cc("GMGR"), rc::gmgr_slot::push_viewport},   {four_cc("FMTX"), rc::fmtx_slot::set_projection},
+        {four_cc("FMTX"), rc::fmtx_slot::set_origin},      {four_cc("FMTX"), rc::fmtx_slot::sub_origin},
+        {four_cc("FMTX"), rc::fmtx_slot::invert_rigid},   {four_cc("FMTX"), rc::fmtx_slot::set_view},
         {four_cc("GMGR"), rc::gmgr_slot::set_persp_norm},  {four_cc("GMGR"), rc::gmgr_slot::clear_depth},
         {four_cc("CBCK"), rc::cbck_slot::run},             {four_cc("GMGR"), rc::gmgr_slot::get_list_cursor},
         {four_cc("STAT"), rc::stat_slot::begin_frame},     {four_cc("GMGR"), rc::gmgr_slot::get_list_cursor},
-        {four_cc("STAT"), rc::stat_slot::begin_frame},     {four_cc("FMTX"), rc::fmtx_slot::pop_model_view},
+        {four_cc("STAT"), rc::stat_slot::begin_frame},     {four_cc("FMTX"), rc::fmtx_slot::pop},
     };
     EXPECT_EQ(order, expected);
     const SpyCall& viewport = spy_log()[0];
@@ -381,7 +381,7 @@ TEST_F(ViewChannels, TheDebugViewDrawsAnOverheadTriangle) {
     clear_display_list();
     call_slot(chan_, draw, {0});
 
-    const std::vector<SpyCall> ortho = calls_to(four_cc("FMTX"), rc::fmtx_slot::orthographic);
+    const std::vector<SpyCall> ortho = calls_to(four_cc("FMTX"), rc::fmtx_slot::ortho);
     ASSERT_EQ(ortho.size(), 1u);
     const float bounds[] = {-200.0f, 200.0f, -200.0f, 200.0f, -2048.5f, 8191.75f}; // near and far from the image
     for (uint32_t i = 0; i < 6; ++i) {

@@ -81,10 +81,10 @@ protected:
     /// Light indices the spy gave out and those released (non-negative ones only).
     std::pair<std::vector<uint32_t>, std::vector<uint32_t>> lights() {
         std::vector<uint32_t> given, released;
-        for (uint32_t k = 0; k < calls_to(four_cc("LGHT"), qzct::light_slot::acquire).size(); ++k) {
+        for (uint32_t k = 0; k < calls_to(four_cc("LGHT"), qzct::light_slot::acquire_response).size(); ++k) {
             given.push_back(3 + k);
         }
-        for (const SpyCall& call : calls_to(four_cc("LGHT"), qzct::light_slot::release)) {
+        for (const SpyCall& call : calls_to(four_cc("LGHT"), qzct::light_slot::release_response)) {
             if (static_cast<int32_t>(call.a[0]) >= 0) {
                 released.push_back(call.a[0]);
             }
@@ -176,7 +176,7 @@ TEST_F(TerrainAssets, AChunkLoadsItsRecordsAndDisplayLists) {
     EXPECT_EQ(p0.u32(t::terrain_piece::raw), 0u);
 
     // The light description: the file's three words at +0x2C, +0x28, +0x24.
-    const auto light_calls = calls_to(four_cc("LGHT"), qzct::light_slot::acquire);
+    const auto light_calls = calls_to(four_cc("LGHT"), qzct::light_slot::acquire_response);
     ASSERT_EQ(light_calls.size(), 1u);
 
     // The generated lists, word for word.
@@ -243,7 +243,7 @@ TEST_F(TerrainAssets, PieceSurfacesChooseTexturesAndLights) {
         if (c.texture) {
             EXPECT_EQ(asset_refs(four_cc("QZTX"), texture), 1u);
         }
-        const auto lit = calls_to(four_cc("LGHT"), qzct::light_slot::acquire);
+        const auto lit = calls_to(four_cc("LGHT"), qzct::light_slot::acquire_response);
         ASSERT_EQ(lit.size(), c.light ? 1u : 0u) << std::hex << c.surface;
         EXPECT_EQ(piece(chunk, 0).s16(t::terrain_piece::light_id), c.light ? 3 : -1);
         release_asset(chunk_type, 0);
@@ -261,7 +261,7 @@ TEST_F(TerrainAssets, TheLightDescriptionTakesTheFilesWordsInReverse) {
     chunks = {chunk_file(blueprint)};
     reinstall();
     std::vector<uint32_t> seen;
-    spy_behaviours()[{four_cc("LGHT"), qzct::light_slot::acquire}] = [&](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("LGHT"), qzct::light_slot::acquire_response}] = [&](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t description = static_cast<uint32_t>(ctx->r4);
         for (const uint32_t offset : {0x24u, 0x28u, 0x2Cu}) {
             seen.push_back(game::kit::guest_word(rdram, description + offset));

@@ -430,7 +430,7 @@ TEST_F(SpriteDrawing, PoolPassesInlineTheirRecordsIntoTheFramesList) {
     EXPECT_EQ(std::count(list.begin(), list.end(), Command{0xE3000A01u, 0x00200000u}), 0);
     EXPECT_EQ(rectangles_in(list).size(), 24u);
     EXPECT_EQ(GuestRecord(rdram(), first).u32(list_start), list_ + 11 * 8);
-    EXPECT_EQ(calls_to(four_cc("STAT"), sprt::stat_slot::restore_3d).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("STAT"), sprt::stat_slot::reset_combiner).size(), 1u);
 
     // One sprite alone, enabled or not; an index past the pool draws nothing.
     call_slot(sprt_, sprt::slot::set, {1, sprt::key::enabled, 0, 0});
@@ -440,7 +440,7 @@ TEST_F(SpriteDrawing, PoolPassesInlineTheirRecordsIntoTheFramesList) {
     const uint32_t after = ram.read_u32(pointer_word_);
     sprite_slot(sprt::slot::draw_one, {20});
     EXPECT_EQ(ram.read_u32(pointer_word_), after);
-    EXPECT_EQ(calls_to(four_cc("STAT"), sprt::stat_slot::restore_3d).size(), 2u);
+    EXPECT_EQ(calls_to(four_cc("STAT"), sprt::stat_slot::reset_combiner).size(), 2u);
 }
 
 } // namespace

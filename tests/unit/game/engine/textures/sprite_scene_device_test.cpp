@@ -206,12 +206,12 @@ void SpriteSceneOnDevice::install_list_writers() {
     behave[{four_cc("FMTX"), d::fmtx_slot::pop}] = [this](uint8_t*, trelic_context*) {
         emit(c::op(0xD8) | c::field((64 - 1) / 8, 19, 5) | 2, 64);
     };
-    behave[{render_state_tag, d::stat_slot::draw_material}] = [this](uint8_t* rdram, trelic_context* ctx) {
+    behave[{render_state_tag, d::stat_slot::apply}] = [this](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t material = game::kit::Arguments(rdram, ctx).word(0);
         emit(c::op(c::G_RDPPIPESYNC), 0);
         emit(c::op(0xDE), game::kit::guest_word(rdram, material + 8));
     };
-    behave[{four_cc("GMGR"), sprt::gmgr_slot::screen_height}] = [](uint8_t*, trelic_context* ctx) {
+    behave[{four_cc("GMGR"), sprt::gmgr_slot::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, image_height);
     };
 }

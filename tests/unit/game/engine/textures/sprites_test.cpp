@@ -297,7 +297,7 @@ TEST_F(Sprites, DrawAllWithoutADrawableSpriteWritesTheBareTwoDimensionalPass) {
     EXPECT_EQ(commands[11], (Command{0xD7000000u, 0x80008000u}));
     EXPECT_EQ(commands[12], (Command{0xFCFFFFFFu, 0xFFFE793Cu}));
     EXPECT_EQ(ram.read_u32(list_ + 13 * 8), 0xDF000000u) << "written, then left behind the pointer";
-    EXPECT_EQ(calls_to(four_cc("STAT"), sprt::stat_slot::restore_3d).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("STAT"), sprt::stat_slot::reset_combiner).size(), 1u);
 }
 
 } // namespace

@@ -74,7 +74,7 @@ protected:
                 ctx->r2 = found != records_.end() ? found->second : 0;
             };
         }
-        spy_behaviours()[{four_cc("TEXT"), vatr::texture_slot::get_attribute}] = [](uint8_t* rdram,
+        spy_behaviours()[{four_cc("TEXT"), vatr::texture_slot::get_kind}] = [](uint8_t* rdram,
                                                                                     trelic_context* ctx) {
             const std::map<uint32_t, uint32_t> attributes = {{texture_a, 17}, {texture_b, 29}, {texture_c, 3}};
             const auto found = attributes.find(game::kit::Arguments(rdram, ctx).word(0));
@@ -459,7 +459,7 @@ TEST_F(VertexSearch, SurfaceCriteriaAskWhetherAPassingSurfacesListLoadsTheVertex
     // TEXT is asked for textured surfaces only.
     spy_calls().clear();
     find(0x1, {{field::surface_attribute, 0, 0}});
-    for (const SpyCall& call : calls_to(four_cc("TEXT"), vatr::texture_slot::get_attribute)) {
+    for (const SpyCall& call : calls_to(four_cc("TEXT"), vatr::texture_slot::get_kind)) {
         EXPECT_NE(call.a[0], 0xFFFu);
     }
 }
