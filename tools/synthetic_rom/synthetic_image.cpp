@@ -1,12 +1,15 @@
 #include "synthetic_rom/synthetic_image.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include <xxhash.h>
 
+#include "game/sections/program_modules.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/font_file.h"
+#include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/music_asset_builder.h"
 #include "synthetic_rom/rom_header.h"
@@ -60,6 +63,11 @@ std::vector<uint32_t> directory_values(const std::vector<PlacedAsset>& placed, u
 
 } // namespace
 
+uint32_t module_id_count() {
+    return static_cast<uint32_t>(not_translated_modules().size() + game::sections::program_modules().size() +
+                                 std::size(module_ids_without_a_file));
+}
+
 Environment image_environment() {
     Environment e;
     e.clear_color = {0x21, 0x43, 0x65};
@@ -86,20 +94,16 @@ SyntheticImage build_synthetic_image() {
     const std::vector<uint8_t> font = font::write_font_file();
     const std::vector<uint8_t> environment = write_environment_file(image_environment());
 
-    // Module ids 1, 6 and 19 and font ids 0 and 2 have no file; the render core's
-    // drawing modules follow from id 7, the engine modules beside them from id 12, the
-    // math and collision modules from id 20, the texture asset loaders from id 25, the
-    // texture sequence modules at 27 and 28, the model modules from 29, the terrain's
-    // modules from 32, the environment module and its asset type at 36 and 37, the
-    // sprites and the tiled-bitmap loader at 38 and 39, the texture scrolling module at 40,
-    // the display objects at 41, the joint animation at 42, the collision-query module at
-    // 43, the vertex attributes at 44, the colour grading at 45, the ears at 46, the dynamics at 47,
-    // the audio manager at 48, the music module at 49, the emitters at 50 and the sound manager at 51.
-    const uint32_t module_ids[] = {0,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                   20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
-    if (image.modules.size() != std::size(module_ids)) {
-        throw std::runtime_error("every test module needs a module id");
+    // The modules take the module ids from 0 in their order, past the ids left without a file.
+    std::vector<uint32_t> module_ids;
+    for (uint32_t id = 0; module_ids.size() < image.modules.size(); ++id) {
+        if (std::find(std::begin(module_ids_without_a_file), std::end(module_ids_without_a_file), id) ==
+            std::end(module_ids_without_a_file)) {
+            module_ids.push_back(id);
+        }
+    }
+    if (module_ids.back() + 1 != module_id_count()) {
+        throw std::runtime_error("the module directory's id count is not the image's");
     }
     std::vector<PlannedFile> files;
     for (size_t k = 0; k < image.modules.size(); ++k) {
@@ -138,7 +142,7 @@ SyntheticImage build_synthetic_image() {
         next = align_asset_offset(next + size, layout::asset_file_alignment);
     }
 
-    image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count), true},
+    image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count()), true},
                        {font_asset_type, directory_values(image.assets, font_asset_type, 3), false},
                        {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false},
 

@@ -9,13 +9,8 @@
 //             the terrain's 'QZTR', 'QZCT' and 'QZRW', then the music's 'QZMB' and 'QZMS',
 //             then the emitters' 'QZSX'
 //   0x025FD0  asset files, 16-aligned, in directory order:
-//             'QZMO' ids 0 game, 2 CONT, 3 FONT, 4 GMGR, 5 QZFT, 7 CHAN, 8 SORT,
-//             9 GEOM, 10 DGEO, 11 ULED, 12 CBCK, 13 STAT, 14 TEXT, 15 LGHT,
-//             16 IMTX, 17 FMTX, 18 MATH, 20 FVEC, 21 QUAT, 22 grph, 23 ISCT,
-//             24 QERY, 25 QZTX, 26 QZTP, 27 TSEQ, 28 QZTS, 29 MODL, 30 QZMD,
-//             31 QZAN, 32 TERR, 33 QZTR, 34 QZCT, 35 QZRW, 36 UENV, 37 QZEN,
-//             38 SPRT, 39 QZBT, 40 TANM, 41 DOBJ, 42 JANM, 43 isct, 44 VATR, 45 COLR, 46 AEAR, 47 udyn, 48 AMGR,
-//             49 MIDI, 50 EMIT, 51 sndm (ids 1, 6 and 19 absent);
+//             'QZMO' the modules of build_test_modules in its order, 'game' first
+//             at id 0, the others from id 2 (ids 1, 6 and 19 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
 //             'QZEN' id 0, an environment with table fog;
 //             'QZTR' ids 0 and 1, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrains
@@ -44,8 +39,11 @@ constexpr uint32_t environment_asset_id = 0;
 /// The image's environment: a clear, table fog and odd colours and values, no backdrop models.
 Environment image_environment();
 
-/// The module ids the directory lists, those without a file included.
-constexpr uint32_t module_id_count = 52;
+/// Module ids the directory lists without a file: loaders meet absent ids too.
+constexpr uint32_t module_ids_without_a_file[] = {1, 6, 19};
+/// The module ids the directory lists, those without a file included: the image's
+/// modules take the others from 0, in the order of build_test_modules.
+uint32_t module_id_count();
 
 /// The emitters' sound bank.
 constexpr uint32_t sound_bank_asset_type = four_cc("QZSX");

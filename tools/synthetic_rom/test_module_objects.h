@@ -8,7 +8,7 @@
 namespace synthetic_rom {
 
 struct EmbeddedObject {
-    std::string_view name; // the module's name tag as text, e.g. "GMGR"
+    std::string_view name; // its source file's stem, e.g. "graphics_manager"
     std::span<const uint8_t> bytes;
 };
 

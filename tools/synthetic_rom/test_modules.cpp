@@ -1,52 +1,19 @@
 #include "synthetic_rom/test_modules.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/chunk_file_writer.h"
+#include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/terrain_chord_masks.h"
-#include "synthetic_rom/test_module_objects.h"
 
 namespace synthetic_rom {
 
 namespace {
 
-struct ModuleChoice {
-    const char* name;
-    bool packed_code;
-    bool translated;
-};
-
-// The game module is loaded at every state change: its code goes packed, so module
-// loading also takes the unpacking path.
-constexpr ModuleChoice choices[] = {
-    {"game", true, false}, {"CONT", false, false}, {"FONT", false, false}, {"GMGR", false, false},
-    {"QZFT", false, false}, {"CHAN", false, true},  {"SORT", false, true},  {"GEOM", false, true},
-    {"DGEO", false, true},  {"ULED", false, true},  {"CBCK", false, false}, {"STAT", false, false},
-    {"TEXT", false, false}, {"LGHT", false, false}, {"IMTX", false, false}, {"FMTX", false, false},
-    {"MATH", false, false}, {"FVEC", false, false}, {"QUAT", false, false}, {"grph", false, false},
-    {"ISCT", false, false}, {"QERY", false, false}, {"QZTX", false, false}, {"QZTP", false, false},
-    {"TSEQ", false, false}, {"QZTS", false, false}, {"MODL", false, false}, {"QZMD", false, false},
-    {"QZAN", false, false}, {"TERR", false, false}, {"QZTR", false, false},
-    {"QZCT", false, false}, {"QZRW", false, false}, {"UENV", false, false}, {"QZEN", false, false},
-    {"SPRT", false, false}, {"QZBT", false, false}, {"TANM", false, false},
-    {"DOBJ", false, false}, {"JANM", false, false}, {"isct", false, false}, {"VATR", false, false},
-    {"COLR", false, false}, {"AEAR", false, false}, {"udyn", false, false}, {"AMGR", false, false}, {"MIDI", false, false},
-    {"EMIT", false, false}, {"sndm", false, false}};
-
 // Sections are aligned to at most 16 bytes, and the image follows the export table.
 constexpr uint32_t section_alignment = 16;
-
-std::span<const uint8_t> object_named(std::string_view name) {
-    for (const EmbeddedObject& object : test_module_objects()) {
-        if (object.name == name) {
-            return object.bytes;
-        }
-    }
-    throw std::runtime_error("no assembled test module named " + std::string(name));
-}
 
 uint32_t symbol(const ModuleFile& module, const std::string& name) {
     const auto found = module.symbol_offsets.find(name);
@@ -94,15 +61,16 @@ uint32_t export_function_offset(const TestModule& module, uint32_t slot) {
 
 std::vector<TestModule> build_test_modules() {
     std::vector<TestModule> modules;
-    for (const ModuleChoice& choice : choices) {
-        const std::span<const uint8_t> object = object_named(choice.name);
+    for (const ImageModuleSource& source : image_module_sources()) {
         // First pass for the symbols: the slot count sets the export table's size.
         ModuleFileOptions options;
-        options.name_tag = four_cc_of(choice.name);
+        options.name_tag = source.tag;
         options.entry_symbol = "module_entry";
-        const ModuleFile probe = build_module_file(object, options);
+        const ModuleFile probe = build_module_file(source.elf_object, options);
+        // A drawing module marks its slots' routines; the others have a stub per slot.
+        const bool routine_slots = probe.symbol_offsets.count("export_slot_0") != 0;
         uint32_t slots = 0;
-        if (choice.translated) {
+        if (routine_slots) {
             while (probe.symbol_offsets.count("export_slot_" + std::to_string(slots)) != 0) {
                 ++slots;
             }
@@ -111,8 +79,8 @@ std::vector<TestModule> build_test_modules() {
         }
         options.export_size = (slots * 4 + section_alignment - 1) / section_alignment * section_alignment;
 
-        TestModule module{options.name_tag, slots, choice.packed_code, choice.translated,
-                          build_module_file(object, options)};
+        TestModule module{options.name_tag, slots, source.packed_code, routine_slots,
+                          build_module_file(source.elf_object, options)};
         if (module.tag == four_cc("TERR")) {
             write_chord_masks(module.module.bytes);
         }

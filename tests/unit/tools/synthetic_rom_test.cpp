@@ -26,10 +26,12 @@
 #include "game/main_segment/game_globals.h"
 #include "game/main_segment/profiling.h"
 #include "game/main_segment/scheduler_state.h"
+#include "game/sections/program_modules.h"
 #include "qev/module_tags.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/font_file.h"
+#include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/lz_encoder.h"
 #include "synthetic_rom/rom_header.h"
@@ -220,7 +222,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[7].tag, four_cc("QZMS"));
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
-    ASSERT_EQ(modules.size(), sr::module_id_count);
+    ASSERT_EQ(modules.size(), sr::module_id_count());
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_EQ(modules[0], 0u); // the first file of the asset area
     EXPECT_EQ(modules[1], sr::absent_asset);
@@ -236,17 +238,17 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     const uint32_t handle = call(qzFileOpen, {mirror + layout::asset_directory_rom});
     EXPECT_EQ(call(qzFileGetSize, {handle}), layout::asset_directory_size);
     ASSERT_EQ(call(qzFileReadChunk, {handle, size_out, data_out, game::main_segment::read_chunk_keep_packed}), four_cc("QZMO"));
-    EXPECT_EQ(ram.read_u32(size_out), sr::module_id_count * 4);
+    EXPECT_EQ(ram.read_u32(size_out), sr::module_id_count() * 4);
     const uint32_t packed = ram.read_u32(data_out);
     EXPECT_EQ(ram.read_u32(packed + 8), sr::lz_magic);
     constexpr uint32_t unpacked = 0x81900000u;
     call(qzLzDecode, {packed + 8, unpacked});
-    EXPECT_EQ(ram.read_bytes(unpacked, sr::module_id_count * 4), types[0].data);
+    EXPECT_EQ(ram.read_bytes(unpacked, sr::module_id_count() * 4), types[0].data);
     call(qzFileClose, {handle});
 }
 
 TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
-    ASSERT_EQ(image().modules.size(), 49u);
+    ASSERT_EQ(image().modules.size(), sr::not_translated_modules().size() + game::sections::program_modules().size());
     for (size_t k = 0; k < image().modules.size(); ++k) {
         const sr::TestModule& module = image().modules[k];
         const sr::PlacedAsset& asset = image().assets[k];

@@ -1,3 +1,0 @@
-# The controller module: slots up to 27 (the pak reset at a state change).
-    .include "test_module.inc"
-    test_module CONT, 28, 0, 0x24

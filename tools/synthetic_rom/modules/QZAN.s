@@ -1,3 +1,0 @@
-# The animation asset module: 3 export slots and code to 0x480; it keeps no data.
-    .include "engine_module.inc"
-    engine_module 3, 0x480, 0

@@ -1,3 +1,0 @@
-# The environment asset type: 3 export slots, code to 0x380, no data of its own.
-    .include "engine_module.inc"
-    engine_module 3, 0x380, 0

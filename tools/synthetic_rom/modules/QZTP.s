@@ -1,3 +1,0 @@
-# The texture link table loader: 2 export slots, code to 0x280 and nothing else.
-    .include "engine_module.inc"
-    engine_module 2, 0x280, 0

@@ -1,4 +1,0 @@
-# The vertex attribute module: 5 export slots, code to 0x12A0, no initialised data, and
-# TEXT's export table in the zero-initialised data at 0x12A0.
-    .include "engine_module.inc"
-    engine_module 5, 0x12A0, 0x4
