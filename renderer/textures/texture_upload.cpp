@@ -39,6 +39,7 @@ struct DecodePushConstants {
 
 /// Whether the pack a file was read from is still the registry's pack at that index;
 /// a result without its file system only needs the index to be loaded.
+/// MENDED: results of a pack closed during the pass are dropped, never left on a texture awaiting deletion.
 bool packStillOpen(const ReplacementRegistry& registry, uint32_t packIndex, const FileSystem* fileSystem) {
     if (packIndex >= registry.packCount()) {
         return false;
