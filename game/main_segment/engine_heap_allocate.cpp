@@ -30,6 +30,7 @@ TRELIC_FUNC void qzMemAllocAligned(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const int32_t size = args.signed_word(0);
     const uint32_t alignment = args.word(1);
+    // QUIRK: alignment 0 stops the game as the console's division by zero did.
     if (alignment == 0) {
         do_break(qzMemAllocAligned_address); // the console's division by zero trap
     }
@@ -38,6 +39,7 @@ TRELIC_FUNC void qzMemAllocAligned(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t needed = (static_cast<uint32_t>(size) + 7) & ~3u;
+    // MENDED: an alignment not a power of two or above 64 gives 0; its pad would not fit the header's 4 bits.
     if ((alignment & (alignment - 1)) != 0 || alignment > largest_alignment ||
         !header_can_describe(needed, alignment)) {
         game::kit::return_unsigned(ctx, 0);

@@ -57,7 +57,7 @@ TRELIC_FUNC void qzMemAllocAt(uint8_t* rdram, trelic_context* ctx) {
         guest_word(rdram, previous == 0 ? free_head : previous + node_next) = rest;
         after_taken = 0;
     } else {
-        // Remainders too small for a node go with the range; the counts tell the caller.
+        // MENDED: remainders too small for a node go with the range, and the unlink lowers the free-block count.
         unlink_free_block(rdram, previous, block);
     }
     guest_word(rdram, before_out) = before_taken;

@@ -80,7 +80,7 @@ TRELIC_FUNC void qzMemFillStack(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t value = game::kit::Arguments(rdram, ctx).word(0);
     const uint32_t end = static_cast<uint32_t>(ctx->r29) - stack_fill_gap;
-    // A stack pointer below the floor (not the main thread's stack) leaves nothing to fill.
+    // MENDED: a stack pointer below the floor (not the main thread's stack) leaves nothing to fill.
     if (static_cast<uint32_t>(ctx->r29) < boot::main_stack_base + stack_fill_gap) {
         return;
     }

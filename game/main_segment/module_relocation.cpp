@@ -105,7 +105,7 @@ TRELIC_FUNC void qzDoModuleRelocs(uint8_t* rdram, trelic_context* ctx) {
             high_pending = true;
             break;
         case kind_low_half: {
-            // Without any high half before it, the pair's upper immediate counts as 0.
+            // MENDED: a LO16 with no HI16 before it takes 0 as the upper half; the game's read address 0.
             const uint32_t high = high_site ? guest_be32(rdram, *high_site) & 0xFFFFu : 0;
             const uint32_t low = guest_be32(rdram, *site) & 0xFFFFu;
             uint32_t value = (high << 16) + low + *target;

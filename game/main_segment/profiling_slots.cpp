@@ -15,7 +15,7 @@ using game::kit::guest_word;
 namespace game::main_segment {
 
 uint32_t profiling_slot(int32_t slot) {
-    // qzProfAdd hands out -1 when the table is full, and callers pass that on.
+    // MENDED: numbers outside 0..39 name no slot; qzProfAdd's -1 for a full table reached the nesting word.
     if (slot < 0 || slot >= profiling::slot_count) {
         return 0;
     }
@@ -104,6 +104,7 @@ TRELIC_FUNC void qzProfStop(uint8_t* rdram, trelic_context* ctx) {
     }
     const GuestRecord slot(rdram, address);
     const double started = slot_f64(rdram, address, profiling::start);
+    // QUIRK: the mask nesting above is unwound even for a paused slot, which then times nothing.
     if (slot.u8(profiling::paused) != 0 || started == profiling::not_running) {
         return;
     }

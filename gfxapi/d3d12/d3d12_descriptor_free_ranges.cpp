@@ -15,8 +15,7 @@ void D3D12DescriptorFreeRanges::reset(uint32_t heapSize) {
 }
 
 uint32_t D3D12DescriptorFreeRanges::allocate(uint32_t count) {
-    // A request for nothing gets no range: an offset without slots would later come
-    // back as an empty free range at a position another range may already start at.
+    // MENDED: a request for nothing gets no range; its offset came back as an empty range over another's start.
     if (count == 0 || freeSlots < count) {
         return D3D12_NO_DESCRIPTOR_RANGE;
     }
@@ -35,6 +34,7 @@ uint32_t D3D12DescriptorFreeRanges::allocate(uint32_t count) {
 }
 
 bool D3D12DescriptorFreeRanges::free(uint32_t offset, uint32_t count) {
+    // MENDED: zero slots, double frees and frees outside the heap are refused; they corrupted the free maps.
     if (count == 0 || offset > size || count > size - offset) {
         return false;
     }

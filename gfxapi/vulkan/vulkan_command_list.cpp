@@ -574,8 +574,7 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
 
 void VulkanCommandList::copyBuffer(const RenderBuffer* dst, const RenderBuffer* src) {
     closeRenderPass();
-    // Never more than either buffer holds: a larger destination must not make the copy
-    // read past the end of the source.
+    // MENDED: never more than either buffer holds: a larger destination made the copy read past the source.
     const VkBufferCopy region = {0, 0, std::min(asBuffer(dst)->desc.size, asBuffer(src)->desc.size)};
     vkCmdCopyBuffer(commandBuffer, asBuffer(src)->vk, asBuffer(dst)->vk, 1, &region);
 }

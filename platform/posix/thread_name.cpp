@@ -13,8 +13,7 @@ namespace platform {
 namespace {
 std::mutex names_mutex;
 std::unordered_map<long, std::string>& full_names() {
-    // Never destroyed: threads that are never joined (the timer thread, guest
-    // threads) still name themselves and look names up while the process ends.
+    // MENDED: never destroyed: never-joined threads (timer, guest) still look names up while the process ends.
     static auto* names = new std::unordered_map<long, std::string>();
     return *names;
 }

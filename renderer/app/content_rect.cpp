@@ -50,9 +50,7 @@ PresentRectangles fitToWindow(float windowWidth, float windowHeight, float sourc
     out.scissorBottom = y1;
     const float maxX = std::round(windowWidth);
     const float maxY = std::round(windowHeight);
-    // A content rectangle too small for float precision makes the corners infinite or
-    // NaN; the scissor then stays inside the window (NaN counts as 0) rather than
-    // converting an out-of-range float.
+    // MENDED: a rectangle below float precision gives NaN or infinite corners: the scissor stays in the window.
     const auto clampTo = [](float value, float high) {
         if (std::isnan(value)) {
             return 0;

@@ -107,8 +107,8 @@ void loadObjectTexture(State* state, DisplayList** dl) {
     rdramCopy(state->rdram, rsp.fromSegmentedMasked((*dl)->w1), rsp.objTextureBuffer.data(), length);
     const ObjectTexture texture = readObjectTexture(rsp.objTextureBuffer);
 
-    // The status words remember what each of four slots holds. A slot number past them
-    // has no word to remember it by: such a texture is loaded every time.
+    // The status words remember what each of four slots holds.
+    // MENDED: a slot number past them has no word to remember it by: such a texture is loaded every time.
     const uint32_t slot = (texture.sid >> 2) & 0x3F;
     if (slot < rsp.objStatus.size()) {
         uint32_t& status = rsp.objStatus[slot];

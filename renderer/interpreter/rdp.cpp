@@ -55,7 +55,7 @@ void pushEntry(Entries& entries, int32_t& depth) {
     }
 }
 
-// A pop at one entry is ignored; true when it popped.
+// MENDED: a pop at one entry is ignored (F3DEX2's count can be huge); true when it popped.
 bool popEntry(int32_t& depth) {
     if (depth < 2) {
         return false;

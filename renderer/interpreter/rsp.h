@@ -200,8 +200,7 @@ struct RSP {
 
     void setTexture(uint8_t tile, uint8_t level, uint8_t on, uint16_t scaleS, uint16_t scaleT);
 
-    /// Light indices above 7 are ignored; counts above 7 are held at 7 (7 lights and the
-    /// ambient light fill the array).
+    /// MENDED: light indices above 7 are ignored and counts held at 7 (7 lights and the ambient fill the array).
     void setLight(uint8_t index, uint32_t address);
     void setLightColor(uint8_t index, uint32_t rgba);
     void setLightCount(uint32_t count);

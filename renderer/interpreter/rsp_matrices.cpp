@@ -136,8 +136,8 @@ void RSP::insertMatrixWord(uint16_t offset, uint32_t value) {
 
     const bool integerParts = d < FractionOffset;
     const uint32_t e = integerParts ? d : d - FractionOffset;
-    // The word covers two consecutive elements; a word that starts on the last column
-    // of a row continues in the next row, and nothing is written past the matrix.
+    // The word covers two consecutive elements.
+    // MENDED: a word starting on a row's last column carries into the next row, never past element 15.
     const uint32_t first = (e >> 3) * 4 + ((e >> 1) & 3);
     const uint16_t halves[2] = {static_cast<uint16_t>(value >> 16), static_cast<uint16_t>(value)};
     for (uint32_t k = 0; k < 2; ++k) {

@@ -8,8 +8,8 @@ namespace Vexo {
 
 namespace {
 
-// ((1 << length) - 1) << shift on 64 bits, low word; lengths from 64 up give all ones
-// and shifts from 64 up nothing, where the plain shifts would be undefined.
+// ((1 << length) - 1) << shift on 64 bits, low word.
+// MENDED: lengths from 64 up give all ones and shifts from 64 up nothing, where plain shifts are undefined.
 uint32_t otherModeMask(uint32_t length, uint32_t shift) {
     const uint64_t ones = length >= 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
     const uint64_t mask = shift >= 64 ? 0 : ones << shift;

@@ -25,7 +25,8 @@ constexpr uint32_t TriangleDepthUpdateBit = rcp::Z_UPD;
 constexpr float BranchZScale = 1024.0f;
 constexpr float BranchValueScale = 65536.0f;
 
-// A screen coordinate in 10.2 fixed point, held inside the 32-bit range.
+// A screen coordinate in 10.2 fixed point.
+// MENDED: held inside the 32-bit range: a corner far off screen converted undefined.
 int32_t toFixed(float value) {
     constexpr float limit = 2147483520.0f; // the largest float below 2^31
     return static_cast<int32_t>(std::clamp(value, -limit, limit));
@@ -128,7 +129,7 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
     const float4& r = lists.screenPositions[corners[2]];
     const bool passes = cullBits == 0 || (q.y - p.y) * (r.x - p.x) - (r.y - p.y) * (q.x - p.x) >= 0.0f;
     const FixedRect& scissor = state->rdp->currentScissor();
-    // Non-finite positions give no rectangle to widen by.
+    // MENDED: non-finite positions (w = 0) give no rectangle to widen by, not an undefined conversion.
     const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y) &&
                         std::isfinite(r.x) && std::isfinite(r.y);
     if (passes && finite && !scissor.isNull()) {

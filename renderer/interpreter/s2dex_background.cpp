@@ -248,7 +248,7 @@ void drawBackground1Cycle(State& state, uint32_t address) {
     }
     RSP& rsp = *state.rsp;
     RDP& rdp = *state.rdp;
-    // 64-bit throughout: a hostile record cannot overflow what the scale multiplies.
+    // MENDED: 64-bit throughout: a hostile record cannot overflow what the scale multiplies.
     const int64_t imageW = bg.imageW;
     const int64_t imageH = bg.imageH;
     const int64_t frameW = bg.frameW;

@@ -41,9 +41,8 @@ void drawBackgroundCopy(State& state, uint32_t address);
 /// The one-cycle (scaled) form of the record at physical `address`.
 void drawBackground1Cycle(State& state, uint32_t address);
 
-/// Backgrounds refused for the process so far: an empty image, a texel size past
-/// 32 bits or strips of no rows would divide by zero or never end. The first few
-/// are reported on standard error.
+/// Backgrounds refused for the process so far; the first few are reported on standard error.
+/// MENDED: an empty image, texels past 32 bits or strips of no rows would divide by zero or never end.
 uint64_t refusedBackgroundCount();
 
 } // namespace Vexo

@@ -153,7 +153,7 @@ void TextureHashTracker::dumpTexture(uint64_t hash, State& state, const TileDesc
     }
 
     if (tlut != 0) {
-        // The tile's palette field holds four bits; masking keeps the bank inside TMEM.
+        // MENDED: the tile's palette field holds four bits; masking keeps the bank inside TMEM.
         const uint32_t word =
             tile.siz != 0 ? PaletteLoadWord : PaletteLoadWord + PaletteWordsPerBank * (tile.palette & 15u);
         const LoadOperation& paletteLoad = rdp.tmemLoadOps[word];

@@ -83,8 +83,7 @@ std::unique_ptr<RasterShader> RasterShaderCache::build(const RasterShaderDescrip
     if (layout == nullptr) {
         return nullptr;
     }
-    // A build that fails (a compile error, a module the optimiser refuses) costs only its
-    // own description, which stays on the ubershader.
+    // MENDED: a failed build (a compile error, a refused module) leaves only its description on the ubershader.
     try {
         auto shader = std::make_unique<RasterShader>(device, description, layout, shaderFormat, multisampling,
                                                      *compiler, optimizerEntries);

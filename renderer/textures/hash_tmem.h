@@ -15,8 +15,8 @@ uint64_t hashTMEM(const uint8_t* tmem, const TileDescriptor& tile, uint16_t widt
                   uint32_t version);
 
 /// XXH3-64 of TMEM bytes [address, address + count) followed by the address and the
-/// count (2 bytes each, little-endian): the hash of raw TMEM ranges. A range reaching
-/// past TMEM hashes the part inside it.
+/// count (2 bytes each, little-endian): the hash of raw TMEM ranges.
+/// MENDED: a range reaching past TMEM hashes the part inside it, never bytes beyond.
 uint64_t hashTMEMRange(const uint8_t* tmem, uint16_t address, uint16_t count);
 
 } // namespace Vexo

@@ -35,7 +35,8 @@ std::optional<fs::path> relativeInside(const fs::path& full, const fs::path& can
     return relative;
 }
 
-/// A pack's own path may not leave the pack: no root, no "..".
+/// A pack's own path may not leave the pack.
+/// MENDED: a root or ".." is refused; such a path read files outside the pack.
 bool staysInside(const fs::path& relative) {
     if (relative.empty() || relative.has_root_path()) {
         return false;
@@ -174,7 +175,7 @@ bool FileSystemDirectory::load(const std::string& relativePath, void* buffer, ui
     if (!file.is_open()) {
         return false;
     }
-    // A file that shrank since its size was taken leaves the buffer partly unwritten.
+    // MENDED: a file that shrank since its size was taken fails the load, not a half-filled buffer passed as whole.
     file.read(static_cast<char*>(buffer), static_cast<std::streamsize>(bufferSize));
     return !file.bad() && static_cast<uint64_t>(file.gcount()) == bufferSize;
 }

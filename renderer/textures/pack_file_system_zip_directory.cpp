@@ -226,6 +226,7 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
     const std::string foldedPrefix = foldCase(prefix);
     // The directory lies before its end record; records past it are missing.
     const uint64_t directoryEnd = std::min(end->position, end->directoryOffset + std::min(end->directorySize, size));
+    // MENDED: a directory cut short keeps the entries before the cut instead of refusing the whole archive.
     auto reportCut = [&](uint64_t read) {
         std::fprintf(stderr,
                      "Texture pack %s: the zip directory ends after %" PRIu64 " of %" PRIu64
@@ -371,6 +372,7 @@ bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, co
         return true;
     case ZipEntryKind::Deflate: {
         uint64_t written = 0;
+        // MENDED: an entry that inflates to another size than it claims fails its load instead of passing.
         if (!inflateRaw(source, entry.compressedSize, out, entry.uncompressedSize, written) ||
             written != entry.uncompressedSize) {
             refuse(packName, entryName, "does not inflate to the size it claims");

@@ -24,8 +24,7 @@ void ReplacementRegistry::addLoaded(std::unique_ptr<Texture> texture, uint32_t p
     const uint64_t key = loadedKey(packIndex, relativePath);
     LoadedReplacement& entry = loaded[key];
     if (entry.texture != nullptr) {
-        // A caller adds a path once until it is evicted; an overwrite must not leave
-        // the old record in the tables that point at it.
+        // MENDED: an overwrite takes the old record out of the eviction order, so no stale pointer is left.
         if (entry.inEvictionOrder) {
             evictionOrder.erase(entry.evictionPosition);
         }

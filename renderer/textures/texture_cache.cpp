@@ -108,6 +108,7 @@ void TextureCache::incrementLock() {
 
 void TextureCache::decrementLock() {
     std::lock_guard<std::mutex> lock(textureMapMutex);
+    // MENDED: an unpaired call at 0 does nothing; the count wrapped to 0xFFFFFFFF and never freed again.
     if (lockCounter == 0) {
         return; // unpaired: nobody holds indices, and nothing may wrap the count
     }

@@ -39,6 +39,7 @@ struct DecodePushConstants {
 
 /// Whether the pack a file was read from is still the registry's pack at that index;
 /// a result without its file system only needs the index to be loaded.
+/// MENDED: results of a pack closed during the pass are dropped, never left on a texture awaiting deletion.
 bool packStillOpen(const ReplacementRegistry& registry, uint32_t packIndex, const FileSystem* fileSystem) {
     if (packIndex >= registry.packCount()) {
         return false;
@@ -230,7 +231,7 @@ void TextureCache::recordTMEMCopies(UploadPass& pass) {
         const TextureUpload& request = pass.requests[k];
         Texture& record = *pass.newTextures[k].second;
         if (!request.bytesTMEM.empty()) {
-            // A request holds at most the 4 KiB of TMEM, the size of its upload buffer.
+            // MENDED: a request holds at most the 4 KiB of TMEM, the size of its upload buffer.
             const uint32_t byteCount =
                 static_cast<uint32_t>(std::min<size_t>(request.bytesTMEM.size(), TMEMUploadBufferSize));
             const auto destination = pravik::RenderTextureCopyLocation::Subresource(record.tmemTexture.get());
@@ -244,7 +245,7 @@ void TextureCache::recordTMEMCopies(UploadPass& pass) {
             record.format = pravik::RenderFormat::R8G8B8A8_UNORM;
             pravik::RenderTextureDesc rgbaDesc;
             rgbaDesc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-            // A zero-sized image cannot be created; such a texture decodes no texel.
+            // MENDED: a zero-sized image cannot be created: at least 1x1, decoding no texel.
             rgbaDesc.width = std::max<uint32_t>(1, request.width);
             rgbaDesc.height = std::max<uint32_t>(1, request.height);
             rgbaDesc.depth = 1;

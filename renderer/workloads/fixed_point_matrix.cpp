@@ -9,9 +9,8 @@ namespace {
 
 constexpr float FixedToFloat = 1.0f / 65536.0f;
 
-// The element in 16.16 fixed point, truncated. Elements written as floats may lie
-// outside the 32-bit range (or be NaN); they saturate instead of converting with
-// undefined behaviour.
+// The element in 16.16 fixed point, truncated.
+// MENDED: float elements outside the 32-bit range saturate and NaN gives 0, never an undefined conversion.
 uint32_t toFixedElement(float element) {
     const double scaled = static_cast<double>(element) * 65536.0;
     if (std::isnan(scaled)) {

@@ -242,7 +242,7 @@ void FrameDrawing::drawWorkload(Workload& workload) {
         updatedWorld = queue.rspWorld.get();
     }
 
-    // The debug limits never reach past what the workload recorded.
+    // MENDED: the debug limits never reach past what the workload recorded (stale pairs of earlier frames).
     const uint32_t pairCount = limitedCount(workload.fbPairCount, arguments.debugLimits.pairLimit);
 
     sizeTargets(workload, pairCount);

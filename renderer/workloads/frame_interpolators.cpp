@@ -42,6 +42,7 @@ void appendUpload(std::vector<BufferUpload>& list, const std::vector<T>& source,
 } // namespace
 
 float4x4 inverseTranspose(const float4x4& m) {
+    // QUIRK: a world matrix that cannot be inverted gives non-finite normals; nothing stands in for it.
     const float4x4 inverse = matrixInverse(m);
     float4x4 out;
     for (size_t r = 0; r < 4; ++r) {

@@ -124,8 +124,7 @@ void FrameMatching::buildGroups(WorkloadRing& workloads, const uint32_t* indices
     valid = false;
     perspectiveGroups.clear();
     orthographicGroups.clear();
-    // Building again for the same slots is a screen-update replay of the same recorded
-    // frame: its projections already carry the preset lights.
+    // MENDED: building again for the same slots is a replay whose projections already carry the preset lights.
     const bool sameSlots = count != 0 && workloadIndices.size() == count &&
                            std::equal(workloadIndices.begin(), workloadIndices.end(), indices);
     workloadIndices.assign(indices, indices + count);

@@ -50,7 +50,7 @@ Framebuffer& FramebufferManager::get(uint32_t address, uint8_t siz, uint32_t wid
     framebuffer.siz = siz;
     framebuffer.width = width;
     framebuffer.addressStart = address;
-    // Display lists may ask for any extent; the end saturates instead of wrapping.
+    // MENDED: display lists may ask for any extent; the end saturates instead of wrapping.
     const uint64_t end = uint64_t{address} + uint64_t{framebuffer.imageRowBytes(width)} * framebuffer.height;
     framebuffer.addressEnd = static_cast<uint32_t>(std::min<uint64_t>(end, std::numeric_limits<uint32_t>::max()));
     return framebuffer;

@@ -562,7 +562,7 @@ void FramebufferRenderer::uploadWorkloadData(RenderWorker* worker, Workload& wor
     uploads.push_back({workload.rawTriangleColors.data(), 0, workload.rawTriangleColors.size(), 16,
                        pravik::RenderBufferFlag::VERTEX, {}, &rectangleColorBuffers});
     uploader->submit(device, uploads);
-    // The workload's buffers may have been replaced since the scenes were recorded.
+    // MENDED: the workload's buffers are bound again: they may have been replaced since the scenes were recorded.
     bindWorkloadBuffers(workload);
     const UploadBuffers* streams[3] = {&rectanglePositionBuffers, &rectangleTexcoordBuffers, &rectangleColorBuffers};
     const uint64_t counts[3] = {workload.rawTrianglePositions.size(), workload.rawTriangleTexcoords.size(),
@@ -867,8 +867,7 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
     RenderTarget* colorTarget = storage->colorTarget;
     RenderTarget* depthTarget = storage->depthTarget;
     const bool hasColor = colorTarget != nullptr;
-    // Raster pipelines write a colour target: a pair without one (a depth image of its
-    // own) only takes its clears, and draws are skipped rather than recorded unbound.
+    // MENDED: a pair without a colour target only takes its clears; its draws would be recorded unbound.
     const bool canDraw = hasColor && uberLayout != nullptr && rasterSet != nullptr;
     if (canDraw && fixedTextureArray) {
         planFixedGroups(list);
@@ -942,7 +941,7 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
             pravik::RenderRect rect = instruction.clear.rect;
             const bool whole = rect.left == 0 && rect.top == 0 && rect.right == int32_t(scene.targetWidth) &&
                                rect.bottom == int32_t(scene.targetHeight);
-            // A clear rectangle may not reach outside the target.
+            // MENDED: a clear rectangle may not reach outside the target (Vulkan requires it).
             if (!whole) {
                 rect.left = std::max(rect.left, 0);
                 rect.top = std::max(rect.top, 0);
@@ -1024,7 +1023,7 @@ void FramebufferRenderer::executeInstructions(RenderWorker* worker, RasterScene&
                 }
                 positions = fixedPositionsOf[k];
             }
-            // Scissor offsets may not be negative.
+            // MENDED: scissor offsets may not be negative (Vulkan requires it).
             pravik::RenderRect scissor = instruction.scissor;
             scissor.left = std::max(scissor.left, 0);
             scissor.top = std::max(scissor.top, 0);

@@ -75,7 +75,7 @@ float3 cross3(const float3& a, const float3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// A zero row has no direction: it stays zero rather than dividing by zero.
+// MENDED: a zero row has no direction: it stays zero instead of dividing by zero into the score.
 float3 normalized(const float3& v) {
     const float length = std::sqrt(dot3(v, v));
     if (length == 0.0f) {
@@ -132,6 +132,7 @@ void matchTile(TileMatch& state, const TileMatch* previousState, const RDPTile& 
         long predicted = std::lroundf(before[c] + state.velocity[c]);
         bool wrapped = false;
         if (clampMirror == 0) {
+            // MENDED: a zero mask has no period: no wrap correction, where the remainder would divide by zero.
             if (period != 0) {
                 rounded = wrappedInto(rounded, period);
                 predicted = wrappedInto(predicted, period);
@@ -207,6 +208,7 @@ WorldPairScore scoreWorldTransformPair(const float4x4& current, const float4x4& 
 void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatching& previous,
                                        const TransformGroup& currentGroup, const TransformGroup& previousGroup,
                                        VelocityUploads& velocityUploads, bool& tilesMoved, bool& lookAtsChanged) {
+    // MENDED: face, tile, look-at and matched indices out of range are skipped, never read.
     if (currentGroup.empty() || previousGroup.empty()) {
         return;
     }

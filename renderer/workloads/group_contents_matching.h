@@ -16,8 +16,8 @@ struct Projection;
 struct Workload;
 
 /// Where a keyed draw call sits: its group member and its place in the member's
-/// projection, with what its world transforms allow. Indices are kept whole, so large
-/// groups and projections never alias.
+/// projection, with what its world transforms allow.
+/// MENDED: indices are kept whole; a 64-bit packing aliased past 1,024 members or 2^20 draw calls.
 struct DrawCallRef {
     uint32_t memberIndex = 0;
     uint32_t drawCallIndex = 0;

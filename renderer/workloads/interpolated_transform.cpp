@@ -89,6 +89,7 @@ float4 InterpolatedTransform::checkTranslation(const float4x4& previous, const f
     const float4 delta{now.x - before.x, now.y - before.y, now.z - before.z, now.w - before.w};
     const float len = std::max(lengthXYZ(delta), minimumLength);
     const float prevLen = std::max(lengthXYZ(translationDelta), minimumLength);
+    // QUIRK: after a frame without motion the cosine sits at its floor, so the first moving frame is not blended.
     const float cosine = std::max((delta.x / len) * (translationDelta.x / prevLen) +
                                       (delta.y / len) * (translationDelta.y / prevLen) +
                                       (delta.z / len) * (translationDelta.z / prevLen),

@@ -107,8 +107,8 @@ uint8_t wideningMode(const Workload& workload, uint32_t transformsIndex) {
     return group < workload.matrixGroups.size() ? workload.matrixGroups[group].aspect : WidenAutomatic;
 }
 
-// 1 / e; an aspect scale of 0 (or not a number) would make the projection infinite,
-// so such a scale does not widen.
+// 1 / e.
+// MENDED: an aspect scale of 0 (or NaN) would make the projection infinite, so such a scale does not widen.
 float wideningFactor(float aspectRatioScale) {
     const float factor = 1.0f / aspectRatioScale;
     return std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;

@@ -40,13 +40,12 @@ bool aspectTraceSwitch() {
 
 bool anchored(uint32_t alignment) { return alignment < NoAlignment; }
 
-// A zero denominator (an empty target, a zero scale) gives 0 instead of an infinity
-// that would reach the shaders or a float-to-int conversion.
+// MENDED: a zero denominator (empty target, zero scale) gives 0, not an infinity reaching shaders or conversions.
 float safeDivide(float numerator, float denominator) {
     return denominator != 0.0f ? numerator / denominator : 0.0f;
 }
 
-// Pixel values far outside the int32 range (or NaN) saturate instead of being undefined.
+// MENDED: pixel values far outside the int32 range saturate and NaN gives 0, instead of being undefined.
 int32_t toInt32(float value) {
     if (std::isnan(value)) {
         return 0;
@@ -73,9 +72,8 @@ int32_t integerAnchor(uint32_t framebufferWidth, float extAspectPercentage, uint
     return roundToInt32(anchorOf(framebufferWidth, extAspectPercentage, alignment));
 }
 
-// Moves an anchored side onto a whole native pixel of the scaled target. A vertical
-// scale below 0.5 rounds to 0: there is no pixel grid to snap to, so only the
-// misalignment applies.
+// Moves an anchored side onto a whole native pixel of the scaled target.
+// MENDED: a vertical scale rounding to 0 has no grid to snap to (no division by it); snapping in 64 bits.
 int32_t snapAnchoredEdge(int32_t edge, float resolutionScaleY, int32_t misalignment) {
     const int32_t grid = roundToInt32(resolutionScaleY);
     const int64_t remainder = grid != 0 ? int64_t{edge} % grid : 0;

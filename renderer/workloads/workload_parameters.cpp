@@ -92,7 +92,7 @@ void WorkloadQueue::updateParameters(uint32_t viewWidth, uint32_t viewHeight, Wo
             released.swap(shared.generatedTargets);
         }
         std::lock_guard lock(shared.framebufferMutex);
-        // The present thread draws from the targets under the render mutex.
+        // MENDED: the present thread draws from the targets under the render mutex, so none is freed under it.
         std::lock_guard render(shared.renderTargetManagerMutex);
         if (framebufferMap != nullptr) {
             framebufferMap->destroyAll();

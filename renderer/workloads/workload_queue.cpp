@@ -29,8 +29,7 @@ WorkloadQueue::~WorkloadQueue() {
         std::lock_guard lock(idleMutex);
     }
     idleCondition.notify_all();
-    // The workload thread may be waiting for the present thread to show a frame; the
-    // present thread may itself be waiting for this queue, so wake the wait here.
+    // MENDED: a workload thread waiting for the present thread to show a frame is woken here, not left hung.
     if (links.sharedResources != nullptr) {
         {
             std::lock_guard lock(links.sharedResources->frameRecordMutex);

@@ -220,8 +220,7 @@ private:
             return target_next_command;
         }
         if (is_resume_target(target)) {
-            // The middle of a signal command, entered without the set-up that
-            // precedes it there: nothing sensible can run, so the command is skipped.
+            // MENDED: a jump into the middle of a signal command misses its set-up: it is reported and skipped.
             report_bad_command_list("command 0x%08X %08X jumps into the middle of a command (0x%04X); skipped",
                                     r[reg_w0], r[reg_w1], target);
             return target_next_command;

@@ -238,7 +238,7 @@ void apply_joystick_deadzone(float x, float y, float* out_x, float* out_y) {
             return 0.0f;
         }
         const float shaped = v > 0.0f ? (v - dz) / (1.0f - dz) : (v + dz) / (1.0f - dz);
-        // A full dead zone (0/0) or a broken reading must not reach the game as NaN.
+        // MENDED: a full dead zone (0/0) or a broken reading must not reach the game as NaN.
         return std::isfinite(shaped) ? shaped : 0.0f;
     };
     *out_x = apply(x);

@@ -70,8 +70,7 @@ void cancel_scanning_input() {
 void finish_scanning_input(InputField field) {
     const ScanState& state = scan();
     const int32_t profile = get_player_profile_index(state.player, static_cast<InputDevice>(state.device));
-    // Without a profile of that device, or for a game input that does not exist,
-    // there is nothing to store into.
+    // MENDED: with no profile, no such game input or a negative binding nothing is stored; storing threw.
     if (profile >= 0 && state.input >= 0 && static_cast<uint32_t>(state.input) < game_input_count && state.binding >= 0) {
         set_input_binding(profile, static_cast<GameInput>(state.input), static_cast<uint32_t>(state.binding), field);
     }

@@ -255,6 +255,7 @@ TRELIC_FUNC void qzEmitSetParams(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
+// MENDED: a bad handle reads "not allocated" and no request instead of reading past the emitter array.
 TRELIC_FUNC void qzEmitIsAllocated(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto h = named_emitter(rdram, kit::Arguments(rdram, ctx).word(0));

@@ -207,8 +207,7 @@ TRELIC_FUNC void qzEmitStartVoice(uint8_t* rdram, trelic_context* ctx) {
         sound_player(rdram, ctx, al::alSndpStop_address);
         return;
     }
-    // A sound the bank does not have (or no bank at all) cannot start: the emitter
-    // gives its slot back and is stopped, which frees one that is to be released.
+    // MENDED: a sound the bank lacks (or no bank) cannot start: its slot goes back and the emitter is stopped.
     const uint32_t sound = instrument_sound(rdram, e.u8(emitter::sound));
     if (sound == 0) {
         set_list_byte(rdram, state::slot_owner, slot, no_handle);
@@ -238,6 +237,7 @@ TRELIC_FUNC void qzEmitApplyVoice(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord e(rdram, kit::Arguments(rdram, ctx).word(0));
     const uint8_t slot = e.u8(emitter::voice_slot);
+    // MENDED: a slot past the voices, a missing sound state or a pan of 128 or more never reaches the player.
     if (slot >= voice_count(rdram) || sound_id(rdram, slot) < 0 || e.u8(emitter::final_pan) >= 128) {
         return;
     }

@@ -15,7 +15,7 @@ bool any_polled_player(uint8_t* rdram, Test test) {
     const kit::GuestRecord s = cells(rdram);
     const uint32_t count = s.u8(state::cue_player_count);
     for (uint32_t p = 0; p < count; ++p) {
-        // The switches cover four players; a larger count polls no further.
+        // MENDED: the switches cover four players; a larger count polls no further, never past them.
         if (p >= cue_players) {
             break;
         }
@@ -87,7 +87,8 @@ TRELIC_FUNC void sndm_updateMenuCues(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-/// Byte a0 of a table of `entries` bytes; an index past the table writes nothing.
+/// Byte a0 of a table of `entries` bytes.
+/// MENDED: an index past the table (a cue id above 254, a player above 3) writes nothing.
 void set_table_byte(uint8_t* rdram, trelic_context* ctx, uint32_t table, uint32_t entries, uint8_t value) {
     const uint32_t index = kit::Arguments(rdram, ctx).word(0);
     if (index < entries) {

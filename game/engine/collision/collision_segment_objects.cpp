@@ -117,7 +117,8 @@ bool passes_through(uint8_t* rdram, trelic_context* ctx, int32_t kind, uint32_t 
     return threshold < 0.0f || guest_f32(rdram, pass_record) < threshold;
 }
 
-/// Notes a passed-through object in the module's touched list, each id once, five at most.
+/// Notes a passed-through object in the module's touched list, each id once.
+/// MENDED: five at most; a sixth id would be written past the list.
 void note_touched(uint8_t* rdram, uint32_t id, float t) {
     const game::kit::GuestRecord s = cells(rdram);
     const uint16_t count = s.u16(state::touched_count);

@@ -34,6 +34,7 @@ TRELIC_FUNC void qzIsectIsPassTexture(uint8_t* rdram, trelic_context* ctx) {
     }
     const game::kit::GuestRecord s = cells(rdram);
     const int32_t count = s.s32(state::pass_code_count);
+    // MENDED: a count above the five pass codes reads no further than the array.
     for (int32_t i = 0; i < count && static_cast<uint32_t>(i) < pass_code_capacity; ++i) {
         if (s.u32(state::pass_codes + 4 * static_cast<uint32_t>(i)) == code) {
             game::kit::return_signed(ctx, 1);

@@ -26,6 +26,7 @@ constexpr uint32_t skipped_triangle_flag = 0x02;
 bool is_pass_code(uint8_t* rdram, uint32_t code) {
     const game::kit::GuestRecord s = cells(rdram);
     const int32_t count = s.s32(state::pass_code_count);
+    // MENDED: a count above the five pass codes reads no further than the array.
     for (int32_t i = 0; i < count && static_cast<uint32_t>(i) < pass_code_capacity; ++i) {
         if (s.u32(state::pass_codes + 4 * static_cast<uint32_t>(i)) == code) {
             return true;
@@ -38,7 +39,8 @@ bool accepted(uint8_t* rdram, trelic_context* ctx, uint32_t list, float spread, 
     return own(rdram, ctx, qzIsectContactAccept_offset, {list, bits(spread), normal, bits(depth)}).v0 != 0;
 }
 
-/// Appends an accepted contact at the list's first free entry; a full list takes no more.
+/// Appends an accepted contact at the list's first free entry.
+/// MENDED: a full list (or a negative count) takes no more instead of writing past its entries.
 bool append_contact(uint8_t* rdram, trelic_context* ctx, uint32_t item, uint32_t list, int32_t kind, int32_t id,
                     float depth, float spread, int32_t aux0, uint32_t point, uint32_t normal) {
     const game::kit::GuestRecord l(rdram, list);
@@ -188,6 +190,7 @@ TRELIC_FUNC void qzIsectContactAccept(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_signed(ctx, 1);
         return;
     }
+    // MENDED: a count above the list's capacity is held to it; the entries past it do not exist.
     const uint32_t count =
         static_cast<uint32_t>(listed) < hit_list::capacity ? static_cast<uint32_t>(listed) : hit_list::capacity;
     uint64_t removal = 0;

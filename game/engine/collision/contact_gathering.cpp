@@ -32,6 +32,7 @@ struct Gather {
 };
 
 /// How many of a provider's `m` entries still fit behind the `n` already written.
+/// MENDED: a provider reporting more than the room is cut to it, never written past the buffers.
 uint32_t room_for(const Gather& g, int32_t m) {
     if (m < 1) {
         return 0;

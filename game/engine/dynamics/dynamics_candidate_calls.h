@@ -110,7 +110,7 @@ inline void add_pair_candidate(const kit::GuestRecord& w, uint32_t display_objec
 /// collision object's.
 inline uint32_t body_terrain_handle(uint8_t* rdram, uint32_t b) {
     const uint32_t c = kit::guest_word(rdram, b + body::colliders);
-    // A body without a collider has no handle: none rather than a word read at address 0x0C.
+    // MENDED: a body without a collider has no handle: none rather than a word read at address 0x0C.
     if (c == 0) {
         return 0;
     }

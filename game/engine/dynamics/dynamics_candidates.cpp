@@ -149,8 +149,7 @@ TRELIC_FUNC void udyn_gatherTerrainCandidates(uint8_t* rdram, trelic_context* ct
                             kit::guest_word(rdram, sphere + 4), kit::guest_word(rdram, sphere + 8),
                             kit::guest_word(rdram, sphere + 12), first_list, second_out, third_out, fourth_list})
                      .v0;
-    // The query was given the room left, so the count stays within the pool even when the
-    // query reports more than it wrote.
+    // MENDED: the query gets the room left and a larger count it reports is held to the pool.
     const uint32_t secondary = r0 + query_buffers(rdram, ctx, qery::slot::get_counter, {}).v0;
     r.set_u16(world::secondary_count,
               static_cast<uint16_t>(std::min<uint32_t>(secondary, pools::max_secondary_records)));

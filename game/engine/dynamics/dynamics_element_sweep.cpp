@@ -163,6 +163,7 @@ TRELIC_FUNC void udyn_colliderSweepElement(uint8_t* rdram, trelic_context* ctx) 
                 point_on_path(rdram, s.kept, prev, cur);
             } else if (taken == -1) {
                 // Refused: no later query of this step finds the object again.
+                // MENDED: the poisoning stops at the 150-entry face pool, whatever the face range says.
                 for (uint32_t i = start; i < end && i < pools::max_object_faces; ++i) {
                     kit::guest_word(rdram, w + world::object_face_pool + 4u * i) = poisoned_face;
                 }

@@ -96,6 +96,7 @@ TRELIC_FUNC void udyn_gatherObjectHits(uint8_t* rdram, trelic_context* ctx) {
     // Every display object of a body or a moving object is hidden, so that only the static
     // ones are found; the bytes as they were, to be put back in the same order.
     const uint8_t own_flags = self != no_display_object ? hide_display_object(rdram, ctx, self) : 0;
+    // MENDED: the saved bytes keep to the world's lists (10 bodies, 20 objects) whatever its counts say.
     const uint32_t bodies = std::min<uint32_t>(static_cast<uint32_t>(std::max(r.s32(world::body_count), 0)),
                                                static_cast<uint32_t>(max_world_bodies));
     std::array<uint8_t, max_world_bodies> body_flags{};

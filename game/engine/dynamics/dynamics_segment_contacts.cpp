@@ -215,8 +215,7 @@ TRELIC_FUNC void udyn_clampToGatherSphere(uint8_t* rdram, trelic_context* ctx) {
     const float disc = b2 * b2 - 4.0f * a * (dot(d, d) - radius * radius);
     const float root = scalar_math(rdram, ctx, game::engine::scalar_math::slot::sqrt, disc);
     float t = std::max(((-b2 - root) * 0.5f) / a, ((root - b2) * 0.5f) / a);
-    // A start already outside the shrunk sphere has no crossing in [0, 1] (or none at
-    // all): the point goes no further back than the start and no further on than the end.
+    // MENDED: a crossing outside [0, 1], or none (NaN), is clamped: the point stays between start and end.
     if (!(t >= 0.0f)) {
         t = 0.0f;
     } else if (t > 1.0f) {

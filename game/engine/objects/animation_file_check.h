@@ -7,6 +7,7 @@
 namespace game::engine::animation_assets {
 
 /// Walks the chunk of `size` bytes at the RAM address `chunk`.
+/// MENDED: a block count of 0 (nothing to divide by) or a track without keys is refused.
 bool animation_chunk_fits(uint8_t* rdram, uint32_t chunk, uint32_t size);
 
 } // namespace game::engine::animation_assets

@@ -67,7 +67,7 @@ KeyPair keys_around(uint8_t* rdram, const GuestRecord& track, uint32_t frame_cou
             k = keys - 2;
         }
     }
-    // A track of fewer than two keys, or a position past its keys, reads its keys only.
+    // MENDED: a track of fewer than two keys, or a position past its keys, reads its keys only, never past them.
     k = std::clamp(k, 0, std::max(keys - 1, 0));
     const int32_t k2 = k + 1 == keys ? keys - 1 : std::min(k + 1, std::max(keys - 1, 0));
     const auto p = static_cast<float>(frame_at(k));
@@ -118,7 +118,8 @@ TRELIC_FUNC void qzAnimSample(uint8_t* rdram, trelic_context* ctx) {
     out.set_count(0);
     out.set_channels(animation.u8(anim::anim::channels));
 
-    // One entry per track; a pose too small for every track takes the first ones.
+    // One entry per track.
+    // MENDED: a pose too small for every track takes the first ones instead of writing past its entries.
     uint32_t e = 0;
     for (uint32_t track_address = animation.u32(anim::anim::first_track); track_address != 0 && e < out.capacity();
          track_address = GuestRecord(rdram, track_address).u32(anim::track::next), ++e) {

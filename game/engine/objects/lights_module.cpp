@@ -124,7 +124,7 @@ TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
     for (const uint32_t cell : owned_blocks) {
         kit::engine_heap_free(rdram, ctx, s.u32(cell));
     }
-    // The graphics manager outlives this module: it must not call into a freed block.
+    // MENDED: the callbacks go too: the graphics manager outlives this module and would call into a freed block.
     const uint32_t callbacks = module.address_of(state::callback_module);
     kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::remove,
                           {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::begin_frame),

@@ -40,8 +40,8 @@ TRELIC_FUNC void qzSortDrawLayer(uint8_t* rdram, trelic_context* ctx) {
     const int32_t channel = game::kit::Arguments(rdram, ctx).signed_word(0);
     const GuestRecord cells = module.record(rdram, 0);
     const int32_t position = cells.s32(draw_position);
-    // -1 disables drawing. A list with layer callbacks but no reset (a channel opened
-    // again after it was attached) runs past the layer order: nothing is drawn there.
+    // -1 disables drawing.
+    // MENDED: a list run without its reset (a channel opened again) is past the layer order: nothing is drawn.
     if (position < 0 || position >= cells.s32(layer_count)) {
         return;
     }

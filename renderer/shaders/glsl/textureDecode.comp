@@ -34,7 +34,7 @@ uint tileByte(uint n, bool oddRow, uint mask, uint h) {
     if (!oddRow) {
         a = gConstants.address + n;
     } else {
-        // A zero stride has no rows to split n into: the whole offset is the in-row part.
+        // MENDED: a zero stride has no rows to split n into (no division by it): the whole offset is in-row.
         const uint r = gConstants.stride == 0u ? 0u : (n / gConstants.stride) * gConstants.stride;
         a = gConstants.address + r + ((((n - r) / 4u) ^ 1u) * 4u) + (n & 3u);
     }

@@ -206,10 +206,10 @@ Resolution Specialisation::fold(uint32_t index, uint32_t opcode) {
     case Op::OpIMul:
         return constant(a * b);
     case Op::OpUDiv:
-        // A division by zero has no value to fold; it is left to the device.
+        // MENDED: a division by zero has no value to fold; it is left to the device.
         return b == 0 ? Variable : constant(a / b);
     case Op::OpSDiv:
-        // Nor has the one quotient that does not fit, INT_MIN / -1.
+        // MENDED: nor has the one quotient that does not fit, INT_MIN / -1.
         if (b == 0 || (a == 0x80000000u && b == 0xFFFFFFFFu)) {
             return Variable;
         }
@@ -268,8 +268,7 @@ void Specialisation::resolveBranch(uint32_t index, uint32_t value) {
     if (deleted(index)) {
         return; // the branch closed a block it made unreachable itself (a loop's back edge)
     }
-    // The merge that opens the selection is the instruction just before the branch (an
-    // operand of the branch that happens to read like a merge's first word is no merge).
+    // MENDED: the merge opening the selection is the instruction just before the branch, not an operand like one.
     uint32_t replaced = index;
     if (index > 0 && !deleted(index - 1) && opcodeOf(index - 1) == op(Op::OpSelectionMerge) &&
         wordCountOf(index - 1) >= 2) {
@@ -429,7 +428,7 @@ bool Specialisation::patchPhi(uint32_t phiIndex) {
 }
 
 void Specialisation::deleteFunction(uint32_t functionIndex, std::vector<uint32_t>& ids) {
-    // A function nothing calls goes whole: its body without it would not be a module.
+    // MENDED: a function nothing calls goes whole: its body left behind would not be a module.
     for (uint32_t index = functionIndex; index < shader.instructions.size(); index++) {
         if (deleted(index)) {
             continue;
@@ -506,7 +505,7 @@ void Specialisation::removeDeadDecorations() {
         if (deleted(index)) {
             continue;
         }
-        // A decoration too short to name its target names nothing.
+        // MENDED: a decoration too short to name its target names nothing, never a word past it.
         const uint32_t id = wordCountOf(index) >= 2 ? at(index)[1] : None;
         const uint32_t target = id < shader.results.size() ? shader.results[id] : None;
         if (target != None && deleted(target)) {
@@ -559,8 +558,7 @@ bool SpirvOptimizer::run(const SpirvShader& shader, const SpirvSpecConstant* spe
         }
     }
     if (removeDeadCode) {
-        // The switch replacement constant is held while the walk runs, so that no removal
-        // deletes it before a switch that resolves later selects on it.
+        // MENDED: the switch replacement constant is held through the walk: no removal deletes it before its switch.
         const uint32_t replacement = shader.defaultSwitchOpConstantInt;
         const uint32_t replacementIndex = replacement != None ? shader.results[replacement] : None;
         if (replacementIndex != None) {

@@ -17,8 +17,7 @@ using spv::Op;
 constexpr uint32_t MagicNumber = 0x07230203u;
 constexpr uint32_t NewestVersion = 0x10600u; // SPIR-V 1.6
 constexpr uint32_t HeaderWords = 5;
-// SPIR-V's universal limit on the id bound; tables indexed by id or SpecId are not
-// allocated past it.
+// MENDED: SPIR-V's universal limit on the id bound: tables indexed by id or SpecId never grow past it.
 constexpr uint32_t LargestBound = 0x3FFFFFu;
 
 constexpr uint32_t op(Op value) {
@@ -173,8 +172,7 @@ bool SpirvShader::parseWords() {
         const uint32_t count = words[position] >> 16;
         const bool hasResult = spirvHasResult(opcode);
         const bool hasType = spirvHasResultType(opcode);
-        // An instruction that would not advance the walk, or that runs past the end of the
-        // module or past its own words to its result id, is not read.
+        // MENDED: an instruction that stalls the walk, runs past the module or lacks its result id is refused.
         const uint32_t leastCount = hasResult ? (hasType ? 3u : 2u) : 1u;
         if (count < leastCount || position + count > wordCount) {
             return fail("SPIR-V Parsing error. Invalid word count %u of the instruction at word %llu.\n", count,

@@ -40,7 +40,7 @@ void register_base_exports(const BaseExportAddress* exports) {
 }
 
 void register_base_events(const char* const* names) {
-    // Indices stay dense (0 to count - 1): mods size their event tables by the count.
+    // MENDED: indices stay dense (0 to count - 1): mods size their event tables by the count.
     for (const char* const* name = names; *name != nullptr; ++name) {
         base_events.try_emplace(*name, static_cast<int32_t>(base_events.size()));
     }

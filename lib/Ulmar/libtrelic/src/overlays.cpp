@@ -24,8 +24,7 @@ CodeSectionTable section_table{};
 OverlayIdTable overlay_table{};
 RomSectionMap rom_section_map;
 std::vector<LoadedSection> loaded_sections;
-// Reassigned in place at each game start so the pointer handed to translated
-// and mod code stays valid across start attempts.
+// MENDED: reassigned in place at each game start: translated and mod code keep its pointer across starts.
 std::vector<uint32_t> section_address_storage;
 
 std::span<CodeSection> code_sections() {
@@ -89,7 +88,7 @@ void register_overlays(const CodeSectionTable& sections, const OverlayIdTable& o
 
 void init_overlays() {
     detail::function_map.clear();
-    // The loaded list describes the function map just emptied.
+    // MENDED: the loaded list goes with the function map; a stale one made a restart die as a partial unload.
     loaded_sections.clear();
 
     section_address_storage.assign(section_table.address_count, 0);
@@ -151,6 +150,7 @@ void unload_overlays(uint32_t ram, uint32_t length) {
 
 void unload_overlay_by_id(uint32_t id) {
     const int32_t position = overlay_position(id);
+    // MENDED: an id past the overlay table unloads nothing; loading one ends the game with a message.
     if (position < 0) {
         return;
     }
@@ -165,8 +165,7 @@ void load_overlay_by_id(uint32_t id, uint32_t ram) {
     if (position < 0) {
         platform::fatal(1, platform::LogChannel::runtime, "Cannot load unknown overlay id %u at 0x%08X", id, ram);
     }
-    // A section is in one place at a time: move it rather than leave its old
-    // entries behind (also when it last sat at its link address).
+    // MENDED: a section moves rather than leaving its old entries behind, also from its link address.
     const auto loaded = find_loaded(static_cast<uint16_t>(position));
     if (loaded != loaded_sections.end()) {
         remove_loaded_section(loaded);

@@ -105,9 +105,7 @@ void start(const Configuration& config) {
     pallix::join_thread_cleaner();
     join_save_thread();
 
-    // The emulated RAM stays mapped until the process ends: guest threads are not
-    // stopped at shut-down, and one woken late (a message delivered during the joins)
-    // reads its thread record there.
+    // MENDED: the emulated RAM stays mapped until the process ends: an unstopped guest thread woken late reads it.
 }
 
 } // namespace trelic

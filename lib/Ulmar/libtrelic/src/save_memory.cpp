@@ -33,7 +33,7 @@ std::filesystem::path save_file_path;
 // one file's contents under another file's name.
 std::mutex save_file_mutex;
 
-// Set by a failed write, cleared by a successful one: a run of failures is reported once.
+// MENDED: set by a failed write, cleared by a successful one: a run of failures is reported once, not each time.
 std::atomic<bool> writes_failing{false};
 
 // Bytes of [offset, offset + count) that lie inside the buffer; the caller holds save_mutex.
@@ -76,12 +76,11 @@ void read_save_file_locked() {
         std::lock_guard lock(save_mutex);
         size = save_buffer.size();
     }
-    // Bytes a file does not provide are zeros, never what the buffer held for another file.
+    // MENDED: bytes a file does not provide are zeros, never what the buffer held for another file.
     std::vector<uint8_t> contents(size, 0);
     const std::ptrdiff_t read = read_up_to(open_input_file_with_backup(path, std::ios_base::binary), contents);
     if (read >= 0 && static_cast<size_t>(read) < size) {
-        // A save file shorter than the save memory was cut short; a whole ".bak" copy is
-        // the player's last intact save.
+        // MENDED: a save file shorter than the save memory was cut short: a whole ".bak" is the last intact save.
         std::vector<uint8_t> backup(size, 0);
         if (read_up_to(open_input_backup_file(path, std::ios_base::binary), backup) == static_cast<std::ptrdiff_t>(size)) {
             contents.swap(backup);
@@ -171,7 +170,7 @@ void write_save_file() {
                          static_cast<std::streamsize>(save_buffer.size()));
         }
         stream.close();
-        // A short write (a full disk) must not replace the previous file.
+        // MENDED: a short write (a full disk) must not replace the previous file.
         written = !stream.fail() && finalize_output_file_with_backup(path);
     }
 

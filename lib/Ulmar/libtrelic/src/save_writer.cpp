@@ -70,6 +70,7 @@ void signal_save_changed() {
 }
 
 void wait_until_writer_idle() {
+    // MENDED: with no writer running there is nothing to wait for; waiting hung the save-file switch.
     if (!writer_running.load()) {
         return;
     }

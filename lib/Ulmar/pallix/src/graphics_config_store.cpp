@@ -38,6 +38,7 @@ void set_graphics_config(const GraphicsConfig& config) {
     post_gfx_action(UpdateConfigAction{});
 }
 
+// MENDED: a copy taken under the mutex; a reference read after unlocking could tear.
 GraphicsConfig get_graphics_config() {
     std::lock_guard lock(graphics_config_mutex);
     return current_config;

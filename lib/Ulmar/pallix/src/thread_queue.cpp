@@ -10,7 +10,7 @@ bool thread_queue_remove(uint8_t* rdram, uint32_t queue, uint32_t t) {
         if (*link == t) {
             OSThread* thread = thread_record(rdram, t);
             *link = thread->next;
-            // Off every queue now, so a later destroy or priority change does not look for it here again.
+            // MENDED: off every queue now, so a later destroy or priority change does not look for it here again.
             thread->queue = 0;
             return true;
         }

@@ -74,8 +74,7 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Ultra
     // Destroyed meanwhile: the guest code is dropped and this call returns early.
     run_guest_code([&] {
         wait_for_resumed(rdram, context);
-        // Without a selected game (a quit is ending the program) no guest code runs, and
-        // the thread ends as one whose entry returned.
+        // MENDED: without a selected game (a quit is ending the program) the thread ends as if its entry returned.
         enter_guest_code(rdram, entry, thread->sp, arg);
     });
 

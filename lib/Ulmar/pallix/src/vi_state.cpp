@@ -137,7 +137,7 @@ void vi_set_special_features(uint32_t flags) {
     }
     if (flags & 0x80) {
         control &= ~dither_filter;
-        // Before any mode is set there is nothing to restore the anti-alias bits from.
+        // MENDED: before any mode is set there is nothing to restore the anti-alias bits from (a null read).
         if (pending.mode != nullptr) {
             control = (control & ~anti_alias_bits) | (pending.mode[vi_mode_word::ctrl] & anti_alias_bits);
         }

@@ -47,7 +47,7 @@ void switch_to_run_queue_head(uint8_t* rdram);
 /// test is inline: it follows every message operation and seldom switches.
 inline void check_running_queue(uint8_t* rdram) {
     const uint32_t self = this_thread();
-    // A host thread without a guest thread (the boot code) has nothing to put back on the queue.
+    // MENDED: a host thread without a guest thread (the boot code) would link thread 0 into the run queue.
     if (self == 0) {
         return;
     }

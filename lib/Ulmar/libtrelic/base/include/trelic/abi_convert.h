@@ -11,9 +11,9 @@
 
 namespace trelic {
 
-/// Toward zero. NaN, and a value whose integer part lies outside Int's range, are
-/// the FPU's invalid operation: it delivers the largest positive value
-/// (0x7FFFFFFF, 0x7FFFFFFFFFFFFFFF) for either sign, never the host's undefined result.
+/// Toward zero.
+/// QUIRK: NaN or an integer part outside Int's range gives the FPU's invalid result, the largest positive value.
+/// That is 0x7FFFFFFF or 0x7FFFFFFFFFFFFFFF for either sign, never the host's undefined result.
 template <typename Int, typename Float>
 inline Int truncate_to(Float value) {
     static_assert(std::is_signed_v<Int> && std::is_floating_point_v<Float>);
