@@ -21,7 +21,7 @@
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
 #include "game/main_segment/engine_heap.h"
-#include "../main_segment/module_toolchain.h"
+#include "module_toolchain.h"
 #include "../main_segment/module_world.h"
 #include "registered_functions.h"
 #include "game/sections/game_sections.h"
