@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "float_matrix_spies.h"
 #include "game/binding/port_replacements.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_module.h"
@@ -186,23 +187,7 @@ void matrices_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
         break;
     }
     case rc::fmtx_slot::identity: identity(rdram, a0); break;
-    case rc::fmtx_slot::rigid_inverse: {
-        const uint32_t s = list.word();
-        float out[16] = {};
-        for (uint32_t i = 0; i < 3; ++i) {
-            for (uint32_t j = 0; j < 3; ++j) {
-                out[4 * i + j] = m(s, j, i);
-            }
-        }
-        for (uint32_t j = 0; j < 3; ++j) {
-            out[12 + j] = -(m(s, 3, 0) * m(s, j, 0) + m(s, 3, 1) * m(s, j, 1) + m(s, 3, 2) * m(s, j, 2));
-        }
-        out[15] = 1.0f;
-        for (uint32_t i = 0; i < 16; ++i) {
-            put_f32(rdram, a0 + 4 * i, out[i]);
-        }
-        break;
-    }
+    case rc::fmtx_slot::rigid_inverse: test::float_matrix_spies::invert_rigid(rdram, a0, list.word()); break;
     case rc::fmtx_slot::transform_point: {
         const uint32_t destination = list.word();
         const uint32_t source = list.word();
