@@ -22,7 +22,7 @@
 #include "game/kit/guest_module.h"
 #include "game/main_segment/engine_heap.h"
 #include "module_toolchain.h"
-#include "../main_segment/module_world.h"
+#include "module_world.h"
 #include "registered_functions.h"
 #include "game/sections/game_sections.h"
 #include "synthetic_rom/test_modules.h"

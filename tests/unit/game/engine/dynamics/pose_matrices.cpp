@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "float_matrix_spies.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/scalar_math.h"

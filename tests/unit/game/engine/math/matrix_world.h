@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../main_segment/module_world.h"
+#include "module_world.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/sections/game_sections.h"

@@ -26,7 +26,7 @@
 #include "game/kit/guest_module.h"
 #include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/scheduler_state.h"
-#include "../../main_segment/module_world.h"
+#include "module_world.h"
 #include "pallix/message_queue.h"
 #include "pallix/thread_state.h"
 #include "game/sections/game_sections.h"

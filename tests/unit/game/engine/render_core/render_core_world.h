@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../../main_segment/module_world.h"
+#include "module_world.h"
 #include "game/kit/four_cc.h"
 #include "game/engine/render_core/engine_exports.h"
 #include "game/sections/game_sections.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "game/binding/port_replacements.h"
+#include "game/engine/math/float_matrices.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/sections/program_modules.h"
@@ -141,11 +142,11 @@ void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, fl
 }
 
 void behave_as_float_matrices() {
-    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::multiply}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("FMTX"), game::engine::float_matrices::slot::mul}] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         multiply_matrices(rdram, args.word(0), args.word(1), args.word(2));
     };
-    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::from_angles}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("FMTX"), game::engine::float_matrices::slot::from_angles}] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         rotation_from_angles(rdram, args.word(0), std::bit_cast<float>(args.word(1)),
                              std::bit_cast<float>(args.word(2)), std::bit_cast<float>(args.word(3)));

@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "../main_segment/module_world.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
 #include "game/sections/game_sections.h"
+#include "module_world.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace engine_test {
@@ -72,12 +72,6 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("scrn"),
                                    four_cc("rply"),
                                    four_cc("sndm")};
-
-/// FMTX's slots that the modules here call, as the float matrix module numbers them.
-namespace fmtx_slot {
-constexpr uint32_t multiply = 8;
-constexpr uint32_t from_angles = 32;
-} // namespace fmtx_slot
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
