@@ -239,14 +239,6 @@ uint32_t EngineWorld::image_word(uint32_t tag, uint32_t image_offset) const {
            uint32_t{bytes.at(at + 3)};
 }
 
-game::kit::CallResult EngineWorld::call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words) {
-    game::kit::GuestCall call(rdram(), &ctx_);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call_export(handle, slot);
-}
-
 void EngineWorld::put_floats(uint32_t address, std::initializer_list<float> values) {
     for (const float value : values) {
         ram.write_u32(address, bits(value));

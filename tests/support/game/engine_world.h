@@ -100,12 +100,6 @@ protected:
     /// A word of the module file's image (its data as the image carries it).
     uint32_t image_word(uint32_t tag, uint32_t image_offset) const;
 
-    /// Calls slot `slot` of the module at `handle`; the call builder places the arguments.
-    game::kit::GuestCall caller() { return game::kit::GuestCall(rdram(), &ctx_); }
-    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words = {});
-
-    /// Heap memory for a test's guest records.
-    uint32_t alloc(uint32_t bytes) { return call(qzMemAlloc, {bytes}); }
     void put_floats(uint32_t address, std::initializer_list<float> values);
     std::vector<float> floats_at(uint32_t address, uint32_t count);
     float float_at(uint32_t address) { return std::bit_cast<float>(ram.read_u32(address)); }
@@ -113,7 +107,6 @@ protected:
     /// The calls that reached a spy's slot.
     std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot) const;
 
-    trelic_context ctx_ = test::make_context();
     /// Asset types and files besides the modules, set before SetUp.
     std::vector<module_test::AssetFiles> assets_;
     /// Modules that take the place of the program's module of their tag (routines of a

@@ -209,14 +209,6 @@ protected:
     /// Engine parameter block `key` at `block`.
     void set_parameter(int32_t key, uint32_t block) { ram.write_u32(ms::engine_parameter_word(key), block); }
 
-    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> args = {}) {
-        GuestCall call(rdram(), &ctx_);
-        for (const uint32_t a : args) {
-            call.word(a);
-        }
-        return call.call_export(handle, slot);
-    }
-
     std::vector<SpyCall> calls_to(const std::string& module, uint32_t slot) const {
         std::vector<SpyCall> found;
         for (const SpyCall& c : spy_calls()) {
@@ -227,7 +219,6 @@ protected:
         return found;
     }
 
-    trelic_context ctx_ = test::make_context();
     std::vector<synthetic_rom::TestModule> files_;
 
 private:

@@ -424,18 +424,6 @@ void RenderCoreWorld::set_parameter(int32_t key, std::initializer_list<uint32_t>
     ram.write_u32(game::main_segment::engine_parameter_word(key), block);
 }
 
-game::kit::CallResult RenderCoreWorld::call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words) {
-    game::kit::GuestCall call(rdram(), &ctx_);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call_export(handle, slot);
-}
-
-game::kit::GuestCall RenderCoreWorld::caller() {
-    return game::kit::GuestCall(rdram(), &ctx_);
-}
-
 uint32_t RenderCoreWorld::graphics_base() const {
     return render_core_world::stand_in(0).base();
 }
@@ -451,10 +439,6 @@ void RenderCoreWorld::clear_display_list() {
     const uint32_t base = graphics_base();
     ram.write_u32(base + graphics_stand_in::list_cursor, ram.read_u32(base + graphics_stand_in::list_start));
     spy_log().clear();
-}
-
-uint32_t RenderCoreWorld::alloc(uint32_t bytes) {
-    return call(qzMemAlloc, {bytes});
 }
 
 } // namespace render_core_test
