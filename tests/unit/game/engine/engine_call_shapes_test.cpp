@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../main_segment/module_toolchain.h"
+#include "module_toolchain.h"
 #include "engine_world.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "child_process.h"
 #include "game/main_segment/audio_library/synthesizer.h"
 #include "game/engine/audio/audio_manager.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/math/vectors.h"
 #include "game/kit/guest_arguments.h"

@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/main_segment/audio_library/sound_player.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"

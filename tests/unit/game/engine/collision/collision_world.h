@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/collision_query_records.h"
 #include "game/kit/guest_record.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <random>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/math/vectors.h"
 #include "game/kit/guest_arguments.h"

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/collision/query_buffer.h"
 
 namespace engine_test {

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/colour/colour_grading.h"
 #include "game/kit/guest_record.h"
 

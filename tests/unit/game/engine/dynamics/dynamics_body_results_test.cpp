@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../main_segment/module_toolchain.h"
+#include "module_toolchain.h"
 #include "dynamics_world.h"
 #include "game/engine/collision/collision_query_records.h"
 #include "game/kit/module_exports.h"

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "float_matrix_spies.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
@@ -91,24 +92,7 @@ void behave_as_matrix_operations() {
     });
     on(fmtx::slot::invert_rigid, [](uint8_t* rdram, trelic_context* ctx) {
         const Arguments args(rdram, ctx);
-        const uint32_t out = args.word(0), in = args.word(1);
-        float m[16];
-        for (uint32_t k = 0; k < 16; ++k) {
-            m[k] = guest_f32(rdram, in + 4 * k);
-        }
-        float r[16] = {};
-        for (uint32_t i = 0; i < 3; ++i) {
-            for (uint32_t j = 0; j < 3; ++j) {
-                r[4 * i + j] = m[4 * j + i];
-            }
-        }
-        for (uint32_t c = 0; c < 3; ++c) {
-            r[12 + c] = -((m[12] * r[c] + m[13] * r[4 + c]) + m[14] * r[8 + c]);
-        }
-        r[15] = 1.0f;
-        for (uint32_t k = 0; k < 16; ++k) {
-            guest_put_f32(rdram, out + 4 * k, r[k]);
-        }
+        test::float_matrix_spies::invert_rigid(rdram, args.word(0), args.word(1));
     });
     on(fmtx::slot::rotate_pivot_axis, [](uint8_t* rdram, trelic_context* ctx) {
         const Arguments args(rdram, ctx);

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/dynamics/dynamics.h"
 #include "game/kit/guest_record.h"
 

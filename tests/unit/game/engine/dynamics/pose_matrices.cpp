@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "../engine_world.h"
+#include "engine_world.h"
+#include "float_matrix_spies.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/kit/guest_arguments.h"
@@ -49,20 +50,7 @@ void behave_as_pose_matrices() {
     };
     spy_behaviours()[{four_cc("FMTX"), fmtx::slot::invert_rigid}] = [](uint8_t* rdram, trelic_context* ctx) {
         const Arguments args(rdram, ctx);
-        const uint32_t src = args.word(1);
-        const auto at = [rdram, src](uint32_t r, uint32_t c) { return guest_f32(rdram, src + 4 * (4 * r + c)); };
-        float out[16];
-        for (uint32_t i = 0; i < 4; ++i) {
-            for (uint32_t j = 0; j < 4; ++j) {
-                out[4 * i + j] = i < 3 && j < 3 ? at(j, i) : at(i, j);
-            }
-        }
-        for (uint32_t c = 0; c < 3; ++c) {
-            out[12 + c] = ((-at(3, 0) * out[c] + -at(3, 1) * out[4 + c]) + -at(3, 2) * out[8 + c]) + 0.0f;
-        }
-        for (uint32_t k = 0; k < 16; ++k) {
-            guest_put_f32(rdram, args.word(0) + 4 * k, out[k]);
-        }
+        test::float_matrix_spies::invert_rigid(rdram, args.word(0), args.word(1));
     };
 }
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "../../main_segment/module_toolchain.h"
+#include "module_toolchain.h"
 #include "environment_world.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/module_exports.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
 #include "synthetic_rom/environment_asset_builder.h"

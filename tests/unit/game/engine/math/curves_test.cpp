@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/math/curves.h"
 
 namespace engine_test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../main_segment/module_toolchain.h"
+#include "module_toolchain.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/fixed_matrices.h"
 #include "matrix_world.h"

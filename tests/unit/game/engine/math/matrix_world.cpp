@@ -328,22 +328,6 @@ void MatrixWorld::set_parameter_halves(int32_t key, std::initializer_list<uint16
     ram.write_u32(game::main_segment::engine_parameter_word(key), block);
 }
 
-game::kit::CallResult MatrixWorld::call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words) {
-    game::kit::GuestCall call(rdram(), &ctx_);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call_export(handle, slot);
-}
-
-game::kit::GuestCall MatrixWorld::caller() {
-    return game::kit::GuestCall(rdram(), &ctx_);
-}
-
-uint32_t MatrixWorld::alloc(uint32_t bytes) {
-    return call(qzMemAlloc, {bytes});
-}
-
 uint32_t MatrixWorld::new_matrix(const Matrix16& m) {
     const uint32_t address = alloc(64);
     write_matrix(address, m);

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../main_segment/module_world.h"
+#include "module_world.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/kit/four_cc.h"
@@ -57,7 +57,6 @@ std::map<std::pair<uint32_t, uint32_t>, SlotBehaviour>& slot_behaviours();
 constexpr uint32_t stand_in_tags[] = {four_cc("GMGR"), four_cc("MATH"), four_cc("FVEC")};
 
 namespace math_slot = game::engine::scalar_math::slot;
-
 namespace vector_slot = game::engine::vectors::slot;
 
 /// The stand-in MATH's formulas (host single precision).
@@ -82,11 +81,7 @@ protected:
     /// An engine parameter block of halves for `key` (a fresh heap block).
     void set_parameter_halves(int32_t key, std::initializer_list<uint16_t> halves);
 
-    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words = {});
-    game::kit::GuestCall caller();
 
-    /// Heap memory for a test's own guest records.
-    uint32_t alloc(uint32_t bytes);
     uint32_t new_matrix(const Matrix16& m);
     void write_matrix(uint32_t address, const Matrix16& m);
     Matrix16 read_matrix(uint32_t address) const;
@@ -103,7 +98,6 @@ protected:
     /// Runs the graphics manager's frame-opening callback list, as a frame start does.
     void start_frame();
 
-    trelic_context ctx_ = test::make_context();
 
 private:
     std::vector<synthetic_rom::TestModule> files_;

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <random>
 
-#include "../engine_world.h"
+#include "engine_world.h"
+#include "game/engine/math/float_matrices.h"
 #include "game/engine/math/quaternions.h"
 
 namespace engine_test {
@@ -17,6 +18,7 @@ namespace {
 
 namespace quat = game::engine::quaternions;
 namespace cell = game::engine::quaternions::state;
+namespace fmtx = game::engine::float_matrices::slot;
 using Floats = std::vector<float>;
 using Matrix = std::array<double, 9>;
 
@@ -131,14 +133,14 @@ TEST_F(Quaternions, TheBasisIsBuiltOncePerLoad) {
     put_floats(q_, {1.0f, 0.0f, 0.0f, 0.0f});
     call_slot(block_, quat::slot::to_mtx, {m_, q_});
     call_slot(block_, quat::slot::to_mtx, {m_, q_});
-    const auto built = calls_to(four_cc("FMTX"), fmtx_slot::from_angles);
+    const auto built = calls_to(four_cc("FMTX"), fmtx::from_angles);
     ASSERT_EQ(built.size(), 1u);
     const uint32_t image = image_of(four_cc("QUAT"), block_);
     EXPECT_EQ(built[0].a[0], image + cell::basis);
     EXPECT_EQ(built[0].a[1], 0xBFC90FDBu);
     EXPECT_EQ(built[0].a[2], 0u);
     EXPECT_EQ(built[0].a[3], 0x40490FDBu);
-    const auto products = calls_to(four_cc("FMTX"), fmtx_slot::mul);
+    const auto products = calls_to(four_cc("FMTX"), fmtx::mul);
     ASSERT_EQ(products.size(), 2u);
     EXPECT_EQ(products[1].a[0], m_);
     EXPECT_EQ(products[1].a[1], m_);
@@ -149,7 +151,7 @@ TEST_F(Quaternions, TheBasisIsBuiltOncePerLoad) {
     block_ = acquire(four_cc("QUAT"));
     EXPECT_EQ(ram.read_u32(image_of(four_cc("QUAT"), block_) + cell::basis_built), 0u);
     call_slot(block_, quat::slot::to_mtx, {m_, q_});
-    EXPECT_EQ(calls_to(four_cc("FMTX"), fmtx_slot::from_angles).size(), 2u);
+    EXPECT_EQ(calls_to(four_cc("FMTX"), fmtx::from_angles).size(), 2u);
 }
 
 TEST_F(Quaternions, ProductsMayLandOnEitherOperand) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/math/scalar_math.h"
 
 namespace engine_test {

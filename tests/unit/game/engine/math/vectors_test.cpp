@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/kit/guest_arguments.h"

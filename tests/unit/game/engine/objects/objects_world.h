@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/objects/lights.h"
 #include "game/kit/guest_record.h"
 

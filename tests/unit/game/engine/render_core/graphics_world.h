@@ -26,7 +26,7 @@
 #include "game/kit/guest_module.h"
 #include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/scheduler_state.h"
-#include "../../main_segment/module_world.h"
+#include "module_world.h"
 #include "pallix/message_queue.h"
 #include "pallix/thread_state.h"
 #include "game/sections/game_sections.h"
@@ -209,14 +209,6 @@ protected:
     /// Engine parameter block `key` at `block`.
     void set_parameter(int32_t key, uint32_t block) { ram.write_u32(ms::engine_parameter_word(key), block); }
 
-    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> args = {}) {
-        GuestCall call(rdram(), &ctx_);
-        for (const uint32_t a : args) {
-            call.word(a);
-        }
-        return call.call_export(handle, slot);
-    }
-
     std::vector<SpyCall> calls_to(const std::string& module, uint32_t slot) const {
         std::vector<SpyCall> found;
         for (const SpyCall& c : spy_calls()) {
@@ -227,7 +219,6 @@ protected:
         return found;
     }
 
-    trelic_context ctx_ = test::make_context();
     std::vector<synthetic_rom::TestModule> files_;
 
 private:

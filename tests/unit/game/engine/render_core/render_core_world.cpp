@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "float_matrix_spies.h"
 #include "game/binding/port_replacements.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_module.h"
@@ -186,23 +187,7 @@ void matrices_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
         break;
     }
     case rc::fmtx_slot::identity: identity(rdram, a0); break;
-    case rc::fmtx_slot::invert_rigid: {
-        const uint32_t s = list.word();
-        float out[16] = {};
-        for (uint32_t i = 0; i < 3; ++i) {
-            for (uint32_t j = 0; j < 3; ++j) {
-                out[4 * i + j] = m(s, j, i);
-            }
-        }
-        for (uint32_t j = 0; j < 3; ++j) {
-            out[12 + j] = -(m(s, 3, 0) * m(s, j, 0) + m(s, 3, 1) * m(s, j, 1) + m(s, 3, 2) * m(s, j, 2));
-        }
-        out[15] = 1.0f;
-        for (uint32_t i = 0; i < 16; ++i) {
-            put_f32(rdram, a0 + 4 * i, out[i]);
-        }
-        break;
-    }
+    case rc::fmtx_slot::invert_rigid: test::float_matrix_spies::invert_rigid(rdram, a0, list.word()); break;
     case rc::fmtx_slot::transform_point: {
         const uint32_t destination = list.word();
         const uint32_t source = list.word();
@@ -439,18 +424,6 @@ void RenderCoreWorld::set_parameter(int32_t key, std::initializer_list<uint32_t>
     ram.write_u32(game::main_segment::engine_parameter_word(key), block);
 }
 
-game::kit::CallResult RenderCoreWorld::call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words) {
-    game::kit::GuestCall call(rdram(), &ctx_);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call_export(handle, slot);
-}
-
-game::kit::GuestCall RenderCoreWorld::caller() {
-    return game::kit::GuestCall(rdram(), &ctx_);
-}
-
 uint32_t RenderCoreWorld::graphics_base() const {
     return render_core_world::stand_in(0).base();
 }
@@ -466,10 +439,6 @@ void RenderCoreWorld::clear_display_list() {
     const uint32_t base = graphics_base();
     ram.write_u32(base + graphics_stand_in::list_cursor, ram.read_u32(base + graphics_stand_in::list_start));
     spy_log().clear();
-}
-
-uint32_t RenderCoreWorld::alloc(uint32_t bytes) {
-    return call(qzMemAlloc, {bytes});
 }
 
 } // namespace render_core_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../../main_segment/module_world.h"
+#include "module_world.h"
 #include "game/kit/four_cc.h"
 #include "game/engine/render_core/engine_exports.h"
 #include "game/sections/game_sections.h"
@@ -71,21 +71,12 @@ protected:
     /// An engine parameter block of words for `key` (a fresh heap block).
     void set_parameter(int32_t key, std::initializer_list<uint32_t> words);
 
-    /// Calls a module's export slot with o32 arguments as a translated caller would.
-    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words = {});
-    game::kit::GuestCall caller();
-
     /// Where the graphics manager stand-in's image lies (once a module acquired it).
     uint32_t graphics_base() const;
     /// The commands written into the stand-in's display list so far: (w0, w1) pairs.
     std::vector<std::pair<uint32_t, uint32_t>> display_list();
     /// Empties the stand-in's display list and the spy log.
     void clear_display_list();
-
-    /// Heap memory for a test's own guest records.
-    uint32_t alloc(uint32_t bytes);
-
-    trelic_context ctx_ = test::make_context();
 
 private:
     std::vector<synthetic_rom::TestModule> files_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame_prologue.h"
 #include "game/engine/math/fixed_matrices.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/render_core/graphics_manager.h"
@@ -25,19 +26,13 @@ std::array<uint32_t, 16> fixed_words(const float* m) {
     return test::first_picture::matrix_words(elements);
 }
 
-/// The depth image's cleared value, the console's farthest depth.
-constexpr uint16_t far_depth = 0xFFFC;
-constexpr uint32_t G_SETZIMG = 0xFE;
-constexpr uint32_t G_ZBUFFER = 0x1;
-constexpr uint32_t z_compare_and_update = 0x30;
-
 } // namespace terrain_frame_world
 
 void TerrainFrameWorld::emit_surface_mode() {
     namespace c = terrain_frame_world::command;
     emit(c::op(c::G_RDPPIPESYNC), 0);
     emit(c::op(c::G_RDPSETOTHERMODE) | c::one_cycle_high,
-         c::opaque_surface_low | (depth_tested_ ? terrain_frame_world::z_compare_and_update : 0));
+         c::opaque_surface_low | (depth_tested_ ? test::frame_prologue::z_compare_and_update : 0));
     const std::array<uint32_t, 2> shade = c::combine_pass(c::SHADE_INPUT, c::SHADE_INPUT);
     emit(shade[0], shade[1]);
 }
@@ -143,56 +138,23 @@ void TerrainFrameWorld::write_frame() {
         ram.write_u32(records_ + 4 * k, p[k]);
         ram.write_u32(records_ + 64 + 4 * k, m[k]);
     }
-    const uint32_t viewport = records_ + 128;
-    for (uint32_t part = 0; part < 2; ++part) {
-        ram.write_u32(viewport + 8 * part, (image_width * 2 << 16) | image_height * 2);
-        ram.write_u32(viewport + 8 * part + 4, 0x1FFu << 16);
-    }
+    using test::frame_prologue::Clear;
+    uint32_t at = test::frame_prologue::write(
+        ram, frame_,
+        {.colour_image = colour_,
+         .depth_image = depth_,
+         .width = image_width,
+         .height = image_height,
+         .clear = !clear_images_ ? Clear::none : depth_tested_ ? Clear::depth : Clear::background,
+         .background_5551 = background_5551,
+         .depth_tested = depth_tested_,
+         .records = records_});
     const auto phys = [](uint32_t address) { return address & 0x1FFFFFFFu; };
-    uint32_t at = frame_;
     const auto put = [&](uint32_t w0, uint32_t w1) {
         ram.write_u32(at, w0);
         ram.write_u32(at + 4, w1);
         at += 8;
     };
-    put(c::op(c::G_SETCIMG) | c::field(c::G_IM_FMT_RGBA, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2) |
-            c::field(image_width - 1, 0, 12),
-        phys(colour_));
-    put(c::op(c::G_SETSCISSOR), c::field(c::pixels(image_width), 12, 12) | c::field(c::pixels(image_height), 0, 12));
-    const uint32_t whole_image =
-        c::op(c::G_FILLRECT) | c::field(c::pixels(image_width - 1), 12, 12) | c::field(c::pixels(image_height - 1), 0, 12);
-    const uint32_t colour_image = c::op(c::G_SETCIMG) | c::field(c::G_IM_FMT_RGBA, 21, 3) |
-                                  c::field(c::G_IM_SIZ_16b, 19, 2) | c::field(image_width - 1, 0, 12);
-    if (!clear_images_) {
-        put(c::op(terrain_frame_world::G_SETZIMG), phys(depth_));
-    } else if (depth_tested_) {
-        // The depth clear of the channel's draw: the farthest depth filled through the colour image.
-        using terrain_frame_world::far_depth;
-        put(c::op(terrain_frame_world::G_SETZIMG), phys(depth_));
-        put(c::op(c::G_RDPPIPESYNC), 0);
-        put(c::op(c::G_RDPSETOTHERMODE) | c::fill_mode_high, 0);
-        put(colour_image, phys(depth_));
-        put(c::op(c::G_SETFILLCOLOR), (uint32_t{far_depth} << 16) | far_depth);
-        put(whole_image, 0);
-        put(c::op(c::G_RDPPIPESYNC), 0);
-        put(colour_image, phys(colour_));
-    } else {
-        put(c::op(c::G_RDPPIPESYNC), 0);
-        put(c::op(c::G_RDPSETOTHERMODE) | c::fill_mode_high, 0);
-        put(c::op(c::G_SETFILLCOLOR), (uint32_t{background_5551} << 16) | background_5551);
-        put(whole_image, 0);
-    }
-    put(c::op(c::G_RDPPIPESYNC), 0);
-    put(c::op(c::G_RDPSETOTHERMODE) | c::one_cycle_high,
-        c::opaque_surface_low | (depth_tested_ ? terrain_frame_world::z_compare_and_update : 0));
-    const std::array<uint32_t, 2> shade = c::combine_pass(c::SHADE_INPUT, c::SHADE_INPUT);
-    put(shade[0], shade[1]);
-    put(c::op(c::G_MOVEMEM) | c::field((16 - 1) / 8, 19, 5) | c::field(c::G_MV_VIEWPORT, 0, 8), phys(viewport));
-    put(c::op(c::G_MTX) | c::field((64 - 1) / 8, 19, 5) | (c::G_MTX_NOPUSH_BIT | c::G_MTX_LOAD | c::G_MTX_PROJECTION),
-        phys(records_));
-    put(c::op(c::G_MTX) | c::field((64 - 1) / 8, 19, 5) | (c::G_MTX_NOPUSH_BIT | c::G_MTX_LOAD), phys(records_ + 64));
-    put(c::op(c::G_GEOMETRYMODE),
-        c::G_SHADE | c::G_SHADING_SMOOTH | (depth_tested_ ? terrain_frame_world::G_ZBUFFER : 0));
     put(c::op(0xDE), phys(list_));
     put(c::op(c::G_RDPFULLSYNC), 0);
     put(c::op(c::G_ENDDL), 0);

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "float_matrix_spies.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
@@ -156,21 +157,7 @@ void TerrainWorld::SetUp() {
     };
     behave[{four_cc("FMTX"), fmtx::invert_rigid}] = [](uint8_t* rdram, trelic_context* ctx) {
         const Arguments args(rdram, ctx);
-        float m[16];
-        for (uint32_t k = 0; k < 16; ++k) {
-            m[k] = game::kit::guest_f32(rdram, args.word(1) + 4 * k);
-        }
-        float out[16] = {};
-        for (uint32_t r = 0; r < 3; ++r) {
-            for (uint32_t c = 0; c < 3; ++c) {
-                out[4 * r + c] = m[4 * c + r];
-            }
-        }
-        for (uint32_t c = 0; c < 3; ++c) {
-            out[12 + c] = -((m[12] * out[c] + m[13] * out[4 + c]) + m[14] * out[8 + c]);
-        }
-        out[15] = 1.0f;
-        terrain_world::put_guest_floats(rdram, args.word(0), out, 16);
+        test::float_matrix_spies::invert_rigid(rdram, args.word(0), args.word(1));
     };
 }
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "synthetic_rom/terrain_asset_builder.h"
 
 namespace engine_test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/textures/bitmap_assets.h"
 #include "game/kit/guest_record.h"
 #include "synthetic_rom/bitmap_asset_builder.h"

@@ -19,6 +19,7 @@
 #include "../../support/guest_frame_device.h"
 #include "../objects/display_objects_world.h"
 #include "first_picture_scene.h"
+#include "frame_prologue.h"
 #include "sprite_pictures.h"
 #include "game/engine/textures/sprites.h"
 #include "game/kit/guest_arguments.h"
@@ -234,39 +235,17 @@ uint32_t SpriteSceneOnDevice::write_frame() {
         ram.write_u32(records_ + 4 * k, pw[k]);
         ram.write_u32(records_ + 64 + 4 * k, mw[k]);
     }
-    const uint32_t viewport = records_ + 128;
-    for (uint32_t part = 0; part < 2; ++part) {
-        ram.write_u32(viewport + 8 * part, (image_width * 2) << 16 | image_height * 2);
-        ram.write_u32(viewport + 8 * part + 4, 0x1FFu << 16);
-    }
-    const auto phys = [](uint32_t address) { return address & 0x1FFFFFFFu; };
-    uint32_t at = frame_;
-    const auto put = [&](uint32_t w0, uint32_t w1) {
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        at += 8;
-    };
-    put(c::op(c::G_SETCIMG) | c::field(c::G_IM_FMT_RGBA, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2) |
-            c::field(image_width - 1, 0, 12),
-        phys(colour_));
-    put(c::op(c::G_SETSCISSOR), c::field(c::pixels(image_width), 12, 12) | c::field(c::pixels(image_height), 0, 12));
-    put(c::op(c::G_RDPPIPESYNC), 0);
-    put(c::op(c::G_RDPSETOTHERMODE) | c::fill_mode_high, 0);
-    put(c::op(c::G_SETFILLCOLOR), (uint32_t{background} << 16) | background);
-    put(c::op(c::G_FILLRECT) | c::field(c::pixels(image_width - 1), 12, 12) |
-            c::field(c::pixels(image_height - 1), 0, 12),
-        0);
-    put(c::op(c::G_RDPPIPESYNC), 0);
-    put(c::op(c::G_RDPSETOTHERMODE) | c::one_cycle_high, c::opaque_surface_low);
-    const std::array<uint32_t, 2> shade = c::combine_pass(c::SHADE_INPUT, c::SHADE_INPUT);
-    put(shade[0], shade[1]);
-    put(c::op(c::G_MOVEMEM) | c::field((16 - 1) / 8, 19, 5) | c::field(c::G_MV_VIEWPORT, 0, 8), phys(viewport));
-    put(c::op(c::G_MTX) | c::field((64 - 1) / 8, 19, 5) | (c::G_MTX_NOPUSH_BIT | c::G_MTX_LOAD | c::G_MTX_PROJECTION),
-        phys(records_));
-    put(c::op(c::G_MTX) | c::field((64 - 1) / 8, 19, 5) | (c::G_MTX_NOPUSH_BIT | c::G_MTX_LOAD), phys(records_ + 64));
-    put(c::op(c::G_GEOMETRYMODE), c::G_SHADE | c::G_SHADING_SMOOTH);
-    put(c::op(0xDE), phys(list_start));
-    put(c::op(c::G_ENDDL), 0);
+    const uint32_t at = test::frame_prologue::write(ram, frame_,
+                                                    {.colour_image = colour_,
+                                                     .width = image_width,
+                                                     .height = image_height,
+                                                     .clear = test::frame_prologue::Clear::background,
+                                                     .background_5551 = background,
+                                                     .records = records_});
+    ram.write_u32(at, c::op(0xDE));
+    ram.write_u32(at + 4, list_start & 0x1FFFFFFFu);
+    ram.write_u32(at + 8, c::op(c::G_ENDDL));
+    ram.write_u32(at + 12, 0);
     return frame_;
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/textures/sprites.h"
 
 namespace engine_test {

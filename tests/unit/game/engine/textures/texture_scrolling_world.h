@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/textures/texture_scrolling.h"
 
 namespace engine_test {

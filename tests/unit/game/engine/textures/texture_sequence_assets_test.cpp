@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/textures/texture_sequence_assets.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/module_exports.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/textures/texture_neighbour_slots.h"
 #include "game/engine/render_core/graphics_manager.h"

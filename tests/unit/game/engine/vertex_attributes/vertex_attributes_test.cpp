@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "../engine_world.h"
+#include "engine_world.h"
 #include "game/engine/objects/model_records.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "game/binding/port_replacements.h"
+#include "game/engine/math/float_matrices.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/sections/program_modules.h"
@@ -141,11 +142,11 @@ void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, fl
 }
 
 void behave_as_float_matrices() {
-    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::mul}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("FMTX"), game::engine::float_matrices::slot::mul}] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         multiply_matrices(rdram, args.word(0), args.word(1), args.word(2));
     };
-    spy_behaviours()[{four_cc("FMTX"), fmtx_slot::from_angles}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("FMTX"), game::engine::float_matrices::slot::from_angles}] = [](uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         rotation_from_angles(rdram, args.word(0), std::bit_cast<float>(args.word(1)),
                              std::bit_cast<float>(args.word(2)), std::bit_cast<float>(args.word(3)));
@@ -236,14 +237,6 @@ uint32_t EngineWorld::image_word(uint32_t tag, uint32_t image_offset) const {
     const size_t at = code_data + image_offset;
     return (uint32_t{bytes.at(at)} << 24) | (uint32_t{bytes.at(at + 1)} << 16) | (uint32_t{bytes.at(at + 2)} << 8) |
            uint32_t{bytes.at(at + 3)};
-}
-
-game::kit::CallResult EngineWorld::call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words) {
-    game::kit::GuestCall call(rdram(), &ctx_);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call_export(handle, slot);
 }
 
 void EngineWorld::put_floats(uint32_t address, std::initializer_list<float> values) {

@@ -316,6 +316,19 @@ protected:
     uint32_t free_total() { return call(qzMemFreeTotal, {}); }
     uint32_t word(uint32_t address) { return ram.read_u32(address); }
 
+    /// A call builder on the world's context, for a call that places its own arguments.
+    game::kit::GuestCall caller() { return game::kit::GuestCall(rdram(), &ctx_); }
+    /// Calls slot `slot` of the module at `handle` with o32 argument words, as a translated caller would.
+    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words = {}) {
+        game::kit::GuestCall call = caller();
+        for (const uint32_t w : words) {
+            call.word(w);
+        }
+        return call.call_export(handle, slot);
+    }
+    /// Heap memory for a test's own guest records.
+    uint32_t alloc(uint32_t bytes) { return call(qzMemAlloc, {bytes}); }
+
     std::vector<ModuleEvent> events_of(Event kind) {
         std::vector<ModuleEvent> found;
         for (const ModuleEvent& event : module_events()) {
@@ -337,6 +350,7 @@ protected:
 
     test::EmulatedRam ram;
     synthetic_rom::ModuleFile camm_;
+    trelic_context ctx_ = test::make_context();
 
 private:
     std::vector<trelic::overlays::SectionFunction> main_functions_;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../tests/e2e/game/audio_road_world.h"
+#include "../../tests/e2e/game/audio_road_world.h"
 
 namespace audio_road_bench {
 namespace {

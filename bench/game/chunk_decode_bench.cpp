@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "../tests/unit/game/main_segment/chunk_lz_encoder.h"
+#include "chunk_lz_encoder.h"
 #include "emulated_ram.h"
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/file_slots.h"

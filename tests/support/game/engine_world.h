@@ -21,12 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "../main_segment/module_world.h"
-#include "game/engine/math/float_matrices.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
 #include "game/sections/game_sections.h"
+#include "module_world.h"
 #include "synthetic_rom/test_modules.h"
 
 namespace engine_test {
@@ -74,9 +73,6 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("rply"),
                                    four_cc("sndm")};
 
-/// FMTX's slots that the modules here call, as the float matrix module numbers them.
-namespace fmtx_slot = game::engine::float_matrices::slot;
-
 class EngineWorld : public module_test::ModuleWorld {
 protected:
     /// `spied`: the tags whose program module a spy takes the place of (FMTX always).
@@ -104,12 +100,6 @@ protected:
     /// A word of the module file's image (its data as the image carries it).
     uint32_t image_word(uint32_t tag, uint32_t image_offset) const;
 
-    /// Calls slot `slot` of the module at `handle`; the call builder places the arguments.
-    game::kit::GuestCall caller() { return game::kit::GuestCall(rdram(), &ctx_); }
-    game::kit::CallResult call_slot(uint32_t handle, uint32_t slot, std::initializer_list<uint32_t> words = {});
-
-    /// Heap memory for a test's guest records.
-    uint32_t alloc(uint32_t bytes) { return call(qzMemAlloc, {bytes}); }
     void put_floats(uint32_t address, std::initializer_list<float> values);
     std::vector<float> floats_at(uint32_t address, uint32_t count);
     float float_at(uint32_t address) { return std::bit_cast<float>(ram.read_u32(address)); }
@@ -117,7 +107,6 @@ protected:
     /// The calls that reached a spy's slot.
     std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot) const;
 
-    trelic_context ctx_ = test::make_context();
     /// Asset types and files besides the modules, set before SetUp.
     std::vector<module_test::AssetFiles> assets_;
     /// Modules that take the place of the program's module of their tag (routines of a

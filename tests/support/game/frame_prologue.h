@@ -1,0 +1,41 @@
+#pragma once
+// The frame around a test's display list, as the render core's frame start and a
+// channel's draw write it: the colour image and scissor, the clear (a background fill or
+// a depth clear), a one-cycle shaded opaque mode, the viewport and the projection and
+// model-view matrices, then the geometry mode. The test's own list is called after it.
+#include <cstdint>
+
+#include "emulated_ram.h"
+
+namespace test::frame_prologue {
+
+/// The depth image's cleared value, the console's farthest depth.
+constexpr uint16_t far_depth = 0xFFFC;
+constexpr uint32_t G_SETZIMG = 0xFE;
+constexpr uint32_t G_ZBUFFER = 0x1;
+/// The other mode's low bits that compare and update the depth.
+constexpr uint32_t z_compare_and_update = 0x30;
+
+enum class Clear {
+    none,       // the depth image named, nothing filled: the images keep what they hold
+    background, // the colour image filled with the background colour
+    depth,      // the depth image named and filled with the farthest depth
+};
+
+struct Frame {
+    uint32_t colour_image = 0;
+    uint32_t depth_image = 0; // named unless the clear is a background fill
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Clear clear = Clear::background;
+    uint16_t background_5551 = 0;
+    bool depth_tested = false;
+    /// The projection's fixed-point words at +0 and the model view's at +64, already
+    /// written; the viewport is written at +128.
+    uint32_t records = 0;
+};
+
+/// Writes the frame's opening commands from `at` and returns the address after them.
+uint32_t write(EmulatedRam& ram, uint32_t at, const Frame& frame);
+
+} // namespace test::frame_prologue
