@@ -3,7 +3,7 @@
 // the chunk's bounding sphere. Every count is held to the bytes that are there and to
 // the arrays it indexes; a file that breaks one is refused and everything taken so far
 // given back.
-#include "game/engine/terrain/asset_cursor.h"
+#include "game/kit/chunk_cursor.h"
 #include "game/engine/terrain/chunk_asset.h"
 #include "game/engine/terrain/chunk_asset_release.h"
 #include "game/engine/terrain/terrain_records.h"
@@ -17,7 +17,7 @@
 namespace chunk_asset_parse_cpp {
 
 using namespace game::engine::chunk_asset;
-using game::engine::terrain::AssetCursor;
+using game::kit::ChunkCursor;
 using game::kit::four_cc;
 using game::kit::GuestRecord;
 namespace t = game::engine::terrain;
@@ -31,7 +31,7 @@ struct Parse {
     uint8_t* rdram;
     trelic_context* ctx;
     GuestRecord chunk;
-    AssetCursor cursor;
+    ChunkCursor cursor;
     uint32_t triangles = 0;
     uint32_t triangle_total = 0;
     uint32_t next_vertex = 0; // the vertex array's next free place
@@ -279,7 +279,8 @@ uint32_t parse(uint8_t* rdram, trelic_context* ctx, uint32_t bytes, uint32_t siz
         return 0;
     }
     game::kit::engine_fill_memory(rdram, ctx, chunk_address, 0, t::terrain_chunk::bytes);
-    Parse p{rdram, ctx, GuestRecord(rdram, chunk_address), AssetCursor(rdram, bytes, size)};
+    game::kit::GuestStackFrame frame(ctx, game::kit::chunk_cursor_frame_bytes);
+    Parse p{rdram, ctx, GuestRecord(rdram, chunk_address), ChunkCursor(rdram, ctx, frame, bytes, size)};
     const auto refuse = [&p] {
         release_chunk(p.rdram, p.ctx, p.chunk.address(), p.triangles);
         return 0u;
