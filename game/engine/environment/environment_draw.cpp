@@ -6,6 +6,7 @@
 
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/environment/environment_calls.h"
+#include "game/kit/display_list.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "trelic/abi_convert.h"
@@ -40,7 +41,7 @@ constexpr uint32_t mode_bit_22 = 0x00400000u;
 constexpr uint32_t fog_color = 0xF8000000u;
 constexpr uint32_t environment_color = 0xFB000000u;
 // Clip ratio 1 in move-word form: negative x and y limits 1, positive ones -1.
-constexpr uint32_t clip_ratio[][2] = {
+constexpr game::kit::DisplayCommand clip_ratio[] = {
     {0xDB040004u, 0x00000001u}, {0xDB04000Cu, 0x00000001u}, {0xDB040014u, 0x0000FFFFu}, {0xDB04001Cu, 0x0000FFFFu}};
 constexpr uint32_t load_model_push_load = 3;
 constexpr float full_alpha = 255.0f;
@@ -219,9 +220,7 @@ TRELIC_FUNC void qzEnvDrawChannel(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t i = 0; i < count; ++i) {
         const GuestRecord entry(rdram, env.u32(environment_record::models) + environment_model::bytes * i);
         if (i == 0) {
-            for (const auto& command : clip_ratio) {
-                game::kit::append_command(rdram, cursor, command[0], command[1]);
-            }
+            game::kit::append_commands(rdram, cursor, clip_ratio);
         }
         const uint32_t model_record = game::kit::engine_asset_get(rdram, ctx, environment_asset::model_asset_type,
                                                                   entry.u16(environment_model::id));

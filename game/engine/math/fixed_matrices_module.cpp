@@ -6,6 +6,7 @@
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/math/fixed_matrices_calls.h"
 #include "game/engine/render_core/graphics_manager.h"
+#include "game/kit/display_list.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "qev/translated_function.h"
@@ -37,10 +38,7 @@ void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
     const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
                                                 engine::graphics_manager::slot::get_list_cursor)
                               .v0;
-    const uint32_t at = kit::guest_word(rdram, cell);
-    kit::guest_word(rdram, cell) = at + 8;
-    kit::guest_word(rdram, at) = w0;
-    kit::guest_word(rdram, at + 4) = w1;
+    kit::append_command(rdram, cell, w0, w1);
 }
 
 } // namespace game::engine::fixed_matrices

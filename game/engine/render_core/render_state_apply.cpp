@@ -133,10 +133,10 @@ void write_geometry(uint8_t* rdram, uint32_t cursor, uint32_t n) {
     choose((n & (word::texture_gen | word::lighting)) != 0, rcp::G_LIGHTING);
     choose((n & word::z_buffer) != 0, rcp::G_ZBUFFER);
     if (clear != 0) {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(clear), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(clear), 0);
     }
     if (set != 0) {
-        append(rdram, cursor, command::geometry_set, set);
+        game::kit::append_command(rdram, cursor, command::geometry_set, set);
     }
 }
 
@@ -235,7 +235,7 @@ TRELIC_FUNC void qzStateSetColorDither(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t value = game::kit::Arguments(rdram, ctx).word(0);
     call_own(rdram, ctx, qzStatePipeSync_offset);
-    append(rdram, list_cursor(rdram, ctx), rgb_dither, value);
+    game::kit::append_command(rdram, list_cursor(rdram, ctx), rgb_dither, value);
 }
 
 TRELIC_FUNC void qzStateSetFlags(uint8_t* rdram, trelic_context* ctx) {
@@ -329,7 +329,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t c = s.u32(state::current_word);
     if (n != c) {
-        append(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
+        game::kit::append_command(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
         const bool texture_changed = (n & word::texture_mask) != (c & word::texture_mask);
         if (texture_changed) {
             s.set_u32(state::texture_attributes,
@@ -339,8 +339,8 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
                           .v0);
         }
         if (((n ^ c) & word::render_mode_bits) != 0 || texture_changed) {
-            append(rdram, list_cursor(rdram, ctx), command::render_mode,
-                   rcp::G_RM_PASS | blender_mode(n, s.u32(state::texture_attributes)));
+            game::kit::append_command(rdram, list_cursor(rdram, ctx), command::render_mode,
+                                      rcp::G_RM_PASS | blender_mode(n, s.u32(state::texture_attributes)));
         }
         if (((n ^ c) & word::geometry_bits) != 0) {
             write_geometry(rdram, list_cursor(rdram, ctx), n);
@@ -349,7 +349,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t list = r.u32(record::list);
     if (list != 0) {
-        append(rdram, list_cursor(rdram, ctx), command::call_list, list);
+        game::kit::append_command(rdram, list_cursor(rdram, ctx), command::call_list, list);
         count(rdram, state::vertices, r.s16(record::vertices));
         count(rdram, state::fourth_count, r.s16(record::fourth_count));
         count(rdram, state::count_arguments, r.s16(record::count_argument));
@@ -364,9 +364,9 @@ TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t cursor = list_cursor(rdram, ctx);
     constexpr uint32_t frame_geometry =
         rcp::f3dex2::G_SHADING_SMOOTH | rcp::f3dex2::G_CULL_BACK | rcp::G_SHADE | rcp::G_ZBUFFER;
-    append(rdram, cursor, command::geometry_set,
-           s.f32(state::fog_start) > 0.0f ? frame_geometry | rcp::G_FOG : frame_geometry);
-    append(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
+    game::kit::append_command(rdram, cursor, command::geometry_set,
+                              s.f32(state::fog_start) > 0.0f ? frame_geometry | rcp::G_FOG : frame_geometry);
+    game::kit::append_command(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
     s.set_u32(state::current_word, word::frame_start);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
     GuestCall(rdram, ctx)
@@ -380,11 +380,11 @@ TRELIC_FUNC void qzStateSetZBuffer(uint8_t* rdram, trelic_context* ctx) {
     const bool on = game::kit::Arguments(rdram, ctx).word(0) != 0;
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (on) {
-        append(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_zb_opaque);
-        append(rdram, cursor, command::geometry_set, rcp::G_ZBUFFER);
+        game::kit::append_command(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_zb_opaque);
+        game::kit::append_command(rdram, cursor, command::geometry_set, rcp::G_ZBUFFER);
     } else {
-        append(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_opaque);
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_ZBUFFER), 0);
+        game::kit::append_command(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_opaque);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_ZBUFFER), 0);
     }
     set_current_bits(rdram, word::z_buffer, on);
 }
@@ -399,10 +399,10 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     s.set_f32(state::fog_amount, amount);
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (!(start > 0.0f)) {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_FOG), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_FOG), 0);
         return;
     }
-    append(rdram, cursor, command::geometry_set, rcp::G_FOG);
+    game::kit::append_command(rdram, cursor, command::geometry_set, rcp::G_FOG);
     const float a = 255.0f * amount;
     const float largest = s.f32(state::fog_multiplier_max);
     const float smallest = s.f32(state::fog_multiplier_min);
@@ -415,8 +415,9 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     if (m < smallest) {
         m = smallest;
     }
-    append(rdram, cursor, rcp::f3dex2::moveWordWord0(rcp::G_MW_FOG, 0),
-           (static_cast<uint32_t>(truncate_word(m)) << 16) | (static_cast<uint32_t>(truncate_word(a - m)) & 0xFFFF));
+    game::kit::append_command(rdram, cursor, rcp::f3dex2::moveWordWord0(rcp::G_MW_FOG, 0),
+                              (static_cast<uint32_t>(truncate_word(m)) << 16) |
+                                  (static_cast<uint32_t>(truncate_word(a - m)) & 0xFFFF));
 }
 
 TRELIC_FUNC void qzStateGetFog(uint8_t* rdram, trelic_context* ctx) {
@@ -434,15 +435,15 @@ TRELIC_FUNC void qzStateSetCulling(uint8_t* rdram, trelic_context* ctx) {
     const bool back = args.word(1) != 0;
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (front) {
-        append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_FRONT);
+        game::kit::append_command(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_FRONT);
     } else {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
     }
     set_current_bits(rdram, word::cull_front, front);
     if (back) {
-        append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
+        game::kit::append_command(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
     } else {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_BACK), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_BACK), 0);
     }
     set_current_bits(rdram, word::cull_back, back);
 }
@@ -473,8 +474,8 @@ TRELIC_FUNC void qzStatePop(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateResetCombiner(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t cursor = list_cursor(rdram, ctx);
-    append(rdram, cursor, command::cycle_type, command::two_cycle);
-    append(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
+    game::kit::append_command(rdram, cursor, command::cycle_type, command::two_cycle);
+    game::kit::append_command(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
     const GuestRecord s = cells(rdram);
     s.set_u32(state::current_word, s.u32(state::current_word) | word::no_texture);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
@@ -541,7 +542,7 @@ TRELIC_FUNC void qzStatePipeSync(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     count(rdram, state::pipe_syncs, 1);
-    append(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
+    game::kit::append_command(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
 }
 
 TRELIC_FUNC void qzStateFrameCallback(uint8_t* rdram, trelic_context* ctx) {

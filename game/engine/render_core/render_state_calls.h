@@ -30,10 +30,6 @@ inline uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
         .v0;
 }
 
-inline void append(uint8_t* rdram, uint32_t cursor, uint32_t w0, uint32_t w1) {
-    kit::append_command(rdram, cursor, w0, w1);
-}
-
 inline uint32_t parity(uint8_t* rdram) {
     return cells(rdram).u32(state::frame_parity) & 1;
 }

@@ -58,13 +58,6 @@ uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
         .v0;
 }
 
-void append(uint8_t* rdram, uint32_t cursor, uint32_t w0, uint32_t w1) {
-    const uint32_t at = kit::guest_word(rdram, cursor);
-    kit::guest_word(rdram, at) = w0;
-    kit::guest_word(rdram, at + 4) = w1;
-    kit::guest_word(rdram, cursor) = at + 8;
-}
-
 } // namespace game::engine::texture_binding
 
 namespace texture_binding_module_cpp {
