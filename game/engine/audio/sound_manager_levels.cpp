@@ -20,7 +20,7 @@ constexpr uint32_t preset_side = 8;
 
 float level_factor(uint8_t* rdram, trelic_context* ctx) {
     const int32_t level = kit::Arguments(rdram, ctx).signed_word(0);
-    return cells(rdram).f32(state::volume_table + 4 * static_cast<uint32_t>(level));
+    return module.cells(rdram).f32(state::volume_table + 4 * static_cast<uint32_t>(level));
 }
 
 TRELIC_FUNC void sndm_setMusicLevel(uint8_t* rdram, trelic_context* ctx) {
@@ -54,7 +54,7 @@ TRELIC_FUNC void sndm_getVolumeScaleB(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_setMusicSong(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u16(state::music_song, static_cast<uint16_t>(kit::Arguments(rdram, ctx).word(0)));
+    module.cells(rdram).set_u16(state::music_song, static_cast<uint16_t>(kit::Arguments(rdram, ctx).word(0)));
 }
 
 void stop_music(uint8_t* rdram, trelic_context* ctx) {
@@ -63,7 +63,7 @@ void stop_music(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_musicCommand(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint8_t command = static_cast<uint8_t>(kit::Arguments(rdram, ctx).word(0));
     if (command == 0 || command == 3) {
         kit::GuestCall preset(rdram, ctx);
@@ -86,7 +86,7 @@ TRELIC_FUNC void sndm_musicCommand(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_selectFxPreset(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const int32_t selector = kit::Arguments(rdram, ctx).signed_word(0);
     s.set_s32(state::preset_selector, selector);
     const uint32_t table = selector == 1 ? state::preset_b : state::preset_a;
@@ -137,7 +137,7 @@ TRELIC_FUNC void sndm_getSoundName(uint8_t* rdram, trelic_context* ctx) {
 enum class ByIdAction { kill, fade_out, fade_in };
 
 void fade_down(uint8_t* rdram, trelic_context* ctx, uint32_t e) {
-    const float step = cells(rdram).f32(state::fade_out_step);
+    const float step = module.cells(rdram).f32(state::fade_out_step);
     while (emit_volume(rdram, ctx, e) > 0.0f) {
         const float v = emit_volume(rdram, ctx, e);
         const float next = v < step ? 0.0f : std::min(v - step, 1.0f);
@@ -149,7 +149,7 @@ void fade_down(uint8_t* rdram, trelic_context* ctx, uint32_t e) {
 }
 
 void fade_up(uint8_t* rdram, trelic_context* ctx, uint32_t e, float target) {
-    const float step = cells(rdram).f32(state::fade_in_step);
+    const float step = module.cells(rdram).f32(state::fade_in_step);
     // A target above what EMIT keeps (1.0) would never be reached: the fade ends at 1.0.
     // A step that is not positive would never end either.
     while (target > emit_volume(rdram, ctx, e)) {

@@ -117,7 +117,7 @@ void draw_model(uint8_t* rdram, trelic_context* ctx, const DrawContext& dc, cons
         matrix_call(rdram, ctx, fmtx::slot::frustum,
                     {dc.sky_projection, game::kit::guest_word(rdram, f), game::kit::guest_word(rdram, f + 4),
                      game::kit::guest_word(rdram, f + 8), game::kit::guest_word(rdram, f + 12),
-                     game::kit::guest_word(rdram, f + 16), bits(cells(rdram).f32(state::sky_far_plane))});
+                     game::kit::guest_word(rdram, f + 16), bits(module.cells(rdram).f32(state::sky_far_plane))});
         matrix_call(rdram, ctx, fmtx::slot::set_projection, {dc.sky_projection});
         uint32_t alpha = 0;
         if (env.u8(environment_record::table_fog_enabled) != 0) {
@@ -172,7 +172,7 @@ TRELIC_FUNC void qzEnvDrawChannel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
     const uint32_t cursor = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_list_cursor).v0;
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (s.s32(state::environment_blank) != 0) {
         graphics_call(rdram, ctx, game::engine::graphics_manager::slot::fill_viewport, {0, 0, 0});
         return;

@@ -90,8 +90,8 @@ TRELIC_FUNC void qzEnvBuildFogTable(uint8_t* rdram, trelic_context* ctx) {
     // With a sky model the farthest depths are the sky's, left clear.
     const float far = has_sky_model(env, rdram) ? 0.0f : 1.0f;
     const int32_t e = trelic::truncate_to_word(start * static_cast<float>(ramp_end));
-    const float span =
-        e == ramp_end ? cells(rdram).f32(state::fog_ramp_divisor) : static_cast<float>(int64_t{ramp_end} - int64_t{e});
+    const float span = e == ramp_end ? module.cells(rdram).f32(state::fog_ramp_divisor)
+                                     : static_cast<float>(int64_t{ramp_end} - int64_t{e});
     for (int32_t i = 0; i < static_cast<int32_t>(fog_table::entries); ++i) {
         float g;
         if (i < e) {
@@ -110,7 +110,7 @@ TRELIC_FUNC void qzEnvDrawFogOverlay(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
     const uint32_t cursor = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_list_cursor).v0;
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (s.s32(state::fog_overlay_off) != 0) {
         return;
     }

@@ -66,7 +66,7 @@ namespace kit = game::kit;
 TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, configuration_parameter);
     const kit::GuestRecord config(rdram, block);
     s.set_u8(state::response_count,
@@ -124,7 +124,7 @@ TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (const uint32_t cell : owned_blocks) {
         kit::engine_heap_free(rdram, ctx, s.u32(cell));
     }
@@ -143,7 +143,7 @@ TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightFrameStart(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_s32(state::current_group, -1);
     s.set_s32(state::last_applied, -1);
     for (const uint32_t word : cache_words) {
@@ -154,7 +154,7 @@ TRELIC_FUNC void qzLightFrameStart(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightFrameEnd(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t lights = s.u32(state::current_lights);
     s.set_u32(state::current_lights, s.u32(state::other_lights));
     s.set_u32(state::other_lights, lights);

@@ -42,7 +42,7 @@ constexpr uint32_t texture_type = four_cc("QZTX");
 TRELIC_FUNC void qzModelAssetEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     cells.set_u32(state::light_module, game::kit::acquire_module(rdram, ctx, light_tag));
     cells.set_u32(state::matrix_module, game::kit::acquire_module(rdram, ctx, matrix_tag));
 }

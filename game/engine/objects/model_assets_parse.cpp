@@ -55,7 +55,7 @@ uint32_t read_extra_record(uint8_t* rdram, trelic_context* ctx, game::kit::Chunk
         record.s32(extra::effect) == no_asset_id) {
         record.set_f32(extra::range, unnamed_extra_range);
     }
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     for (const uint32_t field : extra_k0_words) {
         record.set_f32(field, record.f32(field) * cells.f32(state::extra_scale));
     }

@@ -141,7 +141,7 @@ void write_geometry(uint8_t* rdram, uint32_t cursor, uint32_t n) {
 }
 
 void set_current_bits(uint8_t* rdram, uint32_t bits, bool on) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t current = s.u32(state::current_word);
     s.set_u32(state::current_word, on ? current | bits : current & ~bits);
 }
@@ -178,7 +178,7 @@ using game::kit::engine_heap_allocate_aligned;
 TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     int32_t look_ats = params::default_look_at_capacity;
     int32_t hilites = params::default_hilite_capacity;
     const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, params::key);
@@ -214,7 +214,7 @@ TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStateShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     GuestCall(rdram, ctx)
         .word(graphics_callback_list_1(rdram, ctx))
         .word(module.address_of(qzStateFrameCallback_offset))
@@ -241,7 +241,7 @@ TRELIC_FUNC void qzStateSetColorDither(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateSetFlags(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t bits = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t current = cells(rdram).u32(state::current_word);
+    const uint32_t current = module.cells(rdram).u32(state::current_word);
     if ((current | bits) != current) {
         apply_word(rdram, ctx, current | bits);
     }
@@ -250,7 +250,7 @@ TRELIC_FUNC void qzStateSetFlags(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateClearFlags(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t bits = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t current = cells(rdram).u32(state::current_word);
+    const uint32_t current = module.cells(rdram).u32(state::current_word);
     if ((current & ~bits) != current) {
         apply_word(rdram, ctx, current & ~bits);
     }
@@ -259,7 +259,7 @@ TRELIC_FUNC void qzStateClearFlags(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateSetTextureIndex(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t index = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t current = cells(rdram).u32(state::current_word);
+    const uint32_t current = module.cells(rdram).u32(state::current_word);
     apply_word(rdram, ctx, (current & ~word::texture_mask) | index);
 }
 
@@ -302,13 +302,13 @@ TRELIC_FUNC void qzStateRecHasTextureIndex(uint8_t* rdram, trelic_context* ctx) 
 
 TRELIC_FUNC void qzStateSetUserWordB(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::user_word_b, game::kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::user_word_b, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzStateSetUserWordA(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t value = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (value == -1) {
         s.set_u32(state::user_word_a, 0);
         s.set_u32(state::user_word_b, 0);
@@ -320,7 +320,7 @@ TRELIC_FUNC void qzStateSetUserWordA(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord r(rdram, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t n = r.u32(record::word);
     if ((n & word::lighting) != 0) {
         GuestCall(rdram, ctx)
@@ -360,7 +360,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
     constexpr uint32_t frame_geometry =
         rcp::f3dex2::G_SHADING_SMOOTH | rcp::f3dex2::G_CULL_BACK | rcp::G_SHADE | rcp::G_ZBUFFER;
@@ -394,7 +394,7 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     game::kit::ArgumentList args(rdram, ctx);
     const float start = clamp_unit(args.single());
     const float amount = clamp_unit(args.single());
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_f32(state::fog_start, start);
     s.set_f32(state::fog_amount, amount);
     const uint32_t cursor = list_cursor(rdram, ctx);
@@ -423,7 +423,7 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateGetFog(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     game::kit::guest_put_f32(rdram, args.word(0), s.f32(state::fog_start));
     game::kit::guest_put_f32(rdram, args.word(1), s.f32(state::fog_amount));
 }
@@ -450,7 +450,7 @@ TRELIC_FUNC void qzStateSetCulling(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStatePush(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint8_t depth = s.u8(state::stack_depth);
     if (depth < stack_entries) {
         s.set_u32(state::word_stack + 4 * depth, s.u32(state::current_word));
@@ -460,7 +460,7 @@ TRELIC_FUNC void qzStatePush(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStatePop(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint8_t depth = s.u8(state::stack_depth);
     if (depth == 0) {
         return;
@@ -476,7 +476,7 @@ TRELIC_FUNC void qzStateResetCombiner(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t cursor = list_cursor(rdram, ctx);
     game::kit::append_command(rdram, cursor, command::cycle_type, command::two_cycle);
     game::kit::append_command(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::current_word, s.u32(state::current_word) | word::no_texture);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
 }
@@ -488,7 +488,7 @@ TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ct
         game::kit::return_signed(ctx, 0);
         return;
     }
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t last = 4 * (parity(rdram) ^ 1);
     int32_t value = 0;
     switch (selector) {
@@ -531,14 +531,14 @@ TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ct
 TRELIC_FUNC void qzStateSetUserPair(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::user_pair_a, args.word(0));
     s.set_u32(state::user_pair_b, args.word(1));
 }
 
 TRELIC_FUNC void qzStatePipeSync(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    if (cells(rdram).u32(state::sync_mode) == 2) {
+    if (module.cells(rdram).u32(state::sync_mode) == 2) {
         return;
     }
     count(rdram, state::pipe_syncs, 1);
@@ -547,7 +547,7 @@ TRELIC_FUNC void qzStatePipeSync(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStateFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_s32(state::look_at_used, 0);
     s.set_s32(state::hilite_used, 0);
     s.set_u32(state::frame_parity, parity(rdram) ^ 1);

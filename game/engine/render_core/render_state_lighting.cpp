@@ -103,7 +103,7 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t object = args.word(0);
     const uint32_t mode = args.word(1);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
     const int32_t look_ats_used = s.s32(state::look_at_used);
     if (look_ats_used >= s.s32(state::look_at_capacity)) {

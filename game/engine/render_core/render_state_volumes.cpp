@@ -122,7 +122,7 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     const float s1 = args.single();
     const float t0 = args.single();
     const float t1 = args.single();
-    const uint32_t index = cells(rdram).u32(state::current_word) & word::texture_mask;
+    const uint32_t index = module.cells(rdram).u32(state::current_word) & word::texture_mask;
     const uint32_t cursor = list_cursor(rdram, ctx);
     const int32_t w = x1 - x0;
     const int32_t h = y1 - y0;

@@ -37,7 +37,7 @@ using game::kit::release_module;
 TRELIC_FUNC void qzUledInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     data.set_u32(matrix_module, acquire_module(rdram, ctx, four_cc("FMTX")));
     data.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
     data.set_u16(cursor_x, 0);
@@ -52,7 +52,7 @@ TRELIC_FUNC void qzUledInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzUledShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     release_module(rdram, ctx, four_cc("FMTX"));
     data.set_u32(matrix_module, 0);
     release_module(rdram, ctx, four_cc("GMGR"));
@@ -62,7 +62,7 @@ TRELIC_FUNC void qzUledShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzUledSetCursor(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     data.set_u16(cursor_x, static_cast<uint16_t>(args.word(0)));
     data.set_u16(cursor_y, static_cast<uint16_t>(args.word(1)));
 }
@@ -72,7 +72,7 @@ TRELIC_FUNC void qzUledSetSize(uint8_t* rdram, trelic_context* ctx) {
     game::kit::ArgumentList args(rdram, ctx);
     const double width = args.single();
     const double height = args.single();
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const auto sx = static_cast<float>(width / 10.0);
     const auto sy = static_cast<float>(height / 14.0);
     data.set_f32(scale_x, sx);

@@ -36,7 +36,7 @@ namespace records = game::engine::terrain;
 TRELIC_FUNC void qzChunkAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.record(rdram, 0).set_u32(state::lght_module, game::kit::acquire_module(rdram, ctx, four_cc("LGHT")));
+    module.cells(rdram).set_u32(state::lght_module, game::kit::acquire_module(rdram, ctx, four_cc("LGHT")));
 }
 
 TRELIC_FUNC void qzChunkAssetShutdown(uint8_t* rdram, trelic_context* ctx) {

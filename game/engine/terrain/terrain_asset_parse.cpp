@@ -38,7 +38,7 @@ void fmtx(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_l
 /// Gives the cell its chunk and the chunk's top: the module's constant for a chunk with
 /// placements (whose placements learn their cell), else the highest of its pieces.
 void link_chunk(uint8_t* rdram, const GuestRecord& cell, uint32_t chunk_address) {
-    const GuestRecord s = module.record(rdram, 0);
+    const GuestRecord s = module.cells(rdram);
     cell.set_u32(terrain_cell::chunk, chunk_address);
     if (chunk_address == 0) {
         cell.set_f32(terrain_cell::top_z, s.f32(state::missing_cell_top_z));

@@ -92,7 +92,7 @@ void write_yuv_modes(uint8_t* rdram, uint32_t pointer, bool copy) {
 
 /// A record without tiles: its box in the fill colour, clipped to the scissor box.
 void fill_rectangle(uint8_t* rdram, uint32_t pointer, const GuestRecord& draw, float sx, float sy) {
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     int32_t x = draw.s16(sprite_draw::x);
     int32_t y = draw.s16(sprite_draw::y);
     int32_t x2 = truncate_to_word(sx * static_cast<float>(draw.s16(sprite_draw::width)) + static_cast<float>(x) - 1.0f);
@@ -133,7 +133,7 @@ int32_t texel_start(int32_t edge, float exact, int32_t step, uint16_t attributes
 
 /// The picture's tiles, row by row, each placed by the scale and the spacing.
 void walk_tiles(uint8_t* rdram, trelic_context* ctx, uint32_t pointer, const GuestRecord& draw, float sx, float sy) {
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const uint16_t attributes = draw.u16(sprite_draw::attributes);
     const bool copy = (attributes & attribute::copy) != 0 && draw.u8(sprite_draw::format) != image_format::yuv;
     const int32_t copy_less = copy ? 1 : 0;
@@ -221,7 +221,7 @@ void walk_tiles(uint8_t* rdram, trelic_context* ctx, uint32_t pointer, const Gue
 TRELIC_FUNC void qzSpriteBegin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t pointer = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     cells.set_u16(state::last_attributes, 0);
     cells.set_s32(state::scissor_x_min, 0);
     cells.set_s32(state::scissor_y_min, 0);
@@ -239,7 +239,7 @@ TRELIC_FUNC void qzSpriteBegin(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSpriteEnd(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t pointer = game::kit::Arguments(rdram, ctx).word(0);
-    const uint16_t last = module.record(rdram, 0).u16(state::last_attributes);
+    const uint16_t last = module.cells(rdram).u16(state::last_attributes);
     append_command(rdram, pointer, cmd::texture_off);
     append_command(rdram, pointer, cmd::combine_shade);
     if ((last & attribute::transparent) != 0) {
@@ -255,7 +255,7 @@ TRELIC_FUNC void qzSpriteEnd(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSpriteDraw(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord draw(rdram, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const uint16_t attributes = draw.u16(sprite_draw::attributes);
     if ((attributes & attribute::hidden) != 0) {
         game::kit::return_unsigned(ctx, 0);

@@ -136,7 +136,7 @@ TRELIC_FUNC void qzSpriteDrawTile(uint8_t* rdram, trelic_context* ctx) {
     const int32_t dsdx = args.signed_word(9);
     const int32_t dtdy = args.signed_word(10);
 
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t x_min = cells.s32(state::scissor_x_min);
     const int32_t y_min = cells.s32(state::scissor_y_min);
     const int32_t x_max = cells.s32(state::scissor_x_max);

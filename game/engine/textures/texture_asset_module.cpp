@@ -43,7 +43,7 @@ constexpr uint32_t comm_tag = kit::four_cc("COMM");
 TRELIC_FUNC void qzTexAssetInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, texel_limit_parameter);
     s.set_u16(state::texel_limit, block != 0 ? kit::guest_u16(rdram, block) : default_texel_limit);
     s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
@@ -80,7 +80,7 @@ TRELIC_FUNC void qzTexAssetUnload(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord texture(rdram, address);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t own_id = texture.u32(tx::texture::flags) & tx::texture_flags::own_id;
     const uint32_t other_id = texture.u16(tx::texture::other_id);
     if (other_id != tx::no_texture && other_id != own_id) {

@@ -241,7 +241,7 @@ TRELIC_FUNC void qzTexAssetLoadTexels(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const kit::GuestRecord texture(rdram, args.word(0));
     const uint32_t data = args.word(1);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     // The head is read again for where the texels lie.
     const uint32_t texel_size =
         std::min<uint32_t>(kit::guest_be16(rdram, data + file::texel_size), file::max_texel_size);

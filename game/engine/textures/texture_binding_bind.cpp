@@ -34,7 +34,7 @@ TRELIC_FUNC void qzTexBind(uint8_t* rdram, trelic_context* ctx) {
     if (address == 0) {
         return;
     }
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t counter = state::bind_counts + 4 * s.u32(state::parity);
     s.set_u32(counter, s.u32(counter) + 1);
 

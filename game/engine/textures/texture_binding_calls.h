@@ -10,10 +10,6 @@
 
 namespace game::engine::texture_binding {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// The QzTexture of a 'QZTX' id as the directory's entry holds it; 0 when it is not loaded.
 uint32_t texture_of(uint8_t* rdram, uint32_t id);
 

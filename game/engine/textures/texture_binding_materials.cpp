@@ -54,7 +54,7 @@ void append_palette_loads(uint8_t* rdram, uint32_t cursor, uint32_t palettes, ui
 TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t material_word = kit::Arguments(rdram, ctx).word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
 
     const uint32_t id = material_word & tx::id_mask;
@@ -145,7 +145,7 @@ TRELIC_FUNC void qzTexEmitTextureCmd(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t texture = args.word(0);
     const uint32_t level = args.word(1);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t last_level = s.u32(state::last_level);
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (texture == 0) {

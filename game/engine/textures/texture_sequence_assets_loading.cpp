@@ -72,7 +72,7 @@ TRELIC_FUNC void qzTexSeqAssetParse(uint8_t* rdram, trelic_context* ctx) {
     kit::ChunkCursor cursor(rdram, ctx, frame_area, data);
     const bool acquire = cursor.u8() != 0;
     cursor.u8();
-    const bool peeking = module.record(rdram, 0).s32(state::peeking) != 0;
+    const bool peeking = module.cells(rdram).s32(state::peeking) != 0;
     for (uint32_t k = 0; k < *count; ++k) {
         const kit::GuestRecord f(rdram, frames + k * frame::size);
         cursor.read_to(f.field_address(frame::texture), 2);
@@ -109,7 +109,7 @@ TRELIC_FUNC void qzTexSeqAssetFirstTexture(uint8_t* rdram, trelic_context* ctx) 
         kit::return_unsigned(ctx, no_texture);
         return;
     }
-    const kit::GuestRecord s = module.record(rdram, 0);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_s32(state::peeking, 1);
     const uint32_t record = own(rdram, ctx, qzTexSeqAssetLoad_offset, {location}).v0;
     s.set_s32(state::peeking, 0);
