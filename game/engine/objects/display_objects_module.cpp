@@ -97,10 +97,10 @@ constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
     {qery_slot::pole_count_cell, state::pole_count},
 };
 
-/// The parameter block's word at `offset`, or the image's default when it is 0 or unset.
-int32_t pool_size(uint8_t* rdram, uint32_t parameter, uint32_t offset, uint32_t default_cell) {
+/// The parameter block's word at `offset`, or `fallback` when it is 0 or unset.
+int32_t pool_size(uint8_t* rdram, uint32_t parameter, uint32_t offset, int32_t fallback) {
     const int32_t given = parameter != 0 ? game::kit::guest_s32(rdram, parameter + offset) : 0;
-    return given != 0 ? given : module.cells(rdram).s32(default_cell);
+    return given != 0 ? given : fallback;
 }
 
 TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
@@ -108,9 +108,9 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord s = module.cells(rdram);
     const uint32_t parameter = game::kit::engine_parameter_block(rdram, ctx, pool_parameter);
-    s.set_s32(state::capacity, pool_size(rdram, parameter, 0, state::default_capacity));
-    s.set_s32(state::second_count, pool_size(rdram, parameter, 4, state::default_second_count));
-    s.set_s32(state::third_count, pool_size(rdram, parameter, 8, state::default_third_count));
+    s.set_s32(state::capacity, pool_size(rdram, parameter, 0, default_capacity));
+    s.set_s32(state::second_count, pool_size(rdram, parameter, 4, default_second_count));
+    s.set_s32(state::third_count, pool_size(rdram, parameter, 8, default_third_count));
     for (const Neighbour& neighbour : acquired) {
         s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
     }

@@ -75,7 +75,7 @@ TRELIC_FUNC void qzModelEntry(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t parameter = game::kit::engine_parameter_block(rdram, ctx, stack_depth_parameter);
     int32_t depth = parameter != 0 ? game::kit::guest_s32(rdram, parameter) : 0;
     if (depth == 0) {
-        depth = cells.s32(state::default_stack_depth);
+        depth = default_stack_depth;
     }
     cells.set_s32(state::stack_depth, depth);
     const uint32_t bytes = matrix_bytes * static_cast<uint32_t>(depth);

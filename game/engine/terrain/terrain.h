@@ -245,9 +245,6 @@ constexpr uint32_t chord_positions = 64;
 constexpr uint32_t placement_handle_capacity = 128;
 /// 'QZTR' id of a channel that shows no terrain.
 constexpr uint32_t no_terrain = 0xFFFF;
-/// How many matrices MODL's stack holds when engine parameter 9 does not say: the
-/// placement part walks test no part deeper than that.
-constexpr int32_t models_default_stack_depth = 5;
 
 /// The engine parameter of the module's configuration block (visible capacity, scan order).
 constexpr int32_t configuration_parameter = 17;

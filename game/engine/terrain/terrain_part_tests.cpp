@@ -58,7 +58,7 @@ struct PartQuery {
 int32_t stack_capacity(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, game::engine::models::stack_depth_parameter);
     const int32_t configured = block != 0 ? game::kit::guest_s32(rdram, block) : 0;
-    return configured > 0 ? configured : models_default_stack_depth;
+    return configured > 0 ? configured : game::engine::models::default_stack_depth;
 }
 
 void load_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t fmtx, uint32_t out, uint32_t fixed) {
