@@ -149,15 +149,6 @@ constexpr uint32_t hide_flagged_models = 46;
 constexpr uint32_t count = 47;
 } // namespace slot
 
-/// Where the export table points for the routines of the queries, which this module
-/// does not have yet: the game's
-/// offset where it is known, otherwise a chosen place in the code with no routine, so
-/// that a call through such a slot stops at the runtime's missing-function report.
-namespace later {
-/// Chosen: slot k's place is first + 16 k.
-constexpr uint32_t first = 0xC000u;
-} // namespace later
-
 /// The module's cells, as offsets in its image: initialised data from 0xD350,
 /// zero-initialised data from 0xF740.
 namespace state {

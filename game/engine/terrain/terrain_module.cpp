@@ -16,10 +16,6 @@ namespace game::engine::terrain {
 
 namespace {
 
-constexpr uint32_t not_yet(uint32_t slot) {
-    return later::first + 16 * slot;
-}
-
 constexpr uint32_t exports[slot::count] = {
     qzTerrShutdown_offset,
     qzTerrAttachChannel_offset,
