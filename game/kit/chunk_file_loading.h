@@ -23,8 +23,8 @@ enum class KeptRecord : uint8_t {
 
 struct ChunkKeepRule {
     KeptRecord kept;
-    /// Whether a replaced record goes back before the next chunk is parsed (whose
-    /// record may then take its room) rather than after.
+    /// With `last`: whether the record before goes back before the next chunk is parsed
+    /// (whose record may then take its room) rather than after.
     bool replaced_before_parse = false;
     /// Whether a chunk that gives no record ends the file with none.
     bool refusal_ends_file = false;

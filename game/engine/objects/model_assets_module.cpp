@@ -10,7 +10,6 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
-#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::model_assets {

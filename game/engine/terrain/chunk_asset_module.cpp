@@ -9,7 +9,6 @@
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
-#include "game/kit/guest_stack_frame.h"
 #include "game/main_segment/file_slots.h"
 #include "qev/translated_function.h"
 

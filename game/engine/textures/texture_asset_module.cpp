@@ -12,7 +12,6 @@
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
-#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::texture_asset {
