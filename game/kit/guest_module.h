@@ -48,6 +48,9 @@ public:
     uint32_t address_of(uint32_t image_offset) const { return base() + image_offset; }
     /// A big-endian view of its data or zero-initialised data at `image_offset`.
     GuestRecord record(uint8_t* rdram, uint32_t image_offset) const { return {rdram, address_of(image_offset)}; }
+    /// The view of its cells: a record at its image start, so that a cell's image offset
+    /// is its field offset (`module.cells(rdram).u32(state::handle)`).
+    GuestRecord cells(uint8_t* rdram) const { return record(rdram, 0); }
 
     /// The entry's first step: registers the export table at `block` with
     /// qzModuleRegister and fills every slot with its routine's current address.

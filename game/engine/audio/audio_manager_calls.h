@@ -9,10 +9,6 @@
 
 namespace game::engine::audio_manager {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 using audio::call_at;
 using audio::call_os;
 

@@ -96,7 +96,7 @@ TRELIC_FUNC void qzAudioMgrDma(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t address = args.word(0);
     const uint32_t length = args.word(1);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const kit::GuestRecord d = module.record(rdram, state::dma_state);
     const uint32_t window = s.u16(state::dma_buffer_bytes);
     const uint32_t now = s.u32(state::frame_counter);
@@ -142,7 +142,7 @@ TRELIC_FUNC void qzAudioMgrDmaNew(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord d = module.record(rdram, state::dma_state);
     if (d.u8(dma::initialised) == 0) {
         d.set_u32(dma::used, 0);
-        d.set_u32(dma::free, cells(rdram).u32(state::dma_buffers));
+        d.set_u32(dma::free, module.cells(rdram).u32(state::dma_buffers));
         d.set_u8(dma::initialised, 1);
     }
     kit::guest_word(rdram, kit::Arguments(rdram, ctx).word(0)) = module.address_of(state::dma_state);
@@ -151,7 +151,7 @@ TRELIC_FUNC void qzAudioMgrDmaNew(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrClearDma(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const kit::GuestRecord d = module.record(rdram, state::dma_state);
     for (uint32_t k = 0; k < s.u32(state::dma_requests); ++k) {
         call_os(rdram, ctx, osRecvMesg_trelic,

@@ -31,7 +31,7 @@ using audio::or_default;
 /// default (but for the callback capacities); without a block every field takes its
 /// default and the heap is the module's.
 void take_parameters(uint8_t* rdram, trelic_context* ctx) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, params::key);
     const kit::GuestRecord p(rdram, block);
     const auto field16 = [&](uint32_t offset) -> uint16_t { return block != 0 ? p.u16(offset) : 0; };
@@ -90,7 +90,7 @@ namespace al = game::audio_library;
 TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_f32(state::sfx_volume, 1.0f);
     s.set_f32(state::music_volume, 1.0f);
     s.set_s32(state::output_mode, 2);
@@ -137,7 +137,7 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrSetRate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const auto rate = static_cast<int32_t>(call_os(rdram, ctx, osAiSetFrequency_trelic, {s.u32(state::requested_rate)}).v0);
     // Only 0, 1 and 2 occur; anything but PAL is taken as 60 fields a second.
     const float fields = kit::guest_word(rdram, trelic::boot_tv_type_address) == 0 ? frame::pal_rate : frame::ntsc_rate;
@@ -159,7 +159,7 @@ TRELIC_FUNC void qzAudioMgrInit(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t config_address = args.word(0);
     const int32_t priority = args.signed_word(1);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const kit::GuestRecord config(rdram, config_address);
     const uint32_t voices = s.u16(state::voices);
     config.set_u32(synthesizer::virtual_voices, voices);
@@ -224,7 +224,7 @@ TRELIC_FUNC void qzAudioMgrInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     call_os(rdram, ctx, osDestroyThread_trelic, {module.address_of(state::thread)});
     call_at(rdram, ctx, al::alClose_address, {module.address_of(state::driver)});
     if ((s.u16(state::flags) & owns_heap) != 0) {

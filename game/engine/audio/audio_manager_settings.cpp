@@ -20,14 +20,14 @@ bool in_section_range(int32_t section, int32_t parameter) {
 
 /// Stores the word at `cell` through the pointer in a0.
 void copy_out(uint8_t* rdram, trelic_context* ctx, uint32_t cell) {
-    kit::guest_word(rdram, kit::Arguments(rdram, ctx).word(0)) = cells(rdram).u32(cell);
+    kit::guest_word(rdram, kit::Arguments(rdram, ctx).word(0)) = module.cells(rdram).u32(cell);
 }
 
 } // namespace
 
 TRELIC_FUNC void qzAudioMgrGetHeapSize(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::return_unsigned(ctx, cells(rdram).u32(state::heap_size));
+    kit::return_unsigned(ctx, module.cells(rdram).u32(state::heap_size));
 }
 
 TRELIC_FUNC void qzAudioMgrNoop2(uint8_t* rdram, trelic_context*) {
@@ -41,7 +41,7 @@ TRELIC_FUNC void qzAudioMgrNoop3(uint8_t* rdram, trelic_context*) {
 TRELIC_FUNC void qzAudioMgrGetCallbackList(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t which = kit::Arguments(rdram, ctx).signed_word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     kit::return_unsigned(ctx, which == 1 ? s.u32(state::built_callbacks)
                               : which == 2 ? s.u32(state::done_callbacks)
                                            : 0);
@@ -49,7 +49,7 @@ TRELIC_FUNC void qzAudioMgrGetCallbackList(uint8_t* rdram, trelic_context* ctx) 
 
 TRELIC_FUNC void qzAudioMgrSetSfxVolume(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_f32(state::sfx_volume, kit::Arguments(rdram, ctx).single(0));
+    module.cells(rdram).set_f32(state::sfx_volume, kit::Arguments(rdram, ctx).single(0));
 }
 
 TRELIC_FUNC void qzAudioMgrGetSfxVolume(uint8_t* rdram, trelic_context* ctx) {
@@ -59,7 +59,7 @@ TRELIC_FUNC void qzAudioMgrGetSfxVolume(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrSetMusicVolume(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_f32(state::music_volume, kit::Arguments(rdram, ctx).single(0));
+    module.cells(rdram).set_f32(state::music_volume, kit::Arguments(rdram, ctx).single(0));
 }
 
 TRELIC_FUNC void qzAudioMgrGetMusicVolume(uint8_t* rdram, trelic_context* ctx) {
@@ -69,7 +69,7 @@ TRELIC_FUNC void qzAudioMgrGetMusicVolume(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrSetOutputMode(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::output_mode, kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::output_mode, kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzAudioMgrGetOutputMode(uint8_t* rdram, trelic_context* ctx) {
@@ -79,7 +79,7 @@ TRELIC_FUNC void qzAudioMgrGetOutputMode(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrSetFxLevel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_f32(state::fx_level, kit::Arguments(rdram, ctx).single(0));
+    module.cells(rdram).set_f32(state::fx_level, kit::Arguments(rdram, ctx).single(0));
 }
 
 TRELIC_FUNC void qzAudioMgrGetFxLevel(uint8_t* rdram, trelic_context* ctx) {
@@ -89,7 +89,7 @@ TRELIC_FUNC void qzAudioMgrGetFxLevel(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrGetFxWord(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::return_unsigned(ctx, kit::guest_word(rdram, cells(rdram).u32(state::effect)));
+    kit::return_unsigned(ctx, kit::guest_word(rdram, module.cells(rdram).u32(state::effect)));
 }
 
 TRELIC_FUNC void qzAudioMgrSetFxParam(uint8_t* rdram, trelic_context* ctx) {
@@ -106,7 +106,7 @@ TRELIC_FUNC void qzAudioMgrSetFxParam(uint8_t* rdram, trelic_context* ctx) {
     const auto id = static_cast<int16_t>(synthesizer::section_parameters * section + parameter +
                                          synthesizer::first_parameter_id);
     call_at(rdram, ctx, game::audio_library::alSynSetFXParam_address,
-            {module.address_of(state::driver), cells(rdram).u32(state::effect),
+            {module.address_of(state::driver), module.cells(rdram).u32(state::effect),
              static_cast<uint32_t>(static_cast<int32_t>(id)), value});
 }
 
@@ -120,7 +120,7 @@ TRELIC_FUNC void qzAudioMgrGetFxParamWord(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     // QUIRK: effect +8 + 32 section + 4 parameter, unlike this library's effect record; no module calls it.
-    const uint32_t at = cells(rdram).u32(state::effect) + synthesizer::effect_section_words +
+    const uint32_t at = module.cells(rdram).u32(state::effect) + synthesizer::effect_section_words +
                         synthesizer::effect_section_stride * static_cast<uint32_t>(section) +
                         4u * static_cast<uint32_t>(parameter);
     kit::return_unsigned(ctx, kit::guest_word(rdram, at));
@@ -128,7 +128,7 @@ TRELIC_FUNC void qzAudioMgrGetFxParamWord(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzAudioMgrHalt(uint8_t* rdram, trelic_context*) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::halted, 1);
+    module.cells(rdram).set_u32(state::halted, 1);
 }
 
 } // namespace audio_manager_settings_cpp

@@ -30,7 +30,7 @@ void receive(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t into)
 }
 
 void run_callbacks(uint8_t* rdram, trelic_context* ctx, uint32_t list_cell) {
-    const uint32_t list = cells(rdram).u32(list_cell);
+    const uint32_t list = module.cells(rdram).u32(list_cell);
     if (list != 0) {
         kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), engine::callback_lists::slot::run,
                               {list, 0});
@@ -96,7 +96,7 @@ namespace ms = game::main_segment;
 
 TRELIC_FUNC void qzAudioMgrThread(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     kit::GuestStackFrame stack(ctx, 16);
     const uint32_t received = stack.reserve(4);
     const uint32_t reply = stack.reserve(4);
@@ -137,7 +137,7 @@ TRELIC_FUNC void qzAudioMgrFrame(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const kit::GuestRecord record(rdram, args.word(0));
     const uint32_t last = args.word(1);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     kit::GuestStackFrame stack(ctx, 8);
     const uint32_t length = stack.reserve(4);
 

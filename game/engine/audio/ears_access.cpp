@@ -65,7 +65,7 @@ TRELIC_FUNC void qzEarSetVelocity(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     if (const auto e = named_ear(rdram, args.word(0))) {
         store_argument_vector(rdram, args, ear_address(rdram, *e) + ear::velocity);
-        cells(rdram).set_u32(automatic_flag(*e), 0);
+        module.cells(rdram).set_u32(automatic_flag(*e), 0);
     }
 }
 

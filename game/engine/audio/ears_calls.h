@@ -14,19 +14,15 @@
 
 namespace game::engine::ears {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// The guest address of ear `index`.
 inline uint32_t ear_address(uint8_t* rdram, uint32_t index) {
-    return cells(rdram).u32(state::ears) + ear::size * index;
+    return module.cells(rdram).u32(state::ears) + ear::size * index;
 }
 
 /// The ear an export's a0 names: its low 16 bits, unsigned; none at or past the number of ears.
 inline std::optional<uint32_t> named_ear(uint8_t* rdram, uint32_t a0) {
     const uint32_t index = a0 & 0xFFFFu;
-    if (index >= cells(rdram).u16(state::ear_count)) {
+    if (index >= module.cells(rdram).u16(state::ear_count)) {
         return std::nullopt;
     }
     return index;

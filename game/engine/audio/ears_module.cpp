@@ -42,7 +42,7 @@ namespace main_segment = game::main_segment;
 TRELIC_FUNC void qzEarEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t count = configured_ear_count(rdram, ctx);
     s.set_u16(state::ear_count, count);
     s.set_u32(state::ears, kit::engine_heap_allocate(rdram, ctx, ear::size * count));
@@ -59,7 +59,7 @@ TRELIC_FUNC void qzEarEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzEarShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::engine_heap_free(rdram, ctx, cells(rdram).u32(state::ears));
+    kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::ears));
     kit::release_module(rdram, ctx, kit::four_cc("FVEC"));
 }
 

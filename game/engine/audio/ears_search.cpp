@@ -28,9 +28,9 @@ TRELIC_FUNC void qzEarFindNearest(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     // MENDED: a larger n than the number of ears is held to it, so the search never reads past the array.
-    const int32_t n = std::min<int32_t>(args.signed_word(0), cells(rdram).u16(state::ear_count));
+    const int32_t n = std::min<int32_t>(args.signed_word(0), module.cells(rdram).u16(state::ear_count));
     const uint32_t point = args.word(1);
-    float best = cells(rdram).f32(state::search_start_distance);
+    float best = module.cells(rdram).f32(state::search_start_distance);
     int32_t nearest = 0;
     for (int32_t e = 0; e < n; ++e) {
         const float d = kit::GuestCall(rdram, ctx)

@@ -39,7 +39,7 @@ TRELIC_FUNC void qzEarUpdate(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t v = frame.reserve(vector_bytes);
     vectors(rdram, ctx, fvec::slot::copy, {p, at + ear::position});
     vectors(rdram, ctx, fvec::slot::copy, {s, at + ear::axis});
-    if (cells(rdram).u32(automatic_flag(*e)) == 1) {
+    if (module.cells(rdram).u32(automatic_flag(*e)) == 1) {
         const auto dt = static_cast<float>(now - last);
         vectors(rdram, ctx, fvec::slot::sub, {v, p, at + ear::last_position});
         vectors(rdram, ctx, fvec::slot::scale, {v, v, bits(1.0f / dt)});

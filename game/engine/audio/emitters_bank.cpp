@@ -39,7 +39,7 @@ ChunkPlace find_chunk(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_
 TRELIC_FUNC void qzEmitLoadBank(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t id = kit::Arguments(rdram, ctx).word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t location = kit::engine_asset_location(rdram, ctx, kit::four_cc("QZSX"), id);
     const int32_t file = location != 0 ? kit::engine_file_open(rdram, ctx, location) : -1;
     if (file < 0) {
@@ -78,7 +78,7 @@ TRELIC_FUNC void qzEmitGetActiveVoices(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t sounds = args.word(0);
     const uint32_t volumes = args.word(1);
-    const int32_t n = cells(rdram).s32(state::last_list_length);
+    const int32_t n = module.cells(rdram).s32(state::last_list_length);
     for (int32_t k = 0; k < n; ++k) {
         const uint8_t h = kit::guest_u8(rdram, list_entry(rdram, state::last_voice_list, static_cast<uint32_t>(k)));
         if (h >= emitter_count(rdram)) {
@@ -97,7 +97,7 @@ TRELIC_FUNC void qzEmitGetActiveVoices(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzEmitGetSoundCount(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t bank = cells(rdram).u32(state::bank);
+    const uint32_t bank = module.cells(rdram).u32(state::bank);
     kit::return_signed(ctx, bank != 0 ? kit::GuestRecord(rdram, bank).s16(al::al_bank::inst_count) : 0);
 }
 

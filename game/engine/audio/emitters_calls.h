@@ -19,16 +19,12 @@ namespace game::engine::emitters {
 
 using audio::call_at;
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 inline uint16_t emitter_count(uint8_t* rdram) {
-    return cells(rdram).u16(state::emitter_count);
+    return module.cells(rdram).u16(state::emitter_count);
 }
 
 inline uint16_t voice_count(uint8_t* rdram) {
-    return cells(rdram).u16(state::voice_count);
+    return module.cells(rdram).u16(state::voice_count);
 }
 
 /// The voice slot byte that means none.
@@ -38,12 +34,12 @@ inline uint8_t no_slot(uint8_t* rdram) {
 
 /// The guest address of emitter `handle`'s record.
 inline uint32_t record_address(uint8_t* rdram, uint32_t handle) {
-    return cells(rdram).u32(state::emitters) + emitter::size * handle;
+    return module.cells(rdram).u32(state::emitters) + emitter::size * handle;
 }
 
 /// The handle a record address stands for.
 inline uint32_t handle_of(uint8_t* rdram, uint32_t record) {
-    return (record - cells(rdram).u32(state::emitters)) / emitter::size;
+    return (record - module.cells(rdram).u32(state::emitters)) / emitter::size;
 }
 
 /// The emitter an export's handle word names: its low byte; none at or past the count.
@@ -57,7 +53,7 @@ inline std::optional<uint32_t> named_emitter(uint8_t* rdram, uint32_t word) {
 
 /// Byte `index` of one of the three voice lists (`list` is its cell).
 inline uint32_t list_entry(uint8_t* rdram, uint32_t list, uint32_t index) {
-    return cells(rdram).u32(list) + index;
+    return module.cells(rdram).u32(list) + index;
 }
 
 inline uint32_t bits(float value) {
@@ -74,7 +70,7 @@ inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
 inline kit::CallResult sound_player(uint8_t* rdram, trelic_context* ctx, uint32_t address,
                                     std::initializer_list<uint32_t> more = {}) {
     kit::GuestCall call(rdram, ctx);
-    call.word(cells(rdram).u32(state::sound_player_pointer));
+    call.word(module.cells(rdram).u32(state::sound_player_pointer));
     for (const uint32_t w : more) {
         call.word(w);
     }

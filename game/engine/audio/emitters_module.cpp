@@ -30,7 +30,7 @@ uint16_t or_default(uint16_t value, uint16_t fallback) {
 /// The counts and the heap's size and base from the configuration block (defaults without one).
 /// MENDED: handles and voice slots are bytes (255 none; 255 velocity words): emitters held to 255, voices to 254.
 void take_configuration(uint8_t* rdram, trelic_context* ctx) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, config::key);
     s.set_u32(state::configuration, block);
     const kit::GuestRecord c(rdram, block);
@@ -61,7 +61,7 @@ namespace main_segment = game::main_segment;
 TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     take_configuration(rdram, ctx);
     const uint32_t voices = voice_count(rdram);
     if (s.u32(state::heap_size) == 0) {
@@ -109,7 +109,7 @@ TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzEmitShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     own(rdram, ctx, qzEmitSilenceAll_offset);
     sound_player(rdram, ctx, al::alSndpDelete_address);
     // The heap's free ignores a null block (no bank loaded, say).
@@ -199,7 +199,7 @@ TRELIC_FUNC void qzEmitSilenceAll(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t h = 0; h < emitter_count(rdram); ++h) {
         own(rdram, ctx, qzEmitStopVoice_offset, {record_address(rdram, h)});
     }
-    cells(rdram).set_s32(state::play_blocked, 1);
+    module.cells(rdram).set_s32(state::play_blocked, 1);
 }
 
 TRELIC_FUNC void qzEmitNop(uint8_t* rdram, [[maybe_unused]] trelic_context* ctx) {

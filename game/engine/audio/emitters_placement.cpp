@@ -39,7 +39,7 @@ uint8_t pan_byte(float value) {
 }
 
 bool on_mute_list(uint8_t* rdram, uint8_t sound) {
-    const uint32_t list = cells(rdram).u32(state::mute_list);
+    const uint32_t list = module.cells(rdram).u32(state::mute_list);
     if (list == 0) {
         return false;
     }
@@ -63,7 +63,7 @@ TRELIC_FUNC void qzEmitPlace(uint8_t* rdram, trelic_context* ctx) {
     const auto ear_count = static_cast<int16_t>(args.word(1));
     const uint32_t at = record_address(rdram, h);
     const kit::GuestRecord e(rdram, at);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t flags = e.u32(emitter::flags);
     const bool mono = s.s32(state::output_mode) == 1;
 

@@ -12,7 +12,7 @@ namespace kit = game::kit;
 TRELIC_FUNC void qzEmitPlay(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto h = named_emitter(rdram, kit::Arguments(rdram, ctx).word(0));
-    if (!h || cells(rdram).s32(state::play_blocked) != 0) {
+    if (!h || module.cells(rdram).s32(state::play_blocked) != 0) {
         return;
     }
     const kit::GuestRecord e(rdram, record_address(rdram, *h));
@@ -25,7 +25,7 @@ TRELIC_FUNC void qzEmitPlayDelayed(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     const auto h = named_emitter(rdram, args.word(0));
-    if (!h || cells(rdram).s32(state::play_blocked) != 0) {
+    if (!h || module.cells(rdram).s32(state::play_blocked) != 0) {
         return;
     }
     const kit::GuestRecord e(rdram, record_address(rdram, *h));

@@ -116,7 +116,7 @@ TRELIC_FUNC void qzEmitSetVelocity(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     if (const auto h = named_emitter(rdram, args.word(0))) {
-        cells(rdram).set_s32(state::track_velocity + 4 * *h, 0);
+        module.cells(rdram).set_s32(state::track_velocity + 4 * *h, 0);
         const kit::GuestRecord e(rdram, record_address(rdram, *h));
         for (uint32_t k = 0; k < 3; ++k) {
             e.set_u32(emitter::velocity + 4 * k, args.word(static_cast<int>(k) + 1));
@@ -155,10 +155,11 @@ TRELIC_FUNC void qzEmitSetSegment(uint8_t* rdram, trelic_context* ctx) {
     const float dx = ends[3] - ends[0];
     const float dy = ends[4] - ends[1];
     const float dz = ends[5] - ends[2];
-    const float length = kit::GuestCall(rdram, ctx)
-                             .single((dx * dx + dy * dy) + dz * dz)
-                             .call_export(cells(rdram).u32(state::math_module), game::engine::scalar_math::slot::sqrt)
-                             .f0;
+    const float length =
+        kit::GuestCall(rdram, ctx)
+            .single((dx * dx + dy * dy) + dz * dz)
+            .call_export(module.cells(rdram).u32(state::math_module), game::engine::scalar_math::slot::sqrt)
+            .f0;
     if (length != 0.0f) {
         const kit::GuestRecord e(rdram, at);
         e.set_f32(emitter::direction, dx / length);
@@ -200,7 +201,7 @@ TRELIC_FUNC void qzEmitSetPitch(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     set_float(rdram, ctx, emitter::pitch, [](uint8_t* ram, float v) {
         if (!(v > 0.0f)) {
-            v = cells(ram).f32(state::default_pitch);
+            v = module.cells(ram).f32(state::default_pitch);
         }
         if (v > max_pitch) {
             v = max_pitch;
@@ -270,7 +271,7 @@ TRELIC_FUNC void qzEmitGetRequest(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzEmitSetMuteList(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::mute_list, kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::mute_list, kit::Arguments(rdram, ctx).word(0));
 }
 
 // MENDED: a category past the three volumes would point the volume read past its table: not stored.
@@ -279,13 +280,14 @@ TRELIC_FUNC void qzEmitSetSoundCategory(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t category = args.word(1) & 0xFFu;
     if (category < categories) {
-        cells(rdram).set_u8(state::sound_category + (args.word(0) & 0xFFu), static_cast<uint8_t>(category));
+        module.cells(rdram).set_u8(state::sound_category + (args.word(0) & 0xFFu), static_cast<uint8_t>(category));
     }
 }
 
 TRELIC_FUNC void qzEmitGetSoundCategory(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::return_unsigned(ctx, cells(rdram).u8(state::sound_category + (kit::Arguments(rdram, ctx).word(0) & 0xFFu)));
+    kit::return_unsigned(ctx,
+                         module.cells(rdram).u8(state::sound_category + (kit::Arguments(rdram, ctx).word(0) & 0xFFu)));
 }
 
 TRELIC_FUNC void qzEmitSetCategoryVolume(uint8_t* rdram, trelic_context* ctx) {
@@ -293,7 +295,7 @@ TRELIC_FUNC void qzEmitSetCategoryVolume(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t category = args.word(0) & 0xFFu;
     if (category < categories) {
-        cells(rdram).set_u32(state::category_volume + 4 * category, args.word(1));
+        module.cells(rdram).set_u32(state::category_volume + 4 * category, args.word(1));
     }
 }
 

@@ -54,7 +54,7 @@ void track_velocity(uint8_t* rdram, trelic_context* ctx, uint32_t h, double now)
     const uint32_t current = frame.reserve(vector_bytes);
     const uint32_t velocity = frame.reserve(vector_bytes);
     vectors(rdram, ctx, fvec::slot::copy, {current, at + emitter::position});
-    if (cells(rdram).s32(state::track_velocity + 4 * h) != 0) {
+    if (module.cells(rdram).s32(state::track_velocity + 4 * h) != 0) {
         const auto dt = static_cast<float>(now - kit::guest_f64(rdram, at + emitter::last_update));
         vectors(rdram, ctx, fvec::slot::sub, {velocity, current, at + emitter::previous_position});
         vectors(rdram, ctx, fvec::slot::scale, {velocity, velocity, bits(1.0f / dt)});

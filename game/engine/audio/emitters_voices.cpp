@@ -18,12 +18,12 @@ namespace al = audio_library;
 /// The sound-player id of voice slot `slot`; -1 (none) before the bank is loaded, when
 /// the ids do not exist yet.
 int16_t sound_id(uint8_t* rdram, uint32_t slot) {
-    const uint32_t ids = cells(rdram).u32(state::sound_ids);
+    const uint32_t ids = module.cells(rdram).u32(state::sound_ids);
     return ids != 0 ? kit::guest_s16(rdram, ids + 2 * slot) : -1;
 }
 
 void set_sound_id(uint8_t* rdram, uint32_t slot, int32_t id) {
-    kit::guest_put_u16(rdram, cells(rdram).u32(state::sound_ids) + 2 * slot, static_cast<uint16_t>(id));
+    kit::guest_put_u16(rdram, module.cells(rdram).u32(state::sound_ids) + 2 * slot, static_cast<uint16_t>(id));
 }
 
 uint32_t signed_bits(int32_t value) {
@@ -67,7 +67,7 @@ void unbind_voice(uint8_t* rdram, const kit::GuestRecord& e) {
 
 /// The first sound of the bank's instrument `sound`, 0 when the bank lacks it.
 uint32_t instrument_sound(uint8_t* rdram, uint8_t sound) {
-    const uint32_t bank = cells(rdram).u32(state::bank);
+    const uint32_t bank = module.cells(rdram).u32(state::bank);
     if (bank == 0) {
         return 0;
     }
@@ -92,7 +92,7 @@ namespace al = game::audio_library;
 TRELIC_FUNC void qzEmitListInsert(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t h = kit::Arguments(rdram, ctx).word(0) & 0xFFu;
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const int32_t capacity = voice_count(rdram);
     const kit::GuestRecord e(rdram, record_address(rdram, h));
     const int32_t own_score = e.s32(emitter::final_volume) == 0 ? 0 : score(e);
@@ -145,7 +145,7 @@ TRELIC_FUNC void qzEmitEvict(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzEmitVoicePass(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t capacity = voice_count(rdram);
     for (int32_t k = 0; k < s.s32(state::list_length); ++k) {
         const uint8_t h = list_byte(rdram, state::voice_list, static_cast<uint32_t>(k));

@@ -13,12 +13,8 @@ namespace game::engine::music_player {
 using audio::call_at;
 using audio::call_os;
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 inline uint32_t player(uint8_t* rdram) {
-    return cells(rdram).u32(state::player_pointer);
+    return module.cells(rdram).u32(state::player_pointer);
 }
 
 /// A player routine of the audio library with the player first.

@@ -22,7 +22,7 @@ using audio::or_default;
 
 /// The configuration and the heap's size and address from the parameter block.
 void take_parameters(uint8_t* rdram, trelic_context* ctx) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, params::key);
     s.set_u32(state::parameters, block);
     const kit::GuestRecord p(rdram, block);
@@ -85,7 +85,7 @@ namespace al = game::audio_library;
 TRELIC_FUNC void qzMidiEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     take_parameters(rdram, ctx);
     if (s.u32(state::heap_size) == 0) {
         s.set_u32(state::heap_size, computed_heap_size(module.record(rdram, state::config)));
@@ -106,7 +106,7 @@ TRELIC_FUNC void qzMidiEntry(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMidiLoadBank(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t id = kit::Arguments(rdram, ctx).word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
 
     int32_t file = kit::engine_file_open(rdram, ctx, kit::engine_asset_location(rdram, ctx, kit::four_cc("QZMB"), id));
     const ChunkPlace control = find_chunk(rdram, ctx, file, kit::four_cc(".CTL"));
@@ -153,7 +153,7 @@ TRELIC_FUNC void qzMidiLoadBank(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzMidiShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (!player_stopped(rdram, ctx)) {
         stop_and_wait(rdram, ctx);
     }

@@ -40,7 +40,7 @@ void set_player_volume(uint8_t* rdram, trelic_context* ctx, float scale, float v
 TRELIC_FUNC void qzMidiSetSong(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t index = kit::Arguments(rdram, ctx).word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const kit::GuestRecord song(rdram, s.u32(state::song_table) + asset::songs + asset::song_entry_bytes * index);
     uint32_t length = song.u32(asset::song_length);
     length += length & 1u;
@@ -55,7 +55,7 @@ TRELIC_FUNC void qzMidiSetSong(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzMidiPlay(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     float volume = 0.0f;
     {
         kit::GuestStackFrame frame(ctx, 8);
@@ -109,7 +109,8 @@ TRELIC_FUNC void qzMidiSetTempo(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMidiGetTempo(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto tempo = static_cast<int32_t>(call_player(rdram, ctx, al::alCSPGetTempo_address).v0);
-    kit::return_single(ctx, tempo == 0 ? 0.0f : cells(rdram).f32(state::beat_numerator) / static_cast<float>(tempo));
+    kit::return_single(ctx,
+                       tempo == 0 ? 0.0f : module.cells(rdram).f32(state::beat_numerator) / static_cast<float>(tempo));
 }
 
 TRELIC_FUNC void qzMidiGetTicks(uint8_t* rdram, trelic_context* ctx) {
@@ -135,12 +136,12 @@ TRELIC_FUNC void qzMidiSetVolume(uint8_t* rdram, trelic_context* ctx) {
     if (player_stopped(rdram, ctx)) {
         return;
     }
-    set_player_volume(rdram, ctx, cells(rdram).f32(state::volume_scale), volume);
+    set_player_volume(rdram, ctx, module.cells(rdram).f32(state::volume_scale), volume);
 }
 
 TRELIC_FUNC void qzMidiGetSongCount(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::return_signed(ctx, kit::GuestRecord(rdram, cells(rdram).u32(state::song_table)).s16(asset::song_count));
+    kit::return_signed(ctx, kit::GuestRecord(rdram, module.cells(rdram).u32(state::song_table)).s16(asset::song_count));
 }
 
 } // namespace music_player_transport_cpp

@@ -59,7 +59,7 @@ TRELIC_FUNC void qzMidiGetActiveVoiceEnds(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzMidiGetVoiceBase(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::return_unsigned(ctx, cells(rdram).u32(state::voice_base));
+    kit::return_unsigned(ctx, module.cells(rdram).u32(state::voice_base));
 }
 
 TRELIC_FUNC void qzMidiGetVoicePhaseTable(uint8_t* rdram, trelic_context* ctx) {
@@ -69,7 +69,7 @@ TRELIC_FUNC void qzMidiGetVoicePhaseTable(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t i = 0; i < voices; ++i) {
         kit::guest_put_u8(rdram, out + i, voice::absent);
     }
-    const uint32_t base = cells(rdram).u32(state::voice_base);
+    const uint32_t base = module.cells(rdram).u32(state::voice_base);
     walk_sounding_voices(rdram, [&](uint32_t node) {
         const uint32_t index = (base > node ? base - node : node - base) / voice::size;
         if (index < voices) {

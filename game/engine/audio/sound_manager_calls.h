@@ -16,10 +16,6 @@
 
 namespace game::engine::sound_manager {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 inline uint32_t bits(float value) {
     return std::bit_cast<uint32_t>(value);
 }
@@ -31,17 +27,17 @@ inline kit::GuestRecord emitter_record(uint8_t* rdram, uint32_t e) {
 
 /// The sound table's record of `id`, through the relocated table pointer.
 inline kit::GuestRecord sound_def(uint8_t* rdram, int32_t id) {
-    return {rdram, cells(rdram).u32(state::sound_table_pointer) + sound::size * static_cast<uint32_t>(id)};
+    return {rdram, module.cells(rdram).u32(state::sound_table_pointer) + sound::size * static_cast<uint32_t>(id)};
 }
 
 /// A sound's table rate as a pitch ratio: its whole part over one of the divisors.
 inline float natural_pitch(uint8_t* rdram, int32_t id, uint32_t divisor) {
     const auto whole = static_cast<int32_t>(sound_def(rdram, id).f32(sound::rate));
-    return static_cast<float>(whole) / cells(rdram).f32(divisor);
+    return static_cast<float>(whole) / module.cells(rdram).f32(divisor);
 }
 
 inline float clamp_pitch(uint8_t* rdram, float pitch, uint32_t lowest) {
-    return std::clamp(pitch, cells(rdram).f32(lowest), 2.0f);
+    return std::clamp(pitch, module.cells(rdram).f32(lowest), 2.0f);
 }
 
 /// The emitter a handle names when it is valid: its byte is not 255 and its stamp is that of the record's.

@@ -12,7 +12,7 @@ namespace kit = game::kit;
 /// The polled players, skipping those switched off.
 template <typename Test>
 bool any_polled_player(uint8_t* rdram, Test test) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t count = s.u8(state::cue_player_count);
     for (uint32_t p = 0; p < count; ++p) {
         // MENDED: the switches cover four players; a larger count polls no further, never past them.
@@ -36,7 +36,7 @@ float stick(uint8_t* rdram, trelic_context* ctx, uint32_t p, uint32_t axis) {
 TRELIC_FUNC void sndm_stickTest(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t axis = kit::Arguments(rdram, ctx).word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const bool pushed = any_polled_player(rdram, [&](uint32_t p) {
         if (stick(rdram, ctx, p, axis) > s.f32(state::stick_upper)) {
             return true;
@@ -63,7 +63,7 @@ bool input_test(uint8_t* rdram, trelic_context* ctx, uint32_t routine, uint32_t 
 
 TRELIC_FUNC void sndm_updateMenuCues(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     uint32_t latch = state::cue_latches;
     for (const MenuCue& cue : menu_cues) {
         bool active = false;
@@ -92,7 +92,7 @@ TRELIC_FUNC void sndm_updateMenuCues(uint8_t* rdram, trelic_context* ctx) {
 void set_table_byte(uint8_t* rdram, trelic_context* ctx, uint32_t table, uint32_t entries, uint8_t value) {
     const uint32_t index = kit::Arguments(rdram, ctx).word(0);
     if (index < entries) {
-        cells(rdram).set_u8(table + index, value);
+        module.cells(rdram).set_u8(table + index, value);
     }
 }
 
@@ -112,7 +112,7 @@ TRELIC_FUNC void sndm_disablePlayerCues(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_setCuePlayerCount(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u8(state::cue_player_count, static_cast<uint8_t>(kit::Arguments(rdram, ctx).word(0)));
+    module.cells(rdram).set_u8(state::cue_player_count, static_cast<uint8_t>(kit::Arguments(rdram, ctx).word(0)));
 }
 
 void set_suppressed(uint8_t* rdram, trelic_context* ctx, uint8_t value) {
@@ -122,7 +122,7 @@ void set_suppressed(uint8_t* rdram, trelic_context* ctx, uint8_t value) {
 TRELIC_FUNC void sndm_isCueSuppressed(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t id = kit::Arguments(rdram, ctx).word(0);
-    kit::return_unsigned(ctx, id < cue_ids ? cells(rdram).u8(state::cue_suppressed + id) : 0);
+    kit::return_unsigned(ctx, id < cue_ids ? module.cells(rdram).u8(state::cue_suppressed + id) : 0);
 }
 
 TRELIC_FUNC void sndm_allowCue(uint8_t* rdram, trelic_context* ctx) {
@@ -138,7 +138,7 @@ TRELIC_FUNC void sndm_suppressCue(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void sndm_allowAllCues(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     for (uint32_t id = 0; id < cue_ids; ++id) {
-        cells(rdram).set_u8(state::cue_suppressed + id, 0);
+        module.cells(rdram).set_u8(state::cue_suppressed + id, 0);
     }
 }
 

@@ -30,7 +30,7 @@ TRELIC_FUNC void sndm_allocateEmitter(uint8_t* rdram, trelic_context* ctx) {
     const int32_t id = static_cast<int16_t>(args.word(1));
     const int32_t priority = args.signed_word(2);
     const int32_t flags = args.signed_word(3);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
 
     uint32_t e = emit(rdram, ctx, emit_slot::alloc).v0 & 0xFFu;
     if (e == 0) {
@@ -128,7 +128,7 @@ TRELIC_FUNC void sndm_releaseEmitter(uint8_t* rdram, trelic_context* ctx) {
         emit(rdram, ctx, emit_slot::stop, {e});
         emit(rdram, ctx, emit_slot::free, {e});
     }
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (s.u8(state::steal_candidate) == emitter::none) {
         return;
     }

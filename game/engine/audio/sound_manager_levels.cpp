@@ -21,7 +21,7 @@ constexpr uint32_t preset_side = 8;
 float level_factor(uint8_t* rdram, trelic_context* ctx) {
     const int32_t level = kit::Arguments(rdram, ctx).signed_word(0);
     // QUIRK: levels outside 0..8 read past the volume table (a read only), as the game does.
-    return cells(rdram).f32(state::volume_table + 4 * static_cast<uint32_t>(level));
+    return module.cells(rdram).f32(state::volume_table + 4 * static_cast<uint32_t>(level));
 }
 
 TRELIC_FUNC void sndm_setMusicLevel(uint8_t* rdram, trelic_context* ctx) {
@@ -55,7 +55,7 @@ TRELIC_FUNC void sndm_getVolumeScaleB(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_setMusicSong(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u16(state::music_song, static_cast<uint16_t>(kit::Arguments(rdram, ctx).word(0)));
+    module.cells(rdram).set_u16(state::music_song, static_cast<uint16_t>(kit::Arguments(rdram, ctx).word(0)));
 }
 
 void stop_music(uint8_t* rdram, trelic_context* ctx) {
@@ -64,7 +64,7 @@ void stop_music(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_musicCommand(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint8_t command = static_cast<uint8_t>(kit::Arguments(rdram, ctx).word(0));
     if (command == 0 || command == 3) {
         kit::GuestCall preset(rdram, ctx);
@@ -87,7 +87,7 @@ TRELIC_FUNC void sndm_musicCommand(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_selectFxPreset(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const int32_t selector = kit::Arguments(rdram, ctx).signed_word(0);
     s.set_s32(state::preset_selector, selector);
     const uint32_t table = selector == 1 ? state::preset_b : state::preset_a;
@@ -138,7 +138,7 @@ TRELIC_FUNC void sndm_getSoundName(uint8_t* rdram, trelic_context* ctx) {
 enum class ByIdAction { kill, fade_out, fade_in };
 
 void fade_down(uint8_t* rdram, trelic_context* ctx, uint32_t e) {
-    const float step = cells(rdram).f32(state::fade_out_step);
+    const float step = module.cells(rdram).f32(state::fade_out_step);
     while (emit_volume(rdram, ctx, e) > 0.0f) {
         const float v = emit_volume(rdram, ctx, e);
         const float next = v < step ? 0.0f : std::min(v - step, 1.0f);
@@ -150,7 +150,7 @@ void fade_down(uint8_t* rdram, trelic_context* ctx, uint32_t e) {
 }
 
 void fade_up(uint8_t* rdram, trelic_context* ctx, uint32_t e, float target) {
-    const float step = cells(rdram).f32(state::fade_in_step);
+    const float step = module.cells(rdram).f32(state::fade_in_step);
     // MENDED: a target above EMIT's 1.0 or a step not positive would loop forever: the fade ends.
     while (target > emit_volume(rdram, ctx, e)) {
         const float v = emit_volume(rdram, ctx, e);

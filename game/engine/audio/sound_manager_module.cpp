@@ -76,7 +76,7 @@ void set_category_volume(uint8_t* rdram, trelic_context* ctx, uint32_t category,
 TRELIC_FUNC void sndm_entry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (uint32_t e = emitter::first; e <= emitter::last; ++e) {
         kit::GuestCall call(rdram, ctx);
         call.word(e);
@@ -113,7 +113,7 @@ TRELIC_FUNC void sndm_shutdown(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_update(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     kit::GuestStackFrame frame(ctx, 4 * view_room);
     const uint32_t views = frame.reserve(4 * view_room);
     const auto view_count =
@@ -205,7 +205,7 @@ TRELIC_FUNC void sndm_debugWalkEmitters(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_setSpareWord(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::spare_word, kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::spare_word, kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void sndm_nop(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}

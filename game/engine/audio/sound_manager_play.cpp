@@ -161,7 +161,7 @@ TRELIC_FUNC void sndm_playDirect(uint8_t* rdram, trelic_context* ctx) {
         .call_export(kit::guest_word(rdram, neighbours::emitters), emit_slot::set_params);
     kit::GuestCall scale(rdram, ctx);
     const float factor = own(scale, sndm_getVolumeScaleA_offset).f0;
-    emit_float(rdram, ctx, emit_slot::set_volume, e, cells(rdram).f32(state::volume_direct) * factor);
+    emit_float(rdram, ctx, emit_slot::set_volume, e, module.cells(rdram).f32(state::volume_direct) * factor);
     emit(rdram, ctx, emit_slot::play, {e});
 }
 

@@ -247,7 +247,7 @@ TRELIC_FUNC void qzIsectMergeTouched(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const GuestRecord c(rdram, args.word(0));
     const auto kind = static_cast<uint16_t>(args.word(1));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (c.u16(collider::touched_count) >= touched_capacity) {
         return;
     }

@@ -28,7 +28,7 @@ TRELIC_FUNC void qzIsectSegmentBox(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t m2 = args.word(3);
     const uint32_t m3 = args.word(4);
     const uint32_t hit_address = args.word(5);
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const game::kit::GuestRecord h(rdram, hit_address);
     const game::kit::GuestRecord r(rdram, seg);
     h.set_f32(hit::t, s.f32(state::box_initial_t));
@@ -135,7 +135,7 @@ TRELIC_FUNC void qzIsectSegmentBoxEdges(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t motion = args.word(10);
     const uint32_t hit_address = args.word(11);
     const uint32_t code = args.word(12);
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
 
     Scratch scratch(rdram, ctx, 2 * 12);
     const uint32_t n_address = scratch.vector();

@@ -53,7 +53,7 @@ TRELIC_FUNC void qzIsectTerrainHeight(uint8_t* rdram, trelic_context* ctx) {
     uint32_t mode = args.word(3);
     const Vec3 p = load_vec3(rdram, args.word(4));
     const uint32_t terrain_id = args.word(5);
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
 
     Scratch scratch(rdram, ctx, 2 * 4 + 12);
     const uint32_t list_out = scratch.word();
@@ -196,7 +196,7 @@ TRELIC_FUNC void qzIsectHitFaceTowards(uint8_t* rdram, trelic_context* ctx) {
     Scratch scratch(rdram, ctx, 12);
     const uint32_t v = scratch.vector();
     vector_sub(rdram, ctx, v, hit_address + hit::point, p);
-    if (vector_length(rdram, ctx, v) < cells(rdram).f32(state::face_turn_min_distance)) {
+    if (vector_length(rdram, ctx, v) < module.cells(rdram).f32(state::face_turn_min_distance)) {
         game::kit::return_signed(ctx, 0);
         return;
     }

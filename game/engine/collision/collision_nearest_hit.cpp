@@ -138,7 +138,7 @@ TRELIC_FUNC void qzIsectSegmentNearestWithin(uint8_t* rdram, trelic_context* ctx
     const uint32_t flags = game::kit::guest_word(rdram, seg + segment::flags);
 
     Scratch scratch(rdram, ctx, 4 + hit::size);
-    const uint32_t best = scratch.single(cells(rdram).f32(state::nearest_within_start));
+    const uint32_t best = scratch.single(module.cells(rdram).f32(state::nearest_within_start));
     const uint32_t candidate = scratch.record(hit::size);
     const auto keep_nearer = [&] { own(rdram, ctx, qzIsectHitKeepNearer_offset, {result_hit, best, candidate}); };
     if ((mask & test_bit::objects) != 0 &&

@@ -44,7 +44,7 @@ constexpr Table shape_table = {state::shapes, state::shape_count, shape_capacity
 
 /// A cleared record entered at the end of the table; 0 when the table is full or the heap has no room.
 uint32_t create_record(uint8_t* rdram, trelic_context* ctx, const Table& table) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint16_t n = s.u16(table.count);
     if (n >= table.capacity) {
         return 0;
@@ -62,7 +62,7 @@ uint32_t create_record(uint8_t* rdram, trelic_context* ctx, const Table& table) 
 
 /// Frees a record of the table and closes the gap; a record the table lacks is left alone.
 void destroy_record(uint8_t* rdram, trelic_context* ctx, const Table& table, uint32_t record) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t n = s.u16(table.count);
     uint32_t i = 0;
     while (i < n && s.u32(table.entries + 4 * i) != record) {
@@ -84,7 +84,7 @@ void destroy_record(uint8_t* rdram, trelic_context* ctx, const Table& table, uin
 TRELIC_FUNC void qzIsectEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     for (const Neighbour& n : neighbours) {
         s.set_u32(n.cell, game::kit::acquire_module(rdram, ctx, n.tag));
     }

@@ -15,10 +15,6 @@
 
 namespace game::engine::collision_queries {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 inline uint32_t bits(float value) {
     return std::bit_cast<uint32_t>(value);
 }

@@ -70,7 +70,7 @@ Candidates object_candidates(uint8_t* rdram, trelic_context* ctx, uint32_t b, ui
                                .word(out.ids)
                                .word(out.t)
                                .word(out.normals)
-                               .call_export(cells(rdram).u32(state::dobj_module), dobj_slot::collide_segment)
+                               .call_export(module.cells(rdram).u32(state::dobj_module), dobj_slot::collide_segment)
                                .v0;
         return out.read(rdram, n, false, false);
     }
@@ -113,14 +113,14 @@ bool passes_through(uint8_t* rdram, trelic_context* ctx, int32_t kind, uint32_t 
     if (pass_record == 0) {
         return false;
     }
-    const float threshold = cells(rdram).f32(state::pass_threshold);
+    const float threshold = module.cells(rdram).f32(state::pass_threshold);
     return threshold < 0.0f || guest_f32(rdram, pass_record) < threshold;
 }
 
 /// Notes a passed-through object in the module's touched list, each id once.
 /// MENDED: five at most; a sixth id would be written past the list.
 void note_touched(uint8_t* rdram, uint32_t id, float t) {
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const uint16_t count = s.u16(state::touched_count);
     if (count >= touched_capacity) {
         return;
@@ -153,7 +153,7 @@ uint32_t select_contact(uint8_t* rdram, trelic_context* ctx, int32_t kind, const
         }
     }
     const bool nearest = target == 1.0f;
-    const game::kit::GuestRecord s_cells = cells(rdram);
+    const game::kit::GuestRecord s_cells = module.cells(rdram);
     const float knockout =
         kind == hit_kind::object
             ? s_cells.f32(nearest ? state::dobj_knockout_nearest : state::dobj_knockout_farthest)
@@ -216,12 +216,12 @@ TRELIC_FUNC void qzIsectSegmentObjects(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t a = args.word(1);
     const uint32_t hit_address = args.word(3);
     const bool resolve = (args.word(4) & 0xFFFFu) != 0;
-    cells(rdram).set_u16(state::touched_count, 0);
+    module.cells(rdram).set_u16(state::touched_count, 0);
 
     const Segment s{load_vec3(rdram, b), load_vec3(rdram, a)};
     Scratch scratch(rdram, ctx, 20);
     const TableOutputs out(scratch);
-    const Candidates c = object_candidates(rdram, ctx, b, a, s, out, cells(rdram).s32(state::local_mode));
+    const Candidates c = object_candidates(rdram, ctx, b, a, s, out, module.cells(rdram).s32(state::local_mode));
     game::kit::return_unsigned(ctx, select_contact(rdram, ctx, hit_kind::object, s, c, resolve, hit_address));
 }
 
@@ -234,7 +234,7 @@ TRELIC_FUNC void qzIsectSegmentPlacements(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t terrain_id = args.word(3);
     const uint32_t hit_address = args.word(4);
     const bool resolve = (args.word(5) & 0xFFFFu) != 0;
-    cells(rdram).set_u16(state::touched_count, 0);
+    module.cells(rdram).set_u16(state::touched_count, 0);
 
     const Segment s{load_vec3(rdram, b), load_vec3(rdram, a)};
     Scratch scratch(rdram, ctx, 20);

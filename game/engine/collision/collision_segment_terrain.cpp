@@ -32,7 +32,7 @@ TRELIC_FUNC void qzIsectIsPassTexture(uint8_t* rdram, trelic_context* ctx) {
             return;
         }
     }
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const int32_t count = s.s32(state::pass_code_count);
     // MENDED: a count above the five pass codes reads no further than the array.
     for (int32_t i = 0; i < count && static_cast<uint32_t>(i) < pass_code_capacity; ++i) {
@@ -53,7 +53,7 @@ TRELIC_FUNC void qzIsectSegmentTerrain(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t terrain_id = args.word(3);
     const uint32_t hit_address = args.word(4);
     const bool resolve = (args.word(5) & 0xFFFFu) != 0;
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     s.set_u16(state::touched_count, 0);
 
     const Vec3 start = load_vec3(rdram, b);
@@ -154,7 +154,7 @@ TRELIC_FUNC void qzIsectSegmentGround(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 b = load_vec3(rdram, args.word(0));
     const Vec3 a = load_vec3(rdram, args.word(1));
     const uint32_t hit_address = args.word(2);
-    cells(rdram).set_u16(state::touched_count, 0);
+    module.cells(rdram).set_u16(state::touched_count, 0);
 
     if (b.z * a.z > 0.0f) {
         game::kit::return_signed(ctx, 0);

@@ -24,7 +24,7 @@ constexpr uint32_t sphere_radius = shape::radius - shape::sphere;
 constexpr uint32_t skipped_triangle_flag = 0x02;
 
 bool is_pass_code(uint8_t* rdram, uint32_t code) {
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const int32_t count = s.s32(state::pass_code_count);
     // MENDED: a count above the five pass codes reads no further than the array.
     for (int32_t i = 0; i < count && static_cast<uint32_t>(i) < pass_code_capacity; ++i) {
@@ -84,7 +84,7 @@ uint32_t provider_test(uint8_t* rdram, trelic_context* ctx, int32_t kind, uint32
                 .word(ids_out)
                 .word(keys_out)
                 .word(vectors_out)
-                .call_export(cells(rdram).u32(state::dobj_module), dobj_slot::collide_sphere)
+                .call_export(module.cells(rdram).u32(state::dobj_module), dobj_slot::collide_sphere)
                 .v0;
     } else {
         const uint32_t query = kind == hit_kind::placement ? game::engine::terrain::slot::query_sphere_placements
@@ -183,7 +183,7 @@ TRELIC_FUNC void qzIsectContactAccept(uint8_t* rdram, trelic_context* ctx) {
     const float s = std::bit_cast<float>(args.word(1));
     const uint32_t n = args.word(2);
     const float depth = std::bit_cast<float>(args.word(3));
-    const float epsilon = cells(rdram).f32(state::accept_tolerance);
+    const float epsilon = module.cells(rdram).f32(state::accept_tolerance);
     const game::kit::GuestRecord l(rdram, list);
     const int32_t listed = l.s32(hit_list::count);
     if (listed < 1) {

@@ -75,7 +75,7 @@ inline void transform_dir(uint8_t* rdram, trelic_context* ctx, uint32_t m, uint3
 }
 
 inline float math_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(cells(rdram).u32(state::math_module), slot).f0;
+    return kit::GuestCall(rdram, ctx).single(x).call_export(module.cells(rdram).u32(state::math_module), slot).f0;
 }
 
 /// 0 for a negative argument.
@@ -87,7 +87,7 @@ inline float math_atan2(uint8_t* rdram, trelic_context* ctx, float y, float x) {
     return kit::GuestCall(rdram, ctx)
         .single(y)
         .single(x)
-        .call_export(cells(rdram).u32(state::math_module), scalar_math::slot::atan2)
+        .call_export(module.cells(rdram).u32(state::math_module), scalar_math::slot::atan2)
         .f0;
 }
 

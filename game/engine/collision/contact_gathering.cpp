@@ -43,7 +43,7 @@ uint32_t room_for(const Gather& g, int32_t m) {
 /// Copies entries 0 .. count - 1 of a provider's tables behind those written.
 void copy_entries(uint8_t* rdram, trelic_context* ctx, Gather& g, uint32_t count, uint32_t ids, uint32_t ts,
                   uint32_t normals) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t at = g.n + k;
         if (g.ids) {
@@ -85,7 +85,7 @@ TRELIC_FUNC void qzIsectGatherContacts(uint8_t* rdram, trelic_context* ctx) {
                                                 .call_export(terr, terr_slot::query_segment_pieces)
                                                 .v0);
         const uint32_t count = room_for(g, m);
-        const GuestRecord s = cells(rdram);
+        const GuestRecord s = module.cells(rdram);
         for (uint32_t k = 0; k < count; ++k) {
             const uint32_t at = g.n + k;
             const uint32_t id = guest_word(rdram, guest_word(rdram, ids) + 4 * k);
@@ -171,7 +171,7 @@ TRELIC_FUNC void qzIsectSetLocalTable(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzIsectSetLocalMode(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t mode = args.signed_word(0);
     // Mode 2 is a switch: set 2 beside set 1, or set 1 alone again.
     if (mode == 2) {

@@ -21,7 +21,7 @@ namespace state = game::engine::intersection::state;
 TRELIC_FUNC void qzIsctEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord cells = module.record(rdram, 0);
+    const game::kit::GuestRecord cells = module.cells(rdram);
     cells.set_u32(state::math_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
     cells.set_u32(state::vector_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("FVEC")));
 }

@@ -107,7 +107,7 @@ TRELIC_FUNC void qzIsctSphereTri(uint8_t* rdram, trelic_context* ctx) {
     }
     // The radius of the circle in which the sphere cuts the triangle's plane.
     const float rc = guarded_sqrt(rdram, ctx, r * r - d * d);
-    float m = module.record(rdram, 0).f32(state::edge_minimum_start);
+    float m = module.cells(rdram).f32(state::edge_minimum_start);
     const uint32_t edge = scratch.place({});
     const uint32_t inward = scratch.place({});
     const uint32_t from_corner = scratch.place({});
@@ -182,7 +182,7 @@ TRELIC_FUNC void qzIsctSegmentTri(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_signed(ctx, 0);
         return;
     }
-    const float threshold = module.record(rdram, 0).f32(state::flat_threshold);
+    const float threshold = module.cells(rdram).f32(state::flat_threshold);
     game::kit::return_signed(ctx,
                              contains(rdram, ctx, point_at(p0, p1, along), load_vec3(rdram, normal), t, threshold));
 }
@@ -226,7 +226,7 @@ TRELIC_FUNC void qzIsctSegmentTriScaled(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_signed(ctx, 0);
         return;
     }
-    const float threshold = module.record(rdram, 0).f32(state::scaled_flat_threshold);
+    const float threshold = module.cells(rdram).f32(state::scaled_flat_threshold);
     if (contains(rdram, ctx, point_at(p0, p1, along), load_vec3(rdram, n_out), t, threshold) != 0) {
         game::kit::guest_put_f32(rdram, t_out, along);
         game::kit::return_signed(ctx, 1);

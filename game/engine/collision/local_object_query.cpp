@@ -54,7 +54,7 @@ void local_test(uint8_t* rdram, trelic_context* ctx, uint32_t count, uint32_t re
 
 /// One result at index c of every table.
 void put_result(uint8_t* rdram, uint32_t c, uint32_t id, float t, int32_t aux0, int32_t aux1) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::result_ids + 4 * c, id);
     s.set_f32(state::result_t + 4 * c, t);
     s.set_s32(state::result_aux0 + 4 * c, aux0);
@@ -139,7 +139,7 @@ void triangle_test(uint8_t* rdram, trelic_context* ctx, uint32_t count, uint32_t
         return; // a one-sided triangle met from behind
     }
     vector_copy(rdram, ctx, module.address_of(state::result_normals + 12 * c), normal);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::result_ids + 4 * c, game::kit::guest_word(rdram, id_word));
     s.set_s32(state::result_aux0 + 4 * c, class_word | query_record::triangle_result);
     s.set_s32(state::result_aux1 + 4 * c, class_bits);
@@ -185,7 +185,7 @@ TRELIC_FUNC void qzIsectLocalQuery(uint8_t* rdram, trelic_context* ctx) {
 }
 
 bool excluded(uint8_t* rdram, uint32_t index) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t n = s.s32(state::exclusion_count);
     const uint32_t list = s.u32(state::exclusions);
     for (int32_t k = 0; k < n; ++k) {

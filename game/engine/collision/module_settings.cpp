@@ -29,7 +29,7 @@ TRELIC_FUNC void qzIsectColliderGetMask(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzIsectAddPassCode(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t code = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t count = s.s32(state::pass_code_count);
     for (int32_t k = 0; k < count; ++k) {
         if (s.s32(state::pass_codes + 4 * static_cast<uint32_t>(k)) == code) {
@@ -46,7 +46,7 @@ TRELIC_FUNC void qzIsectAddPassCode(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzIsectFindPassCode(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t code = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t count = s.s32(state::pass_code_count);
     // Counted from 1; an absent code answers the count.
     int32_t found = count;
@@ -62,21 +62,21 @@ TRELIC_FUNC void qzIsectFindPassCode(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzIsectGetPassCode(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t index = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const bool admitted = index >= 0 && index <= s.s32(state::pass_code_count);
     game::kit::return_signed(ctx, admitted ? s.s32(state::pass_codes + 4 * static_cast<uint32_t>(index)) : 0);
 }
 
 TRELIC_FUNC void qzIsectGetPassCodeCount(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_signed(ctx, cells(rdram).s32(state::pass_code_count));
+    game::kit::return_signed(ctx, module.cells(rdram).s32(state::pass_code_count));
 }
 
 TRELIC_FUNC void qzIsectGetTouched(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const auto index = static_cast<uint16_t>(args.word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (index > s.u16(state::touched_count)) {
         game::kit::return_unsigned(ctx, 0);
         return;
@@ -88,23 +88,23 @@ TRELIC_FUNC void qzIsectGetTouched(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzIsectGetTouchedCount(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_unsigned(ctx, cells(rdram).u16(state::touched_count));
+    game::kit::return_unsigned(ctx, module.cells(rdram).u16(state::touched_count));
 }
 
 TRELIC_FUNC void qzIsectGetPassThreshold(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_single(ctx, cells(rdram).f32(state::pass_threshold));
+    game::kit::return_single(ctx, module.cells(rdram).f32(state::pass_threshold));
 }
 
 TRELIC_FUNC void qzIsectSetPassThreshold(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_f32(state::pass_threshold, game::kit::Arguments(rdram, ctx).single(0));
+    module.cells(rdram).set_f32(state::pass_threshold, game::kit::Arguments(rdram, ctx).single(0));
 }
 
 TRELIC_FUNC void qzIsectSetDobjExclusions(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_s32(state::exclusion_count, static_cast<int32_t>(args.word(0) & 0xFFFFu));
     s.set_u32(state::exclusions, args.word(1)); // the caller's list, kept by reference
 }

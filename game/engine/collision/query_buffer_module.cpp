@@ -33,7 +33,7 @@ constexpr Table tables[] = {
 TRELIC_FUNC void qzQueryEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord cells = module.record(rdram, 0);
+    const game::kit::GuestRecord cells = module.cells(rdram);
     const auto capacity = static_cast<uint32_t>(cells.s32(state::capacity));
     // An exhausted heap is not looked for: the game sizes the buffer to fit.
     for (const Table& table : tables) {
@@ -47,7 +47,7 @@ TRELIC_FUNC void qzQueryEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzQueryShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::GuestRecord cells = module.record(rdram, 0);
+    const game::kit::GuestRecord cells = module.cells(rdram);
     // The cells keep their stale addresses.
     for (const Table& table : tables) {
         game::kit::engine_heap_free(rdram, ctx, cells.u32(table.cell));

@@ -28,7 +28,7 @@ void exchange(uint8_t* rdram, const GuestRecord& c, uint32_t i, uint32_t j) {
 
 TRELIC_FUNC void qzQuerySortResults(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord c = module.record(rdram, 0);
+    const GuestRecord c = module.cells(rdram);
     if (c.s32(state::count) >= c.s32(state::capacity)) {
         return;
     }

@@ -16,10 +16,6 @@ namespace game::engine::colour_grading {
 
 using Triple = std::array<float, 3>;
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// A scale of the module's data, an f64, as the single-precision passes use it.
 inline float scale_of(uint8_t* rdram, uint32_t cell) {
     return static_cast<float>(kit::guest_f64(rdram, module.address_of(cell)));

@@ -38,7 +38,7 @@ void wait_for_graphics_task(uint8_t* rdram, trelic_context* ctx) {
 }
 
 Triple target(uint8_t* rdram, uint32_t cell) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     return {s.f32(cell), s.f32(cell + 4), s.f32(cell + 8)};
 }
 
@@ -66,7 +66,7 @@ void for_each_weighted_record(uint8_t* rdram, trelic_context* ctx, Pass pass) {
 TRELIC_FUNC void qzColorInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    cells(rdram).set_u32(state::gmgr, kit::acquire_module(rdram, ctx, gmgr_tag));
+    module.cells(rdram).set_u32(state::gmgr, kit::acquire_module(rdram, ctx, gmgr_tag));
 }
 
 TRELIC_FUNC void qzColorShutdown(uint8_t* rdram, trelic_context* ctx) {
@@ -82,7 +82,7 @@ TRELIC_FUNC void qzColorSetTarget(uint8_t* rdram, trelic_context* ctx) {
     const float b = args.single();
     const float c = args.single();
     const uint32_t cell = mode == 1 ? state::target1 : state::target0;
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_f32(cell, a);
     s.set_f32(cell + 4, b);
     s.set_f32(cell + 8, c);

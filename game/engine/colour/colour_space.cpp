@@ -87,7 +87,7 @@ TRELIC_FUNC void qzColorHsvToRgb(uint8_t* rdram, trelic_context* ctx) {
     const Call call = read_call(rdram, ctx);
     const float s = call.y;
     const float v = call.z;
-    if (s <= cells(rdram).f32(state::grey_threshold)) {
+    if (s <= module.cells(rdram).f32(state::grey_threshold)) {
         write(rdram, call.out, v, v, v);
         return;
     }

@@ -156,8 +156,9 @@ TRELIC_FUNC void qzColorTintTexRgb(uint8_t* rdram, trelic_context* ctx) {
     }
     // One channel stands for all: red only when it leads, else the later of green and blue on a tie.
     const int m = (t[0] > t[1] && t[0] > t[2]) ? 0 : (t[1] > t[2] ? 1 : 2);
-    const float offset = layout->maximum == 0.0f ? cells(rdram).f32(state::intensity16_scale) * (1.0f - f[m]) * t[m]
-                                                 : (1.0f - f[m]) * layout->maximum * t[m];
+    const float offset = layout->maximum == 0.0f
+                             ? module.cells(rdram).f32(state::intensity16_scale) * (1.0f - f[m]) * t[m]
+                             : (1.0f - f[m]) * layout->maximum * t[m];
     intensity_pass(rdram, call, *layout, [&](float i) { return i * f[m] + offset; });
 }
 

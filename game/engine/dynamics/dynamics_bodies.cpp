@@ -51,14 +51,14 @@ void set_vector(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t id, fl
 
 TRELIC_FUNC void udyn_resetBodyTable(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_u32(state::time_step_pointer, own(rdram, ctx, udyn_timeStepAddress_offset, {}).v0);
     s.set_u16(state::body_count, 0);
 }
 
 TRELIC_FUNC void udyn_createBody(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t n = s.u16(state::body_count);
     // MENDED: an eleventh body would land on the table's count; it is refused (the exports ignore body 0).
     if (n >= max_bodies) {
@@ -92,7 +92,7 @@ TRELIC_FUNC void udyn_destroyBody(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = kit::Arguments(rdram, ctx).word(0);
     own(rdram, ctx, udyn_setBodyWorld_offset, {address, 0});
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t count = s.u16(state::body_count);
     uint16_t at = 0;
     while (at < count && s.u32(state::body_table + 4u * at) != address) {
@@ -113,7 +113,7 @@ TRELIC_FUNC void udyn_destroyBody(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void udyn_syncAllBodies(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (uint16_t i = 0; i < s.u16(state::body_count); ++i) {
         own(rdram, ctx, udyn_syncBody_offset, {s.u32(state::body_table + 4u * i)});
     }
@@ -265,7 +265,7 @@ TRELIC_FUNC void udyn_setBodyDisplayObject(uint8_t* rdram, trelic_context* ctx) 
         .word(reach_property)
         .word(address + body::reach)
         .word(0)
-        .call_export(cells(rdram).u32(state::display_object_module), dobj::slot::get);
+        .call_export(module.cells(rdram).u32(state::display_object_module), dobj::slot::get);
     b.set_f32(body::previous_reach, b.f32(body::reach));
     link_body_colliders(rdram, ctx, address, id);
 }

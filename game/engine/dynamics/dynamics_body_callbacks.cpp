@@ -139,7 +139,7 @@ TRELIC_FUNC void udyn_bodyEndStep(uint8_t* rdram, trelic_context* ctx) {
     float_matrices(rdram, ctx, fmtx::slot::copy, {address + body::start_pose, address + body::pose});
     vectors(rdram, ctx, fvec::slot::copy, {address + body::start_centre, address + body::centre});
     b.set_s32(body::step_marker, -1);
-    b.set_u32(body::trigger_fraction, cells(rdram).u32(state::trigger_fraction_reset));
+    b.set_u32(body::trigger_fraction, module.cells(rdram).u32(state::trigger_fraction_reset));
 }
 
 TRELIC_FUNC void udyn_applyPendingVelocity(uint8_t* rdram, trelic_context* ctx) {

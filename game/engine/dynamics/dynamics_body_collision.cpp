@@ -139,7 +139,7 @@ private:
     void set_kind(uint32_t h, int32_t k) const { kit::guest_word(rdram_, h + hit::kind) = static_cast<uint32_t>(k); }
     bool plane() const { return r_.u16(body::plane_flag) != 0; }
     float tolerance() const { return r_.f32(body::contact_tolerance); }
-    float constant(uint32_t cell) const { return cells(rdram_).f32(cell); }
+    float constant(uint32_t cell) const { return module.cells(rdram_).f32(cell); }
 
     bool trigger_surface_at(uint32_t h) const {
         return collision_queries(rdram_, ctx_, isct::slot::tri_has_texture_kind,
@@ -169,7 +169,7 @@ private:
         float_matrices(rdram_, ctx_, fmtx::slot::transform_point, {matrix, out, in});
     }
     kit::CallResult model(uint32_t slot, kit::GuestCall& call) {
-        return call.call_export(cells(rdram_).u32(state::model_module), slot);
+        return call.call_export(module.cells(rdram_).u32(state::model_module), slot);
     }
     uint32_t point_inside(Vec3 p, uint32_t box) {
         kit::GuestCall call(rdram_, ctx_);
@@ -577,7 +577,7 @@ bool Pass::contact_list() {
             uint32_t points = 1;
             if (mode_[i][k] == 0) {
                 const int32_t fk = feature_kind(object, e);
-                points = cells(rdram_).u16(state::end_points_per_element + 2 * static_cast<uint32_t>(fk & 3));
+                points = module.cells(rdram_).u16(state::end_points_per_element + 2 * static_cast<uint32_t>(fk & 3));
                 first = fk == 1 ? 1 : 0;
             }
             // An element has two points: a table entry beyond them names no more.

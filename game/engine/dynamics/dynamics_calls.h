@@ -18,10 +18,6 @@
 
 namespace game::engine::dynamics {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 inline uint32_t bits(float value) {
     return std::bit_cast<uint32_t>(value);
 }
@@ -87,7 +83,7 @@ inline double module_double(uint8_t* rdram, uint32_t offset) {
 
 /// The time step as the step code reads it: through the pointer cell.
 inline float time_step(uint8_t* rdram) {
-    return kit::guest_f32(rdram, cells(rdram).u32(state::time_step_pointer));
+    return kit::guest_f32(rdram, module.cells(rdram).u32(state::time_step_pointer));
 }
 
 /// Hands a display object to the collision object of each of a body's colliders.
@@ -97,7 +93,7 @@ void link_body_colliders(uint8_t* rdram, trelic_context* ctx, uint32_t body, uin
 /// entries move down and their index words (at +0 in every record) follow; the freed
 /// last slot keeps its old word. False when the record is not in the table.
 inline bool remove_from_table(uint8_t* rdram, uint32_t table, uint32_t count_cell, uint32_t record) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t count = s.u16(count_cell);
     uint16_t at = 0;
     while (at < count && s.u32(table + 4u * at) != record) {
@@ -134,7 +130,7 @@ inline uint16_t ask_hit_filter(uint8_t* rdram, trelic_context* ctx, uint32_t fun
 inline void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
     kit::GuestCall(rdram, ctx)
         .single(speed)
-        .call_export(cells(rdram).u32(state::collision_query_module),
+        .call_export(module.cells(rdram).u32(state::collision_query_module),
                      engine::collision_queries::slot::set_pass_threshold);
 }
 

@@ -131,17 +131,17 @@ inline void gather_candidate_faces(uint8_t* rdram, trelic_context* ctx, uint32_t
     const uint32_t list_out = frame.reserve(4);
     const uint32_t second_out = frame.reserve(4);
     const uint32_t third_out = frame.reserve(4);
-    uint32_t c =
-        kit::GuestCall(rdram, ctx)
-            .single(kit::guest_f32(rdram, sphere))
-            .single(kit::guest_f32(rdram, sphere + 4))
-            .single(kit::guest_f32(rdram, sphere + 8))
-            .single(kit::guest_f32(rdram, sphere + 12))
-            .word(list_out)
-            .word(second_out)
-            .word(third_out)
-            .call_export(cells(rdram).u32(state::display_object_module), engine::display_objects::slot::collide_sphere)
-            .v0;
+    uint32_t c = kit::GuestCall(rdram, ctx)
+                     .single(kit::guest_f32(rdram, sphere))
+                     .single(kit::guest_f32(rdram, sphere + 4))
+                     .single(kit::guest_f32(rdram, sphere + 8))
+                     .single(kit::guest_f32(rdram, sphere + 12))
+                     .word(list_out)
+                     .word(second_out)
+                     .word(third_out)
+                     .call_export(module.cells(rdram).u32(state::display_object_module),
+                                  engine::display_objects::slot::collide_sphere)
+                     .v0;
     if (c != 0) {
         const uint32_t room = pool.capacity - count;
         if (pool.cut_to_room) {
@@ -154,7 +154,7 @@ inline void gather_candidate_faces(uint8_t* rdram, trelic_context* ctx, uint32_t
                                     4u * c);
             r.set_u16(pool.count, static_cast<uint16_t>(count + c));
         }
-        const kit::GuestRecord s = cells(rdram);
+        const kit::GuestRecord s = module.cells(rdram);
         s.set_s32(pool.high_water, std::max<int32_t>(s.s32(pool.high_water), r.u16(pool.count)));
     }
     r.set_u16(pool.ends + 2u * k, r.u16(pool.count));

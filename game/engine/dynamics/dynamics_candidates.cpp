@@ -39,7 +39,7 @@ bool spheres_overlap(uint8_t* rdram, trelic_context* ctx, uint32_t centre, float
                .single(kit::guest_f32(rdram, sphere + 4))
                .single(kit::guest_f32(rdram, sphere + 8))
                .single(kit::guest_f32(rdram, sphere + 12))
-               .call_export(cells(rdram).u32(state::intersection_module),
+               .call_export(module.cells(rdram).u32(state::intersection_module),
                             game::engine::intersection::slot::sphere_sphere)
                .v0 == 1;
 }
@@ -161,7 +161,7 @@ TRELIC_FUNC void udyn_gatherTerrainCandidates(uint8_t* rdram, trelic_context* ct
                                 kit::guest_word(rdram, fourth_list), 4u * c);
         r.set_u16(world::terrain_polygon_count, static_cast<uint16_t>(p0 + c));
     }
-    cells(rdram).set_u32(state::last_terrain_count, r.u16(world::terrain_polygon_count));
+    module.cells(rdram).set_u32(state::last_terrain_count, r.u16(world::terrain_polygon_count));
     query_buffers(rdram, ctx, qery::slot::set_record_pool, {0, 0});
     query_buffers(rdram, ctx, qery::slot::set_context, {0, 0});
     set_face_query_option(rdram, ctx, 0);

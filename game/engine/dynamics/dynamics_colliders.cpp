@@ -23,7 +23,7 @@ void set_param(uint8_t* rdram, trelic_context* ctx, uint32_t c, uint32_t id, flo
 /// Appends `c` to the list at `list`, unless the list is full: a word past its end would
 /// land on the module's counts.
 bool append(uint8_t* rdram, uint32_t list, uint32_t count_cell, uint32_t c) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t n = s.u16(count_cell);
     if (n >= max_registered_colliders) {
         return false;
@@ -35,7 +35,7 @@ bool append(uint8_t* rdram, uint32_t list, uint32_t count_cell, uint32_t c) {
 
 /// Removes `c` from the enabled list, the later entries moving down.
 void leave_enabled_list(uint8_t* rdram, uint32_t c) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t n = s.u16(state::enabled_collider_count);
     for (uint16_t i = 0; i < n; ++i) {
         if (s.u32(state::enabled_colliders + 4u * i) != c) {
@@ -58,13 +58,13 @@ uint32_t shape_of(uint8_t* rdram, uint32_t c) {
 
 TRELIC_FUNC void udyn_colliderRegistryInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u16(state::collider_count, 0);
-    cells(rdram).set_u16(state::enabled_collider_count, 0);
+    module.cells(rdram).set_u16(state::collider_count, 0);
+    module.cells(rdram).set_u16(state::enabled_collider_count, 0);
 }
 
 TRELIC_FUNC void udyn_createCollider(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t n = s.u16(state::collider_count);
     // MENDED: an eleventh collider would overwrite the enabled list; it is refused (exports ignore collider 0).
     if (n >= max_registered_colliders) {

@@ -154,7 +154,8 @@ TRELIC_FUNC void udyn_pushOutOfContact(uint8_t* rdram, trelic_context* ctx) {
     // Deeper by a share of how far the point lies along the surface, so a glancing
     // contact is left with room.
     const Vec3 along = minus(d, scaled(normal, depth));
-    const float depth2 = depth + cells(rdram).f32(state::push_out_slide_share) * square_root(rdram, ctx, dot(along, along));
+    const float depth2 =
+        depth + module.cells(rdram).f32(state::push_out_slide_share) * square_root(rdram, ctx, dot(along, along));
 
     kit::GuestStackFrame frame(ctx, segment::size + hit::size);
     const uint32_t test = frame.reserve(segment::size, 8);
@@ -169,7 +170,7 @@ TRELIC_FUNC void udyn_pushOutOfContact(uint8_t* rdram, trelic_context* ctx) {
     bool pending = true;
     Vec3 move = plus(d, scaled(normal, clear_margin));
     if (met != 0) {
-        move = scaled(normal, cells(rdram).f32(state::push_out_stop_margin) +
+        move = scaled(normal, module.cells(rdram).f32(state::push_out_stop_margin) +
                                   depth2 * kit::guest_f32(rdram, behind + hit::fraction));
         pending = false;
     }

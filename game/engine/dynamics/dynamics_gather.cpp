@@ -137,7 +137,7 @@ TRELIC_FUNC void udyn_gatherObjectHits(uint8_t* rdram, trelic_context* ctx) {
                                .single(kit::guest_f32(rdram, to + 8))
                                .single(radius)
                                .word(list_out)
-                               .call_export(cells(rdram).u32(state::display_object_module),
+                               .call_export(module.cells(rdram).u32(state::display_object_module),
                                             game::engine::display_objects::slot::query_segment)
                                .v0;
     const uint16_t first = r.u16(world::object_pool_count);

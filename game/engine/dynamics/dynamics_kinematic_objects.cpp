@@ -76,13 +76,13 @@ uint32_t matrix_parameter(uint32_t object, uint32_t id) {
 TRELIC_FUNC void udyn_resetKinematicTable(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t step = kit::GuestCall(rdram, ctx).call(module.address_of(udyn_timeStepAddress_offset)).v0;
-    cells(rdram).set_u32(state::time_step_pointer, step);
-    cells(rdram).set_u16(state::object_count, 0);
+    module.cells(rdram).set_u32(state::time_step_pointer, step);
+    module.cells(rdram).set_u16(state::object_count, 0);
 }
 
 TRELIC_FUNC void udyn_createObject(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t n = s.u16(state::object_count);
     // MENDED: a 31st object would land on the table's count; it is refused (exports ignore object 0).
     if (n >= max_objects) {
@@ -109,7 +109,7 @@ TRELIC_FUNC void udyn_destroyObject(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void udyn_syncAllObjects(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (uint16_t i = 0; i < s.u16(state::object_count); ++i) {
         own(rdram, ctx, udyn_syncObject_offset, {s.u32(state::object_table + 4u * i)});
     }

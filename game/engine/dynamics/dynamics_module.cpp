@@ -34,7 +34,7 @@ constexpr Neighbour neighbours[] = {
 
 /// The routine at `routine` on each entry of a world list; the count is read again after every call.
 void each_listed_world(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint32_t count_cell, uint32_t routine) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (uint16_t i = 0; i < s.u16(count_cell); ++i) {
         own(rdram, ctx, routine, {s.u32(list + 4u * i)});
     }
@@ -45,7 +45,7 @@ void each_listed_world(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint3
 TRELIC_FUNC void udyn_moduleEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     // Stored untested: a tag the game has no module for leaves 0 in its cell.
     for (const Neighbour& n : neighbours) {
         s.set_u32(n.cell, kit::acquire_module(rdram, ctx, n.tag));
@@ -75,14 +75,14 @@ TRELIC_FUNC void udyn_setTimeStep(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     if (args.word(0) == 0) {
-        cells(rdram).set_u32(state::time_step, args.word(1));
+        module.cells(rdram).set_u32(state::time_step, args.word(1));
     }
 }
 
 TRELIC_FUNC void udyn_getTimeStep(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const bool ours = kit::Arguments(rdram, ctx).word(0) == 0;
-    kit::return_single(ctx, ours ? cells(rdram).f32(state::time_step) : -1.0f);
+    kit::return_single(ctx, ours ? module.cells(rdram).f32(state::time_step) : -1.0f);
 }
 
 TRELIC_FUNC void udyn_timeStepAddress(uint8_t* rdram, trelic_context* ctx) {

@@ -56,7 +56,7 @@ TRELIC_FUNC void udyn_integratePose(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 w1 = load_vec3(rdram, angular_end);
     store_vec3(rdram, mean, {(w0.x + w1.x) * 0.5f, (w0.y + w1.y) * 0.5f, (w0.z + w1.z) * 0.5f});
     const float speed = vector_length(rdram, ctx, mean);
-    if (speed > cells(rdram).f32(state::least_angular_speed)) {
+    if (speed > module.cells(rdram).f32(state::least_angular_speed)) {
         vectors(rdram, ctx, fvec::slot::scale, {axis, mean, bits(1.0f / speed)});
         const float half_angle = h * speed;
         const float c = scalar_math(rdram, ctx, math::slot::cos, half_angle);
@@ -68,7 +68,7 @@ TRELIC_FUNC void udyn_integratePose(uint8_t* rdram, trelic_context* ctx) {
             .single(u.y * s)
             .single(u.z * s)
             .single(c)
-            .call_export(cells(rdram).u32(state::float_matrix_module), fmtx::slot::from_quat);
+            .call_export(module.cells(rdram).u32(state::float_matrix_module), fmtx::slot::from_quat);
         float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {turn, rotation});
         float_matrices(rdram, ctx, fmtx::slot::mul_3x3, {turned, pose, turn});
         float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {pose, turned});
@@ -108,7 +108,7 @@ TRELIC_FUNC void udyn_poseVelocity(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t world_velocity = args.word(3);
     const uint32_t angular_velocity = args.word(4);
     const float dt = std::bit_cast<float>(args.word(7));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
 
     kit::GuestStackFrame frame(ctx, vector_bytes + 2 * matrix_bytes + quaternion_bytes);
     const uint32_t move = frame.reserve(vector_bytes);

@@ -79,7 +79,7 @@ public:
             .word(axis)
             .single(sine)
             .single(cosine)
-            .call_export(cells(rdram_).u32(state::float_matrix_module), fmtx::slot::rotate_pivot_axis);
+            .call_export(module.cells(rdram_).u32(state::float_matrix_module), fmtx::slot::rotate_pivot_axis);
     }
 
     float x(uint32_t v) const { return kit::guest_f32(rdram_, v); }

@@ -92,7 +92,7 @@ TRELIC_FUNC void udyn_findSegmentContact(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t candidate = frame.reserve(isct::hit::size, 8);
     const uint32_t start = frame.reserve(vector_bytes);
     const uint32_t best = frame.reserve(4);
-    kit::guest_put_f32(rdram, best, cells(rdram).f32(state::initial_segment_fraction));
+    kit::guest_put_f32(rdram, best, module.cells(rdram).f32(state::initial_segment_fraction));
     vectors(rdram, ctx, fvec::slot::copy, {start, seg + isct::segment::start});
 
     uint32_t s = pools::faces_start(rdram, w + world::pair_face_ends, pair_first);
@@ -198,7 +198,7 @@ TRELIC_FUNC void udyn_clampToGatherSphere(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t b = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord r(rdram, b);
-    const float radius = r.f32(body::sphere_radius) - cells(rdram).f32(state::gather_clamp_margin);
+    const float radius = r.f32(body::sphere_radius) - module.cells(rdram).f32(state::gather_clamp_margin);
     const Vec3 c = load_vec3(rdram, b + body::sphere);
     const Vec3 p = load_vec3(rdram, b + body::centre);
     const Vec3 q = load_vec3(rdram, b + body::start_centre);

@@ -48,7 +48,7 @@ TRELIC_FUNC void udyn_luDecompose(uint8_t* rdram, trelic_context* ctx) {
     const auto n = static_cast<uint32_t>(args.signed_word(1));
     const uint32_t pivots = args.word(2);
     const uint32_t parity = args.word(3);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
 
     if (s.u32(state::scale_buffer_pending) != 0) {
         s.set_u32(state::scale_buffer_pending, 0);
@@ -144,7 +144,7 @@ TRELIC_FUNC void udyn_luBackSubstitute(uint8_t* rdram, trelic_context* ctx) {
         // zeros; it divides as the decomposition's own zero pivots do, never by zero.
         float pivot = a.get(row, row);
         if (pivot == 0.0f) {
-            pivot = cells(rdram).f32(state::tiny_pivot);
+            pivot = module.cells(rdram).f32(state::tiny_pivot);
         }
         b.set_f32(4 * row, sum / pivot);
     }
@@ -155,7 +155,7 @@ TRELIC_FUNC void udyn_solveStructured4(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const RowMatrix a(rdram, args.word(0));
     const kit::GuestRecord b(rdram, args.word(2));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     kit::return_unsigned(ctx, 0);
     if (args.signed_word(1) != 4) {
         return;

@@ -44,7 +44,7 @@ TRELIC_FUNC void udyn_sphereMerge(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t v = frame.reserve(vector_bytes);
     vectors(rdram, ctx, fvec::slot::sub, {v, a, b});
     const float length = vector_length(rdram, ctx, v);
-    if (length > cells(rdram).f32(state::least_merge_distance)) {
+    if (length > module.cells(rdram).f32(state::least_merge_distance)) {
         vectors(rdram, ctx, fvec::slot::scale, {v, v, bits((r - rb) / length)});
         vectors(rdram, ctx, fvec::slot::add, {b, b, v});
     }

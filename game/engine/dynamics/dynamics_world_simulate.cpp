@@ -66,7 +66,7 @@ constexpr uint32_t storage_bytes = matrix_bytes * max_world_bodies + 3 * vector_
 void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
     kit::GuestCall(rdram, ctx)
         .single(speed)
-        .call_export(cells(rdram).u32(state::collision_query_module), isct::slot::set_pass_threshold);
+        .call_export(module.cells(rdram).u32(state::collision_query_module), isct::slot::set_pass_threshold);
 }
 
 uint32_t collision_object(uint8_t* rdram, uint32_t c) {
@@ -431,7 +431,7 @@ void finish_pass(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& wo
 /// The collisions of the step in time order, each pass at the earliest moment left.
 void impact_passes(uint8_t* rdram, trelic_context* ctx, uint32_t w, Storage& storage) {
     const kit::GuestRecord world_of(rdram, w);
-    const float dt = kit::guest_f32(rdram, cells(rdram).u32(state::time_step_pointer));
+    const float dt = kit::guest_f32(rdram, module.cells(rdram).u32(state::time_step_pointer));
     std::array<bool, max_world_bodies> finished{};
     while (storage.hit_total > 0) {
         const ImpactList list = select_impact_bodies(rdram, world_of);

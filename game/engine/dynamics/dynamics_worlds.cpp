@@ -48,7 +48,7 @@ void set_world_param(uint8_t* rdram, trelic_context* ctx, uint32_t world_address
 
 TRELIC_FUNC void udyn_worldRegistryInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_u32(state::time_step_pointer, own(rdram, ctx, udyn_timeStepAddress_offset, {}).v0);
     s.set_u16(state::world_count, 0);
     s.set_u16(state::active_count, 0);
@@ -56,7 +56,7 @@ TRELIC_FUNC void udyn_worldRegistryInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void udyn_worldCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t count = s.u16(state::world_count);
     // MENDED: an eleventh world would land on the active list; it is refused rather than corrupt the registry.
     if (count >= max_worlds) {
@@ -77,7 +77,7 @@ TRELIC_FUNC void udyn_worldDestroy(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t w = kit::Arguments(rdram, ctx).word(0);
     set_world_param(rdram, ctx, w, 0, 0.0f);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t count = s.u16(state::world_count);
     const int32_t at = find_entry(rdram, module.address_of(state::world_list), count, w);
     if (at < 0) {
@@ -126,7 +126,7 @@ TRELIC_FUNC void udyn_worldSetParam(uint8_t* rdram, trelic_context* ctx) {
         }
         return;
     }
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t old = w.u16(world::run_state);
     const uint16_t active = s.u16(state::active_count);
     if (old == 0 && value == 1) {

@@ -3,11 +3,11 @@
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/environment/environment_chunk.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
-#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace environment_asset_load_cpp {
@@ -19,7 +19,6 @@ using game::kit::GuestRecord;
 
 namespace {
 
-constexpr uint32_t unpack_chunks = 1;
 constexpr uint32_t environment_tag = game::kit::four_cc("UENV");
 
 uint32_t parse(uint8_t* rdram, trelic_context* ctx, uint32_t data, uint32_t size) {
@@ -58,36 +57,14 @@ void build_fog_table(uint8_t* rdram, trelic_context* ctx, const GuestRecord& rec
 TRELIC_FUNC void qzEnvAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
-    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
-    if (file < 0) {
-        game::kit::return_unsigned(ctx, 0);
-        return;
-    }
-    game::kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t data_word = frame.reserve(4);
-    uint32_t loaded = 0;
-    for (;;) {
-        const uint32_t tag = game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, unpack_chunks);
-        if (tag == 0) {
-            break;
-        }
-        const uint32_t data = game::kit::guest_word(rdram, data_word);
-        if (tag == record_chunk_tag) {
-            // A later record replaces an earlier one, which goes back whole.
-            if (loaded != 0) {
-                unload(rdram, ctx, loaded);
-            }
-            loaded = parse(rdram, ctx, data, game::kit::guest_word(rdram, size_word));
-            if (loaded == 0) {
-                game::kit::engine_heap_free(rdram, ctx, data);
-                break;
-            }
-        }
-        // The other chunks' contents are not used.
-        game::kit::engine_heap_free(rdram, ctx, data);
-    }
-    game::kit::engine_file_close(rdram, ctx, file);
+    // A later record replaces an earlier one, which goes back whole before the later is
+    // read; a record that cannot be read refuses the file. The other chunks' contents are not used.
+    const uint32_t loaded = game::kit::load_chunk_file(
+        rdram, ctx, location,
+        {record_chunk_tag,
+         {.kept = game::kit::KeptRecord::last, .replaced_before_parse = true, .refusal_ends_file = true}},
+        [&](uint32_t data, uint32_t size) { return parse(rdram, ctx, data, size); },
+        [&](uint32_t earlier) { unload(rdram, ctx, earlier); });
     game::kit::return_unsigned(ctx, loaded);
 }
 

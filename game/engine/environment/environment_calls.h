@@ -20,13 +20,9 @@
 
 namespace game::engine::environment {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// The channel's environment id; the channel must lie in the map.
 inline uint32_t channel_environment(uint8_t* rdram, uint32_t channel) {
-    return kit::GuestRecord(rdram, cells(rdram).u32(state::channel_env)).u32(4 * channel);
+    return kit::GuestRecord(rdram, module.cells(rdram).u32(state::channel_env)).u32(4 * channel);
 }
 
 /// MODL's level choice for a squared distance.
@@ -42,7 +38,7 @@ inline void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, s
         call.word(word);
     }
     call.word(engine::view_channels::key::end)
-        .call_export(cells(rdram).u32(state::channels), engine::view_channels::slot::get);
+        .call_export(module.cells(rdram).u32(state::channels), engine::view_channels::slot::get);
 }
 
 inline kit::CallResult graphics_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
@@ -58,7 +54,7 @@ inline void set_fog(uint8_t* rdram, trelic_context* ctx, float start, float stre
     kit::GuestCall(rdram, ctx)
         .single(start)
         .single(strength)
-        .call_export(cells(rdram).u32(state::render_state), engine::render_state::slot::set_fog);
+        .call_export(module.cells(rdram).u32(state::render_state), engine::render_state::slot::set_fog);
 }
 
 inline void matrix_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {

@@ -14,7 +14,7 @@ using namespace game::engine::environment;
 namespace {
 
 bool in_map(uint8_t* rdram, int32_t channel) {
-    return channel >= 0 && channel < cells(rdram).s32(state::channel_count);
+    return channel >= 0 && channel < module.cells(rdram).s32(state::channel_count);
 }
 
 /// The id a channel keeps: loaded environments and ids that name none, as they come.
@@ -75,7 +75,8 @@ TRELIC_FUNC void qzEnvSetChannelEnv(uint8_t* rdram, trelic_context* ctx) {
     }
     // The environment the channel had stays loaded.
     const uint32_t id = id_to_keep(rdram, ctx, args.signed_word(1));
-    game::kit::GuestRecord(rdram, cells(rdram).u32(state::channel_env)).set_u32(4 * static_cast<uint32_t>(channel), id);
+    game::kit::GuestRecord(rdram, module.cells(rdram).u32(state::channel_env))
+        .set_u32(4 * static_cast<uint32_t>(channel), id);
 }
 
 TRELIC_FUNC void qzEnvGetChannelEnv(uint8_t* rdram, trelic_context* ctx) {

@@ -6,6 +6,7 @@
 
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/environment/environment_calls.h"
+#include "game/kit/display_list.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "trelic/abi_convert.h"
@@ -40,7 +41,7 @@ constexpr uint32_t mode_bit_22 = 0x00400000u;
 constexpr uint32_t fog_color = 0xF8000000u;
 constexpr uint32_t environment_color = 0xFB000000u;
 // Clip ratio 1 in move-word form: negative x and y limits 1, positive ones -1.
-constexpr uint32_t clip_ratio[][2] = {
+constexpr game::kit::DisplayCommand clip_ratio[] = {
     {0xDB040004u, 0x00000001u}, {0xDB04000Cu, 0x00000001u}, {0xDB040014u, 0x0000FFFFu}, {0xDB04001Cu, 0x0000FFFFu}};
 constexpr uint32_t load_model_push_load = 3;
 constexpr float full_alpha = 255.0f;
@@ -116,7 +117,7 @@ void draw_model(uint8_t* rdram, trelic_context* ctx, const DrawContext& dc, cons
         matrix_call(rdram, ctx, fmtx::slot::frustum,
                     {dc.sky_projection, game::kit::guest_word(rdram, f), game::kit::guest_word(rdram, f + 4),
                      game::kit::guest_word(rdram, f + 8), game::kit::guest_word(rdram, f + 12),
-                     game::kit::guest_word(rdram, f + 16), bits(cells(rdram).f32(state::sky_far_plane))});
+                     game::kit::guest_word(rdram, f + 16), bits(module.cells(rdram).f32(state::sky_far_plane))});
         matrix_call(rdram, ctx, fmtx::slot::set_projection, {dc.sky_projection});
         uint32_t alpha = 0;
         if (env.u8(environment_record::table_fog_enabled) != 0) {
@@ -171,7 +172,7 @@ TRELIC_FUNC void qzEnvDrawChannel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
     const uint32_t cursor = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_list_cursor).v0;
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (s.s32(state::environment_blank) != 0) {
         graphics_call(rdram, ctx, game::engine::graphics_manager::slot::fill_viewport, {0, 0, 0});
         return;
@@ -219,9 +220,7 @@ TRELIC_FUNC void qzEnvDrawChannel(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t i = 0; i < count; ++i) {
         const GuestRecord entry(rdram, env.u32(environment_record::models) + environment_model::bytes * i);
         if (i == 0) {
-            for (const auto& command : clip_ratio) {
-                game::kit::append_command(rdram, cursor, command[0], command[1]);
-            }
+            game::kit::append_commands(rdram, cursor, clip_ratio);
         }
         const uint32_t model_record = game::kit::engine_asset_get(rdram, ctx, environment_asset::model_asset_type,
                                                                   entry.u16(environment_model::id));

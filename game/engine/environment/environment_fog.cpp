@@ -2,10 +2,10 @@
 // and the overlay that draws it: the frame again as strips of three rows, each
 // loading its rows of the depth buffer as colour-indexed texels, so that the table
 // turns depth into the alpha that blends the fog colour over the picture.
-#include <algorithm>
 
 #include "game/engine/environment/environment_asset.h"
 #include "game/engine/environment/environment_calls.h"
+#include "game/kit/display_list.h"
 #include "game/kit/guest_arguments.h"
 #include "trelic/abi_convert.h"
 #include "qev/translated_function.h"
@@ -36,10 +36,7 @@ bool has_sky_model(const GuestRecord& env, uint8_t* rdram) {
 // The overlay's set-up: texturing through tile 1 with a 256-entry IA16 look-up
 // table at TMEM 0x100, the fog colour blended by the texel's alpha in cycle 2.
 constexpr uint32_t tlut_ia16 = 0xE3001001u;
-struct Command {
-    uint32_t w0;
-    uint32_t w1;
-};
+using Command = game::kit::DisplayCommand;
 constexpr Command setup_head[] = {
     {0xD7000102u, 0xFFFFFFFFu}, // texturing on, tile 1, level 0, scales 0xFFFF
     {0xE3000F00u, 0x00000000u}, // level of detail: tile
@@ -93,8 +90,8 @@ TRELIC_FUNC void qzEnvBuildFogTable(uint8_t* rdram, trelic_context* ctx) {
     // With a sky model the farthest depths are the sky's, left clear.
     const float far = has_sky_model(env, rdram) ? 0.0f : 1.0f;
     const int32_t e = trelic::truncate_to_word(start * static_cast<float>(ramp_end));
-    const float span =
-        e == ramp_end ? cells(rdram).f32(state::fog_ramp_divisor) : static_cast<float>(int64_t{ramp_end} - int64_t{e});
+    const float span = e == ramp_end ? module.cells(rdram).f32(state::fog_ramp_divisor)
+                                     : static_cast<float>(int64_t{ramp_end} - int64_t{e});
     for (int32_t i = 0; i < static_cast<int32_t>(fog_table::entries); ++i) {
         float g;
         if (i < e) {
@@ -113,7 +110,7 @@ TRELIC_FUNC void qzEnvDrawFogOverlay(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
     const uint32_t cursor = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_list_cursor).v0;
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (s.s32(state::fog_overlay_off) != 0) {
         return;
     }
@@ -134,15 +131,15 @@ TRELIC_FUNC void qzEnvDrawFogOverlay(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t depth = graphics_call(rdram, ctx, game::engine::graphics_manager::slot::get_depth_buffer).v0;
     state_call(rdram, ctx, game::engine::render_state::slot::pipe_sync);
 
-    const auto put = [rdram, cursor](Command c) { game::kit::append_command(rdram, cursor, c.w0, c.w1); };
-    std::for_each(std::begin(setup_head), std::end(setup_head), put);
+    const auto put = [rdram, cursor](Command c) { game::kit::append_command(rdram, cursor, c); };
+    game::kit::append_commands(rdram, cursor, setup_head);
     put({table_image, physical(env.u32(environment_record::fog_table))});
-    std::for_each(std::begin(setup_table_load), std::end(setup_table_load), put);
+    game::kit::append_commands(rdram, cursor, setup_table_load);
     const uint32_t rgb = (uint32_t{env.u8(environment_record::fog_color)} << 24) |
                          (uint32_t{env.u8(environment_record::fog_color + 1)} << 16) |
                          (uint32_t{env.u8(environment_record::fog_color + 2)} << 8);
     put({fog_color, rgb | 0xFFu});
-    std::for_each(std::begin(setup_tail), std::end(setup_tail), put);
+    game::kit::append_commands(rdram, cursor, setup_tail);
     // QUIRK: strips of three from the bottom: a height not a multiple of 3 leaves the top rows unfogged.
     for (int32_t y = int32_t{height} - strip_rows; y >= 0; y -= strip_rows) {
         const auto row = static_cast<uint32_t>(y);

@@ -32,7 +32,7 @@ constexpr Neighbour neighbours[] = {
 TRELIC_FUNC void qzEnvEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     for (const Neighbour& neighbour : neighbours) {
         s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
     }
@@ -48,7 +48,7 @@ TRELIC_FUNC void qzEnvEntry(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzEnvShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The environments the map names stay loaded: releasing them is their acquirers' business.
-    game::kit::engine_heap_free(rdram, ctx, cells(rdram).u32(state::channel_env));
+    game::kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::channel_env));
     for (const Neighbour& neighbour : neighbours) {
         game::kit::release_module(rdram, ctx, neighbour.tag);
     }

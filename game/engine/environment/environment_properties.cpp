@@ -61,7 +61,7 @@ TRELIC_FUNC void qzEnvSet(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord env(rdram, record);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     // The game's own code takes the scale from a different word of its data once a fog
     // key was applied in the same list.
     double scale = game::kit::guest_f64(rdram, s.field_address(state::color_set_scale));
@@ -146,7 +146,7 @@ TRELIC_FUNC void qzEnvGet(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord env(rdram, record);
-    const float scale = cells(rdram).f32(state::color_get_scale);
+    const float scale = module.cells(rdram).f32(state::color_get_scale);
     for (uint32_t key = args.word(); key != get_key::end; key = args.word()) {
         switch (key) {
         case get_key::fog_color: get_color(rdram, env, environment_record::fog_color, args, scale); break;

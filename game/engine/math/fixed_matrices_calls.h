@@ -11,10 +11,6 @@
 
 namespace game::engine::fixed_matrices {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 using MtxWords = std::array<uint32_t, mtx_words>;
 
 /// A by-value Mtx from argument word `first` on (0 without a leading pointer, 2 after one).

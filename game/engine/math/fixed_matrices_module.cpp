@@ -6,6 +6,7 @@
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/math/fixed_matrices_calls.h"
 #include "game/engine/render_core/graphics_manager.h"
+#include "game/kit/display_list.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "qev/translated_function.h"
@@ -33,10 +34,7 @@ void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
     const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
                                                 engine::graphics_manager::slot::get_list_cursor)
                               .v0;
-    const uint32_t at = kit::guest_word(rdram, cell);
-    kit::guest_word(rdram, cell) = at + 8;
-    kit::guest_word(rdram, at) = w0;
-    kit::guest_word(rdram, at + 4) = w1;
+    kit::append_command(rdram, cell, w0, w1);
 }
 
 } // namespace game::engine::fixed_matrices
@@ -49,7 +47,7 @@ namespace kit = game::kit;
 TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, capacity_parameter);
     const int16_t configured = block != 0 ? kit::guest_s16(rdram, block) : int16_t{0};
     s.set_u16(state::capacity, static_cast<uint16_t>(configured != 0 ? configured : default_capacity));
@@ -67,7 +65,7 @@ TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers));
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers + 4));
     kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
@@ -78,7 +76,7 @@ TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzImtxFrameStart(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint16_t current = static_cast<uint16_t>(s.u16(state::current) ^ 1u);
     s.set_u16(state::current, current);
     s.set_s32(state::emitted + 4u * current, 0);

@@ -32,7 +32,7 @@ TRELIC_FUNC void qzImtxEmitAddress(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t mtx = args.word(0);
     const uint32_t flags = args.word(1) & 0xFFFFu;
     append(rdram, ctx, command::matrix | ((flags ^ push_bit) & 0xFFu), mtx + kseg0_to_physical);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t current = s.u16(state::current);
     if ((flags & load_bit) == 0) {
         s.set_s32(state::multiplied + 4 * current, s.s32(state::multiplied + 4 * current) + 1);
@@ -45,7 +45,7 @@ TRELIC_FUNC void qzImtxEmit(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const MtxWords m = mtx_argument(args, 0);
     const uint32_t flags = args.word(static_cast<int>(mtx_words)) & 0xFFFFu;
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const int16_t used = s.s16(state::used);
     if (!(used < s.s16(state::capacity))) {
         kit::return_unsigned(ctx, 0); // full until the next frame start
@@ -85,7 +85,7 @@ TRELIC_FUNC void qzImtxPop(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzImtxGetStats(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t which = kit::Arguments(rdram, ctx).signed_word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t previous = s.u16(state::current) ^ 1u;
     int32_t value = 0;
     if (which == stats::emitted) {

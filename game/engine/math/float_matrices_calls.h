@@ -16,10 +16,6 @@
 
 namespace game::engine::float_matrices {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// A QzMtxF in guest RAM, element by element.
 class Matrix {
 public:
@@ -42,14 +38,14 @@ using guest_floats::Vec3;
 namespace math_slot = game::engine::scalar_math::slot;
 
 inline float math_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(cells(rdram).u32(state::math_module), slot).f0;
+    return kit::GuestCall(rdram, ctx).single(x).call_export(module.cells(rdram).u32(state::math_module), slot).f0;
 }
 /// The angle of the direction (x, y): the sine side first.
 inline float math_atan2(uint8_t* rdram, trelic_context* ctx, float y, float x) {
     return kit::GuestCall(rdram, ctx)
         .single(y)
         .single(x)
-        .call_export(cells(rdram).u32(state::math_module), math_slot::atan2)
+        .call_export(module.cells(rdram).u32(state::math_module), math_slot::atan2)
         .f0;
 }
 

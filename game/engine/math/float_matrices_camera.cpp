@@ -90,7 +90,7 @@ TRELIC_FUNC void qzMtxOrtho2D(uint8_t* rdram, trelic_context* ctx) {
     kit::ArgumentList args(rdram, ctx);
     const Matrix m(rdram, args.word());
     write_ortho(m, box_arguments(args, false), false);
-    rotate(rdram, ctx, m.address(), cells(rdram).f32(state::quarter_turn), axis::x);
+    rotate(rdram, ctx, m.address(), module.cells(rdram).f32(state::quarter_turn), axis::x);
 }
 
 TRELIC_FUNC void qzMtxLookAt(uint8_t* rdram, trelic_context* ctx) {

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t mtx_bytes = 64;
 
 uint32_t fixed_module(uint8_t* rdram) {
-    return cells(rdram).u32(state::fixed_matrix_module);
+    return module.cells(rdram).u32(state::fixed_matrix_module);
 }
 
 /// Converts the float matrix at `src` into the Mtx at `temporary` and calls IMTX's
@@ -81,7 +81,7 @@ TRELIC_FUNC void qzMtxSetView(uint8_t* rdram, trelic_context* ctx) {
     // The camera frame (x right, y forward, z up) turned to the projection's (y up, looking along -z).
     const uint32_t turn = frame.reserve(matrix_bytes);
     own(rdram, ctx, qzMtxIdentity_offset, {turn});
-    rotate(rdram, ctx, turn, cells(rdram).f32(state::negative_quarter_turn), axis::x);
+    rotate(rdram, ctx, turn, module.cells(rdram).f32(state::negative_quarter_turn), axis::x);
     own(rdram, ctx, qzMtxMul_offset, {view, turn, view});
     const uint32_t temporary = frame.reserve(mtx_bytes, 8);
     load_view_projection(rdram, ctx, temporary);

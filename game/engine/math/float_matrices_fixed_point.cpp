@@ -40,7 +40,7 @@ TRELIC_FUNC void qzMtxToFixed(uint8_t* rdram, trelic_context* ctx) {
     if (aliased) {
         kit::GuestCall set(rdram, ctx);
         set.word(dst).word(0);
-        pass_mtx(set, rdram, out).call_export(cells(rdram).u32(state::fixed_matrix_module), fixed_slot::set);
+        pass_mtx(set, rdram, out).call_export(module.cells(rdram).u32(state::fixed_matrix_module), fixed_slot::set);
     }
 }
 

@@ -37,7 +37,7 @@ namespace kit = game::kit;
 TRELIC_FUNC void qzMtxEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (const Neighbour& n : neighbours) {
         s.set_u32(n.cell, kit::acquire_module(rdram, ctx, n.tag));
     }
@@ -61,7 +61,7 @@ TRELIC_FUNC void qzMtxNop(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTI
 TRELIC_FUNC void qzMtxSetOrigin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     kit::ArgumentList args(rdram, ctx);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (uint32_t axis = 0; axis < 3; ++axis) {
         s.set_f32(state::origin + 4 * axis, args.single());
     }
@@ -72,7 +72,7 @@ TRELIC_FUNC void qzMtxSubOrigin(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const Matrix dst(rdram, args.word(0));
     const Matrix src(rdram, args.word(1));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const float o[3] = {s.f32(state::origin), s.f32(state::origin + 4), s.f32(state::origin + 8)};
     for (uint32_t r = 0; r < 4; ++r) {
         for (uint32_t c = 0; c < 3; ++c) {

@@ -131,7 +131,7 @@ TRELIC_FUNC void qzMtxFromAxisSinCos(uint8_t* rdram, trelic_context* ctx) {
         .word(scaled)
         .word(axis_address)
         .single(s)
-        .call_export(cells(rdram).u32(state::vector_module), vector_slot::scale);
+        .call_export(module.cells(rdram).u32(state::vector_module), vector_slot::scale);
     const Vec3 v = load_vec3(rdram, scaled);
     const Vec3 a = load_vec3(rdram, axis_address);
     const float xy = a.y * (a.x * t);

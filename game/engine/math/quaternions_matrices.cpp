@@ -74,7 +74,7 @@ TRELIC_FUNC void qzQuatToMtx(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t out = args.word(0);
     const uint32_t q_address = args.word(1);
-    const game::kit::GuestRecord cells = module.record(rdram, 0);
+    const game::kit::GuestRecord cells = module.cells(rdram);
     const uint32_t basis = module.address_of(state::basis);
     if (cells.s32(state::basis_built) == 0) {
         GuestCall(rdram, ctx)

@@ -17,7 +17,7 @@ TRELIC_FUNC void qzQuatFromAngles(uint8_t* rdram, trelic_context* ctx) {
     const float a = args.single();
     const float b = args.single();
     const float c = args.single();
-    const game::kit::GuestRecord data = module.record(rdram, 0);
+    const game::kit::GuestRecord data = module.cells(rdram);
     const float half_a = (a + data.f32(state::first_angle_offset)) * 0.5f;
     const float half_b = b * -0.5f;
     const float half_c = (c - data.f32(state::third_angle_offset)) * 0.5f;
@@ -47,7 +47,7 @@ TRELIC_FUNC void qzQuatRate(uint8_t* rdram, trelic_context* ctx) {
     const float h = args.single();
     const Quat q = load_quat(rdram, q_address);
     const float n = ((q[1] * q[1] + q[0] * q[0]) + q[2] * q[2]) + q[3] * q[3];
-    const float lambda = (module.record(rdram, 0).f32(state::rate_gain) / h) * (1.0f - n);
+    const float lambda = (module.cells(rdram).f32(state::rate_gain) / h) * (1.0f - n);
     // Each component from q as it is in memory when its turn comes: with out = q, the
     // later components see the earlier ones already replaced.
     const auto put = [&](uint32_t index, float value) { game::kit::guest_put_f32(rdram, out + 4 * index, value); };

@@ -47,7 +47,7 @@ TRELIC_FUNC void qzMathAsin(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMathAcos(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const float x = game::kit::Arguments(rdram, ctx).single(0);
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const float tolerance = data.f32(state::acos_tolerance);
     if (std::fabs(x + 1.0f) < tolerance) {
         game::kit::return_single(ctx, data.f32(state::acos_of_minus_one));
@@ -71,7 +71,7 @@ TRELIC_FUNC void qzMathAtan2(uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_single(ctx, 0.0f);
         return;
     }
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const float ax = std::fabs(x);
     const float ay = std::fabs(y);
     // The ratio of the smaller to the larger side stays within [0, 1].

@@ -17,12 +17,12 @@ constexpr uint32_t increment = 12345u;
 
 TRELIC_FUNC void qzMathSeedRandom(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    module.record(rdram, 0).set_s32(state::random_state, game::kit::Arguments(rdram, ctx).signed_word(0));
+    module.cells(rdram).set_s32(state::random_state, game::kit::Arguments(rdram, ctx).signed_word(0));
 }
 
 TRELIC_FUNC void qzMathRandom(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const uint32_t next = data.u32(state::random_state) * multiplier + increment;
     data.set_u32(state::random_state, next);
     const auto r = static_cast<int32_t>((next >> 16) & 0x7FFFu);
@@ -33,12 +33,12 @@ TRELIC_FUNC void qzMathRandomFromCount(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t count = game::kit::GuestCall(rdram, ctx).call(osGetCount_trelic).v0;
     const auto low = static_cast<int32_t>(count & 0xFFFFu);
-    game::kit::return_single(ctx, static_cast<float>(low) / module.record(rdram, 0).f32(state::count_divisor));
+    game::kit::return_single(ctx, static_cast<float>(low) / module.cells(rdram).f32(state::count_divisor));
 }
 
 TRELIC_FUNC void qzMathGetRandomSeed(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_signed(ctx, module.record(rdram, 0).s32(state::random_state));
+    game::kit::return_signed(ctx, module.cells(rdram).s32(state::random_state));
 }
 
 } // namespace scalar_math_random_cpp

@@ -41,7 +41,7 @@ TRELIC_FUNC void qzMathClamp(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMathWrapAngle(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     float a = game::kit::Arguments(rdram, ctx).single(0);
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     // QUIRK: one period at a time, as the console does: an infinite angle never comes back.
     if (a > data.f32(state::wrap_upper)) {
         do {
@@ -60,7 +60,7 @@ TRELIC_FUNC void qzMathFoldAngle(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const float angle = game::kit::Arguments(rdram, ctx).single(0);
     const float a = game::kit::GuestCall(rdram, ctx).single(angle).call(module.address_of(qzMathWrapAngle_offset)).f0;
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     if (a > data.f32(state::fold_upper)) {
         game::kit::return_single(ctx, data.f32(state::fold_upper_base) - a);
     } else if (a < data.f32(state::fold_lower)) {

@@ -34,7 +34,7 @@ TRELIC_FUNC void qzVecFromAngles(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t out = args.word();
     const float heading = args.single();
     float pitch = args.single();
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const float threshold = data.f32(state::pole_threshold);
     const float magnitude = 0.0f < pitch ? pitch : -pitch;
     Vec3 v;

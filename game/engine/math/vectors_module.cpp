@@ -20,8 +20,7 @@ namespace state = game::engine::vectors::state;
 TRELIC_FUNC void qzVecEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.record(rdram, 0).set_u32(state::math_module,
-                                    game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
+    module.cells(rdram).set_u32(state::math_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
 }
 
 TRELIC_FUNC void qzVecShutdown(uint8_t* rdram, trelic_context* ctx) {

@@ -4,7 +4,8 @@
 // the heap as it was.
 #include "game/engine/objects/animation_assets.h"
 #include "game/engine/objects/animation_file_check.h"
-#include "game/engine/objects/chunk_cursor.h"
+#include "game/kit/chunk_cursor.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -21,11 +22,10 @@ const kit::GuestModule module(kit::four_cc("QZAN"), routines(), code_bytes, expo
 namespace animation_assets_module_cpp {
 
 using namespace game::engine::animation_assets;
-using game::engine::ChunkCursor;
+using game::kit::ChunkCursor;
 using game::kit::GuestRecord;
 
 constexpr uint32_t header_chunk = game::kit::four_cc("COMM");
-constexpr uint32_t read_unpacked = 1;
 
 // The value of a channel that a key does not carry.
 constexpr float neutral_rotation[] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -131,7 +131,7 @@ uint32_t read_animation(uint8_t* rdram, trelic_context* ctx, uint32_t chunk) {
     if (address == 0) {
         return 0;
     }
-    game::kit::GuestStackFrame frame(ctx, game::engine::chunk_cursor_frame_bytes);
+    game::kit::GuestStackFrame frame(ctx, game::kit::chunk_cursor_frame_bytes);
     ChunkCursor in(rdram, ctx, frame, chunk);
     const GuestRecord record(rdram, address);
     in.read_to(address + anim::reserved, 2);
@@ -164,32 +164,13 @@ TRELIC_FUNC void qzAnimAssetShutdown(uint8_t* rdram, trelic_context*){TRANSLATED
 TRELIC_FUNC void qzAnimAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
-    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
-    if (file < 0) {
-        game::kit::return_unsigned(ctx, 0);
-        return;
-    }
-    game::kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t data_word = frame.reserve(4);
-    uint32_t anim_address = 0;
-    bool read = false;
-    for (;;) {
-        const uint32_t tag = game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_unpacked);
-        if (tag == 0) {
-            break;
-        }
-        const uint32_t buffer = game::kit::guest_word(rdram, data_word);
-        // One animation a file: a later 'COMM' chunk is passed over like any other chunk.
-        if (tag == header_chunk && !read) {
-            read = true;
-            if (animation_chunk_fits(rdram, buffer, game::kit::guest_word(rdram, size_word))) {
-                anim_address = read_animation(rdram, ctx, buffer);
-            }
-        }
-        game::kit::engine_heap_free(rdram, ctx, buffer);
-    }
-    game::kit::engine_file_close(rdram, ctx, file);
+    // One animation a file: a later 'COMM' chunk is passed over like any other chunk.
+    const uint32_t anim_address = game::kit::load_chunk_file(
+        rdram, ctx, location, {header_chunk, {game::kit::KeptRecord::first}},
+        [&](uint32_t buffer, uint32_t size) {
+            return animation_chunk_fits(rdram, buffer, size) ? read_animation(rdram, ctx, buffer) : 0u;
+        },
+        [](uint32_t) {});
     game::kit::return_unsigned(ctx, anim_address);
 }
 

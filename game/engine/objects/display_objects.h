@@ -70,8 +70,7 @@ constexpr uint32_t code_bytes = 0x2FA0;
 
 extern const kit::GuestModule module;
 
-/// The module's data from 0x2FA0 (image offsets): the module cells, all zero in the
-/// image, then from 0x3024 the pool sizes used when engine parameter 10 gives none.
+/// The module's data from 0x2FA0 (image offsets): the module cells, all zero in the image.
 namespace state {
 constexpr uint32_t data = code_bytes;
 constexpr uint32_t suspend = data + 0x00;        // s32: non-zero stops every frame pass
@@ -108,10 +107,7 @@ constexpr uint32_t query_module = data + 0x74;
 constexpr uint32_t intersection_module = data + 0x78;
 constexpr uint32_t terrain_module = data + 0x7C;
 constexpr uint32_t light_module = data + 0x80;
-constexpr uint32_t default_capacity = data + 0x84;     // s32
-constexpr uint32_t default_second_count = data + 0x88; // s32
-constexpr uint32_t default_third_count = data + 0x8C;  // s32
-constexpr uint32_t data_end = data + 0x90;
+constexpr uint32_t data_end = data + 0x84;
 } // namespace state
 
 /// Export slots (26; the last holds the suspend word's address, not a routine): each slot's name and what it holds, in slot order.
@@ -203,6 +199,10 @@ constexpr int32_t every_one = -1;
 
 /// The engine parameter that sizes the pool.
 constexpr int32_t pool_parameter = 10;
+/// The pool sizes a zero word of the parameter, or an unset parameter, gives.
+constexpr int32_t default_capacity = 100;
+constexpr int32_t default_second_count = 100;
+constexpr int32_t default_third_count = 300;
 
 /// Keys of qzDobjSet.
 namespace set_key {

@@ -14,13 +14,9 @@ namespace game::engine::display_objects {
 constexpr uint32_t model_type = kit::four_cc("QZMD");
 constexpr uint32_t matrix_bytes = 64;
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// The address of pool record `index` (not checked).
 inline uint32_t object_address(uint8_t* rdram, uint32_t index) {
-    return cells(rdram).u32(state::pool) + dobj::bytes * index;
+    return module.cells(rdram).u32(state::pool) + dobj::bytes * index;
 }
 inline kit::GuestRecord object_record(uint8_t* rdram, uint32_t index) {
     return {rdram, object_address(rdram, index)};
@@ -28,12 +24,12 @@ inline kit::GuestRecord object_record(uint8_t* rdram, uint32_t index) {
 
 /// The pool index of a record.
 inline uint32_t object_index(uint8_t* rdram, uint32_t address) {
-    return (address - cells(rdram).u32(state::pool)) / dobj::bytes;
+    return (address - module.cells(rdram).u32(state::pool)) / dobj::bytes;
 }
 
 /// Whether `index` lies below the high-water mark (a negative index does not).
 inline bool below_high_water(uint8_t* rdram, int32_t index) {
-    return index >= 0 && index < cells(rdram).s32(state::high_water);
+    return index >= 0 && index < module.cells(rdram).s32(state::high_water);
 }
 
 /// The loaded model of `id` without a reference, 0 when it is not loaded.
@@ -57,7 +53,7 @@ inline kit::GuestCall neighbour_call(uint8_t* rdram, trelic_context* ctx) {
     return kit::GuestCall(rdram, ctx);
 }
 inline uint32_t neighbour(uint8_t* rdram, uint32_t cell) {
-    return cells(rdram).u32(cell);
+    return module.cells(rdram).u32(cell);
 }
 
 /// qzMtxCopy (dst, src) and qzMtxScale (m, s, s, s).

@@ -36,7 +36,7 @@ void call_callback(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint3
 
 /// Appends the object's index to the drawn list.
 void note_drawn(uint8_t* rdram, uint32_t object) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t count = s.u16(state::drawn_count);
     if (static_cast<int32_t>(count) >= s.s32(state::capacity)) {
         return; // a list drawn more often than once per object in a pass stays within its array

@@ -20,7 +20,7 @@ using game::kit::GuestRecord;
 TRELIC_FUNC void qzDobjFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
-    if (cells(rdram).s32(state::suspend) != 0) {
+    if (module.cells(rdram).s32(state::suspend) != 0) {
         return;
     }
     game::kit::GuestCall(rdram, ctx).word(channel).call(module.address_of(qzDobjFramePass_offset));
@@ -29,7 +29,7 @@ TRELIC_FUNC void qzDobjFrameCallback(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u16(state::drawn_count, 0);
     game::kit::GuestStackFrame frame(ctx, 16);
     const GuestRecord eye(rdram, frame.reserve(12));

@@ -64,20 +64,20 @@ constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
     {qery_slot::get_counter_ptr, state::pole_count},
 };
 
-/// The parameter block's word at `offset`, or the image's default when it is 0 or unset.
-int32_t pool_size(uint8_t* rdram, uint32_t parameter, uint32_t offset, uint32_t default_cell) {
+/// The parameter block's word at `offset`, or `fallback` when it is 0 or unset.
+int32_t pool_size(uint8_t* rdram, uint32_t parameter, uint32_t offset, int32_t fallback) {
     const int32_t given = parameter != 0 ? game::kit::guest_s32(rdram, parameter + offset) : 0;
-    return given != 0 ? given : cells(rdram).s32(default_cell);
+    return given != 0 ? given : fallback;
 }
 
 TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t parameter = game::kit::engine_parameter_block(rdram, ctx, pool_parameter);
-    s.set_s32(state::capacity, pool_size(rdram, parameter, 0, state::default_capacity));
-    s.set_s32(state::second_count, pool_size(rdram, parameter, 4, state::default_second_count));
-    s.set_s32(state::third_count, pool_size(rdram, parameter, 8, state::default_third_count));
+    s.set_s32(state::capacity, pool_size(rdram, parameter, 0, default_capacity));
+    s.set_s32(state::second_count, pool_size(rdram, parameter, 4, default_second_count));
+    s.set_s32(state::third_count, pool_size(rdram, parameter, 8, default_third_count));
     for (const Neighbour& neighbour : acquired) {
         s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
     }
@@ -125,7 +125,7 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzDobjShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t capacity = s.s32(state::capacity);
     for (int32_t index = 0; index < capacity; ++index) {
         const uint32_t matrices = object_record(rdram, static_cast<uint32_t>(index)).u32(dobj::matrices);
@@ -144,8 +144,8 @@ TRELIC_FUNC void qzDobjShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzDobjSetQueryFilter(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    cells(rdram).set_s32(state::object_filter, args.signed_word(0));
-    cells(rdram).set_s32(state::part_filter, args.signed_word(1));
+    module.cells(rdram).set_s32(state::object_filter, args.signed_word(0));
+    module.cells(rdram).set_s32(state::part_filter, args.signed_word(1));
 }
 
 TRELIC_FUNC void qzDobjStub(uint8_t* rdram, trelic_context* ctx) {
@@ -175,17 +175,17 @@ TRELIC_FUNC void qzDobjSetDistanceScale(uint8_t* rdram, trelic_context* ctx) {
     const int32_t channel = args.signed_word(0);
     const float scale = std::bit_cast<float>(args.word(1));
     // MENDED: the game trusted its callers; a channel the array lacks is ignored here.
-    if (channel < 0 || channel >= cells(rdram).s32(state::channel_count) ||
-        cells(rdram).u32(state::distance_factors) == 0) {
+    if (channel < 0 || channel >= module.cells(rdram).s32(state::channel_count) ||
+        module.cells(rdram).u32(state::distance_factors) == 0) {
         return;
     }
-    game::kit::guest_put_f32(rdram, cells(rdram).u32(state::distance_factors) + 4 * static_cast<uint32_t>(channel),
-                             1.0f / scale);
+    game::kit::guest_put_f32(
+        rdram, module.cells(rdram).u32(state::distance_factors) + 4 * static_cast<uint32_t>(channel), 1.0f / scale);
 }
 
 TRELIC_FUNC void qzDobjGetDrawnList(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     game::kit::guest_word(rdram, game::kit::Arguments(rdram, ctx).word(0)) = s.u32(state::drawn_list);
     game::kit::return_unsigned(ctx, s.u16(state::drawn_count));
 }

@@ -14,7 +14,7 @@ namespace model_record = game::engine::model_records::model;
 using game::kit::GuestRecord;
 
 bool in_pool(uint8_t* rdram, int32_t index) {
-    return index >= 0 && index < cells(rdram).s32(state::capacity);
+    return index >= 0 && index < module.cells(rdram).s32(state::capacity);
 }
 
 /// The flags a model gives its objects.
@@ -24,7 +24,7 @@ uint8_t flags_for(const GuestRecord& model) {
 
 TRELIC_FUNC void qzDobjAlloc(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t capacity = s.s32(state::capacity);
     for (int32_t index = 0; index < capacity; ++index) {
         const GuestRecord object = object_record(rdram, static_cast<uint32_t>(index));

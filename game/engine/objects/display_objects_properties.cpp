@@ -45,7 +45,7 @@ TRELIC_FUNC void qzDobjSet(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::ArgumentList args(rdram, ctx, Prototype::variadic);
     const int32_t index = args.signed_word();
-    if (index < 0 || index >= cells(rdram).s32(state::capacity)) {
+    if (index < 0 || index >= module.cells(rdram).s32(state::capacity)) {
         return;
     }
     const GuestRecord object = object_record(rdram, static_cast<uint32_t>(index));
@@ -160,7 +160,7 @@ TRELIC_FUNC void qzDobjGetJointRotations(uint8_t* rdram, trelic_context* ctx) {
     const int32_t index = args.signed_word(0);
     const uint32_t quaternions = args.word(1);
     const uint32_t joints = args.word(2);
-    if (index < 0 || index >= cells(rdram).s32(state::capacity)) {
+    if (index < 0 || index >= module.cells(rdram).s32(state::capacity)) {
         game::kit::return_signed(ctx, 0);
         return;
     }
@@ -194,7 +194,7 @@ TRELIC_FUNC void qzDobjSetLightColours(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t ambient = args.word(1);
     const uint32_t directional = args.word(2);
     const uint32_t ambient_base = args.word(3);
-    if (index < 0 || index >= cells(rdram).s32(state::capacity)) {
+    if (index < 0 || index >= module.cells(rdram).s32(state::capacity)) {
         return;
     }
     const GuestRecord object = object_record(rdram, static_cast<uint32_t>(index));

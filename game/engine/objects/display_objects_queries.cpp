@@ -30,7 +30,7 @@ struct Candidates {
     int32_t end;
 };
 Candidates candidates(uint8_t* rdram) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t filter = s.s32(state::object_filter);
     if (filter == every_one) {
         return {0, s.s32(state::high_water)};
@@ -40,7 +40,7 @@ Candidates candidates(uint8_t* rdram) {
 
 /// Whether the object at `index` takes part; its sphere when it does.
 bool candidate(uint8_t* rdram, int32_t index, Vec3& centre, float& radius) {
-    if (index < 0 || index >= cells(rdram).s32(state::capacity)) {
+    if (index < 0 || index >= module.cells(rdram).s32(state::capacity)) {
         return false; // MENDED: a filter past the pool
     }
     const GuestRecord object = object_record(rdram, static_cast<uint32_t>(index));
@@ -59,7 +59,7 @@ uint32_t model_flags(uint8_t* rdram, uint32_t model) {
 }
 
 GuestRecord cell_record(uint8_t* rdram, uint32_t cell) {
-    return {rdram, cells(rdram).u32(cell)};
+    return {rdram, module.cells(rdram).u32(cell)};
 }
 int32_t contact_count(uint8_t* rdram) {
     return cell_record(rdram, state::contact_count).s32(0);
@@ -77,7 +77,7 @@ uint32_t isct(uint8_t* rdram) {
 
 /// The three array addresses to the caller's three output words.
 void write_outputs(uint8_t* rdram, const uint32_t outputs[3], bool zeros) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t arrays[3] = {s.u32(state::contact_ids), s.u32(state::contact_depths), s.u32(state::contact_normals)};
     for (int k = 0; k < 3; ++k) {
         game::kit::guest_word(rdram, outputs[k]) = zeros ? 0 : arrays[k];
@@ -111,7 +111,7 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
     const uint32_t parts = level.u32(records::level::parts);
     const int32_t count = level.u8(records::level::part_count);
     const uint32_t mask = object.u32(dobj::part_mask);
-    const int32_t part_filter = cells(rdram).s32(state::part_filter);
+    const int32_t part_filter = module.cells(rdram).s32(state::part_filter);
     const GuestRecord object_cell = cell_record(rdram, state::contact_object);
     const uint32_t models = neighbour(rdram, state::model_module);
     int32_t depth = 0;
@@ -283,7 +283,7 @@ TRELIC_FUNC void qzDobjQuerySegment(uint8_t* rdram, trelic_context* ctx) {
     const float thickness = args.single();
     const uint32_t output = args.word();
     set_contact_count(rdram, 0);
-    const uint32_t ids = cells(rdram).u32(state::contact_ids);
+    const uint32_t ids = module.cells(rdram).u32(state::contact_ids);
     const Candidates range = candidates(rdram);
     int32_t count = 0;
     for (int32_t index = range.first; index < range.end; ++index) {
@@ -334,7 +334,7 @@ TRELIC_FUNC void qzDobjCollideSphere(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 q = leading_point(args);
     const float radius = args.single();
     const uint32_t outputs[3] = {args.word(), args.word(), args.word()};
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     set_contact_count(rdram, 0);
     cell_record(rdram, state::pole_count).set_s32(0, 0);
     const Candidates range = candidates(rdram);
@@ -409,7 +409,7 @@ TRELIC_FUNC void qzDobjCollideSegment(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 p1 = leading_point(args);
     const Vec3 p2 = leading_point(args);
     const uint32_t outputs[3] = {args.word(), args.word(), args.word()};
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     set_contact_count(rdram, 0);
 
     if (p1.x == p2.x && p1.y == p2.y && p1.z == p2.z) {

@@ -32,7 +32,7 @@ constexpr Neighbour neighbours[] = {
 TRELIC_FUNC void qzJointInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord cells = module.record(rdram, 0);
+    const game::kit::GuestRecord cells = module.cells(rdram);
     for (const Neighbour& neighbour : neighbours) {
         cells.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
     }

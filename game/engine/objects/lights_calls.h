@@ -9,29 +9,25 @@
 
 namespace game::engine::lights {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// Record `index` of the response array.
 inline kit::GuestRecord response_record(uint8_t* rdram, uint32_t index) {
-    return kit::GuestRecord(rdram, cells(rdram).u32(state::responses) + index * response::size);
+    return kit::GuestRecord(rdram, module.cells(rdram).u32(state::responses) + index * response::size);
 }
 
 /// Whether `index` names a record of the response array.
 inline bool is_response_index(uint8_t* rdram, int32_t index) {
-    return index >= 0 && index < static_cast<int32_t>(cells(rdram).u8(state::response_count));
+    return index >= 0 && index < static_cast<int32_t>(module.cells(rdram).u8(state::response_count));
 }
 
 /// Address of group ambient word [group][response].
 inline uint32_t group_ambient_word(uint8_t* rdram, uint32_t group, uint32_t index) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     return s.u32(state::group_ambient_words) + 4 * (group * s.u8(state::response_count) + index);
 }
 
 /// Address of group directional word [group][slot][response].
 inline uint32_t group_light_word(uint8_t* rdram, uint32_t group, uint32_t slot, uint32_t index) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     return s.u32(state::group_light_words) +
            4 * ((group * s.u8(state::lights_per_group) + slot) * s.u8(state::response_count) + index);
 }

@@ -88,7 +88,7 @@ TRELIC_FUNC void qzLightSetSlotColour(uint8_t* rdram, trelic_context* ctx) {
     const int32_t slot = args.signed_word();
     const int32_t group = args.signed_word();
     const Colour c{args.single(), args.single(), args.single()};
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (!in_range(slot, s.u8(state::lights_per_group)) || !in_range(group, s.u8(state::group_count))) {
         return;
     }
@@ -107,7 +107,7 @@ TRELIC_FUNC void qzLightSetGroupAmbient(uint8_t* rdram, trelic_context* ctx) {
     kit::ArgumentList args(rdram, ctx);
     const int32_t group = args.signed_word();
     const Colour c{args.single(), args.single(), args.single()};
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (!in_range(group, s.u8(state::group_count))) {
         return;
     }
@@ -126,7 +126,7 @@ TRELIC_FUNC void qzLightSetSlotDirection(uint8_t* rdram, trelic_context* ctx) {
     const int32_t slot = args.signed_word(0);
     const int32_t group = args.signed_word(1);
     const uint32_t vector = args.word(2);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t groups = s.u8(state::group_count);
     if (!in_range(slot, s.u8(state::lights_per_group)) || !in_range(group, groups)) {
         return;
@@ -143,7 +143,7 @@ TRELIC_FUNC void qzLightSetFallback(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t direction = args.word(0);
     const uint32_t colour = args.word(1);
     const uint32_t ambient = args.word(2);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     store_direction(rdram, ctx, module.address_of(state::fallback_light + light::direction), direction);
     const kit::GuestRecord light_colour(rdram, colour);
     const kit::GuestRecord ambient_colour(rdram, ambient);
@@ -164,7 +164,7 @@ TRELIC_FUNC void qzLightSetFallback(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightAddSlot(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t slot = s.u8(state::slots_in_use);
     if (!(slot < s.u8(state::lights_per_group))) {
         kit::return_signed(ctx, -1);
@@ -182,7 +182,7 @@ TRELIC_FUNC void qzLightAddSlot(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightAllocGroup(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t handed_out = s.u8(state::groups_handed_out);
     if (!(handed_out < s.u8(state::group_count))) {
         kit::return_signed(ctx, -1);

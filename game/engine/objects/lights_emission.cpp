@@ -34,7 +34,7 @@ TRELIC_FUNC void qzLightEmitColour(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightEmitGroup(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t slots = s.u8(state::slots_in_use);
     const auto group = static_cast<uint32_t>(s.s32(state::current_group));
     const uint32_t groups = s.u8(state::group_count);
@@ -50,7 +50,7 @@ TRELIC_FUNC void qzLightEmitGroup(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightEmitFallback(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     append(rdram, ctx, command::pipe_sync, 0);
     append(rdram, ctx, command::num_lights, 1 * command::light_bytes);
     load_light(rdram, ctx, module.address_of(state::fallback_light), 1);
@@ -62,7 +62,7 @@ TRELIC_FUNC void qzLightEmitFallback(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzLightSelectGroup(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t group = kit::Arguments(rdram, ctx).signed_word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     // MENDED: a group past the configured ones has no buffer entries: the call changes nothing.
     if (group >= static_cast<int32_t>(s.u8(state::group_count))) {
         return;
@@ -76,7 +76,7 @@ TRELIC_FUNC void qzLightSelectGroup(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzLightApply(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     int32_t index = kit::Arguments(rdram, ctx).signed_word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (index == default_response_index) {
         index = s.s32(state::default_response);
     }

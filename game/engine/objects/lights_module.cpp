@@ -8,6 +8,7 @@
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/objects/lights_calls.h"
 #include "game/engine/render_core/graphics_manager.h"
+#include "game/kit/display_list.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -46,10 +47,7 @@ void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
     const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
                                                 engine::graphics_manager::slot::get_list_cursor)
                               .v0;
-    const uint32_t at = kit::guest_word(rdram, cell);
-    kit::guest_word(rdram, cell) = at + 8;
-    kit::guest_word(rdram, at) = w0;
-    kit::guest_word(rdram, at + 4) = w1;
+    kit::append_command(rdram, cell, w0, w1);
 }
 
 } // namespace game::engine::lights
@@ -62,7 +60,7 @@ namespace kit = game::kit;
 TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, configuration_parameter);
     const kit::GuestRecord config(rdram, block);
     s.set_u8(state::response_count,
@@ -120,7 +118,7 @@ TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     for (const uint32_t cell : owned_blocks) {
         kit::engine_heap_free(rdram, ctx, s.u32(cell));
     }
@@ -139,7 +137,7 @@ TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightFrameStart(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_s32(state::current_group, -1);
     s.set_s32(state::last_applied, -1);
     for (const uint32_t word : cache_words) {
@@ -150,7 +148,7 @@ TRELIC_FUNC void qzLightFrameStart(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzLightFrameEnd(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t lights = s.u32(state::current_lights);
     s.set_u32(state::current_lights, s.u32(state::other_lights));
     s.set_u32(state::other_lights, lights);

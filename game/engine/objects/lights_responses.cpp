@@ -26,7 +26,7 @@ bool same_words(const kit::GuestRecord& a, const kit::GuestRecord& b) {
 
 /// Fills a free record from the description, its floats each colour byte times k.
 void fill(uint8_t* rdram, const kit::GuestRecord& r, const kit::GuestRecord& description) {
-    const float k = cells(rdram).f32(state::colour_scale);
+    const float k = module.cells(rdram).f32(state::colour_scale);
     r.set_s32(response::references, 1);
     for (uint32_t w = 0; w < 3; ++w) {
         const uint32_t word = description.u32(words[w]);
@@ -43,7 +43,7 @@ void fill(uint8_t* rdram, const kit::GuestRecord& r, const kit::GuestRecord& des
 TRELIC_FUNC void qzLightGetResponse(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t index = kit::Arguments(rdram, ctx).word(0);
-    kit::return_unsigned(ctx, cells(rdram).u32(state::responses) + index * response::size);
+    kit::return_unsigned(ctx, module.cells(rdram).u32(state::responses) + index * response::size);
 }
 
 TRELIC_FUNC void qzLightAcquireResponse(uint8_t* rdram, trelic_context* ctx) {
@@ -53,7 +53,7 @@ TRELIC_FUNC void qzLightAcquireResponse(uint8_t* rdram, trelic_context* ctx) {
         kit::return_signed(ctx, default_response_index);
         return;
     }
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     int32_t free_record = -1;
     for (uint32_t i = 0; i < s.u8(state::response_count); ++i) {
         const kit::GuestRecord r = response_record(rdram, i);
@@ -110,7 +110,7 @@ TRELIC_FUNC void qzLightSetDefaultResponse(uint8_t* rdram, trelic_context* ctx) 
     const bool usable = is_response_index(rdram, index) &&
                         response_record(rdram, static_cast<uint32_t>(index)).s32(response::references) != 0;
     const int32_t stored = usable ? index : -1;
-    cells(rdram).set_s32(state::default_response, stored);
+    module.cells(rdram).set_s32(state::default_response, stored);
     kit::return_signed(ctx, stored);
 }
 

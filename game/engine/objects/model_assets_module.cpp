@@ -4,12 +4,12 @@
 #include "game/engine/objects/model_assets.h"
 #include "game/engine/objects/model_file_check.h"
 #include "game/engine/objects/model_records.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
-#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::model_assets {
@@ -30,12 +30,11 @@ constexpr uint32_t matrix_tag = four_cc("FMTX");
 constexpr uint32_t header_chunk = four_cc("COMM");
 constexpr uint32_t texture_type = four_cc("QZTX");
 // Chunks are read with their 'GZIP' wrapping undone.
-constexpr uint32_t read_unpacked = 1;
 
 TRELIC_FUNC void qzModelAssetEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     cells.set_u32(state::light_module, game::kit::acquire_module(rdram, ctx, light_tag));
     cells.set_u32(state::matrix_module, game::kit::acquire_module(rdram, ctx, matrix_tag));
 }
@@ -49,34 +48,17 @@ TRELIC_FUNC void qzModelAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzModelAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
-    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
-    // With every file slot busy there is nothing to read: the model is missing.
-    if (file < 0) {
-        game::kit::return_unsigned(ctx, 0);
-        return;
-    }
-    game::kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t data_word = frame.reserve(4);
-    uint32_t model = 0;
-    bool parsed = false;
-    for (;;) {
-        const uint32_t tag = game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_unpacked);
-        if (tag == 0) {
-            break;
-        }
-        const uint32_t buffer = game::kit::guest_word(rdram, data_word);
-        // A file holds one model: a later 'COMM' chunk is dropped like any other chunk. A chunk
-        // that does not fit the model it describes is refused, and the model is missing.
-        if (tag == header_chunk && !parsed) {
-            parsed = true;
-            if (check_model_chunk(rdram, buffer, game::kit::guest_word(rdram, size_word)).fits) {
-                model = game::kit::GuestCall(rdram, ctx).word(buffer).call(module.address_of(qzModelParse_offset)).v0;
+    // A file holds one model: a later 'COMM' chunk is dropped like any other chunk. A chunk
+    // that does not fit the model it describes is refused, and the model is missing.
+    const uint32_t model = game::kit::load_chunk_file(
+        rdram, ctx, location, {header_chunk, {game::kit::KeptRecord::first}},
+        [&](uint32_t buffer, uint32_t size) {
+            if (!check_model_chunk(rdram, buffer, size).fits) {
+                return 0u;
             }
-        }
-        game::kit::engine_heap_free(rdram, ctx, buffer);
-    }
-    game::kit::engine_file_close(rdram, ctx, file);
+            return game::kit::GuestCall(rdram, ctx).word(buffer).call(module.address_of(qzModelParse_offset)).v0;
+        },
+        [](uint32_t) {});
     game::kit::return_unsigned(ctx, model);
 }
 

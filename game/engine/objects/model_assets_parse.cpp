@@ -2,7 +2,7 @@
 // vertices, materials and their lists, the model record, the levels, the parts and the
 // part matrices, every item read in file order through the main segment's cursor reads.
 #include "game/engine/objects/model_assets.h"
-#include "game/engine/objects/chunk_cursor.h"
+#include "game/kit/chunk_cursor.h"
 #include "game/engine/objects/model_display_lists.h"
 #include "game/engine/objects/model_records.h"
 #include "game/kit/engine_services.h"
@@ -37,7 +37,7 @@ struct Totals {
 };
 
 /// The extra record read and scaled, its assets acquired; 0 when the heap has no room.
-uint32_t read_extra_record(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCursor& in) {
+uint32_t read_extra_record(uint8_t* rdram, trelic_context* ctx, game::kit::ChunkCursor& in) {
     const uint32_t address = game::kit::engine_heap_allocate(rdram, ctx, extra::bytes);
     if (address == 0) {
         return 0;
@@ -55,7 +55,7 @@ uint32_t read_extra_record(uint8_t* rdram, trelic_context* ctx, game::engine::Ch
         record.s32(extra::effect) == no_asset_id) {
         record.set_f32(extra::range, unnamed_extra_range);
     }
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     for (const uint32_t field : extra_k0_words) {
         record.set_f32(field, record.f32(field) * cells.f32(state::extra_scale));
     }
@@ -91,8 +91,8 @@ struct Cursors {
 
 /// One material record: its header, texture and light response, vertices and list.
 /// Returns whether it marks its part.
-bool read_material(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCursor& in, uint32_t address,
-                   Cursors& cursors, uint32_t colours) {
+bool read_material(uint8_t* rdram, trelic_context* ctx, game::kit::ChunkCursor& in, uint32_t address, Cursors& cursors,
+                   uint32_t colours) {
     const GuestRecord material_record(rdram, address);
     in.read_to(address + material::state, 4);
     // In file order the ambient response, the directional response and the ambient base.
@@ -130,7 +130,7 @@ bool read_material(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCurso
     return (state_word & state_bits::marks_part) != 0;
 }
 
-void read_part(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCursor& in, uint32_t address, float bounds_scale,
+void read_part(uint8_t* rdram, trelic_context* ctx, game::kit::ChunkCursor& in, uint32_t address, float bounds_scale,
                Cursors& cursors, uint32_t colours) {
     const GuestRecord part_record(rdram, address);
     in.read_to(address + part::joint, 1);
@@ -157,9 +157,9 @@ void read_part(uint8_t* rdram, trelic_context* ctx, game::engine::ChunkCursor& i
 TRELIC_FUNC void qzModelParse(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t chunk = game::kit::Arguments(rdram, ctx).word(0);
-    game::kit::GuestStackFrame frame(ctx, game::engine::chunk_cursor_frame_bytes + colour_description::bytes + 8);
+    game::kit::GuestStackFrame frame(ctx, game::kit::chunk_cursor_frame_bytes + colour_description::bytes + 8);
     const uint32_t colours = frame.reserve(colour_description::bytes, 8);
-    game::engine::ChunkCursor in(rdram, ctx, frame, chunk);
+    game::kit::ChunkCursor in(rdram, ctx, frame, chunk);
 
     const uint8_t level_count = in.u8();
     const uint8_t matrix_count = in.u8();

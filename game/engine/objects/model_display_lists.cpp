@@ -31,7 +31,7 @@ void emit_triangles(uint8_t* rdram, trelic_context* ctx, uint32_t at, uint16_t f
 
 } // namespace
 
-void expand_packed_words(uint8_t* rdram, trelic_context* ctx, ChunkCursor& in, uint32_t word_count, uint32_t list,
+void expand_packed_words(uint8_t* rdram, trelic_context* ctx, kit::ChunkCursor& in, uint32_t word_count, uint32_t list,
                          uint32_t vertices) {
     uint32_t at = list;
     uint16_t pending = 0; // a triangle word always has bit 15 set

@@ -72,10 +72,9 @@ extern const kit::GuestModule module;
     slot(set_extra_value, qzModelSetExtraValue)
 KIT_MODULE_EXPORTS(MODEL_EXPORTS)
 
-/// The module's cells, as offsets in its image: initialised data from 0x2A40,
-/// zero-initialised data from 0x2A60.
+/// The module's cells, as offsets in its image: initialised data from 0x2A40 (its
+/// first word unused), zero-initialised data from 0x2A60.
 namespace state {
-constexpr uint32_t default_stack_depth = 0x2A40; // s32: the depth when engine parameter 9 gives none
 constexpr uint32_t stack_top = 0x2A44;           // s32: index of the top matrix, -1 when empty
 constexpr uint32_t empty_box_marker = 0x2A48;    // f32: a box min x that marks a part holding no point
 constexpr uint32_t nearest_face_start = 0x2A4C;  // f32: where the sphere's nearest-face search starts
@@ -101,6 +100,8 @@ constexpr uint32_t bss_end = 0x2AA0;
 
 /// The engine parameter that sizes the matrix stack.
 constexpr int32_t stack_depth_parameter = 9;
+/// The stack depth when the parameter is unset or its word is 0.
+constexpr int32_t default_stack_depth = 5;
 /// The level index of a model too far away to be drawn.
 constexpr uint8_t no_level = 255;
 /// The model id that names no model.

@@ -48,7 +48,7 @@ TRELIC_FUNC void qzModelPointInPart(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 p = {args.single(), args.single(), args.single()};
     const uint32_t matrix = args.word();
     const uint32_t box = args.word() + game::engine::model_records::part::box;
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     if (GuestRecord(rdram, box).f32(0) == cells.f32(state::empty_box_marker)) {
         game::kit::return_signed(ctx, -1);
         return;

@@ -177,7 +177,7 @@ void record_pole(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, const Gue
     const float low = part_record.f32(rec::part::box + 4 * axis);
     const float high = part_record.f32(rec::part::box + 12 + 4 * axis);
     const float length = high - low;
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     if (!(length > cells.f32(state::shortest_pole)) || !(low <= centre[axis] + h) || !(centre[axis] - h <= high)) {
         return;
     }
@@ -242,7 +242,7 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
             }
         }
     }
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t object = contacts.object.s32(0);
     const bool triangles = (flags & shape_flag::triangles) != 0;
 

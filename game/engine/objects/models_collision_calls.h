@@ -76,7 +76,7 @@ inline kit::CallResult query(uint8_t* rdram, trelic_context* ctx, uint32_t slot)
 /// The query module's arrays and cells as the entry took them.
 struct ContactArrays {
     explicit ContactArrays(uint8_t* rdram)
-        : cells(module.record(rdram, 0)), depths(cells.u32(state::contact_depths)), ids(cells.u32(state::contact_ids)),
+        : cells(module.cells(rdram)), depths(cells.u32(state::contact_depths)), ids(cells.u32(state::contact_ids)),
           normals(cells.u32(state::contact_normals)), flags(cells.u32(state::contact_flags)),
           count(rdram, cells.u32(state::contact_count)), object(rdram, cells.u32(state::contact_object)) {}
 

@@ -21,19 +21,19 @@ uint32_t level_address(const GuestRecord& cells, int32_t index) {
 
 TRELIC_FUNC void qzModelMtxStackReset(uint8_t* rdram, trelic_context*) {
     TRANSLATED_FUNCTION_PROLOGUE
-    module.record(rdram, 0).set_s32(state::stack_top, empty);
+    module.cells(rdram).set_s32(state::stack_top, empty);
 }
 
 TRELIC_FUNC void qzModelMtxStackTop(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     game::kit::return_unsigned(ctx, level_address(cells, cells.s32(state::stack_top)));
 }
 
 TRELIC_FUNC void qzModelMtxStackPush(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t matrix = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t top = cells.s32(state::stack_top) + 1;
     cells.set_s32(state::stack_top, top);
     if (top >= cells.s32(state::stack_depth)) {
@@ -51,7 +51,7 @@ TRELIC_FUNC void qzModelMtxStackPush(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzModelMtxStackPop(uint8_t* rdram, trelic_context*) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t top = cells.s32(state::stack_top);
     if (top != empty) {
         cells.set_s32(state::stack_top, top - 1);

@@ -44,11 +44,11 @@ constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
 TRELIC_FUNC void qzModelEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const uint32_t parameter = game::kit::engine_parameter_block(rdram, ctx, stack_depth_parameter);
     int32_t depth = parameter != 0 ? game::kit::guest_s32(rdram, parameter) : 0;
     if (depth == 0) {
-        depth = cells.s32(state::default_stack_depth);
+        depth = default_stack_depth;
     }
     cells.set_s32(state::stack_depth, depth);
     const uint32_t bytes = matrix_bytes * static_cast<uint32_t>(depth);
@@ -67,7 +67,7 @@ TRELIC_FUNC void qzModelEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzModelShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::engine_heap_free(rdram, ctx, module.record(rdram, 0).u32(state::stack));
+    game::kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::stack));
     for (const Neighbour& neighbour : neighbours) {
         game::kit::release_module(rdram, ctx, neighbour.tag);
     }

@@ -34,10 +34,6 @@ using game::kit::release_module;
 
 namespace {
 
-GuestRecord data(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 uint32_t begin_frame_list(uint8_t* rdram, trelic_context* ctx) {
     return call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
                      {gmgr_callback_list::begin_frame})
@@ -54,7 +50,7 @@ struct Span {
 };
 
 Span take_span(uint8_t* rdram, uint32_t mark_cell) {
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     int32_t first = cells.s16(mark_cell);
     int32_t end = cells.s16(count);
     if (cells.s16(range_first) != -1) {
@@ -67,7 +63,7 @@ Span take_span(uint8_t* rdram, uint32_t mark_cell) {
 }
 
 uint32_t span_vertices(uint8_t* rdram, const Span& span) {
-    return data(rdram).u32(current_buffer) + static_cast<uint32_t>(span.first) * vertex_bytes;
+    return module.cells(rdram).u32(current_buffer) + static_cast<uint32_t>(span.first) * vertex_bytes;
 }
 
 void draw_through_geometry(uint8_t* rdram, trelic_context* ctx, uint32_t mark_cell, uint32_t slot) {
@@ -84,7 +80,7 @@ void draw_through_geometry(uint8_t* rdram, trelic_context* ctx, uint32_t mark_ce
         .word(span_vertices(rdram, span))
         .word(info)
         .word(cursor)
-        .call_export(data(rdram).u32(geometry_module), slot);
+        .call_export(module.cells(rdram).u32(geometry_module), slot);
 }
 
 } // namespace
@@ -92,7 +88,7 @@ void draw_through_geometry(uint8_t* rdram, trelic_context* ctx, uint32_t mark_ce
 TRELIC_FUNC void qzDgeoInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::frame_vertices);
     int32_t room = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : 0;
     room = room != 0 ? room : default_capacity;
@@ -122,7 +118,7 @@ TRELIC_FUNC void qzDgeoInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzDgeoShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::remove,
               {begin_frame_list(rdram, ctx), module.address_of(qzDgeoFrameCallback_offset)});
     engine_heap_free(rdram, ctx, cells.u32(buffer_0));
@@ -138,7 +134,7 @@ TRELIC_FUNC void qzDgeoShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzDgeoAddVertex(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     const int16_t added = cells.s16(count);
     if (added >= cells.s32(capacity)) {
         game::kit::return_signed(ctx, added);
@@ -163,23 +159,23 @@ TRELIC_FUNC void qzDgeoSetRange(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const auto first = static_cast<int16_t>(args.word(0));
     const auto span = static_cast<int16_t>(args.word(1));
-    data(rdram).set_u16(range_first, static_cast<uint16_t>(first));
-    data(rdram).set_u16(range_end, static_cast<uint16_t>(first + span));
+    module.cells(rdram).set_u16(range_first, static_cast<uint16_t>(first));
+    module.cells(rdram).set_u16(range_end, static_cast<uint16_t>(first + span));
 }
 
 TRELIC_FUNC void qzDgeoMarkFan(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    data(rdram).set_u16(fan_mark, data(rdram).u16(count));
+    module.cells(rdram).set_u16(fan_mark, module.cells(rdram).u16(count));
 }
 
 TRELIC_FUNC void qzDgeoMarkGrid(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    data(rdram).set_u16(grid_mark, data(rdram).u16(count));
+    module.cells(rdram).set_u16(grid_mark, module.cells(rdram).u16(count));
 }
 
 TRELIC_FUNC void qzDgeoMarkStrip(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    data(rdram).set_u16(strip_mark, data(rdram).u16(count));
+    module.cells(rdram).set_u16(strip_mark, module.cells(rdram).u16(count));
 }
 
 TRELIC_FUNC void qzDgeoDrawStrip(uint8_t* rdram, trelic_context* ctx) {
@@ -212,12 +208,12 @@ TRELIC_FUNC void qzDgeoDrawGrid(uint8_t* rdram, trelic_context* ctx) {
         .word(span_vertices(rdram, span))
         .word(info)
         .word(cursor)
-        .call_export(data(rdram).u32(geometry_module), geom_slot::draw_grid);
+        .call_export(module.cells(rdram).u32(geometry_module), geom_slot::draw_grid);
 }
 
 TRELIC_FUNC void qzDgeoSwapBuffers(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     cells.set_u16(count, 0);
     if (game::kit::Arguments(rdram, ctx).word(0) != 0) {
         const uint16_t index = cells.u16(buffer_index) ^ 1;

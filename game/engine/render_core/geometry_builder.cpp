@@ -19,7 +19,7 @@ constexpr uint32_t command_bytes = 8;
 /// The end of the pool's room for commands, keeping the last one for the end of the
 /// list; 1 (nothing fits) when the pool could not be allocated.
 uint32_t pool_limit(uint8_t* rdram) {
-    const kit::GuestRecord data = module.record(rdram, 0);
+    const kit::GuestRecord data = module.cells(rdram);
     const uint32_t start = data.u32(pool_start);
     if (start == 0) {
         return 1;
@@ -79,7 +79,7 @@ using game::kit::release_module;
 TRELIC_FUNC void qzGeomInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::geometry_pool);
     uint32_t size = parameters != 0 ? game::kit::guest_word(rdram, parameters) : 0;
     size = size != 0 ? size : default_pool_commands;
@@ -96,7 +96,7 @@ TRELIC_FUNC void qzGeomInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGeomShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     release_module(rdram, ctx, four_cc("GMGR"));
     data.set_u32(graphics_module, 0);
     if ((data.u16(flags) & own_pool_flag) != 0) {
@@ -113,7 +113,7 @@ TRELIC_FUNC void qzGeomBegin(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t list_pointer = args.word(3);
     const bool pool = game::kit::guest_word(rdram, list_pointer) == 0;
     if (pool) {
-        game::kit::guest_word(rdram, list_pointer) = module.record(rdram, 0).u32(pool_current);
+        game::kit::guest_word(rdram, list_pointer) = module.cells(rdram).u32(pool_current);
     }
     info_record.set_u32(info::vertices, vertices);
     info_record.set_u32(info::kind, info_kind);
@@ -132,7 +132,7 @@ TRELIC_FUNC void qzGeomEnd(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t list_pointer = args.word(1);
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const uint32_t start = data.u32(pool_start);
     if (start == 0) {
         return; // no pool: nothing was written

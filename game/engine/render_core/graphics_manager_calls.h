@@ -12,11 +12,6 @@
 
 namespace game::engine::graphics_manager {
 
-/// The module's cells, by image offset.
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// Appends a command at the write pointer when the current display-list buffer has
 /// room for it besides the frame's closing commands; otherwise the command is dropped
 /// and the overrun reported (once per load).

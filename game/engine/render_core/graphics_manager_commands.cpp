@@ -140,7 +140,7 @@ TRELIC_FUNC void qzGfxSetConvert(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzGfxFillViewport(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     append(rdram, command::pipe_sync, 0);
     append_cycle(rdram, command::cycle_fill);
     append(rdram, command::fill_color, fill_pair(rgba5551(args.word(0), args.word(1), args.word(2), 1)));
@@ -150,7 +150,7 @@ TRELIC_FUNC void qzGfxFillViewport(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxClearScreen(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     append(rdram, command::pipe_sync, 0);
     append_cycle(rdram, command::cycle_fill);
     append(rdram, command::fill_color, 0);
@@ -169,7 +169,7 @@ TRELIC_FUNC void qzGfxPushViewport(uint8_t* rdram, trelic_context* ctx) {
     const int32_t x1 = half(1);
     const int32_t y0 = half(2);
     const int32_t y1 = half(3);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t depth = s.s32(state::viewport_depth);
     if (depth < 0 || depth >= static_cast<int32_t>(viewport::count)) {
         return;
@@ -196,7 +196,7 @@ TRELIC_FUNC void qzGfxApplyViewport(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t entry = viewport_entry(static_cast<uint32_t>(index));
     const GuestRecord e(rdram, entry);
-    const int32_t height = cells(rdram).u16(state::screen_height);
+    const int32_t height = module.cells(rdram).u16(state::screen_height);
     append(rdram, command::move_viewport, entry + viewport::scale - 0x80000000u);
     const int32_t x0 = e.s16(viewport::x0);
     const int32_t x1 = e.s16(viewport::x1);
@@ -221,7 +221,7 @@ TRELIC_FUNC void qzGfxSetPerspNorm(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxClearDepth(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t depth_buffer = s.u32(state::depth_buffer);
     const uint32_t framebuffer = s.u32(state::draw_framebuffer);
     if (depth_buffer == 0 || framebuffer == 0) {

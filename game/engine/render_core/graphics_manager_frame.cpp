@@ -59,7 +59,7 @@ void call_with_buffers(uint8_t* rdram, trelic_context* ctx, uint32_t function, u
 }
 
 void run_callback_list(uint8_t* rdram, trelic_context* ctx, uint32_t list_cell) {
-    const uint32_t list = cells(rdram).u32(list_cell);
+    const uint32_t list = module.cells(rdram).u32(list_cell);
     if (list != 0) {
         kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), engine::callback_lists::slot::run,
                               {list, 0});
@@ -72,7 +72,7 @@ void log_event(uint8_t* rdram, trelic_context* ctx, uint32_t value) {
 
 /// Swap callback, frame time, then both indices move on.
 void rotate(uint8_t* rdram, trelic_context* ctx) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t swap = s.u32(state::swap_callback);
     if (swap != 0) {
         const uint32_t shown = framebuffer_at(s, s.u16(state::shown_index));
@@ -100,7 +100,7 @@ void rotate(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void fill_task(uint8_t* rdram, trelic_context* ctx, uint32_t task) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const kit::GuestRecord t(rdram, task);
     const uint16_t current = s.u16(state::current_list);
     t.set_u32(sc_task::next, 0);
@@ -152,7 +152,7 @@ using game::kit::engine_heap_allocate_aligned;
 TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
 
     s.set_u32(state::dram_stack, engine_heap_allocate_aligned(rdram, ctx, placement::dram_stack_bytes, 16));
     s.set_u32(state::fifo_base, placement::fifo);
@@ -276,7 +276,7 @@ TRELIC_FUNC void qzGfxInit(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzGfxShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     call_own(rdram, ctx, qzGfxSync_offset);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t callbacks = module.address_of(state::callback_module);
     call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::destroy, {s.u32(state::callback_list_1)});
     call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::destroy, {s.u32(state::callback_list_2)});
@@ -285,7 +285,7 @@ TRELIC_FUNC void qzGfxShutdown(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (s.u32(state::rotation_mode) == 1) {
         rotate(rdram, ctx);
         s.set_u32(state::in_flight + 4 * s.u16(state::current_list), 1);
@@ -308,7 +308,7 @@ TRELIC_FUNC void qzGfxGetListCursor(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzGfxGetCallbackList(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t which = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t list = which == callback_list::begin_frame ? s.u32(state::callback_list_1)
                           : which == callback_list::end_frame ? s.u32(state::callback_list_2)
                                                               : 0;
@@ -319,7 +319,7 @@ namespace {
 
 /// Stores a0 in a cell and returns what the cell held.
 void exchange_cell(uint8_t* rdram, trelic_context* ctx, uint32_t cell) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t previous = s.u32(cell);
     s.set_u32(cell, game::kit::Arguments(rdram, ctx).word(0));
     game::kit::return_unsigned(ctx, previous);
@@ -339,12 +339,12 @@ TRELIC_FUNC void qzGfxSetFinishCallback(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxSetShowDepth(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::show_depth, game::kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::show_depth, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzGfxEndFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::list_length, close_list(rdram));
     const uint16_t current = s.u16(state::current_list);
     const uint32_t task = module.address_of(state::tasks + sc_task::size * current);
@@ -387,12 +387,12 @@ TRELIC_FUNC void qzGfxWaitFrame(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxSetSwapAtBegin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::rotation_mode, game::kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::rotation_mode, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzGfxPollFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t flag = state::in_flight + 4 * s.u16(state::previous_list);
     if (s.u32(flag) != 0) {
         const int32_t received = static_cast<int32_t>(GuestCall(rdram, ctx)
@@ -411,12 +411,12 @@ TRELIC_FUNC void qzGfxPollFrame(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxSetFixedFrameTime(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_f32(state::fixed_frame_time, game::kit::Arguments(rdram, ctx).single(0));
+    module.cells(rdram).set_f32(state::fixed_frame_time, game::kit::Arguments(rdram, ctx).single(0));
 }
 
 TRELIC_FUNC void qzGfxGetFrameTime(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const float fixed = s.f32(state::fixed_frame_time);
     game::kit::return_single(ctx, fixed > 0.0f ? fixed : s.f32(state::frame_times + 4 * s.u16(state::previous_list)));
 }
@@ -429,24 +429,24 @@ TRELIC_FUNC void qzGfxSetGamma(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxGetDepthBuffer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_unsigned(ctx, cells(rdram).u32(state::depth_buffer));
+    game::kit::return_unsigned(ctx, module.cells(rdram).u32(state::depth_buffer));
 }
 
 TRELIC_FUNC void qzGfxGetDrawBuffer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     game::kit::return_unsigned(ctx, framebuffer_at(s, s.u16(state::draw_index)));
 }
 
 TRELIC_FUNC void qzGfxGetShownBuffer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     game::kit::return_unsigned(ctx, framebuffer_at(s, s.u16(state::shown_index)));
 }
 
 TRELIC_FUNC void qzGfxSync(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (s.u32(state::wait_flag) != 0) {
         call_own(rdram, ctx, qzGfxWaitFrame_offset, {0});
         s.set_u32(state::wait_flag, 0);
@@ -460,7 +460,7 @@ TRELIC_FUNC void qzGfxCopyBuffer(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     call_own(rdram, ctx, qzGfxSync_offset);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t shown = framebuffer_at(s, s.u16(state::shown_index));
     const uint32_t drawn = framebuffer_at(s, s.u16(state::draw_index));
     const uint32_t destination = direction == 0 ? drawn : shown;
@@ -475,22 +475,22 @@ TRELIC_FUNC void qzGfxCopyBuffer(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzGfxSetScreenHeight(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u16(state::screen_height, static_cast<uint16_t>(game::kit::Arguments(rdram, ctx).word(0)));
+    module.cells(rdram).set_u16(state::screen_height, static_cast<uint16_t>(game::kit::Arguments(rdram, ctx).word(0)));
 }
 
 TRELIC_FUNC void qzGfxSetScreenWidth(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u16(state::screen_width, static_cast<uint16_t>(game::kit::Arguments(rdram, ctx).word(0)));
+    module.cells(rdram).set_u16(state::screen_width, static_cast<uint16_t>(game::kit::Arguments(rdram, ctx).word(0)));
 }
 
 TRELIC_FUNC void qzGfxGetScreenHeight(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_unsigned(ctx, cells(rdram).u16(state::screen_height));
+    game::kit::return_unsigned(ctx, module.cells(rdram).u16(state::screen_height));
 }
 
 TRELIC_FUNC void qzGfxGetScreenWidth(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_unsigned(ctx, cells(rdram).u16(state::screen_width));
+    game::kit::return_unsigned(ctx, module.cells(rdram).u16(state::screen_width));
 }
 
 } // namespace graphics_manager_frame_cpp

@@ -28,7 +28,7 @@ ListBuffer current_buffer(const kit::GuestRecord& s) {
 }
 
 void report_overrun(uint8_t* rdram) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (s.u32(state::overrun_reported) != 0) {
         return;
     }
@@ -42,7 +42,7 @@ void report_overrun(uint8_t* rdram) {
 } // namespace
 
 void append(uint8_t* rdram, uint32_t w0, uint32_t w1) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const ListBuffer buffer = current_buffer(s);
     const uint64_t at = s.u32(state::list_pointer);
     if (at < buffer.start || at + command_bytes > buffer.room_end) {
@@ -53,7 +53,7 @@ void append(uint8_t* rdram, uint32_t w0, uint32_t w1) {
 }
 
 uint32_t close_list(uint8_t* rdram) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const ListBuffer buffer = current_buffer(s);
     const uint64_t pointer = s.u32(state::list_pointer);
     const uint64_t at = std::clamp(pointer, buffer.start, buffer.room_end);

@@ -99,15 +99,15 @@ void write_geometry(uint8_t* rdram, uint32_t cursor, uint32_t n) {
     choose((n & (word::texture_gen | word::lighting)) != 0, rcp::G_LIGHTING);
     choose((n & word::z_buffer) != 0, rcp::G_ZBUFFER);
     if (clear != 0) {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(clear), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(clear), 0);
     }
     if (set != 0) {
-        append(rdram, cursor, command::geometry_set, set);
+        game::kit::append_command(rdram, cursor, command::geometry_set, set);
     }
 }
 
 void set_current_bits(uint8_t* rdram, uint32_t bits, bool on) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t current = s.u32(state::current_word);
     s.set_u32(state::current_word, on ? current | bits : current & ~bits);
 }
@@ -144,7 +144,7 @@ using game::kit::engine_heap_allocate_aligned;
 TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     int32_t look_ats = params::default_look_at_capacity;
     int32_t hilites = params::default_hilite_capacity;
     const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, params::key);
@@ -180,7 +180,7 @@ TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStateShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     GuestCall(rdram, ctx)
         .word(graphics_callback_list_1(rdram, ctx))
         .word(module.address_of(qzStateFrameCallback_offset))
@@ -201,13 +201,13 @@ TRELIC_FUNC void qzStateSetColorDither(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t value = game::kit::Arguments(rdram, ctx).word(0);
     call_own(rdram, ctx, qzStatePipeSync_offset);
-    append(rdram, list_cursor(rdram, ctx), rgb_dither, value);
+    game::kit::append_command(rdram, list_cursor(rdram, ctx), rgb_dither, value);
 }
 
 TRELIC_FUNC void qzStateSetFlags(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t bits = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t current = cells(rdram).u32(state::current_word);
+    const uint32_t current = module.cells(rdram).u32(state::current_word);
     if ((current | bits) != current) {
         apply_word(rdram, ctx, current | bits);
     }
@@ -216,7 +216,7 @@ TRELIC_FUNC void qzStateSetFlags(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateClearFlags(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t bits = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t current = cells(rdram).u32(state::current_word);
+    const uint32_t current = module.cells(rdram).u32(state::current_word);
     if ((current & ~bits) != current) {
         apply_word(rdram, ctx, current & ~bits);
     }
@@ -225,7 +225,7 @@ TRELIC_FUNC void qzStateClearFlags(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateSetTextureIndex(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t index = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t current = cells(rdram).u32(state::current_word);
+    const uint32_t current = module.cells(rdram).u32(state::current_word);
     apply_word(rdram, ctx, (current & ~word::texture_mask) | index);
 }
 
@@ -268,13 +268,13 @@ TRELIC_FUNC void qzStateRecHasTextureIndex(uint8_t* rdram, trelic_context* ctx) 
 
 TRELIC_FUNC void qzStateSetUserWordB(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::user_word_b, game::kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::user_word_b, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzStateSetUserWordA(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t value = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (value == -1) {
         s.set_u32(state::user_word_a, 0);
         s.set_u32(state::user_word_b, 0);
@@ -286,7 +286,7 @@ TRELIC_FUNC void qzStateSetUserWordA(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord r(rdram, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t n = r.u32(record::word);
     if ((n & word::lighting) != 0) {
         GuestCall(rdram, ctx)
@@ -295,7 +295,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t c = s.u32(state::current_word);
     if (n != c) {
-        append(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
+        game::kit::append_command(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
         const bool texture_changed = (n & word::texture_mask) != (c & word::texture_mask);
         if (texture_changed) {
             s.set_u32(state::texture_attributes,
@@ -305,8 +305,8 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
                           .v0);
         }
         if (((n ^ c) & word::render_mode_bits) != 0 || texture_changed) {
-            append(rdram, list_cursor(rdram, ctx), command::render_mode,
-                   rcp::G_RM_PASS | blender_mode(n, s.u32(state::texture_attributes)));
+            game::kit::append_command(rdram, list_cursor(rdram, ctx), command::render_mode,
+                                      rcp::G_RM_PASS | blender_mode(n, s.u32(state::texture_attributes)));
         }
         if (((n ^ c) & word::geometry_bits) != 0) {
             write_geometry(rdram, list_cursor(rdram, ctx), n);
@@ -315,7 +315,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t list = r.u32(record::list);
     if (list != 0) {
-        append(rdram, list_cursor(rdram, ctx), command::call_list, list);
+        game::kit::append_command(rdram, list_cursor(rdram, ctx), command::call_list, list);
         count(rdram, state::vertices, r.s16(record::vertices));
         count(rdram, state::fourth_count, r.s16(record::fourth_count));
         count(rdram, state::count_arguments, r.s16(record::count_argument));
@@ -326,13 +326,13 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
     constexpr uint32_t frame_geometry =
         rcp::f3dex2::G_SHADING_SMOOTH | rcp::f3dex2::G_CULL_BACK | rcp::G_SHADE | rcp::G_ZBUFFER;
-    append(rdram, cursor, command::geometry_set,
-           s.f32(state::fog_start) > 0.0f ? frame_geometry | rcp::G_FOG : frame_geometry);
-    append(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
+    game::kit::append_command(rdram, cursor, command::geometry_set,
+                              s.f32(state::fog_start) > 0.0f ? frame_geometry | rcp::G_FOG : frame_geometry);
+    game::kit::append_command(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
     s.set_u32(state::current_word, word::frame_start);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
     GuestCall(rdram, ctx)
@@ -346,11 +346,11 @@ TRELIC_FUNC void qzStateSetZBuffer(uint8_t* rdram, trelic_context* ctx) {
     const bool on = game::kit::Arguments(rdram, ctx).word(0) != 0;
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (on) {
-        append(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_zb_opaque);
-        append(rdram, cursor, command::geometry_set, rcp::G_ZBUFFER);
+        game::kit::append_command(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_zb_opaque);
+        game::kit::append_command(rdram, cursor, command::geometry_set, rcp::G_ZBUFFER);
     } else {
-        append(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_opaque);
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_ZBUFFER), 0);
+        game::kit::append_command(rdram, cursor, command::render_mode, rcp::G_RM_PASS | aa_opaque);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_ZBUFFER), 0);
     }
     set_current_bits(rdram, word::z_buffer, on);
 }
@@ -360,15 +360,15 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     game::kit::ArgumentList args(rdram, ctx);
     const float start = clamp_unit(args.single());
     const float amount = clamp_unit(args.single());
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_f32(state::fog_start, start);
     s.set_f32(state::fog_amount, amount);
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (!(start > 0.0f)) {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_FOG), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_FOG), 0);
         return;
     }
-    append(rdram, cursor, command::geometry_set, rcp::G_FOG);
+    game::kit::append_command(rdram, cursor, command::geometry_set, rcp::G_FOG);
     const float a = 255.0f * amount;
     const float largest = s.f32(state::fog_multiplier_max);
     const float smallest = s.f32(state::fog_multiplier_min);
@@ -380,14 +380,15 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
     if (m < smallest) {
         m = smallest;
     }
-    append(rdram, cursor, rcp::f3dex2::moveWordWord0(rcp::G_MW_FOG, 0),
-           (static_cast<uint32_t>(truncate_word(m)) << 16) | (static_cast<uint32_t>(truncate_word(a - m)) & 0xFFFF));
+    game::kit::append_command(rdram, cursor, rcp::f3dex2::moveWordWord0(rcp::G_MW_FOG, 0),
+                              (static_cast<uint32_t>(truncate_word(m)) << 16) |
+                                  (static_cast<uint32_t>(truncate_word(a - m)) & 0xFFFF));
 }
 
 TRELIC_FUNC void qzStateGetFog(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     game::kit::guest_put_f32(rdram, args.word(0), s.f32(state::fog_start));
     game::kit::guest_put_f32(rdram, args.word(1), s.f32(state::fog_amount));
 }
@@ -399,22 +400,22 @@ TRELIC_FUNC void qzStateSetCulling(uint8_t* rdram, trelic_context* ctx) {
     const bool back = args.word(1) != 0;
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (front) {
-        append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_FRONT);
+        game::kit::append_command(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_FRONT);
     } else {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
     }
     set_current_bits(rdram, word::cull_front, front);
     if (back) {
-        append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
+        game::kit::append_command(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
     } else {
-        append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_BACK), 0);
+        game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_BACK), 0);
     }
     set_current_bits(rdram, word::cull_back, back);
 }
 
 TRELIC_FUNC void qzStatePush(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint8_t depth = s.u8(state::stack_depth);
     if (depth < stack_entries) {
         s.set_u32(state::word_stack + 4 * depth, s.u32(state::current_word));
@@ -424,7 +425,7 @@ TRELIC_FUNC void qzStatePush(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzStatePop(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint8_t depth = s.u8(state::stack_depth);
     if (depth == 0) {
         return;
@@ -438,9 +439,9 @@ TRELIC_FUNC void qzStatePop(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzStateResetCombiner(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t cursor = list_cursor(rdram, ctx);
-    append(rdram, cursor, command::cycle_type, command::two_cycle);
-    append(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
-    const GuestRecord s = cells(rdram);
+    game::kit::append_command(rdram, cursor, command::cycle_type, command::two_cycle);
+    game::kit::append_command(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::current_word, s.u32(state::current_word) | word::no_texture);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
 }
@@ -452,7 +453,7 @@ TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ct
         game::kit::return_signed(ctx, 0);
         return;
     }
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t last = 4 * (parity(rdram) ^ 1);
     int32_t value = 0;
     switch (selector) {
@@ -495,23 +496,23 @@ TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ct
 TRELIC_FUNC void qzStateSetUserPair(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::user_pair_a, args.word(0));
     s.set_u32(state::user_pair_b, args.word(1));
 }
 
 TRELIC_FUNC void qzStatePipeSync(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    if (cells(rdram).u32(state::sync_mode) == 2) {
+    if (module.cells(rdram).u32(state::sync_mode) == 2) {
         return;
     }
     count(rdram, state::pipe_syncs, 1);
-    append(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
+    game::kit::append_command(rdram, list_cursor(rdram, ctx), command::pipe_sync, 0);
 }
 
 TRELIC_FUNC void qzStateFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_s32(state::look_at_used, 0);
     s.set_s32(state::hilite_used, 0);
     s.set_u32(state::frame_parity, parity(rdram) ^ 1);

@@ -15,12 +15,8 @@
 
 namespace game::engine::render_state {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 inline uint32_t acquired_module(uint8_t* rdram, uint32_t which) {
-    return cells(rdram).u32(state::modules + 4 * which);
+    return module.cells(rdram).u32(state::modules + 4 * which);
 }
 
 /// The graphics manager's write-pointer word, asked for at every use: the list in force may change.
@@ -30,17 +26,13 @@ inline uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
         .v0;
 }
 
-inline void append(uint8_t* rdram, uint32_t cursor, uint32_t w0, uint32_t w1) {
-    kit::append_command(rdram, cursor, w0, w1);
-}
-
 inline uint32_t parity(uint8_t* rdram) {
-    return cells(rdram).u32(state::frame_parity) & 1;
+    return module.cells(rdram).u32(state::frame_parity) & 1;
 }
 
 /// Adds to one of the six counters of the frame being built.
 inline void count(uint8_t* rdram, uint32_t counter, int32_t amount) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t cell = counter + 4 * parity(rdram);
     s.set_s32(cell, s.s32(cell) + amount);
 }

@@ -103,7 +103,7 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t object = args.word(0);
     const uint32_t mode = args.word(1);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
     const int32_t look_ats_used = s.s32(state::look_at_used);
     if (look_ats_used >= s.s32(state::look_at_capacity)) {
@@ -176,19 +176,23 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t y2 = static_cast<uint32_t>(h.s32(12));
         // The two highlight tiles follow the render tile.
         const uint32_t tile_size = rcp::commandWord0(rcp::G_SETTILESIZE);
-        append(rdram, cursor, tile_size | rcp::RectangleX.place(x1) | rcp::RectangleY.place(y1),
-               rcp::CommandTile.place(rcp::G_TX_RENDERTILE) | rcp::RectangleX.place(x1 + tile_extent) |
-                   rcp::RectangleY.place(y1 + tile_extent));
-        append(rdram, cursor, tile_size | rcp::RectangleX.place(x2) | rcp::RectangleY.place(y2),
-               rcp::CommandTile.place(rcp::G_TX_RENDERTILE + 1) | rcp::RectangleX.place(x2 + tile_extent) |
-                   rcp::RectangleY.place(y2 + tile_extent));
+        game::kit::append_command(rdram, cursor, tile_size | rcp::RectangleX.place(x1) | rcp::RectangleY.place(y1),
+                                  rcp::CommandTile.place(rcp::G_TX_RENDERTILE) |
+                                      rcp::RectangleX.place(x1 + tile_extent) |
+                                      rcp::RectangleY.place(y1 + tile_extent));
+        game::kit::append_command(rdram, cursor, tile_size | rcp::RectangleX.place(x2) | rcp::RectangleY.place(y2),
+                                  rcp::CommandTile.place(rcp::G_TX_RENDERTILE + 1) |
+                                      rcp::RectangleX.place(x2 + tile_extent) |
+                                      rcp::RectangleY.place(y2 + tile_extent));
         s.set_s32(state::hilite_used, hilites_used + 1);
     }
     call_own(rdram, ctx, qzStatePipeSync_offset);
     // The two 16-byte look-at records, x then y.
     using rcp::f3dex2::moveMemoryWord0;
-    append(rdram, cursor, moveMemoryWord0(rcp::f3dex2::G_MV_LIGHT, rcp::f3dex2::G_MVO_LOOKATX, 16), look_at);
-    append(rdram, cursor, moveMemoryWord0(rcp::f3dex2::G_MV_LIGHT, rcp::f3dex2::G_MVO_LOOKATY, 16), look_at + 16);
+    game::kit::append_command(rdram, cursor, moveMemoryWord0(rcp::f3dex2::G_MV_LIGHT, rcp::f3dex2::G_MVO_LOOKATX, 16),
+                              look_at);
+    game::kit::append_command(rdram, cursor, moveMemoryWord0(rcp::f3dex2::G_MV_LIGHT, rcp::f3dex2::G_MVO_LOOKATY, 16),
+                              look_at + 16);
     s.set_s32(state::look_at_used, look_ats_used + 1);
 }
 

@@ -80,26 +80,28 @@ TRELIC_FUNC void qzStateDrawVolume(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t list = r.u32(record::list);
 
     // Back faces in black into the depth buffer taken as a colour image.
-    append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_LIGHTING | rcp::f3dex2::G_CULL_BACK), 0);
-    append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_FRONT | rcp::G_SHADE | rcp::G_ZBUFFER);
+    game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::G_LIGHTING | rcp::f3dex2::G_CULL_BACK),
+                              0);
+    game::kit::append_command(rdram, cursor, command::geometry_set,
+                              rcp::f3dex2::G_CULL_FRONT | rcp::G_SHADE | rcp::G_ZBUFFER);
     call_own(rdram, ctx, qzStatePipeSync_offset);
-    append(rdram, cursor, command::cycle_type, command::two_cycle);
-    append(rdram, cursor, texture_lod, rcp::G_TL_TILE);
-    append(rdram, cursor, black_combiner.w0, black_combiner.w1);
-    append(rdram, cursor, alpha_compare, rcp::G_AC_NONE);
+    game::kit::append_command(rdram, cursor, command::cycle_type, command::two_cycle);
+    game::kit::append_command(rdram, cursor, texture_lod, rcp::G_TL_TILE);
+    game::kit::append_command(rdram, cursor, black_combiner.w0, black_combiner.w1);
+    game::kit::append_command(rdram, cursor, alpha_compare, rcp::G_AC_NONE);
     call_own(rdram, ctx, qzStatePipeSync_offset);
-    append(rdram, cursor, command::render_mode, volume_render_mode);
-    append(rdram, cursor, color_image_word(width), physical(rdram, ctx, depth_buffer));
-    append(rdram, cursor, command::call_list, list);
+    game::kit::append_command(rdram, cursor, command::render_mode, volume_render_mode);
+    game::kit::append_command(rdram, cursor, color_image_word(width), physical(rdram, ctx, depth_buffer));
+    game::kit::append_command(rdram, cursor, command::call_list, list);
     call_own(rdram, ctx, qzStatePipeSync_offset);
 
     // Front faces, shaded, into the framebuffer.
-    append(rdram, cursor, color_image_word(width), physical(rdram, ctx, framebuffer));
-    append(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
-    append(rdram, cursor, command::render_mode, volume_render_mode);
-    append(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
-    append(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
-    append(rdram, cursor, command::call_list, list);
+    game::kit::append_command(rdram, cursor, color_image_word(width), physical(rdram, ctx, framebuffer));
+    game::kit::append_command(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
+    game::kit::append_command(rdram, cursor, command::render_mode, volume_render_mode);
+    game::kit::append_command(rdram, cursor, rcp::f3dex2::geometryModeWord0(rcp::f3dex2::G_CULL_FRONT), 0);
+    game::kit::append_command(rdram, cursor, command::geometry_set, rcp::f3dex2::G_CULL_BACK);
+    game::kit::append_command(rdram, cursor, command::call_list, list);
 
     count(rdram, state::vertices, 2 * r.s16(record::vertices));
     count(rdram, state::fourth_count, 2 * r.s16(record::fourth_count));
@@ -120,7 +122,7 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     const float s1 = args.single();
     const float t0 = args.single();
     const float t1 = args.single();
-    const uint32_t index = cells(rdram).u32(state::current_word) & word::texture_mask;
+    const uint32_t index = module.cells(rdram).u32(state::current_word) & word::texture_mask;
     const uint32_t cursor = list_cursor(rdram, ctx);
     const int32_t w = x1 - x0;
     const int32_t h = y1 - y0;
@@ -134,7 +136,7 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     int16_t dtdy = 0;
     if (index == word::no_texture || index == word::no_texture_alt) {
         call_own(rdram, ctx, qzStatePipeSync_offset);
-        append(rdram, cursor, primitive_combiner.w0, primitive_combiner.w1);
+        game::kit::append_command(rdram, cursor, primitive_combiner.w0, primitive_combiner.w1);
     } else {
         const uint32_t texture =
             GuestCall(rdram, ctx).word(texture_asset_tag).word(index).call(game::main_segment::qzAssetGet_address).v0;
@@ -155,9 +157,9 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
         dtdy = static_cast<int16_t>(truncate_word(th * 1024.0f * (t1 - t0) / static_cast<float>(h + 1)));
         call_own(rdram, ctx, qzStatePipeSync_offset);
         if ((t.u32(texture_flags) & keeps_combiner) == 0) {
-            append(rdram, cursor, textured_combiner.w0, textured_combiner.w1);
+            game::kit::append_command(rdram, cursor, textured_combiner.w0, textured_combiner.w1);
         }
-        append(rdram, cursor, texture_perspective, rcp::G_TP_NONE);
+        game::kit::append_command(rdram, cursor, texture_perspective, rcp::G_TP_NONE);
     }
 
     const int32_t height = static_cast<int32_t>(
@@ -175,13 +177,15 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
     const int32_t k = left < 0 ? (int32_t{left} * dsdx) >> 7 : 0;
     const int32_t d = (height - y1) * 4 < 0 ? (int32_t{top} * -int32_t{dtdy}) >> 7 : 0;
 
-    append(rdram, cursor, rcp::commandWord0(rcp::G_TEXRECT) | rcp::RectangleX.place(xh) | rcp::RectangleY.place(yh),
-           rcp::CommandTile.place(rectangle_tile) | rcp::RectangleX.place(xl) | rcp::RectangleY.place(yl));
-    append(rdram, cursor, rcp::commandWord0(rcp::f3dex2::G_RDPHALF_1),
-           (static_cast<uint32_t>(s_start - k) << 16) | (static_cast<uint32_t>(t_start - d) & 0xFFFF));
-    append(rdram, cursor, rcp::commandWord0(rcp::f3dex2::G_RDPHALF_2),
-           (static_cast<uint32_t>(static_cast<uint16_t>(dsdx)) << 16) |
-               (static_cast<uint32_t>(-int32_t{dtdy}) & 0xFFFF));
+    game::kit::append_command(
+        rdram, cursor, rcp::commandWord0(rcp::G_TEXRECT) | rcp::RectangleX.place(xh) | rcp::RectangleY.place(yh),
+        rcp::CommandTile.place(rectangle_tile) | rcp::RectangleX.place(xl) | rcp::RectangleY.place(yl));
+    game::kit::append_command(rdram, cursor, rcp::commandWord0(rcp::f3dex2::G_RDPHALF_1),
+                              (static_cast<uint32_t>(s_start - k) << 16) |
+                                  (static_cast<uint32_t>(t_start - d) & 0xFFFF));
+    game::kit::append_command(rdram, cursor, rcp::commandWord0(rcp::f3dex2::G_RDPHALF_2),
+                              (static_cast<uint32_t>(static_cast<uint16_t>(dsdx)) << 16) |
+                                  (static_cast<uint32_t>(-int32_t{dtdy}) & 0xFFFF));
 }
 
 } // namespace render_state_volumes_cpp

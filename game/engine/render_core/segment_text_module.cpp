@@ -25,7 +25,7 @@ using game::kit::release_module;
 TRELIC_FUNC void qzUledInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     data.set_u32(matrix_module, acquire_module(rdram, ctx, four_cc("FMTX")));
     data.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
     data.set_u16(cursor_x, 0);
@@ -40,7 +40,7 @@ TRELIC_FUNC void qzUledInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzUledShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     release_module(rdram, ctx, four_cc("FMTX"));
     data.set_u32(matrix_module, 0);
     release_module(rdram, ctx, four_cc("GMGR"));

@@ -26,10 +26,6 @@ constexpr uint32_t base_decimal = 10;
 constexpr uint32_t base_binary = 2;
 constexpr uint32_t base_hex = 16;
 
-GuestRecord data(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 void call_list(uint8_t* rdram, trelic_context* ctx, uint32_t list) {
     call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::call_list, {list});
 }
@@ -40,7 +36,7 @@ class GlyphPlacer {
 public:
     GlyphPlacer(uint8_t* rdram, trelic_context* ctx) : rdram_(rdram), ctx_(ctx), frame_(ctx, 2 * matrix_bytes) {
         const uint32_t graphics = module.address_of(graphics_module);
-        const uint32_t matrices = data(rdram).u32(matrix_module);
+        const uint32_t matrices = module.cells(rdram).u32(matrix_module);
         const auto width =
             static_cast<float>(call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF);
         const auto height =
@@ -57,8 +53,8 @@ public:
         GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::set_projection);
         GuestCall(rdram, ctx).word(model_).call_export(matrices, fmtx_slot::identity);
         const GuestRecord model(rdram, model_);
-        model.set_f32(4 * 0, data(rdram).f32(scale_x));
-        model.set_f32(4 * 5, data(rdram).f32(scale_y));
+        model.set_f32(4 * 0, module.cells(rdram).f32(scale_x));
+        model.set_f32(4 * 5, module.cells(rdram).f32(scale_y));
     }
 
     /// Appends the model matrix with the glyph at (x, y).
@@ -69,7 +65,7 @@ public:
         GuestCall(rdram_, ctx_)
             .word(model_)
             .word(model_view_load)
-            .call_export(data(rdram_).u32(matrix_module), fmtx_slot::load);
+            .call_export(module.cells(rdram_).u32(matrix_module), fmtx_slot::load);
     }
 
 private:
@@ -129,9 +125,9 @@ TRELIC_FUNC void qzUledPrint(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t text = game::kit::Arguments(rdram, ctx).word(0);
     GlyphPlacer placer(rdram, ctx);
-    const int32_t x = data(rdram).s16(cursor_x);
-    const auto y = static_cast<float>(data(rdram).s16(cursor_y));
-    const int32_t step = data(rdram).s16(advance);
+    const int32_t x = module.cells(rdram).s16(cursor_x);
+    const auto y = static_cast<float>(module.cells(rdram).s16(cursor_y));
+    const int32_t step = module.cells(rdram).s16(advance);
     for (uint32_t i = 0;; ++i) {
         const uint8_t code = game::kit::guest_u8(rdram, text + i);
         if (code == 0) {
@@ -157,7 +153,7 @@ TRELIC_FUNC void qzUledPrintNumber(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t rest = magnitude / base; rest != 0; rest /= base) {
         ++digits;
     }
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t step = cells.s16(advance);
     const int32_t start = cells.s16(cursor_x);
     const auto y = static_cast<float>(cells.s16(cursor_y));
@@ -196,7 +192,7 @@ TRELIC_FUNC void qzUledPrintf(uint8_t* rdram, trelic_context* ctx) {
     game::kit::ArgumentList args(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic);
     const uint32_t format = args.word();
     GlyphPlacer placer(rdram, ctx);
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     const auto step = static_cast<float>(cells.s16(advance));
     auto x = static_cast<float>(cells.s16(cursor_x));
     auto y = static_cast<float>(cells.s16(cursor_y));

@@ -14,7 +14,7 @@ using game::kit::GuestRecord;
 TRELIC_FUNC void qzUledSetCursor(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     data.set_u16(cursor_x, static_cast<uint16_t>(args.word(0)));
     data.set_u16(cursor_y, static_cast<uint16_t>(args.word(1)));
 }
@@ -24,7 +24,7 @@ TRELIC_FUNC void qzUledSetSize(uint8_t* rdram, trelic_context* ctx) {
     game::kit::ArgumentList args(rdram, ctx);
     const double width = args.single();
     const double height = args.single();
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const auto sx = static_cast<float>(width / 10.0);
     const auto sy = static_cast<float>(height / 14.0);
     data.set_f32(scale_x, sx);

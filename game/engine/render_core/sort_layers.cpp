@@ -31,12 +31,8 @@ using game::kit::release_module;
 
 namespace {
 
-GuestRecord data(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 GuestRecord layer_record(uint8_t* rdram, uint32_t index) {
-    return {rdram, data(rdram).u32(layer_table) + index * layer::record_bytes};
+    return {rdram, module.cells(rdram).u32(layer_table) + index * layer::record_bytes};
 }
 
 /// A channel's word for `key` through the channels' keyed getter.
@@ -49,7 +45,7 @@ uint32_t channel_word(uint8_t* rdram, trelic_context* ctx, int32_t channel, uint
         .word(key)
         .word(word)
         .word(game::engine::view_channels::key::end)
-        .call_export(data(rdram).u32(channels_module), chan_slot::get);
+        .call_export(module.cells(rdram).u32(channels_module), chan_slot::get);
     return game::kit::guest_word(rdram, word);
 }
 
@@ -68,7 +64,7 @@ void add_layer_callback(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint
 TRELIC_FUNC void qzSortInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     cells.set_u32(channels_module, acquire_module(rdram, ctx, four_cc("CHAN")));
     cells.set_u32(callbacks_module, acquire_module(rdram, ctx, four_cc("CBCK")));
     cells.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
@@ -105,7 +101,7 @@ TRELIC_FUNC void qzSortInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzSortShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t count = cells.s32(layer_count);
     for (int32_t k = 0; k < count; ++k) {
         engine_heap_free(rdram, ctx, layer_record(rdram, static_cast<uint32_t>(k)).u32(layer::items));
@@ -122,7 +118,7 @@ TRELIC_FUNC void qzSortShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSortCreateLayer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const auto id = static_cast<uint8_t>(game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     const auto count = static_cast<uint32_t>(cells.s32(layer_count));
     uint32_t index = 0;
     for (; index < count; ++index) {
@@ -180,7 +176,7 @@ TRELIC_FUNC void qzSortFrameNop(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSortAttachChannel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t c = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     // MENDED: one mask bit per channel: a channel past the mask or the channel table is refused.
     if (c < 0 || c >= attachable_channels || c >= cells.s32(channel_count)) {
         return;
@@ -202,7 +198,7 @@ TRELIC_FUNC void qzSortAddItem(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const int32_t index = args.signed_word(0);
-    const GuestRecord cells = data(rdram);
+    const GuestRecord cells = module.cells(rdram);
     // Callers pass an index from the layer creation; any other stays out of the table.
     if (index < 0 || index >= cells.s32(layer_count)) {
         return;
@@ -224,7 +220,7 @@ TRELIC_FUNC void qzSortSetLayerOptions(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::ArgumentList args(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic);
     const int32_t index = args.signed_word();
-    if (index < 0 || index >= data(rdram).s32(layer_count)) {
+    if (index < 0 || index >= module.cells(rdram).s32(layer_count)) {
         return;
     }
     const GuestRecord record = layer_record(rdram, static_cast<uint32_t>(index));

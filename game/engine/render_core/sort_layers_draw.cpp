@@ -20,14 +20,14 @@ namespace {
 constexpr uint32_t sign_bit = 0x80000000u;
 
 GuestRecord layer_record(uint8_t* rdram, uint32_t index) {
-    return {rdram, module.record(rdram, 0).u32(layer_table) + index * layer::record_bytes};
+    return {rdram, module.cells(rdram).u32(layer_table) + index * layer::record_bytes};
 }
 
 } // namespace
 
 TRELIC_FUNC void qzSortReset(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     cells.set_s32(draw_position, 0);
     const int32_t count = cells.s32(layer_count);
     for (int32_t k = 0; k < count; ++k) {
@@ -38,7 +38,7 @@ TRELIC_FUNC void qzSortReset(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSortDrawLayer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t channel = game::kit::Arguments(rdram, ctx).signed_word(0);
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t position = cells.s32(draw_position);
     // -1 disables drawing.
     // MENDED: a list run without its reset (a channel opened again) is past the layer order: nothing is drawn.
@@ -67,7 +67,7 @@ TRELIC_FUNC void qzSortDrawLayer(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSortOrderLayer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t index = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     if (index >= static_cast<uint32_t>(cells.s32(layer_count))) {
         return;
     }

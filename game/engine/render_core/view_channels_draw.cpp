@@ -43,7 +43,7 @@ constexpr uint32_t clip_ratio_commands[] = {
 };
 
 uint32_t handle(uint8_t* rdram, uint32_t cell) {
-    return module.record(rdram, 0).u32(cell);
+    return module.cells(rdram).u32(cell);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ TRELIC_FUNC void qzChanDebugViewBegin(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord channel(rdram, address);
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const uint32_t matrices = handle(rdram, matrix_module);
     const float span = 2.0f * channel.f32(channel::frustum + 20);
     game::kit::GuestStackFrame frame(ctx, 2 * matrix_bytes);

@@ -47,7 +47,7 @@ TRELIC_FUNC void qzChanUpdateFrustum(uint8_t* rdram, trelic_context* ctx) {
             channel.set_f32(channel::points_camera + vector_bytes * k + 4 * i, points[k][i]);
         }
     }
-    const uint32_t vectors = module.record(rdram, 0).u32(vector_module);
+    const uint32_t vectors = module.cells(rdram).u32(vector_module);
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t normal = point(channel::normals_camera, k);
         GuestCall(rdram, ctx)
@@ -66,7 +66,7 @@ TRELIC_FUNC void qzChanUpdateFrustum(uint8_t* rdram, trelic_context* ctx) {
         channel.set_u32(channel::normals_camera + vector_bytes * 5 + 4 * i, forward ^ 0x80000000u);
     }
 
-    const uint32_t matrices = module.record(rdram, 0).u32(matrix_module);
+    const uint32_t matrices = module.cells(rdram).u32(matrix_module);
     const uint32_t camera = channel.field_address(channel::camera);
     for (uint32_t k = 0; k < 6; ++k) {
         GuestCall(rdram, ctx)
@@ -100,7 +100,7 @@ TRELIC_FUNC void qzChanSetCamera(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord channel(rdram, address);
-    const uint32_t matrices = module.record(rdram, 0).u32(matrix_module);
+    const uint32_t matrices = module.cells(rdram).u32(matrix_module);
     const uint32_t camera = channel.field_address(channel::camera);
     GuestCall(rdram, ctx).word(camera).word(source).call_export(matrices, fmtx_slot::copy);
     GuestCall(rdram, ctx).word(channel.field_address(channel::view)).word(camera).call_export(matrices,

@@ -38,7 +38,7 @@ uint32_t matrix_field(uint32_t key) {
 }
 
 void set_debug_view(uint8_t* rdram, trelic_context* ctx, const GuestRecord& channel, uint32_t value) {
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const uint32_t list = channel.u32(channel::callbacks);
     if (list == 0) {
         return;
@@ -95,7 +95,7 @@ TRELIC_FUNC void qzChanGet(uint8_t* rdram, trelic_context* ctx) {
             guest_word(rdram, args.word()) = channel.field_address(channel::normals_camera);
             break;
         case key::normals_world: guest_word(rdram, args.word()) = channel.field_address(channel::normals_world); break;
-        case key::count: guest_word(rdram, args.word()) = module.record(rdram, 0).u32(channel_count); break;
+        case key::count: guest_word(rdram, args.word()) = module.cells(rdram).u32(channel_count); break;
         case key::flags: guest_word(rdram, args.word()) = channel.u8(channel::flags); break;
         default: break; // takes nothing
         }
@@ -131,7 +131,7 @@ TRELIC_FUNC void qzChanSet(uint8_t* rdram, trelic_context* ctx) {
             for (const float value : values) {
                 build.single(value);
             }
-            build.call_export(module.record(rdram, 0).u32(matrix_module), fmtx_slot::frustum);
+            build.call_export(module.cells(rdram).u32(matrix_module), fmtx_slot::frustum);
             GuestCall(rdram, ctx).signed_word(index).call(module.address_of(qzChanUpdateFrustum_offset));
             break;
         }

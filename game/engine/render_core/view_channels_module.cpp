@@ -28,7 +28,7 @@ constexpr Neighbour neighbours[] = {
 const kit::GuestModule module(kit::four_cc("CHAN"), routines(), code_bytes, exports);
 
 uint32_t channel_address(uint8_t* rdram, int32_t index) {
-    const kit::GuestRecord data = module.record(rdram, 0);
+    const kit::GuestRecord data = module.cells(rdram);
     if (index < 0 || index >= data.s32(channel_count)) {
         return 0;
     }
@@ -55,7 +55,7 @@ TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
     module.register_exports(rdram, ctx, block);
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     for (const Neighbour& neighbour : neighbours) {
         data.set_u32(neighbour.handle, acquire_module(rdram, ctx, neighbour.tag));
     }
@@ -74,7 +74,7 @@ TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzChanShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     for (const Neighbour& neighbour : neighbours) {
         release_module(rdram, ctx, neighbour.tag);
         data.set_u32(neighbour.handle, 0);
@@ -88,7 +88,7 @@ TRELIC_FUNC void qzChanShutdown(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.record(rdram, 0);
+    const GuestRecord data = module.cells(rdram);
     const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::view_channels);
     const int32_t capacity =
         parameters != 0 ? game::kit::guest_s32(rdram, parameters + 4) : default_list_capacity;

@@ -4,11 +4,11 @@
 #include "game/engine/terrain/chunk_asset.h"
 #include "game/engine/terrain/chunk_asset_release.h"
 #include "game/engine/terrain/terrain_records.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
-#include "game/kit/guest_stack_frame.h"
 #include "game/main_segment/file_slots.h"
 #include "qev/translated_function.h"
 
@@ -25,12 +25,10 @@ using game::kit::four_cc;
 using game::kit::GuestRecord;
 namespace records = game::engine::terrain;
 
-constexpr uint32_t read_chunk_flags = 1;
-
 TRELIC_FUNC void qzChunkAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.record(rdram, 0).set_u32(state::lght_module, game::kit::acquire_module(rdram, ctx, four_cc("LGHT")));
+    module.cells(rdram).set_u32(state::lght_module, game::kit::acquire_module(rdram, ctx, four_cc("LGHT")));
 }
 
 TRELIC_FUNC void qzChunkAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
@@ -41,32 +39,19 @@ TRELIC_FUNC void qzChunkAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChunkAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
-    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
-    if (file < 0) {
-        game::kit::return_unsigned(ctx, 0);
-        return;
-    }
-    game::kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t data_word = frame.reserve(4);
-    uint32_t chunk = 0;
-    while (const uint32_t tag =
-               game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_chunk_flags)) {
-        const uint32_t data = game::kit::guest_word(rdram, data_word);
-        if (tag == four_cc("COMM")) {
-            // Only the last chunk is kept: an earlier one is given back rather than lost.
-            if (chunk != 0) {
-                game::kit::GuestCall(rdram, ctx).word(chunk).call(module.address_of(qzChunkAssetUnload_offset));
-            }
-            chunk = game::kit::GuestCall(rdram, ctx)
-                        .word(data)
-                        .word(game::kit::guest_word(rdram, size_word))
-                        .call(module.address_of(qzChunkAssetParse_offset))
-                        .v0;
-        }
-        game::kit::engine_heap_free(rdram, ctx, data);
-    }
-    game::kit::engine_file_close(rdram, ctx, file);
+    // Only the last chunk is kept: an earlier one is given back rather than lost.
+    const uint32_t chunk = game::kit::load_chunk_file(
+        rdram, ctx, location, {four_cc("COMM"), {.kept = game::kit::KeptRecord::last, .replaced_before_parse = true}},
+        [&](uint32_t data, uint32_t size) {
+            return game::kit::GuestCall(rdram, ctx)
+                .word(data)
+                .word(size)
+                .call(module.address_of(qzChunkAssetParse_offset))
+                .v0;
+        },
+        [&](uint32_t earlier) {
+            game::kit::GuestCall(rdram, ctx).word(earlier).call(module.address_of(qzChunkAssetUnload_offset));
+        });
     game::kit::return_unsigned(ctx, chunk);
 }
 

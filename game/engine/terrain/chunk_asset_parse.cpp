@@ -2,7 +2,7 @@
 // placements, then the pieces with their vertices and generated display lists, then
 // the chunk's bounding sphere.
 // MENDED: counts are held to the bytes there and the arrays they index; a file breaking one is refused whole.
-#include "game/engine/terrain/asset_cursor.h"
+#include "game/kit/chunk_cursor.h"
 #include "game/engine/terrain/chunk_asset.h"
 #include "game/engine/terrain/chunk_asset_release.h"
 #include "game/engine/terrain/terrain_records.h"
@@ -16,7 +16,7 @@
 namespace chunk_asset_parse_cpp {
 
 using namespace game::engine::chunk_asset;
-using game::engine::terrain::AssetCursor;
+using game::kit::ChunkCursor;
 using game::kit::four_cc;
 using game::kit::GuestRecord;
 namespace t = game::engine::terrain;
@@ -30,7 +30,7 @@ struct Parse {
     uint8_t* rdram;
     trelic_context* ctx;
     GuestRecord chunk;
-    AssetCursor cursor;
+    ChunkCursor cursor;
     uint32_t triangles = 0;
     uint32_t triangle_total = 0;
     uint32_t next_vertex = 0; // the vertex array's next free place
@@ -278,7 +278,8 @@ uint32_t parse(uint8_t* rdram, trelic_context* ctx, uint32_t bytes, uint32_t siz
         return 0;
     }
     game::kit::engine_fill_memory(rdram, ctx, chunk_address, 0, t::terrain_chunk::bytes);
-    Parse p{rdram, ctx, GuestRecord(rdram, chunk_address), AssetCursor(rdram, bytes, size)};
+    game::kit::GuestStackFrame frame(ctx, game::kit::chunk_cursor_frame_bytes);
+    Parse p{rdram, ctx, GuestRecord(rdram, chunk_address), ChunkCursor(rdram, ctx, frame, bytes, size)};
     const auto refuse = [&p] {
         release_chunk(p.rdram, p.ctx, p.chunk.address(), p.triangles);
         return 0u;

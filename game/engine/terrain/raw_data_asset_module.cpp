@@ -24,7 +24,7 @@ constexpr uint32_t data_alignment = 8;
 TRELIC_FUNC void qzRawAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.record(rdram, 0).set_u32(state::keep_in_rom, 0);
+    module.cells(rdram).set_u32(state::keep_in_rom, 0);
 }
 
 TRELIC_FUNC void qzRawAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
@@ -50,7 +50,7 @@ TRELIC_FUNC void qzRawAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t size = game::kit::guest_word(rdram, size_word);
     const uint32_t address = game::kit::guest_word(rdram, address_word);
     uint32_t data = address;
-    if (module.record(rdram, 0).u32(state::keep_in_rom) == 0) {
+    if (module.cells(rdram).u32(state::keep_in_rom) == 0) {
         data = game::kit::engine_heap_allocate_aligned(rdram, ctx, size, data_alignment);
         if (data != 0) {
             game::kit::engine_copy_memory(rdram, ctx, data, address, size);
@@ -71,7 +71,7 @@ TRELIC_FUNC void qzRawAssetUnload(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzRawAssetSetKeepInRom(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    module.record(rdram, 0).set_u32(state::keep_in_rom, game::kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(state::keep_in_rom, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 } // namespace raw_data_asset_module_cpp

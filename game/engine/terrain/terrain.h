@@ -96,14 +96,6 @@ constexpr uint32_t code_bytes = 0xD350;
 
 extern const kit::GuestModule module;
 
-/// Where the export table points for the routines of the queries, which this module
-/// does not have yet: the game's
-/// offset where it is known, otherwise a chosen place in the code with no routine, so
-/// that a call through such a slot stops at the runtime's missing-function report.
-namespace later {
-/// Chosen: slot k's place is first + 16 k.
-constexpr uint32_t first = 0xC000u;
-} // namespace later
 
 /// The module's cells, as offsets in its image: initialised data from 0xD350,
 /// zero-initialised data from 0xF740.
@@ -244,9 +236,6 @@ constexpr uint32_t chord_positions = 64;
 constexpr uint32_t placement_handle_capacity = 128;
 /// 'QZTR' id of a channel that shows no terrain.
 constexpr uint32_t no_terrain = 0xFFFF;
-/// How many matrices MODL's stack holds when engine parameter 9 does not say: the
-/// placement part walks test no part deeper than that.
-constexpr int32_t models_default_stack_depth = 5;
 
 /// The engine parameter of the module's configuration block (visible capacity, scan order).
 constexpr int32_t configuration_parameter = 17;

@@ -27,7 +27,7 @@ using game::kit::GuestRecord;
 TRELIC_FUNC void qzTerrAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = module.record(rdram, 0);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::fmtx_module, game::kit::acquire_module(rdram, ctx, four_cc("FMTX")));
     // Held only so that the terrain module stays loaded while a terrain exists.
     s.set_u32(state::terr_module, game::kit::acquire_module(rdram, ctx, four_cc("TERR")));

@@ -3,7 +3,7 @@
 // switch and id.
 // MENDED: every read is held to the chunk's size; a cell record or trailer the bytes do not hold refuses the file.
 #include "game/engine/math/float_matrices.h"
-#include "game/engine/terrain/asset_cursor.h"
+#include "game/kit/chunk_cursor.h"
 #include "game/engine/terrain/terrain_asset.h"
 #include "game/engine/terrain/terrain_records.h"
 #include "game/kit/engine_services.h"
@@ -18,7 +18,7 @@
 namespace terrain_asset_parse_cpp {
 
 using namespace game::engine::terrain_asset;
-using game::engine::terrain::AssetCursor;
+using game::kit::ChunkCursor;
 using game::kit::four_cc;
 using game::kit::GuestRecord;
 namespace records = game::engine::terrain;
@@ -38,7 +38,7 @@ void fmtx(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_l
 /// Gives the cell its chunk and the chunk's top: the module's constant for a chunk with
 /// placements (whose placements learn their cell), else the highest of its pieces.
 void link_chunk(uint8_t* rdram, const GuestRecord& cell, uint32_t chunk_address) {
-    const GuestRecord s = module.record(rdram, 0);
+    const GuestRecord s = module.cells(rdram);
     cell.set_u32(terrain_cell::chunk, chunk_address);
     if (chunk_address == 0) {
         cell.set_f32(terrain_cell::top_z, s.f32(state::missing_cell_top_z));
@@ -67,7 +67,7 @@ void link_chunk(uint8_t* rdram, const GuestRecord& cell, uint32_t chunk_address)
 }
 
 /// Reads one present cell after its presence byte; false when the bytes end first.
-bool read_present_cell(uint8_t* rdram, trelic_context* ctx, AssetCursor& cursor, const GuestRecord& cell) {
+bool read_present_cell(uint8_t* rdram, trelic_context* ctx, ChunkCursor& cursor, const GuestRecord& cell) {
     if (cursor.remaining() < present_cell_bytes) {
         return false;
     }
@@ -95,7 +95,8 @@ uint32_t refuse(uint8_t* rdram, trelic_context* ctx, uint32_t terrain) {
 }
 
 uint32_t parse(uint8_t* rdram, trelic_context* ctx, uint32_t bytes, uint32_t size) {
-    AssetCursor cursor(rdram, bytes, size);
+    game::kit::GuestStackFrame frame(ctx, game::kit::chunk_cursor_frame_bytes);
+    ChunkCursor cursor(rdram, ctx, frame, bytes, size);
     const uint32_t terrain_address = game::kit::engine_heap_allocate(rdram, ctx, terrain_record::block_bytes);
     if (terrain_address == 0) {
         return 0;
@@ -169,7 +170,7 @@ void each_raw_word(uint8_t* rdram, const GuestRecord& chunk, Visit&& visit) {
 
 /// Hands the companion slices out of the buffer; a slice the buffer does not hold is
 /// not handed out and switches the companion records off.
-void hand_out_slices(uint8_t* rdram, const GuestRecord& terrain, AssetCursor& cursor, int32_t first_cell,
+void hand_out_slices(uint8_t* rdram, const GuestRecord& terrain, ChunkCursor& cursor, int32_t first_cell,
                      int32_t end_cell) {
     const uint32_t cells = terrain.u32(terrain_record::cells);
     const uint32_t count = uint32_t{terrain.u8(terrain_record::cells_x)} * terrain.u8(terrain_record::cells_y);
@@ -239,7 +240,8 @@ TRELIC_FUNC void qzTerrAssetAttachRawData(uint8_t* rdram, trelic_context* ctx) {
         if (buffer != 0) {
             game::kit::engine_copy_memory(rdram, ctx, buffer, game::kit::guest_word(rdram, address_word), size);
             terrain.set_u32(terrain_record::raw_buffer, buffer);
-            AssetCursor cursor(rdram, buffer, size);
+            game::kit::GuestStackFrame cursor_frame(ctx, game::kit::chunk_cursor_frame_bytes);
+            ChunkCursor cursor(rdram, ctx, cursor_frame, buffer, size);
             const uint32_t header = cursor.u32();
             const int32_t cell_count = cursor.s16();
             const int32_t first_cell = cursor.s16();

@@ -13,10 +13,6 @@
 
 namespace game::engine::terrain {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// Slot `slot` of the neighbour whose handle the cell `handle_cell` keeps, with word arguments.
 inline kit::CallResult neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t slot,
                                  std::initializer_list<uint32_t> words = {}) {

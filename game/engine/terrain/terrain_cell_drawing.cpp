@@ -49,7 +49,7 @@ uint32_t sphere_visible(uint8_t* rdram, trelic_context* ctx, uint32_t channel, c
 bool sector_culling_on(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
     const uint32_t terrain = channel_terrain(rdram, ctx, channel);
     return terrain != 0 && GuestRecord(rdram, terrain).u16(terrain_record::raw_enabled) != 0 &&
-           cells(rdram).u32(state::sector_culling) != 0;
+           module.cells(rdram).u32(state::sector_culling) != 0;
 }
 
 bool in_sector(uint8_t* rdram, trelic_context* ctx, uint32_t table, const Vec3& d) {
@@ -88,7 +88,7 @@ TRELIC_FUNC void qzTerrDrawCellPieces(uint8_t* rdram, trelic_context* ctx) {
 
 /// The level a placement's model is drawn at from `distance_squared`, or level_not_drawn.
 uint32_t choose_level(uint8_t* rdram, trelic_context* ctx, uint32_t channel, uint32_t model, float distance_squared) {
-    const float scale = GuestRecord(rdram, cells(rdram).u32(state::lod_scale)).f32(4 * channel);
+    const float scale = GuestRecord(rdram, module.cells(rdram).u32(state::lod_scale)).f32(4 * channel);
     const float key = scale != 1.0f ? distance_squared * scale * scale : distance_squared;
     return neighbour(rdram, ctx, state::modl_module, game::engine::models::slot::select_level, {model, bits(key)}).v0;
 }
@@ -102,7 +102,7 @@ TRELIC_FUNC void qzTerrDrawCellPlacements(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t inside_mask = args.word(3) & 0xFFFFu;
     const uint32_t placements = args.word(4);
     const uint32_t count = args.word(5) & 0xFFFFu;
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const Vec3 eye = channel_eye(rdram, ctx, channel);
     const Vec3 r{eye.x - cell.f32(terrain_cell::centre_x), eye.y - cell.f32(terrain_cell::centre_y),
                  eye.z - cell.f32(terrain_cell::centre_z)};
@@ -175,7 +175,7 @@ TRELIC_FUNC void qzTerrSectorVisible(uint8_t* rdram, trelic_context* ctx) {
     // Straight above or below the item the direction has no angle; it is visible at step 0.
     uint32_t entry = visible_everywhere;
     if (d != 0.0f) {
-        const GuestRecord s = cells(rdram);
+        const GuestRecord s = module.cells(rdram);
         const float angle = game::kit::GuestCall(rdram, ctx)
                                 .single(dy / d)
                                 .single(dx / d)

@@ -18,7 +18,7 @@ void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, uint32_t
 }
 
 uint32_t channel_terrain(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
-    const uint32_t id = kit::GuestRecord(rdram, cells(rdram).u32(state::channel_terrains)).u32(4 * channel);
+    const uint32_t id = kit::GuestRecord(rdram, module.cells(rdram).u32(state::channel_terrains)).u32(4 * channel);
     if (id == no_terrain) {
         return 0;
     }
@@ -33,7 +33,7 @@ using namespace game::engine::terrain;
 using game::kit::GuestRecord;
 
 GuestRecord channel_word(uint8_t* rdram, uint32_t table_cell, uint32_t channel) {
-    return GuestRecord(rdram, cells(rdram).u32(table_cell) + 4 * channel);
+    return GuestRecord(rdram, module.cells(rdram).u32(table_cell) + 4 * channel);
 }
 
 TRELIC_FUNC void qzTerrAttachChannel(uint8_t* rdram, trelic_context* ctx) {
@@ -99,7 +99,7 @@ TRELIC_FUNC void qzTerrCellInFarPass(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t index = game::kit::Arguments(rdram, ctx).word(0);
     // MENDED: a cell past the table's room has no mark (the game read other state there): 0.
     game::kit::return_unsigned(
-        ctx, index < state::cell_in_far_pass_bytes ? cells(rdram).u8(state::cell_in_far_pass + index) : 0u);
+        ctx, index < state::cell_in_far_pass_bytes ? module.cells(rdram).u8(state::cell_in_far_pass + index) : 0u);
 }
 
 } // namespace terrain_channels_cpp

@@ -58,7 +58,7 @@ inline void pop_model_matrix(uint8_t* rdram, trelic_context* ctx) {
 inline float square_root(uint8_t* rdram, trelic_context* ctx, float value) {
     return kit::GuestCall(rdram, ctx)
         .single(value)
-        .call_export(cells(rdram).u32(state::math_module), scalar_math::slot::sqrt)
+        .call_export(module.cells(rdram).u32(state::math_module), scalar_math::slot::sqrt)
         .f0;
 }
 

@@ -24,7 +24,7 @@ void draw_cell(uint8_t* rdram, trelic_context* ctx, uint32_t channel, const Gues
 TRELIC_FUNC void qzTerrDrawFarPass(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t id = GuestRecord(rdram, s.u32(state::channel_terrains)).u32(4 * channel);
     if (id == no_terrain) {
         return;
@@ -52,7 +52,7 @@ TRELIC_FUNC void qzTerrDrawFarPass(uint8_t* rdram, trelic_context* ctx) {
 /// The near pass's own depth range: no fog, a cleared depth buffer and the projection
 /// of the near frustum kept in the module's cells.
 void set_up_near_range(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     game::kit::GuestCall(rdram, ctx)
         .single(0.0f)
         .single(0.0f)
@@ -74,7 +74,7 @@ void set_up_near_range(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
 TRELIC_FUNC void qzTerrDrawNearPass(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (s.u32(state::near_pass_setup) != 0) {
         set_up_near_range(rdram, ctx, channel);
         s.set_u32(state::near_pass_setup, 0);
@@ -99,7 +99,7 @@ TRELIC_FUNC void qzTerrDrawCell(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord chunk(rdram, cell.u32(terrain_cell::chunk));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     push_cell_matrix(rdram, ctx, cell.field_address(terrain_cell::cell_to_world), push_flags::multiply);
     if (s.u32(state::skip_pieces) == 0) {
         own(rdram, ctx, qzTerrDrawCellPieces_offset,
@@ -115,7 +115,7 @@ TRELIC_FUNC void qzTerrDrawCell(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void store_switch(uint8_t* rdram, trelic_context* ctx, uint32_t cell) {
-    cells(rdram).set_u32(cell, game::kit::Arguments(rdram, ctx).word(0));
+    module.cells(rdram).set_u32(cell, game::kit::Arguments(rdram, ctx).word(0));
 }
 
 TRELIC_FUNC void qzTerrSetSectorCulling(uint8_t* rdram, trelic_context* ctx) {
@@ -125,7 +125,7 @@ TRELIC_FUNC void qzTerrSetSectorCulling(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTerrGetSectorCulling(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_unsigned(ctx, cells(rdram).u32(state::sector_culling));
+    game::kit::return_unsigned(ctx, module.cells(rdram).u32(state::sector_culling));
 }
 
 TRELIC_FUNC void qzTerrSetSoloSelected(uint8_t* rdram, trelic_context* ctx) {
@@ -135,7 +135,7 @@ TRELIC_FUNC void qzTerrSetSoloSelected(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTerrGetSoloSelected(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::return_unsigned(ctx, cells(rdram).u32(state::solo_selected));
+    game::kit::return_unsigned(ctx, module.cells(rdram).u32(state::solo_selected));
 }
 
 } // namespace terrain_drawing_passes_cpp

@@ -30,7 +30,7 @@ constexpr uint32_t view_direction_z = 0x18; // row 1, column 2
 constexpr uint32_t max_hull_points = 5;
 
 uint32_t view_record(uint8_t* rdram, uint32_t channel) {
-    return cells(rdram).u32(state::views) + channel * terrain_view::bytes;
+    return module.cells(rdram).u32(state::views) + channel * terrain_view::bytes;
 }
 
 /// qzFvecNormalize(dst, src): false for a zero vector, which leaves dst alone.
@@ -54,7 +54,7 @@ TRELIC_FUNC void qzTerrBuildFootprint(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t volume = game::kit::guest_word(rdram, volume_word);
     const auto point = [volume](uint32_t k) { return volume + k * terrain_view::point_bytes; };
     channel_get(rdram, ctx, channel, channel_key::camera_matrix, camera);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const GuestRecord hull(rdram, list);
     const float view_z = game::kit::guest_f32(rdram, camera + view_direction_z);
     if (std::fabs(view_z) <= s.f32(state::level_view_threshold)) {
@@ -96,7 +96,7 @@ TRELIC_FUNC void qzTerrBuildFootprint(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTerrFootprintBounds(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t view = view_record(rdram, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     float low[3], high[3];
     for (uint32_t axis = 0; axis < 3; ++axis) {
         low[axis] = s.f32(state::box_min_seed);
@@ -123,7 +123,7 @@ TRELIC_FUNC void qzTerrFootprintBounds(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTerrLowestFarCorner(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    float lowest = cells(rdram).f32(state::lowest_corner_seed);
+    float lowest = module.cells(rdram).f32(state::lowest_corner_seed);
     uint32_t index = 0;
     for (uint32_t k = 0; k < corner_count; ++k) {
         const float z = game::kit::guest_f32(rdram, args.word(static_cast<int>(k)) + 8);
@@ -193,7 +193,7 @@ TRELIC_FUNC void qzTerrConvexHull2d(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord list(rdram, args.word(0));
     const uint32_t count_byte = args.word(1);
     const uint32_t count = std::min<uint32_t>(game::kit::guest_u8(rdram, count_byte), max_hull_points);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     if (count == 0) {
         return;
     }

@@ -76,7 +76,7 @@ TRELIC_FUNC void qzTerrFindSurfaces(uint8_t* rdram, trelic_context* ctx) {
     const float lx = at.x * chunk.f32(terrain_chunk::scale_xy);
     const float ly = at.y * chunk.f32(terrain_chunk::scale_xy);
     const uint32_t vertices = chunk.u32(terrain_chunk::vertices);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t ids = s.u32(state::query_ids);
     const uint32_t capacity = record_capacity(rdram, ctx);
     uint32_t count = 0;
@@ -133,7 +133,7 @@ TRELIC_FUNC void qzTerrFindSurfacesByTexture(uint8_t* rdram, trelic_context* ctx
         return;
     }
     const GuestRecord t(rdram, terrain);
-    const uint32_t ids = cells(rdram).u32(state::query_ids);
+    const uint32_t ids = module.cells(rdram).u32(state::query_ids);
     // The whole grid may hold more matches than the table: the list stops where it is full.
     const uint32_t capacity = record_capacity(rdram, ctx);
     const uint32_t cell_count = uint32_t{t.u8(terrain_record::cells_x)} * t.u8(terrain_record::cells_y);
@@ -179,7 +179,7 @@ TRELIC_FUNC void qzTerrGroundHeights(uint8_t* rdram, trelic_context* ctx) {
                                .call(module.address_of(qzTerrFindSurfaces_offset))
                                .v0;
     const uint32_t list = game::kit::guest_word(rdram, list_word);
-    const float walkable = cells(rdram).f32(state::walkable_normal_z);
+    const float walkable = module.cells(rdram).f32(state::walkable_normal_z);
     uint32_t count = 0;
     for (uint32_t i = 0; i < found && count < max_ground_heights; ++i) {
         // A triangle that gives no normal is not walkable.

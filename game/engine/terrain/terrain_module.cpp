@@ -16,9 +16,6 @@ namespace game::engine::terrain {
 
 namespace {
 
-constexpr uint32_t not_yet(uint32_t slot) {
-    return later::first + 16 * slot;
-}
 
 } // namespace
 
@@ -65,7 +62,7 @@ constexpr QueryAddress query_addresses[] = {
 };
 
 void read_configuration(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, configuration_parameter);
     uint32_t capacity = default_visible_capacity;
     uint32_t order = 0;
@@ -81,7 +78,7 @@ void read_configuration(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void allocate_channel_tables(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const uint32_t channels = s.u32(state::channel_count);
     s.set_u32(state::visible_cells, game::kit::engine_heap_allocate(rdram, ctx, s.u32(state::visible_capacity) *
                                                                                     visible_cell::bytes));
@@ -98,7 +95,7 @@ void allocate_channel_tables(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTerrModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     for (uint32_t k = 0; k < profile_section_count; ++k) {
         const uint32_t name = module.address_of(state::profile_names + k * state::profile_name_bytes);
         s.set_s32(state::profile_slots + 4 * k, game::kit::engine_profile_add(rdram, ctx, name));
@@ -121,7 +118,7 @@ TRELIC_FUNC void qzTerrModuleInit(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTerrCreateSortLists(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const auto create = [&](uint32_t key, uint32_t cell) {
         s.set_u32(cell, neighbour(rdram, ctx, state::sort_module, sort_slot::create_layer, {key}).v0);
     };
@@ -138,7 +135,7 @@ TRELIC_FUNC void qzTerrCreateSortLists(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTerrAllocViews(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     const uint32_t bytes = s.u32(state::channel_count) * terrain_view::bytes;
     const uint32_t views = game::kit::engine_heap_allocate(rdram, ctx, bytes);
     s.set_u32(state::views, views);

@@ -58,7 +58,7 @@ struct PartQuery {
 int32_t stack_capacity(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, game::engine::models::stack_depth_parameter);
     const int32_t configured = block != 0 ? game::kit::guest_s32(rdram, block) : 0;
-    return configured > 0 ? configured : models_default_stack_depth;
+    return configured > 0 ? configured : game::engine::models::default_stack_depth;
 }
 
 void load_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t fmtx, uint32_t out, uint32_t fixed) {
@@ -128,14 +128,14 @@ int32_t test_part(uint8_t* rdram, trelic_context* ctx, uint32_t modl, const Part
 
 /// Whether the query buffer holds as many results as it has room for.
 bool buffer_full(uint8_t* rdram, trelic_context* ctx) {
-    const int32_t count = game::kit::guest_s32(rdram, cells(rdram).u32(state::query_count_word));
+    const int32_t count = game::kit::guest_s32(rdram, module.cells(rdram).u32(state::query_count_word));
     const auto capacity = static_cast<int32_t>(
         neighbour(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::get_record_capacity).v0);
     return count >= capacity;
 }
 
 int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_address, const PartQuery& q) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const GuestRecord placement(rdram, placement_address);
     const uint32_t modl = s.u32(state::modl_module);
     const uint32_t fmtx = s.u32(state::fmtx_module);

@@ -48,7 +48,7 @@ TRELIC_FUNC void qzTerrFindPlacementAt(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t placements = chunk.u32(terrain_chunk::placements);
     const uint32_t count = chunk.u16(terrain_chunk::placement_count);
     const uint32_t chunk_id = cell.u16(terrain_cell::chunk_id);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t isct = s.u32(state::isct_module);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t placement_address = placements + i * terrain_placement::bytes;

@@ -38,7 +38,7 @@ void pop_times(uint8_t* rdram, trelic_context* ctx, int32_t times, int32_t& push
 
 /// The part matrix pushed by its address, or copied by value into the frame's buffer.
 void push_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, bool by_value) {
-    const uint32_t imtx = cells(rdram).u32(state::imtx_module);
+    const uint32_t imtx = module.cells(rdram).u32(state::imtx_module);
     if (!by_value) {
         neighbour(rdram, ctx, state::imtx_module, imtx_slot::emit_address, {matrix, push_flags::multiply});
         return;
@@ -62,7 +62,7 @@ void set_object_matrix(uint8_t* rdram, trelic_context* ctx, const GuestRecord& p
     for (uint32_t k = 0; k < matrix_words; ++k) {
         from_fixed.word(game::kit::guest_word(rdram, first + 4 * k));
     }
-    from_fixed.call_export(cells(rdram).u32(state::fmtx_module), fmtx_slot::from_fixed);
+    from_fixed.call_export(module.cells(rdram).u32(state::fmtx_module), fmtx_slot::from_fixed);
     const GuestRecord m(rdram, world);
     const GuestRecord cell(rdram, p.u32(terrain_placement::draw_cell));
     m.set_f32(4 * 12, m.f32(4 * 12) + cell.f32(terrain_cell::centre_x));
@@ -222,7 +222,7 @@ TRELIC_FUNC void qzTerrDeferDraw(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t callback = args.word(4);
     const uint32_t argument = args.word(5);
     const uint32_t key = args.word(6);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const int32_t index = cell_under(rdram, ctx, channel, x, y);
     const float split_key = s.f32(state::split_key);
     bool far;

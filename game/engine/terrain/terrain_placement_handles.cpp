@@ -171,7 +171,7 @@ TRELIC_FUNC void qzTerrGetPartMatrix(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t k = 0; k < part_matrix_bytes; k += 4) {
         from_fixed.word(game::kit::guest_word(rdram, fixed + k));
     }
-    from_fixed.call_export(cells(rdram).u32(state::fmtx_module), fmtx::from_fixed);
+    from_fixed.call_export(module.cells(rdram).u32(state::fmtx_module), fmtx::from_fixed);
     const uint32_t model = game::kit::engine_asset_get(rdram, ctx, model_asset_tag, p.u16(terrain_placement::model_id));
     if (model == 0) {
         return;

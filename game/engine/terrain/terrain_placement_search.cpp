@@ -24,7 +24,7 @@ TRELIC_FUNC void qzTerrFindModelPlacements(uint8_t* rdram, trelic_context* ctx) 
     }
     game::kit::guest_word(rdram, out) = module.address_of(state::placement_handles);
     const GuestRecord t(rdram, terrain);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t cell_count = uint32_t{t.u8(terrain_record::cells_x)} * t.u8(terrain_record::cells_y);
     uint32_t found = 0;
     for (uint32_t index = 0; index < cell_count; ++index) {

@@ -125,7 +125,7 @@ TRELIC_FUNC void qzTerrSegmentCellMask(uint8_t* rdram, trelic_context* ctx) {
         m = (y1 - y0) / (x1 - x0);
         c = y1 - m * x1;
     } else {
-        m = cells(rdram).f32(state::vertical_marker_segment);
+        m = module.cells(rdram).f32(state::vertical_marker_segment);
         c = x1;
     }
     const uint32_t line = game::kit::GuestCall(rdram, ctx)

@@ -95,7 +95,7 @@ void put_word(uint8_t* rdram, uint32_t address, uint32_t value) {
 
 /// The tables handed back, as many as the member returns.
 void hand_out_tables(uint8_t* rdram, const Request& r) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     put_word(rdram, r.ids_out, s.u32(state::query_ids));
     put_word(rdram, r.keys_out, s.u32(state::query_keys));
     put_word(rdram, r.vectors_out, s.u32(state::query_vectors));
@@ -134,7 +134,7 @@ struct GuestEnds {
 /// The walk over the cells of the clipped segment and the tests in each: the number of
 /// results, or -1 when the query answers 0 with nothing handed back.
 int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const uint32_t count_word = s.u32(state::query_count_word);
     const bool own_counter = v.own_counter;
     if (!own_counter) {

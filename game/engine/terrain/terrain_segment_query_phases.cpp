@@ -34,7 +34,7 @@ int32_t record_capacity(uint8_t* rdram, trelic_context* ctx) {
 
 /// Marks entries [first, end) of the flags table as results of one kind.
 void mark_kind(uint8_t* rdram, int32_t first, int32_t end, uint32_t kind, uint32_t other) {
-    const uint32_t flags = cells(rdram).u32(state::query_flags);
+    const uint32_t flags = module.cells(rdram).u32(state::query_flags);
     for (int32_t c = std::max(first, 0); c < end; ++c) {
         const uint32_t at = flags + 4 * static_cast<uint32_t>(c);
         kit::guest_word(rdram, at) = (kit::guest_word(rdram, at) | kind) & ~other;
@@ -82,7 +82,7 @@ float caller_parameter(const CellWork& w, float t) {
 } // namespace
 
 void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, w.cell);
     const GuestRecord chunk(rdram, w.chunk);
     const uint32_t isct = s.u32(state::isct_module);
@@ -194,7 +194,7 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
 }
 
 void triangle_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w, uint32_t& counter) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, w.cell);
     const GuestRecord chunk(rdram, w.chunk);
     const uint32_t isct = s.u32(state::isct_module);

@@ -34,11 +34,11 @@ constexpr uint32_t placements = state::profile_slots + 8;
 } // namespace profile
 
 void profile_start(uint8_t* rdram, trelic_context* ctx, uint32_t slot_cell) {
-    GuestCall(rdram, ctx).word(cells(rdram).u32(slot_cell)).call(game::main_segment::qzProfStart_address);
+    GuestCall(rdram, ctx).word(module.cells(rdram).u32(slot_cell)).call(game::main_segment::qzProfStart_address);
 }
 
 void profile_stop(uint8_t* rdram, trelic_context* ctx, uint32_t slot_cell) {
-    GuestCall(rdram, ctx).word(cells(rdram).u32(slot_cell)).call(game::main_segment::qzProfStop_address);
+    GuestCall(rdram, ctx).word(module.cells(rdram).u32(slot_cell)).call(game::main_segment::qzProfStop_address);
 }
 
 /// The addresses of QERY's tables, for the caller to read the results.
@@ -61,7 +61,7 @@ Range reach(float centre, float r, float origin, float size, int32_t count) {
 }
 
 uint32_t query_word(uint8_t* rdram, uint32_t cell) {
-    return cells(rdram).u32(cell);
+    return module.cells(rdram).u32(cell);
 }
 
 /// The query common to the three slots; its result is what the slot returns.

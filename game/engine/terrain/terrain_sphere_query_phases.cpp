@@ -49,7 +49,7 @@ constexpr uint32_t bytes = 40;
 } // namespace context_record
 
 uint32_t query_count_address(uint8_t* rdram) {
-    return cells(rdram).u32(state::query_count_word);
+    return module.cells(rdram).u32(state::query_count_word);
 }
 
 int32_t query_count(uint8_t* rdram) {
@@ -70,7 +70,7 @@ uint32_t records(uint8_t* rdram, trelic_context* ctx) {
 
 /// Entry n of one of QERY's tables, whose address the module keeps in `table_cell`.
 uint32_t entry(uint8_t* rdram, uint32_t table_cell, int32_t n, uint32_t bytes = 4) {
-    return cells(rdram).u32(table_cell) + static_cast<uint32_t>(n) * bytes;
+    return module.cells(rdram).u32(table_cell) + static_cast<uint32_t>(n) * bytes;
 }
 
 struct Corner {
@@ -117,7 +117,7 @@ int32_t query_parameter(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
             .signed_word(query_buffer::query_parameter_key)
             .word(out)
             .word(0)
-            .call_export(cells(rdram).u32(state::qery_module), query_slot::get_params);
+            .call_export(module.cells(rdram).u32(state::qery_module), query_slot::get_params);
         run.parameter = kit::guest_s32(rdram, out);
         run.parameter_read = true;
     }
@@ -125,7 +125,7 @@ int32_t query_parameter(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
 }
 
 void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const SphereQueryCell& at) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, at.cell);
     const GuestRecord chunk(rdram, at.chunk);
     const SphereQueryMembers& member = members(run.query);
@@ -233,7 +233,7 @@ namespace {
 void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const GuestRecord& cell,
                         int32_t first) {
     const SphereQueryMembers& member = members(run.query);
-    const uint32_t fmtx = cells(rdram).u32(state::fmtx_module);
+    const uint32_t fmtx = module.cells(rdram).u32(state::fmtx_module);
     for (int32_t e = first; e < query_count(rdram); ++e) {
         if (query_parameter(rdram, ctx, run) != 0) {
             const uint32_t q = records(rdram, ctx) + static_cast<uint32_t>(e) * query_buffer::record_bytes;
@@ -266,9 +266,9 @@ void place_context_records(uint8_t* rdram, trelic_context* ctx, const GuestRecor
     if (context == 0) {
         return;
     }
-    const uint32_t fvec = cells(rdram).u32(state::fvec_module);
+    const uint32_t fvec = module.cells(rdram).u32(state::fvec_module);
     const uint32_t centre = cell.address() + terrain_cell::centre_x;
-    const uint32_t counter = kit::guest_word(rdram, cells(rdram).u32(state::query_counter_word));
+    const uint32_t counter = kit::guest_word(rdram, module.cells(rdram).u32(state::query_counter_word));
     for (uint32_t k = first; k < counter; ++k) {
         const uint32_t at = context + k * context_record::bytes;
         for (const uint32_t field : {context_record::second, context_record::first}) {
@@ -280,7 +280,7 @@ void place_context_records(uint8_t* rdram, trelic_context* ctx, const GuestRecor
 /// One contact with the placement's bounding sphere, keyed by how deep the query reaches into it.
 void record_sphere_contact(uint8_t* rdram, trelic_context* ctx, const SphereQueryRun& run, const SphereQueryCell& at,
                            const GuestRecord& placement, int32_t c) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     kit::guest_word(rdram, entry(rdram, state::query_ids, c)) = kit::guest_word(rdram, s.u32(state::query_tag_word));
     const uint32_t vector = entry(rdram, state::query_vectors, c, query_buffer::vector_bytes);
     const float dx = at.lx - placement.f32(terrain_placement::sphere_x);
@@ -328,14 +328,14 @@ bool placement_reached(uint8_t* rdram, trelic_context* ctx, const SphereQueryRun
                .single(p.f32(terrain_placement::sphere_y))
                .single(p.f32(terrain_placement::sphere_z))
                .single(radius)
-               .call_export(cells(rdram).u32(state::isct_module), intersection::slot::sphere_sphere)
+               .call_export(module.cells(rdram).u32(state::isct_module), intersection::slot::sphere_sphere)
                .v0 != 0;
 }
 
 } // namespace
 
 bool sphere_placement_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const SphereQueryCell& at) {
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, at.cell);
     const GuestRecord chunk(rdram, at.chunk);
     const uint32_t placement_count = chunk.u16(terrain_chunk::placement_count);

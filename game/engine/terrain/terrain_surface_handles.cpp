@@ -400,7 +400,7 @@ TRELIC_FUNC void qzTerrTriangleWeights(uint8_t* rdram, trelic_context* ctx) {
     uint32_t weight[3] = {args.word(3), args.word(4), args.word(5)};
     const float x = std::bit_cast<float>(args.word(6));
     const float y = std::bit_cast<float>(args.word(7));
-    const float start = cells(rdram).f32(state::triangle_weight_start);
+    const float start = module.cells(rdram).f32(state::triangle_weight_start);
     for (const uint32_t out : weight) {
         game::kit::guest_put_f32(rdram, out, start);
     }

@@ -65,7 +65,7 @@ bool mirrored(uint32_t scan_order, float direction) {
 TRELIC_FUNC void qzTerrFindVisibleCells(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord s = cells(rdram);
+    const GuestRecord s = module.cells(rdram);
     s.set_u32(state::visible_count, 0);
     const uint32_t terrain_address = channel_terrain(rdram, ctx, channel);
     if (terrain_address == 0) {
@@ -228,7 +228,7 @@ TRELIC_FUNC void qzTerrLineCellCrossing(uint8_t* rdram, trelic_context* ctx) {
         game::kit::guest_put_u16(rdram, entry_at, static_cast<uint16_t>(entry));
         game::kit::guest_put_u16(rdram, exit_at, static_cast<uint16_t>(exit));
     };
-    if (m == cells(rdram).f32(state::vertical_marker_crossing)) {
+    if (m == module.cells(rdram).f32(state::vertical_marker_crossing)) {
         if (c <= x0) {
             miss(side == 1);
         } else if (c >= x1) {
@@ -298,7 +298,7 @@ TRELIC_FUNC void qzTerrChordMask(uint8_t* rdram, trelic_context* ctx) {
         column = static_cast<uint32_t>(a - 1) & 63;
     }
     const uint32_t at = state::chord_masks + row * 2 * chord_positions + column * 2;
-    game::kit::return_unsigned(ctx, cells(rdram).u16(at));
+    game::kit::return_unsigned(ctx, module.cells(rdram).u16(at));
 }
 
 } // namespace terrain_visible_cells_cpp

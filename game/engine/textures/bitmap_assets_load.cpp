@@ -5,6 +5,8 @@
 
 #include "game/engine/textures/bitmap_asset_layout.h"
 #include "game/engine/textures/bitmap_assets.h"
+#include "game/kit/chunk_cursor.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -20,7 +22,6 @@ using game::kit::GuestRecord;
 namespace {
 
 constexpr uint32_t comm_tag = game::kit::four_cc("COMM");
-constexpr uint32_t read_chunk_unpacked = 1;
 constexpr uint32_t texel_alignment = 8;
 
 BitmapHeader header_at(uint8_t* rdram, uint32_t chunk) {
@@ -94,10 +95,8 @@ TRELIC_FUNC void qzBitmapAssetParse(uint8_t* rdram, trelic_context* ctx) {
     }
 
     {
-        game::kit::GuestStackFrame frame(ctx, 8);
-        const uint32_t cursor = frame.reserve(4);
-        game::kit::guest_word(rdram, cursor) = chunk + header_bytes;
-        game::kit::engine_cursor_read(rdram, ctx, texels, cursor, layout->texel_bytes);
+        game::kit::GuestStackFrame frame(ctx, game::kit::chunk_cursor_frame_bytes);
+        game::kit::ChunkCursor(rdram, ctx, frame, chunk + header_bytes).read_to(texels, layout->texel_bytes);
     }
     fill_tiles(rdram, *layout, tiles, texels);
     game::kit::return_unsigned(ctx, address);
@@ -108,39 +107,18 @@ TRELIC_FUNC void qzBitmapAssetParse(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzBitmapAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
-    game::kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t data_word = frame.reserve(4);
-
-    const int32_t file = game::kit::engine_file_open(rdram, ctx, location);
-    uint32_t kept = 0;
-    bool refused = file < 0;
-    while (!refused) {
-        const uint32_t tag =
-            game::kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_chunk_unpacked);
-        if (tag == 0) {
-            break;
-        }
-        const uint32_t data = game::kit::guest_word(rdram, data_word);
-        if (tag == comm_tag) {
-            const uint32_t parsed = game::kit::GuestCall(rdram, ctx)
-                                        .word(data)
-                                        .word(game::kit::guest_word(rdram, size_word))
-                                        .call(module.address_of(qzBitmapAssetParse_offset))
-                                        .v0;
-            // A later chunk replaces an earlier one, which is not kept.
-            if (kept != 0) {
-                free_bitmap(rdram, ctx, kept);
-            }
-            kept = parsed;
-            refused = parsed == 0;
-        }
-        game::kit::engine_heap_free(rdram, ctx, data);
-    }
-    if (file >= 0) {
-        game::kit::engine_file_close(rdram, ctx, file);
-    }
-    game::kit::return_unsigned(ctx, refused ? 0 : kept);
+    // A later chunk replaces an earlier one, which is not kept.
+    const uint32_t kept = game::kit::load_chunk_file(
+        rdram, ctx, location, {comm_tag, {.kept = game::kit::KeptRecord::last, .refusal_ends_file = true}},
+        [&](uint32_t data, uint32_t size) {
+            return game::kit::GuestCall(rdram, ctx)
+                .word(data)
+                .word(size)
+                .call(module.address_of(qzBitmapAssetParse_offset))
+                .v0;
+        },
+        [&](uint32_t earlier) { free_bitmap(rdram, ctx, earlier); });
+    game::kit::return_unsigned(ctx, kept);
 }
 
 // (QzBitmap) -> none: the texel copy, the tile array, then the record.

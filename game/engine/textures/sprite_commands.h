@@ -7,10 +7,7 @@
 
 namespace game::engine::sprites::commands {
 
-struct Command {
-    uint32_t w0;
-    uint32_t w1;
-};
+using Command = kit::DisplayCommand;
 
 constexpr Command pipe_sync{0xE7000000u, 0};
 constexpr Command load_sync{0xE6000000u, 0};
@@ -87,10 +84,6 @@ constexpr Command set_tile_size(uint32_t tile, uint32_t lrs, uint32_t lrt) {
 constexpr uint32_t block_dxt(int32_t words) {
     const int32_t per_row = words < 1 ? 1 : words;
     return static_cast<uint32_t>((per_row + 2047) / per_row);
-}
-
-inline void append(uint8_t* rdram, uint32_t pointer_word, const Command& command) {
-    kit::append_command(rdram, pointer_word, command.w0, command.w1);
 }
 
 } // namespace game::engine::sprites::commands

@@ -10,13 +10,13 @@ namespace game::engine::sprites {
 
 /// Pool record `index` (not checked against the count).
 inline kit::GuestRecord pool_record(uint8_t* rdram, int32_t index) {
-    const kit::GuestRecord cells = module.record(rdram, 0);
+    const kit::GuestRecord cells = module.cells(rdram);
     return kit::GuestRecord(rdram, cells.u32(state::pool) + static_cast<uint32_t>(index) * sprite::record_bytes);
 }
 
 /// QUIRK: true for an index the pool holds (the comparison is signed, as the game's).
 inline bool in_pool(uint8_t* rdram, int32_t index) {
-    return index < module.record(rdram, 0).s32(state::count);
+    return index < module.cells(rdram).s32(state::count);
 }
 
 /// GMGR's screen height.

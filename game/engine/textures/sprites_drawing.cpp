@@ -28,27 +28,27 @@ namespace {
 constexpr int32_t screen_width = 320;
 constexpr int32_t screen_height = 240;
 
-using cmd::append;
+using game::kit::append_command;
 
 /// The mode groups that differ between this record and the one before it.
 void write_mode_changes(uint8_t* rdram, uint32_t pointer, uint16_t now, uint16_t before) {
     const auto turned_on = [&](uint16_t bit) { return (now & bit) != 0 && (before & bit) == 0; };
     const auto turned_off = [&](uint16_t bit) { return (now & bit) == 0 && (before & bit) != 0; };
     if (turned_on(attribute::transparent)) {
-        append(rdram, pointer, cmd::render_mode_blended);
+        append_command(rdram, pointer, cmd::render_mode_blended);
     } else if (turned_off(attribute::transparent)) {
-        append(rdram, pointer, cmd::render_mode_opaque);
+        append_command(rdram, pointer, cmd::render_mode_opaque);
     }
     if (turned_on(attribute::cut_out)) {
-        append(rdram, pointer, cmd::cut_out_blend_colour);
-        append(rdram, pointer, cmd::alpha_compare_threshold);
+        append_command(rdram, pointer, cmd::cut_out_blend_colour);
+        append_command(rdram, pointer, cmd::alpha_compare_threshold);
     } else if (turned_off(attribute::cut_out)) {
-        append(rdram, pointer, cmd::alpha_compare_none);
+        append_command(rdram, pointer, cmd::alpha_compare_none);
     }
     if (turned_on(attribute::half_texel)) {
-        append(rdram, pointer, cmd::filter_average);
+        append_command(rdram, pointer, cmd::filter_average);
     } else if (turned_off(attribute::half_texel)) {
-        append(rdram, pointer, cmd::filter_bilerp);
+        append_command(rdram, pointer, cmd::filter_bilerp);
     }
 }
 
@@ -65,34 +65,34 @@ cmd::Command combiner_for(uint8_t format, uint8_t alpha) {
 void load_palette(uint8_t* rdram, uint32_t pointer, const GuestRecord& draw) {
     const auto tmem = static_cast<uint32_t>(256 + draw.s16(sprite_draw::palette_start)) & 0x1FF;
     const auto last = static_cast<uint32_t>(draw.s16(sprite_draw::palette_count) - 1) & 0x3FF;
-    append(rdram, pointer, cmd::lut_rgba16);
-    append(rdram, pointer, cmd::set_texture_image(0, cmd::size_16b, draw.u32(sprite_draw::palette)));
-    append(rdram, pointer, cmd::tile_sync);
-    append(rdram, pointer, {0xF5000000u | tmem, cmd::tile_load << 24});
-    append(rdram, pointer, cmd::load_sync);
-    append(rdram, pointer, {0xF0000000u, cmd::tile_load << 24 | last << 14});
-    append(rdram, pointer, cmd::pipe_sync);
-    append(rdram, pointer, cmd::load_sync);
+    append_command(rdram, pointer, cmd::lut_rgba16);
+    append_command(rdram, pointer, cmd::set_texture_image(0, cmd::size_16b, draw.u32(sprite_draw::palette)));
+    append_command(rdram, pointer, cmd::tile_sync);
+    append_command(rdram, pointer, {0xF5000000u | tmem, cmd::tile_load << 24});
+    append_command(rdram, pointer, cmd::load_sync);
+    append_command(rdram, pointer, {0xF0000000u, cmd::tile_load << 24 | last << 14});
+    append_command(rdram, pointer, cmd::pipe_sync);
+    append_command(rdram, pointer, cmd::load_sync);
 }
 
 void write_yuv_modes(uint8_t* rdram, uint32_t pointer, bool copy) {
     if (!copy) {
-        append(rdram, pointer, cmd::cycle_two);
-        append(rdram, pointer, cmd::filter_bilerp);
-        append(rdram, pointer, cmd::convert_filtconv);
-        append(rdram, pointer, cmd::yuv_convert);
-        append(rdram, pointer, cmd::combine_yuv);
+        append_command(rdram, pointer, cmd::cycle_two);
+        append_command(rdram, pointer, cmd::filter_bilerp);
+        append_command(rdram, pointer, cmd::convert_filtconv);
+        append_command(rdram, pointer, cmd::yuv_convert);
+        append_command(rdram, pointer, cmd::combine_yuv);
     } else {
-        append(rdram, pointer, cmd::convert_conv);
-        append(rdram, pointer, cmd::filter_point);
-        append(rdram, pointer, cmd::combine_yuv_copy);
-        append(rdram, pointer, cmd::yuv_convert);
+        append_command(rdram, pointer, cmd::convert_conv);
+        append_command(rdram, pointer, cmd::filter_point);
+        append_command(rdram, pointer, cmd::combine_yuv_copy);
+        append_command(rdram, pointer, cmd::yuv_convert);
     }
 }
 
 /// A record without tiles: its box in the fill colour, clipped to the scissor box.
 void fill_rectangle(uint8_t* rdram, uint32_t pointer, const GuestRecord& draw, float sx, float sy) {
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     int32_t x = draw.s16(sprite_draw::x);
     int32_t y = draw.s16(sprite_draw::y);
     int32_t x2 = truncate_to_word(sx * static_cast<float>(draw.s16(sprite_draw::width)) + static_cast<float>(x) - 1.0f);
@@ -111,12 +111,12 @@ void fill_rectangle(uint8_t* rdram, uint32_t pointer, const GuestRecord& draw, f
     const uint32_t c = (uint32_t{draw.u8(sprite_draw::red)} >> 3) << 11 | (uint32_t{draw.u8(sprite_draw::green)} >> 3) << 6 |
                        (uint32_t{draw.u8(sprite_draw::blue)} >> 3) << 1 | (uint32_t{draw.u8(sprite_draw::alpha)} >> 7);
     const auto edge = [](int32_t v) { return static_cast<uint32_t>(v) & 0x3FF; };
-    append(rdram, pointer, cmd::texture_off);
-    append(rdram, pointer, cmd::cycle_fill);
-    append(rdram, pointer, {0xF7000000u, c << 16 | c});
-    append(rdram, pointer, {0xF6000000u | edge(x2) << 14 | edge(y2) << 2, edge(x) << 14 | edge(y) << 2});
-    append(rdram, pointer, cmd::cycle_one);
-    append(rdram, pointer, cmd::texture_on);
+    append_command(rdram, pointer, cmd::texture_off);
+    append_command(rdram, pointer, cmd::cycle_fill);
+    append_command(rdram, pointer, {0xF7000000u, c << 16 | c});
+    append_command(rdram, pointer, {0xF6000000u | edge(x2) << 14 | edge(y2) << 2, edge(x) << 14 | edge(y) << 2});
+    append_command(rdram, pointer, cmd::cycle_one);
+    append_command(rdram, pointer, cmd::texture_on);
 }
 
 /// (texel start of the edge - the edge's exact place) in S10.5, from a truncated edge.
@@ -133,12 +133,12 @@ int32_t texel_start(int32_t edge, float exact, int32_t step, uint16_t attributes
 
 /// The picture's tiles, row by row, each placed by the scale and the spacing.
 void walk_tiles(uint8_t* rdram, trelic_context* ctx, uint32_t pointer, const GuestRecord& draw, float sx, float sy) {
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const uint16_t attributes = draw.u16(sprite_draw::attributes);
     const bool copy = (attributes & attribute::copy) != 0 && draw.u8(sprite_draw::format) != image_format::yuv;
     const int32_t copy_less = copy ? 1 : 0;
     if (copy) {
-        append(rdram, pointer, cmd::cycle_copy);
+        append_command(rdram, pointer, cmd::cycle_copy);
     }
     const auto x = static_cast<float>(draw.s16(sprite_draw::x));
     const auto y = static_cast<float>(draw.s16(sprite_draw::y));
@@ -221,7 +221,7 @@ void walk_tiles(uint8_t* rdram, trelic_context* ctx, uint32_t pointer, const Gue
 TRELIC_FUNC void qzSpriteBegin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t pointer = game::kit::Arguments(rdram, ctx).word(0);
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     cells.set_u16(state::last_attributes, 0);
     cells.set_s32(state::scissor_x_min, 0);
     cells.set_s32(state::scissor_y_min, 0);
@@ -231,7 +231,7 @@ TRELIC_FUNC void qzSpriteBegin(uint8_t* rdram, trelic_context* ctx) {
          {cmd::pipe_sync, cmd::cycle_one, cmd::texture_on, cmd::alpha_compare_none, cmd::texture_persp_none,
           cmd::filter_bilerp, cmd::convert_filt, cmd::detail_clamp, cmd::lod_tile, cmd::lut_none,
           cmd::render_mode_opaque}) {
-        append(rdram, pointer, command);
+        append_command(rdram, pointer, command);
     }
 }
 
@@ -239,23 +239,23 @@ TRELIC_FUNC void qzSpriteBegin(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSpriteEnd(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t pointer = game::kit::Arguments(rdram, ctx).word(0);
-    const uint16_t last = module.record(rdram, 0).u16(state::last_attributes);
-    append(rdram, pointer, cmd::texture_off);
-    append(rdram, pointer, cmd::combine_shade);
+    const uint16_t last = module.cells(rdram).u16(state::last_attributes);
+    append_command(rdram, pointer, cmd::texture_off);
+    append_command(rdram, pointer, cmd::combine_shade);
     if ((last & attribute::transparent) != 0) {
-        append(rdram, pointer, cmd::render_mode_restored);
+        append_command(rdram, pointer, cmd::render_mode_restored);
     }
     if ((last & attribute::cut_out) != 0) {
-        append(rdram, pointer, cmd::alpha_compare_none);
+        append_command(rdram, pointer, cmd::alpha_compare_none);
     }
-    append(rdram, pointer, cmd::end_display_list);
+    append_command(rdram, pointer, cmd::end_display_list);
 }
 
 // (QzSpriteDraw) -> the address of its first command, or 0 for a hidden record.
 TRELIC_FUNC void qzSpriteDraw(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord draw(rdram, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const uint16_t attributes = draw.u16(sprite_draw::attributes);
     if ((attributes & attribute::hidden) != 0) {
         game::kit::return_unsigned(ctx, 0);
@@ -282,14 +282,15 @@ TRELIC_FUNC void qzSpriteDraw(uint8_t* rdram, trelic_context* ctx) {
     cells.set_u16(state::last_attributes, attributes);
 
     if ((attributes & attribute::depth) != 0) {
-        append(rdram, pointer, {0xEE000000u, static_cast<uint32_t>(draw.u16(sprite_draw::depth)) << 16});
+        append_command(rdram, pointer, {0xEE000000u, static_cast<uint32_t>(draw.u16(sprite_draw::depth)) << 16});
     }
     const uint8_t alpha = draw.u8(sprite_draw::alpha);
-    append(rdram, pointer,
-           {0xFA000000u, uint32_t{draw.u8(sprite_draw::red)} << 24 | uint32_t{draw.u8(sprite_draw::green)} << 16 |
-                             uint32_t{draw.u8(sprite_draw::blue)} << 8 | alpha});
+    append_command(rdram, pointer,
+                   {0xFA000000u, uint32_t{draw.u8(sprite_draw::red)} << 24 |
+                                     uint32_t{draw.u8(sprite_draw::green)} << 16 |
+                                     uint32_t{draw.u8(sprite_draw::blue)} << 8 | alpha});
     const uint8_t format = draw.u8(sprite_draw::format);
-    append(rdram, pointer, combiner_for(format, alpha));
+    append_command(rdram, pointer, combiner_for(format, alpha));
     if (format == image_format::colour_indexed) {
         load_palette(rdram, pointer, draw);
     }
@@ -306,18 +307,18 @@ TRELIC_FUNC void qzSpriteDraw(uint8_t* rdram, trelic_context* ctx) {
     } else {
         walk_tiles(rdram, ctx, pointer, draw, sx, sy);
         if (copy) {
-            append(rdram, pointer, cmd::cycle_one);
+            append_command(rdram, pointer, cmd::cycle_one);
         }
         if (format == image_format::yuv) {
-            append(rdram, pointer, cmd::cycle_one);
-            append(rdram, pointer, cmd::filter_bilerp);
-            append(rdram, pointer, cmd::convert_filt);
+            append_command(rdram, pointer, cmd::cycle_one);
+            append_command(rdram, pointer, cmd::filter_bilerp);
+            append_command(rdram, pointer, cmd::convert_filt);
         }
     }
     if (format == image_format::colour_indexed) {
-        append(rdram, pointer, cmd::lut_none);
+        append_command(rdram, pointer, cmd::lut_none);
     }
-    append(rdram, pointer, cmd::end_display_list);
+    append_command(rdram, pointer, cmd::end_display_list);
     draw.set_u32(sprite_draw::list_next, game::kit::guest_word(rdram, pointer));
     game::kit::return_unsigned(ctx, start);
 }

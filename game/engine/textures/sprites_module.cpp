@@ -22,7 +22,7 @@ using game::kit::GuestRecord;
 TRELIC_FUNC void qzSpriteInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
 
     const uint32_t parameter = game::kit::engine_parameter_block(rdram, ctx, pool_size_parameter);
     int32_t count = parameter != 0 ? game::kit::guest_s32(rdram, parameter) : 0;
@@ -55,7 +55,7 @@ TRELIC_FUNC void qzSpriteInit(uint8_t* rdram, trelic_context* ctx) {
 // texture tiles the records made, and the pool.
 TRELIC_FUNC void qzSpriteShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     game::kit::release_module(rdram, ctx, game::kit::four_cc("GMGR"));
     game::kit::release_module(rdram, ctx, game::kit::four_cc("STAT"));
     const int32_t count = cells.s32(state::count);

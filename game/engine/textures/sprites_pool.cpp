@@ -30,7 +30,7 @@ namespace {
 /// record inlined, end; the list goes on over the end-of-list command.
 template <typename Draws>
 void draw_pass(uint8_t* rdram, trelic_context* ctx, Draws draws) {
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const uint32_t pointer =
         game::kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_manager),
                                     gmgr_slot::get_list_cursor)
@@ -50,7 +50,7 @@ void draw_pass(uint8_t* rdram, trelic_context* ctx, Draws draws) {
 
 TRELIC_FUNC void qzSpriteAlloc(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const int32_t count = module.record(rdram, 0).s32(state::count);
+    const int32_t count = module.cells(rdram).s32(state::count);
     for (int32_t index = 0; index < count; ++index) {
         const GuestRecord record = pool_record(rdram, index);
         // The record keeps what its earlier use left in it.
@@ -104,7 +104,7 @@ TRELIC_FUNC void qzSpriteDrawPooled(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSpriteDrawAll(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     draw_pass(rdram, ctx, [rdram](auto draw) {
-        const int32_t count = module.record(rdram, 0).s32(state::count);
+        const int32_t count = module.cells(rdram).s32(state::count);
         for (int32_t index = 0; index < count; ++index) {
             const GuestRecord record = pool_record(rdram, index);
             if (record.u8(sprite::enabled) != 0 && record.u8(sprite::visible) != 0 &&

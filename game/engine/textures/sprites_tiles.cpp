@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t max_block_texels = 2047;
 
-using cmd::append;
+using game::kit::append_command;
 
 /// How a block of one texel size loads: as 16- or 32-bit texels, how many, its row in
 /// 64-bit words (for dxt) and the render tile's line.
@@ -50,11 +50,11 @@ void load_split_yuv(uint8_t* rdram, uint32_t pointer, uint8_t format, const Gues
     const int32_t w = tile.s16(qzbt::bitmap_tile::image_width);
     const uint32_t texels = tile.u32(qzbt::bitmap_tile::texels);
     const int32_t n = w >> 3;
-    append(rdram, pointer, cmd::set_texture_image(cmd::format_i, cmd::size_8b, texels));
-    append(rdram, pointer, cmd::set_tile(cmd::format_i, cmd::size_8b, 0, 256, cmd::tile_load));
-    append(rdram, pointer, cmd::load_sync);
-    append(rdram, pointer, cmd::load_block(cmd::tile_load, last_texel(h * w), cmd::block_dxt(n)));
-    append(rdram, pointer, cmd::load_sync);
+    append_command(rdram, pointer, cmd::set_texture_image(cmd::format_i, cmd::size_8b, texels));
+    append_command(rdram, pointer, cmd::set_tile(cmd::format_i, cmd::size_8b, 0, 256, cmd::tile_load));
+    append_command(rdram, pointer, cmd::load_sync);
+    append_command(rdram, pointer, cmd::load_block(cmd::tile_load, last_texel(h * w), cmd::block_dxt(n)));
+    append_command(rdram, pointer, cmd::load_sync);
 
     const uint32_t base = texels + static_cast<uint32_t>((h * w) / 2 * tile.s16(qzbt::bitmap_tile::palette_offset));
     const int32_t half = h / 2;
@@ -72,17 +72,19 @@ void load_split_yuv(uint8_t* rdram, uint32_t pointer, uint8_t format, const Gues
         if (k == 0) {
             count = 2 * w;
         }
-        append(rdram, pointer, cmd::set_texture_image(cmd::format_i, cmd::size_8b, source));
-        append(rdram, pointer,
-               cmd::set_tile(cmd::format_i, cmd::size_8b, 0, static_cast<uint32_t>(tmem) & 0x1FF, cmd::tile_load));
-        append(rdram, pointer, cmd::load_sync);
-        append(rdram, pointer, cmd::load_block(cmd::tile_load, last_texel(count), cmd::block_dxt(n)));
-        append(rdram, pointer, cmd::load_sync);
+        append_command(rdram, pointer, cmd::set_texture_image(cmd::format_i, cmd::size_8b, source));
+        append_command(
+            rdram, pointer,
+            cmd::set_tile(cmd::format_i, cmd::size_8b, 0, static_cast<uint32_t>(tmem) & 0x1FF, cmd::tile_load));
+        append_command(rdram, pointer, cmd::load_sync);
+        append_command(rdram, pointer, cmd::load_block(cmd::tile_load, last_texel(count), cmd::block_dxt(n)));
+        append_command(rdram, pointer, cmd::load_sync);
     }
-    append(rdram, pointer,
-           cmd::set_tile(format, cmd::size_16b, static_cast<uint32_t>((w + 7) >> 3), 0, cmd::tile_render));
-    append(rdram, pointer, cmd::set_tile_size(cmd::tile_render, static_cast<uint32_t>((w - 1) << 2),
-                                              static_cast<uint32_t>((h - 1) << 2)));
+    append_command(rdram, pointer,
+                   cmd::set_tile(format, cmd::size_16b, static_cast<uint32_t>((w + 7) >> 3), 0, cmd::tile_render));
+    append_command(
+        rdram, pointer,
+        cmd::set_tile_size(cmd::tile_render, static_cast<uint32_t>((w - 1) << 2), static_cast<uint32_t>((h - 1) << 2)));
 }
 
 /// The tile's block, w texels wide and the record's load height high, as one block load.
@@ -103,14 +105,16 @@ void load_block(uint8_t* rdram, uint32_t pointer, const GuestRecord& draw, const
     const BlockShape shape = block_shape(texel_size, w, h);
     const uint32_t dxt = (attributes & attribute::dxt_zero) != 0 ? 0 : cmd::block_dxt(shape.words);
     const int32_t line = yuv ? (w + 7) >> 3 : shape.line;
-    append(rdram, pointer, cmd::set_texture_image(format, shape.load_size, tile.u32(qzbt::bitmap_tile::texels)));
-    append(rdram, pointer, cmd::set_tile(format, shape.load_size, 0, 0, cmd::tile_load));
-    append(rdram, pointer, cmd::load_sync);
-    append(rdram, pointer, cmd::load_block(cmd::tile_load, last_texel(shape.load_texels), dxt));
-    append(rdram, pointer, cmd::pipe_sync);
-    append(rdram, pointer, cmd::set_tile(format, texel_size, static_cast<uint32_t>(line), 0, cmd::tile_render));
-    append(rdram, pointer, cmd::set_tile_size(cmd::tile_render, static_cast<uint32_t>((w - 1) << 2),
-                                              static_cast<uint32_t>((h - 1) << 2)));
+    append_command(rdram, pointer,
+                   cmd::set_texture_image(format, shape.load_size, tile.u32(qzbt::bitmap_tile::texels)));
+    append_command(rdram, pointer, cmd::set_tile(format, shape.load_size, 0, 0, cmd::tile_load));
+    append_command(rdram, pointer, cmd::load_sync);
+    append_command(rdram, pointer, cmd::load_block(cmd::tile_load, last_texel(shape.load_texels), dxt));
+    append_command(rdram, pointer, cmd::pipe_sync);
+    append_command(rdram, pointer, cmd::set_tile(format, texel_size, static_cast<uint32_t>(line), 0, cmd::tile_render));
+    append_command(
+        rdram, pointer,
+        cmd::set_tile_size(cmd::tile_render, static_cast<uint32_t>((w - 1) << 2), static_cast<uint32_t>((h - 1) << 2)));
 }
 
 } // namespace
@@ -132,7 +136,7 @@ TRELIC_FUNC void qzSpriteDrawTile(uint8_t* rdram, trelic_context* ctx) {
     const int32_t dsdx = args.signed_word(9);
     const int32_t dtdy = args.signed_word(10);
 
-    const GuestRecord cells = module.record(rdram, 0);
+    const GuestRecord cells = module.cells(rdram);
     const int32_t x_min = cells.s32(state::scissor_x_min);
     const int32_t y_min = cells.s32(state::scissor_y_min);
     const int32_t x_max = cells.s32(state::scissor_x_max);
@@ -163,10 +167,10 @@ TRELIC_FUNC void qzSpriteDrawTile(uint8_t* rdram, trelic_context* ctx) {
                       draw.u8(sprite_draw::format) != image_format::yuv;
     const auto edge = [](int32_t pixels) { return static_cast<uint32_t>(pixels * 4) & 0xFFF; };
     const auto half = [](int32_t value) { return static_cast<uint32_t>(value) & 0xFFFF; };
-    append(rdram, pointer, {0xE4000000u | edge(right) << 12 | edge(bottom), edge(left) << 12 | edge(top)});
-    append(rdram, pointer, {0xE1000000u, half(s_start) << 16 | half(t_start)});
-    append(rdram, pointer, {0xF1000000u, half(copy ? 4 * dsdx : dsdx) << 16 | half(dtdy)});
-    append(rdram, pointer, cmd::pipe_sync);
+    append_command(rdram, pointer, {0xE4000000u | edge(right) << 12 | edge(bottom), edge(left) << 12 | edge(top)});
+    append_command(rdram, pointer, {0xE1000000u, half(s_start) << 16 | half(t_start)});
+    append_command(rdram, pointer, {0xF1000000u, half(copy ? 4 * dsdx : dsdx) << 16 | half(dtdy)});
+    append_command(rdram, pointer, cmd::pipe_sync);
 }
 
 } // namespace sprites_tiles_cpp

@@ -7,8 +7,4 @@
 
 namespace game::engine::texture_asset {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 } // namespace game::engine::texture_asset

@@ -7,11 +7,11 @@
 #include "game/engine/textures/texture_binding.h"
 #include "game/engine/textures/texture_neighbour_slots.h"
 #include "game/engine/textures/texture_record.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
-#include "game/kit/guest_stack_frame.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::texture_asset {
@@ -35,14 +35,13 @@ namespace tx = game::engine::textures;
 namespace {
 
 constexpr uint32_t comm_tag = kit::four_cc("COMM");
-constexpr uint32_t read_chunk_unpacked = 1;
 
 } // namespace
 
 TRELIC_FUNC void qzTexAssetInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, texel_limit_parameter);
     s.set_u16(state::texel_limit, block != 0 ? kit::guest_u16(rdram, block) : default_texel_limit);
     s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
@@ -63,41 +62,15 @@ TRELIC_FUNC void qzTexAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTexAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = kit::Arguments(rdram, ctx).word(0);
-    const int32_t handle = kit::engine_file_open(rdram, ctx, location);
-    if (handle < 0) {
-        kit::return_unsigned(ctx, 0);
-        return;
-    }
-    kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t data_word = frame.reserve(4);
-    uint32_t record = 0;
-    for (;;) {
-        kit::guest_word(rdram, data_word) = 0;
-        const uint32_t tag =
-            kit::engine_file_read_chunk(rdram, ctx, handle, size_word, data_word, read_chunk_unpacked);
-        if (tag == 0) {
-            break;
-        }
-        const uint32_t data = kit::guest_word(rdram, data_word);
-        if (tag == comm_tag) {
-            const uint32_t parsed = kit::GuestCall(rdram, ctx)
-                                        .word(data)
-                                        .word(kit::guest_word(rdram, size_word))
-                                        .call(module.address_of(qzTexAssetParse_offset))
-                                        .v0;
-            // Of several 'COMM' chunks the last record stands; the earlier ones go back whole.
-            if (parsed != 0) {
-                if (record != 0) {
-                    kit::GuestCall(rdram, ctx).word(record).call(module.address_of(qzTexAssetUnload_offset));
-                }
-                record = parsed;
-            }
-        }
-        // Every chunk's buffer is the loader's to free, not only the one it parsed.
-        kit::engine_heap_free(rdram, ctx, data);
-    }
-    kit::engine_file_close(rdram, ctx, handle);
+    // Of several 'COMM' chunks the last record stands; the earlier ones go back whole.
+    const uint32_t record = kit::load_chunk_file(
+        rdram, ctx, location, {comm_tag, {kit::KeptRecord::last_built}},
+        [&](uint32_t data, uint32_t size) {
+            return kit::GuestCall(rdram, ctx).word(data).word(size).call(module.address_of(qzTexAssetParse_offset)).v0;
+        },
+        [&](uint32_t earlier) {
+            kit::GuestCall(rdram, ctx).word(earlier).call(module.address_of(qzTexAssetUnload_offset));
+        });
     kit::return_unsigned(ctx, record);
 }
 
@@ -105,7 +78,7 @@ TRELIC_FUNC void qzTexAssetUnload(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord texture(rdram, address);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t own_id = texture.u32(tx::texture::flags) & tx::texture_flags::own_id;
     const uint32_t other_id = texture.u16(tx::texture::other_id);
     if (other_id != tx::no_texture && other_id != own_id) {

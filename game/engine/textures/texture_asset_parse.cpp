@@ -12,6 +12,7 @@
 #include "game/engine/textures/texture_file_layout.h"
 #include "game/engine/textures/texture_neighbour_slots.h"
 #include "game/engine/textures/texture_record.h"
+#include "game/kit/chunk_cursor.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -33,37 +34,6 @@ constexpr uint32_t sequence_asset_tag = kit::four_cc("QZTS");
 constexpr uint32_t list_alignment = 8;
 constexpr uint32_t texel_alignment = 8;
 constexpr uint32_t palette_alignment = 16;
-
-/// Reads the chunk field by field through the engine's cursor read, as the game does.
-class ChunkCursor {
-public:
-    ChunkCursor(uint8_t* rdram, trelic_context* ctx, uint32_t data)
-        : rdram_(rdram), ctx_(ctx), frame_(ctx, 16), cursor_(frame_.reserve(4)), scratch_(frame_.reserve(8, 8)) {
-        kit::guest_word(rdram, cursor_) = data;
-    }
-
-    uint32_t u8() { return read(1) >> 24; }
-    uint32_t u16() { return read(2) >> 16; }
-    uint32_t u32() { return read(4); }
-    float f32() { return std::bit_cast<float>(read(4)); }
-    void into(uint32_t destination, uint32_t bytes) {
-        kit::engine_cursor_read(rdram_, ctx_, destination, cursor_, bytes);
-    }
-    void skip(uint32_t bytes) { kit::guest_word(rdram_, cursor_) += bytes; }
-
-private:
-    /// The value, left-aligned in a word.
-    uint32_t read(uint32_t bytes) {
-        kit::engine_cursor_read(rdram_, ctx_, scratch_, cursor_, bytes);
-        return kit::guest_be32(rdram_, scratch_);
-    }
-
-    uint8_t* rdram_;
-    trelic_context* ctx_;
-    kit::GuestStackFrame frame_;
-    uint32_t cursor_;
-    uint32_t scratch_;
-};
 
 /// A float counts as zero when every bit but the sign is clear.
 bool is_zero(float value) {
@@ -169,7 +139,9 @@ TRELIC_FUNC void qzTexAssetParse(uint8_t* rdram, trelic_context* ctx) {
     }
     kit::GuestStackFrame palette_frame(ctx, tx::palette_bytes * tx::max_palettes);
     const uint32_t palette_table = palette_frame.reserve(tx::palette_bytes * tx::max_palettes);
-    ChunkCursor cursor(rdram, ctx, data);
+    // Field by field through the engine's cursor read, as the game does.
+    kit::GuestStackFrame cursor_frame(ctx, kit::chunk_cursor_frame_bytes);
+    kit::ChunkCursor cursor(rdram, ctx, cursor_frame, data);
 
     cursor.skip(4); // the sizes, known already
     const float primary_s = cursor.f32();
@@ -191,7 +163,7 @@ TRELIC_FUNC void qzTexAssetParse(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t list_bytes = file::command_bytes * shape->command_count;
     const uint32_t list = kit::engine_heap_allocate_aligned(rdram, ctx, list_bytes, list_alignment);
     if (list != 0) {
-        cursor.into(list, list_bytes);
+        cursor.read_to(list, list_bytes);
     } else {
         cursor.skip(list_bytes);
     }
@@ -219,7 +191,7 @@ TRELIC_FUNC void qzTexAssetParse(uint8_t* rdram, trelic_context* ctx) {
         texture.set_u32(tx::texture::palettes, 0);
         texture.set_u16(tx::texture::texel_size, static_cast<uint16_t>(shape->texel_size));
         for (uint32_t p = 0; p < shape->palettes; ++p) {
-            cursor.into(palette_table + tx::palette_bytes * p, tx::palette_bytes);
+            cursor.read_to(palette_table + tx::palette_bytes * p, tx::palette_bytes);
         }
         kit::GuestCall(rdram, ctx).word(address).word(data).call(module.address_of(qzTexAssetLoadTexels_offset));
     }
@@ -269,7 +241,7 @@ TRELIC_FUNC void qzTexAssetLoadTexels(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const kit::GuestRecord texture(rdram, args.word(0));
     const uint32_t data = args.word(1);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     // The head is read again for where the texels lie.
     const uint32_t texel_size =
         std::min<uint32_t>(kit::guest_be16(rdram, data + file::texel_size), file::max_texel_size);

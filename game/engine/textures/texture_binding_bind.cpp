@@ -2,6 +2,7 @@
 // scroll offsets on each of its levels and on the second texture's tile.
 #include "game/engine/textures/texture_binding_calls.h"
 #include "game/engine/textures/texture_record.h"
+#include "game/kit/display_list.h"
 #include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
@@ -20,8 +21,8 @@ void append_tile_size(uint8_t* rdram, uint32_t cursor, uint32_t tile, const kit:
         static_cast<uint32_t>(truncate_word(scroll.f32(tx::scroll::offset_s) * static_cast<float>(w) * 4.0f));
     const auto ult =
         static_cast<uint32_t>(truncate_word(scroll.f32(tx::scroll::offset_t) * static_cast<float>(h) * 4.0f));
-    append(rdram, cursor, command::set_tile_size | (uls & 0xFFFu) << 12 | (ult & 0xFFFu),
-           (tile & 7u) << 24 | ((4 * width + uls - 1) & 0xFFFu) << 12 | ((4 * height + ult - 1) & 0xFFFu));
+    kit::append_command(rdram, cursor, command::set_tile_size | (uls & 0xFFFu) << 12 | (ult & 0xFFFu),
+                        (tile & 7u) << 24 | ((4 * width + uls - 1) & 0xFFFu) << 12 | ((4 * height + ult - 1) & 0xFFFu));
 }
 
 } // namespace
@@ -33,13 +34,13 @@ TRELIC_FUNC void qzTexBind(uint8_t* rdram, trelic_context* ctx) {
     if (address == 0) {
         return;
     }
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t counter = state::bind_counts + 4 * s.u32(state::parity);
     s.set_u32(counter, s.u32(counter) + 1);
 
     const kit::GuestRecord texture(rdram, address);
     const uint32_t cursor = list_cursor(rdram, ctx);
-    append(rdram, cursor, command::display_list, physical(texture.u32(tx::texture::display_list)));
+    kit::append_command(rdram, cursor, command::display_list, physical(texture.u32(tx::texture::display_list)));
 
     const uint32_t width = texture.u16(tx::texture::width);
     const uint32_t height = texture.u16(tx::texture::height);

@@ -10,18 +10,11 @@
 
 namespace game::engine::texture_binding {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// The QzTexture of a 'QZTX' id as the directory's entry holds it; 0 when it is not loaded.
 uint32_t texture_of(uint8_t* rdram, uint32_t id);
 
 /// The cell that holds the graphics manager's display-list write pointer.
 uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx);
-
-/// Appends (w0, w1) at the write pointer held in `cursor`.
-void append(uint8_t* rdram, uint32_t cursor, uint32_t w0, uint32_t w1);
 
 /// Physical address of a KSEG0 block, as commands carry it.
 inline uint32_t physical(uint32_t address) {

@@ -5,6 +5,7 @@
 #include "game/engine/textures/texture_binding_calls.h"
 #include "game/engine/textures/texture_record.h"
 #include "game/engine/textures/texture_neighbour_slots.h"
+#include "game/kit/display_list.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -38,13 +39,13 @@ Load decide_load(uint32_t effective, uint32_t cached, int32_t mode, bool bound) 
 void append_palette_loads(uint8_t* rdram, uint32_t cursor, uint32_t palettes, uint32_t levels) {
     for (uint32_t p = 1; p <= levels; ++p) {
         const uint32_t block = palettes + tx::palette_stride * (p - 1);
-        append(rdram, cursor, command::palette_image, physical(block));
-        append(rdram, cursor, command::tile_sync, 0);
-        append(rdram, cursor, command::palette_tile | ((0x100u + 16u * (p & 15u)) & 0x1FFu),
-               command::palette_tile_descriptor);
-        append(rdram, cursor, command::load_sync, 0);
-        append(rdram, cursor, command::load_tlut, command::load_tlut_16);
-        append(rdram, cursor, command::pipe_sync, 0);
+        kit::append_command(rdram, cursor, command::palette_image, physical(block));
+        kit::append_command(rdram, cursor, command::tile_sync, 0);
+        kit::append_command(rdram, cursor, command::palette_tile | ((0x100u + 16u * (p & 15u)) & 0x1FFu),
+                            command::palette_tile_descriptor);
+        kit::append_command(rdram, cursor, command::load_sync, 0);
+        kit::append_command(rdram, cursor, command::load_tlut, command::load_tlut_16);
+        kit::append_command(rdram, cursor, command::pipe_sync, 0);
     }
 }
 
@@ -53,7 +54,7 @@ void append_palette_loads(uint8_t* rdram, uint32_t cursor, uint32_t palettes, ui
 TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t material_word = kit::Arguments(rdram, ctx).word(0);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t cursor = list_cursor(rdram, ctx);
 
     const uint32_t id = material_word & tx::id_mask;
@@ -96,7 +97,7 @@ TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
         }
         [[fallthrough]];
     case Load::static_list:
-        append(rdram, cursor, command::display_list, module.address_of(state::static_list));
+        kit::append_command(rdram, cursor, command::display_list, module.address_of(state::static_list));
         break;
     case Load::none: break;
     }
@@ -105,10 +106,10 @@ TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
     const uint8_t alpha = texture != 0 ? record.u8(tx::texture::alpha_threshold) : tx::no_alpha_compare;
     if (alpha != s.u8(state::cached_alpha)) {
         if (alpha == tx::no_alpha_compare) {
-            append(rdram, cursor, command::alpha_compare, command::alpha_compare_none);
+            kit::append_command(rdram, cursor, command::alpha_compare, command::alpha_compare_none);
         } else {
-            append(rdram, cursor, command::alpha_compare, command::alpha_compare_threshold);
-            append(rdram, cursor, command::blend_colour, command::blend_colour_white | alpha);
+            kit::append_command(rdram, cursor, command::alpha_compare, command::alpha_compare_threshold);
+            kit::append_command(rdram, cursor, command::blend_colour, command::blend_colour_white | alpha);
         }
         s.set_u8(state::cached_alpha, alpha);
     }
@@ -121,7 +122,7 @@ TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
 
     const uint8_t palette_mode = texture != 0 ? record.u8(tx::texture::palette_mode) : 0;
     if (texture == 0 || palette_mode != 0) {
-        append(rdram, cursor, command::texture_lut, command::texture_lut_none);
+        kit::append_command(rdram, cursor, command::texture_lut, command::texture_lut_none);
         state &= ~state_bits::palettes;
     } else {
         append_palette_loads(rdram, cursor, record.u32(tx::texture::palettes), record.u8(tx::texture::level_count));
@@ -144,12 +145,12 @@ TRELIC_FUNC void qzTexEmitTextureCmd(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const uint32_t texture = args.word(0);
     const uint32_t level = args.word(1);
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t last_level = s.u32(state::last_level);
     const uint32_t cursor = list_cursor(rdram, ctx);
     if (texture == 0) {
         if ((s.u32(state::cached_state) & tx::id_mask) != tx::no_texture || level != last_level) {
-            append(rdram, cursor, command::texture | level << 16, 0);
+            kit::append_command(rdram, cursor, command::texture | level << 16, 0);
         }
         return;
     }
@@ -157,9 +158,9 @@ TRELIC_FUNC void qzTexEmitTextureCmd(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord first(rdram, kit::GuestRecord(rdram, texture).u32(tx::texture::display_list));
     const uint32_t w0 = first.u32(0) & ~command::texture_level_bits;
     if (level != 0) {
-        append(rdram, cursor, w0 | level << 16, first.u32(4));
+        kit::append_command(rdram, cursor, w0 | level << 16, first.u32(4));
     } else if (last_level != 0) {
-        append(rdram, cursor, w0, first.u32(4));
+        kit::append_command(rdram, cursor, w0, first.u32(4));
     }
 }
 

@@ -36,7 +36,7 @@ const kit::GuestModule module(kit::four_cc("TEXT"), routines(), code_bytes, expo
 
 uint32_t texture_of(uint8_t* rdram, uint32_t id) {
     namespace ms = main_segment;
-    const int32_t type = cells(rdram).s32(state::texture_type);
+    const int32_t type = module.cells(rdram).s32(state::texture_type);
     // A directory without the type has no texture loaded.
     if (type < 0) {
         return 0;
@@ -54,13 +54,6 @@ uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
         .v0;
 }
 
-void append(uint8_t* rdram, uint32_t cursor, uint32_t w0, uint32_t w1) {
-    const uint32_t at = kit::guest_word(rdram, cursor);
-    kit::guest_word(rdram, at) = w0;
-    kit::guest_word(rdram, at + 4) = w1;
-    kit::guest_word(rdram, cursor) = at + 8;
-}
-
 } // namespace game::engine::texture_binding
 
 namespace texture_binding_module_cpp {
@@ -71,7 +64,7 @@ namespace kit = game::kit;
 TRELIC_FUNC void qzTexInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
     s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
     s.set_u32(state::sequence_module, kit::acquire_module(rdram, ctx, kit::four_cc("TSEQ")));
@@ -91,7 +84,7 @@ TRELIC_FUNC void qzTexShutdown(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTexFrameStart(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t parity = s.u32(state::parity) ^ 1u;
     s.set_u32(state::parity, parity);
     s.set_u32(state::bind_counts + 4 * parity, 0);
@@ -105,12 +98,12 @@ TRELIC_FUNC void qzTexFrameStart(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTexInvalidate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    cells(rdram).set_u32(state::cached_state, state_invalidated);
+    module.cells(rdram).set_u32(state::cached_state, state_invalidated);
 }
 
 TRELIC_FUNC void qzTexGetBindCount(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     // The frame before the current one has its counter under the other parity.
     const uint32_t previous = s.u32(state::parity) ^ 1u;
     const int32_t which = kit::Arguments(rdram, ctx).signed_word(0);
@@ -119,7 +112,7 @@ TRELIC_FUNC void qzTexGetBindCount(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTexGetSharedBuffer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (s.u32(state::shared_buffer) == 0) {
         s.set_u32(state::shared_buffer,
                   kit::engine_heap_allocate_aligned(rdram, ctx, game::engine::textures::shared_buffer_bytes,
@@ -130,7 +123,7 @@ TRELIC_FUNC void qzTexGetSharedBuffer(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTexPeekSharedBuffer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::return_unsigned(ctx, cells(rdram).u32(state::shared_buffer));
+    kit::return_unsigned(ctx, module.cells(rdram).u32(state::shared_buffer));
 }
 
 } // namespace texture_binding_module_cpp

@@ -4,6 +4,8 @@
 
 #include "game/engine/textures/texture_file_layout.h"
 #include "game/engine/textures/texture_links.h"
+#include "game/kit/chunk_cursor.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -47,43 +49,21 @@ TRELIC_FUNC void qzTexLinkAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTexLinkAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = kit::Arguments(rdram, ctx).word(0);
-    const int32_t handle = kit::engine_file_open(rdram, ctx, location);
-    if (handle < 0) {
-        kit::return_unsigned(ctx, 0);
-        return;
-    }
-    kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t location_word = frame.reserve(4);
-    uint32_t record = 0;
-    for (;;) {
-        const uint32_t tag = kit::engine_file_next_chunk(rdram, ctx, handle, size_word, location_word);
-        if (tag == 0) {
-            break;
-        }
-        if (tag != comm_tag) {
-            continue;
-        }
-        const uint32_t size = kit::guest_word(rdram, size_word);
-        const uint32_t buffer = size != 0 ? kit::engine_heap_allocate(rdram, ctx, size) : 0;
-        if (buffer == 0) {
-            continue;
-        }
-        kit::engine_copy_memory(rdram, ctx, buffer, kit::guest_word(rdram, location_word), size);
-        const uint32_t parsed =
-            kit::GuestCall(rdram, ctx).word(buffer).word(size).call(module.address_of(qzTexLinkAssetParse_offset)).v0;
-        kit::engine_heap_free(rdram, ctx, buffer);
-        // Of several 'COMM' chunks the last record stands; an earlier one goes back whole.
-        if (parsed != 0) {
-            if (record != 0) {
-                kit::engine_heap_free(rdram, ctx, kit::GuestRecord(rdram, record).u32(links::ids));
-                kit::engine_heap_free(rdram, ctx, kit::GuestRecord(rdram, record).u32(links::targets));
-                kit::engine_heap_free(rdram, ctx, record);
-            }
-            record = parsed;
-        }
-    }
-    kit::engine_file_close(rdram, ctx, handle);
+    // Of several 'COMM' chunks the last record stands; an earlier one goes back whole.
+    const uint32_t record = kit::load_chunk_file(
+        rdram, ctx, location, {comm_tag, {kit::KeptRecord::last_built}, kit::ChunkReading::copy_tagged_chunks},
+        [&](uint32_t buffer, uint32_t size) {
+            return kit::GuestCall(rdram, ctx)
+                .word(buffer)
+                .word(size)
+                .call(module.address_of(qzTexLinkAssetParse_offset))
+                .v0;
+        },
+        [&](uint32_t earlier) {
+            kit::engine_heap_free(rdram, ctx, kit::GuestRecord(rdram, earlier).u32(links::ids));
+            kit::engine_heap_free(rdram, ctx, kit::GuestRecord(rdram, earlier).u32(links::targets));
+            kit::engine_heap_free(rdram, ctx, earlier);
+        });
     kit::return_unsigned(ctx, record);
 }
 
@@ -98,15 +78,9 @@ TRELIC_FUNC void qzTexLinkAssetParse(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 0);
         return;
     }
-    kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t cursor = frame.reserve(4);
-    const uint32_t scratch = frame.reserve(4);
-    kit::guest_word(rdram, cursor) = data;
-    const auto read_u16 = [&] {
-        kit::engine_cursor_read(rdram, ctx, scratch, cursor, 2);
-        return kit::guest_be16(rdram, scratch);
-    };
-    const uint32_t count = read_u16();
+    kit::GuestStackFrame frame(ctx, kit::chunk_cursor_frame_bytes);
+    kit::ChunkCursor cursor(rdram, ctx, frame, data);
+    const uint32_t count = cursor.u16();
     const uint32_t record = kit::engine_heap_allocate(rdram, ctx, links::record_size);
     // A table of no pairs links nothing and has no arrays.
     const uint32_t ids = count != 0 ? kit::engine_heap_allocate(rdram, ctx, 2 * count) : 0;
@@ -119,8 +93,8 @@ TRELIC_FUNC void qzTexLinkAssetParse(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        kit::guest_put_u16(rdram, ids + 2 * i, read_u16());
-        kit::guest_put_u16(rdram, targets + 2 * i, read_u16());
+        kit::guest_put_u16(rdram, ids + 2 * i, cursor.u16());
+        kit::guest_put_u16(rdram, targets + 2 * i, cursor.u16());
     }
     const kit::GuestRecord table(rdram, record);
     table.set_u16(links::count, static_cast<uint16_t>(count));

@@ -10,10 +10,6 @@
 
 namespace game::engine::texture_scrolling {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// The callback list the per-frame update hangs on.
 inline uint32_t update_list(uint8_t* rdram, trelic_context* ctx) {
     return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics),

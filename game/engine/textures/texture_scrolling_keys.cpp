@@ -29,7 +29,7 @@ TRELIC_FUNC void qzTexAnimSet(uint8_t* rdram, trelic_context* ctx) {
     for (;;) {
         const auto which = static_cast<int16_t>(args.word() & 0xFFFFu);
         switch (which) {
-        case key::pause: cells(rdram).set_u8(state::paused, static_cast<uint8_t>(args.word())); break;
+        case key::pause: module.cells(rdram).set_u8(state::paused, static_cast<uint8_t>(args.word())); break;
         case key::scale: store_pair(args, scroll_record, scroll::scale_s, false); break;
         case key::speed: store_pair(args, scroll_record, scroll::speed_s, false); break;
         case key::enabled: scroll_record.set_u8(scroll::enabled, static_cast<uint8_t>(args.word())); break;

@@ -34,7 +34,7 @@ void for_each_scroll(uint8_t* rdram, trelic_context* ctx, uint32_t textures, Vis
 
 TRELIC_FUNC void qzTexAnimCollect(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (s.u32(state::list) != 0) {
         return;
     }
@@ -61,7 +61,7 @@ TRELIC_FUNC void qzTexAnimCollect(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzTexAnimClear(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (s.u32(state::list) != 0) {
         kit::engine_heap_free(rdram, ctx, s.u32(state::list));
     }

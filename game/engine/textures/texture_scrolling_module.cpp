@@ -31,7 +31,7 @@ constexpr Neighbour neighbours[] = {
 TRELIC_FUNC void qzTexAnimInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord s = cells(rdram);
+    const game::kit::GuestRecord s = module.cells(rdram);
     for (const Neighbour& neighbour : neighbours) {
         s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
     }

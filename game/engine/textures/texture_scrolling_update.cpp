@@ -61,7 +61,7 @@ TRELIC_FUNC void qzTexAnimUpdate(uint8_t* rdram, trelic_context* ctx) {
     const float dt = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics),
                                            game::engine::graphics_manager::slot::get_frame_time)
                          .f0;
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (s.u8(state::paused) == 1) {
         return;
     }

@@ -4,6 +4,8 @@
 // heap as it was. Unloading frees both blocks; the first-texture query loads the
 // file, reads frame 0 and unloads it again, acquiring nothing.
 #include "game/engine/textures/texture_sequence_assets.h"
+#include "game/kit/chunk_cursor.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_record.h"
@@ -16,9 +18,6 @@ using namespace game::engine::texture_sequence_assets;
 namespace kit = game::kit;
 
 namespace {
-
-/// qzFileReadChunk's flags: a 'GZIP' chunk comes back unpacked.
-constexpr uint32_t read_unpacked = 1;
 
 kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset, std::initializer_list<uint32_t> words) {
     kit::GuestCall call(rdram, ctx);
@@ -33,39 +32,14 @@ kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset, std::i
 TRELIC_FUNC void qzTexSeqAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t location = kit::Arguments(rdram, ctx).word(0);
-    const int32_t file = kit::engine_file_open(rdram, ctx, location);
-    if (file < 0) {
-        kit::return_unsigned(ctx, 0);
-        return;
-    }
-    kit::GuestStackFrame frame(ctx, 8);
-    const uint32_t size_word = frame.reserve(4);
-    const uint32_t data_word = frame.reserve(4);
-    uint32_t record = 0;
-    for (;;) {
-        const uint32_t tag = kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_unpacked);
-        if (tag == 0) {
-            break;
-        }
-        const uint32_t data = kit::guest_word(rdram, data_word);
-        uint32_t built = 0;
-        if (tag == comm_tag) {
-            built = own(rdram, ctx, qzTexSeqAssetParse_offset, {data, kit::guest_word(rdram, size_word)}).v0;
-        }
-        kit::engine_heap_free(rdram, ctx, data);
-        if (tag != comm_tag) {
-            continue;
-        }
-        // The last 'COMM' chunk's record is the asset: an earlier one goes back to the heap.
-        if (record != 0) {
-            own(rdram, ctx, qzTexSeqAssetUnload_offset, {record});
-        }
-        record = built;
-        if (built == 0) {
-            break; // a chunk that is not a whole sequence refuses the file
-        }
-    }
-    kit::engine_file_close(rdram, ctx, file);
+    // The last 'COMM' chunk's record is the asset: an earlier one goes back to the heap, and
+    // a chunk that is not a whole sequence refuses the file.
+    const uint32_t record = kit::load_chunk_file(
+        rdram, ctx, location, {comm_tag, {.kept = kit::KeptRecord::last, .refusal_ends_file = true}},
+        [&](uint32_t data, uint32_t size) {
+            return own(rdram, ctx, qzTexSeqAssetParse_offset, {data, size}).v0;
+        },
+        [&](uint32_t earlier) { own(rdram, ctx, qzTexSeqAssetUnload_offset, {earlier}); });
     kit::return_unsigned(ctx, record);
 }
 
@@ -94,27 +68,24 @@ TRELIC_FUNC void qzTexSeqAssetParse(uint8_t* rdram, trelic_context* ctx) {
     kit::engine_fill_memory(rdram, ctx, frames, 0, *count * frame::size);
     kit::engine_fill_memory(rdram, ctx, record, 0, sequence::size);
 
-    kit::GuestStackFrame frame_area(ctx, 8);
-    const uint32_t cursor = frame_area.reserve(4);
-    const uint32_t bytes = frame_area.reserve(4);
-    kit::guest_word(rdram, cursor) = data;
-    kit::engine_cursor_read(rdram, ctx, bytes, cursor, 1);
-    const bool acquire = kit::guest_u8(rdram, bytes) != 0;
-    kit::engine_cursor_read(rdram, ctx, bytes, cursor, 1);
-    const bool peeking = module.record(rdram, 0).s32(state::peeking) != 0;
+    kit::GuestStackFrame frame_area(ctx, kit::chunk_cursor_frame_bytes);
+    kit::ChunkCursor cursor(rdram, ctx, frame_area, data);
+    const bool acquire = cursor.u8() != 0;
+    cursor.u8();
+    const bool peeking = module.cells(rdram).s32(state::peeking) != 0;
     for (uint32_t k = 0; k < *count; ++k) {
         const kit::GuestRecord f(rdram, frames + k * frame::size);
-        kit::engine_cursor_read(rdram, ctx, f.field_address(frame::texture), cursor, 2);
-        kit::engine_cursor_read(rdram, ctx, f.field_address(frame::duration), cursor, 4);
+        cursor.read_to(f.field_address(frame::texture), 2);
+        cursor.read_to(f.field_address(frame::duration), 4);
         f.set_u8(frame::marker, frame::marker_value);
         if (acquire && !peeking) {
             kit::engine_asset_acquire(rdram, ctx, texture_type, f.u16(frame::texture));
         }
     }
     const kit::GuestRecord r(rdram, record);
-    kit::engine_cursor_read(rdram, ctx, r.field_address(sequence::mode), cursor, 1);
-    kit::engine_cursor_read(rdram, ctx, r.field_address(sequence::direction), cursor, 1);
-    kit::engine_cursor_read(rdram, ctx, r.field_address(sequence::rate), cursor, 4);
+    cursor.read_to(r.field_address(sequence::mode), 1);
+    cursor.read_to(r.field_address(sequence::direction), 1);
+    cursor.read_to(r.field_address(sequence::rate), 4);
     r.set_u32(sequence::frames, frames);
     r.set_u8(sequence::frame_count, static_cast<uint8_t>(*count));
     kit::return_unsigned(ctx, record);
@@ -138,7 +109,7 @@ TRELIC_FUNC void qzTexSeqAssetFirstTexture(uint8_t* rdram, trelic_context* ctx) 
         kit::return_unsigned(ctx, no_texture);
         return;
     }
-    const kit::GuestRecord s = module.record(rdram, 0);
+    const kit::GuestRecord s = module.cells(rdram);
     s.set_s32(state::peeking, 1);
     const uint32_t record = own(rdram, ctx, qzTexSeqAssetLoad_offset, {location}).v0;
     s.set_s32(state::peeking, 0);

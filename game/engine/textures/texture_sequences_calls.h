@@ -8,13 +8,9 @@
 
 namespace game::engine::texture_sequences {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// Playback slot `index`, when the pool has it.
 inline std::optional<kit::GuestRecord> slot_record(uint8_t* rdram, int64_t index) {
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (index < 0 || index >= static_cast<int64_t>(s.u32(state::slot_count))) {
         return std::nullopt;
     }

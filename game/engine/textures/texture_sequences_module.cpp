@@ -45,7 +45,7 @@ uint32_t frame_opening_list(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTexSeqInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, slot_count_parameter);
     const uint32_t configured = block != 0 ? kit::guest_word(rdram, block) : 0;
     const uint32_t count = configured != 0 ? configured : default_slot_count;
@@ -73,14 +73,14 @@ TRELIC_FUNC void qzTexSeqShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
                           {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset)});
-    kit::engine_heap_free(rdram, ctx, cells(rdram).u32(state::slots));
+    kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::slots));
     kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
     kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
 }
 
 TRELIC_FUNC void qzTexSeqFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const kit::GuestRecord s = cells(rdram);
+    const kit::GuestRecord s = module.cells(rdram);
     if (s.u8(state::paused) == 1) {
         return;
     }

@@ -31,7 +31,7 @@ float duration_of(uint8_t* rdram, const kit::GuestRecord& slot, uint32_t frame) 
 
 TRELIC_FUNC void qzTexSeqAlloc(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    for (uint32_t i = 0; i < cells(rdram).u32(state::slot_count); ++i) {
+    for (uint32_t i = 0; i < module.cells(rdram).u32(state::slot_count); ++i) {
         const kit::GuestRecord slot = *slot_record(rdram, i);
         if (slot.u8(playback::in_use) == 0) {
             slot.set_u8(playback::in_use, 1);
@@ -116,7 +116,7 @@ TRELIC_FUNC void qzTexSeqSet(uint8_t* rdram, trelic_context* ctx) {
                 set_byte(playback::frame, slot->u8(playback::frame_count) - 1u);
             }
             break;
-        case key::pause: cells(rdram).set_u8(state::paused, static_cast<uint8_t>(args.word())); break;
+        case key::pause: module.cells(rdram).set_u8(state::paused, static_cast<uint8_t>(args.word())); break;
         default: break; // an unknown key has no value: the next word is a key
         }
     }

@@ -11,10 +11,6 @@
 
 namespace game::engine::vertex_attributes {
 
-inline kit::GuestRecord cells(uint8_t* rdram) {
-    return module.record(rdram, 0);
-}
-
 /// The vertex array of a loaded asset's data, and its vertex count.
 inline uint32_t vertex_array(uint8_t* rdram, uint32_t data, bool chunk) {
     return kit::GuestRecord(rdram, data).u32(chunk ? terrain::terrain_chunk::vertices : model_records::model::block);

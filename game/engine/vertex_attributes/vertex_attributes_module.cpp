@@ -18,7 +18,7 @@ using namespace game::engine::vertex_attributes;
 TRELIC_FUNC void qzVatrEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    cells(rdram).set_u32(state::textures, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("TEXT")));
+    module.cells(rdram).set_u32(state::textures, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("TEXT")));
 }
 
 TRELIC_FUNC void qzVatrShutdown(uint8_t* rdram, trelic_context* ctx) {

@@ -1,6 +1,6 @@
 // The display-object module: loaded at two addresses with its slots answering and the
 // suspend word's address in its last slot; its entry sizing the pool from engine
-// parameter 10 or the image's defaults, taking its neighbours, the channel count and
+// parameter 10 or the defaults 100, 100 and 300, taking its neighbours, the channel count and
 // the query module's cells; allocation, release and the model an object names with its
 // matrix array; the keyed setter and getter; joint matrices in the model's scaled space;
 // joint rotations; light colours; the frame callback's place on a channel's list; bad
@@ -10,6 +10,7 @@
 #include "display_objects_world.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/kit/module_exports.h"
+#include "game/main_segment/engine_parameters.h"
 #include "trelic/function_lookup.h"
 
 namespace objects_test {
@@ -63,6 +64,8 @@ protected:
         for (uint32_t m = id::four; m <= id::one; ++m) {
             ASSERT_NE(acquire_asset(model_type, m), 0u);
         }
+        // A pool of 6, so that the tests fill it; sizes other than the defaults.
+        set_pool_parameter(6, 7, 9);
         dobj_ = acquire_dobj();
         ASSERT_NE(dobj_, 0u);
     }
@@ -101,8 +104,8 @@ TEST_F(DisplayObjects, LoadsAtTwoAddressesWithEverySlotAtItsRoutineAndTheSuspend
     }
 }
 
-TEST_F(DisplayObjects, EntryTakesTheImageDefaultsTheNeighboursTheChannelsAndTheQueryCells) {
-    EXPECT_EQ(cells().s32(d::state::capacity), 6); // the image's default, not the game's
+TEST_F(DisplayObjects, EntryTakesThePoolSizesTheNeighboursTheChannelsAndTheQueryCells) {
+    EXPECT_EQ(cells().s32(d::state::capacity), 6);
     EXPECT_EQ(cells().s32(d::state::second_count), 7);
     EXPECT_EQ(cells().s32(d::state::third_count), 9);
     EXPECT_EQ(cells().s32(d::state::high_water), 0);
@@ -142,12 +145,23 @@ TEST_F(DisplayObjects, EntryTakesTheImageDefaultsTheNeighboursTheChannelsAndTheQ
     }
 }
 
-TEST_F(DisplayObjects, ParameterSizesThePoolAndAZeroWordTakesTheDefault) {
+TEST_F(DisplayObjects, ParameterSizesThePoolAndAZeroWordOrNoParameterTakesTheDefault) {
+    release(d::module.tag());
+    ram.write_u32(game::main_segment::engine_parameter_word(d::pool_parameter), 0);
+    dobj_ = acquire_dobj();
+    EXPECT_EQ(cells().s32(d::state::capacity), 100);
+    EXPECT_EQ(cells().s32(d::state::second_count), 100);
+    EXPECT_EQ(cells().s32(d::state::third_count), 300);
+    for (uint32_t index = 0; index < 100; ++index) {
+        ASSERT_EQ(alloc_object(), index);
+    }
+    EXPECT_EQ(alloc_object(), no_object);
+
     release(d::module.tag());
     set_pool_parameter(5, 0, 44);
     dobj_ = acquire_dobj();
     EXPECT_EQ(cells().s32(d::state::capacity), 5);
-    EXPECT_EQ(cells().s32(d::state::second_count), 7);
+    EXPECT_EQ(cells().s32(d::state::second_count), 100);
     EXPECT_EQ(cells().s32(d::state::third_count), 44);
     for (uint32_t index = 0; index < 5; ++index) {
         EXPECT_EQ(alloc_object(), index);

@@ -66,11 +66,21 @@ protected:
         install({sr::write_model_file(queried_model())});
         model_ = acquire_asset(model_type, 0);
         ASSERT_NE(model_, 0u);
+        set_stack_depth_parameter(3); // not the default, and small enough to push past
         modl_ = acquire(modl_tag);
         ASSERT_NE(modl_, 0u);
     }
 
     uint32_t image() { return image_of(modl_tag, modl_); }
+    /// Engine parameter 9 with `depth` as its first word; 0 leaves it unset.
+    void set_stack_depth_parameter(int32_t depth) {
+        uint32_t block = 0;
+        if (depth != 0) {
+            block = alloc(4);
+            ram.write_u32(block, static_cast<uint32_t>(depth));
+        }
+        ram.write_u32(game::main_segment::engine_parameter_word(modl::stack_depth_parameter), block);
+    }
     int32_t cell(uint32_t offset) { return static_cast<int32_t>(ram.read_u32(image() + offset)); }
 
     /// A bare QzModel record with levels of these squared switch distances.
@@ -127,9 +137,7 @@ TEST_F(Models, EachModuleLoadsAtTwoAddressesWithEverySlotAtItsRoutine) {
 }
 
 TEST_F(Models, TheEntrySizesTheStackAndTakesItsNeighboursAndTheQueryCells) {
-    EXPECT_EQ(cell(modl::state::stack_depth),
-              static_cast<int32_t>(image_word(modl_tag, modl::state::default_stack_depth)))
-        << "engine parameter 9 unset: the depth of the module's data";
+    EXPECT_EQ(cell(modl::state::stack_depth), 3) << "engine parameter 9's first word";
     EXPECT_EQ(ram.read_bytes(static_cast<uint32_t>(cell(modl::state::stack)), 64 * 3), std::vector<uint8_t>(64 * 3, 0));
     const std::pair<uint32_t, uint32_t> neighbours[] = {
         {modl::state::matrix_module, four_cc("FMTX")}, {modl::state::vector_module, four_cc("FVEC")},
@@ -151,15 +159,21 @@ TEST_F(Models, TheEntrySizesTheStackAndTakesItsNeighboursAndTheQueryCells) {
     EXPECT_EQ(static_cast<uint32_t>(cell(modl::state::contact_flags)), ram.read_u32(query_image + qery::state::flags));
     EXPECT_EQ(static_cast<uint32_t>(cell(modl::state::pole_count)), query_image + qery::state::counter_word);
 
-    // With engine parameter 9 set, its first word; the shutdown releases every neighbour.
-    const uint32_t parameter = alloc(4);
-    ram.write_u32(parameter, 6);
-    ram.write_u32(game::main_segment::engine_parameter_word(modl::stack_depth_parameter), parameter);
+    // The shutdown releases every neighbour; with engine parameter 9 unset, or its word
+    // 0, the depth is 5.
+    set_stack_depth_parameter(0);
     release(modl_tag);
     EXPECT_EQ(get(four_cc("QERY")), 0u);
     EXPECT_EQ(get(four_cc("STAT")), 0u);
     modl_ = acquire(modl_tag);
-    EXPECT_EQ(cell(modl::state::stack_depth), 6);
+    EXPECT_EQ(cell(modl::state::stack_depth), 5);
+    EXPECT_EQ(ram.read_bytes(static_cast<uint32_t>(cell(modl::state::stack)), 64 * 5), std::vector<uint8_t>(64 * 5, 0));
+    const uint32_t zero_word = alloc(4);
+    ram.write_u32(zero_word, 0);
+    ram.write_u32(game::main_segment::engine_parameter_word(modl::stack_depth_parameter), zero_word);
+    release(modl_tag);
+    modl_ = acquire(modl_tag);
+    EXPECT_EQ(cell(modl::state::stack_depth), 5);
 }
 
 TEST_F(Models, LevelSelectionComparesSquaredDistances) {

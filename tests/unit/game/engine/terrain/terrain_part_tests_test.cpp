@@ -268,7 +268,7 @@ TEST_F(PartWalks, WalksStayWithinTheModelThePlacementAndTheStack) {
         {"deeper than the stack",
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}},
          -1,
-         static_cast<uint32_t>(terr::models_default_stack_depth),
+         static_cast<uint32_t>(game::engine::models::default_stack_depth),
          7},
     };
     for (const Case& c : cases) {
