@@ -173,7 +173,7 @@ void layOutVulkanShaderBindingTable(RenderShaderBindingTableInfo& tableInfo, con
         const RenderShaderBindingGroup& region = *regions[r];
         for (uint32_t i = 0; i < region.pipelineProgramsCount; i++) {
             const uint32_t program = region.pipelineProgramIndices[i];
-            // A handle past the pipeline's groups would be read out of bounds.
+            // MENDED: a program past the pipeline's groups leaves its record zeroed; its handle was read out of bounds.
             if (program >= groupCount) {
                 continue;
             }
@@ -266,7 +266,7 @@ void setVulkanShaderBindingTableInfo(VulkanDevice* device, RenderShaderBindingTa
         reportVulkanFailure("vkGetRayTracingShaderGroupHandlesKHR", VK_ERROR_EXTENSION_NOT_PRESENT);
         return;
     }
-    // Only a ray-tracing pipeline that was made has handles to read.
+    // MENDED: only a ray-tracing pipeline that was made has handles to read; one never made passed null.
     const VulkanPipeline* vulkanPipeline = static_cast<const VulkanPipeline*>(pipeline);
     if (vulkanPipeline == nullptr || vulkanPipeline->type != RenderPipelineType::RAYTRACING ||
         static_cast<const VulkanRaytracingPipeline*>(vulkanPipeline)->vk == VK_NULL_HANDLE) {

@@ -138,7 +138,7 @@ uint64_t VulkanBuffer::getDeviceAddress() const {
 }
 
 VulkanBufferFormattedView::VulkanBufferFormattedView(VulkanBuffer* buffer, RenderFormat format) : buffer(buffer) {
-    // A buffer that could not be made has nothing to view.
+    // MENDED: a buffer that could not be made has nothing to view; the view kept a null handle, not Vulkan's call.
     if (buffer->vk == VK_NULL_HANDLE) {
         return;
     }

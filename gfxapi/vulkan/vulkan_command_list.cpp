@@ -430,6 +430,7 @@ void VulkanCommandList::setVertexBuffers(uint32_t startSlot, const RenderVertexB
 }
 
 void VulkanCommandList::setViewports(const RenderViewport* viewports, uint32_t count) {
+    // MENDED: a count of 0 records nothing; Vulkan refuses an empty viewport call.
     static_assert(sizeof(RenderViewport) == sizeof(VkViewport));
     if (count == 0) {
         return;
@@ -540,7 +541,8 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
     }
     if (dstLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT &&
         srcLocation.type == RenderTextureCopyType::SUBRESOURCE) {
-        // Texture to buffer (read-backs such as screenshots): the footprint describes the buffer side.
+        // MENDED: texture to buffer (read-backs such as screenshots) is copied; the call crashed on it.
+        // The footprint describes the buffer side.
         const VulkanTexture& src = *asTexture(srcLocation.texture);
         const auto& footprint = dstLocation.placedFootprint;
         VkBufferImageCopy region = bufferImageRegion(dstLocation, src, srcLocation);
@@ -640,8 +642,8 @@ void VulkanCommandList::buildBottomLevelAS(const RenderAccelerationStructure* ds
     info.geometryCount = buildInfo.meshCount;
     info.pGeometries = vulkanBuildGeometries(buildInfo);
     info.scratchData.deviceAddress = addressOf(scratchBuffer);
-    // One range per geometry, as Vulkan reads them: the prepared ranges carry each
-    // mesh's own primitive count.
+    // MENDED: one range per geometry, as Vulkan reads them; one range holding the total read past the array.
+    // The prepared ranges carry each mesh's own primitive count.
     const VkAccelerationStructureBuildRangeInfoKHR* ranges = vulkanBuildRanges(buildInfo);
     vkCmdBuildAccelerationStructuresKHR(commandBuffer, 1, &info, &ranges);
 }

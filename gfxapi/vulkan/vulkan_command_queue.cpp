@@ -27,7 +27,7 @@ uint32_t leastUsedVulkanQueue(const std::vector<VulkanQueue>& queues) {
 VulkanCommandQueue::VulkanCommandQueue(VulkanDevice* device, RenderCommandListType type)
     : device(device), type(type) {
     familyIndex = vulkanQueueFamilyFor(device->queueFamilyIndices, type);
-    // A device that could not be made has no queues to bind to.
+    // MENDED: a device that could not be made has no queues to bind to; null handles went to Vulkan.
     if (familyIndex >= device->queueFamilies.size() || device->queueFamilies[familyIndex].queues.empty()) {
         return;
     }

@@ -18,6 +18,7 @@ constexpr VkDescriptorBindingFlags variableBindingFlags = VK_DESCRIPTOR_BINDING_
                                                           VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT;
 
 // Descriptors of the unbounded last range that a set really gets.
+// MENDED: without descriptor indexing the range is an ordinary binding of at least one descriptor, not refused.
 uint32_t boundlessCount(const RenderDescriptorSetDesc& desc) {
     return std::max(desc.boundlessRangeSize, 1u);
 }
@@ -196,6 +197,7 @@ bool VulkanDescriptorSet::target(uint32_t descriptorIndex, VkWriteDescriptorSet&
     const uint32_t bindingIndex = setLayout->descriptorBindingIndices[descriptorIndex];
     const VkDescriptorSetLayoutBinding& binding = setLayout->setBindings[bindingIndex];
     const uint32_t element = descriptorIndex - setLayout->descriptorIndexBases[descriptorIndex];
+    // MENDED: writes past the declared or allocated count are ignored; the driver was handed an invalid write.
     // The unbounded last binding holds only the descriptors the set was allocated with.
     const bool variable = variableCount != 0 && bindingIndex + 1 == setLayout->setBindings.size();
     if (element >= (variable ? std::min(variableCount, binding.descriptorCount) : binding.descriptorCount)) {

@@ -33,7 +33,7 @@ VulkanQueryPool::~VulkanQueryPool() {
 }
 
 void VulkanQueryPool::queryResults() {
-    // A pool that could not be made has nothing to read.
+    // MENDED: a pool that could not be made has nothing to read; its null handle went to Vulkan.
     if (vk == VK_NULL_HANDLE) {
         return;
     }

@@ -6,7 +6,7 @@ namespace pravik {
 
 namespace {
 
-// Graphics and compute queues can always transfer, whether or not the bit is reported.
+// MENDED: graphics and compute queues can always transfer, whether or not the bit is reported (the API says so).
 VkQueueFlags abilities(VkQueueFlags flags) {
     if ((flags & (VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT)) != 0) {
         flags |= VK_QUEUE_TRANSFER_BIT;

@@ -45,8 +45,7 @@ VkPresentModeKHR vsyncPresentMode(bool vsync, bool immediateSupported) {
 }
 
 uint64_t presentIdToWaitFor(uint64_t currentPresentId, uint32_t maxFrameLatency) {
-    // A latency of 0 would wait for a present not made yet, stalling every frame
-    // until the timeout: it is taken as 1.
+    // MENDED: a latency of 0 is taken as 1; it waited for a present not made yet, stalling every frame 100 ms.
     const uint64_t latency = std::max<uint32_t>(maxFrameLatency, 1);
     if (currentPresentId < latency) {
         return 0;
@@ -233,8 +232,7 @@ bool VulkanSwapChain::resize() {
     VkResult result = vkCreateSwapchainKHR(device->vk, &createInfo, nullptr, &made);
     if (result != VK_SUCCESS) {
         reportVulkanFailure("vkCreateSwapchainKHR", result);
-        // Handing the old swap chain to the creation retired it even though the
-        // creation failed: it can no longer be presented to, so it goes.
+        // MENDED: the old chain goes: the failed creation retired it, so it cannot be presented to; it leaked.
         if (oldSwapChain != VK_NULL_HANDLE) {
             vkDestroySwapchainKHR(device->vk, oldSwapChain, nullptr);
         }
@@ -312,7 +310,7 @@ bool VulkanSwapChain::isEmpty() const {
 }
 
 uint32_t VulkanSwapChain::getRefreshRate() const {
-    // Without display timing there is no call to ask (its entry point is absent).
+    // MENDED: without display timing there is no call to ask (its entry point is absent): the rate is 0, unknown.
     if (vk == VK_NULL_HANDLE || !commandQueue->device->capabilities.displayTiming) {
         return 0;
     }

@@ -70,7 +70,7 @@ VkImageType imageType(RenderTextureDimension dimension) {
     }
 }
 
-// Shaders read one aspect of a depth-stencil image: views made for them take the depth.
+// MENDED: shaders read one aspect of a depth-stencil image: views made for them take the depth, not both.
 VkImageAspectFlags shaderAspect(VkImageAspectFlags aspect) {
     return (aspect & VK_IMAGE_ASPECT_DEPTH_BIT) ? VkImageAspectFlags(VK_IMAGE_ASPECT_DEPTH_BIT) : aspect;
 }
@@ -167,7 +167,7 @@ void VulkanTexture::setName(const std::string&) {}
 VulkanTextureView::VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc,
                                      VkImageAspectFlags aspect)
     : texture(texture), desc(desc) {
-    // A texture whose image could not be made has nothing to view.
+    // MENDED: a texture whose image could not be made has nothing to view; the view keeps a null handle.
     if (texture->vk == VK_NULL_HANDLE) {
         return;
     }

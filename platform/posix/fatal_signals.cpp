@@ -23,8 +23,8 @@ constexpr size_t alternate_stack_size = 256 * 1024;
 // Room for the handler's own frames above the ones reported.
 constexpr int frame_capacity = 128;
 
-// A fault inside the allocator or the loader leaves their locks held, and the
-// report may need them: past this, SIGALRM ends the process.
+// MENDED: past this, SIGALRM ends the process; a fault inside the allocator or loader left a report deadlocked.
+// Their locks stay held, and the report may need them.
 constexpr unsigned report_time_limit_seconds = 10;
 
 std::atomic<fatal_signal_report_t*> report_function{nullptr};
@@ -66,6 +66,7 @@ void on_fatal_signal(int number, siginfo_t*, void* context) {
         }
     }
 
+    // MENDED: the real signal ends the process, so shells and debuggers see the cause.
     // Blocked until the handler returns; then the default action ends the process.
     // A fault would come back anyway when its instruction runs again, but a signal
     // sent by kill or raise would not.
@@ -123,6 +124,7 @@ bool install_fatal_signal_handler(fatal_signal_report_t* report) {
     return installed && has_stack;
 }
 
+// MENDED: one report per process: a second faulting thread waits for the first to end it.
 bool claim_fatal_report() {
     const long self = current_kernel_thread();
     long expected = 0;

@@ -272,6 +272,7 @@ void FramePresentation::chooseImage() {
     if (!vi.visible()) {
         return;
     }
+    // MENDED: the framebuffer lock, then the target lock: the present read the workload thread's records unlocked.
     std::lock_guard framebufferLock(shared.framebufferMutex);
     targetLock.lock();
     FramebufferManager& framebuffers = shared.framebufferManager;

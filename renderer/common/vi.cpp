@@ -92,7 +92,7 @@ ViewSize VI::viewRectangle() const {
     const int32_t vActive = endField(vStart) - startField(vStart);
     const float widthRatio = static_cast<float>(w) / static_cast<float>(width);
     const float h0 = std::round(static_cast<float>(vActive) / (2.0f * scaleFactor(yScale) * widthRatio));
-    // An end before the start shows nothing, like an empty area.
+    // MENDED: an end before the start shows nothing, like an empty area, not a negative height.
     if (!(h0 > 0.0f)) {
         return {};
     }

@@ -377,6 +377,7 @@ void State::checkFramebuffers() {
     }
     // What the game had in memory as the frame starts, for the pairs that upload it.
     framebufferManager.snapshotRAM(workload->ramSnapshots, rdram, workload->currentFramebufferPairIndex());
+    // MENDED: every known framebuffer is checked; a frame starts with no pair, so the current pair's found nothing.
     framebufferManager.findChangedFramebuffers(rdram, framebufferChanges, true);
     const ShaderLibrary* library = core.workloadQueue != nullptr ? core.workloadQueue->links.shaderLibrary : nullptr;
     if (!framebufferChanges.empty() && core.worker != nullptr && library != nullptr) {

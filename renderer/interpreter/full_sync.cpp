@@ -246,10 +246,9 @@ void handOver(State& state, Workload& workload) {
         RendererHooks::hudFrameEndHook();
     }
 
-    // One counter with the screen update's pause hand-over, so that present records
-    // name the workload they show. The workload thread draws it only once the present
-    // that is current now is shown. The inspector's settings travel with the frame as
-    // they do with a replay.
+    // MENDED: one id counter with the pause hand-over; the full sync's own left present records naming workload 0.
+    // MENDED: the frame carries the latest present id, which the workload thread waits for before drawing it.
+    // The inspector's settings travel with the frame as they do with a replay.
     state.stampWorkload(workload, false);
     state.workloadCounter = state.workloadId;
     workload.vi = state.viHistory.current().vi;
@@ -397,6 +396,7 @@ uint32_t frameRateHint(uint16_t refreshRate, uint32_t viEstimate) {
     if (refreshRate == 0) {
         return 0;
     }
+    // MENDED: 1 to 9 count as 10: rate 1 on a 240 Hz display meant 240 interpolated frames, each with its own target.
     return std::max<uint32_t>(refreshRate, MinimumGameFrameRate);
 }
 

@@ -211,6 +211,7 @@ void State::RenderToRamPass::run() {
     const bool copyWithGPU = state.core.emulatorConfig == nullptr || state.core.emulatorConfig->copyWithGPU;
     markPairsNeedingEarlierPairs(std::span<FramebufferPair>(workload->fbPairs.data(), pairCount), copyWithGPU);
     for (uint32_t i = 0; i < pairCount; ++i) {
+        // MENDED: the list begins again only when the range drew something, so it is never begun twice.
         if (workload->fbPairs[i].needsEarlierPairs && renderPairs(i)) {
             beginRecording();
         }
@@ -218,7 +219,7 @@ void State::RenderToRamPass::run() {
     }
     renderPairs(pairCount);
     if (commandListOpen) {
-        // The last range was empty. A frame that drew nothing still sends its draw data.
+        // MENDED: the last range was empty; a frame that drew nothing still sends its draw data.
         if (!uploadersAdded) {
             pravik::RenderCommandList* list = worker->commandList.get();
             for (BufferUploader* uploader : {state.core.drawDataUploaders[0], state.core.drawDataUploaders[1]}) {

@@ -110,7 +110,7 @@ void State::updateMultisampling() {
     // Tile copies are sized and made from targets of the old count.
     framebufferManager.clearTileCopies();
     // Targets made for the old count go; the next frame creates them with the new one.
-    // The framebuffer objects built on them go first.
+    // MENDED: the framebuffer objects built on them go first; the cache kept them over destroyed targets.
     if (framebufferObjectCache != nullptr) {
         framebufferObjectCache->destroyAll();
     }

@@ -52,7 +52,7 @@ uint32_t copyRAMToConsoleOrder(const uint8_t* rdram, uint32_t address, uint64_t 
 uint32_t writeConsoleOrderToRAM(uint8_t* rdram, uint32_t address, const uint8_t* src, uint64_t length) {
     const uint32_t inside = rdramBytesFrom(address, length);
     if ((address & 3) != 0) {
-        // Rows that start inside a word: each byte goes to its mirrored place in its word.
+        // MENDED: rows that start inside a word go byte by byte to their mirrored places; they came out byte-swapped.
         for (uint32_t byte = 0; byte < inside; ++byte) {
             rdram[(address + byte) ^ 3] = src[byte];
         }

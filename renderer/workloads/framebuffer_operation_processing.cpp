@@ -435,10 +435,10 @@ void FramebufferManager::recordReinterpret(const OperationRecording& recording,
                                    nullptr);
     set->descriptorSet->setTexture(set->gOutput, destination.texture.get(), pravik::RenderTextureLayout::GENERAL,
                                    nullptr);
-    // Palettes come from the texture cache as the raw TMEM the palette was hashed
-    // over (the shader reads its entries from TMEM's upper half); one the cache cannot
-    // provide leaves the binding as it was, and a set never bound to one reads the
-    // dummy palette.
+    // MENDED: the palette's raw TMEM texture is bound; its decoded one, absent for raw TMEM, left all on the dummy.
+    // It is the raw TMEM the palette was hashed over (the shader reads its entries from
+    // TMEM's upper half); one the cache cannot provide leaves the binding as it was, and
+    // a set never bound to one reads the dummy palette.
     bool paletteBound = false;
     if (operation.tlutHash != 0 && textureCache != nullptr) {
         uint32_t slot = 0;

@@ -147,7 +147,7 @@ uint32_t FramebufferTransfer::writeChanges(RenderWorker* worker, FramebufferChan
     if (slot.descriptorSet == nullptr) {
         slot.descriptorSet = std::make_unique<FbChangesInputDescriptorSet>(device);
     }
-    // Bound on every upload: the view may have been remade for another pixel size.
+    // MENDED: bound on every upload: the view may be remade for another pixel size, and a set bound once kept the old.
     pravik::RenderDescriptorSet* inputSet = slot.descriptorSet->descriptorSet.get();
     inputSet->setBuffer(slot.descriptorSet->gNewInput, slot.buffer.get(), slot.size, nullptr, slot.view.get());
     inputSet->setBuffer(slot.descriptorSet->gOutputCount, counterBuffer.get(), 4, &counterView, nullptr);
@@ -354,7 +354,7 @@ void FramebufferTransfer::readTarget(RenderWorker* worker, RenderTarget* target,
     if (r.descriptorSet == nullptr) {
         r.descriptorSet = std::make_unique<FbEncodeOutputDescriptorSet>(device);
     }
-    // Bound on every readback: the slot behind it changes between cycles.
+    // MENDED: bound on every readback: the slot behind it changes between cycles, and a set bound once kept the old.
     r.descriptorSet->descriptorSet->setBuffer(r.descriptorSet->gOutput, slot.buffer.get(), n, nullptr,
                                               slot.readbackView.get());
 

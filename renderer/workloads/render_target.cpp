@@ -500,7 +500,7 @@ void RenderTarget::downsampleBy(RenderWorker* worker, uint32_t m, int32_t misali
                                 const ShaderLibrary* shaderLibrary) {
     resolveTarget(worker, shaderLibrary);
     if (downsampledMultiplier != m) {
-        // The sets that bind the old output go with it.
+        // MENDED: the sets that bind the old output go with it; kept, they pointed at the destroyed texture.
         boxFilterDescriptorSet.reset();
         fbEncodeDownsampledDescriptorSet.reset();
         downsampledTexture.reset();

@@ -79,6 +79,7 @@ void RSPProcess::update(const UpdateArguments& arguments) {
     const uint64_t vertices = lists[Range::worldIndices].count;
     const uint64_t start = positions.usedBytes / positionBytes;
     processConstants.vertexStart = uint32_t(start);
+    // MENDED: an offset past the vertex count dispatches nothing; the count wrapped to a huge dispatch.
     processConstants.vertexCount = vertices > start ? uint32_t(vertices - start) : 0;
     processConstants.prevFrameWeight = arguments.prevFrameWeight;
     processConstants.curFrameWeight = arguments.curFrameWeight;

@@ -196,7 +196,8 @@ struct Workload {
         messages.push_back(WorkloadMessage{WorkloadMessage::Kind::TextureTile, std::move(text), {tileIndex, 0, 0}});
     }
 
-    /// The visible size of the video output, kept inside emulated RAM: a picture of
+    /// MENDED: the view is cut to emulated RAM; a display list's huge extent read past the 8 MiB.
+    /// The visible size of the video output: a picture of
     /// `height` rows of `width` pixels of `siz` from `address` never reaches past the
     /// end of the 8 MiB.
     void setViewSize(uint32_t width, uint32_t height, uint32_t address, uint8_t siz);

@@ -45,6 +45,7 @@ int32_t integer_from_json(const char* key, const nlohmann::json& value) {
             return static_cast<int32_t>(static_cast<uint32_t>(value.get<int64_t>()));
         case nlohmann::json::value_t::number_unsigned:
             return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
+        // MENDED: a huge float is held at the int32 range; converting it was undefined.
         case nlohmann::json::value_t::number_float:
             return settings::whole_number_in_int32(value.get<double>());
         case nlohmann::json::value_t::boolean:

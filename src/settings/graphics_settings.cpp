@@ -62,7 +62,7 @@ bool write_graphics_file(const std::filesystem::path& path, const GraphicsConfig
     }
     try {
         file << graphics_config_to_json(config).dump(4) << '\n';
-        // Flushed before the check, so that a full disk is not reported as success.
+        // MENDED: flushed before the check; a full disk was reported as success.
         file.flush();
         return file.good();
     } catch (const std::exception& failure) {

@@ -101,8 +101,8 @@ const json& require_object(const json& value, const std::string& what) {
     return value;
 }
 
-// Integers keep their low 32 bits; fractions are cut toward zero, and a fraction
-// beyond the int32 range is held at its end rather than converted out of range.
+// Integers keep their low 32 bits; fractions are cut toward zero.
+// MENDED: a fraction beyond the int32 range is held at its end; converting it was undefined.
 int32_t int32_from_json(const json& value, const std::string& what) {
     switch (value.type()) {
     case json::value_t::number_integer:
@@ -289,8 +289,7 @@ bool input_json_exists() {
 
 bool write_input_config(const InputConfig& config) {
     const fs::path path = input_json_path();
-    // The text is made before the file is opened, so that a value the library
-    // cannot write leaves the existing file whole instead of truncated.
+    // MENDED: the text is made before the file is opened; invalid UTF-8 left an empty input.json, losing the set-up.
     std::string text;
     try {
         // json's objects keep their members sorted by key; strings stay raw UTF-8.
@@ -302,8 +301,8 @@ bool write_input_config(const InputConfig& config) {
     }
     text += '\n';
 
-    // Written beside the file and moved over it, so that a crash mid-write leaves
-    // the previous file whole. A link named input.json keeps pointing at its file.
+    // MENDED: written beside the file and moved over it; written in place, an interrupted write lost the file.
+    // A link named input.json keeps pointing at its file.
     const fs::path target = platform::final_link_target(path);
     fs::path temp = target;
     temp += ".temp";

@@ -67,7 +67,7 @@ VkResult MemoryAllocator::allocateOfType(uint32_t memoryType, const MemoryReques
     VkDeviceSize alignment = std::max<VkDeviceSize>({request.requirements.alignment, createInfo.minAlignment, 1});
     VkDeviceSize size = request.requirements.size;
     if (!coherent) {
-        // Flushes cover whole atoms: neighbours must not share one.
+        // MENDED: flushes cover whole atoms, so non-coherent allocations are atom-aligned: a flush touched a neighbour.
         const VkDeviceSize atom = std::max<VkDeviceSize>(memoryBackend->nonCoherentAtomSize(), 1);
         alignment = std::max(alignment, atom);
         size = alignUp(size, atom);

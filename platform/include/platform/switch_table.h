@@ -232,6 +232,7 @@ inline constexpr SwitchInfo switch_table[] = {
     describe::number(Switch::QEV_TIME_SCALE, "QEV_TIME_SCALE", NumberSyntax::decimal,
         {0, false, 100, false}, 1, 1,
         "factor on every frame time the game is given"),
+    // MENDED: text that is no number keeps the default; read as 0, it switched the bound off.
     describe::number(Switch::QEV_MAX_FRAME_DT, "QEV_MAX_FRAME_DT", NumberSyntax::decimal,
         {0, true, 10, false}, 0.1, 0.1,
         "longest frame time in seconds the game is given; 0 turns the bound off, text that is no number keeps it"),
@@ -252,6 +253,7 @@ inline constexpr SwitchInfo switch_table[] = {
 
     describe::presence(Switch::QEV_FPS, "QEV_FPS",
         "prints the rate of buffer swaps about once a second"),
+    // MENDED: text that is no number keeps 2.5; it was read as 0.
     describe::number(Switch::QEV_AUDIO_BUFFER, "QEV_AUDIO_BUFFER", NumberSyntax::decimal_float,
         {0, true, 64, false}, 2.5, 2.5,
         "audio latency margin in frames"),
@@ -283,10 +285,12 @@ inline constexpr SwitchInfo switch_table[] = {
         "frame divider and game state changes"),
     describe::presence(Switch::QEV_DBG_STATE, "QEV_DBG_STATE",
         "game state changes with a time stamp, and the frame limiter's changes"),
+    // MENDED: one reading, set and not starting with '0'; the SI poll's trace took any value, "0" included.
     describe::flag(Switch::QEV_HUD_TRACE, "QEV_HUD_TRACE", FlagRule::not_starting_with_zero,
         "HUD state and classification lines on standard output; a value starting with 2 also traces centred elements"),
     describe::list(Switch::QEV_FORCESTATE, "QEV_FORCESTATE",
         "poll:value entries: the game's next state is set to value at that poll"),
+    // MENDED: a rate beyond the int range is refused; atoi wrapped it.
     describe::number(Switch::QEV_ATTRACT_HZ, "QEV_ATTRACT_HZ", NumberSyntax::leading_integer,
         {1, true, 59, true}, 30, 60,
         "frame rate of the attract mode in Hz; anything outside 1 to 59 runs it unlimited"),

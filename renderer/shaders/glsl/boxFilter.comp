@@ -17,6 +17,7 @@ layout(set = 0, binding = 2, rgba32f) uniform writeonly image2D gOutput;
 
 void main() {
     const ivec2 texel = ivec2(gl_GlobalInvocationID.xy);
+    // MENDED: dispatches are whole 8x8 groups; threads past the output size wrote outside it.
     if (any(greaterThanEqual(texel, imageSize(gOutput)))) {
         return; // threads of a partial group
     }

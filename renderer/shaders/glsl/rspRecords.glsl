@@ -15,7 +15,7 @@ struct RSPLight {
     vec3 posDir;
     vec3 col;
     vec3 colc;
-    // The attenuation bytes, written as floats by the interpreter.
+    // MENDED: read as the floats the interpreter writes; read as integers, kc = 8.0 turned every point light off.
     float kc;
     float kl;
     float kq;

@@ -7,7 +7,7 @@
 layout(set = 1, binding = 2) uniform texture2DMS gBackgroundDepth;
 
 float backgroundDepth(ivec2 texel) {
-    // Out-of-range reads give 0, as a load outside a Direct3D texture does.
+    // MENDED: out-of-range reads give 0, as a load outside a Direct3D texture does, not an undefined texel.
     if (any(lessThan(texel, ivec2(0))) || any(greaterThanEqual(texel, textureSize(gBackgroundDepth)))) {
         return 0.0;
     }

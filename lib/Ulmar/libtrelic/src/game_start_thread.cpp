@@ -52,9 +52,8 @@ void copy_patch_data(uint8_t* rdram) {
     }
 }
 
-// Back to "no game started", so that another start can be requested. A quit that
-// came meanwhile found the status at "started" and could not mark itself; it is
-// marked here, or this thread would wait for a start that never comes.
+// Back to "no game started", so that another start can be requested.
+// MENDED: a quit during a failing boot found the status "started" and could not mark itself; unmarked, shut-down hung.
 void return_to_no_game() {
     set_game_status(GameStatus::None);
     if (is_exit_requested()) {
@@ -109,6 +108,7 @@ bool boot_selected_game(uint8_t* rdram, trelic_context* ctx) {
         return_to_no_game();
         return false;
     }
+    // MENDED: a stored ROM that fails to load is reported and the status goes back, so a later start may boot.
     // An id that names no registered game has no stored ROM either.
     if (!entry || !load_stored_rom(*game_id)) {
         pallix::show_error("Error opening stored ROM! Please restart this program.");

@@ -4,6 +4,7 @@
 
 namespace trelic {
 
+// MENDED: what is not a regular file, or is larger than the largest cartridge, is refused before any read.
 platform::FileRead read_rom_file(const std::filesystem::path& path) {
     return platform::read_regular_file(path, largest_rom_size);
 }

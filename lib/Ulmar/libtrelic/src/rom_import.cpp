@@ -47,8 +47,8 @@ void convert_to_big_endian(std::vector<uint8_t>& image, RomByteOrder order) {
     }
 }
 
-// A header cut short by the end of the file does not carry the name: only the
-// bytes that exist are compared, and a missing byte counts as a difference.
+// MENDED: a header cut short by the end of the file does not carry the name; it was read past the end.
+// Only the bytes that exist are compared, and a missing byte counts as a difference.
 bool header_name_matches(const std::vector<uint8_t>& image, const std::string& internal_name) {
     constexpr size_t name_offset = 0x20;
     if (image.size() < name_offset || image.size() - name_offset < internal_name.size()) {

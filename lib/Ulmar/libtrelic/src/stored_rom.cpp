@@ -19,13 +19,13 @@ namespace {
 std::mutex valid_roms_mutex;
 std::unordered_set<std::string> valid_roms;
 
-// The import never stores an empty image, so an empty read (a missing file) is
-// never a valid copy, whatever hash the game carries.
+// MENDED: an empty read (a missing file) is never a valid copy, whatever hash the game carries.
+// The import never stores an empty image.
 bool stored_image_matches(const std::vector<uint8_t>& image, uint64_t rom_hash) {
     return !image.empty() && check_rom_hash(image, rom_hash);
 }
 
-// A copy that failed its check is deleted, and the game no longer counts as having one;
+// MENDED: a copy that failed its check is deleted, and the game leaves the set of valid copies;
 // a failed delete changes nothing for the caller, who imports the ROM again either way.
 // Only a file (or a link to one) is the program's copy: a folder or a device standing
 // at that name is somebody else's and stays. The user is told why the game's ROM has

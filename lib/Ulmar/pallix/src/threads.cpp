@@ -52,7 +52,7 @@ void create_thread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint3
     try {
         context->host_thread = std::thread(thread_func, rdram, t, entry, arg, context);
     } catch (...) {
-        // No host thread: leave no context behind that a later start or destroy would use.
+        // MENDED: no host thread: no context is left behind that a later start or destroy would use.
         set_thread_context(thread, nullptr);
         delete context;
         throw;
@@ -100,6 +100,7 @@ void start_thread(uint8_t* rdram, uint32_t t) {
     // The boot code runs no guest thread of its own: the new thread starts at once.
     OSThread* thread = thread_record(rdram, t);
     thread->state = 1;
+    // MENDED: a thread destroyed before the boot code starts it has no context left and is skipped.
     if (UltraThreadContext* context = thread_context(thread)) {
         context->running.grant();
     }
@@ -136,6 +137,7 @@ void set_thread_priority(uint8_t* rdram, uint32_t t, int32_t priority) {
     thread->priority = priority;
     if (t != this_thread() && thread->state != 0 && thread->queue != 0) {
         const uint32_t queue = thread->queue;
+        // MENDED: re-inserted only when found in its queue; a stale queue field linked it into one it had left.
         if (thread_queue_remove(rdram, queue, t)) {
             thread_queue_insert(rdram, queue, t);
         }

@@ -37,15 +37,16 @@ std::mutex& ram_mutex() {
 }
 bool ram_released = false; // guarded by ram_mutex(); never goes back
 
-// Armed timers in firing order: by value, then by guest address. Each entry keeps
-// the value read when the timer was armed, so a record the game rewrites while it
-// is armed (or re-sets before a stop has been applied) cannot break the ordering
-// or hide the entry from a later removal.
+// Armed timers in firing order: by value, then by guest address.
+// MENDED: each entry keeps the value read when armed; keyed by the records, a stop and a new set fired twice.
+// A record the game rewrites while it is armed (or re-sets before a stop has been
+// applied) cannot break the ordering or hide the entry from a later removal.
 class ArmedTimers {
 public:
     bool empty() const { return by_value_.empty(); }
 
     void insert(uint32_t timer, uint64_t value) {
+        // QUIRK: re-arming an address still armed is ignored, as the original's ordered set does.
         if (values_.emplace(timer, value).second) {
             by_value_.emplace(value, timer);
         }

@@ -28,8 +28,8 @@ bool is_known_type(ConfigOptionType type) {
     return false;
 }
 
-// Whole-number options are stored as 32-bit integers. Values beyond that range (or NaN)
-// would make the conversion undefined, so they saturate (NaN becomes 0).
+// Whole-number options are stored as 32-bit integers.
+// MENDED: values beyond that range saturate (NaN becomes 0); converting them was undefined.
 int32_t truncate_to_int32(double value) {
     if (std::isnan(value)) {
         return 0;

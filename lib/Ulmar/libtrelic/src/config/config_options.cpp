@@ -21,7 +21,7 @@ void Config::set_mod_version(const std::string& version_text) {
 }
 
 void Config::add_option(const ConfigOption& option) {
-    // Taken first so that a record whose data does not match its type is refused whole.
+    // MENDED: taken first so that a record whose data does not match its type is refused before anything is added.
     const OptionValue default_value = default_option_value(option);
 
     const size_t index = schema_.options.size();
