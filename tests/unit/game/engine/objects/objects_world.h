@@ -16,6 +16,7 @@
 namespace objects_test {
 
 using engine_test::bits;
+using test::spies::calls_to;
 using game::kit::four_cc;
 
 constexpr uint32_t model_type = four_cc("QZMD");
