@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "game/binding/port_replacements.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
@@ -131,14 +130,7 @@ void EngineWorld::register_sections() {
     for (const uint32_t tag : spied_) {
         modules_.push_back(&engine_world::spy_module(tag));
     }
-    std::vector<game::sections::PlacedFunction> replacements = game::binding::bind_port_replacements();
-    replacements.insert(replacements.end(), main_segment_stand_ins_.begin(), main_segment_stand_ins_.end());
-    sections_ = std::make_unique<game::sections::GameSections>(modules_, replacements, module_stand_ins_);
-    trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-    trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
-    trelic::overlays::init_overlays();
-    trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
-                                    module_test::main_segment_size);
+    sections_ = test::load_engine_sections(modules_, main_segment_stand_ins_, module_stand_ins_);
 }
 
 const synthetic_rom::TestModule& EngineWorld::file_of(uint32_t tag) const {

@@ -19,6 +19,7 @@
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "qev/hooks/game_routines.h"
 #include "qev/hooks/module_relocation.h"
 #include "game/kit/guest_arguments.h"
@@ -214,8 +215,7 @@ protected:
         code_layouts()[camm_id] = camm_layout(camm_);
         code_layouts()[cont_id] = cont_layout;
         code_layouts()[gmgr_id] = gmgr_layout;
-        test::call(rdram(), qzMemStartup, {});
-        pallix::create_message_queue(rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
+        test::start_engine_heap(rdram());
         register_sections();
     }
 
@@ -284,8 +284,7 @@ protected:
         rom.insert(rom.end(), files.begin(), files.end());
         rom.resize(rom.size() + 0x100, 0);
         trelic::set_rom_contents(std::move(rom));
-        call(qzAssetDirInit, {});
-        call(qzModuleDirInit, {});
+        test::start_directories(rdram());
     }
 
     /// Puts a file at the ROM's end (16-aligned) and gives its ROM location, for a

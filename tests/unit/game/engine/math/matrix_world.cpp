@@ -100,18 +100,8 @@ void MatrixWorld::register_sections() {
     // The program's graphics manager has routines that the port places at their offsets.
     static const std::vector<game::sections::ModulePlacedFunction> graphics_replacements =
         game::binding::bind_module_replacements(program_graphics);
-    if (with_graphics_manager()) {
-        sections_ = std::make_unique<game::sections::GameSections>(
-            program_graphics, game::binding::bind_port_replacements(), graphics_replacements);
-    } else {
-        sections_ =
-            std::make_unique<game::sections::GameSections>(stand_in_graphics, game::binding::bind_port_replacements());
-    }
-    trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-    trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
-    trelic::overlays::init_overlays();
-    trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
-                                    module_test::main_segment_size);
+    sections_ = with_graphics_manager() ? test::load_engine_sections(program_graphics, {}, graphics_replacements)
+                                        : test::load_engine_sections(stand_in_graphics);
 }
 
 const synthetic_rom::TestModule& MatrixWorld::module_file(uint32_t tag) const {

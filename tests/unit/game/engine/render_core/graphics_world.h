@@ -143,13 +143,7 @@ protected:
             modules_.push_back(n.module.get());
         }
         module_replacements_ = game::binding::bind_module_replacements(modules_);
-        sections_ = std::make_unique<game::sections::GameSections>(modules_, game::binding::bind_port_replacements(),
-                                                                   module_replacements_);
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
-                                        module_test::main_segment_size);
+        sections_ = test::load_engine_sections(modules_, {}, module_replacements_);
     }
 
     const synthetic_rom::TestModule& file_of(uint32_t tag) const {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "game/binding/port_replacements.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/guest_record.h"
@@ -83,12 +82,7 @@ void RenderCoreWorld::register_sections() {
                     std::end(render_core_world::stand_in_modules));
         return list;
     }();
-    sections_ = std::make_unique<game::sections::GameSections>(modules, game::binding::bind_port_replacements());
-    trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-    trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
-    trelic::overlays::init_overlays();
-    trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
-                                    module_test::main_segment_size);
+    sections_ = test::load_engine_sections(modules);
 }
 
 const synthetic_rom::TestModule& RenderCoreWorld::module_file(uint32_t tag) const {
