@@ -51,7 +51,7 @@ void RenderCoreWorld::SetUp() {
     ModuleWorld::SetUp();
     std::vector<module_test::ModuleSlot> files;
     for (const synthetic_rom::TestModule& file : render_core_world::image_modules()) {
-        if (file.translated) {
+        if (file.drawing_module_shape) {
             files.emplace_back(file.module.bytes);
         }
     }

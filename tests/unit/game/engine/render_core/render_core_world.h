@@ -1,7 +1,7 @@
 #pragma once
 // A world for the render core's drawing modules: the engine's heap, module directory
 // and loader with the port's relocation hook, the synthetic image's files of the
-// translated drawing modules (CHAN, SORT, GEOM, DGEO, ULED) with their own code, and
+// drawing modules (CHAN, SORT, GEOM, DGEO, ULED) with their own code, and
 // stand-ins for the neighbours they call (GMGR, CBCK, STAT, FMTX, FVEC, MATH), in
 // place of the program's own modules of those tags.
 // A stand-in is a spy module: each call through the neighbour's export table is logged
@@ -41,7 +41,7 @@ protected:
     void TearDown() override;
     void register_sections() override;
 
-    /// The translated module's file in the synthetic image.
+    /// A module's file in the synthetic image.
     const synthetic_rom::TestModule& module_file(uint32_t tag) const;
 
     /// An engine parameter block of words for `key` (a fresh heap block).
