@@ -68,6 +68,8 @@ protected:
     /// Takes all of the heap's free room but one block of `spare` bytes; the blocks to
     /// give back afterwards.
     std::vector<uint32_t> fill_heap_leaving(uint32_t spare);
+    /// The largest block the heap can give now.
+    uint32_t largest_heap_block();
     void give_back(const std::vector<uint32_t>& blocks);
 
     std::vector<ResponseRequest> response_requests_;
