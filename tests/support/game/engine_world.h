@@ -23,6 +23,7 @@
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
 #include "game/sections/game_sections.h"
+#include "float_matrix_spies.h"
 #include "module_spies.h"
 #include "module_world.h"
 #include "synthetic_rom/test_modules.h"
@@ -111,10 +112,8 @@ private:
     std::unique_ptr<game::sections::GameSections> sections_;
 };
 
-/// FMTX's multiply and angle-built rotation as the float matrix module computes them,
-/// for the spy in its slots.
-void multiply_matrices(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t b);
-void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, float roll);
+using test::float_matrix_spies::multiply_matrices;
+using test::float_matrix_spies::rotation_from_angles;
 /// Spies of FMTX's multiply and rotation from angles that do the work.
 void behave_as_float_matrices();
 
