@@ -101,12 +101,7 @@ void EngineWorld::register_sections() {
 }
 
 const synthetic_rom::TestModule& EngineWorld::file_of(uint32_t tag) const {
-    for (const synthetic_rom::TestModule& file : files_) {
-        if (file.tag == tag) {
-            return file;
-        }
-    }
-    throw std::runtime_error("the synthetic image lacks the module");
+    return module_test::image_file(files_, tag);
 }
 
 uint32_t EngineWorld::image_of(uint32_t tag, uint32_t block) const {

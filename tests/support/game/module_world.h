@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "chunk_file_bytes.h"
@@ -37,6 +38,7 @@
 #include "pallix/message_queue.h"
 #include "qev/module_tags.h"
 #include "synthetic_rom/module_file.h"
+#include "synthetic_rom/test_modules.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
 
@@ -188,6 +190,16 @@ inline CodeLayout camm_layout(const synthetic_rom::ModuleFile& module) {
     const auto& symbols = module.symbol_offsets;
     return {symbols.at("module_entry"), symbols.at("module_shutdown"), symbols.at("local_helper"),
             symbols.at("far_function")};
+}
+
+/// The synthetic image's file of the module with `tag`; throws when `files` lack it.
+inline const synthetic_rom::TestModule& image_file(const std::vector<synthetic_rom::TestModule>& files,
+                                                   uint32_t tag) {
+    const auto found = std::find_if(files.begin(), files.end(), [tag](const auto& f) { return f.tag == tag; });
+    if (found == files.end()) {
+        throw std::runtime_error("the synthetic image lacks the module");
+    }
+    return *found;
 }
 
 // ---- The fixture --------------------------------------------------------------------

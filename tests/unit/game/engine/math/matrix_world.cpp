@@ -105,12 +105,7 @@ void MatrixWorld::register_sections() {
 }
 
 const synthetic_rom::TestModule& MatrixWorld::module_file(uint32_t tag) const {
-    for (const synthetic_rom::TestModule& file : files_) {
-        if (file.tag == tag) {
-            return file;
-        }
-    }
-    throw std::runtime_error("no such module in the synthetic image");
+    return module_test::image_file(files_, tag);
 }
 
 void MatrixWorld::set_parameter_halves(int32_t key, std::initializer_list<uint16_t> halves) {

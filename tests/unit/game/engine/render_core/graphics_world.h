@@ -91,15 +91,7 @@ void prepare_neighbour(const synthetic_rom::TestModule& file) {
 
 template <size_t... Ids>
 void prepare_neighbours(const std::vector<synthetic_rom::TestModule>& files, std::index_sequence<Ids...>) {
-    const auto file_of = [&files](size_t id) {
-        for (const synthetic_rom::TestModule& f : files) {
-            if (f.tag == neighbour_tags[id]) {
-                return f;
-            }
-        }
-        throw std::runtime_error("the image lacks a neighbour module");
-    };
-    (prepare_neighbour<Ids>(file_of(Ids)), ...);
+    (prepare_neighbour<Ids>(module_test::image_file(files, neighbour_tags[Ids])), ...);
 }
 
 class GraphicsWorld : public module_test::ModuleWorld {
@@ -146,14 +138,7 @@ protected:
         sections_ = test::load_engine_sections(modules_, {}, module_replacements_);
     }
 
-    const synthetic_rom::TestModule& file_of(uint32_t tag) const {
-        for (const synthetic_rom::TestModule& f : files_) {
-            if (f.tag == tag) {
-                return f;
-            }
-        }
-        throw std::runtime_error("the image lacks a module of the world");
-    }
+    const synthetic_rom::TestModule& file_of(uint32_t tag) const { return module_test::image_file(files_, tag); }
 
     /// The image start of a module loaded into `block`.
     uint32_t image_of(uint32_t tag, uint32_t block) const {

@@ -86,12 +86,7 @@ void RenderCoreWorld::register_sections() {
 }
 
 const synthetic_rom::TestModule& RenderCoreWorld::module_file(uint32_t tag) const {
-    for (const synthetic_rom::TestModule& file : render_core_world::image_modules()) {
-        if (file.tag == tag) {
-            return file;
-        }
-    }
-    throw std::runtime_error("no such module in the synthetic image");
+    return module_test::image_file(render_core_world::image_modules(), tag);
 }
 
 void RenderCoreWorld::set_parameter(int32_t key, std::initializer_list<uint32_t> words) {
