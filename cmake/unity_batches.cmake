@@ -17,10 +17,11 @@
 # -DVANTOR_UNITY_LIBRARIES=OFF builds every library and benchmark file on its own, which shows a
 # file that leans on a name or include of its batch neighbours.
 option(VANTOR_UNITY_LIBRARIES "Compile library and benchmark sources in unity batches" ON)
-# Each test program is one translation unit (tests/CMakeLists.txt says why); for work on a
-# few test files, -DVANTOR_UNITY_TESTS=OFF compiles them file by file, so an edit
-# recompiles one file, and a test file that leans on its neighbours' names or includes
-# shows. CI keeps the default.
+# Each test program is one translation unit but game_engine_tests, the engine's tests,
+# which is two batches (tests/CMakeLists.txt says why); for work on a few test files,
+# -DVANTOR_UNITY_TESTS=OFF compiles them file by file, so an edit recompiles one file,
+# and a test file that leans on its neighbours' names or includes shows. CI keeps the
+# default.
 option(VANTOR_UNITY_TESTS "Compile each test program as one translation unit" ON)
 
 function(vantor_unity_batches target)

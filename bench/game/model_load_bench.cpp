@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "emulated_ram.h"
-#include "game/binding/port_replacements.h"
+#include "engine_stage_boot.h"
 #include "game/engine/objects/model_assets.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -22,11 +22,9 @@
 #include "game/main_segment/module_directory.h"
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
-#include "pallix/message_queue.h"
 #include "synthetic_rom/model_asset_builder.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_registry.h"
-#include "trelic/overlays.h"
 
 namespace model_load_bench {
 namespace {
@@ -122,21 +120,11 @@ struct ModelLoading {
         }
         modules.push_back(light.module.get());
         modules.push_back(matrices.module.get());
-        sections = std::make_unique<game::sections::GameSections>(modules, game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
         std::vector<uint8_t> image = synthetic.bytes;
         const std::vector<uint8_t> file = sr::write_model_file(big_model());
         file_bytes = static_cast<uint32_t>(file.size());
         std::copy(file.begin(), file.end(), image.begin() + model_rom);
-        trelic::set_rom_contents(std::move(image));
-        test::call(ram.rdram(), qzMemStartup, {});
-        pallix::create_message_queue(ram.rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
-        test::call(ram.rdram(), qzAssetDirInit, {});
-        test::call(ram.rdram(), qzModuleDirInit, {});
+        sections = test::boot_engine_stage(ram.rdram(), modules, std::move(image));
         module = test::v0(test::call(ram.rdram(), qzModuleAcquire, {game::kit::four_cc("QZMD")}));
     }
 };

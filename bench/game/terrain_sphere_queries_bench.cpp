@@ -31,6 +31,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/main_segment_functions.h"
 #include "pallix/message_queue.h"
+#include "stand_in_modules.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "synthetic_rom/terrain_files.h"
 #include "trelic/game_registry.h"
@@ -48,46 +49,12 @@ constexpr uint32_t sphere_count = 256;
 constexpr float cell_edge = 100.0f;
 
 // The graphics manager and the render state stand in with every slot answering 0: their
-// own starts need the scheduler, and nothing of the query draws.
-constexpr uint32_t engine_stubs = 0x2C;
-
-void answer_zero(uint8_t*, trelic_context* ctx) {
-    ctx->r2 = 0;
-    ctx->f0.fl = 0.0f;
-}
-
-template <uint32_t Tag, uint32_t Slots, uint32_t Entry = 0, uint32_t Stubs = engine_stubs>
-struct StandIn {
-    static void entry(uint8_t* rdram, trelic_context* ctx) {
-        module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    }
-    template <size_t... Slot>
-    static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
-        return {game::kit::Routine{Entry, entry},
-                game::kit::Routine{Stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
-    }
-    template <size_t... Slot>
-    static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
-        return {(Stubs + 8 * static_cast<uint32_t>(Slot))...};
-    }
-    static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
-    static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
-    static inline const game::kit::GuestModule module{Tag, routines, Stubs + 8 * Slots, exports};
-};
-
-using GraphicsStandIn = StandIn<four_cc("GMGR"), game::engine::graphics_manager::slot::count>;
-using RenderStateStandIn = StandIn<four_cc("STAT"), game::engine::render_state::slot::count>;
-
+// own starts need the scheduler, and nothing of a query draws.
 std::vector<const game::kit::GuestModule*> modules_with_stand_in() {
-    std::vector<const game::kit::GuestModule*> modules;
-    for (const game::kit::GuestModule* module : game::sections::program_modules()) {
-        if (module->tag() != four_cc("GMGR") && module->tag() != four_cc("STAT")) {
-            modules.push_back(module);
-        }
-    }
-    modules.push_back(&GraphicsStandIn::module);
-    modules.push_back(&RenderStateStandIn::module);
-    return modules;
+    static const game::kit::GuestModule* const stand_ins[] = {
+        &stand_in_modules::StandInModule<four_cc("GMGR"), game::engine::graphics_manager::slot::count>::module,
+        &stand_in_modules::StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>::module};
+    return stand_in_modules::modules_with(stand_ins);
 }
 
 struct Sphere {

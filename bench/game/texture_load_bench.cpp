@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
-#include "game/binding/port_replacements.h"
+#include "engine_stage_boot.h"
 #include "game/engine/textures/texture_asset.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
@@ -69,13 +69,7 @@ struct TextureLoading {
 
     TextureLoading() {
         pallix::host_thread_state().is_game_thread = true;
-        sections = std::make_unique<game::sections::GameSections>(game::sections::program_modules(),
-                                                                  game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections->sections(), sections->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(game::sections::main_segment_rom, game::sections::main_segment_address,
-                                        game::sections::main_segment_rom_end - game::sections::main_segment_rom);
+        sections = test::load_engine_sections(game::sections::program_modules());
         std::vector<uint8_t> rom = synthetic_rom::build_synthetic_image().bytes;
         for (uint32_t k = 0; k < texture_count; ++k) {
             const std::vector<uint8_t> file = synthetic_rom::write_texture_file(list_texture(k));
@@ -85,14 +79,12 @@ struct TextureLoading {
             file_bytes += static_cast<uint32_t>((file.size() + 15) / 16 * 16);
         }
         trelic::set_rom_contents(std::move(rom));
-        test::call(ram.rdram(), qzMemStartup, {});
-        pallix::create_message_queue(ram.rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
+        test::start_engine_heap(ram.rdram());
         ram.write_u32(ms::scheduler::record_pointer, ms::scheduler::record_address);
         pallix::create_message_queue(ram.rdram(), ms::scheduler::record_address + ms::scheduler::record::cmdQ,
                                      ms::scheduler::record_address + ms::scheduler::record::cmdMessages,
                                      ms::scheduler::queue_slots);
-        test::call(ram.rdram(), qzAssetDirInit, {});
-        test::call(ram.rdram(), qzModuleDirInit, {});
+        test::start_directories(ram.rdram());
         loader = test::v0(test::call(ram.rdram(), qzModuleAcquire, {game::kit::four_cc("QZTX")}));
         copy_destination = test::v0(test::call(ram.rdram(), qzMemAlloc, {file_bytes}));
     }

@@ -189,6 +189,74 @@ inline std::array<uint32_t, 16> matrix_words(const std::array<double, 16>& m) {
     return words;
 }
 
+/// The opening commands the first picture shares with the engine's frames, written
+/// through `emit(w0, w1)`; addresses are as the list names them.
+namespace frame_pieces {
+
+/// The viewport record of a whole `width` x `height` screen, through `put(address, word)`:
+/// scale and translation (x, y, z, pad) in quarter pixels.
+template <class Put>
+void viewport_record(Put&& put, uint32_t address, uint32_t width, uint32_t height) {
+    const uint32_t half_width = width * 2, half_height = height * 2, half_depth = 0x1FF;
+    for (uint32_t part = 0; part < 2; ++part) {
+        put(address + 8 * part, (half_width << 16) | half_height);
+        put(address + 8 * part + 4, half_depth << 16);
+    }
+}
+
+/// The RGBA16 colour image at `address`, `width` pixels a line.
+template <class Emit>
+void colour_image(Emit&& emit, uint32_t width, uint32_t address) {
+    using namespace command;
+    emit(op(G_SETCIMG) | field(G_IM_FMT_RGBA, 21, 3) | field(G_IM_SIZ_16b, 19, 2) | field(width - 1, 0, 12), address);
+}
+
+/// A scissor of the whole `width` x `height` image.
+template <class Emit>
+void scissor(Emit&& emit, uint32_t width, uint32_t height) {
+    using namespace command;
+    emit(op(G_SETSCISSOR), field(pixels(static_cast<int>(width)), 12, 12) | field(pixels(static_cast<int>(height)), 0, 12));
+}
+
+/// Fill mode, once the pipe has drained.
+template <class Emit>
+void fill_mode(Emit&& emit) {
+    using namespace command;
+    emit(op(G_RDPPIPESYNC), 0);
+    emit(op(G_RDPSETOTHERMODE) | fill_mode_high, 0);
+}
+
+/// A fill in `colour_5551` of the pixels from (left, top) to (right, bottom), both included.
+template <class Emit>
+void fill(Emit&& emit, uint16_t colour_5551, int left, int top, int right, int bottom) {
+    using namespace command;
+    emit(op(G_SETFILLCOLOR), (uint32_t{colour_5551} << 16) | colour_5551);
+    emit(op(G_FILLRECT) | field(pixels(right), 12, 12) | field(pixels(bottom), 0, 12),
+         field(pixels(left), 12, 12) | field(pixels(top), 0, 12));
+}
+
+/// One cycle with a shaded opaque surface, once the pipe has drained; `depth_bits` join
+/// the mode's low word.
+template <class Emit>
+void shaded_surface(Emit&& emit, uint32_t depth_bits) {
+    using namespace command;
+    emit(op(G_RDPPIPESYNC), 0);
+    emit(op(G_RDPSETOTHERMODE) | one_cycle_high, opaque_surface_low | depth_bits);
+    const std::array<uint32_t, 2> shade = combine_pass(SHADE_INPUT, SHADE_INPUT);
+    emit(shade[0], shade[1]);
+}
+
+/// The viewport, then the projection and the model view loaded.
+template <class Emit>
+void view(Emit&& emit, uint32_t viewport, uint32_t projection, uint32_t model_view) {
+    using namespace command;
+    emit(op(G_MOVEMEM) | field((16 - 1) / 8, 19, 5) | field(G_MV_VIEWPORT, 0, 8), viewport);
+    emit(op(G_MTX) | field((64 - 1) / 8, 19, 5) | (G_MTX_NOPUSH_BIT | G_MTX_LOAD | G_MTX_PROJECTION), projection);
+    emit(op(G_MTX) | field((64 - 1) / 8, 19, 5) | (G_MTX_NOPUSH_BIT | G_MTX_LOAD), model_view);
+}
+
+} // namespace frame_pieces
+
 /// Writes the scene at `base` (physical, 8-byte aligned) drawing into the framebuffer
 /// at `framebuffer` (physical); the list starts at base + layout::display_list.
 template <class Put>
@@ -205,12 +273,7 @@ void write_scene(uint32_t base, uint32_t framebuffer, Put&& put) {
         put(base + layout::projection + 4 * i, projection[i]);
         put(base + layout::model_view + 4 * i, model_view[i]);
     }
-    // Scale and translation (x, y, z, pad) in quarter pixels: the whole 320 x 240 screen.
-    const uint32_t half_width = width * 2, half_height = height * 2, half_depth = 0x1FF;
-    for (uint32_t part = 0; part < 2; ++part) {
-        put(base + layout::viewport + 8 * part, (half_width << 16) | half_height);
-        put(base + layout::viewport + 8 * part + 4, half_depth << 16);
-    }
+    frame_pieces::viewport_record(put, base + layout::viewport, width, height);
     for (uint32_t i = 0; i < triangle.size(); ++i) {
         const uint32_t v = base + layout::vertices + 16 * i;
         const Corner& corner = triangle[i];
@@ -242,33 +305,19 @@ void write_scene(uint32_t base, uint32_t framebuffer, Put&& put) {
         at += 8;
     };
     const auto emit_pair = [&](std::array<uint32_t, 2> words) { emit(words[0], words[1]); };
-    const auto fill_colour = [&](uint16_t colour) { emit(op(G_SETFILLCOLOR), (uint32_t{colour} << 16) | colour); };
-    const auto fill_rect = [&](int left, int top, int right, int bottom) {
-        emit(op(G_FILLRECT) | field(pixels(right), 12, 12) | field(pixels(bottom), 0, 12),
-             field(pixels(left), 12, 12) | field(pixels(top), 0, 12));
-    };
 
     emit(op(G_MOVEWORD) | field(G_MW_SEGMENT, 16, 8) | field(scene_segment * 4, 0, 16), base);
-    emit(op(G_SETCIMG) | field(G_IM_FMT_RGBA, 21, 3) | field(G_IM_SIZ_16b, 19, 2) | field(width - 1, 0, 12),
-         framebuffer);
-    emit(op(G_SETSCISSOR), field(pixels(width), 12, 12) | field(pixels(height), 0, 12));
+    frame_pieces::colour_image(emit, width, framebuffer);
+    frame_pieces::scissor(emit, width, height);
 
     // Fill rectangles: the whole screen, then the box.
-    emit(op(G_RDPPIPESYNC), 0);
-    emit(op(G_RDPSETOTHERMODE) | fill_mode_high, 0);
-    fill_colour(background_5551);
-    fill_rect(0, 0, width - 1, height - 1);
-    fill_colour(box_5551);
-    fill_rect(box_left, box_top, box_right, box_bottom);
+    frame_pieces::fill_mode(emit);
+    frame_pieces::fill(emit, background_5551, 0, 0, width - 1, height - 1);
+    frame_pieces::fill(emit, box_5551, box_left, box_top, box_right, box_bottom);
 
     // The shaded triangle.
-    emit(op(G_RDPPIPESYNC), 0);
-    emit(op(G_RDPSETOTHERMODE) | one_cycle_high, opaque_surface_low);
-    emit_pair(combine_pass(SHADE_INPUT, SHADE_INPUT));
-    emit(op(G_MOVEMEM) | field((16 - 1) / 8, 19, 5) | field(G_MV_VIEWPORT, 0, 8), segmented(layout::viewport));
-    emit(op(G_MTX) | field((64 - 1) / 8, 19, 5) | (G_MTX_NOPUSH_BIT | G_MTX_LOAD | G_MTX_PROJECTION),
-         segmented(layout::projection));
-    emit(op(G_MTX) | field((64 - 1) / 8, 19, 5) | (G_MTX_NOPUSH_BIT | G_MTX_LOAD), segmented(layout::model_view));
+    frame_pieces::shaded_surface(emit, 0);
+    frame_pieces::view(emit, segmented(layout::viewport), segmented(layout::projection), segmented(layout::model_view));
     emit(op(G_GEOMETRYMODE), G_SHADE | G_SHADING_SMOOTH); // clears every other bit
     emit(op(G_VTX) | field(3, 12, 8) | field(3, 1, 7), segmented(layout::vertices));
     emit(op(G_TRI1) | field(0, 17, 7) | field(1, 9, 7) | field(2, 1, 7), 0);

@@ -53,7 +53,7 @@ void write_chord_masks(std::vector<uint8_t>& file) {
 } // namespace
 
 uint32_t export_function_offset(const TestModule& module, uint32_t slot) {
-    if (module.translated) {
+    if (module.drawing_module_shape) {
         return symbol(module.module, "export_slot_" + std::to_string(slot));
     }
     return symbol(module.module, "export_stubs") + 8 * slot;

@@ -29,9 +29,9 @@ namespace synthetic_rom {
 struct TestModule {
     uint32_t tag;
     uint32_t export_slots;
-    bool packed_code;  // its 'CODE' chunk is stored as a 'GZIP' chunk
-    bool translated;   // a drawing module's shape: `export_slot_<k>` marks slot k's routine in place of stubs
-    ModuleFile module; // module.bytes is the file as the image holds it
+    bool packed_code;          // its 'CODE' chunk is stored as a 'GZIP' chunk
+    bool drawing_module_shape; // `export_slot_<k>` marks slot k's routine in place of stubs
+    ModuleFile module;         // module.bytes is the file as the image holds it
 };
 
 /// Offset from the image start of the function in export slot `slot`.

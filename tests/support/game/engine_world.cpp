@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "game/binding/port_replacements.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
@@ -15,131 +14,26 @@ namespace engine_test {
 
 namespace engine_world {
 
-using game::kit::Arguments;
-
 constexpr uint32_t world_count = std::size(world_tags);
-constexpr uint32_t spy_slots = 64;
+constexpr uint32_t spy_slots = test::spies::max_slots;
 constexpr uint32_t spy_code = 0x400;
-constexpr uint32_t spy_bss = 0x20;
-constexpr uint32_t spy_export_size = 4 * spy_slots;
-constexpr uint32_t first_slot_offset = 0x10;
-
-const game::kit::GuestModule& spy_module(uint32_t index);
-
-template <uint32_t Index, uint32_t Slot>
-void spy_slot(uint8_t* rdram, trelic_context* ctx) {
-    spy_calls().push_back({world_tags[Index],
-                           Slot,
-                           {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                            static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)},
-                           ctx->f12.fl,
-                           ctx->f14.fl});
-    ctx->r2 = 0;
-    ctx->f0.fl = 0.0f;
-    const auto found = spy_behaviours().find({world_tags[Index], Slot});
-    if (found != spy_behaviours().end()) {
-        found->second(rdram, ctx);
-    }
-}
-
-template <uint32_t Index>
-void spy_entry(uint8_t* rdram, trelic_context* ctx) {
-    spy_loads().push_back(world_tags[Index]);
-    spy_module(Index).register_exports(rdram, ctx, Arguments(rdram, ctx).word(0));
-}
-
-template <uint32_t Index, size_t... Slots>
-constexpr std::array<game::kit::Routine, spy_slots + 1> spy_routines(std::index_sequence<Slots...>) {
-    return {game::kit::Routine{0, spy_entry<Index>},
-            game::kit::Routine{first_slot_offset + 8 * static_cast<uint32_t>(Slots), spy_slot<Index, Slots>}...};
-}
-
-template <size_t... Slots>
-constexpr std::array<uint32_t, spy_slots> spy_exports(std::index_sequence<Slots...>) {
-    return {(first_slot_offset + 8 * static_cast<uint32_t>(Slots))...};
-}
-
-constexpr auto exports = spy_exports(std::make_index_sequence<spy_slots>());
-template <uint32_t Index>
-constexpr auto routines = spy_routines<Index>(std::make_index_sequence<spy_slots>());
-template <uint32_t Index>
-const game::kit::GuestModule spy{world_tags[Index], routines<Index>, spy_code, exports};
 
 template <size_t... Indices>
 constexpr std::array<const game::kit::GuestModule*, world_count> all_spies(std::index_sequence<Indices...>) {
-    return {&spy<Indices>...};
+    return {&test::spies::SpyModule<world_tags[Indices], spy_slots, spy_code>::module...};
 }
 const auto spies = all_spies(std::make_index_sequence<world_count>());
 
-const game::kit::GuestModule& spy_module(uint32_t index) {
-    return *spies[index];
-}
-
-uint32_t index_of(uint32_t tag) {
+const game::kit::GuestModule& spy_module(uint32_t tag) {
     for (uint32_t i = 0; i < world_count; ++i) {
         if (world_tags[i] == tag) {
-            return i;
+            return *spies[i];
         }
     }
     throw std::runtime_error("not a tag of the engine world");
 }
 
-std::vector<uint8_t> spy_file(uint32_t tag) {
-    const module_test::HeaderContents header = {spy_export_size, 0, {spy_code, 0, 0}, spy_bss, 0, tag};
-    return module_test::chunk_file(
-        module_test::four_cc("QZMO"),
-        {header.chunk(), {module_test::four_cc("CODE"), module_test::patterned_code(spy_code, 0x4D)}});
-}
-
-float f32_at(uint8_t* rdram, uint32_t address) {
-    return game::kit::guest_f32(rdram, address);
-}
-
 } // namespace engine_world
-
-std::vector<SpyCall>& spy_calls() {
-    static std::vector<SpyCall> calls;
-    return calls;
-}
-
-std::vector<uint32_t>& spy_loads() {
-    static std::vector<uint32_t> loads;
-    return loads;
-}
-
-std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours() {
-    static std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour> behaviours;
-    return behaviours;
-}
-
-void multiply_matrices(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t b) {
-    float out[16];
-    for (uint32_t i = 0; i < 4; ++i) {
-        for (uint32_t j = 0; j < 4; ++j) {
-            const auto at = [rdram](uint32_t m, uint32_t r, uint32_t c) {
-                return engine_world::f32_at(rdram, m + 4 * (4 * r + c));
-            };
-            out[4 * i + j] = ((at(b, i, 0) * at(a, 0, j) + at(b, i, 1) * at(a, 1, j)) + at(b, i, 2) * at(a, 2, j)) +
-                             at(b, i, 3) * at(a, 3, j);
-        }
-    }
-    for (uint32_t k = 0; k < 16; ++k) {
-        game::kit::guest_put_f32(rdram, dst + 4 * k, out[k]);
-    }
-}
-
-void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, float roll) {
-    const auto sine = [](float a) { return a == 0.0f ? 0.0f : std::sin(a); };
-    const auto cosine = [](float a) { return a == 0.0f ? 1.0f : std::cos(a); };
-    const float sy = sine(yaw), cy = cosine(yaw), sp = sine(pitch), cp = cosine(pitch);
-    const float sr = sine(roll), cr = cosine(roll);
-    const float rows[16] = {
-        cr * cy - (sr * sp) * sy, cr * sy + (sr * sp) * cy, (-sr) * cp, 0.0f, (-cp) * sy, cp * cy, sp,   0.0f,
-        sr * cy + (sp * cr) * sy, sr * sy - (sp * cr) * cy, cp * cr,    0.0f, 0.0f,       0.0f,    0.0f, 1.0f};
-    for (uint32_t k = 0; k < 16; ++k) {
-        game::kit::guest_put_f32(rdram, m + 4 * k, rows[k]);
-    }
-}
 
 void behave_as_float_matrices() {
     spy_behaviours()[{four_cc("FMTX"), game::engine::float_matrices::slot::mul}] = [](uint8_t* rdram, trelic_context* ctx) {
@@ -154,16 +48,14 @@ void behave_as_float_matrices() {
 }
 
 void EngineWorld::SetUp() {
-    spy_calls().clear();
-    spy_loads().clear();
-    spy_behaviours().clear();
+    test::spies::reset_spies();
     files_ = synthetic_rom::build_test_modules();
     ModuleWorld::SetUp();
     slots_.clear();
     for (const uint32_t tag : world_tags) {
         const bool in_image = std::any_of(files_.begin(), files_.end(), [tag](const auto& f) { return f.tag == tag; });
         if (spied_.count(tag) != 0) {
-            slots_.emplace_back(engine_world::spy_file(tag));
+            slots_.emplace_back(test::spies::spy_file(tag, engine_world::spy_slots, engine_world::spy_code));
         } else if (in_image) {
             slots_.emplace_back(file_of(tag).module.bytes);
         } else {
@@ -187,9 +79,7 @@ void EngineWorld::install_assets(const std::vector<module_test::AssetFiles>& ass
 }
 
 void EngineWorld::TearDown() {
-    spy_calls().clear();
-    spy_loads().clear();
-    spy_behaviours().clear();
+    test::spies::reset_spies();
     ModuleWorld::TearDown();
 }
 
@@ -205,25 +95,13 @@ void EngineWorld::register_sections() {
         modules_.push_back(replacement != replacements_.end() ? *replacement : module);
     }
     for (const uint32_t tag : spied_) {
-        modules_.push_back(&engine_world::spy_module(engine_world::index_of(tag)));
+        modules_.push_back(&engine_world::spy_module(tag));
     }
-    std::vector<game::sections::PlacedFunction> replacements = game::binding::bind_port_replacements();
-    replacements.insert(replacements.end(), main_segment_stand_ins_.begin(), main_segment_stand_ins_.end());
-    sections_ = std::make_unique<game::sections::GameSections>(modules_, replacements, module_stand_ins_);
-    trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-    trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
-    trelic::overlays::init_overlays();
-    trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
-                                    module_test::main_segment_size);
+    sections_ = test::load_engine_sections(modules_, main_segment_stand_ins_, module_stand_ins_);
 }
 
 const synthetic_rom::TestModule& EngineWorld::file_of(uint32_t tag) const {
-    for (const synthetic_rom::TestModule& file : files_) {
-        if (file.tag == tag) {
-            return file;
-        }
-    }
-    throw std::runtime_error("the synthetic image lacks the module");
+    return module_test::image_file(files_, tag);
 }
 
 uint32_t EngineWorld::image_of(uint32_t tag, uint32_t block) const {
@@ -252,16 +130,6 @@ std::vector<float> EngineWorld::floats_at(uint32_t address, uint32_t count) {
         values.push_back(float_at(address + 4 * i));
     }
     return values;
-}
-
-std::vector<SpyCall> EngineWorld::calls_to(uint32_t tag, uint32_t slot) const {
-    std::vector<SpyCall> found;
-    for (const SpyCall& call : spy_calls()) {
-        if (call.tag == tag && call.slot == slot) {
-            found.push_back(call);
-        }
-    }
-    return found;
 }
 
 } // namespace engine_test

@@ -13,8 +13,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +23,8 @@
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
 #include "game/sections/game_sections.h"
+#include "float_matrix_spies.h"
+#include "module_spies.h"
 #include "module_world.h"
 #include "synthetic_rom/test_modules.h"
 
@@ -32,23 +32,12 @@ namespace engine_test {
 
 using game::kit::four_cc;
 
-/// One call that reached a spy.
-struct SpyCall {
-    uint32_t tag;
-    uint32_t slot;
-    std::array<uint32_t, 4> a;
-    float f12;
-    float f14;
-};
-
-std::vector<SpyCall>& spy_calls();
-
-/// The tags of the spies whose entries ran, in the order the modules were loaded.
-std::vector<uint32_t>& spy_loads();
-
-/// What a spy's slot does besides logging (by tag and slot); unset slots return 0.
-using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
-std::map<std::pair<uint32_t, uint32_t>, SpyBehaviour>& spy_behaviours();
+using test::spies::calls_to;
+using test::spies::spy_behaviours;
+using test::spies::spy_calls;
+using test::spies::spy_loads;
+using test::spies::SpyBehaviour;
+using test::spies::SpyCall;
 
 /// The module files the world installs, in this order (a tag the synthetic image has no
 /// file of is there only as a spy).
@@ -104,9 +93,6 @@ protected:
     std::vector<float> floats_at(uint32_t address, uint32_t count);
     float float_at(uint32_t address) { return std::bit_cast<float>(ram.read_u32(address)); }
 
-    /// The calls that reached a spy's slot.
-    std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot) const;
-
     /// Asset types and files besides the modules, set before SetUp.
     std::vector<module_test::AssetFiles> assets_;
     /// Modules that take the place of the program's module of their tag (routines of a
@@ -126,10 +112,8 @@ private:
     std::unique_ptr<game::sections::GameSections> sections_;
 };
 
-/// FMTX's multiply and angle-built rotation as the float matrix module computes them,
-/// for the spy in its slots.
-void multiply_matrices(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t b);
-void rotation_from_angles(uint8_t* rdram, uint32_t m, float yaw, float pitch, float roll);
+using test::float_matrix_spies::multiply_matrices;
+using test::float_matrix_spies::rotation_from_angles;
 /// Spies of FMTX's multiply and rotation from angles that do the work.
 void behave_as_float_matrices();
 

@@ -15,10 +15,12 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "qev/hooks/game_routines.h"
 #include "qev/hooks/module_relocation.h"
 #include "game/kit/guest_arguments.h"
@@ -36,6 +38,7 @@
 #include "pallix/message_queue.h"
 #include "qev/module_tags.h"
 #include "synthetic_rom/module_file.h"
+#include "synthetic_rom/test_modules.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
 
@@ -189,6 +192,16 @@ inline CodeLayout camm_layout(const synthetic_rom::ModuleFile& module) {
             symbols.at("far_function")};
 }
 
+/// The synthetic image's file of the module with `tag`; throws when `files` lack it.
+inline const synthetic_rom::TestModule& image_file(const std::vector<synthetic_rom::TestModule>& files,
+                                                   uint32_t tag) {
+    const auto found = std::find_if(files.begin(), files.end(), [tag](const auto& f) { return f.tag == tag; });
+    if (found == files.end()) {
+        throw std::runtime_error("the synthetic image lacks the module");
+    }
+    return *found;
+}
+
 // ---- The fixture --------------------------------------------------------------------
 
 using test::main_segment_link;
@@ -214,8 +227,7 @@ protected:
         code_layouts()[camm_id] = camm_layout(camm_);
         code_layouts()[cont_id] = cont_layout;
         code_layouts()[gmgr_id] = gmgr_layout;
-        test::call(rdram(), qzMemStartup, {});
-        pallix::create_message_queue(rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
+        test::start_engine_heap(rdram());
         register_sections();
     }
 
@@ -284,8 +296,7 @@ protected:
         rom.insert(rom.end(), files.begin(), files.end());
         rom.resize(rom.size() + 0x100, 0);
         trelic::set_rom_contents(std::move(rom));
-        call(qzAssetDirInit, {});
-        call(qzModuleDirInit, {});
+        test::start_directories(rdram());
     }
 
     /// Puts a file at the ROM's end (16-aligned) and gives its ROM location, for a

@@ -3,44 +3,31 @@
 // shape (its entry, then one stub per export slot after nine padding words), every slot
 // answering 0, and the program's module list with the stand-ins in place of their tags.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
-#include "game/kit/guest_arguments.h"
 #include "game/kit/guest_module.h"
 #include "game/sections/program_modules.h"
+#include "module_spies.h"
 
 namespace stand_in_modules {
 
 /// An engine module's first export stub: after the entry and nine padding words.
 constexpr uint32_t engine_stubs = 0x2C;
 
-inline void answer_zero(uint8_t*, trelic_context* ctx) {
-    ctx->r2 = 0;
-    ctx->f0.fl = 0.0f;
-}
+/// The answer of a stand-in that only has to be there: no log, every slot 0.
+struct AnswerZero {
+    static void entered(uint8_t*, trelic_context*, const game::kit::GuestModule&) {}
+    template <uint32_t Tag, uint32_t Slot>
+    static void slot(uint8_t*, trelic_context* ctx) {
+        ctx->r2 = 0;
+        ctx->f0.fl = 0.0f;
+    }
+};
 
 template <uint32_t Tag, uint32_t Slots>
-struct StandInModule {
-    static void entry(uint8_t* rdram, trelic_context* ctx) {
-        module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    }
-    template <size_t... Slot>
-    static constexpr std::array<game::kit::Routine, Slots + 1> routine_list(std::index_sequence<Slot...>) {
-        return {game::kit::Routine{0, entry},
-                game::kit::Routine{engine_stubs + 8 * static_cast<uint32_t>(Slot), answer_zero}...};
-    }
-    template <size_t... Slot>
-    static constexpr std::array<uint32_t, Slots> export_list(std::index_sequence<Slot...>) {
-        return {(engine_stubs + 8 * static_cast<uint32_t>(Slot))...};
-    }
-    static constexpr auto routines = routine_list(std::make_index_sequence<Slots>());
-    static constexpr auto exports = export_list(std::make_index_sequence<Slots>());
-    static inline const game::kit::GuestModule module{Tag, routines, engine_stubs + 8 * Slots, exports};
-};
+using StandInModule = test::spies::StubModule<Tag, Slots, engine_stubs, engine_stubs + 8 * Slots, AnswerZero>;
 
 /// The program's modules, each of the stand-ins' tags taken by its stand-in.
 inline std::vector<const game::kit::GuestModule*>

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/binding/port_replacements.h"
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -188,13 +188,7 @@ protected:
     void register_sections() override {
         static const game::kit::GuestModule* const modules[] = {&metrics};
         // The port's module hook stands over the game's relocation step, as the program binds it.
-        sections_ =
-            std::make_unique<game::sections::GameSections>(modules, game::binding::bind_port_replacements());
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
-                                        module_test::main_segment_size);
+        sections_ = test::load_engine_sections(modules);
     }
 
     uint32_t image_of(uint32_t block) const { return block + file_.module.header.export_size; }

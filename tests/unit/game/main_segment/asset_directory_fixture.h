@@ -14,6 +14,7 @@
 
 #include "chunk_file_bytes.h"
 #include "emulated_ram.h"
+#include "engine_stage_boot.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
@@ -228,8 +229,7 @@ protected:
         module_calls().clear();
         entry_sightings().clear();
         texture_links_to_build().clear();
-        test::call(rdram(), qzMemStartup, {});
-        pallix::create_message_queue(rdram(), ms::boot::dma_queue, ms::boot::dma_messages, 1);
+        test::start_engine_heap(rdram());
         register_sections();
     }
 

@@ -397,7 +397,7 @@ protected:
     std::vector<std::pair<uint32_t, uint32_t>> runs() const {
         std::vector<std::pair<uint32_t, uint32_t>> found;
         for (const SpyCall& c : calls_to(callbacks_tag, game::engine::callback_lists::slot::run)) {
-            found.emplace_back(c.a[0], c.a[1]);
+            found.emplace_back(c.word(0), c.word(1));
         }
         return found;
     }
@@ -409,8 +409,8 @@ TEST_F(SpiedCallbacks, ListsAreMadeRunAfterEachFrameAndDestroyedThroughCbcksSlot
         load_manager();
         const std::vector<SpyCall> created = calls_to(callbacks_tag, game::engine::callback_lists::slot::create);
         ASSERT_EQ(created.size(), 2u);
-        EXPECT_EQ(created[0].a[0], 4u) << "frame-built first";
-        EXPECT_EQ(created[1].a[0], 6u);
+        EXPECT_EQ(created[0].word(0), 4u) << "frame-built first";
+        EXPECT_EQ(created[1].word(0), 6u);
         constexpr uint32_t built = 0x80700004u, done = 0x80700006u;
         EXPECT_EQ(call_slot(manager_, amgr::slot::get_callback_list, {1}).v0, built);
         EXPECT_EQ(call_slot(manager_, amgr::slot::get_callback_list, {2}).v0, done);
@@ -428,8 +428,8 @@ TEST_F(SpiedCallbacks, ListsAreMadeRunAfterEachFrameAndDestroyedThroughCbcksSlot
         release(manager_tag);
         const std::vector<SpyCall> destroyed = calls_to(callbacks_tag, game::engine::callback_lists::slot::destroy);
         ASSERT_EQ(destroyed.size(), 2u);
-        EXPECT_EQ(destroyed[0].a[0], built);
-        EXPECT_EQ(destroyed[1].a[0], done);
+        EXPECT_EQ(destroyed[0].word(0), built);
+        EXPECT_EQ(destroyed[1].word(0), done);
     });
 }
 

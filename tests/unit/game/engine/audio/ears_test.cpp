@@ -344,10 +344,10 @@ TEST_F(SpiedEars, VectorsGoThroughFvecsSlots) {
     call_slot(block_, aear::slot::set_from_matrix, {1, m});
     const std::vector<SpyCall> copies = calls_to(vector_tag, fvec_slot::copy);
     ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(copies[0].a[0], ear(1) + aear::ear::axis);
-    EXPECT_EQ(copies[0].a[1], m);
-    EXPECT_EQ(copies[1].a[0], ear(1) + aear::ear::position);
-    EXPECT_EQ(copies[1].a[1], m + 0x30);
+    EXPECT_EQ(copies[0].word(0), ear(1) + aear::ear::axis);
+    EXPECT_EQ(copies[0].word(1), m);
+    EXPECT_EQ(copies[1].word(0), ear(1) + aear::ear::position);
+    EXPECT_EQ(copies[1].word(1), m + 0x30);
     slots_called();
 
     update(1, 0.5);
@@ -359,9 +359,9 @@ TEST_F(SpiedEars, VectorsGoThroughFvecsSlots) {
     const std::vector<SpyCall> scale = calls_to(vector_tag, fvec_slot::scale);
     ASSERT_EQ(sub.size(), 1u);
     ASSERT_EQ(scale.size(), 1u);
-    EXPECT_EQ(sub[0].a[2], ear(1) + aear::ear::last_position);
-    EXPECT_EQ(scale[0].a[0], sub[0].a[0]);
-    EXPECT_EQ(scale[0].a[2], bits(1.0f / 0.25f));
+    EXPECT_EQ(sub[0].word(2), ear(1) + aear::ear::last_position);
+    EXPECT_EQ(scale[0].word(0), sub[0].word(0));
+    EXPECT_EQ(scale[0].word(2), bits(1.0f / 0.25f));
     slots_called();
 
     set(aear::slot::set_velocity, 1, 1.0f, 2.0f, 3.0f);

@@ -200,7 +200,7 @@ TEST_F(Emitters, SettersClampAndStoreAtTheRecordsOffsets) {
     const uint32_t out = alloc(64);
     emit_call(emit::slot::get_matrix, {h, out});
     ASSERT_EQ(calls_to(four_cc("FMTX"), fmtx_slots::identity).size(), 1u);
-    EXPECT_EQ(calls_to(four_cc("FMTX"), fmtx_slots::identity)[0].a[0], out);
+    EXPECT_EQ(calls_to(four_cc("FMTX"), fmtx_slots::identity)[0].word(0), out);
     EXPECT_EQ(floats_at(out + 0x30, 3), (Floats{12.5f, 13.5f, 14.5f}));
 
     // A velocity set by the caller stops the tracking of this handle only.

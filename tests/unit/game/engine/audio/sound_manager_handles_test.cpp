@@ -123,17 +123,17 @@ TEST_F(SoundHandles, PreparationLoadsTheRecordAndRestartsAValidHandleWithItsOwnS
     EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::alloc, es::set_sound, es::set_params, es::set_volume,
                                                    es::set_pan, es::set_pitch, es::set_priority}));
     EXPECT_EQ(emitters().params.back(), (Doubles{8, 5, 0x30, 2, 1000.0, 1, 0.0, 0}));
-    EXPECT_EQ(calls_to(emit_tag, es::set_pitch).back().a[1], word_of(33075.0f / 11025.0f));
-    EXPECT_EQ(calls_to(emit_tag, es::set_priority).back().a[1], 700u);
-    EXPECT_EQ(calls_to(emit_tag, es::set_volume).back().a[1], word_of(1.0f));
-    EXPECT_EQ(calls_to(emit_tag, es::set_pan).back().a[1], word_of(0.0f));
+    EXPECT_EQ(calls_to(emit_tag, es::set_pitch).back().word(1), word_of(33075.0f / 11025.0f));
+    EXPECT_EQ(calls_to(emit_tag, es::set_priority).back().word(1), 700u);
+    EXPECT_EQ(calls_to(emit_tag, es::set_volume).back().word(1), word_of(1.0f));
+    EXPECT_EQ(calls_to(emit_tag, es::set_pan).back().word(1), word_of(0.0f));
 
     // Playing id 1 on the still-valid handle restarts sound 2 with its priority and flags.
     spy_calls().clear();
     EXPECT_EQ(run(slot::prepare_handle, {h, 1, 5, 0x08}).v0, 8u);
     EXPECT_EQ(emit_slots(), load);
-    EXPECT_EQ(calls_to(emit_tag, es::set_sound).back().a[1], 2u);
-    EXPECT_EQ(calls_to(emit_tag, es::set_priority).back().a[1], 700u);
+    EXPECT_EQ(calls_to(emit_tag, es::set_sound).back().word(1), 2u);
+    EXPECT_EQ(calls_to(emit_tag, es::set_priority).back().word(1), 700u);
     EXPECT_EQ(emitters().params.back()[2], 0x30);
 
     // No restart: the record's byte cleared, or the id's noRestart (sound 3) set.
@@ -219,8 +219,8 @@ TEST_F(SoundHandles, PlayVariantsCallInTheirOrderWithTheirClampsAndDistances) {
         if (std::string(c.name) != "at matrix") {
             EXPECT_EQ(result, 2u);
         } else {
-            EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pan).back().a[1]), -1.0f) << "pan clamped";
-            EXPECT_EQ(calls_to(emit_tag, es::set_position_from_matrix).back().a[1], matrix);
+            EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pan).back().word(1)), -1.0f) << "pan clamped";
+            EXPECT_EQ(calls_to(emit_tag, es::set_position_from_matrix).back().word(1), matrix);
         }
         std::vector<uint32_t> expected = {es::alloc,   es::set_sound, es::set_params,  es::set_volume,
                                           es::set_pan, es::set_pitch, es::set_priority};
@@ -231,8 +231,8 @@ TEST_F(SoundHandles, PlayVariantsCallInTheirOrderWithTheirClampsAndDistances) {
             ASSERT_EQ(emitters().params.size(), 2u);
             EXPECT_EQ(emitters().params.back(), c.distances);
         }
-        EXPECT_EQ(calls_to(emit_tag, es::set_volume).back().a[1], word_of(c.volume));
-        const float pitch = float_of(calls_to(emit_tag, es::set_pitch).back().a[1]);
+        EXPECT_EQ(calls_to(emit_tag, es::set_volume).back().word(1), word_of(c.volume));
+        const float pitch = float_of(calls_to(emit_tag, es::set_pitch).back().word(1));
         EXPECT_EQ(pitch, std::clamp(c.pitches[0], lowest_set, 2.0f));
     }
 }
@@ -244,24 +244,24 @@ TEST_F(SoundHandles, OneShotAndBareEmittersCarryNoRecord) {
     EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::alloc, es::set_sound, es::set_params, es::set_volume,
                                                    es::set_pan, es::set_pitch, es::set_priority, es::set_pitch,
                                                    es::set_volume, es::play_delayed}));
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch).back().a[1]), 11025.0f / 22050.0f);
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_volume).back().a[1]), 0.7f);
-    EXPECT_EQ(calls_to(emit_tag, es::play_delayed).back().a[1], 250000u);
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch).back().word(1)), 11025.0f / 22050.0f);
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_volume).back().word(1)), 0.7f);
+    EXPECT_EQ(calls_to(emit_tag, es::play_delayed).back().word(1), 250000u);
     EXPECT_EQ(ram.read_u8(cell(sndm::state::scratch_handle + 4)), 4u);
 
     // Direct: the priority goes to EMIT even without an emitter (255, which EMIT ignores).
     spy_calls().clear();
     run(slot::play_direct, {12, 0x7FFF});
     EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::alloc, es::set_priority}));
-    EXPECT_EQ(calls_to(emit_tag, es::set_priority)[0].a[0], 255u);
+    EXPECT_EQ(calls_to(emit_tag, es::set_priority)[0].word(0), 255u);
     emitters().free = {6};
     spy_calls().clear();
     run(slot::play_direct, {12, 0x7FFF});
     EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::alloc, es::set_priority, es::set_sound, es::set_pitch,
                                                    es::set_params, es::set_volume, es::play}));
-    EXPECT_EQ(calls_to(emit_tag, es::set_sound).back().a[1], 12u);
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch).back().a[1]), 1.0f) << "16000 / 16000";
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_volume).back().a[1]), 0.83f);
+    EXPECT_EQ(calls_to(emit_tag, es::set_sound).back().word(1), 12u);
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch).back().word(1)), 1.0f) << "16000 / 16000";
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_volume).back().word(1)), 0.83f);
     EXPECT_EQ(emitters().params.back(), (Doubles{6, 5, 0x30, 0}));
 
     emitters().free = {7};
@@ -272,8 +272,8 @@ TEST_F(SoundHandles, OneShotAndBareEmittersCarryNoRecord) {
     run(slot::set_emitter_params, {7, word_of(0.1f), word_of(1.5f), word_of(0.25f), m});
     EXPECT_EQ(emit_slots(),
               (std::vector<uint32_t>{es::set_position_from_matrix, es::set_volume, es::set_pitch, es::set_pan}));
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch).back().a[1]), 0.22f);
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_volume).back().a[1]), 1.0f);
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch).back().word(1)), 0.22f);
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_volume).back().word(1)), 1.0f);
     EXPECT_EQ(run(slot::free_emitter, {7}).v0, 255u);
     EXPECT_FALSE(emitters().allocated.count(7));
     spy_calls().clear();
@@ -304,10 +304,10 @@ TEST_F(SoundHandles, HandleOperationsActOnlyOnAValidHandle) {
     EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::set_volume, es::set_pitch, es::set_pan, es::set_sound,
                                                    es::set_priority, es::set_position, es::play}))
         << "nothing for the stale handle";
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch)[0].a[1]), 0.19f);
-    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pan)[0].a[1]), 1.0f);
-    EXPECT_EQ(calls_to(emit_tag, es::set_sound)[0].a[1], 0xF9u);
-    EXPECT_EQ(calls_to(emit_tag, es::set_priority)[0].a[1], 12u);
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pitch)[0].word(1)), 0.19f);
+    EXPECT_EQ(float_of(calls_to(emit_tag, es::set_pan)[0].word(1)), 1.0f);
+    EXPECT_EQ(calls_to(emit_tag, es::set_sound)[0].word(1), 0xF9u);
+    EXPECT_EQ(calls_to(emit_tag, es::set_priority)[0].word(1), 12u);
     EXPECT_EQ(ram.read_u8(record(3) + field::follow), 0u);
 
     // Scaling writes the record; setting does not.
@@ -382,8 +382,8 @@ TEST_F(SoundHandles, KillAndFadesWalkEveryEmitterOfAListedSound) {
     run(slot::fade_out_sound, {3});
     std::vector<float> steps;
     for (const SpyCall& c : calls_to(emit_tag, es::set_volume)) {
-        if (c.a[0] == 4) {
-            steps.push_back(float_of(c.a[1]));
+        if (c.word(0) == 4) {
+            steps.push_back(float_of(c.word(1)));
         }
     }
     EXPECT_EQ(steps, (std::vector<float>{0.25f - 0.1f, (0.25f - 0.1f) - 0.1f, 0.0f})) << "0.15, 0.05, then 0";

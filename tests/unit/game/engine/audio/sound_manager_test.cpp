@@ -35,7 +35,7 @@ protected:
     std::vector<std::pair<uint32_t, float>> category_volumes() const {
         std::vector<std::pair<uint32_t, float>> out;
         for (const SpyCall& c : calls_to(emit_tag, es::set_category_volume)) {
-            out.emplace_back(c.a[0], float_of(c.a[1]));
+            out.emplace_back(c.word(0), float_of(c.word(1)));
         }
         return out;
     }
@@ -74,7 +74,7 @@ TEST_F(SoundManager, LoadsAtTwoAddressesAndTheEntrySetsUpRecordsBanksLevelsAndCa
         EXPECT_EQ(ram.read_u8(cell(sndm::state::cue_suppressed + 12)), 0u);
         EXPECT_EQ(ram.read_u32(cell(sndm::state::sound_table_pointer)), cell(sndm::state::sound_table));
         ASSERT_EQ(calls_to(fmtx_tag, sndm::matrix_identity).size(), 1u);
-        EXPECT_EQ(calls_to(fmtx_tag, sndm::matrix_identity)[0].a[0], cell(sndm::state::listener_matrix));
+        EXPECT_EQ(calls_to(fmtx_tag, sndm::matrix_identity)[0].word(0), cell(sndm::state::listener_matrix));
         EXPECT_EQ(calls_to(emit_tag, es::load_bank).size(), 1u);
         EXPECT_EQ(calls_to(midi_tag, midi_slot::load_bank).size(), 1u);
     };
@@ -91,10 +91,10 @@ TEST_F(SoundManager, LoadsAtTwoAddressesAndTheEntrySetsUpRecordsBanksLevelsAndCa
     const std::pair<uint32_t, uint32_t> expected[] = {{0, 2},  {1, 1},   {2, 0},   {3, 2},   {4, 0},   {11, 0},
                                                       {12, 0}, {134, 1}, {135, 0}, {175, 1}, {223, 1}, {249, 2}};
     for (uint32_t id = 0; id < 250; ++id) {
-        EXPECT_EQ(categories[id].a[0], id);
+        EXPECT_EQ(categories[id].word(0), id);
     }
     for (const auto& [id, category] : expected) {
-        EXPECT_EQ(categories[id].a[1], category) << id;
+        EXPECT_EQ(categories[id].word(1), category) << id;
     }
 
     // State the next load must not see; the shutdown frees owned emitters only.
@@ -106,7 +106,7 @@ TEST_F(SoundManager, LoadsAtTwoAddressesAndTheEntrySetsUpRecordsBanksLevelsAndCa
     spy_calls().clear();
     run(slot::shutdown);
     EXPECT_EQ(emit_slots(), (std::vector<uint32_t>{es::stop, es::free}));
-    EXPECT_EQ(calls_to(emit_tag, es::stop)[0].a[0], 5u);
+    EXPECT_EQ(calls_to(emit_tag, es::stop)[0].word(0), 5u);
     EXPECT_EQ(float_at(record(5) + field::stamp), -1.0f);
     levels(4, 5, 6);
     const uint32_t first = block_;
@@ -142,10 +142,10 @@ TEST_F(SoundManager, UpdatePlacesFollowersKeepsTheCandidateQuirkAndFeedsTheEars)
 
     const std::vector<SpyCall> channel = calls_to(chan_tag, sndm::channels_get_props);
     ASSERT_EQ(channel.size(), 1u);
-    EXPECT_EQ(channel[0].a, (std::array<uint32_t, 4>{0, 3, cell(sndm::state::listener_matrix), 0}));
+    EXPECT_EQ(channel[0].registers(), (std::array<uint32_t, 4>{0, 3, cell(sndm::state::listener_matrix), 0}));
     const std::vector<SpyCall> follow = calls_to(emit_tag, es::set_position_from_matrix);
     ASSERT_EQ(follow.size(), 1u);
-    EXPECT_EQ(follow[0].a[0], 3u);
+    EXPECT_EQ(follow[0].word(0), 3u);
     // Priority 200 < 255 makes 3 the candidate, then 2 < 3 makes it 4; the release of the
     // finished emitter 6 searches again and finds free record 1 (priority 0).
     EXPECT_EQ(ram.read_u8(cell(sndm::state::steal_candidate)), 1u);
@@ -153,15 +153,15 @@ TEST_F(SoundManager, UpdatePlacesFollowersKeepsTheCandidateQuirkAndFeedsTheEars)
 
     const std::vector<SpyCall> set = calls_to(ears_tag, ear_slot::set_from_matrix);
     ASSERT_EQ(set.size(), 2u);
-    EXPECT_EQ(set[0].a[0], 0u);
-    EXPECT_EQ(set[0].a[1], view_a + 0x1A8);
-    EXPECT_EQ(set[1].a[0], 2u);
-    EXPECT_EQ(set[1].a[1], view_b + 0x1A8);
+    EXPECT_EQ(set[0].word(0), 0u);
+    EXPECT_EQ(set[0].word(1), view_a + 0x1A8);
+    EXPECT_EQ(set[1].word(0), 2u);
+    EXPECT_EQ(set[1].word(1), view_b + 0x1A8);
     EXPECT_EQ(calls_to(ears_tag, ear_slot::update).size(), 2u);
     const std::vector<uint32_t> all = emit_slots();
     const std::vector<uint32_t> tail(all.end() - 2, all.end());
     EXPECT_EQ(tail, (std::vector<uint32_t>{es::update, es::voice_pass}));
-    EXPECT_EQ(calls_to(emit_tag, es::update)[0].a[0], 3u);
+    EXPECT_EQ(calls_to(emit_tag, es::update)[0].word(0), 3u);
 
     // With only large priorities no candidate is set.
     reload();
@@ -171,7 +171,7 @@ TEST_F(SoundManager, UpdatePlacesFollowersKeepsTheCandidateQuirkAndFeedsTheEars)
     spy_calls().clear();
     run(slot::update);
     EXPECT_EQ(ram.read_u8(cell(sndm::state::steal_candidate)), 255u);
-    EXPECT_EQ(calls_to(emit_tag, es::update)[0].a[0], 0u) << "no views: ear count 0";
+    EXPECT_EQ(calls_to(emit_tag, es::update)[0].word(0), 0u) << "no views: ear count 0";
     EXPECT_EQ(calls_to(emit_tag, es::set_position_from_matrix).size(), 1u);
 }
 
@@ -239,14 +239,14 @@ TEST_F(SoundManager, MusicCommandsPresetsAndMono) {
         EXPECT_EQ(midi, s.midi);
         EXPECT_EQ(ram.read_u8(cell(sndm::state::music_playing)), s.playing);
         if (!s.midi.empty() && s.midi.back() == midi_slot::play) {
-            EXPECT_EQ(calls_to(midi_tag, midi_slot::set_song)[0].a[0], 7u) << "the image's song";
+            EXPECT_EQ(calls_to(midi_tag, midi_slot::set_song)[0].word(0), 7u) << "the image's song";
             EXPECT_EQ(calls_to(amgr_tag, amgr_slot::set_fx_param).size(), 64u) << "preset A first";
         }
     }
     run(slot::set_music_song, {0xFFFE});
     spy_calls().clear();
     run(slot::music_command, {0});
-    EXPECT_EQ(calls_to(midi_tag, midi_slot::set_song)[0].a[0], 0xFFFFFFFEu) << "the song as an s16";
+    EXPECT_EQ(calls_to(midi_tag, midi_slot::set_song)[0].word(0), 0xFFFFFFFEu) << "the song as an s16";
 
     // Presets: 64 calls, section outer, parameter inner; selector 1 is B, any other A.
     for (const int32_t selector : {1, 2, 0, -1}) {
@@ -258,9 +258,9 @@ TEST_F(SoundManager, MusicCommandsPresetsAndMono) {
         for (uint32_t k = 0; k < 64; ++k) {
             const int32_t base = selector == 1 ? -(2000 + static_cast<int32_t>(10 * (k / 8) + k % 8))
                                                : 1000 + static_cast<int32_t>(10 * (k / 8) + k % 8);
-            EXPECT_EQ(fx[k].a[0], k / 8);
-            EXPECT_EQ(fx[k].a[1], k % 8);
-            EXPECT_EQ(static_cast<int32_t>(fx[k].a[2]), base);
+            EXPECT_EQ(fx[k].word(0), k / 8);
+            EXPECT_EQ(fx[k].word(1), k % 8);
+            EXPECT_EQ(static_cast<int32_t>(fx[k].word(2)), base);
         }
         EXPECT_EQ(static_cast<int32_t>(ram.read_u32(cell(sndm::state::preset_selector))), selector);
     }
@@ -270,8 +270,8 @@ TEST_F(SoundManager, MusicCommandsPresetsAndMono) {
     run(slot::set_mono, {1});
     const std::vector<SpyCall> modes = calls_to(amgr_tag, amgr_slot::set_output_mode);
     ASSERT_EQ(modes.size(), 2u);
-    EXPECT_EQ(modes[0].a[0], 2u) << "the low byte is 0: stereo";
-    EXPECT_EQ(modes[1].a[0], 1u);
+    EXPECT_EQ(modes[0].word(0), 2u) << "the low byte is 0: stereo";
+    EXPECT_EQ(modes[1].word(0), 1u);
 
     // The table getters and the constant scales.
     EXPECT_EQ(run(slot::get_sound_rate, {0}).v0, 22050u);
@@ -293,7 +293,7 @@ TEST_F(SoundManager, MenuCuesFireOncePerPressWithLatchesSwitchesAndSuppression) 
         run(slot::update_menu_cues);
         std::vector<uint32_t> played;
         for (const SpyCall& c : calls_to(emit_tag, es::set_sound)) {
-            played.push_back(c.a[1]);
+            played.push_back(c.word(1));
         }
         return played;
     };

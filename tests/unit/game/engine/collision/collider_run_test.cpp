@@ -209,7 +209,7 @@ TEST_F(ColliderRun, AnEmptyMaskEmptiesTheListAndOnlyTouchesTheOwnDisplayObject) 
     run(0);
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(script().calls.empty());
-    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).at(0).a[0], 12u);
+    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).at(0).word(0), 12u);
     ASSERT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags).size(), 2u);
     EXPECT_EQ(script().dobj_state, 0x01);
 
@@ -218,7 +218,7 @@ TEST_F(ColliderRun, AnEmptyMaskEmptiesTheListAndOnlyTouchesTheOwnDisplayObject) 
     script().dobj_state = 0x02;
     run(0);
     ASSERT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags).size(), 1u);
-    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags)[0].a[1], 0x02u);
+    EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags)[0].word(1), 0x02u);
     slot(isct::slot::collider_set_dobj, {c_, isct::no_dobj});
     spy_calls().clear();
     run(0x0F);

@@ -63,7 +63,7 @@ TEST_F(ContactHelpers, TriangleTextureKindAndFlow) {
     texture_attributes({{0x123, 29}, {0x456, 4}});
     EXPECT_EQ(slot(isct::slot::tri_has_texture_kind, {3, 7, 0x7001D}).v0, 1u) << "the low 16 bits of the kind";
     EXPECT_EQ(slot(isct::slot::tri_has_texture_kind, {3, 7, 28}).v0, 0u);
-    EXPECT_EQ(calls_to(four_cc("TERR"), terr_slot::surface_word).front().a[0], 3u);
+    EXPECT_EQ(calls_to(four_cc("TERR"), terr_slot::surface_word).front().word(0), 3u);
 
     // Texture 0x123 flows by (u, v) = (0.5, -2); 0x456 has no flow.
     spy_behaviours()[{four_cc("TEXT"), game::engine::texture_binding::slot::get_scroll}] = [](uint8_t* rdram,

@@ -191,7 +191,7 @@ TEST_F(TerrainHeight, ModesBelowAboveAndNearer) {
     EXPECT_EQ(height(0, 2.0f), 1u);
     EXPECT_EQ(floats_at(normal_out_, 3), (Floats{0.0f, 0.6f, 0.8f}));
     const SpyCall asked = calls_to(four_cc("TERR"), terr_slot::find_surfaces).back();
-    EXPECT_EQ(asked.a, (std::array<uint32_t, 4>{3, bits(0.5f), bits(0.25f), asked.a[3]}));
+    EXPECT_EQ(asked.registers(), (std::array<uint32_t, 4>{3, bits(0.5f), bits(0.25f), asked.word(3)}));
 
     // Nothing below: the height and normal are reset, the surface is left.
     EXPECT_EQ(height(0, 0.5f), 0u);
@@ -226,8 +226,8 @@ TEST_F(TerrainHeight, GroundProbeWeighsObjectsAgainstTheTerrain) {
     EXPECT_EQ(float_at(height_out_), 10.0f - 8.0f * 0.25f);
     EXPECT_EQ(floats_at(normal_out_, 3), (Floats{0.0f, 1.0f, 0.0f}));
     const SpyCall asked = calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_segment).back();
-    EXPECT_EQ(asked.a[2], bits(10.0f)) << "from the point";
-    EXPECT_EQ(asked.a[3], bits(0.5f));
+    EXPECT_EQ(asked.word(2), bits(10.0f)) << "from the point";
+    EXPECT_EQ(asked.word(3), bits(0.5f));
 
     // The terrain nearer than the object.
     objects_with_states({{5, 1}}, 0.75f);

@@ -122,8 +122,8 @@ TEST_F(SegmentTests, TheObjectContactIsTheNearestToTheStartOrResolvedByTheMean) 
     const SpyCall last = calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_segment).back();
     EXPECT_EQ(last.f12, 1.0f);
     EXPECT_EQ(last.f14, 2.0f);
-    EXPECT_EQ(last.a[2], bits(10.0f));
-    EXPECT_EQ(last.a[3], bits(5.0f));
+    EXPECT_EQ(last.word(2), bits(10.0f));
+    EXPECT_EQ(last.word(3), bits(5.0f));
 }
 
 TEST_F(SegmentTests, PassThroughModelsAreNotedAndKnockedOutWithTheImagesValues) {
@@ -186,9 +186,9 @@ TEST_F(SegmentTests, PlacementsAskTheTerrainAndKnockOutWithTheirOwnValues) {
     EXPECT_EQ(record(hit_).u32(isct::hit::aux1), 0u);
     EXPECT_EQ(float_at(tables.t), image_float(cell::placement_knockout_nearest));
     const SpyCall asked = calls_to(four_cc("TERR"), terr_slot::query_segment_placements).back();
-    EXPECT_EQ(asked.a, (std::array<uint32_t, 4>{9, bits(1.0f), bits(2.0f), bits(10.0f)}));
+    EXPECT_EQ(asked.registers(), (std::array<uint32_t, 4>{9, bits(1.0f), bits(2.0f), bits(10.0f)}));
     const SpyCall model = calls_to(four_cc("TERR"), terr_slot::get_placement_model).front();
-    EXPECT_EQ(model.a[0], 0x301002u) << "the placement handle without the part byte";
+    EXPECT_EQ(model.word(0), 0x301002u) << "the placement handle without the part byte";
 }
 
 TEST_F(SegmentTests, LocalProvidersHandTheirAuxiliaryWordsOn) {
@@ -284,8 +284,8 @@ TEST_F(SegmentTests, TrianglesOfPassTexturesAreNeverContacts) {
     EXPECT_EQ(floats_at(hit_ + isct::hit::normal, 3), (Floats{0.0f, 0.6f, 0.8f})) << "the triangle's normal";
     // The normal is asked for at the contact's (x, y).
     const SpyCall asked = calls_to(four_cc("TERR"), terr_slot::surface_height).back();
-    EXPECT_EQ(asked.a[2], bits(1.0f + 0.7f * 4.0f));
-    EXPECT_EQ(asked.a[3], bits(2.0f + 0.7f * -4.0f));
+    EXPECT_EQ(asked.word(2), bits(1.0f + 0.7f * 4.0f));
+    EXPECT_EQ(asked.word(3), bits(2.0f + 0.7f * -4.0f));
     for (const uint32_t attribute : {10u, 29u}) {
         texture_attributes({{0x111, 17}, {0x222, attribute}});
         EXPECT_EQ(triangles(4), 0u) << attribute;

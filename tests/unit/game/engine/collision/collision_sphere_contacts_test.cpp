@@ -160,8 +160,8 @@ TEST_F(SphereContacts, ProvidersCandidatesBecomeContacts) {
     const SpyCall asked = calls_to(four_cc("DOBJ"), isct::dobj_slot::collide_sphere).back();
     EXPECT_EQ(asked.f12, 1.0f);
     EXPECT_EQ(asked.f14, 2.0f);
-    EXPECT_EQ(asked.a[2], bits(3.0f));
-    EXPECT_EQ(asked.a[3], bits(4.0f));
+    EXPECT_EQ(asked.word(2), bits(3.0f));
+    EXPECT_EQ(asked.word(3), bits(4.0f));
     ASSERT_EQ(count(), 2u);
     const game::kit::GuestRecord first = record(isct::hit_list::entry(list_, 0));
     const game::kit::GuestRecord second = record(isct::hit_list::entry(list_, 1));
@@ -181,7 +181,7 @@ TEST_F(SphereContacts, ProvidersCandidatesBecomeContacts) {
     provide_sphere(four_cc("TERR"), terr_slot::query_sphere_placements, {{0x301002, 0.0f, {0.0f, 1.0f, 0.0f}}}, 5);
     EXPECT_EQ(routine(isct::qzIsectSpherePlacements_offset, {entry_, centre(), 6}).v0, 1u);
     EXPECT_EQ(record(isct::hit_list::entry(list_, 2)).s32(isct::hit::kind), isct::hit_kind::placement);
-    EXPECT_EQ(calls_to(four_cc("TERR"), terr_slot::query_sphere_placements).back().a,
+    EXPECT_EQ(calls_to(four_cc("TERR"), terr_slot::query_sphere_placements).back().registers(),
               (std::array<uint32_t, 4>{6, bits(1.0f), bits(2.0f), bits(3.0f)}));
 
     fill({});

@@ -163,7 +163,7 @@ TEST_F(ContactGathering, TheHiddenObjectIsTakenOutForTheQueryAndRestored) {
         EXPECT_EQ(state_during_query, c.during) << int{c.state};
         EXPECT_EQ(dobj_state, c.state) << "written back whether or not it changed";
         EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::set_flags).size(), c.writes) << int{c.state};
-        EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).at(0).a[0], 17u);
+        EXPECT_EQ(calls_to(four_cc("DOBJ"), isct::dobj_slot::get_flags).at(0).word(0), 17u);
     }
 }
 

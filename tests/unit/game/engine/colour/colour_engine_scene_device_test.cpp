@@ -423,12 +423,12 @@ protected:
 
     /// A fill of the whole image in a 5551 colour.
     static std::vector<std::pair<uint32_t, uint32_t>> fill_commands(uint16_t colour) {
-        namespace c = test::first_picture::command;
-        return {{c::op(c::G_RDPPIPESYNC), 0},
-                {c::op(c::G_RDPSETOTHERMODE) | c::fill_mode_high, 0},
-                {c::op(c::G_SETFILLCOLOR), (uint32_t{colour} << 16) | colour},
-                {c::op(c::G_FILLRECT) | c::field(c::pixels(width - 1), 12, 12) | c::field(c::pixels(height - 1), 0, 12),
-                 0}};
+        namespace piece = test::first_picture::frame_pieces;
+        std::vector<std::pair<uint32_t, uint32_t>> commands;
+        const auto add = [&commands](uint32_t w0, uint32_t w1) { commands.emplace_back(w0, w1); };
+        piece::fill_mode(add);
+        piece::fill(add, colour, 0, 0, static_cast<int>(width) - 1, static_cast<int>(height) - 1);
+        return commands;
     }
 
     // Two cycles, as the render state's combiner (its second cycle takes the first's result) wants.
@@ -449,11 +449,10 @@ protected:
         }
         ram.write_u32(at, c::op(c::G_ENDDL));
         ram.write_u32(at + 4, 0);
+        namespace piece = test::first_picture::frame_pieces;
         const uint32_t viewport = alloc(16);
-        for (uint32_t part = 0; part < 2; ++part) {
-            ram.write_u32(viewport + 8 * part, ((width * 2) << 16) | (height * 2));
-            ram.write_u32(viewport + 8 * part + 4, 0x1FFu << 16);
-        }
+        piece::viewport_record([this](uint32_t address, uint32_t word) { ram.write_u32(address, word); }, viewport,
+                               width, height);
         const uint32_t frame = alloc(0x200);
         at = frame;
         const auto put = [&](uint32_t w0, uint32_t w1) {
@@ -462,18 +461,14 @@ protected:
             at += 8;
         };
         const auto phys = [](uint32_t address) { return address & 0x1FFFFFFFu; };
-        const auto image = [&](uint32_t address) {
-            put(c::op(c::G_SETCIMG) | c::field(c::G_IM_FMT_RGBA, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2) |
-                    c::field(width - 1, 0, 12),
-                phys(address));
-        };
+        const auto image = [&](uint32_t address) { piece::colour_image(put, width, phys(address)); };
         const auto fill = [&](uint16_t colour) {
             for (const auto& [w0, w1] : fill_commands(colour)) {
                 put(w0, w1);
             }
         };
         put(0xFE000000u, phys(depth_));
-        put(c::op(c::G_SETSCISSOR), c::field(c::pixels(width), 12, 12) | c::field(c::pixels(height), 0, 12));
+        piece::scissor(put, width, height);
         if (clear) {
             image(depth_);
             fill(0xFFFC);

@@ -125,12 +125,7 @@ TEST_F(ColourSceneOnDevice, ATintTowardRedChangesEachChunksPiecesByItsWeight) {
     EXPECT_LE(flat.g + 8, flat_before.g);
     EXPECT_LT(ramp.g, ramp_before.g);
     EXPECT_LT(ramp_before.g - ramp.g, flat_before.g - flat.g);
-    struct Probe {
-        const char* what;
-        float x, y, z;
-        Rgb5 colour;
-    };
-    const Probe probes[] = {
+    const ColourProbe probes[] = {
         {"flat, cell 0", 50.0f, 40.0f, 0.0f, flat},
         {"flat, cell 1", 150.0f, 40.0f, 0.0f, flat},
         {"ramp, cell 3, low end", 20.0f, 150.0f, 10.0f, ramp},
@@ -138,14 +133,7 @@ TEST_F(ColourSceneOnDevice, ATintTowardRedChangesEachChunksPiecesByItsWeight) {
         {"wall, cell 6 (weight 0)", 50.0f, 250.0f, 25.0f, wall_before},
         {"out of view: cell 2", 250.0f, 40.0f, 0.0f, {2, 4, 8}},
     };
-    for (const Probe& probe : probes) {
-        SCOPED_TRACE(probe.what);
-        const std::array<double, 2> at = pixel_of(probe.x, probe.y, probe.z);
-        const Rgb5 seen = pixel(at[0], at[1]);
-        EXPECT_NEAR(seen.r, probe.colour.r, 1u) << at[0] << ", " << at[1];
-        EXPECT_NEAR(seen.g, probe.colour.g, 1u);
-        EXPECT_NEAR(seen.b, probe.colour.b, 1u);
-    }
+    expect_colours(probes);
 }
 
 } // namespace

@@ -157,8 +157,8 @@ TEST_F(DynamicsBodies, ABodyTakesTwoCollidersOnceEachAndLinksThemToItsDisplayObj
     EXPECT_EQ(ram.read_u32(c3 + udyn::collider::body), 0u) << "a third collider is refused";
     const std::vector<SpyCall> links = calls_to(isct_tag, isct::slot::collider_set_dobj);
     ASSERT_EQ(links.size(), 1u) << "only a collider with a collision object is linked";
-    EXPECT_EQ(links[0].a[0], object_of(c1));
-    EXPECT_EQ(links[0].a[1], 17u);
+    EXPECT_EQ(links[0].word(0), object_of(c1));
+    EXPECT_EQ(links[0].word(1), 17u);
 
     EXPECT_EQ(slot(udyn::slot::get_body_part, {b, 2}).v0, 0u);
     EXPECT_EQ(slot(udyn::slot::get_body_part, {b, static_cast<uint32_t>(-1)}).v0, 0u);
@@ -201,10 +201,10 @@ TEST_F(DynamicsBodies, TheDisplayObjectGivesTheReachAndRelinksTheColliders) {
     EXPECT_EQ(std::bit_cast<float>(ram.read_u32(b + udyn::body::previous_reach)), 4.5f);
     const std::vector<SpyCall> asked = calls_to(four_cc("DOBJ"), dobj_slot::get);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].a, (std::array<uint32_t, 4>{23, 7, b + udyn::body::reach, 0}));
+    EXPECT_EQ(asked[0].registers(), (std::array<uint32_t, 4>{23, 7, b + udyn::body::reach, 0}));
     const std::vector<SpyCall> links = calls_to(isct_tag, isct::slot::collider_set_dobj);
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].a[1], 23u);
+    EXPECT_EQ(links[0].word(1), 23u);
 
     // With parameter 0 set only the id is stored.
     slot(udyn::slot::set_body_float, {b, udyn::body_param::link_switch, bits(2.0f)});
@@ -217,7 +217,7 @@ TEST_F(DynamicsBodies, TheDisplayObjectGivesTheReachAndRelinksTheColliders) {
     // Clearing parameter 0 relinks with the stored id.
     slot(udyn::slot::set_body_float, {b, udyn::body_param::link_switch, bits(0.0f)});
     ASSERT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj).size(), 1u);
-    EXPECT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj)[0].a[1], 31u);
+    EXPECT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj)[0].word(1), 31u);
 
     slot(udyn::slot::set_body_user_word, {b, 0xCAFE0001u});
     EXPECT_EQ(slot(udyn::slot::get_body_user_word, {b}).v0, 0xCAFE0001u);
@@ -245,9 +245,9 @@ TEST_F(DynamicsBodies, SyncCopiesTheStateAndMarksOnlyAtTheFirstSynchronisation) 
     }
     const std::vector<SpyCall> placed = calls_to(isct_tag, isct::slot::collider_set_matrix);
     ASSERT_EQ(placed.size(), 1u) << "the collider without a collision object is skipped";
-    EXPECT_EQ(placed[0].a, (std::array<uint32_t, 4>{object_of(c), 3, b + udyn::body::pose, placed[0].a[3]}));
+    EXPECT_EQ(placed[0].registers(), (std::array<uint32_t, 4>{object_of(c), 3, b + udyn::body::pose, placed[0].word(3)}));
     ASSERT_EQ(own_calls_to(udyn::udyn_saveColliderPrevious_offset).size(), 1u);
-    EXPECT_EQ(own_calls_to(udyn::udyn_saveColliderPrevious_offset)[0].a[0], c);
+    EXPECT_EQ(own_calls_to(udyn::udyn_saveColliderPrevious_offset)[0].word(0), c);
 
     // Later synchronisations copy again but mark nothing.
     ram.write_u32(b + udyn::body::flags, 0);

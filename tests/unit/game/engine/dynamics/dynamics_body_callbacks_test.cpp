@@ -212,11 +212,11 @@ TEST_F(DynamicsBodyCallbacks, EndOfStepCallsBackFirstThenCopiesTheStateAndResets
     EXPECT_EQ(float_at(b_ + udyn::body::trigger_fraction), 7.75f);
     const std::vector<SpyCall> placed = calls_to(four_cc("isct"), isct::slot::collider_set_matrix);
     ASSERT_EQ(placed.size(), 2u) << "a collider without a collision object hands 0 on";
-    EXPECT_EQ(placed[0].a[0], ram.read_u32(with_object + udyn::collider::collision_object));
-    EXPECT_EQ(placed[1].a[0], 0u);
+    EXPECT_EQ(placed[0].word(0), ram.read_u32(with_object + udyn::collider::collision_object));
+    EXPECT_EQ(placed[1].word(0), 0u);
     for (const SpyCall& call : placed) {
-        EXPECT_EQ(call.a[1], 3u);
-        EXPECT_EQ(call.a[2], b_ + udyn::body::pose);
+        EXPECT_EQ(call.word(1), 3u);
+        EXPECT_EQ(call.word(2), b_ + udyn::body::pose);
     }
 }
 

@@ -238,12 +238,12 @@ TEST_F(BodyCollision, WithoutCollectedHitsTheWholeBodyHitDecides) {
         // The set-up: the gather with the mode's low byte, the collider put at the pose.
         const auto gathered = own_calls_to(udyn::udyn_gatherBodyContacts_offset);
         ASSERT_EQ(gathered.size(), 1u);
-        EXPECT_EQ(gathered[0].a[2], 1u);
+        EXPECT_EQ(gathered[0].word(2), 1u);
         const auto placed = calls_to(isct_tag, isct::slot::collider_set_matrix);
         ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0].a[0], object_);
-        EXPECT_EQ(placed[0].a[1], 3u);
-        EXPECT_EQ(placed[0].a[2], b_ + udyn::body::pose);
+        EXPECT_EQ(placed[0].word(0), object_);
+        EXPECT_EQ(placed[0].word(1), 3u);
+        EXPECT_EQ(placed[0].word(2), b_ + udyn::body::pose);
     }
 }
 
@@ -285,8 +285,8 @@ TEST_F(BodyCollision, TheContactListTakesEachElementsPointsByTheTableDeepestFirs
     EXPECT_EQ(own_calls_to(udyn::udyn_solveContactForces_offset).size(), 1u);
     const auto probed = own_calls_to(udyn::udyn_probeBodyContact_offset);
     ASSERT_EQ(probed.size(), 1u);
-    EXPECT_EQ(probed[0].a[1], 1u);
-    EXPECT_EQ(probed[0].a[2], bits(0.25f));
+    EXPECT_EQ(probed[0].word(1), 1u);
+    EXPECT_EQ(probed[0].word(2), bits(0.25f));
 }
 
 TEST_F(BodyCollision, OppositeNormalsAreTurnedTowardsTheBodyAndAVetoedKeyTakesItsLaterHits) {
@@ -376,9 +376,9 @@ TEST_F(BodyCollision, RememberedTouchesAreReTestedRebuiltAndHandedOnAfterTheCont
 
     const auto probes = own_calls_to(udyn::udyn_colliderProbe_offset);
     ASSERT_EQ(probes.size(), 2u) << "the two remembered touches no hit confirmed";
-    EXPECT_EQ(probes[0].a[0], collider_);
-    EXPECT_EQ(probes[0].a[1], 1u);
-    EXPECT_EQ(probes[1].a[1], 2u);
+    EXPECT_EQ(probes[0].word(0), collider_);
+    EXPECT_EQ(probes[0].word(1), 1u);
+    EXPECT_EQ(probes[1].word(1), 2u);
     EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_count), 2u);
     EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_elements), 1u);
     EXPECT_EQ(ram.read_u32(b_ + udyn::body::touch_elements + 4), 2u);
@@ -515,7 +515,7 @@ TEST_F(BodyCollision, AMoveAgainstOneStillBodyIsSharedWithIt) {
             << k.name;
         const auto synced = own_calls_to(udyn::udyn_bodySyncDisplay_offset);
         ASSERT_EQ(synced.size(), k.shared ? 2u : 1u) << k.name;
-        EXPECT_EQ(synced[0].a[0], k.shared ? q : b_);
+        EXPECT_EQ(synced[0].word(0), k.shared ? q : b_);
         EXPECT_EQ(float_at(q + udyn::body::relative + 56), k.shared ? -0.25f : 0.0f) << "the partner's step follows";
     }
 }
@@ -574,8 +574,8 @@ TEST_F(BodyCollision, AnElementPointInsideAnotherBodysPartMovesToTheFaceItEntere
         // from twice the partner's reach outside: 0.75 of 3 above it.
         const auto faces = calls_to(isct_tag, isct::slot::record_axis);
         ASSERT_EQ(faces.size(), 1u);
-        EXPECT_EQ(faces[0].a[0], part);
-        EXPECT_EQ(faces[0].a[1], 3u);
+        EXPECT_EQ(faces[0].word(0), part);
+        EXPECT_EQ(faces[0].word(1), 3u);
         EXPECT_EQ(floats_at(hit_address(0) + isct::hit::point, 3), (std::vector<float>{0, 0, -0.5f + 2.25f}));
         EXPECT_EQ(contacts(), (std::vector<std::array<uint32_t, 3>>{{0, 0, 0}}));
     }

@@ -186,15 +186,15 @@ TEST_F(DynamicsBodyPose, ThePoseGivesOrientationInverseRelativeTransformAndDispl
     EXPECT_EQ(field(udyn::body::centre), (std::vector<float>{10, 20, 30}));
     const std::vector<OwnCall> relative = own_calls_to(udyn::udyn_relativeTransform_offset);
     ASSERT_EQ(relative.size(), 1u);
-    EXPECT_EQ(relative[0].a[0], b_ + udyn::body::relative);
-    EXPECT_EQ(relative[0].a[1], b_ + udyn::body::pose);
-    EXPECT_EQ(relative[0].a[2], b_ + udyn::body::start_pose);
+    EXPECT_EQ(relative[0].word(0), b_ + udyn::body::relative);
+    EXPECT_EQ(relative[0].word(1), b_ + udyn::body::pose);
+    EXPECT_EQ(relative[0].word(2), b_ + udyn::body::start_pose);
     // The display object's root gets the pose moved by the offset in the pose's axes.
     const std::vector<SpyCall> shown = calls_to(four_cc("DOBJ"), dobj_slot::set_joint_matrix);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].a[0], 12u);
-    EXPECT_EQ(shown[0].a[1], 0u);
-    EXPECT_EQ(matrix_at(shown[0].a[2]), turned_pose(0.6f, 0.8f, 10 - 1.2f, 20 + 1.6f, 30));
+    EXPECT_EQ(shown[0].word(0), 12u);
+    EXPECT_EQ(shown[0].word(1), 0u);
+    EXPECT_EQ(matrix_at(shown[0].word(2)), turned_pose(0.6f, 0.8f, 10 - 1.2f, 20 + 1.6f, 30));
 
     struct Read {
         uint32_t id;

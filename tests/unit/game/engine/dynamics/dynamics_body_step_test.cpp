@@ -140,7 +140,7 @@ TEST_F(DynamicsBodyStep, MovingBackBlendsTheVelocitiesAndIntegratesAgainFromTheS
             EXPECT_NEAR(i.end_world[2], -4.0f * k.s, 1e-6f);
         }
         EXPECT_EQ(own_calls_to(udyn::udyn_refreshBodyFrames_offset).size(), 1u) << seen;
-        EXPECT_EQ(own_calls_to(udyn::udyn_bodySyncDisplay_offset).back().a[0], b_);
+        EXPECT_EQ(own_calls_to(udyn::udyn_bodySyncDisplay_offset).back().word(0), b_);
         own_calls().clear();
     }
 }
@@ -172,7 +172,7 @@ TEST_F(DynamicsBodyStep, TheCollisionPassResetsTheBodyToTheSavedStateOnlyWhenItA
         EXPECT_EQ(ram.read_u16(b_ + udyn::body::collision_result), result);
         EXPECT_EQ(ram.read_u16(b_ + udyn::body::step_cleared), 0u);
         ASSERT_EQ(own_calls_to(udyn::udyn_resolveBodyCollision_offset).size(), 1u);
-        EXPECT_EQ(own_calls_to(udyn::udyn_resolveBodyCollision_offset)[0].a,
+        EXPECT_EQ(own_calls_to(udyn::udyn_resolveBodyCollision_offset)[0].registers(),
                   (std::array<uint32_t, 4>{b_, saved, v, w}));
         const std::vector<SpyCall> speeds = calls_to(isct_tag, isct::slot::set_pass_threshold);
         ASSERT_EQ(speeds.size(), 2u);
@@ -188,7 +188,7 @@ TEST_F(DynamicsBodyStep, TheCollisionPassResetsTheBodyToTheSavedStateOnlyWhenItA
         EXPECT_EQ(floats_at(b_ + udyn::body::angular_velocity, 3), (std::vector<float>{0, 0, 2}));
         EXPECT_EQ(matrix_at(b_ + udyn::body::inverse_orientation), identity_pose());
         ASSERT_EQ(own_calls_to(udyn::udyn_finishCollisionStep_offset).size(), 1u);
-        EXPECT_EQ(own_calls_to(udyn::udyn_finishCollisionStep_offset)[0].a, (std::array<uint32_t, 4>{b_, saved, v, w}));
+        EXPECT_EQ(own_calls_to(udyn::udyn_finishCollisionStep_offset)[0].registers(), (std::array<uint32_t, 4>{b_, saved, v, w}));
         EXPECT_EQ(own_calls_to(udyn::udyn_bodySyncDisplay_offset).size(), 1u);
         put_floats(b_ + udyn::body::velocity, {0, 6, 8});
     }
@@ -209,8 +209,8 @@ TEST_F(DynamicsBodyStep, AHitIsTakenOnlyWhenEarlierThanTheBestAndLaterThanTheSta
         const std::vector<SpyCall> copies = calls_to(isct_tag, isct::slot::hit_copy);
         ASSERT_EQ(copies.size(), k.taken == 1 ? 1u : 0u) << k.t;
         if (k.taken == 1) {
-            EXPECT_EQ(copies[0].a[0], kept);
-            EXPECT_EQ(copies[0].a[1], hit);
+            EXPECT_EQ(copies[0].word(0), kept);
+            EXPECT_EQ(copies[0].word(1), hit);
         }
     }
 }
@@ -236,8 +236,8 @@ TEST_F(DynamicsBodyStep, TheFirstCollidersFilterSeesTheHitAndCanRefuseIt) {
         EXPECT_EQ(calls_to(isct_tag, isct::slot::hit_copy).size(), refuses ? 0u : 1u);
         const std::vector<SpyCall> asked = calls_to(filter_tag, filter_slot);
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(ram.read_u32(asked[0].a[0] + udyn::filter_record::hit), hit);
-        EXPECT_EQ(asked[0].a[1], 0x5150u);
+        EXPECT_EQ(ram.read_u32(asked[0].word(0) + udyn::filter_record::hit), hit);
+        EXPECT_EQ(asked[0].word(1), 0x5150u);
     }
 }
 
@@ -271,13 +271,13 @@ TEST_F(DynamicsBodyStep, TheSweepKeepsTheEarliestSecondaryHitFromTheImagesBestFr
     EXPECT_EQ(best, 0.3f);
     const std::vector<SpyCall> swept = calls_to(isct_tag, isct::slot::segment_box);
     ASSERT_EQ(swept.size(), 4u);
-    EXPECT_EQ(swept[0].a[0], 0x5EE9u);
-    EXPECT_EQ(swept[0].a[1], world + udyn::world::secondary_records + 40 * 2);
-    EXPECT_EQ(swept[0].a[2], b_ + udyn::body::pose);
-    EXPECT_EQ(matrix_at(swept[0].a[3]), moved_pose(-1, -2, -3)) << "the pose's rigid inverse";
+    EXPECT_EQ(swept[0].word(0), 0x5EE9u);
+    EXPECT_EQ(swept[0].word(1), world + udyn::world::secondary_records + 40 * 2);
+    EXPECT_EQ(swept[0].word(2), b_ + udyn::body::pose);
+    EXPECT_EQ(matrix_at(swept[0].word(3)), moved_pose(-1, -2, -3)) << "the pose's rigid inverse";
     const std::vector<SpyCall> copies = calls_to(isct_tag, isct::slot::hit_copy);
     ASSERT_EQ(copies.size(), 2u) << "0.8, then 0.3; the tie at 0.3 is not earlier";
-    EXPECT_EQ(copies.back().a[0], kept);
+    EXPECT_EQ(copies.back().word(0), kept);
 }
 
 } // namespace

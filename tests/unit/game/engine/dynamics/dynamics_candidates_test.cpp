@@ -217,7 +217,7 @@ TEST_F(DynamicsTerrainCandidates, ThePolygonsInsideTheSphereFillThePoolCutToItsR
 
         const std::vector<SpyCall> queries = calls_to(terr_tag, terr::slot::query_sphere);
         ASSERT_EQ(queries.size(), 1u);
-        EXPECT_EQ(queries[0].a, (std::array<uint32_t, 4>{0x7E44, 6, bits(1), bits(2)}));
+        EXPECT_EQ(queries[0].registers(), (std::array<uint32_t, 4>{0x7E44, 6, bits(1), bits(2)}));
         EXPECT_EQ(seen_option_, 1);
         const uint32_t p0 = k.polygons_before, r0 = k.secondary_before;
         EXPECT_EQ(seen_output_, (std::array<uint32_t, 4>{w_ + udyn::world::terrain_polygons + 120 * p0, 220 - p0,
@@ -239,11 +239,11 @@ TEST_F(DynamicsTerrainCandidates, ThePolygonsInsideTheSphereFillThePoolCutToItsR
         const std::vector<SpyCall> selected = calls_to(isct_tag, isct::slot::set_local_table);
         ASSERT_EQ(selected.size(), 1u);
         if (k.taken != 0) {
-            EXPECT_EQ(selected[0].a, (std::array<uint32_t, 4>{k.taken, w_ + udyn::world::terrain_polygons + 120 * p0,
+            EXPECT_EQ(selected[0].registers(), (std::array<uint32_t, 4>{k.taken, w_ + udyn::world::terrain_polygons + 120 * p0,
                                                                w_ + udyn::world::terrain_first_words + 4 * p0,
                                                                w_ + udyn::world::terrain_fourth_words + 4 * p0}));
         } else {
-            EXPECT_EQ(selected[0].a, (std::array<uint32_t, 4>{0, 0, 0, 0}));
+            EXPECT_EQ(selected[0].registers(), (std::array<uint32_t, 4>{0, 0, 0, 0}));
         }
         const game::kit::GuestRecord q(rdram(), image_of(four_cc("QERY"), get(four_cc("QERY"))));
         EXPECT_EQ(q.u32(qery::state::caller_pool), 0u);
@@ -281,7 +281,7 @@ TEST_F(DynamicsCandidates, SelectingRangesHandsTheirFacesToTheCollisionModule) {
         const std::vector<SpyCall> calls = calls_to(isct_tag, isct::slot::set_local_mode);
         ASSERT_EQ(calls.size(), k.sets.size()) << k.ranges[0] << " " << k.ranges[1];
         for (size_t i = 0; i < calls.size(); ++i) {
-            EXPECT_EQ(calls[i].a, (std::array<uint32_t, 4>{k.sets[i].set, k.sets[i].start, k.sets[i].end,
+            EXPECT_EQ(calls[i].registers(), (std::array<uint32_t, 4>{k.sets[i].set, k.sets[i].start, k.sets[i].end,
                                                             k.sets[i].records}));
         }
     }
@@ -289,7 +289,7 @@ TEST_F(DynamicsCandidates, SelectingRangesHandsTheirFacesToTheCollisionModule) {
     routine(udyn::udyn_selectTerrainCandidates_offset, {w_, 0x10005, 0x20007});
     const std::vector<SpyCall> terrain = calls_to(isct_tag, isct::slot::set_local_table);
     ASSERT_EQ(terrain.size(), 1u);
-    EXPECT_EQ(terrain[0].a, (std::array<uint32_t, 4>{7, w_ + udyn::world::terrain_polygons + 120 * 5,
+    EXPECT_EQ(terrain[0].registers(), (std::array<uint32_t, 4>{7, w_ + udyn::world::terrain_polygons + 120 * 5,
                                                        w_ + udyn::world::terrain_first_words + 4 * 5,
                                                        w_ + udyn::world::terrain_fourth_words + 4 * 5}))
         << "only the low halves of the words count";

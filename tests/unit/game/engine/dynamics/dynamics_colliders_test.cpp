@@ -221,8 +221,8 @@ TEST_F(DynamicsColliders, TheCollisionObjectTakesItsHitListAndTheBodysDisplayObj
     EXPECT_EQ(slot(udyn::slot::get_collider_shape, {c}).v0, object);
     EXPECT_EQ(ram.read_u32(c + udyn::collider::hit_list), object + isct::collider::hits);
     ASSERT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj).size(), 1u);
-    EXPECT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj)[0].a[0], object);
-    EXPECT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj)[0].a[1], 0x77u);
+    EXPECT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj)[0].word(0), object);
+    EXPECT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj)[0].word(1), 0x77u);
 
     slot(udyn::slot::set_collider_shape, {c, object});
     EXPECT_EQ(calls_to(isct_tag, isct::slot::collider_set_dobj).size(), 1u) << "the same object again does nothing";
@@ -260,9 +260,9 @@ TEST_F(DynamicsColliders, APointShapesMoveIsItsDirectionBackNormalisedOnlyPastTh
         routine(udyn::udyn_updateCollider_offset, {c});
         const std::vector<SpyCall> placed = calls_to(isct_tag, isct::slot::collider_set_matrix);
         ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0].a[0], object);
-        EXPECT_EQ(placed[0].a[1], 3u);
-        EXPECT_EQ(placed[0].a[2], body_of(c) + udyn::body::pose);
+        EXPECT_EQ(placed[0].word(0), object);
+        EXPECT_EQ(placed[0].word(1), 3u);
+        EXPECT_EQ(placed[0].word(2), body_of(c) + udyn::body::pose);
         EXPECT_EQ(floats_at(c + udyn::collider::previous, 3), (std::vector<float>{1, 1, 1}));
         const double length = std::sqrt(double{k.x} * k.x + double{k.y} * k.y + double{k.z} * k.z);
         EXPECT_NEAR(floats_at(c + udyn::collider::move_distance, 1)[0], length, 1e-6) << k.x << k.y << k.z;
@@ -294,8 +294,8 @@ TEST_F(DynamicsColliders, AnElementShapeKeepsEveryEndPointBeforeTheMoveAndTheUpd
     EXPECT_EQ(floats_at(udyn::collider::previous_end_point(c, 3, 0), 3), (std::vector<float>{0, 0, 0}))
         << "no fourth element";
     ASSERT_EQ(calls_to(callback_tag, callback_slot).size(), 1u);
-    EXPECT_EQ(calls_to(callback_tag, callback_slot)[0].a[0], c);
-    EXPECT_EQ(calls_to(callback_tag, callback_slot)[0].a[1], 0xABCDu);
+    EXPECT_EQ(calls_to(callback_tag, callback_slot)[0].word(0), c);
+    EXPECT_EQ(calls_to(callback_tag, callback_slot)[0].word(1), 0xABCDu);
 
     // The synchronisation copies the current points without moving the object.
     put_floats(isct::shape::world_of(shape, 0) + isct::shape::world_start, {7, 8, 9});

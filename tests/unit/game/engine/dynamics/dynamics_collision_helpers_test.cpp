@@ -159,7 +159,7 @@ TEST_F(CollisionHelpers, AHitNormalTurnsIntoTheConstraintPlaneWhenTheThresholdOf
         const auto asked = calls_to(dobj_tag, game::engine::display_objects::slot::get_model);
         ASSERT_EQ(asked.size(), k.plane && k.kind == 2 ? 1u : 0u) << k.name;
         if (!asked.empty()) {
-            EXPECT_EQ(asked[0].a[0], 0x2Au) << "the key's object id";
+            EXPECT_EQ(asked[0].word(0), 0x2Au) << "the key's object id";
         }
     }
 }
@@ -219,14 +219,14 @@ TEST_F(CollisionHelpers, TheProbeReportsContactsAndLetsTriggersOnlyReport) {
 
         const auto segment = own_calls_to(udyn::udyn_findSegmentContact_offset);
         ASSERT_EQ(segment.size(), 1u);
-        EXPECT_EQ(segment[0].a, (std::array<uint32_t, 4>{w_, b + udyn::body::centre, 5, h}));
+        EXPECT_EQ(segment[0].registers(), (std::array<uint32_t, 4>{w_, b + udyn::body::centre, 5, h}));
         const auto queries = calls_to(isct_tag, isct::slot::segment_nearest);
         if (k.mode_word != -1) {
             EXPECT_TRUE(queries.empty()) << "a body not on its own asks only the segment contact";
         } else {
             ASSERT_EQ(queries.size(), 2u) << k.name;
-            EXPECT_EQ(queries[0].a, (std::array<uint32_t, 4>{b + udyn::body::centre, 8, 5, terrain_handle}));
-            EXPECT_EQ(queries[1].a, (std::array<uint32_t, 4>{b + udyn::body::centre, 1, 5, terrain_handle}));
+            EXPECT_EQ(queries[0].registers(), (std::array<uint32_t, 4>{b + udyn::body::centre, 8, 5, terrain_handle}));
+            EXPECT_EQ(queries[1].registers(), (std::array<uint32_t, 4>{b + udyn::body::centre, 1, 5, terrain_handle}));
         }
         const bool trigger_hit = k.trigger_fraction >= 0.0f;
         EXPECT_EQ(float_at(b + udyn::body::trigger_fraction), k.trigger_fraction) << k.name;
@@ -242,7 +242,7 @@ TEST_F(CollisionHelpers, TheProbeReportsContactsAndLetsTriggersOnlyReport) {
         }
         const auto ranges = own_calls_to(udyn::udyn_selectCandidateRanges_offset);
         ASSERT_EQ(ranges.size(), 1u);
-        EXPECT_EQ(ranges[0].a, (std::array<uint32_t, 4>{w_, 3, 4, 5}));
+        EXPECT_EQ(ranges[0].registers(), (std::array<uint32_t, 4>{w_, 3, 4, 5}));
     }
 }
 
@@ -287,9 +287,9 @@ TEST_F(CollisionHelpers, APushOutMovesTheBodyPastAHitInFrontOfItsCentre) {
 
         const auto oriented = calls_to(isct_tag, isct::slot::hit_face_towards);
         ASSERT_EQ(oriented.size(), 1u);
-        EXPECT_EQ(oriented[0].a[0], h);
-        EXPECT_EQ(oriented[0].a[1], b + udyn::body::start_centre);
-        EXPECT_EQ(oriented[0].a[2], terrain_handle);
+        EXPECT_EQ(oriented[0].word(0), h);
+        EXPECT_EQ(oriented[0].word(1), b + udyn::body::start_centre);
+        EXPECT_EQ(oriented[0].word(2), terrain_handle);
         if (k.result == 0) {
             EXPECT_EQ(floats_at(b + udyn::body::centre, 3), (std::vector<float>{1, 1, 1})) << k.name;
             EXPECT_EQ(floats_at(b + udyn::body::position, 3), (std::vector<float>{10, 20, 30})) << k.name;
@@ -298,9 +298,9 @@ TEST_F(CollisionHelpers, APushOutMovesTheBodyPastAHitInFrontOfItsCentre) {
         }
         const auto tested = calls_to(isct_tag, isct::slot::segment_nearest_within);
         ASSERT_EQ(tested.size(), 1u);
-        EXPECT_EQ(tested[0].a[1], 2u) << "the hit's kind";
-        EXPECT_EQ(tested[0].a[2], terrain_handle);
-        EXPECT_EQ(tested[0].a[3], 5u) << "the display object";
+        EXPECT_EQ(tested[0].word(1), 2u) << "the hit's kind";
+        EXPECT_EQ(tested[0].word(2), terrain_handle);
+        EXPECT_EQ(tested[0].word(3), 5u) << "the display object";
         EXPECT_EQ(test_segment, (std::vector<float>{1, 1, 1 + 3.25f, 1, 1, 1, 1}))
             << "from the centre to where the deeper push would take it";
         const std::array<double, 3> move =
@@ -312,7 +312,7 @@ TEST_F(CollisionHelpers, APushOutMovesTheBodyPastAHitInFrontOfItsCentre) {
         const auto recovery = own_calls_to(udyn::udyn_resolvePenetration_offset);
         ASSERT_EQ(recovery.size(), recovered ? 1u : 0u);
         if (recovered) {
-            EXPECT_EQ(recovery[0].a[1], h);
+            EXPECT_EQ(recovery[0].word(1), h);
             EXPECT_EQ(own_call_order(), (std::vector<uint32_t>{udyn::udyn_clampToGatherSphere_offset,
                                                                 udyn::udyn_resolvePenetration_offset}));
         }
@@ -374,8 +374,8 @@ TEST_F(CollisionHelpers, ASecondFailurePutsTheBodyBackOnItsStartPoseAndTellsTheG
         expect_near(floats_at(b + udyn::body::centre, 3), {start[0] + 1.0, start[1] + 2.0, start[2] + 3.0},
                     "the centre follows the start pose");
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].a[0], b);
-        EXPECT_EQ(told[0].a[1], 0x3333u);
+        EXPECT_EQ(told[0].word(0), b);
+        EXPECT_EQ(told[0].word(1), 0x3333u);
     }
 }
 

@@ -285,9 +285,9 @@ TEST_F(ContactSystem, TheImpactPassSolvesOneRowAndLeavesAZeroRightHandSide) {
     // Each entry is prepared at the pass's fraction unless the world marks it.
     const std::vector<OwnCall> prepared = own_calls_to(udyn::udyn_contactPrepare_offset);
     ASSERT_EQ(prepared.size(), 1u);
-    EXPECT_EQ(prepared[0].a[0], x);
-    EXPECT_EQ(prepared[0].a[1], 1u);
-    EXPECT_EQ(prepared[0].a[2], bits(0.25f));
+    EXPECT_EQ(prepared[0].word(0), x);
+    EXPECT_EQ(prepared[0].word(1), 1u);
+    EXPECT_EQ(prepared[0].word(2), bits(0.25f));
 
     ram.write_u32(x + contact::normal_velocity, bits(0.0f));
     ram.write_u32(w_ + udyn::world::contact_refresh, 1u << 16);
@@ -459,8 +459,8 @@ TEST_F(ContactForces, TwoBodiesMeetingHeadOnExchangeMomentumWithTheRestitution) 
     // Prepared at the current pose, in the body solver's mode.
     const std::vector<OwnCall> prepared = own_calls_to(udyn::udyn_contactPrepare_offset);
     ASSERT_EQ(prepared.size(), 1u);
-    EXPECT_EQ(prepared[0].a[1], 0u);
-    EXPECT_EQ(prepared[0].a[2], bits(1.0f));
+    EXPECT_EQ(prepared[0].word(1), 0u);
+    EXPECT_EQ(prepared[0].word(2), bits(1.0f));
 }
 
 TEST_F(ContactForces, OneAndTwoRowsTakeTheirClosedFormsAndASeparatingRecordStaysListed) {

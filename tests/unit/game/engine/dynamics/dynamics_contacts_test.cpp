@@ -186,8 +186,8 @@ TEST_F(DynamicsContacts, AContactBetweenTwoBodiesMatchesTheDoublePrecisionRefere
     EXPECT_EQ(heard()[0][1], 0xC0DEu);
     EXPECT_EQ(heard()[0][2], c_);
     ASSERT_EQ(own_calls_to(udyn::udyn_callBodyHook8_offset).size(), 1u);
-    EXPECT_EQ(own_calls_to(udyn::udyn_callBodyHook8_offset)[0].a[0], o);
-    EXPECT_EQ(own_calls_to(udyn::udyn_callBodyHook8_offset)[0].a[1], x_);
+    EXPECT_EQ(own_calls_to(udyn::udyn_callBodyHook8_offset)[0].word(0), o);
+    EXPECT_EQ(own_calls_to(udyn::udyn_callBodyHook8_offset)[0].word(1), x_);
 }
 
 TEST_F(DynamicsContacts, RestitutionScalesWithTheApproachSpeedAsTheCallbackLeavesIt) {
@@ -373,10 +373,10 @@ TEST_F(DynamicsContacts, StaticTerrainAsksForItsSurfaceValuesAndAPassThroughClas
         prepare(contact::at_fraction, 1.0f);
         const std::vector<SpyCall> asked = calls_to(isct_tag, isct::slot::tri_flow);
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].a[0], x_ + contact::surface_values);
-        EXPECT_EQ(asked[0].a[1], 0x7E44u);
-        EXPECT_EQ(asked[0].a[2], 0x03000042u);
-        EXPECT_EQ(floats_at(asked[0].a[3], 3), (std::vector<float>{1, 2, 3}));
+        EXPECT_EQ(asked[0].word(0), x_ + contact::surface_values);
+        EXPECT_EQ(asked[0].word(1), 0x7E44u);
+        EXPECT_EQ(asked[0].word(2), 0x03000042u);
+        EXPECT_EQ(floats_at(asked[0].word(3), 3), (std::vector<float>{1, 2, 3}));
         EXPECT_EQ(ram.read_u32(h_ + udyn::hit::kind), surface == 4 ? 4u : 1u);
     }
     // A display object's hit asks nothing.

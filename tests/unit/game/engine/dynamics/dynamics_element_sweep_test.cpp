@@ -140,7 +140,7 @@ protected:
     std::vector<std::array<uint32_t, 4>> candidate_sets() {
         std::vector<std::array<uint32_t, 4>> sets;
         for (const SpyCall& call : calls_to(isct_tag, isct::slot::set_local_mode)) {
-            sets.push_back(call.a);
+            sets.push_back(call.registers());
         }
         return sets;
     }
@@ -245,9 +245,9 @@ TEST_F(DynamicsElementSweep, ARefusedObjectIsPoisonedAndTheEarliestAcceptedHitWi
     EXPECT_EQ(sets[2], (std::array<uint32_t, 4>{1, 9, 10, w_ + udyn::world::object_faces}));
     const std::vector<SpyCall> notes = calls_to(isct_tag, isct::slot::merge_touched);
     ASSERT_EQ(notes.size(), 4u);
-    EXPECT_EQ(notes[0].a[0], object_);
-    EXPECT_EQ(notes[2].a[1], 2u);
-    EXPECT_EQ(notes[3].a[1], 8u);
+    EXPECT_EQ(notes[0].word(0), object_);
+    EXPECT_EQ(notes[2].word(1), 2u);
+    EXPECT_EQ(notes[3].word(1), 8u);
     // The refused object's faces 6 to 8 read 0xFFFFFFFF; the others are untouched.
     for (uint32_t i = 0; i < 12; ++i) {
         const uint32_t expected = i >= 6 && i < 9 ? udyn::poisoned_face : 0x1000 + i;

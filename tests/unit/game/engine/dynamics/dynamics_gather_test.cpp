@@ -108,15 +108,15 @@ TEST_F(DynamicsGather, AMotionInsideTheSphereHandsOnTheBodysRangesAndRegathersPa
 
         const std::vector<SpyCall> terrain = calls_to(isct_tag, isct::slot::set_local_table);
         ASSERT_EQ(terrain.size(), 1u);
-        EXPECT_EQ(terrain[0].a, (std::array<uint32_t, 4>{4, w_ + udyn::world::terrain_polygons + 120 * 3,
+        EXPECT_EQ(terrain[0].registers(), (std::array<uint32_t, 4>{4, w_ + udyn::world::terrain_polygons + 120 * 3,
                                                            w_ + udyn::world::terrain_first_words + 4 * 3,
                                                            w_ + udyn::world::terrain_fourth_words + 4 * 3}));
         const std::vector<SpyCall> sets = calls_to(isct_tag, isct::slot::set_local_mode);
         ASSERT_EQ(sets.size(), 2u);
-        EXPECT_EQ(sets[0].a, (std::array<uint32_t, 4>{1, 20, 30, w_ + udyn::world::object_faces}));
+        EXPECT_EQ(sets[0].registers(), (std::array<uint32_t, 4>{1, 20, 30, w_ + udyn::world::object_faces}));
         const uint32_t pair_start = regathered ? 24 : 15;
         const uint32_t pair_end = regathered ? 28 : 21;
-        EXPECT_EQ(sets[1].a, (std::array<uint32_t, 4>{2, pair_start, pair_end, w_ + udyn::world::pair_faces})) << flag;
+        EXPECT_EQ(sets[1].registers(), (std::array<uint32_t, 4>{2, pair_start, pair_end, w_ + udyn::world::pair_faces})) << flag;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(DynamicsGather, AGrownSphereGathersAgainAtThePoolEndsAsTheModeSays) {
             ASSERT_EQ(swept_.size(), 1u);
             EXPECT_EQ(swept_[0], (std::array<float, 7>{0, 0, 0, 1.5f, 0, 0, 0.5f}));
             ASSERT_EQ(calls_to(terr_tag, terr::slot::query_sphere).size(), 1u);
-            EXPECT_EQ(calls_to(terr_tag, terr::slot::query_sphere)[0].a[0], 0x7E44u);
+            EXPECT_EQ(calls_to(terr_tag, terr::slot::query_sphere)[0].word(0), 0x7E44u);
         } else {
             EXPECT_TRUE(swept_.empty());
             EXPECT_TRUE(calls_to(terr_tag, terr::slot::query_sphere).empty());
@@ -171,7 +171,7 @@ TEST_F(DynamicsGather, AGrownSphereGathersAgainAtThePoolEndsAsTheModeSays) {
         // The ranges as gathered are the collision module's set.
         const std::vector<SpyCall> sets = calls_to(isct_tag, isct::slot::set_local_mode);
         ASSERT_FALSE(sets.empty());
-        EXPECT_EQ(sets.back().a[0], k.expected[6] != 0 && k.expected[7] != 0 ? 2u : 1u);
+        EXPECT_EQ(sets.back().word(0), k.expected[6] != 0 && k.expected[7] != 0 ? 2u : 1u);
     }
 }
 

@@ -319,7 +319,7 @@ TEST_F(KinematicObjects, TheRadiusIsTheLongerCornerOfTheModelNode) {
     }
     const auto asked = calls_to(four_cc("DOBJ"), game::engine::display_objects::slot::get_model);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back().a[0], display_object);
+    EXPECT_EQ(asked.back().word(0), display_object);
 }
 
 TEST_F(KinematicObjects, AnObjectBelongsToOneWorldAndAFullWorldTakesNoMore) {

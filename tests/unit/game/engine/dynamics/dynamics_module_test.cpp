@@ -106,7 +106,7 @@ TEST_F(DynamicsWorldPasses, PassesOverWorldsReachOnlyTheirListAndDoNothingWhenIt
     slot(udyn::slot::step_active_worlds);
     std::vector<uint32_t> simulated;
     for (const OwnCall& call : own_calls_to(udyn::udyn_worldSimulate_offset)) {
-        simulated.push_back(call.a[0]);
+        simulated.push_back(call.word(0));
     }
     EXPECT_EQ(simulated, (std::vector<uint32_t>{c, a}));
 }
@@ -137,7 +137,7 @@ TEST_F(DynamicsNeighbours, TheModuleCallsFvecThroughItsTableWithTheBodysFields) 
     slot(udyn::slot::sync_body, {b});
     std::vector<std::array<uint32_t, 2>> copies;
     for (const SpyCall& call : calls_to(four_cc("FVEC"), game::engine::vectors::slot::copy)) {
-        copies.push_back({call.a[0], call.a[1]});
+        copies.push_back({call.word(0), call.word(1)});
     }
     EXPECT_EQ(copies, (std::vector<std::array<uint32_t, 2>>{
                           {b + udyn::body::start_centre, b + udyn::body::centre},

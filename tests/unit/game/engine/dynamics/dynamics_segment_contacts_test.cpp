@@ -180,9 +180,9 @@ TEST_F(DynamicsSegmentContacts, TheEarliestCrossingWinsWithItsPointOnTheSegmentU
         // Each pair's faces alone, the segment's start where that partner's step took it.
         const std::vector<SpyCall> sets = calls_to(isct_tag, isct::slot::set_local_mode);
         ASSERT_EQ(sets.size(), 3u) << k.name;
-        EXPECT_EQ(sets[0].a, (std::array<uint32_t, 4>{1, 0, 3, w_ + udyn::world::pair_faces}));
-        EXPECT_EQ(sets[1].a, (std::array<uint32_t, 4>{1, 3, 5, w_ + udyn::world::pair_faces}));
-        EXPECT_EQ(sets[2].a, (std::array<uint32_t, 4>{1, 0, 4, w_ + udyn::world::object_faces}));
+        EXPECT_EQ(sets[0].registers(), (std::array<uint32_t, 4>{1, 0, 3, w_ + udyn::world::pair_faces}));
+        EXPECT_EQ(sets[1].registers(), (std::array<uint32_t, 4>{1, 3, 5, w_ + udyn::world::pair_faces}));
+        EXPECT_EQ(sets[2].registers(), (std::array<uint32_t, 4>{1, 0, 4, w_ + udyn::world::object_faces}));
         ASSERT_EQ(seen_starts_.size(), 3u);
         EXPECT_EQ(seen_starts_[0], (std::vector<float>{0, 1, 0}));
         EXPECT_EQ(seen_starts_[1], (std::vector<float>{0, 0, 2}));
@@ -190,8 +190,8 @@ TEST_F(DynamicsSegmentContacts, TheEarliestCrossingWinsWithItsPointOnTheSegmentU
         EXPECT_EQ(floats_at(b + udyn::body::start_centre, 3), (std::vector<float>{0, 0, 0}));
         const std::vector<SpyCall> noted = calls_to(isct_tag, isct::slot::merge_touched);
         ASSERT_EQ(noted.size(), 1u);
-        EXPECT_EQ(noted[0].a[0], object);
-        EXPECT_EQ(noted[0].a[1], 2u);
+        EXPECT_EQ(noted[0].word(0), object);
+        EXPECT_EQ(noted[0].word(1), 2u);
         ASSERT_FALSE(offers_.empty());
         EXPECT_EQ(offers_[0].best, initial);
         for (const Offer& o : offers_) {
@@ -243,12 +243,12 @@ TEST_F(DynamicsSegmentContacts, RecoveryEndsTheReferencePointOneTenthOutAlongThe
         }
         const std::vector<SpyCall> oriented = calls_to(isct_tag, isct::slot::hit_face_towards);
         ASSERT_EQ(oriented.size(), 1u);
-        EXPECT_EQ(oriented[0].a[0], hit);
-        EXPECT_EQ(oriented[0].a[1], b + udyn::body::start_centre);
+        EXPECT_EQ(oriented[0].word(0), hit);
+        EXPECT_EQ(oriented[0].word(1), b + udyn::body::start_centre);
         // The body's own ranges are the collision module's set again afterwards.
         const std::vector<SpyCall> sets = calls_to(isct_tag, isct::slot::set_local_mode);
         ASSERT_EQ(sets.size(), 2u);
-        EXPECT_EQ(sets.back().a, (std::array<uint32_t, 4>{1, 0, 4, w_ + udyn::world::object_faces}));
+        EXPECT_EQ(sets.back().registers(), (std::array<uint32_t, 4>{1, 0, 4, w_ + udyn::world::object_faces}));
         EXPECT_TRUE(calls_to(isct_tag, isct::slot::segment_nearest).size() == 1u) << "mode 0: no terrain queries";
     }
 }
@@ -285,8 +285,8 @@ TEST_F(DynamicsSegmentContacts, TerrainOfTheTriggerTypeMovesNothingAndTheFilterC
 
         const std::vector<SpyCall> queries = calls_to(isct_tag, isct::slot::segment_nearest);
         ASSERT_EQ(queries.size(), 2u) << "the terrain objects, then the polygons";
-        EXPECT_EQ(queries[0].a, (std::array<uint32_t, 4>{b + udyn::body::centre, 8, 5, 0x7E44}));
-        EXPECT_EQ(queries[1].a, (std::array<uint32_t, 4>{b + udyn::body::centre, 1, 5, 0x7E44}));
+        EXPECT_EQ(queries[0].registers(), (std::array<uint32_t, 4>{b + udyn::body::centre, 8, 5, 0x7E44}));
+        EXPECT_EQ(queries[1].registers(), (std::array<uint32_t, 4>{b + udyn::body::centre, 1, 5, 0x7E44}));
         const bool trigger = k.surface_type_is_4 == 1;
         EXPECT_EQ(calls_to(callback_tag, hook_slot).size(), trigger ? 1u : 0u) << k.name;
         EXPECT_EQ(calls_to(callback_tag, filter_slot).size(), trigger ? 0u : 1u) << k.name;
@@ -296,10 +296,10 @@ TEST_F(DynamicsSegmentContacts, TerrainOfTheTriggerTypeMovesNothingAndTheFilterC
             EXPECT_EQ(floats_at(b + udyn::body::trigger_point, 3), (std::vector<float>{0, 0, 0}));
             const std::vector<SpyCall> surface = calls_to(isct_tag, isct::slot::tri_has_texture_kind);
             ASSERT_EQ(surface.size(), 1u);
-            EXPECT_EQ(surface[0].a[0], 0x7E44u);
-            EXPECT_EQ(surface[0].a[1], 0x123u);
-            EXPECT_EQ(surface[0].a[2], 4u);
-            EXPECT_EQ(calls_to(callback_tag, hook_slot)[0].a[1], 0x4444u);
+            EXPECT_EQ(surface[0].word(0), 0x7E44u);
+            EXPECT_EQ(surface[0].word(1), 0x123u);
+            EXPECT_EQ(surface[0].word(2), 4u);
+            EXPECT_EQ(calls_to(callback_tag, hook_slot)[0].word(1), 0x4444u);
         }
         const std::vector<float> c = floats_at(b + udyn::body::centre, 3);
         if (k.result == 0) {
@@ -307,7 +307,7 @@ TEST_F(DynamicsSegmentContacts, TerrainOfTheTriggerTypeMovesNothingAndTheFilterC
             EXPECT_TRUE(calls_to(isct_tag, isct::slot::hit_face_towards).empty());
         } else {
             EXPECT_NEAR(c[2], 0.1f, 1e-6f);
-            EXPECT_EQ(calls_to(isct_tag, isct::slot::hit_face_towards)[0].a[2], 0x7E44u);
+            EXPECT_EQ(calls_to(isct_tag, isct::slot::hit_face_towards)[0].word(2), 0x7E44u);
         }
     }
 }

@@ -26,7 +26,10 @@ namespace udyn = game::engine::dynamics;
 /// One call that reached a stand-in of a pending udyn routine.
 struct OwnCall {
     uint32_t offset;
-    std::array<uint32_t, 4> a;
+    std::array<uint32_t, 4> words; // a0-a3
+
+    uint32_t word(size_t n) const { return words.at(n); }
+    std::array<uint32_t, 4> registers() const { return words; }
 };
 
 std::vector<OwnCall>& own_calls();

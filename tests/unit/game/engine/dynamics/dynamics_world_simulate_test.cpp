@@ -151,7 +151,7 @@ protected:
     std::vector<std::pair<uint32_t, uint32_t>> swept() const {
         std::vector<std::pair<uint32_t, uint32_t>> order;
         for (const OwnCall& call : own_calls_to(udyn::udyn_colliderSweepElement_offset)) {
-            order.push_back({call.a[1], call.a[3]});
+            order.push_back({call.word(1), call.word(3)});
         }
         return order;
     }
@@ -273,8 +273,8 @@ TEST_F(DynamicsWorldSimulate, EndPointsFollowTheTableAndSkipDisabledUnsweptAndRe
     EXPECT_EQ(swept(), (Swept{{0, 0}, {0, 1}, {1, 1}, {4, 0}, {0, 1}}));
     const std::vector<OwnCall> secondary = own_calls_to(udyn::udyn_sweepSecondaryCandidates_offset);
     ASSERT_EQ(secondary.size(), 1u);
-    EXPECT_EQ(secondary[0].a[0], b);
-    EXPECT_EQ(secondary[0].a[1], b + udyn::body::hits);
+    EXPECT_EQ(secondary[0].word(0), b);
+    EXPECT_EQ(secondary[0].word(1), b + udyn::body::hits);
 
     own_calls().clear();
     ram.write_u16(b + udyn::body::skip_known_touches, 1);
@@ -343,14 +343,14 @@ TEST_F(DynamicsWorldSimulate, GatheringFollowsTheModeAndCountersStartAtZero) {
     simulate();
     const std::vector<OwnCall> pairs = own_calls_to(udyn::udyn_gatherPairCandidates_offset);
     ASSERT_EQ(pairs.size(), 1u);
-    EXPECT_EQ(pairs[0].a, (std::array<uint32_t, 4>{world_, 0x40, whole + udyn::body::sphere, 0}));
+    EXPECT_EQ(pairs[0].registers(), (std::array<uint32_t, 4>{world_, 0x40, whole + udyn::body::sphere, 0}));
     const OwnCall objects = own_calls_to(udyn::udyn_gatherObjectHits_offset).at(0);
-    EXPECT_EQ(objects.a, (std::array<uint32_t, 4>{world_, whole + udyn::body::start_position,
+    EXPECT_EQ(objects.registers(), (std::array<uint32_t, 4>{world_, whole + udyn::body::start_position,
                                                   whole + udyn::body::position, 0x40}));
     const OwnCall terrain = own_calls_to(udyn::udyn_gatherTerrainCandidates_offset).at(0);
-    EXPECT_EQ(terrain.a, (std::array<uint32_t, 4>{world_, 0x77, whole + udyn::body::sphere, terrain.a[3]}));
+    EXPECT_EQ(terrain.registers(), (std::array<uint32_t, 4>{world_, 0x77, whole + udyn::body::sphere, terrain.word(3)}));
     ASSERT_EQ(own_calls_to(udyn::udyn_gatherPairHits_offset).size(), 1u);
-    EXPECT_EQ(own_calls_to(udyn::udyn_gatherPairHits_offset)[0].a[0], partnered);
+    EXPECT_EQ(own_calls_to(udyn::udyn_gatherPairHits_offset)[0].word(0), partnered);
 
     struct Ranges {
         uint32_t b;
@@ -366,7 +366,7 @@ TEST_F(DynamicsWorldSimulate, GatheringFollowsTheModeAndCountersStartAtZero) {
     }
     const std::vector<OwnCall> selected = own_calls_to(udyn::udyn_selectCandidateRanges_offset);
     ASSERT_EQ(selected.size(), 3u);
-    EXPECT_EQ(selected[1].a, (std::array<uint32_t, 4>{world_, 3, 0, 2}));
+    EXPECT_EQ(selected[1].registers(), (std::array<uint32_t, 4>{world_, 3, 0, 2}));
 
     // The passive body's collider is updated but not swept; the one without colliders is
     // left as it was apart from its link count and collision result.
@@ -397,12 +397,12 @@ TEST_F(DynamicsWorldSimulate, PreparationOrientsAllButFlaggedHitsAndClassifiesEv
     simulate();
     const std::vector<SpyCall> oriented = calls_to(isct_tag, isct::slot::hit_face_towards);
     ASSERT_EQ(oriented.size(), 1u);
-    EXPECT_EQ(oriented[0].a,
-              (std::array<uint32_t, 4>{b + udyn::body::hits, b + udyn::body::start_position, 0x77, oriented[0].a[3]}));
+    EXPECT_EQ(oriented[0].registers(),
+              (std::array<uint32_t, 4>{b + udyn::body::hits, b + udyn::body::start_position, 0x77, oriented[0].word(3)}));
     const std::vector<OwnCall> classified = own_calls_to(udyn::udyn_classifyContact_offset);
     ASSERT_EQ(classified.size(), 2u);
-    EXPECT_EQ(classified[1].a[0], world_);
-    EXPECT_EQ(classified[1].a[1], b + udyn::body::contacts + udyn::body::contact_bytes);
+    EXPECT_EQ(classified[1].word(0), world_);
+    EXPECT_EQ(classified[1].word(1), b + udyn::body::contacts + udyn::body::contact_bytes);
 }
 
 TEST_F(DynamicsWorldSimulate, EndPassesReportEarlierCrossingsRegatherAndResolveByMode) {
@@ -431,20 +431,20 @@ TEST_F(DynamicsWorldSimulate, EndPassesReportEarlierCrossingsRegatherAndResolveB
     simulate();
     const std::vector<OwnCall> events = own_calls_to(udyn::udyn_colliderNotifyEvent_offset);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].a[0], c);
-    EXPECT_EQ(events[0].a[1], 1u);
+    EXPECT_EQ(events[0].word(0), c);
+    EXPECT_EQ(events[0].word(1), 1u);
     std::vector<uint32_t> hooked;
     for (const OwnCall& call : own_calls_to(udyn::udyn_callBodyHook2_offset)) {
-        hooked.push_back(call.a[0]);
+        hooked.push_back(call.word(0));
     }
     EXPECT_EQ(hooked, (std::vector<uint32_t>{whole, partnered}));
 
     const std::vector<OwnCall> spheres = own_calls_to(udyn::udyn_sphereFromBox_offset);
     const std::vector<OwnCall> regathered = own_calls_to(udyn::udyn_gatherBodyContacts_offset);
     ASSERT_EQ(regathered.size(), 3u);
-    EXPECT_EQ(spheres[2].a, (std::array<uint32_t, 4>{spheres[2].a[0], passive + udyn::body::start_position,
+    EXPECT_EQ(spheres[2].registers(), (std::array<uint32_t, 4>{spheres[2].word(0), passive + udyn::body::start_position,
                                                      passive + udyn::body::position, bits(0.375f)}));
-    EXPECT_EQ(regathered[2].a, (std::array<uint32_t, 4>{passive, spheres[2].a[0], 1, regathered[2].a[3]}));
+    EXPECT_EQ(regathered[2].registers(), (std::array<uint32_t, 4>{passive, spheres[2].word(0), 1, regathered[2].word(3)}));
     EXPECT_EQ(own_calls_to(udyn::udyn_callBodyHook6_offset).size(), 3u);
     for (const uint32_t b : {whole, partnered, passive}) {
         EXPECT_EQ(ram.read_u32(b + udyn::body::hit_count), 0u);
@@ -456,18 +456,18 @@ TEST_F(DynamicsWorldSimulate, EndPassesReportEarlierCrossingsRegatherAndResolveB
     // that take part, then the collision pass after impulses, positive mode first.
     const std::vector<OwnCall> second = own_calls_to(udyn::udyn_finishCollisionStep_offset);
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[0].a,
+    EXPECT_EQ(second[0].registers(),
               (std::array<uint32_t, 4>{whole, whole + udyn::body::start_pose, whole + udyn::body::start_velocity,
                                        whole + udyn::body::start_angular_velocity}));
     std::vector<uint32_t> resolved;
     for (const OwnCall& call : own_calls_to(udyn::udyn_runBodyCollision_offset)) {
-        resolved.push_back(call.a[0]);
+        resolved.push_back(call.word(0));
     }
     EXPECT_EQ(resolved, (std::vector<uint32_t>{partnered, whole}));
     // Last, the collision module's candidate selection is cleared.
     const std::vector<SpyCall> selections = calls_to(isct_tag, isct::slot::set_local_mode);
     ASSERT_FALSE(selections.empty());
-    EXPECT_EQ(selections.back().a, (std::array<uint32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(selections.back().registers(), (std::array<uint32_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(spy_calls().back().slot, isct::slot::set_local_mode);
 }
 
@@ -519,15 +519,15 @@ protected:
     std::vector<std::pair<uint32_t, float>> moved_back() const {
         std::vector<std::pair<uint32_t, float>> out;
         for (const OwnCall& call : own_calls_to(udyn::udyn_advanceToFraction_offset)) {
-            EXPECT_EQ(std::bit_cast<float>(call.a[2]), time_step() * std::bit_cast<float>(call.a[1]));
-            out.push_back({call.a[0], std::bit_cast<float>(call.a[1])});
+            EXPECT_EQ(std::bit_cast<float>(call.word(2)), time_step() * std::bit_cast<float>(call.word(1)));
+            out.push_back({call.word(0), std::bit_cast<float>(call.word(1))});
         }
         return out;
     }
     std::vector<uint32_t> called_for(uint32_t offset) const {
         std::vector<uint32_t> out;
         for (const OwnCall& call : own_calls_to(offset)) {
-            out.push_back(call.a[0]);
+            out.push_back(call.word(0));
         }
         return out;
     }
@@ -551,11 +551,11 @@ TEST_F(ImpactPasses, EqualFractionsShareAPassAndEarlierPassesComeFirstEachBodyFi
     // Each pass prepares its own contacts at its fraction and gives each a row.
     const std::vector<OwnCall> prepared = own_calls_to(udyn::udyn_contactPrepare_offset);
     ASSERT_EQ(prepared.size(), 3u);
-    EXPECT_EQ(prepared[0].a, (std::array<uint32_t, 4>{contact_of(earliest, 0), 1, bits(0.25f), prepared[0].a[3]}));
-    EXPECT_EQ(prepared[2].a, (std::array<uint32_t, 4>{contact_of(second, 0), 1, bits(0.5f), prepared[2].a[3]}));
+    EXPECT_EQ(prepared[0].registers(), (std::array<uint32_t, 4>{contact_of(earliest, 0), 1, bits(0.25f), prepared[0].word(3)}));
+    EXPECT_EQ(prepared[2].registers(), (std::array<uint32_t, 4>{contact_of(second, 0), 1, bits(0.5f), prepared[2].word(3)}));
     const std::vector<OwnCall> rows = own_calls_to(udyn::udyn_addContactRow_offset);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[2].a, (std::array<uint32_t, 4>{world_, contact_of(second, 0), 1, rows[2].a[3]}));
+    EXPECT_EQ(rows[2].registers(), (std::array<uint32_t, 4>{world_, contact_of(second, 0), 1, rows[2].word(3)}));
 
     // The earliest body moves on for the time its pass left and is not moved on again by
     // the later pass; each took its pending change once.
@@ -647,17 +647,17 @@ TEST_F(ImpactPasses, APartnerBodyMovesBackOnceAndRememberedTouchesJoinThePass) {
     const std::vector<OwnCall> probes = own_calls_to(udyn::udyn_colliderProbe_offset);
     ASSERT_EQ(probes.size(), 1u);
     const uint32_t slot = b + udyn::body::hits + udyn::body::hit_bytes;
-    EXPECT_EQ(probes[0].a, (std::array<uint32_t, 4>{c, 0, slot, probes[0].a[3]}));
+    EXPECT_EQ(probes[0].registers(), (std::array<uint32_t, 4>{c, 0, slot, probes[0].word(3)}));
     // The re-tested touch is the pass's second contact of the body, oriented like a hit.
     const std::vector<OwnCall> rows = own_calls_to(udyn::udyn_addContactRow_offset);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1].a[1], contact_of(b, 1));
-    EXPECT_EQ(rows[2].a[1], contact_of(partner, 0));
+    EXPECT_EQ(rows[1].word(1), contact_of(b, 1));
+    EXPECT_EQ(rows[2].word(1), contact_of(partner, 0));
     EXPECT_EQ(ram.read_u32(contact_of(b, 1) + udyn::contact::hit), slot);
     EXPECT_EQ(ram.read_u16(contact_of(b, 1) + udyn::contact::end_point), 1u);
     bool oriented = false;
     for (const SpyCall& call : calls_to(isct_tag, isct::slot::hit_face_towards)) {
-        oriented = oriented || call.a[0] == slot;
+        oriented = oriented || call.word(0) == slot;
     }
     EXPECT_TRUE(oriented);
 }

@@ -227,17 +227,17 @@ TEST_F(DynamicsStepFrame, PreSimulatePostInOrderWithTheTimeStepReadThroughItsPoi
                                                        udyn_bodyEndStep_offset, udyn_objectEndStep_offset}));
     const std::vector<OwnCall> relative = own_calls_to(udyn_relativeTransform_offset);
     ASSERT_EQ(relative.size(), 3u);
-    EXPECT_EQ(relative[1].a, (std::array<uint32_t, 4>{b1 + udyn::body::relative, b1 + udyn::body::pose,
-                                                      b1 + udyn::body::start_pose, relative[1].a[3]}));
-    EXPECT_EQ(relative[2].a, (std::array<uint32_t, 4>{o + udyn::kinematic::relative, o + udyn::kinematic::pose,
-                                                      o + udyn::kinematic::previous_pose, relative[2].a[3]}));
-    EXPECT_EQ(own_calls_to(udyn_bodySyncDisplay_offset)[1].a[0], b1);
+    EXPECT_EQ(relative[1].registers(), (std::array<uint32_t, 4>{b1 + udyn::body::relative, b1 + udyn::body::pose,
+                                                      b1 + udyn::body::start_pose, relative[1].word(3)}));
+    EXPECT_EQ(relative[2].registers(), (std::array<uint32_t, 4>{o + udyn::kinematic::relative, o + udyn::kinematic::pose,
+                                                      o + udyn::kinematic::previous_pose, relative[2].word(3)}));
+    EXPECT_EQ(own_calls_to(udyn_bodySyncDisplay_offset)[1].word(0), b1);
     const OwnCall velocity = own_calls_to(udyn_objectUpdateVelocity_offset).at(0);
-    EXPECT_EQ(velocity.a[0], o);
-    EXPECT_EQ(velocity.a[1], bits(0.125f));
-    EXPECT_EQ(own_calls_to(udyn_worldSimulate_offset).at(0).a[0], w);
-    EXPECT_EQ(own_calls_to(udyn_bodyEndStep_offset)[0].a[0], b0);
-    EXPECT_EQ(own_calls_to(udyn_objectEndStep_offset)[0].a[0], o);
+    EXPECT_EQ(velocity.word(0), o);
+    EXPECT_EQ(velocity.word(1), bits(0.125f));
+    EXPECT_EQ(own_calls_to(udyn_worldSimulate_offset).at(0).word(0), w);
+    EXPECT_EQ(own_calls_to(udyn_bodyEndStep_offset)[0].word(0), b0);
+    EXPECT_EQ(own_calls_to(udyn_objectEndStep_offset)[0].word(0), o);
 }
 
 TEST_F(DynamicsStepFrame, AnEmptyWorldStepsOnlyTheSimulation) {
@@ -279,10 +279,10 @@ TEST_F(DynamicsStepFrame, BoundsTakeTheLargerReachAndSweepFromTheStartPosition) 
         EXPECT_EQ(std::bit_cast<float>(ram.read_u32(b + udyn::body::previous_reach)), c.reach);
         EXPECT_EQ(std::bit_cast<float>(ram.read_u32(b + udyn::body::swept_margin)), c.margin);
         EXPECT_EQ(static_cast<int32_t>(ram.read_u32(b + udyn::body::mode)), c.mode_after);
-        EXPECT_EQ(spheres[k].a, (std::array<uint32_t, 4>{b + udyn::body::sphere, b + udyn::body::start_position,
+        EXPECT_EQ(spheres[k].registers(), (std::array<uint32_t, 4>{b + udyn::body::sphere, b + udyn::body::start_position,
                                                          b + udyn::body::position, bits(c.margin)}));
     }
-    EXPECT_EQ(spheres[3].a,
+    EXPECT_EQ(spheres[3].registers(),
               (std::array<uint32_t, 4>{o + udyn::kinematic::sphere, o + udyn::kinematic::previous_position,
                                        o + udyn::kinematic::position, bits(6.5f)}));
 }

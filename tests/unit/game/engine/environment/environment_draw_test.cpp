@@ -69,7 +69,7 @@ protected:
     std::vector<std::array<uint32_t, 3>> fills() {
         std::vector<std::array<uint32_t, 3>> out;
         for (const SpyCall& c : calls_to(four_cc("GMGR"), 20)) {
-            out.push_back({c.a[0], c.a[1], c.a[2]});
+            out.push_back({c.word(0), c.word(1), c.word(2)});
         }
         return out;
     }
@@ -159,9 +159,9 @@ TEST_F(EnvironmentDraw, SkyModelGetsItsOwnProjectionAndTheFogTablesEnvironmentCo
         (std::array<float, 6>{frustum[0], frustum[1], frustum[2], frustum[3], frustum[4], 4321.0f}));
     const std::vector<SpyCall> projections = calls_to(four_cc("FMTX"), 29);
     ASSERT_EQ(projections.size(), 2u);
-    EXPECT_EQ(projections[0].a[0], f[0]);
-    EXPECT_NE(projections[1].a[0], f[0]);
-    EXPECT_EQ(floats_at(projections[1].a[0], 2), (std::vector<float>{100.0f, 101.0f})); // CHAN's key-1 matrix
+    EXPECT_EQ(projections[0].word(0), f[0]);
+    EXPECT_NE(projections[1].word(0), f[0]);
+    EXPECT_EQ(floats_at(projections[1].word(0), 2), (std::vector<float>{100.0f, 101.0f})); // CHAN's key-1 matrix
 
     // Placements: the sky follows the eye in x and y; both are scaled back by their model scale.
     ASSERT_EQ(placements.size(), 2u);
@@ -169,7 +169,7 @@ TEST_F(EnvironmentDraw, SkyModelGetsItsOwnProjectionAndTheFogTablesEnvironmentCo
               (std::array<float, 16>{0.25f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.25f, 0, 10.0f, 20.0f, 0, 1}));
     EXPECT_EQ(placements[1], (std::array<float, 16>{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}));
     for (const SpyCall& load : calls_to(four_cc("FMTX"), 26)) {
-        EXPECT_EQ(load.a[1], 3u);
+        EXPECT_EQ(load.word(1), 3u);
     }
     EXPECT_EQ(calls_to(four_cc("FMTX"), 28).size(), 2u);
 
@@ -244,7 +244,7 @@ TEST_F(EnvironmentDraw, LevelsComeFromTheDistanceToTheFirstPartWithSurfaces) {
     draw();
     const std::vector<SpyCall> choices = calls_to(four_cc("MODL"), 7);
     ASSERT_EQ(choices.size(), 1u);
-    EXPECT_EQ(std::bit_cast<float>(choices[0].a[1]), 86436.0f); // (300 - 6)^2
+    EXPECT_EQ(std::bit_cast<float>(choices[0].word(1)), 86436.0f); // (300 - 6)^2
     EXPECT_EQ(surface_words_drawn, (std::vector<uint32_t>{0x11, 0x22}));
 
     // Level 255 leaves out that model only.

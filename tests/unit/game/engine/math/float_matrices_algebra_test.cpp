@@ -19,7 +19,7 @@ protected:
         MatrixWorld::SetUp();
         fmtx_ = acquire(four_cc("FMTX"));
         ASSERT_NE(fmtx_, 0u);
-        spy_log().clear();
+        spy_calls().clear();
     }
 
     void with_floats(uint32_t slot, uint32_t m, float x, float y, float z) {

@@ -25,7 +25,7 @@ protected:
         MatrixWorld::SetUp();
         fmtx_ = acquire(four_cc("FMTX"));
         ASSERT_NE(fmtx_, 0u);
-        spy_log().clear();
+        spy_calls().clear();
     }
 
     /// The fixed-point matrix's halves of element i.

@@ -118,7 +118,7 @@ TEST_F(MatrixModules, AReloadStartsTheCameraMatricesTheOriginAndThePoolOver) {
 TEST_F(MatrixModules, NeighboursSeeTheCallsThroughTheirExportSlots) {
     const uint32_t fmtx = acquire(four_cc("FMTX"));
     const uint32_t m = new_matrix(identity16);
-    spy_log().clear();
+    spy_calls().clear();
     caller().word(m).single(0.5f).word(fm::axis::z).call_export(fmtx, fm::slot::rotate);
     const std::vector<SpyCall> math = calls_to(four_cc("MATH"));
     ASSERT_EQ(math.size(), 2u);
@@ -128,7 +128,7 @@ TEST_F(MatrixModules, NeighboursSeeTheCallsThroughTheirExportSlots) {
     EXPECT_EQ(math[1].f12, 0.5f);
 
     const uint32_t out = alloc(12);
-    spy_log().clear();
+    spy_calls().clear();
     call_slot(fmtx, fm::slot::get_row_2_neg, {out, m});
     const std::vector<SpyCall> vectors = calls_to(four_cc("FVEC"));
     ASSERT_EQ(vectors.size(), 2u);
@@ -141,7 +141,7 @@ TEST_F(MatrixModules, NeighboursSeeTheCallsThroughTheirExportSlots) {
     EXPECT_EQ(read_vector(out), (std::array<float, 3>{-0.0f, -0.0f, -1.0f}));
 
     // The translation is set through the vector module, its floats as word bits.
-    spy_log().clear();
+    spy_calls().clear();
     caller().word(m).single(4.0f).single(5.0f).single(6.0f).call_export(fmtx, fm::slot::set_translation);
     const std::vector<SpyCall> set = calls_to(four_cc("FVEC"), vector_slot::set);
     ASSERT_EQ(set.size(), 1u);

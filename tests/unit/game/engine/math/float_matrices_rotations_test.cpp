@@ -19,7 +19,7 @@ protected:
         MatrixWorld::SetUp();
         fmtx_ = acquire(four_cc("FMTX"));
         ASSERT_NE(fmtx_, 0u);
-        spy_log().clear();
+        spy_calls().clear();
     }
 
     void from_angles(uint32_t m, float yaw, float pitch, float roll) {

@@ -3,24 +3,21 @@
 // and loader, the synthetic image's files of FMTX, IMTX and CBCK (and of LGHT and TSEQ,
 // which hang on the graphics manager's frame lists too) with the program's
 // routines, and stand-ins for the neighbours that are not under test here (GMGR, MATH,
-// FVEC), each a module file of this world with a spy in every export slot. A spy logs
-// the call's argument words and float registers and then does what the neighbour's
-// slot does (a MATH or FVEC formula, the graphics manager's list cursor and its
-// frame-opening callback list), so that the modules under test run whole; a test may
-// replace a slot's behaviour. A fixture that asks for the graphics manager gets the
+// FVEC): spies that answer as the neighbour does (a MATH or FVEC formula, the graphics
+// manager's list cursor and its frame-opening callback list), so that the modules under
+// test run whole; a test may replace a slot's behaviour. A fixture that asks for the graphics manager gets the
 // program's own GMGR from the image in place of its stand-in, with the scheduler's
 // record it submits frames to.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "module_world.h"
+#include "neighbour_stand_ins.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/kit/four_cc.h"
@@ -33,35 +30,16 @@ namespace matrix_test {
 
 using game::kit::four_cc;
 
-/// One call that reached a stand-in's export slot.
-struct SpyCall {
-    uint32_t tag;
-    uint32_t slot;
-    std::array<uint32_t, 20> words; // a0-a3, then the caller's stack words from sp + 16
-    float f12;
-    float f14;
-
-    uint32_t word(size_t n) const { return words.at(n); }
-    float single_word(size_t n) const;
-};
-
-std::vector<SpyCall>& spy_log();
-/// The calls in the log to one module (and slot, unless `slot` is ~0).
-std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot = ~0u);
-
-/// What a stand-in's slot does after the spy logged the call.
-using SlotBehaviour = std::function<void(uint8_t*, trelic_context*)>;
-std::map<std::pair<uint32_t, uint32_t>, SlotBehaviour>& slot_behaviours();
-
-/// The stand-ins' tags, in the order of their module files in the world.
-constexpr uint32_t stand_in_tags[] = {four_cc("GMGR"), four_cc("MATH"), four_cc("FVEC")};
+using test::neighbours::stand_in_cos;
+using test::neighbours::stand_in_sin;
+using test::spies::calls_to;
+using test::spies::spy_behaviours;
+using test::spies::spy_calls;
+using test::spies::SpyBehaviour;
+using test::spies::SpyCall;
 
 namespace math_slot = game::engine::scalar_math::slot;
 namespace vector_slot = game::engine::vectors::slot;
-
-/// The stand-in MATH's formulas (host single precision).
-float stand_in_sin(float x);
-float stand_in_cos(float x);
 
 using Matrix16 = std::array<float, 16>;
 constexpr Matrix16 identity16 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -136,15 +136,15 @@ TEST_F(Quaternions, TheBasisIsBuiltOncePerLoad) {
     const auto built = calls_to(four_cc("FMTX"), fmtx::from_angles);
     ASSERT_EQ(built.size(), 1u);
     const uint32_t image = image_of(four_cc("QUAT"), block_);
-    EXPECT_EQ(built[0].a[0], image + cell::basis);
-    EXPECT_EQ(built[0].a[1], 0xBFC90FDBu);
-    EXPECT_EQ(built[0].a[2], 0u);
-    EXPECT_EQ(built[0].a[3], 0x40490FDBu);
+    EXPECT_EQ(built[0].word(0), image + cell::basis);
+    EXPECT_EQ(built[0].word(1), 0xBFC90FDBu);
+    EXPECT_EQ(built[0].word(2), 0u);
+    EXPECT_EQ(built[0].word(3), 0x40490FDBu);
     const auto products = calls_to(four_cc("FMTX"), fmtx::mul);
     ASSERT_EQ(products.size(), 2u);
-    EXPECT_EQ(products[1].a[0], m_);
-    EXPECT_EQ(products[1].a[1], m_);
-    EXPECT_EQ(products[1].a[2], image + cell::basis);
+    EXPECT_EQ(products[1].word(0), m_);
+    EXPECT_EQ(products[1].word(1), m_);
+    EXPECT_EQ(products[1].word(2), image + cell::basis);
 
     release(four_cc("QUAT"));
     ASSERT_NE(alloc(0x100), 0u);

@@ -283,8 +283,8 @@ TEST_F(DisplayObjectFrame, DrawCallbacksRunBeforeAndAfterAndANonDrawableObjectSt
     draw(index);
     const auto defaults = calls_to(light_tag, d::lght_slot::set_default_response);
     ASSERT_EQ(defaults.size(), 2u);
-    EXPECT_EQ(defaults[0].a[0], 0xFFFFFFFFu);
-    EXPECT_EQ(defaults[1].a[0], static_cast<uint32_t>(first_response));
+    EXPECT_EQ(defaults[0].word(0), 0xFFFFFFFFu);
+    EXPECT_EQ(defaults[1].word(0), static_cast<uint32_t>(first_response));
 
     callback_calls.clear();
     draw(index, d::qzDobjDrawFacing_offset);

@@ -384,7 +384,7 @@ TEST_F(DisplayObjects, LightColoursGoToTheResponseDescriptionAndReplaceTheHandle
     call_dobj(d::slot::set_light_colours, {index, 1, 2, 3});
     const auto releases = calls_to(light_tag, light_slot::release_response);
     ASSERT_EQ(releases.size(), 1u);
-    EXPECT_EQ(releases[0].a[0], static_cast<uint32_t>(first_response));
+    EXPECT_EQ(releases[0].word(0), static_cast<uint32_t>(first_response));
     EXPECT_EQ(object(index).s16(d::dobj::light), first_response + 1);
 }
 
@@ -412,8 +412,8 @@ TEST_F(DisplayObjects, SmallSlotsKeepTheFiltersTheFactorsAndTheChannelsCallback)
     const auto frame_callbacks = [&] {
         std::vector<std::array<uint32_t, 4>> found;
         for (const engine_test::SpyCall& add : calls_to(four_cc("CBCK"), d::cbck_slot::add)) {
-            if (add.a[1] == callback) {
-                found.push_back(add.a);
+            if (add.word(1) == callback) {
+                found.push_back(add.registers());
             }
         }
         return found;

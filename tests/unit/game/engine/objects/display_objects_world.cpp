@@ -154,20 +154,4 @@ void DisplayObjectsWorld::set_pool_parameter(int32_t capacity, int32_t second, i
     ram.write_u32(game::main_segment::engine_parameter_word(dobj_module::pool_parameter), block);
 }
 
-uint32_t DisplayObjectsWorld::largest_heap_block() {
-    uint32_t low = 0;
-    uint32_t high = 0x800000;
-    while (low + 1 < high) {
-        const uint32_t middle = (low + high) / 2;
-        const uint32_t block = alloc(middle);
-        if (block != 0) {
-            call(qzMemFree, {block});
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
-}
-
 } // namespace objects_test

@@ -64,8 +64,6 @@ protected:
 
     /// Engine parameter 10 as a block of three words.
     void set_pool_parameter(int32_t capacity, int32_t second, int32_t third);
-    /// The largest block the heap can give now.
-    uint32_t largest_heap_block();
 
     uint32_t call_dobj(uint32_t slot, std::initializer_list<uint32_t> words = {}) {
         return call_slot(dobj_, slot, words).v0;

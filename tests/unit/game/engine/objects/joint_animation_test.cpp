@@ -591,9 +591,9 @@ TEST_F(JointAnimation, CopyingNeedsTheRoomAndCaptureTakesTheDisplayObjectsRotati
     EXPECT_EQ(entry_of(dst, janm::pose::rotations, 0)[3], 0.75f);
     const auto captures = calls_to(dobj_tag, janm::dobj_slot::get_joint_rotations);
     ASSERT_EQ(captures.size(), 1u);
-    EXPECT_EQ(captures[0].a[0], display_object);
-    EXPECT_EQ(captures[0].a[1], ram.read_u32(dst + janm::pose::rotations));
-    EXPECT_EQ(captures[0].a[2], ram.read_u32(dst + janm::pose::joints));
+    EXPECT_EQ(captures[0].word(0), display_object);
+    EXPECT_EQ(captures[0].word(1), ram.read_u32(dst + janm::pose::rotations));
+    EXPECT_EQ(captures[0].word(2), ram.read_u32(dst + janm::pose::joints));
 }
 
 TEST_F(JointAnimation, PlayingWritesJointMatricesOverTheModelsBaseMatrices) {
@@ -631,7 +631,7 @@ TEST_F(JointAnimation, PlayingWritesJointMatricesOverTheModelsBaseMatrices) {
     expect_joint_write(joint_writes_[0], reference_joint(model, reference_sample(animation, 0.3f)[0], 0x02));
     const auto models_asked = calls_to(dobj_tag, janm::dobj_slot::get_model);
     ASSERT_FALSE(models_asked.empty());
-    EXPECT_EQ(models_asked.back().a[0], display_object);
+    EXPECT_EQ(models_asked.back().word(0), display_object);
 
     // The grid form plays the blended rows.
     joint_writes_.clear();

@@ -530,8 +530,8 @@ TEST_F(LightsWithVectorSpy, DirectionsAreNormalisedThroughTheVectorModulesSlot) 
     call_slot(lights_, lg::slot::set_slot_direction, {1, 0, direction});
     const auto calls = calls_to(four_cc("FVEC"), game::engine::vectors::slot::normalize);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].a[1], direction);
-    EXPECT_NE(calls[0].a[0], direction) << "into a vector of its own";
+    EXPECT_EQ(calls[0].word(1), direction);
+    EXPECT_NE(calls[0].word(0), direction) << "into a vector of its own";
     EXPECT_EQ(direction_bytes(light_entry(1, 0)), 0x3FE17Fu) << "63, -31, 127";
     call_slot(lights_, lg::slot::set_slot_direction, {2, 0, direction});
     call_slot(lights_, lg::slot::set_slot_direction, {0, 2, direction});

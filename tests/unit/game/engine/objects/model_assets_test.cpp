@@ -286,7 +286,7 @@ TEST_F(ModelAssets, ARichModelLaysOutEveryRecordAndUnloadsToTheByte) {
     EXPECT_EQ(references(effect_type, 2), 0u);
     const auto released = calls_to(light_tag, light_slot::release_response);
     ASSERT_EQ(released.size(), 1u);
-    EXPECT_EQ(released[0].a[0], static_cast<uint32_t>(first_response));
+    EXPECT_EQ(released[0].word(0), static_cast<uint32_t>(first_response));
     release_asset(texture_type, 5);
     EXPECT_EQ(free_total(), free_before);
     EXPECT_TRUE(every_file_slot_free());
@@ -311,7 +311,7 @@ TEST_F(ModelAssets, TheDefaultResponseIsReleasedAndAMissingOneIsNot) {
         release_asset(model_type, 0);
         std::vector<uint32_t> seen;
         for (const engine_test::SpyCall& call : calls_to(light_tag, light_slot::release_response)) {
-            seen.push_back(call.a[0]);
+            seen.push_back(call.word(0));
         }
         EXPECT_EQ(seen, released);
     }

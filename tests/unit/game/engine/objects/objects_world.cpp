@@ -61,31 +61,32 @@ void ObjectsWorld::SetUp() {
 }
 
 std::vector<uint32_t> ObjectsWorld::fill_heap_leaving(uint32_t spare) {
-    constexpr uint32_t largest_request = 0x7FFFF0;
     // The spare room is held first, then every hole is filled with the largest request
     // that still fits it, then the spare room is given back: it is all that is free.
     const uint32_t reserve = spare != 0 ? alloc(spare) : 0;
     std::vector<uint32_t> blocks;
-    for (;;) {
-        uint32_t low = 0;
-        uint32_t high = largest_request + 1;
-        while (low + 1 < high) {
-            const uint32_t middle = (low + high) / 2;
-            const uint32_t block = alloc(middle);
-            if (block != 0) {
-                call(qzMemFree, {block});
-                low = middle;
-            } else {
-                high = middle;
-            }
-        }
-        if (low == 0) {
-            break;
-        }
-        blocks.push_back(alloc(low));
+    for (uint32_t largest = largest_heap_block(); largest != 0; largest = largest_heap_block()) {
+        blocks.push_back(alloc(largest));
     }
     call(qzMemFree, {reserve});
     return blocks;
+}
+
+uint32_t ObjectsWorld::largest_heap_block() {
+    constexpr uint32_t largest_request = 0x7FFFF0;
+    uint32_t low = 0;
+    uint32_t high = largest_request + 1;
+    while (low + 1 < high) {
+        const uint32_t middle = (low + high) / 2;
+        const uint32_t block = alloc(middle);
+        if (block != 0) {
+            call(qzMemFree, {block});
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
 void ObjectsWorld::give_back(const std::vector<uint32_t>& blocks) {

@@ -16,6 +16,7 @@
 namespace objects_test {
 
 using engine_test::bits;
+using test::spies::calls_to;
 using game::kit::four_cc;
 
 constexpr uint32_t model_type = four_cc("QZMD");
@@ -67,6 +68,8 @@ protected:
     /// Takes all of the heap's free room but one block of `spare` bytes; the blocks to
     /// give back afterwards.
     std::vector<uint32_t> fill_heap_leaving(uint32_t spare);
+    /// The largest block the heap can give now.
+    uint32_t largest_heap_block();
     void give_back(const std::vector<uint32_t>& blocks);
 
     std::vector<ResponseRequest> response_requests_;

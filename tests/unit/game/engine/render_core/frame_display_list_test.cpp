@@ -130,7 +130,7 @@ protected:
         stat_ = acquire(st::module.tag());
         graphics_ = acquire(gm::module.tag());
         ASSERT_NE(stat_, 0u);
-        graphics_image_ = image_of("GMGR", graphics_);
+        graphics_image_ = image_of(four_cc("GMGR"), graphics_);
 
         // The drawing module's list: both matrices, three vertices, one triangle.
         test::GuestRecords records{rdram()};
@@ -185,7 +185,7 @@ TEST_F(FrameDisplayList, TheFramesCommandsAndAddressesDecodeInOrder) {
     const uint32_t start = build_frame();
     const uint32_t drawn = ram.read_u32(graphics_image_ + gm::state::framebuffers +
                                         4 * (ram.read_u16(graphics_image_ + gm::state::draw_index) ^ 1));
-    const uint32_t stat_image = image_of("STAT", stat_);
+    const uint32_t stat_image = image_of(four_cc("STAT"), stat_);
     const uint32_t viewport = graphics_image_ + gm::state::viewports + gm::viewport::scale;
     const std::vector<Decoded> expected = {
         // Begin frame: segment 0, images, then the render state's frame start.

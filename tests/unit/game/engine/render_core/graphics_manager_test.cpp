@@ -23,7 +23,7 @@ protected:
     void load() {
         handle_ = acquire(gm::module.tag());
         ASSERT_NE(handle_, 0u);
-        image_ = image_of("GMGR", handle_);
+        image_ = image_of(four_cc("GMGR"), handle_);
     }
 
     uint32_t cell(uint32_t offset) const { return ram.read_u32(image_ + offset); }

@@ -21,7 +21,7 @@ class GraphicsModules : public GraphicsWorld {
 protected:
     /// Every export slot holds the address of the routine the module's table places there.
     void expect_slots(const game::kit::GuestModule& module, const std::string& name, uint32_t block) {
-        const uint32_t image = image_of(name, block);
+        const uint32_t image = image_of(module.tag(), block);
         EXPECT_EQ(module.base(), image);
         for (uint32_t slot = 0; slot < module.exports().size(); ++slot) {
             EXPECT_EQ(game::kit::export_slot(rdram(), block, slot), image + module.exports()[slot])
@@ -59,7 +59,7 @@ TEST_F(GraphicsModules, EachLoadsAtTwoAddressesWithEverySlotAnswering) {
 
 TEST_F(GraphicsModules, ThePortsFrameTimeAndViewportSetUpStandInTheGraphicsManagersSection) {
     const uint32_t block = acquire(game::engine::graphics_manager::module.tag());
-    const uint32_t image = image_of("GMGR", block);
+    const uint32_t image = image_of(four_cc("GMGR"), block);
     EXPECT_EQ(LOOKUP_FUNC(game::kit::export_slot(rdram(), block, game::engine::graphics_manager::slot::get_frame_time)),
               qev::frame_time_hook);
     EXPECT_EQ(LOOKUP_FUNC(image + game::engine::graphics_manager::qzGfxSetupViewport_offset), qev::viewport_setup_patch);
@@ -71,7 +71,7 @@ TEST_F(GraphicsModules, ThePortsFrameTimeAndViewportSetUpStandInTheGraphicsManag
 
 TEST_F(GraphicsModules, TheRenderStateDataSlotsPointIntoItsZeroInitialisedData) {
     const uint32_t block = acquire(game::engine::render_state::module.tag());
-    const uint32_t image = image_of("STAT", block);
+    const uint32_t image = image_of(four_cc("STAT"), block);
     EXPECT_EQ(game::kit::export_slot(rdram(), block, game::engine::render_state::slot::sync_mode), image + 0x2D00u);
     EXPECT_EQ(game::kit::export_slot(rdram(), block, game::engine::render_state::slot::shared_word_2), image + 0x2D08u);
     // The load cleared the words of slots 11 and 12, which the module file holds non-zero.

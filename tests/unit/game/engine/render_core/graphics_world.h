@@ -10,11 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,10 +19,12 @@
 #include "emulated_ram.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_arguments.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
 #include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/scheduler_state.h"
+#include "module_spies.h"
 #include "module_world.h"
 #include "pallix/message_queue.h"
 #include "pallix/thread_state.h"
@@ -39,41 +38,20 @@ namespace graphics_test {
 namespace ms = game::main_segment;
 using game::kit::GuestCall;
 
-inline std::string tag_name(uint32_t tag) {
-    std::string name;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        name.push_back(static_cast<char>(tag >> shift));
-    }
-    return name;
-}
-
-/// One call that reached a neighbour's export slot.
-struct SpyCall {
-    std::string module;
-    uint32_t slot;
-    std::array<uint32_t, 4> a;
-    float f12;
-};
-
-inline std::vector<SpyCall>& spy_calls() {
-    static std::vector<SpyCall> calls;
-    return calls;
-}
-
-/// What a neighbour's slot does when called (by module name and slot); unset slots return 0.
-using SpyBehaviour = std::function<void(uint8_t*, trelic_context*)>;
-inline std::map<std::pair<std::string, uint32_t>, SpyBehaviour>& spy_behaviours() {
-    static std::map<std::pair<std::string, uint32_t>, SpyBehaviour> behaviours;
-    return behaviours;
-}
+using game::kit::four_cc;
+using test::spies::calls_to;
+using test::spies::spy_behaviours;
+using test::spies::spy_calls;
+using test::spies::SpyBehaviour;
+using test::spies::SpyCall;
 
 // The neighbours, in this order.
-inline constexpr const char* neighbour_names[] = {"TEXT", "LGHT", "GEOM", "IMTX", "FMTX", "MATH"};
-constexpr size_t neighbour_count = std::size(neighbour_names);
-constexpr uint32_t max_neighbour_slots = 64; // FMTX has 51
+inline constexpr uint32_t neighbour_tags[] = {four_cc("TEXT"), four_cc("LGHT"), four_cc("GEOM"),
+                                              four_cc("IMTX"), four_cc("FMTX"), four_cc("MATH")};
+constexpr size_t neighbour_count = std::size(neighbour_tags);
 
 /// A neighbour as a module of the program: an entry that registers its export table,
-/// and a spy at each slot's stub.
+/// and a spy at each slot's routine of the image's file.
 struct Neighbour {
     std::vector<game::kit::Routine> routines;
     std::vector<uint32_t> exports;
@@ -86,44 +64,25 @@ inline std::array<Neighbour, neighbour_count>& neighbours() {
 }
 
 inline bool is_neighbour(uint32_t tag) {
-    return std::any_of(std::begin(neighbour_names), std::end(neighbour_names),
-                       [&](const char* name) { return tag_name(tag) == name; });
+    return std::find(std::begin(neighbour_tags), std::end(neighbour_tags), tag) != std::end(neighbour_tags);
 }
 
 template <size_t Id>
 void neighbour_entry(uint8_t* rdram, trelic_context* ctx) {
-    neighbours()[Id].module->register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
-
-template <size_t Id, uint32_t Slot>
-void neighbour_spy(uint8_t* rdram, trelic_context* ctx) {
-    const std::string name = neighbour_names[Id];
-    spy_calls().push_back({name,
-                           Slot,
-                           {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                            static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)},
-                           ctx->f12.fl});
-    ctx->r2 = 0;
-    const auto found = spy_behaviours().find({name, Slot});
-    if (found != spy_behaviours().end()) {
-        found->second(rdram, ctx);
-    }
-}
-
-template <size_t Id, uint32_t... Slots>
-constexpr std::array<trelic_func_t*, sizeof...(Slots)> spies_of(std::integer_sequence<uint32_t, Slots...>) {
-    return {neighbour_spy<Id, Slots>...};
+    const game::kit::GuestModule& module = *neighbours()[Id].module;
+    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    test::spies::spy_entered(rdram, ctx, module);
 }
 
 template <size_t Id>
 void prepare_neighbour(const synthetic_rom::TestModule& file) {
-    static constexpr auto spies = spies_of<Id>(std::make_integer_sequence<uint32_t, max_neighbour_slots>());
+    const auto& spies = test::spies::slot_spies<neighbour_tags[Id]>();
     Neighbour& n = neighbours()[Id];
     n.routines = {{file.module.header.entry_offset, neighbour_entry<Id>}};
     n.exports.clear();
     for (uint32_t slot = 0; slot < file.export_slots; ++slot) {
         const uint32_t offset = synthetic_rom::export_function_offset(file, slot);
-        n.routines.push_back({offset, spies[slot]});
+        n.routines.push_back({offset, spies.at(slot)});
         n.exports.push_back(offset);
     }
     n.module = std::make_unique<game::kit::GuestModule>(file.tag, n.routines, file.module.header.section_sizes[0],
@@ -132,15 +91,7 @@ void prepare_neighbour(const synthetic_rom::TestModule& file) {
 
 template <size_t... Ids>
 void prepare_neighbours(const std::vector<synthetic_rom::TestModule>& files, std::index_sequence<Ids...>) {
-    const auto file_of = [&files](size_t id) {
-        for (const synthetic_rom::TestModule& f : files) {
-            if (tag_name(f.tag) == neighbour_names[id]) {
-                return f;
-            }
-        }
-        throw std::runtime_error("the image lacks a neighbour module");
-    };
-    (prepare_neighbour<Ids>(file_of(Ids)), ...);
+    (prepare_neighbour<Ids>(module_test::image_file(files, neighbour_tags[Ids])), ...);
 }
 
 class GraphicsWorld : public module_test::ModuleWorld {
@@ -149,14 +100,14 @@ protected:
         // Message operations of this thread act on emulated RAM directly, as a game thread's do.
         saved_thread_state_ = pallix::host_thread_state();
         pallix::host_thread_state().is_game_thread = true;
-        spy_calls().clear();
-        spy_behaviours().clear();
+        test::spies::reset_spies();
         files_ = synthetic_rom::build_test_modules();
         prepare_neighbours(files_, std::make_index_sequence<neighbour_count>());
         ModuleWorld::SetUp();
         std::vector<module_test::ModuleSlot> slots;
-        for (const char* name : {"GMGR", "CBCK", "STAT", "TEXT", "LGHT", "GEOM", "IMTX", "FMTX", "MATH"}) {
-            slots.push_back(file_named(name).module.bytes);
+        for (const uint32_t tag : {four_cc("GMGR"), four_cc("CBCK"), four_cc("STAT"), four_cc("TEXT"), four_cc("LGHT"),
+                                   four_cc("GEOM"), four_cc("IMTX"), four_cc("FMTX"), four_cc("MATH")}) {
+            slots.push_back(file_of(tag).module.bytes);
         }
         install_world(slots);
         // The scheduler's record, found through its pointer word, with an empty command queue.
@@ -167,6 +118,7 @@ protected:
     }
 
     void TearDown() override {
+        test::spies::reset_spies();
         pallix::host_thread_state() = saved_thread_state_;
         ModuleWorld::TearDown();
     }
@@ -183,41 +135,18 @@ protected:
             modules_.push_back(n.module.get());
         }
         module_replacements_ = game::binding::bind_module_replacements(modules_);
-        sections_ = std::make_unique<game::sections::GameSections>(modules_, game::binding::bind_port_replacements(),
-                                                                   module_replacements_);
-        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
-        trelic::overlays::register_overlays(sections_->sections(), sections_->overlays());
-        trelic::overlays::init_overlays();
-        trelic::overlays::load_overlays(module_test::main_segment_rom, module_test::main_segment_link,
-                                        module_test::main_segment_size);
+        sections_ = test::load_engine_sections(modules_, {}, module_replacements_);
     }
 
-    const synthetic_rom::TestModule& file_named(const std::string& name) const {
-        for (const synthetic_rom::TestModule& f : files_) {
-            if (tag_name(f.tag) == name) {
-                return f;
-            }
-        }
-        throw std::runtime_error("the image lacks " + name);
-    }
+    const synthetic_rom::TestModule& file_of(uint32_t tag) const { return module_test::image_file(files_, tag); }
 
     /// The image start of a module loaded into `block`.
-    uint32_t image_of(const std::string& name, uint32_t block) const {
-        return block + file_named(name).module.header.export_size;
+    uint32_t image_of(uint32_t tag, uint32_t block) const {
+        return block + file_of(tag).module.header.export_size;
     }
 
     /// Engine parameter block `key` at `block`.
     void set_parameter(int32_t key, uint32_t block) { ram.write_u32(ms::engine_parameter_word(key), block); }
-
-    std::vector<SpyCall> calls_to(const std::string& module, uint32_t slot) const {
-        std::vector<SpyCall> found;
-        for (const SpyCall& c : spy_calls()) {
-            if (c.module == module && c.slot == slot) {
-                found.push_back(c);
-            }
-        }
-        return found;
-    }
 
     std::vector<synthetic_rom::TestModule> files_;
 

@@ -1,24 +1,24 @@
 #pragma once
 // A world for the render core's drawing modules: the engine's heap, module directory
 // and loader with the port's relocation hook, the synthetic image's files of the
-// translated drawing modules (CHAN, SORT, GEOM, DGEO, ULED) with their own code, and
+// drawing modules (CHAN, SORT, GEOM, DGEO, ULED) with their own code, and
 // stand-ins for the neighbours they call (GMGR, CBCK, STAT, FMTX, FVEC, MATH), in
 // place of the program's own modules of those tags.
-// A stand-in is a module file of this world with a spy in every export slot: each
-// call through the neighbour's export table is logged with its argument words; a
-// few slots also behave as the neighbour does (callback lists, matrices, vectors,
-// the display-list cursor), so that the modules under test can run whole.
+// A stand-in is a spy module: each call through the neighbour's export table is logged
+// with its argument words; a few slots also behave as the neighbour does (callback
+// lists, matrices, vectors, the display-list cursor), so that the modules under test
+// can run whole.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "module_world.h"
+#include "neighbour_stand_ins.h"
 #include "game/kit/four_cc.h"
 #include "game/engine/render_core/engine_exports.h"
 #include "game/sections/game_sections.h"
@@ -28,36 +28,12 @@ namespace render_core_test {
 
 using game::kit::four_cc;
 
-/// One call that reached a stand-in's export slot.
-struct SpyCall {
-    uint32_t tag;
-    uint32_t slot;
-    std::array<uint32_t, 10> words; // a0-a3, then the caller's stack words from sp + 16
-    float f12;
-    float f14;
-    std::array<float, 16> matrix; // FMTX calls that take a matrix in a0: its elements at the call
-
-    uint32_t word(size_t n) const { return words.at(n); }
-    float single_word(size_t n) const;
-};
-
-std::vector<SpyCall>& spy_log();
-
-/// The stand-ins' module tags, in the order of their module files in the world.
-constexpr uint32_t stand_in_tags[] = {four_cc("GMGR"), four_cc("CBCK"), four_cc("STAT"),
-                                      four_cc("FMTX"), four_cc("FVEC"), four_cc("MATH")};
+using test::spies::calls_to;
+using test::spies::spy_calls;
+using test::spies::SpyCall;
 
 /// The graphics manager stand-in's cells, at offsets from its image start.
-namespace graphics_stand_in {
-constexpr uint32_t list_cursor = 0x200;    // u32: the display-list write pointer
-constexpr uint32_t list_start = 0x204;     // u32: where its display list begins
-constexpr uint32_t begin_frame_list = 0x208; // u32: callback list 1
-constexpr uint32_t screen_height = 0x20C;  // u16
-constexpr uint32_t screen_width = 0x20E;   // u16
-} // namespace graphics_stand_in
-
-/// The calls in the log to one module (and slot, unless `slot` is ~0).
-std::vector<SpyCall> calls_to(uint32_t tag, uint32_t slot = ~0u);
+namespace graphics_stand_in = test::neighbours::graphics_cells;
 
 class RenderCoreWorld : public module_test::ModuleWorld {
 protected:
@@ -65,7 +41,7 @@ protected:
     void TearDown() override;
     void register_sections() override;
 
-    /// The translated module's file in the synthetic image.
+    /// A module's file in the synthetic image.
     const synthetic_rom::TestModule& module_file(uint32_t tag) const;
 
     /// An engine parameter block of words for `key` (a fresh heap block).

@@ -38,10 +38,10 @@ protected:
         GraphicsWorld::SetUp();
         handle_ = acquire(st::module.tag());
         ASSERT_NE(handle_, 0u);
-        image_ = image_of("STAT", handle_);
+        image_ = image_of(four_cc("STAT"), handle_);
         graphics_ = acquire(gm::module.tag());
-        graphics_image_ = image_of("GMGR", graphics_);
-        spy_behaviours()[{"FMTX", 14}] = write_camera;
+        graphics_image_ = image_of(four_cc("GMGR"), graphics_);
+        spy_behaviours()[{four_cc("FMTX"), 14}] = write_camera;
         camera_position = {0.0f, 0.0f, 0.0f};
         place_object(0.0f, 0.0f, -10.0f);
     }
@@ -82,8 +82,8 @@ TEST_F(RenderStateDrawing, AReflectionLooksFromTheCameraAtTheObject) {
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0}));
     EXPECT_EQ(std::vector<uint8_t>(l.begin() + 16, l.begin() + 27),
               (std::vector<uint8_t>{0, 0x80, 0, 0, 0, 0x80, 0, 0, 0, 127, 0}));
-    ASSERT_EQ(calls_to("FMTX", 30).size(), 1u);
-    EXPECT_EQ(calls_to("FMTX", 14)[0].a[1], calls_to("FMTX", 30)[0].a[0]) << "the inverse of the view copy";
+    ASSERT_EQ(calls_to(four_cc("FMTX"), 30).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("FMTX"), 14)[0].word(1), calls_to(four_cc("FMTX"), 30)[0].word(0)) << "the inverse of the view copy";
     EXPECT_EQ(cell(st::state::look_at_used), 1u);
 }
 

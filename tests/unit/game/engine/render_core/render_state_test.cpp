@@ -25,9 +25,9 @@ protected:
         GraphicsWorld::SetUp();
         handle_ = acquire(st::module.tag());
         ASSERT_NE(handle_, 0u);
-        image_ = image_of("STAT", handle_);
+        image_ = image_of(four_cc("STAT"), handle_);
         graphics_ = acquire(gm::module.tag());
-        graphics_image_ = image_of("GMGR", graphics_);
+        graphics_image_ = image_of(four_cc("GMGR"), graphics_);
         spy_calls().clear();
     }
 
@@ -70,8 +70,9 @@ protected:
 };
 
 TEST_F(RenderState, LoadingAcquiresItsNeighboursAndPutsItsFrameCallbackOnTheBeginList) {
-    for (const char* name : {"TEXT", "LGHT", "GEOM", "IMTX", "FMTX", "MATH"}) {
-        EXPECT_NE(call(qzModuleGet, {file_named(name).tag}), 0u) << name;
+    for (const uint32_t tag : {four_cc("TEXT"), four_cc("LGHT"), four_cc("GEOM"), four_cc("IMTX"), four_cc("FMTX"),
+                               four_cc("MATH")}) {
+        EXPECT_NE(call(qzModuleGet, {tag}), 0u) << std::hex << tag;
     }
     const uint32_t list = call_slot(graphics_, gm::slot::get_callback_list, {1}).v0;
     EXPECT_EQ(ram.read_u32(list + 4), image_ + st::qzStateFrameCallback_offset);
@@ -128,8 +129,8 @@ TEST_F(RenderState, ChangedWordsWriteOnlyTheCommandsThatDiffer) {
     // Bit 18 calls the lights module with the record's light set, even for an equal word.
     spy_calls().clear();
     apply(0x00040FFF, 0x00040FFF);
-    ASSERT_EQ(calls_to("LGHT", 1).size(), 1u);
-    EXPECT_EQ(calls_to("LGHT", 1)[0].a[0], 3u);
+    ASSERT_EQ(calls_to(four_cc("LGHT"), 1).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("LGHT"), 1)[0].word(0), 3u);
 }
 
 TEST_F(RenderState, EachCullBitAloneCullsItsOwnFaces) {
@@ -148,11 +149,11 @@ TEST_F(RenderState, EachCullBitAloneCullsItsOwnFaces) {
 }
 
 TEST_F(RenderState, ATextureChangeLoadsItAndAlwaysReselectsTheRenderMode) {
-    spy_behaviours()[{"TEXT", 4}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 0x10000; };
+    spy_behaviours()[{four_cc("TEXT"), 4}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 0x10000; };
     // Z-buffered translucent: the texture's attribute bit 16 picks the mode.
     EXPECT_EQ(apply(0x00A00001, 0x00A00002), (Commands{{0xE7000000u, 0}, {0xE200001Cu, 0x0C080000u | 0x00105278u}}));
-    ASSERT_EQ(calls_to("TEXT", 4).size(), 1u);
-    EXPECT_EQ(calls_to("TEXT", 4)[0].a[0], 0x00A00002u);
+    ASSERT_EQ(calls_to(four_cc("TEXT"), 4).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("TEXT"), 4)[0].word(0), 0x00A00002u);
     EXPECT_EQ(cell(st::state::texture_attributes), 0x10000u);
 }
 
@@ -201,8 +202,8 @@ TEST_F(RenderState, SettersWriteNothingWhenTheWordStaysSaveTheLightCall) {
     EXPECT_TRUE(appended_by([&] { slot(st::slot::set_flags, {0x00200000}); }).empty());
     EXPECT_TRUE(appended_by([&] { slot(st::slot::clear_flags, {0x00800000}); }).empty());
     EXPECT_TRUE(appended_by([&] { slot(st::slot::set_texture_index, {5}); }).empty());
-    ASSERT_EQ(calls_to("LGHT", 1).size(), 1u) << "only the texture setter applies an unchanged word";
-    EXPECT_EQ(calls_to("LGHT", 1)[0].a[0], 0xFFFFFFFFu);
+    ASSERT_EQ(calls_to(four_cc("LGHT"), 1).size(), 1u) << "only the texture setter applies an unchanged word";
+    EXPECT_EQ(calls_to(four_cc("LGHT"), 1)[0].word(0), 0xFFFFFFFFu);
     EXPECT_FALSE(appended_by([&] { slot(st::slot::clear_flags, {0x00200000}); }).empty());
     EXPECT_EQ(current(), 0x00040005u);
 
@@ -278,8 +279,8 @@ TEST_F(RenderState, FogIsClampedAndItsFactorBoundedByTheModulesMultipliers) {
 }
 
 TEST_F(RenderState, TheFrameCallbackFlipsParityStartsTheFrameAndStatisticsReadTheLastOne) {
-    spy_behaviours()[{"IMTX", 10}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 100 + ctx->r4; };
-    spy_behaviours()[{"TEXT", 6}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 77; };
+    spy_behaviours()[{four_cc("IMTX"), 10}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 100 + ctx->r4; };
+    spy_behaviours()[{four_cc("TEXT"), 6}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 77; };
     const uint32_t parity = cell(st::state::frame_parity);
     // The graphics manager's begin frame runs the callback: the frame-start state follows
     // its opening commands, with the module file's fog start (0.375) turning fog on.
@@ -290,7 +291,7 @@ TEST_F(RenderState, TheFrameCallbackFlipsParityStartsTheFrameAndStatisticsReadTh
     EXPECT_EQ(opening[6], (std::pair{0xDE000000u, image_ + st::state::frame_start_list}));
     EXPECT_EQ(opening[7], (std::pair{0xD9FFFFFFu, 0x00010000u}));
     EXPECT_EQ(current(), 0x00500FFFu);
-    EXPECT_EQ(calls_to("TEXT", 5).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("TEXT"), 5).size(), 1u);
 
     // One volume and three records: five lists.
     set_cell(st::state::current_word, 0x00500FFF);

@@ -51,7 +51,7 @@ protected:
 
     std::vector<Glyph> glyphs() {
         std::vector<Glyph> found;
-        for (const SpyCall& call : spy_log()) {
+        for (const SpyCall& call : spy_calls()) {
             if (call.tag == four_cc("FMTX") && call.slot == rc::fmtx_slot::load) {
                 EXPECT_EQ(call.word(1), 2u) << "load, model-view, no push";
                 found.push_back({call.matrix[12], call.matrix[13], call.matrix[0], call.matrix[5], {}});

@@ -234,7 +234,7 @@ TEST_F(SortLayers, UncheckedIndicesAreBoundedAndAPositionPastTheLayersDrawsNothi
         call_slot(sort_, add_item, {index, item_function, 1, std::bit_cast<uint32_t>(1.0f)});
         caller().word(index).word(sl::option::submission_order).word(1).word(0).call_export(sort_, set_layer_options);
     }
-    spy_log().clear();
+    spy_calls().clear();
     for (const uint32_t channel : {4u, 32u, 40u, 0xFFFFFFFFu}) {
         call_slot(sort_, attach_channel, {channel});
     }

@@ -83,9 +83,9 @@ TEST_F(ViewChannels, OpenHandsOutTheLowestFreeChannelWithItsDefaults) {
     EXPECT_EQ(ram.read_u32(list + 16), 200u);
 
     // Not drawn until flags bit 1 is set.
-    spy_log().clear();
+    spy_calls().clear();
     call_slot(chan_, draw, {2});
-    EXPECT_TRUE(spy_log().empty());
+    EXPECT_TRUE(spy_calls().empty());
     call_slot(chan_, set_flags, {2, vc::flag::drawn});
     call_slot(chan_, draw, {2});
     EXPECT_EQ(calls_to(four_cc("GMGR"), rc::gmgr_slot::push_viewport).size(), 1u);
@@ -294,11 +294,11 @@ TEST_F(ViewChannels, DrawingCallsTheNeighboursInOrderThenTheChannelsList) {
     ram.write_f32(camera + 4 * 12, 4.0f);
     ram.write_f32(camera + 4 * 13, 5.0f);
     ram.write_f32(camera + 4 * 14, 6.0f);
-    spy_log().clear();
+    spy_calls().clear();
     call_slot(chan_, draw, {0});
 
     std::vector<std::pair<uint32_t, uint32_t>> order;
-    for (const SpyCall& call : spy_log()) {
+    for (const SpyCall& call : spy_calls()) {
         order.emplace_back(call.tag, call.slot);
     }
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
@@ -311,19 +311,19 @@ TEST_F(ViewChannels, DrawingCallsTheNeighboursInOrderThenTheChannelsList) {
         {four_cc("STAT"), rc::stat_slot::begin_frame},     {four_cc("FMTX"), rc::fmtx_slot::pop},
     };
     EXPECT_EQ(order, expected);
-    const SpyCall& viewport = spy_log()[0];
+    const SpyCall& viewport = spy_calls()[0];
     EXPECT_EQ((std::vector<uint32_t>{viewport.word(0), viewport.word(1), viewport.word(2), viewport.word(3)}),
               (std::vector<uint32_t>{10, 200, 20, 150}));
-    EXPECT_EQ(spy_log()[1].word(0), record(0).field_address(ch::projection));
-    EXPECT_EQ(spy_log()[2].f12, 4.0f);
-    EXPECT_EQ(spy_log()[2].f14, 5.0f);
-    EXPECT_EQ(spy_log()[2].single_word(2), 6.0f);
-    EXPECT_EQ(spy_log()[6].word(0), 1297u); // 131072 / (1 + 100), truncated
-    EXPECT_EQ(spy_log()[8].word(1), 0u);    // the list runs with the channel index
+    EXPECT_EQ(spy_calls()[1].word(0), record(0).field_address(ch::projection));
+    EXPECT_EQ(spy_calls()[2].f12, 4.0f);
+    EXPECT_EQ(spy_calls()[2].f14, 5.0f);
+    EXPECT_EQ(spy_calls()[2].single_word(2), 6.0f);
+    EXPECT_EQ(spy_calls()[6].word(0), 1297u); // 131072 / (1 + 100), truncated
+    EXPECT_EQ(spy_calls()[8].word(1), 0u);    // the list runs with the channel index
 
     // With flags bit 2 the depth buffer is kept.
     call_slot(chan_, set_flags, {0, vc::flag::drawn | vc::flag::keep_depth});
-    spy_log().clear();
+    spy_calls().clear();
     call_slot(chan_, draw, {0});
     EXPECT_TRUE(calls_to(four_cc("GMGR"), rc::gmgr_slot::clear_depth).empty());
 }
@@ -422,7 +422,7 @@ TEST_F(ViewChannels, IndicesOutsideTheTableDoNothing) {
     ASSERT_EQ(open_channel(), 0);
     for (const int32_t index : {-1, 4, 0x10000}) {
         SCOPED_TRACE(index);
-        spy_log().clear();
+        spy_calls().clear();
         ram.write_u32(scratch_, 0xA5A5A5A5u);
         keyed(index).word(vc::key::count).word(scratch_).word(vc::key::end).call_export(chan_, get_slot);
         EXPECT_EQ(ram.read_u32(scratch_), 0xA5A5A5A5u);
@@ -434,7 +434,7 @@ TEST_F(ViewChannels, IndicesOutsideTheTableDoNothing) {
         call_slot(chan_, set_camera, {static_cast<uint32_t>(index), scratch_});
         call_slot(chan_, set_draw_callback, {static_cast<uint32_t>(index), 0, 0x80123450u});
         set_frustum_of(index, -1, 1, -1, 1, 1, 10);
-        EXPECT_TRUE(spy_log().empty());
+        EXPECT_TRUE(spy_calls().empty());
         EXPECT_EQ(caller().signed_word(index).single(0).single(-50).single(0).single(1).call_export(chan_, sphere_visible).v0,
                   1u);
     }

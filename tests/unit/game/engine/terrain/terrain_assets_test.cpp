@@ -85,8 +85,8 @@ protected:
             given.push_back(3 + k);
         }
         for (const SpyCall& call : calls_to(four_cc("LGHT"), qzct::light_slot::release_response)) {
-            if (static_cast<int32_t>(call.a[0]) >= 0) {
-                released.push_back(call.a[0]);
+            if (static_cast<int32_t>(call.word(0)) >= 0) {
+                released.push_back(call.word(0));
             }
         }
         std::sort(released.begin(), released.end());

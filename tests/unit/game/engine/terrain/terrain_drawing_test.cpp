@@ -161,7 +161,7 @@ protected:
     std::vector<uint32_t> drawn_cells() {
         std::vector<uint32_t> drawn;
         for (const SpyCall& call : calls_to(four_cc("FMTX"), fmtx::sub_origin)) {
-            drawn.push_back(call.a[1]);
+            drawn.push_back(call.word(1));
         }
         return drawn;
     }
@@ -230,13 +230,13 @@ protected:
         std::vector<std::string> steps;
         for (const SpyCall& call : spy_calls()) {
             if (call.tag == four_cc("IMTX") && call.slot == imtx::emit_address) {
-                steps.push_back("push " + matrix_name(call.a[0]) + " " + std::to_string(call.a[1]));
+                steps.push_back("push " + matrix_name(call.word(0)) + " " + std::to_string(call.word(1)));
             } else if (call.tag == four_cc("IMTX") && call.slot == imtx::emit) {
-                steps.push_back("copy " + matrix_name_by_value(call.a[1]));
+                steps.push_back("copy " + matrix_name_by_value(call.word(1)));
             } else if (call.tag == four_cc("FMTX") && call.slot == fmtx::pop) {
                 steps.push_back("pop");
             } else if (call.tag == four_cc("STAT") && call.slot == stat::apply) {
-                steps.push_back(surface_names_.count(call.a[0]) ? surface_names_[call.a[0]] : "draw ?");
+                steps.push_back(surface_names_.count(call.word(0)) ? surface_names_[call.word(0)] : "draw ?");
             } else if (call.tag == four_cc("STAT") && call.slot == stat::set_reflection) {
                 steps.push_back("object");
             }
@@ -368,9 +368,9 @@ TEST_F(TerrainDrawing, ANearPassSetUpClearsDepthAndInstallsTheNearProjectionOnce
         EXPECT_EQ(frustum[k + 1], words[k]) << k;
     }
     const SpyCall get = calls_to(four_cc("CHAN"), chan::slot::get)[0];
-    EXPECT_EQ(get.a[0], 1u);
-    EXPECT_EQ(get.a[1], chan::key::projection);
-    EXPECT_EQ(calls_to(four_cc("FMTX"), fmtx::set_projection)[0].a[0], get.a[2]);
+    EXPECT_EQ(get.word(0), 1u);
+    EXPECT_EQ(get.word(1), chan::key::projection);
+    EXPECT_EQ(calls_to(four_cc("FMTX"), fmtx::set_projection)[0].word(0), get.word(2));
     EXPECT_EQ(s().u32(st::near_pass_setup), 0u);
     spy_calls().clear();
     run(terr::qzTerrDrawNearPass_offset, {1});
@@ -389,7 +389,7 @@ TEST_F(TerrainDrawing, ACellPushesItsMatrixAroundWhatTheSwitchesLeaveToDraw) {
         std::vector<std::string> steps;
         for (const SpyCall& call : spy_calls()) {
             if (call.tag == four_cc("FMTX") && call.slot == fmtx::load) {
-                steps.push_back("load " + std::to_string(call.a[1]));
+                steps.push_back("load " + std::to_string(call.word(1)));
             } else if (call.tag == four_cc("FMTX") && call.slot == fmtx::pop) {
                 steps.push_back("pop");
             } else if (call.tag == four_cc("STAT") && call.slot == stat::apply) {
@@ -403,7 +403,7 @@ TEST_F(TerrainDrawing, ACellPushesItsMatrixAroundWhatTheSwitchesLeaveToDraw) {
         const auto relative = calls_to(four_cc("FMTX"), fmtx::sub_origin);
         const auto loads = calls_to(four_cc("FMTX"), fmtx::load);
         ASSERT_EQ(loads.size(), 2u);
-        EXPECT_EQ(loads[0].a[0], relative[0].a[0]);
+        EXPECT_EQ(loads[0].word(0), relative[0].word(0));
     }
 }
 
@@ -451,13 +451,13 @@ TEST_F(TerrainDrawing, PiecesAreCulledBySubCellsAndSphereAndMarkTheSelectedOne) 
     run(terr::qzTerrDrawCellPieces_offset, {0, 0x80F1, cell(5), pieces, 0xFFFF0004u});
     const auto drawn = calls_to(four_cc("STAT"), stat::apply);
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].a[0], pieces);
-    EXPECT_EQ(drawn[1].a[0], pieces + 60 * 3);
+    EXPECT_EQ(drawn[0].word(0), pieces);
+    EXPECT_EQ(drawn[1].word(0), pieces + 60 * 3);
     EXPECT_EQ(states, (std::vector<uint32_t>{2, 1}));
     // Three sphere tests (the piece outside the visible sub-cells is not tested), relative to the eye.
     const auto spheres = calls_to(four_cc("CHAN"), game::engine::view_channels::slot::sphere_visible);
     ASSERT_EQ(spheres.size(), 3u);
-    EXPECT_EQ(spheres[0].a, (std::array<uint32_t, 4>{0, bits(3.0f - (1.0f - 50.0f)), bits(-4.0f - (2.0f - 30.0f)),
+    EXPECT_EQ(spheres[0].registers(), (std::array<uint32_t, 4>{0, bits(3.0f - (1.0f - 50.0f)), bits(-4.0f - (2.0f - 30.0f)),
                                                      bits(0.5f - (30.0f - 1.0f))}));
 }
 
@@ -655,7 +655,7 @@ TEST_F(TerrainDrawing, DeferredPlacementsGoToASortListWithTheirDrawCallback) {
         ASSERT_EQ(added.size(), 1u);
         // The key is the squared distance without the channel's scale; a split key of
         // -1 sends a placement inside the terrain to the near lists.
-        EXPECT_EQ(added[0].a, (std::array<uint32_t, 4>{sort_list(st::near_sort_list_a), image_ + c.callback, p,
+        EXPECT_EQ(added[0].registers(), (std::array<uint32_t, 4>{sort_list(st::near_sort_list_a), image_ + c.callback, p,
                                                        bits(10.0f * 10.0f)}));
         EXPECT_EQ(record(p).u8(terr::terrain_placement::lod), c.level);
     }
@@ -690,7 +690,7 @@ TEST_F(TerrainDrawing, DeferDrawChoosesTheListByCellPassSplitKeyAndFlag) {
                   {c.channel, c.flag, bits(c.x), bits(c.y), 0x80123450u, 77, bits(c.key)});
         const auto added = calls_to(four_cc("SORT"), game::engine::sort_layers::slot::add_item);
         ASSERT_EQ(added.size(), 1u);
-        EXPECT_EQ(added[0].a, (std::array<uint32_t, 4>{sort_list(c.list), 0x80123450u, 77, bits(c.key)}));
+        EXPECT_EQ(added[0].registers(), (std::array<uint32_t, 4>{sort_list(c.list), 0x80123450u, 77, bits(c.key)}));
     }
 }
 
@@ -706,7 +706,7 @@ TEST_F(TerrainDrawing, DeferDrawTakesACellSizeBelowOneAsNoCell) {
         call_slot(block_, terr::slot::defer_draw, {0, 1, bits(55.0f), bits(35.0f), 0x80123450u, 77, bits(10.5f)});
         const auto added = calls_to(four_cc("SORT"), game::engine::sort_layers::slot::add_item);
         ASSERT_EQ(added.size(), 1u);
-        EXPECT_EQ(added[0].a[0], sort_list(st::far_sort_list_a));
+        EXPECT_EQ(added[0].word(0), sort_list(st::far_sort_list_a));
     }
 }
 
@@ -776,10 +776,10 @@ TEST_F(TerrainDrawing, APartWithTheObjectFlagHandsTheWorldMatrixToTheRenderState
     EXPECT_EQ(fixed_words, first);
     // The world matrix is the part's moved to cell 5's centre (50, 30, 1), made camera-relative.
     const SpyCall relative = calls_to(four_cc("FMTX"), fmtx::sub_origin).back();
-    EXPECT_EQ(floats_at(relative.a[1] + 48, 3), (std::vector<float>{51.5f, 30.0f, 0.5f}));
+    EXPECT_EQ(floats_at(relative.word(1) + 48, 3), (std::vector<float>{51.5f, 30.0f, 0.5f}));
     const SpyCall object = calls_to(four_cc("STAT"), stat::set_reflection)[0];
-    EXPECT_EQ(object.a[0], relative.a[0]);
-    EXPECT_EQ(object.a[1], 1u);
+    EXPECT_EQ(object.word(0), relative.word(0));
+    EXPECT_EQ(object.word(1), 1u);
 }
 
 TEST_F(TerrainDrawing, ABillboardFacesTheEyeWhileItDrawsAndPutsItsMatrixBack) {
@@ -834,11 +834,11 @@ TEST_F(TerrainDrawing, DeferredCallbacksLoadTheCellMatrixAroundTheWalk) {
         run(callback, {0, p});
         const auto relative = calls_to(four_cc("FMTX"), fmtx::sub_origin);
         ASSERT_FALSE(relative.empty());
-        EXPECT_EQ(relative[0].a[1], cell(7));
+        EXPECT_EQ(relative[0].word(1), cell(7));
         const auto loads = calls_to(four_cc("FMTX"), fmtx::load);
         ASSERT_EQ(loads.size(), 1u);
-        EXPECT_EQ(loads[0].a[0], relative[0].a[0]);
-        EXPECT_EQ(loads[0].a[1], 3u); // push and load
+        EXPECT_EQ(loads[0].word(0), relative[0].word(0));
+        EXPECT_EQ(loads[0].word(1), 3u); // push and load
         const std::vector<std::string> steps = walk();
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back(), "pop");

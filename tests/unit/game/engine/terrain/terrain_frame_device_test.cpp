@@ -20,14 +20,9 @@ TEST_F(TerrainFrameOnDevice, TheCellsInViewShowTheirPiecesAndTheRestTheBackgroun
     set_visible({0, 3, 6, 1, 4, 7});
     const uint32_t frame = draw_frame();
     draw_on_device(frame);
-    struct Probe {
-        const char* what;
-        float x, y, z;
-        Rgb5 colour;
-    };
     const Rgb5 flat = five_bits(0x30A030FFu), ramp = five_bits(0xC08040FFu), wall = five_bits(0x8080C0FFu);
     const Rgb5 background = {2, 4, 8};
-    const Probe probes[] = {
+    const ColourProbe probes[] = {
         {"flat, cell 0", 50.0f, 40.0f, 0.0f, flat},
         {"flat, cell 1", 150.0f, 40.0f, 0.0f, flat},
         {"ramp, cell 3, low end", 20.0f, 150.0f, 10.0f, ramp},
@@ -38,14 +33,7 @@ TEST_F(TerrainFrameOnDevice, TheCellsInViewShowTheirPiecesAndTheRestTheBackgroun
         {"out of view: cell 5", 250.0f, 150.0f, 25.0f, background},
         {"above the walls' tops", 150.0f, 280.0f, 50.0f, background},
     };
-    for (const Probe& probe : probes) {
-        SCOPED_TRACE(probe.what);
-        const std::array<double, 2> at = pixel_of(probe.x, probe.y, probe.z);
-        const Rgb5 seen = pixel(at[0], at[1]);
-        EXPECT_NEAR(seen.r, probe.colour.r, 1u) << at[0] << ", " << at[1];
-        EXPECT_NEAR(seen.g, probe.colour.g, 1u);
-        EXPECT_NEAR(seen.b, probe.colour.b, 1u);
-    }
+    expect_colours(probes);
 }
 
 } // namespace

@@ -29,12 +29,9 @@ std::array<uint32_t, 16> fixed_words(const float* m) {
 } // namespace terrain_frame_world
 
 void TerrainFrameWorld::emit_surface_mode() {
-    namespace c = terrain_frame_world::command;
-    emit(c::op(c::G_RDPPIPESYNC), 0);
-    emit(c::op(c::G_RDPSETOTHERMODE) | c::one_cycle_high,
-         c::opaque_surface_low | (depth_tested_ ? test::frame_prologue::z_compare_and_update : 0));
-    const std::array<uint32_t, 2> shade = c::combine_pass(c::SHADE_INPUT, c::SHADE_INPUT);
-    emit(shade[0], shade[1]);
+    test::first_picture::frame_pieces::shaded_surface(
+        [this](uint32_t w0, uint32_t w1) { emit(w0, w1); },
+        depth_tested_ ? test::frame_prologue::z_compare_and_update : 0);
 }
 
 void TerrainFrameWorld::install_list_writers() {
@@ -104,12 +101,10 @@ void TerrainFrameWorld::install_list_writers() {
         const uint16_t fill = test::first_picture::rgba5551(static_cast<int>(args.word(0) & 0xFF) >> 3,
                                                             static_cast<int>(args.word(1) & 0xFF) >> 3,
                                                             static_cast<int>(args.word(2) & 0xFF) >> 3);
-        emit(command::op(command::G_RDPPIPESYNC), 0);
-        emit(command::op(command::G_RDPSETOTHERMODE) | command::fill_mode_high, 0);
-        emit(command::op(command::G_SETFILLCOLOR), (uint32_t{fill} << 16) | fill);
-        emit(command::op(command::G_FILLRECT) | command::field(command::pixels(image_width - 1), 12, 12) |
-                 command::field(command::pixels(image_height - 1), 0, 12),
-             0);
+        namespace piece = test::first_picture::frame_pieces;
+        const auto put = [this](uint32_t w0, uint32_t w1) { emit(w0, w1); };
+        piece::fill_mode(put);
+        piece::fill(put, fill, 0, 0, static_cast<int>(image_width) - 1, static_cast<int>(image_height) - 1);
         emit_surface_mode();
     };
     behave[{four_cc("STAT"), game::engine::render_state::slot::apply}] = [this](uint8_t* rdram, trelic_context* ctx) {

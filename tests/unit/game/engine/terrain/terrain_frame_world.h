@@ -13,6 +13,7 @@
 #include <array>
 #include <initializer_list>
 #include <set>
+#include <span>
 #include <utility>
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,13 @@ struct Rgb5 {
 constexpr Rgb5 five_bits(uint32_t rgba) {
     return {(rgba >> 27) & 31, (rgba >> 19) & 31, (rgba >> 11) & 31};
 }
+
+/// A world point whose pixel a drawn frame shows in a colour.
+struct ColourProbe {
+    const char* what;
+    float x, y, z;
+    Rgb5 colour;
+};
 
 class TerrainFrameWorld : public TerrainWorld {
 protected:
@@ -135,6 +143,18 @@ protected:
         const uint16_t p = ram.read_u16(at);
         return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
                 static_cast<uint32_t>(p >> 1) & 31};
+    }
+
+    /// Each probe's pixel shows its colour, to within one step a component.
+    void expect_colours(std::span<const ColourProbe> probes) const {
+        for (const ColourProbe& probe : probes) {
+            SCOPED_TRACE(probe.what);
+            const std::array<double, 2> at = pixel_of(probe.x, probe.y, probe.z);
+            const Rgb5 seen = pixel(at[0], at[1]);
+            EXPECT_NEAR(seen.r, probe.colour.r, 1u) << at[0] << ", " << at[1];
+            EXPECT_NEAR(seen.g, probe.colour.g, 1u);
+            EXPECT_NEAR(seen.b, probe.colour.b, 1u);
+        }
     }
 
     uint32_t colour_image() const { return colour_; }

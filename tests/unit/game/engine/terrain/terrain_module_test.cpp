@@ -128,7 +128,7 @@ TEST_F(TerrainModule, SetUpAcquiresCreatesAndAllocatesInOrder) {
     // The four sort lists by key, attribute 1 set on the two B lists.
     std::vector<uint32_t> keys;
     for (const SpyCall& call : calls_to(four_cc("SORT"), game::engine::sort_layers::slot::create_layer)) {
-        keys.push_back(call.a[0]);
+        keys.push_back(call.word(0));
     }
     EXPECT_EQ(keys, (std::vector<uint32_t>{80, 85, 110, 115}));
     EXPECT_EQ(s.u32(st::far_sort_list_b), 7u);
@@ -137,8 +137,8 @@ TEST_F(TerrainModule, SetUpAcquiresCreatesAndAllocatesInOrder) {
     EXPECT_EQ(s.u32(st::near_sort_list_a), 10u);
     const auto attributes = calls_to(four_cc("SORT"), game::engine::sort_layers::slot::set_layer_options);
     ASSERT_EQ(attributes.size(), 2u);
-    EXPECT_EQ(attributes[0].a, (std::array<uint32_t, 4>{7, 1, 1, 0}));
-    EXPECT_EQ(attributes[1].a, (std::array<uint32_t, 4>{9, 1, 1, 0}));
+    EXPECT_EQ(attributes[0].registers(), (std::array<uint32_t, 4>{7, 1, 1, 0}));
+    EXPECT_EQ(attributes[1].registers(), (std::array<uint32_t, 4>{9, 1, 1, 0}));
     // The neighbours' handles are their export tables.
     const std::pair<uint32_t, uint32_t> handles[] = {
         {four_cc("CHAN"), st::chan_module}, {four_cc("SORT"), st::sort_module}, {four_cc("IMTX"), st::imtx_module},
@@ -219,9 +219,9 @@ TEST_F(TerrainModule, AttachingAChannelAddsItsThreePassesInOrder) {
     const auto added = calls_to(four_cc("CBCK"), game::engine::callback_lists::slot::add);
     ASSERT_EQ(added.size(), 3u);
     const uint32_t list = channels[1].callback_list;
-    EXPECT_EQ(added[0].a, (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrFindVisibleCells_offset, 0, 40}));
-    EXPECT_EQ(added[1].a, (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrDrawFarPass_offset, 0, 45}));
-    EXPECT_EQ(added[2].a, (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrDrawNearPass_offset, 0, 100}));
+    EXPECT_EQ(added[0].registers(), (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrFindVisibleCells_offset, 0, 40}));
+    EXPECT_EQ(added[1].registers(), (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrDrawFarPass_offset, 0, 45}));
+    EXPECT_EQ(added[2].registers(), (std::array<uint32_t, 4>{list, image(block) + terr::qzTerrDrawNearPass_offset, 0, 100}));
 }
 
 TEST_F(TerrainModule, ChannelTerrainsLodScalesAndTheFarPassTable) {

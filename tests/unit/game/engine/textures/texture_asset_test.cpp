@@ -296,14 +296,14 @@ TEST_F(TextureAssets, AFirstFrameHooksUpTheFirstSequenceThatStartsWithIt) {
     EXPECT_EQ(ram.read_u32(address + tx::texture::flags), 0x00080006u);
     EXPECT_EQ(calls_to(four_cc("QZTS"), tx::sequence_asset_slot::first_texture).size(), 2u) << "the scan stops";
     ASSERT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::start).size(), 1u);
-    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::start)[0].a[0], 4u);
-    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::start)[0].a[1], 1u);
+    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::start)[0].word(0), 4u);
+    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::start)[0].word(1), 1u);
     EXPECT_EQ(call(qzAssetGetRefCount, {sequence_asset_tag, 1}), 1u);
     EXPECT_EQ(ref_count(1), 1u) << "every frame's texture is resident";
     EXPECT_EQ(ref_count(2), 1u);
     release_texture(6);
     ASSERT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::free).size(), 1u);
-    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::free)[0].a[0], 4u);
+    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::free)[0].word(0), 4u);
     EXPECT_EQ(ref_count(1), 1u) << "held for the life of the program";
 
     // No sequence starts with it: still, its slot given back.

@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_F(TextureBinding, LoadsAtTwoAddressesWithItsNeighboursAndItsFrameCallback) {
-    EXPECT_EQ(calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::get_callback_list).at(0).a[0], 1u);
+    EXPECT_EQ(calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::get_callback_list).at(0).word(0), 1u);
     EXPECT_EQ(ram.read_u32(frame_list_ + 4), image_of(four_cc("TEXT"), text_) + tb::qzTexFrameStart_offset);
     EXPECT_NE(get(four_cc("TSEQ")), 0u);
     for (uint32_t slot = 0; slot < tb::slot::count; ++slot) {
@@ -280,7 +280,7 @@ TEST_F(TextureBinding, ASequenceStartDrawsThePlayingFrame) {
     answer(four_cc("TSEQ"), tx::sequence_slot::get_texture, 2);
     const auto [state, commands] = material(1);
     ASSERT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::get_texture).size(), 1u);
-    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::get_texture)[0].a[0], 6u);
+    EXPECT_EQ(calls_to(four_cc("TSEQ"), tx::sequence_slot::get_texture)[0].word(0), 6u);
     EXPECT_EQ(state & 0xFFFu, 2u);
     EXPECT_EQ(commands.at(0), load_list(2));
     answer(four_cc("TSEQ"), tx::sequence_slot::get_texture, 9);

@@ -56,16 +56,16 @@ TEST_F(TextureScrollingModule, EntryAcquiresItsNeighboursAndHangsTheUpdateOnTheF
 
     const auto lists = calls_to(four_cc("GMGR"), game::engine::graphics_manager::slot::get_callback_list);
     ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(lists[0].a[0], 1u);
+    EXPECT_EQ(lists[0].word(0), 1u);
     const auto added = calls_to(four_cc("CBCK"), cbck::slot::add);
     ASSERT_EQ(added.size(), 1u);
-    EXPECT_EQ(added[0].a, (std::array<uint32_t, 4>{callback_list, update, 0, 0}));
+    EXPECT_EQ(added[0].registers(), (std::array<uint32_t, 4>{callback_list, update, 0, 0}));
 
     release(four_cc("TANM"));
     const auto removed = calls_to(four_cc("CBCK"), cbck::slot::remove);
     ASSERT_EQ(removed.size(), 1u);
-    EXPECT_EQ(removed[0].a[0], callback_list);
-    EXPECT_EQ(removed[0].a[1], update);
+    EXPECT_EQ(removed[0].word(0), callback_list);
+    EXPECT_EQ(removed[0].word(1), update);
     for (const uint32_t tag : {four_cc("GMGR"), four_cc("CBCK"), four_cc("TEXT")}) {
         EXPECT_EQ(ref_count(static_cast<uint32_t>(find_id(tag))), 0u) << std::hex << tag;
     }

@@ -460,7 +460,7 @@ TEST_F(VertexSearch, SurfaceCriteriaAskWhetherAPassingSurfacesListLoadsTheVertex
     spy_calls().clear();
     find(0x1, {{field::surface_attribute, 0, 0}});
     for (const SpyCall& call : calls_to(four_cc("TEXT"), vatr::texture_slot::get_kind)) {
-        EXPECT_NE(call.a[0], 0xFFFu);
+        EXPECT_NE(call.word(0), 0xFFFu);
     }
 }
 
