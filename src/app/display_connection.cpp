@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include <csignal>
+
 #include "qev/app/program_failure.h"
 
 namespace qev {
@@ -33,6 +35,10 @@ void watch_display_connection(SDL_Window* window) {
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return;
     }
+    // MENDED: a write to the socket of an X server that went away raised SIGPIPE, which ended
+    // the program before Xlib could report the break; ignored, the write fails and Xlib calls
+    // the handlers below.
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(ignore_io_error);
     XSetIOErrorExitHandler(info.info.x11.display, on_connection_lost, nullptr);
 #else

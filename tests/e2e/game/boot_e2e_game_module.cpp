@@ -20,6 +20,7 @@
 #include "game/engine/audio/music_player.h"
 #include "trelic/runtime_start.h"
 #include "vulkan_validation_log.h"
+#include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
 #include "game/kit/engine_services.h"
@@ -97,6 +98,9 @@ constexpr uint32_t emitter_module = 0x2C; // moving sound: EMIT's handle
 constexpr uint32_t emitter_handle = 0x30; // moving sound: the emitter
 constexpr uint32_t moving_passes = 0x34;  // moving sound: passes since it started
 constexpr uint32_t emitter_vector = 0x38; // moving sound: heap block of three floats
+constexpr uint32_t moving_stop = 0x3C;    // moving sound: the stop the emitter is at
+constexpr uint32_t stop_first_pass = 0x40;  // moving sound: the pass its stop began at
+constexpr uint32_t stop_first_audio = 0x44; // moving sound: AMGR's frame count then
 
 constexpr int32_t graphics_state = 7;
 constexpr uint32_t observe_pass = 1;
@@ -373,7 +377,29 @@ void follow_moving_sound(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t pass = own.u32(moving_passes);
     own.set_u32(moving_passes, pass + 1);
     const uint32_t h = own.u32(emitter_handle);
-    const uint32_t stop = pass / moving_sound_hold_passes;
+    // A stop lasts its passes and as many audio frames: on a loaded machine the audio thread
+    // can fall behind the game's frames, and a stop must still be heard for a while.
+    const uint32_t audio_frames = game::engine::audio_manager::module.cells(rdram).u32(
+        game::engine::audio_manager::state::frame_counter);
+    if (pass == 0) {
+        own.set_u32(stop_first_audio, audio_frames);
+    }
+    uint32_t stop = own.u32(moving_stop);
+    const bool stop_held = pass - own.u32(stop_first_pass) >= moving_sound_hold_passes &&
+                           audio_frames - own.u32(stop_first_audio) >= moving_sound_hold_passes;
+    if (stop_held && stop < std::size(moving_sound_positions)) {
+        const game::kit::GuestRecord e(rdram, emit::module.record(rdram, 0).u32(emit::state::emitters) +
+                                                  emit::emitter::size * h);
+        trace().add("moving_sound_stop", {{"stop", stop},
+                                          {"pass", pass - 1},
+                                          {"final_pan", e.u8(emit::emitter::final_pan)},
+                                          {"final_volume", e.s32(emit::emitter::final_volume)},
+                                          {"final_pitch", e.f32(emit::emitter::final_pitch)},
+                                          {"voice_state", e.s32(emit::emitter::voice_state)}});
+        own.set_u32(moving_stop, ++stop);
+        own.set_u32(stop_first_pass, pass);
+        own.set_u32(stop_first_audio, audio_frames);
+    }
     if (stop >= std::size(moving_sound_positions)) {
         if (own.u32(session_over) == 0) {
             emitters(rdram, ctx, emit::slot::stop, {h});
@@ -385,16 +411,6 @@ void follow_moving_sound(uint8_t* rdram, trelic_context* ctx) {
     place_emitter(rdram, ctx, stop);
     emitters(rdram, ctx, emit::slot::update, {1});
     emitters(rdram, ctx, emit::slot::voice_pass);
-    if (pass % moving_sound_hold_passes == moving_sound_hold_passes - 1) {
-        const game::kit::GuestRecord e(rdram, emit::module.record(rdram, 0).u32(emit::state::emitters) +
-                                                  emit::emitter::size * h);
-        trace().add("moving_sound_stop", {{"stop", stop},
-                                          {"pass", pass},
-                                          {"final_pan", e.u8(emit::emitter::final_pan)},
-                                          {"final_volume", e.s32(emit::emitter::final_volume)},
-                                          {"final_pitch", e.f32(emit::emitter::final_pitch)},
-                                          {"voice_state", e.s32(emit::emitter::voice_state)}});
-    }
 }
 
 void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {

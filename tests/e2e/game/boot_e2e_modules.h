@@ -45,7 +45,7 @@ inline constexpr float moving_sound_depth = 30.0f;
 inline constexpr float moving_sound_speed = 60.0f;
 inline constexpr double moving_sound_near = 10.0;
 inline constexpr double moving_sound_far = 400.0;
-/// Passes the emitter stays at each stop.
+/// Passes, and audio frames, the emitter stays at each stop at least.
 inline constexpr uint32_t moving_sound_hold_passes = 12;
 
 /// Checks the stand-ins' places against the image's module files (a mismatch is a
