@@ -18,11 +18,6 @@ namespace {
 
 static_assert(std::size(exports) == slot::count);
 
-constexpr uint32_t neighbour_tags[] = {kit::four_cc("MATH"), kit::four_cc("FVEC"), kit::four_cc("FMTX"),
-                                       kit::four_cc("AMGR"), kit::four_cc("AEAR")};
-constexpr uint32_t neighbour_cells[] = {state::math_module, state::vector_module, state::matrix_module,
-                                        state::audio_manager, state::ear_module};
-
 uint16_t or_default(uint16_t value, uint16_t fallback) {
     return value != 0 ? value : fallback;
 }
@@ -49,6 +44,16 @@ void take_configuration(uint8_t* rdram, trelic_context* ctx) {
 
 const kit::GuestModule module(kit::four_cc("EMIT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("MATH"), state::math_module},   {kit::four_cc("FVEC"), state::vector_module},
+    {kit::four_cc("FMTX"), state::matrix_module}, {kit::four_cc("AMGR"), state::audio_manager},
+    {kit::four_cc("AEAR"), state::ear_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::emitters
 
 namespace emitters_module_cpp {
@@ -70,9 +75,7 @@ TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
         s.set_u16(state::ownership, static_cast<uint16_t>(s.u16(state::ownership) | owns_heap));
         s.set_u32(state::heap_base, kit::engine_heap_allocate(rdram, ctx, s.u32(state::heap_size)));
     }
-    for (size_t k = 0; k < std::size(neighbour_tags); ++k) {
-        s.set_u32(neighbour_cells[k], kit::acquire_module(rdram, ctx, neighbour_tags[k]));
-    }
+    neighbours.acquire_all(rdram, ctx);
 
     const uint32_t lists = kit::engine_heap_allocate_aligned(rdram, ctx, 3 * voices, 16);
     kit::engine_fill_memory(rdram, ctx, lists, 0, 3 * voices);
@@ -120,9 +123,7 @@ TRELIC_FUNC void qzEmitShutdown(uint8_t* rdram, trelic_context* ctx) {
     if ((s.u16(state::ownership) & owns_heap) != 0) {
         kit::engine_heap_free(rdram, ctx, s.u32(state::heap_base));
     }
-    for (const uint32_t tag : neighbour_tags) {
-        kit::release_module(rdram, ctx, tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzEmitInitRecord(uint8_t* rdram, trelic_context* ctx) {

@@ -11,6 +11,12 @@ namespace game::engine::colour_grading {
 
 const kit::GuestModule module(kit::four_cc("COLR"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("GMGR"), state::gmgr}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::colour_grading
 
 namespace colour_grading_module_cpp {
@@ -18,7 +24,6 @@ namespace colour_grading_module_cpp {
 using namespace game::engine::colour_grading;
 namespace kit = game::kit;
 
-constexpr uint32_t gmgr_tag = kit::four_cc("GMGR");
 
 /// A vertex-carrying asset type and where its records keep their colours.
 struct VertexAssets {
@@ -66,12 +71,12 @@ void for_each_weighted_record(uint8_t* rdram, trelic_context* ctx, Pass pass) {
 TRELIC_FUNC void qzColorInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    module.cells(rdram).set_u32(state::gmgr, kit::acquire_module(rdram, ctx, gmgr_tag));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzColorShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::release_module(rdram, ctx, gmgr_tag);
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzColorSetTarget(uint8_t* rdram, trelic_context* ctx) {

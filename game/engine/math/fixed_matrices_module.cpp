@@ -30,6 +30,15 @@ uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
 
 const kit::GuestModule module(kit::four_cc("IMTX"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
     const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
                                                 engine::graphics_manager::slot::get_list_cursor)
@@ -51,8 +60,7 @@ TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, capacity_parameter);
     const int16_t configured = block != 0 ? kit::guest_s16(rdram, block) : int16_t{0};
     s.set_u16(state::capacity, static_cast<uint16_t>(configured != 0 ? configured : default_capacity));
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    neighbours.acquire_all(rdram, ctx);
     // QUIRK: the size is the s16 capacity times 64; a negative count asks for more than the heap has (buffer 0).
     const uint32_t bytes =
         static_cast<uint32_t>(static_cast<int32_t>(s.s16(state::capacity)) * static_cast<int32_t>(mtx_bytes));
@@ -70,8 +78,7 @@ TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers + 4));
     kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
                           {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset)});
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzImtxFrameStart(uint8_t* rdram, trelic_context* ctx) {

@@ -43,6 +43,16 @@ uint8_t configured(uint32_t value, uint32_t fallback) {
 
 const kit::GuestModule module(kit::four_cc("LGHT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("FVEC"), state::vector_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
     const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
                                                 engine::graphics_manager::slot::get_list_cursor)
@@ -69,9 +79,7 @@ TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
              configured(block != 0 ? config.u32(configuration::group_count) : 0, default_group_count));
     s.set_u8(state::lights_per_group,
              configured(block != 0 ? config.u8(configuration::lights_per_group) : 0, default_lights_per_group));
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::vector_module, kit::acquire_module(rdram, ctx, kit::four_cc("FVEC")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    neighbours.acquire_all(rdram, ctx);
 
     const uint32_t groups = s.u8(state::group_count);
     const uint32_t lights = s.u8(state::lights_per_group);
@@ -130,9 +138,7 @@ TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
     kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::remove,
                           {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::end_frame),
                            module.address_of(qzLightFrameEnd_offset)});
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("FVEC"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzLightFrameStart(uint8_t* rdram, trelic_context* ctx) {

@@ -14,7 +14,7 @@ namespace {
 constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("GMGR"), graphics_module}};
 } // namespace
 
-const kit::ModuleNeighbours neighbours(module, neighbour_list, kit::ReleasedHandle::cleared);
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.released = kit::ReleasedHandle::cleared});
 
 } // namespace game::engine::geometry_builder
 

@@ -16,7 +16,7 @@
 namespace game::engine::render_state {
 
 inline uint32_t acquired_module(uint8_t* rdram, uint32_t which) {
-    return module.cells(rdram).u32(state::modules + 4 * which);
+    return neighbours.handle(rdram, state::modules + 4 * which);
 }
 
 /// The graphics manager's write-pointer word, asked for at every use: the list in force may change.

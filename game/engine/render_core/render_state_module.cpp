@@ -11,6 +11,27 @@ namespace game::engine::render_state {
 
 const kit::GuestModule module(kit::four_cc("STAT"), routines(), code_bytes, exports);
 
+namespace {
+
+constexpr uint32_t handle_cell(uint32_t which) {
+    return state::modules + 4 * which;
+}
+
+// Acquired in this order, released in `release_order`.
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), handle_cell(acquired::graphics)},     {kit::four_cc("GEOM"), handle_cell(acquired::geometry)},
+    {kit::four_cc("TEXT"), handle_cell(acquired::textures)},     {kit::four_cc("LGHT"), handle_cell(acquired::lights)},
+    {kit::four_cc("CBCK"), handle_cell(acquired::callbacks)},    {kit::four_cc("IMTX"), handle_cell(acquired::int_matrices)},
+    {kit::four_cc("FMTX"), handle_cell(acquired::float_matrices)}, {kit::four_cc("MATH"), handle_cell(acquired::math)},
+};
+constexpr uint32_t release_order[] = {kit::four_cc("GMGR"), kit::four_cc("GEOM"), kit::four_cc("TEXT"),
+                                      kit::four_cc("CBCK"), kit::four_cc("LGHT"), kit::four_cc("IMTX"),
+                                      kit::four_cc("FMTX"), kit::four_cc("MATH")};
+
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.release_order = release_order});
+
 } // namespace game::engine::render_state
 
 namespace render_state_module_cpp {
@@ -24,14 +45,6 @@ namespace {
 
 namespace kit = game::kit;
 namespace engine = game::engine;
-
-// Acquired in this order, released in `release_order`.
-constexpr uint32_t acquire_tags[acquired::count] = {kit::four_cc("GMGR"), kit::four_cc("GEOM"), kit::four_cc("TEXT"),
-                                                    kit::four_cc("LGHT"), kit::four_cc("CBCK"), kit::four_cc("IMTX"),
-                                                    kit::four_cc("FMTX"), kit::four_cc("MATH")};
-constexpr uint32_t release_order[acquired::count] = {
-    acquired::graphics, acquired::geometry,     acquired::textures,       acquired::callbacks,
-    acquired::lights,   acquired::int_matrices, acquired::float_matrices, acquired::math};
 
 uint32_t graphics_callback_list_1(uint8_t* rdram, trelic_context* ctx) {
     return kit::GuestCall(rdram, ctx)
@@ -66,9 +79,7 @@ TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
                       engine_heap_allocate_aligned(rdram, ctx, static_cast<uint32_t>(hilites) * hilite_size, 8));
         }
     }
-    for (uint32_t which = 0; which < acquired::count; ++which) {
-        s.set_u32(state::modules + 4 * which, game::kit::acquire_module(rdram, ctx, acquire_tags[which]));
-    }
+    neighbours.acquire_all(rdram, ctx);
     s.set_u32(state::user_word_a, 0);
     s.set_u32(state::user_word_b, 0);
     GuestCall(rdram, ctx)
@@ -86,9 +97,7 @@ TRELIC_FUNC void qzStateShutdown(uint8_t* rdram, trelic_context* ctx) {
         .word(graphics_callback_list_1(rdram, ctx))
         .word(module.address_of(qzStateFrameCallback_offset))
         .call_export(acquired_module(rdram, acquired::callbacks), game::engine::callback_lists::slot::remove);
-    for (const uint32_t which : release_order) {
-        game::kit::release_module(rdram, ctx, acquire_tags[which]);
-    }
+    neighbours.release_all(rdram, ctx);
     // The record buffers go back to the heap: each load allocates them afresh.
     for (uint32_t p = 0; p < 2; ++p) {
         game::kit::engine_heap_free(rdram, ctx, s.u32(state::look_at_buffers + 4 * p));

@@ -19,7 +19,7 @@ constexpr kit::Neighbour neighbour_list[] = {
 };
 } // namespace
 
-const kit::ModuleNeighbours neighbours(module, neighbour_list, kit::ReleasedHandle::cleared);
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.released = kit::ReleasedHandle::cleared});
 
 } // namespace game::engine::sort_layers
 

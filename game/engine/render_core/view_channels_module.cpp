@@ -12,11 +12,7 @@ namespace game::engine::view_channels {
 namespace {
 
 /// The modules in the order they are acquired and released, with the cell of each handle.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t handle;
-};
-constexpr Neighbour neighbours[] = {
+constexpr kit::Neighbour neighbour_list[] = {
     {kit::four_cc("CBCK"), callbacks_module}, {kit::four_cc("MATH"), math_module},
     {kit::four_cc("FVEC"), vector_module},    {kit::four_cc("FMTX"), matrix_module},
     {kit::four_cc("GMGR"), graphics_module},  {kit::four_cc("STAT"), state_module},
@@ -26,6 +22,7 @@ constexpr Neighbour neighbours[] = {
 } // namespace
 
 const kit::GuestModule module(kit::four_cc("CHAN"), routines(), code_bytes, exports);
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.released = kit::ReleasedHandle::cleared});
 
 uint32_t channel_address(uint8_t* rdram, int32_t index) {
     const kit::GuestRecord data = module.cells(rdram);
@@ -43,22 +40,18 @@ using namespace game::engine;
 using namespace game::engine::view_channels;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::kit::acquire_module;
 using game::kit::call_module_slot;
 using game::kit::engine_fill_memory;
 using game::kit::engine_heap_allocate;
 using game::kit::engine_heap_free;
 using game::kit::engine_parameter_block;
-using game::kit::release_module;
 
 TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
     module.register_exports(rdram, ctx, block);
     const GuestRecord data = module.cells(rdram);
-    for (const Neighbour& neighbour : neighbours) {
-        data.set_u32(neighbour.handle, acquire_module(rdram, ctx, neighbour.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
     const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::view_channels);
     const int32_t count = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : default_channel_count;
     const uint32_t bytes = static_cast<uint32_t>(count) * channel::record_bytes;
@@ -75,10 +68,7 @@ TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord data = module.cells(rdram);
-    for (const Neighbour& neighbour : neighbours) {
-        release_module(rdram, ctx, neighbour.tag);
-        data.set_u32(neighbour.handle, 0);
-    }
+    neighbours.release_all(rdram, ctx);
     // The table is a heap block of its own: the module's memory goes with the unload,
     // the table would not.
     engine_heap_free(rdram, ctx, data.u32(channel_table));

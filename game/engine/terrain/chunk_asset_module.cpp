@@ -16,6 +16,12 @@ namespace game::engine::chunk_asset {
 
 const kit::GuestModule module(kit::four_cc("QZCT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("LGHT"), state::lght_module}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::chunk_asset
 
 namespace chunk_asset_module_cpp {
@@ -28,12 +34,12 @@ namespace records = game::engine::terrain;
 TRELIC_FUNC void qzChunkAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.cells(rdram).set_u32(state::lght_module, game::kit::acquire_module(rdram, ctx, four_cc("LGHT")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzChunkAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, four_cc("LGHT"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzChunkAssetLoad(uint8_t* rdram, trelic_context* ctx) {

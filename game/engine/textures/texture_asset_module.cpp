@@ -24,6 +24,17 @@ static_assert(std::size(exports) == slot::count);
 
 const kit::GuestModule module(kit::four_cc("QZTX"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("TEXT"), state::binding_module},
+    {kit::four_cc("TSEQ"), state::sequence_module},
+    {kit::four_cc("QZTS"), state::sequence_asset_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::texture_asset
 
 namespace texture_asset_module_cpp {
@@ -44,19 +55,13 @@ TRELIC_FUNC void qzTexAssetInit(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, texel_limit_parameter);
     s.set_u16(state::texel_limit, block != 0 ? kit::guest_u16(rdram, block) : default_texel_limit);
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::binding_module, kit::acquire_module(rdram, ctx, kit::four_cc("TEXT")));
-    s.set_u32(state::sequence_module, kit::acquire_module(rdram, ctx, kit::four_cc("TSEQ")));
-    s.set_u32(state::sequence_asset_module, kit::acquire_module(rdram, ctx, kit::four_cc("QZTS")));
+    neighbours.acquire_all(rdram, ctx);
     s.set_u16(state::texel_blocks, 0);
 }
 
 TRELIC_FUNC void qzTexAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("TEXT"));
-    kit::release_module(rdram, ctx, kit::four_cc("TSEQ"));
-    kit::release_module(rdram, ctx, kit::four_cc("QZTS"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTexAssetLoad(uint8_t* rdram, trelic_context* ctx) {

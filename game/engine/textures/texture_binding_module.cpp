@@ -34,6 +34,16 @@ uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
 
 const kit::GuestModule module(kit::four_cc("TEXT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+    {kit::four_cc("TSEQ"), state::sequence_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 uint32_t texture_of(uint8_t* rdram, uint32_t id) {
     namespace ms = main_segment;
     const int32_t type = module.cells(rdram).s32(state::texture_type);
@@ -65,9 +75,7 @@ TRELIC_FUNC void qzTexInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
     const kit::GuestRecord s = module.cells(rdram);
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
-    s.set_u32(state::sequence_module, kit::acquire_module(rdram, ctx, kit::four_cc("TSEQ")));
+    neighbours.acquire_all(rdram, ctx);
     s.set_s32(state::texture_type, kit::engine_asset_lookup_type(rdram, ctx, kit::four_cc("QZTX")));
     kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
                           {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset), 0, 0});
@@ -77,9 +85,7 @@ TRELIC_FUNC void qzTexShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
                           {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset)});
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
-    kit::release_module(rdram, ctx, kit::four_cc("TSEQ"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTexFrameStart(uint8_t* rdram, trelic_context* ctx) {

@@ -22,6 +22,15 @@ static_assert(std::size(exports) == slot::count);
 
 const kit::GuestModule module(kit::four_cc("TSEQ"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::texture_sequences
 
 namespace texture_sequences_module_cpp {
@@ -50,8 +59,7 @@ TRELIC_FUNC void qzTexSeqInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t configured = block != 0 ? kit::guest_word(rdram, block) : 0;
     const uint32_t count = configured != 0 ? configured : default_slot_count;
     s.set_u32(state::slot_count, count);
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    neighbours.acquire_all(rdram, ctx);
     const uint32_t slots = kit::engine_heap_allocate(rdram, ctx, count * playback::size);
     s.set_u32(state::slots, slots);
     if (slots != 0) {
@@ -74,8 +82,7 @@ TRELIC_FUNC void qzTexSeqShutdown(uint8_t* rdram, trelic_context* ctx) {
     kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
                           {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset)});
     kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::slots));
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTexSeqFrameCallback(uint8_t* rdram, trelic_context* ctx) {
