@@ -103,7 +103,7 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     s.set_s32(state::output_mode, 2);
     s.set_f32(state::fx_level, 0.0f);
     take_parameters(rdram, ctx);
-    kit::GuestCall(rdram, ctx).call(module.address_of(qzAudioMgrSetRate_offset));
+    module.call(rdram, ctx, qzAudioMgrSetRate_offset);
 
     if (s.u32(state::heap_address) == 0) {
         if (s.u32(state::heap_size) == 0) {
@@ -124,8 +124,8 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     call_at(rdram, ctx, al::alHeapInit_address,
             {module.address_of(state::heap), s.u32(state::heap_address), s.u32(state::heap_size)});
     s.set_u32(state::synth_config + synthesizer::heap, module.address_of(state::heap));
-    call_at(rdram, ctx, module.address_of(qzAudioMgrInit_offset),
-            {module.address_of(state::synth_config), static_cast<uint32_t>(thread_priority)});
+    module.call(rdram, ctx, qzAudioMgrInit_offset,
+                {module.address_of(state::synth_config), static_cast<uint32_t>(thread_priority)});
     // The thread waits for this before it joins the scheduler.
     call_os(rdram, ctx, osSendMesg_trelic,
             {module.address_of(state::start_queue), 0, static_cast<uint32_t>(pallix::OS_MESG_BLOCK)});

@@ -53,7 +53,7 @@ TRELIC_FUNC void qzEarEntry(uint8_t* rdram, trelic_context* ctx) {
     s.set_u16(state::ear_count, count);
     s.set_u32(state::ears, kit::engine_heap_allocate(rdram, ctx, ear::size * count));
     for (uint32_t e = 0; e < count; ++e) {
-        kit::GuestCall(rdram, ctx).word(e).call(module.address_of(qzEarReset_offset));
+        module.call(rdram, ctx, qzEarReset_offset, {e});
         s.set_u32(automatic_flag(e), 1);
     }
     kit::GuestCall(rdram, ctx).signed_word(update_timer).call(main_segment::qzTimerReset_address);

@@ -88,7 +88,7 @@ TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
     kit::engine_fill_memory(rdram, ctx, records, 0, emitter::size * count);
     s.set_u32(state::emitters, records);
     for (uint32_t h = 0; h < count; ++h) {
-        own(rdram, ctx, qzEmitInitRecord_offset, {record_address(rdram, h)});
+        module.call(rdram, ctx, qzEmitInitRecord_offset, {record_address(rdram, h)});
         s.set_s32(state::track_velocity + 4 * h, 1);
     }
     kit::engine_fill_memory(rdram, ctx, s.u32(state::voice_list), no_handle, voices);
@@ -113,7 +113,7 @@ TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzEmitShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
-    own(rdram, ctx, qzEmitSilenceAll_offset);
+    module.call(rdram, ctx, qzEmitSilenceAll_offset);
     sound_player(rdram, ctx, al::alSndpDelete_address);
     // The heap's free ignores a null block (no bank loaded, say).
     for (const uint32_t block : {s.u32(state::sound_ids), s.u32(state::bank_control), s.u32(state::emitters),
@@ -176,8 +176,8 @@ TRELIC_FUNC void qzEmitFree(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     if (const auto h = named_emitter(rdram, kit::Arguments(rdram, ctx).word(0))) {
         const uint32_t at = record_address(rdram, *h);
-        own(rdram, ctx, qzEmitStopVoice_offset, {at});
-        own(rdram, ctx, qzEmitInitRecord_offset, {at});
+        module.call(rdram, ctx, qzEmitStopVoice_offset, {at});
+        module.call(rdram, ctx, qzEmitInitRecord_offset, {at});
     }
 }
 
@@ -190,7 +190,7 @@ TRELIC_FUNC void qzEmitStopAll(uint8_t* rdram, trelic_context* ctx) {
         const kit::GuestRecord e(rdram, record_address(rdram, h));
         if (e.u8(emitter::sound) != no_sound) {
             e.set_u32(emitter::flags, e.u32(emitter::flags) | flag::release_when_done);
-            own(rdram, ctx, qzEmitStop_offset, {h});
+            module.call(rdram, ctx, qzEmitStop_offset, {h});
         }
     }
 }
@@ -198,7 +198,7 @@ TRELIC_FUNC void qzEmitStopAll(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzEmitSilenceAll(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     for (uint32_t h = 0; h < emitter_count(rdram); ++h) {
-        own(rdram, ctx, qzEmitStopVoice_offset, {record_address(rdram, h)});
+        module.call(rdram, ctx, qzEmitStopVoice_offset, {record_address(rdram, h)});
     }
     module.cells(rdram).set_s32(state::play_blocked, 1);
 }

@@ -99,7 +99,7 @@ TRELIC_FUNC void qzIsectColliderCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t c = create_record(rdram, ctx, collider_table);
     if (c != 0) {
-        own(rdram, ctx, qzIsectColliderSetDobj_offset, {c, no_dobj});
+        module.call(rdram, ctx, qzIsectColliderSetDobj_offset, {c, no_dobj});
         const uint32_t list = c + collider::hits;
         GuestRecord(rdram, list).set_u32(hit_list::owner, c);
         for (uint32_t k = 0; k < hit_list::capacity; ++k) {

@@ -96,8 +96,8 @@ TRELIC_FUNC void qzIsectGatherContacts(uint8_t* rdram, trelic_context* ctx) {
                 s.set_u32(state::result_t + 4 * at, guest_word(rdram, guest_word(rdram, ts) + 4 * k));
             }
             if (g.normals) {
-                neighbour(rdram, ctx, state::terr_module, terr_slot::surface_normal,
-                          {terrain_id, id, module.address_of(state::result_normals + 12 * at)});
+                neighbours.call(rdram, ctx, state::terr_module, terr_slot::surface_normal,
+                                {terrain_id, id, module.address_of(state::result_normals + 12 * at)});
             }
         }
         g.n += count;
@@ -127,19 +127,19 @@ TRELIC_FUNC void qzIsectGatherContacts(uint8_t* rdram, trelic_context* ctx) {
                 set_dobj_state(rdram, ctx, hidden, static_cast<uint8_t>(saved - 1));
             }
         }
-        const auto m = static_cast<int32_t>(
-            game::kit::GuestCall(rdram, ctx)
-                .single(from.x)
-                .single(from.y)
-                .word(bits(from.z))
-                .word(bits(to.x))
-                .word(bits(to.y))
-                .word(bits(to.z))
-                .word(ids)
-                .word(ts)
-                .word(normals)
-                .call_export(guest_word(rdram, module.address_of(state::dobj_module)), dobj_slot::collide_segment)
-                .v0);
+        const auto m = static_cast<int32_t>(neighbours
+                                                .call(game::kit::GuestCall(rdram, ctx)
+                                                          .single(from.x)
+                                                          .single(from.y)
+                                                          .word(bits(from.z))
+                                                          .word(bits(to.x))
+                                                          .word(bits(to.y))
+                                                          .word(bits(to.z))
+                                                          .word(ids)
+                                                          .word(ts)
+                                                          .word(normals),
+                                                      state::dobj_module, dobj_slot::collide_segment)
+                                                .v0);
         if (hidden != no_dobj) {
             set_dobj_state(rdram, ctx, hidden, saved);
         }

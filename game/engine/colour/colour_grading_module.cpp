@@ -39,7 +39,7 @@ constexpr VertexAssets vertex_assets[] = {
 };
 
 void wait_for_graphics_task(uint8_t* rdram, trelic_context* ctx) {
-    kit::call_module_slot(rdram, ctx, module.address_of(state::gmgr), gmgr_wait_task_slot);
+    neighbours.call(rdram, ctx, state::gmgr, gmgr_wait_task_slot);
 }
 
 Triple target(uint8_t* rdram, uint32_t cell) {
@@ -101,15 +101,15 @@ TRELIC_FUNC void qzColorTint(uint8_t* rdram, trelic_context* ctx) {
     const float y = args.single();
     const float z = args.single();
     const Triple t = target(rdram, mode == 1 ? state::target1 : state::target0);
-    kit::GuestCall(rdram, ctx)
-        .signed_word(mode)
-        .single(t[0])
-        .single(t[1])
-        .single(t[2])
-        .single(x)
-        .single(y)
-        .single(z)
-        .call(module.address_of(qzColorTintScene_offset));
+    module.call(kit::GuestCall(rdram, ctx)
+                    .signed_word(mode)
+                    .single(t[0])
+                    .single(t[1])
+                    .single(t[2])
+                    .single(x)
+                    .single(y)
+                    .single(z),
+                qzColorTintScene_offset);
 }
 
 TRELIC_FUNC void qzColorTintScene(uint8_t* rdram, trelic_context* ctx) {
@@ -169,16 +169,16 @@ TRELIC_FUNC void qzColorTintModel(uint8_t* rdram, trelic_context* ctx) {
     }
     wait_for_graphics_task(rdram, ctx);
     const kit::GuestRecord m(rdram, model);
-    kit::GuestCall(rdram, ctx)
-        .word(m.u32(model_colours::vertices))
-        .word(m.u16(model_colours::vertex_count))
-        .single(r)
-        .single(g)
-        .single(b)
-        .single(factor)
-        .single(factor)
-        .single(factor)
-        .call(module.address_of(qzColorTintVtxRgb_offset));
+    module.call(kit::GuestCall(rdram, ctx)
+                    .word(m.u32(model_colours::vertices))
+                    .word(m.u16(model_colours::vertex_count))
+                    .single(r)
+                    .single(g)
+                    .single(b)
+                    .single(factor)
+                    .single(factor)
+                    .single(factor),
+                qzColorTintVtxRgb_offset);
 }
 
 } // namespace colour_grading_module_cpp

@@ -34,7 +34,7 @@ namespace {
 void each_listed_world(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint32_t count_cell, uint32_t routine) {
     const kit::GuestRecord s = module.cells(rdram);
     for (uint16_t i = 0; i < s.u16(count_cell); ++i) {
-        own(rdram, ctx, routine, {s.u32(list + 4u * i)});
+        module.call(rdram, ctx, routine, {s.u32(list + 4u * i)});
     }
 }
 
@@ -45,7 +45,7 @@ TRELIC_FUNC void udyn_moduleEntry(uint8_t* rdram, trelic_context* ctx) {
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
     // Stored untested: a tag the game has no module for leaves 0 in its cell.
     neighbours.acquire_all(rdram, ctx);
-    own(rdram, ctx, udyn_worldRegistryInit_offset, {});
+    module.call(rdram, ctx, udyn_worldRegistryInit_offset, {});
 }
 
 TRELIC_FUNC void udyn_moduleShutdown(uint8_t* rdram, trelic_context* ctx) {

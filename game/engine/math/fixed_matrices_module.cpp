@@ -20,9 +20,9 @@ static_assert(std::size(exports) == slot::count);
 constexpr uint32_t buffer_alignment = 16;
 
 uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 engine::graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
+    return neighbours
+        .call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_callback_list,
+              {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
@@ -40,9 +40,8 @@ constexpr kit::Neighbour neighbour_list[] = {
 const kit::ModuleNeighbours neighbours(module, neighbour_list);
 
 void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
-    const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                                engine::graphics_manager::slot::get_list_cursor)
-                              .v0;
+    const uint32_t cell =
+        neighbours.call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_list_cursor).v0;
     kit::append_command(rdram, cell, w0, w1);
 }
 
@@ -67,8 +66,8 @@ TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t b = 0; b < 2; ++b) {
         s.set_u32(state::buffers + 4 * b, kit::engine_heap_allocate_aligned(rdram, ctx, bytes, buffer_alignment));
     }
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
-                          {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::add,
+                    {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
@@ -76,8 +75,8 @@ TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = module.cells(rdram);
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers));
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers + 4));
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
-                          {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset)});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::remove,
+                    {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset)});
     neighbours.release_all(rdram, ctx);
 }
 

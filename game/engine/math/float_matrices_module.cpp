@@ -39,7 +39,7 @@ TRELIC_FUNC void qzMtxEntry(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = module.cells(rdram);
     neighbours.acquire_all(rdram, ctx);
     for (const uint32_t m : {state::projection, state::view, state::view_projection}) {
-        own(rdram, ctx, qzMtxIdentity_offset, {module.address_of(m)});
+        module.call(rdram, ctx, qzMtxIdentity_offset, {module.address_of(m)});
     }
     for (uint32_t axis = 3; axis-- > 0;) {
         s.set_f32(state::origin + 4 * axis, 0.0f); // z, y, then x

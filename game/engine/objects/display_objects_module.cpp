@@ -36,16 +36,12 @@ constexpr uint32_t released[] = {
 const kit::ModuleNeighbours neighbours(module, neighbour_list, {.release_order = released});
 
 void copy_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source) {
-    call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::copy, {destination, source});
+    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::copy, {destination, source});
 }
 
 void scale_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float scale) {
-    neighbour_call(rdram, ctx)
-        .word(matrix)
-        .single(scale)
-        .single(scale)
-        .single(scale)
-        .call_export(neighbour(rdram, state::matrix_module), fmtx_slot::scale);
+    neighbours.call(game::kit::GuestCall(rdram, ctx).word(matrix).single(scale).single(scale).single(scale),
+                    state::matrix_module, fmtx_slot::scale);
 }
 
 } // namespace game::engine::display_objects
@@ -81,12 +77,12 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
     s.set_s32(state::third_count, pool_size(rdram, parameter, 8, default_third_count));
     neighbours.acquire_all(rdram, ctx);
 
-    game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
-        .word(0)
-        .word(chan_key::channel_count)
-        .word(module.address_of(state::channel_count))
-        .word(chan_key::end)
-        .call_export(s.u32(state::channel_module), chan_slot::get);
+    neighbours.call(game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
+                        .word(0)
+                        .word(chan_key::channel_count)
+                        .word(module.address_of(state::channel_count))
+                        .word(chan_key::end),
+                    state::channel_module, chan_slot::get);
     const uint32_t channels = static_cast<uint32_t>(s.s32(state::channel_count));
     const uint32_t factors = game::kit::engine_heap_allocate(rdram, ctx, channels * 4);
     s.set_u32(state::distance_factors, factors);
@@ -116,7 +112,7 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
 
     s.set_u16(state::unused_half, 0);
     for (const auto& [getter, cell] : query_cells) {
-        s.set_u32(cell, call_neighbour(rdram, ctx, state::query_module, getter).v0);
+        s.set_u32(cell, neighbours.call(rdram, ctx, state::query_module, getter).v0);
     }
     s.set_s32(state::object_filter, every_one);
     s.set_s32(state::part_filter, every_one);
@@ -155,15 +151,15 @@ TRELIC_FUNC void qzDobjAttachChannel(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
     game::kit::GuestStackFrame frame(ctx, 8);
     const uint32_t list_word = frame.reserve(4);
-    game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
-        .word(channel)
-        .word(chan_key::callback_list)
-        .word(list_word)
-        .word(chan_key::end)
-        .call_export(neighbour(rdram, state::channel_module), chan_slot::get);
-    call_neighbour(rdram, ctx, state::callback_module, cbck_slot::add,
-                   {game::kit::guest_word(rdram, list_word), module.address_of(qzDobjFrameCallback_offset), 0,
-                    static_cast<uint32_t>(frame_priority)});
+    neighbours.call(game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
+                        .word(channel)
+                        .word(chan_key::callback_list)
+                        .word(list_word)
+                        .word(chan_key::end),
+                    state::channel_module, chan_slot::get);
+    neighbours.call(rdram, ctx, state::callback_module, cbck_slot::add,
+                    {game::kit::guest_word(rdram, list_word), module.address_of(qzDobjFrameCallback_offset), 0,
+                     static_cast<uint32_t>(frame_priority)});
 }
 
 TRELIC_FUNC void qzDobjSetDistanceScale(uint8_t* rdram, trelic_context* ctx) {

@@ -62,7 +62,7 @@ TRELIC_FUNC void qzModelAssetLoad(uint8_t* rdram, trelic_context* ctx) {
             if (!check_model_chunk(rdram, buffer, size).fits) {
                 return 0u;
             }
-            return game::kit::GuestCall(rdram, ctx).word(buffer).call(module.address_of(qzModelParse_offset)).v0;
+            return module.call(rdram, ctx, qzModelParse_offset, {buffer}).v0;
         },
         [](uint32_t) {});
     game::kit::return_unsigned(ctx, model);
@@ -88,9 +88,8 @@ TRELIC_FUNC void qzModelAssetUnload(uint8_t* rdram, trelic_context* ctx) {
                 }
                 const int16_t response = material.s16(material::light_response);
                 if (response != no_light_response) {
-                    game::kit::call_module_slot(rdram, ctx, module.address_of(state::light_module),
-                                                light_slot::release_response,
-                                                {static_cast<uint32_t>(static_cast<int32_t>(response))});
+                    neighbours.call(rdram, ctx, state::light_module, light_slot::release_response,
+                                    {static_cast<uint32_t>(static_cast<int32_t>(response))});
                 }
             }
         }

@@ -58,7 +58,7 @@ TRELIC_FUNC void qzModelEntry(uint8_t* rdram, trelic_context* ctx) {
     }
     neighbours.acquire_all(rdram, ctx);
     for (const auto& [getter, cell] : query_cells) {
-        cells.set_u32(cell, game::kit::call_module_slot(rdram, ctx, module.address_of(state::query_module), getter).v0);
+        cells.set_u32(cell, neighbours.call(rdram, ctx, state::query_module, getter).v0);
     }
 }
 

@@ -260,10 +260,8 @@ TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
     game::kit::append_command(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
     s.set_u32(state::current_word, word::frame_start);
     GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
-    GuestCall(rdram, ctx)
-        .single(s.f32(state::fog_start))
-        .single(s.f32(state::fog_amount))
-        .call(module.address_of(qzStateSetFog_offset));
+    module.call(GuestCall(rdram, ctx).single(s.f32(state::fog_start)).single(s.f32(state::fog_amount)),
+                qzStateSetFog_offset);
 }
 
 TRELIC_FUNC void qzStateSetZBuffer(uint8_t* rdram, trelic_context* ctx) {

@@ -42,10 +42,6 @@ constexpr uint32_t clip_ratio_commands[] = {
     rcp::f3dex2::moveWordWord0(rcp::G_MW_CLIP, rcp::G_MWO_CLIP_RPY),
 };
 
-uint32_t handle(uint8_t* rdram, uint32_t cell) {
-    return module.cells(rdram).u32(cell);
-}
-
 } // namespace
 
 TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
@@ -60,8 +56,8 @@ TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
     if ((flags & flag::drawn) == 0) {
         return;
     }
-    const uint32_t graphics = handle(rdram, graphics_module);
-    const uint32_t matrices = handle(rdram, matrix_module);
+    const uint32_t graphics = neighbours.handle(rdram, graphics_module);
+    const uint32_t matrices = neighbours.handle(rdram, matrix_module);
     GuestCall(rdram, ctx)
         .word(channel.u16(channel::x0))
         .word(channel.u16(channel::x1))
@@ -92,18 +88,16 @@ TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
     if ((flags & flag::keep_depth) == 0) {
         GuestCall(rdram, ctx).call_export(graphics, gmgr_slot::clear_depth);
     }
-    GuestCall(rdram, ctx)
-        .word(channel.u32(channel::callbacks))
-        .signed_word(index)
-        .call_export(handle(rdram, callbacks_module), cbck_slot::run);
+    neighbours.call(GuestCall(rdram, ctx).word(channel.u32(channel::callbacks)).signed_word(index), callbacks_module,
+                    cbck_slot::run);
     GuestCall(rdram, ctx).call_export(matrices, fmtx_slot::pop);
 }
 
 TRELIC_FUNC void qzChanBeginDraw(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = channel_address(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
-    const uint32_t cursor = GuestCall(rdram, ctx).call_export(handle(rdram, graphics_module), gmgr_slot::get_list_cursor).v0;
-    GuestCall(rdram, ctx).call_export(handle(rdram, state_module), stat_slot::begin_frame);
+    const uint32_t cursor = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_list_cursor).v0;
+    neighbours.call(rdram, ctx, state_module, stat_slot::begin_frame);
     if (address == 0) {
         return;
     }
@@ -122,7 +116,7 @@ TRELIC_FUNC void qzChanBeginDraw(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanDebugViewBegin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = channel_address(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
-    const uint32_t geometry = handle(rdram, geometry_module);
+    const uint32_t geometry = neighbours.handle(rdram, geometry_module);
     GuestCall(rdram, ctx).single(1.0f).single(1.0f).single(1.0f).single(1.0f).call_export(geometry, geom_slot::set_color);
     GuestCall(rdram, ctx).word(0).word(0).word(backdrop_width).word(backdrop_height).call_export(geometry, geom_slot::fill_rect);
     if (address == 0) {
@@ -130,7 +124,7 @@ TRELIC_FUNC void qzChanDebugViewBegin(uint8_t* rdram, trelic_context* ctx) {
     }
     const GuestRecord channel(rdram, address);
     const GuestRecord data = module.cells(rdram);
-    const uint32_t matrices = handle(rdram, matrix_module);
+    const uint32_t matrices = neighbours.handle(rdram, matrix_module);
     const float span = 2.0f * channel.f32(channel::frustum + 20);
     game::kit::GuestStackFrame frame(ctx, 2 * matrix_bytes);
     const uint32_t projection = frame.reserve(matrix_bytes);
@@ -162,9 +156,9 @@ TRELIC_FUNC void qzChanDebugViewBegin(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanDebugViewDraw(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = channel_address(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
-    const uint32_t graphics = handle(rdram, graphics_module);
-    const uint32_t state = handle(rdram, state_module);
-    const uint32_t vertices = handle(rdram, vertex_module);
+    const uint32_t graphics = neighbours.handle(rdram, graphics_module);
+    const uint32_t state = neighbours.handle(rdram, state_module);
+    const uint32_t vertices = neighbours.handle(rdram, vertex_module);
     GuestCall(rdram, ctx).call_export(graphics, gmgr_slot::clear_depth);
     GuestCall(rdram, ctx).single(0.0f).single(0.0f).call_export(state, stat_slot::set_fog);
     GuestCall(rdram, ctx).call_export(state, stat_slot::push);

@@ -109,7 +109,7 @@ TRELIC_FUNC void qzChanSetCamera(uint8_t* rdram, trelic_context* ctx) {
         channel.set_u32(channel::eye + 4 * i, channel.u32(channel::camera + 4 * (12 + i)));
         channel.set_u32(channel::forward + 4 * i, channel.u32(channel::camera + 4 * (4 + i)));
     }
-    GuestCall(rdram, ctx).signed_word(index).call(module.address_of(qzChanUpdateFrustum_offset));
+    module.call(GuestCall(rdram, ctx).signed_word(index), qzChanUpdateFrustum_offset);
 }
 
 TRELIC_FUNC void qzChanSphereVisible(uint8_t* rdram, trelic_context* ctx) {

@@ -38,13 +38,12 @@ namespace view_channels_module_cpp {
 
 using namespace game::engine;
 using namespace game::engine::view_channels;
-using game::kit::GuestCall;
-using game::kit::GuestRecord;
-using game::kit::call_module_slot;
 using game::kit::engine_fill_memory;
 using game::kit::engine_heap_allocate;
 using game::kit::engine_heap_free;
 using game::kit::engine_parameter_block;
+using game::kit::GuestCall;
+using game::kit::GuestRecord;
 
 TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -89,31 +88,28 @@ TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         channel.set_u8(channel::in_use, 1);
-        const uint32_t list = call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::create,
-                                               {static_cast<uint32_t>(capacity)})
-                                  .v0;
+        const uint32_t list =
+            neighbours.call(rdram, ctx, callbacks_module, cbck_slot::create, {static_cast<uint32_t>(capacity)}).v0;
         if (list == 0) {
             // MENDED: no heap for its list (it would be written at address 0): the channel is handed back.
             channel.set_u8(channel::in_use, 0);
             break;
         }
         channel.set_u32(channel::callbacks, list);
-        const uint32_t graphics = module.address_of(graphics_module);
-        const uint32_t width = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
-        const uint32_t height = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
+        const uint32_t width = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF;
+        const uint32_t height = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_height).v0 & 0xFFFF;
         channel.set_u16(channel::x0, 0);
         channel.set_u16(channel::x1, static_cast<uint16_t>(width - 1));
         channel.set_u16(channel::y0, 0);
         channel.set_u16(channel::y1, static_cast<uint16_t>(height - 1));
         channel.set_u8(channel::clip_ratio, 2);
-        const uint32_t matrices = module.address_of(matrix_module);
         for (const uint32_t field : {channel::view, channel::camera, channel::projection}) {
-            call_module_slot(rdram, ctx, matrices, fmtx_slot::identity, {channel.field_address(field)});
+            neighbours.call(rdram, ctx, matrix_module, fmtx_slot::identity, {channel.field_address(field)});
         }
         const uint32_t set_up = module.address_of(qzChanBeginDraw_offset);
         for (const int32_t order : {order::set_up_first, order::set_up_second}) {
-            call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
-                      {list, set_up, 0, static_cast<uint32_t>(order)});
+            neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add,
+                            {list, set_up, 0, static_cast<uint32_t>(order)});
         }
         game::kit::return_signed(ctx, index);
         return;
@@ -132,7 +128,7 @@ TRELIC_FUNC void qzChanClose(uint8_t* rdram, trelic_context* ctx) {
     channel.set_u8(channel::in_use, 0);
     const uint32_t list = channel.u32(channel::callbacks);
     if (list != 0) {
-        call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::destroy, {list});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::destroy, {list});
         channel.set_u32(channel::callbacks, 0);
     }
 }
@@ -150,13 +146,13 @@ TRELIC_FUNC void qzChanSetDrawCallback(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord channel(rdram, address);
     const uint32_t field = which == 0 ? channel::pre_callback : channel::post_callback;
     const int32_t order = which == 0 ? order::pre_callback : order::post_callback;
-    const uint32_t callbacks = module.address_of(callbacks_module);
     const uint32_t list = channel.u32(channel::callbacks);
     if (function != 0) {
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::add, {list, function, 0, static_cast<uint32_t>(order)});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add,
+                        {list, function, 0, static_cast<uint32_t>(order)});
         channel.set_u32(field, function);
     } else if (channel.u32(field) != 0) {
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, channel.u32(field)});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::remove, {list, channel.u32(field)});
         channel.set_u32(field, 0);
     }
 }

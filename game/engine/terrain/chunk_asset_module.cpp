@@ -49,15 +49,9 @@ TRELIC_FUNC void qzChunkAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t chunk = game::kit::load_chunk_file(
         rdram, ctx, location, {four_cc("COMM"), {.kept = game::kit::KeptRecord::last, .replaced_before_parse = true}},
         [&](uint32_t data, uint32_t size) {
-            return game::kit::GuestCall(rdram, ctx)
-                .word(data)
-                .word(size)
-                .call(module.address_of(qzChunkAssetParse_offset))
-                .v0;
+            return module.call(rdram, ctx, qzChunkAssetParse_offset, {data, size}).v0;
         },
-        [&](uint32_t earlier) {
-            game::kit::GuestCall(rdram, ctx).word(earlier).call(module.address_of(qzChunkAssetUnload_offset));
-        });
+        [&](uint32_t earlier) { module.call(rdram, ctx, qzChunkAssetUnload_offset, {earlier}); });
     game::kit::return_unsigned(ctx, chunk);
 }
 

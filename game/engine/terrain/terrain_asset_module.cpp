@@ -62,11 +62,7 @@ TRELIC_FUNC void qzTerrAssetLoad(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t copy = game::kit::engine_heap_allocate(rdram, ctx, size);
         if (copy != 0) {
             game::kit::engine_copy_memory(rdram, ctx, copy, game::kit::guest_word(rdram, address_word), size);
-            terrain = game::kit::GuestCall(rdram, ctx)
-                          .word(copy)
-                          .word(size)
-                          .call(module.address_of(qzTerrAssetParse_offset))
-                          .v0;
+            terrain = module.call(rdram, ctx, qzTerrAssetParse_offset, {copy, size}).v0;
             game::kit::engine_heap_free(rdram, ctx, copy);
         }
     }

@@ -96,22 +96,22 @@ TRELIC_FUNC void qzTerrModuleInit(uint8_t* rdram, trelic_context* ctx) {
     // Set-up has no way out: a neighbour that is missing leaves its handle 0.
     neighbours.acquire(rdram, ctx, state::chan_module);
     neighbours.acquire(rdram, ctx, state::sort_module);
-    own(rdram, ctx, qzTerrCreateSortLists_offset);
+    module.call(rdram, ctx, qzTerrCreateSortLists_offset);
     neighbours.acquire_from(rdram, ctx, state::imtx_module);
     read_configuration(rdram, ctx);
     channel_get(rdram, ctx, 0, channel_key::channel_count, module.address_of(state::channel_count));
     allocate_channel_tables(rdram, ctx);
     for (const QueryAddress& query : query_addresses) {
-        s.set_u32(query.cell, neighbour(rdram, ctx, state::qery_module, query.slot).v0);
+        s.set_u32(query.cell, neighbours.call(rdram, ctx, state::qery_module, query.slot).v0);
     }
-    own(rdram, ctx, qzTerrAllocViews_offset);
+    module.call(rdram, ctx, qzTerrAllocViews_offset);
 }
 
 TRELIC_FUNC void qzTerrCreateSortLists(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::GuestRecord s = module.cells(rdram);
     const auto create = [&](uint32_t key, uint32_t cell) {
-        s.set_u32(cell, neighbour(rdram, ctx, state::sort_module, sort_slot::create_layer, {key}).v0);
+        s.set_u32(cell, neighbours.call(rdram, ctx, state::sort_module, sort_slot::create_layer, {key}).v0);
     };
     create(sort_key::far_b, state::far_sort_list_b);
     create(sort_key::far_a, state::far_sort_list_a);
@@ -120,7 +120,8 @@ TRELIC_FUNC void qzTerrCreateSortLists(uint8_t* rdram, trelic_context* ctx) {
     // Attribute 1 on the two B lists.
     constexpr uint32_t attribute_key = 1;
     for (const uint32_t cell : {state::far_sort_list_b, state::near_sort_list_b}) {
-        neighbour(rdram, ctx, state::sort_module, sort_slot::set_layer_options, {s.u32(cell), attribute_key, 1, 0});
+        neighbours.call(rdram, ctx, state::sort_module, sort_slot::set_layer_options,
+                        {s.u32(cell), attribute_key, 1, 0});
     }
 }
 

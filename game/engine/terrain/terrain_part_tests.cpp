@@ -130,7 +130,7 @@ int32_t test_part(uint8_t* rdram, trelic_context* ctx, uint32_t modl, const Part
 bool buffer_full(uint8_t* rdram, trelic_context* ctx) {
     const int32_t count = game::kit::guest_s32(rdram, module.cells(rdram).u32(state::query_count_word));
     const auto capacity = static_cast<int32_t>(
-        neighbour(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::get_record_capacity).v0);
+        neighbours.call(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::get_record_capacity).v0);
     return count >= capacity;
 }
 

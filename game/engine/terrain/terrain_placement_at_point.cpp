@@ -80,13 +80,11 @@ TRELIC_FUNC void qzTerrFindPlacementAt(uint8_t* rdram, trelic_context* ctx) {
         }
         game::kit::guest_word(rdram, s.u32(state::query_tag_word)) = (chunk_id << 12) | i;
         if ((game::kit::guest_u8(rdram, model + 5) & tested_by_parts) != 0) {
-            const auto part = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                                       .single(at.x)
-                                                       .single(at.y)
-                                                       .single(at.z)
-                                                       .word(placement_address)
-                                                       .call(module.address_of(qzTerrTestPartsPoint_offset))
-                                                       .v0);
+            const auto part = static_cast<int32_t>(
+                module
+                    .call(GuestCall(rdram, ctx).single(at.x).single(at.y).single(at.z).word(placement_address),
+                          qzTerrTestPartsPoint_offset)
+                    .v0);
             if (part < 0) {
                 continue;
             }

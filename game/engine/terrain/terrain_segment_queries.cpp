@@ -223,13 +223,11 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
         if (!placements) {
             return -1;
         }
-        const auto handle = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                                     .word(r.terrain_id)
-                                                     .single(c[0])
-                                                     .single(c[1])
-                                                     .single(c[2])
-                                                     .call(module.address_of(qzTerrFindPlacementAt_offset))
-                                                     .v0);
+        const auto handle = static_cast<int32_t>(
+            module
+                .call(GuestCall(rdram, ctx).word(r.terrain_id).single(c[0]).single(c[1]).single(c[2]),
+                      qzTerrFindPlacementAt_offset)
+                .v0);
         if (handle == -1) {
             if (v.member == Member::placements) {
                 hand_out_nothing(rdram, r, true);
@@ -371,21 +369,22 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
             }
             uint16_t path = end.sub_cell;
             if (!same_sub_cell) {
-                path = static_cast<uint16_t>(GuestCall(rdram, ctx)
-                                                 .single(sub[0])
-                                                 .single(sub[1])
-                                                 .single(sub[3])
-                                                 .single(sub[4])
-                                                 .single(l[0])
-                                                 .single(l[1])
-                                                 .single(l[3])
-                                                 .single(l[4])
-                                                 .single(x_min)
-                                                 .single(x_max)
-                                                 .single(y_max)
-                                                 .single(y_min)
-                                                 .word(cell.address())
-                                                 .call(module.address_of(qzTerrSegmentCellMask_offset))
+                path = static_cast<uint16_t>(module
+                                                 .call(GuestCall(rdram, ctx)
+                                                           .single(sub[0])
+                                                           .single(sub[1])
+                                                           .single(sub[3])
+                                                           .single(sub[4])
+                                                           .single(l[0])
+                                                           .single(l[1])
+                                                           .single(l[3])
+                                                           .single(l[4])
+                                                           .single(x_min)
+                                                           .single(x_max)
+                                                           .single(y_max)
+                                                           .single(y_min)
+                                                           .word(cell.address()),
+                                                       qzTerrSegmentCellMask_offset)
                                                  .v0);
             }
             if (v.cell_frame && path == 0) {
@@ -424,7 +423,7 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
     }
     if (v.sorted) {
         hand_out_tables(rdram, r);
-        neighbour(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::sort_results);
+        neighbours.call(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::sort_results);
         return game::kit::guest_s32(rdram, count_word);
     }
     const int32_t count = game::kit::guest_s32(rdram, count_word);

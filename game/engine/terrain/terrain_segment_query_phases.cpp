@@ -29,7 +29,8 @@ constexpr uint32_t placement_kind = 2;         // flags table: a placement's res
 constexpr uint32_t triangle_kind = 4;          // flags table: a triangle's result
 
 int32_t record_capacity(uint8_t* rdram, trelic_context* ctx) {
-    return static_cast<int32_t>(neighbour(rdram, ctx, state::qery_module, query_buffer::slot::get_record_capacity).v0);
+    return static_cast<int32_t>(
+        neighbours.call(rdram, ctx, state::qery_module, query_buffer::slot::get_record_capacity).v0);
 }
 
 /// Marks entries [first, end) of the flags table as results of one kind.
@@ -150,15 +151,15 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
         kit::guest_word(rdram, tag_word) = (chunk_id << 12) | i;
         if ((model_flags & model_has_parts) != 0) {
             // MODL records the parts it hits, and stops when the buffer is full.
-            GuestCall(rdram, ctx)
-                .single(l[0])
-                .single(l[1])
-                .single(l[2])
-                .single(l[3])
-                .single(l[4])
-                .single(l[5])
-                .word(placement_address)
-                .call(module.address_of(qzTerrTestPartsSegment_offset));
+            module.call(GuestCall(rdram, ctx)
+                            .single(l[0])
+                            .single(l[1])
+                            .single(l[2])
+                            .single(l[3])
+                            .single(l[4])
+                            .single(l[5])
+                            .word(placement_address),
+                        qzTerrTestPartsSegment_offset);
             continue;
         }
         const int32_t c = kit::guest_s32(rdram, count_word);
@@ -271,10 +272,8 @@ void triangle_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w, uint
             if (w.variant->marks_kinds) {
                 mark_kind(rdram, c, c + 1, triangle_kind, placement_kind);
             }
-            GuestCall(rdram, ctx)
-                .word(s.u32(state::query_vectors) + query_buffer::vector_bytes * entry)
-                .word(normal_at)
-                .call_export(s.u32(state::fvec_module), vectors::slot::copy);
+            neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::copy,
+                            {s.u32(state::query_vectors) + query_buffer::vector_bytes * entry, normal_at});
             if (own_counter) {
                 counter = (counter + 1) & 0xFFu;
             } else {

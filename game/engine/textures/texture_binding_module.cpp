@@ -24,9 +24,9 @@ constexpr uint32_t shared_buffer_alignment = 8;
 constexpr uint8_t shared_buffer_fill = 0xFF;
 
 uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 engine::graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
+    return neighbours
+        .call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_callback_list,
+              {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
@@ -59,9 +59,7 @@ uint32_t texture_of(uint8_t* rdram, uint32_t id) {
 }
 
 uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 engine::graphics_manager::slot::get_list_cursor)
-        .v0;
+    return neighbours.call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_list_cursor).v0;
 }
 
 } // namespace game::engine::texture_binding
@@ -77,14 +75,14 @@ TRELIC_FUNC void qzTexInit(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = module.cells(rdram);
     neighbours.acquire_all(rdram, ctx);
     s.set_s32(state::texture_type, kit::engine_asset_lookup_type(rdram, ctx, kit::four_cc("QZTX")));
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
-                          {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::add,
+                    {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzTexShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
-                          {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset)});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::remove,
+                    {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset)});
     neighbours.release_all(rdram, ctx);
 }
 

@@ -34,15 +34,15 @@ TRELIC_FUNC void qzTexAnimInit(uint8_t* rdram, trelic_context* ctx) {
     neighbours.acquire_all(rdram, ctx);
     s.set_u32(state::list, 0);
     s.set_s32(state::length, 0);
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::engine::callback_lists::slot::add,
-                                {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callbacks, game::engine::callback_lists::slot::add,
+                    {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzTexAnimShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The list is the callers' to clear before the textures it points into go.
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::engine::callback_lists::slot::remove,
-                                {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset)});
+    neighbours.call(rdram, ctx, state::callbacks, game::engine::callback_lists::slot::remove,
+                    {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset)});
     neighbours.release_all(rdram, ctx);
 }
 
