@@ -16,10 +16,6 @@ namespace {
 
 constexpr uint32_t mtx_bytes = 64;
 
-uint32_t fixed_module(uint8_t* rdram) {
-    return module.cells(rdram).u32(state::fixed_matrix_module);
-}
-
 /// Converts the float matrix at `src` into the Mtx at `temporary` and calls IMTX's
 /// `fixed_slot` with it by value (then the flags, for the emit slot).
 uint32_t hand_over(uint8_t* rdram, trelic_context* ctx, uint32_t temporary, uint32_t src, uint32_t fixed_slot,
@@ -30,7 +26,7 @@ uint32_t hand_over(uint8_t* rdram, trelic_context* ctx, uint32_t temporary, uint
     if (flags != nullptr) {
         call.word(*flags);
     }
-    return call.call_export(fixed_module(rdram), fixed_slot).v0;
+    return neighbours.call(call, state::fixed_matrix_module, fixed_slot).v0;
 }
 
 /// Rebuilds view x projection and loads it as the projection; the pool copy's address, or 0.
@@ -61,7 +57,7 @@ TRELIC_FUNC void qzMtxPush(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzMtxPop(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::GuestCall(rdram, ctx).call_export(fixed_module(rdram), fixed_slot::pop);
+    neighbours.call(rdram, ctx, state::fixed_matrix_module, fixed_slot::pop);
 }
 
 TRELIC_FUNC void qzMtxSetProjection(uint8_t* rdram, trelic_context* ctx) {
@@ -85,10 +81,10 @@ TRELIC_FUNC void qzMtxSetView(uint8_t* rdram, trelic_context* ctx) {
     module.call(rdram, ctx, qzMtxMul_offset, {view, turn, view});
     const uint32_t temporary = frame.reserve(mtx_bytes, 8);
     load_view_projection(rdram, ctx, temporary);
-    kit::GuestCall(rdram, ctx).word(temporary).call_export(fixed_module(rdram), fixed_slot::identity);
+    neighbours.call(rdram, ctx, state::fixed_matrix_module, fixed_slot::identity, {temporary});
     kit::GuestCall call(rdram, ctx);
     pass_mtx(call, rdram, temporary);
-    kit::return_unsigned(ctx, call.call_export(fixed_module(rdram), fixed_slot::load_model_view).v0);
+    kit::return_unsigned(ctx, neighbours.call(call, state::fixed_matrix_module, fixed_slot::load_model_view).v0);
 }
 
 TRELIC_FUNC void qzMtxGetView(uint8_t* rdram, trelic_context* ctx) {

@@ -71,10 +71,6 @@ int32_t capacity(uint8_t* rdram, trelic_context* ctx) {
     return static_cast<int32_t>(neighbours.call(rdram, ctx, state::query_module, qery_slot::get_record_capacity).v0);
 }
 
-uint32_t isct(uint8_t* rdram) {
-    return neighbours.handle(rdram, state::intersection_module);
-}
-
 /// The three array addresses to the caller's three output words.
 void write_outputs(uint8_t* rdram, const uint32_t outputs[3], bool zeros) {
     const GuestRecord s = module.cells(rdram);
@@ -232,15 +228,16 @@ uint32_t find_at_point(uint8_t* rdram, trelic_context* ctx, Vec3 p) {
         if (c.x > p.x + r || p.x - r > c.x || c.y > p.y + r || p.y - r > c.y || c.z > p.z + r || p.z - r > c.z) {
             continue;
         }
-        const uint32_t inside = game::kit::GuestCall(rdram, ctx)
-                                    .single(p.x)
-                                    .single(p.y)
-                                    .single(p.z)
-                                    .single(c.x)
-                                    .single(c.y)
-                                    .single(c.z)
-                                    .single(r)
-                                    .call_export(isct(rdram), isct_slot::point_in_sphere)
+        const uint32_t inside = neighbours
+                                    .call(game::kit::GuestCall(rdram, ctx)
+                                              .single(p.x)
+                                              .single(p.y)
+                                              .single(p.z)
+                                              .single(c.x)
+                                              .single(c.y)
+                                              .single(c.z)
+                                              .single(r),
+                                          state::intersection_module, isct_slot::point_in_sphere)
                                     .v0;
         if (inside == 0) {
             continue;
@@ -296,19 +293,20 @@ TRELIC_FUNC void qzDobjQuerySegment(uint8_t* rdram, trelic_context* ctx) {
         if (outside(p1.x, p2.x, c.x) || outside(p1.y, p2.y, c.y) || outside(p1.z, p2.z, c.z)) {
             continue;
         }
-        const uint32_t touched = game::kit::GuestCall(rdram, ctx)
-                                     .single(c.x)
-                                     .single(c.y)
-                                     .single(c.z)
-                                     .single(r)
-                                     .single(p1.x)
-                                     .single(p1.y)
-                                     .single(p1.z)
-                                     .single(p2.x)
-                                     .single(p2.y)
-                                     .single(p2.z)
-                                     .single(thickness)
-                                     .call_export(isct(rdram), isct_slot::swept_sphere_sphere)
+        const uint32_t touched = neighbours
+                                     .call(game::kit::GuestCall(rdram, ctx)
+                                               .single(c.x)
+                                               .single(c.y)
+                                               .single(c.z)
+                                               .single(r)
+                                               .single(p1.x)
+                                               .single(p1.y)
+                                               .single(p1.z)
+                                               .single(p2.x)
+                                               .single(p2.y)
+                                               .single(p2.z)
+                                               .single(thickness),
+                                           state::intersection_module, isct_slot::swept_sphere_sphere)
                                      .v0;
         if (touched == 0) {
             continue;
@@ -348,16 +346,17 @@ TRELIC_FUNC void qzDobjCollideSphere(uint8_t* rdram, trelic_context* ctx) {
         if (outside(c.x, q.x) || outside(c.y, q.y) || outside(c.z, q.z)) {
             continue;
         }
-        const uint32_t touching = game::kit::GuestCall(rdram, ctx)
-                                      .single(q.x)
-                                      .single(q.y)
-                                      .single(q.z)
-                                      .single(radius)
-                                      .single(c.x)
-                                      .single(c.y)
-                                      .single(c.z)
-                                      .single(r)
-                                      .call_export(isct(rdram), isct_slot::sphere_sphere)
+        const uint32_t touching = neighbours
+                                      .call(game::kit::GuestCall(rdram, ctx)
+                                                .single(q.x)
+                                                .single(q.y)
+                                                .single(q.z)
+                                                .single(radius)
+                                                .single(c.x)
+                                                .single(c.y)
+                                                .single(c.z)
+                                                .single(r),
+                                            state::intersection_module, isct_slot::sphere_sphere)
                                       .v0;
         if (touching == 0) {
             continue;
@@ -457,32 +456,34 @@ TRELIC_FUNC void qzDobjCollideSegment(uint8_t* rdram, trelic_context* ctx) {
         if (outside(p1.x, p2.x, c.x) || outside(p1.y, p2.y, c.y) || outside(p1.z, p2.z, c.z)) {
             continue;
         }
-        if (wide && game::kit::GuestCall(rdram, ctx)
-                            .single(mid.x)
-                            .single(mid.y)
-                            .single(mid.z)
-                            .single(half)
-                            .single(c.x)
-                            .single(c.y)
-                            .single(c.z)
-                            .single(r)
-                            .call_export(isct(rdram), isct_slot::sphere_sphere)
+        if (wide && neighbours
+                            .call(game::kit::GuestCall(rdram, ctx)
+                                      .single(mid.x)
+                                      .single(mid.y)
+                                      .single(mid.z)
+                                      .single(half)
+                                      .single(c.x)
+                                      .single(c.y)
+                                      .single(c.z)
+                                      .single(r),
+                                  state::intersection_module, isct_slot::sphere_sphere)
                             .v0 == 0) {
             continue;
         }
-        if (game::kit::GuestCall(rdram, ctx)
-                .single(p1.x)
-                .single(p1.y)
-                .single(p1.z)
-                .single(p2.x)
-                .single(p2.y)
-                .single(p2.z)
-                .single(c.x)
-                .single(c.y)
-                .single(c.z)
-                .single(r)
-                .word(parameter)
-                .call_export(isct(rdram), isct_slot::segment_sphere)
+        if (neighbours
+                .call(game::kit::GuestCall(rdram, ctx)
+                          .single(p1.x)
+                          .single(p1.y)
+                          .single(p1.z)
+                          .single(p2.x)
+                          .single(p2.y)
+                          .single(p2.z)
+                          .single(c.x)
+                          .single(c.y)
+                          .single(c.z)
+                          .single(r)
+                          .word(parameter),
+                      state::intersection_module, isct_slot::segment_sphere)
                 .v0 == 0) {
             continue;
         }

@@ -146,6 +146,11 @@ constexpr uint32_t math = 7;
 constexpr uint32_t count = 8;
 } // namespace acquired
 
+/// The cell that keeps the handle of acquired neighbour `which`.
+constexpr uint32_t neighbour_cell(uint32_t which) {
+    return state::modules + 4 * which;
+}
+
 /// QzStateRecord (24-byte stride, 22 bytes read).
 namespace record {
 constexpr uint32_t size = 24;

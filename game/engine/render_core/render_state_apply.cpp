@@ -214,9 +214,8 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord s = module.cells(rdram);
     const uint32_t n = r.u32(record::word);
     if ((n & word::lighting) != 0) {
-        GuestCall(rdram, ctx)
-            .signed_word(r.s16(record::light_set))
-            .call_export(acquired_module(rdram, acquired::lights), lights_select);
+        neighbours.call(GuestCall(rdram, ctx).signed_word(r.s16(record::light_set)), neighbour_cell(acquired::lights),
+                        lights_select);
     }
     const uint32_t c = s.u32(state::current_word);
     if (n != c) {
@@ -224,10 +223,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
         const bool texture_changed = (n & word::texture_mask) != (c & word::texture_mask);
         if (texture_changed) {
             s.set_u32(state::texture_attributes,
-                      GuestCall(rdram, ctx)
-                          .word(n)
-                          .call_export(acquired_module(rdram, acquired::textures), textures_select)
-                          .v0);
+                      neighbours.call(rdram, ctx, neighbour_cell(acquired::textures), textures_select, {n}).v0);
         }
         if (((n ^ c) & word::render_mode_bits) != 0 || texture_changed) {
             game::kit::append_command(rdram, list_cursor(rdram, ctx), command::render_mode,
@@ -259,7 +255,7 @@ TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
                               s.f32(state::fog_start) > 0.0f ? frame_geometry | rcp::G_FOG : frame_geometry);
     game::kit::append_command(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
     s.set_u32(state::current_word, word::frame_start);
-    GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::textures), textures_forget);
     module.call(GuestCall(rdram, ctx).single(s.f32(state::fog_start)).single(s.f32(state::fog_amount)),
                 qzStateSetFog_offset);
 }
@@ -366,7 +362,7 @@ TRELIC_FUNC void qzStateResetCombiner(uint8_t* rdram, trelic_context* ctx) {
     game::kit::append_command(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
     const GuestRecord s = module.cells(rdram);
     s.set_u32(state::current_word, s.u32(state::current_word) | word::no_texture);
-    GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::textures), textures_forget);
 }
 
 TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ctx) {
@@ -388,17 +384,15 @@ TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ct
         break;
     case 2:
     case 3:
-        value =
-            static_cast<int32_t>(GuestCall(rdram, ctx)
-                                     .signed_word(static_cast<int32_t>(selector - 2))
-                                     .call_export(acquired_module(rdram, acquired::int_matrices), int_matrices_counter)
-                                     .v0);
+        value = static_cast<int32_t>(neighbours
+                                         .call(GuestCall(rdram, ctx).signed_word(static_cast<int32_t>(selector - 2)),
+                                               neighbour_cell(acquired::int_matrices), int_matrices_counter)
+                                         .v0);
         break;
     case 4:
-        value = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                         .signed_word(0)
-                                         .call_export(acquired_module(rdram, acquired::textures), textures_counter)
-                                         .v0);
+        value = static_cast<int32_t>(
+            neighbours.call(GuestCall(rdram, ctx).signed_word(0), neighbour_cell(acquired::textures), textures_counter)
+                .v0);
         break;
     case 5:
         value = s.s32(state::records_drawn + last);

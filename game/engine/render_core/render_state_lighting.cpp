@@ -117,7 +117,7 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, 2 * matrix_bytes);
     const uint32_t view = frame.reserve(matrix_bytes, 8);
     const uint32_t camera = frame.reserve(matrix_bytes, 8);
-    const uint32_t matrices = acquired_module(rdram, acquired::float_matrices);
+    const uint32_t matrices = neighbours.handle(rdram, neighbour_cell(acquired::float_matrices));
     GuestCall(rdram, ctx).word(view).call_export(matrices, float_matrices_view);
     GuestCall(rdram, ctx).word(camera).word(view).call_export(matrices, float_matrices_inverse);
 

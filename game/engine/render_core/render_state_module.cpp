@@ -13,16 +13,16 @@ const kit::GuestModule module(kit::four_cc("STAT"), routines(), code_bytes, expo
 
 namespace {
 
-constexpr uint32_t handle_cell(uint32_t which) {
-    return state::modules + 4 * which;
-}
-
 // Acquired in this order, released in `release_order`.
 constexpr kit::Neighbour neighbour_list[] = {
-    {kit::four_cc("GMGR"), handle_cell(acquired::graphics)},     {kit::four_cc("GEOM"), handle_cell(acquired::geometry)},
-    {kit::four_cc("TEXT"), handle_cell(acquired::textures)},     {kit::four_cc("LGHT"), handle_cell(acquired::lights)},
-    {kit::four_cc("CBCK"), handle_cell(acquired::callbacks)},    {kit::four_cc("IMTX"), handle_cell(acquired::int_matrices)},
-    {kit::four_cc("FMTX"), handle_cell(acquired::float_matrices)}, {kit::four_cc("MATH"), handle_cell(acquired::math)},
+    {kit::four_cc("GMGR"), neighbour_cell(acquired::graphics)},
+    {kit::four_cc("GEOM"), neighbour_cell(acquired::geometry)},
+    {kit::four_cc("TEXT"), neighbour_cell(acquired::textures)},
+    {kit::four_cc("LGHT"), neighbour_cell(acquired::lights)},
+    {kit::four_cc("CBCK"), neighbour_cell(acquired::callbacks)},
+    {kit::four_cc("IMTX"), neighbour_cell(acquired::int_matrices)},
+    {kit::four_cc("FMTX"), neighbour_cell(acquired::float_matrices)},
+    {kit::four_cc("MATH"), neighbour_cell(acquired::math)},
 };
 constexpr uint32_t release_order[] = {kit::four_cc("GMGR"), kit::four_cc("GEOM"), kit::four_cc("TEXT"),
                                       kit::four_cc("CBCK"), kit::four_cc("LGHT"), kit::four_cc("IMTX"),
@@ -47,9 +47,9 @@ namespace kit = game::kit;
 namespace engine = game::engine;
 
 uint32_t graphics_callback_list_1(uint8_t* rdram, trelic_context* ctx) {
-    return kit::GuestCall(rdram, ctx)
-        .signed_word(engine::graphics_manager::callback_list::begin_frame)
-        .call_export(acquired_module(rdram, acquired::graphics), engine::graphics_manager::slot::get_callback_list)
+    return neighbours
+        .call(kit::GuestCall(rdram, ctx).signed_word(engine::graphics_manager::callback_list::begin_frame),
+              neighbour_cell(acquired::graphics), engine::graphics_manager::slot::get_callback_list)
         .v0;
 }
 
@@ -82,21 +82,19 @@ TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
     neighbours.acquire_all(rdram, ctx);
     s.set_u32(state::user_word_a, 0);
     s.set_u32(state::user_word_b, 0);
-    GuestCall(rdram, ctx)
-        .word(graphics_callback_list_1(rdram, ctx))
-        .word(module.address_of(qzStateFrameCallback_offset))
-        .word(0)
-        .signed_word(0)
-        .call_export(acquired_module(rdram, acquired::callbacks), game::engine::callback_lists::slot::add);
+    neighbours.call(GuestCall(rdram, ctx)
+                        .word(graphics_callback_list_1(rdram, ctx))
+                        .word(module.address_of(qzStateFrameCallback_offset))
+                        .word(0)
+                        .signed_word(0),
+                    neighbour_cell(acquired::callbacks), game::engine::callback_lists::slot::add);
 }
 
 TRELIC_FUNC void qzStateShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord s = module.cells(rdram);
-    GuestCall(rdram, ctx)
-        .word(graphics_callback_list_1(rdram, ctx))
-        .word(module.address_of(qzStateFrameCallback_offset))
-        .call_export(acquired_module(rdram, acquired::callbacks), game::engine::callback_lists::slot::remove);
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::callbacks), game::engine::callback_lists::slot::remove,
+                    {graphics_callback_list_1(rdram, ctx), module.address_of(qzStateFrameCallback_offset)});
     neighbours.release_all(rdram, ctx);
     // The record buffers go back to the heap: each load allocates them afresh.
     for (uint32_t p = 0; p < 2; ++p) {
