@@ -109,7 +109,6 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
     const uint32_t mask = object.u32(dobj::part_mask);
     const int32_t part_filter = module.cells(rdram).s32(state::part_filter);
     const GuestRecord object_cell = cell_record(rdram, state::contact_object);
-    const uint32_t models = neighbours.handle(rdram, state::model_module);
     int32_t depth = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (probe.test == PartTest::sphere && contact_count(rdram) >= capacity(rdram, ctx)) {
@@ -134,27 +133,25 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
             switch (probe.test) {
             case PartTest::point: {
                 const auto answer = static_cast<int32_t>(
-                    call.word(top).word(part.address()).call_export(models, modl_slot::point_in_part).v0);
+                    neighbours.call(call.word(top).word(part.address()), state::model_module, modl_slot::point_in_part)
+                        .v0);
                 if (answer >= 0) {
                     return answer;
                 }
                 break;
             }
             case PartTest::sphere:
-                call.single(probe.radius)
-                    .word(top)
-                    .word(part.address())
-                    .word(model_address)
-                    .call_export(models, modl_slot::collide_sphere);
+                neighbours.call(call.single(probe.radius).word(top).word(part.address()).word(model_address),
+                                state::model_module, modl_slot::collide_sphere);
                 break;
             case PartTest::segment:
-                call.single(probe.b.x)
-                    .single(probe.b.y)
-                    .single(probe.b.z)
-                    .word(top)
-                    .word(part.address())
-                    .word(model_address)
-                    .call_export(models, modl_slot::collide_segment);
+                neighbours.call(call.single(probe.b.x)
+                                    .single(probe.b.y)
+                                    .single(probe.b.z)
+                                    .word(top)
+                                    .word(part.address())
+                                    .word(model_address),
+                                state::model_module, modl_slot::collide_segment);
                 break;
             }
         }

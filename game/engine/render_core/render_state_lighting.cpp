@@ -117,9 +117,8 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, 2 * matrix_bytes);
     const uint32_t view = frame.reserve(matrix_bytes, 8);
     const uint32_t camera = frame.reserve(matrix_bytes, 8);
-    const uint32_t matrices = neighbours.handle(rdram, neighbour_cell(acquired::float_matrices));
-    GuestCall(rdram, ctx).word(view).call_export(matrices, float_matrices_view);
-    GuestCall(rdram, ctx).word(camera).word(view).call_export(matrices, float_matrices_inverse);
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::float_matrices), float_matrices_view, {view});
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::float_matrices), float_matrices_inverse, {camera, view});
 
     const Vec3 target = vec_at(rdram, object + 0x30);
     const uint32_t look_at =

@@ -34,22 +34,16 @@ void call_list(uint8_t* rdram, trelic_context* ctx, uint32_t list) {
 class GlyphPlacer {
 public:
     GlyphPlacer(uint8_t* rdram, trelic_context* ctx) : rdram_(rdram), ctx_(ctx), frame_(ctx, 2 * matrix_bytes) {
-        const uint32_t matrices = module.cells(rdram).u32(matrix_module);
         const auto width =
             static_cast<float>(neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF);
         const auto height =
             static_cast<float>(neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_height).v0 & 0xFFFF);
         const uint32_t projection = frame_.reserve(matrix_bytes);
         model_ = frame_.reserve(matrix_bytes);
-        GuestCall(rdram, ctx)
-            .word(projection)
-            .single(0.0f)
-            .single(width)
-            .single(0.0f)
-            .single(height)
-            .call_export(matrices, fmtx_slot::ortho_2d);
-        GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::set_projection);
-        GuestCall(rdram, ctx).word(model_).call_export(matrices, fmtx_slot::identity);
+        neighbours.call(GuestCall(rdram, ctx).word(projection).single(0.0f).single(width).single(0.0f).single(height),
+                        matrix_module, fmtx_slot::ortho_2d);
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::set_projection, {projection});
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::identity, {model_});
         const GuestRecord model(rdram, model_);
         model.set_f32(4 * 0, module.cells(rdram).f32(scale_x));
         model.set_f32(4 * 5, module.cells(rdram).f32(scale_y));

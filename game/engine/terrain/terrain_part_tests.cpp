@@ -141,7 +141,7 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_addre
     const uint32_t fmtx = s.u32(state::fmtx_module);
     const uint32_t model =
         game::kit::engine_asset_get(rdram, ctx, game::kit::four_cc("QZMD"), placement.u16(terrain_placement::model_id));
-    GuestCall(rdram, ctx).call_export(modl, modl_slot::stack_reset);
+    neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_reset);
     if (model == 0) {
         return no_part_hit; // a placement whose model went away meanwhile has no parts
     }
@@ -176,7 +176,7 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_addre
         if (i == 0) {
             unscale_first_part(rdram, ctx, fmtx, m, placement);
         }
-        GuestCall(rdram, ctx).word(m).call_export(modl, modl_slot::stack_push);
+        neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_push, {m});
         ++depth;
         if (!hidden && depth <= capacity) {
             game::kit::guest_word(rdram, tag_word) = (i << 24) | (game::kit::guest_word(rdram, tag_word) & 0xFFFFFFu);
@@ -192,12 +192,12 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_addre
         const int32_t climb = int32_t{part.u8(part_record::depth)} -
                               int32_t{GuestRecord(rdram, parts + (i + 1) * part_record::bytes).u8(part_record::depth)};
         for (int32_t k = 0; k <= climb; ++k) {
-            GuestCall(rdram, ctx).call_export(modl, modl_slot::stack_pop);
+            neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_pop);
             --depth;
         }
     }
     for (int32_t k = 0; k < depth; ++k) {
-        GuestCall(rdram, ctx).call_export(modl, modl_slot::stack_pop);
+        neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_pop);
     }
     return no_part_hit;
 }

@@ -38,7 +38,6 @@ void pop_times(uint8_t* rdram, trelic_context* ctx, int32_t times, int32_t& push
 
 /// The part matrix pushed by its address, or copied by value into the frame's buffer.
 void push_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, bool by_value) {
-    const uint32_t imtx = module.cells(rdram).u32(state::imtx_module);
     if (!by_value) {
         neighbours.call(rdram, ctx, state::imtx_module, imtx_slot::emit_address, {matrix, push_flags::multiply});
         return;
@@ -47,7 +46,7 @@ void push_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, bool
     for (uint32_t k = 0; k < matrix_words; ++k) {
         call.word(game::kit::guest_word(rdram, matrix + 4 * k));
     }
-    call.word(push_flags::multiply).call_export(imtx, imtx_slot::emit);
+    neighbours.call(call.word(push_flags::multiply), state::imtx_module, imtx_slot::emit);
 }
 
 /// Hands the placement's world matrix (the first part matrix moved to the cell's place)

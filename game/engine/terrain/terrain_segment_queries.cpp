@@ -173,21 +173,20 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
     const float size_y = terrain.f32(terrain_record::cell_size_y);
     const int32_t cells_x = terrain.u8(terrain_record::cells_x);
     const int32_t cells_y = terrain.u8(terrain_record::cells_y);
-    const uint32_t isct = s.u32(state::isct_module);
 
     game::kit::GuestStackFrame frame(ctx, 24);
     const GuestEnds ends{frame.reserve(24)};
     ends.put(rdram, r.p);
-    GuestCall(rdram, ctx)
-        .word(ends.place(0))
-        .word(ends.place(1))
-        .word(ends.place(3))
-        .word(ends.place(4))
-        .single(min_x)
-        .single(max_x)
-        .single(min_y)
-        .single(max_y)
-        .call_export(isct, isct_slot::clip_segment_2d);
+    neighbours.call(GuestCall(rdram, ctx)
+                        .word(ends.place(0))
+                        .word(ends.place(1))
+                        .word(ends.place(3))
+                        .word(ends.place(4))
+                        .single(min_x)
+                        .single(max_x)
+                        .single(min_y)
+                        .single(max_y),
+                    state::isct_module, isct_slot::clip_segment_2d);
     float c[6]; // the clipped segment x0', y0', z0', x1', y1', z1'
     ends.get(rdram, c);
     if (c[0] == max_x) {
@@ -304,16 +303,17 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
             const float x_max = centre_x + size_x * 0.5f;
             const float y_min = centre_y - size_y * 0.5f;
             const float y_max = centre_y + size_y * 0.5f;
-            if (v.cell_frame && GuestCall(rdram, ctx)
-                                        .single(c[0])
-                                        .single(c[1])
-                                        .single(c[3])
-                                        .single(c[4])
-                                        .single(x_min)
-                                        .single(x_max)
-                                        .single(y_min)
-                                        .single(y_max)
-                                        .call_export(isct, isct_slot::segment_rect_overlap)
+            if (v.cell_frame && neighbours
+                                        .call(GuestCall(rdram, ctx)
+                                                  .single(c[0])
+                                                  .single(c[1])
+                                                  .single(c[3])
+                                                  .single(c[4])
+                                                  .single(x_min)
+                                                  .single(x_max)
+                                                  .single(y_min)
+                                                  .single(y_max),
+                                              state::isct_module, isct_slot::segment_rect_overlap)
                                         .v0 != 1) {
                 continue;
             }
@@ -325,18 +325,18 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
             }
             if (!same_cell) {
                 ends.put(rdram, sub);
-                GuestCall(rdram, ctx)
-                    .word(ends.place(0))
-                    .word(ends.place(1))
-                    .word(ends.place(2))
-                    .word(ends.place(3))
-                    .word(ends.place(4))
-                    .word(ends.place(5))
-                    .single(x_min)
-                    .single(x_max)
-                    .single(y_min)
-                    .single(y_max)
-                    .call_export(isct, isct_slot::clip_segment_3d);
+                neighbours.call(GuestCall(rdram, ctx)
+                                    .word(ends.place(0))
+                                    .word(ends.place(1))
+                                    .word(ends.place(2))
+                                    .word(ends.place(3))
+                                    .word(ends.place(4))
+                                    .word(ends.place(5))
+                                    .single(x_min)
+                                    .single(x_max)
+                                    .single(y_min)
+                                    .single(y_max),
+                                state::isct_module, isct_slot::clip_segment_3d);
                 ends.get(rdram, sub);
                 if (sub[0] == sub[3] && sub[1] == sub[4] && sub[2] == sub[5]) {
                     continue;

@@ -86,7 +86,6 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
     const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, w.cell);
     const GuestRecord chunk(rdram, w.chunk);
-    const uint32_t isct = s.u32(state::isct_module);
     const uint32_t count_word = s.u32(state::query_count_word);
     const uint32_t tag_word = s.u32(state::query_tag_word);
     const float centre_x = cell.f32(terrain_cell::centre_x);
@@ -123,19 +122,20 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
         if (apart) {
             continue;
         }
-        const uint32_t crossed = GuestCall(rdram, ctx)
-                                     .single(l[0])
-                                     .single(l[1])
-                                     .single(l[2])
-                                     .single(l[3])
-                                     .single(l[4])
-                                     .single(l[5])
-                                     .single(centre[0])
-                                     .single(centre[1])
-                                     .single(centre[2])
-                                     .single(radius)
-                                     .word(t_at)
-                                     .call_export(isct, isct_slot::segment_sphere)
+        const uint32_t crossed = neighbours
+                                     .call(GuestCall(rdram, ctx)
+                                               .single(l[0])
+                                               .single(l[1])
+                                               .single(l[2])
+                                               .single(l[3])
+                                               .single(l[4])
+                                               .single(l[5])
+                                               .single(centre[0])
+                                               .single(centre[1])
+                                               .single(centre[2])
+                                               .single(radius)
+                                               .word(t_at),
+                                           state::isct_module, isct_slot::segment_sphere)
                                      .v0;
         if (crossed != 1) {
             continue;
@@ -171,19 +171,19 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
         kit::guest_word(rdram, s.u32(state::query_ids) + 4 * entry) = kit::guest_word(rdram, tag_word);
         kit::guest_put_f32(rdram, s.u32(state::query_keys) + 4 * entry, t);
         const float* p = w.clipped;
-        GuestCall(rdram, ctx)
-            .single(p[0])
-            .single(p[1])
-            .single(p[2])
-            .single(p[3])
-            .single(p[4])
-            .single(p[5])
-            .single(t)
-            .single(centre[0] + centre_x)
-            .single(centre[1] + centre_y)
-            .single(centre[2] + centre_z)
-            .word(s.u32(state::query_vectors) + query_buffer::vector_bytes * entry)
-            .call_export(isct, isct_slot::sphere_normal_at);
+        neighbours.call(GuestCall(rdram, ctx)
+                            .single(p[0])
+                            .single(p[1])
+                            .single(p[2])
+                            .single(p[3])
+                            .single(p[4])
+                            .single(p[5])
+                            .single(t)
+                            .single(centre[0] + centre_x)
+                            .single(centre[1] + centre_y)
+                            .single(centre[2] + centre_z)
+                            .word(s.u32(state::query_vectors) + query_buffer::vector_bytes * entry),
+                        state::isct_module, isct_slot::sphere_normal_at);
         kit::guest_word(rdram, count_word) = entry + 1;
     }
     if (w.variant->marks_kinds) {
@@ -198,7 +198,6 @@ void triangle_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w, uint
     const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, w.cell);
     const GuestRecord chunk(rdram, w.chunk);
-    const uint32_t isct = s.u32(state::isct_module);
     const uint32_t count_word = s.u32(state::query_count_word);
     const float centre_z = cell.f32(terrain_cell::centre_z);
     const uint32_t vertices = chunk.u32(terrain_chunk::vertices);
@@ -252,11 +251,9 @@ void triangle_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w, uint
                     hit_test.single(static_cast<float>(kit::guest_s16(rdram, at + 2 * axis)));
                 }
             }
-            if (hit_test.single(1.0f)
-                    .single(1.0f)
-                    .word(t_at)
-                    .word(normal_at)
-                    .call_export(isct, isct_slot::segment_tri_scaled)
+            if (neighbours
+                    .call(hit_test.single(1.0f).single(1.0f).word(t_at).word(normal_at), state::isct_module,
+                          isct_slot::segment_tri_scaled)
                     .v0 == 0) {
                 continue;
             }

@@ -125,7 +125,6 @@ int32_t query_parameter(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
 }
 
 void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const SphereQueryCell& at) {
-    const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, at.cell);
     const GuestRecord chunk(rdram, at.chunk);
     const SphereQueryMembers& member = members(run.query);
@@ -144,7 +143,6 @@ void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
     const uint32_t vertices = chunk.u32(terrain_chunk::vertices);
     const uint32_t vertex_count = chunk.u16(terrain_chunk::vertex_count);
     const uint32_t piece_count = chunk.u16(terrain_chunk::piece_count);
-    const uint32_t isct = s.u32(state::isct_module);
 
     for (uint32_t k = 0; k < piece_count; ++k) {
         const GuestRecord piece(rdram, chunk.u32(terrain_chunk::pieces) + k * terrain_piece::bytes);
@@ -188,7 +186,8 @@ void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
             for (const Corner& v : c) {
                 call.single(static_cast<float>(v.x)).single(static_cast<float>(v.y)).single(static_cast<float>(v.z));
             }
-            const uint32_t result = call.word(normal).word(key).call_export(isct, intersection::slot::sphere_tri).v0;
+            const uint32_t result =
+                neighbours.call(call.word(normal).word(key), state::isct_module, intersection::slot::sphere_tri).v0;
             if (result == 0) {
                 continue;
             }
@@ -233,7 +232,6 @@ namespace {
 void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const GuestRecord& cell,
                         int32_t first) {
     const SphereQueryMembers& member = members(run.query);
-    const uint32_t fmtx = module.cells(rdram).u32(state::fmtx_module);
     for (int32_t e = first; e < query_count(rdram); ++e) {
         if (query_parameter(rdram, ctx, run) != 0) {
             const uint32_t q = records(rdram, ctx) + static_cast<uint32_t>(e) * query_buffer::record_bytes;
@@ -242,15 +240,10 @@ void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
             } else {
                 kit::GuestStackFrame frame(ctx, 64);
                 const uint32_t product = frame.reserve(64, 8);
-                GuestCall(rdram, ctx)
-                    .word(product)
-                    .word(q + record::matrix)
-                    .word(cell.address() + terrain_cell::world_to_cell)
-                    .call_export(fmtx, float_matrices::slot::mul);
-                GuestCall(rdram, ctx)
-                    .word(q + record::matrix)
-                    .word(product)
-                    .call_export(fmtx, float_matrices::slot::copy);
+                neighbours.call(rdram, ctx, state::fmtx_module, float_matrices::slot::mul,
+                                {product, q + record::matrix, cell.address() + terrain_cell::world_to_cell});
+                neighbours.call(rdram, ctx, state::fmtx_module, float_matrices::slot::copy,
+                                {q + record::matrix, product});
             }
         }
         if (member.marks_result_kinds) {
@@ -266,13 +259,12 @@ void place_context_records(uint8_t* rdram, trelic_context* ctx, const GuestRecor
     if (context == 0) {
         return;
     }
-    const uint32_t fvec = module.cells(rdram).u32(state::fvec_module);
     const uint32_t centre = cell.address() + terrain_cell::centre_x;
     const uint32_t counter = kit::guest_word(rdram, module.cells(rdram).u32(state::query_counter_word));
     for (uint32_t k = first; k < counter; ++k) {
         const uint32_t at = context + k * context_record::bytes;
         for (const uint32_t field : {context_record::second, context_record::first}) {
-            GuestCall(rdram, ctx).word(at + field).word(at + field).word(centre).call_export(fvec, vectors::slot::add);
+            neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::add, {at + field, at + field, centre});
         }
     }
 }
