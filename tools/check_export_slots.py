@@ -11,7 +11,9 @@ namespace alias of the owner's `slot`. So the check fails on:
   the game, its tests, benchmarks, fuzz targets and the synthetic image builder (the kit
   itself, whose macros make the only such namespaces, is not read);
 - a module header (`extern const kit::GuestModule module;`) without an export list;
-- a hand-written export table (`exports[] = {...}`) in the game.
+- a hand-written export table (`exports[] = {...}`) in the game;
+- a module entry (the routine that calls `module.register_exports`) or a module's definition
+  (`const kit::GuestModule module(...)`) in a game file not named `<module>_module.cpp`.
 
     check_export_slots.py [--root DIR]
 """
@@ -33,6 +35,8 @@ NUMERIC_CONSTANT = re.compile(r"\bconstexpr\s+[\w:]+\s+(\w+)\s*=\s*(0[xX][0-9a-f
 MODULE_HEADER = re.compile(r"\bextern\s+const\s+(?:game::)?kit::GuestModule\s+module\s*;")
 EXPORT_LIST = re.compile(r"^\s*KIT_MODULE_EXPORTS(?:_WITH_CELLS)?\(\s*\w+\s*\)", re.M)
 HAND_TABLE = re.compile(r"\bconstexpr\s+uint32_t\s+exports\s*\[[^\]]*\]\s*=")
+MODULE_ENTRY = re.compile(r"\bmodule\s*\.\s*register_exports\s*\(")
+MODULE_DEFINITION = re.compile(r"\bconst\s+(?:game::)?kit::GuestModule\s+module\s*\(")
 
 
 def strip_comments(text):
@@ -74,6 +78,11 @@ def check_file(path, text):
         for match in HAND_TABLE.finditer(code):
             line = code.count("\n", 0, match.start()) + 1
             problems.append(f"{path}:{line}: a hand-written export table; the module's export list makes it")
+        if not path.endswith("_module.cpp"):
+            for pattern, what in ((MODULE_DEFINITION, "the module's definition"), (MODULE_ENTRY, "the module's entry")):
+                for match in pattern.finditer(code):
+                    line = code.count("\n", 0, match.start()) + 1
+                    problems.append(f"{path}:{line}: {what} outside <module>_module.cpp")
     return problems
 
 

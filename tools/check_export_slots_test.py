@@ -102,6 +102,33 @@ class CheckTree(unittest.TestCase):
             "game/engine/math/curves_module.cpp:3: a hand-written export table; the module's export list makes it",
         ])
 
+    def test_a_module_entry_or_definition_outside_its_module_file_fails(self):
+        status, lines = self.run_check({
+            "game/engine/objects/lights.h": OWNER,
+            "game/engine/objects/lights_module.cpp": """
+                const kit::GuestModule module(kit::four_cc("LGHT"), routines(), code_bytes, exports);
+                TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
+                    module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
+                }
+                """,
+            "game/engine/objects/lights_apply.cpp": """
+                // module.register_exports(rdram, ctx, block) is only mentioned here.
+                const kit::GuestModule module(kit::four_cc("LGHT"), routines(), code_bytes, exports);
+                TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
+                    module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
+                }
+                """,
+            # A test's own module may stand anywhere.
+            "tests/unit/game/kit/kit_module_test.cpp": """
+                const game::kit::GuestModule module(kit::four_cc("FONT"), routines(), code_bytes, exports);
+                """,
+        })
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, [
+            "game/engine/objects/lights_apply.cpp:3: the module's definition outside <module>_module.cpp",
+            "game/engine/objects/lights_apply.cpp:5: the module's entry outside <module>_module.cpp",
+        ])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,8 +2,7 @@
 // The main segment's services as every module calls them: module acquisition and
 // release, the engine parameter table, the engine heap, its byte fill and copy, the
 // asset directory and the chunk-file reader; and the
-// call of another module's export slot through the handle a module keeps in a guest
-// word. The routines behind them belong to the main segment, which tells the kit
+// call of a module's export slot through the handle kept in a guest word. The routines behind them belong to the main segment, which tells the kit
 // where they stand (engine_service_routines), so the kit depends on nothing of it.
 // Each is called by its guest address, so a routine patched at its entry is honoured.
 #include <cstdint>
@@ -154,7 +153,9 @@ int32_t engine_profile_add(uint8_t* rdram, trelic_context* ctx, uint32_t name);
 
 /// Export slot `slot`, with word arguments, of the module whose handle (its export
 /// table) is the word at `handle_word`. The handle is read at every call: modules are
-/// loaded afresh, at new addresses, whenever the game state changes.
+/// loaded afresh, at new addresses, whenever the game state changes. For the main
+/// segment, whose handles live in its own words; a module calls through its neighbour
+/// table (kit/module_neighbours.h).
 inline CallResult call_module_slot(uint8_t* rdram, trelic_context* ctx, uint32_t handle_word, uint32_t slot,
                                    std::initializer_list<uint32_t> arguments = {}) {
     GuestCall call(rdram, ctx);

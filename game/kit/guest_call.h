@@ -46,6 +46,8 @@ public:
     /// Calls export slot `slot` of the module whose export table is at `handle`.
     CallResult call_export(uint32_t handle, uint32_t slot);
 
+    uint8_t* rdram() const { return rdram_; }
+
     /// Room for the arguments of any routine of the game (a keyed setter passes whole
     /// matrices by value); more ends the process.
     static constexpr uint32_t max_words = 64;

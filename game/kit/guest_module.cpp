@@ -39,4 +39,13 @@ void GuestModule::register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t
     }
 }
 
+CallResult GuestModule::call(uint8_t* rdram, trelic_context* ctx, uint32_t routine_offset,
+                             std::initializer_list<uint32_t> words) const {
+    GuestCall arguments(rdram, ctx);
+    for (const uint32_t word : words) {
+        arguments.word(word);
+    }
+    return call(arguments, routine_offset);
+}
+
 } // namespace game::kit

@@ -8,13 +8,15 @@
 //
 // A module's entry (the loader calls it with a0 = the block, whose start is the
 // export table) begins with register_exports; its other routines reach their
-// siblings by guest address (GuestCall::call(module.address_of(offset))) and other
-// modules through their export tables (call_module_slot, GuestCall::call_export),
-// so that a routine patched at its entry is honoured by every caller.
+// siblings by guest address (GuestModule::call) and other modules through their
+// export tables (kit/module_neighbours.h), so that a routine patched at its entry is
+// honoured by every caller.
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
+#include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
 #include "game/kit/routine_table.h"
 #include "trelic/abi.h"
@@ -55,6 +57,15 @@ public:
     /// The entry's first step: registers the export table at `block` with
     /// qzModuleRegister and fills every slot with its routine's current address.
     void register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t block) const;
+
+    /// Calls its own routine at `routine_offset` where it stands now, with word arguments.
+    CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t routine_offset,
+                    std::initializer_list<uint32_t> words = {}) const;
+    /// The same with the arguments placed already, for floats and doubles:
+    /// `module.call(GuestCall(rdram, ctx).single(x).word(y), qzX_offset)`.
+    CallResult call(GuestCall& arguments, uint32_t routine_offset) const {
+        return arguments.call(address_of(routine_offset));
+    }
 
 private:
     uint32_t tag_;

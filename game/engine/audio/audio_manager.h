@@ -9,6 +9,7 @@
 
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image; the entry is at +0xC.
@@ -47,6 +48,8 @@ KIT_MODULE_ROUTINES(routines, AUDIO_MANAGER_ROUTINES)
 constexpr uint32_t code_bytes = 0x1300;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (17): each slot's name and what it holds, in slot order.
 #define AUDIO_MANAGER_EXPORTS(slot)                    \

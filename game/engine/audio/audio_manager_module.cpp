@@ -73,6 +73,13 @@ void create_queue(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t 
 
 const kit::GuestModule module(kit::four_cc("AMGR"), routines(), code_bytes, exports);
 
+namespace {
+// Acquired only when the configuration asks for callback lists.
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("CBCK"), state::callback_module}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 uint32_t audio_heap_allocate(uint8_t* rdram, trelic_context* ctx, uint32_t count, uint32_t size) {
     return call_at(rdram, ctx, audio_library::alHeapDBAlloc_address,
                    {0, 0, module.address_of(state::heap), count, size})
@@ -96,7 +103,7 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     s.set_s32(state::output_mode, 2);
     s.set_f32(state::fx_level, 0.0f);
     take_parameters(rdram, ctx);
-    kit::GuestCall(rdram, ctx).call(module.address_of(qzAudioMgrSetRate_offset));
+    module.call(rdram, ctx, qzAudioMgrSetRate_offset);
 
     if (s.u32(state::heap_address) == 0) {
         if (s.u32(state::heap_size) == 0) {
@@ -117,8 +124,8 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     call_at(rdram, ctx, al::alHeapInit_address,
             {module.address_of(state::heap), s.u32(state::heap_address), s.u32(state::heap_size)});
     s.set_u32(state::synth_config + synthesizer::heap, module.address_of(state::heap));
-    call_at(rdram, ctx, module.address_of(qzAudioMgrInit_offset),
-            {module.address_of(state::synth_config), static_cast<uint32_t>(thread_priority)});
+    module.call(rdram, ctx, qzAudioMgrInit_offset,
+                {module.address_of(state::synth_config), static_cast<uint32_t>(thread_priority)});
     // The thread waits for this before it joins the scheduler.
     call_os(rdram, ctx, osSendMesg_trelic,
             {module.address_of(state::start_queue), 0, static_cast<uint32_t>(pallix::OS_MESG_BLOCK)});
@@ -126,12 +133,10 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     const uint16_t built = s.u16(state::built_capacity);
     const uint16_t done = s.u16(state::done_capacity);
     if (built != 0 || done != 0) {
-        s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+        neighbours.acquire_all(rdram, ctx);
         namespace cbck = game::engine::callback_lists::slot;
-        s.set_u32(state::built_callbacks,
-                  kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), cbck::create, {built}).v0);
-        s.set_u32(state::done_callbacks,
-                  kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), cbck::create, {done}).v0);
+        s.set_u32(state::built_callbacks, neighbours.call(rdram, ctx, state::callback_module, cbck::create, {built}).v0);
+        s.set_u32(state::done_callbacks, neighbours.call(rdram, ctx, state::callback_module, cbck::create, {done}).v0);
     }
 }
 
@@ -235,10 +240,9 @@ TRELIC_FUNC void qzAudioMgrShutdown(uint8_t* rdram, trelic_context* ctx) {
     kit::engine_heap_free(rdram, ctx, s.u32(state::dma_queue_messages));
     if (s.u32(state::callback_module) != 0) {
         namespace cbck = game::engine::callback_lists::slot;
-        const uint32_t handle = module.address_of(state::callback_module);
-        kit::call_module_slot(rdram, ctx, handle, cbck::destroy, {s.u32(state::built_callbacks)});
-        kit::call_module_slot(rdram, ctx, handle, cbck::destroy, {s.u32(state::done_callbacks)});
-        kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+        neighbours.call(rdram, ctx, state::callback_module, cbck::destroy, {s.u32(state::built_callbacks)});
+        neighbours.call(rdram, ctx, state::callback_module, cbck::destroy, {s.u32(state::done_callbacks)});
+        neighbours.release_all(rdram, ctx);
     }
     s.set_u32(state::halted, 1);
 }

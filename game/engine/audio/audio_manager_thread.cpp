@@ -32,8 +32,7 @@ void receive(uint8_t* rdram, trelic_context* ctx, uint32_t queue, uint32_t into)
 void run_callbacks(uint8_t* rdram, trelic_context* ctx, uint32_t list_cell) {
     const uint32_t list = module.cells(rdram).u32(list_cell);
     if (list != 0) {
-        kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), engine::callback_lists::slot::run,
-                              {list, 0});
+        neighbours.call(rdram, ctx, state::callback_module, engine::callback_lists::slot::run, {list, 0});
     }
 }
 
@@ -119,12 +118,12 @@ TRELIC_FUNC void qzAudioMgrThread(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         const uint32_t record = s.u32(state::output_records + 4 * (s.u32(state::frame_counter) % 3));
-        const bool sent = call_at(rdram, ctx, module.address_of(qzAudioMgrFrame_offset), {record, last}).v0 != 0;
+        const bool sent = module.call(rdram, ctx, qzAudioMgrFrame_offset, {record, last}).v0 != 0;
         run_callbacks(rdram, ctx, state::built_callbacks);
         if (sent) {
             receive(rdram, ctx, module.address_of(state::reply_queue), reply);
             const uint32_t finished = kit::guest_word(rdram, kit::guest_word(rdram, reply) + 4);
-            call_at(rdram, ctx, module.address_of(qzAudioMgrFrameDone_offset), {finished});
+            module.call(rdram, ctx, qzAudioMgrFrameDone_offset, {finished});
             last = finished;
         }
         run_callbacks(rdram, ctx, state::done_callbacks);
@@ -142,7 +141,7 @@ TRELIC_FUNC void qzAudioMgrFrame(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t length = stack.reserve(4);
 
     pause_profiling(rdram, ctx, 1);
-    kit::GuestCall(rdram, ctx).call(module.address_of(qzAudioMgrClearDma_offset));
+    module.call(rdram, ctx, qzAudioMgrClearDma_offset);
     const uint32_t output = call_os(rdram, ctx, osVirtualToPhysical_trelic, {record.u32(info::samples)}).v0;
     if (last != 0) {
         const kit::GuestRecord previous(rdram, last);

@@ -43,7 +43,7 @@ inline void store_argument_vector(uint8_t* rdram, const kit::Arguments& args, ui
 
 /// FVEC's slot `slot` with word arguments.
 inline void vectors(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
-    kit::call_module_slot(rdram, ctx, module.address_of(state::vector_module), slot, words);
+    neighbours.call(rdram, ctx, state::vector_module, slot, words);
 }
 
 inline uint32_t bits(float value) {

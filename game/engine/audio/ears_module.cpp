@@ -31,6 +31,12 @@ uint16_t configured_ear_count(uint8_t* rdram, trelic_context* ctx) {
 
 const kit::GuestModule module(kit::four_cc("AEAR"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("FVEC"), state::vector_module}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::ears
 
 namespace ears_module_cpp {
@@ -47,20 +53,20 @@ TRELIC_FUNC void qzEarEntry(uint8_t* rdram, trelic_context* ctx) {
     s.set_u16(state::ear_count, count);
     s.set_u32(state::ears, kit::engine_heap_allocate(rdram, ctx, ear::size * count));
     for (uint32_t e = 0; e < count; ++e) {
-        kit::GuestCall(rdram, ctx).word(e).call(module.address_of(qzEarReset_offset));
+        module.call(rdram, ctx, qzEarReset_offset, {e});
         s.set_u32(automatic_flag(e), 1);
     }
     kit::GuestCall(rdram, ctx).signed_word(update_timer).call(main_segment::qzTimerReset_address);
     const double now =
         kit::GuestCall(rdram, ctx).signed_word(update_timer).call(main_segment::qzTimerElapsed_address).f0_double;
     kit::guest_put_f64(rdram, module.address_of(state::latest_update), now);
-    s.set_u32(state::vector_module, kit::acquire_module(rdram, ctx, kit::four_cc("FVEC")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzEarShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::ears));
-    kit::release_module(rdram, ctx, kit::four_cc("FVEC"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzEarReset(uint8_t* rdram, trelic_context* ctx) {

@@ -33,11 +33,8 @@ TRELIC_FUNC void qzEarFindNearest(uint8_t* rdram, trelic_context* ctx) {
     float best = module.cells(rdram).f32(state::search_start_distance);
     int32_t nearest = 0;
     for (int32_t e = 0; e < n; ++e) {
-        const float d = kit::GuestCall(rdram, ctx)
-                            .word(point)
-                            .word(ear_address(rdram, static_cast<uint32_t>(e)))
-                            .call(module.address_of(qzEarDistance_offset))
-                            .f0;
+        const float d =
+            module.call(rdram, ctx, qzEarDistance_offset, {point, ear_address(rdram, static_cast<uint32_t>(e))}).f0;
         if (d < best) {
             best = d;
             nearest = e;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
@@ -70,6 +71,8 @@ KIT_MODULE_ROUTINES(routines, EMITTER_ROUTINES)
 constexpr uint32_t code_bytes = 0x2A00;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (38): each slot's name and what it holds, in slot order.
 #define EMITTER_EXPORTS(slot)                                   \

@@ -60,12 +60,6 @@ inline uint32_t bits(float value) {
     return std::bit_cast<uint32_t>(value);
 }
 
-/// One of the module's own routines, with word arguments.
-inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
-                           std::initializer_list<uint32_t> words = {}) {
-    return call_at(rdram, ctx, module.address_of(offset), words);
-}
-
 /// A sound-player routine of the audio library on the module's player.
 inline kit::CallResult sound_player(uint8_t* rdram, trelic_context* ctx, uint32_t address,
                                     std::initializer_list<uint32_t> more = {}) {
@@ -77,14 +71,8 @@ inline kit::CallResult sound_player(uint8_t* rdram, trelic_context* ctx, uint32_
     return call.call(address);
 }
 
-/// A neighbour's export with word arguments; `table` is the cell holding its table.
-inline kit::CallResult neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t table, uint32_t slot,
-                                 std::initializer_list<uint32_t> words = {}) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(table), slot, words);
-}
-
 inline void vectors(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
-    neighbour(rdram, ctx, state::vector_module, slot, words);
+    neighbours.call(rdram, ctx, state::vector_module, slot, words);
 }
 
 } // namespace game::engine::emitters

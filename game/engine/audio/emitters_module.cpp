@@ -18,11 +18,6 @@ namespace {
 
 static_assert(std::size(exports) == slot::count);
 
-constexpr uint32_t neighbour_tags[] = {kit::four_cc("MATH"), kit::four_cc("FVEC"), kit::four_cc("FMTX"),
-                                       kit::four_cc("AMGR"), kit::four_cc("AEAR")};
-constexpr uint32_t neighbour_cells[] = {state::math_module, state::vector_module, state::matrix_module,
-                                        state::audio_manager, state::ear_module};
-
 uint16_t or_default(uint16_t value, uint16_t fallback) {
     return value != 0 ? value : fallback;
 }
@@ -49,6 +44,16 @@ void take_configuration(uint8_t* rdram, trelic_context* ctx) {
 
 const kit::GuestModule module(kit::four_cc("EMIT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("MATH"), state::math_module},   {kit::four_cc("FVEC"), state::vector_module},
+    {kit::four_cc("FMTX"), state::matrix_module}, {kit::four_cc("AMGR"), state::audio_manager},
+    {kit::four_cc("AEAR"), state::ear_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::emitters
 
 namespace emitters_module_cpp {
@@ -70,9 +75,7 @@ TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
         s.set_u16(state::ownership, static_cast<uint16_t>(s.u16(state::ownership) | owns_heap));
         s.set_u32(state::heap_base, kit::engine_heap_allocate(rdram, ctx, s.u32(state::heap_size)));
     }
-    for (size_t k = 0; k < std::size(neighbour_tags); ++k) {
-        s.set_u32(neighbour_cells[k], kit::acquire_module(rdram, ctx, neighbour_tags[k]));
-    }
+    neighbours.acquire_all(rdram, ctx);
 
     const uint32_t lists = kit::engine_heap_allocate_aligned(rdram, ctx, 3 * voices, 16);
     kit::engine_fill_memory(rdram, ctx, lists, 0, 3 * voices);
@@ -85,7 +88,7 @@ TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
     kit::engine_fill_memory(rdram, ctx, records, 0, emitter::size * count);
     s.set_u32(state::emitters, records);
     for (uint32_t h = 0; h < count; ++h) {
-        own(rdram, ctx, qzEmitInitRecord_offset, {record_address(rdram, h)});
+        module.call(rdram, ctx, qzEmitInitRecord_offset, {record_address(rdram, h)});
         s.set_s32(state::track_velocity + 4 * h, 1);
     }
     kit::engine_fill_memory(rdram, ctx, s.u32(state::voice_list), no_handle, voices);
@@ -110,7 +113,7 @@ TRELIC_FUNC void qzEmitEntry(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzEmitShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
-    own(rdram, ctx, qzEmitSilenceAll_offset);
+    module.call(rdram, ctx, qzEmitSilenceAll_offset);
     sound_player(rdram, ctx, al::alSndpDelete_address);
     // The heap's free ignores a null block (no bank loaded, say).
     for (const uint32_t block : {s.u32(state::sound_ids), s.u32(state::bank_control), s.u32(state::emitters),
@@ -120,9 +123,7 @@ TRELIC_FUNC void qzEmitShutdown(uint8_t* rdram, trelic_context* ctx) {
     if ((s.u16(state::ownership) & owns_heap) != 0) {
         kit::engine_heap_free(rdram, ctx, s.u32(state::heap_base));
     }
-    for (const uint32_t tag : neighbour_tags) {
-        kit::release_module(rdram, ctx, tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzEmitInitRecord(uint8_t* rdram, trelic_context* ctx) {
@@ -175,8 +176,8 @@ TRELIC_FUNC void qzEmitFree(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     if (const auto h = named_emitter(rdram, kit::Arguments(rdram, ctx).word(0))) {
         const uint32_t at = record_address(rdram, *h);
-        own(rdram, ctx, qzEmitStopVoice_offset, {at});
-        own(rdram, ctx, qzEmitInitRecord_offset, {at});
+        module.call(rdram, ctx, qzEmitStopVoice_offset, {at});
+        module.call(rdram, ctx, qzEmitInitRecord_offset, {at});
     }
 }
 
@@ -189,7 +190,7 @@ TRELIC_FUNC void qzEmitStopAll(uint8_t* rdram, trelic_context* ctx) {
         const kit::GuestRecord e(rdram, record_address(rdram, h));
         if (e.u8(emitter::sound) != no_sound) {
             e.set_u32(emitter::flags, e.u32(emitter::flags) | flag::release_when_done);
-            own(rdram, ctx, qzEmitStop_offset, {h});
+            module.call(rdram, ctx, qzEmitStop_offset, {h});
         }
     }
 }
@@ -197,7 +198,7 @@ TRELIC_FUNC void qzEmitStopAll(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzEmitSilenceAll(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     for (uint32_t h = 0; h < emitter_count(rdram); ++h) {
-        own(rdram, ctx, qzEmitStopVoice_offset, {record_address(rdram, h)});
+        module.call(rdram, ctx, qzEmitStopVoice_offset, {record_address(rdram, h)});
     }
     module.cells(rdram).set_s32(state::play_blocked, 1);
 }

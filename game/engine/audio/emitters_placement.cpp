@@ -29,7 +29,7 @@ constexpr float full_pan = 64.0f;
 constexpr float full_byte = 127.0f;
 
 float vector_f0(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
-    return neighbour(rdram, ctx, state::vector_module, slot, words).f0;
+    return neighbours.call(rdram, ctx, state::vector_module, slot, words).f0;
 }
 
 /// A pan byte from the truncated value, 128 held to 127.
@@ -76,18 +76,18 @@ TRELIC_FUNC void qzEmitPlace(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t side = frame.reserve(vector_bytes);
         const uint32_t listener_velocity = frame.reserve(vector_bytes);
         const uint32_t d = frame.reserve(vector_bytes);
-        const uint32_t ear =
-            neighbour(rdram, ctx, state::ear_module, aear::slot::find_nearest,
-                      {static_cast<uint32_t>(static_cast<int32_t>(ear_count)), at + emitter::position})
-                .v0;
-        neighbour(rdram, ctx, state::ear_module, aear::slot::get_position, {ear, listener});
-        neighbour(rdram, ctx, state::ear_module, aear::slot::get_axis, {ear, side});
-        neighbour(rdram, ctx, state::ear_module, aear::slot::get_velocity, {ear, listener_velocity});
+        const uint32_t ear = neighbours
+                                 .call(rdram, ctx, state::ear_module, aear::slot::find_nearest,
+                                       {static_cast<uint32_t>(static_cast<int32_t>(ear_count)), at + emitter::position})
+                                 .v0;
+        neighbours.call(rdram, ctx, state::ear_module, aear::slot::get_position, {ear, listener});
+        neighbours.call(rdram, ctx, state::ear_module, aear::slot::get_axis, {ear, side});
+        neighbours.call(rdram, ctx, state::ear_module, aear::slot::get_velocity, {ear, listener_velocity});
 
         float d2 = 0.0f;
         if ((flags & flag::segment) != 0) {
             const Vec3 l = load_vec3(rdram, listener);
-            d2 = own(rdram, ctx, qzEmitSegmentDistance_offset, {bits(l.x), bits(l.y), bits(l.z), at, d}).f0;
+            d2 = module.call(rdram, ctx, qzEmitSegmentDistance_offset, {bits(l.x), bits(l.y), bits(l.z), at, d}).f0;
         } else if ((flags & flag::skip_distance) != 0) {
             // No distance is measured: the source counts as at the listener (full
             // volume, centred, no Doppler).
@@ -100,9 +100,10 @@ TRELIC_FUNC void qzEmitPlace(uint8_t* rdram, trelic_context* ctx) {
             if ((flags & flag::doppler) != 0 && d2 > 0.0f) {
                 const Vec3 vl = load_vec3(rdram, listener_velocity);
                 const Vec3 vs = load_vec3(rdram, at + emitter::velocity);
-                pitch_factor *= own(rdram, ctx, qzEmitDoppler_offset,
-                                    {bits(dv.x), bits(dv.y), bits(dv.z), bits(vl.x), bits(vl.y), bits(vl.z),
-                                     bits(vs.x), bits(vs.y), bits(vs.z), bits(speed_of_sound)})
+                pitch_factor *= module
+                                    .call(rdram, ctx, qzEmitDoppler_offset,
+                                          {bits(dv.x), bits(dv.y), bits(dv.z), bits(vl.x), bits(vl.y), bits(vl.z),
+                                           bits(vs.x), bits(vs.y), bits(vs.z), bits(speed_of_sound)})
                                     .f0;
             }
         }

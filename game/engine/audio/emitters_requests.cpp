@@ -40,11 +40,11 @@ TRELIC_FUNC void qzEmitStop(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t at = record_address(rdram, *h);
-    own(rdram, ctx, qzEmitStopVoice_offset, {at});
+    module.call(rdram, ctx, qzEmitStopVoice_offset, {at});
     const kit::GuestRecord e(rdram, at);
     e.set_s32(emitter::request, request::none);
     if ((e.u32(emitter::flags) & flag::release_when_done) != 0) {
-        own(rdram, ctx, qzEmitInitRecord_offset, {at});
+        module.call(rdram, ctx, qzEmitInitRecord_offset, {at});
     }
 }
 

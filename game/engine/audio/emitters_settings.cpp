@@ -74,10 +74,10 @@ TRELIC_FUNC void qzEmitSetSound(uint8_t* rdram, trelic_context* ctx) {
     }
     const auto sound = static_cast<uint8_t>(args.word(1));
     if (sound == no_sound) {
-        own(rdram, ctx, qzEmitFree_offset, {*h});
+        module.call(rdram, ctx, qzEmitFree_offset, {*h});
     }
     const uint32_t at = record_address(rdram, *h);
-    own(rdram, ctx, qzEmitStopVoice_offset, {at});
+    module.call(rdram, ctx, qzEmitStopVoice_offset, {at});
     kit::GuestRecord(rdram, at).set_u8(emitter::sound, sound);
 }
 
@@ -107,7 +107,7 @@ TRELIC_FUNC void qzEmitGetMatrix(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     if (const auto h = named_emitter(rdram, args.word(0))) {
         const uint32_t m = args.word(1);
-        neighbour(rdram, ctx, state::matrix_module, game::engine::float_matrices::slot::identity, {m});
+        neighbours.call(rdram, ctx, state::matrix_module, game::engine::float_matrices::slot::identity, {m});
         vectors(rdram, ctx, fvec::slot::copy, {m + matrix_translation, record_address(rdram, *h) + emitter::position});
     }
 }
@@ -155,11 +155,10 @@ TRELIC_FUNC void qzEmitSetSegment(uint8_t* rdram, trelic_context* ctx) {
     const float dx = ends[3] - ends[0];
     const float dy = ends[4] - ends[1];
     const float dz = ends[5] - ends[2];
-    const float length =
-        kit::GuestCall(rdram, ctx)
-            .single((dx * dx + dy * dy) + dz * dz)
-            .call_export(module.cells(rdram).u32(state::math_module), game::engine::scalar_math::slot::sqrt)
-            .f0;
+    const float length = neighbours
+                             .call(kit::GuestCall(rdram, ctx).single((dx * dx + dy * dy) + dz * dz), state::math_module,
+                                   game::engine::scalar_math::slot::sqrt)
+                             .f0;
     if (length != 0.0f) {
         const kit::GuestRecord e(rdram, at);
         e.set_f32(emitter::direction, dx / length);

@@ -27,9 +27,12 @@ constexpr uint32_t vector_bytes = 12;
 
 void copy_audio_settings(uint8_t* rdram, trelic_context* ctx) {
     // MENDED: the manager's getters store through the pointer in a0, which the game left unset: these cells.
-    neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_output_mode, {module.address_of(state::output_mode)});
-    neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_sfx_volume, {module.address_of(state::effects_volume)});
-    neighbour(rdram, ctx, state::audio_manager, amgr::slot::get_fx_level, {module.address_of(state::global_fx_level)});
+    neighbours.call(rdram, ctx, state::audio_manager, amgr::slot::get_output_mode,
+                    {module.address_of(state::output_mode)});
+    neighbours.call(rdram, ctx, state::audio_manager, amgr::slot::get_sfx_volume,
+                    {module.address_of(state::effects_volume)});
+    neighbours.call(rdram, ctx, state::audio_manager, amgr::slot::get_fx_level,
+                    {module.address_of(state::global_fx_level)});
     call_at(rdram, ctx, al::alHeapCheck_address, {module.address_of(state::heap)});
 }
 
@@ -74,17 +77,17 @@ void update_emitter(uint8_t* rdram, trelic_context* ctx, uint32_t h, uint32_t ea
     if (e.s32(emitter::voice_state) == voice::playing || e.s32(emitter::request) == request::play) {
         track_velocity(rdram, ctx, h, now);
     }
-    own(rdram, ctx, qzEmitPlace_offset, {h, ear_count});
+    module.call(rdram, ctx, qzEmitPlace_offset, {h, ear_count});
     const bool start_timed_out =
         e.s32(emitter::voice_state) == voice::starting && e.u8(emitter::wait_counter) >= start_timeout;
     if (e.s32(emitter::final_volume) == 0 || start_timed_out) {
         const uint32_t flags = e.u32(emitter::flags);
-        own(rdram, ctx, qzEmitStop_offset, {h});
+        module.call(rdram, ctx, qzEmitStop_offset, {h});
         if ((flags & flag::one_shot) == 0) {
-            own(rdram, ctx, qzEmitPlay_offset, {h});
+            module.call(rdram, ctx, qzEmitPlay_offset, {h});
         }
-    } else if (own(rdram, ctx, qzEmitCheckVoiceEnd_offset, {at}).v0 == 0) {
-        own(rdram, ctx, qzEmitListInsert_offset, {h});
+    } else if (module.call(rdram, ctx, qzEmitCheckVoiceEnd_offset, {at}).v0 == 0) {
+        module.call(rdram, ctx, qzEmitListInsert_offset, {h});
     }
 }
 

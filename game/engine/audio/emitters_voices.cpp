@@ -104,7 +104,7 @@ TRELIC_FUNC void qzEmitListInsert(uint8_t* rdram, trelic_context* ctx) {
         int32_t length = s.s32(state::list_length);
         if (length >= capacity) {
             const uint8_t last = list_byte(rdram, state::voice_list, static_cast<uint32_t>(capacity - 1));
-            own(rdram, ctx, qzEmitEvict_offset, {last});
+            module.call(rdram, ctx, qzEmitEvict_offset, {last});
             length = capacity - 1;
         }
         for (int32_t i = length; i > k; --i) {
@@ -122,7 +122,7 @@ TRELIC_FUNC void qzEmitListInsert(uint8_t* rdram, trelic_context* ctx) {
         s.set_s32(state::list_length, length + 1);
         claim_own_slot(rdram, h);
     } else {
-        own(rdram, ctx, qzEmitEvict_offset, {h});
+        module.call(rdram, ctx, qzEmitEvict_offset, {h});
     }
 }
 
@@ -136,10 +136,10 @@ TRELIC_FUNC void qzEmitEvict(uint8_t* rdram, trelic_context* ctx) {
         set_list_byte(rdram, state::slot_owner, slot, no_handle);
     }
     if ((e.u32(emitter::flags) & flag::one_shot) != 0) {
-        own(rdram, ctx, qzEmitStop_offset, {h});
+        module.call(rdram, ctx, qzEmitStop_offset, {h});
     } else {
-        own(rdram, ctx, qzEmitStopVoice_offset, {at});
-        own(rdram, ctx, qzEmitPlay_offset, {h});
+        module.call(rdram, ctx, qzEmitStopVoice_offset, {at});
+        module.call(rdram, ctx, qzEmitPlay_offset, {h});
     }
 }
 
@@ -162,12 +162,10 @@ TRELIC_FUNC void qzEmitVoicePass(uint8_t* rdram, trelic_context* ctx) {
             }
             set_list_byte(rdram, state::slot_owner, slot, h);
             e.set_u8(emitter::voice_slot, static_cast<uint8_t>(slot));
-            own(rdram, ctx, qzEmitStartVoice_offset, {at});
+            module.call(rdram, ctx, qzEmitStartVoice_offset, {at});
             break;
         }
-        case voice::retry:
-            own(rdram, ctx, qzEmitStartVoice_offset, {at});
-            break;
+        case voice::retry: module.call(rdram, ctx, qzEmitStartVoice_offset, {at}); break;
         case voice::starting:
             if (e.u8(emitter::voice_slot) < capacity) {
                 select_slot(rdram, ctx, e.u8(emitter::voice_slot));
@@ -177,9 +175,7 @@ TRELIC_FUNC void qzEmitVoicePass(uint8_t* rdram, trelic_context* ctx) {
                 }
             }
             break;
-        case voice::playing:
-            own(rdram, ctx, qzEmitApplyVoice_offset, {at});
-            break;
+        case voice::playing: module.call(rdram, ctx, qzEmitApplyVoice_offset, {at}); break;
         default:
             break;
         }
@@ -212,7 +208,7 @@ TRELIC_FUNC void qzEmitStartVoice(uint8_t* rdram, trelic_context* ctx) {
     if (sound == 0) {
         set_list_byte(rdram, state::slot_owner, slot, no_handle);
         unbind_voice(rdram, e);
-        own(rdram, ctx, qzEmitStop_offset, {handle_of(rdram, at)});
+        module.call(rdram, ctx, qzEmitStop_offset, {handle_of(rdram, at)});
         return;
     }
     sound_player(rdram, ctx, al::alSndpDeallocate_address, {signed_bits(sound_id(rdram, slot))});
@@ -223,7 +219,7 @@ TRELIC_FUNC void qzEmitStartVoice(uint8_t* rdram, trelic_context* ctx) {
         unbind_voice(rdram, e);
         return;
     }
-    own(rdram, ctx, qzEmitApplyVoice_offset, {at});
+    module.call(rdram, ctx, qzEmitApplyVoice_offset, {at});
     if (e.s32(emitter::request) == request::play_delayed) {
         sound_player(rdram, ctx, al::alSndpPlayAt_address, {signed_bits(e.s32(emitter::play_delay))});
     } else {
@@ -284,7 +280,7 @@ TRELIC_FUNC void qzEmitCheckVoiceEnd(uint8_t* rdram, trelic_context* ctx) {
     unbind_voice(rdram, e);
     if ((e.u32(emitter::flags) & flag::one_shot) != 0) {
         if ((e.u32(emitter::flags) & flag::release_when_done) != 0) {
-            own(rdram, ctx, qzEmitInitRecord_offset, {at});
+            module.call(rdram, ctx, qzEmitInitRecord_offset, {at});
         }
         kit::return_unsigned(ctx, 1);
         return;

@@ -34,7 +34,7 @@ inline bool player_stopped(uint8_t* rdram, trelic_context* ctx) {
 
 /// qzMidiStop through its address, where a patch would be honoured.
 inline void stop_and_wait(uint8_t* rdram, trelic_context* ctx) {
-    kit::GuestCall(rdram, ctx).call(module.address_of(qzMidiStop_offset));
+    module.call(rdram, ctx, qzMidiStop_offset);
 }
 
 /// A MIDI message at delay 0 (alCSPSendMidi).

@@ -74,6 +74,12 @@ uint32_t copy_aligned(uint8_t* rdram, trelic_context* ctx, uint32_t source, uint
 
 const kit::GuestModule module(kit::four_cc("MIDI"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("AMGR"), state::audio_manager}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::music_player
 
 namespace music_player_module_cpp {
@@ -100,7 +106,7 @@ TRELIC_FUNC void qzMidiEntry(uint8_t* rdram, trelic_context* ctx) {
     module.record(rdram, state::config).set_u32(al::csp_config::heap, module.address_of(state::heap));
     call_player(rdram, ctx, al::alCSPNew_address, {module.address_of(state::config)});
     s.set_u32(state::voice_base, kit::GuestRecord(rdram, player(rdram)).u32(al::seq_player::v_free_list));
-    s.set_u32(state::audio_manager, kit::acquire_module(rdram, ctx, kit::four_cc("AMGR")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzMidiLoadBank(uint8_t* rdram, trelic_context* ctx) {
@@ -166,7 +172,7 @@ TRELIC_FUNC void qzMidiShutdown(uint8_t* rdram, trelic_context* ctx) {
         kit::engine_heap_free(rdram, ctx, s.u32(state::song_table));
         kit::engine_heap_free(rdram, ctx, s.u32(state::song_buffer));
     }
-    kit::release_module(rdram, ctx, kit::four_cc("AMGR"));
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace music_player_module_cpp

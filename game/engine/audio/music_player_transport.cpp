@@ -60,8 +60,7 @@ TRELIC_FUNC void qzMidiPlay(uint8_t* rdram, trelic_context* ctx) {
     {
         kit::GuestStackFrame frame(ctx, 8);
         const uint32_t out = frame.reserve(4);
-        kit::call_module_slot(rdram, ctx, module.address_of(state::audio_manager),
-                              game::engine::audio_manager::slot::get_music_volume, {out});
+        neighbours.call(rdram, ctx, state::audio_manager, game::engine::audio_manager::slot::get_music_volume, {out});
         volume = kit::guest_f32(rdram, out);
     }
     if (!player_stopped(rdram, ctx)) {

@@ -51,11 +51,6 @@ inline bool handle_valid(uint8_t* rdram, uint32_t handle_address, uint32_t& e) {
     return h.f32(handle::stamp) == emitter_record(rdram, e).f32(emitter::stamp);
 }
 
-/// Calls one of the module's own routines by its address.
-inline kit::CallResult own(kit::GuestCall& call, uint32_t routine_offset) {
-    return call.call(module.address_of(routine_offset));
-}
-
 /// Calls EMIT's export `slot` with word arguments.
 inline kit::CallResult emit(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                             std::initializer_list<uint32_t> words = {}) {

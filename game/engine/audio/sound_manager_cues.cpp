@@ -58,7 +58,7 @@ TRELIC_FUNC void sndm_buttonTest(uint8_t* rdram, trelic_context* ctx) {
 bool input_test(uint8_t* rdram, trelic_context* ctx, uint32_t routine, uint32_t word) {
     kit::GuestCall call(rdram, ctx);
     call.word(word);
-    return own(call, routine).v0 != 0;
+    return module.call(call, routine).v0 != 0;
 }
 
 TRELIC_FUNC void sndm_updateMenuCues(uint8_t* rdram, trelic_context* ctx) {
@@ -79,7 +79,7 @@ TRELIC_FUNC void sndm_updateMenuCues(uint8_t* rdram, trelic_context* ctx) {
             if (s.u8(state::cue_suppressed + static_cast<uint32_t>(cue.sound)) == 0) {
                 kit::GuestCall call(rdram, ctx);
                 call.signed_word(cue.sound).word(0x7FFF);
-                own(call, sndm_playDirect_offset);
+                module.call(call, sndm_playDirect_offset);
             }
             s.set_s32(latch, 1);
         }

@@ -20,7 +20,7 @@ bool valid_argument(uint8_t* rdram, trelic_context* ctx, uint32_t& e) {
 void release(uint8_t* rdram, trelic_context* ctx, uint32_t e) {
     kit::GuestCall call(rdram, ctx);
     call.word(e);
-    own(call, sndm_releaseEmitter_offset);
+    module.call(call, sndm_releaseEmitter_offset);
 }
 
 TRELIC_FUNC void sndm_allocateEmitter(uint8_t* rdram, trelic_context* ctx) {
@@ -53,7 +53,7 @@ TRELIC_FUNC void sndm_allocateEmitter(uint8_t* rdram, trelic_context* ctx) {
     {
         kit::GuestCall call(rdram, ctx);
         call.word(e);
-        own(call, sndm_resetEmitterInfo_offset);
+        module.call(call, sndm_resetEmitterInfo_offset);
     }
     const int32_t counter = s.s32(state::stamp_counter);
     const auto stamp = static_cast<float>(counter);
@@ -91,7 +91,7 @@ TRELIC_FUNC void sndm_prepareHandle(uint8_t* rdram, trelic_context* ctx) {
     } else {
         kit::GuestCall call(rdram, ctx);
         call.word(handle_address).signed_word(id).word(args.word(2)).word(args.word(3));
-        e = own(call, sndm_allocateEmitter_offset).v0 & 0xFFu;
+        e = module.call(call, sndm_allocateEmitter_offset).v0 & 0xFFu;
         if (e == emitter::none) {
             kit::return_unsigned(ctx, emitter::none);
             return;
@@ -178,7 +178,7 @@ TRELIC_FUNC void sndm_stopHandle(uint8_t* rdram, trelic_context* ctx) {
     release(rdram, ctx, e);
     kit::GuestCall call(rdram, ctx);
     call.word(at);
-    own(call, sndm_initHandle_offset);
+    module.call(call, sndm_initHandle_offset);
 }
 
 TRELIC_FUNC void sndm_startHandle(uint8_t* rdram, trelic_context* ctx) {

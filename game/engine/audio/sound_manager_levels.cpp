@@ -69,7 +69,7 @@ TRELIC_FUNC void sndm_musicCommand(uint8_t* rdram, trelic_context* ctx) {
     if (command == 0 || command == 3) {
         kit::GuestCall preset(rdram, ctx);
         preset.word(0);
-        own(preset, sndm_selectFxPreset_offset); // a song always starts on preset A
+        module.call(preset, sndm_selectFxPreset_offset); // a song always starts on preset A
         if (s.u8(state::music_playing) != 0) {
             stop_music(rdram, ctx);
         }
@@ -168,7 +168,7 @@ void release_matched(uint8_t* rdram, trelic_context* ctx, uint32_t e, bool recor
     if (record_match) {
         kit::GuestCall call(rdram, ctx);
         call.word(e);
-        own(call, sndm_releaseEmitter_offset);
+        module.call(call, sndm_releaseEmitter_offset);
     } else {
         emit(rdram, ctx, emit_slot::free, {e});
     }
@@ -214,7 +214,7 @@ TRELIC_FUNC void sndm_killSound(uint8_t* rdram, trelic_context* ctx) {
     {
         kit::GuestCall call(rdram, ctx);
         call.signed_word(id);
-        own(call, sndm_suppressCue_offset);
+        module.call(call, sndm_suppressCue_offset);
     }
     act_on_sound(rdram, ctx, id, ByIdAction::kill, 0.0f);
 }

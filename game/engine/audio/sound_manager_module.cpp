@@ -61,12 +61,12 @@ namespace midi = game::engine::music_player;
 void apply_level(uint8_t* rdram, trelic_context* ctx, uint32_t routine, int32_t level) {
     kit::GuestCall call(rdram, ctx);
     call.signed_word(level);
-    own(call, routine);
+    module.call(call, routine);
 }
 
 void run_menu_cues(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestCall call(rdram, ctx);
-    own(call, sndm_updateMenuCues_offset);
+    module.call(call, sndm_updateMenuCues_offset);
 }
 
 void set_category_volume(uint8_t* rdram, trelic_context* ctx, uint32_t category, float volume) {
@@ -80,7 +80,7 @@ TRELIC_FUNC void sndm_entry(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t e = emitter::first; e <= emitter::last; ++e) {
         kit::GuestCall call(rdram, ctx);
         call.word(e);
-        own(call, sndm_resetEmitterInfo_offset);
+        module.call(call, sndm_resetEmitterInfo_offset);
     }
     s.set_u8(state::steal_candidate, emitter::none);
     neighbour(rdram, ctx, neighbours::float_matrices, matrix_identity, {module.address_of(state::listener_matrix)});
@@ -93,7 +93,7 @@ TRELIC_FUNC void sndm_entry(uint8_t* rdram, trelic_context* ctx) {
     for (int32_t id = 0; id < sound::count; ++id) {
         kit::GuestCall call(rdram, ctx);
         call.signed_word(id);
-        const uint32_t name = own(call, sndm_getSoundName_offset).v0;
+        const uint32_t name = module.call(call, sndm_getSoundName_offset).v0;
         emit(rdram, ctx, emit_slot::set_sound_category, {static_cast<uint32_t>(id), sound_category(rdram, id, name)});
     }
 }
@@ -107,7 +107,7 @@ TRELIC_FUNC void sndm_shutdown(uint8_t* rdram, trelic_context* ctx) {
         }
         kit::GuestCall call(rdram, ctx);
         call.word(e);
-        own(call, sndm_resetEmitterInfo_offset);
+        module.call(call, sndm_resetEmitterInfo_offset);
     }
 }
 
@@ -142,7 +142,7 @@ TRELIC_FUNC void sndm_update(uint8_t* rdram, trelic_context* ctx) {
         } else {
             kit::GuestCall call(rdram, ctx);
             call.word(e);
-            own(call, sndm_releaseEmitter_offset);
+            module.call(call, sndm_releaseEmitter_offset);
         }
     }
 
@@ -192,13 +192,13 @@ TRELIC_FUNC void sndm_debugWalkEmitters(uint8_t* rdram, trelic_context* ctx) {
         if (r.f32(emitter::stamp) >= 0.0f) {
             kit::GuestCall call(rdram, ctx);
             call.signed_word(r.s16(emitter::sound_id));
-            own(call, sndm_getSoundName_offset);
+            module.call(call, sndm_getSoundName_offset);
         }
         if (emit(rdram, ctx, emit_slot::is_allocated, {e}).v0 != 0) {
             const uint32_t number = emit(rdram, ctx, emit_slot::get_sound, {e}).v0;
             kit::GuestCall call(rdram, ctx);
             call.word(number);
-            own(call, sndm_getSoundName_offset);
+            module.call(call, sndm_getSoundName_offset);
         }
     }
 }

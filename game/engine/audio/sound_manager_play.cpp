@@ -16,13 +16,13 @@ uint32_t prepare(uint8_t* rdram, trelic_context* ctx, uint32_t handle_address, u
                  uint32_t flags) {
     kit::GuestCall call(rdram, ctx);
     call.word(handle_address).word(id).word(priority).word(flags);
-    return own(call, sndm_prepareHandle_offset).v0 & 0xFFu;
+    return module.call(call, sndm_prepareHandle_offset).v0 & 0xFFu;
 }
 
 void handle_call(uint8_t* rdram, trelic_context* ctx, uint32_t routine, uint32_t handle_address, uint32_t word) {
     kit::GuestCall call(rdram, ctx);
     call.word(handle_address).word(word);
-    own(call, routine);
+    module.call(call, routine);
 }
 void handle_float(uint8_t* rdram, trelic_context* ctx, uint32_t routine, uint32_t handle_address, float value) {
     handle_call(rdram, ctx, routine, handle_address, bits(value));
@@ -30,7 +30,7 @@ void handle_float(uint8_t* rdram, trelic_context* ctx, uint32_t routine, uint32_
 void start(uint8_t* rdram, trelic_context* ctx, uint32_t handle_address) {
     kit::GuestCall call(rdram, ctx);
     call.word(handle_address);
-    own(call, sndm_startHandle_offset);
+    module.call(call, sndm_startHandle_offset);
 }
 uint32_t emitter_of(uint8_t* rdram, uint32_t handle_address) {
     return kit::GuestRecord(rdram, handle_address).u8(handle::emitter);
@@ -126,7 +126,7 @@ TRELIC_FUNC void sndm_playOneShot(uint8_t* rdram, trelic_context* ctx) {
     {
         kit::GuestCall call(rdram, ctx);
         call.word(scratch);
-        own(call, sndm_initHandle_offset);
+        module.call(call, sndm_initHandle_offset);
     }
     const uint32_t e = prepare(rdram, ctx, scratch, args.word(0), args.word(1), emit_flags::fire_and_forget);
     if (e == emitter::none) {
@@ -135,7 +135,7 @@ TRELIC_FUNC void sndm_playOneShot(uint8_t* rdram, trelic_context* ctx) {
     }
     emit_float(rdram, ctx, emit_slot::set_pitch, e, natural_pitch(rdram, id, state::rate_divisor_one_shot));
     kit::GuestCall scale(rdram, ctx);
-    const float factor = own(scale, sndm_getVolumeScaleB_offset).f0;
+    const float factor = module.call(scale, sndm_getVolumeScaleB_offset).f0;
     emit_float(rdram, ctx, emit_slot::set_volume, e, volume * factor);
     emit(rdram, ctx, emit_slot::play_delayed, {e, delay});
     kit::return_unsigned(ctx, e);
@@ -160,7 +160,7 @@ TRELIC_FUNC void sndm_playDirect(uint8_t* rdram, trelic_context* ctx) {
         .word(emit_param::end)
         .call_export(kit::guest_word(rdram, neighbours::emitters), emit_slot::set_params);
     kit::GuestCall scale(rdram, ctx);
-    const float factor = own(scale, sndm_getVolumeScaleA_offset).f0;
+    const float factor = module.call(scale, sndm_getVolumeScaleA_offset).f0;
     emit_float(rdram, ctx, emit_slot::set_volume, e, module.cells(rdram).f32(state::volume_direct) * factor);
     emit(rdram, ctx, emit_slot::play, {e});
 }

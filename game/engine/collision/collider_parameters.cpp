@@ -39,7 +39,7 @@ void copy_local_to_world(uint8_t* rdram, trelic_context* ctx, uint32_t s) {
 }
 
 void update_shape(uint8_t* rdram, trelic_context* ctx, uint32_t c) {
-    own(rdram, ctx, qzIsectColliderUpdateShape_offset, {c});
+    module.call(rdram, ctx, qzIsectColliderUpdateShape_offset, {c});
 }
 
 TRELIC_FUNC void qzIsectColliderUpdateShape(uint8_t* rdram, trelic_context* ctx) {

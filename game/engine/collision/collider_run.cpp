@@ -59,23 +59,26 @@ uint32_t segment_test(uint8_t* rdram, trelic_context* ctx, uint8_t bit, const Se
                       uint32_t e) {
     switch (bit) {
     case test_bit::objects:
-        return own(rdram, ctx, qzIsectSegmentObjects_offset, {s.start, s.end, s.flags, e, s.resolve}).v0 & 0xFFFFu;
+        return module.call(rdram, ctx, qzIsectSegmentObjects_offset, {s.start, s.end, s.flags, e, s.resolve}).v0 &
+               0xFFFFu;
     case test_bit::placements:
-        return own(rdram, ctx, qzIsectSegmentPlacements_offset, {s.start, s.end, s.flags, terrain_id, e, s.resolve})
+        return module
+            .call(rdram, ctx, qzIsectSegmentPlacements_offset, {s.start, s.end, s.flags, terrain_id, e, s.resolve})
             .v0;
     case test_bit::triangles:
-        return own(rdram, ctx, qzIsectSegmentTerrain_offset, {s.start, s.end, s.flags, terrain_id, e, s.resolve}).v0;
-    default:
-        return own(rdram, ctx, qzIsectSegmentGround_offset, {s.start, s.end, e}).v0;
+        return module
+            .call(rdram, ctx, qzIsectSegmentTerrain_offset, {s.start, s.end, s.flags, terrain_id, e, s.resolve})
+            .v0;
+    default: return module.call(rdram, ctx, qzIsectSegmentGround_offset, {s.start, s.end, e}).v0;
     }
 }
 
 /// After the display-object and placement tests, what they met and let pass joins the collider's list.
 void merge_after(uint8_t* rdram, trelic_context* ctx, uint32_t c, uint8_t bit) {
     if (bit == test_bit::objects) {
-        own(rdram, ctx, qzIsectMergeTouched_offset, {c, static_cast<uint32_t>(hit_kind::object)});
+        module.call(rdram, ctx, qzIsectMergeTouched_offset, {c, static_cast<uint32_t>(hit_kind::object)});
     } else if (bit == test_bit::placements) {
-        own(rdram, ctx, qzIsectMergeTouched_offset, {c, static_cast<uint32_t>(hit_kind::placement)});
+        module.call(rdram, ctx, qzIsectMergeTouched_offset, {c, static_cast<uint32_t>(hit_kind::placement)});
     }
 }
 
@@ -148,7 +151,7 @@ bool every_contact(uint8_t* rdram, trelic_context* ctx, uint32_t c, const Segmen
         const uint32_t e = hit_list::entry(list, count);
         const uint32_t hit = segment_test(rdram, ctx, bit, s, r.u32(collider::terrain_id), e);
         merge_after(rdram, ctx, c, bit);
-        if (hit != 0 && own(rdram, ctx, qzIsectHitAppend_offset, {s.record, e, list, s.index}).v0 == 0) {
+        if (hit != 0 && module.call(rdram, ctx, qzIsectHitAppend_offset, {s.record, e, list, s.index}).v0 == 0) {
             return false;
         }
     }
@@ -190,16 +193,16 @@ void run_sphere(uint8_t* rdram, trelic_context* ctx, uint32_t c, uint32_t shape_
     const uint32_t centre = shape_address + shape::world_centre;
     const uint32_t terrain_id = r.u32(collider::terrain_id);
     if ((r.u8(collider::test_mask) & test_bit::objects) != 0) {
-        own(rdram, ctx, qzIsectSphereObjects_offset, {e, centre});
+        module.call(rdram, ctx, qzIsectSphereObjects_offset, {e, centre});
     }
     if ((r.u8(collider::test_mask) & test_bit::placements) != 0) {
-        own(rdram, ctx, qzIsectSpherePlacements_offset, {e, centre, terrain_id});
+        module.call(rdram, ctx, qzIsectSpherePlacements_offset, {e, centre, terrain_id});
     }
     if ((r.u8(collider::test_mask) & test_bit::triangles) != 0) {
-        own(rdram, ctx, qzIsectSphereTerrain_offset, {e, centre, terrain_id});
+        module.call(rdram, ctx, qzIsectSphereTerrain_offset, {e, centre, terrain_id});
     }
     if ((r.u8(collider::test_mask) & test_bit::ground) != 0) {
-        own(rdram, ctx, qzIsectSphereGround_offset, {e, centre});
+        module.call(rdram, ctx, qzIsectSphereGround_offset, {e, centre});
     }
 }
 

@@ -70,22 +70,10 @@ TRELIC_FUNC void qzIsectSegmentBox(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t code = scratch.word(0);
-    const uint32_t struck = game::kit::GuestCall(rdram, ctx)
-                                .word(box)
-                                .word(seg + moving_segment::p1)
-                                .word(bits(s0))
-                                .word(bits(length))
-                                .word(q0)
-                                .word(diff)
-                                .word(w)
-                                .word(m)
-                                .word(bits(sin_sq))
-                                .word(bits(-c))
-                                .word(bits(motion))
-                                .word(hit_address)
-                                .word(code)
-                                .word(0)
-                                .call(module.address_of(qzIsectSegmentBoxEdges_offset))
+    const uint32_t struck = module
+                                .call(rdram, ctx, qzIsectSegmentBoxEdges_offset,
+                                      {box, seg + moving_segment::p1, bits(s0), bits(length), q0, diff, w, m,
+                                       bits(sin_sq), bits(-c), bits(motion), hit_address, code, 0})
                                 .v0;
     if (struck == 0) {
         game::kit::return_signed(ctx, 0);
@@ -178,20 +166,11 @@ TRELIC_FUNC void qzIsectSegmentBoxEdges(uint8_t* rdram, trelic_context* ctx) {
             set_component(p, e.axis_b, fixed_b);
             set_component(p, g.axis, run);
             store_vec3(rdram, point, p);
-            const uint32_t improved = game::kit::GuestCall(rdram, ctx)
-                                          .word(p1)
-                                          .word(s0)
-                                          .word(length)
-                                          .word(point)
-                                          .word(q0)
-                                          .word(diff)
-                                          .word(w)
-                                          .word(sin_sq)
-                                          .word(minus_c)
-                                          .word(motion)
-                                          .word(hit_address)
-                                          .call(module.address_of(qzIsectSegmentBoxEdge_offset))
-                                          .v0;
+            const uint32_t improved =
+                module
+                    .call(rdram, ctx, qzIsectSegmentBoxEdge_offset,
+                          {p1, s0, length, point, q0, diff, w, sin_sq, minus_c, motion, hit_address})
+                    .v0;
             if (improved == 1) {
                 game::kit::guest_word(rdram, code) = e.bit;
             }

@@ -81,7 +81,8 @@ TRELIC_FUNC void qzIsectTriFlow(uint8_t* rdram, trelic_context* ctx) {
     Scratch scratch(rdram, ctx, 2 * 4 + 3 * 12);
     const uint32_t u_out = scratch.word();
     const uint32_t v_out = scratch.word();
-    if (neighbour(rdram, ctx, state::text_module, game::engine::texture_binding::slot::get_scroll, {code, u_out, v_out})
+    if (neighbours
+            .call(rdram, ctx, state::text_module, game::engine::texture_binding::slot::get_scroll, {code, u_out, v_out})
             .v0 == 0) {
         game::kit::return_unsigned(ctx, attribute);
         return;
@@ -89,8 +90,8 @@ TRELIC_FUNC void qzIsectTriFlow(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t v0 = scratch.vector();
     const uint32_t v1 = scratch.vector();
     const uint32_t v2 = scratch.vector();
-    neighbour(rdram, ctx, state::terr_module, game::engine::terrain::slot::surface_vertices,
-              {terrain_id, triangle, v0, v1, v2});
+    neighbours.call(rdram, ctx, state::terr_module, game::engine::terrain::slot::surface_vertices,
+                    {terrain_id, triangle, v0, v1, v2});
     const float ex = guest_f32(rdram, v1) - guest_f32(rdram, v0);
     const float ey = guest_f32(rdram, v1 + 4) - guest_f32(rdram, v0 + 4);
     const float length = math_sqrt(rdram, ctx, ex * ex + ey * ey);

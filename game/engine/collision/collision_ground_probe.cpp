@@ -57,7 +57,8 @@ TRELIC_FUNC void qzIsectTerrainHeight(uint8_t* rdram, trelic_context* ctx) {
 
     Scratch scratch(rdram, ctx, 2 * 4 + 12);
     const uint32_t list_out = scratch.word();
-    const uint32_t n = neighbour(rdram, ctx, state::terr_module, game::engine::terrain::slot::find_surfaces,
+    const uint32_t n = neighbours
+                           .call(rdram, ctx, state::terr_module, game::engine::terrain::slot::find_surfaces,
                                  {terrain_id, bits(p.x), bits(p.y), list_out})
                            .v0 &
                        0xFFu;
@@ -126,14 +127,15 @@ TRELIC_FUNC void qzIsectGroundProbe(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t r1 = scratch.record(hit::size);
     const auto nearest = [&](uint8_t bit, uint32_t result) {
         return (mask & bit) != 0 &&
-               own(rdram, ctx, qzIsectSegmentNearest_offset, {probe, bit, hidden, terrain_id, result}).v0 != 0;
+               module.call(rdram, ctx, qzIsectSegmentNearest_offset, {probe, bit, hidden, terrain_id, result}).v0 != 0;
     };
     const bool h2 = nearest(test_bit::objects, r2);
     const bool h8 = nearest(test_bit::placements, r8);
     bool h1 = false;
     if ((mask & test_bit::triangles) != 0) {
-        h1 = own(rdram, ctx, qzIsectTerrainHeight_offset,
-                 {surface_out, height_out, normal_out, height_mode::below, p_address, terrain_id})
+        h1 = module
+                 .call(rdram, ctx, qzIsectTerrainHeight_offset,
+                       {surface_out, height_out, normal_out, height_mode::below, p_address, terrain_id})
                  .v0 == 1;
         if (h1 && !h2 && !h8) {
             return; // the height lookup's outputs stand
@@ -165,7 +167,7 @@ TRELIC_FUNC void qzIsectGroundProbe(uint8_t* rdram, trelic_context* ctx) {
     }
     game::kit::guest_put_f32(rdram, height_out, p.z - d * t_of(chosen));
     game::kit::guest_word(rdram, surface_out) = guest_word(rdram, chosen + hit::id);
-    own(rdram, ctx, qzIsectHitFaceTowards_offset, {chosen, p_address, terrain_id});
+    module.call(rdram, ctx, qzIsectHitFaceTowards_offset, {chosen, p_address, terrain_id});
     vector_copy(rdram, ctx, normal_out, chosen + hit::normal);
 }
 

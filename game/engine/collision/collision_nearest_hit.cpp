@@ -48,7 +48,7 @@ private:
 uint32_t run_objects(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t a, uint32_t flags, uint32_t hidden,
                      uint32_t result_hit) {
     const HiddenObject hide(rdram, ctx, hidden);
-    return own(rdram, ctx, qzIsectSegmentObjects_offset, {b, a, flags, result_hit, 0}).v0;
+    return module.call(rdram, ctx, qzIsectSegmentObjects_offset, {b, a, flags, result_hit, 0}).v0;
 }
 
 /// The placement, triangle and ground tests of a segment, in their order.
@@ -65,9 +65,9 @@ constexpr LaterTest later_tests[] = {
 uint32_t run_test(uint8_t* rdram, trelic_context* ctx, uint32_t routine, uint32_t b, uint32_t a, uint32_t flags,
                   uint32_t terrain_id, uint32_t result_hit) {
     if (routine == qzIsectSegmentGround_offset) {
-        return own(rdram, ctx, routine, {b, a, result_hit}).v0;
+        return module.call(rdram, ctx, routine, {b, a, result_hit}).v0;
     }
-    return own(rdram, ctx, routine, {b, a, flags, terrain_id, result_hit, 0}).v0;
+    return module.call(rdram, ctx, routine, {b, a, flags, terrain_id, result_hit, 0}).v0;
 }
 
 TRELIC_FUNC void qzIsectSegmentNearest(uint8_t* rdram, trelic_context* ctx) {
@@ -78,16 +78,12 @@ TRELIC_FUNC void qzIsectSegmentNearest(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord r(rdram, result_hit);
     r.set_u32(hit::item, seg);
     r.set_s32(hit::item_kind, hit::segment_item);
-    const uint32_t v0 = game::kit::GuestCall(rdram, ctx)
-                            .word(seg + segment::start)
-                            .word(seg + segment::end)
-                            .word(game::kit::guest_word(rdram, seg + segment::flags))
-                            .word(args.word(1))
-                            .word(args.word(2))
-                            .word(args.word(3))
-                            .word(result_hit)
-                            .call(module.address_of(qzIsectSweepNearest_offset))
-                            .v0;
+    const uint32_t v0 =
+        module
+            .call(rdram, ctx, qzIsectSweepNearest_offset,
+                  {seg + segment::start, seg + segment::end, game::kit::guest_word(rdram, seg + segment::flags),
+                   args.word(1), args.word(2), args.word(3), result_hit})
+            .v0;
     game::kit::return_unsigned(ctx, v0);
 }
 
@@ -140,10 +136,12 @@ TRELIC_FUNC void qzIsectSegmentNearestWithin(uint8_t* rdram, trelic_context* ctx
     Scratch scratch(rdram, ctx, 4 + hit::size);
     const uint32_t best = scratch.single(module.cells(rdram).f32(state::nearest_within_start));
     const uint32_t candidate = scratch.record(hit::size);
-    const auto keep_nearer = [&] { own(rdram, ctx, qzIsectHitKeepNearer_offset, {result_hit, best, candidate}); };
+    const auto keep_nearer = [&] {
+        module.call(rdram, ctx, qzIsectHitKeepNearer_offset, {result_hit, best, candidate});
+    };
     if ((mask & test_bit::objects) != 0 &&
-        own(rdram, ctx, qzIsectSegmentNearest_offset, {seg, test_bit::objects, hidden, terrain_id, candidate}).v0 !=
-            0) {
+        module.call(rdram, ctx, qzIsectSegmentNearest_offset, {seg, test_bit::objects, hidden, terrain_id, candidate})
+                .v0 != 0) {
         keep_nearer();
     }
     for (const LaterTest& test : later_tests) {
@@ -170,7 +168,7 @@ TRELIC_FUNC void qzIsectHitKeepNearer(uint8_t* rdram, trelic_context* ctx) {
     const float t = guest_f32(rdram, candidate + hit::t);
     if (guest_f32(rdram, best) > t) {
         game::kit::guest_put_f32(rdram, best, t);
-        own(rdram, ctx, qzIsectHitCopy_offset, {destination, candidate});
+        module.call(rdram, ctx, qzIsectHitCopy_offset, {destination, candidate});
         game::kit::return_signed(ctx, 1);
         return;
     }

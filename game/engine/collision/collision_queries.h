@@ -12,6 +12,7 @@
 
 #include "game/engine/objects/display_objects.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -103,6 +104,8 @@ KIT_MODULE_ROUTINES(routines, COLLISION_QUERY_ROUTINES)
 constexpr uint32_t code_bytes = 0x76B0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define COLLISION_QUERY_EXPORTS(slot)                            \

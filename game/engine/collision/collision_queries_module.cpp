@@ -13,6 +13,16 @@ namespace game::engine::collision_queries {
 
 const kit::GuestModule module(kit::four_cc("isct"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("FMTX"), state::fmtx_module}, {kit::four_cc("FVEC"), state::fvec_module}, {kit::four_cc("MATH"), state::math_module},
+    {kit::four_cc("DOBJ"), state::dobj_module}, {kit::four_cc("TERR"), state::terr_module}, {kit::four_cc("TEXT"), state::text_module},
+    {kit::four_cc("ISCT"), state::isct_module}, {kit::four_cc("MODL"), state::modl_module}, {kit::four_cc("QERY"), state::qery_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::collision_queries
 
 namespace collision_queries_module_cpp {
@@ -20,17 +30,6 @@ namespace collision_queries_module_cpp {
 using namespace game::engine::collision_queries;
 using game::kit::four_cc;
 using game::kit::GuestRecord;
-
-/// A neighbour and the cell that keeps its handle, in the order of acquisition and release.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-constexpr Neighbour neighbours[] = {
-    {four_cc("FMTX"), state::fmtx_module}, {four_cc("FVEC"), state::fvec_module}, {four_cc("MATH"), state::math_module},
-    {four_cc("DOBJ"), state::dobj_module}, {four_cc("TERR"), state::terr_module}, {four_cc("TEXT"), state::text_module},
-    {four_cc("ISCT"), state::isct_module}, {four_cc("MODL"), state::modl_module}, {four_cc("QERY"), state::qery_module},
-};
 
 /// One of the two record tables: where its addresses and its u16 count live.
 struct Table {
@@ -85,9 +84,7 @@ TRELIC_FUNC void qzIsectEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord s = module.cells(rdram);
-    for (const Neighbour& n : neighbours) {
-        s.set_u32(n.cell, game::kit::acquire_module(rdram, ctx, n.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
     s.set_u16(state::collider_count, 0);
     s.set_u16(state::shape_count, 0);
 }
@@ -95,16 +92,14 @@ TRELIC_FUNC void qzIsectEntry(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzIsectShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // Colliders and shapes still alive are their callers' to free.
-    for (const Neighbour& n : neighbours) {
-        game::kit::release_module(rdram, ctx, n.tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzIsectColliderCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t c = create_record(rdram, ctx, collider_table);
     if (c != 0) {
-        own(rdram, ctx, qzIsectColliderSetDobj_offset, {c, no_dobj});
+        module.call(rdram, ctx, qzIsectColliderSetDobj_offset, {c, no_dobj});
         const uint32_t list = c + collider::hits;
         GuestRecord(rdram, list).set_u32(hit_list::owner, c);
         for (uint32_t k = 0; k < hit_list::capacity; ++k) {

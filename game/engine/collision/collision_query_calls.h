@@ -19,54 +19,38 @@ inline uint32_t bits(float value) {
     return std::bit_cast<uint32_t>(value);
 }
 
-/// Slot `slot` of the neighbour whose handle the cell `handle_cell` keeps, with word arguments.
-inline kit::CallResult neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t slot,
-                                 std::initializer_list<uint32_t> words = {}) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(handle_cell), slot, words);
-}
-
-/// One of the module's own routines, with word arguments.
-inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
-                           std::initializer_list<uint32_t> words = {}) {
-    kit::GuestCall call(rdram, ctx);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call(module.address_of(offset));
-}
-
 inline void vector_copy(uint8_t* rdram, trelic_context* ctx, uint32_t dst, uint32_t src) {
-    neighbour(rdram, ctx, state::fvec_module, vectors::slot::copy, {dst, src});
+    neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::copy, {dst, src});
 }
 
 inline void vector_sub(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t a, uint32_t b) {
-    neighbour(rdram, ctx, state::fvec_module, vectors::slot::sub, {out, a, b});
+    neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::sub, {out, a, b});
 }
 
 inline float vector_dot(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t b) {
-    return neighbour(rdram, ctx, state::fvec_module, vectors::slot::dot, {a, b}).f0;
+    return neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::dot, {a, b}).f0;
 }
 
 inline void vector_normalize(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t in) {
-    neighbour(rdram, ctx, state::fvec_module, vectors::slot::normalize, {out, in});
+    neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::normalize, {out, in});
 }
 
 inline void matrix_copy(uint8_t* rdram, trelic_context* ctx, uint32_t dst, uint32_t src) {
-    neighbour(rdram, ctx, state::fmtx_module, float_matrices::slot::copy, {dst, src});
+    neighbours.call(rdram, ctx, state::fmtx_module, float_matrices::slot::copy, {dst, src});
 }
 
 /// out = in x m (row vector, with m's translation row).
 inline void transform_point(uint8_t* rdram, trelic_context* ctx, uint32_t m, uint32_t out, uint32_t in) {
-    neighbour(rdram, ctx, state::fmtx_module, float_matrices::slot::transform_point, {m, out, in});
+    neighbours.call(rdram, ctx, state::fmtx_module, float_matrices::slot::transform_point, {m, out, in});
 }
 
 /// A display object's DOBJ state byte.
 inline uint8_t dobj_state(uint8_t* rdram, trelic_context* ctx, uint32_t index) {
-    return static_cast<uint8_t>(neighbour(rdram, ctx, state::dobj_module, dobj_slot::get_flags, {index}).v0);
+    return static_cast<uint8_t>(neighbours.call(rdram, ctx, state::dobj_module, dobj_slot::get_flags, {index}).v0);
 }
 
 inline void set_dobj_state(uint8_t* rdram, trelic_context* ctx, uint32_t index, uint8_t value) {
-    neighbour(rdram, ctx, state::dobj_module, dobj_slot::set_flags, {index, value});
+    neighbours.call(rdram, ctx, state::dobj_module, dobj_slot::set_flags, {index, value});
 }
 
 } // namespace game::engine::collision_queries

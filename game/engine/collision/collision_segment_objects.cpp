@@ -52,25 +52,27 @@ struct Segment {
 
 uint32_t local_dobj_query(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t a, const TableOutputs& out,
                           int32_t start) {
-    return own(rdram, ctx, qzIsectLocalDobjQuery_offset,
-               {b, a, out.ids, out.t, out.normals, out.aux0, out.aux1, static_cast<uint32_t>(start)})
+    return module
+        .call(rdram, ctx, qzIsectLocalDobjQuery_offset,
+              {b, a, out.ids, out.t, out.normals, out.aux0, out.aux1, static_cast<uint32_t>(start)})
         .v0;
 }
 
 Candidates object_candidates(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t a, const Segment& s,
                              const TableOutputs& out, int32_t local_mode) {
     if (local_mode == 0) {
-        const uint32_t n = game::kit::GuestCall(rdram, ctx)
-                               .single(s.b.x)
-                               .single(s.b.y)
-                               .single(s.b.z)
-                               .single(s.a.x)
-                               .single(s.a.y)
-                               .single(s.a.z)
-                               .word(out.ids)
-                               .word(out.t)
-                               .word(out.normals)
-                               .call_export(module.cells(rdram).u32(state::dobj_module), dobj_slot::collide_segment)
+        const uint32_t n = neighbours
+                               .call(game::kit::GuestCall(rdram, ctx)
+                                         .single(s.b.x)
+                                         .single(s.b.y)
+                                         .single(s.b.z)
+                                         .single(s.a.x)
+                                         .single(s.a.y)
+                                         .single(s.a.z)
+                                         .word(out.ids)
+                                         .word(out.t)
+                                         .word(out.normals),
+                                     state::dobj_module, dobj_slot::collide_segment)
                                .v0;
         return out.read(rdram, n, false, false);
     }
@@ -85,14 +87,15 @@ Candidates placement_candidates(uint8_t* rdram, trelic_context* ctx, uint32_t b,
                                 uint32_t flags, uint32_t terrain_id, const TableOutputs& out) {
     if ((flags & segment::local_flag) == 0) {
         const uint32_t n =
-            neighbour(rdram, ctx, state::terr_module, game::engine::terrain::slot::query_segment_placements,
+            neighbours
+                .call(rdram, ctx, state::terr_module, game::engine::terrain::slot::query_segment_placements,
                       {terrain_id, bits(s.b.x), bits(s.b.y), bits(s.b.z), bits(s.a.x), bits(s.a.y), bits(s.a.z),
                        out.ids, out.t, out.normals})
                 .v0;
         return out.read(rdram, n, false, false);
     }
     const uint32_t n =
-        own(rdram, ctx, qzIsectLocalQuery_offset, {2, b, a, out.ids, out.t, out.normals, 0, out.aux1}).v0;
+        module.call(rdram, ctx, qzIsectLocalQuery_offset, {2, b, a, out.ids, out.t, out.normals, 0, out.aux1}).v0;
     return out.read(rdram, n, false, true);
 }
 
@@ -102,8 +105,9 @@ bool passes_through(uint8_t* rdram, trelic_context* ctx, int32_t kind, uint32_t 
     const uint32_t index = id & object_index_mask;
     const uint32_t model_id =
         kind == hit_kind::object
-            ? neighbour(rdram, ctx, state::dobj_module, dobj_slot::get_model, {index}).v0 & 0xFFFFu
-            : neighbour(rdram, ctx, state::terr_module, game::engine::terrain::slot::get_placement_model, {index}).v0 &
+            ? neighbours.call(rdram, ctx, state::dobj_module, dobj_slot::get_model, {index}).v0 & 0xFFFFu
+            : neighbours.call(rdram, ctx, state::terr_module, game::engine::terrain::slot::get_placement_model, {index})
+                      .v0 &
                   0xFFFFu;
     const uint32_t model = game::kit::engine_asset_get(rdram, ctx, game::kit::four_cc("QZMD"), model_id);
     if (model == 0) {

@@ -67,12 +67,13 @@ TRELIC_FUNC void qzIsectSegmentTerrain(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t height = scratch.word();
     uint32_t n = 0;
     if (!local) {
-        n = neighbour(rdram, ctx, state::terr_module, game::engine::terrain::slot::query_segment_pieces,
+        n = neighbours
+                .call(rdram, ctx, state::terr_module, game::engine::terrain::slot::query_segment_pieces,
                       {terrain_id, bits(start.x), bits(start.y), bits(start.z), bits(end.x), bits(end.y), bits(end.z),
                        ids_out, t_out})
                 .v0;
     } else {
-        n = own(rdram, ctx, qzIsectLocalQuery_offset, {4, b, a, ids_out, t_out, normals_out, 0, aux1_out}).v0;
+        n = module.call(rdram, ctx, qzIsectLocalQuery_offset, {4, b, a, ids_out, t_out, normals_out, 0, aux1_out}).v0;
     }
     if (n == 0) {
         game::kit::return_unsigned(ctx, 0);
@@ -109,7 +110,7 @@ TRELIC_FUNC void qzIsectSegmentTerrain(uint8_t* rdram, trelic_context* ctx) {
         }
         const uint32_t id = guest_word(rdram, ids + 4 * i);
         const uint32_t word = terrain_surface_word(rdram, ctx, terrain_id, id);
-        if (own(rdram, ctx, qzIsectIsPassTexture_offset, {word & texture_code_mask}).v0 == 1) {
+        if (module.call(rdram, ctx, qzIsectIsPassTexture_offset, {word & texture_code_mask}).v0 == 1) {
             continue;
         }
         if (std::fabs(t - best) < tolerance) {

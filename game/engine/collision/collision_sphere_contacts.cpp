@@ -36,7 +36,7 @@ bool is_pass_code(uint8_t* rdram, uint32_t code) {
 }
 
 bool accepted(uint8_t* rdram, trelic_context* ctx, uint32_t list, float spread, uint32_t normal, float depth) {
-    return own(rdram, ctx, qzIsectContactAccept_offset, {list, bits(spread), normal, bits(depth)}).v0 != 0;
+    return module.call(rdram, ctx, qzIsectContactAccept_offset, {list, bits(spread), normal, bits(depth)}).v0 != 0;
 }
 
 /// Appends an accepted contact at the list's first free entry.
@@ -76,20 +76,22 @@ uint32_t provider_test(uint8_t* rdram, trelic_context* ctx, int32_t kind, uint32
     const uint32_t vectors_out = scratch.word();
     uint32_t n = 0;
     if (kind == hit_kind::object) {
-        n = game::kit::GuestCall(rdram, ctx)
-                .single(c.x)
-                .single(c.y)
-                .single(c.z)
-                .single(r)
-                .word(ids_out)
-                .word(keys_out)
-                .word(vectors_out)
-                .call_export(module.cells(rdram).u32(state::dobj_module), dobj_slot::collide_sphere)
+        n = neighbours
+                .call(game::kit::GuestCall(rdram, ctx)
+                          .single(c.x)
+                          .single(c.y)
+                          .single(c.z)
+                          .single(r)
+                          .word(ids_out)
+                          .word(keys_out)
+                          .word(vectors_out),
+                      state::dobj_module, dobj_slot::collide_sphere)
                 .v0;
     } else {
         const uint32_t query = kind == hit_kind::placement ? game::engine::terrain::slot::query_sphere_placements
                                                            : game::engine::terrain::slot::query_sphere_pieces;
-        n = neighbour(rdram, ctx, state::terr_module, query,
+        n = neighbours
+                .call(rdram, ctx, state::terr_module, query,
                       {terrain_id, bits(c.x), bits(c.y), bits(c.z), bits(r), ids_out, keys_out, vectors_out})
                 .v0;
     }

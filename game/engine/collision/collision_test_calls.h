@@ -50,32 +50,32 @@ private:
 };
 
 inline void vector_add(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t a, uint32_t b) {
-    neighbour(rdram, ctx, state::fvec_module, vectors::slot::add, {out, a, b});
+    neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::add, {out, a, b});
 }
 
 inline void vector_scale(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t in, float s) {
-    neighbour(rdram, ctx, state::fvec_module, vectors::slot::scale, {out, in, bits(s)});
+    neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::scale, {out, in, bits(s)});
 }
 
 inline void vector_cross(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t a, uint32_t b) {
-    neighbour(rdram, ctx, state::fvec_module, vectors::slot::cross, {out, a, b});
+    neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::cross, {out, a, b});
 }
 
 inline float vector_length(uint8_t* rdram, trelic_context* ctx, uint32_t v) {
-    return neighbour(rdram, ctx, state::fvec_module, vectors::slot::length, {v}).f0;
+    return neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::length, {v}).f0;
 }
 
 inline float vector_length_sq(uint8_t* rdram, trelic_context* ctx, uint32_t v) {
-    return neighbour(rdram, ctx, state::fvec_module, vectors::slot::length_sq, {v}).f0;
+    return neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::length_sq, {v}).f0;
 }
 
 /// out = in times the upper 3x3 of m (no translation).
 inline void transform_dir(uint8_t* rdram, trelic_context* ctx, uint32_t m, uint32_t out, uint32_t in) {
-    neighbour(rdram, ctx, state::fmtx_module, float_matrices::slot::transform_vector, {m, out, in});
+    neighbours.call(rdram, ctx, state::fmtx_module, float_matrices::slot::transform_vector, {m, out, in});
 }
 
 inline float math_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(module.cells(rdram).u32(state::math_module), slot).f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x), state::math_module, slot).f0;
 }
 
 /// 0 for a negative argument.
@@ -84,28 +84,25 @@ inline float math_sqrt(uint8_t* rdram, trelic_context* ctx, float x) {
 }
 
 inline float math_atan2(uint8_t* rdram, trelic_context* ctx, float y, float x) {
-    return kit::GuestCall(rdram, ctx)
-        .single(y)
-        .single(x)
-        .call_export(module.cells(rdram).u32(state::math_module), scalar_math::slot::atan2)
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(y).single(x), state::math_module, scalar_math::slot::atan2)
         .f0;
 }
 
 /// The surface word of a terrain triangle (4095 for none).
 inline uint32_t terrain_surface_word(uint8_t* rdram, trelic_context* ctx, uint32_t terrain_id, uint32_t triangle) {
-    return neighbour(rdram, ctx, state::terr_module, terrain::slot::surface_word, {terrain_id, triangle}).v0;
+    return neighbours.call(rdram, ctx, state::terr_module, terrain::slot::surface_word, {terrain_id, triangle}).v0;
 }
 
 /// Height and normal of a terrain triangle's plane at (x, y), through the caller's pointers.
 inline void terrain_surface_height(uint8_t* rdram, trelic_context* ctx, uint32_t terrain_id, uint32_t triangle, float x,
                                    float y, uint32_t height_out, uint32_t normal_out) {
-    neighbour(rdram, ctx, state::terr_module, terrain::slot::surface_height,
-              {terrain_id, triangle, bits(x), bits(y), height_out, normal_out});
+    neighbours.call(rdram, ctx, state::terr_module, terrain::slot::surface_height,
+                    {terrain_id, triangle, bits(x), bits(y), height_out, normal_out});
 }
 
 /// A texture's attribute byte (TEXT's kind), 0 for the code 0xFFF.
 inline uint32_t texture_attribute(uint8_t* rdram, trelic_context* ctx, uint32_t code) {
-    return neighbour(rdram, ctx, state::text_module, texture_binding::slot::get_kind, {code}).v0;
+    return neighbours.call(rdram, ctx, state::text_module, texture_binding::slot::get_kind, {code}).v0;
 }
 
 /// Texture codes are the low 12 bits of a surface word.
@@ -113,14 +110,14 @@ constexpr uint32_t texture_code_mask = 0xFFF;
 
 /// The query buffer's flag table.
 inline uint32_t query_flags(uint8_t* rdram, trelic_context* ctx) {
-    return neighbour(rdram, ctx, state::qery_module, query_buffer::slot::get_flags).v0;
+    return neighbours.call(rdram, ctx, state::qery_module, query_buffer::slot::get_flags).v0;
 }
 
 /// A segment test's contact written into a hit (qzIsectHitRecord).
 inline void record_hit(uint8_t* rdram, trelic_context* ctx, uint32_t hit_address, int32_t kind, int32_t id, float t,
                        uint32_t point, uint32_t normal) {
-    own(rdram, ctx, qzIsectHitRecord_offset,
-        {hit_address, static_cast<uint32_t>(kind), static_cast<uint32_t>(id), bits(t), point, normal});
+    module.call(rdram, ctx, qzIsectHitRecord_offset,
+                {hit_address, static_cast<uint32_t>(kind), static_cast<uint32_t>(id), bits(t), point, normal});
 }
 
 } // namespace game::engine::collision_queries

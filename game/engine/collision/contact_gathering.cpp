@@ -69,20 +69,12 @@ TRELIC_FUNC void qzIsectGatherContacts(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 from = load_vec3(rdram, p), to = load_vec3(rdram, q);
     game::kit::GuestStackFrame frame(ctx, 12);
     const uint32_t ids = frame.reserve(4), ts = frame.reserve(4), normals = frame.reserve(4);
-    const uint32_t terr = guest_word(rdram, module.address_of(state::terr_module));
 
     if ((mask & test_bit::triangles) != 0) {
-        const auto m = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
-                                                .word(terrain_id)
-                                                .word(bits(from.x))
-                                                .word(bits(from.y))
-                                                .word(bits(from.z))
-                                                .word(bits(to.x))
-                                                .word(bits(to.y))
-                                                .word(bits(to.z))
-                                                .word(ids)
-                                                .word(ts)
-                                                .call_export(terr, terr_slot::query_segment_pieces)
+        const auto m = static_cast<int32_t>(neighbours
+                                                .call(rdram, ctx, state::terr_module, terr_slot::query_segment_pieces,
+                                                      {terrain_id, bits(from.x), bits(from.y), bits(from.z), bits(to.x),
+                                                       bits(to.y), bits(to.z), ids, ts})
                                                 .v0);
         const uint32_t count = room_for(g, m);
         const GuestRecord s = module.cells(rdram);
@@ -96,26 +88,19 @@ TRELIC_FUNC void qzIsectGatherContacts(uint8_t* rdram, trelic_context* ctx) {
                 s.set_u32(state::result_t + 4 * at, guest_word(rdram, guest_word(rdram, ts) + 4 * k));
             }
             if (g.normals) {
-                neighbour(rdram, ctx, state::terr_module, terr_slot::surface_normal,
-                          {terrain_id, id, module.address_of(state::result_normals + 12 * at)});
+                neighbours.call(rdram, ctx, state::terr_module, terr_slot::surface_normal,
+                                {terrain_id, id, module.address_of(state::result_normals + 12 * at)});
             }
         }
         g.n += count;
     }
     if ((mask & test_bit::placements) != 0) {
-        const auto m = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
-                                                .word(terrain_id)
-                                                .word(bits(from.x))
-                                                .word(bits(from.y))
-                                                .word(bits(from.z))
-                                                .word(bits(to.x))
-                                                .word(bits(to.y))
-                                                .word(bits(to.z))
-                                                .word(ids)
-                                                .word(ts)
-                                                .word(normals)
-                                                .call_export(terr, terr_slot::query_segment_placements)
-                                                .v0);
+        const auto m =
+            static_cast<int32_t>(neighbours
+                                     .call(rdram, ctx, state::terr_module, terr_slot::query_segment_placements,
+                                           {terrain_id, bits(from.x), bits(from.y), bits(from.z), bits(to.x),
+                                            bits(to.y), bits(to.z), ids, ts, normals})
+                                     .v0);
         copy_entries(rdram, ctx, g, room_for(g, m), guest_word(rdram, ids), guest_word(rdram, ts),
                      guest_word(rdram, normals));
     }
@@ -127,19 +112,19 @@ TRELIC_FUNC void qzIsectGatherContacts(uint8_t* rdram, trelic_context* ctx) {
                 set_dobj_state(rdram, ctx, hidden, static_cast<uint8_t>(saved - 1));
             }
         }
-        const auto m = static_cast<int32_t>(
-            game::kit::GuestCall(rdram, ctx)
-                .single(from.x)
-                .single(from.y)
-                .word(bits(from.z))
-                .word(bits(to.x))
-                .word(bits(to.y))
-                .word(bits(to.z))
-                .word(ids)
-                .word(ts)
-                .word(normals)
-                .call_export(guest_word(rdram, module.address_of(state::dobj_module)), dobj_slot::collide_segment)
-                .v0);
+        const auto m = static_cast<int32_t>(neighbours
+                                                .call(game::kit::GuestCall(rdram, ctx)
+                                                          .single(from.x)
+                                                          .single(from.y)
+                                                          .word(bits(from.z))
+                                                          .word(bits(to.x))
+                                                          .word(bits(to.y))
+                                                          .word(bits(to.z))
+                                                          .word(ids)
+                                                          .word(ts)
+                                                          .word(normals),
+                                                      state::dobj_module, dobj_slot::collide_segment)
+                                                .v0);
         if (hidden != no_dobj) {
             set_dobj_state(rdram, ctx, hidden, saved);
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -39,6 +40,8 @@ KIT_MODULE_ROUTINES(routines, INTERSECTION_ROUTINES)
 constexpr uint32_t code_bytes = 0x2630;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define INTERSECTION_EXPORTS(slot)                       \

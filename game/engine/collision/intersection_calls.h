@@ -18,40 +18,21 @@ namespace game::engine::intersection {
 using guest_floats::store_vec3;
 using guest_floats::Vec3;
 
-inline uint32_t handle(uint8_t* rdram, uint32_t cell) {
-    return kit::guest_word(rdram, module.address_of(cell));
-}
-
 inline float guarded_sqrt(uint8_t* rdram, trelic_context* ctx, float x) {
-    return kit::GuestCall(rdram, ctx)
-        .single(x)
-        .call_export(handle(rdram, state::math_module), scalar_math::slot::sqrt)
-        .f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x), state::math_module, scalar_math::slot::sqrt).f0;
 }
 
 inline float dot(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t b) {
-    return kit::GuestCall(rdram, ctx)
-        .word(a)
-        .word(b)
-        .call_export(handle(rdram, state::vector_module), vectors::slot::dot)
-        .f0;
+    return neighbours.call(rdram, ctx, state::vector_module, vectors::slot::dot, {a, b}).f0;
 }
 
 inline void cross(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t a, uint32_t b) {
-    kit::GuestCall(rdram, ctx)
-        .word(out)
-        .word(a)
-        .word(b)
-        .call_export(handle(rdram, state::vector_module), vectors::slot::cross);
+    neighbours.call(rdram, ctx, state::vector_module, vectors::slot::cross, {out, a, b});
 }
 
 /// 1 when the vector had a length and is now a unit vector, 0 when it was zero.
 inline int32_t normalize(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t in) {
-    const uint32_t v0 = kit::GuestCall(rdram, ctx)
-                            .word(out)
-                            .word(in)
-                            .call_export(handle(rdram, state::vector_module), vectors::slot::normalize)
-                            .v0;
+    const uint32_t v0 = neighbours.call(rdram, ctx, state::vector_module, vectors::slot::normalize, {out, in}).v0;
     return static_cast<int32_t>(v0);
 }
 

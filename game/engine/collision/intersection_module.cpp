@@ -11,25 +11,32 @@ namespace game::engine::intersection {
 
 const kit::GuestModule module(kit::four_cc("ISCT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("MATH"), state::math_module},
+    {kit::four_cc("FVEC"), state::vector_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::intersection
 
 namespace intersection_module_cpp {
 
 using game::engine::intersection::module;
+using game::engine::intersection::neighbours;
 namespace state = game::engine::intersection::state;
 
 TRELIC_FUNC void qzIsctEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord cells = module.cells(rdram);
-    cells.set_u32(state::math_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
-    cells.set_u32(state::vector_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("FVEC")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzIsctShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("MATH"));
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("FVEC"));
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace intersection_module_cpp

@@ -67,15 +67,16 @@ TRELIC_FUNC void qzIsctSegmentSphere(uint8_t* rdram, trelic_context* ctx) {
     const Vec3 d = minus(p1, p0);
     const float a = squared(d);
     if (a == 0.0f) {
-        const uint32_t inside = GuestCall(rdram, ctx)
-                                    .single(p0.x)
-                                    .single(p0.y)
-                                    .single(p0.z)
-                                    .single(c.x)
-                                    .single(c.y)
-                                    .single(c.z)
-                                    .single(r)
-                                    .call(module.address_of(qzIsctPointInSphere_offset))
+        const uint32_t inside = module
+                                    .call(GuestCall(rdram, ctx)
+                                              .single(p0.x)
+                                              .single(p0.y)
+                                              .single(p0.z)
+                                              .single(c.x)
+                                              .single(c.y)
+                                              .single(c.z)
+                                              .single(r),
+                                          qzIsctPointInSphere_offset)
                                     .v0;
         if (inside != 0) {
             game::kit::guest_put_f32(rdram, t_out, 0.0f);

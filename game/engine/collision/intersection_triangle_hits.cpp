@@ -64,7 +64,7 @@ int32_t contains(uint8_t* rdram, trelic_context* ctx, const Vec3& q, const Vec3&
         for (const Vec3& corner : t.v) {
             call.single(corner.x).single(corner.y).single(corner.z);
         }
-        return call.call(module.address_of(qzIsctPointInTri3d_offset)).v0 != 0 ? 1 : 0;
+        return module.call(call, qzIsctPointInTri3d_offset).v0 != 0 ? 1 : 0;
     }
     // A downward normal turns the winding round.
     const uint32_t planar = n.z > 0.0f ? qzIsctPointInTri2dCcw_offset : qzIsctPointInTri2dCw_offset;

@@ -42,14 +42,7 @@ void hand_out_results(uint8_t* rdram, const ResultOuts& outs) {
 /// Runs the local test of one record; `count` is the guest s32 the test reads and advances.
 void local_test(uint8_t* rdram, trelic_context* ctx, uint32_t count, uint32_t record, uint32_t b, uint32_t a,
                 uint32_t id_word, uint32_t class_word) {
-    game::kit::GuestCall(rdram, ctx)
-        .word(count)
-        .word(record)
-        .word(b)
-        .word(a)
-        .word(id_word)
-        .word(class_word)
-        .call(module.address_of(qzIsectLocalTest_offset));
+    module.call(rdram, ctx, qzIsectLocalTest_offset, {count, record, b, a, id_word, class_word});
 }
 
 /// One result at index c of every table.
@@ -71,20 +64,20 @@ void box_test(uint8_t* rdram, trelic_context* ctx, uint32_t count, uint32_t reco
     transform_point(rdram, ctx, m, box_b, b);
     transform_point(rdram, ctx, m, box_a, a);
     const Vec3 from = load_vec3(rdram, box_b), to = load_vec3(rdram, box_a);
-    const auto crossings = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
-                                                    .single(from.x)
-                                                    .single(from.y)
-                                                    .word(bits(from.z))
-                                                    .word(bits(to.x))
-                                                    .word(bits(to.y))
-                                                    .word(bits(to.z))
-                                                    .word(record)
-                                                    .word(t0)
-                                                    .word(t1)
-                                                    .word(face0)
-                                                    .word(face1)
-                                                    .call_export(game::kit::guest_word(rdram, module.address_of(state::modl_module)),
-                                                                 modl_slot::box_intersect_segment)
+    const auto crossings = static_cast<int32_t>(neighbours
+                                                    .call(game::kit::GuestCall(rdram, ctx)
+                                                              .single(from.x)
+                                                              .single(from.y)
+                                                              .word(bits(from.z))
+                                                              .word(bits(to.x))
+                                                              .word(bits(to.y))
+                                                              .word(bits(to.z))
+                                                              .word(record)
+                                                              .word(t0)
+                                                              .word(t1)
+                                                              .word(face0)
+                                                              .word(face1),
+                                                          state::modl_module, modl_slot::box_intersect_segment)
                                                     .v0);
     // 3 = the segment lies inside the box: no crossing to report.
     if (crossings != 1 && crossings != 2) {
@@ -100,11 +93,11 @@ void box_test(uint8_t* rdram, trelic_context* ctx, uint32_t count, uint32_t reco
         }
         put_result(rdram, c, game::kit::guest_word(rdram, id_word), game::kit::guest_f32(rdram, ts[k]),
                    class_word & ~query_record::triangle_result, r.s32(query_record::class_word));
-        game::kit::GuestCall(rdram, ctx)
-            .word(record)
-            .signed_word(game::kit::guest_s16(rdram, faces[k]))
-            .word(module.address_of(state::result_normals + 12 * c))
-            .call(module.address_of(qzIsectRecordAxis_offset));
+        module.call(game::kit::GuestCall(rdram, ctx)
+                        .word(record)
+                        .signed_word(game::kit::guest_s16(rdram, faces[k]))
+                        .word(module.address_of(state::result_normals + 12 * c)),
+                    qzIsectRecordAxis_offset);
         game::kit::guest_word(rdram, count) = c + 1;
     }
 }
@@ -122,10 +115,9 @@ void triangle_test(uint8_t* rdram, trelic_context* ctx, uint32_t count, uint32_t
         const Vec3 v = load_vec3(rdram, point);
         call.single(v.x).single(v.y).single(v.z);
     }
-    const uint32_t hit = call.word(module.address_of(state::result_t + 4 * c))
-                             .word(normal)
-                             .call_export(game::kit::guest_word(rdram, module.address_of(state::isct_module)),
-                                          isct_slot::segment_tri)
+    const uint32_t hit = neighbours
+                             .call(call.word(module.address_of(state::result_t + 4 * c)).word(normal),
+                                   state::isct_module, isct_slot::segment_tri)
                              .v0;
     if (hit == 0) {
         return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image; no address of any is known.
@@ -36,6 +37,8 @@ KIT_MODULE_ROUTINES(routines, COLOUR_GRADING_ROUTINES)
 constexpr uint32_t code_bytes = 0x2000;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define COLOUR_GRADING_EXPORTS(slot)                                             \

@@ -11,6 +11,12 @@ namespace game::engine::colour_grading {
 
 const kit::GuestModule module(kit::four_cc("COLR"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("GMGR"), state::gmgr}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::colour_grading
 
 namespace colour_grading_module_cpp {
@@ -18,7 +24,6 @@ namespace colour_grading_module_cpp {
 using namespace game::engine::colour_grading;
 namespace kit = game::kit;
 
-constexpr uint32_t gmgr_tag = kit::four_cc("GMGR");
 
 /// A vertex-carrying asset type and where its records keep their colours.
 struct VertexAssets {
@@ -34,7 +39,7 @@ constexpr VertexAssets vertex_assets[] = {
 };
 
 void wait_for_graphics_task(uint8_t* rdram, trelic_context* ctx) {
-    kit::call_module_slot(rdram, ctx, module.address_of(state::gmgr), gmgr_wait_task_slot);
+    neighbours.call(rdram, ctx, state::gmgr, gmgr_wait_task_slot);
 }
 
 Triple target(uint8_t* rdram, uint32_t cell) {
@@ -66,12 +71,12 @@ void for_each_weighted_record(uint8_t* rdram, trelic_context* ctx, Pass pass) {
 TRELIC_FUNC void qzColorInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    module.cells(rdram).set_u32(state::gmgr, kit::acquire_module(rdram, ctx, gmgr_tag));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzColorShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::release_module(rdram, ctx, gmgr_tag);
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzColorSetTarget(uint8_t* rdram, trelic_context* ctx) {
@@ -96,15 +101,15 @@ TRELIC_FUNC void qzColorTint(uint8_t* rdram, trelic_context* ctx) {
     const float y = args.single();
     const float z = args.single();
     const Triple t = target(rdram, mode == 1 ? state::target1 : state::target0);
-    kit::GuestCall(rdram, ctx)
-        .signed_word(mode)
-        .single(t[0])
-        .single(t[1])
-        .single(t[2])
-        .single(x)
-        .single(y)
-        .single(z)
-        .call(module.address_of(qzColorTintScene_offset));
+    module.call(kit::GuestCall(rdram, ctx)
+                    .signed_word(mode)
+                    .single(t[0])
+                    .single(t[1])
+                    .single(t[2])
+                    .single(x)
+                    .single(y)
+                    .single(z),
+                qzColorTintScene_offset);
 }
 
 TRELIC_FUNC void qzColorTintScene(uint8_t* rdram, trelic_context* ctx) {
@@ -164,16 +169,16 @@ TRELIC_FUNC void qzColorTintModel(uint8_t* rdram, trelic_context* ctx) {
     }
     wait_for_graphics_task(rdram, ctx);
     const kit::GuestRecord m(rdram, model);
-    kit::GuestCall(rdram, ctx)
-        .word(m.u32(model_colours::vertices))
-        .word(m.u16(model_colours::vertex_count))
-        .single(r)
-        .single(g)
-        .single(b)
-        .single(factor)
-        .single(factor)
-        .single(factor)
-        .call(module.address_of(qzColorTintVtxRgb_offset));
+    module.call(kit::GuestCall(rdram, ctx)
+                    .word(m.u32(model_colours::vertices))
+                    .word(m.u16(model_colours::vertex_count))
+                    .single(r)
+                    .single(g)
+                    .single(b)
+                    .single(factor)
+                    .single(factor)
+                    .single(factor),
+                qzColorTintVtxRgb_offset);
 }
 
 } // namespace colour_grading_module_cpp

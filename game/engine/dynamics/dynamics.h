@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
@@ -176,6 +177,8 @@ KIT_MODULE_ROUTINES(routines, DYNAMICS_ROUTINES)
 constexpr uint32_t code_bytes = 0x11DB0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (95): each slot's name and what it holds, in slot order.
 #define DYNAMICS_EXPORTS(slot)                                           \

@@ -40,11 +40,11 @@ namespace {
 constexpr uint32_t reach_property = 7;
 
 void set_float(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t id, float value) {
-    own(rdram, ctx, udyn_setBodyFloat_offset, {b, id, bits(value)});
+    module.call(rdram, ctx, udyn_setBodyFloat_offset, {b, id, bits(value)});
 }
 
 void set_vector(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t id, float x, float y, float z) {
-    own(rdram, ctx, udyn_setBodyVector_offset, {b, id, bits(x), bits(y), bits(z)});
+    module.call(rdram, ctx, udyn_setBodyVector_offset, {b, id, bits(x), bits(y), bits(z)});
 }
 
 } // namespace
@@ -52,7 +52,7 @@ void set_vector(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t id, fl
 TRELIC_FUNC void udyn_resetBodyTable(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
-    s.set_u32(state::time_step_pointer, own(rdram, ctx, udyn_timeStepAddress_offset, {}).v0);
+    s.set_u32(state::time_step_pointer, module.call(rdram, ctx, udyn_timeStepAddress_offset, {}).v0);
     s.set_u16(state::body_count, 0);
 }
 
@@ -91,7 +91,7 @@ TRELIC_FUNC void udyn_createBody(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void udyn_destroyBody(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = kit::Arguments(rdram, ctx).word(0);
-    own(rdram, ctx, udyn_setBodyWorld_offset, {address, 0});
+    module.call(rdram, ctx, udyn_setBodyWorld_offset, {address, 0});
     const kit::GuestRecord s = module.cells(rdram);
     const uint16_t count = s.u16(state::body_count);
     uint16_t at = 0;
@@ -115,7 +115,7 @@ TRELIC_FUNC void udyn_syncAllBodies(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
     for (uint16_t i = 0; i < s.u16(state::body_count); ++i) {
-        own(rdram, ctx, udyn_syncBody_offset, {s.u32(state::body_table + 4u * i)});
+        module.call(rdram, ctx, udyn_syncBody_offset, {s.u32(state::body_table + 4u * i)});
     }
 }
 
@@ -142,7 +142,7 @@ TRELIC_FUNC void udyn_syncBody(uint8_t* rdram, trelic_context* ctx) {
         }
         const kit::GuestRecord shape(rdram, kit::GuestRecord(rdram, object).u32(isct::collider::shape));
         collision_queries(rdram, ctx, isct::slot::collider_set_matrix, {object, 3, address + body::pose});
-        own(rdram, ctx, udyn_saveColliderPrevious_offset, {c});
+        module.call(rdram, ctx, udyn_saveColliderPrevious_offset, {c});
         // The elements of a segment list are marked once, at the body's first synchronisation.
         if (first && shape.s32(isct::shape::kind) == isct::shape::segment_list &&
             shape.s32(isct::shape::segment_count) != 0) {
@@ -169,11 +169,11 @@ TRELIC_FUNC void udyn_setBodyWorld(uint8_t* rdram, trelic_context* ctx) {
         if (from == to) {
             return;
         }
-        own(rdram, ctx, udyn_worldRemoveBody_offset, {from, address});
+        module.call(rdram, ctx, udyn_worldRemoveBody_offset, {from, address});
     }
     b.set_u32(body::world, to);
     if (to != 0) {
-        own(rdram, ctx, udyn_worldAddBody_offset, {to, address});
+        module.call(rdram, ctx, udyn_worldAddBody_offset, {to, address});
     }
 }
 
@@ -206,7 +206,7 @@ TRELIC_FUNC void udyn_addBodyPart(uint8_t* rdram, trelic_context* ctx) {
     // earlier body changes nothing.
     const kit::GuestRecord part(rdram, c);
     if (part.u32(collider::body) != 0) {
-        own(rdram, ctx, udyn_findBodyPart_offset, {part.u32(collider::body), c});
+        module.call(rdram, ctx, udyn_findBodyPart_offset, {part.u32(collider::body), c});
     }
     part.set_u32(collider::body, address);
     if (part.u32(collider::collision_object) != 0 && b.s32(body::link_switch) == 0) {
@@ -260,12 +260,12 @@ TRELIC_FUNC void udyn_setBodyDisplayObject(uint8_t* rdram, trelic_context* ctx) 
     if (b.s32(body::link_switch) != 0) {
         return;
     }
-    kit::GuestCall(rdram, ctx, kit::GuestCall::Prototype::variadic)
-        .word(id)
-        .word(reach_property)
-        .word(address + body::reach)
-        .word(0)
-        .call_export(module.cells(rdram).u32(state::display_object_module), dobj::slot::get);
+    neighbours.call(kit::GuestCall(rdram, ctx, kit::GuestCall::Prototype::variadic)
+                        .word(id)
+                        .word(reach_property)
+                        .word(address + body::reach)
+                        .word(0),
+                    state::display_object_module, dobj::slot::get);
     b.set_f32(body::previous_reach, b.f32(body::reach));
     link_body_colliders(rdram, ctx, address, id);
 }

@@ -21,11 +21,12 @@ inline void gather_body_pairs(uint8_t* rdram, trelic_context* ctx, uint32_t b, u
     const int32_t mode = r.s32(body::mode);
     uint32_t added = 0;
     if (mode == mode_whole_world) {
-        added = own(rdram, ctx, udyn_gatherPairCandidates_offset,
-                    {w, r.u32(body::display_object), b + body::sphere, regathering, b})
+        added = module
+                    .call(rdram, ctx, udyn_gatherPairCandidates_offset,
+                          {w, r.u32(body::display_object), b + body::sphere, regathering, b})
                     .v0;
     } else if (mode != mode_no_pairs) {
-        added = own(rdram, ctx, udyn_gatherPairHits_offset, {b}).v0;
+        added = module.call(rdram, ctx, udyn_gatherPairHits_offset, {b}).v0;
     }
     r.set_u16(body::pair_length, static_cast<uint16_t>(added));
 }
@@ -36,16 +37,19 @@ inline void gather_body_statics(uint8_t* rdram, trelic_context* ctx, uint32_t b,
     const kit::GuestRecord r(rdram, b);
     const kit::GuestRecord pools_of(rdram, w);
     r.set_u16(body::object_first, pools_of.u16(world::object_pool_count));
-    r.set_u16(body::object_length,
-              static_cast<uint16_t>(own(rdram, ctx, udyn_gatherObjectHits_offset,
-                                        {w, b + body::start_position, b + body::position, r.u32(body::display_object),
-                                         r.u32(body::swept_margin), b + body::sphere})
-                                        .v0));
+    r.set_u16(body::object_length, static_cast<uint16_t>(module
+                                                             .call(rdram, ctx, udyn_gatherObjectHits_offset,
+                                                                   {w, b + body::start_position, b + body::position,
+                                                                    r.u32(body::display_object),
+                                                                    r.u32(body::swept_margin), b + body::sphere})
+                                                             .v0));
     r.set_u16(body::terrain_first, pools_of.u16(world::terrain_polygon_count));
     r.set_u16(body::secondary_first, pools_of.u16(world::secondary_count));
-    r.set_u16(body::terrain_length, static_cast<uint16_t>(own(rdram, ctx, udyn_gatherTerrainCandidates_offset,
-                                                              {w, body_terrain_handle(rdram, b), b + body::sphere})
-                                                              .v0));
+    r.set_u16(body::terrain_length,
+              static_cast<uint16_t>(module
+                                        .call(rdram, ctx, udyn_gatherTerrainCandidates_offset,
+                                              {w, body_terrain_handle(rdram, b), b + body::sphere})
+                                        .v0));
     r.set_u16(body::secondary_length,
               static_cast<uint16_t>(pools_of.u16(world::secondary_count) - r.u16(body::secondary_first)));
 }

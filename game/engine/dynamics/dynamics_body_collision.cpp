@@ -151,25 +151,25 @@ private:
         const uint16_t crossings = kit::guest_u16(rdram_, object + isct::collider::touched_count);
         for (uint32_t j = 0; j < crossings; ++j) {
             if (!only_before_hit_a || kit::guest_f32(rdram_, object + isct::collider::touched_t + 4 * j) < limit) {
-                own(rdram_, ctx_, udyn_colliderNotifyEvent_offset, {collider_at(i), j});
+                module.call(rdram_, ctx_, udyn_colliderNotifyEvent_offset, {collider_at(i), j});
             }
         }
     }
     void select_own_ranges() {
-        own(rdram_, ctx_, udyn_selectCandidateRanges_offset,
-            {w_, r_.u16(body::object_first), r_.u16(body::object_length), r_.u16(body::pair_first),
-             r_.u16(body::pair_length)});
+        module.call(rdram_, ctx_, udyn_selectCandidateRanges_offset,
+                    {w_, r_.u16(body::object_first), r_.u16(body::object_length), r_.u16(body::pair_first),
+                     r_.u16(body::pair_length)});
     }
     void note_trigger_hit_a() {
         r_.set_f32(body::trigger_fraction, blend_ + (1.0f - blend_) * kit::guest_f32(rdram_, hit_a_ + hit::fraction));
         vectors(rdram_, ctx_, fvec::slot::copy, {b_ + body::trigger_point, hit_a_ + hit::point});
-        own(rdram_, ctx_, udyn_callBodyHook4_offset, {b_});
+        module.call(rdram_, ctx_, udyn_callBodyHook4_offset, {b_});
     }
     void transform(uint32_t matrix, uint32_t out, uint32_t in) {
         float_matrices(rdram_, ctx_, fmtx::slot::transform_point, {matrix, out, in});
     }
     kit::CallResult model(uint32_t slot, kit::GuestCall& call) {
-        return call.call_export(module.cells(rdram_).u32(state::model_module), slot);
+        return neighbours.call(call, state::model_module, slot);
     }
     uint32_t point_inside(Vec3 p, uint32_t box) {
         kit::GuestCall call(rdram_, ctx_);
@@ -222,15 +222,16 @@ private:
 };
 
 void Pass::set_up() {
-    own(rdram_, ctx_, udyn_sphereFromBox_offset,
-        {sphere_, b_ + body::start_position, b_ + body::position, r_.u32(body::swept_margin)});
-    own(rdram_, ctx_, udyn_gatherBodyContacts_offset, {b_, sphere_, gather_mode_});
+    module.call(rdram_, ctx_, udyn_sphereFromBox_offset,
+                {sphere_, b_ + body::start_position, b_ + body::position, r_.u32(body::swept_margin)});
+    module.call(rdram_, ctx_, udyn_gatherBodyContacts_offset, {b_, sphere_, gather_mode_});
     kit::guest_put_u16(rdram_, first_object_ + isct::collider::touched_count, 0);
     const uint32_t seg = b_ + body::centre;
     const uint32_t self = r_.u32(body::display_object);
-    found_ = own(rdram_, ctx_, udyn_findSegmentContact_offset,
-                 {w_, seg, self, hit_a_, r_.u16(body::pair_first), r_.u16(body::pair_length), r_.u16(body::object_first),
-                  r_.u16(body::object_length), first_object_})
+    found_ = module
+                 .call(rdram_, ctx_, udyn_findSegmentContact_offset,
+                       {w_, seg, self, hit_a_, r_.u16(body::pair_first), r_.u16(body::pair_length),
+                        r_.u16(body::object_first), r_.u16(body::object_length), first_object_})
                  .v0 != 0;
 
     // A body simulated on its own also meets the world's terrain as a whole.
@@ -253,12 +254,12 @@ void Pass::set_up() {
         set_kind(hit_a_, hit::pass_through_kind);
     }
     if (found_) {
-        found_ = (own(rdram_, ctx_, udyn_filterBodyItem_offset, {b_, hit_a_}).v0 & 0xFFFFu) != 0;
+        found_ = (module.call(rdram_, ctx_, udyn_filterBodyItem_offset, {b_, hit_a_}).v0 & 0xFFFFu) != 0;
     }
     float_matrices(rdram_, ctx_, fmtx::slot::copy, {m0_, b_ + body::pose});
     if (found_ && kind(hit_a_) != hit::pass_through_kind) {
-        normal_class_ = static_cast<uint16_t>(own(rdram_, ctx_, udyn_flattenHitNormal_offset, {b_, hit_a_}).v0);
-        pushed_ = static_cast<uint8_t>(own(rdram_, ctx_, udyn_pushOutOfContact_offset, {b_, hit_a_}).v0);
+        normal_class_ = static_cast<uint16_t>(module.call(rdram_, ctx_, udyn_flattenHitNormal_offset, {b_, hit_a_}).v0);
+        pushed_ = static_cast<uint8_t>(module.call(rdram_, ctx_, udyn_pushOutOfContact_offset, {b_, hit_a_}).v0);
         if (pushed_ != 0) {
             publish_body_pose(rdram_, ctx_, b_);
         }
@@ -308,7 +309,7 @@ void Pass::collect(uint32_t i) {
         collision_queries(rdram_, ctx_, isct::slot::hit_face_towards,
                           {h, b_ + body::start_position, kit::guest_word(rdram_, object + isct::collider::terrain_id)});
         if (normal_class_ < 2) {
-            normal_class_ = static_cast<uint16_t>(own(rdram_, ctx_, udyn_flattenHitNormal_offset, {b_, h}).v0);
+            normal_class_ = static_cast<uint16_t>(module.call(rdram_, ctx_, udyn_flattenHitNormal_offset, {b_, h}).v0);
         }
         if (kind(h) == hit::collision_object_kind && trigger_surface_at(h)) {
             set_kind(h, hit::pass_through_kind);
@@ -351,7 +352,7 @@ uint32_t Pass::pair_test(uint32_t i, uint32_t k, int32_t e) {
     const uint32_t outputs = scratch_ + 0x30; // t, word, face, u16
     uint32_t pair_flag = 0;
     for (uint32_t s = 0; s < r_.u16(body::pair_length); ++s) {
-        own(rdram_, ctx_, udyn_getBodyPartEntry_offset, {b_, s, entry_id, entry_kind, entry_record});
+        module.call(rdram_, ctx_, udyn_getBodyPartEntry_offset, {b_, s, entry_id, entry_kind, entry_record});
         const uint16_t kind_of_entry = kit::guest_u16(rdram_, entry_kind);
         const uint32_t q = kit::guest_word(rdram_, entry_record);
         if (kind_of_entry == entry_kinematic) {
@@ -364,12 +365,13 @@ uint32_t Pass::pair_test(uint32_t i, uint32_t k, int32_t e) {
             continue;
         }
         kit::guest_word(rdram_, h + hit::flag_bits) |= hit::moving_partner_bit;
-        const uint32_t part = own(rdram_, ctx_, udyn_getBodyPartHit_offset, {b_, s, 0}).v0;
+        const uint32_t part = module.call(rdram_, ctx_, udyn_getBodyPartHit_offset, {b_, s, 0}).v0;
         if (part == 0) {
             continue;
         }
         pair_flag = 1;
-        own(rdram_, ctx_, udyn_relativeTransform_offset, {q + body::relative, q + body::pose, q + body::start_pose});
+        module.call(rdram_, ctx_, udyn_relativeTransform_offset,
+                    {q + body::relative, q + body::pose, q + body::start_pose});
         const uint32_t box_matrix = part + isct::query_record::matrix;
         uint32_t remembered = 0;
         if (fk == 0 || fk == 2) {
@@ -486,9 +488,10 @@ void Pass::remembered_touches() {
         }
         const uint32_t direction = b_ + body::touch_directions + vector_bytes * t;
         const uint32_t seen =
-            own(rdram_, ctx_, udyn_colliderProbe_offset,
-                {r_.u32(body::touch_colliders + 4 * t), r_.u32(body::touch_elements + 4 * t), hit_b_, dist,
-                 r_.u16(body::touch_end_points + 2 * t), direction, bits(2.0f * tol)})
+            module
+                .call(rdram_, ctx_, udyn_colliderProbe_offset,
+                      {r_.u32(body::touch_colliders + 4 * t), r_.u32(body::touch_elements + 4 * t), hit_b_, dist,
+                       r_.u16(body::touch_end_points + 2 * t), direction, bits(2.0f * tol)})
                 .v0;
         if (seen == 0) {
             r_.set_u16(body::touch_states + 2 * t, touch_dropped);
@@ -593,7 +596,7 @@ bool Pass::contact_list() {
                 kit::GuestCall call(rdram_, ctx_);
                 call.word(groups_).word(bits(distance)).word(bits(depth)).word(record + vector_bytes * j);
                 call.word(h + hit::normal).word(t_list_).word(d_list_).word(p_list_).word(n_list_).word(count_);
-                const auto index = static_cast<int32_t>(call.call(module.address_of(udyn_insertContactSorted_offset)).v0);
+                const auto index = static_cast<int32_t>(module.call(call, udyn_insertContactSorted_offset).v0);
                 if (index < 0) {
                     continue;
                 }
@@ -637,7 +640,7 @@ uint32_t Pass::push_out() {
         kit::GuestCall call(rdram_, ctx_);
         call.word(axis).word(b_ + body::pose).word(b_ + body::inverse_orientation).word(s_);
         call.word(t_list_).word(d_list_).word(p_list_).word(n_list_).word(n_).word(single_push_);
-        return call.call(module.address_of(udyn_pushOutAboutAxis_offset)).v0;
+        return module.call(call, udyn_pushOutAboutAxis_offset).v0;
     };
     if (plane() && normal_class_ != 0) {
         return about_axis(b_ + body::plane_axis);
@@ -707,7 +710,7 @@ uint32_t Pass::push_out() {
     kit::GuestCall call(rdram_, ctx_);
     call.word(groups_).word(b_ + body::pose).word(b_ + body::inverse_orientation).word(s_);
     call.word(t_list_).word(d_list_).word(p_list_).word(n_list_).word(n_).word(single_push_);
-    return call.call(module.address_of(udyn_pushOutPivoting_offset)).v0;
+    return module.call(call, udyn_pushOutPivoting_offset).v0;
 }
 
 uint32_t Pass::write_back(uint32_t pushed_out) {
@@ -745,15 +748,15 @@ uint32_t Pass::write_back(uint32_t pushed_out) {
             r_.set_s32(body::link_count, static_cast<int32_t>(links + 1));
         }
     }
-    own(rdram_, ctx_, udyn_refreshBodyFrames_offset, {b_});
-    own(rdram_, ctx_, udyn_clampToGatherSphere_offset, {b_});
-    if ((own(rdram_, ctx_, udyn_probeBodyContact_offset, {b_, 1, bits(blend_), hit_a_}).v0 & 0xFFu) != 0) {
+    module.call(rdram_, ctx_, udyn_refreshBodyFrames_offset, {b_});
+    module.call(rdram_, ctx_, udyn_clampToGatherSphere_offset, {b_});
+    if ((module.call(rdram_, ctx_, udyn_probeBodyContact_offset, {b_, 1, bits(blend_), hit_a_}).v0 & 0xFFu) != 0) {
         return pass_failed;
     }
     uint32_t against_bodies = 0;
     for (uint32_t c = 0; c < n_; ++c) {
         const uint32_t record = b_ + body::contacts + contact::size * c;
-        own(rdram_, ctx_, udyn_classifyContact_offset, {w_, record});
+        module.call(rdram_, ctx_, udyn_classifyContact_offset, {w_, record});
         if (kit::guest_u16(rdram_, record + contact::against) == contact::other_body) {
             ++against_bodies;
         }
@@ -776,13 +779,13 @@ uint32_t Pass::write_back(uint32_t pushed_out) {
                 scaled(minus(load_vec3(rdram_, b_ + body::position), load_vec3(rdram_, m0_ + translation_row)), -0.5f);
             store_vec3(rdram_, q + body::position, plus(load_vec3(rdram_, q + body::position), v));
             store_vec3(rdram_, b_ + body::position, plus(load_vec3(rdram_, b_ + body::position), v));
-            own(rdram_, ctx_, udyn_refreshBodyFrames_offset, {q});
+            module.call(rdram_, ctx_, udyn_refreshBodyFrames_offset, {q});
             publish_body_pose(rdram_, ctx_, q);
         }
     }
-    own(rdram_, ctx_, udyn_refreshBodyFrames_offset, {b_});
+    module.call(rdram_, ctx_, udyn_refreshBodyFrames_offset, {b_});
     publish_body_pose(rdram_, ctx_, b_);
-    own(rdram_, ctx_, udyn_solveContactForces_offset, {b_});
+    module.call(rdram_, ctx_, udyn_solveContactForces_offset, {b_});
     return pass_pushed;
 }
 

@@ -57,7 +57,7 @@ bool settable_matrix(uint32_t id) {
 }
 
 void refresh_frames(uint8_t* rdram, trelic_context* ctx, uint32_t b) {
-    own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+    module.call(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
 }
 
 } // namespace
@@ -224,8 +224,9 @@ TRELIC_FUNC void udyn_setBodyMatrix(uint8_t* rdram, trelic_context* ctx) {
             b.set_f32(body::orientation_translation + 4 * k, 0.0f);
         }
         float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {inverse, orientation});
-        own(rdram, ctx, udyn_relativeTransform_offset, {address + body::relative, pose, address + body::start_pose});
-        own(rdram, ctx, udyn_bodySyncDisplay_offset, {address});
+        module.call(rdram, ctx, udyn_relativeTransform_offset,
+                    {address + body::relative, pose, address + body::start_pose});
+        module.call(rdram, ctx, udyn_bodySyncDisplay_offset, {address});
         break;
     }
     case body_param::orientation:

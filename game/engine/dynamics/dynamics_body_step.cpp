@@ -56,11 +56,11 @@ TRELIC_FUNC void udyn_advanceToFraction(uint8_t* rdram, trelic_context* ctx) {
         blend_vectors(rdram, ctx, end_world, start_world, end_world, s);
         float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, b + body::start_pose});
     }
-    own(rdram, ctx, udyn_integratePose_offset,
-        {mode, b + body::pose, b + body::inverse_orientation, b + body::velocity, end_world, b + body::angular_velocity,
-         start_world, b + body::start_angular_velocity, h});
+    module.call(rdram, ctx, udyn_integratePose_offset,
+                {mode, b + body::pose, b + body::inverse_orientation, b + body::velocity, end_world,
+                 b + body::angular_velocity, start_world, b + body::start_angular_velocity, h});
     float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
-    own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+    module.call(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
     publish_body_pose(rdram, ctx, b);
 }
 
@@ -76,22 +76,24 @@ TRELIC_FUNC void udyn_runBodyCollision(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord r(rdram, b);
     if (r.s32(body::collider_count) != 0) {
         set_sweep_speed(rdram, ctx, vector_length(rdram, ctx, b + body::velocity));
-        const uint32_t result = own(rdram, ctx, udyn_resolveBodyCollision_offset,
-                                    {b, saved_pose, saved_velocity, saved_angular, vector, blend_word, 1})
+        const uint32_t result = module
+                                    .call(rdram, ctx, udyn_resolveBodyCollision_offset,
+                                          {b, saved_pose, saved_velocity, saved_angular, vector, blend_word, 1})
                                     .v0;
         r.set_u16(body::collision_result, static_cast<uint16_t>(result));
         set_sweep_speed(rdram, ctx, -1.0f);
         // 2: the pass asks for the state saved before the solve.
         if (result == 2) {
             float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, saved_pose});
-            own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+            module.call(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
             float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
             float_matrices(rdram, ctx, fmtx::slot::transpose_3x3,
                            {b + body::inverse_orientation, b + body::orientation});
             vectors(rdram, ctx, fvec::slot::copy, {b + body::velocity, saved_velocity});
             vectors(rdram, ctx, fvec::slot::copy, {b + body::angular_velocity, saved_angular});
             publish_body_pose(rdram, ctx, b);
-            own(rdram, ctx, udyn_finishCollisionStep_offset, {b, saved_pose, saved_velocity, saved_angular, vector, 0});
+            module.call(rdram, ctx, udyn_finishCollisionStep_offset,
+                        {b, saved_pose, saved_velocity, saved_angular, vector, 0});
         }
     }
     r.set_u16(body::step_cleared, 0);
@@ -119,7 +121,7 @@ TRELIC_FUNC void udyn_sweepSecondaryCandidates(uint8_t* rdram, trelic_context* c
                                   {sweep_object, record, b + body::pose, inverse, b + body::relative, hit})
                     .v0;
             if (q != 0) {
-                own(rdram, ctx, udyn_acceptSweepHit_offset, {b, kept, best, hit});
+                module.call(rdram, ctx, udyn_acceptSweepHit_offset, {b, kept, best, hit});
             }
         }
     }

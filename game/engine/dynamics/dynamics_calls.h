@@ -22,47 +22,31 @@ inline uint32_t bits(float value) {
     return std::bit_cast<uint32_t>(value);
 }
 
-/// Slot `slot` of the neighbour whose export table is in cell `table_cell`, with word arguments.
-inline kit::CallResult neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t table_cell, uint32_t slot,
-                                 std::initializer_list<uint32_t> words) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(table_cell), slot, words);
-}
-
 inline kit::CallResult float_matrices(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                       std::initializer_list<uint32_t> words) {
-    return neighbour(rdram, ctx, state::float_matrix_module, slot, words);
+    return neighbours.call(rdram, ctx, state::float_matrix_module, slot, words);
 }
 
 inline kit::CallResult vectors(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                std::initializer_list<uint32_t> words) {
-    return neighbour(rdram, ctx, state::vector_module, slot, words);
+    return neighbours.call(rdram, ctx, state::vector_module, slot, words);
 }
 
 inline kit::CallResult collision_queries(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                          std::initializer_list<uint32_t> words) {
-    return neighbour(rdram, ctx, state::collision_query_module, slot, words);
+    return neighbours.call(rdram, ctx, state::collision_query_module, slot, words);
 }
 
 inline kit::CallResult display_objects(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                        std::initializer_list<uint32_t> words) {
-    return neighbour(rdram, ctx, state::display_object_module, slot, words);
-}
-
-/// One of the module's own routines, by its guest address, with word arguments.
-inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
-                           std::initializer_list<uint32_t> words) {
-    kit::GuestCall call(rdram, ctx);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call(module.address_of(offset));
+    return neighbours.call(rdram, ctx, state::display_object_module, slot, words);
 }
 
 /// The body's pose taken against its start pose (what the step's passes read) and handed
 /// to its display object, after anything moved it.
 inline void publish_body_pose(uint8_t* rdram, trelic_context* ctx, uint32_t b) {
-    own(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
-    own(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
+    module.call(rdram, ctx, udyn_relativeTransform_offset, {b + body::relative, b + body::pose, b + body::start_pose});
+    module.call(rdram, ctx, udyn_bodySyncDisplay_offset, {b});
 }
 
 /// `out` = `start` + (`end` - `start`) * s, through FVEC; `out` may be `end`.
@@ -128,10 +112,8 @@ inline uint16_t ask_hit_filter(uint8_t* rdram, trelic_context* ctx, uint32_t fun
 
 /// The collision module's speed hint for the queries that follow; -1.0 is none.
 inline void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
-    kit::GuestCall(rdram, ctx)
-        .single(speed)
-        .call_export(module.cells(rdram).u32(state::collision_query_module),
-                     engine::collision_queries::slot::set_pass_threshold);
+    neighbours.call(kit::GuestCall(rdram, ctx).single(speed), state::collision_query_module,
+                    engine::collision_queries::slot::set_pass_threshold);
 }
 
 /// Turns the vector at `normal` into the plane of the body's planar-constraint axis:

@@ -45,7 +45,7 @@ inline void set_face_query_filter(uint8_t* rdram, trelic_context* ctx, uint32_t 
 
 inline kit::CallResult query_buffers(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                      std::initializer_list<uint32_t> words) {
-    return neighbour(rdram, ctx, state::query_buffer_module, slot, words);
+    return neighbours.call(rdram, ctx, state::query_buffer_module, slot, words);
 }
 
 /// QERY's query option (key 1): 1 while faces are gathered, 0 afterwards.
@@ -131,16 +131,16 @@ inline void gather_candidate_faces(uint8_t* rdram, trelic_context* ctx, uint32_t
     const uint32_t list_out = frame.reserve(4);
     const uint32_t second_out = frame.reserve(4);
     const uint32_t third_out = frame.reserve(4);
-    uint32_t c = kit::GuestCall(rdram, ctx)
-                     .single(kit::guest_f32(rdram, sphere))
-                     .single(kit::guest_f32(rdram, sphere + 4))
-                     .single(kit::guest_f32(rdram, sphere + 8))
-                     .single(kit::guest_f32(rdram, sphere + 12))
-                     .word(list_out)
-                     .word(second_out)
-                     .word(third_out)
-                     .call_export(module.cells(rdram).u32(state::display_object_module),
-                                  engine::display_objects::slot::collide_sphere)
+    uint32_t c = neighbours
+                     .call(kit::GuestCall(rdram, ctx)
+                               .single(kit::guest_f32(rdram, sphere))
+                               .single(kit::guest_f32(rdram, sphere + 4))
+                               .single(kit::guest_f32(rdram, sphere + 8))
+                               .single(kit::guest_f32(rdram, sphere + 12))
+                               .word(list_out)
+                               .word(second_out)
+                               .word(third_out),
+                           state::display_object_module, engine::display_objects::slot::collide_sphere)
                      .v0;
     if (c != 0) {
         const uint32_t room = pool.capacity - count;

@@ -30,17 +30,17 @@ constexpr uint32_t key_id_mask = 0xFFFFFF;
 constexpr uint32_t key_node_shift = 24;
 
 bool spheres_overlap(uint8_t* rdram, trelic_context* ctx, uint32_t centre, float radius, uint32_t sphere) {
-    return kit::GuestCall(rdram, ctx)
-               .single(kit::guest_f32(rdram, centre))
-               .single(kit::guest_f32(rdram, centre + 4))
-               .single(kit::guest_f32(rdram, centre + 8))
-               .single(radius)
-               .single(kit::guest_f32(rdram, sphere))
-               .single(kit::guest_f32(rdram, sphere + 4))
-               .single(kit::guest_f32(rdram, sphere + 8))
-               .single(kit::guest_f32(rdram, sphere + 12))
-               .call_export(module.cells(rdram).u32(state::intersection_module),
-                            game::engine::intersection::slot::sphere_sphere)
+    return neighbours
+               .call(kit::GuestCall(rdram, ctx)
+                         .single(kit::guest_f32(rdram, centre))
+                         .single(kit::guest_f32(rdram, centre + 4))
+                         .single(kit::guest_f32(rdram, centre + 8))
+                         .single(radius)
+                         .single(kit::guest_f32(rdram, sphere))
+                         .single(kit::guest_f32(rdram, sphere + 4))
+                         .single(kit::guest_f32(rdram, sphere + 8))
+                         .single(kit::guest_f32(rdram, sphere + 12)),
+                     state::intersection_module, game::engine::intersection::slot::sphere_sphere)
                .v0 == 1;
 }
 
@@ -144,7 +144,8 @@ TRELIC_FUNC void udyn_gatherTerrainCandidates(uint8_t* rdram, trelic_context* ct
     const uint32_t second_out = frame.reserve(4);
     const uint32_t third_out = frame.reserve(4);
     const uint32_t fourth_list = frame.reserve(4);
-    uint32_t c = neighbour(rdram, ctx, state::terrain_module, game::engine::terrain::slot::query_sphere,
+    uint32_t c = neighbours
+                     .call(rdram, ctx, state::terrain_module, game::engine::terrain::slot::query_sphere,
                            {terrain, pools::terrain_query_mode, kit::guest_word(rdram, sphere),
                             kit::guest_word(rdram, sphere + 4), kit::guest_word(rdram, sphere + 8),
                             kit::guest_word(rdram, sphere + 12), first_list, second_out, third_out, fourth_list})

@@ -17,7 +17,7 @@ namespace isct = game::engine::collision_queries;
 namespace {
 
 void set_param(uint8_t* rdram, trelic_context* ctx, uint32_t c, uint32_t id, float value) {
-    own(rdram, ctx, udyn_setColliderParam_offset, {c, id, bits(value)});
+    module.call(rdram, ctx, udyn_setColliderParam_offset, {c, id, bits(value)});
 }
 
 /// Appends `c` to the list at `list`, unless the list is full: a word past its end would
@@ -100,7 +100,7 @@ TRELIC_FUNC void udyn_updateCollider(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t c = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord r(rdram, c);
-    own(rdram, ctx, udyn_saveColliderPrevious_offset, {c});
+    module.call(rdram, ctx, udyn_saveColliderPrevious_offset, {c});
     collision_queries(rdram, ctx, isct::slot::collider_set_matrix,
                       {r.u32(collider::collision_object), 3, r.u32(collider::body) + body::pose});
     const uint32_t shape = shape_of(rdram, c);

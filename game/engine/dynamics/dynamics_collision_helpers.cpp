@@ -96,9 +96,10 @@ TRELIC_FUNC void udyn_probeBodyContact(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t seg = b + body::centre;
     const uint32_t self = r.u32(body::display_object);
 
-    uint32_t found = own(rdram, ctx, udyn_findSegmentContact_offset,
-                         {w, seg, self, h, r.u16(body::pair_first), r.u16(body::pair_length),
-                          r.u16(body::object_first), r.u16(body::object_length), 0})
+    uint32_t found = module
+                         .call(rdram, ctx, udyn_findSegmentContact_offset,
+                               {w, seg, self, h, r.u16(body::pair_first), r.u16(body::pair_length),
+                                r.u16(body::object_first), r.u16(body::object_length), 0})
                          .v0;
     if (r.s32(body::mode) == -1) {
         const uint32_t terrain = body_terrain_handle(rdram, b);
@@ -116,20 +117,21 @@ TRELIC_FUNC void udyn_probeBodyContact(uint8_t* rdram, trelic_context* ctx) {
                 const float t = kit::guest_f32(rdram, h + hit::fraction);
                 r.set_f32(body::trigger_fraction, mode != 0 ? f + (1.0f - f) * t : t);
                 vectors(rdram, ctx, fvec::slot::copy, {b + body::trigger_point, h + hit::point});
-                own(rdram, ctx, udyn_callBodyHook4_offset, {b});
+                module.call(rdram, ctx, udyn_callBodyHook4_offset, {b});
             } else {
                 found = 1;
             }
         }
     }
     if (found != 0) {
-        found = own(rdram, ctx, udyn_filterBodyItem_offset, {b, h}).v0;
+        found = module.call(rdram, ctx, udyn_filterBodyItem_offset, {b, h}).v0;
     }
     if (found != 0 && r.u16(body::plane_flag) != 0) {
         flatten_to_plane(rdram, ctx, b, h + hit::normal);
     }
     // The segment queries replaced the body's selection.
-    own(rdram, ctx, udyn_selectCandidateRanges_offset,
+    module.call(
+        rdram, ctx, udyn_selectCandidateRanges_offset,
         {w, r.u16(body::object_first), r.u16(body::object_length), r.u16(body::pair_first), r.u16(body::pair_length)});
     kit::return_unsigned(ctx, found & 0xFFu);
 }
@@ -180,8 +182,8 @@ TRELIC_FUNC void udyn_pushOutOfContact(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 1);
         return;
     }
-    own(rdram, ctx, udyn_clampToGatherSphere_offset, {b});
-    kit::return_unsigned(ctx, own(rdram, ctx, udyn_resolvePenetration_offset, {b, h}).v0);
+    module.call(rdram, ctx, udyn_clampToGatherSphere_offset, {b});
+    kit::return_unsigned(ctx, module.call(rdram, ctx, udyn_resolvePenetration_offset, {b, h}).v0);
 }
 
 } // namespace dynamics_collision_helpers_cpp

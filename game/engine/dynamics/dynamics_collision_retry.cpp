@@ -30,11 +30,12 @@ TRELIC_FUNC void udyn_finishCollisionStep(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t b = args.word(0);
     const kit::GuestRecord r(rdram, b);
     set_sweep_speed(rdram, ctx, vector_length(rdram, ctx, b + body::velocity));
-    const uint32_t outcome = own(rdram, ctx, udyn_resolveBodyCollision_offset,
-                                {b, args.word(1), args.word(2), args.word(3), args.word(4),
-                                 std::bit_cast<uint32_t>(0.0f), args.word(5) & 0xFFu})
-                                .v0 &
-                            0xFFFFu;
+    const uint32_t outcome = module
+                                 .call(rdram, ctx, udyn_resolveBodyCollision_offset,
+                                       {b, args.word(1), args.word(2), args.word(3), args.word(4),
+                                        std::bit_cast<uint32_t>(0.0f), args.word(5) & 0xFFu})
+                                 .v0 &
+                             0xFFFFu;
     r.set_u16(body::collision_result, static_cast<uint16_t>(outcome));
     set_sweep_speed(rdram, ctx, no_speed_hint);
     if (outcome != pass_failed) {
@@ -42,7 +43,7 @@ TRELIC_FUNC void udyn_finishCollisionStep(uint8_t* rdram, trelic_context* ctx) {
     }
     // Back to where the step began; the velocities stay as the caller set them.
     float_matrices(rdram, ctx, fmtx::slot::copy, {b + body::pose, b + body::start_pose});
-    own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+    module.call(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
     float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
     float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {b + body::inverse_orientation, b + body::orientation});
     float_matrices(rdram, ctx, fmtx::slot::identity, {b + body::relative});

@@ -76,10 +76,10 @@ TRELIC_FUNC void udyn_solveContactForces(uint8_t* rdram, trelic_context* ctx) {
     for (int32_t index = 0; index < contacts; ++index) {
         const auto i = static_cast<uint32_t>(index);
         const uint32_t r = b + body::contacts + body::contact_bytes * i;
-        own(rdram, ctx, udyn_contactPrepare_offset, {r, 0, bits(1.0f)});
+        module.call(rdram, ctx, udyn_contactPrepare_offset, {r, 0, bits(1.0f)});
         wr.set_u32(world::contacts + 4 * i, r);
         if (kit::guest_f32(rdram, r + contact::normal_velocity) <= 0.0f) {
-            own(rdram, ctx, udyn_addContactRow_offset, {w, r, n});
+            module.call(rdram, ctx, udyn_addContactRow_offset, {w, r, n});
             kit::guest_word(rdram, records + 4 * n) = r;
             kit::guest_put_u16(rdram, flags + 2 * n, 0);
             ++n;
@@ -97,7 +97,7 @@ TRELIC_FUNC void udyn_solveContactForces(uint8_t* rdram, trelic_context* ctx) {
         solve_active_set(rdram, ctx, s, copy, records, n, parity);
     }
 
-    own(rdram, ctx, udyn_applyContactImpulses_offset, {w, 1, n, flags});
+    module.call(rdram, ctx, udyn_applyContactImpulses_offset, {w, 1, n, flags});
 
     for (int32_t k = 0; k < wr.s32(world::body_count); ++k) {
         const uint32_t other = wr.u32(world::bodies + 4u * static_cast<uint32_t>(k));

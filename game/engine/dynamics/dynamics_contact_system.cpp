@@ -189,12 +189,12 @@ void solve_two_variables(const ContactSystem& s, bool second_is_tangential) {
 }
 
 void solve_dense(uint8_t* rdram, trelic_context* ctx, const ContactSystem& s, uint32_t n, uint32_t parity) {
-    if (own(rdram, ctx, udyn_solveStructured4_offset, {s.rows(), n, s.vector()}).v0 != 0) {
+    if (module.call(rdram, ctx, udyn_solveStructured4_offset, {s.rows(), n, s.vector()}).v0 != 0) {
         return;
     }
     const uint32_t pivots = module.address_of(state::pivot_indices);
-    own(rdram, ctx, udyn_luDecompose_offset, {s.rows(), n, pivots, parity});
-    own(rdram, ctx, udyn_luBackSubstitute_offset, {s.rows(), n, pivots, s.vector()});
+    module.call(rdram, ctx, udyn_luDecompose_offset, {s.rows(), n, pivots, parity});
+    module.call(rdram, ctx, udyn_luBackSubstitute_offset, {s.rows(), n, pivots, s.vector()});
 }
 
 uint16_t gather_impact_rows(uint8_t* rdram, trelic_context* ctx, uint32_t w, float fraction, uint32_t storage,
@@ -206,12 +206,12 @@ uint16_t gather_impact_rows(uint8_t* rdram, trelic_context* ctx, uint32_t w, flo
         const auto k = static_cast<uint32_t>(index);
         const uint32_t r = wr.u32(world::contacts + 4 * k);
         if (wr.u16(world::contact_refresh + 2 * k) == 0) {
-            own(rdram, ctx, udyn_contactPrepare_offset, {r, contact::at_fraction, bits(fraction)});
+            module.call(rdram, ctx, udyn_contactPrepare_offset, {r, contact::at_fraction, bits(fraction)});
         }
         if (kit::guest_f32(rdram, r + contact::normal_velocity) > 0.0f) {
             continue; // separating: no row
         }
-        own(rdram, ctx, udyn_addContactRow_offset, {w, r, m});
+        module.call(rdram, ctx, udyn_addContactRow_offset, {w, r, m});
         const uint32_t partner = partner_body(rdram, r);
         if (partner != 0) {
             // The partner is resolved in this pass: its own waiting hits are dropped.
@@ -247,7 +247,8 @@ void solve_impact_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32
     // Each repetition adds at least one tangential variable, of at most 20.
     for (;;) {
         dynamics_contact_system_cpp::solve_variables(rdram, ctx, s, copy, m, n, parity);
-        const auto total = static_cast<uint16_t>(own(rdram, ctx, udyn_applyContactImpulses_offset, {w, 0, m, flags}).v0);
+        const auto total =
+            static_cast<uint16_t>(module.call(rdram, ctx, udyn_applyContactImpulses_offset, {w, 0, m, flags}).v0);
         st.set_u16(impact_system::distributed, total);
         if (total <= n) {
             st.set_u16(impact_system::repeat, 0);

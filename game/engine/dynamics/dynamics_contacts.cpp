@@ -73,9 +73,9 @@ Other kinematic_at(uint8_t* rdram, trelic_context* ctx, kit::GuestStackFrame& fr
     // The game's code turns the start velocity by the owning body's start pose.
     float_matrices(rdram, ctx, fmtx::slot::transform_vector,
                    {own_body + body::start_pose, start_world, k + kinematic::previous_velocity});
-    own(rdram, ctx, udyn_integratePose_offset,
-        {0, o.pose, o.to_local, o.velocity, end_world, o.angular_velocity, start_world,
-         k + kinematic::previous_angular_velocity, bits(time_step(rdram) * t)});
+    module.call(rdram, ctx, udyn_integratePose_offset,
+                {0, o.pose, o.to_local, o.velocity, end_world, o.angular_velocity, start_world,
+                 k + kinematic::previous_angular_velocity, bits(time_step(rdram) * t)});
     if (kit::guest_f32(rdram, k + kinematic::centre_offset_length) != 0.0f) {
         o.centre = frame.reserve(vector_bytes, 4);
         float_matrices(rdram, ctx, fmtx::slot::transform_point, {o.pose, o.centre, k + kinematic::centre_offset});
@@ -251,7 +251,7 @@ TRELIC_FUNC void udyn_contactPrepare(uint8_t* rdram, trelic_context* ctx) {
     if (at_fraction) {
         cr.set_f32(contact::restitution, collider_record.f32(collider::restitution));
         if (cr.f32(contact::normal_velocity) <= 0.0f) {
-            own(rdram, ctx, udyn_colliderNotifyContact_offset, {c, x});
+            module.call(rdram, ctx, udyn_colliderNotifyContact_offset, {c, x});
         }
         const float v = cr.f32(contact::normal_velocity);
         if (v > full_restitution_speed) {
@@ -260,12 +260,12 @@ TRELIC_FUNC void udyn_contactPrepare(uint8_t* rdram, trelic_context* ctx) {
                                                                 (static_cast<double>(v) / full_restitution_speed)));
         }
     } else {
-        own(rdram, ctx, udyn_colliderNotifyContact_offset, {c, x});
+        module.call(rdram, ctx, udyn_colliderNotifyContact_offset, {c, x});
         cr.set_f32(contact::restitution, 0.0f);
         cr.set_f32(contact::friction, 0.0f);
     }
     if (against == contact::other_body && cr.f32(contact::normal_velocity) <= 0.0f) {
-        own(rdram, ctx, udyn_callBodyHook8_offset, {other_record, x});
+        module.call(rdram, ctx, udyn_callBodyHook8_offset, {other_record, x});
     }
 
     const float mu = effective_friction(rdram, cr.f32(contact::friction), cr.f32(contact::sliding_speed));

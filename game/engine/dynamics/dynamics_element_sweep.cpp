@@ -61,7 +61,7 @@ struct Sweep {
     }
     int32_t accept() const {
         return static_cast<int32_t>(
-            own(rdram, ctx, udyn_colliderAcceptHit_offset, {c, kept, best, candidate, element, end_point}).v0);
+            module.call(rdram, ctx, udyn_colliderAcceptHit_offset, {c, kept, best, candidate, element, end_point}).v0);
     }
     void note(uint32_t mode) const { collision_queries(rdram, ctx, isct::slot::merge_touched, {object, mode}); }
     void select(uint16_t start, uint16_t end, uint32_t faces, uint32_t pool) const {

@@ -34,10 +34,10 @@ TRELIC_FUNC void udyn_gatherBodyContacts(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord r(rdram, b);
     const uint32_t w = r.u32(body::world);
 
-    const uint32_t grew = own(rdram, ctx, udyn_sphereMerge_offset, {motion, b + body::sphere}).v0;
+    const uint32_t grew = module.call(rdram, ctx, udyn_sphereMerge_offset, {motion, b + body::sphere}).v0;
     if (grew == 0) {
-        own(rdram, ctx, udyn_selectTerrainCandidates_offset,
-            {w, r.u16(body::terrain_first), r.u16(body::terrain_length)});
+        module.call(rdram, ctx, udyn_selectTerrainCandidates_offset,
+                    {w, r.u16(body::terrain_first), r.u16(body::terrain_length)});
         if (regather) {
             gather_body_pairs(rdram, ctx, b, w, regathering);
         }
@@ -48,7 +48,8 @@ TRELIC_FUNC void udyn_gatherBodyContacts(uint8_t* rdram, trelic_context* ctx) {
         gather_body_pairs(rdram, ctx, b, w, regathering);
         gather_body_statics(rdram, ctx, b, w);
     }
-    own(rdram, ctx, udyn_selectCandidateRanges_offset,
+    module.call(
+        rdram, ctx, udyn_selectCandidateRanges_offset,
         {w, r.u16(body::object_first), r.u16(body::object_length), r.u16(body::pair_first), r.u16(body::pair_length)});
 }
 
@@ -128,17 +129,17 @@ TRELIC_FUNC void udyn_gatherObjectHits(uint8_t* rdram, trelic_context* ctx) {
 
     kit::GuestStackFrame frame(ctx, 4);
     const uint32_t list_out = frame.reserve(4);
-    const uint32_t found = kit::GuestCall(rdram, ctx)
-                               .single(kit::guest_f32(rdram, from))
-                               .single(kit::guest_f32(rdram, from + 4))
-                               .single(kit::guest_f32(rdram, from + 8))
-                               .single(kit::guest_f32(rdram, to))
-                               .single(kit::guest_f32(rdram, to + 4))
-                               .single(kit::guest_f32(rdram, to + 8))
-                               .single(radius)
-                               .word(list_out)
-                               .call_export(module.cells(rdram).u32(state::display_object_module),
-                                            game::engine::display_objects::slot::query_segment)
+    const uint32_t found = neighbours
+                               .call(kit::GuestCall(rdram, ctx)
+                                         .single(kit::guest_f32(rdram, from))
+                                         .single(kit::guest_f32(rdram, from + 4))
+                                         .single(kit::guest_f32(rdram, from + 8))
+                                         .single(kit::guest_f32(rdram, to))
+                                         .single(kit::guest_f32(rdram, to + 4))
+                                         .single(kit::guest_f32(rdram, to + 8))
+                                         .single(radius)
+                                         .word(list_out),
+                                     state::display_object_module, game::engine::display_objects::slot::query_segment)
                                .v0;
     const uint16_t first = r.u16(world::object_pool_count);
     const uint32_t list = kit::guest_word(rdram, list_out);

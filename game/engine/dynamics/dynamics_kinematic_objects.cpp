@@ -75,7 +75,7 @@ uint32_t matrix_parameter(uint32_t object, uint32_t id) {
 
 TRELIC_FUNC void udyn_resetKinematicTable(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t step = kit::GuestCall(rdram, ctx).call(module.address_of(udyn_timeStepAddress_offset)).v0;
+    const uint32_t step = module.call(rdram, ctx, udyn_timeStepAddress_offset).v0;
     module.cells(rdram).set_u32(state::time_step_pointer, step);
     module.cells(rdram).set_u16(state::object_count, 0);
 }
@@ -103,7 +103,7 @@ TRELIC_FUNC void udyn_createObject(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void udyn_destroyObject(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t object = kit::Arguments(rdram, ctx).word(0);
-    own(rdram, ctx, udyn_setObjectWorld_offset, {object, 0});
+    module.call(rdram, ctx, udyn_setObjectWorld_offset, {object, 0});
     remove_from_table(rdram, state::object_table, state::object_count, object);
 }
 
@@ -111,7 +111,7 @@ TRELIC_FUNC void udyn_syncAllObjects(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
     for (uint16_t i = 0; i < s.u16(state::object_count); ++i) {
-        own(rdram, ctx, udyn_syncObject_offset, {s.u32(state::object_table + 4u * i)});
+        module.call(rdram, ctx, udyn_syncObject_offset, {s.u32(state::object_table + 4u * i)});
     }
 }
 
@@ -273,11 +273,11 @@ TRELIC_FUNC void udyn_setObjectWorld(uint8_t* rdram, trelic_context* ctx) {
         if (old == world) {
             return;
         }
-        own(rdram, ctx, udyn_worldRemoveObject_offset, {old, o});
+        module.call(rdram, ctx, udyn_worldRemoveObject_offset, {old, o});
     }
     kit::guest_word(rdram, o + ko::world) = world;
     if (world != 0) {
-        own(rdram, ctx, udyn_worldAddObject_offset, {world, o});
+        module.call(rdram, ctx, udyn_worldAddObject_offset, {world, o});
     }
 }
 
@@ -294,9 +294,8 @@ TRELIC_FUNC void udyn_setObjectModel(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t node = args.word(2);
     kit::guest_word(rdram, o + ko::display_object) = display_object;
     kit::guest_word(rdram, o + ko::node) = node;
-    const uint32_t model = kit::call_module_slot(rdram, ctx, module.address_of(state::display_object_module),
-                                                 dobj::slot::get_model, {display_object})
-                               .v0;
+    const uint32_t model =
+        neighbours.call(rdram, ctx, state::display_object_module, dobj::slot::get_model, {display_object}).v0;
     const uint32_t data = kit::engine_asset_get(rdram, ctx, kit::four_cc("QZMD"), model);
     const uint32_t nodes = kit::guest_word(rdram, kit::guest_word(rdram, data));
     const uint32_t entry = nodes + model_node::size * node;
@@ -321,16 +320,9 @@ TRELIC_FUNC void udyn_objectUpdateVelocity(uint8_t* rdram, trelic_context* ctx) 
     if (kit::guest_u16(rdram, o + ko::pose_changed) != 0 &&
         kit::guest_u16(rdram, o + ko::mode) == object_mode_from_pose) {
         // The two words the velocity routine does not read get the previous velocities.
-        kit::GuestCall(rdram, ctx)
-            .word(o + ko::pose)
-            .word(o + ko::previous_pose)
-            .word(o + ko::velocity)
-            .word(o + ko::world_velocity)
-            .word(o + ko::angular_velocity)
-            .word(o + ko::previous_world_velocity)
-            .word(o + ko::previous_angular_velocity)
-            .word(dt)
-            .call(module.address_of(udyn_poseVelocity_offset));
+        module.call(rdram, ctx, udyn_poseVelocity_offset,
+                    {o + ko::pose, o + ko::previous_pose, o + ko::velocity, o + ko::world_velocity,
+                     o + ko::angular_velocity, o + ko::previous_world_velocity, o + ko::previous_angular_velocity, dt});
     }
     kit::guest_put_u16(rdram, o + ko::velocity_updated, 1);
 }

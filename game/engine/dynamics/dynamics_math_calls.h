@@ -11,15 +11,11 @@
 namespace game::engine::dynamics {
 
 inline float scalar_math(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(module.cells(rdram).u32(state::math_module), slot).f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x), state::math_module, slot).f0;
 }
 
 inline float scalar_math(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x, float y) {
-    return kit::GuestCall(rdram, ctx)
-        .single(x)
-        .single(y)
-        .call_export(module.cells(rdram).u32(state::math_module), slot)
-        .f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x).single(y), state::math_module, slot).f0;
 }
 
 inline float square_root(uint8_t* rdram, trelic_context* ctx, float x) {

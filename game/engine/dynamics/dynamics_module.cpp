@@ -9,6 +9,18 @@ namespace game::engine::dynamics {
 
 const kit::GuestModule module(kit::four_cc("udyn"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("FMTX"), state::float_matrix_module},    {kit::four_cc("FVEC"), state::vector_module},
+    {kit::four_cc("QUAT"), state::quaternion_module},      {kit::four_cc("MATH"), state::math_module},
+    {kit::four_cc("isct"), state::collision_query_module}, {kit::four_cc("DOBJ"), state::display_object_module},
+    {kit::four_cc("TERR"), state::terrain_module},         {kit::four_cc("ISCT"), state::intersection_module},
+    {kit::four_cc("MODL"), state::model_module},           {kit::four_cc("QERY"), state::query_buffer_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::dynamics
 
 namespace dynamics_module_cpp {
@@ -18,25 +30,11 @@ namespace kit = game::kit;
 
 namespace {
 
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-
-// In the order of acquisition and release.
-constexpr Neighbour neighbours[] = {
-    {kit::four_cc("FMTX"), state::float_matrix_module},    {kit::four_cc("FVEC"), state::vector_module},
-    {kit::four_cc("QUAT"), state::quaternion_module},      {kit::four_cc("MATH"), state::math_module},
-    {kit::four_cc("isct"), state::collision_query_module}, {kit::four_cc("DOBJ"), state::display_object_module},
-    {kit::four_cc("TERR"), state::terrain_module},         {kit::four_cc("ISCT"), state::intersection_module},
-    {kit::four_cc("MODL"), state::model_module},           {kit::four_cc("QERY"), state::query_buffer_module},
-};
-
 /// The routine at `routine` on each entry of a world list; the count is read again after every call.
 void each_listed_world(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint32_t count_cell, uint32_t routine) {
     const kit::GuestRecord s = module.cells(rdram);
     for (uint16_t i = 0; i < s.u16(count_cell); ++i) {
-        own(rdram, ctx, routine, {s.u32(list + 4u * i)});
+        module.call(rdram, ctx, routine, {s.u32(list + 4u * i)});
     }
 }
 
@@ -45,20 +43,15 @@ void each_listed_world(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint3
 TRELIC_FUNC void udyn_moduleEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-    const kit::GuestRecord s = module.cells(rdram);
     // Stored untested: a tag the game has no module for leaves 0 in its cell.
-    for (const Neighbour& n : neighbours) {
-        s.set_u32(n.cell, kit::acquire_module(rdram, ctx, n.tag));
-    }
-    own(rdram, ctx, udyn_worldRegistryInit_offset, {});
+    neighbours.acquire_all(rdram, ctx);
+    module.call(rdram, ctx, udyn_worldRegistryInit_offset, {});
 }
 
 TRELIC_FUNC void udyn_moduleShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The worlds stay: their records are the game heap's.
-    for (const Neighbour& n : neighbours) {
-        kit::release_module(rdram, ctx, n.tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void udyn_prepareAllWorlds(uint8_t* rdram, trelic_context* ctx) {

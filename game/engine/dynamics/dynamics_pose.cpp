@@ -62,13 +62,9 @@ TRELIC_FUNC void udyn_integratePose(uint8_t* rdram, trelic_context* ctx) {
         const float c = scalar_math(rdram, ctx, math::slot::cos, half_angle);
         const float s = scalar_math(rdram, ctx, math::slot::sin, half_angle);
         const Vec3 u = load_vec3(rdram, axis);
-        kit::GuestCall(rdram, ctx)
-            .word(rotation)
-            .single(u.x * s)
-            .single(u.y * s)
-            .single(u.z * s)
-            .single(c)
-            .call_export(module.cells(rdram).u32(state::float_matrix_module), fmtx::slot::from_quat);
+        neighbours.call(
+            kit::GuestCall(rdram, ctx).word(rotation).single(u.x * s).single(u.y * s).single(u.z * s).single(c),
+            state::float_matrix_module, fmtx::slot::from_quat);
         float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {turn, rotation});
         float_matrices(rdram, ctx, fmtx::slot::mul_3x3, {turned, pose, turn});
         float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {pose, turned});
@@ -126,7 +122,7 @@ TRELIC_FUNC void udyn_poseVelocity(uint8_t* rdram, trelic_context* ctx) {
     float_matrices(rdram, ctx, fmtx::slot::transform_vector, {transposed, local_velocity, world_velocity});
 
     float_matrices(rdram, ctx, fmtx::slot::mul_3x3, {rotation, transposed, start});
-    kit::call_module_slot(rdram, ctx, module.address_of(state::quaternion_module), quat::slot::from_mtx, {q, rotation});
+    neighbours.call(rdram, ctx, state::quaternion_module, quat::slot::from_mtx, {q, rotation});
     const float sine = vector_length(rdram, ctx, q);
     if (sine <= s.f32(state::largest_still_turn)) {
         store_vec3(rdram, angular_velocity, {0.0f, 0.0f, 0.0f});

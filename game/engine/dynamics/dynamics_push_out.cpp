@@ -73,13 +73,8 @@ public:
     }
     /// Turns pose `m` about the axis (its own coordinates) through its own point `pivot`.
     void rotate_about(uint32_t m, uint32_t pivot, uint32_t axis, float sine, float cosine) const {
-        kit::GuestCall(rdram_, ctx_)
-            .word(m)
-            .word(pivot)
-            .word(axis)
-            .single(sine)
-            .single(cosine)
-            .call_export(module.cells(rdram_).u32(state::float_matrix_module), fmtx::slot::rotate_pivot_axis);
+        neighbours.call(kit::GuestCall(rdram_, ctx_).word(m).word(pivot).word(axis).single(sine).single(cosine),
+                        state::float_matrix_module, fmtx::slot::rotate_pivot_axis);
     }
 
     float x(uint32_t v) const { return kit::guest_f32(rdram_, v); }
@@ -514,13 +509,14 @@ TRELIC_FUNC void udyn_pushOutContacts(uint8_t* rdram, trelic_context* ctx) {
         const float c = g.dot(d, normal);
         const float depth = kit::guest_f32(rdram, depths + 4 * i);
         const float push = c == 0.0f ? 1.0f : depth / c;
-        own(rdram, ctx, udyn_insertContactSorted_offset,
-            {0, bits(push), bits(depth), points + vector_bytes * i, normal, list.pushes, list.depths, list.points,
-             list.normals, count});
+        module.call(rdram, ctx, udyn_insertContactSorted_offset,
+                    {0, bits(push), bits(depth), points + vector_bytes * i, normal, list.pushes, list.depths,
+                     list.points, list.normals, count});
     }
-    const uint32_t done = own(rdram, ctx, udyn_pushOutPivoting_offset,
-                              {0, pose, inverse, d, list.pushes, list.depths, list.points, list.normals,
-                               kit::guest_u16(rdram, count), 0})
+    const uint32_t done = module
+                              .call(rdram, ctx, udyn_pushOutPivoting_offset,
+                                    {0, pose, inverse, d, list.pushes, list.depths, list.points, list.normals,
+                                     kit::guest_u16(rdram, count), 0})
                               .v0;
     kit::return_unsigned(ctx, done);
 }

@@ -58,7 +58,7 @@ uint32_t query_segment(uint8_t* rdram, trelic_context* ctx, uint32_t seg, uint32
 /// Offers a crossing to the collider-less acceptance: 1 when it became the best.
 int32_t offer(uint8_t* rdram, trelic_context* ctx, uint32_t hit, uint32_t best, uint32_t candidate) {
     return static_cast<int32_t>(
-        own(rdram, ctx, udyn_colliderAcceptHit_offset, {0, hit, best, candidate, 0xFFFFFFFFu, 0}).v0);
+        module.call(rdram, ctx, udyn_colliderAcceptHit_offset, {0, hit, best, candidate, 0xFFFFFFFFu, 0}).v0);
 }
 
 bool is_trigger(uint8_t* rdram, trelic_context* ctx, uint32_t hit, uint32_t terrain) {
@@ -147,9 +147,10 @@ TRELIC_FUNC void udyn_resolvePenetration(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t seg = b + body::centre;
     const uint32_t self = r.u32(body::display_object);
 
-    uint32_t n = own(rdram, ctx, udyn_findSegmentContact_offset,
-                     {w, seg, self, hit, r.u16(body::pair_first), r.u16(body::pair_length), r.u16(body::object_first),
-                      r.u16(body::object_length), 0})
+    uint32_t n = module
+                     .call(rdram, ctx, udyn_findSegmentContact_offset,
+                           {w, seg, self, hit, r.u16(body::pair_first), r.u16(body::pair_length),
+                            r.u16(body::object_first), r.u16(body::object_length), 0})
                      .v0;
     bool filtered = false;
     if (r.s32(body::mode) == -1) {
@@ -162,17 +163,18 @@ TRELIC_FUNC void udyn_resolvePenetration(uint8_t* rdram, trelic_context* ctx) {
             kit::guest_word(rdram, hit + isct::hit::kind) = static_cast<uint32_t>(isct::hit_kind::ground);
             r.set_f32(body::trigger_fraction, 1.0f);
             vectors(rdram, ctx, fvec::slot::copy, {b + body::trigger_point, hit + isct::hit::point});
-            own(rdram, ctx, udyn_callBodyHook4_offset, {b});
+            module.call(rdram, ctx, udyn_callBodyHook4_offset, {b});
         } else if (crossed != 0) {
-            n = own(rdram, ctx, udyn_filterBodyItem_offset, {b, hit}).v0 & 0xFFFFu;
+            n = module.call(rdram, ctx, udyn_filterBodyItem_offset, {b, hit}).v0 & 0xFFFFu;
             filtered = true;
         }
     }
     if (!filtered && n != 0) {
-        n = own(rdram, ctx, udyn_filterBodyItem_offset, {b, hit}).v0 & 0xFFFFu;
+        n = module.call(rdram, ctx, udyn_filterBodyItem_offset, {b, hit}).v0 & 0xFFFFu;
     }
     // The segment queries replaced the body's selection.
-    own(rdram, ctx, udyn_selectCandidateRanges_offset,
+    module.call(
+        rdram, ctx, udyn_selectCandidateRanges_offset,
         {w, r.u16(body::object_first), r.u16(body::object_length), r.u16(body::pair_first), r.u16(body::pair_length)});
     if (n == 0) {
         kit::return_unsigned(ctx, 0);

@@ -64,9 +64,8 @@ constexpr uint32_t storage_bytes = matrix_bytes * max_world_bodies + 3 * vector_
                                    impact_system::size + body::hit_bytes + vector_bytes + 4 + 32;
 
 void set_sweep_speed(uint8_t* rdram, trelic_context* ctx, float speed) {
-    kit::GuestCall(rdram, ctx)
-        .single(speed)
-        .call_export(module.cells(rdram).u32(state::collision_query_module), isct::slot::set_pass_threshold);
+    neighbours.call(kit::GuestCall(rdram, ctx).single(speed), state::collision_query_module,
+                    isct::slot::set_pass_threshold);
 }
 
 uint32_t collision_object(uint8_t* rdram, uint32_t c) {
@@ -171,7 +170,7 @@ void sweep_elements(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32_t c)
             if (r.u16(body::skip_known_touches) != 0 && is_remembered_touch(r, k, e)) {
                 continue;
             }
-            const float f = own(rdram, ctx, udyn_colliderSweepElement_offset, {c, k, slot, e}).f0;
+            const float f = module.call(rdram, ctx, udyn_colliderSweepElement_offset, {c, k, slot, e}).f0;
             if (!(f > 1.0f)) {
                 offer_hit(rdram, ctx, b, {f, slot, c, k, e, true});
             }
@@ -185,22 +184,22 @@ void sweep_body(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t b) {
     r.set_s32(body::hit_count, 0);
     r.set_u16(body::impact_handled, 0);
     gather_candidates(rdram, ctx, w, b);
-    own(rdram, ctx, udyn_selectCandidateRanges_offset,
-        {r.u32(body::world), r.u16(body::object_first), r.u16(body::object_length), r.u16(body::pair_first),
-         r.u16(body::pair_length)});
-    own(rdram, ctx, udyn_callBodyHook9_offset, {b});
+    module.call(rdram, ctx, udyn_selectCandidateRanges_offset,
+                {r.u32(body::world), r.u16(body::object_first), r.u16(body::object_length), r.u16(body::pair_first),
+                 r.u16(body::pair_length)});
+    module.call(rdram, ctx, udyn_callBodyHook9_offset, {b});
     set_sweep_speed(rdram, ctx, vector_length(rdram, ctx, b + body::velocity));
     for (int32_t j = 0; j < r.s32(body::collider_count); ++j) {
         const uint32_t c = r.u32(body::colliders + 4u * static_cast<uint32_t>(j));
         kit::GuestRecord(rdram, collision_object(rdram, c)).set_u16(isct::collider::touched_count, 0);
-        own(rdram, ctx, udyn_updateCollider_offset, {c});
+        module.call(rdram, ctx, udyn_updateCollider_offset, {c});
         if (kit::guest_u16(rdram, c + collider::enabled) != 1 || r.s32(body::mode) == 0) {
             continue;
         }
         sweep_elements(rdram, ctx, b, c);
         if (j == 0 && r.s32(body::hit_count) < static_cast<int32_t>(max_kept_hits)) {
             const uint32_t slot = free_hit_slot(r);
-            const float f = own(rdram, ctx, udyn_sweepSecondaryCandidates_offset, {b, slot}).f0;
+            const float f = module.call(rdram, ctx, udyn_sweepSecondaryCandidates_offset, {b, slot}).f0;
             offer_hit(rdram, ctx, b, {f, slot, c, 0, 0, false});
         }
     }
@@ -224,7 +223,7 @@ void prepare_hits(uint8_t* rdram, trelic_context* ctx, uint32_t w) {
                 collision_queries(rdram, ctx, isct::slot::hit_face_towards,
                                   {slot, b + body::start_position, body_terrain_handle(rdram, b)});
             }
-            own(rdram, ctx, udyn_classifyContact_offset, {w, b + body::contacts + body::contact_bytes * at});
+            module.call(rdram, ctx, udyn_classifyContact_offset, {w, b + body::contacts + body::contact_bytes * at});
         }
     }
 }
@@ -276,7 +275,7 @@ void move_back(uint8_t* rdram, trelic_context* ctx, uint32_t b, float f, float h
         return;
     }
     moved.add(b);
-    own(rdram, ctx, udyn_advanceToFraction_offset, {b, bits(f), bits(h)});
+    module.call(rdram, ctx, udyn_advanceToFraction_offset, {b, bits(f), bits(h)});
 }
 
 void move_back_to_impact(uint8_t* rdram, trelic_context* ctx, const ImpactList& list, float h, MovedBodies& moved) {
@@ -297,8 +296,8 @@ void move_back_to_impact(uint8_t* rdram, trelic_context* ctx, const ImpactList& 
 
 /// Pushes the body out of what it overlaps at the moment of impact.
 void push_out_of_overlap(uint8_t* rdram, trelic_context* ctx, uint32_t b, const Storage& storage) {
-    if (own(rdram, ctx, udyn_probeBodyContact_offset, {b, 0, bits(0.0f), storage.probe_hit}).v0 != 0 &&
-        own(rdram, ctx, udyn_pushOutOfContact_offset, {b, storage.probe_hit}).v0 != 0) {
+    if (module.call(rdram, ctx, udyn_probeBodyContact_offset, {b, 0, bits(0.0f), storage.probe_hit}).v0 != 0 &&
+        module.call(rdram, ctx, udyn_pushOutOfContact_offset, {b, storage.probe_hit}).v0 != 0) {
         publish_body_pose(rdram, ctx, b);
     }
 }
@@ -321,8 +320,10 @@ void retest_touches(uint8_t* rdram, trelic_context* ctx, uint32_t b, const Stora
             continue;
         }
         const uint16_t e = r.u16(body::touch_end_points + 2u * at);
-        if (own(rdram, ctx, udyn_colliderProbe_offset,
-                {c, k, slot, storage.probe_distance, e, b + body::touch_directions + vector_bytes * at, bits(reach)})
+        if (module
+                .call(rdram, ctx, udyn_colliderProbe_offset,
+                      {c, k, slot, storage.probe_distance, e, b + body::touch_directions + vector_bytes * at,
+                       bits(reach)})
                 .v0 == 0) {
             continue;
         }
@@ -378,7 +379,7 @@ void finish_with_impulses(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint3
         vectors(rdram, ctx, fvec::slot::add,
                 {b + body::angular_velocity, b + body::angular_velocity, b + body::pending_angular_velocity});
     }
-    own(rdram, ctx, udyn_callBodyHook2_offset, {b});
+    module.call(rdram, ctx, udyn_callBodyHook2_offset, {b});
     const uint32_t start = storage.start_velocity(i);
     float_matrices(rdram, ctx, fmtx::slot::transform_vector, {b + body::pose, start, b + body::velocity});
     vectors(rdram, ctx, fvec::slot::scale, {b + body::pending_velocity, b + body::pending_velocity, bits(0.0f)});
@@ -387,11 +388,11 @@ void finish_with_impulses(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint3
     float_matrices(rdram, ctx, fmtx::slot::copy, {storage.pose(i), b + body::pose});
     vectors(rdram, ctx, fvec::slot::copy, {storage.velocity(i), b + body::velocity});
     vectors(rdram, ctx, fvec::slot::copy, {storage.angular_velocity(i), b + body::angular_velocity});
-    own(rdram, ctx, udyn_integratePose_offset,
-        {0, b + body::pose, b + body::inverse_orientation, b + body::velocity, storage.scratch_velocity,
-         b + body::angular_velocity, start, b + body::angular_velocity, bits(left)});
+    module.call(rdram, ctx, udyn_integratePose_offset,
+                {0, b + body::pose, b + body::inverse_orientation, b + body::velocity, storage.scratch_velocity,
+                 b + body::angular_velocity, start, b + body::angular_velocity, bits(left)});
     float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
-    own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+    module.call(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
     publish_body_pose(rdram, ctx, b);
 }
 
@@ -404,9 +405,9 @@ void restore_end_of_step(uint8_t* rdram, trelic_context* ctx, uint32_t b) {
     vectors(rdram, ctx, fvec::slot::copy, {b + body::angular_velocity, b + body::saved_angular_velocity});
     float_matrices(rdram, ctx, fmtx::slot::copy_3x3, {b + body::orientation, b + body::pose});
     float_matrices(rdram, ctx, fmtx::slot::transpose_3x3, {b + body::inverse_orientation, b + body::pose});
-    own(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
+    module.call(rdram, ctx, udyn_refreshBodyFrames_offset, {b});
     publish_body_pose(rdram, ctx, b);
-    own(rdram, ctx, udyn_callBodyHook2_offset, {b});
+    module.call(rdram, ctx, udyn_callBodyHook2_offset, {b});
 }
 
 /// MENDED: each marked body is finished once; finishing it in every later pass would move it on again.
@@ -462,12 +463,12 @@ void report_crossings(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecor
             // The count is read again after each report: a handler may record more.
             for (uint32_t e = 0; e < object.u16(isct::collider::touched_count); ++e) {
                 if (object.f32(isct::collider::touched_t + 4u * e) < r.f32(body::fraction)) {
-                    own(rdram, ctx, udyn_colliderNotifyEvent_offset, {c, e});
+                    module.call(rdram, ctx, udyn_colliderNotifyEvent_offset, {c, e});
                 }
             }
         }
         if (r.s32(body::collider_count) != 0 && r.u16(body::impact_handled) == 0 && r.s32(body::mode) != 0) {
-            own(rdram, ctx, udyn_callBodyHook2_offset, {b});
+            module.call(rdram, ctx, udyn_callBodyHook2_offset, {b});
         }
     }
 }
@@ -479,10 +480,10 @@ void regather(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world
         r.set_s32(body::hit_count, 0);
         r.set_s32(body::contact_count, 0);
         r.set_u16(body::response_mark, 0);
-        own(rdram, ctx, udyn_sphereFromBox_offset,
-            {storage.sweep_sphere, b + body::start_position, b + body::position, r.u32(body::swept_margin)});
-        own(rdram, ctx, udyn_gatherBodyContacts_offset, {b, storage.sweep_sphere, 1});
-        own(rdram, ctx, udyn_callBodyHook6_offset, {b});
+        module.call(rdram, ctx, udyn_sphereFromBox_offset,
+                    {storage.sweep_sphere, b + body::start_position, b + body::position, r.u32(body::swept_margin)});
+        module.call(rdram, ctx, udyn_gatherBodyContacts_offset, {b, storage.sweep_sphere, 1});
+        module.call(rdram, ctx, udyn_callBodyHook6_offset, {b});
     }
 }
 
@@ -498,8 +499,8 @@ void second_attempts(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord
         const uint32_t start = storage.start_velocity(static_cast<uint32_t>(i));
         float_matrices(rdram, ctx, fmtx::slot::transform_vector,
                        {b + body::start_pose, start, b + body::start_velocity});
-        own(rdram, ctx, udyn_finishCollisionStep_offset,
-            {b, b + body::start_pose, b + body::start_velocity, b + body::start_angular_velocity, start, 1});
+        module.call(rdram, ctx, udyn_finishCollisionStep_offset,
+                    {b, b + body::start_pose, b + body::start_velocity, b + body::start_angular_velocity, start, 1});
     }
 }
 
@@ -508,9 +509,9 @@ void second_attempts(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord
 void resolve_after_impulses(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& world_of,
                             const Storage& storage) {
     const auto resolve = [&](uint32_t b, uint32_t i) {
-        own(rdram, ctx, udyn_runBodyCollision_offset,
-            {b, storage.pose(i), storage.velocity(i), storage.angular_velocity(i), storage.start_velocity(i),
-             bits(storage.last_fraction)});
+        module.call(rdram, ctx, udyn_runBodyCollision_offset,
+                    {b, storage.pose(i), storage.velocity(i), storage.angular_velocity(i), storage.start_velocity(i),
+                     bits(storage.last_fraction)});
     };
     for (int32_t i = 0; i < world_of.s32(world::body_count); ++i) {
         const kit::GuestRecord r(rdram, body_at(world_of, i));
@@ -556,7 +557,7 @@ TRELIC_FUNC void udyn_worldSimulate(uint8_t* rdram, trelic_context* ctx) {
     storage.scratch_velocity = frame.reserve(vector_bytes);
     storage.probe_distance = frame.reserve(4);
 
-    own(rdram, ctx, udyn_worldUpdateBounds_offset, {w});
+    module.call(rdram, ctx, udyn_worldUpdateBounds_offset, {w});
     for (const uint32_t counter : {world::terrain_polygon_count, world::secondary_count, world::object_pool_count,
                                    world::object_face_count, world::pair_count, world::pair_face_count}) {
         world_of.set_u16(counter, 0);

@@ -25,9 +25,9 @@ void each_member(const kit::GuestRecord& w, uint32_t list, uint32_t count_field,
 TRELIC_FUNC void udyn_worldStep(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t w = kit::Arguments(rdram, ctx).word(0);
-    own(rdram, ctx, udyn_worldPreStep_offset, {w});
-    own(rdram, ctx, udyn_worldSimulate_offset, {w});
-    own(rdram, ctx, udyn_worldPostStep_offset, {w});
+    module.call(rdram, ctx, udyn_worldPreStep_offset, {w});
+    module.call(rdram, ctx, udyn_worldSimulate_offset, {w});
+    module.call(rdram, ctx, udyn_worldPostStep_offset, {w});
 }
 
 TRELIC_FUNC void udyn_worldPreStep(uint8_t* rdram, trelic_context* ctx) {
@@ -37,9 +37,9 @@ TRELIC_FUNC void udyn_worldPreStep(uint8_t* rdram, trelic_context* ctx) {
         publish_body_pose(rdram, ctx, b);
     });
     each_member(w, world::objects, world::object_count, [&](uint32_t o) {
-        own(rdram, ctx, udyn_relativeTransform_offset,
-            {o + kinematic::relative, o + kinematic::pose, o + kinematic::previous_pose});
-        own(rdram, ctx, udyn_objectUpdateVelocity_offset, {o, bits(time_step(rdram))});
+        module.call(rdram, ctx, udyn_relativeTransform_offset,
+                    {o + kinematic::relative, o + kinematic::pose, o + kinematic::previous_pose});
+        module.call(rdram, ctx, udyn_objectUpdateVelocity_offset, {o, bits(time_step(rdram))});
     });
 }
 
@@ -47,9 +47,9 @@ TRELIC_FUNC void udyn_worldPostStep(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord w(rdram, kit::Arguments(rdram, ctx).word(0));
     each_member(w, world::bodies, world::body_count,
-                [&](uint32_t b) { own(rdram, ctx, udyn_bodyEndStep_offset, {b}); });
+                [&](uint32_t b) { module.call(rdram, ctx, udyn_bodyEndStep_offset, {b}); });
     each_member(w, world::objects, world::object_count,
-                [&](uint32_t o) { own(rdram, ctx, udyn_objectEndStep_offset, {o}); });
+                [&](uint32_t o) { module.call(rdram, ctx, udyn_objectEndStep_offset, {o}); });
 }
 
 TRELIC_FUNC void udyn_worldUpdateBounds(uint8_t* rdram, trelic_context* ctx) {
@@ -63,16 +63,16 @@ TRELIC_FUNC void udyn_worldUpdateBounds(uint8_t* rdram, trelic_context* ctx) {
         b.set_f32(body::previous_reach, reach);
         const float margin = previous > reach ? previous : reach;
         b.set_f32(body::swept_margin, margin);
-        own(rdram, ctx, udyn_sphereFromBox_offset,
-            {address + body::sphere, address + body::start_position, address + body::position, bits(margin)});
+        module.call(rdram, ctx, udyn_sphereFromBox_offset,
+                    {address + body::sphere, address + body::start_position, address + body::position, bits(margin)});
         if (b.s32(body::mode) != -1) {
             b.set_s32(body::mode, 0);
         }
     });
     each_member(w, world::objects, world::object_count, [&](uint32_t o) {
-        own(rdram, ctx, udyn_sphereFromBox_offset,
-            {o + kinematic::sphere, o + kinematic::previous_position, o + kinematic::position,
-             kit::GuestRecord(rdram, o).u32(kinematic::radius)});
+        module.call(rdram, ctx, udyn_sphereFromBox_offset,
+                    {o + kinematic::sphere, o + kinematic::previous_position, o + kinematic::position,
+                     kit::GuestRecord(rdram, o).u32(kinematic::radius)});
     });
 }
 

@@ -41,7 +41,7 @@ void remove_listed(uint8_t* rdram, uint32_t list, uint32_t count_field, uint32_t
 }
 
 void set_world_param(uint8_t* rdram, trelic_context* ctx, uint32_t world_address, uint32_t param, float value) {
-    own(rdram, ctx, udyn_worldSetParam_offset, {world_address, param, bits(value)});
+    module.call(rdram, ctx, udyn_worldSetParam_offset, {world_address, param, bits(value)});
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void set_world_param(uint8_t* rdram, trelic_context* ctx, uint32_t world_address
 TRELIC_FUNC void udyn_worldRegistryInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
-    s.set_u32(state::time_step_pointer, own(rdram, ctx, udyn_timeStepAddress_offset, {}).v0);
+    s.set_u32(state::time_step_pointer, module.call(rdram, ctx, udyn_timeStepAddress_offset, {}).v0);
     s.set_u16(state::world_count, 0);
     s.set_u16(state::active_count, 0);
 }

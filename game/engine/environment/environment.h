@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines in its image, each with the game's name of it, or marked
@@ -33,6 +34,8 @@ KIT_MODULE_ROUTINES(routines, ENVIRONMENT_ROUTINES)
 constexpr uint32_t code_bytes = 0x3B34;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// The module's cells, as offsets in its image: initialised data from 0x3B34,
 /// zero-initialised data from 0x3C00.

@@ -22,11 +22,11 @@ namespace {
 constexpr uint32_t environment_tag = game::kit::four_cc("UENV");
 
 uint32_t parse(uint8_t* rdram, trelic_context* ctx, uint32_t data, uint32_t size) {
-    return GuestCall(rdram, ctx).word(data).word(size).call(module.address_of(qzEnvAssetParse_offset)).v0;
+    return module.call(rdram, ctx, qzEnvAssetParse_offset, {data, size}).v0;
 }
 
 void unload(uint8_t* rdram, trelic_context* ctx, uint32_t record) {
-    GuestCall(rdram, ctx).word(record).call(module.address_of(qzEnvAssetUnload_offset));
+    module.call(rdram, ctx, qzEnvAssetUnload_offset, {record});
 }
 
 void release_models(uint8_t* rdram, trelic_context* ctx, const GuestRecord& models, uint32_t count) {

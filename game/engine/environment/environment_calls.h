@@ -37,28 +37,25 @@ inline void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, s
     for (const uint32_t word : keyed) {
         call.word(word);
     }
-    call.word(engine::view_channels::key::end)
-        .call_export(module.cells(rdram).u32(state::channels), engine::view_channels::slot::get);
+    neighbours.call(call.word(engine::view_channels::key::end), state::channels, engine::view_channels::slot::get);
 }
 
 inline kit::CallResult graphics_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                      std::initializer_list<uint32_t> words = {}) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics), slot, words);
+    return neighbours.call(rdram, ctx, state::graphics, slot, words);
 }
 
 inline void state_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words = {}) {
-    kit::call_module_slot(rdram, ctx, module.address_of(state::render_state), slot, words);
+    neighbours.call(rdram, ctx, state::render_state, slot, words);
 }
 
 inline void set_fog(uint8_t* rdram, trelic_context* ctx, float start, float strength) {
-    kit::GuestCall(rdram, ctx)
-        .single(start)
-        .single(strength)
-        .call_export(module.cells(rdram).u32(state::render_state), engine::render_state::slot::set_fog);
+    neighbours.call(kit::GuestCall(rdram, ctx).single(start).single(strength), state::render_state,
+                    engine::render_state::slot::set_fog);
 }
 
 inline void matrix_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
-    kit::call_module_slot(rdram, ctx, module.address_of(state::float_matrices), slot, words);
+    neighbours.call(rdram, ctx, state::float_matrices, slot, words);
 }
 
 inline uint32_t bits(float value) {

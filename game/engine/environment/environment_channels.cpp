@@ -59,11 +59,10 @@ TRELIC_FUNC void qzEnvAttachChannel(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t list_word = frame.reserve(4);
     channel_get(rdram, ctx, channel, {game::engine::view_channels::key::callbacks, list_word});
     const uint32_t list = game::kit::guest_word(rdram, list_word);
-    const uint32_t handle_word = module.address_of(state::callbacks);
-    game::kit::call_module_slot(rdram, ctx, handle_word, game::engine::callback_lists::slot::add,
-                                {list, module.address_of(qzEnvDrawChannel_offset), 0, draw_order});
-    game::kit::call_module_slot(rdram, ctx, handle_word, game::engine::callback_lists::slot::add,
-                                {list, module.address_of(qzEnvDrawFogOverlay_offset), 0, fog_overlay_order});
+    neighbours.call(rdram, ctx, state::callbacks, game::engine::callback_lists::slot::add,
+                    {list, module.address_of(qzEnvDrawChannel_offset), 0, draw_order});
+    neighbours.call(rdram, ctx, state::callbacks, game::engine::callback_lists::slot::add,
+                    {list, module.address_of(qzEnvDrawFogOverlay_offset), 0, fog_overlay_order});
 }
 
 TRELIC_FUNC void qzEnvSetChannelEnv(uint8_t* rdram, trelic_context* ctx) {

@@ -83,9 +83,7 @@ uint32_t select_level(uint8_t* rdram, trelic_context* ctx, const GuestRecord& md
         return 0;
     }
     const float d = distance_to_model(rdram, mdl, eye);
-    return game::kit::call_module_slot(rdram, ctx, module.address_of(state::models), model_slot::select_level,
-                                       {mdl.address(), bits(d * d)})
-        .v0;
+    return neighbours.call(rdram, ctx, state::models, model_slot::select_level, {mdl.address(), bits(d * d)}).v0;
 }
 
 struct DrawContext {

@@ -12,30 +12,27 @@ namespace game::engine::environment {
 
 const kit::GuestModule module(kit::four_cc("UENV"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {game::kit::four_cc("FMTX"), state::float_matrices}, {game::kit::four_cc("STAT"), state::render_state},
+    {game::kit::four_cc("GMGR"), state::graphics},       {game::kit::four_cc("CHAN"), state::channels},
+    {game::kit::four_cc("CBCK"), state::callbacks},      {game::kit::four_cc("MODL"), state::models},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::environment
 
 namespace environment_module_cpp {
 
 using namespace game::engine::environment;
 
-/// The neighbours in the order they are acquired and released, with their cells.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-constexpr Neighbour neighbours[] = {
-    {game::kit::four_cc("FMTX"), state::float_matrices}, {game::kit::four_cc("STAT"), state::render_state},
-    {game::kit::four_cc("GMGR"), state::graphics},       {game::kit::four_cc("CHAN"), state::channels},
-    {game::kit::four_cc("CBCK"), state::callbacks},      {game::kit::four_cc("MODL"), state::models},
-};
-
 TRELIC_FUNC void qzEnvEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const game::kit::GuestRecord s = module.cells(rdram);
-    for (const Neighbour& neighbour : neighbours) {
-        s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
     channel_get(rdram, ctx, 0, {game::engine::view_channels::key::count, module.address_of(state::channel_count)});
     const auto count = static_cast<uint32_t>(std::max(s.s32(state::channel_count), 0));
     const uint32_t map = game::kit::engine_heap_allocate(rdram, ctx, 4 * count);
@@ -49,9 +46,7 @@ TRELIC_FUNC void qzEnvShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The environments the map names stay loaded: releasing them is their acquirers' business.
     game::kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::channel_env));
-    for (const Neighbour& neighbour : neighbours) {
-        game::kit::release_module(rdram, ctx, neighbour.tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace environment_module_cpp

@@ -103,12 +103,12 @@ TRELIC_FUNC void qzEnvSet(uint8_t* rdram, trelic_context* ctx) {
                     env.set_u32(environment_record::fog_table, game::kit::engine_heap_allocate_aligned(
                                                                    rdram, ctx, fog_table::bytes, fog_table::alignment));
                 }
-                game::kit::GuestCall(rdram, ctx)
-                    .single(start)
-                    .single(strength)
-                    .word(env.u32(environment_record::fog_table))
-                    .word(record)
-                    .call(module.address_of(qzEnvBuildFogTable_offset));
+                module.call(game::kit::GuestCall(rdram, ctx)
+                                .single(start)
+                                .single(strength)
+                                .word(env.u32(environment_record::fog_table))
+                                .word(record),
+                            qzEnvBuildFogTable_offset);
             }
             scale = game::kit::guest_f64(rdram, s.field_address(state::color_set_scale_3));
             break;

@@ -103,10 +103,7 @@ TRELIC_FUNC void qzEnvBlend(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t b_id = args.word(2);
     const float t = std::bit_cast<float>(args.word(3));
     if (t == 0.0f || t == 1.0f) {
-        game::kit::GuestCall(rdram, ctx)
-            .word(destination)
-            .word(t == 0.0f ? a_id : b_id)
-            .call(module.address_of(qzEnvCopy_offset));
+        module.call(rdram, ctx, qzEnvCopy_offset, {destination, t == 0.0f ? a_id : b_id});
         return;
     }
     const uint32_t d_record = environment(rdram, ctx, destination);

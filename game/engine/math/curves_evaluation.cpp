@@ -44,12 +44,9 @@ TRELIC_FUNC void qzGraphFindX(uint8_t* rdram, trelic_context* ctx) {
     game::kit::ArgumentList args(rdram, ctx);
     const uint32_t g = args.word();
     const float y = args.single();
-    const float f0 = game::kit::GuestCall(rdram, ctx)
-                         .word(g)
-                         .single(y)
-                         .single(0.0f)
-                         .single(0.0f)
-                         .call(module.address_of(qzGraphFindXInRange_offset))
+    const float f0 = module
+                         .call(game::kit::GuestCall(rdram, ctx).word(g).single(y).single(0.0f).single(0.0f),
+                               qzGraphFindXInRange_offset)
                          .f0;
     game::kit::return_single(ctx, f0);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "renderer/common/console_graphics.h"
 
@@ -34,6 +35,8 @@ KIT_MODULE_ROUTINES(routines, FIXED_MATRIX_ROUTINES)
 constexpr uint32_t code_bytes = 0x4A0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (11): each slot's name and what it holds, in slot order.
 #define FIXED_MATRIX_EXPORTS(slot)              \

@@ -20,9 +20,9 @@ static_assert(std::size(exports) == slot::count);
 constexpr uint32_t buffer_alignment = 16;
 
 uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 engine::graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
+    return neighbours
+        .call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_callback_list,
+              {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
@@ -30,10 +30,18 @@ uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
 
 const kit::GuestModule module(kit::four_cc("IMTX"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
-    const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                                engine::graphics_manager::slot::get_list_cursor)
-                              .v0;
+    const uint32_t cell =
+        neighbours.call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_list_cursor).v0;
     kit::append_command(rdram, cell, w0, w1);
 }
 
@@ -51,16 +59,15 @@ TRELIC_FUNC void qzImtxEntry(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, capacity_parameter);
     const int16_t configured = block != 0 ? kit::guest_s16(rdram, block) : int16_t{0};
     s.set_u16(state::capacity, static_cast<uint16_t>(configured != 0 ? configured : default_capacity));
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    neighbours.acquire_all(rdram, ctx);
     // QUIRK: the size is the s16 capacity times 64; a negative count asks for more than the heap has (buffer 0).
     const uint32_t bytes =
         static_cast<uint32_t>(static_cast<int32_t>(s.s16(state::capacity)) * static_cast<int32_t>(mtx_bytes));
     for (uint32_t b = 0; b < 2; ++b) {
         s.set_u32(state::buffers + 4 * b, kit::engine_heap_allocate_aligned(rdram, ctx, bytes, buffer_alignment));
     }
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
-                          {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::add,
+                    {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
@@ -68,10 +75,9 @@ TRELIC_FUNC void qzImtxShutdown(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = module.cells(rdram);
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers));
     kit::engine_heap_free(rdram, ctx, s.u32(state::buffers + 4));
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
-                          {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset)});
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::remove,
+                    {frame_start_list(rdram, ctx), module.address_of(qzImtxFrameStart_offset)});
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzImtxFrameStart(uint8_t* rdram, trelic_context* ctx) {

@@ -21,7 +21,7 @@ constexpr uint32_t kseg0_to_physical = 0x80000000u;
 kit::CallResult emit(uint8_t* rdram, trelic_context* ctx, const MtxWords& m, uint32_t flags) {
     kit::GuestCall call(rdram, ctx);
     pass_mtx(call, m).word(flags);
-    return call.call(module.address_of(qzImtxEmit_offset));
+    return module.call(call, qzImtxEmit_offset);
 }
 
 } // namespace
@@ -59,9 +59,9 @@ TRELIC_FUNC void qzImtxEmit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t slot = buffer + static_cast<uint32_t>(used) * mtx_bytes;
     kit::GuestCall set(rdram, ctx);
     set.word(slot).word(0);
-    pass_mtx(set, m).call(module.address_of(qzImtxSet_offset));
+    module.call(pass_mtx(set, m), qzImtxSet_offset);
     s.set_u16(state::used, static_cast<uint16_t>(used + 1));
-    kit::GuestCall(rdram, ctx).word(slot).word(flags).call(module.address_of(qzImtxEmitAddress_offset));
+    module.call(rdram, ctx, qzImtxEmitAddress_offset, {slot, flags});
     kit::return_unsigned(ctx, slot);
 }
 

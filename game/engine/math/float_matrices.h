@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -72,6 +73,8 @@ KIT_MODULE_ROUTINES(routines, FLOAT_MATRIX_ROUTINES)
 constexpr uint32_t code_bytes = 0x3670;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (51): each slot's name and what it holds, in slot order.
 #define FLOAT_MATRIX_EXPORTS(slot)                    \

@@ -38,15 +38,11 @@ using guest_floats::Vec3;
 namespace math_slot = game::engine::scalar_math::slot;
 
 inline float math_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(module.cells(rdram).u32(state::math_module), slot).f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x), state::math_module, slot).f0;
 }
 /// The angle of the direction (x, y): the sine side first.
 inline float math_atan2(uint8_t* rdram, trelic_context* ctx, float y, float x) {
-    return kit::GuestCall(rdram, ctx)
-        .single(y)
-        .single(x)
-        .call_export(module.cells(rdram).u32(state::math_module), math_slot::atan2)
-        .f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(y).single(x), state::math_module, math_slot::atan2).f0;
 }
 
 // ---- FVEC (3-vectors) --------------------------------------------------------------------
@@ -54,7 +50,7 @@ namespace vector_slot = game::engine::vectors::slot;
 
 inline kit::CallResult vector_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
                                    std::initializer_list<uint32_t> arguments) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::vector_module), slot, arguments);
+    return neighbours.call(rdram, ctx, state::vector_module, slot, arguments);
 }
 /// qzVecNormalize: 0 (and out untouched) for a zero length.
 inline int32_t vector_normalize(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t in) {
@@ -72,22 +68,13 @@ inline kit::GuestCall& pass_mtx(kit::GuestCall& call, uint8_t* rdram, uint32_t m
     return call;
 }
 
-// ---- Its own routines, at their guest addresses ---------------------------------------------
-inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
-                           std::initializer_list<uint32_t> arguments) {
-    kit::GuestCall call(rdram, ctx);
-    for (const uint32_t argument : arguments) {
-        call.word(argument);
-    }
-    return call.call(module.address_of(offset));
-}
 /// A routine of (matrix, then three floats), as qzMtxTranslate and qzMtxScale take them.
 inline void own_with_floats(uint8_t* rdram, trelic_context* ctx, uint32_t offset, uint32_t m, float x, float y,
                             float z) {
     kit::GuestCall(rdram, ctx).word(m).single(x).single(y).single(z).call(module.address_of(offset));
 }
 inline void rotate(uint8_t* rdram, trelic_context* ctx, uint32_t m, float angle, uint32_t axis_letter) {
-    kit::GuestCall(rdram, ctx).word(m).single(angle).word(axis_letter).call(module.address_of(qzMtxRotate_offset));
+    module.call(kit::GuestCall(rdram, ctx).word(m).single(angle).word(axis_letter), qzMtxRotate_offset);
 }
 
 } // namespace game::engine::float_matrices

@@ -40,7 +40,7 @@ TRELIC_FUNC void qzMtxToFixed(uint8_t* rdram, trelic_context* ctx) {
     if (aliased) {
         kit::GuestCall set(rdram, ctx);
         set.word(dst).word(0);
-        pass_mtx(set, rdram, out).call_export(module.cells(rdram).u32(state::fixed_matrix_module), fixed_slot::set);
+        neighbours.call(pass_mtx(set, rdram, out), state::fixed_matrix_module, fixed_slot::set);
     }
 }
 

@@ -28,7 +28,7 @@ TRELIC_FUNC void qzMtxInvertRigid(uint8_t* rdram, trelic_context* ctx) {
         t.set(3, c, 0.0f);
     }
     own_with_floats(rdram, ctx, qzMtxTranslate_offset, t.address(), -src.at(3, 0), -src.at(3, 1), -src.at(3, 2));
-    own(rdram, ctx, qzMtxCopy_offset, {dst, t.address()});
+    module.call(rdram, ctx, qzMtxCopy_offset, {dst, t.address()});
 }
 
 TRELIC_FUNC void qzMtxInvertAffine(uint8_t* rdram, trelic_context* ctx) {

@@ -80,7 +80,7 @@ TRELIC_FUNC void qzMtxRotate(uint8_t* rdram, trelic_context* ctx) {
         break;
     default: return; // another letter (an uppercase one too) leaves m as it was
     }
-    own(rdram, ctx, qzMtxCopy_offset, {m.address(), t.address()});
+    module.call(rdram, ctx, qzMtxCopy_offset, {m.address(), t.address()});
 }
 
 TRELIC_FUNC void qzMtxCompose(uint8_t* rdram, trelic_context* ctx) {

@@ -14,18 +14,17 @@ namespace {
 
 static_assert(std::size(exports) == slot::count);
 
-/// The neighbours, in the order they are acquired and released.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-constexpr Neighbour neighbours[] = {{kit::four_cc("MATH"), state::math_module},
-                                    {kit::four_cc("FVEC"), state::vector_module},
-                                    {kit::four_cc("IMTX"), state::fixed_matrix_module}};
-
 } // namespace
 
 const kit::GuestModule module(kit::four_cc("FMTX"), routines(), code_bytes, exports);
+
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("MATH"), state::math_module},
+                                    {kit::four_cc("FVEC"), state::vector_module},
+                                    {kit::four_cc("IMTX"), state::fixed_matrix_module}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
 
 } // namespace game::engine::float_matrices
 
@@ -38,11 +37,9 @@ TRELIC_FUNC void qzMtxEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
     const kit::GuestRecord s = module.cells(rdram);
-    for (const Neighbour& n : neighbours) {
-        s.set_u32(n.cell, kit::acquire_module(rdram, ctx, n.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
     for (const uint32_t m : {state::projection, state::view, state::view_projection}) {
-        own(rdram, ctx, qzMtxIdentity_offset, {module.address_of(m)});
+        module.call(rdram, ctx, qzMtxIdentity_offset, {module.address_of(m)});
     }
     for (uint32_t axis = 3; axis-- > 0;) {
         s.set_f32(state::origin + 4 * axis, 0.0f); // z, y, then x
@@ -51,9 +48,7 @@ TRELIC_FUNC void qzMtxEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzMtxShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    for (const Neighbour& n : neighbours) {
-        kit::release_module(rdram, ctx, n.tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzMtxNop(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}

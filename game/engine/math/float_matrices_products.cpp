@@ -63,7 +63,7 @@ TRELIC_FUNC void qzMtxMul(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     if (aliased) {
-        own(rdram, ctx, qzMtxCopy_offset, {dst, out.address()});
+        module.call(rdram, ctx, qzMtxCopy_offset, {dst, out.address()});
     }
 }
 
@@ -82,7 +82,7 @@ TRELIC_FUNC void qzMtxMul3x3(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     if (aliased) {
-        own(rdram, ctx, qzMtxCopy3x3_offset, {dst, out.address()});
+        module.call(rdram, ctx, qzMtxCopy3x3_offset, {dst, out.address()});
     }
 }
 
@@ -101,7 +101,7 @@ TRELIC_FUNC void qzMtxTranspose3x3(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     if (aliased) {
-        own(rdram, ctx, qzMtxCopy_offset, {dst, out.address()});
+        module.call(rdram, ctx, qzMtxCopy_offset, {dst, out.address()});
     }
 }
 

@@ -44,12 +44,12 @@ void rotate_about_pivot(uint8_t* rdram, trelic_context* ctx, uint32_t m, uint32_
     const uint32_t r = frame.reserve(matrix_bytes);
     const uint32_t t = frame.reserve(matrix_bytes);
     vector_call(rdram, ctx, vector_slot::copy, {p, pivot});
-    own(rdram, ctx, qzMtxTransformPoint_offset, {m, before, p});
+    module.call(rdram, ctx, qzMtxTransformPoint_offset, {m, before, p});
     build(r);
-    own(rdram, ctx, qzMtxTranspose3x3_offset, {t, r});
-    own(rdram, ctx, qzMtxMul3x3_offset, {t, m, t});
-    own(rdram, ctx, qzMtxCopy3x3_offset, {m, t});
-    own(rdram, ctx, qzMtxTransformPoint_offset, {m, p, p});
+    module.call(rdram, ctx, qzMtxTranspose3x3_offset, {t, r});
+    module.call(rdram, ctx, qzMtxMul3x3_offset, {t, m, t});
+    module.call(rdram, ctx, qzMtxCopy3x3_offset, {m, t});
+    module.call(rdram, ctx, qzMtxTransformPoint_offset, {m, p, p});
     vector_call(rdram, ctx, vector_slot::sub, {before, before, p});
     const uint32_t translation = Matrix(rdram, m).row_address(3);
     vector_call(rdram, ctx, vector_slot::add, {translation, translation, before});
@@ -100,7 +100,7 @@ TRELIC_FUNC void qzMtxToPosAngles(uint8_t* rdram, trelic_context* ctx) {
     const Matrix m(rdram, args.word(0));
     const uint32_t position = args.word(1);
     const uint32_t angles = args.word(2);
-    own(rdram, ctx, qzMtxToAngles_offset, {m.address(), angles, angles + 4, angles + 8});
+    module.call(rdram, ctx, qzMtxToAngles_offset, {m.address(), angles, angles + 4, angles + 8});
     store_vec3(rdram, position, {m.at(3, 0), m.at(3, 1), m.at(3, 2)});
 }
 
@@ -127,11 +127,8 @@ TRELIC_FUNC void qzMtxFromAxisSinCos(uint8_t* rdram, trelic_context* ctx) {
     const float t = 1.0f - c;
     kit::GuestStackFrame frame(ctx, vector_bytes);
     const uint32_t scaled = frame.reserve(vector_bytes);
-    kit::GuestCall(rdram, ctx)
-        .word(scaled)
-        .word(axis_address)
-        .single(s)
-        .call_export(module.cells(rdram).u32(state::vector_module), vector_slot::scale);
+    neighbours.call(kit::GuestCall(rdram, ctx).word(scaled).word(axis_address).single(s), state::vector_module,
+                    vector_slot::scale);
     const Vec3 v = load_vec3(rdram, scaled);
     const Vec3 a = load_vec3(rdram, axis_address);
     const float xy = a.y * (a.x * t);
@@ -149,13 +146,8 @@ TRELIC_FUNC void qzMtxRotatePivotQuat(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t pivot = args.word();
     const float q[4] = {args.single(), args.single(), args.single(), args.single()};
     rotate_about_pivot(rdram, ctx, m, pivot, [&](uint32_t r) {
-        kit::GuestCall(rdram, ctx)
-            .word(r)
-            .single(q[0])
-            .single(q[1])
-            .single(q[2])
-            .single(q[3])
-            .call(module.address_of(qzMtxFromQuat_offset));
+        module.call(kit::GuestCall(rdram, ctx).word(r).single(q[0]).single(q[1]).single(q[2]).single(q[3]),
+                    qzMtxFromQuat_offset);
     });
 }
 
@@ -168,12 +160,8 @@ TRELIC_FUNC void qzMtxRotatePivotAxis(uint8_t* rdram, trelic_context* ctx) {
     const float s = args.single();
     const float c = args.single();
     rotate_about_pivot(rdram, ctx, m, pivot, [&](uint32_t r) {
-        kit::GuestCall(rdram, ctx)
-            .word(r)
-            .word(axis_address)
-            .single(s)
-            .single(c)
-            .call(module.address_of(qzMtxFromAxisSinCos_offset));
+        module.call(kit::GuestCall(rdram, ctx).word(r).word(axis_address).single(s).single(c),
+                    qzMtxFromAxisSinCos_offset);
     });
 }
 

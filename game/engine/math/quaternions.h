@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/math/float_matrices.h"
 
@@ -31,6 +32,8 @@ KIT_MODULE_ROUTINES(routines, QUATERNION_ROUTINES)
 constexpr uint32_t code_bytes = 0xCC0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define QUATERNION_EXPORTS(slot)        \

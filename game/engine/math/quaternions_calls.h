@@ -25,13 +25,9 @@ inline void store_quat(uint8_t* rdram, uint32_t address, const Quat& q) {
     }
 }
 
-inline uint32_t handle(uint8_t* rdram, uint32_t cell) {
-    return kit::guest_word(rdram, module.address_of(cell));
-}
-
 /// MATH's slot `slot` with one float argument.
 inline float math_of(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(handle(rdram, state::math_module), slot).f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x), state::math_module, slot).f0;
 }
 
 inline uint32_t bits(float value) {

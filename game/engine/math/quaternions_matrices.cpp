@@ -77,12 +77,8 @@ TRELIC_FUNC void qzQuatToMtx(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord cells = module.cells(rdram);
     const uint32_t basis = module.address_of(state::basis);
     if (cells.s32(state::basis_built) == 0) {
-        GuestCall(rdram, ctx)
-            .word(basis)
-            .word(bits(basis_yaw))
-            .word(bits(0.0f))
-            .word(bits(basis_roll))
-            .call_export(handle(rdram, state::matrix_module), fmtx_slot::from_angles);
+        neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::from_angles,
+                        {basis, bits(basis_yaw), bits(0.0f), bits(basis_roll)});
         cells.set_s32(state::basis_built, 1);
     }
     const Quat q = load_quat(rdram, q_address);
@@ -108,11 +104,7 @@ TRELIC_FUNC void qzQuatToMtx(uint8_t* rdram, trelic_context* ctx) {
         1.0f,
     };
     store_mat4(rdram, out, r);
-    GuestCall(rdram, ctx)
-        .word(out)
-        .word(out)
-        .word(basis)
-        .call_export(handle(rdram, state::matrix_module), fmtx_slot::mul);
+    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::mul, {out, out, basis});
 }
 
 } // namespace quaternions_matrices_cpp

@@ -11,25 +11,32 @@ namespace game::engine::quaternions {
 
 const kit::GuestModule module(kit::four_cc("QUAT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("MATH"), state::math_module},
+    {kit::four_cc("FMTX"), state::matrix_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::quaternions
 
 namespace quaternions_module_cpp {
 
 using game::engine::quaternions::module;
+using game::engine::quaternions::neighbours;
 namespace state = game::engine::quaternions::state;
 
 TRELIC_FUNC void qzQuatEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const game::kit::GuestRecord cells = module.cells(rdram);
-    cells.set_u32(state::math_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
-    cells.set_u32(state::matrix_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("FMTX")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzQuatShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("MATH"));
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("FMTX"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzQuatCopy(uint8_t* rdram, trelic_context* ctx) {

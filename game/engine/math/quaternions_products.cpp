@@ -25,7 +25,7 @@ TRELIC_FUNC void qzQuatMul(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, quat::size);
     const uint32_t temporary = frame.reserve(quat::size);
     store_quat(rdram, temporary, t);
-    game::kit::GuestCall(rdram, ctx).word(out).word(temporary).call(module.address_of(qzQuatCopy_offset));
+    module.call(rdram, ctx, qzQuatCopy_offset, {out, temporary});
 }
 
 TRELIC_FUNC void qzQuatBlend(uint8_t* rdram, trelic_context* ctx) {

@@ -14,11 +14,11 @@ using game::kit::GuestCall;
 using game::kit::GuestRecord;
 
 float sibling_sqrt(uint8_t* rdram, trelic_context* ctx, float x) {
-    return GuestCall(rdram, ctx).single(x).call(module.address_of(qzMathSqrt_offset)).f0;
+    return module.call(GuestCall(rdram, ctx).single(x), qzMathSqrt_offset).f0;
 }
 
 float sibling_atan2(uint8_t* rdram, trelic_context* ctx, float y, float x) {
-    return GuestCall(rdram, ctx).single(y).single(x).call(module.address_of(qzMathAtan2_offset)).f0;
+    return module.call(GuestCall(rdram, ctx).single(y).single(x), qzMathAtan2_offset).f0;
 }
 
 TRELIC_FUNC void qzMathAsin(uint8_t* rdram, trelic_context* ctx) {

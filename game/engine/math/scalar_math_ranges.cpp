@@ -59,7 +59,7 @@ TRELIC_FUNC void qzMathWrapAngle(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMathFoldAngle(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const float angle = game::kit::Arguments(rdram, ctx).single(0);
-    const float a = game::kit::GuestCall(rdram, ctx).single(angle).call(module.address_of(qzMathWrapAngle_offset)).f0;
+    const float a = module.call(game::kit::GuestCall(rdram, ctx).single(angle), qzMathWrapAngle_offset).f0;
     const GuestRecord data = module.cells(rdram);
     if (a > data.f32(state::fold_upper)) {
         game::kit::return_single(ctx, data.f32(state::fold_upper_base) - a);

@@ -54,7 +54,7 @@ float sign_by_parity(double r, int32_t n) {
 }
 
 float guarded_sqrt(uint8_t* rdram, trelic_context* ctx, float x) {
-    return GuestCall(rdram, ctx).single(x).call(module.address_of(qzMathSqrt_offset)).f0;
+    return module.call(GuestCall(rdram, ctx).single(x), qzMathSqrt_offset).f0;
 }
 
 TRELIC_FUNC void qzMathSqrt(uint8_t* rdram, trelic_context* ctx) {
@@ -115,8 +115,8 @@ TRELIC_FUNC void qzMathCos(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzMathTan(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const float x = game::kit::Arguments(rdram, ctx).single(0);
-    const float sine = GuestCall(rdram, ctx).single(x).call(module.address_of(qzMathSin_offset)).f0;
-    const float cosine = GuestCall(rdram, ctx).single(x).call(module.address_of(qzMathCos_offset)).f0;
+    const float sine = module.call(GuestCall(rdram, ctx).single(x), qzMathSin_offset).f0;
+    const float cosine = module.call(GuestCall(rdram, ctx).single(x), qzMathCos_offset).f0;
     game::kit::return_single(ctx, sine / cosine);
 }
 

@@ -22,7 +22,7 @@ TRELIC_FUNC void qzVecToAngles(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t pitch = args.word(1);
     const uint32_t v = args.word(2);
     // The caller's vector becomes its unit vector; a zero vector stays as it is.
-    own(rdram, ctx, qzVecNormalize_offset, {v, v});
+    module.call(rdram, ctx, qzVecNormalize_offset, {v, v});
     const Vec3 unit = load_vec3(rdram, v);
     game::kit::guest_put_f32(rdram, heading, math_of(rdram, ctx, math_slot::atan2, -unit.x, unit.y));
     game::kit::guest_put_f32(rdram, pitch, math_of(rdram, ctx, math_slot::asin, unit.z));
@@ -66,7 +66,7 @@ TRELIC_FUNC void qzVecFromAngles(uint8_t* rdram, trelic_context* ctx) {
         // Exactly at the pole, or a pitch that is not a number.
         v = {0.0f, 0.0f, pitch > 0.0f ? 1.0f : -1.0f};
     }
-    own(rdram, ctx, qzVecSet_offset, {out, bits(v.x), bits(v.y), bits(v.z)});
+    module.call(rdram, ctx, qzVecSet_offset, {out, bits(v.x), bits(v.y), bits(v.z)});
 }
 
 } // namespace vectors_angles_cpp

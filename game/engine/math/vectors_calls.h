@@ -13,29 +13,12 @@ namespace game::engine::vectors {
 
 /// MATH's slot `slot` with one float argument.
 inline float math_of(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return kit::GuestCall(rdram, ctx)
-        .single(x)
-        .call_export(kit::guest_word(rdram, module.address_of(state::math_module)), slot)
-        .f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x), state::math_module, slot).f0;
 }
 
 /// MATH's slot `slot` with two float arguments.
 inline float math_of(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x, float y) {
-    return kit::GuestCall(rdram, ctx)
-        .single(x)
-        .single(y)
-        .call_export(kit::guest_word(rdram, module.address_of(state::math_module)), slot)
-        .f0;
-}
-
-/// One of the module's own routines, with word arguments.
-inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
-                           std::initializer_list<uint32_t> words) {
-    kit::GuestCall call(rdram, ctx);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call(module.address_of(offset));
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x).single(y), state::math_module, slot).f0;
 }
 
 inline uint32_t bits(float value) {

@@ -39,7 +39,7 @@ TRELIC_FUNC void qzVecLengthSq(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzVecLength(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t v = game::kit::Arguments(rdram, ctx).word(0);
-    const float squared = own(rdram, ctx, qzVecLengthSq_offset, {v}).f0;
+    const float squared = module.call(rdram, ctx, qzVecLengthSq_offset, {v}).f0;
     game::kit::return_single(ctx, math_of(rdram, ctx, math_slot::sqrt, squared));
 }
 
@@ -51,7 +51,7 @@ TRELIC_FUNC void qzVecDistance(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, 16);
     const uint32_t difference = frame.reserve(vec::size3);
     store_vec3(rdram, difference, {a.x - b.x, a.y - b.y, a.z - b.z});
-    game::kit::return_single(ctx, own(rdram, ctx, qzVecLength_offset, {difference}).f0);
+    game::kit::return_single(ctx, module.call(rdram, ctx, qzVecLength_offset, {difference}).f0);
 }
 
 TRELIC_FUNC void qzVecDot(uint8_t* rdram, trelic_context* ctx) {
@@ -67,9 +67,9 @@ TRELIC_FUNC void qzVecCosAngle(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t a = args.word(0);
     const uint32_t b = args.word(1);
-    const float dot = own(rdram, ctx, qzVecDot_offset, {a, b}).f0;
-    const float length_a = own(rdram, ctx, qzVecLength_offset, {a}).f0;
-    const float length_b = own(rdram, ctx, qzVecLength_offset, {b}).f0;
+    const float dot = module.call(rdram, ctx, qzVecDot_offset, {a, b}).f0;
+    const float length_a = module.call(rdram, ctx, qzVecLength_offset, {a}).f0;
+    const float length_b = module.call(rdram, ctx, qzVecLength_offset, {b}).f0;
     // No guard: a zero vector gives the IEEE quotient.
     game::kit::return_single(ctx, dot / (length_a * length_b));
 }

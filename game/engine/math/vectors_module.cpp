@@ -10,22 +10,29 @@ namespace game::engine::vectors {
 
 const kit::GuestModule module(kit::four_cc("FVEC"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("MATH"), state::math_module}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::vectors
 
 namespace vectors_module_cpp {
 
 using game::engine::vectors::module;
+using game::engine::vectors::neighbours;
 namespace state = game::engine::vectors::state;
 
 TRELIC_FUNC void qzVecEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.cells(rdram).set_u32(state::math_module, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("MATH")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzVecShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("MATH"));
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace vectors_module_cpp

@@ -46,7 +46,7 @@ TRELIC_FUNC void qzVec2LengthSq(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzVec2Length(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t v = game::kit::Arguments(rdram, ctx).word(0);
-    const float squared = own(rdram, ctx, qzVec2LengthSq_offset, {v}).f0;
+    const float squared = module.call(rdram, ctx, qzVec2LengthSq_offset, {v}).f0;
     game::kit::return_single(ctx, math_of(rdram, ctx, math_slot::sqrt, squared));
 }
 
@@ -71,9 +71,9 @@ TRELIC_FUNC void qzVec2CosAngle(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t a = args.word(0);
     const uint32_t b = args.word(1);
-    const float dot = own(rdram, ctx, qzVec2Dot_offset, {a, b}).f0;
-    const float length_a = own(rdram, ctx, qzVec2Length_offset, {a}).f0;
-    const float length_b = own(rdram, ctx, qzVec2Length_offset, {b}).f0;
+    const float dot = module.call(rdram, ctx, qzVec2Dot_offset, {a, b}).f0;
+    const float length_a = module.call(rdram, ctx, qzVec2Length_offset, {a}).f0;
+    const float length_b = module.call(rdram, ctx, qzVec2Length_offset, {b}).f0;
     game::kit::return_single(ctx, dot / (length_a * length_b));
 }
 
@@ -132,12 +132,12 @@ TRELIC_FUNC void qzVec2Bounce(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t n = args.word();
     const uint32_t v = args.word();
     const float e = args.single();
-    const float d = own(rdram, ctx, qzVec2Dot_offset, {n, v}).f0;
+    const float d = module.call(rdram, ctx, qzVec2Dot_offset, {n, v}).f0;
     const float k = (e + 1.0f) * d;
     game::kit::GuestStackFrame frame(ctx, 16);
     const uint32_t along = frame.reserve(vec::size2);
-    own(rdram, ctx, qzVec2Scale_offset, {along, n, bits(k)});
-    own(rdram, ctx, qzVec2Sub_offset, {out, v, along});
+    module.call(rdram, ctx, qzVec2Scale_offset, {along, n, bits(k)});
+    module.call(rdram, ctx, qzVec2Sub_offset, {out, v, along});
 }
 
 } // namespace vectors_planar_cpp

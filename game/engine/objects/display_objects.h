@@ -17,6 +17,7 @@
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/quaternions.h"
@@ -69,6 +70,8 @@ KIT_MODULE_ROUTINES(routines, DISPLAY_OBJECT_ROUTINES)
 constexpr uint32_t code_bytes = 0x2FA0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// The module's data from 0x2FA0 (image offsets): the module cells, all zero in the image.
 namespace state {

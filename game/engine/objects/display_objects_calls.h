@@ -42,20 +42,6 @@ inline uint32_t joint_matrix(const kit::GuestRecord& object, uint32_t joint) {
     return object.u32(dobj::matrices) + matrix_bytes * joint;
 }
 
-/// Export slot `slot` of the neighbour whose table the cell holds, word arguments only.
-inline kit::CallResult call_neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t cell, uint32_t slot,
-                                      std::initializer_list<uint32_t> words = {}) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(cell), slot, words);
-}
-
-/// A call builder for a neighbour slot whose arguments include floats.
-inline kit::GuestCall neighbour_call(uint8_t* rdram, trelic_context* ctx) {
-    return kit::GuestCall(rdram, ctx);
-}
-inline uint32_t neighbour(uint8_t* rdram, uint32_t cell) {
-    return module.cells(rdram).u32(cell);
-}
-
 /// qzMtxCopy (dst, src) and qzMtxScale (m, s, s, s).
 void copy_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source);
 void scale_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float scale);

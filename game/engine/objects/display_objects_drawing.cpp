@@ -47,19 +47,19 @@ void note_drawn(uint8_t* rdram, uint32_t object) {
 
 void pop_matrices(uint8_t* rdram, trelic_context* ctx, int32_t count, int32_t& depth) {
     for (int32_t k = 0; k < count; ++k) {
-        call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::pop);
+        neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::pop);
         --depth;
     }
 }
 
 /// Sends a matrix moved by minus the matrix module's origin, loaded whole.
 void load_from_origin(uint8_t* rdram, trelic_context* ctx, uint32_t local, uint32_t matrix) {
-    call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::sub_origin, {local, matrix});
-    call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::load, {local, load_whole});
+    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::sub_origin, {local, matrix});
+    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::load, {local, load_whole});
 }
 
 void draw_material(uint8_t* rdram, trelic_context* ctx, uint32_t material) {
-    call_neighbour(rdram, ctx, state::render_state_module, stat_slot::apply, {material});
+    neighbours.call(rdram, ctx, state::render_state_module, stat_slot::apply, {material});
 }
 
 /// How one walk over the parts of a level differs between the two draws.
@@ -100,16 +100,16 @@ void walk_parts(uint8_t* rdram, trelic_context* ctx, const GuestRecord& object, 
         if (i == 0 || walk.load_all) {
             load_from_origin(rdram, ctx, local, matrix);
         } else {
-            call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::load, {matrix, multiply_on});
+            neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::load, {matrix, multiply_on});
         }
         ++depth;
         if (geometry) {
             if (!walk.facing) {
                 const auto set_object_matrix = [&](uint32_t object_mode) {
-                    call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::sub_origin,
-                                   {local, joint_matrix(object, 0)});
-                    call_neighbour(rdram, ctx, state::render_state_module, stat_slot::set_reflection,
-                                   {local, object_mode});
+                    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::sub_origin,
+                                    {local, joint_matrix(object, 0)});
+                    neighbours.call(rdram, ctx, state::render_state_module, stat_slot::set_reflection,
+                                    {local, object_mode});
                 };
                 if (part.u8(records::part::marked) != 0 && user == 0 && mode != 1) {
                     mode = 1;
@@ -158,11 +158,11 @@ TRELIC_FUNC void qzDobjDraw(uint8_t* rdram, trelic_context* ctx) {
     if (model_address == 0 || object.u32(dobj::matrices) == 0) {
         return; // unloaded since the pass queued it
     }
-    call_neighbour(rdram, ctx, state::light_module, lght_slot::set_default_response,
-                   {static_cast<uint32_t>(static_cast<int32_t>(object.s16(dobj::light)))});
+    neighbours.call(rdram, ctx, state::light_module, lght_slot::set_default_response,
+                    {static_cast<uint32_t>(static_cast<int32_t>(object.s16(dobj::light)))});
     note_drawn(rdram, object.address());
     if ((flags & flag::clear_depth) != 0) {
-        game::kit::GuestCall(rdram, ctx).call(module.address_of(qzDobjClearDepthRect_offset));
+        module.call(rdram, ctx, qzDobjClearDepthRect_offset);
     }
     game::kit::GuestStackFrame frame(ctx, matrix_bytes);
     const uint32_t local = frame.reserve(matrix_bytes, 8);
@@ -183,10 +183,9 @@ TRELIC_FUNC void qzDobjDrawFacing(uint8_t* rdram, trelic_context* ctx) {
     }
     const GuestRecord model(rdram, model_address);
     note_drawn(rdram, object.address());
-    float h = game::kit::GuestCall(rdram, ctx)
-                  .single(dx * dx + dy * dy)
-                  .call_export(neighbour(rdram, state::math_module), math_slot::sqrt)
-                  .f0;
+    float h =
+        neighbours.call(game::kit::GuestCall(rdram, ctx).single(dx * dx + dy * dy), state::math_module, math_slot::sqrt)
+            .f0;
     if (h < 1.0f) {
         h = 1.0f;
     }
@@ -215,16 +214,17 @@ TRELIC_FUNC void qzDobjDrawFacing(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void qzDobjClearDepthRect(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t cursor = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_list_cursor).v0;
-    const uint32_t depth_buffer = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_depth_buffer).v0;
-    const uint32_t frame_buffer = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_draw_buffer).v0;
-    const auto sync = [&] { call_neighbour(rdram, ctx, state::render_state_module, stat_slot::pipe_sync); };
+    const uint32_t cursor = neighbours.call(rdram, ctx, state::graphics_module, gmgr_slot::get_list_cursor).v0;
+    const uint32_t depth_buffer = neighbours.call(rdram, ctx, state::graphics_module, gmgr_slot::get_depth_buffer).v0;
+    const uint32_t frame_buffer = neighbours.call(rdram, ctx, state::graphics_module, gmgr_slot::get_draw_buffer).v0;
+    const auto sync = [&] { neighbours.call(rdram, ctx, state::render_state_module, stat_slot::pipe_sync); };
     const auto append = [&](uint32_t w0, uint32_t w1) {
         sync();
         game::kit::append_command(rdram, cursor, w0, w1);
     };
     const auto colour_image = [&](uint32_t address) {
-        const uint32_t width = call_neighbour(rdram, ctx, state::graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF;
+        const uint32_t width =
+            neighbours.call(rdram, ctx, state::graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF;
         const uint32_t physical = game::kit::GuestCall(rdram, ctx).word(address).call(osVirtualToPhysical_trelic).v0;
         append(rcp::commandWord0(rcp::G_SETCIMG) | (rcp::G_IM_FMT_RGBA << 21) | (rcp::G_IM_SIZ_16b << 19) |
                    ((width - 1) & 0xFFF),

@@ -23,7 +23,7 @@ TRELIC_FUNC void qzDobjFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     if (module.cells(rdram).s32(state::suspend) != 0) {
         return;
     }
-    game::kit::GuestCall(rdram, ctx).word(channel).call(module.address_of(qzDobjFramePass_offset));
+    module.call(rdram, ctx, qzDobjFramePass_offset, {channel});
 }
 
 TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
@@ -33,12 +33,12 @@ TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
     s.set_u16(state::drawn_count, 0);
     game::kit::GuestStackFrame frame(ctx, 16);
     const GuestRecord eye(rdram, frame.reserve(12));
-    game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
-        .word(channel)
-        .word(chan_key::eye)
-        .word(eye.address())
-        .word(chan_key::end)
-        .call_export(s.u32(state::channel_module), chan_slot::get);
+    neighbours.call(game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
+                        .word(channel)
+                        .word(chan_key::eye)
+                        .word(eye.address())
+                        .word(chan_key::end),
+                    state::channel_module, chan_slot::get);
     const float eye_x = eye.f32(0);
     const float eye_y = eye.f32(4);
     const float eye_z = eye.f32(8);
@@ -63,13 +63,14 @@ TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
         const float dy = root_y - eye_y;
         const float dz = root.f32(56) - eye_z;
         if ((flags & flag::never_culled) == 0) {
-            const uint32_t visible = game::kit::GuestCall(rdram, ctx)
-                                         .word(channel)
-                                         .single(dx)
-                                         .single(dy)
-                                         .single(dz)
-                                         .single(object.f32(dobj::radius))
-                                         .call_export(s.u32(state::channel_module), chan_slot::sphere_visible)
+            const uint32_t visible = neighbours
+                                         .call(game::kit::GuestCall(rdram, ctx)
+                                                   .word(channel)
+                                                   .single(dx)
+                                                   .single(dy)
+                                                   .single(dz)
+                                                   .single(object.f32(dobj::radius)),
+                                               state::channel_module, chan_slot::sphere_visible)
                                          .v0;
             if (visible == 0) {
                 continue;
@@ -79,8 +80,9 @@ TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t factors = s.u32(state::distance_factors);
         const float factor = factors != 0 ? game::kit::guest_f32(rdram, factors + 4 * channel) : 1.0f;
         const float level_distance2 = factor != 1.0f ? distance2 * factor * factor : distance2;
-        const uint32_t level = call_neighbour(rdram, ctx, state::model_module, modl_slot::select_level,
-                                              {model_address, std::bit_cast<uint32_t>(level_distance2)})
+        const uint32_t level = neighbours
+                                   .call(rdram, ctx, state::model_module, modl_slot::select_level,
+                                         {model_address, std::bit_cast<uint32_t>(level_distance2)})
                                    .v0 &
                                0xFF;
         if (level == no_level) {
@@ -94,15 +96,15 @@ TRELIC_FUNC void qzDobjFramePass(uint8_t* rdram, trelic_context* ctx) {
         const GuestRecord level_record(rdram, model.u32(records::model::levels) + records::level::bytes * level);
         const uint32_t draw =
             level_record.u8(records::level::facing) != 0 ? qzDobjDrawFacing_offset : qzDobjDraw_offset;
-        game::kit::GuestCall(rdram, ctx)
-            .word(channel)
-            .word(near ? 1 : 0)
-            .single(root_x)
-            .single(root_y)
-            .word(module.address_of(draw))
-            .word(object.address())
-            .single(distance2)
-            .call_export(s.u32(state::terrain_module), terr_slot::defer_draw);
+        neighbours.call(game::kit::GuestCall(rdram, ctx)
+                            .word(channel)
+                            .word(near ? 1 : 0)
+                            .single(root_x)
+                            .single(root_y)
+                            .word(module.address_of(draw))
+                            .word(object.address())
+                            .single(distance2),
+                        state::terrain_module, terr_slot::defer_draw);
     }
 }
 

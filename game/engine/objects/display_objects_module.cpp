@@ -14,17 +14,34 @@ namespace game::engine::display_objects {
 
 const kit::GuestModule module(kit::four_cc("DOBJ"), routines(), code_bytes, exports);
 
+namespace {
+/// The neighbours in the order the entry acquires them, with their cells.
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("IMTX"), state::fixed_matrix_module}, {kit::four_cc("FMTX"), state::matrix_module},
+    {kit::four_cc("QUAT"), state::quaternion_module},   {kit::four_cc("FVEC"), state::vector_module},
+    {kit::four_cc("STAT"), state::render_state_module}, {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("MATH"), state::math_module},         {kit::four_cc("MODL"), state::model_module},
+    {kit::four_cc("CHAN"), state::channel_module},      {kit::four_cc("CBCK"), state::callback_module},
+    {kit::four_cc("QERY"), state::query_module},        {kit::four_cc("ISCT"), state::intersection_module},
+    {kit::four_cc("TERR"), state::terrain_module},      {kit::four_cc("LGHT"), state::light_module},
+};
+/// The order shutdown releases them in.
+constexpr uint32_t released[] = {
+    kit::four_cc("FMTX"), kit::four_cc("QUAT"), kit::four_cc("FVEC"), kit::four_cc("IMTX"), kit::four_cc("STAT"),
+    kit::four_cc("GMGR"), kit::four_cc("MATH"), kit::four_cc("MODL"), kit::four_cc("CHAN"), kit::four_cc("CBCK"),
+    kit::four_cc("QERY"), kit::four_cc("ISCT"), kit::four_cc("TERR"), kit::four_cc("LGHT"),
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.release_order = released});
+
 void copy_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source) {
-    call_neighbour(rdram, ctx, state::matrix_module, fmtx_slot::copy, {destination, source});
+    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::copy, {destination, source});
 }
 
 void scale_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float scale) {
-    neighbour_call(rdram, ctx)
-        .word(matrix)
-        .single(scale)
-        .single(scale)
-        .single(scale)
-        .call_export(neighbour(rdram, state::matrix_module), fmtx_slot::scale);
+    neighbours.call(game::kit::GuestCall(rdram, ctx).word(matrix).single(scale).single(scale).single(scale),
+                    state::matrix_module, fmtx_slot::scale);
 }
 
 } // namespace game::engine::display_objects
@@ -35,26 +52,6 @@ using namespace game::engine::display_objects;
 using game::kit::four_cc;
 using game::kit::GuestRecord;
 
-/// The neighbours in the order the entry acquires them, with their cells.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-constexpr Neighbour acquired[] = {
-    {four_cc("IMTX"), state::fixed_matrix_module}, {four_cc("FMTX"), state::matrix_module},
-    {four_cc("QUAT"), state::quaternion_module},   {four_cc("FVEC"), state::vector_module},
-    {four_cc("STAT"), state::render_state_module}, {four_cc("GMGR"), state::graphics_module},
-    {four_cc("MATH"), state::math_module},         {four_cc("MODL"), state::model_module},
-    {four_cc("CHAN"), state::channel_module},      {four_cc("CBCK"), state::callback_module},
-    {four_cc("QERY"), state::query_module},        {four_cc("ISCT"), state::intersection_module},
-    {four_cc("TERR"), state::terrain_module},      {four_cc("LGHT"), state::light_module},
-};
-/// The order shutdown releases them in.
-constexpr uint32_t released[] = {
-    four_cc("FMTX"), four_cc("QUAT"), four_cc("FVEC"), four_cc("IMTX"), four_cc("STAT"),
-    four_cc("GMGR"), four_cc("MATH"), four_cc("MODL"), four_cc("CHAN"), four_cc("CBCK"),
-    four_cc("QERY"), four_cc("ISCT"), four_cc("TERR"), four_cc("LGHT"),
-};
 
 /// The query module's getters in the order the entry calls them, with the cell each fills.
 constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
@@ -78,16 +75,14 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
     s.set_s32(state::capacity, pool_size(rdram, parameter, 0, default_capacity));
     s.set_s32(state::second_count, pool_size(rdram, parameter, 4, default_second_count));
     s.set_s32(state::third_count, pool_size(rdram, parameter, 8, default_third_count));
-    for (const Neighbour& neighbour : acquired) {
-        s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
 
-    game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
-        .word(0)
-        .word(chan_key::channel_count)
-        .word(module.address_of(state::channel_count))
-        .word(chan_key::end)
-        .call_export(s.u32(state::channel_module), chan_slot::get);
+    neighbours.call(game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
+                        .word(0)
+                        .word(chan_key::channel_count)
+                        .word(module.address_of(state::channel_count))
+                        .word(chan_key::end),
+                    state::channel_module, chan_slot::get);
     const uint32_t channels = static_cast<uint32_t>(s.s32(state::channel_count));
     const uint32_t factors = game::kit::engine_heap_allocate(rdram, ctx, channels * 4);
     s.set_u32(state::distance_factors, factors);
@@ -117,7 +112,7 @@ TRELIC_FUNC void qzDobjEntry(uint8_t* rdram, trelic_context* ctx) {
 
     s.set_u16(state::unused_half, 0);
     for (const auto& [getter, cell] : query_cells) {
-        s.set_u32(cell, call_neighbour(rdram, ctx, state::query_module, getter).v0);
+        s.set_u32(cell, neighbours.call(rdram, ctx, state::query_module, getter).v0);
     }
     s.set_s32(state::object_filter, every_one);
     s.set_s32(state::part_filter, every_one);
@@ -136,9 +131,7 @@ TRELIC_FUNC void qzDobjShutdown(uint8_t* rdram, trelic_context* ctx) {
     game::kit::engine_heap_free(rdram, ctx, s.u32(state::pool));
     game::kit::engine_heap_free(rdram, ctx, s.u32(state::drawn_list));
     // The factor array stays: the game never gave it back.
-    for (const uint32_t tag : released) {
-        game::kit::release_module(rdram, ctx, tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzDobjSetQueryFilter(uint8_t* rdram, trelic_context* ctx) {
@@ -158,15 +151,15 @@ TRELIC_FUNC void qzDobjAttachChannel(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t channel = game::kit::Arguments(rdram, ctx).word(0);
     game::kit::GuestStackFrame frame(ctx, 8);
     const uint32_t list_word = frame.reserve(4);
-    game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
-        .word(channel)
-        .word(chan_key::callback_list)
-        .word(list_word)
-        .word(chan_key::end)
-        .call_export(neighbour(rdram, state::channel_module), chan_slot::get);
-    call_neighbour(rdram, ctx, state::callback_module, cbck_slot::add,
-                   {game::kit::guest_word(rdram, list_word), module.address_of(qzDobjFrameCallback_offset), 0,
-                    static_cast<uint32_t>(frame_priority)});
+    neighbours.call(game::kit::GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
+                        .word(channel)
+                        .word(chan_key::callback_list)
+                        .word(list_word)
+                        .word(chan_key::end),
+                    state::channel_module, chan_slot::get);
+    neighbours.call(rdram, ctx, state::callback_module, cbck_slot::add,
+                    {game::kit::guest_word(rdram, list_word), module.address_of(qzDobjFrameCallback_offset), 0,
+                     static_cast<uint32_t>(frame_priority)});
 }
 
 TRELIC_FUNC void qzDobjSetDistanceScale(uint8_t* rdram, trelic_context* ctx) {

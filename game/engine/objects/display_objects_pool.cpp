@@ -53,7 +53,7 @@ TRELIC_FUNC void qzDobjFree(uint8_t* rdram, trelic_context* ctx) {
     if (!in_pool(rdram, index)) {
         return;
     }
-    game::kit::GuestCall(rdram, ctx).signed_word(index).word(no_model).call(module.address_of(qzDobjSetModel_offset));
+    module.call(game::kit::GuestCall(rdram, ctx).signed_word(index).word(no_model), qzDobjSetModel_offset);
     object_record(rdram, static_cast<uint32_t>(index)).set_u8(dobj::in_use, 0);
 }
 

@@ -176,8 +176,8 @@ TRELIC_FUNC void qzDobjGetJointRotations(uint8_t* rdram, trelic_context* ctx) {
         count = object.u16(dobj::matrix_count);
     }
     for (uint32_t joint = 1; joint < count; ++joint) {
-        call_neighbour(rdram, ctx, state::quaternion_module, quat_slot::from_mtx,
-                       {quaternions + 16 * (joint - 1), joint_matrix(object, joint)});
+        neighbours.call(rdram, ctx, state::quaternion_module, quat_slot::from_mtx,
+                        {quaternions + 16 * (joint - 1), joint_matrix(object, joint)});
         game::kit::guest_put_u8(rdram, joints + joint - 1, static_cast<uint8_t>(joint));
     }
     game::kit::return_signed(ctx, count < 2 ? 0 : static_cast<int32_t>(count) - 1);
@@ -199,8 +199,8 @@ TRELIC_FUNC void qzDobjSetLightColours(uint8_t* rdram, trelic_context* ctx) {
     }
     const GuestRecord object = object_record(rdram, static_cast<uint32_t>(index));
     if (object.s16(dobj::light) != -1) {
-        call_neighbour(rdram, ctx, state::light_module, lght_slot::release_response,
-                       {static_cast<uint32_t>(static_cast<int32_t>(object.s16(dobj::light)))});
+        neighbours.call(rdram, ctx, state::light_module, lght_slot::release_response,
+                        {static_cast<uint32_t>(static_cast<int32_t>(object.s16(dobj::light)))});
     }
     game::kit::GuestStackFrame frame(ctx, response_bytes);
     const GuestRecord colours(rdram, frame.reserve(response_bytes));
@@ -208,7 +208,7 @@ TRELIC_FUNC void qzDobjSetLightColours(uint8_t* rdram, trelic_context* ctx) {
     colours.set_u32(directional_word, directional);
     colours.set_u32(ambient_word, ambient);
     const uint32_t handle =
-        call_neighbour(rdram, ctx, state::light_module, lght_slot::acquire_response, {colours.address()}).v0;
+        neighbours.call(rdram, ctx, state::light_module, lght_slot::acquire_response, {colours.address()}).v0;
     object.set_u16(dobj::light, static_cast<uint16_t>(handle));
 }
 

@@ -68,11 +68,7 @@ void set_contact_count(uint8_t* rdram, int32_t count) {
     cell_record(rdram, state::contact_count).set_s32(0, count);
 }
 int32_t capacity(uint8_t* rdram, trelic_context* ctx) {
-    return static_cast<int32_t>(call_neighbour(rdram, ctx, state::query_module, qery_slot::get_record_capacity).v0);
-}
-
-uint32_t isct(uint8_t* rdram) {
-    return neighbour(rdram, state::intersection_module);
+    return static_cast<int32_t>(neighbours.call(rdram, ctx, state::query_module, qery_slot::get_record_capacity).v0);
 }
 
 /// The three array addresses to the caller's three output words.
@@ -103,7 +99,7 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
         return -1;
     }
     const GuestRecord model(rdram, model_address);
-    call_neighbour(rdram, ctx, state::model_module, modl_slot::stack_reset);
+    neighbours.call(rdram, ctx, state::model_module, modl_slot::stack_reset);
     if (model.u8(records::model::level_count) == 0) {
         return -1;
     }
@@ -113,7 +109,6 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
     const uint32_t mask = object.u32(dobj::part_mask);
     const int32_t part_filter = module.cells(rdram).s32(state::part_filter);
     const GuestRecord object_cell = cell_record(rdram, state::contact_object);
-    const uint32_t models = neighbour(rdram, state::model_module);
     int32_t depth = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (probe.test == PartTest::sphere && contact_count(rdram) >= capacity(rdram, ctx)) {
@@ -127,38 +122,36 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
         if (!tested && (part_flags & part_flag::skipped_when_hidden) != 0) {
             continue;
         }
-        call_neighbour(rdram, ctx, state::model_module, modl_slot::stack_push,
-                       {joint_matrix(object, static_cast<uint32_t>(i))});
+        neighbours.call(rdram, ctx, state::model_module, modl_slot::stack_push,
+                        {joint_matrix(object, static_cast<uint32_t>(i))});
         ++depth;
         if (tested) {
             object_cell.set_u32(0, (static_cast<uint32_t>(i) << 24) | (object_cell.u32(0) & 0x00FFFFFFu));
-            const uint32_t top = call_neighbour(rdram, ctx, state::model_module, modl_slot::stack_top).v0;
+            const uint32_t top = neighbours.call(rdram, ctx, state::model_module, modl_slot::stack_top).v0;
             game::kit::GuestCall call(rdram, ctx);
             call.single(probe.a.x).single(probe.a.y).single(probe.a.z);
             switch (probe.test) {
             case PartTest::point: {
                 const auto answer = static_cast<int32_t>(
-                    call.word(top).word(part.address()).call_export(models, modl_slot::point_in_part).v0);
+                    neighbours.call(call.word(top).word(part.address()), state::model_module, modl_slot::point_in_part)
+                        .v0);
                 if (answer >= 0) {
                     return answer;
                 }
                 break;
             }
             case PartTest::sphere:
-                call.single(probe.radius)
-                    .word(top)
-                    .word(part.address())
-                    .word(model_address)
-                    .call_export(models, modl_slot::collide_sphere);
+                neighbours.call(call.single(probe.radius).word(top).word(part.address()).word(model_address),
+                                state::model_module, modl_slot::collide_sphere);
                 break;
             case PartTest::segment:
-                call.single(probe.b.x)
-                    .single(probe.b.y)
-                    .single(probe.b.z)
-                    .word(top)
-                    .word(part.address())
-                    .word(model_address)
-                    .call_export(models, modl_slot::collide_segment);
+                neighbours.call(call.single(probe.b.x)
+                                    .single(probe.b.y)
+                                    .single(probe.b.z)
+                                    .word(top)
+                                    .word(part.address())
+                                    .word(model_address),
+                                state::model_module, modl_slot::collide_segment);
                 break;
             }
         }
@@ -167,12 +160,12 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t address, const 
         }
         const int32_t next_depth = GuestRecord(rdram, part.address() + records::part::bytes).u8(records::part::depth);
         for (int32_t k = part.u8(records::part::depth) - next_depth + 1; k >= 1; --k) {
-            call_neighbour(rdram, ctx, state::model_module, modl_slot::stack_pop);
+            neighbours.call(rdram, ctx, state::model_module, modl_slot::stack_pop);
             --depth;
         }
     }
     for (; depth > 0; --depth) {
-        call_neighbour(rdram, ctx, state::model_module, modl_slot::stack_pop);
+        neighbours.call(rdram, ctx, state::model_module, modl_slot::stack_pop);
     }
     return -1;
 }
@@ -232,15 +225,16 @@ uint32_t find_at_point(uint8_t* rdram, trelic_context* ctx, Vec3 p) {
         if (c.x > p.x + r || p.x - r > c.x || c.y > p.y + r || p.y - r > c.y || c.z > p.z + r || p.z - r > c.z) {
             continue;
         }
-        const uint32_t inside = game::kit::GuestCall(rdram, ctx)
-                                    .single(p.x)
-                                    .single(p.y)
-                                    .single(p.z)
-                                    .single(c.x)
-                                    .single(c.y)
-                                    .single(c.z)
-                                    .single(r)
-                                    .call_export(isct(rdram), isct_slot::point_in_sphere)
+        const uint32_t inside = neighbours
+                                    .call(game::kit::GuestCall(rdram, ctx)
+                                              .single(p.x)
+                                              .single(p.y)
+                                              .single(p.z)
+                                              .single(c.x)
+                                              .single(c.y)
+                                              .single(c.z)
+                                              .single(r),
+                                          state::intersection_module, isct_slot::point_in_sphere)
                                     .v0;
         if (inside == 0) {
             continue;
@@ -255,13 +249,11 @@ uint32_t find_at_point(uint8_t* rdram, trelic_context* ctx, Vec3 p) {
         }
         const GuestRecord object_cell = cell_record(rdram, state::contact_object);
         object_cell.set_s32(0, index);
-        const auto held = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
-                                                   .single(p.x)
-                                                   .single(p.y)
-                                                   .single(p.z)
-                                                   .word(object)
-                                                   .call(module.address_of(qzDobjPointInParts_offset))
-                                                   .v0);
+        const auto held = static_cast<int32_t>(
+            module
+                .call(game::kit::GuestCall(rdram, ctx).single(p.x).single(p.y).single(p.z).word(object),
+                      qzDobjPointInParts_offset)
+                .v0);
         if (held >= 0) {
             return object_cell.u32(0);
         }
@@ -298,19 +290,20 @@ TRELIC_FUNC void qzDobjQuerySegment(uint8_t* rdram, trelic_context* ctx) {
         if (outside(p1.x, p2.x, c.x) || outside(p1.y, p2.y, c.y) || outside(p1.z, p2.z, c.z)) {
             continue;
         }
-        const uint32_t touched = game::kit::GuestCall(rdram, ctx)
-                                     .single(c.x)
-                                     .single(c.y)
-                                     .single(c.z)
-                                     .single(r)
-                                     .single(p1.x)
-                                     .single(p1.y)
-                                     .single(p1.z)
-                                     .single(p2.x)
-                                     .single(p2.y)
-                                     .single(p2.z)
-                                     .single(thickness)
-                                     .call_export(isct(rdram), isct_slot::swept_sphere_sphere)
+        const uint32_t touched = neighbours
+                                     .call(game::kit::GuestCall(rdram, ctx)
+                                               .single(c.x)
+                                               .single(c.y)
+                                               .single(c.z)
+                                               .single(r)
+                                               .single(p1.x)
+                                               .single(p1.y)
+                                               .single(p1.z)
+                                               .single(p2.x)
+                                               .single(p2.y)
+                                               .single(p2.z)
+                                               .single(thickness),
+                                           state::intersection_module, isct_slot::swept_sphere_sphere)
                                      .v0;
         if (touched == 0) {
             continue;
@@ -350,16 +343,17 @@ TRELIC_FUNC void qzDobjCollideSphere(uint8_t* rdram, trelic_context* ctx) {
         if (outside(c.x, q.x) || outside(c.y, q.y) || outside(c.z, q.z)) {
             continue;
         }
-        const uint32_t touching = game::kit::GuestCall(rdram, ctx)
-                                      .single(q.x)
-                                      .single(q.y)
-                                      .single(q.z)
-                                      .single(radius)
-                                      .single(c.x)
-                                      .single(c.y)
-                                      .single(c.z)
-                                      .single(r)
-                                      .call_export(isct(rdram), isct_slot::sphere_sphere)
+        const uint32_t touching = neighbours
+                                      .call(game::kit::GuestCall(rdram, ctx)
+                                                .single(q.x)
+                                                .single(q.y)
+                                                .single(q.z)
+                                                .single(radius)
+                                                .single(c.x)
+                                                .single(c.y)
+                                                .single(c.z)
+                                                .single(r),
+                                            state::intersection_module, isct_slot::sphere_sphere)
                                       .v0;
         if (touching == 0) {
             continue;
@@ -380,12 +374,10 @@ TRELIC_FUNC void qzDobjCollideSphere(uint8_t* rdram, trelic_context* ctx) {
             normal.set_f32(0, q.x - c.x);
             normal.set_f32(4, q.y - c.y);
             normal.set_f32(8, q.z - c.z);
-            call_neighbour(rdram, ctx, state::vector_module, fvec_slot::normalize,
-                           {normal.address(), normal.address()});
-            const float length = game::kit::GuestCall(rdram, ctx)
-                                     .word(normal.address())
-                                     .call_export(neighbour(rdram, state::vector_module), fvec_slot::length)
-                                     .f0;
+            neighbours.call(rdram, ctx, state::vector_module, fvec_slot::normalize,
+                            {normal.address(), normal.address()});
+            const float length =
+                neighbours.call(rdram, ctx, state::vector_module, fvec_slot::length, {normal.address()}).f0;
             const float depth = (GuestRecord(rdram, model).f32(records::model::radius) - length) / radius;
             game::kit::guest_put_f32(rdram, s.u32(state::contact_depths) + 4 * n, depth < 0.0f ? depth : 0.0f);
             const uint32_t flag_word = s.u32(state::contact_flags) + 4 * n;
@@ -413,12 +405,10 @@ TRELIC_FUNC void qzDobjCollideSegment(uint8_t* rdram, trelic_context* ctx) {
     set_contact_count(rdram, 0);
 
     if (p1.x == p2.x && p1.y == p2.y && p1.z == p2.z) {
-        const uint32_t found = game::kit::GuestCall(rdram, ctx)
-                                   .single(p1.x)
-                                   .single(p1.y)
-                                   .single(p1.z)
-                                   .call(module.address_of(qzDobjFindAtPoint_offset))
-                                   .v0;
+        const uint32_t found =
+            module
+                .call(game::kit::GuestCall(rdram, ctx).single(p1.x).single(p1.y).single(p1.z), qzDobjFindAtPoint_offset)
+                .v0;
         if (found == no_object) {
             write_outputs(rdram, outputs, true);
             game::kit::return_signed(ctx, 0);
@@ -442,9 +432,9 @@ TRELIC_FUNC void qzDobjCollideSegment(uint8_t* rdram, trelic_context* ctx) {
     float half = 0.0f;
     if (wide) {
         const Vec3 d{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
-        half = game::kit::GuestCall(rdram, ctx)
-                   .single(d.x * d.x + d.y * d.y + d.z * d.z)
-                   .call_export(neighbour(rdram, state::math_module), math_slot::sqrt)
+        half = neighbours
+                   .call(game::kit::GuestCall(rdram, ctx).single(d.x * d.x + d.y * d.y + d.z * d.z), state::math_module,
+                         math_slot::sqrt)
                    .f0 *
                0.5f;
         mid = {p1.x + d.x * 0.5f, p1.y + d.y * 0.5f, p1.z + d.z * 0.5f};
@@ -463,32 +453,34 @@ TRELIC_FUNC void qzDobjCollideSegment(uint8_t* rdram, trelic_context* ctx) {
         if (outside(p1.x, p2.x, c.x) || outside(p1.y, p2.y, c.y) || outside(p1.z, p2.z, c.z)) {
             continue;
         }
-        if (wide && game::kit::GuestCall(rdram, ctx)
-                            .single(mid.x)
-                            .single(mid.y)
-                            .single(mid.z)
-                            .single(half)
-                            .single(c.x)
-                            .single(c.y)
-                            .single(c.z)
-                            .single(r)
-                            .call_export(isct(rdram), isct_slot::sphere_sphere)
+        if (wide && neighbours
+                            .call(game::kit::GuestCall(rdram, ctx)
+                                      .single(mid.x)
+                                      .single(mid.y)
+                                      .single(mid.z)
+                                      .single(half)
+                                      .single(c.x)
+                                      .single(c.y)
+                                      .single(c.z)
+                                      .single(r),
+                                  state::intersection_module, isct_slot::sphere_sphere)
                             .v0 == 0) {
             continue;
         }
-        if (game::kit::GuestCall(rdram, ctx)
-                .single(p1.x)
-                .single(p1.y)
-                .single(p1.z)
-                .single(p2.x)
-                .single(p2.y)
-                .single(p2.z)
-                .single(c.x)
-                .single(c.y)
-                .single(c.z)
-                .single(r)
-                .word(parameter)
-                .call_export(isct(rdram), isct_slot::segment_sphere)
+        if (neighbours
+                .call(game::kit::GuestCall(rdram, ctx)
+                          .single(p1.x)
+                          .single(p1.y)
+                          .single(p1.z)
+                          .single(p2.x)
+                          .single(p2.y)
+                          .single(p2.z)
+                          .single(c.x)
+                          .single(c.y)
+                          .single(c.z)
+                          .single(r)
+                          .word(parameter),
+                      state::intersection_module, isct_slot::segment_sphere)
                 .v0 == 0) {
             continue;
         }
@@ -501,7 +493,7 @@ TRELIC_FUNC void qzDobjCollideSegment(uint8_t* rdram, trelic_context* ctx) {
         call_walk(rdram, ctx, qzDobjCollideSegmentParts_offset, {p1.x, p1.y, p1.z, p2.x, p2.y, p2.z}, object);
     }
     write_outputs(rdram, outputs, false);
-    call_neighbour(rdram, ctx, state::query_module, qery_slot::sort_results);
+    neighbours.call(rdram, ctx, state::query_module, qery_slot::sort_results);
     game::kit::return_signed(ctx, contact_count(rdram));
 }
 

@@ -8,6 +8,7 @@
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/objects/models.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/quaternions.h"
@@ -33,6 +34,8 @@ KIT_MODULE_ROUTINES(routines, JOINT_ANIMATION_ROUTINES)
 constexpr uint32_t code_bytes = 0x1180;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define JOINT_ANIMATION_EXPORTS(slot)   \

@@ -12,10 +12,6 @@
 
 namespace game::engine::joint_animation {
 
-inline uint32_t neighbour(uint8_t* rdram, uint32_t cell) {
-    return kit::guest_word(rdram, module.address_of(cell));
-}
-
 /// A time, phase or block position brought into 0 to 1: a negative value by adding one
 /// and dropping its whole part, then one above 1 by dropping its whole part.
 inline float wrap_time(float t) {

@@ -76,12 +76,12 @@ uint32_t merge_channel(uint8_t* rdram, trelic_context* ctx, const std::array<Pos
         const bool both = ia < ra && ib < rb;
         if (both && joint(a, ia) == joint(b, ib)) {
             if (rotation) {
-                game::kit::GuestCall(rdram, ctx)
-                    .word(entry(arrays[0], d))
-                    .word(entry(arrays[1], ia))
-                    .word(entry(arrays[2], ib))
-                    .single(t)
-                    .call_export(neighbour(rdram, state::quaternion_module), quat_slot::blend);
+                neighbours.call(game::kit::GuestCall(rdram, ctx)
+                                    .word(entry(arrays[0], d))
+                                    .word(entry(arrays[1], ia))
+                                    .word(entry(arrays[2], ib))
+                                    .single(t),
+                                state::quaternion_module, quat_slot::blend);
             } else {
                 for (uint32_t i = 0; i < entry_bytes; i += 4) {
                     const float va = game::kit::guest_f32(rdram, entry(arrays[1], ia) + i);
@@ -151,11 +151,8 @@ TRELIC_FUNC void qzPoseApply(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t display_object = args.word(0);
     const PoseView pose(rdram, args.word(1));
-    const uint32_t model = game::kit::GuestCall(rdram, ctx)
-                               .word(display_object)
-                               .call_export(neighbour(rdram, state::display_module), dobj_slot::get_model)
-                               .v0 &
-                           0xFFFF;
+    const uint32_t model =
+        neighbours.call(rdram, ctx, state::display_module, dobj_slot::get_model, {display_object}).v0 & 0xFFFF;
     game::kit::GuestStackFrame frame(ctx, matrix_bytes);
     const uint32_t m = frame.reserve(matrix_bytes, 8);
     const GuestRecord matrix(rdram, m);
@@ -166,20 +163,16 @@ TRELIC_FUNC void qzPoseApply(uint8_t* rdram, trelic_context* ctx) {
         for (uint32_t k = 0; k < 16; ++k) {
             matrix.set_f32(4 * k, k % 5 == 0 ? 1.0f : 0.0f);
         }
-        game::kit::GuestCall(rdram, ctx)
-            .word(model)
-            .word(part)
-            .word(m)
-            .call_export(neighbour(rdram, state::model_module), modl_slot::get_part_matrix);
+        neighbours.call(rdram, ctx, state::model_module, modl_slot::get_part_matrix, {model, part, m});
         if ((channels & rotation_channel) != 0 && pose.rotations() != 0) {
             const GuestRecord q(rdram, pose.rotations() + rotation_bytes * i);
-            game::kit::GuestCall(rdram, ctx)
-                .word(m)
-                .single(q.f32(0))
-                .single(q.f32(4))
-                .single(q.f32(8))
-                .single(q.f32(12))
-                .call_export(neighbour(rdram, state::matrix_module), fmtx_slot::from_quat);
+            neighbours.call(game::kit::GuestCall(rdram, ctx)
+                                .word(m)
+                                .single(q.f32(0))
+                                .single(q.f32(4))
+                                .single(q.f32(8))
+                                .single(q.f32(12)),
+                            state::matrix_module, fmtx_slot::from_quat);
         }
         if ((channels & translation_channel) != 0 && pose.translations() != 0) {
             const GuestRecord v(rdram, pose.translations() + vector_bytes * i);
@@ -189,21 +182,13 @@ TRELIC_FUNC void qzPoseApply(uint8_t* rdram, trelic_context* ctx) {
         }
         if ((channels & scale_channel) != 0 && pose.scales() != 0) {
             const GuestRecord s(rdram, pose.scales() + vector_bytes * i);
-            game::kit::GuestCall(rdram, ctx)
-                .word(m)
-                .single(s.f32(0))
-                .single(s.f32(4))
-                .single(s.f32(8))
-                .call_export(neighbour(rdram, state::matrix_module), fmtx_slot::scale);
+            neighbours.call(game::kit::GuestCall(rdram, ctx).word(m).single(s.f32(0)).single(s.f32(4)).single(s.f32(8)),
+                            state::matrix_module, fmtx_slot::scale);
         }
         // The part goes as the fourth argument too: the base matrix came with its translation
         // divided by the bounds scale, which the display object puts back for a part it has.
-        game::kit::GuestCall(rdram, ctx)
-            .word(display_object)
-            .word(part)
-            .word(m)
-            .word(part)
-            .call_export(neighbour(rdram, state::display_module), dobj_slot::set_joint_matrix);
+        neighbours.call(rdram, ctx, state::display_module, dobj_slot::set_joint_matrix,
+                        {display_object, part, m, part});
     }
 }
 
@@ -212,11 +197,9 @@ TRELIC_FUNC void qzPoseCapture(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const uint32_t display_object = args.word(0);
     const PoseView pose(rdram, args.word(1));
-    const uint32_t count = game::kit::GuestCall(rdram, ctx)
-                               .word(display_object)
-                               .word(pose.rotations())
-                               .word(pose.joints())
-                               .call_export(neighbour(rdram, state::display_module), dobj_slot::get_joint_rotations)
+    const uint32_t count = neighbours
+                               .call(rdram, ctx, state::display_module, dobj_slot::get_joint_rotations,
+                                     {display_object, pose.rotations(), pose.joints()})
                                .v0;
     pose.set_count(count);
 }

@@ -134,10 +134,12 @@ TRELIC_FUNC void qzAnimSample(uint8_t* rdram, trelic_context* ctx) {
             if (rotations != 0) {
                 q = mix<4>(rdram, rotations, keys);
                 if (game::kit::guest_u8(rdram, track.u32(anim::track::normalise) + keys.k) != 0) {
-                    const float length = game::kit::GuestCall(rdram, ctx)
-                                             .single(((q[0] * q[0] + q[1] * q[1]) + q[2] * q[2]) + q[3] * q[3])
-                                             .call_export(neighbour(rdram, state::math_module), math_slot::sqrt)
-                                             .f0;
+                    const float length =
+                        neighbours
+                            .call(game::kit::GuestCall(rdram, ctx)
+                                      .single(((q[0] * q[0] + q[1] * q[1]) + q[2] * q[2]) + q[3] * q[3]),
+                                  state::math_module, math_slot::sqrt)
+                            .f0;
                     if (length != 0.0f) {
                         const float inverse = 1.0f / length;
                         for (float& c : q) {
@@ -164,11 +166,7 @@ TRELIC_FUNC void qzAnimSample(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void sample(uint8_t* rdram, trelic_context* ctx, uint32_t pose_address, uint32_t id, float time) {
-    game::kit::GuestCall(rdram, ctx)
-        .word(pose_address)
-        .word(id)
-        .single(time)
-        .call(module.address_of(qzAnimSample_offset));
+    module.call(game::kit::GuestCall(rdram, ctx).word(pose_address).word(id).single(time), qzAnimSample_offset);
 }
 
 TRELIC_FUNC void qzAnimSampleGrid(uint8_t* rdram, trelic_context* ctx) {
@@ -209,12 +207,8 @@ TRELIC_FUNC void qzAnimSampleGrid(uint8_t* rdram, trelic_context* ctx) {
     const auto span = static_cast<float>(frame_count - 1);
     sample(rdram, ctx, first, id, (static_cast<float>(a * block_length) + p) / span);
     sample(rdram, ctx, second, id, (static_cast<float>(b * block_length) + p) / span);
-    game::kit::GuestCall(rdram, ctx)
-        .word(out)
-        .word(first)
-        .word(second)
-        .single(q - static_cast<float>(j))
-        .call(module.address_of(qzPoseBlend_offset));
+    module.call(game::kit::GuestCall(rdram, ctx).word(out).word(first).word(second).single(q - static_cast<float>(j)),
+                qzPoseBlend_offset);
 }
 
 /// Samples into a temporary pose with `sampler` and applies it to the display object.
@@ -228,7 +222,7 @@ void play(uint8_t* rdram, trelic_context* ctx, uint32_t display_object, uint32_t
     game::kit::GuestStackFrame frame(ctx, temporary_pose_bytes(tracks));
     const uint32_t temporary = make_temporary_pose(rdram, frame, tracks);
     sampler(temporary);
-    game::kit::GuestCall(rdram, ctx).word(display_object).word(temporary).call(module.address_of(qzPoseApply_offset));
+    module.call(rdram, ctx, qzPoseApply_offset, {display_object, temporary});
 }
 
 TRELIC_FUNC void qzAnimPlay(uint8_t* rdram, trelic_context* ctx) {
@@ -248,12 +242,8 @@ TRELIC_FUNC void qzAnimPlayGrid(uint8_t* rdram, trelic_context* ctx) {
     const float phase = args.single();
     const float block_position = args.single();
     play(rdram, ctx, display_object, id, [&](uint32_t temporary) {
-        game::kit::GuestCall(rdram, ctx)
-            .word(temporary)
-            .word(id)
-            .single(phase)
-            .single(block_position)
-            .call(module.address_of(qzAnimSampleGrid_offset));
+        module.call(game::kit::GuestCall(rdram, ctx).word(temporary).word(id).single(phase).single(block_position),
+                    qzAnimSampleGrid_offset);
     });
 }
 

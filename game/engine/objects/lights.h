@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "renderer/common/console_graphics.h"
 
@@ -42,6 +43,8 @@ KIT_MODULE_ROUTINES(routines, LIGHT_ROUTINES)
 constexpr uint32_t code_bytes = 0x16D0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (13): each slot's name and what it holds, in slot order.
 #define LIGHT_EXPORTS(slot)                                                                 \

@@ -37,22 +37,7 @@ void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1);
 
 /// The colour word of three floats, through qzLightPackColour.
 inline uint32_t pack(uint8_t* rdram, trelic_context* ctx, float r, float g, float b) {
-    return kit::GuestCall(rdram, ctx)
-        .single(r)
-        .single(g)
-        .single(b)
-        .call(module.address_of(qzLightPackColour_offset))
-        .v0;
-}
-
-/// One of the module's own routines, with word arguments.
-inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
-                           std::initializer_list<uint32_t> words = {}) {
-    kit::GuestCall call(rdram, ctx);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call(module.address_of(offset));
+    return module.call(kit::GuestCall(rdram, ctx).single(r).single(g).single(b), qzLightPackColour_offset).v0;
 }
 
 /// KSEG0 to physical, as the command's address word takes it.

@@ -56,8 +56,7 @@ bool in_range(int32_t value, uint32_t count) {
 void store_direction(uint8_t* rdram, trelic_context* ctx, uint32_t bytes, uint32_t source) {
     kit::GuestStackFrame frame(ctx, game::engine::vectors::vec::size3);
     const uint32_t unit = frame.reserve(game::engine::vectors::vec::size3);
-    kit::call_module_slot(rdram, ctx, module.address_of(state::vector_module), game::engine::vectors::slot::normalize,
-                          {unit, source});
+    neighbours.call(rdram, ctx, state::vector_module, game::engine::vectors::slot::normalize, {unit, source});
     for (uint32_t i = 0; i < 3; ++i) {
         const float component = kit::guest_f32(rdram, unit + 4 * i);
         kit::guest_put_u8(rdram, bytes + i, static_cast<uint8_t>(trelic::truncate_to_word(component * full_direction)));
@@ -173,8 +172,8 @@ TRELIC_FUNC void qzLightAddSlot(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t black = 0; // the bits of 0.0f
     const uint32_t direction = module.address_of(state::added_slot_direction);
     for (uint32_t g = 0; g < s.u8(state::group_count); ++g) {
-        own(rdram, ctx, qzLightSetSlotColour_offset, {slot, g, black, black, black});
-        own(rdram, ctx, qzLightSetSlotDirection_offset, {slot, g, direction});
+        module.call(rdram, ctx, qzLightSetSlotColour_offset, {slot, g, black, black, black});
+        module.call(rdram, ctx, qzLightSetSlotDirection_offset, {slot, g, direction});
     }
     s.set_u8(state::slots_in_use, static_cast<uint8_t>(slot + 1));
     kit::return_signed(ctx, static_cast<int32_t>(slot));

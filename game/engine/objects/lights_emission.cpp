@@ -13,7 +13,7 @@ namespace kit = game::kit;
 namespace {
 
 void emit_colour(uint8_t* rdram, trelic_context* ctx, uint32_t light, uint32_t word) {
-    own(rdram, ctx, qzLightEmitColour_offset, {light, word});
+    module.call(rdram, ctx, qzLightEmitColour_offset, {light, word});
 }
 
 void load_light(uint8_t* rdram, trelic_context* ctx, uint32_t address, uint32_t light) {
@@ -69,7 +69,7 @@ TRELIC_FUNC void qzLightSelectGroup(uint8_t* rdram, trelic_context* ctx) {
     }
     s.set_s32(state::current_group, group);
     if (group >= 0 && s.u8(state::slots_in_use) != 0) {
-        own(rdram, ctx, qzLightEmitGroup_offset);
+        module.call(rdram, ctx, qzLightEmitGroup_offset);
     }
 }
 
@@ -86,7 +86,7 @@ TRELIC_FUNC void qzLightApply(uint8_t* rdram, trelic_context* ctx) {
     const int32_t group = s.s32(state::current_group);
     const uint32_t slots = s.u8(state::slots_in_use);
     if ((group < 0 || slots == 0) && s.u8(state::fallback_loaded) == 0) {
-        own(rdram, ctx, qzLightEmitFallback_offset);
+        module.call(rdram, ctx, qzLightEmitFallback_offset);
     }
     if (index == s.s32(state::last_applied) && s.u8(state::dirty) == 0) {
         return;

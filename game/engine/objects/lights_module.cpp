@@ -29,8 +29,9 @@ constexpr uint32_t owned_blocks[] = {
 constexpr uint32_t cache_words[] = {response::ambient_base_word, response::light_word, response::ambient_word};
 
 uint32_t callback_list(uint8_t* rdram, trelic_context* ctx, int32_t which) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 engine::graphics_manager::slot::get_callback_list, {static_cast<uint32_t>(which)})
+    return neighbours
+        .call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_callback_list,
+              {static_cast<uint32_t>(which)})
         .v0;
 }
 
@@ -43,10 +44,19 @@ uint8_t configured(uint32_t value, uint32_t fallback) {
 
 const kit::GuestModule module(kit::four_cc("LGHT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("FVEC"), state::vector_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 void append(uint8_t* rdram, trelic_context* ctx, uint32_t w0, uint32_t w1) {
-    const uint32_t cell = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                                engine::graphics_manager::slot::get_list_cursor)
-                              .v0;
+    const uint32_t cell =
+        neighbours.call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_list_cursor).v0;
     kit::append_command(rdram, cell, w0, w1);
 }
 
@@ -69,9 +79,7 @@ TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
              configured(block != 0 ? config.u32(configuration::group_count) : 0, default_group_count));
     s.set_u8(state::lights_per_group,
              configured(block != 0 ? config.u8(configuration::lights_per_group) : 0, default_lights_per_group));
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::vector_module, kit::acquire_module(rdram, ctx, kit::four_cc("FVEC")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    neighbours.acquire_all(rdram, ctx);
 
     const uint32_t groups = s.u8(state::group_count);
     const uint32_t lights = s.u8(state::lights_per_group);
@@ -95,25 +103,24 @@ TRELIC_FUNC void qzLightInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t start_direction = module.address_of(state::start_direction);
     for (uint32_t g = 0; g < groups; ++g) {
         for (uint32_t slot = 0; slot < lights; ++slot) {
-            own(rdram, ctx, qzLightSetSlotColour_offset, {slot, g, black, black, black});
-            own(rdram, ctx, qzLightSetSlotDirection_offset, {slot, g, start_direction});
+            module.call(rdram, ctx, qzLightSetSlotColour_offset, {slot, g, black, black, black});
+            module.call(rdram, ctx, qzLightSetSlotDirection_offset, {slot, g, start_direction});
         }
-        own(rdram, ctx, qzLightSetGroupAmbient_offset, {g, black, black, black});
+        module.call(rdram, ctx, qzLightSetGroupAmbient_offset, {g, black, black, black});
     }
     const uint32_t start_colour = module.address_of(state::start_colour);
-    own(rdram, ctx, qzLightSetFallback_offset, {start_direction, start_colour, start_colour});
+    module.call(rdram, ctx, qzLightSetFallback_offset, {start_direction, start_colour, start_colour});
     s.set_u8(state::groups_handed_out, 0);
     s.set_u8(state::slots_in_use, 0);
     s.set_u8(state::dirty, 0);
     s.set_u8(state::fallback_loaded, 0);
 
-    const uint32_t callbacks = module.address_of(state::callback_module);
-    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::add,
-                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::begin_frame),
-                           module.address_of(qzLightFrameStart_offset), 0, 0});
-    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::add,
-                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::end_frame),
-                           module.address_of(qzLightFrameEnd_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::add,
+                    {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::begin_frame),
+                     module.address_of(qzLightFrameStart_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::add,
+                    {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::end_frame),
+                     module.address_of(qzLightFrameEnd_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
@@ -123,16 +130,13 @@ TRELIC_FUNC void qzLightShutdown(uint8_t* rdram, trelic_context* ctx) {
         kit::engine_heap_free(rdram, ctx, s.u32(cell));
     }
     // MENDED: the callbacks go too: the graphics manager outlives this module and would call into a freed block.
-    const uint32_t callbacks = module.address_of(state::callback_module);
-    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::remove,
-                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::begin_frame),
-                           module.address_of(qzLightFrameStart_offset)});
-    kit::call_module_slot(rdram, ctx, callbacks, game::engine::callback_lists::slot::remove,
-                          {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::end_frame),
-                           module.address_of(qzLightFrameEnd_offset)});
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("FVEC"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::remove,
+                    {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::begin_frame),
+                     module.address_of(qzLightFrameStart_offset)});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::remove,
+                    {callback_list(rdram, ctx, game::engine::graphics_manager::callback_list::end_frame),
+                     module.address_of(qzLightFrameEnd_offset)});
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzLightFrameStart(uint8_t* rdram, trelic_context* ctx) {

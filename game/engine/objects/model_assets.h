@@ -7,6 +7,7 @@
 
 #include "game/engine/objects/lights.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image; no address of any is known.
@@ -25,6 +26,8 @@ KIT_MODULE_ROUTINES(routines, MODEL_ASSET_ROUTINES)
 constexpr uint32_t code_bytes = 0xA40;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots : the asset-type contract: each slot's name and what it holds, in slot order.
 #define MODEL_ASSET_EXPORTS(slot)        \

@@ -16,6 +16,17 @@ namespace game::engine::model_assets {
 
 const kit::GuestModule module(kit::four_cc("QZMD"), routines(), code_bytes, exports);
 
+namespace {
+// Released in an order of their own.
+constexpr uint32_t release_order[] = {kit::four_cc("FMTX"), kit::four_cc("LGHT")};
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("LGHT"), state::light_module},
+    {kit::four_cc("FMTX"), state::matrix_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.release_order = release_order});
+
 } // namespace game::engine::model_assets
 
 namespace model_assets_module_cpp {
@@ -25,8 +36,6 @@ using namespace game::engine::model_records;
 using game::kit::four_cc;
 using game::kit::GuestRecord;
 
-constexpr uint32_t light_tag = four_cc("LGHT");
-constexpr uint32_t matrix_tag = four_cc("FMTX");
 constexpr uint32_t header_chunk = four_cc("COMM");
 constexpr uint32_t texture_type = four_cc("QZTX");
 // Chunks are read with their 'GZIP' wrapping undone.
@@ -34,15 +43,12 @@ constexpr uint32_t texture_type = four_cc("QZTX");
 TRELIC_FUNC void qzModelAssetEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.cells(rdram);
-    cells.set_u32(state::light_module, game::kit::acquire_module(rdram, ctx, light_tag));
-    cells.set_u32(state::matrix_module, game::kit::acquire_module(rdram, ctx, matrix_tag));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzModelAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, matrix_tag);
-    game::kit::release_module(rdram, ctx, light_tag);
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzModelAssetLoad(uint8_t* rdram, trelic_context* ctx) {
@@ -56,7 +62,7 @@ TRELIC_FUNC void qzModelAssetLoad(uint8_t* rdram, trelic_context* ctx) {
             if (!check_model_chunk(rdram, buffer, size).fits) {
                 return 0u;
             }
-            return game::kit::GuestCall(rdram, ctx).word(buffer).call(module.address_of(qzModelParse_offset)).v0;
+            return module.call(rdram, ctx, qzModelParse_offset, {buffer}).v0;
         },
         [](uint32_t) {});
     game::kit::return_unsigned(ctx, model);
@@ -82,9 +88,8 @@ TRELIC_FUNC void qzModelAssetUnload(uint8_t* rdram, trelic_context* ctx) {
                 }
                 const int16_t response = material.s16(material::light_response);
                 if (response != no_light_response) {
-                    game::kit::call_module_slot(rdram, ctx, module.address_of(state::light_module),
-                                                light_slot::release_response,
-                                                {static_cast<uint32_t>(static_cast<int32_t>(response))});
+                    neighbours.call(rdram, ctx, state::light_module, light_slot::release_response,
+                                    {static_cast<uint32_t>(static_cast<int32_t>(response))});
                 }
             }
         }

@@ -113,9 +113,8 @@ bool read_material(uint8_t* rdram, trelic_context* ctx, game::kit::ChunkCursor& 
     }
     int16_t response = no_light_response;
     if ((state_word & state_bits::lit) != 0) {
-        response = static_cast<int16_t>(game::kit::call_module_slot(rdram, ctx, module.address_of(state::light_module),
-                                                                    light_slot::acquire_response, {colours})
-                                            .v0);
+        response = static_cast<int16_t>(
+            neighbours.call(rdram, ctx, state::light_module, light_slot::acquire_response, {colours}).v0);
     }
     material_record.set_u16(material::light_response, static_cast<uint16_t>(response));
 

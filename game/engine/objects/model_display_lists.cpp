@@ -26,7 +26,7 @@ void put_command(uint8_t* rdram, uint32_t at, uint32_t w0, uint32_t w1) {
 }
 
 void emit_triangles(uint8_t* rdram, trelic_context* ctx, uint32_t at, uint16_t first, uint16_t second) {
-    kit::GuestCall(rdram, ctx).word(at).word(first).word(second).call(module.address_of(qzModelEmitTris_offset));
+    module.call(rdram, ctx, qzModelEmitTris_offset, {at, first, second});
 }
 
 } // namespace

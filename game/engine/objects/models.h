@@ -10,6 +10,7 @@
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/scalar_math.h"
@@ -47,6 +48,8 @@ KIT_MODULE_ROUTINES(routines, MODEL_ROUTINES)
 constexpr uint32_t code_bytes = 0x2A40;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define MODEL_EXPORTS(slot)                            \

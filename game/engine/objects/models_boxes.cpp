@@ -63,12 +63,9 @@ TRELIC_FUNC void qzModelPointInPart(uint8_t* rdram, trelic_context* ctx) {
     store_vec3(rdram, local, p);
     transform_point(rdram, ctx, inverse, local, local);
     const Vec3 q = load_vec3(rdram, local);
-    const uint32_t inside = game::kit::GuestCall(rdram, ctx)
-                                .single(q.x)
-                                .single(q.y)
-                                .single(q.z)
-                                .word(box)
-                                .call(module.address_of(qzBoxContainsPoint_offset))
+    const uint32_t inside = module
+                                .call(game::kit::GuestCall(rdram, ctx).single(q.x).single(q.y).single(q.z).word(box),
+                                      qzBoxContainsPoint_offset)
                                 .v0;
     game::kit::return_signed(ctx, inside != 0 ? 0 : -1);
 }

@@ -43,12 +43,9 @@ bool shapes_requested(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, 4);
     const uint32_t out = frame.reserve(4);
     game::kit::guest_word(rdram, out) = 0;
-    game::kit::GuestCall(rdram, ctx, game::kit::GuestCall::Prototype::variadic)
-        .word(0)
-        .word(1)
-        .word(out)
-        .word(0)
-        .call_export(neighbour(rdram, state::query_module), qery_slot::get_params);
+    neighbours.call(
+        game::kit::GuestCall(rdram, ctx, game::kit::GuestCall::Prototype::variadic).word(0).word(1).word(out).word(0),
+        state::query_module, qery_slot::get_params);
     return game::kit::guest_word(rdram, out) != 0;
 }
 
@@ -90,19 +87,20 @@ TRELIC_FUNC void qzModelCollideSegment(uint8_t* rdram, trelic_context* ctx) {
     game::kit::guest_word(rdram, fractions + 4) = 0;
     game::kit::guest_word(rdram, faces) = 0;
     if (box_test || !triangles) {
-        crossing = static_cast<int32_t>(game::kit::GuestCall(rdram, ctx)
-                                            .single(a.x)
-                                            .single(a.y)
-                                            .single(a.z)
-                                            .single(b.x)
-                                            .single(b.y)
-                                            .single(b.z)
-                                            .word(part_record.field_address(rec::part::box))
-                                            .word(fractions)
-                                            .word(fractions + 4)
-                                            .word(faces)
-                                            .word(faces + 2)
-                                            .call(module.address_of(qzBoxIntersectSegment_offset))
+        crossing = static_cast<int32_t>(module
+                                            .call(game::kit::GuestCall(rdram, ctx)
+                                                      .single(a.x)
+                                                      .single(a.y)
+                                                      .single(a.z)
+                                                      .single(b.x)
+                                                      .single(b.y)
+                                                      .single(b.z)
+                                                      .word(part_record.field_address(rec::part::box))
+                                                      .word(fractions)
+                                                      .word(fractions + 4)
+                                                      .word(faces)
+                                                      .word(faces + 2),
+                                                  qzBoxIntersectSegment_offset)
                                             .v0);
         if (crossing == 0) {
             game::kit::return_signed(ctx, -1);
@@ -140,7 +138,7 @@ TRELIC_FUNC void qzModelCollideSegment(uint8_t* rdram, trelic_context* ctx) {
             call.single(corner.x).single(corner.y).single(corner.z);
         }
         call.single(1.0f).single(1.0f).word(along).word(contacts.normal_at(c));
-        if (call.call_export(neighbour(rdram, state::intersection_module), isct_slot::segment_tri_scaled).v0 == 0) {
+        if (neighbours.call(call, state::intersection_module, isct_slot::segment_tri_scaled).v0 == 0) {
             return true;
         }
         game::kit::guest_word(rdram, contacts.id_at(c)) = static_cast<uint32_t>(object);
@@ -270,8 +268,8 @@ TRELIC_FUNC void qzModelCollideSphere(uint8_t* rdram, trelic_context* ctx) {
                 call.single(corner.x).single(corner.y).single(corner.z);
             }
             call.word(contacts.normal_at(c)).word(contacts.depth_at(c));
-            const int32_t hit = static_cast<int32_t>(
-                call.call_export(neighbour(rdram, state::intersection_module), isct_slot::sphere_tri).v0);
+            const int32_t hit =
+                static_cast<int32_t>(neighbours.call(call, state::intersection_module, isct_slot::sphere_tri).v0);
             if (hit == 0) {
                 return true;
             }

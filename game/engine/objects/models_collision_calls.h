@@ -19,13 +19,9 @@ namespace game::engine::models {
 
 using guest_floats::Vec3;
 
-inline uint32_t neighbour(uint8_t* rdram, uint32_t cell) {
-    return kit::guest_word(rdram, module.address_of(cell));
-}
-
 inline kit::CallResult matrices(uint8_t* rdram, trelic_context* ctx, uint32_t slot, uint32_t a, uint32_t b,
                                 uint32_t c = 0) {
-    return kit::GuestCall(rdram, ctx).word(a).word(b).word(c).call_export(neighbour(rdram, state::matrix_module), slot);
+    return neighbours.call(rdram, ctx, state::matrix_module, slot, {a, b, c});
 }
 
 /// 1 when `source` could be inverted into `inverse`, 0 when it is singular.
@@ -42,35 +38,26 @@ inline void transform_vector(uint8_t* rdram, trelic_context* ctx, uint32_t matri
 }
 
 inline void scale_vector(uint8_t* rdram, trelic_context* ctx, uint32_t vector, float scale) {
-    kit::GuestCall(rdram, ctx)
-        .word(vector)
-        .word(vector)
-        .single(scale)
-        .call_export(neighbour(rdram, state::vector_module), fvec_slot::scale);
+    neighbours.call(kit::GuestCall(rdram, ctx).word(vector).word(vector).single(scale), state::vector_module,
+                    fvec_slot::scale);
 }
 
 inline void normalize_vector(uint8_t* rdram, trelic_context* ctx, uint32_t vector) {
-    kit::GuestCall(rdram, ctx)
-        .word(vector)
-        .word(vector)
-        .call_export(neighbour(rdram, state::vector_module), fvec_slot::normalize);
+    neighbours.call(rdram, ctx, state::vector_module, fvec_slot::normalize, {vector, vector});
 }
 
 inline float guarded_sqrt(uint8_t* rdram, trelic_context* ctx, float x) {
-    return kit::GuestCall(rdram, ctx).single(x).call_export(neighbour(rdram, state::math_module), math_slot::sqrt).f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(x), state::math_module, math_slot::sqrt).f0;
 }
 
 /// The world normal of a box face (ISCT's signed matrix row); code 0 writes nothing.
 inline void box_face_normal(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, int16_t code, uint32_t out) {
-    kit::GuestCall(rdram, ctx)
-        .word(matrix)
-        .signed_word(code)
-        .word(out)
-        .call_export(neighbour(rdram, state::intersection_module), isct_slot::matrix_axis);
+    neighbours.call(kit::GuestCall(rdram, ctx).word(matrix).signed_word(code).word(out), state::intersection_module,
+                    isct_slot::matrix_axis);
 }
 
 inline kit::CallResult query(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
-    return kit::GuestCall(rdram, ctx).call_export(neighbour(rdram, state::query_module), slot);
+    return neighbours.call(rdram, ctx, state::query_module, slot);
 }
 
 /// The query module's arrays and cells as the entry took them.

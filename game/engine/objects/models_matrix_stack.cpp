@@ -39,14 +39,13 @@ TRELIC_FUNC void qzModelMtxStackPush(uint8_t* rdram, trelic_context* ctx) {
     if (top >= cells.s32(state::stack_depth)) {
         return;
     }
-    const uint32_t handle = module.address_of(state::matrix_module);
     if (top == 0) {
-        game::kit::call_module_slot(rdram, ctx, handle, fmtx_slot::copy, {level_address(cells, 0), matrix});
+        neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::copy, {level_address(cells, 0), matrix});
         return;
     }
     // The pushed matrix applies first, then the one below it.
-    game::kit::call_module_slot(rdram, ctx, handle, fmtx_slot::mul,
-                                {level_address(cells, top), level_address(cells, top - 1), matrix});
+    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::mul,
+                    {level_address(cells, top), level_address(cells, top - 1), matrix});
 }
 
 TRELIC_FUNC void qzModelMtxStackPop(uint8_t* rdram, trelic_context*) {

@@ -12,6 +12,16 @@ namespace game::engine::models {
 
 const kit::GuestModule module(kit::four_cc("MODL"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("FMTX"), state::matrix_module}, {kit::four_cc("FVEC"), state::vector_module},
+    {kit::four_cc("QERY"), state::query_module},  {kit::four_cc("ISCT"), state::intersection_module},
+    {kit::four_cc("MATH"), state::math_module},   {kit::four_cc("STAT"), state::render_state_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::models
 
 namespace models_module_cpp {
@@ -21,17 +31,6 @@ using game::kit::four_cc;
 using game::kit::GuestRecord;
 
 constexpr uint32_t matrix_bytes = 64;
-
-/// The neighbours in the order they are acquired and released, with their cells.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-constexpr Neighbour neighbours[] = {
-    {four_cc("FMTX"), state::matrix_module}, {four_cc("FVEC"), state::vector_module},
-    {four_cc("QERY"), state::query_module},  {four_cc("ISCT"), state::intersection_module},
-    {four_cc("MATH"), state::math_module},   {four_cc("STAT"), state::render_state_module},
-};
 
 /// The query module's getters in the order the entry calls them, with the cell each fills.
 constexpr std::pair<uint32_t, uint32_t> query_cells[] = {
@@ -57,20 +56,16 @@ TRELIC_FUNC void qzModelEntry(uint8_t* rdram, trelic_context* ctx) {
     if (stack != 0) {
         game::kit::engine_fill_memory(rdram, ctx, stack, 0, bytes);
     }
-    for (const Neighbour& neighbour : neighbours) {
-        cells.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
     for (const auto& [getter, cell] : query_cells) {
-        cells.set_u32(cell, game::kit::call_module_slot(rdram, ctx, module.address_of(state::query_module), getter).v0);
+        cells.set_u32(cell, neighbours.call(rdram, ctx, state::query_module, getter).v0);
     }
 }
 
 TRELIC_FUNC void qzModelShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::stack));
-    for (const Neighbour& neighbour : neighbours) {
-        game::kit::release_module(rdram, ctx, neighbour.tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzModelNop1(uint8_t* rdram, trelic_context*){TRANSLATED_FUNCTION_PROLOGUE}

@@ -73,8 +73,8 @@ TRELIC_FUNC void qzModelGetPartMatrix(uint8_t* rdram, trelic_context* ctx) {
     if (index < 0 || static_cast<uint32_t>(index) >= first_level_parts(model_record, rdram)) {
         return;
     }
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::matrix_module), fmtx_slot::copy,
-                                {out, model_record.u32(model::matrices) + matrix_bytes * static_cast<uint32_t>(index)});
+    neighbours.call(rdram, ctx, state::matrix_module, fmtx_slot::copy,
+                    {out, model_record.u32(model::matrices) + matrix_bytes * static_cast<uint32_t>(index)});
     const float scale = model_record.f32(model::bounds_scale);
     const GuestRecord matrix(rdram, out);
     for (const uint32_t element : {12u, 13u, 14u}) {

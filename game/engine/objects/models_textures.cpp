@@ -35,8 +35,8 @@ TRELIC_FUNC void qzModelReplaceTexture(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t old_id = args.word(1);
     const uint32_t new_id = args.word(2);
     for_each_material(rdram, args.word(0), [&](uint32_t material_address) {
-        game::kit::call_module_slot(rdram, ctx, module.address_of(state::render_state_module),
-                                    stat_slot::rec_replace_texture_index, {material_address, old_id, new_id});
+        neighbours.call(rdram, ctx, state::render_state_module, stat_slot::rec_replace_texture_index,
+                        {material_address, old_id, new_id});
     });
 }
 
@@ -47,9 +47,10 @@ TRELIC_FUNC void qzModelFindTexture(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t id = args.word(2);
     int32_t found = 0;
     for_each_material(rdram, args.word(0), [&](uint32_t material_address) {
-        const uint32_t has = game::kit::call_module_slot(rdram, ctx, module.address_of(state::render_state_module),
-                                                         stat_slot::rec_has_texture_index, {material_address, id})
-                                 .v0;
+        const uint32_t has =
+            neighbours
+                .call(rdram, ctx, state::render_state_module, stat_slot::rec_has_texture_index, {material_address, id})
+                .v0;
         if (has == 1) {
             game::kit::guest_word(rdram, out + 4 * static_cast<uint32_t>(found)) = material_address;
             ++found;

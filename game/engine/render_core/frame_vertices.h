@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The frame vertex buffer 'DGEO': its state at offsets from its image start.
@@ -53,6 +54,8 @@ KIT_MODULE_ROUTINES(routines, FRAME_VERTEX_ROUTINES)
 constexpr uint32_t code_bytes = 0x700;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (10): each slot's name and what it holds, in slot order.
 #define FRAME_VERTEX_EXPORTS(slot)                                          \

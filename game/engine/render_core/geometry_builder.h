@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "renderer/common/console_graphics.h"
 #include "trelic/abi.h"
@@ -61,6 +62,8 @@ KIT_MODULE_ROUTINES(routines, GEOMETRY_BUILDER_ROUTINES)
 constexpr uint32_t code_bytes = 0x17F0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (6): each slot's name and what it holds, in slot order.
 #define GEOMETRY_BUILDER_EXPORTS(slot) \

@@ -134,16 +134,16 @@ TRELIC_FUNC void qzGeomDrawGrid(uint8_t* rdram, trelic_context* ctx) {
     const bool close_width = (swap ? close_b : close_a) != 0;
     const bool close_height = (swap ? close_a : close_b) != 0;
     if (width > narrow_grid_width) {
-        game::kit::GuestCall(rdram, ctx)
-            .signed_word(width)
-            .signed_word(height)
-            .word(close_width ? 1 : 0)
-            .word(close_height ? 1 : 0)
-            .signed_word(count)
-            .word(vertices)
-            .word(info)
-            .word(list_pointer)
-            .call(module.address_of(qzGeomDrawGridWide_offset));
+        module.call(game::kit::GuestCall(rdram, ctx)
+                        .signed_word(width)
+                        .signed_word(height)
+                        .word(close_width ? 1 : 0)
+                        .word(close_height ? 1 : 0)
+                        .signed_word(count)
+                        .word(vertices)
+                        .word(info)
+                        .word(list_pointer),
+                    qzGeomDrawGridWide_offset);
         return;
     }
     if (height < 2) {

@@ -11,7 +11,6 @@ namespace geometry_screen_cpp {
 
 using namespace game::engine;
 using namespace game::engine::geometry_builder;
-using game::kit::call_module_slot;
 
 namespace {
 
@@ -36,7 +35,7 @@ uint32_t clamp_to(int32_t value, uint32_t size) {
 }
 
 uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
-    return call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_list_cursor).v0;
+    return neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_list_cursor).v0;
 }
 
 } // namespace
@@ -63,9 +62,8 @@ TRELIC_FUNC void qzGeomFillRect(uint8_t* rdram, trelic_context* ctx) {
     const int32_t x1 = args.signed_word(2);
     const int32_t y1 = args.signed_word(3);
     const uint32_t cursor = list_cursor(rdram, ctx);
-    const uint32_t graphics = module.address_of(graphics_module);
-    const uint32_t height = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
-    const uint32_t width = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
+    const uint32_t height = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_height).v0 & 0xFFFF;
+    const uint32_t width = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF;
     // The arguments count upward from the bottom edge; the RDP counts down from the top.
     const int32_t bottom_row = static_cast<int32_t>(height) - 1;
     const uint32_t ulx = clamp_to(x0, width);

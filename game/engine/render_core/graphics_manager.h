@@ -10,6 +10,7 @@
 
 #include "guest_map/graphics_manager/routines.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -63,6 +64,8 @@ KIT_MODULE_ROUTINES(routines, GRAPHICS_MANAGER_ROUTINES)
 constexpr uint32_t code_bytes = 0x2260;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 constexpr uint32_t qzGfxSetupViewport_offset = qzGfxSetupViewport_image_offset;
 

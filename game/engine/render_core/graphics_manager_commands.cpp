@@ -175,14 +175,9 @@ TRELIC_FUNC void qzGfxPushViewport(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t entry = viewport_entry(static_cast<uint32_t>(depth));
-    GuestCall(rdram, ctx)
-        .word(entry)
-        .signed_word(x0)
-        .signed_word(x1)
-        .signed_word(y0)
-        .signed_word(y1)
-        .call(module.address_of(qzGfxSetupViewport_offset));
-    GuestCall(rdram, ctx).signed_word(depth).call(module.address_of(qzGfxApplyViewport_offset));
+    module.call(GuestCall(rdram, ctx).word(entry).signed_word(x0).signed_word(x1).signed_word(y0).signed_word(y1),
+                qzGfxSetupViewport_offset);
+    module.call(GuestCall(rdram, ctx).signed_word(depth), qzGfxApplyViewport_offset);
     s.set_s32(state::viewport_depth, depth + 1);
 }
 

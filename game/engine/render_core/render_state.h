@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -55,6 +56,8 @@ KIT_MODULE_ROUTINES(routines, RENDER_STATE_ROUTINES)
 constexpr uint32_t code_bytes = 0x2C00;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// The module's cells, as offsets in its image: initialised data from 0x2C00,
 /// zero-initialised data from 0x2D00.
@@ -142,6 +145,11 @@ constexpr uint32_t float_matrices = 6;
 constexpr uint32_t math = 7;
 constexpr uint32_t count = 8;
 } // namespace acquired
+
+/// The cell that keeps the handle of acquired neighbour `which`.
+constexpr uint32_t neighbour_cell(uint32_t which) {
+    return state::modules + 4 * which;
+}
 
 /// QzStateRecord (24-byte stride, 22 bytes read).
 namespace record {

@@ -1,6 +1,5 @@
-// The render state module's load and shutdown, the state-word machinery (apply,
-// setters, stack), z-buffer, culling, fog, pipe syncs, the frame start and the
-// per-frame statistics.
+// The render state's state-word machinery (apply, setters, stack), z-buffer,
+// culling, fog, pipe syncs, the frame start and the per-frame statistics.
 #include <algorithm>
 
 #include "game/engine/render_core/callback_lists.h"
@@ -15,14 +14,6 @@ namespace game::engine::render_state {
 
 namespace {
 
-// Acquired in this order, released in `release_order`.
-constexpr uint32_t acquire_tags[acquired::count] = {kit::four_cc("GMGR"), kit::four_cc("GEOM"), kit::four_cc("TEXT"),
-                                                    kit::four_cc("LGHT"), kit::four_cc("CBCK"), kit::four_cc("IMTX"),
-                                                    kit::four_cc("FMTX"), kit::four_cc("MATH")};
-constexpr uint32_t release_order[acquired::count] = {
-    acquired::graphics, acquired::geometry,     acquired::textures,       acquired::callbacks,
-    acquired::lights,   acquired::int_matrices, acquired::float_matrices, acquired::math};
-
 constexpr uint32_t lights_select = 1;         // LGHT: make a light set current
 constexpr uint32_t textures_select = 4;       // TEXT: select and load a texture
 constexpr uint32_t textures_forget = 5;       // TEXT: forget the current texture
@@ -31,13 +22,6 @@ constexpr uint32_t int_matrices_counter = 10; // IMTX: last frame's counter
 
 constexpr uint32_t stack_entries = 31;
 constexpr uint32_t statistic_count = 9;
-
-uint32_t graphics_callback_list_1(uint8_t* rdram, trelic_context* ctx) {
-    return kit::GuestCall(rdram, ctx)
-        .signed_word(engine::graphics_manager::callback_list::begin_frame)
-        .call_export(acquired_module(rdram, acquired::graphics), engine::graphics_manager::slot::get_callback_list)
-        .v0;
-}
 
 // Anti-aliased modes of the game's own, beside the library's: memory weighted by
 // 1 - alpha, coverage from the texture's alpha in the edge modes.
@@ -118,8 +102,6 @@ float clamp_unit(float value) {
 
 } // namespace
 
-const kit::GuestModule module(kit::four_cc("STAT"), routines(), code_bytes, exports);
-
 void apply_word(uint8_t* rdram, trelic_context* ctx, uint32_t new_word) {
     kit::GuestStackFrame frame(ctx, record::size);
     const uint32_t address = frame.reserve(record::size, 8);
@@ -129,7 +111,7 @@ void apply_word(uint8_t* rdram, trelic_context* ctx, uint32_t new_word) {
     }
     r.set_u32(record::word, new_word);
     r.set_u16(record::light_set, 0xFFFF);
-    kit::GuestCall(rdram, ctx).word(address).call(module.address_of(qzStateApply_offset));
+    module.call(rdram, ctx, qzStateApply_offset, {address});
 }
 
 } // namespace game::engine::render_state
@@ -139,63 +121,6 @@ namespace render_state_apply_cpp {
 using namespace game::engine::render_state;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::kit::engine_heap_allocate_aligned;
-
-TRELIC_FUNC void qzStateInit(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = module.cells(rdram);
-    int32_t look_ats = params::default_look_at_capacity;
-    int32_t hilites = params::default_hilite_capacity;
-    const uint32_t block = game::kit::engine_parameter_block(rdram, ctx, params::key);
-    if (block != 0) {
-        const GuestRecord p(rdram, block);
-        look_ats = p.s32(0) != 0 ? p.s32(0) : look_ats;
-        hilites = p.s32(4) != 0 ? p.s32(4) : hilites;
-    }
-    s.set_s32(state::look_at_capacity, look_ats);
-    s.set_s32(state::hilite_capacity, hilites);
-    for (uint32_t p = 0; p < 2; ++p) {
-        if (look_ats > 0) {
-            s.set_u32(state::look_at_buffers + 4 * p,
-                      engine_heap_allocate_aligned(rdram, ctx, static_cast<uint32_t>(look_ats) * look_at_size, 8));
-        }
-        if (hilites > 0) {
-            s.set_u32(state::hilite_buffers + 4 * p,
-                      engine_heap_allocate_aligned(rdram, ctx, static_cast<uint32_t>(hilites) * hilite_size, 8));
-        }
-    }
-    for (uint32_t which = 0; which < acquired::count; ++which) {
-        s.set_u32(state::modules + 4 * which, game::kit::acquire_module(rdram, ctx, acquire_tags[which]));
-    }
-    s.set_u32(state::user_word_a, 0);
-    s.set_u32(state::user_word_b, 0);
-    GuestCall(rdram, ctx)
-        .word(graphics_callback_list_1(rdram, ctx))
-        .word(module.address_of(qzStateFrameCallback_offset))
-        .word(0)
-        .signed_word(0)
-        .call_export(acquired_module(rdram, acquired::callbacks), game::engine::callback_lists::slot::add);
-}
-
-TRELIC_FUNC void qzStateShutdown(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord s = module.cells(rdram);
-    GuestCall(rdram, ctx)
-        .word(graphics_callback_list_1(rdram, ctx))
-        .word(module.address_of(qzStateFrameCallback_offset))
-        .call_export(acquired_module(rdram, acquired::callbacks), game::engine::callback_lists::slot::remove);
-    for (const uint32_t which : release_order) {
-        game::kit::release_module(rdram, ctx, acquire_tags[which]);
-    }
-    // The record buffers go back to the heap: each load allocates them afresh.
-    for (uint32_t p = 0; p < 2; ++p) {
-        game::kit::engine_heap_free(rdram, ctx, s.u32(state::look_at_buffers + 4 * p));
-        game::kit::engine_heap_free(rdram, ctx, s.u32(state::hilite_buffers + 4 * p));
-        s.set_u32(state::look_at_buffers + 4 * p, 0);
-        s.set_u32(state::hilite_buffers + 4 * p, 0);
-    }
-}
 
 TRELIC_FUNC void qzStateSetColorDither(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -289,9 +214,8 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord s = module.cells(rdram);
     const uint32_t n = r.u32(record::word);
     if ((n & word::lighting) != 0) {
-        GuestCall(rdram, ctx)
-            .signed_word(r.s16(record::light_set))
-            .call_export(acquired_module(rdram, acquired::lights), lights_select);
+        neighbours.call(GuestCall(rdram, ctx).signed_word(r.s16(record::light_set)), neighbour_cell(acquired::lights),
+                        lights_select);
     }
     const uint32_t c = s.u32(state::current_word);
     if (n != c) {
@@ -299,10 +223,7 @@ TRELIC_FUNC void qzStateApply(uint8_t* rdram, trelic_context* ctx) {
         const bool texture_changed = (n & word::texture_mask) != (c & word::texture_mask);
         if (texture_changed) {
             s.set_u32(state::texture_attributes,
-                      GuestCall(rdram, ctx)
-                          .word(n)
-                          .call_export(acquired_module(rdram, acquired::textures), textures_select)
-                          .v0);
+                      neighbours.call(rdram, ctx, neighbour_cell(acquired::textures), textures_select, {n}).v0);
         }
         if (((n ^ c) & word::render_mode_bits) != 0 || texture_changed) {
             game::kit::append_command(rdram, list_cursor(rdram, ctx), command::render_mode,
@@ -334,11 +255,9 @@ TRELIC_FUNC void qzStateBeginFrame(uint8_t* rdram, trelic_context* ctx) {
                               s.f32(state::fog_start) > 0.0f ? frame_geometry | rcp::G_FOG : frame_geometry);
     game::kit::append_command(rdram, cursor, command::call_list, module.address_of(state::frame_start_list));
     s.set_u32(state::current_word, word::frame_start);
-    GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
-    GuestCall(rdram, ctx)
-        .single(s.f32(state::fog_start))
-        .single(s.f32(state::fog_amount))
-        .call(module.address_of(qzStateSetFog_offset));
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::textures), textures_forget);
+    module.call(GuestCall(rdram, ctx).single(s.f32(state::fog_start)).single(s.f32(state::fog_amount)),
+                qzStateSetFog_offset);
 }
 
 TRELIC_FUNC void qzStateSetZBuffer(uint8_t* rdram, trelic_context* ctx) {
@@ -443,7 +362,7 @@ TRELIC_FUNC void qzStateResetCombiner(uint8_t* rdram, trelic_context* ctx) {
     game::kit::append_command(rdram, cursor, command::shade_combiner_w0, command::shade_combiner_w1);
     const GuestRecord s = module.cells(rdram);
     s.set_u32(state::current_word, s.u32(state::current_word) | word::no_texture);
-    GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::textures), textures_forget);
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::textures), textures_forget);
 }
 
 TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ctx) {
@@ -465,17 +384,15 @@ TRELIC_FUNC void func_qzgfxstate_rom_004029B8(uint8_t* rdram, trelic_context* ct
         break;
     case 2:
     case 3:
-        value =
-            static_cast<int32_t>(GuestCall(rdram, ctx)
-                                     .signed_word(static_cast<int32_t>(selector - 2))
-                                     .call_export(acquired_module(rdram, acquired::int_matrices), int_matrices_counter)
-                                     .v0);
+        value = static_cast<int32_t>(neighbours
+                                         .call(GuestCall(rdram, ctx).signed_word(static_cast<int32_t>(selector - 2)),
+                                               neighbour_cell(acquired::int_matrices), int_matrices_counter)
+                                         .v0);
         break;
     case 4:
-        value = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                         .signed_word(0)
-                                         .call_export(acquired_module(rdram, acquired::textures), textures_counter)
-                                         .v0);
+        value = static_cast<int32_t>(
+            neighbours.call(GuestCall(rdram, ctx).signed_word(0), neighbour_cell(acquired::textures), textures_counter)
+                .v0);
         break;
     case 5:
         value = s.s32(state::records_drawn + last);

@@ -15,14 +15,10 @@
 
 namespace game::engine::render_state {
 
-inline uint32_t acquired_module(uint8_t* rdram, uint32_t which) {
-    return module.cells(rdram).u32(state::modules + 4 * which);
-}
-
 /// The graphics manager's write-pointer word, asked for at every use: the list in force may change.
 inline uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
-    return kit::GuestCall(rdram, ctx)
-        .call_export(acquired_module(rdram, acquired::graphics), engine::graphics_manager::slot::get_list_cursor)
+    return neighbours
+        .call(rdram, ctx, neighbour_cell(acquired::graphics), engine::graphics_manager::slot::get_list_cursor)
         .v0;
 }
 

@@ -117,9 +117,8 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, 2 * matrix_bytes);
     const uint32_t view = frame.reserve(matrix_bytes, 8);
     const uint32_t camera = frame.reserve(matrix_bytes, 8);
-    const uint32_t matrices = acquired_module(rdram, acquired::float_matrices);
-    GuestCall(rdram, ctx).word(view).call_export(matrices, float_matrices_view);
-    GuestCall(rdram, ctx).word(camera).word(view).call_export(matrices, float_matrices_inverse);
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::float_matrices), float_matrices_view, {view});
+    neighbours.call(rdram, ctx, neighbour_cell(acquired::float_matrices), float_matrices_inverse, {camera, view});
 
     const Vec3 target = vec_at(rdram, object + 0x30);
     const uint32_t look_at =
@@ -127,18 +126,18 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
     if (mode != 0) {
         const Vec3 eye = vec_at(rdram, camera + 0x30);
         const Vec3 up = vec_at(rdram, camera + 0x10);
-        GuestCall(rdram, ctx)
-            .word(look_at)
-            .single(eye.x)
-            .single(eye.y)
-            .single(eye.z)
-            .single(target.x)
-            .single(target.y)
-            .single(target.z)
-            .single(up.x)
-            .single(up.y)
-            .single(up.z)
-            .call(module.address_of(qzStateLookAtReflect_offset));
+        module.call(GuestCall(rdram, ctx)
+                        .word(look_at)
+                        .single(eye.x)
+                        .single(eye.y)
+                        .single(eye.z)
+                        .single(target.x)
+                        .single(target.y)
+                        .single(target.z)
+                        .single(up.x)
+                        .single(up.y)
+                        .single(up.z),
+                    qzStateLookAtReflect_offset);
     } else {
         const int32_t hilites_used = s.s32(state::hilite_used);
         if (hilites_used >= s.s32(state::hilite_capacity) || s.u32(state::hilite_buffers + 4 * p) == 0) {
@@ -148,27 +147,27 @@ TRELIC_FUNC void qzStateSetReflection(uint8_t* rdram, trelic_context* ctx) {
             s.u32(state::hilite_buffers + 4 * p) + hilite_size * static_cast<uint32_t>(hilites_used);
         const Vec3 light_1 = vec_at(rdram, module.address_of(state::hilite_lights));
         const Vec3 light_2 = vec_at(rdram, module.address_of(state::hilite_lights + 12));
-        GuestCall(rdram, ctx)
-            .word(look_at)
-            .word(hilite)
-            .single(0.0f)
-            .single(0.0f)
-            .single(500.0f)
-            .single(target.x)
-            .single(target.y)
-            .single(target.z)
-            .single(0.0f)
-            .single(1.0f)
-            .single(0.0f)
-            .single(light_1.x)
-            .single(light_1.y)
-            .single(light_1.z)
-            .single(light_2.x)
-            .single(light_2.y)
-            .single(light_2.z)
-            .signed_word(hilite_texels)
-            .signed_word(hilite_texels)
-            .call(module.address_of(qzStateLookAtHilite_offset));
+        module.call(GuestCall(rdram, ctx)
+                        .word(look_at)
+                        .word(hilite)
+                        .single(0.0f)
+                        .single(0.0f)
+                        .single(500.0f)
+                        .single(target.x)
+                        .single(target.y)
+                        .single(target.z)
+                        .single(0.0f)
+                        .single(1.0f)
+                        .single(0.0f)
+                        .single(light_1.x)
+                        .single(light_1.y)
+                        .single(light_1.z)
+                        .single(light_2.x)
+                        .single(light_2.y)
+                        .single(light_2.z)
+                        .signed_word(hilite_texels)
+                        .signed_word(hilite_texels),
+                    qzStateLookAtHilite_offset);
         const GuestRecord h(rdram, hilite);
         const uint32_t x1 = static_cast<uint32_t>(h.s32(0));
         const uint32_t y1 = static_cast<uint32_t>(h.s32(4));

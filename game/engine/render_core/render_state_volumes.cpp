@@ -42,7 +42,7 @@ constexpr rcp::CombineWords textured_combiner = rcp::combineWords(
      rcp::G_ACMUX_0, rcp::G_ACMUX_COMBINED});
 
 uint32_t graphics_value(uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
-    return kit::GuestCall(rdram, ctx).call_export(acquired_module(rdram, acquired::graphics), slot).v0;
+    return neighbours.call(rdram, ctx, neighbour_cell(acquired::graphics), slot).v0;
 }
 
 uint32_t color_image_word(uint32_t width) {
@@ -162,11 +162,11 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
         game::kit::append_command(rdram, cursor, texture_perspective, rcp::G_TP_NONE);
     }
 
-    const int32_t height = static_cast<int32_t>(
-        GuestCall(rdram, ctx)
-            .call_export(acquired_module(rdram, acquired::graphics), game::engine::graphics_manager::slot::get_screen_height)
-            .v0 &
-        0xFFFF);
+    const int32_t height = static_cast<int32_t>(neighbours
+                                                    .call(rdram, ctx, neighbour_cell(acquired::graphics),
+                                                          game::engine::graphics_manager::slot::get_screen_height)
+                                                    .v0 &
+                                                0xFFFF);
     const uint32_t xh = static_cast<uint32_t>(edge(x1 + 1));
     const uint32_t yh = static_cast<uint32_t>(edge(height - y0 + 1));
     const uint32_t xl = static_cast<uint32_t>(edge(x0));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The segment-font printer 'ULED': its font tables in the initialised data and its
@@ -67,6 +68,8 @@ KIT_MODULE_ROUTINES(routines, SEGMENT_TEXT_ROUTINES)
 constexpr uint32_t code_bytes = 0x800;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (9): each slot's name and what it holds, in slot order.
 #define SEGMENT_TEXT_EXPORTS(slot)    \

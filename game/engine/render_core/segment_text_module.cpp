@@ -10,6 +10,12 @@ namespace game::engine::segment_text {
 
 const kit::GuestModule module(kit::four_cc("ULED"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("FMTX"), matrix_module}, {kit::four_cc("GMGR"), graphics_module}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.released = kit::ReleasedHandle::cleared});
+
 } // namespace game::engine::segment_text
 
 namespace segment_text_module_cpp {
@@ -17,34 +23,25 @@ namespace segment_text_module_cpp {
 using namespace game::engine;
 using namespace game::engine::segment_text;
 using game::kit::GuestRecord;
-using game::kit::acquire_module;
-using game::kit::call_module_slot;
-using game::kit::four_cc;
-using game::kit::release_module;
 
 TRELIC_FUNC void qzUledInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const GuestRecord data = module.cells(rdram);
-    data.set_u32(matrix_module, acquire_module(rdram, ctx, four_cc("FMTX")));
-    data.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
+    neighbours.acquire_all(rdram, ctx);
     data.set_u16(cursor_x, 0);
     data.set_f32(scale_x, 0.0f);
     data.set_f32(scale_y, 0.0f);
     data.set_u16(advance, static_cast<uint16_t>(initial_advance));
     data.set_u16(line_height, static_cast<uint16_t>(initial_line_height));
     const uint32_t height =
-        call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_screen_height).v0;
+        neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_height).v0;
     data.set_u16(cursor_y, static_cast<uint16_t>((height & 0xFFFF) - 16));
 }
 
 TRELIC_FUNC void qzUledShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.cells(rdram);
-    release_module(rdram, ctx, four_cc("FMTX"));
-    data.set_u32(matrix_module, 0);
-    release_module(rdram, ctx, four_cc("GMGR"));
-    data.set_u32(graphics_module, 0);
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace segment_text_module_cpp

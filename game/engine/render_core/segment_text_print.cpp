@@ -17,7 +17,6 @@ using namespace game::engine;
 using namespace game::engine::segment_text;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::kit::call_module_slot;
 
 namespace {
 
@@ -27,7 +26,7 @@ constexpr uint32_t base_binary = 2;
 constexpr uint32_t base_hex = 16;
 
 void call_list(uint8_t* rdram, trelic_context* ctx, uint32_t list) {
-    call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::call_list, {list});
+    neighbours.call(rdram, ctx, graphics_module, gmgr_slot::call_list, {list});
 }
 
 /// The set-up of every print: the screen's orthographic projection, then a model
@@ -35,23 +34,16 @@ void call_list(uint8_t* rdram, trelic_context* ctx, uint32_t list) {
 class GlyphPlacer {
 public:
     GlyphPlacer(uint8_t* rdram, trelic_context* ctx) : rdram_(rdram), ctx_(ctx), frame_(ctx, 2 * matrix_bytes) {
-        const uint32_t graphics = module.address_of(graphics_module);
-        const uint32_t matrices = module.cells(rdram).u32(matrix_module);
         const auto width =
-            static_cast<float>(call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF);
+            static_cast<float>(neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF);
         const auto height =
-            static_cast<float>(call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF);
+            static_cast<float>(neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_height).v0 & 0xFFFF);
         const uint32_t projection = frame_.reserve(matrix_bytes);
         model_ = frame_.reserve(matrix_bytes);
-        GuestCall(rdram, ctx)
-            .word(projection)
-            .single(0.0f)
-            .single(width)
-            .single(0.0f)
-            .single(height)
-            .call_export(matrices, fmtx_slot::ortho_2d);
-        GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::set_projection);
-        GuestCall(rdram, ctx).word(model_).call_export(matrices, fmtx_slot::identity);
+        neighbours.call(GuestCall(rdram, ctx).word(projection).single(0.0f).single(width).single(0.0f).single(height),
+                        matrix_module, fmtx_slot::ortho_2d);
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::set_projection, {projection});
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::identity, {model_});
         const GuestRecord model(rdram, model_);
         model.set_f32(4 * 0, module.cells(rdram).f32(scale_x));
         model.set_f32(4 * 5, module.cells(rdram).f32(scale_y));
@@ -62,10 +54,7 @@ public:
         const GuestRecord model(rdram_, model_);
         model.set_f32(4 * 12, x);
         model.set_f32(4 * 13, y);
-        GuestCall(rdram_, ctx_)
-            .word(model_)
-            .word(model_view_load)
-            .call_export(module.cells(rdram_).u32(matrix_module), fmtx_slot::load);
+        neighbours.call(GuestCall(rdram_, ctx_).word(model_).word(model_view_load), matrix_module, fmtx_slot::load);
     }
 
 private:
@@ -76,11 +65,11 @@ private:
 };
 
 void draw_char(uint8_t* rdram, trelic_context* ctx, uint32_t code) {
-    GuestCall(rdram, ctx).word(code & 0xFF).call(module.address_of(qzUledDrawChar_offset));
+    module.call(rdram, ctx, qzUledDrawChar_offset, {code & 0xFF});
 }
 
 void print_number(uint8_t* rdram, trelic_context* ctx, uint32_t value, uint32_t base) {
-    GuestCall(rdram, ctx).word(value).word(base).call(module.address_of(qzUledPrintNumber_offset));
+    module.call(rdram, ctx, qzUledPrintNumber_offset, {value, base});
 }
 
 /// The display lists of the set segments first..end-1 of a mask.
@@ -161,7 +150,7 @@ TRELIC_FUNC void qzUledPrintNumber(uint8_t* rdram, trelic_context* ctx) {
     int32_t x = start + cells_used * step;
     for (int32_t k = 0; k < digits; ++k) {
         placer.place(static_cast<float>(x), y);
-        GuestCall(rdram, ctx).word(magnitude % base).call(module.address_of(qzUledDrawDigit_offset));
+        module.call(rdram, ctx, qzUledDrawDigit_offset, {magnitude % base});
         magnitude /= base;
         x -= step;
     }

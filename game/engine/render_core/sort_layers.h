@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The draw sort module 'SORT': its cells at offsets from its image start, the layer
@@ -72,6 +73,8 @@ KIT_MODULE_ROUTINES(routines, SORT_LAYER_ROUTINES)
 constexpr uint32_t code_bytes = 0xBE0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (6): each slot's name and what it holds, in slot order.
 #define SORT_LAYER_EXPORTS(slot)                   \
@@ -99,5 +102,10 @@ namespace option {
 constexpr uint32_t end = 0;
 constexpr uint32_t submission_order = 1;
 } // namespace option
+
+/// The record of layer `index` in the layer table.
+kit::GuestRecord layer_record(uint8_t* rdram, uint32_t index);
+/// A channel's word for `key` through the channels' keyed getter.
+uint32_t channel_word(uint8_t* rdram, trelic_context* ctx, int32_t channel, uint32_t key);
 
 } // namespace game::engine::sort_layers

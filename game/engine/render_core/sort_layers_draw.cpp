@@ -19,10 +19,6 @@ namespace {
 
 constexpr uint32_t sign_bit = 0x80000000u;
 
-GuestRecord layer_record(uint8_t* rdram, uint32_t index) {
-    return {rdram, module.cells(rdram).u32(layer_table) + index * layer::record_bytes};
-}
-
 } // namespace
 
 TRELIC_FUNC void qzSortReset(uint8_t* rdram, trelic_context* ctx) {
@@ -49,7 +45,7 @@ TRELIC_FUNC void qzSortDrawLayer(uint8_t* rdram, trelic_context* ctx) {
     if (index == order_end || index >= cells.s32(layer_count)) {
         return;
     }
-    GuestCall(rdram, ctx).word(index).call(module.address_of(qzSortOrderLayer_offset));
+    module.call(rdram, ctx, qzSortOrderLayer_offset, {index});
     const GuestRecord record = layer_record(rdram, index);
     const uint32_t items = record.u32(layer::items);
     const int32_t capacity_now = cells.s32(capacity);

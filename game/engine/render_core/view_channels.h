@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The view channel module 'CHAN': its cells at offsets from its image start and the
@@ -85,6 +86,8 @@ KIT_MODULE_ROUTINES(routines, VIEW_CHANNEL_ROUTINES)
 constexpr uint32_t code_bytes = 0x1CA0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (12): each slot's name and what it holds, in slot order.
 #define VIEW_CHANNEL_EXPORTS(slot)                 \

@@ -42,10 +42,6 @@ constexpr uint32_t clip_ratio_commands[] = {
     rcp::f3dex2::moveWordWord0(rcp::G_MW_CLIP, rcp::G_MWO_CLIP_RPY),
 };
 
-uint32_t handle(uint8_t* rdram, uint32_t cell) {
-    return module.cells(rdram).u32(cell);
-}
-
 } // namespace
 
 TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
@@ -60,50 +56,40 @@ TRELIC_FUNC void qzChanDraw(uint8_t* rdram, trelic_context* ctx) {
     if ((flags & flag::drawn) == 0) {
         return;
     }
-    const uint32_t graphics = handle(rdram, graphics_module);
-    const uint32_t matrices = handle(rdram, matrix_module);
-    GuestCall(rdram, ctx)
-        .word(channel.u16(channel::x0))
-        .word(channel.u16(channel::x1))
-        .word(channel.u16(channel::y0))
-        .word(channel.u16(channel::y1))
-        .call_export(graphics, gmgr_slot::push_viewport);
-    GuestCall(rdram, ctx).word(channel.field_address(channel::projection)).call_export(matrices,
-                                                                                      fmtx_slot::set_projection);
-    GuestCall(rdram, ctx)
-        .single(channel.f32(channel::camera + 4 * 12))
-        .single(channel.f32(channel::camera + 4 * 13))
-        .single(channel.f32(channel::camera + 4 * 14))
-        .call_export(matrices, fmtx_slot::set_origin);
+    neighbours.call(
+        rdram, ctx, graphics_module, gmgr_slot::push_viewport,
+        {channel.u16(channel::x0), channel.u16(channel::x1), channel.u16(channel::y0), channel.u16(channel::y1)});
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::set_projection, {channel.field_address(channel::projection)});
+    neighbours.call(GuestCall(rdram, ctx)
+                        .single(channel.f32(channel::camera + 4 * 12))
+                        .single(channel.f32(channel::camera + 4 * 13))
+                        .single(channel.f32(channel::camera + 4 * 14)),
+                    matrix_module, fmtx_slot::set_origin);
     {
         game::kit::GuestStackFrame frame(ctx, 2 * matrix_bytes);
         const uint32_t relative = frame.reserve(matrix_bytes);
         const uint32_t inverse = frame.reserve(matrix_bytes);
-        GuestCall(rdram, ctx)
-            .word(relative)
-            .word(channel.field_address(channel::camera))
-            .call_export(matrices, fmtx_slot::sub_origin);
-        GuestCall(rdram, ctx).word(inverse).word(relative).call_export(matrices, fmtx_slot::invert_rigid);
-        GuestCall(rdram, ctx).word(inverse).call_export(matrices, fmtx_slot::set_view);
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::sub_origin,
+                        {relative, channel.field_address(channel::camera)});
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::invert_rigid, {inverse, relative});
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::set_view, {inverse});
     }
     const float depth_sum = channel.f32(channel::frustum + 16) + channel.f32(channel::frustum + 20);
     const auto norm = static_cast<int16_t>(truncate_to_word(persp_norm_numerator / depth_sum));
-    GuestCall(rdram, ctx).signed_word(norm).call_export(graphics, gmgr_slot::set_persp_norm);
+    neighbours.call(GuestCall(rdram, ctx).signed_word(norm), graphics_module, gmgr_slot::set_persp_norm);
     if ((flags & flag::keep_depth) == 0) {
-        GuestCall(rdram, ctx).call_export(graphics, gmgr_slot::clear_depth);
+        neighbours.call(rdram, ctx, graphics_module, gmgr_slot::clear_depth);
     }
-    GuestCall(rdram, ctx)
-        .word(channel.u32(channel::callbacks))
-        .signed_word(index)
-        .call_export(handle(rdram, callbacks_module), cbck_slot::run);
-    GuestCall(rdram, ctx).call_export(matrices, fmtx_slot::pop);
+    neighbours.call(GuestCall(rdram, ctx).word(channel.u32(channel::callbacks)).signed_word(index), callbacks_module,
+                    cbck_slot::run);
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::pop);
 }
 
 TRELIC_FUNC void qzChanBeginDraw(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = channel_address(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
-    const uint32_t cursor = GuestCall(rdram, ctx).call_export(handle(rdram, graphics_module), gmgr_slot::get_list_cursor).v0;
-    GuestCall(rdram, ctx).call_export(handle(rdram, state_module), stat_slot::begin_frame);
+    const uint32_t cursor = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_list_cursor).v0;
+    neighbours.call(rdram, ctx, state_module, stat_slot::begin_frame);
     if (address == 0) {
         return;
     }
@@ -122,74 +108,66 @@ TRELIC_FUNC void qzChanBeginDraw(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanDebugViewBegin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = channel_address(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
-    const uint32_t geometry = handle(rdram, geometry_module);
-    GuestCall(rdram, ctx).single(1.0f).single(1.0f).single(1.0f).single(1.0f).call_export(geometry, geom_slot::set_color);
-    GuestCall(rdram, ctx).word(0).word(0).word(backdrop_width).word(backdrop_height).call_export(geometry, geom_slot::fill_rect);
+    neighbours.call(GuestCall(rdram, ctx).single(1.0f).single(1.0f).single(1.0f).single(1.0f), geometry_module,
+                    geom_slot::set_color);
+    neighbours.call(rdram, ctx, geometry_module, geom_slot::fill_rect, {0, 0, backdrop_width, backdrop_height});
     if (address == 0) {
         return;
     }
     const GuestRecord channel(rdram, address);
     const GuestRecord data = module.cells(rdram);
-    const uint32_t matrices = handle(rdram, matrix_module);
     const float span = 2.0f * channel.f32(channel::frustum + 20);
     game::kit::GuestStackFrame frame(ctx, 2 * matrix_bytes);
     const uint32_t projection = frame.reserve(matrix_bytes);
     const uint32_t view = frame.reserve(matrix_bytes);
-    GuestCall(rdram, ctx)
-        .word(projection)
-        .single(-span)
-        .single(span)
-        .single(-span)
-        .single(span)
-        .single(data.f32(debug_view_near))
-        .single(data.f32(debug_view_far))
-        .call_export(matrices, fmtx_slot::ortho);
-    GuestCall(rdram, ctx)
-        .word(projection)
-        .word(quarter_turn_bits)
-        .word(x_axis)
-        .call_export(matrices, fmtx_slot::rotate);
-    GuestCall(rdram, ctx).word(projection).call_export(matrices, fmtx_slot::set_projection);
-    GuestCall(rdram, ctx).word(view).call_export(matrices, fmtx_slot::identity);
+    neighbours.call(GuestCall(rdram, ctx)
+                        .word(projection)
+                        .single(-span)
+                        .single(span)
+                        .single(-span)
+                        .single(span)
+                        .single(data.f32(debug_view_near))
+                        .single(data.f32(debug_view_far)),
+                    matrix_module, fmtx_slot::ortho);
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::rotate, {projection, quarter_turn_bits, x_axis});
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::set_projection, {projection});
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::identity, {view});
     const GuestRecord view_matrix(rdram, view);
     view_matrix.set_f32(4 * 12, -channel.f32(channel::camera + 4 * 12));
     view_matrix.set_f32(4 * 13, -channel.f32(channel::camera + 4 * 13));
     view_matrix.set_f32(4 * 14, 0.0f);
-    GuestCall(rdram, ctx).word(view).call_export(matrices, fmtx_slot::set_view);
-    GuestCall(rdram, ctx).single(0.0f).single(0.0f).single(0.0f).call_export(matrices, fmtx_slot::set_origin);
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::set_view, {view});
+    neighbours.call(GuestCall(rdram, ctx).single(0.0f).single(0.0f).single(0.0f), matrix_module, fmtx_slot::set_origin);
 }
 
 TRELIC_FUNC void qzChanDebugViewDraw(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t address = channel_address(rdram, game::kit::Arguments(rdram, ctx).signed_word(0));
-    const uint32_t graphics = handle(rdram, graphics_module);
-    const uint32_t state = handle(rdram, state_module);
-    const uint32_t vertices = handle(rdram, vertex_module);
-    GuestCall(rdram, ctx).call_export(graphics, gmgr_slot::clear_depth);
-    GuestCall(rdram, ctx).single(0.0f).single(0.0f).call_export(state, stat_slot::set_fog);
-    GuestCall(rdram, ctx).call_export(state, stat_slot::push);
-    GuestCall(rdram, ctx).word(debug_state_set).call_export(state, stat_slot::set_flags);
-    GuestCall(rdram, ctx).word(debug_state_clear).call_export(state, stat_slot::clear_flags);
-    GuestCall(rdram, ctx).call_export(vertices, dgeo_slot::mark_fan);
+    neighbours.call(rdram, ctx, graphics_module, gmgr_slot::clear_depth);
+    neighbours.call(GuestCall(rdram, ctx).single(0.0f).single(0.0f), state_module, stat_slot::set_fog);
+    neighbours.call(rdram, ctx, state_module, stat_slot::push);
+    neighbours.call(rdram, ctx, state_module, stat_slot::set_flags, {debug_state_set});
+    neighbours.call(rdram, ctx, state_module, stat_slot::clear_flags, {debug_state_clear});
+    neighbours.call(rdram, ctx, vertex_module, dgeo_slot::mark_fan);
     if (address != 0) {
         const GuestRecord channel(rdram, address);
         for (const uint32_t corner : debug_triangle_corners) {
             const uint32_t point = channel::points_world + 12 * corner;
-            GuestCall(rdram, ctx)
-                .signed_word(truncate_to_word(channel.f32(point)))
-                .signed_word(truncate_to_word(channel.f32(point + 4)))
-                .signed_word(debug_triangle_height)
-                .word(0)
-                .word(0)
-                .word(255)
-                .word(0)
-                .word(0)
-                .word(128)
-                .call_export(vertices, dgeo_slot::add_vertex);
+            neighbours.call(GuestCall(rdram, ctx)
+                                .signed_word(truncate_to_word(channel.f32(point)))
+                                .signed_word(truncate_to_word(channel.f32(point + 4)))
+                                .signed_word(debug_triangle_height)
+                                .word(0)
+                                .word(0)
+                                .word(255)
+                                .word(0)
+                                .word(0)
+                                .word(128),
+                            vertex_module, dgeo_slot::add_vertex);
         }
     }
-    GuestCall(rdram, ctx).call_export(vertices, dgeo_slot::draw_fan);
-    GuestCall(rdram, ctx).call_export(state, stat_slot::pop);
+    neighbours.call(rdram, ctx, vertex_module, dgeo_slot::draw_fan);
+    neighbours.call(rdram, ctx, state_module, stat_slot::pop);
 }
 
 } // namespace view_channels_draw_cpp

@@ -47,46 +47,33 @@ TRELIC_FUNC void qzChanUpdateFrustum(uint8_t* rdram, trelic_context* ctx) {
             channel.set_f32(channel::points_camera + vector_bytes * k + 4 * i, points[k][i]);
         }
     }
-    const uint32_t vectors = module.cells(rdram).u32(vector_module);
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t normal = point(channel::normals_camera, k);
-        GuestCall(rdram, ctx)
-            .word(normal)
-            .word(point(channel::points_camera, (k + 1) % 4))
-            .word(point(channel::points_camera, k))
-            .call_export(vectors, fvec_slot::cross);
-        GuestCall(rdram, ctx).word(normal).word(normal).call_export(vectors, fvec_slot::normalize);
+        neighbours.call(rdram, ctx, vector_module, fvec_slot::cross,
+                        {normal, point(channel::points_camera, (k + 1) % 4), point(channel::points_camera, k)});
+        neighbours.call(rdram, ctx, vector_module, fvec_slot::normalize, {normal, normal});
     }
-    GuestCall(rdram, ctx)
-        .word(point(channel::normals_camera, 4))
-        .word(point(channel::points_camera, 4))
-        .call_export(vectors, fvec_slot::normalize);
+    neighbours.call(rdram, ctx, vector_module, fvec_slot::normalize,
+                    {point(channel::normals_camera, 4), point(channel::points_camera, 4)});
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t forward = channel.u32(channel::normals_camera + vector_bytes * 4 + 4 * i);
         channel.set_u32(channel::normals_camera + vector_bytes * 5 + 4 * i, forward ^ 0x80000000u);
     }
 
-    const uint32_t matrices = module.cells(rdram).u32(matrix_module);
     const uint32_t camera = channel.field_address(channel::camera);
     for (uint32_t k = 0; k < 6; ++k) {
-        GuestCall(rdram, ctx)
-            .word(camera)
-            .word(point(channel::points_world, k))
-            .word(point(channel::points_camera, k))
-            .call_export(matrices, fmtx_slot::transform_point);
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::transform_point,
+                        {camera, point(channel::points_world, k), point(channel::points_camera, k)});
     }
     game::kit::GuestStackFrame frame(ctx, matrix_bytes);
     const uint32_t rotation = frame.reserve(matrix_bytes);
-    GuestCall(rdram, ctx).word(rotation).word(camera).call_export(matrices, fmtx_slot::copy);
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::copy, {rotation, camera});
     for (uint32_t i = 12; i < 15; ++i) {
         GuestRecord(rdram, rotation).set_f32(4 * i, 0.0f);
     }
     for (uint32_t k = 0; k < 6; ++k) {
-        GuestCall(rdram, ctx)
-            .word(rotation)
-            .word(point(channel::normals_world, k))
-            .word(point(channel::normals_camera, k))
-            .call_export(matrices, fmtx_slot::transform_point);
+        neighbours.call(rdram, ctx, matrix_module, fmtx_slot::transform_point,
+                        {rotation, point(channel::normals_world, k), point(channel::normals_camera, k)});
     }
 }
 
@@ -100,16 +87,14 @@ TRELIC_FUNC void qzChanSetCamera(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const GuestRecord channel(rdram, address);
-    const uint32_t matrices = module.cells(rdram).u32(matrix_module);
     const uint32_t camera = channel.field_address(channel::camera);
-    GuestCall(rdram, ctx).word(camera).word(source).call_export(matrices, fmtx_slot::copy);
-    GuestCall(rdram, ctx).word(channel.field_address(channel::view)).word(camera).call_export(matrices,
-                                                                                             fmtx_slot::invert_rigid);
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::copy, {camera, source});
+    neighbours.call(rdram, ctx, matrix_module, fmtx_slot::invert_rigid, {channel.field_address(channel::view), camera});
     for (uint32_t i = 0; i < 3; ++i) {
         channel.set_u32(channel::eye + 4 * i, channel.u32(channel::camera + 4 * (12 + i)));
         channel.set_u32(channel::forward + 4 * i, channel.u32(channel::camera + 4 * (4 + i)));
     }
-    GuestCall(rdram, ctx).signed_word(index).call(module.address_of(qzChanUpdateFrustum_offset));
+    module.call(GuestCall(rdram, ctx).signed_word(index), qzChanUpdateFrustum_offset);
 }
 
 TRELIC_FUNC void qzChanSphereVisible(uint8_t* rdram, trelic_context* ctx) {

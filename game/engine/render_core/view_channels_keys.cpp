@@ -13,10 +13,9 @@ namespace view_channels_keys_cpp {
 using namespace game::engine;
 using namespace game::engine::view_channels;
 using game::kit::ArgumentList;
+using game::kit::guest_word;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::kit::call_module_slot;
-using game::kit::guest_word;
 using Prototype = game::kit::ArgumentLayout::Prototype;
 
 namespace {
@@ -44,17 +43,16 @@ void set_debug_view(uint8_t* rdram, trelic_context* ctx, const GuestRecord& chan
         return;
     }
     const uint32_t current = data.u32(debug_view);
-    const uint32_t callbacks = module.address_of(callbacks_module);
     const uint32_t begin = module.address_of(qzChanDebugViewBegin_offset);
     const uint32_t draw = module.address_of(qzChanDebugViewDraw_offset);
     if (current == 0 && value != 0) {
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::add,
-                  {list, begin, 0, static_cast<uint32_t>(order::debug_view_begin)});
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::add,
-                  {list, draw, 0, static_cast<uint32_t>(order::debug_view_draw)});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add,
+                        {list, begin, 0, static_cast<uint32_t>(order::debug_view_begin)});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add,
+                        {list, draw, 0, static_cast<uint32_t>(order::debug_view_draw)});
     } else if (current != 0 && value == 0) {
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, begin});
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, draw});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::remove, {list, begin});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::remove, {list, draw});
     }
     data.set_u32(debug_view, value);
 }
@@ -131,8 +129,8 @@ TRELIC_FUNC void qzChanSet(uint8_t* rdram, trelic_context* ctx) {
             for (const float value : values) {
                 build.single(value);
             }
-            build.call_export(module.cells(rdram).u32(matrix_module), fmtx_slot::frustum);
-            GuestCall(rdram, ctx).signed_word(index).call(module.address_of(qzChanUpdateFrustum_offset));
+            neighbours.call(build, matrix_module, fmtx_slot::frustum);
+            module.call(GuestCall(rdram, ctx).signed_word(index), qzChanUpdateFrustum_offset);
             break;
         }
         case key::rectangle:
@@ -155,12 +153,12 @@ TRELIC_FUNC void qzChanSet(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanSetFlags(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
-    GuestCall(rdram, ctx, Prototype::variadic)
-        .word(args.word(0))
-        .word(key::flags)
-        .word(args.word(1))
-        .word(key::end)
-        .call(module.address_of(qzChanSet_offset));
+    module.call(GuestCall(rdram, ctx, Prototype::variadic)
+                    .word(args.word(0))
+                    .word(key::flags)
+                    .word(args.word(1))
+                    .word(key::end),
+                qzChanSet_offset);
 }
 
 TRELIC_FUNC void qzChanSetFrustum(uint8_t* rdram, trelic_context* ctx) {
@@ -171,7 +169,7 @@ TRELIC_FUNC void qzChanSetFrustum(uint8_t* rdram, trelic_context* ctx) {
     for (int i = 0; i < 6; ++i) {
         set.double_precision(static_cast<double>(args.single()));
     }
-    set.word(key::end).call(module.address_of(qzChanSet_offset));
+    module.call(set.word(key::end), qzChanSet_offset);
 }
 
 TRELIC_FUNC void qzChanSetViewport(uint8_t* rdram, trelic_context* ctx) {
@@ -182,7 +180,7 @@ TRELIC_FUNC void qzChanSetViewport(uint8_t* rdram, trelic_context* ctx) {
     for (int i = 0; i < 4; ++i) {
         set.word(args.word());
     }
-    set.word(key::end).call(module.address_of(qzChanSet_offset));
+    module.call(set.word(key::end), qzChanSet_offset);
 }
 
 } // namespace view_channels_keys_cpp

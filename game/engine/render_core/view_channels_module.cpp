@@ -12,11 +12,7 @@ namespace game::engine::view_channels {
 namespace {
 
 /// The modules in the order they are acquired and released, with the cell of each handle.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t handle;
-};
-constexpr Neighbour neighbours[] = {
+constexpr kit::Neighbour neighbour_list[] = {
     {kit::four_cc("CBCK"), callbacks_module}, {kit::four_cc("MATH"), math_module},
     {kit::four_cc("FVEC"), vector_module},    {kit::four_cc("FMTX"), matrix_module},
     {kit::four_cc("GMGR"), graphics_module},  {kit::four_cc("STAT"), state_module},
@@ -26,6 +22,7 @@ constexpr Neighbour neighbours[] = {
 } // namespace
 
 const kit::GuestModule module(kit::four_cc("CHAN"), routines(), code_bytes, exports);
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.released = kit::ReleasedHandle::cleared});
 
 uint32_t channel_address(uint8_t* rdram, int32_t index) {
     const kit::GuestRecord data = module.cells(rdram);
@@ -41,24 +38,19 @@ namespace view_channels_module_cpp {
 
 using namespace game::engine;
 using namespace game::engine::view_channels;
-using game::kit::GuestCall;
-using game::kit::GuestRecord;
-using game::kit::acquire_module;
-using game::kit::call_module_slot;
 using game::kit::engine_fill_memory;
 using game::kit::engine_heap_allocate;
 using game::kit::engine_heap_free;
 using game::kit::engine_parameter_block;
-using game::kit::release_module;
+using game::kit::GuestCall;
+using game::kit::GuestRecord;
 
 TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t block = game::kit::Arguments(rdram, ctx).word(0);
     module.register_exports(rdram, ctx, block);
     const GuestRecord data = module.cells(rdram);
-    for (const Neighbour& neighbour : neighbours) {
-        data.set_u32(neighbour.handle, acquire_module(rdram, ctx, neighbour.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
     const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::view_channels);
     const int32_t count = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : default_channel_count;
     const uint32_t bytes = static_cast<uint32_t>(count) * channel::record_bytes;
@@ -75,10 +67,7 @@ TRELIC_FUNC void qzChanInit(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzChanShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord data = module.cells(rdram);
-    for (const Neighbour& neighbour : neighbours) {
-        release_module(rdram, ctx, neighbour.tag);
-        data.set_u32(neighbour.handle, 0);
-    }
+    neighbours.release_all(rdram, ctx);
     // The table is a heap block of its own: the module's memory goes with the unload,
     // the table would not.
     engine_heap_free(rdram, ctx, data.u32(channel_table));
@@ -99,31 +88,28 @@ TRELIC_FUNC void qzChanOpen(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         channel.set_u8(channel::in_use, 1);
-        const uint32_t list = call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::create,
-                                               {static_cast<uint32_t>(capacity)})
-                                  .v0;
+        const uint32_t list =
+            neighbours.call(rdram, ctx, callbacks_module, cbck_slot::create, {static_cast<uint32_t>(capacity)}).v0;
         if (list == 0) {
             // MENDED: no heap for its list (it would be written at address 0): the channel is handed back.
             channel.set_u8(channel::in_use, 0);
             break;
         }
         channel.set_u32(channel::callbacks, list);
-        const uint32_t graphics = module.address_of(graphics_module);
-        const uint32_t width = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_width).v0 & 0xFFFF;
-        const uint32_t height = call_module_slot(rdram, ctx, graphics, gmgr_slot::get_screen_height).v0 & 0xFFFF;
+        const uint32_t width = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_width).v0 & 0xFFFF;
+        const uint32_t height = neighbours.call(rdram, ctx, graphics_module, gmgr_slot::get_screen_height).v0 & 0xFFFF;
         channel.set_u16(channel::x0, 0);
         channel.set_u16(channel::x1, static_cast<uint16_t>(width - 1));
         channel.set_u16(channel::y0, 0);
         channel.set_u16(channel::y1, static_cast<uint16_t>(height - 1));
         channel.set_u8(channel::clip_ratio, 2);
-        const uint32_t matrices = module.address_of(matrix_module);
         for (const uint32_t field : {channel::view, channel::camera, channel::projection}) {
-            call_module_slot(rdram, ctx, matrices, fmtx_slot::identity, {channel.field_address(field)});
+            neighbours.call(rdram, ctx, matrix_module, fmtx_slot::identity, {channel.field_address(field)});
         }
         const uint32_t set_up = module.address_of(qzChanBeginDraw_offset);
         for (const int32_t order : {order::set_up_first, order::set_up_second}) {
-            call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
-                      {list, set_up, 0, static_cast<uint32_t>(order)});
+            neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add,
+                            {list, set_up, 0, static_cast<uint32_t>(order)});
         }
         game::kit::return_signed(ctx, index);
         return;
@@ -142,7 +128,7 @@ TRELIC_FUNC void qzChanClose(uint8_t* rdram, trelic_context* ctx) {
     channel.set_u8(channel::in_use, 0);
     const uint32_t list = channel.u32(channel::callbacks);
     if (list != 0) {
-        call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::destroy, {list});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::destroy, {list});
         channel.set_u32(channel::callbacks, 0);
     }
 }
@@ -160,13 +146,13 @@ TRELIC_FUNC void qzChanSetDrawCallback(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord channel(rdram, address);
     const uint32_t field = which == 0 ? channel::pre_callback : channel::post_callback;
     const int32_t order = which == 0 ? order::pre_callback : order::post_callback;
-    const uint32_t callbacks = module.address_of(callbacks_module);
     const uint32_t list = channel.u32(channel::callbacks);
     if (function != 0) {
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::add, {list, function, 0, static_cast<uint32_t>(order)});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add,
+                        {list, function, 0, static_cast<uint32_t>(order)});
         channel.set_u32(field, function);
     } else if (channel.u32(field) != 0) {
-        call_module_slot(rdram, ctx, callbacks, cbck_slot::remove, {list, channel.u32(field)});
+        neighbours.call(rdram, ctx, callbacks_module, cbck_slot::remove, {list, channel.u32(field)});
         channel.set_u32(field, 0);
     }
 }

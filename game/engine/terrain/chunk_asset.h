@@ -7,6 +7,7 @@
 
 #include "game/engine/objects/lights.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 #define CHUNK_ASSET_ROUTINES(routine)                            \
@@ -24,6 +25,8 @@ KIT_MODULE_ROUTINES(routines, CHUNK_ASSET_ROUTINES)
 constexpr uint32_t code_bytes = 0xC20;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define CHUNK_ASSET_EXPORTS(slot)        \

@@ -16,6 +16,12 @@ namespace game::engine::chunk_asset {
 
 const kit::GuestModule module(kit::four_cc("QZCT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("LGHT"), state::lght_module}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::chunk_asset
 
 namespace chunk_asset_module_cpp {
@@ -28,12 +34,12 @@ namespace records = game::engine::terrain;
 TRELIC_FUNC void qzChunkAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.cells(rdram).set_u32(state::lght_module, game::kit::acquire_module(rdram, ctx, four_cc("LGHT")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzChunkAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, four_cc("LGHT"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzChunkAssetLoad(uint8_t* rdram, trelic_context* ctx) {
@@ -43,15 +49,9 @@ TRELIC_FUNC void qzChunkAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t chunk = game::kit::load_chunk_file(
         rdram, ctx, location, {four_cc("COMM"), {.kept = game::kit::KeptRecord::last, .replaced_before_parse = true}},
         [&](uint32_t data, uint32_t size) {
-            return game::kit::GuestCall(rdram, ctx)
-                .word(data)
-                .word(size)
-                .call(module.address_of(qzChunkAssetParse_offset))
-                .v0;
+            return module.call(rdram, ctx, qzChunkAssetParse_offset, {data, size}).v0;
         },
-        [&](uint32_t earlier) {
-            game::kit::GuestCall(rdram, ctx).word(earlier).call(module.address_of(qzChunkAssetUnload_offset));
-        });
+        [&](uint32_t earlier) { module.call(rdram, ctx, qzChunkAssetUnload_offset, {earlier}); });
     game::kit::return_unsigned(ctx, chunk);
 }
 

@@ -49,11 +49,8 @@ bool generate_display_list(Parse& p, uint32_t first_vertex, uint32_t code_count,
     uint32_t pending = 0;
     const auto room = [&] { return written < capacity; };
     const auto emit_triangles = [&](uint32_t first, uint32_t second) {
-        game::kit::GuestCall(p.rdram, p.ctx)
-            .word(list + written * command_bytes)
-            .word(first)
-            .word(second)
-            .call(module.address_of(qzChunkAssetEmitTriangles_offset));
+        module.call(game::kit::GuestCall(p.rdram, p.ctx).word(list + written * command_bytes).word(first).word(second),
+                    qzChunkAssetEmitTriangles_offset);
         ++written;
     };
     for (uint32_t i = 0; i < code_count; ++i) {
@@ -209,8 +206,7 @@ bool read_piece(Parse& p, const GuestRecord& piece, uint32_t index) {
         description.set_u32(light_description::word_28, light_words[1]);
         description.set_u32(light_description::word_24, light_words[2]);
         const auto light = static_cast<int32_t>(
-            game::kit::call_module_slot(p.rdram, p.ctx, module.address_of(state::lght_module), light_slot::acquire_response,
-                                        {description.address()})
+            neighbours.call(p.rdram, p.ctx, state::lght_module, light_slot::acquire_response, {description.address()})
                 .v0);
         piece.set_u16(t::terrain_piece::light_id, static_cast<uint16_t>(light));
     }

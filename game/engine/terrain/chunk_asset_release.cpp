@@ -37,8 +37,8 @@ void release_chunk(uint8_t* rdram, trelic_context* ctx, uint32_t chunk_address, 
     for (uint32_t k = 0; k < piece_count; ++k) {
         const GuestRecord piece(rdram, pieces + k * t::terrain_piece::bytes);
         kit::engine_heap_free(rdram, ctx, piece.u32(t::terrain_piece::display_list));
-        kit::call_module_slot(rdram, ctx, module.address_of(state::lght_module), light_slot::release_response,
-                              {static_cast<uint32_t>(static_cast<int32_t>(piece.s16(t::terrain_piece::light_id)))});
+        neighbours.call(rdram, ctx, state::lght_module, light_slot::release_response,
+                        {static_cast<uint32_t>(static_cast<int32_t>(piece.s16(t::terrain_piece::light_id)))});
     }
     kit::engine_heap_free(rdram, ctx, pieces);
     kit::engine_heap_free(rdram, ctx, chunk_address);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -95,6 +96,8 @@ KIT_MODULE_ROUTINES(routines, TERRAIN_ROUTINES)
 constexpr uint32_t code_bytes = 0xD350;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 
 /// The module's cells, as offsets in its image: initialised data from 0xD350,

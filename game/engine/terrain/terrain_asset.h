@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 #define TERRAIN_ASSET_ROUTINES(routine)                       \
@@ -23,6 +24,8 @@ KIT_MODULE_ROUTINES(routines, TERRAIN_ASSET_ROUTINES)
 constexpr uint32_t code_bytes = 0xA70;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define TERRAIN_ASSET_EXPORTS(slot)     \

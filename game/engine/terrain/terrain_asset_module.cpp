@@ -15,6 +15,16 @@ namespace game::engine::terrain_asset {
 
 const kit::GuestModule module(kit::four_cc("QZTR"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("FMTX"), state::fmtx_module},
+    // Held only so that the terrain module stays loaded while a terrain exists.
+    {kit::four_cc("TERR"), state::terr_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::terrain_asset
 
 namespace terrain_asset_module_cpp {
@@ -27,16 +37,12 @@ using game::kit::GuestRecord;
 TRELIC_FUNC void qzTerrAssetModuleInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord s = module.cells(rdram);
-    s.set_u32(state::fmtx_module, game::kit::acquire_module(rdram, ctx, four_cc("FMTX")));
-    // Held only so that the terrain module stays loaded while a terrain exists.
-    s.set_u32(state::terr_module, game::kit::acquire_module(rdram, ctx, four_cc("TERR")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTerrAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, four_cc("FMTX"));
-    game::kit::release_module(rdram, ctx, four_cc("TERR"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTerrAssetLoad(uint8_t* rdram, trelic_context* ctx) {
@@ -56,11 +62,7 @@ TRELIC_FUNC void qzTerrAssetLoad(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t copy = game::kit::engine_heap_allocate(rdram, ctx, size);
         if (copy != 0) {
             game::kit::engine_copy_memory(rdram, ctx, copy, game::kit::guest_word(rdram, address_word), size);
-            terrain = game::kit::GuestCall(rdram, ctx)
-                          .word(copy)
-                          .word(size)
-                          .call(module.address_of(qzTerrAssetParse_offset))
-                          .v0;
+            terrain = module.call(rdram, ctx, qzTerrAssetParse_offset, {copy, size}).v0;
             game::kit::engine_heap_free(rdram, ctx, copy);
         }
     }

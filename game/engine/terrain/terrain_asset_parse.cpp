@@ -32,7 +32,7 @@ namespace fmtx_slot = game::engine::float_matrices::slot;
 constexpr uint32_t matrix_translation = 0x30; // row 3 of a 4x4 f32 matrix
 
 void fmtx(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::fmtx_module), slot, words);
+    neighbours.call(rdram, ctx, state::fmtx_module, slot, words);
 }
 
 /// Gives the cell its chunk and the chunk's top: the module's constant for a chunk with
@@ -90,7 +90,7 @@ bool read_present_cell(uint8_t* rdram, trelic_context* ctx, ChunkCursor& cursor,
 }
 
 uint32_t refuse(uint8_t* rdram, trelic_context* ctx, uint32_t terrain) {
-    game::kit::GuestCall(rdram, ctx).word(terrain).call(module.address_of(qzTerrAssetUnload_offset));
+    module.call(rdram, ctx, qzTerrAssetUnload_offset, {terrain});
     return 0;
 }
 
@@ -143,7 +143,7 @@ uint32_t parse(uint8_t* rdram, trelic_context* ctx, uint32_t bytes, uint32_t siz
     const bool switched_on = game::kit::guest_word(rdram, game::main_segment::rawDataSwitch) != 0;
     terrain.set_u16(terrain_record::raw_enabled, switched_on ? raw_enabled : 0);
     if (terrain.u16(terrain_record::raw_enabled) != 0) {
-        game::kit::GuestCall(rdram, ctx).word(terrain_address).call(module.address_of(qzTerrAssetAttachRawData_offset));
+        module.call(rdram, ctx, qzTerrAssetAttachRawData_offset, {terrain_address});
     }
     return terrain_address;
 }

@@ -13,22 +13,6 @@
 
 namespace game::engine::terrain {
 
-/// Slot `slot` of the neighbour whose handle the cell `handle_cell` keeps, with word arguments.
-inline kit::CallResult neighbour(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t slot,
-                                 std::initializer_list<uint32_t> words = {}) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(handle_cell), slot, words);
-}
-
-/// One of the module's own routines, with word arguments.
-inline kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset,
-                           std::initializer_list<uint32_t> words = {}) {
-    kit::GuestCall call(rdram, ctx);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call(module.address_of(offset));
-}
-
 /// qzChanGet(channel, key, out, 0): one value of the channel's record.
 void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, uint32_t key, uint32_t out);
 

@@ -40,8 +40,9 @@ Vec3 channel_eye(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
 }
 
 uint32_t sphere_visible(uint8_t* rdram, trelic_context* ctx, uint32_t channel, const Vec3& d, uint32_t radius) {
-    return neighbour(rdram, ctx, state::chan_module, chan_slot::sphere_visible,
-                     {channel, bits(d.x), bits(d.y), bits(d.z), radius})
+    return neighbours
+        .call(rdram, ctx, state::chan_module, chan_slot::sphere_visible,
+              {channel, bits(d.x), bits(d.y), bits(d.z), radius})
         .v0;
 }
 
@@ -54,7 +55,7 @@ bool sector_culling_on(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
 
 bool in_sector(uint8_t* rdram, trelic_context* ctx, uint32_t table, const Vec3& d) {
     const float planar = square_root(rdram, ctx, d.x * d.x + d.y * d.y);
-    return own(rdram, ctx, qzTerrSectorVisible_offset, {table, bits(d.x), bits(d.y), bits(planar)}).v0 != 0;
+    return module.call(rdram, ctx, qzTerrSectorVisible_offset, {table, bits(d.x), bits(d.y), bits(planar)}).v0 != 0;
 }
 
 TRELIC_FUNC void qzTerrDrawCellPieces(uint8_t* rdram, trelic_context* ctx) {
@@ -82,7 +83,7 @@ TRELIC_FUNC void qzTerrDrawCellPieces(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         mark_selection(rdram, game::main_segment::selectedPiece, piece.address());
-        neighbour(rdram, ctx, state::stat_module, stat_slot::apply, {piece.address()});
+        neighbours.call(rdram, ctx, state::stat_module, stat_slot::apply, {piece.address()});
     }
 }
 
@@ -90,7 +91,8 @@ TRELIC_FUNC void qzTerrDrawCellPieces(uint8_t* rdram, trelic_context* ctx) {
 uint32_t choose_level(uint8_t* rdram, trelic_context* ctx, uint32_t channel, uint32_t model, float distance_squared) {
     const float scale = GuestRecord(rdram, module.cells(rdram).u32(state::lod_scale)).f32(4 * channel);
     const float key = scale != 1.0f ? distance_squared * scale * scale : distance_squared;
-    return neighbour(rdram, ctx, state::modl_module, game::engine::models::slot::select_level, {model, bits(key)}).v0;
+    return neighbours.call(rdram, ctx, state::modl_module, game::engine::models::slot::select_level, {model, bits(key)})
+        .v0;
 }
 
 TRELIC_FUNC void qzTerrDrawCellPlacements(uint8_t* rdram, trelic_context* ctx) {
@@ -150,12 +152,12 @@ TRELIC_FUNC void qzTerrDrawCellPlacements(uint8_t* rdram, trelic_context* ctx) {
         if ((model.u8(mdl::model::flags) & always_deferred) != 0 || level < model.u8(mdl::model::near_levels)) {
             const uint32_t callback =
                 module.address_of(billboard ? qzTerrDeferredDrawBillboard_offset : qzTerrDeferredDrawModel_offset);
-            own(rdram, ctx, qzTerrDeferDraw_offset,
-                {channel, 1, cell.u32(terrain_cell::centre_x), cell.u32(terrain_cell::centre_y), callback, p.address(),
-                 bits(distance_squared)});
+            module.call(rdram, ctx, qzTerrDeferDraw_offset,
+                        {channel, 1, cell.u32(terrain_cell::centre_x), cell.u32(terrain_cell::centre_y), callback,
+                         p.address(), bits(distance_squared)});
         } else {
-            own(rdram, ctx, billboard ? qzTerrDrawPlacementBillboard_offset : qzTerrDrawPlacementModel_offset,
-                {channel, p.address()});
+            module.call(rdram, ctx, billboard ? qzTerrDrawPlacementBillboard_offset : qzTerrDrawPlacementModel_offset,
+                        {channel, p.address()});
         }
     }
 }
@@ -176,14 +178,13 @@ TRELIC_FUNC void qzTerrSectorVisible(uint8_t* rdram, trelic_context* ctx) {
     uint32_t entry = visible_everywhere;
     if (d != 0.0f) {
         const GuestRecord s = module.cells(rdram);
-        const float angle = game::kit::GuestCall(rdram, ctx)
-                                .single(dy / d)
-                                .single(dx / d)
-                                .call_export(s.u32(state::math_module), game::engine::scalar_math::slot::atan2)
+        const float angle = neighbours
+                                .call(game::kit::GuestCall(rdram, ctx).single(dy / d).single(dx / d),
+                                      state::math_module, game::engine::scalar_math::slot::atan2)
                                 .f0;
         const float degrees = (angle + s.f32(state::sector_angle_offset)) * s.f32(state::sector_angle_scale);
         const auto sector = static_cast<int16_t>(trelic::truncate_to_word(degrees / sector_degrees));
-        entry = own(rdram, ctx, qzTerrGetPacked5_offset, {table, static_cast<uint32_t>(int32_t{sector})}).v0;
+        entry = module.call(rdram, ctx, qzTerrGetPacked5_offset, {table, static_cast<uint32_t>(int32_t{sector})}).v0;
     }
     const bool visible = steps < distance_steps ? static_cast<int32_t>(entry) >= steps : entry == visible_everywhere;
     game::kit::return_unsigned(ctx, visible ? 1 : 0);

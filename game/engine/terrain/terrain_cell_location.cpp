@@ -24,18 +24,19 @@ CellLocation locate_cell(uint8_t* rdram, trelic_context* ctx, uint32_t terrain, 
     const uint32_t out_sub_cell = frame.reserve(4);
     kit::guest_word(rdram, out_cell) = 0;
     kit::guest_word(rdram, out_sub_cell) = 0;
-    const uint32_t inside = kit::GuestCall(rdram, ctx)
-                                .word(terrain)
-                                .single(x)
-                                .single(y)
-                                .single(z)
-                                .word(out_x)
-                                .word(out_y)
-                                .word(out_z)
-                                .word(out_cell)
-                                .word(out_sub_cell)
-                                .word(edge_flags)
-                                .call(module.address_of(qzTerrLocateCell_offset))
+    const uint32_t inside = module
+                                .call(kit::GuestCall(rdram, ctx)
+                                          .word(terrain)
+                                          .single(x)
+                                          .single(y)
+                                          .single(z)
+                                          .word(out_x)
+                                          .word(out_y)
+                                          .word(out_z)
+                                          .word(out_cell)
+                                          .word(out_sub_cell)
+                                          .word(edge_flags),
+                                      qzTerrLocateCell_offset)
                                 .v0;
     return {inside != 0,
             kit::guest_f32(rdram, out_x),

@@ -14,7 +14,7 @@ namespace game::engine::terrain {
 constexpr uint32_t terrain_asset_tag = kit::four_cc("QZTR");
 
 void channel_get(uint8_t* rdram, trelic_context* ctx, uint32_t channel, uint32_t key, uint32_t out) {
-    neighbour(rdram, ctx, state::chan_module, engine::view_channels::slot::get, {channel, key, out, 0});
+    neighbours.call(rdram, ctx, state::chan_module, engine::view_channels::slot::get, {channel, key, out, 0});
 }
 
 uint32_t channel_terrain(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
@@ -53,8 +53,8 @@ TRELIC_FUNC void qzTerrAttachChannel(uint8_t* rdram, trelic_context* ctx) {
         {module.address_of(qzTerrDrawNearPass_offset), callback_order::near_pass},
     };
     for (const Callback& callback : callbacks) {
-        neighbour(rdram, ctx, state::cbck_module, game::engine::callback_lists::slot::add,
-                  {list, callback.function, 0, callback.order});
+        neighbours.call(rdram, ctx, state::cbck_module, game::engine::callback_lists::slot::add,
+                        {list, callback.function, 0, callback.order});
     }
 }
 

@@ -47,19 +47,16 @@ inline void mark_selection(uint8_t* rdram, uint32_t selected_word, uint32_t item
 inline void push_cell_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t cell_to_world, uint32_t flags) {
     kit::GuestStackFrame frame(ctx, 64);
     const uint32_t relative = frame.reserve(64);
-    neighbour(rdram, ctx, state::fmtx_module, fmtx_slot::sub_origin, {relative, cell_to_world});
-    neighbour(rdram, ctx, state::fmtx_module, fmtx_slot::load, {relative, flags});
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx_slot::sub_origin, {relative, cell_to_world});
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx_slot::load, {relative, flags});
 }
 
 inline void pop_model_matrix(uint8_t* rdram, trelic_context* ctx) {
-    neighbour(rdram, ctx, state::fmtx_module, fmtx_slot::pop);
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx_slot::pop);
 }
 
 inline float square_root(uint8_t* rdram, trelic_context* ctx, float value) {
-    return kit::GuestCall(rdram, ctx)
-        .single(value)
-        .call_export(module.cells(rdram).u32(state::math_module), scalar_math::slot::sqrt)
-        .f0;
+    return neighbours.call(kit::GuestCall(rdram, ctx).single(value), state::math_module, scalar_math::slot::sqrt).f0;
 }
 
 } // namespace game::engine::terrain

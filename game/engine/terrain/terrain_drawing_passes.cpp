@@ -16,9 +16,9 @@ using game::kit::GuestRecord;
 constexpr uint32_t matrix_bytes = 64;
 
 void draw_cell(uint8_t* rdram, trelic_context* ctx, uint32_t channel, const GuestRecord& visible) {
-    own(rdram, ctx, qzTerrDrawCell_offset,
-        {channel, visible.u32(visible_cell::cell), visible.u16(visible_cell::visible_mask),
-         visible.u8(visible_cell::inside_mask)});
+    module.call(rdram, ctx, qzTerrDrawCell_offset,
+                {channel, visible.u32(visible_cell::cell), visible.u16(visible_cell::visible_mask),
+                 visible.u8(visible_cell::inside_mask)});
 }
 
 TRELIC_FUNC void qzTerrDrawFarPass(uint8_t* rdram, trelic_context* ctx) {
@@ -53,22 +53,19 @@ TRELIC_FUNC void qzTerrDrawFarPass(uint8_t* rdram, trelic_context* ctx) {
 /// of the near frustum kept in the module's cells.
 void set_up_near_range(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
     const GuestRecord s = module.cells(rdram);
-    game::kit::GuestCall(rdram, ctx)
-        .single(0.0f)
-        .single(0.0f)
-        .call_export(s.u32(state::stat_module), stat_slot::set_fog);
-    neighbour(rdram, ctx, state::stat_module, stat_slot::begin_frame);
-    neighbour(rdram, ctx, state::gmgr_module, game::engine::graphics_manager::slot::clear_depth);
+    neighbours.call(game::kit::GuestCall(rdram, ctx).single(0.0f).single(0.0f), state::stat_module, stat_slot::set_fog);
+    neighbours.call(rdram, ctx, state::stat_module, stat_slot::begin_frame);
+    neighbours.call(rdram, ctx, state::gmgr_module, game::engine::graphics_manager::slot::clear_depth);
     game::kit::GuestCall frustum(rdram, ctx);
     frustum.word(channel);
     for (uint32_t k = 0; k < 6; ++k) {
         frustum.word(s.u32(state::near_projection + 4 * k));
     }
-    frustum.call_export(s.u32(state::chan_module), chan_slot::set_frustum);
+    neighbours.call(frustum, state::chan_module, chan_slot::set_frustum);
     game::kit::GuestStackFrame frame(ctx, matrix_bytes);
     const uint32_t projection = frame.reserve(matrix_bytes);
     channel_get(rdram, ctx, channel, game::engine::view_channels::key::projection, projection);
-    neighbour(rdram, ctx, state::fmtx_module, fmtx_slot::set_projection, {projection});
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx_slot::set_projection, {projection});
 }
 
 TRELIC_FUNC void qzTerrDrawNearPass(uint8_t* rdram, trelic_context* ctx) {
@@ -102,14 +99,14 @@ TRELIC_FUNC void qzTerrDrawCell(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord s = module.cells(rdram);
     push_cell_matrix(rdram, ctx, cell.field_address(terrain_cell::cell_to_world), push_flags::multiply);
     if (s.u32(state::skip_pieces) == 0) {
-        own(rdram, ctx, qzTerrDrawCellPieces_offset,
-            {channel, visible_mask, cell_address, chunk.u32(terrain_chunk::pieces),
-             chunk.u16(terrain_chunk::piece_count)});
+        module.call(rdram, ctx, qzTerrDrawCellPieces_offset,
+                    {channel, visible_mask, cell_address, chunk.u32(terrain_chunk::pieces),
+                     chunk.u16(terrain_chunk::piece_count)});
     }
     if (s.u32(state::skip_placements) == 0) {
-        own(rdram, ctx, qzTerrDrawCellPlacements_offset,
-            {channel, cell_address, visible_mask, inside_mask, chunk.u32(terrain_chunk::placements),
-             chunk.u16(terrain_chunk::placement_count)});
+        module.call(rdram, ctx, qzTerrDrawCellPlacements_offset,
+                    {channel, cell_address, visible_mask, inside_mask, chunk.u32(terrain_chunk::placements),
+                     chunk.u16(terrain_chunk::placement_count)});
     }
     pop_model_matrix(rdram, ctx);
 }

@@ -35,7 +35,7 @@ uint32_t view_record(uint8_t* rdram, uint32_t channel) {
 
 /// qzFvecNormalize(dst, src): false for a zero vector, which leaves dst alone.
 bool normalize(uint8_t* rdram, trelic_context* ctx, uint32_t dst, uint32_t src) {
-    return neighbour(rdram, ctx, state::fvec_module, fvec_slot::normalize, {dst, src}).v0 != 0;
+    return neighbours.call(rdram, ctx, state::fvec_module, fvec_slot::normalize, {dst, src}).v0 != 0;
 }
 
 TRELIC_FUNC void qzTerrBuildFootprint(uint8_t* rdram, trelic_context* ctx) {
@@ -58,8 +58,8 @@ TRELIC_FUNC void qzTerrBuildFootprint(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord hull(rdram, list);
     const float view_z = game::kit::guest_f32(rdram, camera + view_direction_z);
     if (std::fabs(view_z) <= s.f32(state::level_view_threshold)) {
-        const uint32_t lowest = own(rdram, ctx, qzTerrLowestFarCorner_offset,
-                                    {point(0), point(1), point(2), point(3)}).v0;
+        const uint32_t lowest =
+            module.call(rdram, ctx, qzTerrLowestFarCorner_offset, {point(0), point(1), point(2), point(3)}).v0;
         // The two corners beside the lowest, in the footprint's winding.
         constexpr uint32_t beside[4][2] = {{1, 3}, {2, 0}, {3, 1}, {0, 2}};
         hull.set_u32(0, point(eye_point));
@@ -67,20 +67,14 @@ TRELIC_FUNC void qzTerrBuildFootprint(uint8_t* rdram, trelic_context* ctx) {
         hull.set_u32(8, point(beside[lowest & 3][1]));
         game::kit::guest_put_u8(rdram, count_byte, 3);
     } else {
-        game::kit::GuestCall(rdram, ctx)
-            .word(terrain)
-            .word(point(eye_point))
-            .word(point(0))
-            .word(point(1))
-            .word(point(2))
-            .word(point(3))
-            .call(module.address_of(qzTerrClampFarCorners_offset));
+        module.call(rdram, ctx, qzTerrClampFarCorners_offset,
+                    {terrain, point(eye_point), point(0), point(1), point(2), point(3)});
         for (uint32_t k = 0; k < corner_count; ++k) {
             hull.set_u32(4 * k, point(k));
         }
         hull.set_u32(4 * corner_count, point(eye_point));
         game::kit::guest_put_u8(rdram, count_byte, max_hull_points);
-        own(rdram, ctx, qzTerrConvexHull2d_offset, {list, count_byte});
+        module.call(rdram, ctx, qzTerrConvexHull2d_offset, {list, count_byte});
     }
     const uint32_t view = view_record(rdram, channel);
     const uint32_t count = game::kit::guest_u8(rdram, count_byte);
@@ -166,7 +160,7 @@ TRELIC_FUNC void qzTerrClampFarCorners(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     for (const uint32_t corner : corners) {
-        own(rdram, ctx, qzTerrMoveToHeight_offset, {eye, bits(height), corner});
+        module.call(rdram, ctx, qzTerrMoveToHeight_offset, {eye, bits(height), corner});
     }
 }
 
@@ -235,7 +229,7 @@ TRELIC_FUNC void qzTerrConvexHull2d(uint8_t* rdram, trelic_context* ctx) {
                     continue;
                 }
                 const float score =
-                    neighbour(rdram, ctx, state::fvec_module, fvec_slot::vec2_dot, {reference, direction}).f0;
+                    neighbours.call(rdram, ctx, state::fvec_module, fvec_slot::vec2_dot, {reference, direction}).f0;
                 if (score < best_score) {
                     best_score = score;
                     best = k;

@@ -31,7 +31,7 @@ uint32_t surface_handle(uint32_t cell, uint32_t piece, uint32_t triangle) {
 
 /// How many results the query buffer takes now.
 uint32_t record_capacity(uint8_t* rdram, trelic_context* ctx) {
-    return neighbour(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::get_record_capacity).v0;
+    return neighbours.call(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::get_record_capacity).v0;
 }
 
 struct Corner {
@@ -98,19 +98,19 @@ TRELIC_FUNC void qzTerrFindSurfaces(uint8_t* rdram, trelic_context* ctx) {
             if (outside(lx, v0.x, v1.x, v2.x) || outside(ly, v0.y, v1.y, v2.y)) {
                 continue;
             }
-            const uint32_t inside =
-                game::kit::GuestCall(rdram, ctx)
-                    .single(lx)
-                    .single(ly)
-                    .single(v0.x)
-                    .single(v0.y)
-                    .single(v1.x)
-                    .single(v1.y)
-                    .single(v2.x)
-                    .single(v2.y)
-                    .single(1.0f)
-                    .call_export(s.u32(state::isct_module), game::engine::intersection::slot::point_in_tri_2d_ccw)
-                    .v0;
+            const uint32_t inside = neighbours
+                                        .call(game::kit::GuestCall(rdram, ctx)
+                                                  .single(lx)
+                                                  .single(ly)
+                                                  .single(v0.x)
+                                                  .single(v0.y)
+                                                  .single(v1.x)
+                                                  .single(v1.y)
+                                                  .single(v2.x)
+                                                  .single(v2.y)
+                                                  .single(1.0f),
+                                              state::isct_module, game::engine::intersection::slot::point_in_tri_2d_ccw)
+                                        .v0;
             if (inside == 1) {
                 game::kit::guest_word(rdram, ids + 4 * count) = surface_handle(at.cell, k, j);
                 ++count;
@@ -171,27 +171,25 @@ TRELIC_FUNC void qzTerrGroundHeights(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestStackFrame frame(ctx, 16);
     const uint32_t list_word = frame.reserve(4);
     const uint32_t normal = frame.reserve(12);
-    const uint32_t found = game::kit::GuestCall(rdram, ctx)
-                               .word(terrain_id)
-                               .single(x)
-                               .single(y)
-                               .word(list_word)
-                               .call(module.address_of(qzTerrFindSurfaces_offset))
-                               .v0;
+    const uint32_t found =
+        module
+            .call(game::kit::GuestCall(rdram, ctx).word(terrain_id).single(x).single(y).word(list_word),
+                  qzTerrFindSurfaces_offset)
+            .v0;
     const uint32_t list = game::kit::guest_word(rdram, list_word);
     const float walkable = module.cells(rdram).f32(state::walkable_normal_z);
     uint32_t count = 0;
     for (uint32_t i = 0; i < found && count < max_ground_heights; ++i) {
         // A triangle that gives no normal is not walkable.
         game::kit::guest_put_f32(rdram, normal + 8, 0.0f);
-        game::kit::GuestCall(rdram, ctx)
-            .word(terrain_id)
-            .word(game::kit::guest_word(rdram, list + 4 * i))
-            .single(x)
-            .single(y)
-            .word(heights + 4 * count)
-            .word(normal)
-            .call(module.address_of(qzTerrSurfaceHeight_offset));
+        module.call(game::kit::GuestCall(rdram, ctx)
+                        .word(terrain_id)
+                        .word(game::kit::guest_word(rdram, list + 4 * i))
+                        .single(x)
+                        .single(y)
+                        .word(heights + 4 * count)
+                        .word(normal),
+                    qzTerrSurfaceHeight_offset);
         if (game::kit::guest_f32(rdram, normal + 8) >= walkable) {
             ++count;
         }

@@ -14,12 +14,24 @@
 
 namespace game::engine::terrain {
 
+const kit::GuestModule module(kit::four_cc("TERR"), routines(), code_bytes, exports);
+
 namespace {
-
-
+// CHAN and SORT first; the entry acquires the rest after it made its sort lists.
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("CHAN"), state::chan_module}, {kit::four_cc("SORT"), state::sort_module},
+    {kit::four_cc("IMTX"), state::imtx_module}, {kit::four_cc("FMTX"), state::fmtx_module}, {kit::four_cc("FVEC"), state::fvec_module},
+    {kit::four_cc("STAT"), state::stat_module}, {kit::four_cc("GMGR"), state::gmgr_module}, {kit::four_cc("MATH"), state::math_module},
+    {kit::four_cc("MODL"), state::modl_module}, {kit::four_cc("CBCK"), state::cbck_module}, {kit::four_cc("ISCT"), state::isct_module},
+    {kit::four_cc("QERY"), state::qery_module},
+};
+// Released at shutdown, in this order.
+constexpr uint32_t released[] = {kit::four_cc("IMTX"), kit::four_cc("FMTX"), kit::four_cc("FVEC"), kit::four_cc("STAT"),
+                                 kit::four_cc("GMGR"), kit::four_cc("MATH"), kit::four_cc("MODL"), kit::four_cc("CHAN"),
+                                 kit::four_cc("CBCK"), kit::four_cc("ISCT"), kit::four_cc("SORT"), kit::four_cc("QERY")};
 } // namespace
 
-const kit::GuestModule module(kit::four_cc("TERR"), routines(), code_bytes, exports);
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.release_order = released});
 
 } // namespace game::engine::terrain
 
@@ -29,25 +41,6 @@ using namespace game::engine::terrain;
 using game::kit::four_cc;
 namespace query_slot = game::engine::query_buffer::slot;
 namespace sort_slot = game::engine::sort_layers::slot;
-
-/// A neighbour and the cell that keeps its handle.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-
-// Acquired after CHAN and SORT, in this order.
-constexpr Neighbour later_neighbours[] = {
-    {four_cc("IMTX"), state::imtx_module}, {four_cc("FMTX"), state::fmtx_module}, {four_cc("FVEC"), state::fvec_module},
-    {four_cc("STAT"), state::stat_module}, {four_cc("GMGR"), state::gmgr_module}, {four_cc("MATH"), state::math_module},
-    {four_cc("MODL"), state::modl_module}, {four_cc("CBCK"), state::cbck_module}, {four_cc("ISCT"), state::isct_module},
-    {four_cc("QERY"), state::qery_module},
-};
-
-// Released at shutdown, in this order.
-constexpr uint32_t released[] = {four_cc("IMTX"), four_cc("FMTX"), four_cc("FVEC"), four_cc("STAT"),
-                                 four_cc("GMGR"), four_cc("MATH"), four_cc("MODL"), four_cc("CHAN"),
-                                 four_cc("CBCK"), four_cc("ISCT"), four_cc("SORT"), four_cc("QERY")};
 
 /// QERY's table and word addresses, taken in this order.
 struct QueryAddress {
@@ -101,26 +94,24 @@ TRELIC_FUNC void qzTerrModuleInit(uint8_t* rdram, trelic_context* ctx) {
         s.set_s32(state::profile_slots + 4 * k, game::kit::engine_profile_add(rdram, ctx, name));
     }
     // Set-up has no way out: a neighbour that is missing leaves its handle 0.
-    s.set_u32(state::chan_module, game::kit::acquire_module(rdram, ctx, four_cc("CHAN")));
-    s.set_u32(state::sort_module, game::kit::acquire_module(rdram, ctx, four_cc("SORT")));
-    own(rdram, ctx, qzTerrCreateSortLists_offset);
-    for (const Neighbour& next : later_neighbours) {
-        s.set_u32(next.cell, game::kit::acquire_module(rdram, ctx, next.tag));
-    }
+    neighbours.acquire(rdram, ctx, state::chan_module);
+    neighbours.acquire(rdram, ctx, state::sort_module);
+    module.call(rdram, ctx, qzTerrCreateSortLists_offset);
+    neighbours.acquire_from(rdram, ctx, state::imtx_module);
     read_configuration(rdram, ctx);
     channel_get(rdram, ctx, 0, channel_key::channel_count, module.address_of(state::channel_count));
     allocate_channel_tables(rdram, ctx);
     for (const QueryAddress& query : query_addresses) {
-        s.set_u32(query.cell, neighbour(rdram, ctx, state::qery_module, query.slot).v0);
+        s.set_u32(query.cell, neighbours.call(rdram, ctx, state::qery_module, query.slot).v0);
     }
-    own(rdram, ctx, qzTerrAllocViews_offset);
+    module.call(rdram, ctx, qzTerrAllocViews_offset);
 }
 
 TRELIC_FUNC void qzTerrCreateSortLists(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::GuestRecord s = module.cells(rdram);
     const auto create = [&](uint32_t key, uint32_t cell) {
-        s.set_u32(cell, neighbour(rdram, ctx, state::sort_module, sort_slot::create_layer, {key}).v0);
+        s.set_u32(cell, neighbours.call(rdram, ctx, state::sort_module, sort_slot::create_layer, {key}).v0);
     };
     create(sort_key::far_b, state::far_sort_list_b);
     create(sort_key::far_a, state::far_sort_list_a);
@@ -129,7 +120,8 @@ TRELIC_FUNC void qzTerrCreateSortLists(uint8_t* rdram, trelic_context* ctx) {
     // Attribute 1 on the two B lists.
     constexpr uint32_t attribute_key = 1;
     for (const uint32_t cell : {state::far_sort_list_b, state::near_sort_list_b}) {
-        neighbour(rdram, ctx, state::sort_module, sort_slot::set_layer_options, {s.u32(cell), attribute_key, 1, 0});
+        neighbours.call(rdram, ctx, state::sort_module, sort_slot::set_layer_options,
+                        {s.u32(cell), attribute_key, 1, 0});
     }
 }
 
@@ -145,9 +137,7 @@ TRELIC_FUNC void qzTerrAllocViews(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzTerrShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The allocations of the entry are kept for the module's life.
-    for (const uint32_t tag : released) {
-        game::kit::release_module(rdram, ctx, tag);
-    }
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace terrain_module_cpp

@@ -61,22 +61,22 @@ int32_t stack_capacity(uint8_t* rdram, trelic_context* ctx) {
     return configured > 0 ? configured : game::engine::models::default_stack_depth;
 }
 
-void load_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t fmtx, uint32_t out, uint32_t fixed) {
+void load_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t out, uint32_t fixed) {
     // The console matrix goes by value from a2 on; a1 is not used.
     GuestCall call(rdram, ctx);
     call.word(out).word(0);
     for (uint32_t k = 0; k < part_matrix_bytes / 4; ++k) {
         call.word(game::kit::guest_word(rdram, fixed + 4 * k));
     }
-    call.call_export(fmtx, fmtx_slot::from_fixed);
+    neighbours.call(call, state::fmtx_module, fmtx_slot::from_fixed);
 }
 
 /// The first part carries the placement's reciprocal scales, in its axis rows and its
 /// translation; the others inherit them through the stack.
-void unscale_first_part(uint8_t* rdram, trelic_context* ctx, uint32_t fmtx, uint32_t m, const GuestRecord& placement) {
+void unscale_first_part(uint8_t* rdram, trelic_context* ctx, uint32_t m, const GuestRecord& placement) {
     const float a = 1.0f / placement.f32(terrain_placement::scale_xy);
     const float b = 1.0f / placement.f32(terrain_placement::scale_z);
-    GuestCall(rdram, ctx).word(m).single(a).single(a).single(b).call_export(fmtx, fmtx_slot::scale);
+    neighbours.call(GuestCall(rdram, ctx).word(m).single(a).single(a).single(b), state::fmtx_module, fmtx_slot::scale);
     const GuestRecord matrix(rdram, m);
     matrix.set_f32(48, matrix.f32(48) * a);
     matrix.set_f32(52, matrix.f32(52) * a);
@@ -84,43 +84,33 @@ void unscale_first_part(uint8_t* rdram, trelic_context* ctx, uint32_t fmtx, uint
 }
 
 /// MODL's test of one part at the stack's top: 0 or more for a point inside the part.
-int32_t test_part(uint8_t* rdram, trelic_context* ctx, uint32_t modl, const PartQuery& q, uint32_t part,
-                  uint32_t model) {
-    const uint32_t top = GuestCall(rdram, ctx).call_export(modl, modl_slot::stack_top).v0;
+int32_t test_part(uint8_t* rdram, trelic_context* ctx, const PartQuery& q, uint32_t part, uint32_t model) {
+    const uint32_t top = neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_top).v0;
     const float* v = q.values;
     switch (q.test) {
     case PartTest::point:
-        return static_cast<int32_t>(GuestCall(rdram, ctx)
-                                        .single(v[0])
-                                        .single(v[1])
-                                        .single(v[2])
-                                        .word(top)
-                                        .word(part)
-                                        .call_export(modl, modl_slot::point_in_part)
-                                        .v0);
+        return static_cast<int32_t>(
+            neighbours
+                .call(GuestCall(rdram, ctx).single(v[0]).single(v[1]).single(v[2]).word(top).word(part),
+                      state::modl_module, modl_slot::point_in_part)
+                .v0);
     case PartTest::segment:
-        GuestCall(rdram, ctx)
-            .single(v[0])
-            .single(v[1])
-            .single(v[2])
-            .single(v[3])
-            .single(v[4])
-            .single(v[5])
-            .word(top)
-            .word(part)
-            .word(model)
-            .call_export(modl, modl_slot::collide_segment);
+        neighbours.call(GuestCall(rdram, ctx)
+                            .single(v[0])
+                            .single(v[1])
+                            .single(v[2])
+                            .single(v[3])
+                            .single(v[4])
+                            .single(v[5])
+                            .word(top)
+                            .word(part)
+                            .word(model),
+                        state::modl_module, modl_slot::collide_segment);
         return no_part_hit;
     case PartTest::sphere:
-        GuestCall(rdram, ctx)
-            .single(v[0])
-            .single(v[1])
-            .single(v[2])
-            .single(v[3])
-            .word(top)
-            .word(part)
-            .word(model)
-            .call_export(modl, modl_slot::collide_sphere);
+        neighbours.call(
+            GuestCall(rdram, ctx).single(v[0]).single(v[1]).single(v[2]).single(v[3]).word(top).word(part).word(model),
+            state::modl_module, modl_slot::collide_sphere);
         return no_part_hit;
     }
     return no_part_hit;
@@ -130,18 +120,16 @@ int32_t test_part(uint8_t* rdram, trelic_context* ctx, uint32_t modl, const Part
 bool buffer_full(uint8_t* rdram, trelic_context* ctx) {
     const int32_t count = game::kit::guest_s32(rdram, module.cells(rdram).u32(state::query_count_word));
     const auto capacity = static_cast<int32_t>(
-        neighbour(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::get_record_capacity).v0);
+        neighbours.call(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::get_record_capacity).v0);
     return count >= capacity;
 }
 
 int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_address, const PartQuery& q) {
     const GuestRecord s = module.cells(rdram);
     const GuestRecord placement(rdram, placement_address);
-    const uint32_t modl = s.u32(state::modl_module);
-    const uint32_t fmtx = s.u32(state::fmtx_module);
     const uint32_t model =
         game::kit::engine_asset_get(rdram, ctx, game::kit::four_cc("QZMD"), placement.u16(terrain_placement::model_id));
-    GuestCall(rdram, ctx).call_export(modl, modl_slot::stack_reset);
+    neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_reset);
     if (model == 0) {
         return no_part_hit; // a placement whose model went away meanwhile has no parts
     }
@@ -172,15 +160,15 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_addre
         if (hidden && (flags & part_left_out) != 0) {
             continue;
         }
-        load_part_matrix(rdram, ctx, fmtx, m, matrices + i * part_matrix_bytes);
+        load_part_matrix(rdram, ctx, m, matrices + i * part_matrix_bytes);
         if (i == 0) {
-            unscale_first_part(rdram, ctx, fmtx, m, placement);
+            unscale_first_part(rdram, ctx, m, placement);
         }
-        GuestCall(rdram, ctx).word(m).call_export(modl, modl_slot::stack_push);
+        neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_push, {m});
         ++depth;
         if (!hidden && depth <= capacity) {
             game::kit::guest_word(rdram, tag_word) = (i << 24) | (game::kit::guest_word(rdram, tag_word) & 0xFFFFFFu);
-            const int32_t hit = test_part(rdram, ctx, modl, q, parts + i * part_record::bytes, model);
+            const int32_t hit = test_part(rdram, ctx, q, parts + i * part_record::bytes, model);
             if (q.test == PartTest::point && hit >= 0) {
                 return hit;
             }
@@ -192,12 +180,12 @@ int32_t walk_parts(uint8_t* rdram, trelic_context* ctx, uint32_t placement_addre
         const int32_t climb = int32_t{part.u8(part_record::depth)} -
                               int32_t{GuestRecord(rdram, parts + (i + 1) * part_record::bytes).u8(part_record::depth)};
         for (int32_t k = 0; k <= climb; ++k) {
-            GuestCall(rdram, ctx).call_export(modl, modl_slot::stack_pop);
+            neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_pop);
             --depth;
         }
     }
     for (int32_t k = 0; k < depth; ++k) {
-        GuestCall(rdram, ctx).call_export(modl, modl_slot::stack_pop);
+        neighbours.call(rdram, ctx, state::modl_module, modl_slot::stack_pop);
     }
     return no_part_hit;
 }

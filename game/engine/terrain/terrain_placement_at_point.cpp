@@ -49,7 +49,6 @@ TRELIC_FUNC void qzTerrFindPlacementAt(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t count = chunk.u16(terrain_chunk::placement_count);
     const uint32_t chunk_id = cell.u16(terrain_cell::chunk_id);
     const GuestRecord s = module.cells(rdram);
-    const uint32_t isct = s.u32(state::isct_module);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t placement_address = placements + i * terrain_placement::bytes;
         const GuestRecord placement(rdram, placement_address);
@@ -61,15 +60,16 @@ TRELIC_FUNC void qzTerrFindPlacementAt(uint8_t* rdram, trelic_context* ctx) {
             continue;
         }
         // The cell-centred x and y, but the world z, against the placement's sphere.
-        const uint32_t inside = GuestCall(rdram, ctx)
-                                    .single(at.x)
-                                    .single(at.y)
-                                    .single(at.z)
-                                    .single(placement.f32(terrain_placement::sphere_x))
-                                    .single(placement.f32(terrain_placement::sphere_y))
-                                    .single(placement.f32(terrain_placement::sphere_z))
-                                    .single(placement.f32(terrain_placement::sphere_radius))
-                                    .call_export(isct, game::engine::intersection::slot::point_in_sphere)
+        const uint32_t inside = neighbours
+                                    .call(GuestCall(rdram, ctx)
+                                              .single(at.x)
+                                              .single(at.y)
+                                              .single(at.z)
+                                              .single(placement.f32(terrain_placement::sphere_x))
+                                              .single(placement.f32(terrain_placement::sphere_y))
+                                              .single(placement.f32(terrain_placement::sphere_z))
+                                              .single(placement.f32(terrain_placement::sphere_radius)),
+                                          state::isct_module, game::engine::intersection::slot::point_in_sphere)
                                     .v0;
         if (inside != 1) {
             continue;
@@ -80,13 +80,11 @@ TRELIC_FUNC void qzTerrFindPlacementAt(uint8_t* rdram, trelic_context* ctx) {
         }
         game::kit::guest_word(rdram, s.u32(state::query_tag_word)) = (chunk_id << 12) | i;
         if ((game::kit::guest_u8(rdram, model + 5) & tested_by_parts) != 0) {
-            const auto part = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                                       .single(at.x)
-                                                       .single(at.y)
-                                                       .single(at.z)
-                                                       .word(placement_address)
-                                                       .call(module.address_of(qzTerrTestPartsPoint_offset))
-                                                       .v0);
+            const auto part = static_cast<int32_t>(
+                module
+                    .call(GuestCall(rdram, ctx).single(at.x).single(at.y).single(at.z).word(placement_address),
+                          qzTerrTestPartsPoint_offset)
+                    .v0);
             if (part < 0) {
                 continue;
             }

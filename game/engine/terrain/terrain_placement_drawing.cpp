@@ -38,16 +38,15 @@ void pop_times(uint8_t* rdram, trelic_context* ctx, int32_t times, int32_t& push
 
 /// The part matrix pushed by its address, or copied by value into the frame's buffer.
 void push_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, bool by_value) {
-    const uint32_t imtx = module.cells(rdram).u32(state::imtx_module);
     if (!by_value) {
-        neighbour(rdram, ctx, state::imtx_module, imtx_slot::emit_address, {matrix, push_flags::multiply});
+        neighbours.call(rdram, ctx, state::imtx_module, imtx_slot::emit_address, {matrix, push_flags::multiply});
         return;
     }
     game::kit::GuestCall call(rdram, ctx);
     for (uint32_t k = 0; k < matrix_words; ++k) {
         call.word(game::kit::guest_word(rdram, matrix + 4 * k));
     }
-    call.word(push_flags::multiply).call_export(imtx, imtx_slot::emit);
+    neighbours.call(call.word(push_flags::multiply), state::imtx_module, imtx_slot::emit);
 }
 
 /// Hands the placement's world matrix (the first part matrix moved to the cell's place)
@@ -62,14 +61,14 @@ void set_object_matrix(uint8_t* rdram, trelic_context* ctx, const GuestRecord& p
     for (uint32_t k = 0; k < matrix_words; ++k) {
         from_fixed.word(game::kit::guest_word(rdram, first + 4 * k));
     }
-    from_fixed.call_export(module.cells(rdram).u32(state::fmtx_module), fmtx_slot::from_fixed);
+    neighbours.call(from_fixed, state::fmtx_module, fmtx_slot::from_fixed);
     const GuestRecord m(rdram, world);
     const GuestRecord cell(rdram, p.u32(terrain_placement::draw_cell));
     m.set_f32(4 * 12, m.f32(4 * 12) + cell.f32(terrain_cell::centre_x));
     m.set_f32(4 * 13, m.f32(4 * 13) + cell.f32(terrain_cell::centre_y));
     m.set_f32(4 * 14, m.f32(4 * 14) + cell.f32(terrain_cell::centre_z));
-    neighbour(rdram, ctx, state::fmtx_module, fmtx_slot::sub_origin, {relative, world});
-    neighbour(rdram, ctx, state::stat_module, stat_slot::set_reflection, {relative, object_matrix_flags});
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx_slot::sub_origin, {relative, world});
+    neighbours.call(rdram, ctx, state::stat_module, stat_slot::set_reflection, {relative, object_matrix_flags});
 }
 
 /// Walks the parts of the placement's chosen level. The billboard walk copies every
@@ -111,8 +110,8 @@ void walk_parts(uint8_t* rdram, trelic_context* ctx, const GuestRecord& p, bool 
                 set_object_matrix(rdram, ctx, p);
             }
             for (uint32_t s = 0; s < part.u8(mdl::part::material_count); ++s) {
-                neighbour(rdram, ctx, state::stat_module, stat_slot::apply,
-                          {part.u32(mdl::part::materials) + s * mdl::material::bytes});
+                neighbours.call(rdram, ctx, state::stat_module, stat_slot::apply,
+                                {part.u32(mdl::part::materials) + s * mdl::material::bytes});
             }
         }
         if (!last && step >= 0) {
@@ -170,7 +169,7 @@ void draw_deferred(uint8_t* rdram, trelic_context* ctx, uint32_t draw_offset) {
     const uint32_t placement = args.word(1);
     const uint32_t cell = GuestRecord(rdram, placement).u32(terrain_placement::draw_cell);
     push_cell_matrix(rdram, ctx, cell + terrain_cell::cell_to_world, push_flags::load);
-    own(rdram, ctx, draw_offset, {channel, placement});
+    module.call(rdram, ctx, draw_offset, {channel, placement});
     pop_model_matrix(rdram, ctx);
 }
 
@@ -186,7 +185,7 @@ TRELIC_FUNC void qzTerrDeferredDrawBillboard(uint8_t* rdram, trelic_context* ctx
 
 /// The cell index under (x, y) of the channel's terrain, or -1 when there is none.
 int32_t cell_under(uint8_t* rdram, trelic_context* ctx, uint32_t channel, float x, float y) {
-    const uint32_t id = own(rdram, ctx, qzTerrGetChannelTerrain_offset, {channel}).v0;
+    const uint32_t id = module.call(rdram, ctx, qzTerrGetChannelTerrain_offset, {channel}).v0;
     if (id == no_terrain) {
         return -1;
     }
@@ -236,8 +235,8 @@ TRELIC_FUNC void qzTerrDeferDraw(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t list_cell = far ? (flag != 0 ? state::far_sort_list_a : state::far_sort_list_b)
                                    : (flag != 0 ? state::near_sort_list_a : state::near_sort_list_b);
-    neighbour(rdram, ctx, state::sort_module, game::engine::sort_layers::slot::add_item,
-              {s.u32(list_cell), callback, argument, key});
+    neighbours.call(rdram, ctx, state::sort_module, game::engine::sort_layers::slot::add_item,
+                    {s.u32(list_cell), callback, argument, key});
 }
 
 } // namespace terrain_placement_drawing_cpp

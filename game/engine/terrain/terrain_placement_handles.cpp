@@ -61,7 +61,7 @@ uint32_t part_matrix_of(const GuestRecord& placement, uint32_t part) {
 }
 
 void scale_rows(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float xy, float z) {
-    neighbour(rdram, ctx, state::fmtx_module, fmtx::scale, {matrix, bits(xy), bits(xy), bits(z)});
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx::scale, {matrix, bits(xy), bits(xy), bits(z)});
 }
 
 TRELIC_FUNC void qzTerrGetPlacement(uint8_t* rdram, trelic_context* ctx) {
@@ -171,7 +171,7 @@ TRELIC_FUNC void qzTerrGetPartMatrix(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t k = 0; k < part_matrix_bytes; k += 4) {
         from_fixed.word(game::kit::guest_word(rdram, fixed + k));
     }
-    from_fixed.call_export(module.cells(rdram).u32(state::fmtx_module), fmtx::from_fixed);
+    neighbours.call(from_fixed, state::fmtx_module, fmtx::from_fixed);
     const uint32_t model = game::kit::engine_asset_get(rdram, ctx, model_asset_tag, p.u16(terrain_placement::model_id));
     if (model == 0) {
         return;
@@ -214,7 +214,7 @@ TRELIC_FUNC void qzTerrSetPartMatrix(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t local = frame.reserve(float_matrix_bytes, 8);
     // The world matrix followed by the cell's world-to-cell translation.
     const uint32_t world_to_cell = p.u32(terrain_placement::cell) + terrain_cell::world_to_cell;
-    neighbour(rdram, ctx, state::fmtx_module, fmtx::mul, {local, world_to_cell, world});
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx::mul, {local, world_to_cell, world});
     const uint32_t model = game::kit::engine_asset_get(rdram, ctx, model_asset_tag, p.u16(terrain_placement::model_id));
     if (model == 0) {
         return;
@@ -235,7 +235,7 @@ TRELIC_FUNC void qzTerrSetPartMatrix(uint8_t* rdram, trelic_context* ctx) {
     m.set_f32(48, m.f32(48) * f);
     m.set_f32(52, m.f32(52) * f);
     m.set_f32(56, m.f32(56) * fz);
-    neighbour(rdram, ctx, state::fmtx_module, fmtx::to_fixed, {fixed, local});
+    neighbours.call(rdram, ctx, state::fmtx_module, fmtx::to_fixed, {fixed, local});
 }
 
 } // namespace terrain_placement_handles_cpp

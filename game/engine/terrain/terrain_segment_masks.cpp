@@ -65,28 +65,16 @@ TRELIC_FUNC void qzTerrLineCellMask(uint8_t* rdram, trelic_context* ctx) {
     // A crossing that writes nothing (a NaN line) counts as a miss.
     game::kit::guest_put_u16(rdram, entry_at, static_cast<uint16_t>(missed));
     // Side 0: a line that misses clears the mask only when the cell lies above it.
-    game::kit::GuestCall(rdram, ctx)
-        .word(entry_at)
-        .word(exit_at)
-        .word(mask_at)
-        .word(bits(x0))
-        .word(bits(x1))
-        .word(bits(y1))
-        .word(bits(y0))
-        .word(bits(c))
-        .word(bits(m))
-        .word(bits(inverse))
-        .word(0)
-        .word(bits(sx))
-        .word(bits(sy))
-        .call(module.address_of(qzTerrLineCellCrossing_offset));
+    module.call(rdram, ctx, qzTerrLineCellCrossing_offset,
+                {entry_at, exit_at, mask_at, bits(x0), bits(x1), bits(y1), bits(y0), bits(c), bits(m), bits(inverse), 0,
+                 bits(sx), bits(sy)});
     uint16_t mask = game::kit::guest_u16(rdram, mask_at);
     const int16_t entry = game::kit::guest_s16(rdram, entry_at);
     if (entry >= 0) {
         const auto entry_word = static_cast<uint32_t>(static_cast<uint16_t>(entry));
         const uint32_t exit = game::kit::guest_u16(rdram, exit_at);
-        const auto below = own(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 0}).v0;
-        const auto above = own(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 1}).v0;
+        const auto below = module.call(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 0}).v0;
+        const auto above = module.call(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 1}).v0;
         // The sub-cells on both sides of the chord are the ones it passes through.
         mask = static_cast<uint16_t>(mask & below & above);
     }
@@ -128,14 +116,11 @@ TRELIC_FUNC void qzTerrSegmentCellMask(uint8_t* rdram, trelic_context* ctx) {
         m = module.cells(rdram).f32(state::vertical_marker_segment);
         c = x1;
     }
-    const uint32_t line = game::kit::GuestCall(rdram, ctx)
-                              .single(width)
-                              .single(height)
-                              .word(cell)
-                              .single(m)
-                              .single(c)
-                              .call(module.address_of(qzTerrLineCellMask_offset))
-                              .v0;
+    const uint32_t line =
+        module
+            .call(game::kit::GuestCall(rdram, ctx).single(width).single(height).word(cell).single(m).single(c),
+                  qzTerrLineCellMask_offset)
+            .v0;
     game::kit::return_unsigned(ctx, rows & columns & line & 0xFFFFu);
 }
 

@@ -173,21 +173,20 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
     const float size_y = terrain.f32(terrain_record::cell_size_y);
     const int32_t cells_x = terrain.u8(terrain_record::cells_x);
     const int32_t cells_y = terrain.u8(terrain_record::cells_y);
-    const uint32_t isct = s.u32(state::isct_module);
 
     game::kit::GuestStackFrame frame(ctx, 24);
     const GuestEnds ends{frame.reserve(24)};
     ends.put(rdram, r.p);
-    GuestCall(rdram, ctx)
-        .word(ends.place(0))
-        .word(ends.place(1))
-        .word(ends.place(3))
-        .word(ends.place(4))
-        .single(min_x)
-        .single(max_x)
-        .single(min_y)
-        .single(max_y)
-        .call_export(isct, isct_slot::clip_segment_2d);
+    neighbours.call(GuestCall(rdram, ctx)
+                        .word(ends.place(0))
+                        .word(ends.place(1))
+                        .word(ends.place(3))
+                        .word(ends.place(4))
+                        .single(min_x)
+                        .single(max_x)
+                        .single(min_y)
+                        .single(max_y),
+                    state::isct_module, isct_slot::clip_segment_2d);
     float c[6]; // the clipped segment x0', y0', z0', x1', y1', z1'
     ends.get(rdram, c);
     if (c[0] == max_x) {
@@ -223,13 +222,11 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
         if (!placements) {
             return -1;
         }
-        const auto handle = static_cast<int32_t>(GuestCall(rdram, ctx)
-                                                     .word(r.terrain_id)
-                                                     .single(c[0])
-                                                     .single(c[1])
-                                                     .single(c[2])
-                                                     .call(module.address_of(qzTerrFindPlacementAt_offset))
-                                                     .v0);
+        const auto handle = static_cast<int32_t>(
+            module
+                .call(GuestCall(rdram, ctx).word(r.terrain_id).single(c[0]).single(c[1]).single(c[2]),
+                      qzTerrFindPlacementAt_offset)
+                .v0);
         if (handle == -1) {
             if (v.member == Member::placements) {
                 hand_out_nothing(rdram, r, true);
@@ -306,16 +303,17 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
             const float x_max = centre_x + size_x * 0.5f;
             const float y_min = centre_y - size_y * 0.5f;
             const float y_max = centre_y + size_y * 0.5f;
-            if (v.cell_frame && GuestCall(rdram, ctx)
-                                        .single(c[0])
-                                        .single(c[1])
-                                        .single(c[3])
-                                        .single(c[4])
-                                        .single(x_min)
-                                        .single(x_max)
-                                        .single(y_min)
-                                        .single(y_max)
-                                        .call_export(isct, isct_slot::segment_rect_overlap)
+            if (v.cell_frame && neighbours
+                                        .call(GuestCall(rdram, ctx)
+                                                  .single(c[0])
+                                                  .single(c[1])
+                                                  .single(c[3])
+                                                  .single(c[4])
+                                                  .single(x_min)
+                                                  .single(x_max)
+                                                  .single(y_min)
+                                                  .single(y_max),
+                                              state::isct_module, isct_slot::segment_rect_overlap)
                                         .v0 != 1) {
                 continue;
             }
@@ -327,18 +325,18 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
             }
             if (!same_cell) {
                 ends.put(rdram, sub);
-                GuestCall(rdram, ctx)
-                    .word(ends.place(0))
-                    .word(ends.place(1))
-                    .word(ends.place(2))
-                    .word(ends.place(3))
-                    .word(ends.place(4))
-                    .word(ends.place(5))
-                    .single(x_min)
-                    .single(x_max)
-                    .single(y_min)
-                    .single(y_max)
-                    .call_export(isct, isct_slot::clip_segment_3d);
+                neighbours.call(GuestCall(rdram, ctx)
+                                    .word(ends.place(0))
+                                    .word(ends.place(1))
+                                    .word(ends.place(2))
+                                    .word(ends.place(3))
+                                    .word(ends.place(4))
+                                    .word(ends.place(5))
+                                    .single(x_min)
+                                    .single(x_max)
+                                    .single(y_min)
+                                    .single(y_max),
+                                state::isct_module, isct_slot::clip_segment_3d);
                 ends.get(rdram, sub);
                 if (sub[0] == sub[3] && sub[1] == sub[4] && sub[2] == sub[5]) {
                     continue;
@@ -371,21 +369,22 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
             }
             uint16_t path = end.sub_cell;
             if (!same_sub_cell) {
-                path = static_cast<uint16_t>(GuestCall(rdram, ctx)
-                                                 .single(sub[0])
-                                                 .single(sub[1])
-                                                 .single(sub[3])
-                                                 .single(sub[4])
-                                                 .single(l[0])
-                                                 .single(l[1])
-                                                 .single(l[3])
-                                                 .single(l[4])
-                                                 .single(x_min)
-                                                 .single(x_max)
-                                                 .single(y_max)
-                                                 .single(y_min)
-                                                 .word(cell.address())
-                                                 .call(module.address_of(qzTerrSegmentCellMask_offset))
+                path = static_cast<uint16_t>(module
+                                                 .call(GuestCall(rdram, ctx)
+                                                           .single(sub[0])
+                                                           .single(sub[1])
+                                                           .single(sub[3])
+                                                           .single(sub[4])
+                                                           .single(l[0])
+                                                           .single(l[1])
+                                                           .single(l[3])
+                                                           .single(l[4])
+                                                           .single(x_min)
+                                                           .single(x_max)
+                                                           .single(y_max)
+                                                           .single(y_min)
+                                                           .word(cell.address()),
+                                                       qzTerrSegmentCellMask_offset)
                                                  .v0);
             }
             if (v.cell_frame && path == 0) {
@@ -424,7 +423,7 @@ int32_t run(uint8_t* rdram, trelic_context* ctx, const Variant& v, Request r) {
     }
     if (v.sorted) {
         hand_out_tables(rdram, r);
-        neighbour(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::sort_results);
+        neighbours.call(rdram, ctx, state::qery_module, game::engine::query_buffer::slot::sort_results);
         return game::kit::guest_s32(rdram, count_word);
     }
     const int32_t count = game::kit::guest_s32(rdram, count_word);

@@ -29,7 +29,8 @@ constexpr uint32_t placement_kind = 2;         // flags table: a placement's res
 constexpr uint32_t triangle_kind = 4;          // flags table: a triangle's result
 
 int32_t record_capacity(uint8_t* rdram, trelic_context* ctx) {
-    return static_cast<int32_t>(neighbour(rdram, ctx, state::qery_module, query_buffer::slot::get_record_capacity).v0);
+    return static_cast<int32_t>(
+        neighbours.call(rdram, ctx, state::qery_module, query_buffer::slot::get_record_capacity).v0);
 }
 
 /// Marks entries [first, end) of the flags table as results of one kind.
@@ -85,7 +86,6 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
     const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, w.cell);
     const GuestRecord chunk(rdram, w.chunk);
-    const uint32_t isct = s.u32(state::isct_module);
     const uint32_t count_word = s.u32(state::query_count_word);
     const uint32_t tag_word = s.u32(state::query_tag_word);
     const float centre_x = cell.f32(terrain_cell::centre_x);
@@ -122,19 +122,20 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
         if (apart) {
             continue;
         }
-        const uint32_t crossed = GuestCall(rdram, ctx)
-                                     .single(l[0])
-                                     .single(l[1])
-                                     .single(l[2])
-                                     .single(l[3])
-                                     .single(l[4])
-                                     .single(l[5])
-                                     .single(centre[0])
-                                     .single(centre[1])
-                                     .single(centre[2])
-                                     .single(radius)
-                                     .word(t_at)
-                                     .call_export(isct, isct_slot::segment_sphere)
+        const uint32_t crossed = neighbours
+                                     .call(GuestCall(rdram, ctx)
+                                               .single(l[0])
+                                               .single(l[1])
+                                               .single(l[2])
+                                               .single(l[3])
+                                               .single(l[4])
+                                               .single(l[5])
+                                               .single(centre[0])
+                                               .single(centre[1])
+                                               .single(centre[2])
+                                               .single(radius)
+                                               .word(t_at),
+                                           state::isct_module, isct_slot::segment_sphere)
                                      .v0;
         if (crossed != 1) {
             continue;
@@ -150,15 +151,15 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
         kit::guest_word(rdram, tag_word) = (chunk_id << 12) | i;
         if ((model_flags & model_has_parts) != 0) {
             // MODL records the parts it hits, and stops when the buffer is full.
-            GuestCall(rdram, ctx)
-                .single(l[0])
-                .single(l[1])
-                .single(l[2])
-                .single(l[3])
-                .single(l[4])
-                .single(l[5])
-                .word(placement_address)
-                .call(module.address_of(qzTerrTestPartsSegment_offset));
+            module.call(GuestCall(rdram, ctx)
+                            .single(l[0])
+                            .single(l[1])
+                            .single(l[2])
+                            .single(l[3])
+                            .single(l[4])
+                            .single(l[5])
+                            .word(placement_address),
+                        qzTerrTestPartsSegment_offset);
             continue;
         }
         const int32_t c = kit::guest_s32(rdram, count_word);
@@ -170,19 +171,19 @@ void placement_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w) {
         kit::guest_word(rdram, s.u32(state::query_ids) + 4 * entry) = kit::guest_word(rdram, tag_word);
         kit::guest_put_f32(rdram, s.u32(state::query_keys) + 4 * entry, t);
         const float* p = w.clipped;
-        GuestCall(rdram, ctx)
-            .single(p[0])
-            .single(p[1])
-            .single(p[2])
-            .single(p[3])
-            .single(p[4])
-            .single(p[5])
-            .single(t)
-            .single(centre[0] + centre_x)
-            .single(centre[1] + centre_y)
-            .single(centre[2] + centre_z)
-            .word(s.u32(state::query_vectors) + query_buffer::vector_bytes * entry)
-            .call_export(isct, isct_slot::sphere_normal_at);
+        neighbours.call(GuestCall(rdram, ctx)
+                            .single(p[0])
+                            .single(p[1])
+                            .single(p[2])
+                            .single(p[3])
+                            .single(p[4])
+                            .single(p[5])
+                            .single(t)
+                            .single(centre[0] + centre_x)
+                            .single(centre[1] + centre_y)
+                            .single(centre[2] + centre_z)
+                            .word(s.u32(state::query_vectors) + query_buffer::vector_bytes * entry),
+                        state::isct_module, isct_slot::sphere_normal_at);
         kit::guest_word(rdram, count_word) = entry + 1;
     }
     if (w.variant->marks_kinds) {
@@ -197,7 +198,6 @@ void triangle_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w, uint
     const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, w.cell);
     const GuestRecord chunk(rdram, w.chunk);
-    const uint32_t isct = s.u32(state::isct_module);
     const uint32_t count_word = s.u32(state::query_count_word);
     const float centre_z = cell.f32(terrain_cell::centre_z);
     const uint32_t vertices = chunk.u32(terrain_chunk::vertices);
@@ -251,11 +251,9 @@ void triangle_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w, uint
                     hit_test.single(static_cast<float>(kit::guest_s16(rdram, at + 2 * axis)));
                 }
             }
-            if (hit_test.single(1.0f)
-                    .single(1.0f)
-                    .word(t_at)
-                    .word(normal_at)
-                    .call_export(isct, isct_slot::segment_tri_scaled)
+            if (neighbours
+                    .call(hit_test.single(1.0f).single(1.0f).word(t_at).word(normal_at), state::isct_module,
+                          isct_slot::segment_tri_scaled)
                     .v0 == 0) {
                 continue;
             }
@@ -271,10 +269,8 @@ void triangle_phase(uint8_t* rdram, trelic_context* ctx, const CellWork& w, uint
             if (w.variant->marks_kinds) {
                 mark_kind(rdram, c, c + 1, triangle_kind, placement_kind);
             }
-            GuestCall(rdram, ctx)
-                .word(s.u32(state::query_vectors) + query_buffer::vector_bytes * entry)
-                .word(normal_at)
-                .call_export(s.u32(state::fvec_module), vectors::slot::copy);
+            neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::copy,
+                            {s.u32(state::query_vectors) + query_buffer::vector_bytes * entry, normal_at});
             if (own_counter) {
                 counter = (counter + 1) & 0xFFu;
             } else {

@@ -119,14 +119,11 @@ uint32_t query_sphere(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, 
                                y - cell.f32(terrain_cell::centre_y),
                                run.z - cell.f32(terrain_cell::centre_z),
                                0};
-            at.mask = static_cast<uint16_t>(GuestCall(rdram, ctx)
-                                                .single(at.lx)
-                                                .single(at.ly)
-                                                .single(r)
-                                                .single(size_x)
-                                                .single(size_y)
-                                                .call(module.address_of(qzTerrGetSubCellMask_offset))
-                                                .v0);
+            at.mask = static_cast<uint16_t>(
+                module
+                    .call(GuestCall(rdram, ctx).single(at.lx).single(at.ly).single(r).single(size_x).single(size_y),
+                          qzTerrGetSubCellMask_offset)
+                    .v0);
             switch (run.query) {
             case SphereQuery::all:
                 profile_start(rdram, ctx, profile::placements);

@@ -61,11 +61,11 @@ void set_query_count(uint8_t* rdram, int32_t count) {
 }
 
 int32_t record_capacity(uint8_t* rdram, trelic_context* ctx) {
-    return static_cast<int32_t>(neighbour(rdram, ctx, state::qery_module, query_slot::get_record_capacity).v0);
+    return static_cast<int32_t>(neighbours.call(rdram, ctx, state::qery_module, query_slot::get_record_capacity).v0);
 }
 
 uint32_t records(uint8_t* rdram, trelic_context* ctx) {
-    return neighbour(rdram, ctx, state::qery_module, query_slot::get_records).v0;
+    return neighbours.call(rdram, ctx, state::qery_module, query_slot::get_records).v0;
 }
 
 /// Entry n of one of QERY's tables, whose address the module keeps in `table_cell`.
@@ -112,12 +112,12 @@ int32_t query_parameter(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
         kit::GuestStackFrame frame(ctx, 4);
         const uint32_t out = frame.reserve(4);
         kit::guest_word(rdram, out) = 0;
-        GuestCall(rdram, ctx, kit::ArgumentLayout::Prototype::variadic)
-            .word(0)
-            .signed_word(query_buffer::query_parameter_key)
-            .word(out)
-            .word(0)
-            .call_export(module.cells(rdram).u32(state::qery_module), query_slot::get_params);
+        neighbours.call(GuestCall(rdram, ctx, kit::ArgumentLayout::Prototype::variadic)
+                            .word(0)
+                            .signed_word(query_buffer::query_parameter_key)
+                            .word(out)
+                            .word(0),
+                        state::qery_module, query_slot::get_params);
         run.parameter = kit::guest_s32(rdram, out);
         run.parameter_read = true;
     }
@@ -125,7 +125,6 @@ int32_t query_parameter(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
 }
 
 void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const SphereQueryCell& at) {
-    const GuestRecord s = module.cells(rdram);
     const GuestRecord cell(rdram, at.cell);
     const GuestRecord chunk(rdram, at.chunk);
     const SphereQueryMembers& member = members(run.query);
@@ -144,7 +143,6 @@ void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
     const uint32_t vertices = chunk.u32(terrain_chunk::vertices);
     const uint32_t vertex_count = chunk.u16(terrain_chunk::vertex_count);
     const uint32_t piece_count = chunk.u16(terrain_chunk::piece_count);
-    const uint32_t isct = s.u32(state::isct_module);
 
     for (uint32_t k = 0; k < piece_count; ++k) {
         const GuestRecord piece(rdram, chunk.u32(terrain_chunk::pieces) + k * terrain_piece::bytes);
@@ -188,7 +186,8 @@ void sphere_piece_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
             for (const Corner& v : c) {
                 call.single(static_cast<float>(v.x)).single(static_cast<float>(v.y)).single(static_cast<float>(v.z));
             }
-            const uint32_t result = call.word(normal).word(key).call_export(isct, intersection::slot::sphere_tri).v0;
+            const uint32_t result =
+                neighbours.call(call.word(normal).word(key), state::isct_module, intersection::slot::sphere_tri).v0;
             if (result == 0) {
                 continue;
             }
@@ -233,7 +232,6 @@ namespace {
 void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run, const GuestRecord& cell,
                         int32_t first) {
     const SphereQueryMembers& member = members(run.query);
-    const uint32_t fmtx = module.cells(rdram).u32(state::fmtx_module);
     for (int32_t e = first; e < query_count(rdram); ++e) {
         if (query_parameter(rdram, ctx, run) != 0) {
             const uint32_t q = records(rdram, ctx) + static_cast<uint32_t>(e) * query_buffer::record_bytes;
@@ -242,15 +240,10 @@ void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
             } else {
                 kit::GuestStackFrame frame(ctx, 64);
                 const uint32_t product = frame.reserve(64, 8);
-                GuestCall(rdram, ctx)
-                    .word(product)
-                    .word(q + record::matrix)
-                    .word(cell.address() + terrain_cell::world_to_cell)
-                    .call_export(fmtx, float_matrices::slot::mul);
-                GuestCall(rdram, ctx)
-                    .word(q + record::matrix)
-                    .word(product)
-                    .call_export(fmtx, float_matrices::slot::copy);
+                neighbours.call(rdram, ctx, state::fmtx_module, float_matrices::slot::mul,
+                                {product, q + record::matrix, cell.address() + terrain_cell::world_to_cell});
+                neighbours.call(rdram, ctx, state::fmtx_module, float_matrices::slot::copy,
+                                {q + record::matrix, product});
             }
         }
         if (member.marks_result_kinds) {
@@ -262,17 +255,16 @@ void place_part_results(uint8_t* rdram, trelic_context* ctx, SphereQueryRun& run
 
 /// Moves the context records the part walk added, from `first` on, to world coordinates.
 void place_context_records(uint8_t* rdram, trelic_context* ctx, const GuestRecord& cell, uint32_t first) {
-    const uint32_t context = neighbour(rdram, ctx, state::qery_module, query_buffer::slot::get_context).v0;
+    const uint32_t context = neighbours.call(rdram, ctx, state::qery_module, query_buffer::slot::get_context).v0;
     if (context == 0) {
         return;
     }
-    const uint32_t fvec = module.cells(rdram).u32(state::fvec_module);
     const uint32_t centre = cell.address() + terrain_cell::centre_x;
     const uint32_t counter = kit::guest_word(rdram, module.cells(rdram).u32(state::query_counter_word));
     for (uint32_t k = first; k < counter; ++k) {
         const uint32_t at = context + k * context_record::bytes;
         for (const uint32_t field : {context_record::second, context_record::first}) {
-            GuestCall(rdram, ctx).word(at + field).word(at + field).word(centre).call_export(fvec, vectors::slot::add);
+            neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::add, {at + field, at + field, centre});
         }
     }
 }
@@ -289,15 +281,15 @@ void record_sphere_contact(uint8_t* rdram, trelic_context* ctx, const SphereQuer
     kit::guest_put_f32(rdram, vector, dx);
     kit::guest_put_f32(rdram, vector + 4, dy);
     kit::guest_put_f32(rdram, vector + 8, dz);
-    const float distance = GuestCall(rdram, ctx)
-                               .single((dx * dx + dy * dy) + dz * dz)
-                               .call_export(s.u32(state::math_module), scalar_math::slot::sqrt)
+    const float distance = neighbours
+                               .call(GuestCall(rdram, ctx).single((dx * dx + dy * dy) + dz * dz), state::math_module,
+                                     scalar_math::slot::sqrt)
                                .f0;
     const float reach = run.r - (distance - placement.f32(terrain_placement::sphere_radius));
     const float key = reach / run.r;
     kit::guest_put_f32(rdram, entry(rdram, state::query_keys, c), key < 0.0f ? key : 0.0f);
     kit::guest_word(rdram, entry(rdram, state::query_flags, c)) |= flag_contact;
-    GuestCall(rdram, ctx).word(vector).word(vector).call_export(s.u32(state::fvec_module), vectors::slot::normalize);
+    neighbours.call(rdram, ctx, state::fvec_module, vectors::slot::normalize, {vector, vector});
     set_query_count(rdram, c + 1);
 }
 
@@ -319,16 +311,17 @@ bool placement_reached(uint8_t* rdram, trelic_context* ctx, const SphereQueryRun
             return false;
         }
     }
-    return GuestCall(rdram, ctx)
-               .single(at.lx)
-               .single(at.ly)
-               .single(at.lz)
-               .single(run.r)
-               .single(p.f32(terrain_placement::sphere_x))
-               .single(p.f32(terrain_placement::sphere_y))
-               .single(p.f32(terrain_placement::sphere_z))
-               .single(radius)
-               .call_export(module.cells(rdram).u32(state::isct_module), intersection::slot::sphere_sphere)
+    return neighbours
+               .call(GuestCall(rdram, ctx)
+                         .single(at.lx)
+                         .single(at.ly)
+                         .single(at.lz)
+                         .single(run.r)
+                         .single(p.f32(terrain_placement::sphere_x))
+                         .single(p.f32(terrain_placement::sphere_y))
+                         .single(p.f32(terrain_placement::sphere_z))
+                         .single(radius),
+                     state::isct_module, intersection::slot::sphere_sphere)
                .v0 != 0;
 }
 
@@ -357,13 +350,8 @@ bool sphere_placement_phase(uint8_t* rdram, trelic_context* ctx, SphereQueryRun&
         if ((kit::guest_u8(rdram, model + model_flags) & member.part_test_models) != 0) {
             const int32_t first = query_count(rdram);
             const uint32_t first_context = kit::guest_word(rdram, s.u32(state::query_counter_word));
-            GuestCall(rdram, ctx)
-                .single(at.lx)
-                .single(at.ly)
-                .single(at.lz)
-                .single(run.r)
-                .word(address)
-                .call(module.address_of(qzTerrTestPartsSphere_offset));
+            module.call(GuestCall(rdram, ctx).single(at.lx).single(at.ly).single(at.lz).single(run.r).word(address),
+                        qzTerrTestPartsSphere_offset);
             place_part_results(rdram, ctx, run, cell, first);
             if (member.moves_context_records) {
                 place_context_records(rdram, ctx, cell, first_context);

@@ -127,8 +127,9 @@ Point chunk_point(uint8_t* rdram, trelic_context* ctx, const Surface& s, float x
 /// qzIsctTriNormalS16 into `normal` with the chunk's axis ratio: 1 when it made one.
 uint32_t triangle_normal(uint8_t* rdram, trelic_context* ctx, const Surface& s, uint32_t normal) {
     const float ratio = s.chunk.f32(terrain_chunk::scale_xy) / s.chunk.f32(terrain_chunk::scale_z);
-    return neighbour(rdram, ctx, state::isct_module, game::engine::intersection::slot::tri_normal_s16,
-                     {s.chunk.u32(terrain_chunk::vertices), s.index[0], s.index[1], s.index[2], normal, bits(ratio)})
+    return neighbours
+        .call(rdram, ctx, state::isct_module, game::engine::intersection::slot::tri_normal_s16,
+              {s.chunk.u32(terrain_chunk::vertices), s.index[0], s.index[1], s.index[2], normal, bits(ratio)})
         .v0;
 }
 
@@ -146,16 +147,16 @@ Weights weights_at(uint8_t* rdram, trelic_context* ctx, const Surface& s, Point 
     const uint32_t w0 = frame.reserve(4);
     const uint32_t w1 = frame.reserve(4);
     const uint32_t w2 = frame.reserve(4);
-    game::kit::GuestCall(rdram, ctx)
-        .word(s.vertex[0])
-        .word(s.vertex[1])
-        .word(s.vertex[2])
-        .word(w0)
-        .word(w1)
-        .word(w2)
-        .single(p.x)
-        .single(p.y)
-        .call(module.address_of(qzTerrTriangleWeights_offset));
+    module.call(game::kit::GuestCall(rdram, ctx)
+                    .word(s.vertex[0])
+                    .word(s.vertex[1])
+                    .word(s.vertex[2])
+                    .word(w0)
+                    .word(w1)
+                    .word(w2)
+                    .single(p.x)
+                    .single(p.y),
+                qzTerrTriangleWeights_offset);
     return {{game::kit::guest_f32(rdram, w0), game::kit::guest_f32(rdram, w1), game::kit::guest_f32(rdram, w2)}};
 }
 

@@ -71,8 +71,8 @@ TRELIC_FUNC void qzTerrFindVisibleCells(uint8_t* rdram, trelic_context* ctx) {
     if (terrain_address == 0) {
         return;
     }
-    own(rdram, ctx, qzTerrBuildFootprint_offset, {channel});
-    own(rdram, ctx, qzTerrFootprintBounds_offset, {channel});
+    module.call(rdram, ctx, qzTerrBuildFootprint_offset, {channel});
+    module.call(rdram, ctx, qzTerrFootprintBounds_offset, {channel});
     const GuestRecord terrain(rdram, terrain_address);
     const GuestRecord view(rdram, s.u32(state::views) + channel * terrain_view::bytes);
     const float min_x = terrain.f32(terrain_record::min_x);
@@ -136,7 +136,8 @@ TRELIC_FUNC void qzTerrFindVisibleCells(uint8_t* rdram, trelic_context* ctx) {
             const float centre_y = cell.f32(terrain_cell::centre_y);
             const float centre_z = cell.f32(terrain_cell::centre_z);
             const uint32_t in_view =
-                neighbour(rdram, ctx, state::chan_module, game::engine::view_channels::slot::sphere_visible,
+                neighbours
+                    .call(rdram, ctx, state::chan_module, game::engine::view_channels::slot::sphere_visible,
                           {channel, bits((centre_x + chunk.f32(terrain_chunk::sphere_x)) - eye.x),
                            bits((centre_y + chunk.f32(terrain_chunk::sphere_y)) - eye.y),
                            bits((centre_z + chunk.f32(terrain_chunk::sphere_z)) - eye.z),
@@ -154,29 +155,19 @@ TRELIC_FUNC void qzTerrFindVisibleCells(uint8_t* rdram, trelic_context* ctx) {
             for (uint32_t k = 0; k < edge_count && game::kit::guest_u16(rdram, mask_at) != 0; ++k) {
                 const Edge& edge = edges[k];
                 game::kit::guest_put_u16(rdram, entry_at, static_cast<uint16_t>(missed));
-                game::kit::GuestCall(rdram, ctx)
-                    .word(entry_at)
-                    .word(exit_at)
-                    .word(mask_at)
-                    .word(bits(x0))
-                    .word(bits(x1))
-                    .word(bits(y1))
-                    .word(bits(y0))
-                    .word(bits(edge.c))
-                    .word(bits(edge.m))
-                    .word(bits(edge.inverse))
-                    .word(edge.side)
-                    .word(bits(sx))
-                    .word(bits(sy))
-                    .call(module.address_of(qzTerrLineCellCrossing_offset));
+                module.call(rdram, ctx, qzTerrLineCellCrossing_offset,
+                            {entry_at, exit_at, mask_at, bits(x0), bits(x1), bits(y1), bits(y0), bits(edge.c),
+                             bits(edge.m), bits(edge.inverse), edge.side, bits(sx), bits(sy)});
                 const int16_t entry = game::kit::guest_s16(rdram, entry_at);
                 if (entry < 0) {
                     continue;
                 }
                 const auto exit = static_cast<uint32_t>(static_cast<uint16_t>(game::kit::guest_s16(rdram, exit_at)));
                 const auto entry_word = static_cast<uint32_t>(static_cast<uint16_t>(entry));
-                const auto m0 = static_cast<uint16_t>(own(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 0}).v0);
-                const auto m1 = static_cast<uint16_t>(own(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 1}).v0);
+                const auto m0 =
+                    static_cast<uint16_t>(module.call(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 0}).v0);
+                const auto m1 =
+                    static_cast<uint16_t>(module.call(rdram, ctx, qzTerrChordMask_offset, {entry_word, exit, 1}).v0);
                 crossed = static_cast<uint16_t>(crossed | (m0 & m1));
                 const uint16_t mask = game::kit::guest_u16(rdram, mask_at);
                 game::kit::guest_put_u16(rdram, mask_at, static_cast<uint16_t>(mask & (edge.side == 1 ? m1 : m0)));
@@ -199,9 +190,9 @@ TRELIC_FUNC void qzTerrFindVisibleCells(uint8_t* rdram, trelic_context* ctx) {
             const float dy = eye.y - centre_y;
             const float dz = eye.z - centre_z;
             record.set_f32(visible_cell::distance,
-                           game::kit::GuestCall(rdram, ctx)
-                               .single(dz * dz + (dy * dy + dx * dx))
-                               .call_export(s.u32(state::math_module), game::engine::scalar_math::slot::sqrt)
+                           neighbours
+                               .call(game::kit::GuestCall(rdram, ctx).single(dz * dz + (dy * dy + dx * dx)),
+                                     state::math_module, game::engine::scalar_math::slot::sqrt)
                                .f0);
             s.set_u32(state::visible_count, count + 1);
         }

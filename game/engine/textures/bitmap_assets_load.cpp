@@ -111,11 +111,7 @@ TRELIC_FUNC void qzBitmapAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t kept = game::kit::load_chunk_file(
         rdram, ctx, location, {comm_tag, {.kept = game::kit::KeptRecord::last, .refusal_ends_file = true}},
         [&](uint32_t data, uint32_t size) {
-            return game::kit::GuestCall(rdram, ctx)
-                .word(data)
-                .word(size)
-                .call(module.address_of(qzBitmapAssetParse_offset))
-                .v0;
+            return module.call(rdram, ctx, qzBitmapAssetParse_offset, {data, size}).v0;
         },
         [&](uint32_t earlier) { free_bitmap(rdram, ctx, earlier); });
     game::kit::return_unsigned(ctx, kept);

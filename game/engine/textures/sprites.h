@@ -8,6 +8,7 @@
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at their offsets in its image; no address of them is known.
@@ -37,6 +38,8 @@ KIT_MODULE_ROUTINES(routines, SPRITE_ROUTINES)
 constexpr uint32_t code_bytes = 0x1E00;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define SPRITE_EXPORTS(slot)            \

@@ -194,19 +194,19 @@ void walk_tiles(uint8_t* rdram, trelic_context* ctx, uint32_t pointer, const Gue
             bottom = truncate_to_word((static_cast<float>(row_texel + tile_height) * sy + y) + bias) + gap_y - copy_less;
         }
         if (tile.u32(qzbt::bitmap_tile::texels) != 0) {
-            GuestCall(rdram, ctx)
-                .word(pointer)
-                .word(draw.address())
-                .word(tile.address())
-                .signed_word(left + gap_x)
-                .signed_word(row_top)
-                .signed_word(right + gap_x - copy_less)
-                .signed_word(bottom)
-                .signed_word(s)
-                .signed_word(t)
-                .signed_word(dsdx)
-                .signed_word(dtdy)
-                .call(module.address_of(qzSpriteDrawTile_offset));
+            module.call(GuestCall(rdram, ctx)
+                            .word(pointer)
+                            .word(draw.address())
+                            .word(tile.address())
+                            .signed_word(left + gap_x)
+                            .signed_word(row_top)
+                            .signed_word(right + gap_x - copy_less)
+                            .signed_word(bottom)
+                            .signed_word(s)
+                            .signed_word(t)
+                            .signed_word(dsdx)
+                            .signed_word(dtdy),
+                        qzSpriteDrawTile_offset);
             bias = cells.f32(state::position_bias2);
             tile_count = draw.s16(sprite_draw::tile_count);
         }

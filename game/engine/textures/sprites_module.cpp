@@ -12,6 +12,15 @@ namespace game::engine::sprites {
 
 const kit::GuestModule module(kit::four_cc("SPRT"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_manager},
+    {kit::four_cc("STAT"), state::render_state},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::sprites
 
 namespace sprites_module_cpp {
@@ -30,8 +39,7 @@ TRELIC_FUNC void qzSpriteInit(uint8_t* rdram, trelic_context* ctx) {
         count = default_pool_size;
     }
     cells.set_s32(state::count, count);
-    cells.set_u32(state::graphics_manager, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("GMGR")));
-    cells.set_u32(state::render_state, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("STAT")));
+    neighbours.acquire_all(rdram, ctx);
 
     // An exhausted heap is not looked for: the game sizes the pool to fit.
     const uint32_t bytes = static_cast<uint32_t>(count) * sprite::record_bytes;
@@ -56,8 +64,7 @@ TRELIC_FUNC void qzSpriteInit(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzSpriteShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const GuestRecord cells = module.cells(rdram);
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("GMGR"));
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("STAT"));
+    neighbours.release_all(rdram, ctx);
     const int32_t count = cells.s32(state::count);
     for (int32_t index = 0; index < count; ++index) {
         game::kit::engine_heap_free(rdram, ctx, pool_record(rdram, index).u32(sprite::texture_tile));

@@ -11,9 +11,7 @@
 namespace game::engine::sprites {
 
 uint16_t screen_height(uint8_t* rdram, trelic_context* ctx) {
-    return static_cast<uint16_t>(kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_manager),
-                                                       gmgr_slot::get_screen_height)
-                                     .v0);
+    return static_cast<uint16_t>(neighbours.call(rdram, ctx, state::graphics_manager, gmgr_slot::get_screen_height).v0);
 }
 
 } // namespace game::engine::sprites
@@ -31,18 +29,15 @@ namespace {
 template <typename Draws>
 void draw_pass(uint8_t* rdram, trelic_context* ctx, Draws draws) {
     const GuestRecord cells = module.cells(rdram);
-    const uint32_t pointer =
-        game::kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_manager),
-                                    gmgr_slot::get_list_cursor)
-            .v0;
-    GuestCall(rdram, ctx).word(pointer).call(module.address_of(qzSpriteBegin_offset));
+    const uint32_t pointer = neighbours.call(rdram, ctx, state::graphics_manager, gmgr_slot::get_list_cursor).v0;
+    module.call(rdram, ctx, qzSpriteBegin_offset, {pointer});
     draws([&](const GuestRecord& record) {
-        GuestCall(rdram, ctx).word(pointer).word(record.address()).call(module.address_of(qzSpriteDrawPooled_offset));
+        module.call(rdram, ctx, qzSpriteDrawPooled_offset, {pointer, record.address()});
     });
-    GuestCall(rdram, ctx).word(pointer).call(module.address_of(qzSpriteEnd_offset));
+    module.call(rdram, ctx, qzSpriteEnd_offset, {pointer});
     game::kit::guest_word(rdram, pointer) -= 8;
     if (cells.u32(state::render_state) != 0) {
-        game::kit::call_module_slot(rdram, ctx, module.address_of(state::render_state), stat_slot::reset_combiner);
+        neighbours.call(rdram, ctx, state::render_state, stat_slot::reset_combiner);
     }
 }
 
@@ -94,7 +89,7 @@ TRELIC_FUNC void qzSpriteDrawPooled(uint8_t* rdram, trelic_context* ctx) {
     draw.set_u32(sprite_draw::list_next, 0);
     draw.set_u16(sprite_draw::attributes, draw.u16(sprite_draw::attributes) & ~attribute::copy);
     draw.set_u32(sprite_draw::list_start, game::kit::guest_word(rdram, pointer));
-    const uint32_t start = GuestCall(rdram, ctx).word(draw.address()).call(module.address_of(qzSpriteDraw_offset)).v0;
+    const uint32_t start = module.call(rdram, ctx, qzSpriteDraw_offset, {draw.address()}).v0;
     if (start != 0) {
         // The next commands overwrite the record's end-of-list command.
         game::kit::guest_word(rdram, pointer) = draw.u32(sprite_draw::list_next) - 8;

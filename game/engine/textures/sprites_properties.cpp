@@ -76,8 +76,8 @@ void use_texture_picture(uint8_t* rdram, trelic_context* ctx, const GuestRecord&
         record.set_u16(sprite::image_id, no_image);
         return;
     }
-    GuestCall(rdram, ctx).word(record.address()).word(found).call(module.address_of(qzSpriteTextureTile_offset));
-    GuestCall(rdram, ctx).word(record.address()).word(found).call(module.address_of(qzSpriteUseTexture_offset));
+    module.call(rdram, ctx, qzSpriteTextureTile_offset, {record.address(), found});
+    module.call(rdram, ctx, qzSpriteUseTexture_offset, {record.address(), found});
 }
 
 } // namespace
@@ -229,7 +229,7 @@ TRELIC_FUNC void qzSpriteSet(uint8_t* rdram, trelic_context* ctx) {
             break;
         case key::bitmap: {
             const uint32_t id = args.word();
-            GuestCall(rdram, ctx).word(record.address()).word(id).call(module.address_of(qzSpriteUseBitmap_offset));
+            module.call(rdram, ctx, qzSpriteUseBitmap_offset, {record.address(), id});
             break;
         }
         case key::texture: use_texture_picture(rdram, ctx, record, args.word()); break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -25,6 +26,8 @@ KIT_MODULE_ROUTINES(routines, TEXTURE_ASSET_ROUTINES)
 constexpr uint32_t code_bytes = 0xA40;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (3): the asset directory's shutdown, load and unload: each slot's name and what it holds, in slot order.
 #define TEXTURE_ASSET_EXPORTS(slot)    \

@@ -24,6 +24,17 @@ static_assert(std::size(exports) == slot::count);
 
 const kit::GuestModule module(kit::four_cc("QZTX"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("TEXT"), state::binding_module},
+    {kit::four_cc("TSEQ"), state::sequence_module},
+    {kit::four_cc("QZTS"), state::sequence_asset_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::texture_asset
 
 namespace texture_asset_module_cpp {
@@ -44,19 +55,13 @@ TRELIC_FUNC void qzTexAssetInit(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = module.cells(rdram);
     const uint32_t block = kit::engine_parameter_block(rdram, ctx, texel_limit_parameter);
     s.set_u16(state::texel_limit, block != 0 ? kit::guest_u16(rdram, block) : default_texel_limit);
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::binding_module, kit::acquire_module(rdram, ctx, kit::four_cc("TEXT")));
-    s.set_u32(state::sequence_module, kit::acquire_module(rdram, ctx, kit::four_cc("TSEQ")));
-    s.set_u32(state::sequence_asset_module, kit::acquire_module(rdram, ctx, kit::four_cc("QZTS")));
+    neighbours.acquire_all(rdram, ctx);
     s.set_u16(state::texel_blocks, 0);
 }
 
 TRELIC_FUNC void qzTexAssetShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("TEXT"));
-    kit::release_module(rdram, ctx, kit::four_cc("TSEQ"));
-    kit::release_module(rdram, ctx, kit::four_cc("QZTS"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTexAssetLoad(uint8_t* rdram, trelic_context* ctx) {
@@ -66,11 +71,9 @@ TRELIC_FUNC void qzTexAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t record = kit::load_chunk_file(
         rdram, ctx, location, {comm_tag, {kit::KeptRecord::last_built}},
         [&](uint32_t data, uint32_t size) {
-            return kit::GuestCall(rdram, ctx).word(data).word(size).call(module.address_of(qzTexAssetParse_offset)).v0;
+            return module.call(rdram, ctx, qzTexAssetParse_offset, {data, size}).v0;
         },
-        [&](uint32_t earlier) {
-            kit::GuestCall(rdram, ctx).word(earlier).call(module.address_of(qzTexAssetUnload_offset));
-        });
+        [&](uint32_t earlier) { module.call(rdram, ctx, qzTexAssetUnload_offset, {earlier}); });
     kit::return_unsigned(ctx, record);
 }
 
@@ -86,8 +89,7 @@ TRELIC_FUNC void qzTexAssetUnload(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t sequence_slot = texture.u8(tx::texture::seq_slot);
     if (sequence_slot != tx::no_sequence_slot) {
-        kit::call_module_slot(rdram, ctx, module.address_of(state::sequence_module), tx::sequence_slot::free,
-                              {sequence_slot});
+        neighbours.call(rdram, ctx, state::sequence_module, tx::sequence_slot::free, {sequence_slot});
     }
     for (const uint32_t field : {tx::texture::scroll_a, tx::texture::scroll_b, tx::texture::palettes}) {
         if (texture.u32(field) != 0) {
@@ -96,9 +98,8 @@ TRELIC_FUNC void qzTexAssetUnload(uint8_t* rdram, trelic_context* ctx) {
     }
     kit::engine_heap_free(rdram, ctx, texture.u32(tx::texture::display_list));
     const uint32_t texels = texture.u32(tx::texture::texels);
-    const uint32_t shared = kit::call_module_slot(rdram, ctx, module.address_of(state::binding_module),
-                                                  game::engine::texture_binding::slot::peek_shared_buffer)
-                                .v0;
+    const uint32_t shared =
+        neighbours.call(rdram, ctx, state::binding_module, game::engine::texture_binding::slot::peek_shared_buffer).v0;
     if (texels != 0 && texels != shared) {
         kit::engine_heap_free(rdram, ctx, texels);
         s.set_u16(state::texel_blocks, static_cast<uint16_t>(s.u16(state::texel_blocks) - 1));

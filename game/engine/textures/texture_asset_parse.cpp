@@ -60,7 +60,7 @@ uint32_t new_scroll(uint8_t* rdram, trelic_context* ctx, float speed_s, float sp
 }
 
 uint32_t sequence_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::sequence_module), slot, words).v0;
+    return neighbours.call(rdram, ctx, state::sequence_module, slot, words).v0;
 }
 
 /// Hooks the first frame of a sequence up to a playback slot and the first 'QZTS' asset
@@ -73,10 +73,10 @@ void hook_up_sequence(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecor
         texture.set_u8(tx::texture::seq_slot, static_cast<uint8_t>(slot));
         const uint32_t sequences = kit::engine_asset_count(rdram, ctx, sequence_asset_tag) & 0xFFFFu;
         for (uint32_t id = 0; id < sequences && !matched; ++id) {
-            const uint32_t first = kit::call_module_slot(rdram, ctx, module.address_of(state::sequence_asset_module),
-                                                         tx::sequence_asset_slot::first_texture, {id})
-                                       .v0 &
-                                   0xFFFFu;
+            const uint32_t first =
+                neighbours.call(rdram, ctx, state::sequence_asset_module, tx::sequence_asset_slot::first_texture, {id})
+                    .v0 &
+                0xFFFFu;
             if (first != own_id) {
                 continue;
             }
@@ -193,7 +193,7 @@ TRELIC_FUNC void qzTexAssetParse(uint8_t* rdram, trelic_context* ctx) {
         for (uint32_t p = 0; p < shape->palettes; ++p) {
             cursor.read_to(palette_table + tx::palette_bytes * p, tx::palette_bytes);
         }
-        kit::GuestCall(rdram, ctx).word(address).word(data).call(module.address_of(qzTexAssetLoadTexels_offset));
+        module.call(rdram, ctx, qzTexAssetLoadTexels_offset, {address, data});
     }
 
     uint32_t palettes = 0;
@@ -210,7 +210,7 @@ TRELIC_FUNC void qzTexAssetParse(uint8_t* rdram, trelic_context* ctx) {
         if (address != 0) {
             texture.set_u32(tx::texture::palettes, palettes);
             texture.set_u16(tx::texture::other_id, static_cast<uint16_t>(tx::no_texture));
-            kit::GuestCall(rdram, ctx).word(address).call(module.address_of(qzTexAssetUnload_offset));
+            module.call(rdram, ctx, qzTexAssetUnload_offset, {address});
         } else {
             for (const uint32_t block : {scroll_a, scroll_b, list, palettes}) {
                 kit::engine_heap_free(rdram, ctx, block);
@@ -253,9 +253,9 @@ TRELIC_FUNC void qzTexAssetLoadTexels(uint8_t* rdram, trelic_context* ctx) {
             kit::engine_copy_memory(rdram, ctx, texels, data + file::head_bytes, texel_size);
         }
     } else {
-        texels = kit::call_module_slot(rdram, ctx, module.address_of(state::binding_module),
-                                       game::engine::texture_binding::slot::get_shared_buffer)
-                     .v0;
+        texels =
+            neighbours.call(rdram, ctx, state::binding_module, game::engine::texture_binding::slot::get_shared_buffer)
+                .v0;
     }
     texture.set_u32(tx::texture::texels, texels);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
@@ -33,6 +34,8 @@ KIT_MODULE_ROUTINES(routines, TEXTURE_BINDING_ROUTINES)
 constexpr uint32_t code_bytes = 0xCC0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// The module's cells (image offsets): initialised data from 0xCC0, then zero-initialised from 0xCF0.
 namespace state {

@@ -72,9 +72,7 @@ TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
         if ((flags & tx::texture_flags::sequence_start) != 0) {
             // A sequence's first frame stands for whichever frame is playing.
             const uint32_t slot = kit::GuestRecord(rdram, texture).u8(tx::texture::seq_slot);
-            effective = kit::call_module_slot(rdram, ctx, module.address_of(state::sequence_module),
-                                              tx::sequence_slot::get_texture, {slot})
-                            .v0 &
+            effective = neighbours.call(rdram, ctx, state::sequence_module, tx::sequence_slot::get_texture, {slot}).v0 &
                         tx::id_mask;
             texture = texture_of(rdram, effective);
             if (texture == 0) {
@@ -92,7 +90,7 @@ TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
     case Load::texture:
         if (effective != tx::no_texture) {
             s.set_s32(state::bound, 1);
-            kit::GuestCall(rdram, ctx).word(effective).call(module.address_of(qzTexBind_offset));
+            module.call(rdram, ctx, qzTexBind_offset, {effective});
             break;
         }
         [[fallthrough]];
@@ -118,7 +116,7 @@ TRELIC_FUNC void qzTexSetMaterial(uint8_t* rdram, trelic_context* ctx) {
     }
 
     const uint32_t level = (state & state_bits::level) != 0 ? flagged_level : 0;
-    kit::GuestCall(rdram, ctx).word(texture).word(level).call(module.address_of(qzTexEmitTextureCmd_offset));
+    module.call(rdram, ctx, qzTexEmitTextureCmd_offset, {texture, level});
 
     const uint8_t palette_mode = texture != 0 ? record.u8(tx::texture::palette_mode) : 0;
     if (texture == 0 || palette_mode != 0) {

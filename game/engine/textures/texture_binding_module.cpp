@@ -24,15 +24,25 @@ constexpr uint32_t shared_buffer_alignment = 8;
 constexpr uint8_t shared_buffer_fill = 0xFF;
 
 uint32_t frame_start_list(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 engine::graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
+    return neighbours
+        .call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_callback_list,
+              {static_cast<uint32_t>(engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
 } // namespace
 
 const kit::GuestModule module(kit::four_cc("TEXT"), routines(), code_bytes, exports);
+
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+    {kit::four_cc("TSEQ"), state::sequence_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
 
 uint32_t texture_of(uint8_t* rdram, uint32_t id) {
     namespace ms = main_segment;
@@ -49,9 +59,7 @@ uint32_t texture_of(uint8_t* rdram, uint32_t id) {
 }
 
 uint32_t list_cursor(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 engine::graphics_manager::slot::get_list_cursor)
-        .v0;
+    return neighbours.call(rdram, ctx, state::graphics_module, engine::graphics_manager::slot::get_list_cursor).v0;
 }
 
 } // namespace game::engine::texture_binding
@@ -65,21 +73,17 @@ TRELIC_FUNC void qzTexInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
     const kit::GuestRecord s = module.cells(rdram);
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
-    s.set_u32(state::sequence_module, kit::acquire_module(rdram, ctx, kit::four_cc("TSEQ")));
+    neighbours.acquire_all(rdram, ctx);
     s.set_s32(state::texture_type, kit::engine_asset_lookup_type(rdram, ctx, kit::four_cc("QZTX")));
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
-                          {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::add,
+                    {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzTexShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
-                          {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset)});
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
-    kit::release_module(rdram, ctx, kit::four_cc("TSEQ"));
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::remove,
+                    {frame_start_list(rdram, ctx), module.address_of(qzTexFrameStart_offset)});
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTexFrameStart(uint8_t* rdram, trelic_context* ctx) {

@@ -53,11 +53,7 @@ TRELIC_FUNC void qzTexLinkAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t record = kit::load_chunk_file(
         rdram, ctx, location, {comm_tag, {kit::KeptRecord::last_built}, kit::ChunkReading::copy_tagged_chunks},
         [&](uint32_t buffer, uint32_t size) {
-            return kit::GuestCall(rdram, ctx)
-                .word(buffer)
-                .word(size)
-                .call(module.address_of(qzTexLinkAssetParse_offset))
-                .v0;
+            return module.call(rdram, ctx, qzTexLinkAssetParse_offset, {buffer, size}).v0;
         },
         [&](uint32_t earlier) {
             kit::engine_heap_free(rdram, ctx, kit::GuestRecord(rdram, earlier).u32(links::ids));

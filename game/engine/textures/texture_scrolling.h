@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines in its image, marked chosen: no address of them is known.
@@ -24,6 +25,8 @@ KIT_MODULE_ROUTINES(routines, TEXTURE_SCROLLING_ROUTINES)
 constexpr uint32_t code_bytes = 0x5A0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (4): each slot's name and what it holds, in slot order.
 #define TEXTURE_SCROLLING_EXPORTS(slot) \

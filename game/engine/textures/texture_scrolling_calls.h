@@ -12,9 +12,9 @@ namespace game::engine::texture_scrolling {
 
 /// The callback list the per-frame update hangs on.
 inline uint32_t update_list(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics),
-                                 engine::graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(update_callback_list)})
+    return neighbours
+        .call(rdram, ctx, state::graphics, engine::graphics_manager::slot::get_callback_list,
+              {static_cast<uint32_t>(update_callback_list)})
         .v0;
 }
 

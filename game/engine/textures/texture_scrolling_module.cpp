@@ -11,44 +11,39 @@ namespace game::engine::texture_scrolling {
 
 const kit::GuestModule module(kit::four_cc("TANM"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {game::kit::four_cc("GMGR"), state::graphics},
+    {game::kit::four_cc("CBCK"), state::callbacks},
+    {game::kit::four_cc("TEXT"), state::textures},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::texture_scrolling
 
 namespace texture_scrolling_module_cpp {
 
 using namespace game::engine::texture_scrolling;
 
-/// The neighbours in the order they are acquired and released, with their cells.
-struct Neighbour {
-    uint32_t tag;
-    uint32_t cell;
-};
-constexpr Neighbour neighbours[] = {
-    {game::kit::four_cc("GMGR"), state::graphics},
-    {game::kit::four_cc("CBCK"), state::callbacks},
-    {game::kit::four_cc("TEXT"), state::textures},
-};
-
 TRELIC_FUNC void qzTexAnimInit(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
     const game::kit::GuestRecord s = module.cells(rdram);
-    for (const Neighbour& neighbour : neighbours) {
-        s.set_u32(neighbour.cell, game::kit::acquire_module(rdram, ctx, neighbour.tag));
-    }
+    neighbours.acquire_all(rdram, ctx);
     s.set_u32(state::list, 0);
     s.set_s32(state::length, 0);
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::engine::callback_lists::slot::add,
-                                {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callbacks, game::engine::callback_lists::slot::add,
+                    {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset), 0, 0});
 }
 
 TRELIC_FUNC void qzTexAnimShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     // The list is the callers' to clear before the textures it points into go.
-    game::kit::call_module_slot(rdram, ctx, module.address_of(state::callbacks), game::engine::callback_lists::slot::remove,
-                                {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset)});
-    for (const Neighbour& neighbour : neighbours) {
-        game::kit::release_module(rdram, ctx, neighbour.tag);
-    }
+    neighbours.call(rdram, ctx, state::callbacks, game::engine::callback_lists::slot::remove,
+                    {update_list(rdram, ctx), module.address_of(qzTexAnimUpdate_offset)});
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace texture_scrolling_module_cpp

@@ -58,9 +58,8 @@ void advance(const kit::GuestRecord& record, const Axis& axis, float dt, float l
 
 TRELIC_FUNC void qzTexAnimUpdate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const float dt = kit::call_module_slot(rdram, ctx, module.address_of(state::graphics),
-                                           game::engine::graphics_manager::slot::get_frame_time)
-                         .f0;
+    const float dt =
+        neighbours.call(rdram, ctx, state::graphics, game::engine::graphics_manager::slot::get_frame_time).f0;
     const kit::GuestRecord s = module.cells(rdram);
     if (s.u8(state::paused) == 1) {
         return;

@@ -19,14 +19,6 @@ namespace kit = game::kit;
 
 namespace {
 
-kit::CallResult own(uint8_t* rdram, trelic_context* ctx, uint32_t offset, std::initializer_list<uint32_t> words) {
-    kit::GuestCall call(rdram, ctx);
-    for (const uint32_t word : words) {
-        call.word(word);
-    }
-    return call.call(module.address_of(offset));
-}
-
 } // namespace
 
 TRELIC_FUNC void qzTexSeqAssetLoad(uint8_t* rdram, trelic_context* ctx) {
@@ -37,9 +29,9 @@ TRELIC_FUNC void qzTexSeqAssetLoad(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t record = kit::load_chunk_file(
         rdram, ctx, location, {comm_tag, {.kept = kit::KeptRecord::last, .refusal_ends_file = true}},
         [&](uint32_t data, uint32_t size) {
-            return own(rdram, ctx, qzTexSeqAssetParse_offset, {data, size}).v0;
+            return module.call(rdram, ctx, qzTexSeqAssetParse_offset, {data, size}).v0;
         },
-        [&](uint32_t earlier) { own(rdram, ctx, qzTexSeqAssetUnload_offset, {earlier}); });
+        [&](uint32_t earlier) { module.call(rdram, ctx, qzTexSeqAssetUnload_offset, {earlier}); });
     kit::return_unsigned(ctx, record);
 }
 
@@ -111,7 +103,7 @@ TRELIC_FUNC void qzTexSeqAssetFirstTexture(uint8_t* rdram, trelic_context* ctx) 
     }
     const kit::GuestRecord s = module.cells(rdram);
     s.set_s32(state::peeking, 1);
-    const uint32_t record = own(rdram, ctx, qzTexSeqAssetLoad_offset, {location}).v0;
+    const uint32_t record = module.call(rdram, ctx, qzTexSeqAssetLoad_offset, {location}).v0;
     s.set_s32(state::peeking, 0);
     if (record == 0) {
         kit::return_unsigned(ctx, no_texture);
@@ -119,7 +111,7 @@ TRELIC_FUNC void qzTexSeqAssetFirstTexture(uint8_t* rdram, trelic_context* ctx) 
     }
     const uint16_t texture =
         kit::guest_u16(rdram, kit::GuestRecord(rdram, record).u32(sequence::frames) + frame::texture);
-    own(rdram, ctx, qzTexSeqAssetUnload_offset, {record});
+    module.call(rdram, ctx, qzTexSeqAssetUnload_offset, {record});
     kit::return_unsigned(ctx, texture);
 }
 

@@ -22,6 +22,15 @@ static_assert(std::size(exports) == slot::count);
 
 const kit::GuestModule module(kit::four_cc("TSEQ"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {
+    {kit::four_cc("GMGR"), state::graphics_module},
+    {kit::four_cc("CBCK"), state::callback_module},
+};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::texture_sequences
 
 namespace texture_sequences_module_cpp {
@@ -34,9 +43,9 @@ namespace {
 constexpr float start_rate = 1.0f;
 
 uint32_t frame_opening_list(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 game::engine::graphics_manager::slot::get_callback_list,
-                                 {static_cast<uint32_t>(game::engine::graphics_manager::callback_list::begin_frame)})
+    return neighbours
+        .call(rdram, ctx, state::graphics_module, game::engine::graphics_manager::slot::get_callback_list,
+              {static_cast<uint32_t>(game::engine::graphics_manager::callback_list::begin_frame)})
         .v0;
 }
 
@@ -50,8 +59,7 @@ TRELIC_FUNC void qzTexSeqInit(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t configured = block != 0 ? kit::guest_word(rdram, block) : 0;
     const uint32_t count = configured != 0 ? configured : default_slot_count;
     s.set_u32(state::slot_count, count);
-    s.set_u32(state::graphics_module, kit::acquire_module(rdram, ctx, kit::four_cc("GMGR")));
-    s.set_u32(state::callback_module, kit::acquire_module(rdram, ctx, kit::four_cc("CBCK")));
+    neighbours.acquire_all(rdram, ctx);
     const uint32_t slots = kit::engine_heap_allocate(rdram, ctx, count * playback::size);
     s.set_u32(state::slots, slots);
     if (slots != 0) {
@@ -64,18 +72,17 @@ TRELIC_FUNC void qzTexSeqInit(uint8_t* rdram, trelic_context* ctx) {
     } else {
         s.set_u32(state::slot_count, 0); // no pool: every slot request finds none free
     }
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::add,
-                          {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset), 0, 0});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::add,
+                    {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset), 0, 0});
     s.set_u8(state::paused, 0);
 }
 
 TRELIC_FUNC void qzTexSeqShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::call_module_slot(rdram, ctx, module.address_of(state::callback_module), game::engine::callback_lists::slot::remove,
-                          {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset)});
+    neighbours.call(rdram, ctx, state::callback_module, game::engine::callback_lists::slot::remove,
+                    {frame_opening_list(rdram, ctx), module.address_of(qzTexSeqFrameCallback_offset)});
     kit::engine_heap_free(rdram, ctx, module.cells(rdram).u32(state::slots));
-    kit::release_module(rdram, ctx, kit::four_cc("GMGR"));
-    kit::release_module(rdram, ctx, kit::four_cc("CBCK"));
+    neighbours.release_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzTexSeqFrameCallback(uint8_t* rdram, trelic_context* ctx) {
@@ -86,7 +93,7 @@ TRELIC_FUNC void qzTexSeqFrameCallback(uint8_t* rdram, trelic_context* ctx) {
     }
     for (uint32_t i = 0; i < s.u32(state::slot_count); ++i) {
         if (slot_record(rdram, i)->u8(playback::playing) != 0) {
-            kit::GuestCall(rdram, ctx).word(i).call(module.address_of(qzTexSeqAdvance_offset));
+            module.call(rdram, ctx, qzTexSeqAdvance_offset, {i});
         }
     }
 }

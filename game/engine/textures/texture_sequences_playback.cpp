@@ -18,9 +18,7 @@ namespace assets = game::engine::texture_sequence_assets;
 namespace {
 
 float frame_time(uint8_t* rdram, trelic_context* ctx) {
-    return kit::call_module_slot(rdram, ctx, module.address_of(state::graphics_module),
-                                 game::engine::graphics_manager::slot::get_frame_time)
-        .f0;
+    return neighbours.call(rdram, ctx, state::graphics_module, game::engine::graphics_manager::slot::get_frame_time).f0;
 }
 
 float duration_of(uint8_t* rdram, const kit::GuestRecord& slot, uint32_t frame) {

@@ -9,6 +9,7 @@
 #include "game/engine/textures/texture_binding.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 
 // The module's routines in its image; no address of them is known.
@@ -31,6 +32,8 @@ KIT_MODULE_ROUTINES(routines, VERTEX_ATTRIBUTE_ROUTINES)
 constexpr uint32_t code_bytes = 0x12A0;
 
 extern const kit::GuestModule module;
+/// The modules it calls, each with the cell of its handle.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
 #define VERTEX_ATTRIBUTE_EXPORTS(slot)                                                                            \

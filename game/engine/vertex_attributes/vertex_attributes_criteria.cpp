@@ -40,9 +40,7 @@ bool surface_passes(uint8_t* rdram, trelic_context* ctx, uint32_t surface_word, 
             return false;
         }
         const auto attribute =
-            static_cast<int32_t>(game::kit::call_module_slot(rdram, ctx, module.address_of(state::textures),
-                                                             texture_slot::get_kind, {id})
-                                     .v0);
+            static_cast<int32_t>(neighbours.call(rdram, ctx, state::textures, texture_slot::get_kind, {id}).v0);
         if (!surface_compares(attribute, mode, reference)) {
             return false;
         }
@@ -50,11 +48,7 @@ bool surface_passes(uint8_t* rdram, trelic_context* ctx, uint32_t surface_word, 
     if ((criterion & field::texture_id) != 0 && !surface_compares(static_cast<int32_t>(id), mode, reference)) {
         return false;
     }
-    return game::kit::GuestCall(rdram, ctx)
-               .word(vertex)
-               .word(display_list)
-               .call(module.address_of(qzVatrDlLoadsVertex_offset))
-               .v0 != 0;
+    return module.call(rdram, ctx, qzVatrDlLoadsVertex_offset, {vertex, display_list}).v0 != 0;
 }
 
 } // namespace

@@ -9,6 +9,12 @@ namespace game::engine::vertex_attributes {
 
 const kit::GuestModule module(kit::four_cc("VATR"), routines(), code_bytes, exports);
 
+namespace {
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("TEXT"), state::textures}};
+} // namespace
+
+const kit::ModuleNeighbours neighbours(module, neighbour_list);
+
 } // namespace game::engine::vertex_attributes
 
 namespace vertex_attributes_module_cpp {
@@ -18,12 +24,12 @@ using namespace game::engine::vertex_attributes;
 TRELIC_FUNC void qzVatrEntry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    module.cells(rdram).set_u32(state::textures, game::kit::acquire_module(rdram, ctx, game::kit::four_cc("TEXT")));
+    neighbours.acquire_all(rdram, ctx);
 }
 
 TRELIC_FUNC void qzVatrShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    game::kit::release_module(rdram, ctx, game::kit::four_cc("TEXT"));
+    neighbours.release_all(rdram, ctx);
 }
 
 } // namespace vertex_attributes_module_cpp

@@ -105,7 +105,7 @@ TRELIC_FUNC void metrics_aspect(uint8_t* rdram, trelic_context* ctx) {
 }
 
 /// double centred_left(int screen, int count, double width, float scale): through
-/// its sibling scaled_width, reached at its guest address.
+/// its sibling scaled_width, reached where it stands now by the kit's own-routine call.
 TRELIC_FUNC void metrics_centred_left(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     game::kit::ArgumentList args(rdram, ctx);
@@ -113,11 +113,9 @@ TRELIC_FUNC void metrics_centred_left(uint8_t* rdram, trelic_context* ctx) {
     const int32_t count = args.signed_word();
     const double width = args.double_precision();
     const float scale = args.single();
-    const double text = GuestCall(rdram, ctx)
-                            .signed_word(count)
-                            .double_precision(width)
-                            .single(scale)
-                            .call(metrics.address_of(metrics_scaled_width_offset))
+    const double text = metrics
+                            .call(GuestCall(rdram, ctx).signed_word(count).double_precision(width).single(scale),
+                                  metrics_scaled_width_offset)
                             .f0_double;
     game::kit::return_double(ctx, (screen - text) / 2);
 }

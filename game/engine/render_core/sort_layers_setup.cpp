@@ -1,9 +1,8 @@
-// The sorter's start and stop, its layers and its attachment to view channels.
+// The sort layers set up: layers made and ordered, channels attached, items added, options set.
 #include "game/engine/render_core/engine_exports.h"
 #include "game/engine/render_core/sort_layers.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/kit/engine_services.h"
-#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"
@@ -11,109 +10,41 @@
 
 namespace game::engine::sort_layers {
 
-const kit::GuestModule module(kit::four_cc("SORT"), routines(), code_bytes, exports);
+kit::GuestRecord layer_record(uint8_t* rdram, uint32_t index) {
+    return {rdram, module.cells(rdram).u32(layer_table) + index * layer::record_bytes};
+}
+
+uint32_t channel_word(uint8_t* rdram, trelic_context* ctx, int32_t channel, uint32_t key) {
+    kit::GuestStackFrame frame(ctx, 4);
+    const uint32_t word = frame.reserve(4);
+    kit::guest_word(rdram, word) = 0;
+    kit::GuestCall call(rdram, ctx, kit::ArgumentLayout::Prototype::variadic);
+    call.signed_word(channel).word(key).word(word).word(view_channels::key::end);
+    neighbours.call(call, channels_module, chan_slot::get);
+    return kit::guest_word(rdram, word);
+}
 
 } // namespace game::engine::sort_layers
 
-namespace sort_layers_cpp {
+namespace sort_layers_setup_cpp {
 
 using namespace game::engine;
 using namespace game::engine::sort_layers;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
-using game::kit::acquire_module;
-using game::kit::call_module_slot;
-using game::kit::engine_heap_allocate;
-using game::kit::engine_heap_free;
-using game::kit::engine_parameter_block;
-using game::kit::four_cc;
-using game::kit::release_module;
 
 namespace {
 
-GuestRecord layer_record(uint8_t* rdram, uint32_t index) {
-    return {rdram, module.cells(rdram).u32(layer_table) + index * layer::record_bytes};
-}
-
-/// A channel's word for `key` through the channels' keyed getter.
-uint32_t channel_word(uint8_t* rdram, trelic_context* ctx, int32_t channel, uint32_t key) {
-    game::kit::GuestStackFrame frame(ctx, 4);
-    const uint32_t word = frame.reserve(4);
-    game::kit::guest_word(rdram, word) = 0;
-    GuestCall(rdram, ctx, game::kit::ArgumentLayout::Prototype::variadic)
-        .signed_word(channel)
-        .word(key)
-        .word(word)
-        .word(game::engine::view_channels::key::end)
-        .call_export(module.cells(rdram).u32(channels_module), chan_slot::get);
-    return game::kit::guest_word(rdram, word);
-}
-
 /// Adds the layer's draw callback to a channel list unless it is there at that order.
 void add_layer_callback(uint8_t* rdram, trelic_context* ctx, uint32_t list, uint8_t id) {
-    const uint32_t callbacks = module.address_of(callbacks_module);
     const uint32_t draw = module.address_of(qzSortDrawLayer_offset);
-    if (call_module_slot(rdram, ctx, callbacks, cbck_slot::contains, {list, draw, id}).v0 == 1) {
+    if (neighbours.call(rdram, ctx, callbacks_module, cbck_slot::contains, {list, draw, id}).v0 == 1) {
         return;
     }
-    call_module_slot(rdram, ctx, callbacks, cbck_slot::add, {list, draw, 0, id});
+    neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add, {list, draw, 0, id});
 }
 
 } // namespace
-
-TRELIC_FUNC void qzSortInit(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord cells = module.cells(rdram);
-    cells.set_u32(channels_module, acquire_module(rdram, ctx, four_cc("CHAN")));
-    cells.set_u32(callbacks_module, acquire_module(rdram, ctx, four_cc("CBCK")));
-    cells.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
-
-    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::sort_layers);
-    int32_t count = parameters != 0 ? game::kit::guest_s32(rdram, parameters) : 0;
-    int32_t items = parameters != 0 ? game::kit::guest_s32(rdram, parameters + 4) : 0;
-    count = count != 0 ? count : default_layer_count;
-    items = items != 0 ? items : default_capacity;
-    cells.set_s32(layer_count, count);
-    cells.set_s32(capacity, items);
-
-    const uint32_t table = engine_heap_allocate(rdram, ctx, static_cast<uint32_t>(count) * layer::record_bytes);
-    cells.set_u32(layer_table, table);
-    for (int32_t k = 0; k < count; ++k) {
-        const GuestRecord record = layer_record(rdram, static_cast<uint32_t>(k));
-        record.set_u32(layer::items,
-                       engine_heap_allocate(rdram, ctx, static_cast<uint32_t>(items) * item::record_bytes));
-        record.set_u8(layer::in_use, 0);
-        record.set_u8(layer::order_entry, order_end);
-        // The table is not cleared; a layer drawn before the first reset holds nothing.
-        record.set_u16(layer::count, 0);
-    }
-    cells.set_s32(channel_count,
-                  static_cast<int32_t>(channel_word(rdram, ctx, 0, game::engine::view_channels::key::count)));
-
-    const uint32_t begin_frame =
-        call_module_slot(rdram, ctx, module.address_of(graphics_module), gmgr_slot::get_callback_list,
-                  {gmgr_callback_list::begin_frame})
-            .v0;
-    call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
-              {begin_frame, module.address_of(qzSortFrameNop_offset), 0, 0});
-}
-
-TRELIC_FUNC void qzSortShutdown(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord cells = module.cells(rdram);
-    const int32_t count = cells.s32(layer_count);
-    for (int32_t k = 0; k < count; ++k) {
-        engine_heap_free(rdram, ctx, layer_record(rdram, static_cast<uint32_t>(k)).u32(layer::items));
-    }
-    engine_heap_free(rdram, ctx, cells.u32(layer_table));
-    release_module(rdram, ctx, four_cc("CHAN"));
-    cells.set_u32(channels_module, 0);
-    release_module(rdram, ctx, four_cc("CBCK"));
-    cells.set_u32(callbacks_module, 0);
-    release_module(rdram, ctx, four_cc("GMGR"));
-    cells.set_u32(graphics_module, 0);
-}
 
 TRELIC_FUNC void qzSortCreateLayer(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -182,7 +113,7 @@ TRELIC_FUNC void qzSortAttachChannel(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const uint32_t list = channel_word(rdram, ctx, c, game::engine::view_channels::key::callbacks);
-    call_module_slot(rdram, ctx, module.address_of(callbacks_module), cbck_slot::add,
+    neighbours.call(rdram, ctx, callbacks_module, cbck_slot::add,
               {list, module.address_of(qzSortReset_offset), 0, static_cast<uint32_t>(reset_order)});
     const auto count = static_cast<uint32_t>(cells.s32(layer_count));
     for (uint32_t k = 0; k < count; ++k) {
@@ -233,4 +164,4 @@ TRELIC_FUNC void qzSortSetLayerOptions(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-} // namespace sort_layers_cpp
+} // namespace sort_layers_setup_cpp

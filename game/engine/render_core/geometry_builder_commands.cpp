@@ -1,12 +1,10 @@
-// The geometry builder's start and stop, its command writer and the shared start
-// and end of its vertex primitives.
+// The geometry builder's command writer and the shared start and end of its vertex
+// primitives.
 #include "game/engine/render_core/geometry_builder.h"
 
 #include "game/engine/render_core/engine_exports.h"
 #include "game/kit/engine_services.h"
-#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
-#include "game/kit/guest_call.h"
 #include "qev/translated_function.h"
 
 namespace game::engine::geometry_builder {
@@ -29,8 +27,6 @@ uint32_t pool_limit(uint8_t* rdram) {
 
 } // namespace
 
-const kit::GuestModule module(kit::four_cc("GEOM"), routines(), code_bytes, exports);
-
 void CommandWriter::put(uint32_t w0, uint32_t w1) {
     const uint32_t at = kit::guest_word(rdram_, list_pointer_);
     if (limit_ != 0 && at + command_bytes > limit_) {
@@ -48,61 +44,22 @@ void CommandWriter::vertices(uint32_t count, uint32_t first_slot, uint32_t addre
 
 PrimitiveStart begin_primitive(uint8_t* rdram, trelic_context* ctx, int32_t count, uint32_t vertices, uint32_t info,
                                uint32_t list_pointer) {
-    const uint32_t result = kit::GuestCall(rdram, ctx)
-                                .signed_word(count)
-                                .word(vertices)
-                                .word(info)
-                                .word(list_pointer)
-                                .call(module.address_of(qzGeomBegin_offset))
-                                .v0;
+    const uint32_t result =
+        module.call(rdram, ctx, qzGeomBegin_offset, {static_cast<uint32_t>(count), vertices, info, list_pointer}).v0;
     return {CommandWriter(rdram, list_pointer, result == 0 ? pool_limit(rdram) : 0), result};
 }
 
 void end_primitive(uint8_t* rdram, trelic_context* ctx, uint32_t begin_result, uint32_t list_pointer) {
-    kit::GuestCall(rdram, ctx).word(begin_result).word(list_pointer).call(module.address_of(qzGeomEnd_offset));
+    module.call(rdram, ctx, qzGeomEnd_offset, {begin_result, list_pointer});
 }
 
 } // namespace game::engine::geometry_builder
 
-namespace geometry_builder_cpp {
+namespace geometry_builder_commands_cpp {
 
 using namespace game::engine;
 using namespace game::engine::geometry_builder;
 using game::kit::GuestRecord;
-using game::kit::acquire_module;
-using game::kit::engine_heap_allocate_aligned;
-using game::kit::engine_heap_free;
-using game::kit::engine_parameter_block;
-using game::kit::four_cc;
-using game::kit::release_module;
-
-TRELIC_FUNC void qzGeomInit(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    const GuestRecord data = module.cells(rdram);
-    const uint32_t parameters = engine_parameter_block(rdram, ctx, parameter::geometry_pool);
-    uint32_t size = parameters != 0 ? game::kit::guest_word(rdram, parameters) : 0;
-    size = size != 0 ? size : default_pool_commands;
-    uint32_t start = parameters != 0 ? game::kit::guest_word(rdram, parameters + 4) : 0;
-    data.set_u32(pool_size, size);
-    if (start == 0) {
-        start = engine_heap_allocate_aligned(rdram, ctx, size * 8, 16);
-        data.set_u16(flags, static_cast<uint16_t>(data.u16(flags) | own_pool_flag));
-    }
-    data.set_u32(pool_start, start);
-    data.set_u32(pool_current, start);
-    data.set_u32(graphics_module, acquire_module(rdram, ctx, four_cc("GMGR")));
-}
-
-TRELIC_FUNC void qzGeomShutdown(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-    const GuestRecord data = module.cells(rdram);
-    release_module(rdram, ctx, four_cc("GMGR"));
-    data.set_u32(graphics_module, 0);
-    if ((data.u16(flags) & own_pool_flag) != 0) {
-        engine_heap_free(rdram, ctx, data.u32(pool_start));
-    }
-}
 
 TRELIC_FUNC void qzGeomBegin(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -142,4 +99,4 @@ TRELIC_FUNC void qzGeomEnd(uint8_t* rdram, trelic_context* ctx) {
     data.set_u32(pool_current, game::kit::guest_word(rdram, list_pointer));
 }
 
-} // namespace geometry_builder_cpp
+} // namespace geometry_builder_commands_cpp

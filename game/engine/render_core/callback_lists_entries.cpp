@@ -1,3 +1,4 @@
+// The callback lists themselves: made and freed, run in order, entries added, removed and found.
 #include "game/engine/render_core/callback_lists.h"
 
 #include "game/kit/engine_services.h"
@@ -34,20 +35,11 @@ void open_gap(const kit::GuestRecord& l, uint32_t index, uint32_t capacity) {
 
 } // namespace
 
-const kit::GuestModule module(kit::four_cc("CBCK"), routines(), code_bytes, exports);
-
 } // namespace game::engine::callback_lists
 
-namespace callback_lists_cpp {
+namespace callback_lists_entries_cpp {
 
 using namespace game::engine::callback_lists;
-
-TRELIC_FUNC void qzCbInit(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-    module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
-
-TRELIC_FUNC void qzCbShutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void qzCbCreate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -182,4 +174,4 @@ TRELIC_FUNC void qzCbContains(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_signed(ctx, 0);
 }
 
-} // namespace callback_lists_cpp
+} // namespace callback_lists_entries_cpp
