@@ -172,8 +172,10 @@ void State::rawTriangle(const DisplayList* command) {
                 textureCoordinates[vertex] = float2{s[vertex] / w[vertex] * 1024.0f, t[vertex] / w[vertex] * 1024.0f};
             }
         } else {
+            // MENDED: s and t were divided by 16, which put every texel at twice its
+            // coordinate; the block holds them in 10.5 texels, 32 to the texel.
             for (uint32_t vertex = 0; vertex < 3; ++vertex) {
-                textureCoordinates[vertex] = float2{s[vertex] / 16.0f, t[vertex] / 16.0f};
+                textureCoordinates[vertex] = float2{s[vertex] / 32.0f, t[vertex] / 32.0f};
             }
         }
         block += BlockWords;

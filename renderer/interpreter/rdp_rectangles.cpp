@@ -89,10 +89,16 @@ bool firstRectTrace(const FixedRect& r) {
     return traced.size() < RectTraceLimit && traced.insert(key).second;
 }
 
-// A texture coordinate `pixels` along the rectangle from `start` (10.5) at `step`
-// (5.10) per pixel, in texels.
-float texcoordAt(int16_t start, int64_t pixels, int16_t step) {
-    const int64_t fixed = ((int64_t{start} * 128) + pixels * step * 4) >> 7;
+// A rectangle's texture coordinate `quarters` quarter pixels along from its edge, where it
+// is `start` (10.5), at `step` (5.10) per pixel: in 1/4096 texels, the RDP's precision.
+int64_t advancedStart(int16_t start, int64_t quarters, int16_t step) {
+    return int64_t{start} * 128 + quarters * step;
+}
+
+// A texture coordinate `pixels` along the rectangle from `start` (1/4096 texels) at
+// `step` (5.10) per pixel, in texels, truncated to 10.5 as the RDP reads it.
+float texcoordAt(int64_t start, int64_t pixels, int16_t step) {
+    const int64_t fixed = (start + pixels * step * 4) >> 7;
     return static_cast<float>(fixed) / 32.0f;
 }
 
@@ -238,10 +244,16 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     const int64_t tExtent = flip ? widthPixels : heightPixels;
     // A rectangle starting inside a pixel samples half a step further down.
     const float tOffset = (rect.uly & 3) != 0 ? static_cast<float>(dtdy >> 5) / 32.0f : 0.0f;
-    const float s0 = static_cast<float>(s) / 32.0f;
-    const float t0 = static_cast<float>(t) / 32.0f + tOffset;
-    const float s1 = texcoordAt(s, sExtent, dsdx);
-    const float t1 = texcoordAt(t, tExtent, dtdy) + tOffset;
+    // MENDED: the first whole pixel took the coordinate running along x (s, or t when
+    // flipped) as the command gives it; the RDP gives it at the rectangle's left edge and
+    // steps it from there, so a start inside a pixel showed the previous texel.
+    const int64_t xAdvance = int64_t{rect.left(true)} * 4 - rect.ulx;
+    const int64_t sStart = advancedStart(s, flip ? 0 : xAdvance, dsdx);
+    const int64_t tStart = advancedStart(t, flip ? xAdvance : 0, dtdy);
+    const float s0 = texcoordAt(sStart, 0, dsdx);
+    const float t0 = texcoordAt(tStart, 0, dtdy) + tOffset;
+    const float s1 = texcoordAt(sStart, sExtent, dsdx);
+    const float t1 = texcoordAt(tStart, tExtent, dtdy) + tOffset;
     const float2 upperRight = flip ? float2{s0, t1} : float2{s1, t0};
     const float2 lowerLeft = flip ? float2{s1, t0} : float2{s0, t1};
     const float2 texcoords[6] = {{s0, t0}, upperRight, lowerLeft, {s1, t1}, upperRight, lowerLeft};
@@ -274,8 +286,8 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     const int64_t sLast = flip ? bottomOffset : rightOffset;
     const int64_t tFirst = flip ? leftOffset : topOffset;
     const int64_t tLast = flip ? rightOffset : bottomOffset;
-    extendTileBounds(texcoordAt(s, sFirst, dsdx), texcoordAt(t, tFirst, dtdy) + tOffset);
-    extendTileBounds(texcoordAt(s, sLast, dsdx), texcoordAt(t, tLast, dtdy) + tOffset);
+    extendTileBounds(texcoordAt(sStart, sFirst, dsdx), texcoordAt(tStart, tFirst, dtdy) + tOffset);
+    extendTileBounds(texcoordAt(sStart, sLast, dsdx), texcoordAt(tStart, tLast, dtdy) + tOffset);
 }
 
 } // namespace Vexo

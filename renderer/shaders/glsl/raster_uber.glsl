@@ -135,21 +135,21 @@ vec4 sampleTile(uint firstTile, uint tileOffset, vec2 texcoord, uint filterMode)
 
 // ---- Texture level of detail -------------------------------------------------------
 
-// The RDP's level of detail: the largest step of s or t to the next pixel and to the next
-// row, in its 1/32-texel units, raised to the primitive's minimum. It picks the tiles of
-// texel 0 and texel 1 (offsets from the draw's first tile) and the LOD fraction.
+// The RDP's level of detail: the largest difference of s or t between this pixel and the
+// next pixel and row, each truncated to its 1/32-texel units, raised to the primitive's
+// minimum. It picks the tiles of texel 0 and texel 1 (offsets from the draw's first tile)
+// and the LOD fraction.
 struct TextureLOD {
     uint tile0;
     uint tile1;
     int fraction; // 0..255, or -256..-1 for sharpen's extrapolation
 };
 
-// `steps`: the largest texel step per native pixel; `levels`: the tiles the draw has.
-TextureLOD textureLOD(float steps, uint omH, uint levels, float primMinLevel) {
+// `lod`: the neighbours' difference in 1/32 texels; `levels`: the tiles the draw has.
+TextureLOD textureLOD(int lod, uint omH, uint levels, float primMinLevel) {
     const uint detailMode = bitsOf(omH, TextureDetailShift, 2u);
     const bool sharpen = detailMode == 1u;
     const bool detail = detailMode == 2u;
-    int lod = steps >= 512.0 ? 0x7FFF : int(floor(steps * 32.0));
     lod = max(lod, int(round(primMinLevel * 32.0)));
     const bool magnify = lod < 32;
     // The detail texture is the first tile; the levels follow it.
@@ -186,18 +186,31 @@ bool usesTextureLOD(RenderParams params) {
            bitsOf(params.ccL, 0u, 5u) == 13u || bitsOf(params.ccL, 9u, 3u) == 0u || bitsOf(params.ccH, 18u, 3u) == 0u;
 }
 
-// The largest step of the texture coordinate to the next native pixel and row. s/w and
-// 1/w are linear on the screen, so their differences give the next pixel's coordinate
-// exactly (a perspective plane's steps change from row to row).
-float texelSteps(vec2 texcoord) {
+// A texture coordinate as the RDP's 10.5 value, truncated. The small lift keeps a
+// coordinate that interpolation leaves a hair below a 1/32 boundary it lies on (1:1
+// rectangles put every pixel on one) on that boundary; the clamp keeps the conversion
+// defined.
+ivec2 truncatedCoordinate(vec2 texcoord) {
+    return ivec2(floor(clamp(texcoord * 32.0 + 1.0 / 128.0, vec2(-16777216.0), vec2(16777216.0))));
+}
+
+// The LOD from the coordinates of the next native pixel and row, in 1/32 texels: the
+// largest difference of the truncated coordinates; from 512 texels on, the largest
+// value. s/w and 1/w are linear on the screen, so their differences give the next
+// pixel's coordinate exactly (a perspective plane's steps change from row to row).
+// MENDED: the LOD was the step truncated, not the difference of truncated coordinates
+// the RDP takes: one lower on most pixels, which moved sharpen's sign wrap by a row.
+int neighbourLOD(vec2 texcoord) {
     const float q = gl_FragCoord.w;
     const vec2 linear = texcoord * q;
     const vec2 scale = 1.0 / max(gFramebuffer.resolutionScale, vec2(1e-6));
     const vec2 nextX = (linear + dFdx(linear) * scale.x) / (q + dFdx(q) * scale.x);
     const vec2 nextY = (linear + dFdy(linear) * scale.y) / (q + dFdy(q) * scale.y);
-    const vec2 dx = abs(nextX - texcoord);
-    const vec2 dy = abs(nextY - texcoord);
-    return max(max(dx.x, dx.y), max(dy.x, dy.y));
+    const ivec2 here = truncatedCoordinate(texcoord);
+    const ivec2 dx = abs(truncatedCoordinate(nextX) - here);
+    const ivec2 dy = abs(truncatedCoordinate(nextY) - here);
+    const int lod = max(max(dx.x, dx.y), max(dy.x, dy.y));
+    return lod >= 0x4000 ? 0x7FFF : lod;
 }
 
 // ---- Colour combiner ---------------------------------------------------------------
@@ -434,7 +447,7 @@ void main() {
     // Taken before any pixel is dropped, while the whole quad still runs, and only by the
     // draws that use it (the condition is the draw's, so the quad stays together).
     const bool lodUsed = usesTextureLOD(params);
-    const float steps = lodUsed ? texelSteps(vertexTexcoord) : 0.0;
+    const int neighbourLod = lodUsed ? neighbourLOD(vertexTexcoord) : 0;
 
     const bool primitiveZ = (params.omL & ZSourcePrim) != 0u;
     const float depth = primitiveZ ? primitiveDepth(rdp.primDepth.x) : gl_FragCoord.z;
@@ -452,7 +465,7 @@ void main() {
     // is computed all the same where the combiner reads it.
     TextureLOD lod = TextureLOD(0u, 1u, 0);
     if (lodUsed) {
-        lod = textureLOD(steps, params.omH, indices.rdpTileCount, rdp.primLOD.y);
+        lod = textureLOD(neighbourLod, params.omH, indices.rdpTileCount, rdp.primLOD.y);
         if ((params.omH & TextureLODOn) == 0u) {
             lod.tile0 = 0u;
             lod.tile1 = 1u;

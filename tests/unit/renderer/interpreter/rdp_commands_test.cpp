@@ -326,7 +326,7 @@ TEST_F(RDPCommandTest, ARawTriangleInterpolatesItsShadeTextureAndDepthBlocks) {
     words[10] = 1u << 16;
     words[12] = 0x8000;
     words[16] = 2u << 16;
-    // Texture: s 64 + 1 per x, t 32 + 2 per edge; no perspective.
+    // Texture: s 64 + 1 per x, t 32 + 2 per edge, in 1/32 texels; no perspective.
     words[24] = (64u << 16) | 32;
     words[26] = 1u << 16;
     words[32] = 2;
@@ -347,7 +347,7 @@ TEST_F(RDPCommandTest, ARawTriangleInterpolatesItsShadeTextureAndDepthBlocks) {
     EXPECT_EQ(colors[1], (Vexo::float4{132.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
     EXPECT_EQ(colors[2], (Vexo::float4{142.0f / 255.0f, 50.5f / 255.0f, 0.0f, 0.0f}));
     EXPECT_EQ(workload().rawTriangleTexcoords,
-              (std::vector<Vexo::float2>{{4.0f, 2.0f}, {4.0f, 4.0f}, {90.0f / 16.0f, 3.0f}}));
+              (std::vector<Vexo::float2>{{2.0f, 1.0f}, {2.0f, 2.0f}, {90.0f / 32.0f, 1.5f}}));
     EXPECT_EQ(positions[0].z, 0.5f);
     EXPECT_EQ(positions[1].z, 0.5625f);
     EXPECT_EQ(positions[2].z, 0.53125f);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "renderer/interpreter/gbi.h"
+#include "support/rdp_lod_rule.h"
 #include "support/rdram_frame_device.h"
 
 namespace rdp_reference_device_test {
@@ -678,43 +679,6 @@ int32_t widen(uint32_t c) {
     return int32_t((c << 3) | (c >> 2));
 }
 
-// The RDP's rule: LOD is the largest s or t step (to the next pixel or row) in 1/32
-// texels, at least the primitive's minimum level; the tile is the level's power of two
-// counted from the primitive's tile, up to its level count ("distant" past the last);
-// the fraction is what lies above that power of two, in 1/256. Without sharpen or
-// detail a magnified pixel has fraction 0 and a distant one 0xFF; sharpen makes the
-// magnified fraction negative (extrapolating away from the next level); detail puts a
-// detail texture in the first tile and the levels after it, blended over the first
-// level when magnified.
-struct LODChoice {
-    uint32_t tile0, tile1;
-    int32_t fraction;
-};
-LODChoice lodRule(double step, uint32_t maxLevel, uint32_t detailMode, uint32_t minLevel) {
-    const bool sharpen = detailMode == Sharpen, detail = detailMode == Detail;
-    int32_t lod = step >= 512.0 ? 0x7FFF : int32_t(std::floor(step * 32.0));
-    lod = std::max(lod, int32_t(minLevel));
-    const bool magnify = lod < 32;
-    int32_t level = 0;
-    while (!magnify && (lod >> 5) >> (level + 1) != 0) {
-        level++;
-    }
-    const bool distant = lod >= 0x2000 || level >= int32_t(maxLevel);
-    int32_t fraction = ((lod << 3) >> level) & 0xFF;
-    if (!sharpen && !detail) {
-        fraction = distant ? 0xFF : (magnify ? 0 : fraction);
-    }
-    if (sharpen && magnify) {
-        fraction -= 256;
-    }
-    level = distant ? int32_t(maxLevel) : level;
-    if (detail && magnify) {
-        return {0, 1, fraction};
-    }
-    const uint32_t tile0 = uint32_t(level) + (detail ? 1 : 0);
-    return {tile0, distant || (magnify && !sharpen) ? tile0 : tile0 + 1, fraction};
-}
-
 class TextureLevels : public RDPReference {
 protected:
     // `tiles` levels of LevelSize texels, one above the other in RDRAM, loaded at once and
@@ -771,7 +735,9 @@ protected:
         fullSync();
         for (int32_t y = Top + 1; y < Bottom - 1; y++) {
             const double step = std::abs(planeT(y, topT, farW) - planeT(y + 1, topT, farW));
-            const LODChoice choice = lodRule(step, maxLevel, detailMode, minLevel);
+            const int32_t lod = Vexo::test::neighbourLOD(planeT(y, topT, farW), planeT(y + 1, topT, farW));
+            const Vexo::test::LODChoice choice =
+                Vexo::test::lodRule(lod, maxLevel, Vexo::test::LODDetail(detailMode >> 17), minLevel);
             uint32_t expected[3];
             for (uint32_t i = 0; i < 3; i++) {
                 const int32_t t0 = widen(LevelColors[choice.tile0][i]), t1 = widen(LevelColors[choice.tile1][i]);

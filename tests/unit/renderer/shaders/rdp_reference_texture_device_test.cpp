@@ -1,0 +1,325 @@
+// Texture coordinates and level of detail drawn by the renderer on lavapipe, written back
+// into RDRAM and checked pixel by pixel against the console's rasteriser as its
+// documentation describes it: a raw triangle's texture block holds s and t in 10.5
+// texels, stepped along the span and the major edge; a texture rectangle's S belongs to
+// its left edge, so a rectangle starting inside a pixel has S advanced to the first
+// pixel it covers; and the LOD is the difference of the truncated coordinates of
+// neighbouring pixels, whose fraction a combiner can read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "renderer/interpreter/gbi.h"
+#include "support/rdp_lod_rule.h"
+#include "support/rdram_frame_device.h"
+
+namespace rdp_reference_texture_device_test {
+namespace {
+
+constexpr uint32_t ColorAddress = 0x100000;
+constexpr uint32_t TextureAddress = 0x200000;
+constexpr uint32_t Width = 64, Height = 48;
+constexpr uint32_t TextureSize = 16;
+constexpr uint8_t FmtRGBA = 0, Siz16 = 2, Siz32 = 3;
+constexpr uint16_t Background = 0x4211; // 8, 8, 8 with coverage
+constexpr uint32_t Background32 = 0x080808FF;
+
+// Other mode high: cycle types, no colour or alpha dither, the bi-lerp bits set as games
+// set them (their absence selects the YUV conversion), point sampling.
+constexpr uint32_t OneCycle = 0u << 20, TwoCycle = 1u << 20, FillCycle = 3u << 20;
+constexpr uint32_t NoDither = (3u << 6) | (3u << 4);
+constexpr uint32_t BiLerpBits = 6u << 9;
+constexpr uint32_t TextureLOD = 1u << 16, Perspective = 1u << 19;
+
+constexpr uint16_t rgba5551(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 1) {
+    return uint16_t((r << 11) | (g << 6) | (b << 1) | a);
+}
+
+// Every texel of the test texture is different: red and green count s and t.
+uint16_t texel(uint32_t s, uint32_t t) {
+    return rgba5551(s * 2 + 1, t * 3 + 2, (s + t) & 31);
+}
+
+// The texel the RDP reads at a coordinate: its floor, clamped to the 16 x 16 texture.
+uint16_t texelAt(double s, double t) {
+    const auto axis = [](double c) { return uint32_t(std::clamp(std::floor(c), 0.0, double(TextureSize - 1))); };
+    return texel(axis(s), axis(t));
+}
+
+// One cycle of the combiner by the RDP's slot numbers; the set-combine words as one
+// value (first word low, second word high).
+struct CombineCycle {
+    uint32_t a, b, c, d, aa, ab, ac, ad;
+};
+uint64_t combine(const CombineCycle& first, const CombineCycle& second) {
+    const uint32_t low = (first.a << 20) | (first.c << 15) | (first.aa << 12) | (first.ac << 9) | (second.a << 5) |
+                         second.c;
+    const uint32_t high = (first.b << 28) | (second.b << 24) | (second.aa << 21) | (second.ac << 18) |
+                          (first.d << 15) | (first.ab << 12) | (first.ad << 9) | (second.d << 6) | (second.ab << 3) |
+                          second.ad;
+    return (uint64_t(high) << 32) | low;
+}
+constexpr uint32_t Combined = 0, Texel0 = 1, Env = 5, OneA = 6, ZeroA = 15, ZeroB = 15, LODFractionC = 13,
+                   ZeroC = 31, ZeroD = 7;
+constexpr uint32_t AlphaZero = 7, AlphaOne = 6, AlphaTexel0 = 1;
+constexpr CombineCycle PassTexel0 = {ZeroA, ZeroB, ZeroC, Texel0, AlphaZero, AlphaZero, AlphaZero, AlphaTexel0};
+constexpr CombineCycle PassCombined = {ZeroA, ZeroB, ZeroC, Combined, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+
+// The RDP's cycle, ((A - B) x C + D x 256 + 128) >> 8, and its last cycle's clamp of
+// the 9-bit result (0x180-0x1FF negative, 0x100-0x17F past the top).
+int32_t combineStep(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return ((a - b) * c + d * 256 + 128) >> 8;
+}
+int32_t nineBitClamp(int32_t value) {
+    const int32_t bits = value & 0x1FF;
+    return bits >= 0x180 ? 0 : std::min(bits, 255);
+}
+
+// A 16.16 coefficient split as the RDP's blocks hold it: integer halves in one word,
+// fraction halves in the word four later.
+void putPair(uint32_t* words, uint32_t index, int32_t high, int32_t low) {
+    words[index] = (uint32_t(high) & 0xFFFF0000u) | (uint32_t(low) >> 16);
+    words[index + 4] = (uint32_t(high) << 16) | (uint32_t(low) & 0xFFFFu);
+}
+
+class TextureReference : public Vexo::test::RDRAMFrameDevice {
+protected:
+    uint16_t pixel(uint32_t x, uint32_t y) const { return word16(ColorAddress + (y * Width + x) * 2); }
+    // A 32-bit pixel as the console reads it (RAM holds its words in host order).
+    uint32_t pixel32(uint32_t x, uint32_t y) const {
+        uint32_t value;
+        std::memcpy(&value, ram.data() + ColorAddress + (y * Width + x) * 4, sizeof(value));
+        return value;
+    }
+
+    void startFrame(uint8_t siz = Siz16) {
+        rdp().setColorImage(FmtRGBA, siz, Width, ColorAddress);
+        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
+        // The frame starts from a filled framebuffer, not from what an earlier frame left on the GPU.
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor(siz == Siz32 ? Background32 : (uint32_t(Background) << 16) | Background);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+    }
+
+    // The test texture into TMEM as tile 0, clamped at its edges.
+    void loadTexture(uint32_t otherModeHigh) {
+        for (uint32_t t = 0; t < TextureSize; t++) {
+            for (uint32_t s = 0; s < TextureSize; s++) {
+                setWord16(TextureAddress + (t * TextureSize + s) * 2, texel(s, t));
+            }
+        }
+        rdp().setOtherMode(otherModeHigh, 0);
+        rdp().setTextureImage(FmtRGBA, Siz16, TextureSize, TextureAddress);
+        rdp().setTile(0, FmtRGBA, Siz16, TextureSize * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().loadTile(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
+        rdp().setTileSize(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
+    }
+};
+
+// ---- Raw triangles -------------------------------------------------------------------
+
+// A raw triangle with a texture block and no perspective: s and t are 10.5 texels at the
+// top of the major edge, stepped by their x gradient along the span and their edge
+// gradient down the edge. The major edge is the vertical x = 8 from y = 6 to 34 and the
+// third corner is (36, 6), so pixel (x, y) reads the texel at
+// (s0 + dsdx (x - 8) + dsde (y - 6), t0 + dtdx (x - 8) + dtde (y - 6)).
+TEST_F(TextureReference, ATexturedRawTriangleWithoutPerspectiveReadsTheTexelsOfItsTextureBlock) {
+    constexpr int32_t top = 6, bottom = 34, left = 8, right = 36;
+    constexpr double s0 = 1.5, dsdx = 0.25, dsde = 0.25, t0 = 0.25, dtdx = 0.125, dtde = 0.5;
+    startFrame();
+    loadTexture(OneCycle | NoDither | BiLerpBits);
+    rdp().setCombine(combine(PassTexel0, PassTexel0));
+
+    // Edge block then texture block: 8 + 16 words, the first the command's.
+    alignas(8) uint32_t words[24] = {};
+    constexpr uint32_t TextureTriangle = 0xCA;
+    words[0] = (TextureTriangle << 24) | (1u << 23) | uint32_t(bottom * 4); // right major, tile 0, yl
+    words[1] = (uint32_t(top * 4) << 16) | uint32_t(top * 4);                // ym, yh
+    words[2] = uint32_t(right << 16);                                        // xl
+    words[3] = uint32_t(-65536);                                             // dxldy
+    words[4] = uint32_t(left << 16);                                         // xh
+    words[6] = uint32_t(left << 16);                                         // xm
+    // s and t in 10.5 texels as 16.16 values; w stays 0 (no perspective).
+    const auto texels = [](double value) { return int32_t(value * 32.0 * 65536.0); };
+    putPair(words + 8, 0, texels(s0), texels(t0));
+    putPair(words + 8, 2, texels(dsdx), texels(dtdx));
+    putPair(words + 8, 8, texels(dsde), texels(dtde));
+    putPair(words + 8, 10, texels(dsde), texels(dtde)); // d/dy: the major edge is vertical
+    state->rawTriangle(reinterpret_cast<const Vexo::DisplayList*>(words));
+    fullSync();
+
+    // Interior pixels only: one pixel clear of each edge.
+    for (int32_t y = top + 1; y < bottom - 1; y++) {
+        for (int32_t x = left + 1; x + y < right + top - 2; x++) {
+            const double s = s0 + dsdx * (x - left) + dsde * (y - top);
+            const double t = t0 + dtdx * (x - left) + dtde * (y - top);
+            EXPECT_EQ(pixel(uint32_t(x), uint32_t(y)), texelAt(s, t)) << x << "," << y << ": s " << s << ", t " << t;
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// ---- Texture rectangles --------------------------------------------------------------
+
+// A texture rectangle 12 x 8 pixels from (ulx, uly) in quarter pixels. The RDP draws the
+// pixels whose upper-left corner lies inside [ulx, lrx) x [uly, lry). The coordinate that
+// runs along x (s, or t when flipped) is the command's value at x = ulx and steps its
+// per-pixel step from there, so a rectangle starting inside a pixel reaches its first
+// pixel advanced by the distance; the one that runs along y is the command's value on
+// the scanline that holds uly and steps per scanline.
+struct RectangleCase {
+    const char* name;
+    int16_t s, t, dsdx, dtdy; // 10.5 and 5.10
+    bool flip;
+    int32_t rowStarts; // sub-pixel y starts tried, from 0
+};
+
+// The first and the one-past-last pixel of each row and column are half covered at the
+// GPU's pixel centre (primitives are placed half a pixel along): they are left out.
+enum class Expect { Texel, Background, LeftOut };
+Expect classify(int32_t pixel, int32_t first, int32_t pastLast) {
+    if (pixel == first || pixel == pastLast) {
+        return Expect::LeftOut;
+    }
+    return pixel > first && pixel < pastLast ? Expect::Texel : Expect::Background;
+}
+
+int32_t ceilQuarters(int32_t quarters) {
+    return (quarters + 3) >> 2;
+}
+
+TEST_F(TextureReference, ATextureRectangleStartingInsideAPixelAdvancesItsXCoordinateToTheFirstPixel) {
+    constexpr int32_t w = 12, h = 8, x0 = 21, y0 = 17;
+    // A flipped rectangle's y coordinate is left to whole-pixel starts.
+    for (const RectangleCase c : {RectangleCase{"half a texel in", 16, 0, 1 << 10, 1 << 10, false, 4},
+                                  RectangleCase{"half a texel in, two texels a pixel", 16, 8, 2 << 10, 1 << 10, false, 4},
+                                  RectangleCase{"flipped, half a texel in", 8, 16, 1 << 10, 1 << 10, true, 1}}) {
+        for (int32_t fy = 0; fy < c.rowStarts; fy++) {
+            for (int32_t fx = 0; fx < 4; fx++) {
+                startFrame();
+                loadTexture(OneCycle | NoDither | BiLerpBits);
+                rdp().setCombine(combine(PassTexel0, PassTexel0));
+                const int32_t ulx = x0 * 4 + fx, uly = y0 * 4 + fy;
+                const int32_t lrx = ulx + w * 4, lry = uly + h * 4;
+                rdp().texRect(ulx, uly, lrx, lry, 0, c.s, c.t, c.dsdx, c.dtdy, c.flip);
+                fullSync();
+                for (int32_t y = y0 - 1; y <= y0 + h + 1; y++) {
+                    for (int32_t x = x0 - 1; x <= x0 + w + 1; x++) {
+                        const Expect ex = classify(x, ceilQuarters(ulx), ceilQuarters(lrx));
+                        const Expect ey = classify(y, ceilQuarters(uly), ceilQuarters(lry));
+                        if (ex == Expect::LeftOut || ey == Expect::LeftOut) {
+                            continue;
+                        }
+                        const double alongX = (x * 4 - ulx) / 4.0, alongY = y - (uly >> 2);
+                        const double s = c.s / 32.0 + (c.flip ? alongY : alongX) * c.dsdx / 1024.0;
+                        const double t = c.t / 32.0 + (c.flip ? alongX : alongY) * c.dtdy / 1024.0;
+                        const bool inside = ex == Expect::Texel && ey == Expect::Texel;
+                        EXPECT_EQ(pixel(uint32_t(x), uint32_t(y)), inside ? texelAt(s, t) : Background)
+                            << c.name << ": start + (" << fx << "/4, " << fy << "/4), pixel " << x << "," << y
+                            << ": s " << s << ", t " << t;
+                    }
+                }
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+// ---- Level of detail -----------------------------------------------------------------
+
+// A plane receding towards the top, drawn as two raw triangles with perspective: at
+// y = Top it is `farW` times as far as at y = Bottom, where t runs from `topT` to 0 (s
+// stays 0), so the LOD shrinks from row to row and every pixel of a row has its row's.
+constexpr int32_t Left = 8, Right = 56, Top = 4, Bottom = 44;
+double planeT(double y, double topT, double farW) {
+    const double a = (y - Top) / double(Bottom - Top);
+    return ((1.0 - a) * topT / farW) / ((1.0 - a) / farW + a);
+}
+
+// A coordinate within interpolation's error of a 1/32-texel boundary: which side of it
+// the GPU lands on is not the test's matter.
+bool nearTruncation(double texels) {
+    const double units = texels * 32.0;
+    return std::abs(units - std::round(units)) < 0.02;
+}
+
+struct FractionCase {
+    const char* name;
+    Vexo::test::LODDetail detail;
+    uint32_t levels; // the draw's levels past the first (the last level's number)
+    double topT, farW;
+    CombineCycle fractionOut;
+    uint32_t env;
+};
+
+// The LOD fraction itself on every row: rows from beyond the last level (distant) down
+// to magnified ones. The first cycle writes it out: as it is (one x fraction), or as
+// 128 + fraction / 2 where sharpen makes it negative.
+TEST_F(TextureReference, TheLODFractionOfEachRowIsTheRDPsFromItsTruncatedCoordinatesUpToTheLastLevel) {
+    constexpr CombineCycle asItIs = {OneA, ZeroB, LODFractionC, ZeroD, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+    constexpr CombineCycle halvedAboutMiddle = {OneA, Env, LODFractionC, Env, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+    constexpr uint32_t LevelSize = 4;
+    uint32_t checkedRows = 0;
+    for (const FractionCase& c :
+         {FractionCase{"mipmapped, three levels", Vexo::test::LODDetail::None, 2, 97.3, 5.7, asItIs, 0},
+          FractionCase{"sharpened, two levels", Vexo::test::LODDetail::Sharpen, 1, 39.7, 5.7, halvedAboutMiddle,
+                       0x80808080u}}) {
+        startFrame(Siz32);
+        const uint32_t mode = TwoCycle | NoDither | BiLerpBits | Perspective | TextureLOD | (uint32_t(c.detail) << 17);
+        rdp().setOtherMode(mode, 0);
+        // Every level one 4 x 4 texture: only the fraction is read.
+        for (uint32_t i = 0; i < LevelSize * LevelSize; i++) {
+            setWord16(TextureAddress + i * 2, rgba5551(31, 31, 31));
+        }
+        rdp().setTextureImage(FmtRGBA, Siz16, LevelSize, TextureAddress);
+        rdp().setTile(7, FmtRGBA, Siz16, LevelSize * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().loadTile(7, 0, 0, (LevelSize - 1) << 2, (LevelSize - 1) << 2);
+        for (uint32_t k = 0; k <= c.levels; k++) {
+            rdp().setTile(uint8_t(k), FmtRGBA, Siz16, LevelSize * 2 / 8, 0, 0, 2, 2, 0, 0, uint8_t(k), uint8_t(k));
+            rdp().setTileSize(uint8_t(k), 0, 0, (LevelSize - 1) << 2, (LevelSize - 1) << 2);
+        }
+        rdp().setCombine(combine(c.fractionOut, PassCombined));
+        rdp().setEnvColor(c.env);
+        rdp().setPrimColor(0, 0, 0xFFFFFFFF);
+        using Vexo::float2;
+        using Vexo::float4;
+        const auto w = float(c.farW), t = float(c.topT);
+        const float4 positions[6] = {{Left, Top, 0, w},  {Right, Top, 0, w},    {Left, Bottom, 0, 1},
+                                     {Right, Top, 0, w}, {Right, Bottom, 0, 1}, {Left, Bottom, 0, 1}};
+        const float2 texcoords[6] = {{0, t}, {0, t}, {0, 0}, {0, t}, {0, 0}, {0, 0}};
+        const float4 colors[6] = {};
+        rdp().drawRawTriangles(2, positions, texcoords, colors, 0, uint8_t(c.levels));
+        fullSync();
+
+        for (int32_t y = Top + 1; y < Bottom - 1; y++) {
+            const double here = planeT(y, c.topT, c.farW), below = planeT(y + 1, c.topT, c.farW);
+            if (nearTruncation(here) || nearTruncation(below)) {
+                continue;
+            }
+            checkedRows++;
+            const int32_t lod = Vexo::test::neighbourLOD(here, below);
+            const int32_t fraction = Vexo::test::lodRule(lod, c.levels, c.detail, 0).fraction;
+            const auto input = [&](uint32_t slot) { return slot == OneA ? 256 : (slot == Env ? 128 : 0); };
+            const CombineCycle& f = c.fractionOut;
+            const uint32_t expected = uint32_t(nineBitClamp(combineStep(input(f.a), input(f.b), fraction, input(f.d))));
+            uint32_t wrong = 0;
+            for (int32_t x = Left + 1; x < Right - 1; x++) {
+                wrong += (pixel32(uint32_t(x), uint32_t(y)) >> 24) != expected ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0u) << c.name << ": row " << y << " (LOD " << lod << ", fraction " << fraction
+                                 << ") shows " << (pixel32(Left + 2, uint32_t(y)) >> 24) << " for " << expected;
+        }
+    }
+    // Rows near a truncation edge are left out; most rows must remain.
+    EXPECT_GT(checkedRows, 60u);
+}
+
+} // namespace
+} // namespace rdp_reference_texture_device_test
