@@ -10,6 +10,7 @@
 #include "game/main_segment/audio_library/audio_lists.h"
 #include "game/main_segment/audio_library/synthesizer.h"
 #include "game/engine/render_core/callback_lists.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/audio/audio_manager_calls.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
@@ -114,7 +115,7 @@ TRELIC_FUNC void qzAudioMgrEntry(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t buffers = s.u16(state::dma_buffer_count);
     // QUIRK: trunc(1.5 x buffers), as the console's float conversion gives it.
-    const auto messages = static_cast<uint16_t>(static_cast<float>(buffers) * 1.5f);
+    const auto messages = static_cast<uint16_t>(game::engine::truncate_to_word(static_cast<float>(buffers) * 1.5f));
     s.set_u16(state::dma_message_count, messages);
     s.set_u32(state::dma_buffers, allocate_cleared(rdram, ctx, dma::record_bytes * buffers));
     s.set_u32(state::dma_io_messages, allocate_cleared(rdram, ctx, dma::io_message_bytes * messages));
@@ -147,7 +148,7 @@ TRELIC_FUNC void qzAudioMgrSetRate(uint8_t* rdram, trelic_context* ctx) {
     // Only 0, 1 and 2 occur; anything but PAL is taken as 60 fields a second.
     const float fields = kit::guest_word(rdram, trelic::boot_tv_type_address) == 0 ? frame::pal_rate : frame::ntsc_rate;
     const float f = static_cast<float>(rate) / fields;
-    auto n = static_cast<int32_t>(f);
+    int32_t n = game::engine::truncate_to_word(f);
     if (static_cast<float>(n) < f) {
         ++n;
     }

@@ -6,6 +6,7 @@
 #include "game/main_segment/audio_library/compact_sequence.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/music_player_calls.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
@@ -31,7 +32,7 @@ double stop_timer_seconds(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void set_player_volume(uint8_t* rdram, trelic_context* ctx, float scale, float volume) {
-    const auto value = static_cast<int16_t>(static_cast<int32_t>(scale * volume));
+    const auto value = static_cast<int16_t>(game::engine::truncate_to_word(scale * volume));
     call_player(rdram, ctx, al::alCSPSetVol_address, {static_cast<uint32_t>(static_cast<int32_t>(value))});
 }
 
@@ -101,7 +102,7 @@ TRELIC_FUNC void qzMidiSetTempo(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const double numerator = kit::guest_f64(rdram, module.address_of(state::tempo_numerator));
-    const auto us_per_beat = static_cast<int32_t>(numerator / static_cast<double>(value));
+    const int32_t us_per_beat = game::engine::truncate_to_word(numerator / static_cast<double>(value));
     call_player(rdram, ctx, al::alCSPSetTempo_address, {static_cast<uint32_t>(us_per_beat)});
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game/engine/audio/sound_manager.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -32,7 +33,7 @@ inline kit::GuestRecord sound_def(uint8_t* rdram, int32_t id) {
 
 /// A sound's table rate as a pitch ratio: its whole part over one of the divisors.
 inline float natural_pitch(uint8_t* rdram, int32_t id, uint32_t divisor) {
-    const auto whole = static_cast<int32_t>(sound_def(rdram, id).f32(sound::rate));
+    const int32_t whole = truncate_to_word(sound_def(rdram, id).f32(sound::rate));
     return static_cast<float>(whole) / module.cells(rdram).f32(divisor);
 }
 

@@ -332,7 +332,7 @@ TRELIC_FUNC void sndm_setHandlePriority(uint8_t* rdram, trelic_context* ctx) {
     uint32_t e = 0;
     if (valid_argument(rdram, ctx, e)) {
         emit(rdram, ctx, emit_slot::set_priority,
-             {e, static_cast<uint32_t>(static_cast<int32_t>(float_argument(rdram, ctx)))});
+             {e, static_cast<uint32_t>(game::engine::truncate_to_word(float_argument(rdram, ctx)))});
     }
 }
 

@@ -121,7 +121,7 @@ TRELIC_FUNC void sndm_getSoundInfo(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void sndm_getSoundRate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::return_signed(ctx, static_cast<int32_t>(sound_def(rdram, id_argument(rdram, ctx)).f32(sound::rate)));
+    kit::return_signed(ctx, game::engine::truncate_to_word(sound_def(rdram, id_argument(rdram, ctx)).f32(sound::rate)));
 }
 
 TRELIC_FUNC void sndm_getSoundNoRestart(uint8_t* rdram, trelic_context* ctx) {

@@ -10,6 +10,7 @@
 #include "game/engine/objects/animation_assets.h"
 #include "game/engine/objects/joint_animation.h"
 #include "game/engine/objects/joint_animation_calls.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
@@ -43,7 +44,7 @@ KeyPair keys_around(uint8_t* rdram, const GuestRecord& track, uint32_t frame_cou
     const auto frame_at = [&](int32_t k) {
         return static_cast<int32_t>(game::kit::guest_u16(rdram, frames + anim::frame_bytes * static_cast<uint32_t>(k)));
     };
-    const auto ipos = static_cast<int32_t>(pos);
+    const int32_t ipos = game::engine::truncate_to_word(pos);
     int32_t k = 0;
     if (static_cast<uint32_t>(keys) == frame_count) {
         k = ipos;
@@ -193,7 +194,7 @@ TRELIC_FUNC void qzAnimSampleGrid(uint8_t* rdram, trelic_context* ctx) {
     const int32_t frame_count = animation.u16(anim::anim::frame_count);
     const float p = phase * static_cast<float>(block_length - 1);
     const float q = block_position * static_cast<float>(block_count - 1);
-    const auto j = static_cast<int32_t>(q);
+    const int32_t j = game::engine::truncate_to_word(q);
     int32_t a = block_count - 1;
     int32_t b = block_count - 1;
     if (j < block_count) {

@@ -1,22 +1,12 @@
 #pragma once
-// QUIRK: single floats to integers as the console's FPU makes them: NaN and out of range give 0x7FFFFFFF.
-#include <cmath>
-#include <cstdint>
+// Floats to integers as the console's FPU converts them: the runtime's one rule, which the
+// game's modules take from here (truncated toward zero; NaN and out of range give 0x7FFFFFFF).
+#include "trelic/abi_convert.h"
 
 namespace game::engine {
 
-inline int32_t truncate_to_word(float value) {
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) {
-        return INT32_MAX;
-    }
-    return static_cast<int32_t>(value);
-}
-
-inline int32_t truncate_to_word(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) {
-        return INT32_MAX;
-    }
-    return static_cast<int32_t>(value);
-}
+using trelic::truncate_to_word;
+/// Toward zero into another signed width (truncate_to<int64_t> is trunc.l).
+using trelic::truncate_to;
 
 } // namespace game::engine

@@ -1,6 +1,7 @@
 // The geometry builder's screen helpers: a flat colour and a filled rectangle,
 // written into the graphics manager's current display list.
 #include "game/engine/render_core/engine_exports.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/render_core/geometry_builder.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
@@ -24,7 +25,7 @@ uint32_t channel_byte(float channel) {
     if (!(product < 4294967296.0f)) {
         return 0xFF; // QUIRK: NaN and products past the word's range convert to all ones
     }
-    return static_cast<uint32_t>(static_cast<uint64_t>(product)) & 0xFF;
+    return static_cast<uint32_t>(truncate_to<int64_t>(product)) & 0xFF;
 }
 
 uint32_t clamp_to(int32_t value, uint32_t size) {

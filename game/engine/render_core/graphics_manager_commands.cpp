@@ -2,6 +2,7 @@
 // fills, the viewport stack with its scissor, the perspective normalisation, the
 // depth clear, the depth source and the primitive depth.
 #include "game/engine/render_core/graphics_manager_calls.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
@@ -15,7 +16,7 @@ uint32_t component(float c) {
     if (!(product > 0.0f) || product >= 4294967296.0f) {
         return 0;
     }
-    return static_cast<uint32_t>(product) & 0xFF;
+    return static_cast<uint32_t>(truncate_to<int64_t>(product)) & 0xFF;
 }
 
 uint32_t rgba_word(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -67,7 +68,7 @@ uint32_t viewport_entry(uint32_t index) {
 
 uint32_t scissor_coordinate(int32_t pixels) {
     // The game computes these in single precision and truncates.
-    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(pixels) * 4.0f)) & 0xFFF;
+    return static_cast<uint32_t>(truncate_to_word(static_cast<float>(pixels) * 4.0f)) & 0xFFF;
 }
 
 } // namespace

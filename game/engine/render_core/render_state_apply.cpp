@@ -300,8 +300,8 @@ TRELIC_FUNC void qzStateSetFog(uint8_t* rdram, trelic_context* ctx) {
         m = smallest;
     }
     game::kit::append_command(rdram, cursor, rcp::f3dex2::moveWordWord0(rcp::G_MW_FOG, 0),
-                              (static_cast<uint32_t>(truncate_word(m)) << 16) |
-                                  (static_cast<uint32_t>(truncate_word(a - m)) & 0xFFFF));
+                              (static_cast<uint32_t>(truncate_to_word(m)) << 16) |
+                                  (static_cast<uint32_t>(truncate_to_word(a - m)) & 0xFFFF));
 }
 
 TRELIC_FUNC void qzStateGetFog(uint8_t* rdram, trelic_context* ctx) {

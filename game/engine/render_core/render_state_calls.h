@@ -4,11 +4,11 @@
 // counters and the console's float-to-integer truncation.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/display_list.h"
 #include "game/kit/guest_call.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/guest_record.h"
 #include "game/engine/render_core/render_state.h"
 #include "renderer/common/console_graphics.h"
@@ -33,13 +33,8 @@ inline void count(uint8_t* rdram, uint32_t counter, int32_t amount) {
     s.set_s32(cell, s.s32(cell) + amount);
 }
 
-/// trunc.w.s: toward zero; NaN and values beyond the word give the FPU's default 0x7FFFFFFF.
-inline int32_t truncate_word(float value) {
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(value);
-}
+/// trunc.w.s, the console's conversion.
+using engine::truncate_to_word;
 
 inline void call_own(uint8_t* rdram, trelic_context* ctx, uint32_t offset) {
     kit::GuestCall(rdram, ctx).call(module.address_of(offset));

@@ -54,7 +54,7 @@ Vec3 vec_at(uint8_t* rdram, uint32_t address) {
 /// A unit-vector component as the microcode's signed byte: trunc(min(v x 128, 127)).
 uint8_t direction_byte(float v) {
     const float scaled_value = std::fmin(v * 128.0f, 127.0f);
-    return static_cast<uint8_t>(truncate_word(scaled_value) & 0xFF);
+    return static_cast<uint8_t>(truncate_to_word(scaled_value) & 0xFF);
 }
 
 void write_look_at(uint8_t* rdram, uint32_t address, Vec3 right, Vec3 up) {
@@ -255,8 +255,8 @@ TRELIC_FUNC void qzStateLookAtHilite(uint8_t* rdram, trelic_context* ctx) {
         int32_t y = 2 * height;
         if (threshold < static_cast<double>(n)) {
             half = scaled(half, via_double(1.0, n));
-            x = truncate_word(w * dot(half, right) * 2.0f + 4.0f * w);
-            y = truncate_word(hgt * dot(half, up_dash) * 2.0f + 4.0f * hgt);
+            x = truncate_to_word(w * dot(half, right) * 2.0f + 4.0f * w);
+            y = truncate_to_word(hgt * dot(half, up_dash) * 2.0f + 4.0f * hgt);
         }
         h.set_s32(8 * k, x);
         h.set_s32(8 * k + 4, y);

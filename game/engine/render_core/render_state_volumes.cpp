@@ -149,12 +149,12 @@ TRELIC_FUNC void qzStateDrawRect(uint8_t* rdram, trelic_context* ctx) {
         const float th = static_cast<float>(t.u16(texture_height));
         const float s0_dash = s0 + 1.0f / tw;
         const float s1_dash = s1 + 1.0f / tw;
-        s_start = static_cast<int16_t>(truncate_word(tw * s0_dash * 32.0f));
-        t_start = static_cast<int16_t>(truncate_word(th * t1 * 32.0f));
+        s_start = static_cast<int16_t>(truncate_to_word(tw * s0_dash * 32.0f));
+        t_start = static_cast<int16_t>(truncate_to_word(th * t1 * 32.0f));
         const float span = tw * 1024.0f * (s1_dash - s0_dash);
         dsdx = static_cast<int16_t>(
-            truncate_word(s1_dash >= s0_dash ? span / static_cast<float>(w + 1) : span / static_cast<float>(w)));
-        dtdy = static_cast<int16_t>(truncate_word(th * 1024.0f * (t1 - t0) / static_cast<float>(h + 1)));
+            truncate_to_word(s1_dash >= s0_dash ? span / static_cast<float>(w + 1) : span / static_cast<float>(w)));
+        dtdy = static_cast<int16_t>(truncate_to_word(th * 1024.0f * (t1 - t0) / static_cast<float>(h + 1)));
         call_own(rdram, ctx, qzStatePipeSync_offset);
         if ((t.u32(texture_flags) & keeps_combiner) == 0) {
             game::kit::append_command(rdram, cursor, textured_combiner.w0, textured_combiner.w1);

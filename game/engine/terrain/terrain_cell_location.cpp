@@ -113,7 +113,10 @@ TRELIC_FUNC void qzTerrLocateCell(uint8_t* rdram, trelic_context* ctx) {
     }
     const int32_t c = truncate_to_word(((half_x + local_x) * 4.0f) / size_x);
     const int32_t w = truncate_to_word(((half_y + local_y) * 4.0f) / size_y);
-    // A point a rounding step short of the high edge gives 4: it counts for the last sub-cell.
+    // The game's guard against a column or row of 4. The rectangle test above keeps hx + lx
+    // (exact, as lx = A - hx) below the cell size, and a float quotient of a smaller value by
+    // the size stays below 4.0, so in IEEE single arithmetic a point a rounding step short of
+    // the high edge gives 3 and the guard never acts; kept as the game has it.
     const uint32_t column_term = c == 4 ? 3u : static_cast<uint32_t>(c) & 3u;
     const uint32_t row_term = w == 4 ? 12u : 4u * static_cast<uint32_t>(w);
     game::kit::guest_put_u16(rdram, out_sub_cell, static_cast<uint16_t>(0x8000u >> ((column_term | row_term) & 31u)));

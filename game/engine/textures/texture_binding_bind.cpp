@@ -18,9 +18,9 @@ namespace {
 void append_tile_size(uint8_t* rdram, uint32_t cursor, uint32_t tile, const kit::GuestRecord& scroll, uint32_t w,
                       uint32_t h, uint32_t width, uint32_t height) {
     const auto uls =
-        static_cast<uint32_t>(truncate_word(scroll.f32(tx::scroll::offset_s) * static_cast<float>(w) * 4.0f));
+        static_cast<uint32_t>(truncate_to_word(scroll.f32(tx::scroll::offset_s) * static_cast<float>(w) * 4.0f));
     const auto ult =
-        static_cast<uint32_t>(truncate_word(scroll.f32(tx::scroll::offset_t) * static_cast<float>(h) * 4.0f));
+        static_cast<uint32_t>(truncate_to_word(scroll.f32(tx::scroll::offset_t) * static_cast<float>(h) * 4.0f));
     kit::append_command(rdram, cursor, command::set_tile_size | (uls & 0xFFFu) << 12 | (ult & 0xFFFu),
                         (tile & 7u) << 24 | ((4 * width + uls - 1) & 0xFFFu) << 12 | ((4 * height + ult - 1) & 0xFFFu));
 }

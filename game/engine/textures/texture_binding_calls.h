@@ -2,9 +2,9 @@
 // What TEXT's routines share: its cells, the record of a texture id as the asset
 // directory holds it, and the commands it appends at the graphics manager's write pointer.
 #include <cstdint>
-#include <limits>
 
 #include "game/engine/textures/texture_binding.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/guest_record.h"
 #include "trelic/abi.h"
 
@@ -21,13 +21,8 @@ inline uint32_t physical(uint32_t address) {
     return address + 0x80000000u;
 }
 
-/// QUIRK: truncated toward zero as the console's trunc.w.s does: out of range or NaN gives the largest word.
-inline int32_t truncate_word(float value) {
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(value);
-}
+/// trunc.w.s, the console's conversion.
+using engine::truncate_to_word;
 
 /// The command words TEXT writes (F3DEX2).
 namespace command {

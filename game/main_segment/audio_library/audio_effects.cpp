@@ -71,7 +71,7 @@ TRELIC_FUNC void _init_lpfilter(uint8_t* rdram, trelic_context* ctx) {
     double power = fraction;
     for (uint32_t i = 9; i < low_pass_record::coefficient_count; ++i) {
         power *= fraction;
-        lp.set_u16(low_pass_record::fccoef + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(power * 16384.0)));
+        lp.set_u16(low_pass_record::fccoef + 2 * i, static_cast<uint16_t>(trelic::truncate_to_word(power * 16384.0)));
     }
 }
 

@@ -396,7 +396,7 @@ TRELIC_FUNC void alCSeqSecToTicks(uint8_t* rdram, trelic_context* ctx) {
     // out-of-range answer below like any other.
     const double ticks = std::trunc(division * (factor * static_cast<double>(seconds)) / static_cast<double>(tempo));
     const bool fits = ticks >= 0.0 && ticks < 2147483648.0; // false for NaN too
-    game::kit::return_unsigned(ctx, fits ? static_cast<uint32_t>(ticks) : 0xFFFFFFFFu);
+    game::kit::return_unsigned(ctx, fits ? static_cast<uint32_t>(trelic::truncate_to_word(ticks)) : 0xFFFFFFFFu);
 }
 
 TRELIC_FUNC void alCSeqTicksToSec(uint8_t* rdram, trelic_context* ctx) {

@@ -155,7 +155,7 @@ uint32_t seconds_to_ticks(uint8_t* rdram, uint32_t seq, float seconds, uint32_t 
     if (!(ticks >= 0.0 && ticks < 2147483648.0)) {
         return out_of_range;
     }
-    return static_cast<uint32_t>(ticks);
+    return static_cast<uint32_t>(trelic::truncate_to_word(ticks));
 }
 
 } // namespace

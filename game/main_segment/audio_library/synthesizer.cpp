@@ -40,10 +40,7 @@ int32_t rate_time_to_samples(int32_t rate, int32_t micros, double divisor) {
     const float product = static_cast<float>(rate) * static_cast<float>(micros);
     const float rounded = static_cast<float>(static_cast<double>(product) / divisor + 0.5);
     // trunc.w.s with the invalid-operation trap off yields 2^31 - 1 for NaN and overflow.
-    if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f)) {
-        return 0x7FFFFFFF;
-    }
-    return static_cast<int32_t>(rounded);
+    return trelic::truncate_to_word(rounded);
 }
 
 } // namespace game::audio_library

@@ -194,6 +194,13 @@ TEST_F(MusicPlayer, ExportsPostTheirEventsAndVolumeAndTempoWaitForAPlayingPlayer
         caller().single(120.0f).call_export(music_, midi::slot::set_tempo);
         EXPECT_EQ(calls_of(al::alCSPSetVol_address).at(0).arguments[0], 7000u) << "Kvol 28000 x 0.25";
         EXPECT_EQ(calls_of(al::alCSPSetTempo_address).at(0).arguments[0], 400000u) << "Ktempo 48e6 / 120";
+        // Past a word the console's truncation gives 0x7FFFFFFF: a tempo of 0 divides to infinity.
+        player_calls().clear();
+        caller().single(0.0f).call_export(music_, midi::slot::set_tempo);
+        caller().single(1.0e6f).call_export(music_, midi::slot::set_volume);
+        EXPECT_EQ(calls_of(al::alCSPSetTempo_address).at(0).arguments[0], 0x7FFFFFFFu);
+        EXPECT_EQ(calls_of(al::alCSPSetVol_address).at(0).arguments[0], 0xFFFFFFFFu) << "0x7FFFFFFF's low half";
+        caller().single(120.0f).call_export(music_, midi::slot::set_tempo);
 
         // Tempo back from the player: Kbeat / its tempo.
         send_to_manager(amgr::message::retrace);

@@ -4,6 +4,7 @@
 // EMIT's spy.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "child_process.h"
@@ -53,6 +54,28 @@ TEST_F(SoundHandles, AllocationStampsRecordAndHandleAndSkipsEmitterZero) {
     EXPECT_EQ(handle_stamp(c), 2.0f);
     EXPECT_EQ(run(slot::is_handle_valid, {a}).v0, 0u);
     EXPECT_EQ(run(slot::get_handle_sound_id, {a}).v0, 0u) << "stale: 0, not -1";
+}
+
+TEST_F(SoundHandles, RatesAndPrioritiesPastAWordConvertAsTheConsoleDoes) {
+    // The console's truncation gives 0x7FFFFFFF for NaN and for every value out of range.
+    constexpr uint32_t invalid = 0x7FFFFFFF;
+    const uint32_t rate = ram.read_u32(cell(sndm::state::sound_table_pointer)) + sndm::sound::size * 2 + sndm::sound::rate;
+    ram.write_u32(rate, word_of(-3.0e9f));
+    EXPECT_EQ(run(slot::get_sound_rate, {2}).v0, invalid);
+    emitters().free = {4};
+    const uint32_t h = handle();
+    ASSERT_EQ(allocate(h, 2, 5), 4u);
+    EXPECT_EQ(float_at(record(4) + field::pitch), 2147483648.0f / constant(sndm::state::rate_divisor_allocation));
+
+    spy_calls().clear();
+    for (const float priority : {std::numeric_limits<float>::quiet_NaN(), 4.0e9f, -4.0e9f}) {
+        run(slot::set_handle_priority, {h, word_of(priority)});
+    }
+    const std::vector<SpyCall> set = calls_to(emit_tag, es::set_priority);
+    ASSERT_EQ(set.size(), 3u);
+    for (const SpyCall& call : set) {
+        EXPECT_EQ(call.word(1), invalid);
+    }
 }
 
 TEST_F(SoundHandles, StealTakesTheCandidateOnlyFromALowerPriority) {

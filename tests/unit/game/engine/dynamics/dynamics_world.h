@@ -4,9 +4,8 @@
 // from the image, spies in the slots of isct, DOBJ, TERR and MODL (whose answers a test
 // gives), and FMTX's spy doing the copies, transposes, identities, products, rigid
 // inverses, transforms and turns about a point the module asks of it as the float matrix module computes them.
-// The module's routines that this build does not have yet are stand-ins at their offsets
-// that log their calls; a fixture may put such a probe in place of a routine the module
-// has, to see how its callers call it. Each load puts the module at a new address.
+// A fixture may put a probe that logs its calls in place of any of the module's routines,
+// at its offset, to see how its callers call it. Each load puts the module at a new address.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -23,7 +22,7 @@ namespace engine_test {
 
 namespace udyn = game::engine::dynamics;
 
-/// One call that reached a stand-in of a pending udyn routine.
+/// One call that reached a probe standing in for a udyn routine.
 struct OwnCall {
     uint32_t offset;
     std::array<uint32_t, 4> words; // a0-a3

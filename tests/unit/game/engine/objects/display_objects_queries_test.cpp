@@ -189,6 +189,44 @@ TEST_F(DisplayObjectQueries, PointQueryFindsTheHoldingObjectWithInclusiveLimitsA
     EXPECT_EQ(find(10.0f, 0, 0), plain);
 }
 
+TEST_F(DisplayObjectQueries, AFilterAtThePoolsCapacityGivesNoCandidateNotTheRecordAfterIt) {
+    // A copy of a queried object lies just past the pool, where a filter of the capacity points.
+    const uint32_t index = placed(id::parts, {0, 0, 0}, 3.0f);
+    const auto capacity = static_cast<uint32_t>(cells().s32(d::state::capacity));
+    for (uint32_t at = 0; at < d::dobj::bytes; at += 4) {
+        object(capacity).set_u32(at, object(index).u32(at));
+    }
+    holding_part = 0;
+    const uint32_t out = alloc(4);
+    const auto thick_segment = [&] {
+        return caller()
+            .single(-5.0f)
+            .single(0.0f)
+            .single(0.0f)
+            .single(5.0f)
+            .single(0.0f)
+            .single(0.0f)
+            .single(0.5f)
+            .word(out)
+            .call_export(dobj_, d::slot::query_segment)
+            .v0;
+    };
+    // The same object in the pool is found by every query.
+    call_dobj(d::slot::set_query_filter, {index, 0xFFFFFFFFu});
+    EXPECT_EQ(find(0, 0, 0), index);
+    EXPECT_EQ(thick_segment(), 1u);
+    EXPECT_EQ(sphere(0, 0, 0, 1.0f).count, 4);
+    EXPECT_EQ(segment({-5, 0, 0}, {5, 0, 0}).count, 4);
+
+    walk.clear();
+    call_dobj(d::slot::set_query_filter, {capacity, 0xFFFFFFFFu});
+    EXPECT_EQ(find(0, 0, 0), no_object);
+    EXPECT_EQ(thick_segment(), 0u);
+    EXPECT_EQ(sphere(0, 0, 0, 1.0f).count, 0);
+    EXPECT_EQ(segment({-5, 0, 0}, {5, 0, 0}).count, 0);
+    EXPECT_TRUE(walk.empty());
+}
+
 TEST_F(DisplayObjectQueries, PartWalksPushEveryPartAndTestOnlyThoseTheFilterAndMaskLeave) {
     const uint32_t index = placed(id::parts, {0, 0, 0}, 3.0f);
     call_dobj(d::slot::set_query_filter, {0xFFFFFFFFu, 3});

@@ -4,6 +4,8 @@
 // cell and sub-cell words alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/engine/terrain/terrain.h"
 #include "terrain_world.h"
 
@@ -104,6 +106,13 @@ TEST_F(CellLocation, FindsTheCellTheCentredPointAndItsSubCell) {
         {"edge flag 1 takes the lower column, whose rectangle leaves it out", 0, -24.0f, 31.0f, 1, 1, 8.0f, 0.0f, 0, 0},
         {"edge flag 2 takes the lower row", 0, -32.0f, 37.0f, 2, 1, 0.0f, 6.0f, 0, 0},
         {"flags beyond the low byte are ignored", 0, -24.0f, 31.0f, 0x100, 1, -8.0f, 0.0f, 1, 0x0080},
+        // A rounding step short of cell 0's right edge (-24) and top edge (37): the last sub-cell column and row.
+        {"a step short of the right edge", 0, std::nextafter(-24.0f, -25.0f), 31.0f, 0, 1, 8.0f - 0x1p-19f, 0.0f, 0,
+         0x0010},
+        {"a step short of the top edge", 0, -32.0f, std::nextafter(37.0f, 36.0f), 0, 1, 0.0f, 6.0f - 0x1p-18f, 0,
+         0x0002},
+        {"a step short of both", 0, std::nextafter(-24.0f, -25.0f), std::nextafter(37.0f, 36.0f), 0, 1,
+         8.0f - 0x1p-19f, 6.0f - 0x1p-18f, 0, 0x0001},
         {"less than a cell below minX truncates to column 0", 0, -50.0f, 31.0f, 0, 1, -18.0f, 0.0f, 0, 0},
         {"the last column's upper edge is outside", 0, 24.0f, 31.0f, 0, 0, 24.0f, 31.0f, untouched, untouched},
         {"with flag 1 it is the last column's edge", 0, 24.0f, 31.0f, 1, 1, 8.0f, 0.0f, 3, 0},

@@ -36,6 +36,7 @@ constexpr uint32_t reverse_id = 3;   // a loop played backwards, 0.2, 0.4 and 0.
 constexpr uint32_t fileless_id = 4;
 constexpr uint32_t quarters_id = 5; // 4 frames of 0.25, textures 50 to 53: sums without rounding
 constexpr uint32_t timeless_id = 6; // 2 frames that last no time
+constexpr uint32_t thirds_id = 7;   // 3 frames of 0.25, textures 70 to 72: a count no power of two
 
 class Sequences : public FrameWorld {
 protected:
@@ -47,7 +48,8 @@ protected:
                   file({0, {{30, 1.0f}, {31, 1.0f}, {32, 1.0f}}, 2, 0, 1.0f, std::nullopt}),
                   file({0, {{40, 0.2f}, {41, 0.4f}, {42, 0.8f}}, 1, 1, 2.0f, std::nullopt}), std::nullopt,
                   file({0, {{50, 0.25f}, {51, 0.25f}, {52, 0.25f}, {53, 0.25f}}, 1, 0, 1.0f, std::nullopt}),
-                  file({0, {{60, 0.0f}, {61, 0.0f}}, 1, 0, 1.0f, std::nullopt})}}};
+                  file({0, {{60, 0.0f}, {61, 0.0f}}, 1, 0, 1.0f, std::nullopt}),
+                  file({0, {{70, 0.25f}, {71, 0.25f}, {72, 0.25f}}, 1, 0, 1.0f, std::nullopt})}}};
     }
 
     void configure_slots(uint32_t count) {
@@ -220,6 +222,8 @@ TEST_F(Sequences, EachModeAndDirectionStepsThroughTheFramesByTheFrameTime) {
     const Case cases[] = {
         {"loop, passing a frame within one call", quarters_id, ts::mode::loop, false, 1.0, 0.375f, {1, 3, 0}, 1},
         {"loop backwards, wrapping to the last frame", quarters_id, ts::mode::loop, true, 1.0, 0.375f, {2, 0, 3}, 1},
+        {"a three-frame loop backwards wraps from frame 0 to frame 2", thirds_id, ts::mode::loop, true, 1.0, 0.25f,
+         {1, 0, 2, 1}, 1},
         {"a doubled rate", quarters_id, ts::mode::loop, false, 2.0, 0.125f, {1, 2, 3, 0}, 1},
         {"once forward stops on the last frame", quarters_id, ts::mode::once, false, 1.0, 0.25f, {1, 2, 3, 3}, 0},
         {"once backwards stops on frame 0", quarters_id, ts::mode::once, true, 1.0, 0.25f, {2, 1, 0, 0}, 0},
