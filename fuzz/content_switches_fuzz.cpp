@@ -32,6 +32,9 @@ void check_registry_readers(const char* text) {
             break;
         case Kind::flag:
             (void)flag_from_text(info.id, text);
+            if (flag_refuses(info.id, text)) {
+                FUZZ_CHECK(refused_line(info.id, text).rfind(std::string(info.name) + "=\"", 0) == 0);
+            }
             break;
         case Kind::integer:
         case Kind::decimal: {
@@ -43,13 +46,16 @@ void check_registry_readers(const char* text) {
                 FUZZ_CHECK(info.range.contains(*reading.value));
                 FUZZ_CHECK(info.kind == Kind::decimal || std::trunc(*reading.value) == *reading.value);
             } else {
-                FUZZ_CHECK(*reading.value == info.rejected_value);
-                FUZZ_CHECK(refused_number_line(info.id, text).rfind(std::string(info.name) + "=\"", 0) == 0);
+                // atof's 0 for text that is no number, refused all the same
+                FUZZ_CHECK(*reading.value == info.rejected_value ||
+                           (info.syntax == NumberSyntax::decimal_or_zero_float && *reading.value == 0.0));
+                FUZZ_CHECK(refused_line(info.id, text).rfind(std::string(info.name) + "=\"", 0) == 0);
             }
             break;
         }
         case Kind::text:
         case Kind::list:
+        case Kind::path:
             break;
         }
     }

@@ -1,13 +1,16 @@
 #include "platform/switches.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -40,7 +43,7 @@ std::optional<double> parse_number(NumberSyntax syntax, const char* text) {
     case NumberSyntax::decimal_or_zero_float: {
         // atof's reading: a double, narrowed afterwards (not strtof's single rounding).
         const double value = std::strtod(text, &end);
-        return end == text ? 0.0 : static_cast<double>(static_cast<float>(value));
+        return end == text ? std::nullopt : std::optional<double>(static_cast<float>(value));
     }
     }
     return std::nullopt;
@@ -48,7 +51,7 @@ std::optional<double> parse_number(NumberSyntax syntax, const char* text) {
 
 std::string number_text(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
+    std::snprintf(text, sizeof text, "%.15g", value);
     return text;
 }
 
@@ -64,24 +67,75 @@ std::string describe_range(const Range& range) {
     return low + (range.high_included ? " up to " : " and below ") + number_text(range.high);
 }
 
-// One report per switch and run, however often its readers look.
-std::array<std::atomic<bool>, std::size(switch_table)> refusal_reported{};
+// One report per switch and text, however often its readers look: the text last
+// reported for each switch.
+std::mutex refusal_mutex;
+std::array<std::optional<std::string>, std::size(switch_table)> last_refused{};
+
+bool is_plain_flag_value(const char* text) {
+    return std::strcmp(text, "0") == 0 || std::strcmp(text, "1") == 0 || text[0] == '\0';
+}
+
+// What the switch takes and what its reader does with `text` in its place.
+std::pair<std::string, std::string> takes_and_instead(const SwitchInfo& info, const char* text) {
+    switch (info.kind) {
+    case Kind::integer:
+    case Kind::decimal: {
+        const char* kind = info.kind == Kind::integer ? "a whole number" : "a number";
+        return {std::string(kind) + " " + describe_range(info.range),
+                "using " + number_text(*number_from_text(info.id, text).value)};
+    }
+    case Kind::presence:
+    case Kind::flag:
+        return {"0 (off) or 1 (on)", flag_from_text(info.id, text) ? "read as on" : "read as off"};
+    case Kind::text:
+    case Kind::list: return {info.takes, info.instead};
+    case Kind::path: break;
+    }
+    return {"a path", "using it"};
+}
 
 } // namespace
 
-std::string refused_number_line(Switch id, const char* text) {
+bool flag_refuses(Switch id, const char* text) {
     const SwitchInfo& info = describe_switch(id);
-    const char* kind = info.kind == Kind::integer ? "a whole number" : "a number";
-    return std::string(info.name) + "=\"" + text + "\" is not " + kind + " " + describe_range(info.range) +
-           "; using " + number_text(info.rejected_value);
+    return info.kind == Kind::flag && text != nullptr && !is_plain_flag_value(text) &&
+           flag_from_text(id, text) == flag_from_text(id, nullptr);
+}
+
+std::string refused_line(Switch id, const char* text) {
+    const SwitchInfo& info = describe_switch(id);
+    const auto [takes, instead] = takes_and_instead(info, text);
+    return std::string(info.name) + "=\"" + text + "\" is not " + takes + "; " + instead;
+}
+
+void report_refused(Switch id, const char* text) {
+    {
+        std::lock_guard lock(refusal_mutex);
+        std::optional<std::string>& last = last_refused[static_cast<std::size_t>(id)];
+        if (last == text) {
+            return;
+        }
+        last = text;
+    }
+    log_line(LogChannel::app, "%s", refused_line(id, text).c_str());
+}
+
+// MENDED: a flag's text read as unset (QEV_WATCHDOG=true, QEV_HUD_ANCHOR=off) was
+// taken without a word; it is reported like a refused number.
+bool flag_from_environment(Switch id) {
+    const char* text = raw_text(id);
+    if (flag_refuses(id, text)) {
+        report_refused(id, text);
+    }
+    return flag_from_text(id, text);
 }
 
 NumberReading number_from_environment(Switch id) {
     const char* text = raw_text(id);
     NumberReading reading = number_from_text(id, text);
-    if (reading.set && !reading.accepted &&
-        !refusal_reported[static_cast<std::size_t>(id)].exchange(true, std::memory_order_relaxed)) {
-        log_line(LogChannel::app, "%s", refused_number_line(id, text).c_str());
+    if (reading.set && !reading.accepted) {
+        report_refused(id, text);
     }
     return reading;
 }
@@ -128,6 +182,11 @@ NumberReading number_from_text(Switch id, const char* text) {
     const std::optional<double> number = parse_number(info.syntax, text);
     reading.accepted = number && info.range.contains(*number);
     reading.value = reading.accepted ? *number : info.rejected_value;
+    if (!number && info.syntax == NumberSyntax::decimal_or_zero_float) {
+        // MENDED: text that is no number was taken as 0 without a word; it still gives
+        // atof's 0, and is reported.
+        reading.value = 0.0;
+    }
     return reading;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "qev/app/player_update.h"
 #include "qev/app/window.h"
@@ -101,23 +102,49 @@ std::vector<AutoplayPhase> parse_autoplay(const char* text) {
     return phases;
 }
 
+namespace {
+
+// The switches' readings: a text is taken whole when every entry in it is.
+platform::switches::TextReading<std::vector<ShotEntry>> shots_reading(const char* text) {
+    std::vector<ShotEntry> entries = parse_shots(text);
+    const bool whole = entries.size() == words(text).size();
+    return {std::move(entries), whole};
+}
+
+platform::switches::TextReading<std::optional<ShotBurst>> shot_burst_reading(const char* text) {
+    std::optional<ShotBurst> burst = parse_shot_burst(text);
+    const bool whole = burst && burst->count >= 1;
+    return {std::move(burst), whole};
+}
+
+// None for the empty text, which leaves the controller in charge.
+platform::switches::TextReading<std::optional<std::vector<AutoplayPhase>>> autoplay_reading(const char* text) {
+    if (text[0] == '\0') {
+        return {std::nullopt};
+    }
+    std::vector<AutoplayPhase> phases = parse_autoplay(text);
+    const bool whole = phases.size() == words(text).size();
+    return {std::move(phases), whole};
+}
+
+} // namespace
+
 void PadPoll::read_switches() {
     using platform::switches::Switch;
     switches_read_ = true;
-    if (const char* shots = platform::switches::text<Switch::QEV_SHOTS>()) {
-        shots_ = parse_shots(shots);
+    if (auto shots = platform::switches::read_text<Switch::QEV_SHOTS>(shots_reading)) {
+        shots_ = std::move(*shots);
         platform::log_line(platform::LogChannel::app, "QEV_SHOTS: %zu scheduled", shots_.size());
     }
-    if (const char* burst = platform::switches::text<Switch::QEV_SHOT_BURST>()) {
-        burst_ = parse_shot_burst(burst);
+    if (auto burst = platform::switches::read_text<Switch::QEV_SHOT_BURST>(shot_burst_reading)) {
+        burst_ = std::move(*burst);
         const ShotBurst shown = burst_.value_or(ShotBurst{0, "", 0});
         platform::log_line(platform::LogChannel::app, "QEV_SHOT_BURST: fc=%lu dir=%s count=%d",
                            static_cast<unsigned long>(shown.poll_count), shown.folder.c_str(), shown.count);
     }
-    const char* autoplay = platform::switches::text<Switch::QEV_AUTOPLAY>();
-    if (autoplay != nullptr && autoplay[0] != '\0') {
+    if (auto autoplay = platform::switches::read_text<Switch::QEV_AUTOPLAY>(autoplay_reading); autoplay && *autoplay) {
         autoplay_ = true;
-        phases_ = parse_autoplay(autoplay);
+        phases_ = std::move(**autoplay);
         platform::log_line(platform::LogChannel::app, "AUTOPLAY: %zu phases parsed", phases_.size());
     }
 }

@@ -25,15 +25,11 @@ struct RollBurst {
 };
 
 // "folder:count[:function]"; a missing count leaves it at 0, which never fires.
-RollBurst read_roll_burst() {
+platform::switches::TextReading<RollBurst> roll_burst_reading(const char* text) {
     RollBurst burst;
-    const char* text = platform::switches::text<platform::switches::Switch::QEV_BURST_ON_ROLL>();
-    if (text == nullptr) {
-        return burst;
-    }
     const char* colon = std::strchr(text, ':');
     if (colon == nullptr) {
-        return burst;
+        return {burst, false};
     }
     burst.folder.assign(text, std::min<size_t>(static_cast<size_t>(colon - text), max_folder_length));
     char* end = nullptr;
@@ -41,7 +37,12 @@ RollBurst read_roll_burst() {
     if (*end == ':' && end[1] != '\0') {
         burst.function.assign(end + 1, std::min(std::strlen(end + 1), max_function_length));
     }
-    return burst;
+    return {burst, burst.count > 0};
+}
+
+RollBurst read_roll_burst() {
+    return platform::switches::read_text<platform::switches::Switch::QEV_BURST_ON_ROLL>(roll_burst_reading)
+        .value_or(RollBurst());
 }
 
 bool slide_trace_on() {

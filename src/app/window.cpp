@@ -79,18 +79,23 @@ void run_test_quit() {
     }
 }
 
-} // namespace
-
-WindowSize parse_window_size(const char* value) {
-    if (value == nullptr) {
-        return default_window_size;
-    }
+platform::switches::TextReading<WindowSize> window_size_reading(const char* value) {
     int width = 0;
     int height = 0;
     if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width < 320 || height < 240) {
-        return default_window_size;
+        return {default_window_size, false};
     }
-    return {width, height};
+    return {{width, height}};
+}
+
+} // namespace
+
+WindowSize parse_window_size(const char* value) {
+    return value == nullptr ? default_window_size : window_size_reading(value).value;
+}
+
+WindowSize requested_window_size() {
+    return platform::switches::read_text<Switch::QEV_WINDOW_SIZE>(window_size_reading).value_or(default_window_size);
 }
 
 WindowSize fit_window_size(WindowSize requested, const SDL_Rect& usable) {
@@ -110,6 +115,9 @@ int parse_test_quit_after_ms(const char* value) {
 }
 
 int test_quit_after_ms() {
+    // MENDED: the probe's own line named neither the text nor what it takes; the
+    // registry's line says both, and the probe's line follows it.
+    (void)platform::switches::read_number<Switch::QEV_TEST_QUIT_AFTER_MS>();
     return parse_test_quit_after_ms(platform::switches::raw_text(Switch::QEV_TEST_QUIT_AFTER_MS));
 }
 
@@ -125,7 +133,7 @@ void* create_gfx() {
 
 // The renderer presents through Vulkan (directly or beneath Direct3D 12) into this window.
 pallix::WindowHandle create_window(void*) {
-    WindowSize size = parse_window_size(platform::switches::text<Switch::QEV_WINDOW_SIZE>());
+    WindowSize size = requested_window_size();
     // A window larger than the screen cannot be shown whole, and X servers refuse huge ones.
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {

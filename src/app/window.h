@@ -19,6 +19,8 @@ struct WindowSize {
 /// The window size for a QEV_WINDOW_SIZE value ("%dx%d", at least 320 x 240);
 /// 960 x 720 when unset or not acceptable.
 WindowSize parse_window_size(const char* value);
+/// parse_window_size of the environment's value; a refused one is reported.
+WindowSize requested_window_size();
 
 /// `requested` within the display's usable area `usable` (each side at most the area's);
 /// unchanged when the area is empty.
@@ -27,7 +29,8 @@ WindowSize fit_window_size(WindowSize requested, const SDL_Rect& usable);
 /// The accepted QEV_TEST_QUIT_AFTER_MS duration: a whole base-10 number from 1000
 /// to 600000. Unset gives 0; anything else is reported and gives 0.
 int parse_test_quit_after_ms(const char* value);
-/// parse_test_quit_after_ms of the environment's value.
+/// parse_test_quit_after_ms of the environment's value, reported first by the switch
+/// registry's line when refused.
 int test_quit_after_ms();
 
 /// SDL_SetMainReady, hints, SDL_Init; always returns null.

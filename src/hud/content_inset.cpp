@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/switches.h"
@@ -110,7 +111,17 @@ struct ContentState {
     ContentRect lastTracedContentRect{-1.0f, -1.0f, -1.0f, -1.0f};
 
     ContentState() : detector(content_min_area()) {
-        contentMode = content::parseInsetMode(platform::switches::text<platform::switches::Switch::QEV_CONTENT_INSET>(), manualContentRect);
+        using platform::switches::Switch;
+        const auto reading = platform::switches::read_text<Switch::QEV_CONTENT_INSET>([](const char* text) {
+            ContentRect rect{0.0f, 0.0f, content::FrameWidth, content::FrameHeight};
+            const int32_t mode = content::parseInsetMode(text, rect);
+            const bool taken = mode != content::ModeOff || std::strcmp(text, "0") == 0;
+            return platform::switches::TextReading<std::pair<int32_t, ContentRect>>{{mode, rect}, taken};
+        });
+        if (reading) {
+            contentMode = reading->first;
+            manualContentRect = reading->second;
+        }
     }
 };
 
@@ -172,16 +183,11 @@ float content_min_area() {
 }
 
 int32_t present_fill_override() {
-    static const int32_t mode = [] {
-        const char* text = platform::switches::text<platform::switches::Switch::QEV_PRESENT_FILL>();
-        const int32_t parsed = content::parsePresentFill(text);
-        if (text != nullptr && parsed < 0) {
-            platform::log_line(platform::LogChannel::app,
-                               "QEV_PRESENT_FILL=\"%s\" is not Pillarbox, Crop or Stretch; using the graphics setting",
-                               text);
-        }
-        return parsed;
-    }();
+    static const int32_t mode =
+        platform::switches::read_text<platform::switches::Switch::QEV_PRESENT_FILL>([](const char* text) {
+            const int32_t parsed = content::parsePresentFill(text);
+            return platform::switches::TextReading<int32_t>{parsed, parsed >= 0};
+        }).value_or(-1);
     return mode;
 }
 

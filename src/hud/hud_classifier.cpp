@@ -76,30 +76,22 @@ bool coverInsetSet() {
 }
 
 // "%f,%f,%f,%f" inside the 320 x 240 frame with positive size; the default otherwise.
+platform::switches::TextReading<CoverInset> coverInsetReading(const char* text) {
+    CoverInset parsed;
+    const bool read = std::sscanf(text, "%f,%f,%f,%f", &parsed.left, &parsed.top, &parsed.right, &parsed.bottom) == 4;
+    const bool finite = std::isfinite(parsed.left) && std::isfinite(parsed.top) && std::isfinite(parsed.right) &&
+                        std::isfinite(parsed.bottom);
+    const bool inside = read && finite && parsed.left >= 0.0f && parsed.top >= 0.0f && parsed.right <= 320.0f &&
+                        parsed.bottom <= 240.0f && parsed.left < parsed.right && parsed.top < parsed.bottom;
+    if (!inside) {
+        return {CoverInset(), false};
+    }
+    return {parsed};
+}
+
 CoverInset coverInset() {
-    static const CoverInset inset = [] {
-        CoverInset parsed;
-        const char* text = platform::switches::text<Switch::QEV_HUD_COVER_INSET>();
-        if (text == nullptr) {
-            return CoverInset();
-        }
-        const bool read =
-            std::sscanf(text, "%f,%f,%f,%f", &parsed.left, &parsed.top, &parsed.right, &parsed.bottom) == 4;
-        const bool finite = std::isfinite(parsed.left) && std::isfinite(parsed.top) && std::isfinite(parsed.right) &&
-                            std::isfinite(parsed.bottom);
-        const bool inside = read && finite && parsed.left >= 0.0f && parsed.top >= 0.0f && parsed.right <= 320.0f &&
-                            parsed.bottom <= 240.0f && parsed.left < parsed.right && parsed.top < parsed.bottom;
-        if (!inside) {
-            const CoverInset fallback;
-            platform::log_line(platform::LogChannel::app,
-                               "QEV_HUD_COVER_INSET=\"%s\" is not left,top,right,bottom inside the 320x240 frame; "
-                               "using %g,%g,%g,%g",
-                               text, static_cast<double>(fallback.left), static_cast<double>(fallback.top),
-                               static_cast<double>(fallback.right), static_cast<double>(fallback.bottom));
-            return fallback;
-        }
-        return parsed;
-    }();
+    static const CoverInset inset =
+        platform::switches::read_text<Switch::QEV_HUD_COVER_INSET>(coverInsetReading).value_or(CoverInset());
     return inset;
 }
 

@@ -204,10 +204,11 @@ void trace_state(int32_t state) {
     seen.debug_state = state;
 }
 
-} // namespace
-
-bool forced_state_for_poll(const char* text, uint64_t poll, int32_t& value) {
-    bool matched = false;
+// Each "poll[:value]" entry of the text in turn, as (poll, value); false when a
+// character where no entry starts had to be stepped over.
+template <typename OnEntry>
+bool walk_forced_states(const char* text, OnEntry&& on_entry) {
+    bool whole = true;
     while (*text != '\0') {
         while (*text == ' ') {
             ++text;
@@ -215,7 +216,10 @@ bool forced_state_for_poll(const char* text, uint64_t poll, int32_t& value) {
         char* after = nullptr;
         const long number = std::strtol(text, &after, 10);
         if (after == text) {
-            text += *text != '\0' ? 1 : 0; // nothing parsed: step over one character
+            if (*text != '\0') {
+                whole = false;
+                ++text; // nothing parsed: step over one character
+            }
             continue;
         }
         int32_t entry_value = 0;
@@ -224,14 +228,28 @@ bool forced_state_for_poll(const char* text, uint64_t poll, int32_t& value) {
             entry_value = static_cast<int32_t>(std::strtol(after + 1, &value_end, 10));
             after = value_end;
         }
+        on_entry(number, entry_value);
+        text = after;
+    }
+    return whole;
+}
+
+} // namespace
+
+bool forced_state_for_poll(const char* text, uint64_t poll, int32_t& value) {
+    bool matched = false;
+    walk_forced_states(text, [&](long number, int32_t entry_value) {
         // Every matching entry stores in turn, so the last one wins.
         if (static_cast<uint32_t>(number) == static_cast<uint32_t>(poll)) {
             value = entry_value;
             matched = true;
         }
-        text = after;
-    }
+    });
     return matched;
+}
+
+bool forced_states_are_whole(const char* text) {
+    return walk_forced_states(text, [](long, int32_t) {});
 }
 
 bool si_block_in_range(uint32_t block) { return block >= rdram_start && block <= last_block_start; }
@@ -250,7 +268,7 @@ int32_t attract_frame_divider_for(const char* hz) {
 int32_t attract_frame_divider() {
     static const int32_t divider = [] {
         // Read through the registry as well, which reports a refused text.
-        (void)platform::switches::number_from_environment(Switch::QEV_ATTRACT_HZ);
+        (void)platform::switches::read_number<Switch::QEV_ATTRACT_HZ>();
         return attract_frame_divider_for(platform::switches::raw_text(Switch::QEV_ATTRACT_HZ));
     }();
     return divider;

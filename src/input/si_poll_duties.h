@@ -21,6 +21,8 @@ int32_t attract_frame_divider_for(const char* hz);
 /// One QEV_FORCESTATE pass: the value of the first "poll[:value]" entry whose
 /// poll number equals `poll` (low 32 bits), or nothing.
 bool forced_state_for_poll(const char* text, uint64_t poll, int32_t& value);
+/// Whether every character of a QEV_FORCESTATE text belongs to an entry or a space.
+bool forced_states_are_whole(const char* text);
 
 /// True when the block address lets the whole 64-byte block lie in RDRAM.
 bool si_block_in_range(uint32_t block);

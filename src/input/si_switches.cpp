@@ -1,5 +1,6 @@
 #include "qev/input/si_switches.h"
 
+#include "qev/input/si_poll_duties.h"
 #include "platform/switches.h"
 
 namespace qev {
@@ -15,9 +16,10 @@ SiSwitches read_si_switches() {
     switches.dbg_div = platform::switches::on<Switch::QEV_DBG_DIV>();
     switches.dbg_state = platform::switches::on<Switch::QEV_DBG_STATE>();
     switches.hud_trace = platform::switches::on<Switch::QEV_HUD_TRACE>();
-    if (const char* value = platform::switches::text<Switch::QEV_FORCESTATE>()) {
-        switches.force_state = value;
-    }
+    const auto force_state = platform::switches::read_text<Switch::QEV_FORCESTATE>([](const char* text) {
+        return platform::switches::TextReading<std::string>{text, forced_states_are_whole(text)};
+    });
+    switches.force_state = force_state.value_or("");
     return switches;
 }
 

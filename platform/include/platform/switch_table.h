@@ -101,8 +101,9 @@ enum class Kind : uint8_t {
     flag,     // on or off by its text, following the switch's FlagRule
     integer,  // a decimal integer, kept only inside the switch's range
     decimal,  // a decimal number, kept only inside the switch's range
-    text,     // one value its reader interprets
-    list,     // entries separated by spaces or tabs, parsed by its reader
+    text,     // one value its reader parses; a text it refuses is reported
+    list,     // entries its reader parses; entries it skips are reported
+    path,     // a file or folder name: every text is taken
 };
 
 enum class FlagRule : uint8_t {
@@ -118,7 +119,7 @@ enum class NumberSyntax : uint8_t {
     whole_integer,   // decimal digits and nothing after them
     decimal,         // a leading number as strtod (and atof) read it
     decimal_float,   // a leading number as strtof (and "%f") read it: range checks see the float
-    decimal_or_zero_float, // a leading number as atof reads it, text without one being 0, as a float
+    decimal_or_zero_float, // a leading number as atof reads it, as a float; text without one is 0, and reported
 };
 
 inline constexpr double unbounded = std::numeric_limits<double>::infinity();
@@ -149,6 +150,10 @@ struct SwitchInfo {
     // but not a number inside the range.
     std::optional<double> unset_value = std::nullopt;
     double rejected_value = 0.0;
+    // Texts and lists: what a text must be, and what the reader does with one it
+    // refuses; a refusal is reported as NAME="text" is not <takes>; <instead>.
+    const char* takes = nullptr;
+    const char* instead = nullptr;
 };
 
 namespace describe {
@@ -174,12 +179,22 @@ constexpr SwitchInfo number(Switch id, const char* name, NumberSyntax syntax, Ra
     return info;
 }
 
-constexpr SwitchInfo text(Switch id, const char* name, const char* help) {
-    return {id, name, Kind::text, help};
+constexpr SwitchInfo text(Switch id, const char* name, const char* takes, const char* instead, const char* help) {
+    SwitchInfo info{id, name, Kind::text, help};
+    info.takes = takes;
+    info.instead = instead;
+    return info;
 }
 
-constexpr SwitchInfo list(Switch id, const char* name, const char* help) {
-    return {id, name, Kind::list, help};
+constexpr SwitchInfo list(Switch id, const char* name, const char* takes, const char* instead, const char* help) {
+    SwitchInfo info{id, name, Kind::list, help};
+    info.takes = takes;
+    info.instead = instead;
+    return info;
+}
+
+constexpr SwitchInfo path(Switch id, const char* name, const char* help) {
+    return {id, name, Kind::path, help};
 }
 
 } // namespace describe
@@ -188,30 +203,34 @@ constexpr SwitchInfo list(Switch id, const char* name, const char* help) {
 inline constexpr SwitchInfo switch_table[] = {
     describe::presence(Switch::QEV_NO_MESSAGE_BOX, "QEV_NO_MESSAGE_BOX",
         "error messages go to standard error only, no modal box"),
-    describe::text(Switch::QEV_WINDOW_SIZE, "QEV_WINDOW_SIZE",
+    describe::text(Switch::QEV_WINDOW_SIZE, "QEV_WINDOW_SIZE", "WIDTHxHEIGHT of at least 320x240", "using 960x720",
         "window size as WIDTHxHEIGHT, at least 320x240; otherwise 960x720; at most the screen's usable area"),
     describe::number(Switch::QEV_TEST_QUIT_AFTER_MS, "QEV_TEST_QUIT_AFTER_MS", NumberSyntax::whole_integer,
         {1000, true, 600000, true}, 0, 0,
         "milliseconds after the first frame update at which the program is asked to end; 0 (off) otherwise"),
-    describe::text(Switch::QEV_TEST_QUIT_TRIGGER, "QEV_TEST_QUIT_TRIGGER",
+    describe::path(Switch::QEV_TEST_QUIT_TRIGGER, "QEV_TEST_QUIT_TRIGGER",
         "path of a file whose appearance, seen at a frame update, asks the program to end"),
     describe::presence(Switch::QEV_REQUEUE_SI, "QEV_REQUEUE_SI",
         "serial-interface messages are kept when their queue is full"),
     describe::presence(Switch::QEV_NO_TIMER_FIX, "QEV_NO_TIMER_FIX",
         "accepted; the 1 ms timer resolution it turns off is the default here"),
-    describe::list(Switch::QEV_SHOTS, "QEV_SHOTS",
+    describe::list(Switch::QEV_SHOTS, "QEV_SHOTS", "count:file entries with a count of 1 or more",
+        "skipping the entries that are not",
         "count:file entries: a screenshot at each of port 1's poll counts"),
-    describe::text(Switch::QEV_SHOT_BURST, "QEV_SHOT_BURST",
+    describe::text(Switch::QEV_SHOT_BURST, "QEV_SHOT_BURST", "count:folder:shots with 1 or more shots",
+        "taking no burst",
         "count:folder:shots: one burst of screenshots from that poll count"),
-    describe::text(Switch::VEXO_SHOT_TRIGGER, "VEXO_SHOT_TRIGGER",
+    describe::path(Switch::VEXO_SHOT_TRIGGER, "VEXO_SHOT_TRIGGER",
         "path of a file whose appearance takes a screenshot (the file is deleted)"),
-    describe::text(Switch::VEXO_SHOT_OUT, "VEXO_SHOT_OUT",
+    describe::path(Switch::VEXO_SHOT_OUT, "VEXO_SHOT_OUT",
         "the PNG file the trigger file's screenshot is written to"),
     describe::presence(Switch::QEV_NO_ROLL_COMPOSE, "QEV_NO_ROLL_COMPOSE",
         "film-roll pictures are shown from their RDRAM copy, not composed from two render targets"),
-    describe::list(Switch::QEV_AUTOPLAY, "QEV_AUTOPLAY",
+    describe::list(Switch::QEV_AUTOPLAY, "QEV_AUTOPLAY", "polls[:hexmask] entries with 1 or more polls",
+        "skipping the entries that are not",
         "polls[:hexmask] entries: scripted buttons for port 1 in place of the controller; empty is off"),
-    describe::text(Switch::QEV_BURST_ON_ROLL, "QEV_BURST_ON_ROLL",
+    describe::text(Switch::QEV_BURST_ON_ROLL, "QEV_BURST_ON_ROLL", "folder:count[:function] with a count of 1 or more",
+        "taking no burst",
         "folder:count[:function]: a screenshot burst when that function runs"),
     describe::presence(Switch::QEV_DBG_SLIDE, "QEV_DBG_SLIDE",
         "traces the scene-capture trace points"),
@@ -260,7 +279,7 @@ inline constexpr SwitchInfo switch_table[] = {
 
     describe::presence(Switch::QEV_NO_AUDIO, "QEV_NO_AUDIO",
         "no audio device and no audio tasks run"),
-    describe::text(Switch::QEV_AUDIO_CAPTURE, "QEV_AUDIO_CAPTURE",
+    describe::path(Switch::QEV_AUDIO_CAPTURE, "QEV_AUDIO_CAPTURE",
         "raw file receiving the samples sent to the audio device; empty is none"),
     describe::number(Switch::QEV_AUDIO_CAPTURE_MB, "QEV_AUDIO_CAPTURE_MB", NumberSyntax::leading_integer,
         {1, true, 2048, true}, 16, 16,
@@ -288,7 +307,8 @@ inline constexpr SwitchInfo switch_table[] = {
     // MENDED: one reading, set and not starting with '0'; the SI poll's trace took any value, "0" included.
     describe::flag(Switch::QEV_HUD_TRACE, "QEV_HUD_TRACE", FlagRule::not_starting_with_zero,
         "HUD state and classification lines on standard output; a value starting with 2 also traces centred elements"),
-    describe::list(Switch::QEV_FORCESTATE, "QEV_FORCESTATE",
+    describe::list(Switch::QEV_FORCESTATE, "QEV_FORCESTATE", "poll:value entries separated by spaces",
+        "stepping over what is not",
         "poll:value entries: the game's next state is set to value at that poll"),
     // MENDED: a rate beyond the int range is refused; atoi wrapped it.
     describe::number(Switch::QEV_ATTRACT_HZ, "QEV_ATTRACT_HZ", NumberSyntax::leading_integer,
@@ -309,7 +329,8 @@ inline constexpr SwitchInfo switch_table[] = {
         "HUD rectangles are anchored by their place during a race"),
     describe::flag(Switch::QEV_HUD_ORTHO, "QEV_HUD_ORTHO", FlagRule::unset_or_not_starting_with_zero,
         "untagged orthographic projections are anchored left during a race"),
-    describe::text(Switch::QEV_HUD_COVER_INSET, "QEV_HUD_COVER_INSET",
+    describe::text(Switch::QEV_HUD_COVER_INSET, "QEV_HUD_COVER_INSET", "left,top,right,bottom inside the 320x240 frame",
+        "using 22,17,296,223",
         "left,top,right,bottom of the cover inset in 320x240 pixels; any value also turns off the centre rule"),
     describe::flag(Switch::QEV_SPLIT_DIVIDERS, "QEV_SPLIT_DIVIDERS", FlagRule::unset_or_not_starting_with_zero,
         "split-screen divider fill rectangles are widened to the whole frame"),
@@ -322,11 +343,13 @@ inline constexpr SwitchInfo switch_table[] = {
         "the HUD inspector captures each frame's 2D elements and draws its window in the developer overlay"),
 
     describe::text(Switch::QEV_CONTENT_INSET, "QEV_CONTENT_INSET",
+        "auto, 0 or left,top,right,bottom inside the 320x240 frame", "presenting the whole frame",
         "auto, or left,top,right,bottom in 320x240 pixels: the part of the frame presented; 0 or anything else is off"),
     describe::number(Switch::QEV_CONTENT_MIN_AREA, "QEV_CONTENT_MIN_AREA", NumberSyntax::decimal_float,
         {0, false, 1, true}, 0.5, 0.5,
         "smallest scissor, as a share of the frame's area, that the automatic content rectangle follows"),
-    describe::text(Switch::QEV_PRESENT_FILL, "QEV_PRESENT_FILL",
+    describe::text(Switch::QEV_PRESENT_FILL, "QEV_PRESENT_FILL", "Pillarbox, Crop or Stretch",
+        "using the graphics setting",
         "Pillarbox, Crop or Stretch: the picture's fit into the window in place of the setting's"),
     describe::presence(Switch::QEV_DBG_CONTENT, "QEV_DBG_CONTENT",
         "traces each new automatic content rectangle on standard error"),
@@ -376,8 +399,20 @@ constexpr bool table_follows_the_enum() {
     return switch_count == static_cast<size_t>(Switch::QEV_NO_MENU_CLEAR) + 1;
 }
 
+// A switch whose reader may refuse a text says what it takes and what is done instead.
+constexpr bool texts_say_what_they_take() {
+    for (const SwitchInfo& info : switch_table) {
+        const bool parsed = info.kind == Kind::text || info.kind == Kind::list;
+        if (parsed && (info.takes == nullptr || info.instead == nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace detail
 
 static_assert(detail::table_follows_the_enum(), "one table entry per switch, in the enum's order");
+static_assert(detail::texts_say_what_they_take(), "every text and list switch says what it takes and does instead");
 
 } // namespace platform::switches

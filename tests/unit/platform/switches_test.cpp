@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "child_process.h"
 #include "environment_value.h"
 #include "platform/switches.h"
 
@@ -174,11 +175,12 @@ TEST(Switches, NumbersKeptOnlyInsideTheirRange) {
         {Switch::QEV_ASPECT_COVER, "100", true, 100.0},
         {Switch::QEV_ASPECT_COVER, "0", false, 80.0},
         {Switch::QEV_ASPECT_COVER, "150", false, 80.0},
-        // atof's reading as a float in [0, no bound]: text that is no number is 0; 0.12 unset or negative
+        // atof's reading as a float in [0, no bound]: text that is no number is 0 (and refused); 0.12 unset
+        // or negative
         {Switch::QEV_DIVOT_THRESHOLD, nullptr, false, 0.12},
         {Switch::QEV_DIVOT_THRESHOLD, "0.3", true, static_cast<double>(0.3f)},
-        {Switch::QEV_DIVOT_THRESHOLD, "soft", true, 0.0},
-        {Switch::QEV_DIVOT_THRESHOLD, "", true, 0.0},
+        {Switch::QEV_DIVOT_THRESHOLD, "soft", false, 0.0},
+        {Switch::QEV_DIVOT_THRESHOLD, "", false, 0.0},
         {Switch::QEV_DIVOT_THRESHOLD, "-0.1", false, 0.12},
         {Switch::QEV_DIVOT_THRESHOLD, "nan", false, 0.12},
         {Switch::QEV_DIVOT_THRESHOLD, "1e300", true, std::numeric_limits<double>::infinity()}, // a float's infinity
@@ -219,23 +221,23 @@ private:
 TEST(Switches, ReadsTheEnvironmentAtEachCall) {
     ScopedVariable hud("QEV_HUD_TRACE", nullptr);
     ScopedVariable secs("QEV_WATCHDOG_SECS", nullptr);
-    ScopedVariable shots("QEV_SHOTS", nullptr);
+    ScopedVariable shot_out("VEXO_SHOT_OUT", nullptr);
     ScopedVariable draw("QEV_DRAW_DIST", nullptr);
 
     EXPECT_FALSE(platform::switches::on<Switch::QEV_HUD_TRACE>());
     EXPECT_FALSE(platform::switches::is_set(Switch::QEV_HUD_TRACE));
     EXPECT_EQ(platform::switches::number<Switch::QEV_WATCHDOG_SECS>(), 5.0);
-    EXPECT_EQ(platform::switches::text<Switch::QEV_SHOTS>(), nullptr);
+    EXPECT_EQ(platform::switches::text<Switch::VEXO_SHOT_OUT>(), nullptr);
     EXPECT_EQ(platform::switches::read_number<Switch::QEV_DRAW_DIST>().value, std::nullopt);
 
     hud.set("0");
     secs.set("7.5");
-    shots.set("120:a.png 60:b.png");
+    shot_out.set("shots/a.png");
     draw.set("80");
     EXPECT_FALSE(platform::switches::on<Switch::QEV_HUD_TRACE>());
     EXPECT_TRUE(platform::switches::is_set(Switch::QEV_HUD_TRACE));
     EXPECT_EQ(platform::switches::number<Switch::QEV_WATCHDOG_SECS>(), 7.5);
-    EXPECT_STREQ(platform::switches::text<Switch::QEV_SHOTS>(), "120:a.png 60:b.png");
+    EXPECT_STREQ(platform::switches::text<Switch::VEXO_SHOT_OUT>(), "shots/a.png");
     EXPECT_EQ(platform::switches::read_number<Switch::QEV_DRAW_DIST>().value, 4.0);
 
     hud.set("1");
@@ -243,7 +245,7 @@ TEST(Switches, ReadsTheEnvironmentAtEachCall) {
 }
 
 // A refused text says which switch, the text, what the switch takes and the value used
-// instead, in one line, once per run however often the switch is read.
+// instead, in one line, once however often the switch is read with that text.
 TEST(Switches, RefusedNumberIsReportedOnceWithWhatItTakes) {
     const struct {
         Switch id;
@@ -258,7 +260,7 @@ TEST(Switches, RefusedNumberIsReportedOnceWithWhatItTakes) {
         {Switch::QEV_WATCHDOG_SECS, "0.5", "QEV_WATCHDOG_SECS=\"0.5\" is not a number 1 or more; using 5"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::switches::refused_number_line(c.id, c.text), c.line);
+        EXPECT_EQ(platform::switches::refused_line(c.id, c.text), c.line);
     }
 
     ScopedVariable cap("QEV_AUDIO_CAPTURE_MB", "lots");
@@ -268,6 +270,93 @@ TEST(Switches, RefusedNumberIsReportedOnceWithWhatItTakes) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[VantorTrelic] QEV_AUDIO_CAPTURE_MB=\"lots\" is not a whole number from 1 to 2048; using 16\n");
+}
+
+// Every flag and number switch, set to a text it refuses, says so in one line the first
+// time it is read: the switch, the text, what it takes and what is used instead. Each
+// case runs in a child, whose switches have not been read yet.
+TEST(Switches, EveryFlagAndNumberSwitchReportsTheTextItRefuses) {
+    const struct {
+        Switch id;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        // flags: a text their rule reads as unset, other than 0, 1 and empty
+        {Switch::QEV_WATCHDOG, "true", "QEV_WATCHDOG=\"true\" is not 0 (off) or 1 (on); read as off"},
+        {Switch::QEV_FAR_CHANNEL, "off", "QEV_FAR_CHANNEL=\"off\" is not 0 (off) or 1 (on); read as on"},
+        {Switch::QEV_NO_RUMBLE_PAK, "0yes", "QEV_NO_RUMBLE_PAK=\"0yes\" is not 0 (off) or 1 (on); read as off"},
+        {Switch::QEV_RUMBLE_RAW, "00", "QEV_RUMBLE_RAW=\"00\" is not 0 (off) or 1 (on); read as off"},
+        {Switch::QEV_HUD_TRACE, "0x", "QEV_HUD_TRACE=\"0x\" is not 0 (off) or 1 (on); read as off"},
+        {Switch::QEV_HUD_ANCHOR, "no", "QEV_HUD_ANCHOR=\"no\" is not 0 (off) or 1 (on); read as on"},
+        {Switch::QEV_HUD_ORTHO, "false", "QEV_HUD_ORTHO=\"false\" is not 0 (off) or 1 (on); read as on"},
+        {Switch::QEV_SPLIT_DIVIDERS, "off", "QEV_SPLIT_DIVIDERS=\"off\" is not 0 (off) or 1 (on); read as on"},
+        {Switch::QEV_SPLIT_TILE, "n", "QEV_SPLIT_TILE=\"n\" is not 0 (off) or 1 (on); read as on"},
+        {Switch::QEV_INSPECTOR, "disabled", "QEV_INSPECTOR=\"disabled\" is not 0 (off) or 1 (on); read as on"},
+        // numbers: no number, or one outside the range
+        {Switch::QEV_TEST_QUIT_AFTER_MS, "2s",
+         "QEV_TEST_QUIT_AFTER_MS=\"2s\" is not a whole number from 1000 to 600000; using 0"},
+        {Switch::QEV_WATCHDOG_SECS, "0", "QEV_WATCHDOG_SECS=\"0\" is not a number 1 or more; using 5"},
+        {Switch::QEV_WATCHDOG_SELFTEST, "-1", "QEV_WATCHDOG_SELFTEST=\"-1\" is not a number above 0; using 0"},
+        {Switch::QEV_TIME_SCALE, "fast", "QEV_TIME_SCALE=\"fast\" is not a number above 0 and below 100; using 1"},
+        {Switch::QEV_MAX_FRAME_DT, "10", "QEV_MAX_FRAME_DT=\"10\" is not a number from 0 to below 10; using 0.1"},
+        {Switch::QEV_DRAW_DIST, "65", "QEV_DRAW_DIST=\"65\" is not a number above 0 up to 64; using 4"},
+        {Switch::QEV_CULL_WIDEN, "wide", "QEV_CULL_WIDEN=\"wide\" is not a number above 0 up to 8; using 1"},
+        {Switch::QEV_AUDIO_BUFFER, "-0.5", "QEV_AUDIO_BUFFER=\"-0.5\" is not a number from 0 to below 64; using 2.5"},
+        {Switch::QEV_AUDIO_CAPTURE_MB, "0", "QEV_AUDIO_CAPTURE_MB=\"0\" is not a whole number from 1 to 2048; using 16"},
+        {Switch::QEV_AUDIO_XFORM, "4", "QEV_AUDIO_XFORM=\"4\" is not a whole number from 0 to 3; using 0"},
+        {Switch::QEV_ATTRACT_HZ, "60", "QEV_ATTRACT_HZ=\"60\" is not a whole number from 1 to 59; using 60"},
+        {Switch::QEV_SKIP_WIDE, "wide",
+         "QEV_SKIP_WIDE=\"wide\" is not a whole number from -2147483648 to 2147483647; using 0"},
+        {Switch::QEV_ASPECT_COVER, "101", "QEV_ASPECT_COVER=\"101\" is not a whole number from 1 to 100; using 80"},
+        {Switch::QEV_CONTENT_MIN_AREA, "1.5",
+         "QEV_CONTENT_MIN_AREA=\"1.5\" is not a number above 0 up to 1; using 0.5"},
+        // atof's 0 for text that is no number, said all the same
+        {Switch::QEV_DIVOT_THRESHOLD, "soft", "QEV_DIVOT_THRESHOLD=\"soft\" is not a number 0 or more; using 0"},
+    };
+    std::set<Switch> covered;
+    for (const auto& c : cases) {
+        const platform::switches::SwitchInfo& info = platform::switches::describe_switch(c.id);
+        SCOPED_TRACE(std::string(info.name) + '=' + shown(c.text));
+        covered.insert(c.id);
+        const test::ChildResult read = test::run_in_child(
+            [&] {
+                for (int time = 0; time < 2; ++time) { // reported once however often it is read
+                    if (info.kind == platform::switches::Kind::flag) {
+                        (void)platform::switches::flag_from_environment(c.id);
+                    } else {
+                        (void)platform::switches::number_from_environment(c.id);
+                    }
+                }
+            },
+            test::ChildOptions().set(info.name, c.text));
+        EXPECT_TRUE(read.exited_with(0)) << read.describe();
+        EXPECT_EQ(read.err, std::string("[VantorTrelic] ") + c.line + "\n");
+    }
+    for (const platform::switches::SwitchInfo& info : platform::switches::all_switches()) {
+        const bool judged_here = info.kind == platform::switches::Kind::flag ||
+                                 info.kind == platform::switches::Kind::integer ||
+                                 info.kind == platform::switches::Kind::decimal;
+        EXPECT_EQ(covered.contains(info.id), judged_here) << info.name << " needs a refused text above";
+    }
+}
+
+// What no flag refuses: its plain values, and any text that turns it from its unset
+// state; a presence switch takes every text.
+TEST(Switches, PlainFlagValuesAndPresenceAreNeverRefused) {
+    const struct {
+        Switch id;
+        const char* text;
+    } cases[] = {
+        {Switch::QEV_WATCHDOG, "1"},      {Switch::QEV_WATCHDOG, "0"},     {Switch::QEV_WATCHDOG, ""},
+        {Switch::QEV_FAR_CHANNEL, "0"},   {Switch::QEV_FAR_CHANNEL, "1"},  {Switch::QEV_HUD_TRACE, "2"},
+        {Switch::QEV_NO_RUMBLE_PAK, "yes"}, {Switch::QEV_HUD_ANCHOR, "0x1"}, {Switch::QEV_INSPECTOR, ""},
+        {Switch::QEV_NO_AUDIO, "0"},      {Switch::QEV_NO_AUDIO, "no"},    {Switch::QEV_NO_AUDIO, nullptr},
+        {Switch::QEV_WATCHDOG, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(platform::switches::flag_refuses(c.id, c.text))
+            << platform::switches::describe_switch(c.id).name << '=' << shown(c.text);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The build's scripts as a newcomer meets them: the ROM hash setting that CMake
 // refuses unless it is a hash, and tools/run.sh, whose arguments are the program's
-// and so name files relative to the caller's folder.
+// and so name files relative to the caller's folder, and which passes VANTOR_ROM_HASH
+// to the build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,6 +81,28 @@ TEST(RunScript, TheProgramRunsInTheCallersFolderWithItsArgumentsAsGiven) {
     EXPECT_TRUE(result.exited_with(7)) << result.describe(); // the program's own status
     EXPECT_EQ(result.out, "installed\nbuilt\nprogram in " + fs::canonical(caller).string() +
                               "\nargument roms/game.z64\nargument --game\nargument qev\nfound roms/game.z64\n");
+}
+
+// VANTOR_ROM_HASH reaches the build as its setting, so that a real ROM is not "Wrong
+// version"; unset, the build is given nothing and keeps what it has.
+TEST(RunScript, TheRomHashVariableBecomesTheBuildsSetting) {
+    test::TempFolder temp("run-script-hash-");
+    const fs::path tree = temp.path() / "tree";
+    fs::create_directories(tree / "tools");
+    fs::copy_file(source_folder / "tools" / "run.sh", tree / "tools" / "run.sh");
+    write_script(tree / "tools" / "install-deps.sh", "#!/bin/sh\n");
+    write_script(tree / "tools" / "build.sh", "#!/bin/sh\necho \"built with [$*]\"\n");
+    write_script(tree / "build" / "bin" / "VantorTrelic", "#!/bin/sh\n");
+    const std::string script = (tree / "tools" / "run.sh").string();
+
+    const test::ChildResult hashed = test::run_command(
+        {"bash", script}, test::ChildOptions().set("VANTOR_ROM_HASH", "0x0123456789ABCDEF"));
+    EXPECT_TRUE(hashed.exited_with(0)) << hashed.describe();
+    EXPECT_EQ(hashed.out, "built with [-DVANTOR_ROM_HASH=0x0123456789ABCDEF]\n");
+
+    const test::ChildResult unset = test::run_command({"bash", script}, test::ChildOptions().unset("VANTOR_ROM_HASH"));
+    EXPECT_TRUE(unset.exited_with(0)) << unset.describe();
+    EXPECT_EQ(unset.out, "built with []\n");
 }
 
 } // namespace

@@ -4,16 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "qev/app/first_run.h"
+#include "qev/app/pad_poll.h"
+#include "qev/app/roll_trace.h"
 #include "qev/app/headless_renderer_context.h"
 #include "qev/app/rom_import.h"
 #include "qev/app/runtime_configuration.h"
 #include "qev/app/thread_naming.h"
 #include "qev/app/window.h"
+#include "qev/hud/content_inset.h"
+#include "qev/hud/hud_classifier.h"
+#include "qev/input/si_switches.h"
+#include "child_process.h"
 #include "environment_value.h"
+#include "platform/switches.h"
 
 namespace app_switches_test {
 namespace {
@@ -98,6 +107,71 @@ TEST(AppTestQuit, AcceptsWholeNumbersFromOneToSixHundredSeconds) {
         EXPECT_EQ(result, c.expected) << label;
         EXPECT_EQ(err, c.reported ? "[QEV_TEST_QUIT_AFTER_MS] invalid duration; probe disabled\n" : "") << label;
     }
+}
+
+// Every text and list switch, set to a text its reader refuses, says so in one line when
+// its reader first reads it: the switch, the text, what it takes and what is done
+// instead. Each case runs in a child, whose readers have not read their switches yet.
+TEST(AppSwitches, EveryTextAndListSwitchReportsTheTextItsReaderRefuses) {
+    using platform::switches::Switch;
+    const struct {
+        Switch id;
+        const char* text;
+        std::function<void()> read;
+        const char* line;
+    } cases[] = {
+        {Switch::QEV_WINDOW_SIZE, "big", [] { (void)qev::requested_window_size(); },
+         "QEV_WINDOW_SIZE=\"big\" is not WIDTHxHEIGHT of at least 320x240; using 960x720"},
+        {Switch::QEV_SHOTS, "120:a.png 0:b.png",
+         [] { (void)qev::PadPoll().poll(0, nullptr, nullptr); },
+         "QEV_SHOTS=\"120:a.png 0:b.png\" is not count:file entries with a count of 1 or more; skipping the "
+         "entries that are not"},
+        {Switch::QEV_SHOT_BURST, "10:shots", [] { (void)qev::PadPoll().poll(0, nullptr, nullptr); },
+         "QEV_SHOT_BURST=\"10:shots\" is not count:folder:shots with 1 or more shots; taking no burst"},
+        {Switch::QEV_AUTOPLAY, "60 start", [] { (void)qev::PadPoll().poll(0, nullptr, nullptr); },
+         "QEV_AUTOPLAY=\"60 start\" is not polls[:hexmask] entries with 1 or more polls; skipping the entries that "
+         "are not"},
+        {Switch::QEV_BURST_ON_ROLL, "shots", [] { qev::burst_on_roll("func_filmroll_00400170"); },
+         "QEV_BURST_ON_ROLL=\"shots\" is not folder:count[:function] with a count of 1 or more; taking no burst"},
+        {Switch::QEV_FORCESTATE, "3:14,x", [] { (void)qev::si_switches(); },
+         "QEV_FORCESTATE=\"3:14,x\" is not poll:value entries separated by spaces; stepping over what is not"},
+        {Switch::QEV_HUD_COVER_INSET, "0,0,400,240",
+         [] {
+             float x = 0.0f;
+             float y = 0.0f;
+             qev::hud_cover_scale(qev::HudCover, 0.0f, 0.0f, 10.0f, 10.0f, x, y);
+         },
+         "QEV_HUD_COVER_INSET=\"0,0,400,240\" is not left,top,right,bottom inside the 320x240 frame; using "
+         "22,17,296,223"},
+        {Switch::QEV_CONTENT_INSET, "automatic", [] { (void)qev::content_inset_mode(); },
+         "QEV_CONTENT_INSET=\"automatic\" is not auto, 0 or left,top,right,bottom inside the 320x240 frame; "
+         "presenting the whole frame"},
+        {Switch::QEV_PRESENT_FILL, "crop", [] { (void)qev::present_fill_override(); },
+         "QEV_PRESENT_FILL=\"crop\" is not Pillarbox, Crop or Stretch; using the graphics setting"},
+    };
+    std::set<Switch> covered;
+    for (const auto& c : cases) {
+        const char* name = platform::switches::describe_switch(c.id).name;
+        SCOPED_TRACE(std::string(name) + "=\"" + c.text + '"');
+        covered.insert(c.id);
+        const test::ChildResult read = test::run_in_child(c.read, test::ChildOptions().set(name, c.text));
+        EXPECT_TRUE(read.exited_with(0)) << read.describe();
+        EXPECT_NE(read.err.find(std::string("[VantorTrelic] ") + c.line + "\n"), std::string::npos) << read.err;
+    }
+    for (const platform::switches::SwitchInfo& info : platform::switches::all_switches()) {
+        const bool parsed = info.kind == platform::switches::Kind::text || info.kind == platform::switches::Kind::list;
+        EXPECT_EQ(covered.contains(info.id), parsed) << info.name << " needs a refused text above";
+    }
+}
+
+// The test quit's refusal: the registry's line with what was refused, then the probe's own.
+TEST(AppSwitches, RefusedTestQuitSaysWhatItTakesBeforeTheProbesLine) {
+    const test::ChildResult read = test::run_in_child([] { (void)qev::test_quit_after_ms(); },
+                                                      test::ChildOptions().set("QEV_TEST_QUIT_AFTER_MS", "5s"));
+    EXPECT_TRUE(read.exited_with(0)) << read.describe();
+    EXPECT_EQ(read.err,
+              "[VantorTrelic] QEV_TEST_QUIT_AFTER_MS=\"5s\" is not a whole number from 1000 to 600000; using 0\n"
+              "[QEV_TEST_QUIT_AFTER_MS] invalid duration; probe disabled\n");
 }
 
 TEST(AppRomImport, MessageByResult) {
