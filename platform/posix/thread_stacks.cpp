@@ -1,6 +1,7 @@
 #include "platform/thread_stacks.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -9,7 +10,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -132,9 +135,36 @@ bool prepare_thread_stack_capture() {
     return prepared;
 }
 
-int capture_thread_stack(long thread_id, uint64_t* frames, int max_frames, int timeout_ms) {
+bool blocks_stack_capture(long thread_id) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/self/task/%ld/status", thread_id);
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    char status[4096];
+    const ssize_t length = read(file, status, sizeof(status) - 1);
+    close(file);
+    if (length <= 0) {
+        return false;
+    }
+    status[length] = '\0';
+    const char* blocked = std::strstr(status, "\nSigBlk:");
+    if (blocked == nullptr) {
+        return false;
+    }
+    const unsigned long long mask = std::strtoull(blocked + std::strlen("\nSigBlk:"), nullptr, 16);
+    return (mask >> (capture_signal() - 1) & 1u) != 0;
+}
+
+ThreadStackCapture capture_thread_stack(long thread_id, uint64_t* frames, int max_frames, int timeout_ms) {
     if (!prepare_thread_stack_capture() || max_frames <= 0) {
-        return -1;
+        return {};
+    }
+    // MENDED: a thread that blocks the signal (a graphics driver's or a library's worker) was signalled and
+    // waited for until the timeout, so a few of them held the hang report back by seconds; it is not asked.
+    if (blocks_stack_capture(thread_id)) {
+        return {StackCaptureOutcome::signal_blocked, 0};
     }
     std::lock_guard lock(capture_mutex);
     slot.max_frames = max_frames < slot_capacity ? max_frames : slot_capacity;
@@ -143,13 +173,13 @@ int capture_thread_stack(long thread_id, uint64_t* frames, int max_frames, int t
 
     if (syscall(SYS_tgkill, getpid(), thread_id, capture_signal()) != 0) {
         slot.request.store(idle);
-        return -1;
+        return {StackCaptureOutcome::gone, 0};
     }
     const timespec deadline = deadline_after_ms(timeout_ms);
     if (!wait_written(&deadline)) {
         uint64_t expected = request_word(thread_id, requested);
         if (slot.request.compare_exchange_strong(expected, idle)) {
-            return -1; // never answered; a late handler finds the slot idle
+            return {StackCaptureOutcome::no_answer, 0}; // a late handler finds the slot idle
         }
         wait_written(nullptr); // the handler is writing right now: it will post
     }
@@ -158,7 +188,7 @@ int capture_thread_stack(long thread_id, uint64_t* frames, int max_frames, int t
         frames[i] = slot.frames[i];
     }
     slot.request.store(idle);
-    return count;
+    return {StackCaptureOutcome::captured, count};
 }
 
 } // namespace platform

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <utility>
 
+#include "qev/app/command_line_game.h"
 #include "qev/app/first_run.h"
 #include "qev/app/message_box.h"
 #include "qev/app/program_failure.h"
-#include "qev/app/rom_import.h"
 #include "qev/app/runtime_configuration.h"
 #include "qev/cheats/cheats.h"
 #include "qev/debug/crash_handler.h"
@@ -51,30 +50,6 @@ void load_input_settings() {
     input_config::apply_input_config(config);
 }
 
-bool names_a_game(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] != nullptr && std::string_view(argv[i]) == "--game") {
-            return true;
-        }
-    }
-    return false;
-}
-
-// There is no launcher: without "--game" the window stays empty, so the user is told
-// how to start the game (and to import its ROM first when there is no stored copy).
-void tell_how_to_start(const trelic::GameEntry& game, const char* program) {
-    if (trelic::is_rom_valid(game.game_id)) {
-        platform::log_line(platform::LogChannel::app,
-                           "no game started, so the window stays empty; start the game with: %s --game %s", program,
-                           game.mod_game_id.c_str());
-    } else {
-        platform::log_line(platform::LogChannel::app,
-                           "no game started, so the window stays empty; import the ROM and start the game with: %s "
-                           "<path to the ROM> --game %s",
-                           program, game.mod_game_id.c_str());
-    }
-}
-
 } // namespace
 
 void register_overlays(const PortGames& games) { trelic::overlays::register_overlays(games.sections, games.overlays); }
@@ -104,11 +79,8 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     register_overlays(games);
 
     trelic::check_all_stored_roms();
-    if (!games.entries.empty()) {
-        import_rom_from_command_line(argc, argv, games.entries.front().game_id);
-        if (!names_a_game(argc, argv)) {
-            tell_how_to_start(games.entries.front(), argc > 0 && argv[0] != nullptr ? argv[0] : "VantorTrelic");
-        }
+    if (!games.entries.empty() && !prepare_command_line_game(argc, argv, games.entries.front())) {
+        return 1;
     }
 
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);

@@ -19,8 +19,10 @@ struct PortGames {
 void register_overlays(const PortGames& games);
 
 /// The program: host preparation, settings, game registration, ROM import,
-/// trelic::start and shut-down. Returns 0, or 1 when the version string does not parse
-/// or a failure ended the program (end_program_with_failure: no window, display lost).
+/// trelic::start and shut-down. Returns 0, or 1 when the version string does not parse,
+/// the command line's game cannot start (prepare_command_line_game: the runtime is not
+/// started then) or a failure ended the program (end_program_with_failure: no window,
+/// display lost).
 int run_port(int argc, char** argv, char** envp, const PortGames& games);
 
 } // namespace qev

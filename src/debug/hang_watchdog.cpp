@@ -31,8 +31,8 @@ using platform::switches::Switch;
 constexpr int64_t poll_interval_ns = 500'000'000;
 constexpr unsigned max_reports = 4;
 constexpr uint64_t self_test_heartbeat = 300;
-// A thread that has not recorded its stack by then is blocking the signal or
-// stuck inside the kernel: it is listed without frames.
+// A thread that has not recorded its stack by then is stuck inside the kernel: it is
+// listed without frames (one that blocks the signal is listed so without a wait).
 constexpr int capture_timeout_ms = 1000;
 
 struct WatchdogSettings {
@@ -114,10 +114,11 @@ unsigned capture_threads() {
         ThreadRecord& record = thread_records[i];
         record.thread_id = static_cast<uint32_t>(ids[i]);
         copy_description(record.description, sizeof(record.description), description_of(ids[i]));
-        const int frames = platform::capture_thread_stack(ids[i], record.frames, max_thread_frames, capture_timeout_ms);
-        if (frames >= 0) {
+        const platform::ThreadStackCapture capture =
+            platform::capture_thread_stack(ids[i], record.frames, max_thread_frames, capture_timeout_ms);
+        if (capture.outcome == platform::StackCaptureOutcome::captured) {
             record.captured = true;
-            record.frame_count = static_cast<uint32_t>(frames);
+            record.frame_count = static_cast<uint32_t>(capture.frame_count);
         }
     }
     return count;

@@ -1,6 +1,8 @@
 #include "qev/hud_inspector/hud_tag_file.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,52 @@ namespace qev {
 
 static_assert(HudClassCount == HudSides + 1);
 
+namespace {
+
+// Of the file's text that the parser quotes, the bytes nearest the error.
+constexpr std::size_t quoted_bytes_kept = 32;
+
+// Printable ASCII stays; any other byte becomes \xNN.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// The parser's message keeps its place ("line L, column C"); the file's text it quotes
+// after "last read: '" (the whole of a long string, say) keeps its last bytes only.
+std::string printable_parse_error(const std::string& what) {
+    constexpr std::string_view quote_start = "; last read: '";
+    const std::size_t start = what.find(quote_start);
+    if (start == std::string::npos) {
+        return printable(what);
+    }
+    const std::size_t content = start + quote_start.size();
+    std::size_t end = what.rfind("'; expected ");
+    if (end == std::string::npos || end < content) {
+        end = what.size() > content && what.back() == '\'' ? what.size() - 1 : what.size();
+    }
+    std::string_view quoted = std::string_view(what).substr(content, end - content);
+    const bool cut = quoted.size() > quoted_bytes_kept;
+    if (cut) {
+        quoted.remove_prefix(quoted.size() - quoted_bytes_kept);
+    }
+    return printable(std::string_view(what).substr(0, content)) + (cut ? "..." : "") + printable(quoted) +
+           printable(std::string_view(what).substr(end));
+}
+
+} // namespace
+
 HudTagFileReading parse_hud_tag_file(std::istream& text) {
     HudTagFileReading reading;
     try {
@@ -19,7 +67,9 @@ HudTagFileReading parse_hud_tag_file(std::istream& text) {
         reading.outcome = HudTagFileReading::Outcome::parsed;
     } catch (const nlohmann::json::exception& error) {
         reading.outcome = HudTagFileReading::Outcome::malformed;
-        reading.error = error.what();
+        // MENDED: the message was the parser's own, which quotes the file's bytes as they are (a long string
+        // whole, escape sequences, text that is not UTF-8) into the program's log; it is printed in a safe form.
+        reading.error = printable_parse_error(error.what());
         reading.document = nlohmann::json();
     }
     return reading;

@@ -29,7 +29,7 @@ struct HudTagFileReading {
     enum class Outcome { missing, malformed, parsed };
     Outcome outcome = Outcome::missing;
     nlohmann::json document; // parsed: the file's first JSON value
-    std::string error;       // malformed: the JSON library's text
+    std::string error;       // malformed: the JSON library's text, printable, its quote of the file bounded
 };
 
 /// The first JSON value of `text`; whatever follows it is ignored, comments are errors.

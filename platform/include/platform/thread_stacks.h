@@ -15,10 +15,27 @@ int list_process_threads(long* ids, int max_ids);
 /// handler could not be installed. Safe to call more than once.
 bool prepare_thread_stack_capture();
 
+/// How a capture of another thread's stack ended.
+enum class StackCaptureOutcome {
+    captured,
+    signal_blocked, // the thread blocks the capture signal: it was not asked, so nothing was waited for
+    gone,           // no such thread (any more), or the signal could not be sent
+    no_answer,      // asked, but no stack came within the timeout (stuck in the kernel)
+};
+
+struct ThreadStackCapture {
+    StackCaptureOutcome outcome = StackCaptureOutcome::gone;
+    int frame_count = 0; // frames stored when captured
+};
+
+/// Whether thread `thread_id` of this process blocks the capture signal (false
+/// when its signal mask cannot be read).
+bool blocks_stack_capture(long thread_id);
+
 /// Captures the stack of thread `thread_id` of this process, innermost first, with
-/// frames[0] the instruction at which the thread was interrupted. Returns the
-/// number of frames, or -1 when the thread did not answer within `timeout_ms`
-/// (gone, blocking the signal, or stuck in the kernel). Captures are serialised.
-int capture_thread_stack(long thread_id, uint64_t* frames, int max_frames, int timeout_ms);
+/// frames[0] the instruction at which the thread was interrupted. Only a thread that
+/// can take the capture signal is waited for, at most `timeout_ms`. Captures are
+/// serialised.
+ThreadStackCapture capture_thread_stack(long thread_id, uint64_t* frames, int max_frames, int timeout_ms);
 
 } // namespace platform

@@ -265,6 +265,18 @@ const std::string import_and_start_hint =
                 "VantorTrelic <path to the ROM> --game ") +
     mod_game_id + "\n";
 
+/// The runtime's word on "--game" while the game has no valid ROM.
+const std::string no_valid_rom = std::string("Game \"") + mod_game_id +
+                                 "\" does not have a valid ROM. Import it by naming the ROM first: VantorTrelic "
+                                 "<path to the ROM> --game " + mod_game_id + "\n";
+
+/// The game's header and size on other bytes: a release the build's hash does not name.
+std::string another_release() {
+    std::string image = rom_image();
+    image[image.size() - 1] ^= 0x01;
+    return image;
+}
+
 /// A module the game's loader has placed, whose routines this build does not have.
 constexpr uint32_t untranslated_module_address = 0x80400000u;
 
@@ -402,7 +414,7 @@ const Case cases[] = {
          return {import_message("The selected file is larger than 64 MiB, the largest Nintendo 64 ROM, so it is not one.",
                                 f.home / "huge.z64")};
      },
-     no_changes},
+     no_changes, 1},
     {"EndlessRom",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -412,7 +424,7 @@ const Case cases[] = {
      [](const Folders&) -> std::vector<std::string> {
          return {import_message(not_a_regular_file, "/dev/zero")};
      },
-     no_changes},
+     no_changes, 1},
     {"FifoRom",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -424,7 +436,7 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> {
          return {import_message(not_a_regular_file, f.home / "pipe.z64")};
      },
-     no_changes},
+     no_changes, 1},
     {"UnwritableStoredRomCopy",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -439,7 +451,7 @@ const Case cases[] = {
                                 "(Is a directory).",
                                 f.home / "game.z64")};
      },
-     no_changes},
+     no_changes, 1},
     // A call into code the program does not have, from the game's thread: its message
     // and status 1, never an abort.
     {"MissingFunctionFromAGuestThread", users_earlier_run, start_the_game, call_a_missing_function, false,
@@ -481,7 +493,8 @@ const Case cases[] = {
          return {"[VantorTrelic] cannot read graphics.json (larger than 16777216 bytes); using defaults\n"};
      },
      no_changes},
-    // ROM imports that fail, each saying what is wrong with the file; nothing is stored.
+    // ROM imports that fail, each saying what is wrong with the file; nothing is stored, and
+    // with no launcher to choose another ROM in, the run ends with status 1.
     {"EmptyRom",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -490,9 +503,9 @@ const Case cases[] = {
      },
      [](const Folders& f) -> std::vector<std::string> { return {(f.home / "empty.z64").string()}; }, nullptr, false,
      [](const Folders& f) -> std::vector<std::string> {
-         return {import_message("The selected file is empty.", f.home / "empty.z64"), import_and_start_hint};
+         return {import_message("The selected file is empty.", f.home / "empty.z64")};
      },
-     no_changes},
+     no_changes, 1},
     {"FolderAsRom",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -503,7 +516,7 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> {
          return {import_message("The selected path is a folder, not a ROM file.", f.elsewhere())};
      },
-     no_changes},
+     no_changes, 1},
     // A path through a regular file cannot be opened by any user, the superuser too.
     {"UnreadableRom",
      [](const Folders& f) {
@@ -516,7 +529,7 @@ const Case cases[] = {
          return {import_message("The selected file could not be opened (Not a directory).",
                                 f.settings() / "input.json" / "rom.z64")};
      },
-     no_changes},
+     no_changes, 1},
     {"TruncatedRom",
      [](const Folders& f) {
          users_earlier_run(f);
@@ -534,6 +547,42 @@ const Case cases[] = {
                                 f.home / "half.z64"),
                  std::string("Game \"") + mod_game_id + "\" does not have a valid ROM. Import it by naming the ROM "
                      "first: VantorTrelic <path to the ROM> --game " + mod_game_id + "\n"};
+     },
+     no_changes, 1},
+    // The build's hash is not the ROM's: the user's start command ends after saying why.
+    {"WrongVersionRomWithTheGameNamed",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         write_text(f.home / "other.z64", another_release());
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.home / "other.z64").string(), "--game", mod_game_id}; },
+     nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {import_message("Wrong version - this port needs the USA release of Vantor Rally Grand Tour.",
+                                f.home / "other.z64"),
+                 no_valid_rom};
+     },
+     no_changes, 1},
+    {"GameNamedWithoutAValidRom",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+     },
+     start_the_game, nullptr, false, [](const Folders&) -> std::vector<std::string> { return {no_valid_rom}; },
+     no_changes, 1},
+    // A ROM named while the stored copy is valid is not imported: one line says which copy runs.
+    {"RomNamedWhileTheStoredCopyIsValid",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         write_text(f.home / "other.z64", another_release());
+     },
+     [](const Folders& f) -> std::vector<std::string> { return {(f.home / "other.z64").string(), "--game", mod_game_id}; },
+     nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] \"" + (f.home / "other.z64").string() + "\" is not imported: the stored ROM copy \"" +
+                     f.stored_rom().string() + "\" is valid and is used\n",
+                 "[files-e2e] guest thread done\n"};
      },
      no_changes},
     // A stored copy changed since its import is deleted, and the run says so and what to do.

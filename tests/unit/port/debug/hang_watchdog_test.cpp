@@ -151,6 +151,14 @@ __attribute__((noinline)) void pump_frames_until_wedged(int after_wedge) {
         platform::set_current_thread_name("Game Thread 4 (audio manager)");
         wait_forever_for_a_start_signal();
     }).detach();
+    // A graphics driver's worker blocks every signal: listed, its stack not asked for.
+    std::thread([] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        platform::set_current_thread_name("driver worker");
+        wait_forever_for_a_start_signal();
+    }).detach();
     std::thread pump([] {
         platform::set_current_thread_name("Game 6");
         pump_frames_until_wedged(400);
@@ -215,8 +223,17 @@ TEST_F(HangWatchdog, SelfTestWritesOneReportNamingTheStuckThreadAndWhereItWaits)
     EXPECT_TRUE(std::regex_search(waiting, std::regex("\n  #[ 0-9]+ [^\n]*wait_forever_for_a_start_signal")))
         << report;
 
-    // Every listed thread was captured; the watchdog itself is not listed.
-    EXPECT_EQ(report.find("(could not open or suspend this thread)"), std::string::npos) << report;
+    // Every listed thread but the driver's worker was captured; the watchdog itself is not listed.
+    const std::string worker = thread_block(report, std::regex("--- thread [0-9]+  \"driver worker\"\n"));
+    EXPECT_TRUE(std::regex_match(worker, std::regex("--- thread [0-9]+  \"driver worker\"\n"
+                                                    "  \\(could not open or suspend this thread\\)\n?")))
+        << report;
+    size_t not_captured = 0;
+    for (size_t at = report.find("(could not open or suspend this thread)"); at != std::string::npos;
+         at = report.find("(could not open or suspend this thread)", at + 1)) {
+        ++not_captured;
+    }
+    EXPECT_EQ(not_captured, 1u) << report;
     EXPECT_EQ(report.find("QEV Watchdog"), std::string::npos) << report;
     int blocks = 0;
     for (size_t at = report.find("--- thread "); at != std::string::npos; at = report.find("--- thread ", at + 1)) {
@@ -399,6 +416,7 @@ TEST(ThreadStackCapture, ThreadsThatCannotAnswerAreGivenUpAndOthersStillCaptured
     std::atomic<long> blocking_id{0};
     std::atomic<long> waiting_id{0};
     std::atomic<bool> finish{false};
+    // As a graphics driver's workers do: every signal blocked for the thread's life.
     std::thread blocking([&] {
         sigset_t all;
         sigfillset(&all);
@@ -418,16 +436,23 @@ TEST(ThreadStackCapture, ThreadsThatCannotAnswerAreGivenUpAndOthersStillCaptured
         std::this_thread::sleep_for(milliseconds(1));
     }
 
+    using platform::StackCaptureOutcome;
+    EXPECT_TRUE(platform::blocks_stack_capture(blocking_id));
+    EXPECT_FALSE(platform::blocks_stack_capture(waiting_id));
     uint64_t frames[qev::max_thread_frames];
-    EXPECT_EQ(platform::capture_thread_stack(blocking_id, frames, qev::max_thread_frames, 300), -1);
-    const int count = platform::capture_thread_stack(waiting_id, frames, qev::max_thread_frames, 5000);
-    EXPECT_GT(count, 2);
+    // Not asked, so not waited for: a wait would end in no_answer.
+    EXPECT_EQ(platform::capture_thread_stack(blocking_id, frames, qev::max_thread_frames, 300).outcome,
+              StackCaptureOutcome::signal_blocked);
+    const platform::ThreadStackCapture waited = platform::capture_thread_stack(waiting_id, frames, qev::max_thread_frames, 5000);
+    EXPECT_EQ(waited.outcome, StackCaptureOutcome::captured);
+    EXPECT_GT(waited.frame_count, 2);
 
     finish = true;
     blocking.join();
     waiting.join();
     // A thread that is gone is given up at once.
-    EXPECT_EQ(platform::capture_thread_stack(waiting_id, frames, qev::max_thread_frames, 5000), -1);
+    EXPECT_EQ(platform::capture_thread_stack(waiting_id, frames, qev::max_thread_frames, 5000).outcome,
+              StackCaptureOutcome::gone);
 }
 
 } // namespace

@@ -54,6 +54,40 @@ TEST(HudTagFile, ReadingTakesTheFirstValueAndRefusesComments) {
     }
 }
 
+// The parser quotes what it last read of the file; the message must not carry the
+// file's bytes to the terminal as they are, nor a long string whole.
+TEST(HudTagFile, AFileThatDoesNotParseIsReportedWithItsPlaceAndNoRawBytes) {
+    const std::string prefix = "[json.exception.parse_error.101] parse error at ";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a long string ends in a byte that is not UTF-8: its last bytes, escaped",
+         "{\"left\": [\"" + std::string(3000, 'a') + "\xFF",
+         prefix + "line 1, column 3012: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
+                  "last read: '..." + std::string(31, 'a') + "\\xFF'"},
+        {"a direction override, a delete and a terminal's escape on a later line",
+         "{\"left\":\n [\"\xE2\x80\xAE\x7F\x1B[2J\"]}",
+         prefix + "line 2, column 8: syntax error while parsing value - invalid string: control character U+001B "
+                  "(ESC) must be escaped to \\u001B; last read: '\"\\xE2\\x80\\xAE\\x7F<U+001B>'"},
+        {"what follows the quote stays",
+         "[1,\n 2 x\xC3\xA9",
+         prefix + "line 2, column 4: syntax error while parsing array - invalid literal; last read: '2 x'; "
+                  "expected ']'"},
+        {"a message without a quote stays as it is", R"({"left": [)",
+         prefix + "line 1, column 11: syntax error while parsing value - unexpected end of input; expected '[', "
+                  "'{', or a literal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HudTagFileReading reading = parse(c.text);
+        EXPECT_EQ(reading.outcome, HudTagFileReading::Outcome::malformed);
+        EXPECT_EQ(reading.error, c.error);
+    }
+}
+
 TEST(HudTagFile, MergeMovesEachOverrideIntoItsClassAndKeepsEverythingElse) {
     const json before = json::parse(R"({
         "mine": {"notes": [1, 2]},
