@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "gfxapi/render_interface.h"
+#include "platform/log.h"
 #include "renderer/app/driver_workarounds.h"
 #include "renderer/app/present_queue.h"
 #include "renderer/common/render_worker.h"
@@ -56,11 +58,22 @@ Application::Application(const ApplicationCore& newCore, const ApplicationConfig
         appConfig.dataPath = detected.wstring();
     }
     const std::filesystem::path base = widePath(appConfig.dataPath);
-    userPaths.set(base);
-    if (!base.empty()) {
-        // A file-system error here reaches the caller.
-        std::filesystem::create_directories(base);
+    if (base.empty()) {
+        return;
     }
+    // MENDED: a folder that could not be made threw out of the constructor and ended the program; now the
+    // renderer goes on without its folder and keeps none of its files.
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
+    if (error) {
+        platform::log_line(platform::LogChannel::app,
+                           "could not create the renderer's folder \"%s\" (%s); going on without it, so the "
+                           "developer overlay's layout is not kept",
+                           base.string().c_str(), error.message().c_str());
+        appConfig.dataPath.clear();
+        return;
+    }
+    userPaths.set(base);
 }
 
 Application::~Application() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "qev/app/message_box.h"
+#include "qev/settings/config_folder.h"
 
 namespace qev {
 
@@ -11,6 +12,10 @@ namespace {
 std::string mebibytes(std::uintmax_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
+
+constexpr const char* no_settings_folder_text =
+    "The ROM was not imported: there is no settings folder to keep its copy in, and the copy is not put into the "
+    "current folder. Set HOME (or LOCALAPPDATA) to a folder you can write to and name the ROM again.";
 
 } // namespace
 
@@ -67,6 +72,12 @@ trelic::RomImportResult import_rom_from_command_line(int argc, char** argv, cons
     }
     // Paths are UTF-8 here: the argument is the path as it stands.
     const std::filesystem::path path(argv[1]);
+    // MENDED: without a settings folder the ROM's copy went into the current folder, unasked and unsaid.
+    if (config_dir_is_a_stand_in()) {
+        const std::string text = std::string(no_settings_folder_text) + "\n\n" + path.string();
+        message_box(text.c_str());
+        return trelic::not_stored;
+    }
     trelic::RomImportDetail detail;
     const trelic::RomImportResult result = trelic::select_rom(path, game_id, detail);
     if (result != trelic::ok) {

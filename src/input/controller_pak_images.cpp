@@ -87,8 +87,8 @@ bool write_pak_file(uint32_t port, std::string& problem) {
         problem = "the file is read-only";
         return false;
     }
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
+    // MENDED: written under "<image>.tmp", a name every program shared: two programs saving one pak wrote into one file.
+    const std::filesystem::path temporary = platform::temporary_path_for(target);
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (out == nullptr) {
         problem = std::strerror(errno);
@@ -152,6 +152,8 @@ bool ensure_pak_loaded(uint32_t port) {
     }
     pak.image.fill(0);
     const std::filesystem::path path = pak_image_path(port);
+    // MENDED: what an interrupted write left beside the image stayed there for ever; it goes before this run writes.
+    platform::remove_stale_temporaries(platform::final_link_target(path));
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) {

@@ -46,12 +46,14 @@ void flush_controller_paks_at_exit();
 /// Guards the images; held by the block accesses and the whole flush.
 std::mutex& pak_storage_mutex();
 
-/// Loads the port's image on first use (caller holds pak_storage_mutex); true
-/// when the image can be used.
+/// Loads the port's image on first use (caller holds pak_storage_mutex), first
+/// removing what interrupted writes of earlier runs left beside it; true when the
+/// image can be used.
 bool ensure_pak_loaded(uint32_t port);
 
-/// Writes the port's image through "<image>.tmp" and moves it over the image
-/// file (caller holds pak_storage_mutex). False leaves the image file untouched;
+/// Writes the port's image through this process's temporary name beside the image
+/// file (platform::temporary_path_for) and moves it over the image file (caller
+/// holds pak_storage_mutex). False leaves the image file untouched;
 /// failures and the success that ends them are reported as PakWriteFailures says.
 bool save_pak_image(uint32_t port);
 

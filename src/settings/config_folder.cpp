@@ -30,7 +30,7 @@ ConfigFolderSources sources_of_running_system() {
 
 } // namespace
 
-std::filesystem::path choose_config_dir(const ConfigFolderSources& sources) {
+ConfigFolderChoice choose_config_folder(const ConfigFolderSources& sources) {
     const std::filesystem::path program_folder = sources.program_folder.value_or(sources.working_dir);
 
     std::filesystem::path candidate;
@@ -40,7 +40,13 @@ std::filesystem::path choose_config_dir(const ConfigFolderSources& sources) {
     } else if (sources.local_app_data) {
         candidate = *sources.local_app_data / app_folder_name;
     } else {
-        candidate = sources.working_dir;
+        // MENDED: the working directory was taken without a word; the user learns where the settings go.
+        platform::log_line(platform::LogChannel::app,
+                           "no folder for settings: none of LOCALAPPDATA, XDG_DATA_HOME and HOME is set; the "
+                           "settings and the mods folders go into the current folder \"%s\", and no ROM copy is "
+                           "stored",
+                           sources.working_dir.string().c_str());
+        return {sources.working_dir, true};
     }
 
     error.clear();
@@ -48,14 +54,30 @@ std::filesystem::path choose_config_dir(const ConfigFolderSources& sources) {
     if (error) {
         platform::log_line(platform::LogChannel::app, "could not create config dir \"%s\" (%s); using cwd",
                            candidate.string().c_str(), error.message().c_str());
-        return sources.working_dir;
+        return {sources.working_dir, true};
     }
-    return candidate;
+    return {candidate, false};
 }
 
+std::filesystem::path choose_config_dir(const ConfigFolderSources& sources) {
+    return choose_config_folder(sources).folder;
+}
+
+namespace {
+
+const ConfigFolderChoice& config_folder_of_this_run() {
+    static const ConfigFolderChoice choice = choose_config_folder(sources_of_running_system());
+    return choice;
+}
+
+} // namespace
+
 const std::filesystem::path& get_config_dir() {
-    static const std::filesystem::path folder = choose_config_dir(sources_of_running_system());
-    return folder;
+    return config_folder_of_this_run().folder;
+}
+
+bool config_dir_is_a_stand_in() {
+    return config_folder_of_this_run().working_dir_stands_in;
 }
 
 std::filesystem::path get_player_layout_path() {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "qev/settings/config_folder.h"
 #include "qev/settings/graphics_config_json.h"
 #include "qev/settings/settings_file_reports.h"
+#include "trelic/backup_file.h"
 
 namespace qev {
 
@@ -20,6 +22,42 @@ using pallix::renderer::GraphicsConfig;
 std::filesystem::path graphics_config_path() {
     return get_config_dir() / "graphics.json";
 }
+
+namespace {
+
+constexpr const char* file_name = "graphics.json";
+constexpr const char* backup_name = "graphics.json.bak";
+
+// One file's settings, or why they were not taken.
+struct FileSettings {
+    std::optional<GraphicsConfig> config;
+    std::string problem;
+};
+
+FileSettings read_settings_of(const std::filesystem::path& path, const char* name) {
+    // A folder, device or unreadable file in its place is refused and left as it is.
+    const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
+    if (!file.ok()) {
+        return {std::nullopt, settings::unreadable_text(name, file)};
+    }
+    const std::string text = file.text();
+    try {
+        // The whole text is one value: anything after it is refused, as in input.json.
+        return {graphics_config_from_json(nlohmann::json::parse(text)), {}};
+    } catch (const nlohmann::json::parse_error& error) {
+        return {std::nullopt, settings::parse_error_text(name, text, error)};
+    } catch (const std::exception& failure) {
+        return {std::nullopt, settings::value_error_text(name, failure.what())};
+    }
+}
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
+    std::filesystem::path result = path;
+    result += suffix;
+    return result;
+}
+
+} // namespace
 
 GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
     std::error_code error;
@@ -33,43 +71,59 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
         }
         return GraphicsConfig{};
     }
-    // A folder, device or unreadable file in its place is refused and left as it is.
-    const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
-    if (!file.ok()) {
-        settings::report_unreadable("graphics.json", file);
+    const FileSettings main = read_settings_of(path, file_name);
+    if (main.config) {
+        platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", path.string().c_str());
+        return *main.config;
+    }
+    // MENDED: the copy kept by the last write was never read; a file that is not taken now falls back to it.
+    const std::filesystem::path backup = with_suffix(path, ".bak");
+    if (!std::filesystem::exists(std::filesystem::symlink_status(backup, error))) {
+        settings::report_not_taken(main.problem, "defaults");
         return GraphicsConfig{};
     }
-    const std::string text = file.text();
-    try {
-        // The whole text is one value: anything after it is refused, as in input.json.
-        GraphicsConfig config = graphics_config_from_json(nlohmann::json::parse(text));
-        platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", path.string().c_str());
-        return config;
-    } catch (const nlohmann::json::parse_error& error) {
-        settings::report_parse_error("graphics.json", text, error);
-    } catch (const std::exception& failure) {
-        settings::report_value_error("graphics.json", failure.what());
+    const FileSettings kept = read_settings_of(backup, backup_name);
+    if (kept.config) {
+        settings::report_not_taken(main.problem, backup_name);
+        platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", backup.string().c_str());
+        return *kept.config;
     }
+    settings::report_not_taken(main.problem, "defaults");
+    settings::report_not_taken(kept.problem, "defaults");
     return GraphicsConfig{};
 }
 
 bool write_graphics_file(const std::filesystem::path& path, const GraphicsConfig& config) {
-    // In place, without a temporary file: the port writes the file only when it
-    // is missing at start-up, before anything else reads it.
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) {
-        return false;
-    }
+    std::string text;
     try {
-        file << graphics_config_to_json(config).dump(4) << '\n';
-        // MENDED: flushed before the check; a full disk was reported as success.
-        file.flush();
-        return file.good();
+        text = graphics_config_to_json(config).dump(4) + '\n';
     } catch (const std::exception& failure) {
         platform::log_line(platform::LogChannel::app, "failed to write \"%s\": %s", path.string().c_str(),
                            failure.what());
         return false;
     }
+    // MENDED: written in place; a kill or a full disk during the write left an empty or cut-short file that every
+    // later start refused. Now the new text replaces the file whole, and the previous file is kept as the ".bak".
+    bool written = false;
+    {
+        std::ofstream file = trelic::open_output_file_with_backup(path, std::ios::out | std::ios::binary);
+        if (!file.is_open()) {
+            return false;
+        }
+        file << text;
+        // MENDED: flushed before the check; a full disk was reported as success.
+        file.flush();
+        written = file.good();
+        file.close();
+        written = written && !file.fail();
+    }
+    if (!written) {
+        // What was written is of no use; the file stays as it was.
+        std::error_code ignored;
+        std::filesystem::remove(with_suffix(path, ".temp"), ignored);
+        return false;
+    }
+    return trelic::finalize_output_file_with_backup(path);
 }
 
 GraphicsConfig load_graphics_config() {

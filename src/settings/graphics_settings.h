@@ -19,10 +19,13 @@ std::filesystem::path graphics_config_path();
 /// Reads graphics.json (creating it with the defaults when it is missing),
 /// publishes the result with pallix::renderer::set_graphics_config and returns it.
 /// A file that cannot be read or holds a key of the wrong type is reported and
-/// left as it is; the defaults stand in for it.
+/// left as it is; its ".bak" copy stands in for it, or the defaults when that
+/// cannot be taken either.
 pallix::renderer::GraphicsConfig load_graphics_config();
 
-/// Writes `config` to graphics.json in place; true when every byte reached the file.
+/// Writes `config` to graphics.json through "graphics.json.temp", keeping the
+/// previous file as "graphics.json.bak"; true when every byte reached the file and
+/// it replaced the old one. A failed write leaves the old file as it was.
 bool save_graphics_config(const pallix::renderer::GraphicsConfig& config);
 
 /// Writes the currently published configuration through save_graphics_config.

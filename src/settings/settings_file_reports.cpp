@@ -41,18 +41,33 @@ std::string text_place(std::string_view text, std::size_t byte_offset) {
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
+std::string unreadable_text(const char* file_name, const platform::FileRead& file) {
+    return std::string("cannot read ") + file_name + " (" + file.problem() + ")";
+}
+
+std::string parse_error_text(const char* file_name, std::string_view text, const nlohmann::json::parse_error& error) {
+    return std::string(file_name) + " parse error at " + text_place(text, error.byte) + " (" + parser_detail(error) +
+           ")";
+}
+
+std::string value_error_text(const char* file_name, const std::string& problem) {
+    return std::string(file_name) + ": " + problem;
+}
+
+void report_not_taken(const std::string& why, const std::string& stands_in) {
+    platform::log_line(platform::LogChannel::app, "%s; using %s", why.c_str(), stands_in.c_str());
+}
+
 void report_unreadable(const char* file_name, const platform::FileRead& file) {
-    platform::log_line(platform::LogChannel::app, "cannot read %s (%s); using defaults", file_name,
-                       file.problem().c_str());
+    report_not_taken(unreadable_text(file_name, file), "defaults");
 }
 
 void report_parse_error(const char* file_name, std::string_view text, const nlohmann::json::parse_error& error) {
-    platform::log_line(platform::LogChannel::app, "%s parse error at %s (%s); using defaults", file_name,
-                       text_place(text, error.byte).c_str(), parser_detail(error).c_str());
+    report_not_taken(parse_error_text(file_name, text, error), "defaults");
 }
 
 void report_value_error(const char* file_name, const std::string& problem) {
-    platform::log_line(platform::LogChannel::app, "%s: %s; using defaults", file_name, problem.c_str());
+    report_not_taken(value_error_text(file_name, problem), "defaults");
 }
 
 } // namespace qev::settings

@@ -10,6 +10,18 @@ namespace platform {
 /// failed; `target` is then untouched and `source` stays where it was.
 bool replace_file_write_through(const std::filesystem::path& source, const std::filesystem::path& target);
 
+/// The name beside `target` under which this process writes its new contents,
+/// "<target>.<process id>.tmp": two programs writing the same file at once never
+/// share it. Writes of one file within one process must not overlap.
+std::filesystem::path temporary_path_for(const std::filesystem::path& target);
+
+/// Removes what interrupted writes of `target` left beside it: regular files named
+/// "<target>.<process id>.tmp" whose process no longer runs, and "<target>.tmp" of
+/// earlier versions once it has not changed for ten minutes. Nothing else in the
+/// folder is touched, nor a folder or a link standing at such a name. Returns how
+/// many files it removed.
+int remove_stale_temporaries(const std::filesystem::path& target);
+
 /// The file that `path` finally names when its last part is a symbolic link (a
 /// chain of them followed to its end, even when the end does not exist yet);
 /// `path` itself otherwise. A file written through this path replaces the link's

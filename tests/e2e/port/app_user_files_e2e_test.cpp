@@ -1,8 +1,12 @@
 // The whole program (qev::run_port) under a private Xvfb, on the files a user may
 // have in its place: folders, FIFOs and devices where settings files belong, a
-// read-only configuration folder, Controller Paks that are read-only (for the whole
-// run, or until the user makes them writable), blocked or linked, huge and
-// endless ROMs, a stored ROM copy that cannot be written. Each case runs in a child
+// read-only configuration folder or folder above it, no folder for settings at all
+// or one that cannot be made, a file where the renderer's folder goes, a disk that
+// fills while graphics.json is written and a graphics.json that only its backup
+// copy stands in for, Controller Paks that are read-only (for the whole run, or
+// until the user makes them writable), blocked or linked, huge and endless ROMs, a
+// stored ROM copy that cannot be written, files that interrupted writes left and
+// another program importing at the same time. Each case runs in a child
 // process of its own with a throwaway configuration folder, and is checked for its
 // exit status, its messages (each exactly as often as expected) and the user's
 // files: every one byte-identical afterwards, or saved where it should be. A run
@@ -10,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +39,7 @@
 #include <vector>
 
 #include "qev/app/port_main.h"
+#include "platform/file_replace.h"
 #include "child_process.h"
 #include "environment_value.h"
 #include "temp_folder.h"
@@ -117,12 +124,19 @@ void wait_until_logged(const std::string& text) {
     }
 }
 
+/// A folder at the name this run writes port 0's image under blocks every write, the superuser's too.
+fs::path pak_0_blocker() { return platform::temporary_path_for(qev::pak_image_path(0)); }
+
+void block_and_write_pak_0() {
+    fs::create_directory(pak_0_blocker());
+    write_block(0);
+}
+
 // The user clears the way once the game's write has failed: the next flush must save the image.
 void write_pak_0_then_clear_the_way() {
-    write_block(0);
+    block_and_write_pak_0();
     wait_until_logged("cannot write Controller Pak");
-    fs::path blocker = qev::pak_image_path(0);
-    fs::remove_all(blocker += ".tmp");
+    fs::remove_all(pak_0_blocker());
 }
 
 // The user makes the read-only pak writable once the game's write has failed.
@@ -213,8 +227,18 @@ struct Case {
     std::vector<std::string> (*exit_messages)(const Folders&) = nullptr;
     /// Files (relative to home) whose permissions the run is to change, with their new mode.
     std::map<std::string, fs::perms> (*new_modes)() = nullptr;
-    /// Switches set for the run.
+    /// Switches set for the run, and variables removed (a null value).
     std::vector<std::pair<const char*, const char*>> environment = {};
+    /// Entries (relative to home) the run is to make, each with the beginning of what
+    /// is to stand there ("folder", "file of 12 bytes"); "{pid}" in a name is the
+    /// program's process id.
+    std::map<std::string, std::string> (*made)() = nullptr;
+    /// The folder (relative to home) the program runs in; the test's own when none.
+    const char* working_folder = nullptr;
+    /// Writes that would make a file larger than this fail as on a full disk (0: no limit).
+    rlim_t file_size_limit = 0;
+    /// The folder holding the settings folder (home) is read-only too.
+    bool read_only_settings_root = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -291,6 +315,57 @@ std::string users_pak_with_the_written_block() {
     return image;
 }
 
+// ---- Folders a new user may meet: no settings folder, no renderer's folder, files
+// that interrupted writes left ---------------------------------------------------------
+
+/// A process id that no process has now: a child that has ended and been reaped.
+std::string ended_process() {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return std::to_string(child);
+}
+
+/// Writers whose files a case's folders hold, named by the case's preparation (in this
+/// process, before the run): two that ended, and one that runs (this test).
+std::string ended_writer;
+std::string other_ended_writer;
+std::string running_writer;
+
+std::string stored_rom_name() { return std::string(game_id) + ".z64"; }
+
+/// Stamps `path` as written an hour ago.
+void written_long_ago(const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+std::string renderer_folder_refused(const Folders& f, const std::string& reason) {
+    return "[VantorTrelic] could not create the renderer's folder \"" + (f.home / "vexo").string() + "\" (" + reason +
+           "); going on without it, so the developer overlay's layout is not kept\n";
+}
+
+/// The user's ROM beside a folder "here" to run in, and no settings folder.
+void rom_and_a_working_folder(const Folders& f) {
+    fs::create_directories(f.home / "here");
+    write_text(f.home / "game.z64", rom_image());
+}
+
+std::vector<std::string> import_the_rom(const Folders& f) { return {(f.home / "game.z64").string()}; }
+
+const char* const rom_not_imported =
+    "The ROM was not imported: there is no settings folder to keep its copy in, and the copy is not put into the "
+    "current folder. Set HOME (or LOCALAPPDATA) to a folder you can write to and name the ROM again.";
+
+/// What a first run keeps in the folder standing in for the settings folder: its
+/// settings and the mods folders, but no copy of the ROM.
+std::map<std::string, std::string> first_run_in_the_working_folder() {
+    return {{"here/graphics.json", "file of "}, {"here/input.json", "file of "}, {"here/mods", "folder"},
+            {"here/mod_config", "folder"}};
+}
+
 const Case cases[] = {
     {"FolderInPlaceOfGraphicsJson",
      [](const Folders& f) {
@@ -348,31 +423,20 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> {
          return {lost_at_exit(f, 0, "Permission denied"), lost_at_exit(f, 1, "Permission denied")};
      }},
-    {"PakWriteBlockedUntilTheWayIsClear",
-     [](const Folders& f) {
-         users_earlier_run(f);
-         fs::create_directory(f.pak(0).string() + ".tmp");
-     },
-     start_the_game, write_pak_0_then_clear_the_way, false,
+    // The game blocks its own write with a folder at the run's temporary name for the pak.
+    {"PakWriteBlockedUntilTheWayIsClear", users_earlier_run, start_the_game, write_pak_0_then_clear_the_way, false,
      [](const Folders& f) -> std::vector<std::string> {
          return {cannot_write(f, 0, "Is a directory"), saved_after_one_failure(f, 0), "[files-e2e] guest thread done\n"};
      },
-     []() -> Changes {
-         return {{"VantorTrelic/mempak_p0.pak", users_pak_with_the_written_block()},
-                 {"VantorTrelic/mempak_p0.pak.tmp", std::nullopt}};
-     }},
-    // A folder at the temporary file's name blocks the superuser too.
-    {"PakWriteBlockedToTheEnd",
-     [](const Folders& f) {
-         users_earlier_run(f);
-         fs::create_directory(f.pak(0).string() + ".tmp");
-     },
-     start_the_game, write_pak_0, false,
+     []() -> Changes { return {{"VantorTrelic/mempak_p0.pak", users_pak_with_the_written_block()}}; }},
+    {"PakWriteBlockedToTheEnd", users_earlier_run, start_the_game, block_and_write_pak_0, false,
      [](const Folders& f) -> std::vector<std::string> {
          return {cannot_write(f, 0, "Is a directory"), "[files-e2e] guest thread done\n"};
      },
      no_changes, 0,
-     [](const Folders& f) -> std::vector<std::string> { return {lost_at_exit(f, 0, "Is a directory")}; }},
+     [](const Folders& f) -> std::vector<std::string> { return {lost_at_exit(f, 0, "Is a directory")}; }, nullptr,
+     {},
+     []() -> std::map<std::string, std::string> { return {{"VantorTrelic/mempak_p0.pak.{pid}.tmp", "folder"}}; }},
     // A file without write permission is never replaced, by the superuser's run neither.
     {"ReadOnlyPak", make_pak_0_read_only, start_the_game, write_pak_0, false,
      [](const Folders& f) -> std::vector<std::string> {
@@ -607,13 +671,127 @@ const Case cases[] = {
                  "[files-e2e] guest thread done\n"};
      },
      no_changes, 0, nullptr, nullptr, {{"QEV_AUDIO_XFORM", "sideways"}}},
+    // The renderer's folder beside the settings folder cannot be made: said, and the game goes on.
+    {"FileInPlaceOfTheRenderersFolder",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         write_text(f.home / "vexo", "the user's\n");
+     },
+     start_the_game, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {renderer_folder_refused(f, "Not a directory"), "[files-e2e] guest thread done\n"};
+     },
+     no_changes},
+    {"ReadOnlySettingsRoot", users_earlier_run, start_the_game, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {renderer_folder_refused(f, "Permission denied"), "[files-e2e] guest thread done\n"};
+     },
+     no_changes, 0, nullptr, nullptr, {}, nullptr, nullptr, 0, true},
+    // A disk that fills while the defaults are written leaves no graphics.json, so the next
+    // start writes them again; never a cut-short file that every later start refuses.
+    {"FullDiskWhileTheDefaultGraphicsJsonIsWritten",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.settings() / "graphics.json");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] no graphics.json; could not write defaults to \"" +
+                 (f.settings() / "graphics.json").string() + "\"\n"};
+     },
+     no_changes, 0, nullptr, nullptr, {}, nullptr, nullptr, 100},
+    // The copy that the last write kept stands in for a graphics.json that is not taken.
+    {"EmptyGraphicsJsonBesideItsBackup",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         write_text(f.settings() / "graphics.json", "");
+         write_text(f.settings() / "graphics.json.bak", "{\"res_option\": \"Native4x\"}\n");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] graphics.json parse error at 1:1 (syntax error while parsing value - unexpected end "
+                 "of input; expected '[', '{', or a literal); using graphics.json.bak\n",
+                 "[VantorTrelic] loaded graphics config from \"" + (f.settings() / "graphics.json.bak").string() +
+                     "\"\n"};
+     },
+     no_changes},
+    // No folder for the settings: the run says where they go instead, and keeps no ROM copy there.
+    {"NoFolderForSettings", rom_and_a_working_folder, import_the_rom, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] no folder for settings: none of LOCALAPPDATA, XDG_DATA_HOME and HOME is set; the "
+                 "settings and the mods folders go into the current folder \"" +
+                     (f.home / "here").string() + "\", and no ROM copy is stored\n",
+                 import_message(rom_not_imported, f.home / "game.z64"), import_and_start_hint};
+     },
+     no_changes, 0, nullptr, nullptr, {{"LOCALAPPDATA", nullptr}, {"XDG_DATA_HOME", nullptr}, {"HOME", nullptr}},
+     first_run_in_the_working_folder, "here"},
+    {"SettingsFolderCannotBeMade",
+     [](const Folders& f) {
+         rom_and_a_working_folder(f);
+         write_text(f.settings(), "the user's\n");
+     },
+     import_the_rom, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] could not create config dir \"" + f.settings().string() +
+                     "\" (Not a directory); using cwd\n",
+                 import_message(rom_not_imported, f.home / "game.z64"), import_and_start_hint};
+     },
+     no_changes, 0, nullptr, nullptr, {}, first_run_in_the_working_folder, "here"},
+    // What interrupted writes of earlier runs left beside the ROM copy and a pak goes;
+    // what is not such a file of ours stays.
+    {"FilesLeftByInterruptedWrites",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         ended_writer = ended_process();
+         other_ended_writer = ended_process();
+         const fs::path pak = f.pak(0);
+         const fs::path rom = f.stored_rom();
+         write_text(pak.string() + "." + ended_writer + ".tmp", "half a pak");
+         write_text(pak.string() + ".tmp", "half a pak of an earlier version");
+         written_long_ago(pak.string() + ".tmp");
+         write_text(rom.string() + "." + ended_writer + ".tmp", "half a copy");
+         write_text(rom.string() + ".tmp", "half a copy of an earlier version");
+         written_long_ago(rom.string() + ".tmp");
+         test::make_folder_stand_in(pak.string() + "." + other_ended_writer + ".tmp");
+         write_text(f.settings() / ("notes." + ended_writer + ".tmp"), "the user's\n");
+     },
+     start_the_game, write_pak_0, false,
+     [](const Folders&) -> std::vector<std::string> { return {"[files-e2e] guest thread done\n"}; },
+     []() -> Changes {
+         return {{"VantorTrelic/mempak_p0.pak", users_pak_with_the_written_block()},
+                 {"VantorTrelic/mempak_p0.pak." + ended_writer + ".tmp", std::nullopt},
+                 {"VantorTrelic/mempak_p0.pak.tmp", std::nullopt},
+                 {"VantorTrelic/" + stored_rom_name() + "." + ended_writer + ".tmp", std::nullopt},
+                 {"VantorTrelic/" + stored_rom_name() + ".tmp", std::nullopt}};
+     }},
+    // Another program writes its copy of the ROM at the same time (this test stands in for
+    // it, under its own name and under the name all earlier versions shared): each import
+    // writes under a name of its own and leaves the other's file alone.
+    {"AnotherProgramImportsAtTheSameTime",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         fs::remove(f.stored_rom());
+         write_text(f.home / "game.z64", rom_image());
+         running_writer = std::to_string(getpid());
+         write_text(f.stored_rom().string() + "." + running_writer + ".tmp", "half a copy");
+         write_text(f.stored_rom().string() + ".tmp", "half a copy of an earlier version");
+     },
+     [](const Folders& f) -> std::vector<std::string> {
+         return {(f.home / "game.z64").string(), "--game", mod_game_id};
+     },
+     nullptr, false,
+     [](const Folders&) -> std::vector<std::string> { return {"[files-e2e] guest thread done\n"}; }, no_changes, 0,
+     nullptr, nullptr, {},
+     []() -> std::map<std::string, std::string> {
+         return {{"VantorTrelic/" + stored_rom_name(), "file of " + std::to_string(rom_image().size()) + " bytes"}};
+     }},
 };
 
 /// Messages that may only appear where a case expects them.
 const char* const watched_messages[] = {
     "parse error", "cannot read", "using defaults", "could not write defaults", "Controller Pak", "The selected",
     "The ROM", "ROM copy", "truncated", "does not have a valid ROM", "is not a number", "Failed to find function",
-    "terminate",
+    "terminate", "renderer's folder", "folder for settings", "config dir", "graphics.json.bak",
 };
 
 size_t occurrences(const std::string& text, const std::string& part) {
@@ -637,6 +815,61 @@ void become_unprivileged() {
     }
 }
 
+/// The line with which a run names its process, for the names of its own files.
+constexpr const char* process_line = "[files-e2e] process ";
+
+std::string process_id_of_the_run(const std::string& log_text) {
+    const size_t at = log_text.find(process_line);
+    if (at == std::string::npos) {
+        return "(no process line)";
+    }
+    const size_t start = at + std::string(process_line).size();
+    return log_text.substr(start, log_text.find('\n', start) - start);
+}
+
+pid_t log_copier = 0;
+
+/// Writes past `bytes` fail as on a full disk. The log then goes through a pipe to a
+/// process of its own that the limit does not reach.
+void limit_file_sizes(rlim_t bytes, int log_fd) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        std::_Exit(92);
+    }
+    log_copier = fork();
+    if (log_copier == 0) {
+        close(pipe_ends[1]);
+        char buffer[4096];
+        for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+            for (ssize_t put = 0; put < got;) {
+                const ssize_t wrote = write(log_fd, buffer + put, static_cast<size_t>(got - put));
+                if (wrote <= 0) {
+                    std::_Exit(1);
+                }
+                put += wrote;
+            }
+        }
+        std::_Exit(0);
+    }
+    dup2(pipe_ends[1], STDERR_FILENO);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+/// Every line is in the log before the run ends.
+void wait_for_the_log_copier() {
+    if (log_copier <= 0) {
+        return;
+    }
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(nothing, STDERR_FILENO);
+    int status = 0;
+    waitpid(log_copier, &status, 0);
+}
+
 [[noreturn]] void run_program(const Case& c, const Folders& folders, const fs::path& log, const test::QuitTrigger& quit,
                               bool unprivileged) {
     const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -650,7 +883,18 @@ void become_unprivileged() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
     for (const auto& [name, value] : c.environment) {
-        setenv(name, value, 1);
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    if (c.working_folder != nullptr && chdir((folders.home / c.working_folder).c_str()) != 0) {
+        std::_Exit(93);
+    }
+    std::fprintf(stderr, "%s%d\n", process_line, static_cast<int>(getpid()));
+    if (c.file_size_limit != 0) {
+        limit_file_sizes(c.file_size_limit, log_fd);
     }
     if (unprivileged) {
         become_unprivileged();
@@ -671,6 +915,7 @@ void become_unprivileged() {
     const int status = qev::run_port(static_cast<int>(arguments.size()), argv.data(), environ,
                                      qev::PortGames{entries});
     std::fflush(stderr);
+    wait_for_the_log_copier();
     std::_Exit(status);
 }
 
@@ -704,6 +949,17 @@ bool unprivileged_child_is_refused(const fs::path& folder) {
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+std::vector<fs::path> read_only_folders(const Case& c, const Folders& folders) {
+    std::vector<fs::path> read_only;
+    if (c.read_only_settings_root) {
+        read_only.push_back(folders.home);
+    }
+    if (c.read_only_settings_folder) {
+        read_only.push_back(folders.settings());
+    }
+    return read_only;
+}
+
 void chown_tree(const fs::path& root, uid_t id) {
     lchown(root.c_str(), id, id);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
@@ -721,6 +977,7 @@ protected:
     }
     void TearDown() override {
         std::error_code ignored;
+        fs::permissions(folders().home, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::permissions(folders().settings(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     Folders folders() const { return {temp_.path() / "home"}; }
@@ -735,19 +992,22 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
     const Case& c = GetParam();
     const Folders folders = this->folders();
     c.prepare(folders);
-    if (c.read_only_settings_folder) {
-        fs::permissions(folders.settings(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
+    if (c.read_only_settings_folder || c.read_only_settings_root) {
+        for (const fs::path& folder : read_only_folders(c, folders)) {
+            fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        }
         if (access(folders.settings().c_str(), W_OK) == 0) {
             chown_tree(folders.home, unprivileged_id);
-            if (!unprivileged_child_is_refused(folders.settings())) {
+            if (!unprivileged_child_is_refused(read_only_folders(c, folders).front())) {
                 GTEST_SKIP() << "running as the superuser without a way to give up its rights: a read-only "
                                 "folder cannot be made here";
             }
         }
     }
     // The superuser writes anywhere: the child gives up its rights for a read-only folder.
-    const bool unprivileged = c.read_only_settings_folder && access(folders.settings().c_str(), W_OK) == 0;
+    const bool unprivileged =
+        (c.read_only_settings_folder || c.read_only_settings_root) && access(folders.settings().c_str(), W_OK) == 0;
     const std::map<std::string, std::string> before = snapshot(folders.home);
 
     const test::ChildResult result = test::run_in_child(
@@ -798,6 +1058,20 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
             std::string& state = wanted.at(entry);
             const size_t mode_at = state.find("mode ");
             state.replace(mode_at, state.find(": ") + 2 - mode_at, prefix.str());
+        }
+    }
+    const std::string pid = process_id_of_the_run(text);
+    if (c.made != nullptr) {
+        for (const auto& [name, beginning] : c.made()) {
+            std::string entry = name;
+            if (const size_t at = entry.find("{pid}"); at != std::string::npos) {
+                entry.replace(at, 5, pid);
+            }
+            EXPECT_NE(after.count(entry), 0u) << "the run did not make " << entry;
+            if (after.count(entry) != 0) {
+                EXPECT_EQ(after[entry].rfind(beginning, 0), 0u) << entry << ": " << after[entry];
+                wanted[entry] = after[entry];
+            }
         }
     }
     // The renderer makes its data folder beside the settings folder when it sets up, and

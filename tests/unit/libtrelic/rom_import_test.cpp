@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "file_stand_ins.h"
+#include "platform/file_replace.h"
 #include "rom_import_support.h"
 
 namespace rom_import_test {
@@ -277,16 +278,14 @@ TEST(RomImport, StoredCopyThatCannotBeWrittenFailsTheImportAndLeavesNoPart) {
         {"a folder stands at the copy's name", make_folder_stand_in},
         {"a folder stands at the temporary copy's name", [](const fs::path& stored) {
              write_file(stored, {1, 2, 3, 4}); // an earlier copy, to be kept
-             fs::path temporary = stored;
-             make_folder_stand_in(temporary += ".tmp");
+             make_folder_stand_in(platform::temporary_path_for(stored));
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         const trelic::GameEntry game = register_test_game("unwritable", hash);
         const fs::path stored = folder.stored_rom(game.game_id);
-        fs::path temporary = stored;
-        temporary += ".tmp";
+        const fs::path temporary = platform::temporary_path_for(stored);
         c.block(stored);
         const std::string stored_before = fingerprint(stored);
         const std::string temporary_before = fingerprint(temporary);
@@ -315,8 +314,7 @@ TEST(RomImport, StoredCopyThatCannotBeWrittenFailsTheImportAndLeavesNoPart) {
     limit.rlim_max = 0x1000;
     setrlimit(RLIMIT_FSIZE, &limit);
     const trelic::RomImportResult result = trelic::select_rom(rom_file, game_id);
-    fs::path temporary = stored;
-    temporary += ".tmp";
+    const fs::path temporary = platform::temporary_path_for(stored);
     std::exit(result == trelic::not_stored && !fs::exists(stored) && !fs::exists(temporary) ? 0 : 1);
 }
 

@@ -61,8 +61,8 @@ bool header_name_matches(const std::vector<uint8_t>& image, const std::string& i
 // the way) leaves no partial copy that a later start would have to check and delete.
 bool write_stored_rom(const GameEntry& game, const std::vector<uint8_t>& image, RomImportDetail& detail) {
     const std::filesystem::path target = stored_rom_file(game);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
+    // MENDED: written under "<copy>.tmp", a name every program shared: two programs importing at once wrote one file.
+    const std::filesystem::path temporary = platform::temporary_path_for(target);
     errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) {

@@ -9,6 +9,7 @@
 
 #include <xxhash.h>
 
+#include "platform/file_replace.h"
 #include "platform/log.h"
 #include "rom_files.h"
 
@@ -66,6 +67,8 @@ bool check_stored_rom(const GameEntry& game) {
 
 void check_all_stored_roms() {
     for (const GameEntry& game : registered_games()) {
+        // MENDED: a 16 MiB copy that an interrupted import left beside the stored one stayed there for ever.
+        platform::remove_stale_temporaries(stored_rom_file(game));
         if (check_stored_rom(game)) {
             std::lock_guard lock(valid_roms_mutex);
             valid_roms.insert(game.game_id);

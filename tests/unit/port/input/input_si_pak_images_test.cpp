@@ -20,6 +20,7 @@
 
 #include "environment_value.h"
 #include "file_stand_ins.h"
+#include "platform/file_replace.h"
 #include "qev/input/controller_pak_images.h"
 #include "pallix/pak_data_crc.h"
 #include "settings_test_support.h"
@@ -65,6 +66,9 @@ private:
 std::string pak_file(const fs::path& root, int port) {
     return (root / "VantorTrelic" / ("mempak_p" + std::to_string(port) + ".pak")).string();
 }
+
+// The name this process writes an image under before it replaces the file.
+std::string temporary_of(const std::string& path) { return platform::temporary_path_for(path).string(); }
 
 std::string as_text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -146,7 +150,7 @@ TEST(PakImage, OutOfRangeRequestsFailWithoutLoading) {
     std::string on_disk = read_file(path);
     tally.check(on_disk.size() == qev::pak_image_size, "flushed file size %zu", on_disk.size());
     tally.check(on_disk.substr(0xA0, 32) == as_text(bytes_of(0x01)), "block 5 not on disk after the flush");
-    tally.check(!fs::exists(path + ".tmp"), "temporary file left behind");
+    tally.check(!fs::exists(temporary_of(path)), "temporary file left behind");
 
     // A padded write on channel 1 goes to port 1's own image.
     lead = si_test::padded_pak_command(ram, 1, true, 0x7FE0, bytes_of(0x80));
@@ -213,7 +217,7 @@ TEST(PakImagesThroughSi, NewPakIsCreatedWrittenAndFlushed) {
     }
     qev::flush_controller_paks();
     tally.check(read_file(path) == players_file, "the player's file was changed");
-    tally.check(!fs::exists(path + ".tmp"), "a temporary image was written");
+    tally.check(!fs::exists(temporary_of(path)), "a temporary image was written");
     tally.finish();
 }
 
@@ -247,7 +251,7 @@ std::string read_block(uint32_t port, uint32_t block) {
     enter_config_folder(root);
     Tally tally;
     const std::string path = pak_file(root, 0);
-    const fs::path blocker = path + ".tmp";
+    const fs::path blocker = temporary_of(path);
     fs::create_directories(blocker);
 
     // The new image cannot be created: reported, yet the pak works from memory.
@@ -299,7 +303,7 @@ TEST(PakImageFiles, AFailedWriteIsReportedKeptInMemoryAndWrittenLater) {
     tally.check(write_block(1, 700, 0x33), "block write refused");
     qev::flush_controller_paks();
     tally.check(read_file(path) == created, "a write cut short replaced the image");
-    tally.check(!fs::exists(path + ".tmp"), "the cut-short temporary file was left behind");
+    tally.check(!fs::exists(temporary_of(path)), "the cut-short temporary file was left behind");
     limit.rlim_cur = RLIM_INFINITY;
     setrlimit(RLIMIT_FSIZE, &limit);
     qev::flush_controller_paks();
@@ -334,7 +338,7 @@ TEST(PakImageFiles, AWriteCutShortByAFullDiskKeepsThePreviousImage) {
         const std::string saved = read_file(target);
         tally.check(saved.size() == qev::pak_image_size && saved.substr(100 * 32, 32) == block_of(0x50 + port),
                     "port %u: the target does not hold the change", port);
-        tally.check(!fs::exists(pak_file(root, port) + ".tmp") && !fs::exists(target.string() + ".tmp"),
+        tally.check(!fs::exists(temporary_of(pak_file(root, port))) && !fs::exists(temporary_of(target.string())),
                     "port %u: temporary file left", port);
     }
     tally.check((fs::status(elsewhere / "saved0.pak").permissions() & fs::perms::all) ==
@@ -380,7 +384,7 @@ constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | 
     tally.check(read_file(path) == players_file, "the read-only image was written");
     tally.check((fs::status(path).permissions() & fs::perms::all) == read_only,
                 "the read-only image's permissions changed");
-    tally.check(!fs::exists(path + ".tmp"), "a temporary image was written");
+    tally.check(!fs::exists(temporary_of(path)), "a temporary image was written");
 
     // The player makes the file writable: the next flush saves what the game wrote meanwhile.
     tally.check(write_block(0, 4, 0x79), "block write refused");

@@ -1,7 +1,7 @@
 // The configuration folder: "portable.txt" beside the program wins, then
 // "VantorTrelic" in the per-user application-data folder, then the working
-// directory; a folder that cannot be created falls back to the working directory
-// with a message. The folder is chosen once per process, so the end-to-end cases
+// directory, said as it is taken; a folder that cannot be created falls back to
+// the working directory with a message. The folder is chosen once per process, so the end-to-end cases
 // run in processes of their own.
 #include <gtest/gtest.h>
 
@@ -40,6 +40,12 @@ struct ChoiceCase {
     Expected expected;
 };
 
+std::string working_dir_taken(const fs::path& working) {
+    return "[VantorTrelic] no folder for settings: none of LOCALAPPDATA, XDG_DATA_HOME and HOME is set; the settings "
+           "and the mods folders go into the current folder \"" +
+           working.string() + "\", and no ROM copy is stored\n";
+}
+
 TEST(ConfigFolderChoice, FollowsTheOrderOfTheRules) {
     const ChoiceCase cases[] = {
         {"marker wins over application data", true, true, true, Expected::program_folder},
@@ -71,8 +77,12 @@ TEST(ConfigFolderChoice, FollowsTheOrderOfTheRules) {
         sources.working_dir = working;
 
         ::testing::internal::CaptureStderr();
-        const fs::path chosen = qev::choose_config_dir(sources);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        const qev::ConfigFolderChoice choice = qev::choose_config_folder(sources);
+        const fs::path& chosen = choice.folder;
+        // Only the working directory taken for want of any other folder is a stand-in, and said.
+        const bool stands_in = !c.portable_marker && !c.app_data_given;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), stands_in ? working_dir_taken(working) : "");
+        EXPECT_EQ(choice.working_dir_stands_in, stands_in);
 
         const fs::path expected = c.expected == Expected::program_folder       ? program
                                   : c.expected == Expected::app_data_subfolder ? app_data / "VantorTrelic"
@@ -93,10 +103,11 @@ TEST(ConfigFolderChoice, FolderThatCannotBeCreatedFallsBackToTheWorkingDirectory
     qev::ConfigFolderSources sources{root / "program", blocker, root / "cwd"};
 
     ::testing::internal::CaptureStderr();
-    const fs::path chosen = qev::choose_config_dir(sources);
+    const qev::ConfigFolderChoice choice = qev::choose_config_folder(sources);
     const std::string log = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(chosen, root / "cwd");
+    EXPECT_EQ(choice.folder, root / "cwd");
+    EXPECT_TRUE(choice.working_dir_stands_in);
     const std::string head = "[VantorTrelic] could not create config dir \"" + (blocker / "VantorTrelic").string() + "\" (";
     const std::string tail = "); using cwd\n";
     ASSERT_GT(log.size(), head.size() + tail.size()) << log; // the system's error text lies between
@@ -194,12 +205,14 @@ TEST(ConfigDir, ChosenOnceFromTheEnvironment) {
         const fs::path* xdg_data_home;
         const fs::path* home;
         fs::path expected;
+        std::string message;
     };
     const Case cases[] = {
-        {"LOCALAPPDATA set", &local, &xdg, &home, local / "VantorTrelic"},
-        {"LOCALAPPDATA unset, XDG_DATA_HOME set", nullptr, &xdg, &home, xdg / "VantorTrelic"},
-        {"only HOME", nullptr, nullptr, &home, home / ".local" / "share" / "VantorTrelic"},
-        {"none of them: the working directory", nullptr, nullptr, nullptr, cwd},
+        {"LOCALAPPDATA set", &local, &xdg, &home, local / "VantorTrelic", "^$"},
+        {"LOCALAPPDATA unset, XDG_DATA_HOME set", nullptr, &xdg, &home, xdg / "VantorTrelic", "^$"},
+        {"only HOME", nullptr, nullptr, &home, home / ".local" / "share" / "VantorTrelic", "^$"},
+        {"none of them: the working directory, said", nullptr, nullptr, nullptr, cwd,
+         "^\\[VantorTrelic\\] no folder for settings: [^\n]*, and no ROM copy is stored\n$"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -211,7 +224,7 @@ TEST(ConfigDir, ChosenOnceFromTheEnvironment) {
                 fs::current_path(cwd);
                 expect_config_dir(c.expected, root.path());
             },
-            ::testing::ExitedWithCode(0), "^$"); // no message on any of these roads
+            ::testing::ExitedWithCode(0), c.message);
     }
 }
 

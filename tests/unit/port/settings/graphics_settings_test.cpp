@@ -1,8 +1,11 @@
 // graphics.json: created with the defaults when missing, read key by key over the
-// defaults, enum names outside their tables falling back to the first entry, and
-// a file of the wrong shape reported, replaced by the defaults and left untouched.
+// defaults, enum names outside their tables falling back to the first entry, a
+// file of the wrong shape reported, replaced by its backup copy or the defaults and
+// left untouched, and written whole through a temporary file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -383,16 +386,83 @@ TEST_F(GraphicsFile, WriteFailuresGiveFalse) {
     }
 }
 
-TEST_F(GraphicsFile, WritingReplacesTheFileInPlace) {
-    write_file(path_, std::string(4096, ' ') + "{}");
-    const auto links_before = fs::hard_link_count(path_);
-    fs::create_hard_link(path_, folder_ / "second_name.json"); // the same file under another name
+// The new text replaces the file whole and the previous file is kept as the ".bak":
+// a write that is cut short or killed leaves the old file as it was.
+TEST_F(GraphicsFile, WritingReplacesTheFileWholeAndKeepsThePreviousOne) {
+    const std::string previous = std::string(4096, ' ') + "{}";
+    write_file(path_, previous);
     ASSERT_TRUE(qev::write_graphics_file(path_, GraphicsConfig{}));
     EXPECT_EQ(read_file(path_), default_file_text) << "truncated, not appended";
-    EXPECT_EQ(read_file(folder_ / "second_name.json"), default_file_text) << "written into the same file";
-    EXPECT_EQ(links_before, 1u);
+    EXPECT_EQ(read_file(folder_ / "graphics.json.bak"), previous);
     EXPECT_FALSE(fs::exists(folder_ / "graphics.json.temp"));
-    EXPECT_FALSE(fs::exists(folder_ / "graphics.json.bak"));
+}
+
+// Runs in the death test's child: the file-size limit stands in for a full disk.
+[[noreturn]] void write_under_a_file_size_limit(const fs::path& path) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = 64;
+    limit.rlim_max = 64;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = qev::write_graphics_file(path, GraphicsConfig{});
+    fs::path temporary = path;
+    std::exit(!written && read_file(path) == "{\"res_option\": \"Native4x\"}\n" &&
+                      !fs::exists(temporary += ".temp") && !fs::exists(path.string() + ".bak")
+                  ? 0
+                  : 1);
+}
+
+TEST_F(GraphicsFile, AWriteCutShortByAFullDiskLeavesThePreviousFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    write_file(path_, "{\"res_option\": \"Native4x\"}\n");
+    EXPECT_EXIT(write_under_a_file_size_limit(path_), ::testing::ExitedWithCode(0), "^$");
+}
+
+// A file that is not taken falls back to the copy the last write kept; when that is
+// not taken either, both say why and the defaults stand in.
+TEST_F(GraphicsFile, AFileThatIsNotTakenFallsBackToItsBackup) {
+    const fs::path backup = folder_ / "graphics.json.bak";
+    const std::string backup_loaded = "[VantorTrelic] loaded graphics config from \"" + backup.string() + "\"\n";
+    GraphicsConfig native4x = documented_defaults();
+    native4x.res_option = Resolution::Native4x;
+    const struct {
+        const char* description;
+        void (*make_main)(const fs::path&);
+        std::string backup_text;
+        std::string log;
+        GraphicsConfig expected;
+    } cases[] = {
+        {"an empty file, a good backup", [](const fs::path& p) { write_file(p, ""); },
+         "{\"res_option\": \"Native4x\"}",
+         "[VantorTrelic] graphics.json parse error at 1:1 (syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal); using graphics.json.bak\n" + backup_loaded,
+         native4x},
+        {"a folder, a good backup", test::make_folder_stand_in, "{\"res_option\": \"Native4x\"}",
+         "[VantorTrelic] cannot read graphics.json (is a folder); using graphics.json.bak\n" + backup_loaded, native4x},
+        {"a wrong key, a good backup", [](const fs::path& p) { write_file(p, "{\"developer_mode\": 1}"); },
+         "{\"res_option\": \"Native4x\"}",
+         "[VantorTrelic] graphics.json: key \"developer_mode\": type must be boolean, but is number; using "
+         "graphics.json.bak\n" + backup_loaded,
+         native4x},
+        {"both cut short", [](const fs::path& p) { write_file(p, ""); }, "{",
+         "[VantorTrelic] graphics.json parse error at 1:1 (syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal); using defaults\n"
+         "[VantorTrelic] graphics.json.bak parse error at 1:2 (syntax error while parsing object key - unexpected end "
+         "of input; expected string literal); using defaults\n",
+         documented_defaults()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        fs::remove_all(path_);
+        c.make_main(path_);
+        write_file(backup, c.backup_text);
+        const std::string before = test::fingerprint(path_);
+        std::string log;
+        EXPECT_EQ(describe(read_capturing(log)), describe(c.expected));
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(test::fingerprint(path_), before) << "the file must be left as it was";
+        EXPECT_EQ(read_file(backup), c.backup_text);
+    }
 }
 
 // ---- through the configuration folder, in a process of its own ---------------------

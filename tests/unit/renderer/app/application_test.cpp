@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,23 @@ TEST(Application, TheDataFolderIsCreatedAndTheUserConfigurationRoundTripsThrough
     EXPECT_FALSE(app.readUserConfig());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.userConfig, Vexo::UserConfiguration());
+}
+
+// A folder that cannot be made is said, and the application goes on without it:
+// it keeps no file anywhere, not even beside the folder.
+TEST(Application, ADataFolderThatCannotBeMadeIsSaidAndDoneWithout) {
+    test::TempFolder temp("vexo-application-");
+    const std::filesystem::path data = temp.path() / "vexo";
+    std::ofstream(data) << "the user's\n";
+    testing::internal::CaptureStderr();
+    Vexo::Application app({}, configurationIn(data, true));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "[VantorTrelic] could not create the renderer's folder \"" + data.string() +
+                       "\" (Not a directory); going on without it, so the developer overlay's layout is not kept\n");
+    EXPECT_TRUE(app.userPaths.isEmpty());
+    EXPECT_FALSE(app.writeUserConfig());
+    std::ifstream kept(data);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's\n");
 }
 
 TEST(Application, WithoutTheConfigurationFileNothingIsReadOrWritten) {
