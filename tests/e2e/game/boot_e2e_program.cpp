@@ -174,16 +174,11 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"moving_sound", s.moving_sound}}}};
 }
 
-} // namespace
-} // namespace boot_e2e_program
-
-namespace {
-
 [[noreturn]] void run_program(const ProgramRun& run) {
-    alarm(boot_e2e_program::hang_limit_seconds);
+    alarm(hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", boot_e2e_program::quit_fallback_ms, 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", quit_fallback_ms, 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
@@ -194,9 +189,9 @@ namespace {
     std::ofstream(rom, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
 
-    const trelic::GameEntry entries[] = {boot_e2e_program::synthetic_game(synthetic_rom::image_hash(image.bytes))};
+    const trelic::GameEntry entries[] = {synthetic_game(synthetic_rom::image_hash(image.bytes))};
     // Lives until the process ends: threads that are never joined still read it.
-    auto* sections = new boot_e2e_program::ObservedSections();
+    auto* sections = new ObservedSections();
 
     std::string program = "VantorTrelic";
     std::string rom_path = rom.string();
@@ -215,7 +210,7 @@ namespace {
 /// before any test, and ends the process with the program's status.
 class FreshProgramRun : public ::testing::EmptyTestEventListener {
     void OnTestProgramStart(const ::testing::UnitTest&) override {
-        const char* text = test::environment_value(boot_e2e_program::run_variable);
+        const char* text = test::environment_value(run_variable);
         if (text == nullptr) {
             return;
         }
@@ -233,7 +228,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.scenario.music = s.at("music").get<bool>();
             run.scenario.moving_sound = s.at("moving_sound").get<bool>();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s holds no program run: %s\n", boot_e2e_program::run_variable, e.what());
+            std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);
         }
         if (run.scenario.first_picture) {
@@ -249,6 +244,7 @@ const bool fresh_program_run_installed = [] {
 }();
 
 } // namespace
+} // namespace boot_e2e_program
 
 test::ChildResult run_program_in_child(const ProgramRun& run, const test::ChildOptions& options) {
     test::ChildOptions fresh = options;
