@@ -74,6 +74,26 @@ int thread_count() {
     return count;
 }
 
+/// Notes the first test after which the process kept more than one thread: a forked
+/// child refused later names it.
+class ThreadsLeftBehind : public ::testing::EmptyTestEventListener {
+public:
+    static const std::string& first_test() { return first_test_; }
+
+private:
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (first_test_.empty() && thread_count() > 1) {
+            first_test_ = std::string(test.test_suite_name()) + "." + test.name();
+        }
+    }
+    static inline std::string first_test_;
+};
+
+const bool threads_left_behind_noted = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ThreadsLeftBehind);
+    return true;
+}();
+
 const ::testing::TestResult* current_test_result() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     return test != nullptr ? test->result() : nullptr;
@@ -296,8 +316,10 @@ ChildResult run_in_child(const std::function<void()>& body, const ChildOptions& 
     // Only the forking thread lives on in the child: a lock another thread holds
     // would stay held there for ever.
     if (const int threads = thread_count(); threads > 1) {
-        result.failure = "the test process runs " + std::to_string(threads) +
-                         " threads; a forked child would keep only this one";
+        const std::string& since = ThreadsLeftBehind::first_test();
+        result.failure = "the test process runs " + std::to_string(threads) + " threads" +
+                         (since.empty() ? "" : " (since " + since + " ended)") +
+                         "; a forked child would keep only this one";
         return result;
     }
     Pipe out;

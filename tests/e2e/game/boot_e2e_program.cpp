@@ -1,10 +1,12 @@
 #include "boot_e2e_program.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <span>
 #include <string>
@@ -13,6 +15,8 @@
 #include "qev/app/port_main.h"
 #include "game/binding/port_replacements.h"
 #include "boot_e2e_trace.h"
+#include "environment_value.h"
+#include "first_picture_ucode.h"
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
@@ -155,14 +159,26 @@ trelic::GameEntry synthetic_game(uint64_t rom_hash) {
     return game;
 }
 
-} // namespace
-} // namespace boot_e2e_program
+/// Tells a fresh copy of the test program which run to make: the run as JSON.
+constexpr const char* run_variable = "BOOT_E2E_PROGRAM_RUN";
 
-void run_program(const ProgramRun& run) {
-    alarm(boot_e2e_program::hang_limit_seconds);
+nlohmann::json run_to_json(const ProgramRun& run) {
+    const Scenario& s = run.scenario;
+    return {{"folder", run.folder.string()},
+            {"display", run.display != nullptr ? run.display : ""},
+            {"scenario",
+             {{"simulated_controllers", s.simulated_controllers},
+              {"first_picture", s.first_picture},
+              {"screenshot", s.screenshot},
+              {"music", s.music},
+              {"moving_sound", s.moving_sound}}}};
+}
+
+[[noreturn]] void run_program(const ProgramRun& run) {
+    alarm(hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", boot_e2e_program::quit_fallback_ms, 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", quit_fallback_ms, 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
@@ -173,9 +189,9 @@ void run_program(const ProgramRun& run) {
     std::ofstream(rom, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
 
-    const trelic::GameEntry entries[] = {boot_e2e_program::synthetic_game(synthetic_rom::image_hash(image.bytes))};
+    const trelic::GameEntry entries[] = {synthetic_game(synthetic_rom::image_hash(image.bytes))};
     // Lives until the process ends: threads that are never joined still read it.
-    auto* sections = new boot_e2e_program::ObservedSections();
+    auto* sections = new ObservedSections();
 
     std::string program = "VantorTrelic";
     std::string rom_path = rom.string();
@@ -188,6 +204,53 @@ void run_program(const ProgramRun& run) {
     trace().write(run.folder / trace_file_name);
     std::fflush(stderr);
     std::_Exit(status);
+}
+
+/// In a copy of the test program that run_program_in_child started: makes the run
+/// before any test, and ends the process with the program's status.
+class FreshProgramRun : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override {
+        const char* text = test::environment_value(run_variable);
+        if (text == nullptr) {
+            return;
+        }
+        static std::string display;
+        static ProgramRun run;
+        try {
+            const nlohmann::json given = nlohmann::json::parse(text);
+            const nlohmann::json& s = given.at("scenario");
+            display = given.at("display").get<std::string>();
+            run.folder = given.at("folder").get<std::string>();
+            run.display = display.c_str();
+            run.scenario.simulated_controllers = s.at("simulated_controllers").get<uint8_t>();
+            run.scenario.first_picture = s.at("first_picture").get<bool>();
+            run.scenario.screenshot = s.at("screenshot").get<std::string>();
+            run.scenario.music = s.at("music").get<bool>();
+            run.scenario.moving_sound = s.at("moving_sound").get<bool>();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
+            std::_Exit(2);
+        }
+        if (run.scenario.first_picture) {
+            test::first_picture::register_ucode(); // the picture's made-up microcode
+        }
+        run_program(run);
+    }
+};
+
+const bool fresh_program_run_installed = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProgramRun);
+    return true;
+}();
+
+} // namespace
+} // namespace boot_e2e_program
+
+test::ChildResult run_program_in_child(const ProgramRun& run, const test::ChildOptions& options) {
+    test::ChildOptions fresh = options;
+    fresh.set(boot_e2e_program::run_variable, boot_e2e_program::run_to_json(run).dump());
+    // No test of the copy runs: its listener makes the run first and never returns.
+    return test::run_command({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=-*"}, fresh);
 }
 
 } // namespace boot_e2e

@@ -1,11 +1,12 @@
 #pragma once
 // One run of the port's whole program (qev::run_port) with the synthetic game
 // image: imported from the command line, started with --game, its boot stub
-// entered by the runtime, its modules played by the stand-ins. Meant for a child
-// process: the runtime's state is process-wide and one-way.
+// entered by the runtime, its modules played by the stand-ins. Each run is a process
+// of its own: the runtime's state is process-wide and one-way.
 #include <filesystem>
 
 #include "boot_e2e_modules.h"
+#include "child_process.h"
 #include "game/main_segment/boot.h"
 
 namespace boot_e2e {
@@ -28,8 +29,11 @@ struct ProgramRun {
     Scenario scenario;
 };
 
-/// Runs the program and ends the process with its status; the trace is written
-/// first. A run that hangs is ended by an alarm.
-[[noreturn]] void run_program(const ProgramRun& run);
+/// Runs the program in a fresh copy of this test program (an exec, not a fork) and
+/// returns how it ended: nothing an earlier test left in this process, a switch read
+/// once or a thread, reaches the run. `options` give the child's extra environment (the
+/// program's switches), its watcher and its time limit. The trace is written before the
+/// program ends; a run that hangs is ended by an alarm.
+test::ChildResult run_program_in_child(const ProgramRun& run, const test::ChildOptions& options = {});
 
 } // namespace boot_e2e

@@ -156,7 +156,7 @@ void expect_export_tables_point_into_the_image(const RunTrace& run, const std::s
 
 TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsCleanly) {
     const boot_e2e::ProgramRun run = program_run(0x1);
-    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { boot_e2e::run_program(run); }), 0,
+    EXPECT_TRUE(test::exited_with(boot_e2e::run_program_in_child(run), 0,
                                   std::string("\\[frontend\\] create_render_context: ok.*") + shutdown_line));
     const RunTrace t = trace();
     ASSERT_TRUE(t.loaded());
@@ -298,7 +298,7 @@ TEST_F(BootEndToEnd, WithoutAControllerTheHaltScreenDrawsTheImagesLinesCentred) 
         << R"({"ports": [{"keyboard": false, "guid": "", "uid": ""}, {"keyboard": false, "guid": "", "uid": ""},)"
         << R"( {"keyboard": false, "guid": "", "uid": ""}, {"keyboard": false, "guid": "", "uid": ""}], "version": 1})";
     const boot_e2e::ProgramRun run = program_run(0x0);
-    EXPECT_TRUE(test::exited_with(test::run_in_child([&] { boot_e2e::run_program(run); }), 0, shutdown_line));
+    EXPECT_TRUE(test::exited_with(boot_e2e::run_program_in_child(run), 0, shutdown_line));
     const RunTrace t = trace();
     ASSERT_TRUE(t.loaded());
 

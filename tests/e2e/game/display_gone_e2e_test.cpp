@@ -4,13 +4,11 @@
 // shot; the program must end in order with its message and status 1.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "boot_e2e_program.h"
 #include "child_process.h"
-#include "first_picture_ucode.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
@@ -38,13 +36,8 @@ TEST(DisplayGoneEndToEnd, WhileFramesArePresentedTheProgramEndsInOrderWithStatus
     run.scenario.screenshot = (folder / "never").string();
 
     bool stopped = false;
-    const test::ChildResult result = test::run_in_child(
-        [&] {
-            test::first_picture::register_ucode();
-            setenv("QEV_SHOTS", ("30:" + shot.string()).c_str(), 1);
-            boot_e2e::run_program(run);
-        },
-        test::ChildOptions().watch([&](const test::ChildResult& so_far) {
+    const test::ChildResult result = boot_e2e::run_program_in_child(
+        run, test::ChildOptions().set("QEV_SHOTS", "30:" + shot.string()).watch([&](const test::ChildResult& so_far) {
             if (!stopped && so_far.err.find("[Vexo] screenshot -> ") != std::string::npos) {
                 stopped = true;
                 server.stop();

@@ -8,7 +8,6 @@
 // shape; the validation layer, loaded into the program, logs nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,7 +17,6 @@
 #include "boot_e2e_program.h"
 #include "child_process.h"
 #include "first_picture_check.h"
-#include "first_picture_ucode.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
@@ -61,12 +59,12 @@ TEST(FirstPictureEndToEnd, TheGamesFrameReachesTheWindowAndTheProgramsOwnScreens
     run.scenario.first_picture = true;
     run.scenario.screenshot = shot.string();
 
-    const test::ChildResult result = test::run_in_child([&] {
-        test::first_picture::register_ucode();
-        test::enable_vulkan_validation_log(validation_log);
-        setenv("QEV_SHOTS", (std::to_string(shot_poll_count) + ":" + shot.string()).c_str(), 1);
-        boot_e2e::run_program(run);
-    });
+    test::ChildOptions options;
+    for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
+        options.set(name, value);
+    }
+    const test::ChildResult result = boot_e2e::run_program_in_child(
+        run, options.set("QEV_SHOTS", std::to_string(shot_poll_count) + ":" + shot.string()));
     EXPECT_TRUE(test::exited_with(result, 0, "\\[Vexo\\] screenshot -> ")) << result.describe();
 
     const json drawn = trace_event(folder / boot_e2e::trace_file_name, "first_picture_shot");

@@ -139,10 +139,8 @@ TEST(MovingSoundEndToEnd, AnEmitterPassingTheEarPansAcrossAndShiftsItsPitchThrou
     boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
     run.scenario.simulated_controllers = 0x1;
     run.scenario.moving_sound = true;
-    const test::ChildResult result = test::run_in_child([&] {
-        setenv("QEV_AUDIO_CAPTURE", capture.c_str(), 1);
-        boot_e2e::run_program(run);
-    });
+    const test::ChildResult result =
+        boot_e2e::run_program_in_child(run, test::ChildOptions().set("QEV_AUDIO_CAPTURE", capture.string()));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
     const fs::path trace = folder / boot_e2e::trace_file_name;
     ASSERT_EQ(trace_events(trace, "moving_sound_started").size(), 1u) << result.describe();

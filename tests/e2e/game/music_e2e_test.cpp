@@ -78,10 +78,8 @@ TEST(MusicEndToEnd, TheImagesSongPlaysThroughTheProgramAtItsPitchesAndTimes) {
     boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
     run.scenario.simulated_controllers = 0x1;
     run.scenario.music = true;
-    const test::ChildResult result = test::run_in_child([&] {
-        setenv("QEV_AUDIO_CAPTURE", capture.c_str(), 1);
-        boot_e2e::run_program(run);
-    });
+    const test::ChildResult result =
+        boot_e2e::run_program_in_child(run, test::ChildOptions().set("QEV_AUDIO_CAPTURE", capture.string()));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
     const fs::path trace = folder / boot_e2e::trace_file_name;
     ASSERT_EQ(trace_events(trace, "music_started").size(), 1u) << result.describe();
@@ -91,6 +89,7 @@ TEST(MusicEndToEnd, TheImagesSongPlaysThroughTheProgramAtItsPitchesAndTimes) {
     EXPECT_EQ(finished[0]["player_state"], 0) << "the song came to its end and the player stopped";
 
     const std::vector<double> pcm = left_channel(capture);
+    ASSERT_FALSE(pcm.empty()) << "the capture holds no samples";
     const music::Song song = music::songs().at(0);
     const std::vector<music::Instrument> instruments = music::bank_instruments();
     const double us_per_tick = static_cast<double>(song.tempo_us) / song.division;

@@ -5,7 +5,6 @@
 // the test's Xvfb, and ends once what it checks has happened.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -14,7 +13,6 @@
 #include "boot_e2e_program.h"
 #include "child_process.h"
 #include "first_picture_check.h"
-#include "first_picture_ucode.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
@@ -72,11 +70,8 @@ TEST_P(HugeDownsampling, InGraphicsJsonStillDrawsThePicture) {
     const fs::path shot = folder / "shot.png";
     const boot_e2e::ProgramRun run = program_run(folder, shot);
 
-    const test::ChildResult result = test::run_in_child([&] {
-        test::first_picture::register_ucode();
-        setenv("QEV_SHOTS", (std::to_string(shot_poll_count) + ":" + shot.string()).c_str(), 1);
-        boot_e2e::run_program(run);
-    });
+    const test::ChildResult result = boot_e2e::run_program_in_child(
+        run, test::ChildOptions().set("QEV_SHOTS", std::to_string(shot_poll_count) + ":" + shot.string()));
     EXPECT_TRUE(test::exited_with(result, 0, "\\[Vexo\\] screenshot -> ")) << result.describe();
     EXPECT_TRUE(test::first_picture::screenshot_shows_first_picture(shot.string()));
 }
@@ -104,15 +99,11 @@ TEST_F(PlayerSettingsEndToEnd, AScreenshotThatCannotBeWrittenIsReportedWithItsRe
 
     // The trigger's shot is asked for once the first has failed; the run ends once both have.
     bool triggered = false;
-    const test::ChildResult result = test::run_in_child(
-        [&] {
-            test::first_picture::register_ucode();
-            setenv("QEV_SHOTS", (std::to_string(shot_poll_count) + ":" + missing.string()).c_str(), 1);
-            setenv("VEXO_SHOT_TRIGGER", trigger.c_str(), 1);
-            setenv("VEXO_SHOT_OUT", a_folder.c_str(), 1);
-            boot_e2e::run_program(run);
-        },
-        test::ChildOptions().watch([&](const test::ChildResult& so_far) {
+    test::ChildOptions options;
+    options.set("QEV_SHOTS", std::to_string(shot_poll_count) + ":" + missing.string())
+        .set("VEXO_SHOT_TRIGGER", trigger.string())
+        .set("VEXO_SHOT_OUT", a_folder.string())
+        .watch([&](const test::ChildResult& so_far) {
             std::error_code ignored;
             if (!triggered && so_far.err.find(missing_failure) != std::string::npos) {
                 triggered = true;
@@ -121,7 +112,8 @@ TEST_F(PlayerSettingsEndToEnd, AScreenshotThatCannotBeWrittenIsReportedWithItsRe
             if (so_far.err.find(folder_failure) != std::string::npos && !fs::exists(end_marker, ignored)) {
                 std::ofstream{end_marker};
             }
-        }));
+        });
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, options);
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
     EXPECT_EQ(occurrences(result.err, missing_failure), 1u) << result.err;
     EXPECT_EQ(occurrences(result.err, folder_failure), 1u) << result.err;

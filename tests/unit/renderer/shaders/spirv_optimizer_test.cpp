@@ -23,7 +23,8 @@ using Vexo::SpirvOptimizer;
 using Vexo::SpirvShader;
 using Vexo::SpirvSpecConstant;
 
-constexpr uint32_t OpBranchConditional = 250, OpSwitch = 251, OpFunction = 54, OpName = 5, OpSource = 3;
+constexpr uint32_t OpBranchConditional = 250, OpSwitch = 251, OpFunction = 54, OpName = 5, OpSource = 3,
+                   OpStore = 62;
 
 struct Specialised {
     bool succeeded = false;
@@ -216,33 +217,44 @@ TEST(SpirvOptimizer, OnlyTheInstructionBeforeTheBranchCountsAsItsMerge) {
                                                   "%31 = OpLabel\nOpReturn\n")));
 }
 
-TEST(SpirvOptimizer, FoldsIntegerArithmeticButNotDivisionsWithoutAValue) {
+// Which block of a selection is left: the true block stores 1 (%10), the false one 2 (%11).
+enum class Kept { TrueBlock, FalseBlock, Both };
+
+TEST(SpirvOptimizer, FoldsIntegerArithmeticByValueButNotDivisionsWithoutAValue) {
     struct Case {
         const char* name;
         const char* globals;
         const char* condition; // defines %40, the selection's condition
-        bool resolves;
+        Kept kept;
     };
     const Case cases[] = {
         {"6 / 3 == 2", "%21 = OpConstant %6 6\n%22 = OpConstant %6 3\n",
-         "%39 = OpUDiv %6 %21 %22\n%40 = OpIEqual %5 %39 %11\n", true},
+         "%39 = OpUDiv %6 %21 %22\n%40 = OpIEqual %5 %39 %11\n", Kept::TrueBlock},
         {"unsigned division by zero", "%21 = OpConstant %6 6\n", "%39 = OpUDiv %6 %21 %9\n%40 = OpIEqual %5 %39 %9\n",
-         false},
+         Kept::Both},
         {"signed division by zero", "%21 = OpConstant %12 6\n%22 = OpConstant %12 0\n",
-         "%39 = OpSDiv %12 %21 %22\n%40 = OpIEqual %5 %39 %22\n", false},
+         "%39 = OpSDiv %12 %21 %22\n%40 = OpIEqual %5 %39 %22\n", Kept::Both},
         {"INT_MIN / -1", "%21 = OpConstant %12 -2147483648\n%22 = OpConstant %12 -1\n",
-         "%39 = OpSDiv %12 %21 %22\n%40 = OpIEqual %5 %39 %21\n", false},
+         "%39 = OpSDiv %12 %21 %22\n%40 = OpIEqual %5 %39 %21\n", Kept::Both},
         {"-7 / 2 == -3", "%21 = OpConstant %12 -7\n%22 = OpConstant %12 2\n%23 = OpConstant %12 -3\n",
-         "%39 = OpSDiv %12 %21 %22\n%40 = OpIEqual %5 %39 %23\n", true},
+         "%39 = OpSDiv %12 %21 %22\n%40 = OpIEqual %5 %39 %23\n", Kept::TrueBlock},
         {"shift by the low five bits", "%21 = OpConstant %6 33\n",
-         "%39 = OpShiftLeftLogical %6 %10 %21\n%40 = OpIEqual %5 %39 %11\n", true},
+         "%39 = OpShiftLeftLogical %6 %10 %21\n%40 = OpIEqual %5 %39 %11\n", Kept::TrueBlock},
         {"arithmetic shift keeps the sign", "%21 = OpConstant %12 -8\n%22 = OpConstant %12 1\n%23 = OpConstant %12 -4\n",
-         "%39 = OpShiftRightArithmetic %12 %21 %22\n%40 = OpIEqual %5 %39 %23\n", true},
-        {"signed compare", "%21 = OpConstant %12 -1\n%22 = OpConstant %12 0\n", "%40 = OpSLessThan %5 %21 %22\n",
-         true},
+         "%39 = OpShiftRightArithmetic %12 %21 %22\n%40 = OpIEqual %5 %39 %23\n", Kept::TrueBlock},
+        {"logical shift brings in zeros", "%21 = OpConstant %12 -8\n%22 = OpConstant %12 1\n%23 = OpConstant %12 -4\n",
+         "%39 = OpShiftRightLogical %12 %21 %22\n%40 = OpIEqual %5 %39 %23\n", Kept::FalseBlock},
+        {"signed compare: -1 < 0", "%21 = OpConstant %12 -1\n%22 = OpConstant %12 0\n",
+         "%40 = OpSLessThan %5 %21 %22\n", Kept::TrueBlock},
+        {"signed compare: -1 >= 0", "%21 = OpConstant %12 -1\n%22 = OpConstant %12 0\n",
+         "%40 = OpSGreaterThanEqual %5 %21 %22\n", Kept::FalseBlock},
+        {"unsigned compare: 0xFFFFFFFF > 0", "%21 = OpConstant %6 4294967295\n",
+         "%40 = OpUGreaterThan %5 %21 %9\n", Kept::TrueBlock},
         {"a select of constants", "%15 = OpConstantTrue %5\n",
-         "%39 = OpSelect %6 %15 %11 %9\n%40 = OpUGreaterThan %5 %39 %10\n", true},
-        {"a float comparison stays", "", "%40 = OpFOrdLessThan %5 %13 %13\n", false},
+         "%39 = OpSelect %6 %15 %11 %9\n%40 = OpUGreaterThan %5 %39 %10\n", Kept::TrueBlock},
+        {"a select on false", "%15 = OpConstantFalse %5\n",
+         "%39 = OpSelect %6 %15 %11 %9\n%40 = OpUGreaterThan %5 %39 %10\n", Kept::FalseBlock},
+        {"a float comparison stays", "", "%40 = OpFOrdLessThan %5 %13 %13\n", Kept::Both},
     };
     for (const Case& c : cases) {
         const std::string module =
@@ -257,7 +269,17 @@ TEST(SpirvOptimizer, FoldsIntegerArithmeticButNotDivisionsWithoutAValue) {
         const bool branchLeft = std::any_of(instructions.begin(), instructions.end(), [](const auto& instruction) {
             return opcodeOf(instruction) == OpBranchConditional;
         });
-        EXPECT_EQ(branchLeft, !c.resolves) << c.name;
+        std::vector<uint32_t> stored;
+        for (const auto& instruction : instructions) {
+            if (opcodeOf(instruction) == OpStore) {
+                stored.push_back(instruction[2]);
+            }
+        }
+        const std::vector<uint32_t> expected = c.kept == Kept::TrueBlock    ? std::vector<uint32_t>{10}
+                                               : c.kept == Kept::FalseBlock ? std::vector<uint32_t>{11}
+                                                                            : std::vector<uint32_t>{10, 11};
+        EXPECT_EQ(branchLeft, c.kept == Kept::Both) << c.name;
+        EXPECT_EQ(stored, expected) << c.name;
         EXPECT_EQ(spirv_tools::validationErrors(result.words), "") << c.name;
     }
 }

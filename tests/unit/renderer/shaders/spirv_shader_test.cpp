@@ -60,6 +60,10 @@ TEST(SpirvShader, RefusesHeadersAndInstructionWalksItCannotRead) {
          "SPIR-V Parsing error. Invalid word count 4 of the instruction at word 5.\n"},
         {"result id past the bound", {0x07230203u, 0x10000, 0, 4, 0, 0x00020013u, 4}, 28,
          "SPIR-V Parsing error. Invalid Result ID: 4.\n"},
+        // OpUndef of two words as the last instruction: its result id would be the word
+        // after the module, which here holds a valid id, so reading it would pass.
+        {"typed result in two words at the end", {0x07230203u, 0x10000, 0, 4, 0, 0x00020001u, 1, 3}, 28,
+         "SPIR-V Parsing error. Invalid word count 2 of the instruction at word 5.\n"},
         {"id bound past SPIR-V's limit", header(0x10000, 0x400000), 20,
          "SPIR-V Parsing error. Invalid ID bound: 4194304.\n"},
     };
