@@ -1,14 +1,21 @@
 #version 450
 // Encodes a depth render target into the 16-bit RDRAM words of its depth buffer.
-#include "fb_encode.glsl"
+#include "fb_encode_depth.glsl"
 
 layout(set = 1, binding = 0) uniform texture2D gInput;
+
+float depthAtTexel(ivec2 texel) {
+    return texelFetch(gInput, texel, 0).r;
+}
+
+ivec2 depthInputSize() {
+    return textureSize(gInput, 0);
+}
 
 void main() {
     uvec2 pixel = gl_GlobalInvocationID.xy;
     if (!insideResolution(pixel)) {
         return;
     }
-    float depth = texelFetch(gInput, sourcePixel(pixel), 0).r;
-    writeWord(pixel, EndianSwapUINT16(FloatToDepth16(depth)));
+    encodeDepthPixel(pixel);
 }

@@ -77,7 +77,7 @@ void main() {
         uint index = ((pixel.x & 1u) == 0u) ? (word >> 8) : (word & 0xFFu);
         result = paletteColor(index);
     } else if (fromRGBA16OrDepth && gConstants.dstSiz == 2u && gConstants.tlutFormat > 0u) {
-        result = paletteColor(Float4ToRGBA16(c, 0u, usesHDR) >> 8);
+        result = paletteColor(Float4ToRGBA16(c, DitherNone, usesHDR) >> 8);
     } else if (gConstants.srcSiz == 1u && toColorIndexOrIntensity8) {
         float v = float(FloatToUINT8((sampled.x & 1u) == 0u ? c.r : c.g)) / 255.0;
         result = vec4(v);

@@ -21,9 +21,14 @@ ivec2 nativePixel(uvec2 pixel) {
     return ivec2(gConstants.offset + pixel);
 }
 
-// The texel of the render target under that pixel's centre, at the target's resolution.
+// The texel of the render target under a native pixel's centre, at the target's resolution.
+ivec2 sourceTexel(ivec2 native) {
+    return ivec2(floor(gConstants.sourceOffset + (vec2(native) + 0.5) * gConstants.sourceScale));
+}
+
+// The texel under the centre of the pixel that the thread encodes.
 ivec2 sourcePixel(uvec2 pixel) {
-    return ivec2(floor(gConstants.sourceOffset + (vec2(nativePixel(pixel)) + 0.5) * gConstants.sourceScale));
+    return sourceTexel(nativePixel(pixel));
 }
 
 uint outputIndex(uvec2 pixel) {

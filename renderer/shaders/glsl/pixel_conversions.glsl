@@ -97,9 +97,17 @@ uint CoverageAlphaBit(float alpha, bool usesHDR) {
     return (coverage >> 2) & 1u;
 }
 
+// The colour dither value that no channel's low three bits exceed: no dither.
+const uint DitherNone = 7u;
+
+// `dither`: 0..7, DitherNone without dither. The RDP's colour dither takes a channel one
+// 5-bit step up, at most to the top, where its low three bits exceed the dither value.
 uint Float4ToRGBA16(vec4 c, uint dither, bool usesHDR) {
     uvec3 rgb = uvec3(roundEven(clamp(c.rgb * 255.0, vec3(0.0), vec3(255.0))));
-    rgb = min(rgb + uvec3(dither), uvec3(255u)) >> 3;
+    // MENDED: the value was added before the truncation, which rounds up where the low bits
+    // reach 8 - value, the rule turned over: half a dithered surface's pixels were a step off.
+    uvec3 up = uvec3(greaterThan(rgb & 7u, uvec3(dither)));
+    rgb = min((rgb >> 3) + up, uvec3(31u));
     return (rgb.r << 11) | (rgb.g << 6) | (rgb.b << 1) | CoverageAlphaBit(c.a, usesHDR);
 }
 
@@ -136,6 +144,8 @@ uint initRand(uint seed, uint index) {
     return a;
 }
 
+// The dither value of a pattern at a framebuffer pixel: 0 magic square, 1 Bayer,
+// 2 the random value's low bits, anything else none.
 uint DitherPatternValue(uint ditherPattern, uvec2 coordinate, uint randomValue) {
     uint index = (coordinate.y % 4u) * 4u + (coordinate.x % 4u);
     switch (ditherPattern) {
@@ -146,7 +156,7 @@ uint DitherPatternValue(uint ditherPattern, uvec2 coordinate, uint randomValue) 
     case 2u:
         return randomValue & 7u;
     default:
-        return 0u;
+        return DitherNone;
     }
 }
 

@@ -8,6 +8,7 @@
 #extension GL_EXT_nonuniform_qualifier : enable
 #extension GL_EXT_samplerless_texture_functions : require
 #extension GL_EXT_control_flow_attributes : enable
+#include "depth_delta.glsl"
 #include "pixel_conversions.glsl"
 #include "raster_resources.glsl"
 
@@ -320,17 +321,25 @@ int convertConstant(RDPParams rdp, uint i) {
     return bitfieldExtract(rdp.convertK[i], 0, 9);
 }
 
+// A convert constant times a chroma value as the filter multiplies them: the constant
+// doubled and one added, so the product counts in 1/256 (K / 128 and half a step more).
+int convertProduct(RDPParams rdp, uint i, int chroma) {
+    return (2 * convertConstant(rdp, i) + 1) * chroma;
+}
+
 // The texture filter's conversion, in place of filtering where a cycle's bi-lerp bit is
 // clear: a YUV texel (U, V, Y, Y) with u = U - 128, v = V - 128 becomes (Y + K0 v / 128,
-// Y + (K1 u + K2 v) / 128, Y + K3 u / 128, Y). The combiner finishes the conversion with
-// K4 and K5.
+// Y + (K1 u + K2 v) / 128, Y + K3 u / 128, Y), rounded in 1/256. The combiner finishes the
+// conversion with K4 and K5.
 ivec4 convertYUV(ivec4 texel, RDPParams rdp) {
     const int u = texel.r - 128;
     const int v = texel.g - 128;
     const int y = texel.b;
-    const int r = y + ((convertConstant(rdp, 0u) * v + 64) >> 7);
-    const int g = y + ((convertConstant(rdp, 1u) * u + convertConstant(rdp, 2u) * v + 64) >> 7);
-    const int b = y + ((convertConstant(rdp, 3u) * u + 64) >> 7);
+    // MENDED: the products were K x value rounded in 1/128, one step apart from the RDP's
+    // filter on some channels.
+    const int r = y + ((convertProduct(rdp, 0u, v) + 128) >> 8);
+    const int g = y + ((convertProduct(rdp, 1u, u) + convertProduct(rdp, 2u, v) + 128) >> 8);
+    const int b = y + ((convertProduct(rdp, 3u, u) + 128) >> 8);
     return nineBits(ivec4(r, g, b, y));
 }
 
@@ -374,12 +383,15 @@ BlendTerm blendPassThrough(uint omL, bool second, BlendTerm pixel, RDPParams rdp
 // ---- Alpha dither -------------------------------------------------------------------
 
 // The value of 0..7 the alpha dither adds to the combined alpha: the colour dither's
-// ordered pattern (Bayer when the colour dither asks for it, else the magic square), its
-// inverse, noise, or nothing. The blender's alpha inputs keep five bits, so this
-// spreads an alpha between two of their steps over the pattern's pixels.
+// ordered pattern (the magic square or Bayer as the colour dither asks, Bayer with the
+// colour dither off), its inverse, noise, or nothing. The blender's alpha inputs keep
+// five bits, so this spreads an alpha between two of their steps over the pattern's pixels.
 int alphaDitherValue(uint omH, uvec2 nativePixel) {
     const uint mode = bitsOf(omH, AlphaDitherShift, 2u);
-    const uint pattern = bitsOf(omH, ColorDitherShift, 2u) == 1u ? 1u : 0u;
+    const uint colorDither = bitsOf(omH, ColorDitherShift, 2u);
+    // MENDED: only the colour dither's Bayer mode chose Bayer; with the colour dither off the
+    // RDP's alpha dither reads Bayer too, where the magic square was taken.
+    const uint pattern = colorDither == 1u || colorDither == 3u ? 1u : 0u;
     switch (mode) {
     case 0u: return int(DitherPatternValue(pattern, nativePixel, 0u));
     case 1u: return 7 - int(DitherPatternValue(pattern, nativePixel, 0u));
@@ -402,35 +414,60 @@ float pixelCoverage(RenderParams params) {
 #endif
 }
 
-float backgroundDepth() {
-#ifdef RASTER_MULTISAMPLE
-    return texelFetch(gBackgroundDepth, ivec2(gl_FragCoord.xy), 0).r;
-#else
-    return texelFetch(gBackgroundDepth, ivec2(gl_FragCoord.xy), 0).r;
-#endif
+float backgroundDepthAt(ivec2 texel) {
+    return texelFetch(gBackgroundDepth, texel, 0).r;
 }
 
 // The RDP's depth has 18 bits, the largest of them 1.0: a primitive's 15-bit z is its
 // whole part, so it sits three bits up and its largest value stays below the cleared
 // depth (which every surface but a decal passes).
-const float DepthUnit = 8.0 / DEPTH_VALUE_MAX;
-
 float primitiveDepth(float recorded) {
     return round(recorded * 32767.0) * DepthUnit;
 }
 
-// The primitive's delta z counts in whole powers of two of z units.
+// The primitive's delta z, in z units.
 float primitiveDeltaZ(float recorded) {
-    const uint units = uint(round(recorded * 65535.0));
-    return units == 0u ? 0.0 : float(1u << findMSB(units)) * DepthUnit;
+    return round(recorded * 65535.0);
 }
 
-// A decal passes only where it lies on the stored depth within its delta z (at least one
-// z unit), and never where nothing was drawn (the largest depth). The stored delta z is
-// not kept, so the pixel's own stands for the larger of the two.
+// An interpolated depth's delta z, in z units: its steps to the next native pixel and
+// row (a native pixel spans resolutionScale target pixels).
+float pixelDeltaZ() {
+    const vec2 steps = vec2(abs(dFdx(gl_FragCoord.z)), abs(dFdy(gl_FragCoord.z)));
+    return dot(steps * gFramebuffer.resolutionScale, vec2(1.0)) / DepthUnit;
+}
+
+// The stored depth one native pixel along `axis` (in target texels) from `texel`, or one
+// back where that leaves the framebuffer: the slope reads the same either way.
+float storedDepthAlong(ivec2 texel, ivec2 axis, ivec2 size) {
+    const ivec2 along = texel + axis;
+    const bool inside = all(greaterThanEqual(along, ivec2(0))) && all(lessThan(along, size));
+    return backgroundDepthAt(clamp(inside ? along : texel - axis, ivec2(0), size - 1));
+}
+
+// A decal passes only where it lies on the stored depth within the larger of its own and
+// the stored delta z, each taken as its power of two (at least one z unit), and never
+// where nothing was drawn (the largest depth). The stored delta z comes from the stored
+// depths' slope around the pixel.
 bool passesDecal(float depth, float deltaZ) {
-    const float stored = backgroundDepth();
-    return stored < 1.0 && abs(depth - stored) <= max(deltaZ, DepthUnit) + 0.5 / DEPTH_VALUE_MAX;
+    const ivec2 texel = ivec2(gl_FragCoord.xy);
+    const float stored = backgroundDepthAt(texel);
+    const ivec2 size = ivec2(gFramebuffer.resolution * gFramebuffer.resolutionScale);
+    // The texels nearest one native pixel away.
+    const ivec2 step = max(ivec2(round(gFramebuffer.resolutionScale)), ivec2(1));
+    const ivec2 x = ivec2(step.x, 0);
+    const ivec2 y = ivec2(0, step.y);
+    const float storedDeltaZ =
+        StoredDeltaZ(stored, vec2(storedDepthAlong(texel, -x, size), storedDepthAlong(texel, -y, size)),
+                     vec2(storedDepthAlong(texel, x, size), storedDepthAlong(texel, y, size)),
+                     vec2(step) / max(gFramebuffer.resolutionScale, vec2(1e-6)));
+    // MENDED: the band was the decal's own delta z alone, an interpolated one neither per
+    // native pixel nor a power of two, so a decal with primitive depth (delta z 0 as games
+    // give it) on a sloped surface passed one z unit from it where the RDP's band is the
+    // surface's delta z.
+    const uint code = max(DeltaZCode(deltaZ), DeltaZCode(storedDeltaZ));
+    const float band = float(1u << code) * DepthUnit;
+    return stored < 1.0 && abs(depth - stored) <= band + 0.5 / DEPTH_VALUE_MAX;
 }
 
 // ---- Program -----------------------------------------------------------------------
@@ -454,7 +491,7 @@ void main() {
     if ((params.omL & DepthCompare) != 0u && bitsOf(params.omL, 10u, 2u) == 3u) {
         // The slope of the interpolated depth is taken from the position input itself,
         // which every pixel of the quad has, helper or not.
-        const float deltaZ = primitiveZ ? primitiveDeltaZ(rdp.primDepth.y) : fwidth(gl_FragCoord.z);
+        const float deltaZ = primitiveZ ? primitiveDeltaZ(rdp.primDepth.y) : pixelDeltaZ();
         if (!passesDecal(depth, deltaZ)) {
             discard;
         }

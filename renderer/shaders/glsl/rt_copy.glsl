@@ -30,7 +30,7 @@ vec4 depthToColor(float depth) {
 
 // The depth whose 16-bit word is the colour's 16-bit RGBA word.
 float colorToDepth(vec4 color) {
-    return Depth16ToFloat(Float4ToRGBA16(color, 0u, gConstants.usesHDR != 0u));
+    return Depth16ToFloat(Float4ToRGBA16(color, DitherNone, gConstants.usesHDR != 0u));
 }
 
 #endif

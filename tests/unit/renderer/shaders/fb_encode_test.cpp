@@ -217,7 +217,7 @@ TEST(FbEncode, RandomDitherDependsOnTheSeedAndTheOutputIndex) {
         for (uint32_t x = 0; x < side; x++) {
             const std::array<uint32_t, 4> t = fixtureTexel(x, y, false);
             const ref::Color color = {t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f};
-            EXPECT_EQ(none[y * side + x], ref::swapBytes(ref::encodeRGBA16(color, 0, false), 2)) << x << "," << y;
+            EXPECT_EQ(none[y * side + x], ref::swapBytes(ref::encodeRGBA16(color, ref::noDither, false), 2)) << x << "," << y;
         }
     }
 }
@@ -254,10 +254,13 @@ TEST(FbEncode, DepthWordsAreTheByteSwappedSixteenBitDepths) {
     const std::vector<uint32_t> words =
         runEncode(*device, commands, &Vexo::ShaderLibrary::fbEncodeDepth, *texture, constants);
     ASSERT_EQ(words.size(), outputWords);
+    // The word's low two bits: the top of the delta z code of the slope to the neighbours.
     expectWords(words, constants, [](uint32_t x, uint32_t y, uint32_t) {
-        return ref::swapBytes(ref::encodeDepth(fixtureDepth(x, y)), 2);
+        const uint32_t deltaZ = ref::deltaZBits(fixtureDepth, x, y, side, side);
+        return ref::swapBytes(ref::encodeDepth(fixtureDepth(x, y)) | deltaZ, 2);
     });
-    // Depth 1.0 is the word 0xFFFC, written as 0xFCFF.
+    // Depth 1.0 is the word 0xFFFC, written as 0xFCFF; its neighbours' steps set the delta
+    // z bits, the word's two lowest, which go into the second byte.
     EXPECT_EQ(ref::encodeDepth(1.0f), 0xFFFCu);
     constants.offset = {0, 0};
     constants.resolution = {8, 8};
@@ -265,8 +268,11 @@ TEST(FbEncode, DepthWordsAreTheByteSwappedSixteenBitDepths) {
     const std::vector<uint32_t> all =
         runEncode(*device, whole, &Vexo::ShaderLibrary::fbEncodeDepth, *texture, constants);
     ASSERT_EQ(all.size(), outputWords);
-    EXPECT_EQ(all[0], 0xFCFFu);
-    EXPECT_EQ(all[1], 0x0000u);
+    constexpr uint32_t deltaZByte = 0x0300;
+    EXPECT_EQ(all[0] & ~deltaZByte, 0xFCFFu);
+    EXPECT_EQ(all[1] & ~deltaZByte, 0x0000u);
+    EXPECT_EQ(all[0], ref::swapBytes(0xFFFC | ref::deltaZBits(fixtureDepth, 0, 0, side, side), 2));
+    EXPECT_EQ(all[1], ref::swapBytes(ref::deltaZBits(fixtureDepth, 1, 0, side, side), 2));
 }
 
 TEST(FbEncode, MultisampledDepthEncodesSampleZero) {
@@ -299,9 +305,13 @@ TEST(FbEncode, MultisampledDepthEncodesSampleZero) {
     const std::vector<uint32_t> words =
         runEncode(*device, commands, &Vexo::ShaderLibrary::fbEncodeDepthMS, *depth, constants);
     ASSERT_EQ(words.size(), outputWords);
-    expectWords(words, constants, [](uint32_t x, uint32_t y, uint32_t) {
+    const auto sampleZero = [](uint32_t x, uint32_t y) {
         const uint32_t rank = (0 + x + 2 * y) % samples;
-        return ref::swapBytes(ref::encodeDepth(float((y * side + x) * 4 + rank + 1) / 512.0f), 2);
+        return float((y * side + x) * 4 + rank + 1) / 512.0f;
+    };
+    expectWords(words, constants, [&](uint32_t x, uint32_t y, uint32_t) {
+        const uint32_t deltaZ = ref::deltaZBits(sampleZero, x, y, side, side);
+        return ref::swapBytes(ref::encodeDepth(sampleZero(x, y)) | deltaZ, 2);
     });
 }
 

@@ -66,7 +66,7 @@ ref::Color expectedPixel(const Vexo::FbReinterpretCB& p, uint32_t x, uint32_t y)
         return paletteEntry((x % 2 == 0) ? (word >> 8) : (word & 0xFF), p.tlutFormat);
     }
     if (p.srcSiz == 2 && (p.srcFmt == 0 || p.srcFmt == 5) && p.dstSiz == 2 && p.tlutFormat > 0) {
-        return paletteEntry(ref::encodeRGBA16(c, 0, usesHDR) >> 8, p.tlutFormat);
+        return paletteEntry(ref::encodeRGBA16(c, ref::noDither, usesHDR) >> 8, p.tlutFormat);
     }
     if (p.srcSiz == 1 && p.dstSiz == 1 && (p.dstFmt == 2 || p.dstFmt == 4)) {
         const float v = ref::toByte(column % 2 == 0 ? c.r : c.g) / 255.0f;

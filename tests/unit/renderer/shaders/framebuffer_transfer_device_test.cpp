@@ -12,6 +12,7 @@
 #include "renderer/workloads/framebuffer_transfer.h"
 #include "renderer/workloads/render_target.h"
 #include "support/library_on_device.h"
+#include "support/pixel_conversions_reference.h"
 
 namespace framebuffer_transfer_device_test {
 namespace {
@@ -157,14 +158,15 @@ TEST_F(TransferDevice, ChangedPixelsAreCountedAgainstThePreviousUpload) {
     }
 }
 
-// 16-bit readbacks of 8-bit channels: each channel gets the pattern's value added
-// (saturating) before it drops to 5 bits; the coverage bit follows alpha modulo 8.
+// 16-bit readbacks of 8-bit channels: each channel drops to 5 bits and goes one step up
+// (at most to 31) where its low three bits exceed the pattern's value; the coverage bit
+// follows alpha modulo 8.
 TEST_F(TransferDevice, ReadbacksDitherWithTheMagicSquareAndBayerPatterns) {
     constexpr std::array<uint32_t, 16> magicSquare = {0, 6, 1, 7, 4, 2, 5, 3, 3, 5, 2, 4, 7, 1, 6, 0};
     constexpr std::array<uint32_t, 16> bayer = {0, 4, 1, 5, 4, 0, 5, 1, 3, 7, 2, 6, 7, 3, 6, 2};
     std::vector<uint8_t> rgba32(width * height * 4);
     for (uint32_t i = 0; i < rgba32.size(); i++) {
-        rgba32[i] = uint8_t(i * 53 + 250); // includes channels near 255, where the sum saturates
+        rgba32[i] = uint8_t(i * 53 + 250); // includes channels near 255, where the step saturates
     }
     FramebufferChange* change = nullptr;
     upload(change, width, height, Siz32, rgba32);
@@ -178,7 +180,9 @@ TEST_F(TransferDevice, ReadbacksDitherWithTheMagicSquareAndBayerPatterns) {
             for (uint32_t x = 0; x < width; x++) {
                 const uint8_t* texel = &rgba32[(y * width + x) * 4];
                 const uint32_t dither = matrix[(y % 4) * 4 + (x % 4)];
-                const auto channel = [&](uint32_t c) { return std::min(texel[c] + dither, 255u) >> 3; };
+                const auto channel = [&](uint32_t c) {
+                    return std::min((texel[c] >> 3) + ((texel[c] & 7u) > dither ? 1u : 0u), 31u);
+                };
                 const uint32_t coverage = (texel[3] % 8) >= 4 ? 1 : 0;
                 const uint32_t expected = (channel(0) << 11) | (channel(1) << 6) | (channel(2) << 1) | coverage;
                 const uint32_t i = (y * width + x) * 2;
@@ -206,7 +210,7 @@ void TransferDevice::depthRoundTrip(std::array<float, 2> scale) {
     transfer->reset(); // each round trip reads back into the first slot
     std::vector<uint8_t> original(width * height * 2);
     for (uint32_t i = 0; i < width * height; i++) {
-        // Exponents 0 to 7 with varied mantissas; the two delta bits are not stored.
+        // Exponents 0 to 7 with varied mantissas; the two delta z bits are not stored.
         const auto word = uint16_t((((i % 8) << 13) | ((i * 0x2F5u) & 0x1FFC)));
         original[i * 2] = uint8_t(word >> 8);
         original[i * 2 + 1] = uint8_t(word);
@@ -227,8 +231,15 @@ void TransferDevice::depthRoundTrip(std::array<float, 2> scale) {
     });
     std::vector<uint8_t> out(original.size());
     transfer->copyReadback(0, height, width, Siz16, out.data());
+    // The depths come back; the delta z bits are those of their slope to the neighbours.
+    const auto depthAt = [&](uint32_t x, uint32_t y) {
+        const uint32_t i = y * width + x;
+        return pixel_reference::decodeDepth((original[i * 2] << 8) | original[i * 2 + 1]);
+    };
     for (uint32_t i = 0; i < width * height; i++) {
-        EXPECT_EQ((out[i * 2] << 8) | out[i * 2 + 1], (original[i * 2] << 8) | original[i * 2 + 1]) << "pixel " << i;
+        const uint32_t deltaZ = pixel_reference::deltaZBits(depthAt, i % width, i / width, width, height);
+        EXPECT_EQ((out[i * 2] << 8) | out[i * 2 + 1], ((original[i * 2] << 8) | original[i * 2 + 1]) | deltaZ)
+            << "pixel " << i;
     }
 }
 

@@ -587,7 +587,8 @@ TEST_F(RDPReference, TheBlenderReadsTheMemoryColourOnlyWithTheImageReadBit) {
 // A YUV texture holds two texels in each 32-bit word, U Y0 V Y1: both share the word's U
 // and V. With a cycle's bi-lerp bit clear the texture filter converts in place of
 // filtering: with u = U - 128 and v = V - 128, red = Y + K0 v / 128, green = Y + (K1 u +
-// K2 v) / 128, blue = Y + K3 u / 128 (alpha Y); the combiner then finishes with
+// K2 v) / 128, blue = Y + K3 u / 128 (alpha Y), each product taken in the filter's
+// arithmetic as ((2K + 1) x value + 128) >> 8; the combiner then finishes with
 // (TEXEL0 - K4) x K5 + TEXEL0, which takes off the black level and stretches the range.
 constexpr uint8_t FmtYUV = 1;
 struct YUVPair {
@@ -607,7 +608,9 @@ TEST_F(RDPReference, AYUVTextureIsConvertedByTheFilterAndTheCombinersConvertCons
     // The second row holds the pairs in the reverse order.
     const auto pairAt = [](uint32_t s, uint32_t t) { return YUVRow[t == 0 ? s / 2 : 3 - s / 2]; };
     for (const ConvertCase c : {ConvertCase{"the usual constants", {175, -43, -89, 222, 114, 42}},
-                                ConvertCase{"other constants", {100, -30, -60, 160, 24, 64}}}) {
+                                ConvertCase{"other constants", {100, -30, -60, 160, 24, 64}},
+                                // A wider stretch, under which the filter's rounding shows in five channels.
+                                ConvertCase{"other constants, a wider stretch", {100, -30, -60, 160, 10, 160}}}) {
         startFrame();
         for (uint32_t t = 0; t < YUVRows; t++) {
             for (uint32_t s = 0; s < YUVWidth; s += 2) {
@@ -635,8 +638,10 @@ TEST_F(RDPReference, AYUVTextureIsConvertedByTheFilterAndTheCombinersConvertCons
         const auto toRGB = [&](uint32_t s, uint32_t t) {
             const YUVPair p = pairAt(s, t);
             const int32_t u = p.u - 128, v = p.v - 128, y = (s & 1) == 0 ? p.y0 : p.y1;
-            const auto scaled = [](int32_t value) { return (value + 64) >> 7; };
-            const int32_t filtered[3] = {y + scaled(k[0] * v), y + scaled(k[1] * u + k[2] * v), y + scaled(k[3] * u)};
+            const auto product = [](int32_t constant, int32_t value) { return (2 * constant + 1) * value; };
+            const auto scaled = [](int32_t sum) { return (sum + 128) >> 8; };
+            const int32_t filtered[3] = {y + scaled(product(k[0], v)), y + scaled(product(k[1], u) + product(k[2], v)),
+                                         y + scaled(product(k[3], u))};
             uint32_t channels[3];
             for (uint32_t i = 0; i < 3; i++) {
                 channels[i] = uint32_t(finalClamp(combineStep(filtered[i], k[4], k[5], filtered[i]))) >> 3;

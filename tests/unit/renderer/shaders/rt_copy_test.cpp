@@ -306,13 +306,18 @@ TEST(RenderTargetCopy, FourSampleColorToDepthWritesTheSmallestDepthOfTheSamples)
     commands.submitAndWait();
 
     const std::vector<uint32_t> written = readWords<uint32_t>(*words, side * side);
+    const auto smallestDepth = [](uint32_t x, uint32_t y) {
+        float smallest = ref::colorToDepth(sampleColor(0, x, y), false);
+        for (uint32_t s = 1; s < samples; s++) {
+            smallest = std::min(smallest, ref::colorToDepth(sampleColor(s, x, y), false));
+        }
+        return smallest;
+    };
+    // The encoder adds the delta z bits of the depths' slope to the neighbours.
     for (uint32_t y = 0; y < side; y++) {
         for (uint32_t x = 0; x < side; x++) {
-            float smallest = ref::colorToDepth(sampleColor(0, x, y), false);
-            for (uint32_t s = 1; s < samples; s++) {
-                smallest = std::min(smallest, ref::colorToDepth(sampleColor(s, x, y), false));
-            }
-            EXPECT_EQ(written[y * side + x], ref::swapBytes(ref::encodeDepth(smallest), 2))
+            const uint32_t deltaZ = ref::deltaZBits(smallestDepth, x, y, side, side);
+            EXPECT_EQ(written[y * side + x], ref::swapBytes(ref::encodeDepth(smallestDepth(x, y)) | deltaZ, 2))
                 << "pixel " << x << "," << y;
         }
     }

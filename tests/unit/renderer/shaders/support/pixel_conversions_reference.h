@@ -3,6 +3,7 @@
 // the shaders, as the oracle the GPU results are compared with.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -75,12 +76,39 @@ inline uint32_t depthValueToWord(uint32_t z) {
 // With the encoders' clamp.
 inline uint32_t encodeDepth(float d) { return depthValueToWord(nearest(std::clamp(d, 0.0f, 1.0f) * 262143.0f)); }
 
+// The RDP's delta z code: the power of two at or below a delta z in z units (eight
+// steps of the 18-bit depth), 0 below 2.
+inline uint32_t deltaZCode(float units) {
+    return units < 2.0f ? 0 : uint32_t(std::bit_width(uint32_t(std::min(units, 65535.0f)))) - 1;
+}
+
+// The two delta z bits of the depth word at (x, y) of a width x height depth image whose
+// depths `at(x, y)` gives: the code's top two, of the smaller step to a neighbour on each
+// axis (the neighbour inside the image at its edges), summed.
+template <typename DepthAt>
+uint32_t deltaZBits(DepthAt at, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    const float depth = at(x, y);
+    const auto axisStep = [&](uint32_t position, uint32_t size, auto neighbour) {
+        const uint32_t before = position > 0 ? position - 1 : position + 1;
+        const uint32_t after = position + 1 < size ? position + 1 : position - 1;
+        return std::min(std::abs(depth - neighbour(before)), std::abs(neighbour(after) - depth));
+    };
+    const float stepX = axisStep(x, width, [&](uint32_t i) { return at(i, y); });
+    const float stepY = axisStep(y, height, [&](uint32_t i) { return at(x, i); });
+    return deltaZCode((stepX + stepY) / (8.0f / 262143.0f)) >> 2;
+}
+
 inline uint32_t toByte(float x) { return nearest(std::clamp(x, 0.0f, 1.0f) * 255.0f); }
 
+// The dither value no channel's low three bits exceed.
+inline constexpr uint32_t noDither = 7;
+
+// The RDP's colour dither: a channel one 5-bit step up, at most to 31, where its low
+// three bits exceed the dither value.
 inline uint32_t encodeRGBA16(const Color& c, uint32_t dither, bool usesHDR) {
     auto five = [dither](float x) {
         const uint32_t v = nearest(std::clamp(x * 255.0f, 0.0f, 255.0f));
-        return std::min(v + dither, 255u) >> 3;
+        return std::min((v >> 3) + ((v & 7) > dither ? 1u : 0u), 31u);
     };
     const uint32_t coverage = nearest(c.a * (usesHDR ? 65535.0f : 255.0f)) % 8;
     const uint32_t alphaBit = (coverage & 4) != 0 ? 1 : 0;
@@ -123,7 +151,7 @@ inline uint32_t ditherValue(uint32_t pattern, uint32_t x, uint32_t y, uint32_t s
     case 0: return magicSquare[cell];
     case 1: return bayer[cell];
     case 2: return randomValue(seed, index) & 7;
-    default: return 0;
+    default: return noDither;
     }
 }
 
@@ -131,6 +159,6 @@ inline uint32_t ditherValue(uint32_t pattern, uint32_t x, uint32_t y, uint32_t s
 inline Color depthToColor(float d) { return rgba16ToColor(depthValueToWord(nearest(d * 262143.0f))); }
 
 // The depth whose word is the colour's 16-bit RGBA word.
-inline float colorToDepth(const Color& c, bool usesHDR) { return decodeDepth(encodeRGBA16(c, 0, usesHDR)); }
+inline float colorToDepth(const Color& c, bool usesHDR) { return decodeDepth(encodeRGBA16(c, noDither, usesHDR)); }
 
 } // namespace pixel_reference

@@ -1,0 +1,324 @@
+// What the RDP does to single pixels, drawn by the renderer on lavapipe, written back
+// into RDRAM and checked pixel by pixel against the console's rasteriser as its
+// documentation describes it: the colour dither rounds a channel up to its next 5-bit
+// step where the channel's low three bits exceed the dither matrix's value; the alpha
+// dither adds its matrix's value at each pixel (the colour dither's matrix, Bayer where
+// the colour dither is off); the depth word keeps the top two bits of the pixel's delta z
+// code; a decal passes within the larger of its own and the stored delta z, rounded
+// down to powers of two, and at least one z unit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+
+#include "support/rdram_frame_device.h"
+
+namespace rdp_reference_pixel_device_test {
+namespace {
+
+constexpr uint32_t ColorAddress = 0x100000;
+constexpr uint32_t DepthAddress = 0x180000;
+constexpr uint32_t Width = 64, Height = 48;
+constexpr uint8_t FmtRGBA = 0, Siz16 = 2;
+constexpr uint16_t Background = 0x4211;
+
+constexpr uint32_t OneCycle = 0u << 20, FillCycle = 3u << 20;
+constexpr uint32_t ColorDitherMagicSquare = 0u << 6, ColorDitherBayer = 1u << 6, ColorDitherNone = 3u << 6;
+constexpr uint32_t AlphaDitherPattern = 0u << 4, AlphaDitherNotPattern = 1u << 4, AlphaDitherNone = 3u << 4;
+constexpr uint32_t NoDither = ColorDitherNone | AlphaDitherNone;
+
+constexpr std::array<uint32_t, 16> MagicSquare = {0, 6, 1, 7, 4, 2, 5, 3, 3, 5, 2, 4, 7, 1, 6, 0};
+constexpr std::array<uint32_t, 16> Bayer = {0, 4, 1, 5, 4, 0, 5, 1, 3, 7, 2, 6, 7, 3, 6, 2};
+uint32_t matrixValue(const std::array<uint32_t, 16>& matrix, uint32_t x, uint32_t y) {
+    return matrix[(y % 4) * 4 + x % 4];
+}
+
+constexpr uint16_t rgba5551(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 1) {
+    return uint16_t((r << 11) | (g << 6) | (b << 1) | a);
+}
+
+// The combiner passing the primitive colour and alpha, in both cycles: (0 - 0) x 0 + prim.
+constexpr uint64_t PassPrimitive = [] {
+    constexpr uint32_t zeroA = 15, zeroB = 15, zeroC = 31, prim = 3, alphaZero = 7, alphaPrim = 3;
+    const uint32_t low = (zeroA << 20) | (zeroC << 15) | (alphaZero << 12) | (alphaZero << 9) | (zeroA << 5) | zeroC;
+    const uint32_t high = (zeroB << 28) | (zeroB << 24) | (alphaZero << 21) | (alphaZero << 18) | (prim << 15) |
+                          (alphaZero << 12) | (alphaPrim << 9) | (prim << 6) | (alphaZero << 3) | alphaPrim;
+    return (uint64_t(high) << 32) | low;
+}();
+
+// Rectangles are drawn with four samples, placed half a pixel along: the pixels on their
+// edges are half covered, so only those a pixel inside each edge are checked.
+struct Box {
+    uint32_t x0, y0, x1, y1; // pixels, the lower-right corner excluded
+    template <typename Check> void forInnerPixels(Check check) const {
+        for (uint32_t y = y0 + 1; y + 1 < y1; y++) {
+            for (uint32_t x = x0 + 1; x + 1 < x1; x++) {
+                check(x, y);
+            }
+        }
+    }
+};
+
+class RDPPixels : public Vexo::test::RDRAMFrameDevice {
+protected:
+    uint16_t pixel(uint32_t x, uint32_t y) const { return word16(ColorAddress + (y * Width + x) * 2); }
+    uint16_t depthWord(uint32_t x, uint32_t y) const { return word16(DepthAddress + (y * Width + x) * 2); }
+
+    void fillColorImage(uint32_t address, uint16_t value) {
+        rdp().setColorImage(FmtRGBA, Siz16, Width, address);
+        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
+        rdp().setOtherMode(FillCycle | NoDither, 0);
+        rdp().setFillColor((uint32_t(value) << 16) | value);
+        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+    }
+
+    // A frame from a filled framebuffer (and, with `depth`, a depth image at its farthest
+    // value), not from what an earlier frame left on the GPU.
+    void startFrame(bool depth = false) {
+        if (depth) {
+            rdp().setDepthImage(DepthAddress);
+            fillColorImage(DepthAddress, 0xFFFC);
+        }
+        fillColorImage(ColorAddress, Background);
+        rdp().setCombine(PassPrimitive);
+    }
+
+    void primitiveRect(const Box& box, uint32_t color) {
+        rdp().setPrimColor(0, 0, color);
+        rdp().fillRect(int32_t(box.x0 * 4), int32_t(box.y0 * 4), int32_t(box.x1 * 4), int32_t(box.y1 * 4));
+    }
+
+    // A box of two raw triangles whose depth is the plane z + dzdx x (x - x0) + dzdy x (y - y0)
+    // in z units, coloured with the primitive colour.
+    void depthPlane(const Box& box, double z, double dzdx, double dzdy, uint32_t color) {
+        using Vexo::float2;
+        using Vexo::float4;
+        const auto corner = [&](uint32_t x, uint32_t y) {
+            const double units = z + dzdx * (double(x) - box.x0) + dzdy * (double(y) - box.y0);
+            return float4{float(x), float(y), float(units / 32768.0), 1.0f};
+        };
+        const float4 positions[6] = {corner(box.x0, box.y0), corner(box.x1, box.y0), corner(box.x0, box.y1),
+                                     corner(box.x1, box.y0), corner(box.x1, box.y1), corner(box.x0, box.y1)};
+        const float2 texcoords[6] = {};
+        const float4 colors[6] = {};
+        rdp().setPrimColor(0, 0, color);
+        rdp().drawRawTriangles(2, positions, texcoords, colors, 0, 0);
+    }
+};
+
+// ---- Colour dither -------------------------------------------------------------------
+
+// The 5-bit channel the RDP writes: one step up where the low three bits exceed the
+// dither value, none past the top.
+uint32_t ditheredChannel(uint32_t value, uint32_t dither) {
+    return std::min((value >> 3) + ((value & 7) > dither ? 1u : 0u), 31u);
+}
+
+struct ColorDitherCase {
+    const char* name;
+    uint32_t mode;
+    const std::array<uint32_t, 16>& matrix;
+};
+
+// Eight opaque rectangles whose channels hold each value of the low three bits (red
+// counts up, green down, blue at the top of the range) over every place of the matrix.
+TEST_F(RDPPixels, AnOpaqueSurfaceRoundsEachChannelUpWhereItsLowBitsExceedTheDitherMatrix) {
+    for (const ColorDitherCase& c : {ColorDitherCase{"magic square", ColorDitherMagicSquare, MagicSquare},
+                                     ColorDitherCase{"Bayer", ColorDitherBayer, Bayer}}) {
+        startFrame();
+        rdp().setOtherMode(OneCycle | c.mode | AlphaDitherNone, 0);
+        std::array<Box, 8> boxes;
+        std::array<std::array<uint32_t, 3>, 8> channels;
+        for (uint32_t k = 0; k < 8; k++) {
+            boxes[k] = Box{2 + 15 * (k % 4), 3 + 20 * (k / 4), 12 + 15 * (k % 4), 13 + 20 * (k / 4)};
+            channels[k] = {80 + k, 167 - k, k < 4 ? 255 - k : 248 + k};
+            primitiveRect(boxes[k], (channels[k][0] << 24) | (channels[k][1] << 16) | (channels[k][2] << 8) | 0xFF);
+        }
+        fullSync();
+        uint32_t wrong = 0;
+        for (uint32_t k = 0; k < 8; k++) {
+            boxes[k].forInnerPixels([&](uint32_t x, uint32_t y) {
+                const uint32_t d = matrixValue(c.matrix, x, y);
+                const uint16_t expected = rgba5551(ditheredChannel(channels[k][0], d),
+                                                   ditheredChannel(channels[k][1], d),
+                                                   ditheredChannel(channels[k][2], d));
+                if (pixel(x, y) != expected && wrong++ < 8) {
+                    ADD_FAILURE() << c.name << ", pixel " << x << "," << y << ": " << std::hex << pixel(x, y)
+                                  << " where the RDP writes " << expected;
+                }
+            });
+        }
+        EXPECT_EQ(wrong, 0u) << c.name;
+    }
+}
+
+// ---- Alpha dither --------------------------------------------------------------------
+
+// Black at alpha a blended over white: the blender's five alpha bits give 31 - ((a +
+// dither) >> 3). With a = 136 - t a pixel takes the lower step exactly where its dither
+// value is t or more, so the alphas for t = 1 to 7 show each pixel's value. (The two
+// matrices agree on which values are below 4, so one alpha cannot tell them apart.)
+// The frame's fills outnumber the blended draw, so the framebuffer is read back with
+// their colour dither (none) and the alpha dither alone shows: the float blender here
+// does not step as the RDP's five bits do, so the RDP's colour dither of the blended
+// colour would come out differently.
+struct AlphaDitherCase {
+    const char* name;
+    uint32_t colorDither, alphaDither;
+    const std::array<uint32_t, 16>& matrix;
+};
+
+TEST_F(RDPPixels, AlphaDitherAddsTheColourDithersMatrixPixelByPixelAndBayerWithoutColourDither) {
+    // One cycle: pixel x pixel alpha + memory x (1 - pixel alpha); image read, forced blending.
+    constexpr uint32_t blendPixelOverMemory = (1u << 22) | (1u << 14) | (1u << 6);
+    const Box box{8, 8, 22, 22};
+    for (const AlphaDitherCase& c :
+         {AlphaDitherCase{"magic square", ColorDitherMagicSquare, AlphaDitherPattern, MagicSquare},
+          AlphaDitherCase{"magic square inverted", ColorDitherMagicSquare, AlphaDitherNotPattern, MagicSquare},
+          AlphaDitherCase{"Bayer", ColorDitherBayer, AlphaDitherPattern, Bayer},
+          AlphaDitherCase{"Bayer inverted", ColorDitherBayer, AlphaDitherNotPattern, Bayer},
+          AlphaDitherCase{"colour dither off", ColorDitherNone, AlphaDitherPattern, Bayer},
+          AlphaDitherCase{"colour dither off, inverted", ColorDitherNone, AlphaDitherNotPattern, Bayer}}) {
+        uint32_t wrong = 0;
+        for (uint32_t threshold = 1; threshold < 8; threshold++) {
+            const uint32_t alpha = 136 - threshold;
+            startFrame();
+            fillColorImage(ColorAddress, 0xFFFF);
+            rdp().setOtherMode(OneCycle | c.colorDither | c.alphaDither, blendPixelOverMemory);
+            primitiveRect(box, alpha); // black
+            fullSync();
+            box.forInnerPixels([&](uint32_t x, uint32_t y) {
+                const uint32_t value = matrixValue(c.matrix, x, y);
+                const uint32_t dither = c.alphaDither == AlphaDitherPattern ? value : 7 - value;
+                const uint32_t channel = 31 - ((alpha + dither) >> 3);
+                const uint16_t expected = rgba5551(channel, channel, channel);
+                if (pixel(x, y) != expected && wrong++ < 8) {
+                    ADD_FAILURE() << c.name << ", alpha " << alpha << ", pixel " << x << "," << y << ": " << std::hex
+                                  << pixel(x, y) << " where the RDP writes " << expected;
+                }
+            });
+        }
+        EXPECT_EQ(wrong, 0u) << c.name;
+    }
+}
+
+// ---- Depth -----------------------------------------------------------------------------
+
+constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5;
+constexpr uint32_t ZModeOpaque = 0u << 10, ZModeDecal = 3u << 10;
+constexpr uint32_t Red = 0xF80000FF, Blue = 0x0000F8FF;
+
+// The RDP's 4-bit delta z code: the power of two at or below the delta z (z units).
+uint32_t deltaZCode(uint32_t deltaZ) {
+    return deltaZ == 0 ? 0 : uint32_t(std::bit_width(deltaZ)) - 1;
+}
+
+struct SlopeCase {
+    int32_t dzdx, dzdy;
+};
+
+// A surface's delta z is |dz/dx| + |dz/dy| a pixel; the depth word's two low bits keep
+// the top two of its 4-bit code (the RDRAM's hidden bits keep the other two).
+TEST_F(RDPPixels, TheDepthWordKeepsTheTopTwoBitsOfTheSurfacesDeltaZCode) {
+    const Box box{8, 8, 13, 13};
+    for (const SlopeCase s : {SlopeCase{3, 0}, SlopeCase{24, 0}, SlopeCase{0, -40}, SlopeCase{200, 184},
+                              SlopeCase{-300, 100}, SlopeCase{3000, 2000}}) {
+        startFrame(true);
+        rdp().setOtherMode(OneCycle | NoDither, ZCompare | ZUpdate | ZModeOpaque);
+        const double z = 2000.0 - 5.0 * std::min(s.dzdx, 0) - 5.0 * std::min(s.dzdy, 0);
+        depthPlane(box, z, s.dzdx, s.dzdy, Red);
+        fullSync();
+        const uint32_t bits = deltaZCode(uint32_t(std::abs(s.dzdx) + std::abs(s.dzdy))) >> 2;
+        box.forInnerPixels([&](uint32_t x, uint32_t y) {
+            EXPECT_EQ(depthWord(x, y) & 3u, bits) << "slope " << s.dzdx << "," << s.dzdy << ", pixel " << x << ","
+                                                  << y << ": word " << std::hex << depthWord(x, y);
+        });
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// The RDP's decal test, in z units: the new depth lies on the stored one within the
+// larger of the two delta z, each taken as its power of two, at least one unit. The
+// stored depths here are ones its depth word holds exactly.
+bool rdpDecalPasses(int32_t z, int32_t stored, uint32_t deltaZ, uint32_t storedDeltaZ) {
+    const int32_t band = int32_t(std::max({1u, std::bit_floor(deltaZ), std::bit_floor(storedDeltaZ)}));
+    return std::abs(z - stored) <= band;
+}
+
+struct DecalCase {
+    const char* name;
+    bool primitiveZ;
+    int32_t offset; // the decal's depth from the stored depth at the box's left (z units)
+    int32_t slope;  // the decal's dz/dx where its depth is interpolated
+};
+
+// A slope of 296 units a pixel (delta z code 8, 256 units) stored; decals over it.
+TEST_F(RDPPixels, ADecalPassesWithinTheLargerOfItsOwnAndTheStoredDeltaZ) {
+    constexpr int32_t storedZ = 8000, storedSlope = 296;
+    const Box box{8, 8, 24, 16};
+    for (const DecalCase c : {
+             // A flat primitive depth with delta z 0: the stored delta z sets the band,
+             // here over the pixels 148 units from it.
+             DecalCase{"primitive depth between two pixels", true, 5 * storedSlope + 148, 0},
+             DecalCase{"primitive depth on a pixel", true, 5 * storedSlope, 0},
+             // Parallel to the stored surface: its own delta z, 296, counts as 256.
+             DecalCase{"interpolated, 200 units in front", false, -200, storedSlope},
+             DecalCase{"interpolated, 200 units behind", false, 200, storedSlope},
+             DecalCase{"interpolated, 280 units behind", false, 280, storedSlope}}) {
+        startFrame(true);
+        rdp().setOtherMode(OneCycle | NoDither, ZCompare | ZUpdate | ZModeOpaque);
+        depthPlane(box, storedZ, storedSlope, 0, Red);
+        rdp().setOtherMode(OneCycle | NoDither, (c.primitiveZ ? ZSourcePrim : 0) | ZCompare | ZModeDecal);
+        if (c.primitiveZ) {
+            rdp().setPrimDepth(uint16_t(storedZ + c.offset), 0);
+            primitiveRect(box, Blue);
+        } else {
+            depthPlane(box, storedZ + c.offset, c.slope, 0, Blue);
+        }
+        fullSync();
+        uint32_t wrong = 0;
+        box.forInnerPixels([&](uint32_t x, uint32_t y) {
+            const int32_t column = int32_t(x - box.x0);
+            const int32_t stored = storedZ + storedSlope * column;
+            const int32_t z = storedZ + c.offset + (c.primitiveZ ? 0 : c.slope * column);
+            const uint32_t ownDeltaZ = c.primitiveZ ? 0 : uint32_t(std::abs(c.slope));
+            const bool drawn = rdpDecalPasses(z, stored, ownDeltaZ, uint32_t(storedSlope));
+            if (pixel(x, y) != (drawn ? rgba5551(0, 0, 31) : rgba5551(31, 0, 0)) && wrong++ < 4) {
+                ADD_FAILURE() << c.name << ", pixel " << x << "," << y << " (" << z - stored << " units off): "
+                              << (drawn ? "not drawn where the RDP draws" : "drawn where the RDP does not");
+            }
+        });
+        EXPECT_EQ(wrong, 0u) << c.name;
+    }
+}
+
+// A flat stored surface with delta z 0 and a decal with delta z 0: the band is one z
+// unit either way.
+TEST_F(RDPPixels, ADecalWithDeltaZZeroPassesOneZUnitOffTheStoredDepthAndNotTwo) {
+    constexpr uint16_t storedZ = 0x4000; // its depth word holds it exactly
+    const Box box{8, 8, 20, 16};
+    for (const int32_t offset : {-2, -1, 0, 1, 2}) {
+        startFrame(true);
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
+        rdp().setPrimDepth(storedZ, 0);
+        primitiveRect(box, Red);
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZModeDecal);
+        rdp().setPrimDepth(uint16_t(storedZ + offset), 0);
+        primitiveRect(box, Blue);
+        fullSync();
+        const bool drawn = rdpDecalPasses(storedZ + offset, storedZ, 0, 0);
+        uint32_t wrong = 0;
+        box.forInnerPixels([&](uint32_t x, uint32_t y) {
+            wrong += pixel(x, y) != (drawn ? rgba5551(0, 0, 31) : rgba5551(31, 0, 0)) ? 1 : 0;
+        });
+        EXPECT_EQ(wrong, 0u) << offset << " units off: the decal " << (drawn ? "passes" : "fails") << " on the RDP";
+    }
+}
+
+} // namespace
+} // namespace rdp_reference_pixel_device_test
