@@ -360,10 +360,10 @@ const char* const rom_not_imported =
     "current folder. Set HOME (or LOCALAPPDATA) to a folder you can write to and name the ROM again.";
 
 /// What a first run keeps in the folder standing in for the settings folder: its
-/// settings and the mods folders, but no copy of the ROM.
+/// settings, but no copy of the ROM; with the ROM not imported no game can start, so
+/// the program ends before the runtime makes the mods folders.
 std::map<std::string, std::string> first_run_in_the_working_folder() {
-    return {{"here/graphics.json", "file of "}, {"here/input.json", "file of "}, {"here/mods", "folder"},
-            {"here/mod_config", "folder"}};
+    return {{"here/graphics.json", "file of "}, {"here/input.json", "file of "}};
 }
 
 const Case cases[] = {
@@ -721,9 +721,9 @@ const Case cases[] = {
          return {"[VantorTrelic] no folder for settings: none of LOCALAPPDATA, XDG_DATA_HOME and HOME is set; the "
                  "settings and the mods folders go into the current folder \"" +
                      (f.home / "here").string() + "\", and no ROM copy is stored\n",
-                 import_message(rom_not_imported, f.home / "game.z64"), import_and_start_hint};
+                 import_message(rom_not_imported, f.home / "game.z64")};
      },
-     no_changes, 0, nullptr, nullptr, {{"LOCALAPPDATA", nullptr}, {"XDG_DATA_HOME", nullptr}, {"HOME", nullptr}},
+     no_changes, 1, nullptr, nullptr, {{"LOCALAPPDATA", nullptr}, {"XDG_DATA_HOME", nullptr}, {"HOME", nullptr}},
      first_run_in_the_working_folder, "here"},
     {"SettingsFolderCannotBeMade",
      [](const Folders& f) {
@@ -734,9 +734,9 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> {
          return {"[VantorTrelic] could not create config dir \"" + f.settings().string() +
                      "\" (Not a directory); using cwd\n",
-                 import_message(rom_not_imported, f.home / "game.z64"), import_and_start_hint};
+                 import_message(rom_not_imported, f.home / "game.z64")};
      },
-     no_changes, 0, nullptr, nullptr, {}, first_run_in_the_working_folder, "here"},
+     no_changes, 1, nullptr, nullptr, {}, first_run_in_the_working_folder, "here"},
     // What interrupted writes of earlier runs left beside the ROM copy and a pak goes;
     // what is not such a file of ours stays.
     {"FilesLeftByInterruptedWrites",
