@@ -5,7 +5,8 @@
 // writes the fill register's high half on even pixels and its low half on odd ones;
 // the colour combiner computes ((A - B) x C + D x 256 + 128) >> 8 in 9-bit signed
 // values and only its last cycle is clamped to 0..255; texture level of detail picks
-// the tiles and the LOD fraction from the largest texel step to the next pixel and row.
+// the tiles and the LOD fraction from the largest difference of the truncated texture
+// coordinates of the pixel and the next pixel and row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
