@@ -17,6 +17,8 @@ namespace kit = game::kit;
 namespace fvec = game::engine::vectors;
 namespace c = contact;
 
+namespace {
+
 /// Two signed directions closer than this on every component are one constraint: a
 /// touch recorded by both bodies meets at one point up to the roundings of two sweeps.
 constexpr float same_constraint_tolerance = 1.0f / 1024.0f;
@@ -103,6 +105,8 @@ bool same_constraint(uint8_t* rdram, uint32_t r, uint32_t e) {
     return true;
 }
 
+} // namespace
+
 } // namespace dynamics_contact_coupling_cpp
 
 namespace game::engine::dynamics {
@@ -131,8 +135,12 @@ float contact_coupling(uint8_t* rdram, trelic_context* ctx, uint32_t ri, Contact
 }
 
 bool repeats_earlier_entry(uint8_t* rdram, uint32_t w, uint32_t r, uint32_t count) {
+    namespace c = contact;
     for (uint32_t j = 0; j < count; ++j) {
-        if (dynamics_contact_coupling_cpp::same_constraint(rdram, r, kit::guest_word(rdram, w + world::contacts + 4 * j))) {
+        const uint32_t earlier = kit::guest_word(rdram, w + world::contacts + 4 * j);
+        // A separating entry owns no row: its touch still needs the later record.
+        if (kit::guest_f32(rdram, earlier + c::normal_velocity) <= 0.0f &&
+            dynamics_contact_coupling_cpp::same_constraint(rdram, r, earlier)) {
             return true;
         }
     }

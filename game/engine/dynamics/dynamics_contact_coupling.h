@@ -25,8 +25,9 @@ float contact_coupling(uint8_t* rdram, trelic_context* ctx, uint32_t ri, Contact
                        ContactResponse response);
 
 /// Whether contact `r` repeats the constraint of one of the first `count` entries of
-/// world `w`'s contact list: the same bodies, with the same normal and lever moment on
-/// each once the side is taken into account (a touch that each of two bodies recorded).
+/// world `w`'s contact list that approach: the same bodies, with the same normal and
+/// lever moment on each once the side is taken into account (a touch that each of two
+/// bodies recorded, or one body through two elements).
 bool repeats_earlier_entry(uint8_t* rdram, uint32_t w, uint32_t r, uint32_t count);
 
 } // namespace game::engine::dynamics

@@ -5,7 +5,7 @@
 // dense double-precision solve of J W J^T x = -(1 + e) J v (LAPACK), whoever owns each
 // contact and in whatever order the list holds them; energy is never gained, an
 // inelastic impact leaves no approach, a sticking contact stops sliding with its partner,
-// and a touch recorded by both bodies acts once.
+// and a touch recorded twice (by both bodies, or by one through two elements) acts once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -446,6 +446,31 @@ TEST_F(ContactCoupling, ATouchRecordedTwiceActsOnceAndItsRepeatTakesNoImpulse) {
             } else {
                 EXPECT_GT(impulse(row), 0.0f) << row;
             }
+        }
+    }
+}
+
+TEST_F(ContactCoupling, ARecordRepeatsOnlyAnEarlierRecordThatApproaches) {
+    // The row of the second list entry, whose touch the first entry also recorded: held
+    // at no impulse while the first approaches, its own row when the first separates (a
+    // separating record owns no row, so the touch needs the second).
+    const Problem p{row_of_boxes({3.0, -1.0}), {{0, 1, {1, 0.5, 0.5}, {-1, 0, 0}, 0.5}, {1, 0, {1, 0.5, 0.5}, {1, 0, 0}, 0.5}}};
+    const uint32_t matrix_row = ram.read_u32(ram.read_u32(w_ + udyn::world::solver_matrix) + 4);
+    for (const float first_velocity : {-4.0f, 0.25f}) {
+        SCOPED_TRACE(first_velocity);
+        const uint32_t first = prepare(p, p.touches[0], 0);
+        ram.write_u32(first + contact::normal_velocity, bits(first_velocity));
+        const uint32_t second = prepare(p, p.touches[1], 0);
+        ram.write_u32(w_ + udyn::world::contacts, first);
+        ram.write_u32(w_ + udyn::world::contacts + 4, second);
+        ram.write_u32(w_ + udyn::world::contact_count, 2);
+        routine(udyn::udyn_addContactRow_offset, {w_, second, 1});
+        if (first_velocity <= 0.0f) {
+            EXPECT_EQ(float_at(matrix_row + 4), 1.0f);
+            EXPECT_EQ(impulse(1), 0.0f);
+        } else {
+            EXPECT_NEAR(float_at(matrix_row + 4), 2.0 + 1.5 * 0.5 + 1.5 * 0.5, 1e-6) << "both boxes' responses";
+            EXPECT_NEAR(impulse(1), 6.0, 1e-6) << "(1 + e) times the approach at 4";
         }
     }
 }
