@@ -2,6 +2,7 @@
 // changes, each body marked with how it took part; in the world step's mode, every
 // sliding contact whose impulse would reverse its sliding switches to sticking and the
 // system grows by its tangential row, so that the step solves again.
+#include "game/engine/dynamics/dynamics_contact_coupling.h"
 #include "game/engine/dynamics/dynamics_contact_system.h"
 #include "game/engine/math/vectors.h"
 #include "qev/translated_function.h"
@@ -99,7 +100,7 @@ public:
                 vectors(rdram_, ctx_, fvec::slot::add, {spin_, spin_, x + body::pending_velocity});
                 const float speed = kit::guest_f32(rdram_, r + c::sliding_speed) + dot(spin_, r + c::local_sliding);
                 if (speed < threshold && total < solver_size) {
-                    add_tangential_row(r, x, row, total);
+                    add_tangential_row(r, row, total);
                     ++total;
                 }
             }
@@ -114,6 +115,9 @@ private:
         const float first = dot(a1, b1);
         return first + dot(a2, b2);
     }
+    float coupling(uint32_t ri, ContactDirection d, uint32_t rj, ContactResponse response) const {
+        return contact_coupling(rdram_, ctx_, ri, d, rj, response);
+    }
 
     void mark(uint32_t b, uint16_t value) const { kit::guest_put_u16(rdram_, b + mark_field_, value); }
     void mark_touched(uint32_t b) const {
@@ -127,34 +131,25 @@ private:
         vectors(rdram_, ctx_, fvec::slot::add, {target, target, work_});
     }
 
-    /// Contact `r` of body `x`, owning row `row`, becomes sticking with tangential variable `t`.
-    void add_tangential_row(uint32_t r, uint32_t x, uint32_t row, uint32_t t) const {
+    /// Contact `r`, owning row `row`, becomes sticking with tangential variable `t`.
+    void add_tangential_row(uint32_t r, uint32_t row, uint32_t t) const {
         kit::guest_put_u16(rdram_, flags_ + 2 * row, 1);
         const uint32_t partner = partner_body(rdram_, r);
+        // MENDED: as the contact rows did, the game coupled only through a body both own or the partner owning
+        // row j, with the partners' blocks and a plus; now every body the two share counts, signed by its sides.
         for (uint32_t j = 0; j < m_; ++j) {
             const uint32_t rj = entry(j);
-            const uint32_t xj = contact_body(rdram_, rj);
             s_.set_m(row, j, 0.0f);
             s_.set_m(t, j, 0.0f);
             s_.set_m(j, t, 0.0f);
-            if (xj == x) {
-                s_.set_m(row, j, s_.m(row, j) + pair(r + c::lever_normal, rj + c::weighted_turn_normal, r + c::local_normal,
-                                                     rj + c::weighted_normal));
-                s_.set_m(t, j, s_.m(t, j) + pair(r + c::lever_sliding, rj + c::weighted_turn_normal, r + c::local_sliding,
-                                                 rj + c::weighted_normal));
-                // MENDED: row j's column of the friction variable is the transpose of the new row's entry j.
-                s_.set_m(j, t, s_.m(j, t) - pair(r + c::lever_sliding, rj + c::weighted_turn_normal,
-                                                 r + c::local_sliding, rj + c::weighted_normal));
+            if (j != row && repeats_earlier_entry(rdram_, w_, rj, j)) {
+                s_.set_m(j, row, 0.0f); // a repeated touch's row stays on its own
+                continue;
             }
-            // MENDED: the own row couples through its partner too, as its first-built diagonal does.
-            if (partner != 0 && (partner == xj || j == row)) {
-                s_.set_m(row, j, s_.m(row, j) + pair(r + c::other_lever_normal, rj + c::other_weighted_turn_normal,
-                                                     r + c::other_local_normal, rj + c::other_weighted_normal));
-                s_.set_m(t, j, s_.m(t, j) + pair(r + c::other_lever_sliding, rj + c::other_weighted_turn_normal,
-                                                 r + c::other_local_sliding, rj + c::other_weighted_normal));
-                s_.set_m(j, t, s_.m(j, t) - pair(r + c::other_lever_sliding, rj + c::other_weighted_turn_normal,
-                                                 r + c::other_local_sliding, rj + c::other_weighted_normal));
-            }
+            s_.set_m(row, j, coupling(r, ContactDirection::normal, rj, ContactResponse::normal));
+            s_.set_m(t, j, coupling(r, ContactDirection::sliding, rj, ContactResponse::normal));
+            // MENDED: row j's column of the friction variable is the transpose of the new row's entry j.
+            s_.set_m(j, t, -coupling(r, ContactDirection::sliding, rj, ContactResponse::normal));
             if (j != row) {
                 s_.set_m(j, row, s_.m(row, j));
             }
@@ -164,18 +159,8 @@ private:
             if (flag(q) == 0) {
                 continue;
             }
-            const uint32_t rq = entry(q);
-            const uint32_t xq = contact_body(rdram_, rq);
-            s_.set_m(t, column, 0.0f);
-            if (xq == x) {
-                s_.set_m(t, column, s_.m(t, column) - pair(r + c::lever_sliding, rq + c::weighted_turn_sliding,
-                                                           r + c::local_sliding, rq + c::weighted_sliding));
-            }
-            if (partner != 0 && partner == xq) {
-                s_.set_m(t, column,
-                         s_.m(t, column) - pair(r + c::other_lever_sliding, rq + c::other_weighted_turn_sliding,
-                                                r + c::other_local_sliding, rq + c::other_weighted_sliding));
-            }
+            // The friction impulse acts against t: its responses enter with a minus.
+            s_.set_m(t, column, -coupling(r, ContactDirection::sliding, entry(q), ContactResponse::sliding));
             s_.set_m(column, t, s_.m(t, column));
             ++column;
         }

@@ -1,10 +1,11 @@
 // The simultaneous contact system of an impact pass: a row per approaching contact,
 // coupled with the earlier rows through the bodies they share, the restitution in its
-// right-hand side; the solve in closed form for one and two variables, else with
+// right-hand side, a contact that repeats an earlier one's touch held at no impulse; the solve in closed form for one and two variables, else with
 // degenerate rows neutralised and negative impulses clamped to 0 and solved again; and
 // the repetition once the distribution has switched contacts to sticking.
 #include <cmath>
 
+#include "game/engine/dynamics/dynamics_contact_coupling.h"
 #include "game/engine/dynamics/dynamics_contact_system.h"
 #include "game/engine/math/vectors.h"
 #include "qev/translated_function.h"
@@ -273,36 +274,38 @@ TRELIC_FUNC void udyn_addContactRow(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t i = args.word(2);
     const ContactSystem s(rdram, w);
     const kit::GuestRecord cr(rdram, r);
-    const uint32_t x = contact_body(rdram, r);
     const uint32_t partner = partner_body(rdram, r);
     namespace c = contact;
+    // A touch that each of two bodies recorded is one constraint twice, and the two equal
+    // rows make the system singular: the repeat's row forces its impulse to 0 and the
+    // earlier record carries the touch.
+    const bool repeat = repeats_earlier_entry(rdram, w, r, i);
     for (uint32_t j = 0; j < i; ++j) {
         // The j-th entry of the world list, which is row j's contact while no separating
         // contact stands before an approaching one.
         const uint32_t rj = kit::guest_word(rdram, w + world::contacts + 4 * j);
-        const uint32_t xj = contact_body(rdram, rj);
         s.set_m(i, j, 0.0f);
         s.set_m(j, i, 0.0f);
-        if (xj == x) {
-            s.set_m(i, j, s.m(i, j) + pair(rdram, ctx, r + c::lever_normal, rj + c::weighted_turn_row,
-                                           r + c::local_normal, rj + c::weighted_row));
-            s.set_m(j, i, s.m(j, i) + pair(rdram, ctx, rj + c::lever_normal, r + c::weighted_turn_row,
-                                           rj + c::local_normal, r + c::weighted_row));
+        if (repeat || repeats_earlier_entry(rdram, w, rj, j)) {
+            continue;
         }
-        if (partner != 0 && partner == xj) {
-            s.set_m(i, j, s.m(i, j) + pair(rdram, ctx, r + c::other_lever_normal, rj + c::other_weighted_turn_row,
-                                           r + c::other_local_normal, rj + c::other_weighted_row));
-            s.set_m(j, i, s.m(j, i) + pair(rdram, ctx, rj + c::other_lever_normal, r + c::other_weighted_turn_row,
-                                           rj + c::other_local_normal, r + c::other_weighted_row));
+        // MENDED: the game coupled rows only through a body both own, or through the row's partner owning the
+        // other, and there added the two partners' blocks (a third body's response) with a plus; now every body
+        // the two share counts, signed by whether it is on the same side of both.
+        s.set_m(i, j, contact_coupling(rdram, ctx, r, ContactDirection::normal, rj, ContactResponse::sliding_row));
+        s.set_m(j, i, contact_coupling(rdram, ctx, rj, ContactDirection::normal, r, ContactResponse::sliding_row));
+    }
+    if (repeat) {
+        s.set_m(i, i, 1.0f);
+    } else {
+        float diagonal = pair(rdram, ctx, r + c::local_normal, r + c::weighted_row, r + c::lever_normal,
+                              r + c::weighted_turn_row);
+        if (partner != 0) {
+            diagonal = diagonal + pair(rdram, ctx, r + c::other_local_normal, r + c::other_weighted_row,
+                                       r + c::other_lever_normal, r + c::other_weighted_turn_row);
         }
+        s.set_m(i, i, diagonal);
     }
-    float diagonal = pair(rdram, ctx, r + c::local_normal, r + c::weighted_row, r + c::lever_normal,
-                          r + c::weighted_turn_row);
-    if (partner != 0) {
-        diagonal = diagonal + pair(rdram, ctx, r + c::other_local_normal, r + c::other_weighted_row,
-                                   r + c::other_lever_normal, r + c::other_weighted_turn_row);
-    }
-    s.set_m(i, i, diagonal);
 
     const float v = cr.f32(c::normal_velocity);
     s.set_b(i, -v);
@@ -311,7 +314,7 @@ TRELIC_FUNC void udyn_addContactRow(uint8_t* rdram, trelic_context* ctx) {
         module_double(rdram, state::least_restitution_term)) {
         cr.set_f32(c::restitution_term, 0.0f);
     }
-    s.set_b(i, s.b(i) + cr.f32(c::restitution_term));
+    s.set_b(i, repeat ? 0.0f : s.b(i) + cr.f32(c::restitution_term));
 }
 
 } // namespace dynamics_contact_system_cpp

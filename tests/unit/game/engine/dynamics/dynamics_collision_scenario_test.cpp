@@ -168,23 +168,36 @@ TEST(TwoBoxesMeetingHeadOn, KeepTheirMomentumAndPartWithTheRestitutionTheirConta
 }
 
 // The harness's boxes as they come, face to face: each one's four front corners meet the
-// other's face where the other's corners are, eight contacts of one moment. Their impulses
-// are equal and opposite, so the momentum is kept and they part; how fast is not -e times
-// the approach: a row couples with another contact only through the body they share or the
-// row's partner being the other's body, not through a partner both contacts push.
-TEST(TwoBoxesMeetingHeadOn, FaceToFaceOnEightCornersKeepTheirMomentumAndPart) {
+// other's face where the other's corners are, eight contacts of one moment, each touch
+// recorded by both boxes. Equal masses meeting at 3 and -1 with restitution 0.5 part as
+// two single bodies would: 0 and 2 after, the momentum kept and energy lost, no turn.
+TEST(TwoBoxesMeetingHeadOn, FaceToFaceOnEightCornersPartWithTheRestitutionLikeTwoSingleBodies) {
     SteppedWorld world;
     ASSERT_TRUE(world.ready());
     world.gravity = {0.0f, 0.0f, 0.0f};
     const Vec3 half = stepped_world::solid_model_half_extents;
     const uint32_t a = world.add_box_body({{150.0f, 50.0f, 20.0f}, half, 0.5f, 0.0f, true, {3.0f, 0, 0}});
     const uint32_t b = world.add_box_body({{152.01f, 50.0f, 20.0f}, half, 0.5f, 0.0f, true, {-1.0f, 0, 0}});
-    world.step(2);
-    ASSERT_LT(world.world_velocity(a)[0], 0.0f) << "no impact";
-    EXPECT_GT(world.world_velocity(b)[0], 0.0f);
-    EXPECT_NEAR(world.world_velocity(a)[0] + world.world_velocity(b)[0], 3.0f - 1.0f, 1e-4);
-    EXPECT_NEAR(world.world_velocity(a)[1] + world.world_velocity(b)[1], 0.0f, 1e-4);
-    EXPECT_NEAR(world.world_velocity(a)[2] + world.world_velocity(b)[2], 0.0f, 1e-4);
+    uint32_t frames = 0;
+    while (world.world_velocity(a)[0] == 3.0f && frames < 10) {
+        world.step();
+        ++frames;
+    }
+    ASSERT_LT(frames, 10u) << "no impact";
+    const Vec3 wa = world.world_velocity(a), wb = world.world_velocity(b);
+    EXPECT_NEAR(wa[0], 0.0f, 1e-5);
+    EXPECT_NEAR(wb[0], 2.0f, 1e-5);
+    for (const Vec3& v : {wa, wb}) {
+        EXPECT_NEAR(v[1], 0.0f, 1e-5);
+        EXPECT_NEAR(v[2], 0.0f, 1e-5);
+    }
+    for (const uint32_t body : {a, b}) {
+        for (const float w : world.angular_velocity(body)) {
+            EXPECT_NEAR(w, 0.0f, 1e-5) << "a blow square on both faces turns neither";
+        }
+    }
+    const auto energy = [](const Vec3& v) { return 0.5 * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+    EXPECT_LT(energy(wa) + energy(wb), energy({3, 0, 0}) + energy({-1, 0, 0}));
 }
 
 // The harness's box: eight elements from its centre (point 1) to its corners (point 0).

@@ -1,9 +1,9 @@
 // The contact systems on prepared contact records (contact preparation is a logging
 // stand-in here, so the records keep the responses a test gives): rows coupled through
-// shared bodies and partners with the restitution term and its threshold, the impulse
-// distribution and its marks, the switch to sticking, the world step's solve loop with
-// its closed forms, clamping, degenerate rows and the repetition after a switch, and the
-// per-body solver with two bodies meeting head-on.
+// the bodies they share, on the same or opposite sides, with the restitution term and
+// its threshold, the impulse distribution and its marks, the switch to sticking, the
+// world step's solve loop with its closed forms, clamping, degenerate rows and the
+// repetition after a switch, and the per-body solver with two bodies meeting head-on.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -161,17 +161,24 @@ TEST_F(ContactSystem, RowsCoupleContactsOfOneBodyAndOfAPartnerWithTheRestitution
     routine(udyn::udyn_addContactRow_offset, {w_, x1, 1});
     routine(udyn::udyn_addContactRow_offset, {w_, x2, 2});
 
-    const auto coupling = [](const Prepared& i, const Prepared& j) { return dot(i.rn, j.turn_row) + dot(i.n, j.row); };
-    const auto partner = [](const Prepared& i, const Prepared& j) {
-        return dot(i.rn2, j.turn_row2) + dot(i.n2, j.row2);
+    // Through each body two contacts share: i's direction there . j's response there, with
+    // a plus when the body is on the same side of both and a minus when on opposite sides.
+    const auto own_own = [](const Prepared& i, const Prepared& j) { return dot(i.rn, j.turn_row) + dot(i.n, j.row); };
+    const auto own_partner = [](const Prepared& i, const Prepared& j) {
+        return dot(i.rn, j.turn_row2) + dot(i.n, j.row2);
     };
-    EXPECT_FLOAT_EQ(m(1, 0), coupling(r1, r0));
-    EXPECT_FLOAT_EQ(m(0, 1), coupling(r0, r1));
-    // The partner's contact meets the first body's rows through its own second side only.
-    EXPECT_FLOAT_EQ(m(2, 0), partner(r2, r0));
-    EXPECT_FLOAT_EQ(m(0, 2), partner(r0, r2));
-    EXPECT_FLOAT_EQ(m(2, 1), partner(r2, r1));
-    EXPECT_FLOAT_EQ(m(1, 2), partner(r1, r2));
+    const auto partner_own = [](const Prepared& i, const Prepared& j) {
+        return dot(i.rn2, j.turn_row) + dot(i.n2, j.row);
+    };
+    EXPECT_FLOAT_EQ(m(1, 0), own_own(r1, r0));
+    EXPECT_FLOAT_EQ(m(0, 1), own_own(r0, r1));
+    // The partner's contact has the first body as its partner, which the first rows own.
+    EXPECT_FLOAT_EQ(m(2, 0), -partner_own(r2, r0));
+    EXPECT_FLOAT_EQ(m(0, 2), -own_partner(r0, r2));
+    // Two contacts between the same two bodies, each owned by the other's partner: both
+    // bodies count, each on opposite sides.
+    EXPECT_FLOAT_EQ(m(2, 1), -own_partner(r2, r1) - partner_own(r2, r1));
+    EXPECT_FLOAT_EQ(m(1, 2), -own_partner(r1, r2) - partner_own(r1, r2));
     EXPECT_FLOAT_EQ(m(0, 0), dot(r0.n, r0.row) + dot(r0.rn, r0.turn_row));
     EXPECT_FLOAT_EQ(m(1, 1), dot(r1.n, r1.row) + dot(r1.rn, r1.turn_row) + dot(r1.n2, r1.row2) + dot(r1.rn2, r1.turn_row2));
     EXPECT_FLOAT_EQ(m(2, 2), dot(r2.n, r2.row) + dot(r2.n2, r2.row2) + dot(r2.rn2, r2.turn_row2));
@@ -315,9 +322,10 @@ TEST_F(ContactSystem, ARowWithAVanishingDiagonalIsNeutralised) {
     Prepared x;
     x.n = {1, 0, 0}, x.row = {2, 0, 0};
     contact_of(a, 0, x, 0);
-    // Responses of 1/1024 along its normal: a diagonal below the image's 1/512.
+    // Responses of 1/1024 along its normal: a diagonal below the image's 1/512 (its lever
+    // moment keeps it from repeating the first contact's touch).
     Prepared faint;
-    faint.n = {1, 0, 0}, faint.row = {0.0009765625, 0, 0}, faint.normal_velocity = -4.0f;
+    faint.n = {1, 0, 0}, faint.rn = {0, 0, 0.5}, faint.row = {0.0009765625, 0, 0}, faint.normal_velocity = -4.0f;
     contact_of(a, 1, faint, 1);
     Prepared z;
     z.n = {0, 0, 1}, z.row = {0, 0, 4};

@@ -2,8 +2,9 @@
 // to 1/32): a single contact's translation on either side of the band (and from a second
 // load of the module at another address), the sorted three-contact list, a tilted body
 // whose three lowest corners end on the floor after the translation and the two turns,
-// a body in a corner of three planes, and the push about a fixed axis with its circle
-// meeting the plane, a flat normal and a plane out of reach.
+// a body in a corner of three planes, the third turn after a second turn against a plane
+// tilted from the push, and the push about a fixed axis with its circle meeting the
+// plane, a flat normal and a plane out of reach.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,6 +34,10 @@ std::vector<float> axis_pose(const V& a, double t, const V& at) {
     }
     m[15] = 1.0f;
     return m;
+}
+
+double dot(const V& a, const V& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 class PushOut : public DynamicsWorld {
@@ -242,6 +247,39 @@ TEST_F(PushOut, ABodyInACornerLeavesTheFloorAndBothWalls) {
         EXPECT_GT(left, -0.0625 - 1e-6);
         EXPECT_LT(left, 0.03125);
     }
+}
+
+TEST_F(PushOut, TheThirdTurnAfterASecondTurnLiftsThePointByTheDepthTheSecondTurnLeft) {
+    // Started at the second step, about a point already on the floor: the second turn
+    // (about -y through the origin) lifts the second point onto the floor and with it the
+    // third point towards its plane, which is tilted against the push (normal (0, 0.8, 0.6),
+    // push z); the third turn, about the line through the first two points, lifts the third
+    // point by the depth that is left: 0.05 of its 0.2253.
+    const V n0 = {0, 0.8, 0.6};
+    const std::vector<V> points = {{1.5, -0.6, 0.1}, {1.0, 0.0, -0.2}, {0, 0, 0}};
+    const double turn = std::atan(0.2); // brings (1, 0, -0.2) onto the floor
+    const V& p = points[0];
+    const V after_second = {p[0] * std::cos(turn) - p[2] * std::sin(turn), p[1],
+                            p[0] * std::sin(turn) + p[2] * std::cos(turn)};
+    const double left = 0.05;
+    const double plane0 = dot(n0, after_second) + left; // n0 . x on the third plane
+    const uint32_t addresses = zeroed(12), normals = zeroed(12);
+    for (uint32_t k = 0; k < 3; ++k) {
+        ram.write_u32(addresses + 4 * k, vectors_of({points[k]}));
+        ram.write_u32(normals + 4 * k, vectors_of({k == 0 ? n0 : V{0, 0, 1}}));
+    }
+    const float d0 = static_cast<float>(plane0 - dot(n0, points[0]));
+    const float d1 = static_cast<float>(-points[1][2]);
+    const uint32_t depths = floats({d0, d1, 0.0f});
+    ASSERT_EQ(routine(udyn::udyn_pushOutPivoting_offset, {1, pose_, inverse_, new_vector({0, 0, 1}),
+                                                          floats({d0, d1, 0.0f}), depths, addresses, normals, 2, 0})
+                  .v0,
+              1u);
+    EXPECT_NEAR(float_at(depths), left, 1e-5) << "the third depth after the second turn";
+    // The second turn keeps the inverse of the pose before it, so the third turn's axis is
+    // off the line through the first two points by that turn: it misses by a little.
+    EXPECT_NEAR(plane0 - dot(n0, world(points[0])), 0.0, 0.002) << "the third point on its plane";
+    EXPECT_NEAR(world(points[1])[2], 0.0, 0.002);
 }
 
 class PushOutAboutAxis : public PushOut {
