@@ -198,13 +198,18 @@ ivec2 truncatedCoordinate(vec2 texcoord) {
 // The LOD from the coordinates of the next native pixel and row, in 1/32 texels: the
 // largest difference of the truncated coordinates; from 512 texels on, the largest
 // value. s/w and 1/w are linear on the screen, so their differences give the next
-// pixel's coordinate exactly (a perspective plane's steps change from row to row).
+// pixel's coordinate exactly (a perspective plane's steps change from row to row). The
+// neighbours are native pixels at every resolution scale, so an upscaled picture picks
+// the console's levels.
 // MENDED: the LOD was the step truncated, not the difference of truncated coordinates
 // the RDP takes: one lower on most pixels, which moved sharpen's sign wrap by a row.
 int neighbourLOD(vec2 texcoord) {
     const float q = gl_FragCoord.w;
     const vec2 linear = texcoord * q;
-    const vec2 scale = 1.0 / max(gFramebuffer.resolutionScale, vec2(1e-6));
+    // MENDED: the derivatives were scaled by 1 / resolutionScale, a step of a fraction of
+    // a target pixel; the next native pixel is resolutionScale target pixels away, so an
+    // upscaled picture took an LOD the square of the scale too small (a finer level).
+    const vec2 scale = gFramebuffer.resolutionScale;
     const vec2 nextX = (linear + dFdx(linear) * scale.x) / (q + dFdx(q) * scale.x);
     const vec2 nextY = (linear + dFdy(linear) * scale.y) / (q + dFdy(q) * scale.y);
     const ivec2 here = truncatedCoordinate(texcoord);

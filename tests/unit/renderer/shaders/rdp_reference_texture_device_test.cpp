@@ -4,7 +4,9 @@
 // texels, stepped along the span and the major edge; a texture rectangle's S belongs to
 // its left edge, so a rectangle starting inside a pixel has S advanced to the first
 // pixel it covers; and the LOD is the difference of the truncated coordinates of
-// neighbouring pixels, whose fraction a combiner can read.
+// neighbouring pixels, whose fraction a combiner can read. The LOD's frame is also drawn
+// again by the workload queue at twice the native size, where the neighbours stay
+// native pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <cstring>
 
 #include "renderer/interpreter/gbi.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_parameters.h"
 #include "support/rdp_lod_rule.h"
 #include "support/rdram_frame_device.h"
 
@@ -259,22 +263,52 @@ struct FractionCase {
     uint32_t env;
 };
 
-// The LOD fraction itself on every row: rows from beyond the last level (distant) down
-// to magnified ones. The first cycle writes it out: as it is (one x fraction), or as
-// 128 + fraction / 2 where sharpen makes it negative.
-TEST_F(TextureReference, TheLODFractionOfEachRowIsTheRDPsFromItsTruncatedCoordinatesUpToTheLastLevel) {
-    constexpr CombineCycle asItIs = {OneA, ZeroB, LODFractionC, ZeroD, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
-    constexpr CombineCycle halvedAboutMiddle = {OneA, Env, LODFractionC, Env, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
-    constexpr uint32_t LevelSize = 4;
-    uint32_t checkedRows = 0;
-    for (const FractionCase& c :
-         {FractionCase{"mipmapped, three levels", Vexo::test::LODDetail::None, 2, 97.3, 5.7, asItIs, 0},
-          FractionCase{"sharpened, two levels", Vexo::test::LODDetail::Sharpen, 1, 39.7, 5.7, halvedAboutMiddle,
-                       0x80808080u}}) {
+// The LOD fraction the RDP gives the row at `y` (native rows, fractional between them)
+// as the first cycle writes it out, or -1 where a coordinate lies within interpolation's
+// error of a truncation edge.
+int32_t expectedFraction(const FractionCase& c, double y) {
+    const double here = planeT(y, c.topT, c.farW), below = planeT(y + 1, c.topT, c.farW);
+    if (nearTruncation(here) || nearTruncation(below)) {
+        return -1;
+    }
+    const int32_t lod = Vexo::test::neighbourLOD(here, below);
+    const int32_t fraction = Vexo::test::lodRule(lod, c.levels, c.detail, 0).fraction;
+    const auto input = [&](uint32_t slot) { return slot == OneA ? 256 : (slot == Env ? 128 : 0); };
+    const CombineCycle& f = c.fractionOut;
+    return nineBitClamp(combineStep(input(f.a), input(f.b), fraction, input(f.d)));
+}
+
+constexpr CombineCycle FractionAsItIs = {OneA, ZeroB, LODFractionC, ZeroD, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+constexpr CombineCycle FractionHalvedAboutMiddle = {OneA,      Env,       LODFractionC, Env,
+                                                    AlphaZero, AlphaZero, AlphaZero,    AlphaOne};
+// Rows from beyond the last level (distant) down to magnified ones. The first cycle
+// writes the fraction out: as it is (one x fraction), or as 128 + fraction / 2 where
+// sharpen makes it negative.
+constexpr FractionCase FractionCases[] = {
+    {"mipmapped, three levels", Vexo::test::LODDetail::None, 2, 97.3, 5.7, FractionAsItIs, 0},
+    {"sharpened, two levels", Vexo::test::LODDetail::Sharpen, 1, 39.7, 5.7, FractionHalvedAboutMiddle, 0x80808080u},
+};
+
+class LODReference : public TextureReference {
+protected:
+    void TearDown() override {
+        // The queue's frame-drawing objects and the shared targets go before the device
+        // and before the worker and pipelines they were recorded with.
+        state.reset();
+        queue.reset();
+        shared.reset();
+        tileUploader.reset();
+        upscaledWorker.reset();
+        TextureReference::TearDown();
+    }
+
+    // The receding plane of `c` (see planeT) with its levels, each a 4 x 4 texture: only
+    // the fraction is read.
+    void drawRecedingPlane(const FractionCase& c) {
+        constexpr uint32_t LevelSize = 4;
         startFrame(Siz32);
         const uint32_t mode = TwoCycle | NoDither | BiLerpBits | Perspective | TextureLOD | (uint32_t(c.detail) << 17);
         rdp().setOtherMode(mode, 0);
-        // Every level one 4 x 4 texture: only the fraction is read.
         for (uint32_t i = 0; i < LevelSize * LevelSize; i++) {
             setWord16(TextureAddress + i * 2, rgba5551(31, 31, 31));
         }
@@ -297,28 +331,109 @@ TEST_F(TextureReference, TheLODFractionOfEachRowIsTheRDPsFromItsTruncatedCoordin
         const float4 colors[6] = {};
         rdp().drawRawTriangles(2, positions, texcoords, colors, 0, uint8_t(c.levels));
         fullSync();
+    }
 
+    // The frame just handed over drawn again by the workload queue, as its thread draws
+    // frames for the screen, at `scale` times the native size; returns the red channel of
+    // the resolved colour target, row by row.
+    std::vector<uint8_t> redrawnRed(float scale, uint32_t& width, uint32_t& height) {
+        if (shared == nullptr) {
+            pravik::RenderDevice* device = gpu->device;
+            upscaledWorker = std::make_unique<Vexo::RenderWorker>(device, "Workload Graphics",
+                                                                  pravik::RenderCommandListType::DIRECT);
+            tileUploader = std::make_unique<Vexo::BufferUploader>(device);
+            shared = std::make_unique<Vexo::SharedResources>();
+            pravik::RenderMultisampling multisampling;
+            multisampling.sampleCount = 4;
+            shared->renderTargetManager.setMultisampling(multisampling);
+            queue->links.tileUploader = tileUploader.get();
+            queue->links.worker = upscaledWorker.get();
+            queue->links.sharedResources = shared.get();
+            queue->links.textureCache = textureCache.get();
+        }
+        queue->frameMatchings[0].workloadIndices = {uint32_t(state->lastWorkloadIndex)};
+        parameters.aspectRatioSource = parameters.aspectRatioTarget = float(Width) / float(Height);
+        parameters.resolutionScale = {scale, scale};
+        Vexo::DrawFrameArguments arguments;
+        arguments.currentMatching = &queue->frameMatchings[0];
+        arguments.previousMatching = &queue->frameMatchings[1];
+        arguments.parameters = &parameters;
+        queue->drawFrame(arguments);
+        const Vexo::RenderTargetKey key(ColorAddress, Width, Siz32, Vexo::RenderTarget::UsageColor);
+        Vexo::RenderTarget* target = shared->renderTargetManager.get(key);
+        width = target->width;
+        height = target->height;
+        pravik::RenderCommandList& list = *upscaledWorker->commandList;
+        list.begin();
+        target->resolveTarget(upscaledWorker.get(), library.get());
+        list.end();
+        upscaledWorker->execute();
+        upscaledWorker->wait();
+        const std::vector<uint8_t> texels = gpu->readBack(*target->getResolvedTexture(), width, height, 4);
+        std::vector<uint8_t> red(size_t(width) * height);
+        for (size_t i = 0; i < red.size(); i++) {
+            red[i] = texels[i * 4];
+        }
+        return red;
+    }
+
+    std::unique_ptr<Vexo::RenderWorker> upscaledWorker;
+    std::unique_ptr<Vexo::BufferUploader> tileUploader;
+    std::unique_ptr<Vexo::SharedResources> shared;
+    Vexo::WorkloadParameters parameters;
+};
+
+// The LOD fraction itself on every row, written back into RDRAM.
+TEST_F(LODReference, TheLODFractionOfEachRowIsTheRDPsFromItsTruncatedCoordinatesUpToTheLastLevel) {
+    uint32_t checkedRows = 0;
+    for (const FractionCase& c : FractionCases) {
+        drawRecedingPlane(c);
         for (int32_t y = Top + 1; y < Bottom - 1; y++) {
-            const double here = planeT(y, c.topT, c.farW), below = planeT(y + 1, c.topT, c.farW);
-            if (nearTruncation(here) || nearTruncation(below)) {
+            const int32_t expected = expectedFraction(c, y);
+            if (expected < 0) {
                 continue;
             }
             checkedRows++;
-            const int32_t lod = Vexo::test::neighbourLOD(here, below);
-            const int32_t fraction = Vexo::test::lodRule(lod, c.levels, c.detail, 0).fraction;
-            const auto input = [&](uint32_t slot) { return slot == OneA ? 256 : (slot == Env ? 128 : 0); };
-            const CombineCycle& f = c.fractionOut;
-            const uint32_t expected = uint32_t(nineBitClamp(combineStep(input(f.a), input(f.b), fraction, input(f.d))));
             uint32_t wrong = 0;
             for (int32_t x = Left + 1; x < Right - 1; x++) {
-                wrong += (pixel32(uint32_t(x), uint32_t(y)) >> 24) != expected ? 1 : 0;
+                wrong += (pixel32(uint32_t(x), uint32_t(y)) >> 24) != uint32_t(expected) ? 1 : 0;
             }
-            EXPECT_EQ(wrong, 0u) << c.name << ": row " << y << " (LOD " << lod << ", fraction " << fraction
-                                 << ") shows " << (pixel32(Left + 2, uint32_t(y)) >> 24) << " for " << expected;
+            EXPECT_EQ(wrong, 0u) << c.name << ": row " << y << " shows " << (pixel32(Left + 2, uint32_t(y)) >> 24)
+                                 << " for " << expected;
         }
     }
     // Rows near a truncation edge are left out; most rows must remain.
     EXPECT_GT(checkedRows, 60u);
+}
+
+// At twice the native size the LOD still spans one native pixel, as on the console. The
+// renderer samples target row r at native row r / 2 (its vertices lie half a target
+// pixel down and right), so the even rows have the fraction of the RDP's rows and the
+// odd ones that of a row half-way to the next.
+TEST_F(LODReference, AtTwiceTheNativeSizeEachTargetRowHasTheFractionOfItsNativePosition) {
+    constexpr uint32_t Scale = 2;
+    uint32_t checkedRows = 0;
+    for (const FractionCase& c : FractionCases) {
+        drawRecedingPlane(c);
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> red = redrawnRed(float(Scale), width, height);
+        ASSERT_EQ(width, Width * Scale);
+        ASSERT_EQ(height, Height * Scale);
+        for (uint32_t row = (Top + 1) * Scale; row < (Bottom - 1) * Scale; row++) {
+            const int32_t expected = expectedFraction(c, double(row) / Scale);
+            if (expected < 0) {
+                continue;
+            }
+            checkedRows++;
+            uint32_t wrong = 0;
+            for (uint32_t x = (Left + 1) * Scale; x < (Right - 1) * Scale; x++) {
+                wrong += red[size_t(row) * width + x] != uint32_t(expected) ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0u) << c.name << ": target row " << row << " shows "
+                                 << uint32_t(red[size_t(row) * width + (Left + 2) * Scale]) << " for " << expected;
+        }
+    }
+    EXPECT_GT(checkedRows, 120u);
 }
 
 } // namespace
