@@ -63,6 +63,7 @@ const uint TextureLODOn = 1u << 16;
 const uint TextureDetailShift = 17u; // 1 sharpen, 2 detail
 // Render parameter flags.
 const uint SmoothShadeFlag = 1u << 3;
+const uint ScaleLODFlag = 1u << 28;
 // GPU tile flags.
 const uint TileReplaced = 1u << 1;
 
@@ -200,16 +201,18 @@ ivec2 truncatedCoordinate(vec2 texcoord) {
 // value. s/w and 1/w are linear on the screen, so their differences give the next
 // pixel's coordinate exactly (a perspective plane's steps change from row to row). The
 // neighbours are native pixels at every resolution scale, so an upscaled picture picks
-// the console's levels.
+// the console's levels; with `targetPixels` ("Scale LOD") they are the target's own
+// pixels, so the texture detail follows the output resolution.
 // MENDED: the LOD was the step truncated, not the difference of truncated coordinates
 // the RDP takes: one lower on most pixels, which moved sharpen's sign wrap by a row.
-int neighbourLOD(vec2 texcoord) {
+int neighbourLOD(vec2 texcoord, bool targetPixels) {
     const float q = gl_FragCoord.w;
     const vec2 linear = texcoord * q;
     // MENDED: the derivatives were scaled by 1 / resolutionScale, a step of a fraction of
     // a target pixel; the next native pixel is resolutionScale target pixels away, so an
     // upscaled picture took an LOD the square of the scale too small (a finer level).
-    const vec2 scale = gFramebuffer.resolutionScale;
+    // MENDED: the "Scale LOD" flag was read by no shader, so the option changed nothing.
+    const vec2 scale = targetPixels ? vec2(1.0) : gFramebuffer.resolutionScale;
     const vec2 nextX = (linear + dFdx(linear) * scale.x) / (q + dFdx(q) * scale.x);
     const vec2 nextY = (linear + dFdy(linear) * scale.y) / (q + dFdy(q) * scale.y);
     const ivec2 here = truncatedCoordinate(texcoord);
@@ -489,7 +492,7 @@ void main() {
     // Taken before any pixel is dropped, while the whole quad still runs, and only by the
     // draws that use it (the condition is the draw's, so the quad stays together).
     const bool lodUsed = usesTextureLOD(params);
-    const int neighbourLod = lodUsed ? neighbourLOD(vertexTexcoord) : 0;
+    const int neighbourLod = lodUsed ? neighbourLOD(vertexTexcoord, (params.flags & ScaleLODFlag) != 0u) : 0;
 
     const bool primitiveZ = (params.omL & ZSourcePrim) != 0u;
     const float depth = primitiveZ ? primitiveDepth(rdp.primDepth.x) : gl_FragCoord.z;

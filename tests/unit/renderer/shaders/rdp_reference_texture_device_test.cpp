@@ -6,7 +6,7 @@
 // pixel it covers; and the LOD is the difference of the truncated coordinates of
 // neighbouring pixels, whose fraction a combiner can read. The LOD's frame is also drawn
 // again by the workload queue at twice the native size, where the neighbours stay
-// native pixels.
+// native pixels, or are target pixels with the "Scale LOD" option.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,10 +264,10 @@ struct FractionCase {
 };
 
 // The LOD fraction the RDP gives the row at `y` (native rows, fractional between them)
-// as the first cycle writes it out, or -1 where a coordinate lies within interpolation's
-// error of a truncation edge.
-int32_t expectedFraction(const FractionCase& c, double y) {
-    const double here = planeT(y, c.topT, c.farW), below = planeT(y + 1, c.topT, c.farW);
+// with its neighbour row `step` native rows below, as the first cycle writes it out, or
+// -1 where a coordinate lies within interpolation's error of a truncation edge.
+int32_t expectedFraction(const FractionCase& c, double y, double step = 1.0) {
+    const double here = planeT(y, c.topT, c.farW), below = planeT(y + step, c.topT, c.farW);
     if (nearTruncation(here) || nearTruncation(below)) {
         return -1;
     }
@@ -377,6 +377,39 @@ protected:
         return red;
     }
 
+    // Every case's plane drawn again at twice the native size; each target row checked
+    // against the RDP's fraction at its native position with the neighbour row
+    // `neighbourStep` native rows below. The renderer samples target row r at native row
+    // r / 2 (its vertices lie half a target pixel down and right). Returns the rows checked.
+    uint32_t checkTargetRowsAtTwiceTheNativeSize(double neighbourStep) {
+        constexpr uint32_t Scale = 2;
+        uint32_t checkedRows = 0;
+        for (const FractionCase& c : FractionCases) {
+            drawRecedingPlane(c);
+            uint32_t width = 0, height = 0;
+            const std::vector<uint8_t> red = redrawnRed(float(Scale), width, height);
+            EXPECT_EQ(width, Width * Scale);
+            EXPECT_EQ(height, Height * Scale);
+            if (width != Width * Scale || height != Height * Scale) {
+                return checkedRows;
+            }
+            for (uint32_t row = (Top + 1) * Scale; row < (Bottom - 1) * Scale; row++) {
+                const int32_t expected = expectedFraction(c, double(row) / Scale, neighbourStep);
+                if (expected < 0) {
+                    continue;
+                }
+                checkedRows++;
+                uint32_t wrong = 0;
+                for (uint32_t x = (Left + 1) * Scale; x < (Right - 1) * Scale; x++) {
+                    wrong += red[size_t(row) * width + x] != uint32_t(expected) ? 1 : 0;
+                }
+                EXPECT_EQ(wrong, 0u) << c.name << ": target row " << row << " shows "
+                                     << uint32_t(red[size_t(row) * width + (Left + 2) * Scale]) << " for " << expected;
+            }
+        }
+        return checkedRows;
+    }
+
     std::unique_ptr<Vexo::RenderWorker> upscaledWorker;
     std::unique_ptr<Vexo::BufferUploader> tileUploader;
     std::unique_ptr<Vexo::SharedResources> shared;
@@ -406,34 +439,19 @@ TEST_F(LODReference, TheLODFractionOfEachRowIsTheRDPsFromItsTruncatedCoordinates
     EXPECT_GT(checkedRows, 60u);
 }
 
-// At twice the native size the LOD still spans one native pixel, as on the console. The
-// renderer samples target row r at native row r / 2 (its vertices lie half a target
-// pixel down and right), so the even rows have the fraction of the RDP's rows and the
-// odd ones that of a row half-way to the next.
+// At twice the native size the LOD still spans one native pixel, as on the console: the
+// even rows have the fraction of the RDP's rows and the odd ones that of a row half-way
+// to the next.
 TEST_F(LODReference, AtTwiceTheNativeSizeEachTargetRowHasTheFractionOfItsNativePosition) {
-    constexpr uint32_t Scale = 2;
-    uint32_t checkedRows = 0;
-    for (const FractionCase& c : FractionCases) {
-        drawRecedingPlane(c);
-        uint32_t width = 0, height = 0;
-        const std::vector<uint8_t> red = redrawnRed(float(Scale), width, height);
-        ASSERT_EQ(width, Width * Scale);
-        ASSERT_EQ(height, Height * Scale);
-        for (uint32_t row = (Top + 1) * Scale; row < (Bottom - 1) * Scale; row++) {
-            const int32_t expected = expectedFraction(c, double(row) / Scale);
-            if (expected < 0) {
-                continue;
-            }
-            checkedRows++;
-            uint32_t wrong = 0;
-            for (uint32_t x = (Left + 1) * Scale; x < (Right - 1) * Scale; x++) {
-                wrong += red[size_t(row) * width + x] != uint32_t(expected) ? 1 : 0;
-            }
-            EXPECT_EQ(wrong, 0u) << c.name << ": target row " << row << " shows "
-                                 << uint32_t(red[size_t(row) * width + (Left + 2) * Scale]) << " for " << expected;
-        }
-    }
-    EXPECT_GT(checkedRows, 120u);
+    EXPECT_GT(checkTargetRowsAtTwiceTheNativeSize(1.0), 120u);
+}
+
+// With "Scale LOD" the texture detail follows the output resolution: the neighbours are
+// target pixels, half a native row apart, so each target row has the RDP's fraction for
+// coordinates stepped per target pixel.
+TEST_F(LODReference, WithScaleLODAtTwiceTheNativeSizeEachTargetRowHasTheFractionOfTargetPixelSteps) {
+    enhancement.scaleLOD = true;
+    EXPECT_GT(checkTargetRowsAtTwiceTheNativeSize(0.5), 120u);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // the real specialisable modules, each drawn by the ubershader, by its specialised
 // pipeline and by the same modules specialised by spirv-opt (the constants frozen, dead
 // code removed). The three pictures must be the same, pixel for pixel, with the
-// validation layer silent; spirv-val must accept every kind's specialised modules.
+// validation layer silent; spirv-val must accept every kind's specialised modules. A
+// draw of the LOD fraction, upscaled, shows both programs read the "Scale LOD" flag.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -147,7 +148,8 @@ protected:
     void SetUp() override { ASSERT_NE(uber, nullptr); }
     void TearDown() override { EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0); }
 
-    static std::vector<uint8_t> draw(const RasterShaderDescription& d, const RenderPipeline* pipeline);
+    static std::vector<uint8_t> draw(const RasterShaderDescription& d, const RenderPipeline* pipeline,
+                                     float resolutionScale = 1.0f, float texcoordSpan = float(side));
 
     static inline RenderDevice* device = nullptr;
     static inline Vexo::ShaderLibrary* library = nullptr;
@@ -156,11 +158,14 @@ protected:
 };
 
 // The 8 x 8 target after the kind's two triangles over all of it, drawn on memory of a
-// known colour and a depth target cleared to 1.
-std::vector<uint8_t> SpecializedRasterDraw::draw(const RasterShaderDescription& d, const RenderPipeline* pipeline) {
+// known colour and a depth target cleared to 1; the target is `resolutionScale` times the
+// native size and the texture coordinates run from 0 to `texcoordSpan` across it.
+std::vector<uint8_t> SpecializedRasterDraw::draw(const RasterShaderDescription& d, const RenderPipeline* pipeline,
+                                                 float resolutionScale, float texcoordSpan) {
     raster_draw_bindings::Records records;
     records.frame.frameCount = 7;
-    records.framebuffer.resolution[0] = records.framebuffer.resolution[1] = float(side);
+    records.framebuffer.resolution[0] = records.framebuffer.resolution[1] = float(side) / resolutionScale;
+    records.framebuffer.resolutionScale[0] = records.framebuffer.resolutionScale[1] = resolutionScale;
     Vexo::RDPParams& rdp = records.rdp;
     rdp.primColor = {0.2f, 0.4f, 0.6f, 0.8f};
     rdp.primLOD = {0.3f, 0.0f};
@@ -184,7 +189,7 @@ std::vector<uint8_t> SpecializedRasterDraw::draw(const RasterShaderDescription& 
     }
     // Two triangles over the target, clockwise as the pipelines' front face is; the
     // colours differ per vertex, so smooth and flat shading differ.
-    const float hi = float(side);
+    const float hi = texcoordSpan;
     const raster_draw_bindings::Vertices vertices = {
         {{-1, 1, 0.5f, 1}, {1, 1, 0.5f, 1}, {-1, -1, 0.5f, 1}, {1, 1, 0.5f, 1}, {1, -1, 0.5f, 1}, {-1, -1, 0.5f, 1}},
         {{0, 0}, {hi, 0}, {0, hi}, {hi, 0}, {hi, hi}, {0, hi}},
@@ -336,6 +341,34 @@ TEST_F(SpecializedRasterDraw, EveryKindDrawsTheUbershadersPictureAndSpirvOptsSpe
         coloured += differingBytes(byUber, memoryPicture()) != 0 ? 1 : 0;
     }
     EXPECT_GE(coloured, 45u);
+}
+
+// The "Scale LOD" flag reaches a specialised shader as a constant and the ubershader in
+// the draw's flags: both draw the same. At twice the native size with 0.7 texels a target
+// pixel, the LOD of native pixels (1.4 texels) has a non-zero fraction everywhere; that of
+// target pixels magnifies, fraction 0.
+TEST_F(SpecializedRasterDraw, TheScaleLODFlagTakesTheLODBetweenTargetPixelsInBothPrograms) {
+    constexpr uint32_t TextureLODOn = 1u << 16, ScaleLODFlag = 1u << 28, LODFractionC = 13, LODFractionAC = 0;
+    auto compiler = Vexo::createShaderCompiler();
+    for (const bool scaleLOD : {false, true}) {
+        SCOPED_TRACE(scaleLOD ? "Scale LOD" : "native LOD");
+        RasterShaderDescription d;
+        combine(d, selectC(LODFractionC, LODFractionAC), selectC(LODFractionC, LODFractionAC));
+        d.omH = (3u << 4) | (6u << 9) | TextureLODOn;
+        d.flags = RectangleFlag | SmoothShadeFlag | (scaleLOD ? ScaleLODFlag : 0u);
+        const Vexo::RasterPipelineState state = Vexo::rasterPipelineState(d);
+        const std::vector<uint8_t> byUber =
+            draw(d, uber->getPipeline(state.zCmp, state.zUpd, state.cvgAdd), 2.0f, 0.7f * float(side));
+        const Vexo::RasterShader shader(device, d, uber->pipelineLayout.get(), RenderShaderFormat::SPIRV,
+                                        RenderMultisampling{}, *compiler, *modules);
+        ASSERT_NE(shader.pipeline, nullptr);
+        EXPECT_EQ(differingBytes(draw(d, shader.pipeline.get(), 2.0f, 0.7f * float(side)), byUber), 0u);
+        size_t unexpected = 0;
+        for (size_t i = 0; i < byUber.size(); i += 4) {
+            unexpected += (byUber[i] == 0) != scaleLOD ? 1 : 0;
+        }
+        EXPECT_EQ(unexpected, 0u) << "first pixel's fraction " << uint32_t(byUber[0]);
+    }
 }
 
 } // namespace
