@@ -137,12 +137,14 @@ private:
         const uint32_t partner = partner_body(rdram_, r);
         // MENDED: as the contact rows did, the game coupled only through a body both own or the partner owning
         // row j, with the partners' blocks and a plus; now every body the two share counts, signed by its sides.
+        // MENDED: the game took row j's contact (and row q's below) as the j-th list entry, another contact once a
+        // separating entry stands before an approaching one; each row is now its own contact's.
         for (uint32_t j = 0; j < m_; ++j) {
-            const uint32_t rj = entry(j);
+            const uint32_t rj = row_contact(rdram_, w_, j);
             s_.set_m(row, j, 0.0f);
             s_.set_m(t, j, 0.0f);
             s_.set_m(j, t, 0.0f);
-            if (j != row && repeats_earlier_entry(rdram_, w_, rj, j)) {
+            if (j != row && repeats_earlier_row(rdram_, w_, rj, j)) {
                 s_.set_m(j, row, 0.0f); // a repeated touch's row stays on its own
                 continue;
             }
@@ -160,7 +162,7 @@ private:
                 continue;
             }
             // The friction impulse acts against t: its responses enter with a minus.
-            s_.set_m(t, column, -coupling(r, ContactDirection::sliding, entry(q), ContactResponse::sliding));
+            s_.set_m(t, column, -coupling(r, ContactDirection::sliding, row_contact(rdram_, w_, q), ContactResponse::sliding));
             s_.set_m(column, t, s_.m(t, column));
             ++column;
         }
