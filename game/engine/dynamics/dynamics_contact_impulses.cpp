@@ -95,10 +95,14 @@ public:
                 continue;
             }
             if (s_.b(row) > 0.0f && flag(row) == 0) {
-                const uint32_t x = contact_body(rdram_, r);
-                vectors(rdram_, ctx_, fvec::slot::cross, {spin_, x + body::pending_angular_velocity, r + c::lever});
-                vectors(rdram_, ctx_, fvec::slot::add, {spin_, spin_, x + body::pending_velocity});
-                const float speed = kit::guest_f32(rdram_, r + c::sliding_speed) + dot(spin_, r + c::local_sliding);
+                float speed = kit::guest_f32(rdram_, r + c::sliding_speed) +
+                              sliding_change(contact_body(rdram_, r), r);
+                const uint32_t y = partner_body(rdram_, r);
+                if (y != 0) {
+                    // MENDED: the game left out the partner's change, so a light partner's could reverse the sliding
+                    // and the contact still slid; the sliding is the own body's minus the partner's.
+                    speed = speed - sliding_change(y, r + c::other_block);
+                }
                 if (speed < threshold && total < solver_size) {
                     add_tangential_row(r, row, total);
                     ++total;
@@ -117,6 +121,14 @@ private:
     }
     float coupling(uint32_t ri, ContactDirection d, uint32_t rj, ContactResponse response) const {
         return contact_coupling(rdram_, ctx_, ri, d, rj, response);
+    }
+
+    /// The pending change of body `b`'s velocity at a contact point, along its sliding
+    /// direction: `block` is the contact's block of vectors in that body's frame.
+    float sliding_change(uint32_t b, uint32_t block) const {
+        vectors(rdram_, ctx_, fvec::slot::cross, {spin_, b + body::pending_angular_velocity, block + c::lever});
+        vectors(rdram_, ctx_, fvec::slot::add, {spin_, spin_, b + body::pending_velocity});
+        return dot(spin_, block + c::local_sliding);
     }
 
     void mark(uint32_t b, uint16_t value) const { kit::guest_put_u16(rdram_, b + mark_field_, value); }

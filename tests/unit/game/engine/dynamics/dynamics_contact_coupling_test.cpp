@@ -73,6 +73,9 @@ struct Touch {
     V point{};
     V normal{};
     double restitution = 0.0;
+    /// While sliding, the share of the normal impulse taken against the sliding (the
+    /// independent solve knows friction only as a sticking touch's tangential row).
+    double friction = 0.0;
 };
 
 struct Problem {
@@ -239,19 +242,20 @@ protected:
         return static_cast<uint16_t>(ram.read_u32(address & ~3u) >> (address & 2 ? 0 : 16));
     }
 
-    /// One party's block of a record: the directions and the responses to them.
-    void put_block(uint32_t block, const Body& b, const V& r, const V& n, const V& t) {
+    /// One party's block of a record: the directions and the responses to them; the
+    /// sliding row's response is to n - friction t.
+    void put_block(uint32_t block, const Body& b, const V& r, const V& n, const V& t, double friction) {
         const V rn = cross(r, n), rt = cross(r, t);
+        const V row = sub(n, scaled(t, friction));
         put(block + contact::lever, r);
         put(block + contact::local_normal, n);
         put(block + contact::lever_normal, rn);
         put(block + contact::local_sliding, t);
         put(block + contact::lever_sliding, rt);
-        // Frictionless while sliding: the sliding row's response is the normal one.
-        put(block + contact::weighted_row, times(b.inverse_mass, n));
+        put(block + contact::weighted_row, times(b.inverse_mass, row));
         put(block + contact::weighted_normal, times(b.inverse_mass, n));
         put(block + contact::weighted_sliding, times(b.inverse_mass, t));
-        put(block + contact::weighted_turn_row, times(b.inverse_inertia, rn));
+        put(block + contact::weighted_turn_row, times(b.inverse_inertia, cross(r, row)));
         put(block + contact::weighted_turn_normal, times(b.inverse_inertia, rn));
         put(block + contact::weighted_turn_sliding, times(b.inverse_inertia, rt));
     }
@@ -273,9 +277,10 @@ protected:
         ram.write_u32(r + contact::restitution, bits(static_cast<float>(t.restitution)));
         ram.write_u32(r + contact::normal_velocity, bits(static_cast<float>(dot(k.relative, t.normal))));
         ram.write_u32(r + contact::sliding_speed, bits(static_cast<float>(speed)));
-        put_block(r, p.bodies[t.own], k.r, t.normal, direction);
+        put_block(r, p.bodies[t.own], k.r, t.normal, direction, t.friction);
         if (t.partner >= 0) {
-            put_block(r + contact::other_block, p.bodies[static_cast<uint32_t>(t.partner)], k.r2, t.normal, direction);
+            put_block(r + contact::other_block, p.bodies[static_cast<uint32_t>(t.partner)], k.r2, t.normal, direction,
+                      t.friction);
         }
         return r;
     }
@@ -517,6 +522,21 @@ TEST_F(ContactCoupling, SlowlySlidingContactsStickAndStopSlidingOnTheirPartner) 
             EXPECT_NEAR(along(p, got, p.touches[k], sliding(p, p.touches[k]).first), 0.0, 1e-5) << "still sliding";
         }
     }
+}
+
+TEST_F(ContactCoupling, ASlidingContactWhoseFrictionWouldReverseItsSlidingOnALightPartnerSticks) {
+    // A heavy box lands on a light one while sliding on it faster than the sticking speed;
+    // the friction of its sliding row barely slows the heavy box but throws the light one
+    // forward, past the heavy box: the sliding between them would reverse, so the contact
+    // sticks and the two end without sliding, as the independent solve with friction.
+    const float fast = image_float(udyn::state::sticking_speed) + 0.15f;
+    const Problem p{{{{0.1, 0.1, 0.1}, {0.1, 0.1, 0.1}, {0, 0, 1}, {0, fast, -2}, {}},
+                     {{2, 2, 2}, {2, 2, 2}, {0, 0, -1}, {0, 0, 0}, {}}},
+                    {{0, 1, {0, 0, 0}, {0, 0, 1}, 0.0, 0.5}}};
+    const std::vector<Motion> got = impact(p, {0});
+    EXPECT_EQ(flag(0), 2u) << "switched to sticking";
+    expect_motions(got, independent_solve(p, {0}), 1e-5);
+    EXPECT_NEAR(along(p, got, p.touches[0], sliding(p, p.touches[0]).first), 0.0, 1e-5) << "still sliding";
 }
 
 TEST_F(ContactCoupling, ASeparatingEntryAnywhereInTheListLeavesEachRowOnItsOwnContact) {
