@@ -134,13 +134,25 @@ float contact_coupling(uint8_t* rdram, trelic_context* ctx, uint32_t ri, Contact
     return sum;
 }
 
-bool repeats_earlier_entry(uint8_t* rdram, uint32_t w, uint32_t r, uint32_t count) {
-    namespace c = contact;
-    for (uint32_t j = 0; j < count; ++j) {
-        const uint32_t earlier = kit::guest_word(rdram, w + world::contacts + 4 * j);
-        // A separating entry owns no row: its touch still needs the later record.
-        if (kit::guest_f32(rdram, earlier + c::normal_velocity) <= 0.0f &&
-            dynamics_contact_coupling_cpp::same_constraint(rdram, r, earlier)) {
+uint32_t row_contact(uint8_t* rdram, uint32_t w, uint32_t row) {
+    uint32_t rows = 0;
+    // The list holds at most one entry per row of the system.
+    for (uint32_t k = 0; k < solver_size; ++k) {
+        const uint32_t r = kit::guest_word(rdram, w + world::contacts + 4 * k);
+        if (kit::guest_f32(rdram, r + contact::normal_velocity) > 0.0f) {
+            continue; // separating: no row
+        }
+        if (rows == row) {
+            return r;
+        }
+        ++rows;
+    }
+    return 0;
+}
+
+bool repeats_earlier_row(uint8_t* rdram, uint32_t w, uint32_t r, uint32_t rows) {
+    for (uint32_t j = 0; j < rows; ++j) {
+        if (dynamics_contact_coupling_cpp::same_constraint(rdram, r, row_contact(rdram, w, j))) {
             return true;
         }
     }

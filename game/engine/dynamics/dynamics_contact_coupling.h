@@ -24,10 +24,15 @@ enum class ContactResponse { sliding_row, normal, sliding };
 float contact_coupling(uint8_t* rdram, trelic_context* ctx, uint32_t ri, ContactDirection direction, uint32_t rj,
                        ContactResponse response);
 
-/// Whether contact `r` repeats the constraint of one of the first `count` entries of
-/// world `w`'s contact list that approach: the same bodies, with the same normal and
+/// The entry of world `w`'s contact list that owns row `row` of its contact system: rows
+/// are numbered over the approaching entries only, a separating entry owning none. Reads
+/// the list only up to that entry (the per-body solver fills it as it adds rows).
+uint32_t row_contact(uint8_t* rdram, uint32_t w, uint32_t row);
+
+/// Whether contact `r` repeats the constraint of the contact owning one of the first
+/// `rows` rows of world `w`'s contact system: the same bodies, with the same normal and
 /// lever moment on each once the side is taken into account (a touch that each of two
 /// bodies recorded, or one body through two elements).
-bool repeats_earlier_entry(uint8_t* rdram, uint32_t w, uint32_t r, uint32_t count);
+bool repeats_earlier_row(uint8_t* rdram, uint32_t w, uint32_t r, uint32_t rows);
 
 } // namespace game::engine::dynamics

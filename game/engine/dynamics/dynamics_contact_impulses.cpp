@@ -95,10 +95,14 @@ public:
                 continue;
             }
             if (s_.b(row) > 0.0f && flag(row) == 0) {
-                const uint32_t x = contact_body(rdram_, r);
-                vectors(rdram_, ctx_, fvec::slot::cross, {spin_, x + body::pending_angular_velocity, r + c::lever});
-                vectors(rdram_, ctx_, fvec::slot::add, {spin_, spin_, x + body::pending_velocity});
-                const float speed = kit::guest_f32(rdram_, r + c::sliding_speed) + dot(spin_, r + c::local_sliding);
+                float speed = kit::guest_f32(rdram_, r + c::sliding_speed) +
+                              sliding_change(contact_body(rdram_, r), r);
+                const uint32_t y = partner_body(rdram_, r);
+                if (y != 0) {
+                    // MENDED: the game left out the partner's change, so a light partner's could reverse the sliding
+                    // and the contact still slid; the sliding is the own body's minus the partner's.
+                    speed = speed - sliding_change(y, r + c::other_block);
+                }
                 if (speed < threshold && total < solver_size) {
                     add_tangential_row(r, row, total);
                     ++total;
@@ -119,6 +123,14 @@ private:
         return contact_coupling(rdram_, ctx_, ri, d, rj, response);
     }
 
+    /// The pending change of body `b`'s velocity at a contact point, along its sliding
+    /// direction: `block` is the contact's block of vectors in that body's frame.
+    float sliding_change(uint32_t b, uint32_t block) const {
+        vectors(rdram_, ctx_, fvec::slot::cross, {spin_, b + body::pending_angular_velocity, block + c::lever});
+        vectors(rdram_, ctx_, fvec::slot::add, {spin_, spin_, b + body::pending_velocity});
+        return dot(spin_, block + c::local_sliding);
+    }
+
     void mark(uint32_t b, uint16_t value) const { kit::guest_put_u16(rdram_, b + mark_field_, value); }
     void mark_touched(uint32_t b) const {
         if (kit::guest_u16(rdram_, b + mark_field_) != received_impulse) {
@@ -137,12 +149,14 @@ private:
         const uint32_t partner = partner_body(rdram_, r);
         // MENDED: as the contact rows did, the game coupled only through a body both own or the partner owning
         // row j, with the partners' blocks and a plus; now every body the two share counts, signed by its sides.
+        // MENDED: the game took row j's contact (and row q's below) as the j-th list entry, another contact once a
+        // separating entry stands before an approaching one; each row is now its own contact's.
         for (uint32_t j = 0; j < m_; ++j) {
-            const uint32_t rj = entry(j);
+            const uint32_t rj = row_contact(rdram_, w_, j);
             s_.set_m(row, j, 0.0f);
             s_.set_m(t, j, 0.0f);
             s_.set_m(j, t, 0.0f);
-            if (j != row && repeats_earlier_entry(rdram_, w_, rj, j)) {
+            if (j != row && repeats_earlier_row(rdram_, w_, rj, j)) {
                 s_.set_m(j, row, 0.0f); // a repeated touch's row stays on its own
                 continue;
             }
@@ -160,7 +174,7 @@ private:
                 continue;
             }
             // The friction impulse acts against t: its responses enter with a minus.
-            s_.set_m(t, column, -coupling(r, ContactDirection::sliding, entry(q), ContactResponse::sliding));
+            s_.set_m(t, column, -coupling(r, ContactDirection::sliding, row_contact(rdram_, w_, q), ContactResponse::sliding));
             s_.set_m(column, t, s_.m(t, column));
             ++column;
         }

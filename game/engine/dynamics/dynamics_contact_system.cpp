@@ -279,14 +279,14 @@ TRELIC_FUNC void udyn_addContactRow(uint8_t* rdram, trelic_context* ctx) {
     // A touch that each of two bodies recorded is one constraint twice, and the two equal
     // rows make the system singular: the repeat's row forces its impulse to 0 and the
     // earlier record carries the touch.
-    const bool repeat = repeats_earlier_entry(rdram, w, r, i);
+    const bool repeat = repeats_earlier_row(rdram, w, r, i);
     for (uint32_t j = 0; j < i; ++j) {
-        // The j-th entry of the world list, which is row j's contact while no separating
-        // contact stands before an approaching one.
-        const uint32_t rj = kit::guest_word(rdram, w + world::contacts + 4 * j);
+        // MENDED: the game paired row j with the j-th entry of the world list, another contact once a separating
+        // entry (which owns no row) stands before an approaching one; row j is now its own contact's.
+        const uint32_t rj = row_contact(rdram, w, j);
         s.set_m(i, j, 0.0f);
         s.set_m(j, i, 0.0f);
-        if (repeat || repeats_earlier_entry(rdram, w, rj, j)) {
+        if (repeat || repeats_earlier_row(rdram, w, rj, j)) {
             continue;
         }
         // MENDED: the game coupled rows only through a body both own, or through the row's partner owning the

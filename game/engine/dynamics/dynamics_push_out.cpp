@@ -287,8 +287,9 @@ private:
         }
         g_.sub(arm, list_.point(0), foot);
         g_.turn(pose_, arm, arm);
+        const float along_normal = g_.dot(arm, normal);
         if (divergence > limit(state::push_third_parallel_low)) {
-            reach_ = depth / g_.dot(arm, normal) + 1.0f;
+            reach_ = depth / along_normal + 1.0f;
         }
         g_.normalise(u, arm);
         g_.turn(pose_, aw, a);
@@ -300,6 +301,11 @@ private:
             const float v = clamp_unit(y * reach_);
             const float z = g_.root(1.0f - v * v);
             sine = v * -std::fabs(x) + y * z;
+            // MENDED: the game's sine is that of an arm pointing below the plane (y its depth below); an arm pointing
+            // above it (the foot deeper still) turned the point the wrong way, deeper in: its sine changes sign.
+            if (along_normal > 0.0f) {
+                sine = -sine;
+            }
             if (std::fabs(sine) - 1.0f >= limit(state::push_third_margin)) {
                 return false;
             }

@@ -3,9 +3,10 @@
 // bodies' masses, points and normals (contact preparation is a logging stand-in), the
 // module gathers, solves and distributes, and its velocity changes must be those of the
 // dense double-precision solve of J W J^T x = -(1 + e) J v (LAPACK), whoever owns each
-// contact and in whatever order the list holds them; energy is never gained, an
-// inelastic impact leaves no approach, a sticking contact stops sliding with its partner,
-// and a touch recorded twice (by both bodies, or by one through two elements) acts once.
+// contact and in whatever order the list holds them, a separating entry (no row)
+// anywhere among them; energy is never gained, an inelastic impact leaves no approach, a
+// sticking contact stops sliding with its partner, and a touch recorded twice (by both
+// bodies, or by one through two elements) acts once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +73,9 @@ struct Touch {
     V point{};
     V normal{};
     double restitution = 0.0;
+    /// While sliding, the share of the normal impulse taken against the sliding (the
+    /// independent solve knows friction only as a sticking touch's tangential row).
+    double friction = 0.0;
 };
 
 struct Problem {
@@ -238,19 +242,20 @@ protected:
         return static_cast<uint16_t>(ram.read_u32(address & ~3u) >> (address & 2 ? 0 : 16));
     }
 
-    /// One party's block of a record: the directions and the responses to them.
-    void put_block(uint32_t block, const Body& b, const V& r, const V& n, const V& t) {
+    /// One party's block of a record: the directions and the responses to them; the
+    /// sliding row's response is to n - friction t.
+    void put_block(uint32_t block, const Body& b, const V& r, const V& n, const V& t, double friction) {
         const V rn = cross(r, n), rt = cross(r, t);
+        const V row = sub(n, scaled(t, friction));
         put(block + contact::lever, r);
         put(block + contact::local_normal, n);
         put(block + contact::lever_normal, rn);
         put(block + contact::local_sliding, t);
         put(block + contact::lever_sliding, rt);
-        // Frictionless while sliding: the sliding row's response is the normal one.
-        put(block + contact::weighted_row, times(b.inverse_mass, n));
+        put(block + contact::weighted_row, times(b.inverse_mass, row));
         put(block + contact::weighted_normal, times(b.inverse_mass, n));
         put(block + contact::weighted_sliding, times(b.inverse_mass, t));
-        put(block + contact::weighted_turn_row, times(b.inverse_inertia, rn));
+        put(block + contact::weighted_turn_row, times(b.inverse_inertia, cross(r, row)));
         put(block + contact::weighted_turn_normal, times(b.inverse_inertia, rn));
         put(block + contact::weighted_turn_sliding, times(b.inverse_inertia, rt));
     }
@@ -272,9 +277,10 @@ protected:
         ram.write_u32(r + contact::restitution, bits(static_cast<float>(t.restitution)));
         ram.write_u32(r + contact::normal_velocity, bits(static_cast<float>(dot(k.relative, t.normal))));
         ram.write_u32(r + contact::sliding_speed, bits(static_cast<float>(speed)));
-        put_block(r, p.bodies[t.own], k.r, t.normal, direction);
+        put_block(r, p.bodies[t.own], k.r, t.normal, direction, t.friction);
         if (t.partner >= 0) {
-            put_block(r + contact::other_block, p.bodies[static_cast<uint32_t>(t.partner)], k.r2, t.normal, direction);
+            put_block(r + contact::other_block, p.bodies[static_cast<uint32_t>(t.partner)], k.r2, t.normal, direction,
+                      t.friction);
         }
         return r;
     }
@@ -451,26 +457,27 @@ TEST_F(ContactCoupling, ATouchRecordedTwiceActsOnceAndItsRepeatTakesNoImpulse) {
 }
 
 TEST_F(ContactCoupling, ARecordRepeatsOnlyAnEarlierRecordThatApproaches) {
-    // The row of the second list entry, whose touch the first entry also recorded: held
-    // at no impulse while the first approaches, its own row when the first separates (a
-    // separating record owns no row, so the touch needs the second).
+    // The second list entry, whose touch the first entry also recorded: its row (the
+    // second while the first approaches) is held at no impulse; when the first separates
+    // it owns no row, so the second owns the first row and carries the touch.
     const Problem p{row_of_boxes({3.0, -1.0}), {{0, 1, {1, 0.5, 0.5}, {-1, 0, 0}, 0.5}, {1, 0, {1, 0.5, 0.5}, {1, 0, 0}, 0.5}}};
-    const uint32_t matrix_row = ram.read_u32(ram.read_u32(w_ + udyn::world::solver_matrix) + 4);
     for (const float first_velocity : {-4.0f, 0.25f}) {
         SCOPED_TRACE(first_velocity);
+        const uint32_t row = first_velocity <= 0.0f ? 1 : 0;
+        const uint32_t matrix_row = ram.read_u32(ram.read_u32(w_ + udyn::world::solver_matrix) + 4 * row);
         const uint32_t first = prepare(p, p.touches[0], 0);
         ram.write_u32(first + contact::normal_velocity, bits(first_velocity));
         const uint32_t second = prepare(p, p.touches[1], 0);
         ram.write_u32(w_ + udyn::world::contacts, first);
         ram.write_u32(w_ + udyn::world::contacts + 4, second);
         ram.write_u32(w_ + udyn::world::contact_count, 2);
-        routine(udyn::udyn_addContactRow_offset, {w_, second, 1});
+        routine(udyn::udyn_addContactRow_offset, {w_, second, row});
         if (first_velocity <= 0.0f) {
-            EXPECT_EQ(float_at(matrix_row + 4), 1.0f);
-            EXPECT_EQ(impulse(1), 0.0f);
+            EXPECT_EQ(float_at(matrix_row + 4 * row), 1.0f);
+            EXPECT_EQ(impulse(row), 0.0f);
         } else {
-            EXPECT_NEAR(float_at(matrix_row + 4), 2.0 + 1.5 * 0.5 + 1.5 * 0.5, 1e-6) << "both boxes' responses";
-            EXPECT_NEAR(impulse(1), 6.0, 1e-6) << "(1 + e) times the approach at 4";
+            EXPECT_NEAR(float_at(matrix_row + 4 * row), 2.0 + 1.5 * 0.5 + 1.5 * 0.5, 1e-6) << "both boxes' responses";
+            EXPECT_NEAR(impulse(row), 6.0, 1e-6) << "(1 + e) times the approach at 4";
         }
     }
 }
@@ -513,6 +520,85 @@ TEST_F(ContactCoupling, SlowlySlidingContactsStickAndStopSlidingOnTheirPartner) 
             ASSERT_EQ(flag(k), 2u) << "switched to sticking: touch " << k;
             EXPECT_GT(std::fabs(impulse(static_cast<uint32_t>(p.touches.size()) + k)), 0.01f) << "its friction";
             EXPECT_NEAR(along(p, got, p.touches[k], sliding(p, p.touches[k]).first), 0.0, 1e-5) << "still sliding";
+        }
+    }
+}
+
+TEST_F(ContactCoupling, ASlidingContactWhoseFrictionWouldReverseItsSlidingOnALightPartnerSticks) {
+    // A heavy box lands on a light one while sliding on it faster than the sticking speed;
+    // the friction of its sliding row barely slows the heavy box but throws the light one
+    // forward, past the heavy box: the sliding between them would reverse, so the contact
+    // sticks and the two end without sliding, as the independent solve with friction.
+    const float fast = image_float(udyn::state::sticking_speed) + 0.15f;
+    const Problem p{{{{0.1, 0.1, 0.1}, {0.1, 0.1, 0.1}, {0, 0, 1}, {0, fast, -2}, {}},
+                     {{2, 2, 2}, {2, 2, 2}, {0, 0, -1}, {0, 0, 0}, {}}},
+                    {{0, 1, {0, 0, 0}, {0, 0, 1}, 0.0, 0.5}}};
+    const std::vector<Motion> got = impact(p, {0});
+    EXPECT_EQ(flag(0), 2u) << "switched to sticking";
+    expect_motions(got, independent_solve(p, {0}), 1e-5);
+    EXPECT_NEAR(along(p, got, p.touches[0], sliding(p, p.touches[0]).first), 0.0, 1e-5) << "still sliding";
+}
+
+TEST_F(ContactCoupling, ASeparatingEntryAnywhereInTheListLeavesEachRowOnItsOwnContact) {
+    // Each problem's last touch separates, so it owns no row; wherever the list holds it,
+    // every row must couple with and act on the contacts the other rows were built from:
+    // the result is the independent solve of the first `acting` touches (the later
+    // approaching ones repeat them) with friction on `sticking`.
+    struct Case {
+        std::string name;
+        Problem problem;
+        uint32_t acting;
+        std::vector<uint32_t> sticking;
+        bool any_order; // the approaching touches also listed in reverse
+    };
+    const V plus_x = {1, 0, 0}, minus_x = {-1, 0, 0};
+    // Box 0 runs forward away from a wall behind it.
+    const Touch wall_behind{0, -1, {-1, 0, 0}, plus_x};
+    Problem faces{row_of_boxes({3.0, -1.0}),
+                  {{0, 1, {1, 0.5, 0.5}, minus_x, 0.5}, {0, 1, {1, -0.5, -0.25}, minus_x, 0.5},
+                   {1, 0, {1, 0.5, 0.5}, plus_x, 0.5}, {1, 0, {1, -0.5, -0.25}, plus_x, 0.5}, wall_behind}};
+    faces.bodies[1].inverse_inertia = {0.5, 0.75, 1};
+    const float slow = image_float(udyn::state::sticking_speed) / 2.0f;
+    const Problem sticking{{{{1, 1, 1}, {1.5, 1.5, 1.5}, {0, 0, 2}, {0, slow, -1}, {}},
+                            {{0.5, 0.5, 0.5}, {0.4, 0.4, 0.4}, {0, 0, 0}, {0, 0, 0}, {}},
+                            {{1, 1, 1}, {1.5, 1.5, 1.5}, {0, 2.5, 2}, {0, 0.8 * slow, -2}, {}}},
+                           {{0, 1, {0, 0, 1}, {0, 0, 1}, 0.25}, {1, -1, {0, 0, -1}, {0, 0, 1}},
+                            {2, 1, {0, 2.5, 1}, {0, 0, 1}, 0.5}, {0, -1, {0, 0, 3}, {0, 0, -1}}}};
+    const Case cases[] = {
+        {"a chain, the middle box the partner of both",
+         {row_of_boxes({2.0, 0.0, 0.0}), {{0, 1, {1, 0, 0}, minus_x}, {2, 1, {3, 0, 0}, plus_x}, wall_behind}},
+         2, {}, true},
+        {"a chain bouncing back, each contact owned by the box behind",
+         {row_of_boxes({2.0, 0.0, -1.0}),
+          {{0, 1, {1, 0, 0}, minus_x, 0.5}, {1, 2, {3, 0, 0}, minus_x, 0.75}, wall_behind}},
+         2, {}, true},
+        {"face to face, each touch recorded by both boxes", faces, 2, {}, false},
+        {"two boxes sticking on a third", sticking, 3, {0, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Problem& p = c.problem;
+        const auto separating = static_cast<uint32_t>(p.touches.size() - 1);
+        ASSERT_GT(along(p, motions_before(p), p.touches[separating], p.touches[separating].normal), 0.0);
+        const Problem kept{p.bodies, {p.touches.begin(), p.touches.begin() + c.acting}};
+        const std::vector<Motion> want = independent_solve(kept, c.sticking);
+        const double scale = 1.0 + std::sqrt(2.0 * kinetic_energy(p, motions_before(p)));
+        std::vector<uint32_t> approaching(separating);
+        for (uint32_t k = 0; k < separating; ++k) {
+            approaching[k] = k;
+        }
+        std::vector<std::vector<uint32_t>> orders = {approaching};
+        if (c.any_order) {
+            orders.emplace_back(approaching.rbegin(), approaching.rend());
+        }
+        for (const std::vector<uint32_t>& approach_order : orders) {
+            SCOPED_TRACE(approach_order[0] == 0 ? "in order" : "reversed");
+            for (uint32_t at = 0; at <= separating; ++at) {
+                SCOPED_TRACE("the separating entry at " + std::to_string(at));
+                std::vector<uint32_t> order = approach_order;
+                order.insert(order.begin() + at, separating);
+                expect_motions(impact(p, order), want, 1e-5 * scale);
+            }
         }
     }
 }
