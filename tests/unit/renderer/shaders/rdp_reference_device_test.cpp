@@ -16,103 +16,36 @@
 
 #include "renderer/interpreter/gbi.h"
 #include "support/rdp_lod_rule.h"
-#include "support/rdram_frame_device.h"
+#include "support/rdp_reference_frame.h"
 
 namespace rdp_reference_device_test {
 namespace {
 
-constexpr uint32_t ColorAddress = 0x100000;
-constexpr uint32_t TextureAddress = 0x200000;
-constexpr uint32_t Width = 64, Height = 48;
-constexpr uint32_t TextureSize = 16;
-constexpr uint8_t FmtRGBA = 0, Siz16 = 2;
-constexpr uint16_t Background = 0x4211; // 8, 8, 8 with coverage
+using namespace rdp_reference_frame;
 
-// Other mode high: cycle types, no colour or alpha dither, bilinear-filter bits set as
-// games set them (their absence selects the YUV conversion), the TLUT field.
-constexpr uint32_t OneCycle = 0u << 20, TwoCycle = 1u << 20, CopyCycle = 2u << 20, FillCycle = 3u << 20;
-constexpr uint32_t NoDither = (3u << 6) | (3u << 4);
-constexpr uint32_t TextureFilterBits = 6u << 9;
-constexpr uint32_t TLUTTypeBitAlone = 0x4000;
+constexpr uint32_t TLUTTypeBitAlone = 0x4000; // other mode high: the TLUT field's lower bit
 
-constexpr uint16_t rgba5551(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 1) {
-    return uint16_t((r << 11) | (g << 6) | (b << 1) | a);
-}
-
-// Every texel of the test texture is different: red and green count s and t.
-uint16_t texel(uint32_t s, uint32_t t) {
-    return rgba5551(s * 2 + 1, t * 3 + 2, (s + t) & 31);
-}
-
-// The set-combine words as one value: the first word (A and C of both cycles, alpha A
-// and C of the first) in the low half, the second in the high half. Colour selectors as
-// the RDP numbers them per slot, alpha likewise.
-struct CombineCycle {
-    uint32_t a, b, c, d, aa, ab, ac, ad;
-};
-uint64_t combine(const CombineCycle& first, const CombineCycle& second) {
-    const uint32_t low = (first.a << 20) | (first.c << 15) | (first.aa << 12) | (first.ac << 9) | (second.a << 5) |
-                         second.c;
-    const uint32_t high = (first.b << 28) | (second.b << 24) | (second.aa << 21) | (second.ac << 18) |
-                          (first.d << 15) | (first.ab << 12) | (first.ad << 9) | (second.d << 6) | (second.ab << 3) |
-                          second.ad;
-    return (uint64_t(high) << 32) | low;
-}
-// Selector values.
-constexpr uint32_t Combined = 0, Texel0 = 1, Prim = 3, Env = 5, ZeroA = 15, ZeroB = 15, ZeroC = 31, ZeroD = 7;
-constexpr uint32_t PrimAlphaC = 10, AlphaZero = 7, AlphaOne = 6, AlphaPrim = 3;
-constexpr CombineCycle PassTexel0 = {ZeroA, ZeroB, ZeroC, Texel0, AlphaZero, AlphaZero, AlphaZero, Texel0};
-constexpr CombineCycle PassPrim = {ZeroA, ZeroB, ZeroC, Prim, AlphaZero, AlphaZero, AlphaZero, AlphaPrim};
-
-class RDPReference : public Vexo::test::RDRAMFrameDevice {
+class RDPReference : public RDPReferenceFrame {
 protected:
-    uint32_t pixelAddress(uint32_t x, uint32_t y) const { return ColorAddress + (y * Width + x) * 2; }
-    uint16_t pixel(uint32_t x, uint32_t y) const { return word16(pixelAddress(x, y)); }
-
-    void startFrame() {
-        for (uint32_t y = 0; y < Height; y++) {
-            for (uint32_t x = 0; x < Width; x++) {
-                setWord16(pixelAddress(x, y), Background);
-            }
-        }
-        rdp().setColorImage(FmtRGBA, Siz16, Width, ColorAddress);
-        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
-        // The frame starts from a filled framebuffer, not from what an earlier frame left on the GPU.
-        rdp().setOtherMode(FillCycle | NoDither, 0);
-        rdp().setFillColor((uint32_t(Background) << 16) | Background);
-        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
-    }
-
-    // The texture into TMEM as tile 0: 16 x 16 texels of 16 bits, clamped at its edges.
-    void loadTexture(uint32_t otherModeHigh) {
-        for (uint32_t t = 0; t < TextureSize; t++) {
-            for (uint32_t s = 0; s < TextureSize; s++) {
-                setWord16(TextureAddress + (t * TextureSize + s) * 2, texel(s, t));
-            }
-        }
-        rdp().setOtherMode(otherModeHigh, 0);
-        rdp().setTextureImage(FmtRGBA, Siz16, TextureSize, TextureAddress);
-        rdp().setTile(0, FmtRGBA, Siz16, TextureSize * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
-        rdp().loadTile(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
-        rdp().setTileSize(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
+    // Over cleared depth, a red rectangle at depth FirstZ from (8, 8) to (24, 24), then a
+    // blue one in `zMode` at `z` from (16, 12) to (32, 20): half over the first, half over
+    // cleared depth.
+    static constexpr uint16_t FirstZ = 0x4000;
+    void drawSecondRectangleOverFirst(uint32_t zMode, uint16_t z, uint16_t deltaZ, bool update) {
+        clearDepth();
+        startFrame();
+        rdp().setCombine(combine(PassPrim, PassPrim));
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
+        rdp().setPrimDepth(FirstZ, 0);
+        rdp().setPrimColor(0, 0, 0xF80000FF);
+        rdp().fillRect(8 * 4, 8 * 4, 24 * 4, 24 * 4);
+        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | (update ? ZUpdate : 0) | zMode);
+        rdp().setPrimDepth(z, deltaZ);
+        rdp().setPrimColor(0, 0, 0x0000F8FF);
+        rdp().fillRect(16 * 4, 12 * 4, 32 * 4, 20 * 4);
+        fullSync();
     }
 };
-
-// The renderer draws with four samples and places primitives half a pixel along, so that
-// the GPU's pixel centre falls on the RDP's sample point (the pixel's upper-left corner):
-// the first and the one-past-last pixel of each row and column of a rectangle are half
-// covered there. Those are left out; every other pixel must match.
-enum class Expect { Texel, Background, LeftOut };
-Expect classify(int32_t pixel, int32_t first, int32_t pastLast) {
-    if (pixel == first || pixel == pastLast) {
-        return Expect::LeftOut;
-    }
-    return pixel > first && pixel < pastLast ? Expect::Texel : Expect::Background;
-}
-
-int32_t ceilQuarters(int32_t quarters) {
-    return (quarters + 3) >> 2;
-}
 
 // A 1:1 rectangle 12 x 8 pixels from (ulx, uly) in quarter pixels with texture
 // coordinates (0, 0). The RDP draws the pixels whose upper-left corner lies inside
@@ -128,7 +61,7 @@ TEST_F(RDPReference, OneToOneTextureRectanglesShowEachPixelsOwnTexelAtEverySubPo
         for (int32_t fy = 0; fy < 4; fy++) {
             for (int32_t fx = 0; fx < 4; fx++) {
                 startFrame();
-                const uint32_t high = OneCycle | NoDither | TextureFilterBits;
+                const uint32_t high = OneCycle | NoDither | BiLerpBits;
                 loadTexture(high);
                 rdp().setCombine(combine(PassTexel0, PassTexel0));
                 const int32_t ulx = start.x * 4 + fx, uly = start.y * 4 + fy;
@@ -163,7 +96,7 @@ TEST_F(RDPReference, OneToOneTextureRectanglesShowEachPixelsOwnTexelAtEverySubPo
 // 16-bit texel written as it is (its alpha bit included). The combiner plays no part.
 TEST_F(RDPReference, ACopyModeSpriteWritesEachTexelToItsOwnPixel) {
     startFrame();
-    const uint32_t high = CopyCycle | NoDither | TextureFilterBits;
+    const uint32_t high = CopyCycle | NoDither | BiLerpBits;
     loadTexture(high);
     rdp().setCombine(0);
     constexpr int32_t x0 = 21, y0 = 9, x1 = x0 + 15, y1 = y0 + 7;
@@ -214,12 +147,9 @@ TEST_F(RDPReference, AClampCoverageBlendWritesFullCoverageForAFullyCoveredPixel)
     }
 }
 
-// The RDP's combiner in its own arithmetic: inputs of 8 bits (the combined value of the
-// first cycle 9 bits, signed), ((A - B) x C + D x 256 + 128) >> 8, kept as a 9-bit signed
-// value between the cycles and clamped to 0..255 only at the end.
-int32_t combineStep(int32_t a, int32_t b, int32_t c, int32_t d) {
-    return ((a - b) * c + d * 256 + 128) >> 8;
-}
+// The RDP's combiner in its own arithmetic (combineStep): inputs of 8 bits (the combined
+// value of the first cycle 9 bits, signed), kept as a 9-bit signed value between the
+// cycles and clamped to 0..255 only at the end.
 int32_t finalClamp(int32_t value) {
     return std::clamp(value, 0, 255);
 }
@@ -257,7 +187,7 @@ TEST_F(RDPReference, TheValueTheColourCombinersFirstCycleHandsToTheSecondInTwoCy
 // palette's type, and the texture decodes as it is.
 TEST_F(RDPReference, ATextureWithOnlyThePaletteTypeBitSetDecodesWithoutAPalette) {
     startFrame();
-    const uint32_t high = OneCycle | NoDither | TextureFilterBits | TLUTTypeBitAlone;
+    const uint32_t high = OneCycle | NoDither | BiLerpBits | TLUTTypeBitAlone;
     loadTexture(high);
     rdp().setCombine(combine(PassTexel0, PassTexel0));
     rdp().texRect(8 * 4, 8 * 4, 16 * 4, 12 * 4, 0, 0, 0, 1 << 10, 1 << 10, false);
@@ -276,12 +206,6 @@ TEST_F(RDPReference, ATextureWithOnlyThePaletteTypeBitSetDecodesWithoutAPalette)
 // 255 x (32 - (a >> 3)) / 32 in each channel, which 16 bits keep as 31 - (a >> 3). The
 // ordered patterns hold each value of 0..7 twice in every 4 x 4 block (their mean is
 // 3.5); the inverse pattern likewise; with no alpha dither a stays as it is.
-constexpr uint32_t ColorDitherNone = 3u << 6;
-constexpr uint32_t AlphaDitherPattern = 0u << 4, AlphaDitherNotPattern = 1u << 4, AlphaDitherNoise = 2u << 4,
-                   AlphaDitherNone = 3u << 4;
-// One cycle blend: P = pixel, A = pixel alpha, M = memory, B = 1 - A; image read, forced blending.
-constexpr uint32_t BlendPixelOverMemory = (1u << 22) | (1u << 14) | (1u << 6);
-
 struct AlphaDitherCase {
     const char* name;
     uint32_t mode;
@@ -297,9 +221,7 @@ TEST_F(RDPReference, AlphaDitherSpreadsAnAlphaBetweenTheBlendersFiveBitStepsWith
                                     AlphaDitherCase{"noise", AlphaDitherNoise, true},
                                     AlphaDitherCase{"none", AlphaDitherNone, false}}) {
         startFrame();
-        rdp().setOtherMode(FillCycle | NoDither, 0);
-        rdp().setFillColor(0xFFFFFFFF);
-        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+        fill(0xFFFFFFFF);
         rdp().setOtherMode(OneCycle | ColorDitherNone | c.mode, BlendPixelOverMemory);
         rdp().setCombine(combine(PassPrim, PassPrim));
         rdp().setPrimColor(0, 0, alpha); // black
@@ -350,20 +272,12 @@ struct ShadeGradients {
     int32_t drdx, dgde;
 };
 
-// A 16.16 coefficient split as the RDP's blocks hold it: integer halves in one word,
-// fraction halves in the word four later.
-void putPair(uint32_t* words, uint32_t index, int32_t high, int32_t low) {
-    words[index] = (uint32_t(high) & 0xFFFF0000u) | (uint32_t(low) >> 16);
-    words[index + 4] = (uint32_t(high) << 16) | (uint32_t(low) & 0xFFFFu);
-}
-
 TEST_F(RDPReference, AShadeTriangleIsFlatWithZeroGradientsAndSmoothWithThem) {
     constexpr int32_t top = 8, bottom = 40, left = 8, right = 40;
     constexpr int32_t baseR = 32, baseG = 48, baseB = 64, baseA = 255;
     for (const ShadeGradients g : {ShadeGradients{"flat", 0, 0}, ShadeGradients{"smooth", 4, 3}}) {
         startFrame();
         rdp().setOtherMode(OneCycle | NoDither, 0);
-        constexpr uint32_t Shade = 4, AlphaShade = 4;
         constexpr CombineCycle passShade = {ZeroA, ZeroB, ZeroC, Shade, AlphaZero, AlphaZero, AlphaZero, AlphaShade};
         rdp().setCombine(combine(passShade, passShade));
 
@@ -409,10 +323,6 @@ TEST_F(RDPReference, AShadeTriangleIsFlatWithZeroGradientsAndSmoothWithThem) {
 // surfaces pass where they are nearer than the stored depth (interpenetration only
 // changes the coverage where two surfaces cross inside a pixel). A second rectangle half
 // over a first one (depth 0x4000) and half over cleared depth.
-constexpr uint32_t DepthAddress = 0x180000;
-constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5;
-constexpr uint32_t ZModeOpaque = 0u << 10, ZModeInterpenetrating = 1u << 10, ZModeTransparent = 2u << 10;
-
 struct DepthModeCase {
     const char* name;
     uint32_t zMode;
@@ -420,7 +330,7 @@ struct DepthModeCase {
 };
 
 TEST_F(RDPReference, EachDepthModeDrawsWhereTheRDPsDepthCompareLetsItsPrimitiveDepthThrough) {
-    constexpr uint16_t baseZ = 0x4000, farZ = 0x7FFF;
+    constexpr uint16_t baseZ = FirstZ, farZ = 0x7FFF;
     constexpr uint16_t red = rgba5551(31, 0, 0), blue = rgba5551(0, 0, 31);
     const auto passes = [](uint16_t z, uint16_t stored) { return z < stored; };
     for (const DepthModeCase c : {DepthModeCase{"opaque nearer", ZModeOpaque, 0x2000},
@@ -429,24 +339,7 @@ TEST_F(RDPReference, EachDepthModeDrawsWhereTheRDPsDepthCompareLetsItsPrimitiveD
                                   DepthModeCase{"interpenetrating farther", ZModeInterpenetrating, 0x6000},
                                   DepthModeCase{"transparent nearer", ZModeTransparent, 0x2000},
                                   DepthModeCase{"transparent farther", ZModeTransparent, 0x6000}}) {
-        // The depth image cleared to its farthest value, drawn as a framebuffer.
-        rdp().setDepthImage(DepthAddress);
-        rdp().setColorImage(FmtRGBA, Siz16, Width, DepthAddress);
-        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
-        rdp().setOtherMode(FillCycle | NoDither, 0);
-        rdp().setFillColor(0xFFFCFFFC);
-        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
-        startFrame();
-        rdp().setCombine(combine(PassPrim, PassPrim));
-        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
-        rdp().setPrimDepth(baseZ, 0);
-        rdp().setPrimColor(0, 0, 0xF80000FF);
-        rdp().fillRect(8 * 4, 8 * 4, 24 * 4, 24 * 4);
-        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | c.zMode);
-        rdp().setPrimDepth(c.z, 0);
-        rdp().setPrimColor(0, 0, 0x0000F8FF);
-        rdp().fillRect(16 * 4, 12 * 4, 32 * 4, 20 * 4);
-        fullSync();
+        drawSecondRectangleOverFirst(c.zMode, c.z, 0, true);
 
         for (uint32_t y = 13; y < 20; y++) {
             for (uint32_t x = 17; x < 24; x++) {
@@ -468,7 +361,6 @@ TEST_F(RDPReference, EachDepthModeDrawsWhereTheRDPsDepthCompareLetsItsPrimitiveD
 // interpenetrating and transparent surfaces pass only in front of it (interpenetration
 // changes only the coverage of partly covered pixels), and a decal passes only where it
 // lies on the stored depth within the larger delta z, never over the largest value.
-constexpr uint32_t ZModeDecal = 3u << 10;
 constexpr uint32_t MaxDepth = 0x3FFFF;
 
 uint32_t depthFromWord(uint16_t word) {
@@ -502,11 +394,11 @@ struct PreparedDepthCase {
 // A first rectangle at depth 0x4000 prepares part of the depth buffer; a second one, half
 // over it and half over cleared depth, is drawn in each mode.
 TEST_F(RDPReference, EachDepthModePassesOverAPreparedDepthBufferAsTheRDPCompares) {
-    constexpr uint16_t baseZ = 0x4000, clearedWord = 0xFFFC;
+    constexpr uint16_t baseZ = FirstZ;
     constexpr uint16_t red = rgba5551(31, 0, 0), blue = rgba5551(0, 0, 31);
     const uint32_t prepared = depthFromWord(0x2000); // exponent 1, mantissa 0
     ASSERT_EQ(prepared, uint32_t(baseZ) << 3) << "0x4000 is stored exactly";
-    ASSERT_EQ(depthFromWord(clearedWord), MaxDepth);
+    ASSERT_EQ(depthFromWord(ClearedDepthWord), MaxDepth);
     for (const PreparedDepthCase c : {
              PreparedDepthCase{"decal on the surface", ZModeDecal, baseZ, 0, false},
              PreparedDepthCase{"decal on the surface, updating depth", ZModeDecal, baseZ, 0, true},
@@ -518,23 +410,7 @@ TEST_F(RDPReference, EachDepthModePassesOverAPreparedDepthBufferAsTheRDPCompares
              PreparedDepthCase{"transparent on the surface", ZModeTransparent, baseZ, 0, false},
              PreparedDepthCase{"transparent at the farthest depth", ZModeTransparent, 0x7FFF, 0, false},
              PreparedDepthCase{"opaque at the farthest depth", ZModeOpaque, 0x7FFF, 0, true}}) {
-        rdp().setDepthImage(DepthAddress);
-        rdp().setColorImage(FmtRGBA, Siz16, Width, DepthAddress);
-        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
-        rdp().setOtherMode(FillCycle | NoDither, 0);
-        rdp().setFillColor((uint32_t(clearedWord) << 16) | clearedWord);
-        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
-        startFrame();
-        rdp().setCombine(combine(PassPrim, PassPrim));
-        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
-        rdp().setPrimDepth(baseZ, 0);
-        rdp().setPrimColor(0, 0, 0xF80000FF);
-        rdp().fillRect(8 * 4, 8 * 4, 24 * 4, 24 * 4);
-        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | (c.update ? ZUpdate : 0) | c.zMode);
-        rdp().setPrimDepth(c.z, c.deltaZ);
-        rdp().setPrimColor(0, 0, 0x0000F8FF);
-        rdp().fillRect(16 * 4, 12 * 4, 32 * 4, 20 * 4);
-        fullSync();
+        drawSecondRectangleOverFirst(c.zMode, c.z, c.deltaZ, c.update);
 
         const bool overPrepared = rdpDepthPasses(c.zMode, c.z, c.deltaZ, prepared);
         const bool overCleared = rdpDepthPasses(c.zMode, c.z, c.deltaZ, MaxDepth);
@@ -565,9 +441,7 @@ TEST_F(RDPReference, TheBlenderReadsTheMemoryColourOnlyWithTheImageReadBit) {
     constexpr uint32_t ImageRead = 1u << 6;
     for (const bool read : {true, false}) {
         startFrame();
-        rdp().setOtherMode(FillCycle | NoDither, 0);
-        rdp().setFillColor(0xFFFFFFFF);
-        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
+        fill(0xFFFFFFFF);
         rdp().setOtherMode(OneCycle | ColorDitherNone | AlphaDitherNone, memoryOverPixel | (read ? ImageRead : 0));
         rdp().setCombine(combine(PassPrim, PassPrim));
         rdp().setPrimColor(0, 0, 0xFFFFFF00 | alpha);
@@ -667,19 +541,9 @@ TEST_F(RDPReference, AYUVTextureIsConvertedByTheFilterAndTheCombinersConvertCons
 // blends and by how much.
 constexpr uint32_t LevelSize = 4;
 constexpr uint32_t LevelColors[5][3] = {{31, 0, 0}, {0, 31, 0}, {0, 0, 31}, {31, 31, 0}, {0, 31, 31}};
-constexpr uint32_t TextureLOD = 1u << 16, Sharpen = 1u << 17, Detail = 2u << 17, Perspective = 1u << 19;
-constexpr uint32_t Texel1 = 2, LODFractionC = 13;
+constexpr uint32_t Sharpen = 1u << 17, Detail = 2u << 17;
 // (TEXEL1 - TEXEL0) x LOD_FRACTION + TEXEL0, then the combined value as it is.
 constexpr CombineCycle Trilinear = {Texel1, Texel0, LODFractionC, Texel0, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
-constexpr CombineCycle PassCombined = {ZeroA, ZeroB, ZeroC, Combined, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
-
-// The last cycle's 9-bit result as the RDP clamps it: 0x180-0x1FF are negative (0),
-// 0x100-0x17F past the top (255). Sharpen's extrapolation can reach either.
-int32_t nineBitClamp(int32_t value) {
-    const int32_t bits = value & 0x1FF;
-    return bits >= 0x180 ? 0 : std::min(bits, 255);
-}
-
 // The 5-bit channel as the RDP widens it to 8 bits.
 int32_t widen(uint32_t c) {
     return int32_t((c << 3) | (c >> 2));
@@ -708,36 +572,16 @@ protected:
         }
     }
 
-    // A plane receding towards the top: at y = Top it is `farW` times as far as at y =
-    // Bottom, where t runs from `topT` to 0 (s stays 0), so t's step per row shrinks
-    // from row to row.
-    static constexpr int32_t Left = 8, Right = 56, Top = 4, Bottom = 44;
-    static double planeT(double y, double topT, double farW) {
-        const double a = (y - Top) / double(Bottom - Top);
-        return ((1.0 - a) * topT / farW) / ((1.0 - a) / farW + a);
-    }
-    void drawPlane(double topT, double farW, uint32_t maxLevel) {
-        using Vexo::float2;
-        using Vexo::float4;
-        const auto w = float(farW);
-        const float4 positions[6] = {{Left, Top, 0, w},     {Right, Top, 0, w},    {Left, Bottom, 0, 1},
-                                     {Right, Top, 0, w},    {Right, Bottom, 0, 1}, {Left, Bottom, 0, 1}};
-        const auto t = float(topT);
-        const float2 texcoords[6] = {{0, t}, {0, t}, {0, 0}, {0, t}, {0, 0}, {0, 0}};
-        const float4 colors[6] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
-        rdp().drawRawTriangles(2, positions, texcoords, colors, 0, uint8_t(maxLevel));
-    }
-
-    // Draws the plane in two cycles with the trilinear combiner and checks every inner
+    // Draws the receding plane (see planeT) in two cycles with the trilinear combiner and checks every inner
     // pixel against the rule, to one 5-bit step (the fraction is 1/32 texel coarse).
     void drawAndCheck(uint32_t detailMode, uint32_t tiles, uint32_t maxLevel, uint32_t minLevel, double topT,
                       double farW) {
         startFrame();
-        rdp().setOtherMode(TwoCycle | NoDither | TextureFilterBits | Perspective | TextureLOD | detailMode, 0);
+        rdp().setOtherMode(TwoCycle | NoDither | BiLerpBits | Perspective | TextureLOD | detailMode, 0);
         loadLevels(tiles, detailMode == Detail);
         rdp().setCombine(combine(Trilinear, PassCombined));
         rdp().setPrimColor(0, uint8_t(minLevel), 0xFFFFFFFF);
-        drawPlane(topT, farW, maxLevel);
+        drawRecedingPlane(topT, farW, maxLevel);
         fullSync();
         for (int32_t y = Top + 1; y < Bottom - 1; y++) {
             const double step = std::abs(planeT(y, topT, farW) - planeT(y + 1, topT, farW));
@@ -747,6 +591,7 @@ protected:
             uint32_t expected[3];
             for (uint32_t i = 0; i < 3; i++) {
                 const int32_t t0 = widen(LevelColors[choice.tile0][i]), t1 = widen(LevelColors[choice.tile1][i]);
+                // Sharpen's extrapolation can reach either end of the 9-bit range.
                 expected[i] = uint32_t(nineBitClamp(combineStep(t1, t0, choice.fraction, t0))) >> 3;
             }
             for (int32_t x = Left + 1; x < Right - 1; x++) {

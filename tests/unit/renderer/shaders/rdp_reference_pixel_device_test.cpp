@@ -14,40 +14,18 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "support/rdram_frame_device.h"
+#include "support/rdp_reference_frame.h"
 
 namespace rdp_reference_pixel_device_test {
 namespace {
 
-constexpr uint32_t ColorAddress = 0x100000;
-constexpr uint32_t DepthAddress = 0x180000;
-constexpr uint32_t Width = 64, Height = 48;
-constexpr uint8_t FmtRGBA = 0, Siz16 = 2;
-constexpr uint16_t Background = 0x4211;
-
-constexpr uint32_t OneCycle = 0u << 20, FillCycle = 3u << 20;
-constexpr uint32_t ColorDitherMagicSquare = 0u << 6, ColorDitherBayer = 1u << 6, ColorDitherNone = 3u << 6;
-constexpr uint32_t AlphaDitherPattern = 0u << 4, AlphaDitherNotPattern = 1u << 4, AlphaDitherNone = 3u << 4;
-constexpr uint32_t NoDither = ColorDitherNone | AlphaDitherNone;
+using namespace rdp_reference_frame;
 
 constexpr std::array<uint32_t, 16> MagicSquare = {0, 6, 1, 7, 4, 2, 5, 3, 3, 5, 2, 4, 7, 1, 6, 0};
 constexpr std::array<uint32_t, 16> Bayer = {0, 4, 1, 5, 4, 0, 5, 1, 3, 7, 2, 6, 7, 3, 6, 2};
 uint32_t matrixValue(const std::array<uint32_t, 16>& matrix, uint32_t x, uint32_t y) {
     return matrix[(y % 4) * 4 + x % 4];
 }
-
-constexpr uint16_t rgba5551(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 1) {
-    return uint16_t((r << 11) | (g << 6) | (b << 1) | a);
-}
-
-// The combiner passing the primitive colour and alpha, in both cycles: (0 - 0) x 0 + prim.
-constexpr uint64_t PassPrimitive = [] {
-    constexpr uint32_t zeroA = 15, zeroB = 15, zeroC = 31, prim = 3, alphaZero = 7, alphaPrim = 3;
-    const uint32_t low = (zeroA << 20) | (zeroC << 15) | (alphaZero << 12) | (alphaZero << 9) | (zeroA << 5) | zeroC;
-    const uint32_t high = (zeroB << 28) | (zeroB << 24) | (alphaZero << 21) | (alphaZero << 18) | (prim << 15) |
-                          (alphaZero << 12) | (alphaPrim << 9) | (prim << 6) | (alphaZero << 3) | alphaPrim;
-    return (uint64_t(high) << 32) | low;
-}();
 
 // Rectangles are drawn with four samples, placed half a pixel along: the pixels on their
 // edges are half covered, so only those a pixel inside each edge are checked.
@@ -62,28 +40,18 @@ struct Box {
     }
 };
 
-class RDPPixels : public Vexo::test::RDRAMFrameDevice {
+class RDPPixels : public RDPReferenceFrame {
 protected:
-    uint16_t pixel(uint32_t x, uint32_t y) const { return word16(ColorAddress + (y * Width + x) * 2); }
     uint16_t depthWord(uint32_t x, uint32_t y) const { return word16(DepthAddress + (y * Width + x) * 2); }
 
-    void fillColorImage(uint32_t address, uint16_t value) {
-        rdp().setColorImage(FmtRGBA, Siz16, Width, address);
-        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
-        rdp().setOtherMode(FillCycle | NoDither, 0);
-        rdp().setFillColor((uint32_t(value) << 16) | value);
-        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
-    }
-
-    // A frame from a filled framebuffer (and, with `depth`, a depth image at its farthest
-    // value), not from what an earlier frame left on the GPU.
-    void startFrame(bool depth = false) {
+    // A frame (with `depth`, over a cleared depth image) whose primitives show the
+    // primitive colour and alpha.
+    void startPrimitiveFrame(bool depth = false) {
         if (depth) {
-            rdp().setDepthImage(DepthAddress);
-            fillColorImage(DepthAddress, 0xFFFC);
+            clearDepth();
         }
-        fillColorImage(ColorAddress, Background);
-        rdp().setCombine(PassPrimitive);
+        startFrame();
+        rdp().setCombine(combine(PassPrim, PassPrim));
     }
 
     void primitiveRect(const Box& box, uint32_t color) {
@@ -128,7 +96,7 @@ struct ColorDitherCase {
 TEST_F(RDPPixels, AnOpaqueSurfaceRoundsEachChannelUpWhereItsLowBitsExceedTheDitherMatrix) {
     for (const ColorDitherCase& c : {ColorDitherCase{"magic square", ColorDitherMagicSquare, MagicSquare},
                                      ColorDitherCase{"Bayer", ColorDitherBayer, Bayer}}) {
-        startFrame();
+        startPrimitiveFrame();
         rdp().setOtherMode(OneCycle | c.mode | AlphaDitherNone, 0);
         std::array<Box, 8> boxes;
         std::array<std::array<uint32_t, 3>, 8> channels;
@@ -172,8 +140,6 @@ struct AlphaDitherCase {
 };
 
 TEST_F(RDPPixels, AlphaDitherAddsTheColourDithersMatrixPixelByPixelAndBayerWithoutColourDither) {
-    // One cycle: pixel x pixel alpha + memory x (1 - pixel alpha); image read, forced blending.
-    constexpr uint32_t blendPixelOverMemory = (1u << 22) | (1u << 14) | (1u << 6);
     const Box box{8, 8, 22, 22};
     for (const AlphaDitherCase& c :
          {AlphaDitherCase{"magic square", ColorDitherMagicSquare, AlphaDitherPattern, MagicSquare},
@@ -185,9 +151,9 @@ TEST_F(RDPPixels, AlphaDitherAddsTheColourDithersMatrixPixelByPixelAndBayerWitho
         uint32_t wrong = 0;
         for (uint32_t threshold = 1; threshold < 8; threshold++) {
             const uint32_t alpha = 136 - threshold;
-            startFrame();
-            fillColorImage(ColorAddress, 0xFFFF);
-            rdp().setOtherMode(OneCycle | c.colorDither | c.alphaDither, blendPixelOverMemory);
+            startPrimitiveFrame();
+            fillImage(ColorAddress, 0xFFFFFFFF);
+            rdp().setOtherMode(OneCycle | c.colorDither | c.alphaDither, BlendPixelOverMemory);
             primitiveRect(box, alpha); // black
             fullSync();
             box.forInnerPixels([&](uint32_t x, uint32_t y) {
@@ -207,8 +173,6 @@ TEST_F(RDPPixels, AlphaDitherAddsTheColourDithersMatrixPixelByPixelAndBayerWitho
 
 // ---- Depth -----------------------------------------------------------------------------
 
-constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5;
-constexpr uint32_t ZModeOpaque = 0u << 10, ZModeDecal = 3u << 10;
 constexpr uint32_t Red = 0xF80000FF, Blue = 0x0000F8FF;
 
 // The RDP's 4-bit delta z code: the power of two at or below the delta z (z units).
@@ -226,7 +190,7 @@ TEST_F(RDPPixels, TheDepthWordKeepsTheTopTwoBitsOfTheSurfacesDeltaZCode) {
     const Box box{8, 8, 13, 13};
     for (const SlopeCase s : {SlopeCase{3, 0}, SlopeCase{24, 0}, SlopeCase{0, -40}, SlopeCase{200, 184},
                               SlopeCase{-300, 100}, SlopeCase{3000, 2000}}) {
-        startFrame(true);
+        startPrimitiveFrame(true);
         rdp().setOtherMode(OneCycle | NoDither, ZCompare | ZUpdate | ZModeOpaque);
         const double z = 2000.0 - 5.0 * std::min(s.dzdx, 0) - 5.0 * std::min(s.dzdy, 0);
         depthPlane(box, z, s.dzdx, s.dzdy, Red);
@@ -270,7 +234,7 @@ TEST_F(RDPPixels, ADecalPassesWithinTheLargerOfItsOwnAndTheStoredDeltaZ) {
              DecalCase{"interpolated, 200 units in front", false, -200, storedSlope},
              DecalCase{"interpolated, 200 units behind", false, 200, storedSlope},
              DecalCase{"interpolated, 280 units behind", false, 280, storedSlope}}) {
-        startFrame(true);
+        startPrimitiveFrame(true);
         rdp().setOtherMode(OneCycle | NoDither, ZCompare | ZUpdate | ZModeOpaque);
         depthPlane(box, storedZ, storedSlope, 0, Red);
         rdp().setOtherMode(OneCycle | NoDither, (c.primitiveZ ? ZSourcePrim : 0) | ZCompare | ZModeDecal);
@@ -303,7 +267,7 @@ TEST_F(RDPPixels, ADecalWithDeltaZZeroPassesOneZUnitOffTheStoredDepthAndNotTwo) 
     constexpr uint16_t storedZ = 0x4000; // its depth word holds it exactly
     const Box box{8, 8, 20, 16};
     for (const int32_t offset : {-2, -1, 0, 1, 2}) {
-        startFrame(true);
+        startPrimitiveFrame(true);
         rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
         rdp().setPrimDepth(storedZ, 0);
         primitiveRect(box, Red);

@@ -18,34 +18,12 @@
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_parameters.h"
 #include "support/rdp_lod_rule.h"
-#include "support/rdram_frame_device.h"
+#include "support/rdp_reference_frame.h"
 
 namespace rdp_reference_texture_device_test {
 namespace {
 
-constexpr uint32_t ColorAddress = 0x100000;
-constexpr uint32_t TextureAddress = 0x200000;
-constexpr uint32_t Width = 64, Height = 48;
-constexpr uint32_t TextureSize = 16;
-constexpr uint8_t FmtRGBA = 0, Siz16 = 2, Siz32 = 3;
-constexpr uint16_t Background = 0x4211; // 8, 8, 8 with coverage
-constexpr uint32_t Background32 = 0x080808FF;
-
-// Other mode high: cycle types, no colour or alpha dither, the bi-lerp bits set as games
-// set them (their absence selects the YUV conversion), point sampling.
-constexpr uint32_t OneCycle = 0u << 20, TwoCycle = 1u << 20, FillCycle = 3u << 20;
-constexpr uint32_t NoDither = (3u << 6) | (3u << 4);
-constexpr uint32_t BiLerpBits = 6u << 9;
-constexpr uint32_t TextureLOD = 1u << 16, Perspective = 1u << 19;
-
-constexpr uint16_t rgba5551(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 1) {
-    return uint16_t((r << 11) | (g << 6) | (b << 1) | a);
-}
-
-// Every texel of the test texture is different: red and green count s and t.
-uint16_t texel(uint32_t s, uint32_t t) {
-    return rgba5551(s * 2 + 1, t * 3 + 2, (s + t) & 31);
-}
+using namespace rdp_reference_frame;
 
 // The texel the RDP reads at a coordinate: its floor, clamped to the 16 x 16 texture.
 uint16_t texelAt(double s, double t) {
@@ -53,73 +31,13 @@ uint16_t texelAt(double s, double t) {
     return texel(axis(s), axis(t));
 }
 
-// One cycle of the combiner by the RDP's slot numbers; the set-combine words as one
-// value (first word low, second word high).
-struct CombineCycle {
-    uint32_t a, b, c, d, aa, ab, ac, ad;
-};
-uint64_t combine(const CombineCycle& first, const CombineCycle& second) {
-    const uint32_t low = (first.a << 20) | (first.c << 15) | (first.aa << 12) | (first.ac << 9) | (second.a << 5) |
-                         second.c;
-    const uint32_t high = (first.b << 28) | (second.b << 24) | (second.aa << 21) | (second.ac << 18) |
-                          (first.d << 15) | (first.ab << 12) | (first.ad << 9) | (second.d << 6) | (second.ab << 3) |
-                          second.ad;
-    return (uint64_t(high) << 32) | low;
-}
-constexpr uint32_t Combined = 0, Texel0 = 1, Env = 5, OneA = 6, ZeroA = 15, ZeroB = 15, LODFractionC = 13,
-                   ZeroC = 31, ZeroD = 7;
-constexpr uint32_t AlphaZero = 7, AlphaOne = 6, AlphaTexel0 = 1;
-constexpr CombineCycle PassTexel0 = {ZeroA, ZeroB, ZeroC, Texel0, AlphaZero, AlphaZero, AlphaZero, AlphaTexel0};
-constexpr CombineCycle PassCombined = {ZeroA, ZeroB, ZeroC, Combined, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
-
-// The RDP's cycle, ((A - B) x C + D x 256 + 128) >> 8, and its last cycle's clamp of
-// the 9-bit result (0x180-0x1FF negative, 0x100-0x17F past the top).
-int32_t combineStep(int32_t a, int32_t b, int32_t c, int32_t d) {
-    return ((a - b) * c + d * 256 + 128) >> 8;
-}
-int32_t nineBitClamp(int32_t value) {
-    const int32_t bits = value & 0x1FF;
-    return bits >= 0x180 ? 0 : std::min(bits, 255);
-}
-
-// A 16.16 coefficient split as the RDP's blocks hold it: integer halves in one word,
-// fraction halves in the word four later.
-void putPair(uint32_t* words, uint32_t index, int32_t high, int32_t low) {
-    words[index] = (uint32_t(high) & 0xFFFF0000u) | (uint32_t(low) >> 16);
-    words[index + 4] = (uint32_t(high) << 16) | (uint32_t(low) & 0xFFFFu);
-}
-
-class TextureReference : public Vexo::test::RDRAMFrameDevice {
+class TextureReference : public RDPReferenceFrame {
 protected:
-    uint16_t pixel(uint32_t x, uint32_t y) const { return word16(ColorAddress + (y * Width + x) * 2); }
     // A 32-bit pixel as the console reads it (RAM holds its words in host order).
     uint32_t pixel32(uint32_t x, uint32_t y) const {
         uint32_t value;
         std::memcpy(&value, ram.data() + ColorAddress + (y * Width + x) * 4, sizeof(value));
         return value;
-    }
-
-    void startFrame(uint8_t siz = Siz16) {
-        rdp().setColorImage(FmtRGBA, siz, Width, ColorAddress);
-        rdp().setScissor(0, 0, 0, Width * 4, Height * 4);
-        // The frame starts from a filled framebuffer, not from what an earlier frame left on the GPU.
-        rdp().setOtherMode(FillCycle | NoDither, 0);
-        rdp().setFillColor(siz == Siz32 ? Background32 : (uint32_t(Background) << 16) | Background);
-        rdp().fillRect(0, 0, (Width - 1) * 4, (Height - 1) * 4);
-    }
-
-    // The test texture into TMEM as tile 0, clamped at its edges.
-    void loadTexture(uint32_t otherModeHigh) {
-        for (uint32_t t = 0; t < TextureSize; t++) {
-            for (uint32_t s = 0; s < TextureSize; s++) {
-                setWord16(TextureAddress + (t * TextureSize + s) * 2, texel(s, t));
-            }
-        }
-        rdp().setOtherMode(otherModeHigh, 0);
-        rdp().setTextureImage(FmtRGBA, Siz16, TextureSize, TextureAddress);
-        rdp().setTile(0, FmtRGBA, Siz16, TextureSize * 2 / 8, 0, 0, 0, 0, 0, 0, 0, 0);
-        rdp().loadTile(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
-        rdp().setTileSize(0, 0, 0, (TextureSize - 1) << 2, (TextureSize - 1) << 2);
     }
 };
 
@@ -183,20 +101,7 @@ struct RectangleCase {
     int32_t rowStarts; // sub-pixel y starts tried, from 0
 };
 
-// The first and the one-past-last pixel of each row and column are half covered at the
-// GPU's pixel centre (primitives are placed half a pixel along): they are left out.
-enum class Expect { Texel, Background, LeftOut };
-Expect classify(int32_t pixel, int32_t first, int32_t pastLast) {
-    if (pixel == first || pixel == pastLast) {
-        return Expect::LeftOut;
-    }
-    return pixel > first && pixel < pastLast ? Expect::Texel : Expect::Background;
-}
-
-int32_t ceilQuarters(int32_t quarters) {
-    return (quarters + 3) >> 2;
-}
-
+// The first and the one-past-last pixel of each row and column are left out (classify).
 TEST_F(TextureReference, ATextureRectangleStartingInsideAPixelAdvancesItsXCoordinateToTheFirstPixel) {
     constexpr int32_t w = 12, h = 8, x0 = 21, y0 = 17;
     // A flipped rectangle's y coordinate is left to whole-pixel starts.
@@ -238,14 +143,8 @@ TEST_F(TextureReference, ATextureRectangleStartingInsideAPixelAdvancesItsXCoordi
 
 // ---- Level of detail -----------------------------------------------------------------
 
-// A plane receding towards the top, drawn as two raw triangles with perspective: at
-// y = Top it is `farW` times as far as at y = Bottom, where t runs from `topT` to 0 (s
-// stays 0), so the LOD shrinks from row to row and every pixel of a row has its row's.
-constexpr int32_t Left = 8, Right = 56, Top = 4, Bottom = 44;
-double planeT(double y, double topT, double farW) {
-    const double a = (y - Top) / double(Bottom - Top);
-    return ((1.0 - a) * topT / farW) / ((1.0 - a) / farW + a);
-}
+// The receding plane (planeT), drawn as two raw triangles with perspective: the LOD
+// shrinks from row to row and every pixel of a row has its row's.
 
 // A coordinate within interpolation's error of a 1/32-texel boundary: which side of it
 // the GPU lands on is not the test's matter.
@@ -302,9 +201,9 @@ protected:
         TextureReference::TearDown();
     }
 
-    // The receding plane of `c` (see planeT) with its levels, each a 4 x 4 texture: only
-    // the fraction is read.
-    void drawRecedingPlane(const FractionCase& c) {
+    // The receding plane of `c` with its levels, each a 4 x 4 texture: only the fraction
+    // is read.
+    void drawFractionPlane(const FractionCase& c) {
         constexpr uint32_t LevelSize = 4;
         startFrame(Siz32);
         const uint32_t mode = TwoCycle | NoDither | BiLerpBits | Perspective | TextureLOD | (uint32_t(c.detail) << 17);
@@ -322,14 +221,7 @@ protected:
         rdp().setCombine(combine(c.fractionOut, PassCombined));
         rdp().setEnvColor(c.env);
         rdp().setPrimColor(0, 0, 0xFFFFFFFF);
-        using Vexo::float2;
-        using Vexo::float4;
-        const auto w = float(c.farW), t = float(c.topT);
-        const float4 positions[6] = {{Left, Top, 0, w},  {Right, Top, 0, w},    {Left, Bottom, 0, 1},
-                                     {Right, Top, 0, w}, {Right, Bottom, 0, 1}, {Left, Bottom, 0, 1}};
-        const float2 texcoords[6] = {{0, t}, {0, t}, {0, 0}, {0, t}, {0, 0}, {0, 0}};
-        const float4 colors[6] = {};
-        rdp().drawRawTriangles(2, positions, texcoords, colors, 0, uint8_t(c.levels));
+        drawRecedingPlane(c.topT, c.farW, c.levels);
         fullSync();
     }
 
@@ -385,7 +277,7 @@ protected:
         constexpr uint32_t Scale = 2;
         uint32_t checkedRows = 0;
         for (const FractionCase& c : FractionCases) {
-            drawRecedingPlane(c);
+            drawFractionPlane(c);
             uint32_t width = 0, height = 0;
             const std::vector<uint8_t> red = redrawnRed(float(Scale), width, height);
             EXPECT_EQ(width, Width * Scale);
@@ -420,7 +312,7 @@ protected:
 TEST_F(LODReference, TheLODFractionOfEachRowIsTheRDPsFromItsTruncatedCoordinatesUpToTheLastLevel) {
     uint32_t checkedRows = 0;
     for (const FractionCase& c : FractionCases) {
-        drawRecedingPlane(c);
+        drawFractionPlane(c);
         for (int32_t y = Top + 1; y < Bottom - 1; y++) {
             const int32_t expected = expectedFraction(c, y);
             if (expected < 0) {
