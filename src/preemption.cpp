@@ -15,10 +15,14 @@ namespace qev {
 
 namespace preemption_detail {
 
+std::atomic<NoPreemptSwitch> no_preempt_switch{NoPreemptSwitch::unread};
 std::atomic<bool> request{false};
 
-bool read_no_preempt_switch() {
-    return platform::switches::on<platform::switches::Switch::QEV_NO_PREEMPT>();
+bool first_check(uint8_t* rdram) {
+    // Read once, however many threads make their first check together.
+    static const bool set = platform::switches::on<platform::switches::Switch::QEV_NO_PREEMPT>();
+    no_preempt_switch.store(set ? NoPreemptSwitch::set : NoPreemptSwitch::unset, std::memory_order_relaxed);
+    return !set && should_preempt(rdram);
 }
 
 bool take_request(uint8_t* rdram) {

@@ -22,24 +22,24 @@ class ArgumentLayout {
 public:
     enum class Prototype : uint8_t { fixed, variadic };
 
-    explicit constexpr ArgumentLayout(Prototype prototype = Prototype::fixed)
+    [[gnu::always_inline]] explicit constexpr ArgumentLayout(Prototype prototype = Prototype::fixed)
         : prototype_(prototype), float_registers_open_(prototype == Prototype::fixed) {}
 
-    constexpr Prototype prototype() const { return prototype_; }
+    [[gnu::always_inline]] constexpr Prototype prototype() const { return prototype_; }
 
-    constexpr ArgumentPlace word() { return take(1, false); }
-    constexpr ArgumentPlace doubleword() { return take(2, false); }
-    constexpr ArgumentPlace single() { return take(1, true); }
-    constexpr ArgumentPlace double_precision() { return take(2, true); }
+    [[gnu::always_inline]] constexpr ArgumentPlace word() { return take(1, false); }
+    [[gnu::always_inline]] constexpr ArgumentPlace doubleword() { return take(2, false); }
+    [[gnu::always_inline]] constexpr ArgumentPlace single() { return take(1, true); }
+    [[gnu::always_inline]] constexpr ArgumentPlace double_precision() { return take(2, true); }
 
     /// Words taken so far, the alignment padding included.
-    constexpr uint32_t words_used() const { return next_word_; }
+    [[gnu::always_inline]] constexpr uint32_t words_used() const { return next_word_; }
 
     static constexpr uint32_t register_words = 4;
     static constexpr uint32_t first_stack_argument = 16; // from the caller's sp
 
 private:
-    constexpr ArgumentPlace take(uint32_t words, bool floating) {
+    [[gnu::always_inline]] constexpr ArgumentPlace take(uint32_t words, bool floating) {
         const uint32_t word = (next_word_ + words - 1) & ~(words - 1);
         next_word_ = word + words;
         uint32_t float_register = 0;

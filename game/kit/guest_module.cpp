@@ -17,17 +17,10 @@ uint32_t GuestModule::overlay_id() const {
     return *id;
 }
 
-uint32_t GuestModule::section_index() const {
-    uint32_t index = section_index_.load(std::memory_order_relaxed);
-    if (index == 0) {
-        index = qev::module_section_index(overlay_id());
-        section_index_.store(index, std::memory_order_relaxed);
-    }
+uint32_t GuestModule::find_section_index() const {
+    const uint32_t index = qev::module_section_index(overlay_id());
+    section_index_.store(index, std::memory_order_relaxed);
     return index;
-}
-
-uint32_t GuestModule::base() const {
-    return module_base(section_index());
 }
 
 void GuestModule::register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t block) const {
@@ -37,15 +30,6 @@ void GuestModule::register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t
         const uint32_t address = exports_[slot] == empty_export_slot ? 0 : image + exports_[slot];
         GuestRecord(rdram, block).set_u32(4 * static_cast<uint32_t>(slot), address);
     }
-}
-
-CallResult GuestModule::call(uint8_t* rdram, trelic_context* ctx, uint32_t routine_offset,
-                             std::initializer_list<uint32_t> words) const {
-    GuestCall arguments(rdram, ctx);
-    for (const uint32_t word : words) {
-        arguments.word(word);
-    }
-    return call(arguments, routine_offset);
 }
 
 } // namespace game::kit

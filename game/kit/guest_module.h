@@ -18,6 +18,7 @@
 
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_record.h"
+#include "game/kit/module_exports.h"
 #include "game/kit/routine_table.h"
 #include "trelic/abi.h"
 
@@ -43,31 +44,44 @@ public:
     /// The overlay id its tag gives; a tag that names no game module ends the process.
     uint32_t overlay_id() const;
     /// Its entry in the section table and in section_addresses.
-    uint32_t section_index() const;
+    [[gnu::always_inline]] uint32_t section_index() const {
+        const uint32_t index = section_index_.load(std::memory_order_relaxed);
+        return index != 0 ? index : find_section_index();
+    }
     /// Where its image starts now (where the loader's relocation step placed its section).
-    uint32_t base() const;
+    [[gnu::always_inline]] uint32_t base() const { return module_base(section_index()); }
     /// The current guest address of a place in its image: a routine, a data or bss cell.
-    uint32_t address_of(uint32_t image_offset) const { return base() + image_offset; }
+    [[gnu::always_inline]] uint32_t address_of(uint32_t image_offset) const { return base() + image_offset; }
     /// A big-endian view of its data or zero-initialised data at `image_offset`.
-    GuestRecord record(uint8_t* rdram, uint32_t image_offset) const { return {rdram, address_of(image_offset)}; }
+    [[gnu::always_inline]] GuestRecord record(uint8_t* rdram, uint32_t image_offset) const {
+        return {rdram, address_of(image_offset)};
+    }
     /// The view of its cells: a record at its image start, so that a cell's image offset
     /// is its field offset (`module.cells(rdram).u32(state::handle)`).
-    GuestRecord cells(uint8_t* rdram) const { return record(rdram, 0); }
+    [[gnu::always_inline]] GuestRecord cells(uint8_t* rdram) const { return record(rdram, 0); }
 
     /// The entry's first step: registers the export table at `block` with
     /// qzModuleRegister and fills every slot with its routine's current address.
     void register_exports(uint8_t* rdram, trelic_context* ctx, uint32_t block) const;
 
     /// Calls its own routine at `routine_offset` where it stands now, with word arguments.
-    CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t routine_offset,
-                    std::initializer_list<uint32_t> words = {}) const;
+    [[gnu::always_inline]] CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t routine_offset,
+                                           std::initializer_list<uint32_t> words = {}) const {
+        GuestCall arguments(rdram, ctx);
+        for (const uint32_t word : words) {
+            arguments.word(word);
+        }
+        return call(arguments, routine_offset);
+    }
     /// The same with the arguments placed already, for floats and doubles:
     /// `module.call(GuestCall(rdram, ctx).single(x).word(y), qzX_offset)`.
-    CallResult call(GuestCall& arguments, uint32_t routine_offset) const {
+    [[gnu::always_inline]] CallResult call(GuestCall& arguments, uint32_t routine_offset) const {
         return arguments.call(address_of(routine_offset));
     }
 
 private:
+    uint32_t find_section_index() const;
+
     uint32_t tag_;
     RoutineTable routines_;
     uint32_t code_bytes_;

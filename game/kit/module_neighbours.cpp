@@ -67,17 +67,4 @@ void ModuleNeighbours::release(uint8_t* rdram, trelic_context* ctx, uint32_t han
     release_one(rdram, ctx, of_cell(handle_cell));
 }
 
-CallResult ModuleNeighbours::call(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t slot,
-                                  std::initializer_list<uint32_t> words) const {
-    GuestCall arguments(rdram, ctx);
-    for (const uint32_t word : words) {
-        arguments.word(word);
-    }
-    return call(arguments, handle_cell, slot);
-}
-
-CallResult ModuleNeighbours::call(GuestCall& arguments, uint32_t handle_cell, uint32_t slot) const {
-    return arguments.call_export(handle(arguments.rdram(), handle_cell), slot);
-}
-
 } // namespace game::kit

@@ -55,14 +55,24 @@ public:
     void release(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell) const;
 
     /// Export slot `slot`, with word arguments, of the neighbour whose handle is in `handle_cell`.
-    CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t slot,
-                    std::initializer_list<uint32_t> words = {}) const;
+    [[gnu::always_inline]] CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t slot,
+                                           std::initializer_list<uint32_t> words = {}) const {
+        GuestCall arguments(rdram, ctx);
+        for (const uint32_t word : words) {
+            arguments.word(word);
+        }
+        return call(arguments, handle_cell, slot);
+    }
     /// The same with the arguments placed already, for floats and doubles:
     /// `neighbours.call(GuestCall(rdram, ctx).single(x), state::matrix_module, fmtx_slot::scale)`.
-    CallResult call(GuestCall& arguments, uint32_t handle_cell, uint32_t slot) const;
+    [[gnu::always_inline]] CallResult call(GuestCall& arguments, uint32_t handle_cell, uint32_t slot) const {
+        return arguments.call_export(handle(arguments.rdram(), handle_cell), slot);
+    }
 
     /// The handle the neighbour's cell holds now.
-    uint32_t handle(uint8_t* rdram, uint32_t handle_cell) const { return module_.cells(rdram).u32(handle_cell); }
+    [[gnu::always_inline]] uint32_t handle(uint8_t* rdram, uint32_t handle_cell) const {
+        return module_.cells(rdram).u32(handle_cell);
+    }
 
 private:
     const Neighbour& of_cell(uint32_t handle_cell) const;

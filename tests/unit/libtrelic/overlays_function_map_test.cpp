@@ -6,7 +6,7 @@
 #include <random>
 #include <unordered_map>
 
-#include "../../../lib/Ulmar/libtrelic/src/function_map.h"
+#include "trelic/function_map.h"
 
 namespace overlays_function_map_test {
 namespace {

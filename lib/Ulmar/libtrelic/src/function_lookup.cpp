@@ -3,31 +3,29 @@
 #include <atomic>
 #include <string>
 
-#include "function_map.h"
 #include "platform/log.h"
+#include "trelic/function_map.h"
 #include "trelic/overlays.h"
-
-namespace trelic::overlays::detail {
-FunctionMap function_map;
-}
 
 namespace {
 std::atomic<trelic::MissingFunctionExplainer> missing_function_explainer{nullptr};
 }
 
-trelic_func_t* get_function(int32_t vram) {
-    if (trelic_func_t* function = trelic::overlays::detail::function_map.find(static_cast<uint32_t>(vram))) {
-        return function;
-    }
+namespace trelic::overlays::detail {
+
+FunctionMap function_map;
+
+void report_missing_function(uint32_t address) {
     const trelic::MissingFunctionExplainer explainer = missing_function_explainer.load();
-    const std::string explanation = explainer != nullptr ? explainer(static_cast<uint32_t>(vram)) : std::string();
+    const std::string explanation = explainer != nullptr ? explainer(address) : std::string();
     if (explanation.empty()) {
-        platform::fatal(1, platform::LogChannel::runtime, "Failed to find function at 0x%08X",
-                        static_cast<uint32_t>(vram));
+        platform::fatal(1, platform::LogChannel::runtime, "Failed to find function at 0x%08X", address);
     }
-    platform::fatal(1, platform::LogChannel::runtime, "Failed to find function at 0x%08X\n%s",
-                    static_cast<uint32_t>(vram), explanation.c_str());
+    platform::fatal(1, platform::LogChannel::runtime, "Failed to find function at 0x%08X\n%s", address,
+                    explanation.c_str());
 }
+
+} // namespace trelic::overlays::detail
 
 namespace trelic {
 

@@ -6,10 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "function_map.h"
 #include "platform/log.h"
 #include "section_internals.h"
 #include "trelic/function_lookup.h"
+#include "trelic/function_map.h"
 
 namespace trelic::overlays {
 

@@ -1,8 +1,9 @@
 #pragma once
 // The map from guest address to host function behind get_function, shared by
-// the section loader and the mod registries of this library. Every indirect
-// call of translated code looks here, so it is an open-addressing table with
-// linear probing: one multiply and usually one cache line per lookup.
+// the section loader and the mod registries of this library, and public so that
+// get_function's lookup inlines. Every indirect call of translated code looks
+// here, so it is an open-addressing table with linear probing: one multiply and
+// usually one cache line per lookup. Only the library changes it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@ class FunctionMap {
 public:
     FunctionMap() { rebuild(minimum_capacity); }
 
-    trelic_func_t* find(uint32_t address) const {
+    [[gnu::always_inline]] trelic_func_t* find(uint32_t address) const {
         for (size_t i = home(address);; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.function == nullptr || slot.address == address) {
@@ -77,7 +78,7 @@ private:
 
     // Fibonacci hashing: guest addresses are word-aligned and clustered, the
     // multiply spreads them over the high bits.
-    size_t home(uint32_t address) const { return (address * 0x9E3779B1u) >> shift_; }
+    [[gnu::always_inline]] size_t home(uint32_t address) const { return (address * 0x9E3779B1u) >> shift_; }
 
     void rebuild(size_t capacity) {
         std::vector<Slot> old = std::move(slots_);
