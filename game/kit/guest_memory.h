@@ -7,6 +7,7 @@
 // byte offset.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "trelic/abi.h"
 
@@ -54,17 +55,111 @@ inline uint32_t guest_be32(uint8_t* rdram, uint32_t address) {
     return (static_cast<uint32_t>(guest_be16(rdram, address)) << 16) | guest_be16(rdram, address + 2);
 }
 
+// ---- Byte ranges ---------------------------------------------------------------------
+// A byte range is worked a word at a time where it can be: an aligned word keeps its four
+// bytes in host order, so between the unaligned ends whole words move as they are and a
+// fill repeats its byte in each. The results are those of the console's byte loops.
+
+namespace detail {
+
+/// True when the host bytes of the guest range are one run: guest addresses map to host
+/// offsets with the top bit flipped, so only a range across 0x80000000 comes apart.
+inline bool is_one_host_run(uint32_t address, uint64_t bytes) {
+    return static_cast<uint64_t>(address ^ trelic::kseg0_base) + bytes <= (uint64_t{1} << 32);
+}
+
+/// Word by word from the lowest, as a byte loop goes: the two share their alignment, so
+/// a word never reads bytes it writes, and a destination overlapping the source from
+/// above still repeats the source's start. The library's move gives the same bytes
+/// everywhere else, where each range is one host run.
+inline void copy_words_upward(uint8_t* rdram, uint32_t destination, uint32_t source, uint32_t words) {
+    const uint64_t bytes = uint64_t{4} * words;
+    const bool repeats = destination - source != 0 && destination - source < bytes;
+    if (!repeats && is_one_host_run(destination, bytes) && is_one_host_run(source, bytes)) {
+        std::memmove(&guest_word(rdram, destination), &guest_word(rdram, source), bytes);
+        return;
+    }
+    for (uint32_t i = 0; i < words; ++i) {
+        guest_word(rdram, destination + 4 * i) = guest_word(rdram, source + 4 * i);
+    }
+}
+
+/// Word by word from the highest, ending at the given addresses; the library's move
+/// again wherever it gives the same bytes.
+inline void copy_words_downward(uint8_t* rdram, uint32_t destination_end, uint32_t source_end, uint32_t words) {
+    const uint64_t bytes = uint64_t{4} * words;
+    const uint32_t destination = destination_end - static_cast<uint32_t>(bytes);
+    const uint32_t source = source_end - static_cast<uint32_t>(bytes);
+    const bool repeats = source - destination != 0 && source - destination < bytes;
+    if (!repeats && is_one_host_run(destination, bytes) && is_one_host_run(source, bytes)) {
+        std::memmove(&guest_word(rdram, destination), &guest_word(rdram, source), bytes);
+        return;
+    }
+    for (uint32_t i = 1; i <= words; ++i) {
+        guest_word(rdram, destination_end - 4 * i) = guest_word(rdram, source_end - 4 * i);
+    }
+}
+
+} // namespace detail
+
 /// Copies lowest byte first, so a destination overlapping the source from above
 /// repeats the source's start, as the console's byte loops do.
 inline void copy_guest_bytes(uint8_t* rdram, uint32_t destination, uint32_t source, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-        guest_put_u8(rdram, destination + i, guest_u8(rdram, source + i));
+    if (((destination ^ source) & 3u) == 0) {
+        for (; count > 0 && (destination & 3u) != 0; --count) {
+            guest_put_u8(rdram, destination++, guest_u8(rdram, source++));
+        }
+        const uint32_t words = count / 4;
+        detail::copy_words_upward(rdram, destination, source, words);
+        destination += 4 * words;
+        source += 4 * words;
+        count -= 4 * words;
+    }
+    for (; count > 0; --count) {
+        guest_put_u8(rdram, destination++, guest_u8(rdram, source++));
+    }
+}
+
+/// Copies as memmove does: a destination overlapping the source from above is copied
+/// from the highest byte down, so the source arrives whole.
+inline void move_guest_bytes(uint8_t* rdram, uint32_t destination, uint32_t source, uint32_t count) {
+    if (!(destination > source && destination - source < count)) {
+        copy_guest_bytes(rdram, destination, source, count);
+        return;
+    }
+    uint32_t destination_end = destination + count;
+    uint32_t source_end = source + count;
+    if (((destination ^ source) & 3u) == 0) {
+        for (; count > 0 && (destination_end & 3u) != 0; --count) {
+            guest_put_u8(rdram, --destination_end, guest_u8(rdram, --source_end));
+        }
+        const uint32_t words = count / 4;
+        detail::copy_words_downward(rdram, destination_end, source_end, words);
+        destination_end -= 4 * words;
+        source_end -= 4 * words;
+        count -= 4 * words;
+    }
+    for (; count > 0; --count) {
+        guest_put_u8(rdram, --destination_end, guest_u8(rdram, --source_end));
     }
 }
 
 inline void fill_guest_bytes(uint8_t* rdram, uint32_t address, uint32_t count, uint8_t value) {
-    for (uint32_t i = 0; i < count; ++i) {
-        guest_put_u8(rdram, address + i, value);
+    for (; count > 0 && (address & 3u) != 0; --count) {
+        guest_put_u8(rdram, address++, value);
+    }
+    const uint32_t words = count / 4;
+    if (detail::is_one_host_run(address, uint64_t{4} * words)) {
+        std::memset(&guest_word(rdram, address), value, size_t{4} * words);
+    } else {
+        for (uint32_t i = 0; i < words; ++i) {
+            guest_word(rdram, address + 4 * i) = 0x01010101u * value;
+        }
+    }
+    address += 4 * words;
+    count -= 4 * words;
+    for (; count > 0; --count) {
+        guest_put_u8(rdram, address++, value);
     }
 }
 

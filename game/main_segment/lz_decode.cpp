@@ -4,6 +4,7 @@
 
 #include "game/kit/guest_memory.h"
 
+using game::kit::copy_guest_bytes;
 using game::kit::guest_be16;
 using game::kit::guest_be32;
 using game::kit::guest_put_u8;
@@ -62,11 +63,10 @@ LzResult lz_decode(uint8_t* rdram, uint32_t source, uint32_t source_size, uint32
         if (distance > written) {
             return {LzStatus::reference_before_start, unpacked_size, written};
         }
-        // Byte by byte: a reference may overlap the bytes it is producing.
+        // Lowest byte first: a reference may overlap the bytes it is producing.
         const uint32_t end = written + std::min(length, unpacked_size - written);
-        for (; written < end; ++written) {
-            guest_put_u8(rdram, destination + written, guest_u8(rdram, destination + written - distance));
-        }
+        copy_guest_bytes(rdram, destination + written, destination + written - distance, end - written);
+        written = end;
     }
     return {LzStatus::ok, unpacked_size, written};
 }

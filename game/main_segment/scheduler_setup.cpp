@@ -2,6 +2,7 @@
 // reset of the task state.
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
 #include "game/kit/guest_record.h"
 #include "game/main_segment/console_library_calls.h"
 #include "game/main_segment/event_log.h"
@@ -11,6 +12,7 @@
 #include "pallix/message_queue.h"
 #include "qev/translated_function.h"
 
+using game::kit::fill_guest_bytes;
 using game::kit::guest_put_u8;
 using game::kit::guest_word;
 
@@ -42,9 +44,7 @@ void reset_globals(uint8_t* rdram) {
     guest_word(rdram, audioTask) = 0;
     guest_word(rdram, gfxSlot) = 0;
     guest_word(rdram, gfxSlot + 4) = 0;
-    for (uint32_t i = 0; i < state_byte_count; ++i) {
-        guest_put_u8(rdram, first_state_byte + i, 0);
-    }
+    fill_guest_bytes(rdram, first_state_byte, state_byte_count, 0);
     guest_word(rdram, started_gfx_tasks) = 0;
     guest_word(rdram, cleared_at_creation) = 0;
     guest_word(rdram, event_log::frame) = 0;

@@ -16,6 +16,7 @@ using namespace game::controller_pak;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
 using game::kit::GuestStackFrame;
+using game::kit::copy_guest_bytes;
 
 namespace {
 
@@ -132,9 +133,8 @@ TRELIC_FUNC void __osRepairPackId(uint8_t* rdram, trelic_context* ctx) {
     const GuestRecord fresh(rdram, new_id);
     fresh.set_u32(pack_id::repaired, 0xFFFFFFFFu);
     fresh.set_u32(pack_id::random, static_cast<uint32_t>(GuestCall(rdram, ctx).call(osGetCount_trelic).v0));
-    for (uint32_t i = pack_id::serial_mid; i < pack_id::deviceid; ++i) {
-        fresh.set_u8(i, GuestRecord(rdram, bad_id).u8(i));
-    }
+    copy_guest_bytes(rdram, new_id + pack_id::serial_mid, bad_id + pack_id::serial_mid,
+                     pack_id::deviceid - pack_id::serial_mid);
 
     if (int32_t r = pak.bank0_guard(); r != PFS_OK) {
         return finish(r);
