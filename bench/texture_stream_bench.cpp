@@ -1,9 +1,9 @@
 // Streaming a texture pack's replacements: the time from queueing 200 textures whose
 // replacements are 128 x 128 PNG files marked "stream" in a folder pack until every
 // one is registered, on the stream threads the application would start (a quarter of
-// the hardware threads) and a device that records nothing (the file reads, the PNG
-// decodes, the staging writes and the hand-offs; no GPU work), against reading the
-// same files through the same folder pack on one thread. Both report the files' bytes
+// the CPUs the process may run on) and a device that records nothing (the file reads,
+// the PNG decodes, the staging writes and the hand-offs; no GPU work), against reading
+// the same files through the same folder pack on one thread. Both report the files' bytes
 // per second; the ratio line's time ratio is the inverse of their bytes-per-second
 // ratio. Measured in real time: the work runs on the cache's threads.
 #include <benchmark/benchmark.h>
@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cpu_count.h"
 #include "png_file_builder.h"
+#include "renderer/app/driver_workarounds.h"
 #include "renderer/common/render_worker.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/textures/pack_file_system_directory.h"
@@ -58,8 +60,7 @@ StreamPack& streamPack() {
 }
 
 uint32_t applicationStreamThreads() {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    return hardware < 5 ? 1 : hardware / 4;
+    return Vexo::threadBudget(platform::usable_cpu_count()).textureStreamThreads;
 }
 
 void readBaseline(benchmark::State& state) {

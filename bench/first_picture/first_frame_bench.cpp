@@ -17,15 +17,14 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 #include "first_picture_application.h"
 #include "first_picture_ucode.h"
 #include "gfxapi/render_interface.h"
+#include "platform/cpu_count.h"
 #include "private_xvfb.h"
 #include "renderer/app/driver_workarounds.h"
 #include "renderer/shaders/raster_shader_uber.h"
@@ -112,7 +111,7 @@ void ubershaderPipelines(benchmark::State& state) {
         state.SkipWithError("no private X server");
         return;
     }
-    const Vexo::ThreadBudget budget = Vexo::threadBudget(std::max(std::thread::hardware_concurrency(), 1u));
+    const Vexo::ThreadBudget budget = Vexo::threadBudget(platform::usable_cpu_count());
     for (auto _ : state) {
         FreshDevice fresh;
         if (fresh.device == nullptr) {

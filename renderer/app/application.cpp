@@ -1,12 +1,11 @@
 #include "renderer/app/application.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "gfxapi/render_interface.h"
+#include "platform/cpu_count.h"
 #include "platform/log.h"
 #include "renderer/app/driver_workarounds.h"
 #include "renderer/app/present_queue.h"
@@ -51,7 +50,9 @@ Application::Application(const ApplicationCore& newCore, const ApplicationConfig
     : core(newCore), appConfig(newAppConfig) {
     FileDialog::initialize();
     fileDialogsInitialized = true;
-    threadsAvailable = std::max(std::thread::hardware_concurrency(), 1u);
+    // MENDED: counted the machine's hardware threads, so under a 2-CPU affinity mask of a 15-CPU machine 13
+    // ubershader, 7 compile and 3 stream threads took turns on 2 CPUs; now the CPUs the process may run on.
+    threadsAvailable = platform::usable_cpu_count();
     if (appConfig.detectDataPath) {
         const std::filesystem::path appId = widePath(appConfig.appId);
         const std::filesystem::path detected = UserPaths::detectDataPath(appId.string());

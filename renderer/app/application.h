@@ -125,7 +125,7 @@ public:
     std::unique_ptr<PresentQueue> presentQueue;
     std::unique_ptr<SharedResources> sharedResources;
     std::unique_ptr<pravik::RenderInterface> renderInterface;
-    uint32_t threadsAvailable = 1;
+    uint32_t threadsAvailable = 1; // the CPUs the process may run on: the thread budget follows them
     ProfilingTimer dlApiProfiler{ProfilerHistorySize};     // "Display List (API)"
     ProfilingTimer screenApiProfiler{ProfilerHistorySize}; // "Update Screen (API)"
 

@@ -36,7 +36,8 @@ struct ThreadBudget {
     uint32_t textureStreamThreads = 1; // "Vexo Stream"
 };
 
-/// The renderer's thread counts for `hardwareThreads` (0 counts as 1).
+/// The renderer's thread counts for `hardwareThreads` CPUs that the process may run on
+/// (0 counts as 1).
 ThreadBudget threadBudget(uint32_t hardwareThreads);
 
 /// The replacement texture pool: two thirds of the dedicated video memory, at least 512 MiB.

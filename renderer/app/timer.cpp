@@ -1,14 +1,17 @@
 #include "renderer/app/timer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
+
+#include "platform/clock.h"
 
 namespace Vexo {
 
 namespace {
 
-// Per thread, so several threads pace independently.
+// How late the OS wakes a sleeping thread past the time asked, per thread, so several
+// threads pace independently.
 struct SleepStatistics {
     double estimate = 0.0001;
     double mean = 0.0001;
@@ -17,6 +20,27 @@ struct SleepStatistics {
 };
 
 thread_local SleepStatistics sleepStatistics;
+
+// A wake-up this late was a preemption, not the OS's usual lateness: not learned.
+constexpr double PreemptionSeconds = 0.002;
+// The longest tail spun, however late the wake-ups have been: on a loaded machine the
+// learned lateness can grow past any spin worth its CPU time.
+constexpr int64_t MaxSpinNs = 50'000;
+
+void learnLateness(SleepStatistics& stats, double lateness) {
+    if (lateness < 0.0 || lateness >= PreemptionSeconds) {
+        return;
+    }
+    ++stats.count;
+    const double delta = lateness - stats.mean;
+    stats.mean += delta / static_cast<double>(stats.count);
+    stats.m2 += delta * (lateness - stats.mean);
+    stats.estimate = stats.mean + 2.0 * std::sqrt(stats.m2 / static_cast<double>(stats.count - 1));
+}
+
+int64_t spinAllowanceNs(const SleepStatistics& stats) {
+    return std::min(static_cast<int64_t>(stats.estimate * 1e9), MaxSpinNs);
+}
 
 } // namespace
 
@@ -48,21 +72,18 @@ void preciseSleepUntil(int64_t deadlineNs) {
     if (now >= deadlineNs) {
         return;
     }
+    // MENDED: slept in 100 µs steps while more than the learned length of a step remained, then spun for
+    // that length (about 200 µs of CPU in every 2 ms sleep); now the OS sleep aims at the deadline less the
+    // learned lateness of its wake-ups, and only that lateness, bounded, is spun.
     SleepStatistics& stats = sleepStatistics;
-    double remaining = static_cast<double>(deadlineNs - now) / 1e9;
-    while (remaining > stats.estimate) {
-        const int64_t before = steadyNowNanoseconds();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        const double observed = static_cast<double>(steadyNowNanoseconds() - before) / 1e9;
-        remaining -= observed;
-        // A sleep of 2 ms or more was a preemption, not the wake-up cost: not learned.
-        if (observed < 0.002) {
-            ++stats.count;
-            const double delta = observed - stats.mean;
-            stats.mean += delta / static_cast<double>(stats.count);
-            stats.m2 += delta * (observed - stats.mean);
-            stats.estimate = stats.mean + 2.0 * std::sqrt(stats.m2 / static_cast<double>(stats.count - 1));
-        }
+    int64_t spinNs = spinAllowanceNs(stats);
+    while (deadlineNs - now > spinNs) {
+        // The platform's sleep runs on the monotonic clock, as the steady clock does.
+        const int64_t wakeAt = deadlineNs - spinNs;
+        platform::sleep_until_ns_closely(wakeAt);
+        now = steadyNowNanoseconds();
+        learnLateness(stats, static_cast<double>(now - wakeAt) / 1e9);
+        spinNs = spinAllowanceNs(stats);
     }
     while (steadyNowNanoseconds() < deadlineNs) {
         // spin for the last part: a sleep would overshoot it

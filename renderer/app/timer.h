@@ -21,12 +21,13 @@ private:
     int64_t startTimestamp = 0;
 };
 
-/// Returns at or after `deadlineNs` on the steady clock. Sleeps in 100 µs steps while
-/// the remaining time exceeds what this thread has learned a wake-up costs, then spins.
+/// Returns at or after `deadlineNs` on the steady clock. Sleeps with the OS until the
+/// deadline less how late this thread has learned the OS wakes it, then spins for the
+/// rest: at most 50 µs, however late its wake-ups have been.
 void preciseSleepUntil(int64_t deadlineNs);
 
-/// The calling thread's learned wake-up cost in seconds (mean plus two standard
-/// deviations of its short sleeps).
+/// The calling thread's learned wake-up lateness in seconds (mean plus two standard
+/// deviations of how late its sleeps woke past the time asked).
 double preciseSleepEstimate();
 
 } // namespace Vexo

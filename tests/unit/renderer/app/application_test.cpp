@@ -1,9 +1,11 @@
 // The renderer application's parts that need no device: the data folder and the user
-// configuration file, the developer shortcuts, and a graphics task while the
-// inspector holds the picture.
+// configuration file, the thread budget under a narrower CPU mask, the developer
+// shortcuts, and a graphics task while the inspector holds the picture.
 #include "renderer/app/application.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "../support/application_core_fixture.h"
+#include "child_process.h"
+#include "renderer/app/driver_workarounds.h"
 #include "renderer/interpreter/interpreter.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/shared_resources.h"
@@ -87,6 +91,36 @@ TEST(Application, WithoutTheConfigurationFileNothingIsReadOrWritten) {
     std::filesystem::remove(temp.path() / "vexo.json");
     EXPECT_FALSE(app.writeUserConfig());
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "vexo.json"));
+}
+
+// Under a 2-CPU mask the budget is that of 2 CPUs, not of the machine's (on 15 CPUs: 13
+// ubershader, 7 compile and 3 stream threads taking turns on the 2).
+TEST(Application, TheThreadBudgetFollowsTheCPUsTheProcessMayRunOn) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2) {
+        GTEST_SKIP() << "the test runs on one CPU";
+    }
+    const test::ChildResult result = test::run_in_child([&] {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &two);
+            }
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
+        Vexo::ApplicationConfiguration config;
+        config.detectDataPath = false;
+        const Vexo::Application app({}, config);
+        EXPECT_EQ(app.threadsAvailable, 2u);
+        const Vexo::ThreadBudget budget = Vexo::threadBudget(app.threadsAvailable);
+        EXPECT_EQ(budget.shaderUberThreads, 1u);
+        EXPECT_EQ(budget.shaderCompileThreads, 1u);
+        EXPECT_EQ(budget.textureStreamThreads, 1u);
+    });
+    EXPECT_TRUE(result.exited_with(0)) << result.describe();
 }
 
 SDL_Event keyDown(SDL_Scancode scancode) {

@@ -18,6 +18,7 @@
 
 #include "../support/application_core_fixture.h"
 #include "../support/display_list_encoder.h"
+#include "platform/cpu_count.h"
 #include "renderer/app/overlay_host.h"
 #include "renderer/app/present_queue.h"
 #include "renderer/interpreter/gbi_families.h"
@@ -179,7 +180,7 @@ TEST(ApplicationSetup, SetsUpOnLavapipeRunsATaskAndEndJoinsEveryThread) {
 
     // The six uploaders of the application; the framebuffer renderers and processors that
     // the State and the workload queue make bring their own.
-    const uint32_t hardware = std::max(std::thread::hardware_concurrency(), 1u);
+    const uint32_t hardware = platform::usable_cpu_count();
     const std::map<std::string, int> expected = {
         {"Vexo Shader", static_cast<int>(std::max(hardware, 2u) / 2)},
         {"Vexo Texture", 1},
