@@ -2,8 +2,9 @@
 // to 1/32): a single contact's translation on either side of the band (and from a second
 // load of the module at another address), the sorted three-contact list, a tilted body
 // whose three lowest corners end on the floor after the translation and the two turns,
-// a body in a corner of three planes, the third turn after a second turn against a plane
-// tilted from the push, the third turn with its arm pointing below or above its plane,
+// a body in a corner of three planes, the second turn with its arm pointing below or above
+// its plane, the third turn after a second turn against a plane tilted from the push, the
+// third turn with its arm pointing below or above its plane,
 // and the push about a fixed axis with its circle meeting the plane, a flat normal and a
 // plane out of reach.
 #include <gtest/gtest.h>
@@ -247,6 +248,53 @@ TEST_F(PushOut, ABodyInACornerLeavesTheFloorAndBothWalls) {
     for (const double left : {-world(points[0])[2], -world(points[1])[1], -world(points[2])[0]}) {
         EXPECT_GT(left, -0.0625 - 1e-6);
         EXPECT_LT(left, 0.03125);
+    }
+}
+
+TEST_F(PushOut, TheSecondTurnPutsThePointOnItsPlaneWhicheverWayItsArmPoints) {
+    // Started at the second step about a pivot already on the floor, with the push along z:
+    // the arm from the pivot to the second point points below its plane or above it, across
+    // the push or with a part along or against it, so the turn that moves the point by its
+    // depth goes towards the push for some arms and away from it for others. Against a
+    // plane tilted 0.4 from the floor the turn meets the plane; against one within 0.25 of
+    // it the turn lays the arm into the plane through the pivot, so those planes pass
+    // through it.
+    struct Case {
+        V arm;
+        V normal;
+        double depth;
+    };
+    const V tilted = {0, 0.8, 0.6}, near_floor = {0, 0.6, 0.8};
+    const Case cases[] = {
+        {{0, 1, 0}, tilted, 0.15},       {{0, -1, 0}, tilted, 0.15},      {{0, 1, -0.5}, tilted, 0.15},
+        {{0, -1, -0.5}, tilted, 0.15},   {{0, -0.5, -1}, tilted, 0.15},   {{0.6, 0.8, 0}, tilted, 0.15},
+        {{0.6, -0.8, 0.3}, tilted, 0.15}, {{0, 1, 0}, tilted, -0.15},     {{0, -1, 0}, tilted, -0.15},
+        {{0, 0.5, 1}, tilted, -0.15},    {{0.6, -0.8, 0.3}, tilted, -0.15}, {{0, 1, 0.2}, near_floor, -0.76},
+        {{0, -1, 0.3}, near_floor, 0.36},
+    };
+    const V pivot = {0.2, -0.1, 0.3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "arm (" << c.arm[0] << ", " << c.arm[1] << ", " << c.arm[2]
+                                        << "), normal z " << c.normal[2] << ", depth " << c.depth);
+        set_pose(identity_pose());
+        const V point = {pivot[0] + c.arm[0], pivot[1] + c.arm[1], pivot[2] + c.arm[2]};
+        const double plane = dot(c.normal, point) + c.depth; // normal . x on the second plane
+        const uint32_t addresses = zeroed(8), normals = zeroed(8);
+        ram.write_u32(addresses, vectors_of({point}));
+        ram.write_u32(addresses + 4, vectors_of({pivot}));
+        ram.write_u32(normals, vectors_of({c.normal}));
+        ram.write_u32(normals + 4, vectors_of({{0, 0, 1}}));
+        const float depth = static_cast<float>(c.depth);
+        ASSERT_EQ(routine(udyn::udyn_pushOutPivoting_offset, {1, pose_, inverse_, new_vector({0, 0, 1}),
+                                                              floats({depth, 0}), floats({depth, 0}), addresses,
+                                                              normals, 1, 0})
+                      .v0,
+                  1u);
+        EXPECT_NEAR(plane - dot(c.normal, world(point)), 0.0, 1e-5) << "the second point on its plane";
+        const V now = world(pivot);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(now[k], pivot[k], 1e-6) << "the pivot stays";
+        }
     }
 }
 
