@@ -256,9 +256,9 @@ TEST_F(PushOut, TheSecondTurnPutsThePointOnItsPlaneWhicheverWayItsArmPoints) {
     // the arm from the pivot to the second point points below its plane or above it, across
     // the push or with a part along or against it, so the turn that moves the point by its
     // depth goes towards the push for some arms and away from it for others. Against a
-    // plane tilted 0.4 from the floor the turn meets the plane; against one within 0.25 of
-    // it the turn lays the arm into the plane through the pivot, so those planes pass
-    // through it.
+    // plane well tilted from the floor (normals' dot 0.6) the turn meets the plane; against
+    // one nearly parallel to it (dot 0.8, within the image's 0.25 of 1) the turn lays the
+    // arm into the plane through the pivot, so those planes pass through it.
     struct Case {
         V arm;
         V normal;
@@ -266,16 +266,24 @@ TEST_F(PushOut, TheSecondTurnPutsThePointOnItsPlaneWhicheverWayItsArmPoints) {
     };
     const V tilted = {0, 0.8, 0.6}, near_floor = {0, 0.6, 0.8};
     const Case cases[] = {
-        {{0, 1, 0}, tilted, 0.15},       {{0, -1, 0}, tilted, 0.15},      {{0, 1, -0.5}, tilted, 0.15},
-        {{0, -1, -0.5}, tilted, 0.15},   {{0, -0.5, -1}, tilted, 0.15},   {{0.6, 0.8, 0}, tilted, 0.15},
-        {{0.6, -0.8, 0.3}, tilted, 0.15}, {{0, 1, 0}, tilted, -0.15},     {{0, -1, 0}, tilted, -0.15},
-        {{0, 0.5, 1}, tilted, -0.15},    {{0.6, -0.8, 0.3}, tilted, -0.15}, {{0, 1, 0.2}, near_floor, -0.76},
-        {{0, -1, 0.3}, near_floor, 0.36},
+        {{0, 1, 0}, tilted, 0.15},         // above the plane, across the push
+        {{0, -1, 0}, tilted, 0.15},        // below it
+        {{0, 1, -0.5}, tilted, 0.15},      // above, with a part against the push
+        {{0, -1, -0.5}, tilted, 0.15},     // below, against the push
+        {{0, -0.5, -1}, tilted, 0.15},     // below, and a turn towards the push sinks its end
+        {{0.6, 0.8, 0}, tilted, 0.15},     // above, askew to the plane's slope
+        {{0.6, -0.8, 0.3}, tilted, 0.15},  // below, with a part along the push
+        {{0, 1, 0}, tilted, -0.15},        // standing off the plane: above
+        {{0, -1, 0}, tilted, -0.15},       // below
+        {{0, 0.5, 1}, tilted, -0.15},      // above, and a turn towards the push sinks its end
+        {{0.6, -0.8, 0.3}, tilted, -0.15}, // below, with a part along the push
+        {{0, 1, 0.2}, near_floor, -0.76},  // the plane through the pivot, the arm above it
+        {{0, -1, 0.3}, near_floor, 0.36},  // below it
     };
     const V pivot = {0.2, -0.1, 0.3};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "arm (" << c.arm[0] << ", " << c.arm[1] << ", " << c.arm[2]
-                                        << "), normal z " << c.normal[2] << ", depth " << c.depth);
+        SCOPED_TRACE(testing::Message() << "arm (" << c.arm[0] << ", " << c.arm[1] << ", " << c.arm[2] << "), normal z "
+                                        << c.normal[2] << ", depth " << c.depth);
         set_pose(identity_pose());
         const V point = {pivot[0] + c.arm[0], pivot[1] + c.arm[1], pivot[2] + c.arm[2]};
         const double plane = dot(c.normal, point) + c.depth; // normal . x on the second plane
@@ -285,11 +293,11 @@ TEST_F(PushOut, TheSecondTurnPutsThePointOnItsPlaneWhicheverWayItsArmPoints) {
         ram.write_u32(normals, vectors_of({c.normal}));
         ram.write_u32(normals + 4, vectors_of({{0, 0, 1}}));
         const float depth = static_cast<float>(c.depth);
-        ASSERT_EQ(routine(udyn::udyn_pushOutPivoting_offset, {1, pose_, inverse_, new_vector({0, 0, 1}),
-                                                              floats({depth, 0}), floats({depth, 0}), addresses,
-                                                              normals, 1, 0})
-                      .v0,
-                  1u);
+        ASSERT_EQ(
+            routine(udyn::udyn_pushOutPivoting_offset, {1, pose_, inverse_, new_vector({0, 0, 1}), floats({depth, 0}),
+                                                        floats({depth, 0}), addresses, normals, 1, 0})
+                .v0,
+            1u);
         EXPECT_NEAR(plane - dot(c.normal, world(point)), 0.0, 1e-5) << "the second point on its plane";
         const V now = world(pivot);
         for (int k = 0; k < 3; ++k) {
