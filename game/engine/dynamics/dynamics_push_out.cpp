@@ -312,7 +312,9 @@ private:
             const float z = g_.root(1.0f - v * v);
             sine = v * -std::fabs(x) + y * z;
             // MENDED: the game's sine is that of an arm pointing below the plane (y its depth below); an arm pointing
-            // above it (the foot deeper still) turned the point the wrong way, deeper in: its sine changes sign.
+            // above it (the foot deeper still) turned the point the wrong way, deeper in: its sine changes sign. The
+            // game then negated it for a negative depth, which the reach already carries: a point 0.15 above its
+            // plane ended about 0.3 above it.
             if (along_normal > 0.0f) {
                 sine = -sine;
             }
@@ -322,11 +324,9 @@ private:
             sine = clamp_unit(sine);
             cosine = g_.root(1.0f - sine * sine);
         } else {
-            sine = y;
+            // As in the second step: the arm turns into the plane through the foot, the way the depth says.
+            sine = depth < 0.0f ? -y : y;
             cosine = std::fabs(x);
-        }
-        if (depth < 0.0f) {
-            sine = -sine;
         }
         g_.turn(inverse_, aw, aw);
         g_.rotate_about(pose_, foot, aw, sine, cosine);

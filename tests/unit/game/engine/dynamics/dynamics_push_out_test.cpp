@@ -342,31 +342,32 @@ TEST_F(PushOut, TheThirdTurnAfterASecondTurnLiftsThePointByTheDepthTheSecondTurn
 TEST_F(PushOut, TheThirdTurnPutsThePointOnItsPlaneWhicheverWayItsArmPoints) {
     // Started at the third step about the line through the pivots (0, 0, 0) and (1, 0, 0),
     // against a plane tilted from the push (normal (0, 0.8, 0.6), push z) that the third
-    // point has sunk 0.15 into: its arm from the foot (0.5, 0, 0) points below the plane
-    // (the foot lies above it) or above it (the foot lies deeper still).
+    // point has sunk 0.15 into or stands 0.15 above: its arm from the foot (0.5, 0, 0)
+    // points below the plane (the foot lies above it) or above it (the foot lies deeper).
     const V n0 = {0, 0.8, 0.6};
-    const double depth = 0.15;
-    for (const V& arm : {V{0, 0, -1}, V{0, -1, 0.2}, V{0, 1, 0}, V{0, -0.3, 0.9}, V{0, 0.9, -0.5}}) {
-        SCOPED_TRACE(testing::Message() << "arm (" << arm[1] << ", " << arm[2] << "), along the normal "
-                                        << dot(arm, n0));
-        set_pose(identity_pose());
-        const std::vector<V> points = {{0.5, arm[1], arm[2]}, {1, 0, 0}, {0, 0, 0}};
-        const double plane0 = dot(n0, points[0]) + depth; // n0 . x on the third plane
-        const uint32_t addresses = zeroed(12), normals = zeroed(12);
-        for (uint32_t k = 0; k < 3; ++k) {
-            ram.write_u32(addresses + 4 * k, vectors_of({points[k]}));
-            ram.write_u32(normals + 4 * k, vectors_of({k == 0 ? n0 : V{0, 0, 1}}));
-        }
-        ASSERT_EQ(routine(udyn::udyn_pushOutPivoting_offset,
-                          {2, pose_, inverse_, new_vector({0, 0, 1}), floats({static_cast<float>(depth), 0, 0}),
-                           floats({static_cast<float>(depth), 0, 0}), addresses, normals, 1, 0})
-                      .v0,
-                  1u);
-        EXPECT_NEAR(plane0 - dot(n0, world(points[0])), 0.0, 1e-5) << "the third point on its plane";
-        for (const V& pivot : {points[1], points[2]}) {
-            const V now = world(pivot);
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_NEAR(now[c], pivot[c], 1e-6) << "the pivots stay";
+    for (const double depth : {0.15, -0.15}) {
+        for (const V& arm : {V{0, 0, -1}, V{0, -1, 0.2}, V{0, 1, 0}, V{0, -0.3, 0.9}, V{0, 0.9, -0.5}}) {
+            SCOPED_TRACE(testing::Message() << "arm (" << arm[1] << ", " << arm[2] << "), along the normal "
+                                            << dot(arm, n0) << ", depth " << depth);
+            set_pose(identity_pose());
+            const std::vector<V> points = {{0.5, arm[1], arm[2]}, {1, 0, 0}, {0, 0, 0}};
+            const double plane0 = dot(n0, points[0]) + depth; // n0 . x on the third plane
+            const uint32_t addresses = zeroed(12), normals = zeroed(12);
+            for (uint32_t k = 0; k < 3; ++k) {
+                ram.write_u32(addresses + 4 * k, vectors_of({points[k]}));
+                ram.write_u32(normals + 4 * k, vectors_of({k == 0 ? n0 : V{0, 0, 1}}));
+            }
+            ASSERT_EQ(routine(udyn::udyn_pushOutPivoting_offset,
+                              {2, pose_, inverse_, new_vector({0, 0, 1}), floats({static_cast<float>(depth), 0, 0}),
+                               floats({static_cast<float>(depth), 0, 0}), addresses, normals, 1, 0})
+                          .v0,
+                      1u);
+            EXPECT_NEAR(plane0 - dot(n0, world(points[0])), 0.0, 1e-5) << "the third point on its plane";
+            for (const V& pivot : {points[1], points[2]}) {
+                const V now = world(pivot);
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(now[c], pivot[c], 1e-6) << "the pivots stay";
+                }
             }
         }
     }
