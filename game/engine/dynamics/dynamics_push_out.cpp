@@ -217,12 +217,23 @@ private:
                 reach_ = divergence <= limit(state::push_second_parallel_low) ? 0.0f : depth / along_normal + 1.0f;
                 const auto [x, y] = elevation(u, list_.normal(a), axis, w);
                 if (divergence >= limit(state::push_second_parallel_high)) {
-                    // MENDED: x is negated for every reach; negating z for a positive reach turns the arm deeper.
                     // The turn whose arm ends at height -v L over the contact plane: the
-                    // sine of (elevation - asin v).
+                    // sine of (elevation - asin v), for an arm below the plane whose end a
+                    // positive turn (towards the push) lifts, or one above it whose end it
+                    // sinks; for the other two the sine changes sign.
                     const float v = clamp_unit(y * reach_);
                     const float z = g_.root(1.0f - v * v);
                     sine = v * -std::fabs(x) + y * z;
+                    // MENDED: the game gave the sine the reach's sign (x negated for a negative reach, z for a
+                    // positive one) and then negated it for a negative depth: right only while the point ends on the
+                    // side of the pivot its depth moves it to. A later form kept the depth's sign alone, right only
+                    // for an arm below the plane (above it for a negative depth): 0.15 in along an arm above ended
+                    // 0.38 in. The reach already carries the depth; the sign follows the arm and the swing.
+                    const uint32_t swing = frame_.reserve(vector_bytes, 4);
+                    g_.cross(swing, axis, u);
+                    if ((along_normal > 0.0f) == (g_.dot(swing, list_.normal(a)) > 0.0f)) {
+                        sine = -sine;
+                    }
                     if (std::fabs(sine) - 1.0f >= limit(state::push_second_margin)) {
                         return false;
                     }
@@ -230,12 +241,11 @@ private:
                     sine = clamp_unit(sine);
                     cosine = g_.root(1.0f - sine * sine);
                 } else {
+                    // Planes this near parallel count as one through the pivot: the arm turns
+                    // into it, the way the depth says (a sunk point's arm points below it).
                     rotated_ = true;
-                    sine = y;
+                    sine = depth < 0.0f ? -y : y;
                     cosine = std::fabs(x);
-                }
-                if (depth < 0.0f) {
-                    sine = -sine;
                 }
             }
             g_.turn(inverse_, axis, axis);
@@ -302,7 +312,9 @@ private:
             const float z = g_.root(1.0f - v * v);
             sine = v * -std::fabs(x) + y * z;
             // MENDED: the game's sine is that of an arm pointing below the plane (y its depth below); an arm pointing
-            // above it (the foot deeper still) turned the point the wrong way, deeper in: its sine changes sign.
+            // above it (the foot deeper still) turned the point the wrong way, deeper in: its sine changes sign. The
+            // game then negated it for a negative depth, which the reach already carries: a point 0.15 above its
+            // plane ended about 0.3 above it.
             if (along_normal > 0.0f) {
                 sine = -sine;
             }
@@ -312,11 +324,9 @@ private:
             sine = clamp_unit(sine);
             cosine = g_.root(1.0f - sine * sine);
         } else {
-            sine = y;
+            // As in the second step: the arm turns into the plane through the foot, the way the depth says.
+            sine = depth < 0.0f ? -y : y;
             cosine = std::fabs(x);
-        }
-        if (depth < 0.0f) {
-            sine = -sine;
         }
         g_.turn(inverse_, aw, aw);
         g_.rotate_about(pose_, foot, aw, sine, cosine);

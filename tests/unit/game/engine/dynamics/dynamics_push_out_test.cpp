@@ -2,8 +2,9 @@
 // to 1/32): a single contact's translation on either side of the band (and from a second
 // load of the module at another address), the sorted three-contact list, a tilted body
 // whose three lowest corners end on the floor after the translation and the two turns,
-// a body in a corner of three planes, the third turn after a second turn against a plane
-// tilted from the push, the third turn with its arm pointing below or above its plane,
+// a body in a corner of three planes, the second turn with its arm pointing below or above
+// its plane, the third turn after a second turn against a plane tilted from the push, the
+// third turn with its arm pointing below or above its plane,
 // and the push about a fixed axis with its circle meeting the plane, a flat normal and a
 // plane out of reach.
 #include <gtest/gtest.h>
@@ -250,6 +251,61 @@ TEST_F(PushOut, ABodyInACornerLeavesTheFloorAndBothWalls) {
     }
 }
 
+TEST_F(PushOut, TheSecondTurnPutsThePointOnItsPlaneWhicheverWayItsArmPoints) {
+    // Started at the second step about a pivot already on the floor, with the push along z:
+    // the arm from the pivot to the second point points below its plane or above it, across
+    // the push or with a part along or against it, so the turn that moves the point by its
+    // depth goes towards the push for some arms and away from it for others. Against a
+    // plane well tilted from the floor (normals' dot 0.6) the turn meets the plane; against
+    // one nearly parallel to it (dot 0.8, within the image's 0.25 of 1) the turn lays the
+    // arm into the plane through the pivot, so those planes pass through it.
+    struct Case {
+        V arm;
+        V normal;
+        double depth;
+    };
+    const V tilted = {0, 0.8, 0.6}, near_floor = {0, 0.6, 0.8};
+    const Case cases[] = {
+        {{0, 1, 0}, tilted, 0.15},         // above the plane, across the push
+        {{0, -1, 0}, tilted, 0.15},        // below it
+        {{0, 1, -0.5}, tilted, 0.15},      // above, with a part against the push
+        {{0, -1, -0.5}, tilted, 0.15},     // below, against the push
+        {{0, -0.5, -1}, tilted, 0.15},     // below, and a turn towards the push sinks its end
+        {{0.6, 0.8, 0}, tilted, 0.15},     // above, askew to the plane's slope
+        {{0.6, -0.8, 0.3}, tilted, 0.15},  // below, with a part along the push
+        {{0, 1, 0}, tilted, -0.15},        // standing off the plane: above
+        {{0, -1, 0}, tilted, -0.15},       // below
+        {{0, 0.5, 1}, tilted, -0.15},      // above, and a turn towards the push sinks its end
+        {{0.6, -0.8, 0.3}, tilted, -0.15}, // below, with a part along the push
+        {{0, 1, 0.2}, near_floor, -0.76},  // the plane through the pivot, the arm above it
+        {{0, -1, 0.3}, near_floor, 0.36},  // below it
+    };
+    const V pivot = {0.2, -0.1, 0.3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "arm (" << c.arm[0] << ", " << c.arm[1] << ", " << c.arm[2] << "), normal z "
+                                        << c.normal[2] << ", depth " << c.depth);
+        set_pose(identity_pose());
+        const V point = {pivot[0] + c.arm[0], pivot[1] + c.arm[1], pivot[2] + c.arm[2]};
+        const double plane = dot(c.normal, point) + c.depth; // normal . x on the second plane
+        const uint32_t addresses = zeroed(8), normals = zeroed(8);
+        ram.write_u32(addresses, vectors_of({point}));
+        ram.write_u32(addresses + 4, vectors_of({pivot}));
+        ram.write_u32(normals, vectors_of({c.normal}));
+        ram.write_u32(normals + 4, vectors_of({{0, 0, 1}}));
+        const float depth = static_cast<float>(c.depth);
+        ASSERT_EQ(
+            routine(udyn::udyn_pushOutPivoting_offset, {1, pose_, inverse_, new_vector({0, 0, 1}), floats({depth, 0}),
+                                                        floats({depth, 0}), addresses, normals, 1, 0})
+                .v0,
+            1u);
+        EXPECT_NEAR(plane - dot(c.normal, world(point)), 0.0, 1e-5) << "the second point on its plane";
+        const V now = world(pivot);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(now[k], pivot[k], 1e-6) << "the pivot stays";
+        }
+    }
+}
+
 TEST_F(PushOut, TheThirdTurnAfterASecondTurnLiftsThePointByTheDepthTheSecondTurnLeft) {
     // Started at the second step, about a point already on the floor: the second turn
     // (about -y through the origin) lifts the second point onto the floor and with it the
@@ -286,31 +342,32 @@ TEST_F(PushOut, TheThirdTurnAfterASecondTurnLiftsThePointByTheDepthTheSecondTurn
 TEST_F(PushOut, TheThirdTurnPutsThePointOnItsPlaneWhicheverWayItsArmPoints) {
     // Started at the third step about the line through the pivots (0, 0, 0) and (1, 0, 0),
     // against a plane tilted from the push (normal (0, 0.8, 0.6), push z) that the third
-    // point has sunk 0.15 into: its arm from the foot (0.5, 0, 0) points below the plane
-    // (the foot lies above it) or above it (the foot lies deeper still).
+    // point has sunk 0.15 into or stands 0.15 above: its arm from the foot (0.5, 0, 0)
+    // points below the plane (the foot lies above it) or above it (the foot lies deeper).
     const V n0 = {0, 0.8, 0.6};
-    const double depth = 0.15;
-    for (const V& arm : {V{0, 0, -1}, V{0, -1, 0.2}, V{0, 1, 0}, V{0, -0.3, 0.9}, V{0, 0.9, -0.5}}) {
-        SCOPED_TRACE(testing::Message() << "arm (" << arm[1] << ", " << arm[2] << "), along the normal "
-                                        << dot(arm, n0));
-        set_pose(identity_pose());
-        const std::vector<V> points = {{0.5, arm[1], arm[2]}, {1, 0, 0}, {0, 0, 0}};
-        const double plane0 = dot(n0, points[0]) + depth; // n0 . x on the third plane
-        const uint32_t addresses = zeroed(12), normals = zeroed(12);
-        for (uint32_t k = 0; k < 3; ++k) {
-            ram.write_u32(addresses + 4 * k, vectors_of({points[k]}));
-            ram.write_u32(normals + 4 * k, vectors_of({k == 0 ? n0 : V{0, 0, 1}}));
-        }
-        ASSERT_EQ(routine(udyn::udyn_pushOutPivoting_offset,
-                          {2, pose_, inverse_, new_vector({0, 0, 1}), floats({static_cast<float>(depth), 0, 0}),
-                           floats({static_cast<float>(depth), 0, 0}), addresses, normals, 1, 0})
-                      .v0,
-                  1u);
-        EXPECT_NEAR(plane0 - dot(n0, world(points[0])), 0.0, 1e-5) << "the third point on its plane";
-        for (const V& pivot : {points[1], points[2]}) {
-            const V now = world(pivot);
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_NEAR(now[c], pivot[c], 1e-6) << "the pivots stay";
+    for (const double depth : {0.15, -0.15}) {
+        for (const V& arm : {V{0, 0, -1}, V{0, -1, 0.2}, V{0, 1, 0}, V{0, -0.3, 0.9}, V{0, 0.9, -0.5}}) {
+            SCOPED_TRACE(testing::Message() << "arm (" << arm[1] << ", " << arm[2] << "), along the normal "
+                                            << dot(arm, n0) << ", depth " << depth);
+            set_pose(identity_pose());
+            const std::vector<V> points = {{0.5, arm[1], arm[2]}, {1, 0, 0}, {0, 0, 0}};
+            const double plane0 = dot(n0, points[0]) + depth; // n0 . x on the third plane
+            const uint32_t addresses = zeroed(12), normals = zeroed(12);
+            for (uint32_t k = 0; k < 3; ++k) {
+                ram.write_u32(addresses + 4 * k, vectors_of({points[k]}));
+                ram.write_u32(normals + 4 * k, vectors_of({k == 0 ? n0 : V{0, 0, 1}}));
+            }
+            ASSERT_EQ(routine(udyn::udyn_pushOutPivoting_offset,
+                              {2, pose_, inverse_, new_vector({0, 0, 1}), floats({static_cast<float>(depth), 0, 0}),
+                               floats({static_cast<float>(depth), 0, 0}), addresses, normals, 1, 0})
+                          .v0,
+                      1u);
+            EXPECT_NEAR(plane0 - dot(n0, world(points[0])), 0.0, 1e-5) << "the third point on its plane";
+            for (const V& pivot : {points[1], points[2]}) {
+                const V now = world(pivot);
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(now[c], pivot[c], 1e-6) << "the pivots stay";
+                }
             }
         }
     }
