@@ -32,6 +32,14 @@ int32_t toFixed(float value) {
     return static_cast<int32_t>(std::clamp(value, -limit, limit));
 }
 
+int32_t lowEdge(float v) {
+    return toFixed(v * 4.0f);
+}
+
+int32_t highEdge(float v) {
+    return toFixed((std::floor(v) + 1.0f) * 4.0f);
+}
+
 } // namespace
 
 void RSP::drawTriangle(uint32_t a, uint32_t b, uint32_t c) {
@@ -136,11 +144,9 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
         FramebufferPair& pair = workload->fbPairs[workload->currentFramebufferPairIndex()];
         pair.scissorRect.merge(scissor);
         // Left and top truncate; right and bottom reach one whole pixel past the floor.
-        const auto low = [](float v) { return toFixed(v * 4.0f); };
-        const auto high = [](float v) { return toFixed((std::floor(v) + 1.0f) * 4.0f); };
-        const FixedRect bounds(std::min({low(p.x), low(q.x), low(r.x)}), std::min({low(p.y), low(q.y), low(r.y)}),
-                               std::max({high(p.x), high(q.x), high(r.x)}),
-                               std::max({high(p.y), high(q.y), high(r.y)}));
+        // Both conversions keep the order, so the corners' extremes convert alone.
+        const FixedRect bounds(lowEdge(std::min({p.x, q.x, r.x})), lowEdge(std::min({p.y, q.y, r.y})),
+                               highEdge(std::max({p.x, q.x, r.x})), highEdge(std::max({p.y, q.y, r.y})));
         const FixedRect drawn = bounds.intersection(scissor);
         if (!drawn.isNull()) {
             pair.drawColorRect.merge(drawn);

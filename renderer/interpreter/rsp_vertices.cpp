@@ -46,8 +46,13 @@ struct ConsoleRecord {
 
     ConsoleRecord(const uint8_t* rdram, uint32_t address, uint32_t length) {
         if ((address & 3u) == 0) {
-            // On a word boundary the host-order words copy whole.
-            rdramCopy(rdram, address, host, length);
+            // On a word boundary the host-order words copy whole; a record wholly inside
+            // RDRAM copies at its fixed length, with no clamping to work out.
+            if (rdramContains(address, length)) {
+                std::memcpy(host, rdram + address, length);
+            } else {
+                rdramCopy(rdram, address, host, length);
+            }
             return;
         }
         // Only a 31-bit extended address can be unaligned.
@@ -318,50 +323,66 @@ void RSP::processVertices(uint32_t address, uint32_t start, uint32_t end, uint32
         return readFloat3(state->rdram, overrideArray[which] + (overrideRecord[which] + i) * 12);
     };
 
+    // Every per-vertex list grows once for the whole batch, then its entries are written
+    // in place: a batch of 32 vertices would otherwise check thirteen capacities 32 times.
     const bool extendedFormat = stride == ExtendedStride;
+    const uint32_t first = lists.vertexCount();
+    const uint32_t count = end - start;
+    const size_t grown = size_t{first} + count;
+    lists.positions.resize(grown);
+    lists.colors.resize(grown);
+    lists.viewProjIndices.resize(grown);
+    lists.worldIndices.resize(grown);
+    lists.fogIndices.resize(grown);
+    lists.lightIndices.resize(grown);
+    lists.lightCounts.resize(grown);
+    lists.lookAtIndices.resize(grown);
+    lists.transformedPositions.resize(grown);
+    lists.screenPositions.resize(grown);
+    lists.textureCoordinates.resize(grown);
+    // The extended format appended its own velocities before.
+    if (!extendedFormat) {
+        lists.velocities.resize(lists.velocities.size() + count);
+        lists.textureCoordinateVelocities.resize(lists.textureCoordinateVelocities.size() + count);
+    }
+
     const RSPViewport& port = viewport();
     for (uint32_t slot = start; slot < end; ++slot) {
         const RSPVertex& vertex = vertices[slot];
         const uint32_t i = slot - start;
-        const uint32_t index = lists.vertexCount();
+        const uint32_t index = first + i;
         const float3 position = overrideEnabled[0] != 0 ? overridden(0, i)
                                                         : float3{static_cast<float>(vertex.x),
                                                                  static_cast<float>(vertex.y),
                                                                  static_cast<float>(vertex.z)};
-        lists.positions.push_back(position);
-        lists.colors.push_back({vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]});
-        lists.viewProjIndices.push_back(viewProjIndex);
-        lists.worldIndices.push_back(worldIndex);
-        lists.fogIndices.push_back(fogIndex);
-        lists.lightIndices.push_back(lightIndex);
-        lists.lightCounts.push_back(lightCount);
-        lists.lookAtIndices.push_back(lookAtIndex);
+        lists.positions[index] = position;
+        lists.colors[index] = {vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]};
+        lists.viewProjIndices[index] = viewProjIndex;
+        lists.worldIndices[index] = worldIndex;
+        lists.fogIndices[index] = fogIndex;
+        lists.lightIndices[index] = lightIndex;
+        lists.lightCounts[index] = lightCount;
+        lists.lookAtIndices[index] = lookAtIndex;
         vertexIndices[slot] = index;
         usedVertexMask.reset(slot);
-        // The extended format appended its own velocities before.
-        if (!extendedFormat) {
-            lists.velocities.push_back(float3{});
-            lists.textureCoordinateVelocities.push_back(float2{});
-        }
         if (overrideEnabled[1] != 0) {
             lists.velocities[index] = overridden(1, i);
         }
 
         const float4 transformed = float4{position.x, position.y, position.z, 1.0f} * modelViewProj;
         const float w = transformed.w;
-        lists.transformedPositions.push_back(transformed);
-        lists.screenPositions.push_back(float4{transformed.x / w * port.scale.x + port.translate.x,
-                                               -transformed.y / w * port.scale.y + port.translate.y,
-                                               transformed.z / w * port.scale.z + port.translate.z, 0.0f});
+        lists.transformedPositions[index] = transformed;
+        lists.screenPositions[index] = float4{transformed.x / w * port.scale.x + port.translate.x,
+                                              -transformed.y / w * port.scale.y + port.translate.y,
+                                              transformed.z / w * port.scale.z + port.translate.z, 0.0f};
 
         // Generated coordinates take the scales as they are; the GPU applies them.
         if (textureGeneration) {
-            lists.textureCoordinates.push_back(
-                float2{static_cast<float>(textureScaleS), static_cast<float>(textureScaleT)});
+            lists.textureCoordinates[index] = float2{static_cast<float>(textureScaleS), static_cast<float>(textureScaleT)};
         } else {
-            lists.textureCoordinates.push_back(
+            lists.textureCoordinates[index] =
                 float2{static_cast<float>(vertex.s) * static_cast<float>(textureScaleS) / TextureScaleDivisor,
-                       static_cast<float>(vertex.t) * static_cast<float>(textureScaleT) / TextureScaleDivisor});
+                       static_cast<float>(vertex.t) * static_cast<float>(textureScaleT) / TextureScaleDivisor};
         }
     }
 }

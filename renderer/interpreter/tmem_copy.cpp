@@ -1,5 +1,6 @@
 #include "renderer/interpreter/tmem_copy.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "renderer/common/rdram_access.h"
@@ -104,6 +105,21 @@ int64_t firstShowingWord(int64_t count, bool split) {
     return count > fitting ? count - fitting : 0;
 }
 
+// Whole 8-byte words to consecutive TMEM words of one row, from `address` (a multiple
+// of 8) without reaching TMEM's end. Reversing all eight bytes reverses each console
+// word and exchanges the two: that is an odd row's order; an even row's exchanges them
+// back.
+void copyRowRun(TMEMImage& tmem, const uint8_t* from, uint32_t address, int64_t words, bool odd) {
+    uint8_t* to = tmem.data() + address;
+    for (int64_t i = 0; i < words; ++i, from += 8, to += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, from, sizeof(bytes));
+        const uint64_t reversed = __builtin_bswap64(bytes);
+        const uint64_t placed = odd ? reversed : (reversed >> 32 | reversed << 32);
+        std::memcpy(to, &placed, sizeof(placed));
+    }
+}
+
 } // namespace
 
 void copyTileToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& source, uint32_t tmemWord, uint32_t line,
@@ -143,17 +159,22 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
     // word goes whole, with nothing to check word by word.
     if (!split && (source.start & 3u) == 0 && source.count > 0 && source.count <= RDRAMSize / 8 &&
         rdramContains(source.start, static_cast<uint32_t>(source.count * 8))) {
+        // Runs of words that stay on one row and inside TMEM copy without a check between
+        // them; the accumulator and the wrap are then stepped once for the run as they
+        // would have been word by word.
         const uint8_t* from = rdram + source.start;
-        for (int64_t word = 0; word < source.count; ++word, from += 8) {
-            const uint32_t swap = swapFor(odd);
-            uint32_t words[2];
-            std::memcpy(words, from, sizeof(words));
-            const uint32_t first = __builtin_bswap32(words[0]);
-            const uint32_t second = __builtin_bswap32(words[1]);
-            std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
-            std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
-            accumulator += dxt;
-            address += 8;
+        int64_t word = 0;
+        while (word < source.count) {
+            int64_t run = source.count - word;
+            if (dxt != 0) {
+                run = std::min<int64_t>(run, (DxtRow - accumulator + dxt - 1) / dxt);
+            }
+            run = std::min<int64_t>(run, (TMEMMask + 1 - address) / 8);
+            copyRowRun(tmem, from, address, run, odd);
+            from += run * 8;
+            word += run;
+            address += static_cast<uint32_t>(run) * 8;
+            accumulator += static_cast<uint32_t>(run) * dxt;
             while (accumulator >= DxtRow) {
                 accumulator -= DxtRow;
                 odd = !odd;
