@@ -106,9 +106,13 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
     }
 
     // The tiles' bounds widen once by the corners together; a corner with a NaN
-    // coordinate widens nothing.
+    // coordinate widens nothing. The corners are read before the indices are appended,
+    // and the world range is kept aside meanwhile, so that no append stands between
+    // the reads.
     float lowS = 0.0f, lowT = 0.0f, highS = 0.0f, highT = 0.0f;
     bool anyCoordinates = false;
+    uint16_t minWorld = drawCall.minWorldIndex;
+    uint16_t maxWorld = drawCall.maxWorldIndex;
     for (uint32_t corner : corners) {
         const float2& coordinates = lists.textureCoordinates[corner];
         if (!std::isnan(coordinates.x) && !std::isnan(coordinates.y)) {
@@ -123,10 +127,14 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
                 highT = std::max(highT, coordinates.y);
             }
         }
-        lists.faceIndices.push_back(corner);
         const uint16_t world = lists.worldIndices[corner];
-        drawCall.minWorldIndex = std::min(drawCall.minWorldIndex, world);
-        drawCall.maxWorldIndex = std::max(drawCall.maxWorldIndex, world);
+        minWorld = std::min(minWorld, world);
+        maxWorld = std::max(maxWorld, world);
+    }
+    drawCall.minWorldIndex = minWorld;
+    drawCall.maxWorldIndex = maxWorld;
+    for (uint32_t corner : corners) {
+        lists.faceIndices.push_back(corner);
     }
     if (anyCoordinates) {
         state->rdp->extendTileBounds(lowS, lowT, highS, highT);

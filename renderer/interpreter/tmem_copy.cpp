@@ -1,6 +1,7 @@
 #include "renderer/interpreter/tmem_copy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "renderer/common/rdram_access.h"
@@ -111,11 +112,11 @@ int64_t firstShowingWord(int64_t count, bool split) {
 // back.
 void copyRowRun(TMEMImage& tmem, const uint8_t* from, uint32_t address, int64_t words, bool odd) {
     uint8_t* to = tmem.data() + address;
+    const uint32_t rotation = odd ? 0 : 32;
     for (int64_t i = 0; i < words; ++i, from += 8, to += 8) {
         uint64_t bytes;
         std::memcpy(&bytes, from, sizeof(bytes));
-        const uint64_t reversed = __builtin_bswap64(bytes);
-        const uint64_t placed = odd ? reversed : (reversed >> 32 | reversed << 32);
+        const uint64_t placed = std::rotr(__builtin_bswap64(bytes), static_cast<int>(rotation));
         std::memcpy(to, &placed, sizeof(placed));
     }
 }
@@ -162,19 +163,29 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
         // Runs of words that stay on one row and inside TMEM copy without a check between
         // them; the accumulator and the wrap are then stepped once for the run as they
         // would have been word by word.
+        // A power-of-two dxt up to a row keeps the accumulator a multiple of itself, so
+        // the words left in a row follow by a shift.
+        const bool powerOfTwoRows = std::has_single_bit(dxt) && dxt <= DxtRow;
+        const int rowShift = std::countr_zero(dxt);
         const uint8_t* from = rdram + source.start;
         int64_t word = 0;
         while (word < source.count) {
-            int64_t run = source.count - word;
-            if (dxt != 0) {
-                run = std::min<int64_t>(run, (DxtRow - accumulator + dxt - 1) / dxt);
+            // The run ends with the word that finishes a row, or at TMEM's end.
+            const int64_t limit = std::min<int64_t>(source.count - word, (TMEMMask + 1 - address) / 8);
+            int64_t run = 0;
+            if (powerOfTwoRows) {
+                run = std::min<int64_t>(limit, (DxtRow - accumulator) >> rowShift);
+                accumulator += static_cast<uint32_t>(run) << rowShift;
+            } else {
+                do {
+                    accumulator += dxt;
+                    ++run;
+                } while (run < limit && accumulator < DxtRow);
             }
-            run = std::min<int64_t>(run, (TMEMMask + 1 - address) / 8);
             copyRowRun(tmem, from, address, run, odd);
             from += run * 8;
             word += run;
             address += static_cast<uint32_t>(run) * 8;
-            accumulator += static_cast<uint32_t>(run) * dxt;
             while (accumulator >= DxtRow) {
                 accumulator -= DxtRow;
                 odd = !odd;
