@@ -162,9 +162,8 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
         rdramContains(source.start, static_cast<uint32_t>(source.count * 8))) {
         // Runs of words that stay on one row and inside TMEM copy without a check between
         // them; the accumulator and the wrap are then stepped once for the run as they
-        // would have been word by word.
-        // A power-of-two dxt up to a row keeps the accumulator a multiple of itself, so
-        // the words left in a row follow by a shift.
+        // would have been word by word. A power-of-two dxt up to a row keeps the
+        // accumulator a multiple of itself, so the words left in a row follow by a shift.
         const bool powerOfTwoRows = std::has_single_bit(dxt) && dxt <= DxtRow;
         const int rowShift = std::countr_zero(dxt);
         const uint8_t* from = rdram + source.start;
