@@ -110,14 +110,22 @@ int64_t firstShowingWord(int64_t count, bool split) {
 // of 8) without reaching TMEM's end. Reversing all eight bytes reverses each console
 // word and exchanges the two: that is an odd row's order; an even row's exchanges them
 // back.
-void copyRowRun(TMEMImage& tmem, const uint8_t* from, uint32_t address, int64_t words, bool odd) {
-    uint8_t* to = tmem.data() + address;
-    const uint32_t rotation = odd ? 0 : 32;
+template <bool Odd>
+void copyRowRunIn(uint8_t* to, const uint8_t* from, int64_t words) {
     for (int64_t i = 0; i < words; ++i, from += 8, to += 8) {
         uint64_t bytes;
         std::memcpy(&bytes, from, sizeof(bytes));
-        const uint64_t placed = std::rotr(__builtin_bswap64(bytes), static_cast<int>(rotation));
+        const uint64_t reversed = __builtin_bswap64(bytes);
+        const uint64_t placed = Odd ? reversed : std::rotr(reversed, 32);
         std::memcpy(to, &placed, sizeof(placed));
+    }
+}
+
+void copyRowRun(TMEMImage& tmem, const uint8_t* from, uint32_t address, int64_t words, bool odd) {
+    if (odd) {
+        copyRowRunIn<true>(tmem.data() + address, from, words);
+    } else {
+        copyRowRunIn<false>(tmem.data() + address, from, words);
     }
 }
 
