@@ -148,6 +148,25 @@ void checkTile(Workload& workload, uint32_t index, bool developerMode) {
     }
 }
 
+// Neighbouring draw calls mostly share their other modes: the analysis of the modes
+// seen last serves the next call with the same ones.
+class LastBlenderAnalysis {
+public:
+    const BlenderAnalysis& of(uint64_t otherModes) {
+        if (!known_ || otherModes != modes_) {
+            analysis_ = analyzeBlender(otherModes);
+            modes_ = otherModes;
+            known_ = true;
+        }
+        return analysis_;
+    }
+
+private:
+    bool known_ = false;
+    uint64_t modes_ = 0;
+    BlenderAnalysis analysis_;
+};
+
 // The draw call's own tile records, empty when they lie outside the workload's lists.
 template <typename T>
 std::span<T> callTiles(std::vector<T>& list, const DrawCall& call) {
@@ -313,6 +332,7 @@ void prepareDrawCalls(Workload& workload, const FullSyncSettings& settings,
     // and raw triangles) index the vertices that follow them.
     uint32_t worldIndex = 0;
     auto screenIndex = static_cast<uint32_t>(workload.vertexLists.faceIndices.size());
+    LastBlenderAnalysis blenders;
     const uint32_t pairCount = std::min<uint32_t>(workload.fbPairCount, static_cast<uint32_t>(workload.fbPairs.size()));
     for (uint32_t p = 0; p < pairCount; ++p) {
         FramebufferPair& pair = workload.fbPairs[p];
@@ -326,7 +346,7 @@ void prepareDrawCalls(Workload& workload, const FullSyncSettings& settings,
                 call.interpolationEnabled = 1;
 
                 ShaderDescription description = describeDrawCall(call);
-                const BlenderAnalysis blender = analyzeBlender(description.otherModes());
+                const BlenderAnalysis& blender = blenders.of(description.otherModes());
                 if (settings.developerMode && !blender.fastPath && blender.specialCase == 0) {
                     workload.messages.push_back(WorkloadMessage{
                         WorkloadMessage::Kind::DrawCall,

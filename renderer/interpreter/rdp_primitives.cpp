@@ -42,11 +42,30 @@ int32_t alignedEdge(int32_t value, int32_t offset, uint16_t origin, uint16_t wid
 }
 
 // Truncated toward zero, or rounded up, and kept inside int32: texture coordinates
-// from hostile commands may lie anywhere.
-int32_t boundedInt(double value) {
-    constexpr double Low = std::numeric_limits<int32_t>::min();
-    constexpr double High = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(value, Low, High));
+// from hostile commands may lie anywhere. Every float strictly inside (-2^31, 2^31)
+// converts exactly, so the conversion alone truncates; no rounding call per triangle.
+constexpr float TwoTo31 = 2147483648.0f;
+
+int32_t truncatedInt(float value) {
+    if (value >= TwoTo31) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value > -TwoTo31) {
+        return static_cast<int32_t>(value);
+    }
+    return std::numeric_limits<int32_t>::min();
+}
+
+int32_t roundedUpInt(float value) {
+    if (value >= TwoTo31) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value > -TwoTo31) {
+        // Truncation rounds a positive fraction down: one more rounds it up.
+        const auto truncated = static_cast<int32_t>(value);
+        return static_cast<float>(truncated) < value ? truncated + 1 : truncated;
+    }
+    return std::numeric_limits<int32_t>::min();
 }
 
 } // namespace
@@ -159,10 +178,10 @@ void RDP::extendTileBounds(float lowS, float lowT, float highS, float highT) {
     }
     // Truncation and rounding up keep the order, so the corners' extremes give the
     // extremes of their texels.
-    const int32_t minS = boundedInt(std::trunc(double{lowS}));
-    const int32_t minT = boundedInt(std::trunc(double{lowT}));
-    const int32_t maxS = boundedInt(std::ceil(double{highS}));
-    const int32_t maxT = boundedInt(std::ceil(double{highT}));
+    const int32_t minS = truncatedInt(lowS);
+    const int32_t minT = truncatedInt(lowT);
+    const int32_t maxS = roundedUpInt(highS);
+    const int32_t maxT = roundedUpInt(highT);
     for (size_t i = first; i < last; ++i) {
         DrawTile& tile = workload->drawTiles[i];
         tile.minTexcoord[0] = std::min(tile.minTexcoord[0], minS);

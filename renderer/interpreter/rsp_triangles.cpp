@@ -32,6 +32,14 @@ int32_t toFixed(float value) {
     return static_cast<int32_t>(std::clamp(value, -limit, limit));
 }
 
+int32_t lowEdge(float v) {
+    return toFixed(v * 4.0f);
+}
+
+int32_t highEdge(float v) {
+    return toFixed((std::floor(v) + 1.0f) * 4.0f);
+}
+
 } // namespace
 
 void RSP::drawTriangle(uint32_t a, uint32_t b, uint32_t c) {
@@ -98,9 +106,13 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
     }
 
     // The tiles' bounds widen once by the corners together; a corner with a NaN
-    // coordinate widens nothing.
+    // coordinate widens nothing. The corners are read before the indices are appended,
+    // and the world range is kept aside meanwhile, so that no append stands between
+    // the reads.
     float lowS = 0.0f, lowT = 0.0f, highS = 0.0f, highT = 0.0f;
     bool anyCoordinates = false;
+    uint16_t minWorld = drawCall.minWorldIndex;
+    uint16_t maxWorld = drawCall.maxWorldIndex;
     for (uint32_t corner : corners) {
         const float2& coordinates = lists.textureCoordinates[corner];
         if (!std::isnan(coordinates.x) && !std::isnan(coordinates.y)) {
@@ -115,10 +127,14 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
                 highT = std::max(highT, coordinates.y);
             }
         }
-        lists.faceIndices.push_back(corner);
         const uint16_t world = lists.worldIndices[corner];
-        drawCall.minWorldIndex = std::min(drawCall.minWorldIndex, world);
-        drawCall.maxWorldIndex = std::max(drawCall.maxWorldIndex, world);
+        minWorld = std::min(minWorld, world);
+        maxWorld = std::max(maxWorld, world);
+    }
+    drawCall.minWorldIndex = minWorld;
+    drawCall.maxWorldIndex = maxWorld;
+    for (uint32_t corner : corners) {
+        lists.faceIndices.push_back(corner);
     }
     if (anyCoordinates) {
         state->rdp->extendTileBounds(lowS, lowT, highS, highT);
@@ -136,11 +152,9 @@ void RSP::drawIndexedTriangle(uint32_t a, uint32_t b, uint32_t c, bool rawIndice
         FramebufferPair& pair = workload->fbPairs[workload->currentFramebufferPairIndex()];
         pair.scissorRect.merge(scissor);
         // Left and top truncate; right and bottom reach one whole pixel past the floor.
-        const auto low = [](float v) { return toFixed(v * 4.0f); };
-        const auto high = [](float v) { return toFixed((std::floor(v) + 1.0f) * 4.0f); };
-        const FixedRect bounds(std::min({low(p.x), low(q.x), low(r.x)}), std::min({low(p.y), low(q.y), low(r.y)}),
-                               std::max({high(p.x), high(q.x), high(r.x)}),
-                               std::max({high(p.y), high(q.y), high(r.y)}));
+        // Both conversions keep the order, so the corners' extremes convert alone.
+        const FixedRect bounds(lowEdge(std::min({p.x, q.x, r.x})), lowEdge(std::min({p.y, q.y, r.y})),
+                               highEdge(std::max({p.x, q.x, r.x})), highEdge(std::max({p.y, q.y, r.y})));
         const FixedRect drawn = bounds.intersection(scissor);
         if (!drawn.isNull()) {
             pair.drawColorRect.merge(drawn);

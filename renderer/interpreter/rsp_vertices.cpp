@@ -4,6 +4,7 @@
 // generation run on the GPU; only clip-space and screen positions are computed here,
 // for culling, drawn rectangles and depth branches.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "renderer/common/rdram_access.h"
@@ -46,8 +47,13 @@ struct ConsoleRecord {
 
     ConsoleRecord(const uint8_t* rdram, uint32_t address, uint32_t length) {
         if ((address & 3u) == 0) {
-            // On a word boundary the host-order words copy whole.
-            rdramCopy(rdram, address, host, length);
+            // On a word boundary the host-order words copy whole; a record wholly inside
+            // RDRAM copies at its fixed length, with no clamping to work out.
+            if (rdramContains(address, length)) {
+                std::memcpy(host, rdram + address, length);
+            } else {
+                rdramCopy(rdram, address, host, length);
+            }
             return;
         }
         // Only a 31-bit extended address can be unaligned.
@@ -318,50 +324,88 @@ void RSP::processVertices(uint32_t address, uint32_t start, uint32_t end, uint32
         return readFloat3(state->rdram, overrideArray[which] + (overrideRecord[which] + i) * 12);
     };
 
+    // Every per-vertex list grows once for the whole batch, then its entries are written
+    // in place: a batch of 32 vertices would otherwise check thirteen capacities 32 times.
     const bool extendedFormat = stride == ExtendedStride;
-    const RSPViewport& port = viewport();
-    for (uint32_t slot = start; slot < end; ++slot) {
+    const uint32_t first = lists.vertexCount();
+    const uint32_t count = end - start;
+    const size_t grown = size_t{first} + count;
+    lists.positions.resize(grown);
+    lists.colors.resize(grown);
+    lists.viewProjIndices.resize(grown);
+    lists.worldIndices.resize(grown);
+    lists.fogIndices.resize(grown);
+    lists.lightIndices.resize(grown);
+    lists.lightCounts.resize(grown);
+    lists.lookAtIndices.resize(grown);
+    lists.transformedPositions.resize(grown);
+    lists.screenPositions.resize(grown);
+    lists.textureCoordinates.resize(grown);
+    // The extended format appended its own velocities before.
+    if (!extendedFormat) {
+        lists.velocities.resize(lists.velocities.size() + count);
+        lists.textureCoordinateVelocities.resize(lists.textureCoordinateVelocities.size() + count);
+    }
+
+    // The entries are written through pointers taken once, and the transform, the
+    // viewport and the scales are read once: the byte-sized stores could alias any of
+    // them and would otherwise reload them all at every vertex.
+    float3* positions = lists.positions.data() + first;
+    std::array<uint8_t, 4>* colors = lists.colors.data() + first;
+    uint16_t* viewProjIndices = lists.viewProjIndices.data() + first;
+    uint16_t* worldIndices = lists.worldIndices.data() + first;
+    uint16_t* fogIndices = lists.fogIndices.data() + first;
+    uint16_t* lightIndices = lists.lightIndices.data() + first;
+    uint8_t* lightCounts = lists.lightCounts.data() + first;
+    uint16_t* lookAtIndices = lists.lookAtIndices.data() + first;
+    float4* transformedPositions = lists.transformedPositions.data() + first;
+    float4* screenPositions = lists.screenPositions.data() + first;
+    float2* textureCoordinates = lists.textureCoordinates.data() + first;
+    const float4x4 transform = modelViewProj;
+    const RSPViewport port = viewport();
+    const uint16_t batchViewProjIndex = viewProjIndex;
+    const uint16_t batchWorldIndex = worldIndex;
+    const uint16_t batchFogIndex = fogIndex;
+    const uint16_t batchLightIndex = lightIndex;
+    const uint8_t batchLightCount = lightCount;
+    const uint16_t batchLookAtIndex = lookAtIndex;
+    const auto scaleS = static_cast<float>(textureScaleS);
+    const auto scaleT = static_cast<float>(textureScaleT);
+    const bool overridePositions = overrideEnabled[0] != 0;
+    const bool overrideVelocities = overrideEnabled[1] != 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = start + i;
         const RSPVertex& vertex = vertices[slot];
-        const uint32_t i = slot - start;
-        const uint32_t index = lists.vertexCount();
-        const float3 position = overrideEnabled[0] != 0 ? overridden(0, i)
-                                                        : float3{static_cast<float>(vertex.x),
-                                                                 static_cast<float>(vertex.y),
-                                                                 static_cast<float>(vertex.z)};
-        lists.positions.push_back(position);
-        lists.colors.push_back({vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]});
-        lists.viewProjIndices.push_back(viewProjIndex);
-        lists.worldIndices.push_back(worldIndex);
-        lists.fogIndices.push_back(fogIndex);
-        lists.lightIndices.push_back(lightIndex);
-        lists.lightCounts.push_back(lightCount);
-        lists.lookAtIndices.push_back(lookAtIndex);
-        vertexIndices[slot] = index;
+        const float3 position = overridePositions ? overridden(0, i)
+                                                  : float3{static_cast<float>(vertex.x), static_cast<float>(vertex.y),
+                                                           static_cast<float>(vertex.z)};
+        positions[i] = position;
+        colors[i] = {vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3]};
+        viewProjIndices[i] = batchViewProjIndex;
+        worldIndices[i] = batchWorldIndex;
+        fogIndices[i] = batchFogIndex;
+        lightIndices[i] = batchLightIndex;
+        lightCounts[i] = batchLightCount;
+        lookAtIndices[i] = batchLookAtIndex;
+        vertexIndices[slot] = first + i;
         usedVertexMask.reset(slot);
-        // The extended format appended its own velocities before.
-        if (!extendedFormat) {
-            lists.velocities.push_back(float3{});
-            lists.textureCoordinateVelocities.push_back(float2{});
-        }
-        if (overrideEnabled[1] != 0) {
-            lists.velocities[index] = overridden(1, i);
+        if (overrideVelocities) {
+            lists.velocities[first + i] = overridden(1, i);
         }
 
-        const float4 transformed = float4{position.x, position.y, position.z, 1.0f} * modelViewProj;
+        const float4 transformed = float4{position.x, position.y, position.z, 1.0f} * transform;
         const float w = transformed.w;
-        lists.transformedPositions.push_back(transformed);
-        lists.screenPositions.push_back(float4{transformed.x / w * port.scale.x + port.translate.x,
-                                               -transformed.y / w * port.scale.y + port.translate.y,
-                                               transformed.z / w * port.scale.z + port.translate.z, 0.0f});
+        transformedPositions[i] = transformed;
+        screenPositions[i] = float4{transformed.x / w * port.scale.x + port.translate.x,
+                                    -transformed.y / w * port.scale.y + port.translate.y,
+                                    transformed.z / w * port.scale.z + port.translate.z, 0.0f};
 
         // Generated coordinates take the scales as they are; the GPU applies them.
         if (textureGeneration) {
-            lists.textureCoordinates.push_back(
-                float2{static_cast<float>(textureScaleS), static_cast<float>(textureScaleT)});
+            textureCoordinates[i] = float2{scaleS, scaleT};
         } else {
-            lists.textureCoordinates.push_back(
-                float2{static_cast<float>(vertex.s) * static_cast<float>(textureScaleS) / TextureScaleDivisor,
-                       static_cast<float>(vertex.t) * static_cast<float>(textureScaleT) / TextureScaleDivisor});
+            textureCoordinates[i] = float2{static_cast<float>(vertex.s) * scaleS / TextureScaleDivisor,
+                                           static_cast<float>(vertex.t) * scaleT / TextureScaleDivisor};
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "renderer/interpreter/tmem_copy.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "renderer/common/rdram_access.h"
@@ -104,6 +106,29 @@ int64_t firstShowingWord(int64_t count, bool split) {
     return count > fitting ? count - fitting : 0;
 }
 
+// Whole 8-byte words to consecutive TMEM words of one row, from `address` (a multiple
+// of 8) without reaching TMEM's end. Reversing all eight bytes reverses each console
+// word and exchanges the two: that is an odd row's order; an even row's exchanges them
+// back.
+template <bool Odd>
+void copyRowRunIn(uint8_t* to, const uint8_t* from, int64_t words) {
+    for (int64_t i = 0; i < words; ++i, from += 8, to += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, from, sizeof(bytes));
+        const uint64_t reversed = __builtin_bswap64(bytes);
+        const uint64_t placed = Odd ? reversed : std::rotr(reversed, 32);
+        std::memcpy(to, &placed, sizeof(placed));
+    }
+}
+
+void copyRowRun(TMEMImage& tmem, const uint8_t* from, uint32_t address, int64_t words, bool odd) {
+    if (odd) {
+        copyRowRunIn<true>(tmem.data() + address, from, words);
+    } else {
+        copyRowRunIn<false>(tmem.data() + address, from, words);
+    }
+}
+
 } // namespace
 
 void copyTileToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& source, uint32_t tmemWord, uint32_t line,
@@ -143,17 +168,31 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
     // word goes whole, with nothing to check word by word.
     if (!split && (source.start & 3u) == 0 && source.count > 0 && source.count <= RDRAMSize / 8 &&
         rdramContains(source.start, static_cast<uint32_t>(source.count * 8))) {
+        // Runs of words that stay on one row and inside TMEM copy without a check between
+        // them; the accumulator and the wrap are then stepped once for the run as they
+        // would have been word by word. A power-of-two dxt up to a row keeps the
+        // accumulator a multiple of itself, so the words left in a row follow by a shift.
+        const bool powerOfTwoRows = std::has_single_bit(dxt) && dxt <= DxtRow;
+        const int rowShift = std::countr_zero(dxt);
         const uint8_t* from = rdram + source.start;
-        for (int64_t word = 0; word < source.count; ++word, from += 8) {
-            const uint32_t swap = swapFor(odd);
-            uint32_t words[2];
-            std::memcpy(words, from, sizeof(words));
-            const uint32_t first = __builtin_bswap32(words[0]);
-            const uint32_t second = __builtin_bswap32(words[1]);
-            std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
-            std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
-            accumulator += dxt;
-            address += 8;
+        int64_t word = 0;
+        while (word < source.count) {
+            // The run ends with the word that finishes a row, or at TMEM's end.
+            const int64_t limit = std::min<int64_t>(source.count - word, (TMEMMask + 1 - address) / 8);
+            int64_t run = 0;
+            if (powerOfTwoRows) {
+                run = std::min<int64_t>(limit, (DxtRow - accumulator) >> rowShift);
+                accumulator += static_cast<uint32_t>(run) << rowShift;
+            } else {
+                do {
+                    accumulator += dxt;
+                    ++run;
+                } while (run < limit && accumulator < DxtRow);
+            }
+            copyRowRun(tmem, from, address, run, odd);
+            from += run * 8;
+            word += run;
+            address += static_cast<uint32_t>(run) * 8;
             while (accumulator >= DxtRow) {
                 accumulator -= DxtRow;
                 odd = !odd;

@@ -4,6 +4,7 @@
 // its traces, and the HUD anchors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -245,6 +246,35 @@ TEST_F(RDPRectangles, TileBoundsCoverWhatTheScissorLetsThrough) {
     EXPECT_EQ(tile().minTexcoord[1], std::numeric_limits<int32_t>::min());
     rdp().extendTileBounds(std::nanf(""), 0.0f);
     EXPECT_EQ(tile().minTexcoord[0], -1);
+}
+
+TEST_F(RDPRectangles, TileBoundsTruncateLowAndRoundUpHighAtEveryMagnitude) {
+    // Against rounding in double precision and clamping to int32: signed zeros,
+    // fractions either side of zero, the last floats with a fraction, the floats
+    // around 2^31 on both sides, and the infinities.
+    cycle(CopyCycle);
+    rdp().texRect(40, 40, 196, 116, 0, 0, 0, 0x1000, One, false);
+    ASSERT_EQ(state.drawCall.tileCount, 1u);
+    Vexo::DrawTile& tile = workload().drawTiles[state.drawCall.tileIndex];
+    const auto bounded = [](double value) {
+        return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float cases[] = {0.0f,           -0.0f,          0.25f,          -0.25f,          0.9999999f,
+                           -0.9999999f,    1.0f,           -1.0f,          8388607.5f,      -8388607.5f,
+                           16777216.0f,    2147483520.0f,  -2147483520.0f, 2147483648.0f,   -2147483648.0f,
+                           2147483904.0f,  -2147483904.0f, 1e-45f,         -1e-45f,         infinity,
+                           -infinity,      std::numeric_limits<float>::max()};
+    for (const float value : cases) {
+        SCOPED_TRACE(value);
+        tile.minTexcoord[0] = tile.minTexcoord[1] = std::numeric_limits<int32_t>::max();
+        tile.maxTexcoord[0] = tile.maxTexcoord[1] = std::numeric_limits<int32_t>::min();
+        rdp().extendTileBounds(value, value, value, value);
+        EXPECT_EQ(tile.minTexcoord[0], bounded(std::trunc(double{value})));
+        EXPECT_EQ(tile.minTexcoord[1], bounded(std::trunc(double{value})));
+        EXPECT_EQ(tile.maxTexcoord[0], bounded(std::ceil(double{value})));
+        EXPECT_EQ(tile.maxTexcoord[1], bounded(std::ceil(double{value})));
+    }
 }
 
 TEST_F(RDPRectangles, ScissorsAreAlignedAndClampedRectanglesOnlyAligned) {

@@ -1,6 +1,7 @@
 // The copies of tile and TLUT loads against a plain model that copies every row and
 // every word of the load: the copies leave out only rows and words that later ones
-// overwrite, so TMEM must come out the same for any geometry, however large.
+// overwrite, so TMEM must come out the same for any geometry, however large. Block
+// loads are held to a model that copies byte by byte and steps its row word by word.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -69,6 +70,41 @@ Vexo::TMEMImage plainCopy(const uint8_t* rdram, const Vexo::LoadSource& source, 
     return tmem;
 }
 
+/// A block byte by byte: the row (and with it the word order) advances whenever the
+/// accumulated dxt finishes one, word by word.
+Vexo::TMEMImage plainBlockCopy(const uint8_t* rdram, const Vexo::LoadSource& source, uint32_t tmemWord,
+                               uint32_t line, uint32_t dxt, bool split) {
+    Vexo::TMEMImage tmem{};
+    const uint32_t wordBytes = split ? 4 : 8;
+    const uint32_t span = split ? 2048 : 4096;
+    uint32_t address = (tmemWord * 8) & (split ? 0x7F8 : 0xFF8);
+    uint32_t accumulator = 0;
+    bool odd = false;
+    for (int64_t word = 0; word < source.count; ++word) {
+        const uint32_t texels = source.start + static_cast<uint32_t>(word * 8);
+        for (uint32_t i = 0; i < wordBytes; ++i) {
+            const uint32_t place = ((address + i) & (span - 1)) ^ (odd ? 4u : 0u);
+            if (split) {
+                static constexpr uint32_t lower[4] = {0, 1, 4, 5};
+                static constexpr uint32_t upper[4] = {2, 3, 6, 7};
+                tmem[place] = Vexo::rdramReadByte(rdram, texels + lower[i]);
+                tmem[place | 0x800] = Vexo::rdramReadByte(rdram, texels + upper[i]);
+            } else {
+                tmem[place] = Vexo::rdramReadByte(rdram, texels + i);
+            }
+        }
+        accumulator += dxt;
+        address += wordBytes;
+        while (accumulator >= 2048) {
+            accumulator -= 2048;
+            odd = !odd;
+            address += line * 8;
+        }
+        address &= span - 1;
+    }
+    return tmem;
+}
+
 Vexo::TMEMImage copied(const uint8_t* rdram, const Vexo::LoadSource& source, uint32_t tmemWord, uint32_t line,
                        bool split, Kind kind) {
     Vexo::TMEMImage tmem{};
@@ -133,6 +169,33 @@ TEST_F(TMEMCopyTest, TheTallestLoadsMatchTheirLastRows) {
         EXPECT_EQ(copied(ram.rdram(), whole, 0, c.line, c.split, Kind::tile),
                   plainCopy(ram.rdram(), lastRows, tmemWord, c.line, c.split, Kind::tile))
             << "line " << c.line << (c.split ? " split" : "");
+    }
+}
+
+TEST_F(TMEMCopyTest, SeededBlocksMatchCopyingByteByByte) {
+    // Rows of every length a dxt gives (none, one word, a few, a fraction), blocks that
+    // wrap around TMEM, sources off a word boundary and blocks running past RDRAM's end.
+    std::mt19937 random(72);
+    const uint32_t dxts[] = {0, 1, 0x100, 0x2AB, 0x7FF, 0x800, 0x801, 0xFFF};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const bool split = (trial & 1) != 0;
+        std::uniform_int_distribution<int64_t> count(1, trial % 5 == 0 ? 2048 : 300);
+        std::uniform_int_distribution<uint32_t> line(0, trial % 3 == 0 ? 600 : 40);
+        std::uniform_int_distribution<uint32_t> word(0, 511);
+        std::uniform_int_distribution<uint32_t> anyDxt(0, 0xFFF);
+        uint32_t start = word(random) * 8 + (trial % 7 == 0 ? 2u : 0u);
+        if (trial % 11 == 0) {
+            start = Vexo::RDRAMSize - 64; // the rest of the block reads as zeros
+        }
+        const Vexo::LoadSource source{start, 0, 1, count(random)};
+        const uint32_t tmemWord = word(random);
+        const uint32_t tileLine = line(random);
+        const uint32_t dxt = trial % 2 == 0 ? dxts[(trial / 2) % 8] : anyDxt(random);
+        Vexo::TMEMImage tmem{};
+        Vexo::copyBlockToTMEM(tmem, ram.rdram(), source, tmemWord, tileLine, dxt, split);
+        ASSERT_EQ(tmem, plainBlockCopy(ram.rdram(), source, tmemWord, tileLine, dxt, split))
+            << "trial " << trial << (split ? ": split" : ":") << " count " << source.count << ", line " << tileLine
+            << ", dxt " << dxt << ", tmem word " << tmemWord << ", start " << start;
     }
 }
 
