@@ -5,10 +5,14 @@
 // map holds about as many routines as the game registers, and the calls go round a few
 // hundred of their addresses (all in cache), so the figure is that of a typical probe
 // run rather than of one address's luck; it also stays the same whether or not another
-// benchmark filled the map before.
+// benchmark filled the map before. Word lists (the `{...}` of module calls) are passed
+// through a helper that takes the list, as the modules' own helpers do, so its length
+// is known only at run time: once straight from the list, once through the builder a
+// word at a time as such calls went before.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -108,10 +112,40 @@ void guest_call_by_function(benchmark::State& state) {
     benchmark::DoNotOptimize(argument);
 }
 
+// Kept from inlining and from being specialised to the one list length used here.
+[[gnu::noipa]] uint32_t call_with_word_list(CallSetup& setup, uint32_t address,
+                                               std::initializer_list<uint32_t> words) {
+    return GuestCall::call_with_words(setup.ram.rdram(), &setup.ctx, address, words).v0;
+}
+
+[[gnu::noipa]] uint32_t call_with_word_list_through_builder(CallSetup& setup, uint32_t address,
+                                                               std::initializer_list<uint32_t> words) {
+    GuestCall call(setup.ram.rdram(), &setup.ctx);
+    for (const uint32_t word : words) {
+        call.word(word);
+    }
+    return call.call(address).v0;
+}
+
+template <auto call_with_list>
+void word_list_call(benchmark::State& state) {
+    CallSetup setup;
+    uint32_t argument = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const uint32_t address = setup.addresses[next];
+        argument = call_with_list(setup, address, {argument, address});
+        next = (next + 1) % called_addresses;
+    }
+    benchmark::DoNotOptimize(argument);
+}
+
 BENCHMARK(direct_call)->Name("guest_call:baseline");
 BENCHMARK(lookup_call)->Name("guest_call:subject_get_function");
 BENCHMARK(guest_call_by_address)->Name("guest_call:subject_guest_call_address");
 BENCHMARK(guest_call_by_function)->Name("guest_call:subject_guest_call_function");
+BENCHMARK(word_list_call<call_with_word_list>)->Name("guest_call:subject_word_list");
+BENCHMARK(word_list_call<call_with_word_list_through_builder>)->Name("guest_call:subject_word_list_through_builder");
 
 } // namespace
 } // namespace guest_call_bench

@@ -10,6 +10,7 @@
 
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
+#include "game/kit/module_exports.h"
 #include "trelic/abi.h"
 
 namespace game::kit {
@@ -158,11 +159,7 @@ int32_t engine_profile_add(uint8_t* rdram, trelic_context* ctx, uint32_t name);
 /// table (kit/module_neighbours.h).
 inline CallResult call_module_slot(uint8_t* rdram, trelic_context* ctx, uint32_t handle_word, uint32_t slot,
                                    std::initializer_list<uint32_t> arguments = {}) {
-    GuestCall call(rdram, ctx);
-    for (const uint32_t argument : arguments) {
-        call.word(argument);
-    }
-    return call.call_export(guest_word(rdram, handle_word), slot);
+    return GuestCall::call_with_words(rdram, ctx, export_slot(rdram, guest_word(rdram, handle_word), slot), arguments);
 }
 
 } // namespace game::kit

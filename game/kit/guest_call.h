@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/kit/argument_layout.h"
 #include "game/kit/guest_stack_frame.h"
@@ -69,41 +70,32 @@ public:
     [[gnu::always_inline]] CallResult call(uint32_t guest_address) { return call(LOOKUP_FUNC(guest_address)); }
     /// Calls a main-segment routine directly.
     [[gnu::always_inline]] CallResult call(trelic_func_t* function) {
-        const gpr saved_ra = ctx_->r31;
-        {
-            const uint32_t words = layout_.words_used();
-            constexpr uint32_t register_words = ArgumentLayout::register_words;
-            const uint32_t stack_words = words > register_words ? words - register_words : 0;
-            GuestStackFrame frame(ctx_, 4 * stack_words);
-            // a0-a3 take the first four words, each stored by name (stores through a table of
-            // register pointers were a measurable part of a call); a register past the last
-            // word keeps its value.
-            if (words > 0) {
-                ctx_->r4 = trelic::sign_extend_word(words_[0]);
-            }
-            if (words > 1) {
-                ctx_->r5 = trelic::sign_extend_word(words_[1]);
-            }
-            if (words > 2) {
-                ctx_->r6 = trelic::sign_extend_word(words_[2]);
-            }
-            if (words > 3) {
-                ctx_->r7 = trelic::sign_extend_word(words_[3]);
-            }
-            for (uint32_t i = register_words; i < words; ++i) {
-                const uint32_t slot = frame.bottom() + ArgumentLayout::first_stack_argument + 4 * (i - register_words);
-                trelic::mem_wu(rdram_, slot) = words_[i];
-            }
-            function(rdram_, ctx_);
-        }
-        ctx_->r31 = saved_ra;
+        const CallResult result = pass_words_and_call(rdram_, ctx_, function, words_, layout_.words_used());
         filled_ = 0;
         layout_ = ArgumentLayout(layout_.prototype());
-        return {static_cast<uint32_t>(ctx_->r2), static_cast<uint32_t>(ctx_->r3), ctx_->f0.fl, ctx_->f0.d};
+        return result;
     }
     /// Calls export slot `slot` of the module whose export table is at `handle`.
     [[gnu::always_inline]] CallResult call_export(uint32_t handle, uint32_t slot) {
         return call(export_slot(rdram_, handle, slot));
+    }
+
+    /// Calls with word arguments only (`{...}` lists of the module calls): each word goes
+    /// from the list straight to its register or stack word, with no argument array built,
+    /// since a list's length is known only at run time where a helper takes it on.
+    [[gnu::always_inline]] static CallResult call_with_words(uint8_t* rdram, trelic_context* ctx,
+                                                             trelic_func_t* function,
+                                                             std::initializer_list<uint32_t> words) {
+        if (words.size() > max_words) {
+            too_many_arguments();
+        }
+        return pass_words_and_call(rdram, ctx, function, words.begin(), static_cast<uint32_t>(words.size()));
+    }
+    /// The same for the function that stands at a guest address now.
+    [[gnu::always_inline]] static CallResult call_with_words(uint8_t* rdram, trelic_context* ctx,
+                                                             uint32_t guest_address,
+                                                             std::initializer_list<uint32_t> words) {
+        return call_with_words(rdram, ctx, LOOKUP_FUNC(guest_address), words);
     }
 
     [[gnu::always_inline]] uint8_t* rdram() const { return rdram_; }
@@ -113,6 +105,43 @@ public:
     static constexpr uint32_t max_words = 64;
 
 private:
+    /// The words in a0-a3 and the outgoing area of a frame made for the call, then the call.
+    /// `words` is the builder's array or a list's start, indexed as given so that the
+    /// compiler still sees which of the array's words a chain wrote.
+    template <typename Words>
+    [[gnu::always_inline]] static CallResult pass_words_and_call(uint8_t* rdram, trelic_context* ctx,
+                                                                 trelic_func_t* function, const Words& words,
+                                                                 uint32_t count) {
+        const gpr saved_ra = ctx->r31;
+        {
+            constexpr uint32_t register_words = ArgumentLayout::register_words;
+            const uint32_t stack_words = count > register_words ? count - register_words : 0;
+            GuestStackFrame frame(ctx, 4 * stack_words);
+            // a0-a3 take the first four words, each stored by name (stores through a table of
+            // register pointers were a measurable part of a call); a register past the last
+            // word keeps its value.
+            if (count > 0) {
+                ctx->r4 = trelic::sign_extend_word(words[0]);
+            }
+            if (count > 1) {
+                ctx->r5 = trelic::sign_extend_word(words[1]);
+            }
+            if (count > 2) {
+                ctx->r6 = trelic::sign_extend_word(words[2]);
+            }
+            if (count > 3) {
+                ctx->r7 = trelic::sign_extend_word(words[3]);
+            }
+            for (uint32_t i = register_words; i < count; ++i) {
+                const uint32_t slot = frame.bottom() + ArgumentLayout::first_stack_argument + 4 * (i - register_words);
+                trelic::mem_wu(rdram, slot) = words[i];
+            }
+            function(rdram, ctx);
+        }
+        ctx->r31 = saved_ra;
+        return {static_cast<uint32_t>(ctx->r2), static_cast<uint32_t>(ctx->r3), ctx->f0.fl, ctx->f0.d};
+    }
+
     // Inline, so that a chain of arguments keeps the layout in registers.
     [[gnu::always_inline]] void put_words(const ArgumentPlace& place, uint64_t bits, uint32_t count) {
         if (place.word + count > max_words) {

@@ -67,11 +67,7 @@ public:
     /// Calls its own routine at `routine_offset` where it stands now, with word arguments.
     [[gnu::always_inline]] CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t routine_offset,
                                            std::initializer_list<uint32_t> words = {}) const {
-        GuestCall arguments(rdram, ctx);
-        for (const uint32_t word : words) {
-            arguments.word(word);
-        }
-        return call(arguments, routine_offset);
+        return GuestCall::call_with_words(rdram, ctx, address_of(routine_offset), words);
     }
     /// The same with the arguments placed already, for floats and doubles:
     /// `module.call(GuestCall(rdram, ctx).single(x).word(y), qzX_offset)`.

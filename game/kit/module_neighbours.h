@@ -15,6 +15,7 @@
 
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_exports.h"
 #include "trelic/abi.h"
 
 namespace game::kit {
@@ -57,11 +58,7 @@ public:
     /// Export slot `slot`, with word arguments, of the neighbour whose handle is in `handle_cell`.
     [[gnu::always_inline]] CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t slot,
                                            std::initializer_list<uint32_t> words = {}) const {
-        GuestCall arguments(rdram, ctx);
-        for (const uint32_t word : words) {
-            arguments.word(word);
-        }
-        return call(arguments, handle_cell, slot);
+        return GuestCall::call_with_words(rdram, ctx, export_slot(rdram, handle(rdram, handle_cell), slot), words);
     }
     /// The same with the arguments placed already, for floats and doubles:
     /// `neighbours.call(GuestCall(rdram, ctx).single(x), state::matrix_module, fmtx_slot::scale)`.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <initializer_list>
 
 #include "emulated_ram.h"
 #include "game/kit/guest_arguments.h"
@@ -185,6 +186,52 @@ TEST(GuestKitCall, DoublewordsStartOnAnEvenWord) {
     EXPECT_EQ(seen.words[1], 0u);
     EXPECT_EQ(seen.words[2], 0x01020304u);
     EXPECT_EQ(seen.words[3], 0x05060708u);
+}
+
+// Word lists go from the list straight to the registers and the stack: the callee finds
+// them where the builder puts the same words, in the same frame, and a register past the
+// list's end keeps its value.
+TEST(GuestKitCall, AWordListArrivesAsTheBuilderPlacesTheSameWords) {
+    constexpr uint32_t callee_address = 0x80123470u;
+    test::RegisteredFunctions registered;
+    registered.add(callee_address, kit_test_callee);
+    const std::array<uint32_t, 7> words = {0x80001111u, 2, 0xFFFFFFFFu, 4, 0x80005555u, 6, 7};
+    const auto check = [&](std::initializer_list<uint32_t> list) {
+        SCOPED_TRACE(list.size());
+        const auto fresh_context = [] {
+            trelic_context ctx = test::make_context(0x80500000u);
+            ctx.r4 = ctx.r5 = ctx.r6 = ctx.r7 = 0x4A4A;
+            ctx.r31 = trelic::sign_extend_word(0x80001000u);
+            return ctx;
+        };
+        test::EmulatedRam built_ram;
+        trelic_context built_ctx = fresh_context();
+        game::kit::GuestCall builder(built_ram.rdram(), &built_ctx);
+        for (const uint32_t word : list) {
+            builder.word(word);
+        }
+        builder.call(callee_address);
+        const Seen built = seen;
+
+        test::EmulatedRam ram;
+        trelic_context ctx = fresh_context();
+        const game::kit::CallResult result =
+            game::kit::GuestCall::call_with_words(ram.rdram(), &ctx, callee_address, list);
+        EXPECT_EQ(seen.sp, built.sp);
+        for (size_t i = 0; i < words.size(); ++i) {
+            const uint32_t expected = i < list.size() ? words[i] : i < 4 ? 0x4A4Au : built.words[i];
+            EXPECT_EQ(seen.words[i], expected) << "word " << i;
+        }
+        EXPECT_EQ(result.v0, 0xAu);
+        EXPECT_EQ(result.f0, 9.5f);
+        EXPECT_EQ(ctx.r29, trelic::sign_extend_word(0x80500000u));
+        EXPECT_EQ(ctx.r31, trelic::sign_extend_word(0x80001000u));
+    };
+    check({});
+    check({words[0]});
+    check({words[0], words[1], words[2], words[3]});
+    check({words[0], words[1], words[2], words[3], words[4]});
+    check({words[0], words[1], words[2], words[3], words[4], words[5], words[6]});
 }
 
 TEST(GuestKitCallDeathTest, MoreArgumentsThanItsFixedRoomEndTheProcess) {
