@@ -1,0 +1,121 @@
+#include "renderer/workloads/nearest_first_pairing.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace Vexo {
+
+namespace {
+
+// Per-thread scratch, reused frame after frame: cleared before use, never shrunk.
+struct PairingScratch {
+    std::vector<uint64_t> keys;
+    std::vector<uint8_t> currentTaken;
+    std::vector<uint8_t> previousTaken;
+};
+
+PairingScratch& pairingScratch() {
+    thread_local PairingScratch instance;
+    return instance;
+}
+
+void clearTakenFlags(std::vector<uint8_t>& flags, size_t count) {
+    flags.assign(count, 0);
+}
+
+// The distance a key was made with; -0 comes back as +0 and every NaN as one NaN.
+float distanceOfKey(uint64_t key) {
+    const auto bits = uint32_t(key >> 32);
+    return std::bit_cast<float>((bits & 0x80000000u) != 0 ? bits & 0x7FFFFFFFu : ~bits);
+}
+
+// Walks `keys` in ascending order, taking each candidate whose current and previous
+// index are both still free, until the smaller side is used up. Rounds: only the
+// nearest batch of the keys still open is sorted; after walking it, the keys that the
+// taken pairs closed are dropped and the batch doubles. Once every index of the smaller
+// side is taken, the rest of the order could only be skipped, so it is never sorted.
+template <typename CandidateAt>
+void walkNearestFirst(std::vector<uint64_t>& keys, size_t currentCount, size_t previousCount,
+                      CandidateAt candidateAt, std::vector<MatchCandidate>& pairs) {
+    PairingScratch& s = pairingScratch();
+    clearTakenFlags(s.currentTaken, currentCount);
+    clearTakenFlags(s.previousTaken, previousCount);
+    const auto closed = [&](const MatchCandidate& c) {
+        return s.currentTaken[c.currentIndex] != 0 || s.previousTaken[c.previousIndex] != 0;
+    };
+    const size_t wanted = std::min(currentCount, previousCount);
+    size_t pairCount = 0;
+    size_t batch = std::max<size_t>(64, 2 * (currentCount + previousCount));
+    auto open = keys.begin();
+    auto end = keys.end();
+    while (open != end && pairCount < wanted) {
+        auto batchEnd = end;
+        if (size_t(end - open) > batch) {
+            batchEnd = open + std::ptrdiff_t(batch);
+            std::nth_element(open, batchEnd, end);
+        }
+        std::sort(open, batchEnd);
+        for (auto key = open; key != batchEnd && pairCount < wanted; ++key) {
+            const MatchCandidate candidate = candidateAt(*key);
+            if (closed(candidate)) {
+                continue;
+            }
+            s.currentTaken[candidate.currentIndex] = 1;
+            s.previousTaken[candidate.previousIndex] = 1;
+            pairs.push_back(candidate);
+            ++pairCount;
+        }
+        if (pairCount == wanted) {
+            break;
+        }
+        end = std::remove_if(batchEnd, end, [&](uint64_t key) { return closed(candidateAt(key)); });
+        open = batchEnd;
+        batch *= 2;
+    }
+}
+
+} // namespace
+
+uint64_t nearestFirstKey(float distance, uint32_t position) {
+    // Adding +0 turns -0 into +0. Then negative values go below positive ones, each side
+    // in the order of its magnitude.
+    const auto bits = std::bit_cast<uint32_t>(distance + 0.0f);
+    const uint32_t flip = uint32_t(int32_t(bits) >> 31) | 0x80000000u;
+    // MENDED: a NaN distance goes last; the comparison sort had no order for it and left it wherever its merges did.
+    const bool nan = (bits & 0x7FFFFFFFu) > 0x7F800000u;
+    const uint32_t ordered = nan ? 0xFFFFFFFFu : bits ^ flip;
+    return (uint64_t(ordered) << 32) | position;
+}
+
+void orderNearestFirst(const std::vector<MatchCandidate>& candidates, std::vector<uint64_t>& keys) {
+    keys.resize(candidates.size());
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        keys[k] = nearestFirstKey(candidates[k].distance, uint32_t(k));
+    }
+    std::sort(keys.begin(), keys.end());
+}
+
+void pairNearestFirst(const std::vector<MatchCandidate>& candidates, size_t currentCount, size_t previousCount,
+                      std::vector<MatchCandidate>& pairs) {
+    std::vector<uint64_t>& keys = pairingScratch().keys;
+    keys.resize(candidates.size());
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        keys[k] = nearestFirstKey(candidates[k].distance, uint32_t(k));
+    }
+    walkNearestFirst(keys, currentCount, previousCount,
+                     [&](uint64_t key) { return candidates[positionOfKey(key)]; }, pairs);
+}
+
+void pairNearestFirstInGrid(std::vector<uint64_t>& keys, size_t currentCount, size_t previousCount,
+                            std::vector<MatchCandidate>& pairs) {
+    walkNearestFirst(
+        keys, currentCount, previousCount,
+        [previousCount](uint64_t key) {
+            const uint32_t position = positionOfKey(key);
+            return MatchCandidate{uint32_t(position / previousCount), uint32_t(position % previousCount),
+                                  distanceOfKey(key)};
+        },
+        pairs);
+}
+
+} // namespace Vexo
