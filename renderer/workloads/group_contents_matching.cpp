@@ -1,6 +1,7 @@
 #include "renderer/workloads/group_contents_matching.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -186,6 +187,9 @@ bool lookAtIndexOf(const Workload& workload, const DrawCall& call, uint32_t& ind
 uint64_t drawCallKey(const DrawCall& call, uint32_t groupIdHash) {
     const uint32_t words[7] = {call.combine.L,     call.combine.H,     call.otherMode.low, call.otherMode.high,
                                call.geometryMode, call.triangleCount, groupIdHash};
+    if constexpr (std::endian::native == std::endian::little) {
+        return XXH3_64bits(words, sizeof(words)); // already the bytes the key is made of
+    }
     uint8_t bytes[sizeof(words)];
     for (size_t i = 0; i < 7; ++i) {
         for (size_t b = 0; b < 4; ++b) {

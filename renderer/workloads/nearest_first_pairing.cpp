@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace Vexo {
 
 namespace {
 
+constexpr uint64_t NoCandidate = ~uint64_t(0);
+
 // Per-thread scratch, reused frame after frame: cleared before use, never shrunk.
 struct PairingScratch {
     std::vector<uint64_t> keys;
+    std::vector<uint64_t> nearest; // per index of the smaller side, its nearest key
     std::vector<uint8_t> currentTaken;
     std::vector<uint8_t> previousTaken;
 };
@@ -29,14 +33,26 @@ float distanceOfKey(uint64_t key) {
     return std::bit_cast<float>((bits & 0x80000000u) != 0 ? bits & 0x7FFFFFFFu : ~bits);
 }
 
+// An index of the smaller side is paired at its own nearest candidate or later, so a
+// walk that pairs them all reaches the farthest of those nearest candidates. `nearest`
+// holds the nearest key per index of that side; none when an index has no candidate.
+std::optional<uint64_t> surelyReached(const std::vector<uint64_t>& nearest) {
+    const auto farthest = std::max_element(nearest.begin(), nearest.end());
+    if (farthest == nearest.end() || *farthest == NoCandidate) {
+        return std::nullopt;
+    }
+    return *farthest;
+}
+
 // Walks `keys` in ascending order, taking each candidate whose current and previous
-// index are both still free, until the smaller side is used up. Rounds: only the
-// nearest batch of the keys still open is sorted; after walking it, the keys that the
-// taken pairs closed are dropped and the batch doubles. Once every index of the smaller
-// side is taken, the rest of the order could only be skipped, so it is never sorted.
+// index are both still free, until the smaller side is used up. Only about what the
+// walk reaches is put in order: first every key up to `reached` (a walk that pairs
+// every index of the smaller side, as it does over a full grid, gets that far anyway),
+// then rounds that sort the nearest batch of the keys still open, drop the keys the
+// taken pairs closed, and double the batch.
 template <typename CandidateAt>
 void walkNearestFirst(std::vector<uint64_t>& keys, size_t currentCount, size_t previousCount,
-                      CandidateAt candidateAt, std::vector<MatchCandidate>& pairs) {
+                      CandidateAt candidateAt, std::optional<uint64_t> reached, std::vector<MatchCandidate>& pairs) {
     PairingScratch& s = pairingScratch();
     clearTakenFlags(s.currentTaken, currentCount);
     clearTakenFlags(s.previousTaken, previousCount);
@@ -50,9 +66,13 @@ void walkNearestFirst(std::vector<uint64_t>& keys, size_t currentCount, size_t p
     auto end = keys.end();
     while (open != end && pairCount < wanted) {
         auto batchEnd = end;
-        if (size_t(end - open) > batch) {
+        if (reached) {
+            batchEnd = std::partition(open, end, [limit = *reached](uint64_t key) { return key <= limit; });
+            reached.reset();
+        } else if (size_t(end - open) > batch) {
             batchEnd = open + std::ptrdiff_t(batch);
             std::nth_element(open, batchEnd, end);
+            batch *= 2;
         }
         std::sort(open, batchEnd);
         for (auto key = open; key != batchEnd && pairCount < wanted; ++key) {
@@ -70,7 +90,6 @@ void walkNearestFirst(std::vector<uint64_t>& keys, size_t currentCount, size_t p
         }
         end = std::remove_if(batchEnd, end, [&](uint64_t key) { return closed(candidateAt(key)); });
         open = batchEnd;
-        batch *= 2;
     }
 }
 
@@ -97,17 +116,36 @@ void orderNearestFirst(const std::vector<MatchCandidate>& candidates, std::vecto
 
 void pairNearestFirst(const std::vector<MatchCandidate>& candidates, size_t currentCount, size_t previousCount,
                       std::vector<MatchCandidate>& pairs) {
-    std::vector<uint64_t>& keys = pairingScratch().keys;
-    keys.resize(candidates.size());
+    PairingScratch& s = pairingScratch();
+    const bool byCurrent = currentCount <= previousCount;
+    s.nearest.assign(byCurrent ? currentCount : previousCount, NoCandidate);
+    s.keys.resize(candidates.size());
     for (size_t k = 0; k < candidates.size(); ++k) {
-        keys[k] = nearestFirstKey(candidates[k].distance, uint32_t(k));
+        const MatchCandidate& c = candidates[k];
+        s.keys[k] = nearestFirstKey(c.distance, uint32_t(k));
+        uint64_t& nearest = s.nearest[byCurrent ? c.currentIndex : c.previousIndex];
+        nearest = std::min(nearest, s.keys[k]);
     }
-    walkNearestFirst(keys, currentCount, previousCount,
-                     [&](uint64_t key) { return candidates[positionOfKey(key)]; }, pairs);
+    walkNearestFirst(
+        s.keys, currentCount, previousCount, [&](uint64_t key) { return candidates[positionOfKey(key)]; },
+        surelyReached(s.nearest), pairs);
 }
 
 void pairNearestFirstInGrid(std::vector<uint64_t>& keys, size_t currentCount, size_t previousCount,
                             std::vector<MatchCandidate>& pairs) {
+    PairingScratch& s = pairingScratch();
+    const bool byCurrent = currentCount <= previousCount;
+    s.nearest.assign(byCurrent ? currentCount : previousCount, NoCandidate);
+    for (size_t i = 0; i < currentCount; ++i) {
+        const uint64_t* row = keys.data() + i * previousCount;
+        if (byCurrent) {
+            s.nearest[i] = *std::min_element(row, row + previousCount);
+            continue;
+        }
+        for (size_t j = 0; j < previousCount; ++j) {
+            s.nearest[j] = std::min(s.nearest[j], row[j]);
+        }
+    }
     walkNearestFirst(
         keys, currentCount, previousCount,
         [previousCount](uint64_t key) {
@@ -115,7 +153,7 @@ void pairNearestFirstInGrid(std::vector<uint64_t>& keys, size_t currentCount, si
             return MatchCandidate{uint32_t(position / previousCount), uint32_t(position % previousCount),
                                   distanceOfKey(key)};
         },
-        pairs);
+        surelyReached(s.nearest), pairs);
 }
 
 } // namespace Vexo
