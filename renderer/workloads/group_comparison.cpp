@@ -27,10 +27,9 @@ struct QuadSums {
         lane[2] += std::fabs(value - stored[2]);
         lane[3] += std::fabs(value - stored[3]);
     }
-    // These sums plus `other`'s, lane by lane.
-    void store(const QuadSums& other, float* out) const {
+    void store(float* out) const {
         for (size_t l = 0; l < 4; ++l) {
-            out[l] = lane[l] + other.lane[l];
+            out[l] = lane[l];
         }
     }
 };
@@ -48,46 +47,68 @@ GroupProbe GroupProbe::of(const float4x4& view, const float4x4& projection) {
 
 void GroupDistanceTable::reset(size_t count) {
     lanes = (count + Lanes - 1) / Lanes * Lanes;
+    groupsSet = 0;
     elements.assign(Elements * lanes, 0.0f);
     distances.resize(lanes);
+    viewSums.resize(lanes);
 }
 
 void GroupDistanceTable::set(size_t group, const float4x4& view, const float4x4& projection) {
-    for (size_t e = 0; e < 16; ++e) {
-        elements[e * lanes + group] = view[e / 4][e % 4];
-        elements[(16 + e) * lanes + group] = projection[e / 4][e % 4];
+    for (size_t e = 0; e < Elements; ++e) {
+        const float value = e < 16 ? view[e / 4][e % 4] : projection[(e - 16) / 4][e % 4];
+        elements[e * lanes + group] = value;
+        if (groupsSet == 0) {
+            shared[e] = std::isfinite(value);
+            sharedValue[e] = value;
+        } else {
+            shared[e] = shared[e] && value == sharedValue[e];
+        }
+    }
+    ++groupsSet;
+}
+
+void GroupDistanceTable::addTerms(const float* current, const uint8_t* listed, size_t count, float* sums) const {
+    // Sixteen groups at a time in four named quads, so that the compiler holds each in a
+    // vector register and their additions overlap. Each lane still adds its terms one by
+    // one, in element order.
+    for (size_t block = 0; block < lanes; block += Lanes) {
+        QuadSums sum0, sum1, sum2, sum3;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t e = listed[k];
+            const float* stored = &elements[e * lanes + block];
+            sum0.add(current[e], stored);
+            sum1.add(current[e], stored + 4);
+            sum2.add(current[e], stored + 8);
+            sum3.add(current[e], stored + 12);
+        }
+        sum0.store(sums + block);
+        sum1.store(sums + block + 4);
+        sum2.store(sums + block + 8);
+        sum3.store(sums + block + 12);
     }
 }
 
 const float* GroupDistanceTable::distancesFrom(const float4x4& view, const float4x4& projection) {
     float current[Elements];
-    for (size_t e = 0; e < 16; ++e) {
-        current[e] = view[e / 4][e % 4];
-        current[16 + e] = projection[e / 4][e % 4];
-    }
-    // Sixteen groups at a time, their view and projection sums side by side in eight
-    // named quads, so that the compiler holds each in a vector register and the
-    // additions of one element overlap. Each lane still adds its terms one by one, from
-    // the first element on.
-    for (size_t block = 0; block < lanes; block += Lanes) {
-        QuadSums view0, view1, view2, view3, projection0, projection1, projection2, projection3;
-        for (size_t e = 0; e < 16; ++e) {
-            const float* v = &elements[e * lanes + block];
-            const float* p = &elements[(16 + e) * lanes + block];
-            view0.add(current[e], v);
-            view1.add(current[e], v + 4);
-            view2.add(current[e], v + 8);
-            view3.add(current[e], v + 12);
-            projection0.add(current[16 + e], p);
-            projection1.add(current[16 + e], p + 4);
-            projection2.add(current[16 + e], p + 8);
-            projection3.add(current[16 + e], p + 12);
+    uint8_t viewElements[16];
+    uint8_t projectionElements[16];
+    size_t viewCount = 0;
+    size_t projectionCount = 0;
+    for (size_t e = 0; e < Elements; ++e) {
+        current[e] = e < 16 ? view[e / 4][e % 4] : projection[(e - 16) / 4][e % 4];
+        if (shared[e] && current[e] == sharedValue[e]) {
+            continue; // a zero term for every group
         }
-        float* out = &distances[block];
-        view0.store(projection0, out);
-        view1.store(projection1, out + 4);
-        view2.store(projection2, out + 8);
-        view3.store(projection3, out + 12);
+        if (e < 16) {
+            viewElements[viewCount++] = uint8_t(e);
+        } else {
+            projectionElements[projectionCount++] = uint8_t(e);
+        }
+    }
+    addTerms(current, viewElements, viewCount, viewSums.data());
+    addTerms(current, projectionElements, projectionCount, distances.data());
+    for (size_t j = 0; j < lanes; ++j) {
+        distances[j] = viewSums[j] + distances[j];
     }
     return distances.data();
 }

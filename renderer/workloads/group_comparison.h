@@ -4,8 +4,10 @@
 // previous frame's groups laid out element by element, so that one current group's
 // differences to all of them run over neighbouring lanes. Both give exactly what
 // matrixDifference gives: the same terms, summed in the same order.
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "renderer/common/vector_types.h"
@@ -43,9 +45,18 @@ private:
     static constexpr size_t Elements = 32; // view, then projection, row by row
     static constexpr size_t Lanes = 16;
 
+    /// Adds, per lane of every block, the terms of the listed elements in their order.
+    void addTerms(const float* current, const uint8_t* listed, size_t count, float* sums) const;
+
     size_t lanes = 0; // groups rounded up to whole blocks of lanes
+    size_t groupsSet = 0;
     std::vector<float> elements; // element e of group j at [e * lanes + j]
     std::vector<float> distances;
+    std::vector<float> viewSums;
+    // Elements every stored group holds with the same finite value: where the given
+    // matrix holds it too, each term is +0, and adding +0 changes no sum.
+    std::array<bool, Elements> shared{};
+    std::array<float, Elements> sharedValue{};
 };
 
 } // namespace Vexo

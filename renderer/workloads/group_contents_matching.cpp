@@ -169,7 +169,7 @@ void matchTile(TileMatch& state, const TileMatch* previousState, const RDPTile& 
     state.matched = true;
 }
 
-bool lookAtIndexOf(const Workload& workload, const DrawCall& call, uint32_t& index) {
+bool lookAtIndexOf(const Workload& workload, const KeyedDrawCall& call, uint32_t& index) {
     const VertexLists& lists = workload.vertexLists;
     if (call.firstVertexIndex >= lists.faceIndices.size()) {
         return false;
@@ -204,7 +204,8 @@ void addDrawCallKeys(uint32_t memberIndex, const Workload& workload, const Proje
         const DrawCall& call = projection.drawCalls[d];
         const GroupIds ids = groupIdsOf(workload, call);
         keys.push_back({drawCallKey(call, ids.hash), uint32_t(keys.size()),
-                        DrawCallRef{memberIndex, d, ids.ordered, ids.tiled, ids.sameTexture}});
+                        DrawCallRef{memberIndex, d, ids.ordered, ids.tiled, ids.sameTexture}, call.minWorldIndex,
+                        call.maxWorldIndex, call.tileIndex, call.tileCount, call.geometryMode, call.firstVertexIndex});
     }
 }
 
@@ -334,14 +335,12 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
             ++previousKey;
         }
         const DrawCallRef& n = current.call;
-        const ProjectionRef& currentMember = currentGroup[n.memberIndex];
-        const Workload& w = workloads[currentMember.workloadIndex];
-        const DrawCall& d = memberProjection(workloads, currentMember).drawCalls[n.drawCallIndex];
+        const Workload& w = workloads[currentGroup[n.memberIndex].workloadIndex];
+        const KeyedDrawCall& d = current;
         for (auto it = previousKey; it != s.previousKeys.end() && it->key == current.key; ++it) {
             const DrawCallRef& p = it->call;
-            const ProjectionRef& previousMember = previousGroup[p.memberIndex];
-            const Workload& pw = workloads[previousMember.workloadIndex];
-            const DrawCall& e = memberProjection(workloads, previousMember).drawCalls[p.drawCallIndex];
+            const Workload& pw = workloads[previousGroup[p.memberIndex].workloadIndex];
+            const KeyedDrawCall& e = *it;
 
             if (n.ordered && p.ordered &&
                 uint32_t(d.maxWorldIndex) + e.minWorldIndex == uint32_t(d.minWorldIndex) + e.maxWorldIndex) {

@@ -26,11 +26,19 @@ struct DrawCallRef {
     bool sameTexture = false; // ... and asks its tile pairs to keep their texture
 };
 
-/// One draw call under its key; `order` is its place among the calls added, which equal keys keep.
+/// One draw call under its key; `order` is its place among the calls added, which equal
+/// keys keep. The call's fields that pairing reads are copied beside the key, so that the
+/// walk over equal keys does not go back to the large draw-call records.
 struct KeyedDrawCall {
     uint64_t key = 0;
     uint32_t order = 0;
     DrawCallRef call;
+    uint16_t minWorldIndex = 0;
+    uint16_t maxWorldIndex = 0;
+    uint32_t tileIndex = 0;
+    uint32_t tileCount = 0;
+    uint32_t geometryMode = 0;
+    uint32_t firstVertexIndex = 0;
 };
 /// Draw calls by key: filled by addDrawCallKeys, then put in key order by sortDrawCallKeys.
 using DrawCallKeys = std::vector<KeyedDrawCall>;
