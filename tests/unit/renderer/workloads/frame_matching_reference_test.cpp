@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -175,9 +176,10 @@ void referenceGroups(const WorkloadRing& ring, uint32_t slot, Groups& perspectiv
             Groups& groups = type == ProjectionType::Perspective ? perspective : orthographic;
             const ProjectionRef ref{slot, p, k};
             auto joined = std::find_if(groups.begin(), groups.end(), [&](const std::vector<ProjectionRef>& g) {
+                // Excluded only by a difference above the tolerance: NaN is not.
                 return sameTarget(ring, g.front(), ref) &&
-                       Vexo::matrixDifference(viewOf(ring, g.front()), viewOf(ring, ref)) <= 1e-6f &&
-                       Vexo::matrixDifference(projOf(ring, g.front()), projOf(ring, ref)) <= 1e-6f;
+                       !(Vexo::matrixDifference(viewOf(ring, g.front()), viewOf(ring, ref)) > 1e-6f) &&
+                       !(Vexo::matrixDifference(projOf(ring, g.front()), projOf(ring, ref)) > 1e-6f);
             });
             if (joined == groups.end()) {
                 groups.push_back({ref});
@@ -467,6 +469,56 @@ TEST(FrameMatchingReference, RandomFramesPairAsTheRulesSay) {
                 return;
             }
         }
+    }
+}
+
+TEST(FrameMatchingReference, NonFiniteMatricesGroupAndMeasureAsTheirSummedDifferenceSays) {
+    // A NaN difference never exceeds the tolerance, so a view holding NaN joins the first
+    // group of its target, however far its translation; infinity minus infinity is NaN,
+    // so two infinite views group too.
+    Vexo::WorkloadQueue queue;
+    WorkloadRing& ring = queue.workloads;
+    Workload& w = ring[0];
+    w.reset();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    w.addFramebufferPair(0x1000, 0, 2, 320, 0);
+    for (const float x : {5.0f, 7.0f, infinity, 9.0f, infinity, 7.0f}) {
+        float4x4 view = float4x4::identity();
+        view[3][0] = x;
+        view[0][0] = x == 9.0f ? nan : 1.0f;
+        w.viewTransforms.push_back(view);
+        w.projTransforms.push_back(float4x4::identity());
+        w.viewProjTransforms.push_back(float4x4::identity());
+        w.fbPairs[0].addProjection(uint32_t(w.viewTransforms.size() - 1), ProjectionType::Perspective);
+    }
+    FrameMatching matching;
+    const uint32_t slot = 0;
+    matching.buildGroups(ring, &slot, 1);
+    Groups perspective, orthographic;
+    referenceGroups(ring, 0, perspective, orthographic);
+    EXPECT_TRUE(sameGroups(matching.perspectiveGroups, perspective));
+    ASSERT_EQ(matching.perspectiveGroups.size(), 3u);
+    EXPECT_EQ(matching.perspectiveGroups[0].size(), 2u); // 5 and the one holding NaN
+    EXPECT_EQ(matching.perspectiveGroups[1].size(), 2u); // the two 7s
+    EXPECT_EQ(matching.perspectiveGroups[2].size(), 2u); // the two infinities
+
+    // Every distance is the summed difference, also where all groups hold the same
+    // infinity (whose difference is NaN, not zero).
+    for (uint32_t k = 1; k < w.viewTransforms.size(); ++k) {
+        w.projTransforms[k][1][1] = infinity;
+    }
+    FrameMatching previous;
+    previous.buildGroups(ring, &slot, 1);
+    std::vector<MatchCandidate> candidates;
+    Vexo::appendGroupCandidates(ring, matching.perspectiveGroups, previous.perspectiveGroups, candidates);
+    ASSERT_EQ(candidates.size(), matching.perspectiveGroups.size() * previous.perspectiveGroups.size());
+    for (const MatchCandidate& c : candidates) {
+        const ProjectionRef& a = matching.perspectiveGroups[c.currentIndex].front();
+        const ProjectionRef& b = previous.perspectiveGroups[c.previousIndex].front();
+        const float expected = Vexo::matrixDifference(viewOf(ring, a), viewOf(ring, b)) +
+                               Vexo::matrixDifference(projOf(ring, a), projOf(ring, b));
+        EXPECT_TRUE(std::isnan(expected) ? std::isnan(c.distance) : c.distance == expected);
     }
 }
 
