@@ -1,13 +1,16 @@
 // Frame interpolation's cost. CPU: a game frame of 2,000 draw calls in 300 transform
 // groups matched against the previous one, and the world matrices, tiles and look-ats
 // blended for its two displayed frames (a 30 frames-a-second game shown at 60); the
-// figure is per displayed frame (half a matching and one blend), with its share of a
-// 16.7 ms frame as a counter. The baseline copies the frame's draw calls once. GPU: the
+// figure is per displayed frame (half a matching and one blend), against a tenth of a
+// 16.7 ms frame as the goal. The baseline copies the frame's draw calls once. GPU: the
 // world-space vertex pass over 20,000 vertices on lavapipe against the vertex pass it
-// follows, each recorded, executed and waited for.
+// follows, each recorded, executed and waited for. The CPU benchmark also counts the
+// heap allocations per displayed frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "bench_vulkan_device.h"
@@ -20,6 +23,29 @@
 #include "renderer/workloads/frame_matching.h"
 #include "renderer/workloads/rsp_compute_stages.h"
 #include "renderer/workloads/workload_queue.h"
+
+namespace frame_interpolation_bench {
+namespace {
+
+// Heap allocations of the thread while it measures; other benchmarks and threads
+// never turn counting on.
+thread_local bool countAllocations = false;
+thread_local uint64_t allocationCount = 0;
+
+} // namespace
+} // namespace frame_interpolation_bench
+
+// Counts, then allocates as the standard library's own operator new does (with malloc,
+// which its operator delete frees; so only this one function is replaced).
+void* operator new(std::size_t size) {
+    if (frame_interpolation_bench::countAllocations) {
+        ++frame_interpolation_bench::allocationCount;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
 
 namespace frame_interpolation_bench {
 namespace {
@@ -139,14 +165,21 @@ BENCHMARK(copyDrawCalls)->Name("frame_interpolation_2000_calls:baseline")->Unit(
 
 void matchAndBlend(benchmark::State& state) {
     Scene scene;
-    scene.displayTwoFrames(); // scratch containers grow once
+    // Scratch containers grow in the first frame, the spare member lists of the groups in the second.
+    scene.displayTwoFrames();
+    scene.displayTwoFrames();
+    allocationCount = 0;
+    countAllocations = true;
     for (auto _ : state) {
         scene.displayTwoFrames();
         benchmark::ClobberMemory();
     }
+    countAllocations = false;
     // Per displayed frame: each game frame is shown twice.
+    const double displayedFrames = double(state.iterations()) * 2;
     state.counters["displayedFrameMs"] =
-        benchmark::Counter(double(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(displayedFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocationsPerDisplayedFrame"] = double(allocationCount) / displayedFrames;
     state.counters["groups"] = double(scene.matchings[0].perspectiveGroups.size());
     state.counters["matchedWorlds"] = [&] {
         double matched = 0;

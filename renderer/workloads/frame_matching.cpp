@@ -5,6 +5,7 @@
 #include "renderer/common/render_worker.h"
 #include "renderer/workloads/buffer_uploader.h"
 #include "renderer/workloads/draw_data.h"
+#include "renderer/workloads/group_comparison.h"
 #include "renderer/workloads/matrix_math.h"
 #include "renderer/workloads/workload_queue.h"
 
@@ -22,10 +23,11 @@ constexpr uint32_t texcoordVelocityRange = 3;
 struct MatchingScratch {
     VelocityUploads velocityUploads;
     std::vector<BufferUpload> uploadList;
-    std::vector<MatchCandidate> candidates;
+    std::vector<uint64_t> candidateKeys;
     std::vector<MatchCandidate> pairs;
-    std::vector<bool> currentTaken;
-    std::vector<bool> previousTaken;
+    GroupDistanceTable previousGroups;
+    std::vector<GroupProbe> perspectiveProbes; // one per group being built
+    std::vector<GroupProbe> orthographicProbes;
 };
 
 MatchingScratch& scratch() {
@@ -56,6 +58,70 @@ bool usesDepth(const FramebufferPair& pair) {
 void resetBits(std::vector<bool>& bits, size_t count) {
     bits.clear();
     bits.resize(count, false);
+}
+
+GroupProbe probeOf(const WorkloadRing& workloads, const ProjectionRef& ref) {
+    return GroupProbe::of(viewOf(workloads, ref), projectionOf(workloads, ref));
+}
+
+// Appends `ref` to the first group it belongs to, or starts a group with a member list
+// from `spare`. The probes, one per group, skip most groups without reading their matrices.
+void joinOrStartGroup(const WorkloadRing& workloads, std::vector<TransformGroup>& groups,
+                      std::vector<GroupProbe>& probes, std::vector<TransformGroup>& spare, const ProjectionRef& ref) {
+    const GroupProbe probe = probeOf(workloads, ref);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (!probes[g].rulesOut(probe, groupTolerance) && isSameTransformGroup(workloads, groups[g], ref)) {
+            groups[g].push_back(ref);
+            return;
+        }
+    }
+    if (spare.empty()) {
+        groups.emplace_back();
+    } else {
+        groups.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    groups.back().push_back(ref);
+    probes.push_back(probe);
+}
+
+// Empties `groups`; their member lists keep their storage in `spare`.
+void recycleGroups(std::vector<TransformGroup>& groups, std::vector<TransformGroup>& spare) {
+    for (TransformGroup& group : groups) {
+        group.clear();
+        spare.push_back(std::move(group));
+    }
+    groups.clear();
+}
+
+// A default matching that keeps its lists' storage.
+void resetMatching(WorkloadMatching& m) {
+    m.viewStates.clear();
+    m.worldStates.clear();
+    m.tileStates.clear();
+    m.lookAtStates.clear();
+    m.previousWorldTaken.clear();
+    m.previousTileTaken.clear();
+    m.previousLookAtTaken.clear();
+    m.previousWorkloadIndex = 0;
+    m.valid = false;
+}
+
+// Per current group, in order, its distances to every previous group: the summed
+// view and projection differences of the first members.
+template <typename Visit>
+void forEachGroupDistanceRow(const WorkloadRing& workloads, const std::vector<TransformGroup>& current,
+                             const std::vector<TransformGroup>& previous, Visit visit) {
+    GroupDistanceTable& table = scratch().previousGroups;
+    table.reset(previous.size());
+    for (size_t j = 0; j < previous.size(); ++j) {
+        const ProjectionRef& p = previous[j].front();
+        table.set(j, viewOf(workloads, p), projectionOf(workloads, p));
+    }
+    for (size_t i = 0; i < current.size(); ++i) {
+        const ProjectionRef& c = current[i].front();
+        visit(uint32_t(i), table.distancesFrom(viewOf(workloads, c), projectionOf(workloads, c)));
+    }
 }
 
 } // namespace
@@ -92,38 +158,21 @@ bool isSameTransformGroup(const WorkloadRing& workloads, const TransformGroup& g
 
 void appendGroupCandidates(const WorkloadRing& workloads, const std::vector<TransformGroup>& current,
                            const std::vector<TransformGroup>& previous, std::vector<MatchCandidate>& candidates) {
-    for (size_t i = 0; i < current.size(); ++i) {
-        const ProjectionRef& c = current[i].front();
-        for (size_t j = 0; j < previous.size(); ++j) {
-            const ProjectionRef& p = previous[j].front();
-            const float distance = matrixDifference(viewOf(workloads, c), viewOf(workloads, p)) +
-                                   matrixDifference(projectionOf(workloads, c), projectionOf(workloads, p));
-            candidates.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j), distance});
+    candidates.reserve(candidates.size() + current.size() * previous.size());
+    forEachGroupDistanceRow(workloads, current, previous, [&](uint32_t i, const float* distances) {
+        for (uint32_t j = 0; j < previous.size(); ++j) {
+            candidates.push_back({i, j, distances[j]});
         }
-    }
-}
-
-void pairNearestFirst(std::vector<MatchCandidate>& candidates, size_t currentCount, size_t previousCount,
-                      std::vector<MatchCandidate>& pairs) {
-    MatchingScratch& s = scratch();
-    resetBits(s.currentTaken, currentCount);
-    resetBits(s.previousTaken, previousCount);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const MatchCandidate& a, const MatchCandidate& b) { return a.distance < b.distance; });
-    for (const MatchCandidate& candidate : candidates) {
-        if (s.currentTaken[candidate.currentIndex] || s.previousTaken[candidate.previousIndex]) {
-            continue;
-        }
-        s.currentTaken[candidate.currentIndex] = true;
-        s.previousTaken[candidate.previousIndex] = true;
-        pairs.push_back(candidate);
-    }
+    });
 }
 
 void FrameMatching::buildGroups(WorkloadRing& workloads, const uint32_t* indices, uint32_t count) {
+    MatchingScratch& s = scratch();
     valid = false;
-    perspectiveGroups.clear();
-    orthographicGroups.clear();
+    recycleGroups(perspectiveGroups, spareGroups);
+    recycleGroups(orthographicGroups, spareGroups);
+    s.perspectiveProbes.clear();
+    s.orthographicProbes.clear();
     // MENDED: building again for the same slots is a replay whose projections already carry the preset lights.
     const bool sameSlots = count != 0 && workloadIndices.size() == count &&
                            std::equal(workloadIndices.begin(), workloadIndices.end(), indices);
@@ -135,26 +184,12 @@ void FrameMatching::buildGroups(WorkloadRing& workloads, const uint32_t* indices
             const FramebufferPair& pair = workload.fbPairs[p];
             for (uint32_t k = 0; k < pair.projections.size(); ++k) {
                 const ProjectionType type = pair.projections[k].type;
-                std::vector<TransformGroup>* groups = nullptr;
                 if (type == ProjectionType::Perspective) {
-                    groups = &perspectiveGroups;
+                    joinOrStartGroup(workloads, perspectiveGroups, s.perspectiveProbes, spareGroups, {w, p, k});
                 } else if (type == ProjectionType::Orthographic) {
-                    groups = &orthographicGroups;
-                } else {
-                    continue; // rectangles and triangles are not grouped
+                    joinOrStartGroup(workloads, orthographicGroups, s.orthographicProbes, spareGroups, {w, p, k});
                 }
-                const ProjectionRef ref{w, p, k};
-                bool joined = false;
-                for (TransformGroup& group : *groups) {
-                    if (isSameTransformGroup(workloads, group, ref)) {
-                        group.push_back(ref);
-                        joined = true;
-                        break;
-                    }
-                }
-                if (!joined) {
-                    groups->push_back(TransformGroup{ref});
-                }
+                // rectangles and triangles are not grouped
             }
         }
     }
@@ -173,8 +208,10 @@ void FrameMatching::buildGroups(WorkloadRing& workloads, const uint32_t* indices
         }
     }
 
-    workloadMatchings.clear();
     workloadMatchings.resize(4);
+    for (WorkloadMatching& m : workloadMatchings) {
+        resetMatching(m);
+    }
 }
 
 void FrameMatching::matchWith(RenderWorker* worker, WorkloadQueue& queue, const FrameMatching& previous,
@@ -185,7 +222,7 @@ void FrameMatching::matchWith(RenderWorker* worker, WorkloadQueue& queue, const 
     tilesMoved = false;
     lookAtsChanged = false;
     valid = true;
-    s.velocityUploads.clear();
+    s.velocityUploads.fill({});
 
     const size_t slots = std::min(workloadIndices.size(), previous.workloadIndices.size());
     for (size_t i = 0; i < slots; ++i) {
@@ -227,11 +264,9 @@ void FrameMatching::matchWith(RenderWorker* worker, WorkloadQueue& queue, const 
                 ++previousId;
             }
         }
-        if (flags.positions || flags.texcoords) {
-            VelocityFlags& entry = s.velocityUploads[w];
-            entry.positions |= flags.positions;
-            entry.texcoords |= flags.texcoords;
-        }
+        VelocityFlags& entry = s.velocityUploads[w];
+        entry.positions |= flags.positions;
+        entry.texcoords |= flags.texcoords;
 
         for (const uint32_t t : workload.idZeroTransforms) {
             if (t < m.worldStates.size()) {
@@ -245,12 +280,18 @@ void FrameMatching::matchWith(RenderWorker* worker, WorkloadQueue& queue, const 
     matchGroups(workloads, previous, orthographicGroups, previous.orthographicGroups, s.velocityUploads, tilesMoved,
                 lookAtsChanged);
 
-    if (s.velocityUploads.empty() || uploader == nullptr || worker == nullptr) {
+    const bool anyVelocities = std::any_of(s.velocityUploads.begin(), s.velocityUploads.end(),
+                                           [](const VelocityFlags& flags) { return flags.positions || flags.texcoords; });
+    if (!anyVelocities || uploader == nullptr || worker == nullptr) {
         velocitiesUploaded = false;
         return;
     }
     s.uploadList.clear();
-    for (const auto& [w, flags] : s.velocityUploads) {
+    for (uint32_t w = 0; w < s.velocityUploads.size(); ++w) {
+        const VelocityFlags& flags = s.velocityUploads[w];
+        if (!flags.positions && !flags.texcoords) {
+            continue;
+        }
         Workload& workload = workloads[w];
         const DrawLists lists = drawListsOf(workload);
         // The whole stream, with the parameters of the stream's draw-data upload.
@@ -281,10 +322,17 @@ void FrameMatching::matchGroups(WorkloadRing& workloads, const FrameMatching& pr
                                 const std::vector<TransformGroup>& previousGroups, VelocityUploads& velocityUploads,
                                 bool& tilesMoved, bool& lookAtsChanged) {
     MatchingScratch& s = scratch();
-    s.candidates.clear();
+    // The candidates of appendGroupCandidates, kept as their order keys only.
+    const size_t columns = previousGroups.size();
+    s.candidateKeys.resize(current.size() * columns);
+    forEachGroupDistanceRow(workloads, current, previousGroups, [&](uint32_t i, const float* distances) {
+        uint64_t* row = s.candidateKeys.data() + i * columns;
+        for (size_t j = 0; j < columns; ++j) {
+            row[j] = nearestFirstKey(distances[j], uint32_t(i * columns + j));
+        }
+    });
     s.pairs.clear();
-    appendGroupCandidates(workloads, current, previousGroups, s.candidates);
-    pairNearestFirst(s.candidates, current.size(), previousGroups.size(), s.pairs);
+    pairNearestFirstInGrid(s.candidateKeys, current.size(), columns, s.pairs);
     for (const MatchCandidate& pair : s.pairs) {
         matchGroupContents(workloads, previous, current[pair.currentIndex], previousGroups[pair.previousIndex],
                            velocityUploads, tilesMoved, lookAtsChanged);

@@ -6,11 +6,12 @@
 // current and previous, and alternates them per game frame.
 #include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <tuple>
 #include <vector>
 
 #include "renderer/common/presets.h"
 #include "renderer/workloads/interpolated_transform.h"
+#include "renderer/workloads/nearest_first_pairing.h"
 #include "renderer/workloads/transform_id_matching.h"
 #include "renderer/workloads/workload.h"
 
@@ -31,12 +32,6 @@ struct ProjectionRef {
 
 /// Never empty; its first member stands for the group in every comparison.
 using TransformGroup = std::vector<ProjectionRef>;
-
-struct MatchCandidate {
-    uint32_t currentIndex = 0;
-    uint32_t previousIndex = 0;
-    float distance = 0.0f;
-};
 
 /// Interpolation state of one RDP tile: change per game frame of uls, ult, lrs, lrt,
 /// and those values minus the velocity the tile carried into this frame.
@@ -68,19 +63,8 @@ struct WorkloadMatching {
     bool valid = false;
 };
 
-/// FNV-1a over the four bytes of a workload index.
-struct WorkloadIndexHash {
-    size_t operator()(uint32_t key) const {
-        uint32_t hash = 2166136261u;
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (key >> (8 * i)) & 0xFFu;
-            hash *= 16777619u;
-        }
-        return hash;
-    }
-};
-/// Per workload of the frame, the velocity streams that matching wrote.
-using VelocityUploads = std::unordered_map<uint32_t, VelocityFlags, WorkloadIndexHash>;
+/// Per ring slot, the velocity streams that matching wrote; none set: nothing to upload.
+using VelocityUploads = std::array<VelocityFlags, std::tuple_size_v<WorkloadRing>>;
 
 /// Two projections draw into the same target: same slot and pair, or equal colour
 /// image (address, fmt, siz, width) and, when both pairs use depth, equal depth image.
@@ -93,11 +77,6 @@ bool isSameTransformGroup(const WorkloadRing& workloads, const TransformGroup& g
 /// the summed view and projection differences of their first members as distance.
 void appendGroupCandidates(const WorkloadRing& workloads, const std::vector<TransformGroup>& current,
                            const std::vector<TransformGroup>& previous, std::vector<MatchCandidate>& candidates);
-/// Stable-sorts the candidates by distance and takes them nearest first, each current
-/// and each previous index at most once; the taken pairs are appended to `pairs`.
-/// There is no distance limit.
-void pairNearestFirst(std::vector<MatchCandidate>& candidates, size_t currentCount, size_t previousCount,
-                      std::vector<MatchCandidate>& pairs);
 
 struct FrameMatching {
     PresetScene scene;
@@ -129,6 +108,8 @@ private:
     void matchGroups(WorkloadRing& workloads, const FrameMatching& previous, const std::vector<TransformGroup>& current,
                      const std::vector<TransformGroup>& previousGroups, VelocityUploads& velocityUploads,
                      bool& tilesMoved, bool& lookAtsChanged);
+
+    std::vector<TransformGroup> spareGroups; // emptied member lists, reused by buildGroups
 };
 
 } // namespace Vexo

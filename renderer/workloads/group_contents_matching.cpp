@@ -1,16 +1,16 @@
 #include "renderer/workloads/group_contents_matching.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include <xxhash.h>
 
 #include "renderer/workloads/frame_matching.h"
 #include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/nearest_first_pairing.h"
 #include "renderer/workloads/transform_id_matching.h"
 #include "renderer/workloads/workload.h"
 
@@ -22,9 +22,28 @@ constexpr float largestFinite = 3.4028235e38f;
 // Geometry-mode bits of texture-coordinate generation; both set, a draw call's look-at counts.
 constexpr uint32_t lookAtGeometryBits = 0x20000u | 0x40000u;
 
-using IndexPairs = std::set<std::pair<uint32_t, uint32_t>>;
+// (current index, previous index) pairs, one 64-bit word each so that they sort in
+// lexicographic order: collected, then sorted once with the duplicates dropped.
+class IndexPairs {
+public:
+    void clear() { words.clear(); }
+    void add(uint32_t a, uint32_t b) { words.push_back((uint64_t(a) << 32) | b); }
+    void sortUnique() {
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+    }
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (const uint64_t word : words) {
+            visit(uint32_t(word >> 32), uint32_t(word));
+        }
+    }
 
-// Per-thread scratch, reused frame after frame.
+private:
+    std::vector<uint64_t> words;
+};
+
+// Per-thread scratch, reused frame after frame: cleared before use, never shrunk.
 struct ContentsScratch {
     DrawCallKeys currentKeys;
     DrawCallKeys previousKeys;
@@ -32,6 +51,7 @@ struct ContentsScratch {
     IndexPairs tilePairs;
     IndexPairs lookAtPairs;
     std::vector<MatchCandidate> worldCandidates;
+    std::vector<uint64_t> worldOrder;
 };
 
 ContentsScratch& contentsScratch() {
@@ -149,7 +169,7 @@ void matchTile(TileMatch& state, const TileMatch* previousState, const RDPTile& 
     state.matched = true;
 }
 
-bool lookAtIndexOf(const Workload& workload, const DrawCall& call, uint32_t& index) {
+bool lookAtIndexOf(const Workload& workload, const KeyedDrawCall& call, uint32_t& index) {
     const VertexLists& lists = workload.vertexLists;
     if (call.firstVertexIndex >= lists.faceIndices.size()) {
         return false;
@@ -167,6 +187,9 @@ bool lookAtIndexOf(const Workload& workload, const DrawCall& call, uint32_t& ind
 uint64_t drawCallKey(const DrawCall& call, uint32_t groupIdHash) {
     const uint32_t words[7] = {call.combine.L,     call.combine.H,     call.otherMode.low, call.otherMode.high,
                                call.geometryMode, call.triangleCount, groupIdHash};
+    if constexpr (std::endian::native == std::endian::little) {
+        return XXH3_64bits(words, sizeof(words)); // already the bytes the key is made of
+    }
     uint8_t bytes[sizeof(words)];
     for (size_t i = 0; i < 7; ++i) {
         for (size_t b = 0; b < 4; ++b) {
@@ -180,8 +203,16 @@ void addDrawCallKeys(uint32_t memberIndex, const Workload& workload, const Proje
     for (uint32_t d = 0; d < projection.drawCalls.size(); ++d) {
         const DrawCall& call = projection.drawCalls[d];
         const GroupIds ids = groupIdsOf(workload, call);
-        keys.emplace(drawCallKey(call, ids.hash), DrawCallRef{memberIndex, d, ids.ordered, ids.tiled, ids.sameTexture});
+        keys.push_back({drawCallKey(call, ids.hash), uint32_t(keys.size()),
+                        DrawCallRef{memberIndex, d, ids.ordered, ids.tiled, ids.sameTexture}, call.minWorldIndex,
+                        call.maxWorldIndex, call.tileIndex, call.tileCount, call.geometryMode, call.firstVertexIndex});
     }
+}
+
+void sortDrawCallKeys(DrawCallKeys& keys) {
+    std::sort(keys.begin(), keys.end(), [](const KeyedDrawCall& a, const KeyedDrawCall& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
 }
 
 WorldPairScore scoreWorldTransformPair(const float4x4& current, const float4x4& viewProjection,
@@ -292,22 +323,24 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
         addDrawCallKeys(f, workloads[member.workloadIndex], memberProjection(workloads, member), s.previousKeys);
     }
 
+    sortDrawCallKeys(s.currentKeys);
+    sortDrawCallKeys(s.previousKeys);
     s.worldPairs.clear();
     s.tilePairs.clear();
     s.lookAtPairs.clear();
-    for (const auto& [key, n] : s.currentKeys) {
-        const auto [first, last] = s.previousKeys.equal_range(key);
-        if (first == last) {
-            continue;
+    // Both lists in key order: one walk finds each current call's equal range of previous ones.
+    auto previousKey = s.previousKeys.begin();
+    for (const KeyedDrawCall& current : s.currentKeys) {
+        while (previousKey != s.previousKeys.end() && previousKey->key < current.key) {
+            ++previousKey;
         }
-        const ProjectionRef& currentMember = currentGroup[n.memberIndex];
-        const Workload& w = workloads[currentMember.workloadIndex];
-        const DrawCall& d = memberProjection(workloads, currentMember).drawCalls[n.drawCallIndex];
-        for (auto it = first; it != last; ++it) {
-            const DrawCallRef& p = it->second;
-            const ProjectionRef& previousMember = previousGroup[p.memberIndex];
-            const Workload& pw = workloads[previousMember.workloadIndex];
-            const DrawCall& e = memberProjection(workloads, previousMember).drawCalls[p.drawCallIndex];
+        const DrawCallRef& n = current.call;
+        const Workload& w = workloads[currentGroup[n.memberIndex].workloadIndex];
+        const KeyedDrawCall& d = current;
+        for (auto it = previousKey; it != s.previousKeys.end() && it->key == current.key; ++it) {
+            const DrawCallRef& p = it->call;
+            const Workload& pw = workloads[previousGroup[p.memberIndex].workloadIndex];
+            const KeyedDrawCall& e = *it;
 
             if (n.ordered && p.ordered &&
                 uint32_t(d.maxWorldIndex) + e.minWorldIndex == uint32_t(d.minWorldIndex) + e.maxWorldIndex) {
@@ -318,7 +351,7 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
                     const uint32_t id = group.id;
                     if (id == worldTransformGroup(pw, b).id &&
                         (id == AutomaticId || (id != NeverInterpolatedId && group.ordering == 1))) {
-                        s.worldPairs.emplace(a, b);
+                        s.worldPairs.add(a, b);
                     }
                 }
             }
@@ -332,7 +365,7 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
                             continue;
                         }
                     }
-                    s.tilePairs.emplace(a, b);
+                    s.tilePairs.add(a, b);
                 }
             }
             if ((d.geometryMode & lookAtGeometryBits) == lookAtGeometryBits &&
@@ -340,11 +373,14 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
                 uint32_t a = 0;
                 uint32_t b = 0;
                 if (lookAtIndexOf(w, d, a) && lookAtIndexOf(pw, e, b)) {
-                    s.lookAtPairs.emplace(a, b);
+                    s.lookAtPairs.add(a, b);
                 }
             }
         }
     }
+    s.worldPairs.sortUnique();
+    s.tilePairs.sortUnique();
+    s.lookAtPairs.sortUnique();
 
     // World transforms paired by order, nearest first.
     const std::vector<float4x4>& worlds = w0.vertexLists.worldTransforms;
@@ -355,10 +391,10 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
     if (c0Transforms < w0.viewProjTransforms.size() && p0Transforms < p0Workload.viewProjTransforms.size()) {
         const float4x4& viewProjection = w0.viewProjTransforms[c0Transforms];
         const float4x4& previousViewProjection = p0Workload.viewProjTransforms[p0Transforms];
-        for (const auto& [a, b] : s.worldPairs) {
+        s.worldPairs.forEach([&](uint32_t a, uint32_t b) {
             if (a >= worlds.size() || b >= previousWorlds.size() || a >= m.worldStates.size() ||
                 b >= m.previousWorldTaken.size()) {
-                continue;
+                return;
             }
             const InterpolatedTransform* previousState =
                 pm != nullptr && b < pm->worldStates.size() ? &pm->worldStates[b] : nullptr;
@@ -368,12 +404,12 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
                 const float score = finiteOrZero(r.translation) + finiteOrZero(r.orientation) + finiteOrZero(r.screen);
                 s.worldCandidates.push_back({a, b, score});
             }
-        }
+        });
     }
-    std::stable_sort(s.worldCandidates.begin(), s.worldCandidates.end(),
-                     [](const MatchCandidate& x, const MatchCandidate& y) { return x.distance < y.distance; });
+    orderNearestFirst(s.worldCandidates, s.worldOrder);
     VelocityFlags flags;
-    for (const MatchCandidate& candidate : s.worldCandidates) {
+    for (const uint64_t key : s.worldOrder) {
+        const MatchCandidate& candidate = s.worldCandidates[positionOfKey(key)];
         if (m.worldStates[candidate.currentIndex].matched || m.previousWorldTaken[candidate.previousIndex]) {
             continue;
         }
@@ -385,35 +421,35 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
         entry.texcoords |= flags.texcoords;
     }
 
-    for (const auto& [a, b] : s.tilePairs) {
+    s.tilePairs.forEach([&](uint32_t a, uint32_t b) {
         if (a >= m.tileStates.size() || a >= w0.rdpTiles.size() || b >= p0Workload.rdpTiles.size() ||
             b >= m.previousTileTaken.size()) {
-            continue;
+            return;
         }
         TileMatch& state = m.tileStates[a];
         if (state.matched || m.previousTileTaken[b]) {
-            continue;
+            return;
         }
         const RDPTile& tile = w0.rdpTiles[a];
         const RDPTile& previousTile = p0Workload.rdpTiles[b];
         if (!sameTileDescription(tile, previousTile)) {
-            continue;
+            return;
         }
         const TileMatch* previousState = pm != nullptr && b < pm->tileStates.size() ? &pm->tileStates[b] : nullptr;
         matchTile(state, previousState, tile, previousTile, tilesMoved);
         m.previousTileTaken[b] = true;
-    }
+    });
 
     const std::vector<RSPLookAt>& lookAts = w0.vertexLists.lookAts;
     const std::vector<RSPLookAt>& previousLookAts = p0Workload.vertexLists.lookAts;
-    for (const auto& [a, b] : s.lookAtPairs) {
+    s.lookAtPairs.forEach([&](uint32_t a, uint32_t b) {
         if (a >= m.lookAtStates.size() || a >= lookAts.size() || b >= previousLookAts.size() ||
             b >= m.previousLookAtTaken.size()) {
-            continue;
+            return;
         }
         LookAtMatch& state = m.lookAtStates[a];
         if (state.matched || m.previousLookAtTaken[b]) {
-            continue;
+            return;
         }
         if (pm != nullptr && b < pm->lookAtStates.size()) {
             state = pm->lookAtStates[b];
@@ -425,7 +461,7 @@ void FrameMatching::matchGroupContents(WorkloadRing& workloads, const FrameMatch
         state.yDelta = {now.y.x - before.y.x, now.y.y - before.y.y, now.y.z - before.y.z, 0.0f};
         m.previousLookAtTaken[b] = true;
         lookAtsChanged = true;
-    }
+    });
 }
 
 } // namespace Vexo

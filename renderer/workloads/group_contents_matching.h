@@ -4,7 +4,7 @@
 // transforms, RDP tiles and look-ats that continue each other. World transforms paired
 // by order are scored by how far they moved and taken nearest first.
 #include <cstdint>
-#include <map>
+#include <vector>
 
 #include "renderer/common/vector_types.h"
 
@@ -26,14 +26,30 @@ struct DrawCallRef {
     bool sameTexture = false; // ... and asks its tile pairs to keep their texture
 };
 
-/// Draw calls by key; equal keys keep their insertion order.
-using DrawCallKeys = std::multimap<uint64_t, DrawCallRef>;
+/// One draw call under its key; `order` is its place among the calls added, which equal
+/// keys keep. The call's fields that pairing reads are copied beside the key, so that the
+/// walk over equal keys does not go back to the large draw-call records.
+struct KeyedDrawCall {
+    uint64_t key = 0;
+    uint32_t order = 0;
+    DrawCallRef call;
+    uint16_t minWorldIndex = 0;
+    uint16_t maxWorldIndex = 0;
+    uint32_t tileIndex = 0;
+    uint32_t tileCount = 0;
+    uint32_t geometryMode = 0;
+    uint32_t firstVertexIndex = 0;
+};
+/// Draw calls by key: filled by addDrawCallKeys, then put in key order by sortDrawCallKeys.
+using DrawCallKeys = std::vector<KeyedDrawCall>;
 
 /// XXH3-64 of the call's combiner words, other modes, geometry mode, triangle count and
 /// the hash of its world transforms' group ids, each a little-endian u32.
 uint64_t drawCallKey(const DrawCall& call, uint32_t groupIdHash);
-/// Inserts every draw call of the projection under its key.
+/// Adds every draw call of the projection under its key.
 void addDrawCallKeys(uint32_t memberIndex, const Workload& workload, const Projection& projection, DrawCallKeys& keys);
+/// Ascending keys, equal keys in the order they were added.
+void sortDrawCallKeys(DrawCallKeys& keys);
 
 struct WorldPairScore {
     float translation = 3.4028235e38f;

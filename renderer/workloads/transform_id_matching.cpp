@@ -70,20 +70,20 @@ const MatrixGroup& viewProjectionGroup(const Workload& workload, uint32_t t) {
 }
 
 void buildTransformIdIndex(Workload& workload) {
-    workload.transformIdIndex.clear();
     workload.idZeroTransforms.clear();
-    for (uint32_t t = 0; t < workload.modelViewGroupIndices.size(); ++t) {
-        const MatrixGroup& group = worldTransformGroup(workload, t);
-        if (group.id == AutomaticId) {
-            continue;
+    workload.transformIdIndex.rebuildInTransformOrder([&workload](auto add) {
+        for (uint32_t t = 0; t < workload.modelViewGroupIndices.size(); ++t) {
+            const MatrixGroup& group = worldTransformGroup(workload, t);
+            if (group.id == AutomaticId) {
+                continue;
+            }
+            if (group.id == NeverInterpolatedId) {
+                workload.idZeroTransforms.push_back(t);
+            } else if (group.ordering == 0) {
+                add(group.id, t);
+            }
         }
-        if (group.id == NeverInterpolatedId) {
-            workload.idZeroTransforms.push_back(t);
-        } else if (group.ordering == 0) {
-            // A multimap inserts after the equal keys: transform order within an id.
-            workload.transformIdIndex.emplace(group.id, t);
-        }
-    }
+    });
 }
 
 void matchWorldTransform(Workload& current, const Workload& previous, WorkloadMatching& matching,

@@ -24,6 +24,7 @@
 #include "renderer/workloads/framebuffer_pair.h"
 #include "renderer/workloads/light_summary.h"
 #include "renderer/workloads/transform_address_map.h"
+#include "renderer/workloads/transform_id_index.h"
 #include "renderer/workloads/vertex_lists.h"
 #include "renderer/workloads/workload_debug_limits.h"
 
@@ -107,7 +108,7 @@ struct Workload {
     // The inspector's selection when the frame was stamped for a screen update.
     std::vector<uint8_t> inspectorSelectionBlock;
     // World transforms by matrix-group id, and those whose id is 0, for frame matching.
-    std::multimap<uint32_t, uint32_t> transformIdIndex;
+    TransformIdIndex transformIdIndex;
     std::vector<uint32_t> idZeroTransforms;
 
     std::vector<FramebufferPair> fbPairs;
