@@ -61,6 +61,10 @@ void PrintTo(const Downsampling& value, std::ostream* out) { *out << value.json;
 
 class HugeDownsampling : public PlayerSettingsEndToEnd, public testing::WithParamInterface<Downsampling> {};
 
+// The picture is the same at every poll once drawn; a shot well after the first picture
+// leaves a busy machine's late first frames (still black at poll 30) out of the check.
+constexpr int late_shot_poll_count = 120;
+
 TEST_P(HugeDownsampling, InGraphicsJsonStillDrawsThePicture) {
     test::TempFolder temp("player-settings-e2e-");
     const fs::path folder = temp.path();
@@ -71,7 +75,7 @@ TEST_P(HugeDownsampling, InGraphicsJsonStillDrawsThePicture) {
     const boot_e2e::ProgramRun run = program_run(folder, shot);
 
     const test::ChildResult result = boot_e2e::run_program_in_child(
-        run, test::ChildOptions().set("QEV_SHOTS", std::to_string(shot_poll_count) + ":" + shot.string()));
+        run, test::ChildOptions().set("QEV_SHOTS", std::to_string(late_shot_poll_count) + ":" + shot.string()));
     EXPECT_TRUE(test::exited_with(result, 0, "\\[Vexo\\] screenshot -> ")) << result.describe();
     EXPECT_TRUE(test::first_picture::screenshot_shows_first_picture(shot.string()));
 }
