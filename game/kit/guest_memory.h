@@ -73,6 +73,10 @@ inline bool is_one_host_run(uint32_t address, uint64_t bytes) {
 /// above still repeats the source's start. The library's move gives the same bytes
 /// everywhere else, where each range is one host run.
 inline void copy_words_upward(uint8_t* rdram, uint32_t destination, uint32_t source, uint32_t words) {
+    // A range that ends before its first aligned word leaves the addresses unaligned.
+    if (words == 0) {
+        return;
+    }
     const uint64_t bytes = uint64_t{4} * words;
     const bool repeats = destination - source != 0 && destination - source < bytes;
     if (!repeats && is_one_host_run(destination, bytes) && is_one_host_run(source, bytes)) {
@@ -87,6 +91,9 @@ inline void copy_words_upward(uint8_t* rdram, uint32_t destination, uint32_t sou
 /// Word by word from the highest, ending at the given addresses; the library's move
 /// again wherever it gives the same bytes.
 inline void copy_words_downward(uint8_t* rdram, uint32_t destination_end, uint32_t source_end, uint32_t words) {
+    if (words == 0) {
+        return;
+    }
     const uint64_t bytes = uint64_t{4} * words;
     const uint32_t destination = destination_end - static_cast<uint32_t>(bytes);
     const uint32_t source = source_end - static_cast<uint32_t>(bytes);
@@ -149,7 +156,8 @@ inline void fill_guest_bytes(uint8_t* rdram, uint32_t address, uint32_t count, u
         guest_put_u8(rdram, address++, value);
     }
     const uint32_t words = count / 4;
-    if (detail::is_one_host_run(address, uint64_t{4} * words)) {
+    // With no whole word the address may still be unaligned, so it is never taken as one.
+    if (words > 0 && detail::is_one_host_run(address, uint64_t{4} * words)) {
         std::memset(&guest_word(rdram, address), value, size_t{4} * words);
     } else {
         for (uint32_t i = 0; i < words; ++i) {
