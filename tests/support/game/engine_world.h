@@ -53,6 +53,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("isct"),
                                    four_cc("VATR"),
                                    four_cc("COLR"),
+                                   four_cc("STRG"),
                                    four_cc("AEAR"),
                                    four_cc("udyn"),
                                    four_cc("AMGR"),
