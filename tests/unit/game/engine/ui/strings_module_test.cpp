@@ -1,5 +1,5 @@
 // STRG as the engine loads it: at a new address at each load, every export slot holding
-// its routine where the module lies now, nothing acquired beside it, no heap of its own,
+// its routine where the module lies now, nothing acquired beside it or called at its end,
 // and a reload that writes its export table afresh.
 #include <gtest/gtest.h>
 
