@@ -119,7 +119,7 @@ constexpr uint32_t pak_callback = 0x1B04;     // u32: function (port, flags befo
 constexpr uint32_t company_code = 0x1B08;     // u16
 constexpr uint32_t game_code = 0x1B0C;        // u32
 constexpr uint32_t highest_port = 0x1B10;     // s32: the highest port present at load
-constexpr uint32_t bss_end = 0x1B20;
+constexpr uint32_t bss_end = 0x1B14;
 } // namespace state
 
 /// QzContState, one port's record (24 bytes).
