@@ -185,7 +185,7 @@ void leave_state(uint8_t* rdram, trelic_context* ctx) {
     for (const uint32_t tag : fully_released_modules) {
         release_completely(rdram, ctx, tag);
     }
-    call_module_slot(rdram, ctx, module_slots::controller, controller_slot::reset_paks);
+    call_module_slot(rdram, ctx, module_slots::controller, controller_slot::rumble_reset_all);
     game::kit::GuestCall(rdram, ctx).call(engine_calls::qzSchedClearClients_address);
 
     // QUIRK: with a margin of 0 or less this spins for ever unless something resets timer 106.
@@ -207,7 +207,7 @@ TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx) {
     init_game_globals(rdram);
     game::kit::GuestCall(rdram, ctx).signed_word(first_game_state).call(qzSetGameState);
 
-    if (call_module_slot(rdram, ctx, module_slots::controller, controller_slot::connected, {0}).v0 == 0) {
+    if (call_module_slot(rdram, ctx, module_slots::controller, controller_slot::is_present, {0}).v0 == 0) {
         game::kit::GuestCall(rdram, ctx).call(qzHaltScreen);
         return; // only when the program is quitting: the main thread ends
     }
@@ -215,7 +215,7 @@ TRELIC_FUNC void qzMain(uint8_t* rdram, trelic_context* ctx) {
     call_module_slot(rdram, ctx, module_slots::graphics_manager, graphics_manager_slot::set_gamma, {gamma});
     clear_after_first_state(rdram);
 
-    while (call_module_slot(rdram, ctx, module_slots::controller, controller_slot::read_and_wait).v0 != 0) {
+    while (call_module_slot(rdram, ctx, module_slots::controller, controller_slot::update).v0 != 0) {
         call_module_slot(rdram, ctx, qzGameModule, game_module_slot::frame);
         if (guest_word(rdram, qzFaultPending) != 0) {
             // A thread faulted during the pass: enter the current state again.

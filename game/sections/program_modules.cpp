@@ -10,6 +10,7 @@
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/colour/colour_grading.h"
+#include "game/engine/ui/controller.h"
 #include "game/engine/dynamics/dynamics.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
@@ -91,6 +92,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::joint_animation::module,
         &engine::vertex_attributes::module,
         &engine::colour_grading::module,
+        &engine::controller::module,
         &engine::ears::module,
         &engine::dynamics::module,
         &engine::audio_manager::module,

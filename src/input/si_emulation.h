@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "qev/input/input_config.h"
+#include "qev/controller_calls.h" // rumble_pak_allowed
 #include "qev/game_calls.h"
 #include "trelic/abi.h"
 
 namespace qev {
-
-/// True unless QEV_NO_RUMBLE_PAK is set, non-empty and not beginning with '0'.
-bool rumble_pak_allowed();
 
 bool si_port_connected(uint32_t port);
 /// The port's pak when it is connected, else None.

@@ -4,14 +4,12 @@
 // limiter, the QEV_FORCESTATE test switch and the debug traces.
 #include <cstdint>
 
+#include "qev/controller_calls.h" // remember_pak_state_addresses
+
 namespace qev {
 
 /// Steps run on every transfer; `direction` and `block` are the transfer's a0 and a1.
 void run_si_poll_duties(uint8_t* rdram, uint32_t direction, uint32_t block);
-
-/// Keeps the game's first controller status record and first pak file-system
-/// record for the QEV_DBG_PAK state trace (0 = none).
-void remember_pak_state_addresses(uint32_t status_record, uint32_t pfs_record);
 
 /// Frame divider of game state 2, from QEV_ATTRACT_HZ (computed once): unset gives
 /// 1; 1 to 59 Hz gives 60 / Hz - 1; any other value 0.

@@ -71,7 +71,7 @@ constexpr auto gmgr_exports = stub_exports<38>(gmgr_stand_in_entry_offset);
 constexpr auto qzft_exports = stub_exports<3>(qzft_stand_in_entry_offset);
 
 // Where each module's state (its zero-initialised data) starts.
-constexpr uint32_t cont_state = 0x190;
+constexpr uint32_t cont_state = 0x18A0;
 constexpr uint32_t font_state = 0xE0;
 constexpr uint32_t gmgr_state = 0x22C0;
 constexpr uint32_t qzft_state = 0x70;
@@ -80,7 +80,7 @@ constexpr uint32_t qzft_state = 0x70;
 } // namespace boot_e2e_service_modules
 
 const game::kit::GuestModule controller_module(game::main_segment::four_cc("CONT"),
-                                               boot_e2e_service_modules::cont_routines(), 0x110,
+                                               boot_e2e_service_modules::cont_routines(), 0x1880,
                                                boot_e2e_service_modules::cont_exports);
 const game::kit::GuestModule font_module(game::main_segment::four_cc("FONT"), boot_e2e_service_modules::font_routines(),
                                          0xA0, boot_e2e_service_modules::font_exports);

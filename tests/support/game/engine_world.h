@@ -62,7 +62,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("scrn"),
                                    four_cc("rply"),
                                    four_cc("sndm"),
-                                   four_cc("QZDS")};
+                                   four_cc("QZDS"),
+                                   four_cc("CONT")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
