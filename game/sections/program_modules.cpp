@@ -45,6 +45,8 @@
 #include "game/engine/render_core/sort_layers.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/render_core/render_state.h"
+#include "game/engine/ui/font.h"
+#include "game/engine/ui/font_asset.h"
 
 namespace game::sections {
 
@@ -95,6 +97,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::music_player::module,
         &engine::emitters::module,
         &engine::sound_manager::module,
+        &engine::font::module,
+        &engine::font_asset::module,
     };
     return modules;
 }

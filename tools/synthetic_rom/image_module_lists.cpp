@@ -19,8 +19,6 @@ constexpr NotTranslatedModule not_translated[] = {
     // through the unpacking path too.
     {four_cc("game"), true},
     {four_cc("CONT"), false},
-    {four_cc("FONT"), false},
-    {four_cc("QZFT"), false},
 };
 
 std::string tag_text(uint32_t tag) {
