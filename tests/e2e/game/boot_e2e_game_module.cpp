@@ -117,7 +117,9 @@ constexpr uint32_t stage_queue = 0x80; // OSMesgQueue, 2 messages at stage_slots
 constexpr uint32_t stage_slots = 0x98;
 constexpr uint32_t received = 0xA0;     // the word a receive writes into
 constexpr uint32_t display_list = 0xB0; // one end-of-list command
-constexpr uint32_t work_area_bytes = 0xC0;
+// Larger than the room the first state's controller module had, so that no module of
+// the second state falls back into that room by first fit.
+constexpr uint32_t work_area_bytes = 0x400;
 constexpr uint32_t framebuffer_bytes = 320 * 240 * 2;
 
 // OSTask fields (offsets inside the task).
